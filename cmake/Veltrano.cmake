@@ -1,0 +1,56 @@
+# Shared build helpers.
+
+function(veltrano_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Adds a source folder: every .cpp in it goes to veltrano_core, except the files named
+# after GUI, which go to veltrano_gui (windows, frames, dialogs and controls).
+#   veltrano_folder(GUI frFoo.cpp sTrackBar.cpp)
+function(veltrano_folder)
+  cmake_parse_arguments(A "" "" "GUI" ${ARGN})
+  file(GLOB core_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(gui_src "")
+  foreach(f IN LISTS A_GUI)
+    list(REMOVE_ITEM core_src ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    list(APPEND gui_src ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    string(REGEX REPLACE "\\.cpp$" ".h" hdr ${f})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${hdr})
+      list(REMOVE_ITEM core_src ${CMAKE_CURRENT_SOURCE_DIR}/${hdr})
+      list(APPEND gui_src ${CMAKE_CURRENT_SOURCE_DIR}/${hdr})
+    endif()
+  endforeach()
+  if(core_src)
+    target_sources(veltrano_core PRIVATE ${core_src})
+  endif()
+  if(gui_src)
+    target_sources(veltrano_gui PRIVATE ${gui_src})
+  endif()
+endfunction()
+
+# One test executable per tests/ folder: every .cpp in it, with the common main.
+function(veltrano_test_folder name)
+  file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT src)
+    return()
+  endif()
+  add_executable(test_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE veltrano_gui GTest::gtest GTest::gmock ${ARGN})
+  target_compile_definitions(test_${name} PRIVATE
+    VELTRANO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
+  set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  veltrano_warnings(test_${name})
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# One benchmark executable per .cpp in bench/.
+function(veltrano_benchmark file)
+  get_filename_component(name ${file} NAME_WE)
+  add_executable(${name} ${file})
+  target_link_libraries(${name} PRIVATE veltrano_core benchmark::benchmark ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  veltrano_warnings(${name})
+endfunction()
