@@ -1,0 +1,15 @@
+#include "platform/Random.h"
+
+#include <chrono>
+
+void TRandomGenerator::Randomize() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  SetSeed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+TRandomGenerator &GlobalRandom() {
+  static TRandomGenerator generator;
+  return generator;
+}
+
+int32_t Random(int32_t range) { return GlobalRandom().Random(range); }

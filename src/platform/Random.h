@@ -1,0 +1,38 @@
+#pragma once
+// The one random source of the desk. The linear congruential generator of the original
+// runtime (seed * 0x08088405 + 1), so that a seeded sequence is the same on every run and tests
+// can fix it. No allocation: safe on the output thread.
+
+#include <atomic>
+#include <cstdint>
+
+class TRandomGenerator {
+public:
+  explicit TRandomGenerator(uint32_t seed = 0) : FSeed(seed) {}
+  void SetSeed(uint32_t seed) { FSeed.store(seed, std::memory_order_relaxed); }
+  uint32_t Seed() const { return FSeed.load(std::memory_order_relaxed); }
+  // 0 <= result < range (0 when range <= 0).
+  int32_t Random(int32_t range) {
+    const uint32_t s = Next();
+    if (range <= 0)
+      return 0;
+    return static_cast<int32_t>((static_cast<uint64_t>(s) * static_cast<uint32_t>(range)) >> 32);
+  }
+  // 0 <= result < 1.
+  double RandomFloat() { return static_cast<double>(Next()) / 4294967296.0; }
+  // Seeds from the clock, as a program start does.
+  void Randomize();
+
+private:
+  uint32_t Next() {
+    uint32_t s = FSeed.load(std::memory_order_relaxed);
+    s = s * 0x08088405u + 1u;
+    FSeed.store(s, std::memory_order_relaxed);
+    return s;
+  }
+  std::atomic<uint32_t> FSeed;
+};
+
+// The program-wide generator; tests seed it or install their own.
+TRandomGenerator &GlobalRandom();
+int32_t Random(int32_t range);

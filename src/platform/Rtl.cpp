@@ -1,0 +1,184 @@
+#include "platform/Rtl.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+int64_t Round(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+
+int64_t Trunc(double value) { return static_cast<int64_t>(std::trunc(value)); }
+
+bool TryStrToInt(const QString &text, int32_t &value) {
+  int i = 0;
+  const int n = text.size();
+  while (i < n && text[i].unicode() <= ' ')
+    ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < n && text[i] == u'$') {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i >= n)
+    return false;
+  if (hex) {
+    uint64_t v = 0;
+    int digits = 0;
+    for (; i < n; ++i, ++digits) {
+      const int d = QChar(text[i]).isDigit() ? text[i].unicode() - '0'
+                    : (text[i] >= u'a' && text[i] <= u'f') ? text[i].unicode() - 'a' + 10
+                    : (text[i] >= u'A' && text[i] <= u'F') ? text[i].unicode() - 'A' + 10
+                                                           : -1;
+      if (d < 0 || text[i].unicode() > 127)
+        return false;
+      v = v * 16 + static_cast<uint64_t>(d);
+      if (v > 0xFFFFFFFFull)
+        return false;
+    }
+    if (digits == 0)
+      return false;
+    uint32_t u = static_cast<uint32_t>(v);
+    if (negative)
+      u = 0u - u;
+    value = static_cast<int32_t>(u);
+    return true;
+  }
+  int64_t v = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + (c - '0');
+    if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1)
+      return false;
+  }
+  if (negative)
+    v = -v;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t StrToInt(const QString &text) {
+  int32_t v = 0;
+  if (!TryStrToInt(text, v))
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+  return v;
+}
+
+int32_t StrToIntDef(const QString &text, int32_t def) {
+  int32_t v = 0;
+  return TryStrToInt(text, v) ? v : def;
+}
+
+QString FloatToStrXml(double value) {
+  if (std::isnan(value))
+    return QStringLiteral("NAN");
+  if (std::isinf(value))
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  if (value == 0)
+    return QStringLiteral("0");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", value); // [-]d.dddddddddddddde[+-]xx: 15 digits
+  const char *p = buf;
+  QString sign;
+  if (*p == '-') {
+    sign = QStringLiteral("-");
+    ++p;
+  }
+  QString digits;
+  digits += QLatin1Char(*p++);
+  ++p; // the point
+  while (*p != 'e')
+    digits += QLatin1Char(*p++);
+  ++p;
+  const int exponent = std::atoi(p);
+  while (digits.size() > 1 && digits.endsWith(u'0'))
+    digits.chop(1);
+  if (exponent >= 15 || exponent < -5) {
+    QString s = sign + digits.left(1);
+    if (digits.size() > 1)
+      s += u'.' + digits.mid(1);
+    return s + u'E' + QString::number(exponent);
+  }
+  if (exponent < 0)
+    return sign + QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
+  QString intPart = digits.left(exponent + 1);
+  if (intPart.size() < exponent + 1)
+    intPart += QString(exponent + 1 - intPart.size(), u'0');
+  const QString frac = digits.mid(exponent + 1);
+  return frac.isEmpty() ? sign + intPart : sign + intPart + u'.' + frac;
+}
+
+bool TryXmlToFloat(const QString &text, double &value) {
+  QString t = text;
+  t.replace(u',', u'.');
+  int i = 0, n = t.size();
+  while (i < n && t[i] == u' ')
+    ++i;
+  while (n > i && t[n - 1] == u' ')
+    --n;
+  if (i >= n)
+    return false;
+  // Validate the shape first: sign, digits, at most one point, optional exponent.
+  int j = i;
+  if (t[j] == u'+' || t[j] == u'-')
+    ++j;
+  int mantissaDigits = 0;
+  bool point = false;
+  for (; j < n; ++j) {
+    const char16_t c = t[j].unicode();
+    if (c >= '0' && c <= '9')
+      ++mantissaDigits;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      break;
+  }
+  if (mantissaDigits == 0)
+    return false;
+  if (j < n && (t[j] == u'e' || t[j] == u'E')) {
+    ++j;
+    if (j < n && (t[j] == u'+' || t[j] == u'-'))
+      ++j;
+    int expDigits = 0;
+    for (; j < n && t[j] >= u'0' && t[j] <= u'9'; ++j)
+      ++expDigits;
+    if (expDigits == 0)
+      return false;
+  }
+  if (j != n)
+    return false;
+  // from_chars is locale-free (strtod would follow LC_NUMERIC); it takes no leading "+".
+  QByteArray latin = t.mid(i, n - i).toLatin1();
+  if (latin.startsWith('+'))
+    latin.remove(0, 1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), v);
+  if (ec != std::errc() || end != latin.constData() + latin.size())
+    return false;
+  value = v;
+  return true;
+}
+
+QString TrimText(const QString &text) {
+  int b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= ' ')
+    ++b;
+  while (e > b && text[e - 1].unicode() <= ' ')
+    --e;
+  return text.mid(b, e - b);
+}
+
+bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+int CompareText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive); }

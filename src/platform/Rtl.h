@@ -1,0 +1,41 @@
+#pragma once
+// Number and text semantics that stored files and results depend on: the rules of the runtime
+// library the desk's formats were first written with. Every unit uses these, never its own copy.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <stdexcept>
+
+// Raised where a text must be a number and is not (the caller reports it).
+class EConvertError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Rounds half to even: Round(2.5) = 2, Round(3.5) = 4, Round(-2.5) = -2.
+int64_t Round(double value);
+// Truncates toward zero.
+int64_t Trunc(double value);
+// Integer division truncating toward zero (C++'s own), named for readers of the formulas.
+constexpr int32_t IntDiv(int32_t a, int32_t b) { return a / b; }
+
+// Text to 32-bit integer: optional leading blanks, an optional sign, decimal digits, or "$"
+// (or "0x") followed by up to 8 hexadecimal digits. A trailing blank is not accepted.
+bool TryStrToInt(const QString &text, int32_t &value);
+int32_t StrToInt(const QString &text); // throws EConvertError
+int32_t StrToIntDef(const QString &text, int32_t def);
+
+// Float text of the stored formats: at most 15 significant digits, the shortest form, "."
+// as decimal separator whatever the locale, exponent form ("1E20", "1.5E-6") for very large or
+// small magnitudes.
+QString FloatToStrXml(double value);
+// Reads a float written with "." or "," (not both); leading and trailing blanks allowed.
+bool TryXmlToFloat(const QString &text, double &value);
+
+// Trim as the stored formats do: blanks and control characters at both ends.
+QString TrimText(const QString &text);
+
+// Names (fixtures, scenes, scripts, keys) compare without regard to letter case.
+bool SameText(const QString &a, const QString &b);
+int CompareText(const QString &a, const QString &b);

@@ -1,0 +1,104 @@
+#include "model/XMLUtil.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+TXMLDocument docWith(const char *xml) {
+  auto doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, xml);
+  return doc;
+}
+} // namespace
+
+TEST(XMLUtil, GettersTakeTheDefaultForWhatDoesNotConvert) {
+  auto doc = docWith(R"(<a f1="1,5" f2="1.5" f3="1.234,5" i1=" 42 " i2="4.2" i3="" i4="abc" i5="-7"
+      b1=" tRuE " b2="1" b3="false" s1=""/>)");
+  TXMLNode a = DocumentElement(doc);
+  EXPECT_DOUBLE_EQ(getAttributeFloat(a, "f1", 9), 1.5);
+  EXPECT_DOUBLE_EQ(getAttributeFloat(a, "f2", 9), 1.5);
+  EXPECT_DOUBLE_EQ(getAttributeFloat(a, "f3", 9), 9);
+  EXPECT_DOUBLE_EQ(getAttributeFloat(a, "missing", 9), 9);
+  EXPECT_EQ(getAttributeInteger(a, "i1", 9), 42);
+  EXPECT_EQ(getAttributeInteger(a, "i2", 9), 9);
+  EXPECT_EQ(getAttributeInteger(a, "i3", 9), 9);
+  EXPECT_EQ(getAttributeInteger(a, "i4", 9), 9);
+  EXPECT_EQ(getAttributeInteger(a, "i5", 9), -7);
+  EXPECT_TRUE(getAttributeBoolean(a, "b1", false));
+  EXPECT_FALSE(getAttributeBoolean(a, "b2", false));
+  EXPECT_TRUE(getAttributeBoolean(a, "b2", true));
+  EXPECT_FALSE(getAttributeBoolean(a, "b3", true));
+  EXPECT_EQ(getAttributeString(a, "s1", "def"), "");
+  EXPECT_EQ(getAttributeString(a, "missing", "def"), "def");
+  EXPECT_EQ(getAttributeString(TXMLNode(), "s1", "def"), "def");
+  EXPECT_EQ(getAttributeInteger(TXMLNode(), "i1", 3), 3);
+}
+
+TEST(XMLUtil, SettersWriteTheFileForms) {
+  auto doc = GetNewXMLDocument();
+  TXMLNode root = doc->append_child("root");
+  setAttributeFloat(root, "half", 0.5);
+  setAttributeFloat(root, "two", 2);
+  setAttributeBoolean(root, "yes", true);
+  setAttributeBoolLower(root, "no", false);
+  setAttributeInteger(root, "neg", -12);
+  setAttributeString(root, "text", "a<b & \"c\"");
+  setAttributeInteger(root, "neg", -13); // replaces, keeps the position
+  setAttributeString(TXMLNode(), "ignored", "x");
+  EXPECT_EQ(KorvaneXMLText(doc),
+            "<?xml version=\"1.0\"?>\n<root half=\"0.5\" two=\"2\" yes=\"True\" no=\"false\" neg=\"-13\" "
+            "text=\"a&lt;b &amp; &quot;c&quot;\" />\n");
+}
+
+TEST(XMLUtil, ChildByNameCreatesAndFindDoesNot) {
+  auto doc = docWith("<show><devices/></show>");
+  TXMLNode show = DocumentElement(doc);
+  EXPECT_FALSE(FindNode(show, "scenes"));
+  EXPECT_EQ(ChildNode(show, "devices"), show.child("devices"));
+  TXMLNode scenes = ChildNode(show, "scenes");
+  ASSERT_TRUE(scenes);
+  EXPECT_TRUE(FindNode(show, "scenes"));
+  EXPECT_NE(KorvaneXMLText(doc).indexOf("<scenes />"), -1);
+}
+
+TEST(XMLUtil, FileReadAndWrittenAgainIsUnchanged) {
+  const QByteArray text = "<?xml version=\"1.0\"?>\n"
+                          "<vandrel version=\"X6.1\" zeta=\"1\" alpha=\"2\">\n"
+                          "  <devices>\n"
+                          "    <device name=\"Par1\" note=\"line 1&#10;line 2\" x=\"0.25\" />\n"
+                          "  </devices>\n"
+                          "  <empty />\n"
+                          "</vandrel>\n";
+  QTemporaryDir dir;
+  const QString file = dir.filePath("a.show");
+  auto doc = docWith(text);
+  WriteKorvaneXMLFile(doc, file);
+  auto again = GetNewXMLDocument();
+  ReadKorvaneXMLFile(again, file);
+  EXPECT_EQ(KorvaneXMLText(again), text);
+  EXPECT_EQ(getAttributeString(again->document_element().child("devices").child("device"), "note", ""),
+            "line 1\nline 2");
+}
+
+TEST(XMLUtil, FileErrorsAreRaisedWithTheReason) {
+  QTemporaryDir dir;
+  auto doc = GetNewXMLDocument();
+  EXPECT_THROW(ReadKorvaneXMLFile(doc, dir.filePath("missing.xml")), EXMLError);
+  EXPECT_THROW(ReadKorvaneXMLText(doc, "<a><b></a>"), EXMLError);
+  doc->append_child("a");
+  EXPECT_THROW(WriteKorvaneXMLFile(doc, dir.filePath("no/such/folder/x.xml")), EXMLError);
+}
+
+TEST(XMLUtil, CloneCopiesAttributesAndNestedChildren) {
+  auto src = docWith(R"(<loc a="1" b="2" c="3"><obj k="v"><part/></obj><obj k="w"/></loc>)");
+  auto dst = docWith(R"(<target a="0"><old/></target>)");
+  CloneKorvaneXMLNode(DocumentElement(src), DocumentElement(dst));
+  EXPECT_EQ(KorvaneXMLText(dst), "<?xml version=\"1.0\"?>\n"
+                                 "<target a=\"1\" b=\"2\" c=\"3\">\n"
+                                 "  <old />\n"
+                                 "  <obj k=\"v\">\n"
+                                 "    <part />\n"
+                                 "  </obj>\n"
+                                 "  <obj k=\"w\" />\n"
+                                 "</target>\n");
+}
