@@ -1,0 +1,64 @@
+#pragma once
+// The shared helpers that measure, size or draw widgets: caption widths, highlight frames
+// behind controls, repaint suspension, the folder picker and window positions kept in the
+// configuration document.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <pugixml.hpp>
+
+class QAbstractButton;
+
+// Widens every TsCheckBox and TsRadioButton below container (exactly those classes, not their
+// descendants) to the width of its caption in its own font plus 25 pixels for the box.
+void AutoSizeCheckBox(QWidget *container);
+
+// Sets the button's caption to s shortened from its end, one character at a time, until its
+// width in the application's default font fits the button's width (possibly empty).
+void SetNameWidth(QAbstractButton *button, const QString &s);
+
+// The filled frame HighlightComponent puts behind a control; it follows the control's moves and
+// size changes and is deleted with it.
+class THighlightShape : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int HighlightTag = 999;
+
+  THighlightShape(QWidget *owner, const QColor &colour);
+  QWidget *owner() const { return FOwner; }
+  QColor colour() const { return FColour; }
+  int Tag() const { return HighlightTag; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void follow();
+  QWidget *FOwner;
+  QColor FColour;
+};
+
+// Puts a shape filled with colour behind c, in c's parent, 2 pixels beyond c on every side
+// (3 at the right and bottom). A control without a parent widget gets none: nullptr.
+THighlightShape *HighlightComponent(QWidget *c, const QColor &colour);
+// Removes every shape put by HighlightComponent for c or for any control inside c.
+void RemoveHighlightComponents(QWidget *c);
+
+// Stops a widget from repainting, and lets it repaint again; when visible it is then repainted
+// whole, with all its children.
+void DisableUpdate(QWidget *w);
+void EnableUpdate(QWidget *w);
+
+// The folder picker, starting at startFolder; the chosen folder, or the empty text when
+// cancelled.
+QString selectdir(const QString &caption, const QString &startFolder);
+
+// Window positions in the child element "Form_" + the window's object name, attributes "top",
+// "left", "width", "height" (position of the frame, size of the window's inside).
+// Restoring applies each attribute present and is true only when all four are; without the
+// element nothing changes and the result is false.
+bool SetFormPosition(QWidget *form, pugi::xml_node node);
+// Storing creates the element when missing and sets "top", "width", "height", "left".
+void GetFormPosition(QWidget *form, pugi::xml_node node);
