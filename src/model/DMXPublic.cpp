@@ -1,11 +1,13 @@
 #include "model/DMXPublic.h"
 
 #include "platform/ProcessRun.h"
+#include "platform/Rtl.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +23,7 @@ QString wpVersionDate;
 QString wpBaseDir;
 QString wpShowsDir;
 QString wpConfigFile;
-pugi::xml_node wpConfigNode;
+TXMLNode wpConfigNode;
 QString wpWebServer;
 int32_t wpJoystickSensibility = 0;
 
@@ -56,18 +58,6 @@ bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool isAsciiLetterOrDigit(QChar c) {
   return isAsciiDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-// Strips blanks and control characters (everything up to U+0020) at both ends; unlike
-// QString::trimmed it leaves other white space, such as a no-break space, in place.
-QString trimBlanks(QStringView s) {
-  qsizetype first = 0;
-  qsizetype last = s.size();
-  while (first < last && s[first].unicode() <= 0x20)
-    ++first;
-  while (last > first && s[last - 1].unicode() <= 0x20)
-    --last;
-  return s.mid(first, last - first).toString();
 }
 
 int hexDigit(QChar c) {
@@ -114,7 +104,7 @@ QString validateComponentName(const QString &s) {
 QString GetPrefixInString(const QString &s, bool keepUnderscores, int32_t &number) {
   QString text = s;
   if (!keepUnderscores)
-    text = trimBlanks(QString(text).remove(u'_'));
+    text = TrimText(QString(text).remove(u'_'));
   number = 0;
   qsizetype start = text.size();
   while (start > 0 && isAsciiDigit(text[start - 1]))
@@ -247,16 +237,11 @@ void StringToIntArray(std::span<int32_t> a, QStringView text) {
 // ---------------------------------------------------------------------------------------------
 // Numbers as text
 
-QString floatToXml(double value) {
-  return QLocale::c().toString(value, 'g', 15);
-}
+QString floatToXml(double value) { return FloatToStrXml(value); }
 
 double XmlToFloat(const QString &text) {
-  QString t = trimBlanks(text);
-  t.replace(u',', u'.');
-  bool ok = false;
-  const double v = QLocale::c().toDouble(t, &ok);
-  return ok && std::isfinite(v) ? v : 0.0;
+  double v = 0;
+  return TryXmlToFloat(text, v) ? v : 0.0;
 }
 
 QString formatFloatTo3D(double value) {
@@ -300,16 +285,16 @@ QString fBreakHint(const QString &text) {
     // The last blank among characters 2..50 (counted from 1), that is indices 1..49.
     const qsizetype p = rest.lastIndexOf(u' ', MAX_HINT_WIDTH - 1);
     if (p >= 1) {
-      result += trimBlanks(QStringView(rest).left(p + 1)) + u'\r';
+      result += TrimText(rest.left(p + 1)) + u'\r';
       rest = rest.mid(p); // the blank stays at the front of the rest
     } else {
       // No blank to break at: cut the word at the line width so that the loop ends and no
       // character is lost.
-      result += trimBlanks(QStringView(rest).left(MAX_HINT_WIDTH)) + u'\r';
+      result += TrimText(rest.left(MAX_HINT_WIDTH)) + u'\r';
       rest = rest.mid(MAX_HINT_WIDTH);
     }
   }
-  return result + trimBlanks(rest);
+  return result + TrimText(rest);
 }
 
 QString formatTime(int32_t ms) {

@@ -13,7 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <pugixml.hpp>
+
+#include "model/XMLUtil.h"
 
 inline constexpr int CHANNEL_COUNT_CONST = 24576;        // 48 universes of 512
 inline constexpr int CHANNEL_COUNT_EXT_CONST = 262144;   // 512 universes of 512 (LED pixels)
@@ -67,7 +68,7 @@ extern QString wpShowsDir;      // name of the show folder below wpBaseDir
 extern QString wpConfigFile;    // path of the configuration file
 // The configuration document's "config" element for the whole run; the document itself is
 // owned by the configuration file's reader.
-extern pugi::xml_node wpConfigNode;
+extern TXMLNode wpConfigNode;
 extern QString wpWebServer;     // base address of the web fixture library
 extern int32_t wpJoystickSensibility;  // 0 low, 1 middle, 2 high
 
@@ -155,9 +156,9 @@ void StringToIntArray(std::span<int32_t> a, QStringView text);
 // ---------------------------------------------------------------------------------------------
 // Numbers as text
 
-// Up to 15 significant digits with "." whatever the locale.
+// The stored float form (FloatToStrXml): up to 15 significant digits, "." whatever the locale.
 QString floatToXml(double value);
-// Reads "." or "," as the decimal separator; 0 when the text is not a number.
+// Reads "." or "," as the decimal separator (TryXmlToFloat); 0 when the text is not a number.
 double XmlToFloat(const QString &text);
 // "########0.0000": four decimals, the user's locale decimal separator, no grouping.
 QString formatFloatTo3D(double value);

@@ -91,10 +91,10 @@ bool THighlightShape::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-THighlightShape *HighlightComponent(QWidget *c, const QColor &colour) {
+THighlightShape *HighlightComponent(QWidget *c, TColor colour) {
   if (!c || !c->parentWidget())
     return nullptr;
-  return new THighlightShape(c, colour); // owned by c's parent, deleted with c
+  return new THighlightShape(c, ColorToQColor(colour)); // owned by c's parent, deleted with c
 }
 
 void RemoveHighlightComponents(QWidget *c) {
@@ -144,47 +144,38 @@ QByteArray formElementName(const QWidget *form) {
 }
 } // namespace
 
-bool SetFormPosition(QWidget *form, pugi::xml_node node) {
-  if (!form || !node)
+bool SetFormPosition(QWidget *form, TXMLNode node) {
+  if (!form)
     return false;
-  const pugi::xml_node child = node.child(formElementName(form).constData());
+  const TXMLNode child = FindNode(node, formElementName(form).constData());
   if (!child)
     return false;
   int present = 0;
-  if (const auto a = child.attribute("top")) {
-    form->move(form->x(), a.as_int());
+  if (hasAttribute(child, "top")) {
+    form->move(form->x(), getAttributeInteger(child, "top", form->y()));
     ++present;
   }
-  if (const auto a = child.attribute("left")) {
-    form->move(a.as_int(), form->y());
+  if (hasAttribute(child, "left")) {
+    form->move(getAttributeInteger(child, "left", form->x()), form->y());
     ++present;
   }
-  if (const auto a = child.attribute("width")) {
-    form->resize(a.as_int(), form->height());
+  if (hasAttribute(child, "width")) {
+    form->resize(getAttributeInteger(child, "width", form->width()), form->height());
     ++present;
   }
-  if (const auto a = child.attribute("height")) {
-    form->resize(form->width(), a.as_int());
+  if (hasAttribute(child, "height")) {
+    form->resize(form->width(), getAttributeInteger(child, "height", form->height()));
     ++present;
   }
   return present == 4;
 }
 
-void GetFormPosition(QWidget *form, pugi::xml_node node) {
-  if (!form || !node)
+void GetFormPosition(QWidget *form, TXMLNode node) {
+  if (!form)
     return;
-  const QByteArray name = formElementName(form);
-  pugi::xml_node child = node.child(name.constData());
-  if (!child)
-    child = node.append_child(name.constData());
-  const auto set = [&child](const char *attr, int value) {
-    pugi::xml_attribute a = child.attribute(attr);
-    if (!a)
-      a = child.append_attribute(attr);
-    a.set_value(value);
-  };
-  set("top", form->y());
-  set("width", form->width());
-  set("height", form->height());
-  set("left", form->x());
+  const TXMLNode child = ChildNode(node, formElementName(form).constData());
+  setAttributeInteger(child, "top", form->y());
+  setAttributeInteger(child, "width", form->width());
+  setAttributeInteger(child, "height", form->height());
+  setAttributeInteger(child, "left", form->x());
 }

@@ -3,10 +3,12 @@
 // behind controls, repaint suspension, the folder picker and window positions kept in the
 // configuration document.
 
+#include "model/XMLUtil.h"
+#include "platform/WinColor.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
-#include <pugixml.hpp>
 
 class QAbstractButton;
 
@@ -42,7 +44,7 @@ private:
 
 // Puts a shape filled with colour behind c, in c's parent, 2 pixels beyond c on every side
 // (3 at the right and bottom). A control without a parent widget gets none: nullptr.
-THighlightShape *HighlightComponent(QWidget *c, const QColor &colour);
+THighlightShape *HighlightComponent(QWidget *c, TColor colour);
 // Removes every shape put by HighlightComponent for c or for any control inside c.
 void RemoveHighlightComponents(QWidget *c);
 
@@ -59,6 +61,6 @@ QString selectdir(const QString &caption, const QString &startFolder);
 // "left", "width", "height" (position of the frame, size of the window's inside).
 // Restoring applies each attribute present and is true only when all four are; without the
 // element nothing changes and the result is false.
-bool SetFormPosition(QWidget *form, pugi::xml_node node);
+bool SetFormPosition(QWidget *form, TXMLNode node);
 // Storing creates the element when missing and sets "top", "width", "height", "left".
-void GetFormPosition(QWidget *form, pugi::xml_node node);
+void GetFormPosition(QWidget *form, TXMLNode node);

@@ -76,14 +76,14 @@ TEST(DMXPublicGui, HighlightFramesFollowAndGoWithTheirControl) {
   auto *b = new QPushButton("b", &form);
   a->setGeometry(10, 20, 30, 40);
 
-  QPointer<THighlightShape> shapeA = HighlightComponent(a, Qt::red);
-  QPointer<THighlightShape> shapeB = HighlightComponent(b, Qt::blue);
+  QPointer<THighlightShape> shapeA = HighlightComponent(a, clRed);
+  QPointer<THighlightShape> shapeB = HighlightComponent(b, clBlue);
   ASSERT_TRUE(shapeA && shapeB);
   EXPECT_EQ(shapeA->parentWidget(), &panel);
   EXPECT_EQ(shapeA->geometry(), QRect(8, 18, 35, 45));
   EXPECT_EQ(shapeA->Tag(), 999);
   EXPECT_EQ(panel.children().indexOf(shapeA), 0) << "sent to the back";
-  EXPECT_EQ(HighlightComponent(&form, Qt::red), nullptr);
+  EXPECT_EQ(HighlightComponent(&form, clRed), nullptr);
 
   form.show();
   a->move(50, 60);
@@ -95,12 +95,12 @@ TEST(DMXPublicGui, HighlightFramesFollowAndGoWithTheirControl) {
   EXPECT_TRUE(shapeA.isNull());
   EXPECT_FALSE(shapeB.isNull());
 
-  shapeA = HighlightComponent(a, Qt::red);
+  shapeA = HighlightComponent(a, clRed);
   RemoveHighlightComponents(&form);
   EXPECT_TRUE(shapeA.isNull());
   EXPECT_TRUE(shapeB.isNull());
 
-  shapeA = HighlightComponent(a, Qt::red);
+  shapeA = HighlightComponent(a, clRed);
   delete a;
   EXPECT_TRUE(shapeA.isNull()) << "freed with its control";
 }
