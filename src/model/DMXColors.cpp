@@ -4,14 +4,21 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
 
+Q_LOGGING_CATEGORY(lcColors, "veltrano.model.colors")
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 
-constinit const std::array<TKorvaneColor, KORVANE_COLOR_COUNT> a24 = {{
+namespace {
+// The tables as constants of this file, so that the lookup tables below can be derived from
+// them at compile time; the exported tables are copies made before any code runs.
+constexpr std::array<TKorvaneColor, KORVANE_COLOR_COUNT> kA24 = {{
     {RGBColor(255, 255, 255), QLatin1String("White"), QChar(u'A')},
     {RGBColor(255, 255, 128), QLatin1String("Yellow L"), QChar(u'B')},
     {RGBColor(255, 255, 0), QLatin1String("Yellow"), QChar(u'C')},
@@ -50,7 +57,7 @@ constinit const std::array<TKorvaneColor, KORVANE_COLOR_COUNT> a24 = {{
     {0, QLatin1String("Live 8"), QChar(u'h')},
 }};
 
-constinit const std::array<TColor, 16> aSTAR = {
+constexpr std::array<TColor, 16> kSTAR = {
     RGBColor(0, 0, 0),       RGBColor(255, 0, 0),    RGBColor(255, 102, 0),
     RGBColor(255, 170, 0),   RGBColor(0, 0, 102),    RGBColor(0, 0, 255),
     RGBColor(170, 170, 255), RGBColor(255, 255, 0),  RGBColor(51, 255, 0),
@@ -58,8 +65,6 @@ constinit const std::array<TColor, 16> aSTAR = {
     RGBColor(0, 102, 0),     RGBColor(0, 255, 0),    RGBColor(0, 255, 102),
     RGBColor(255, 255, 255),
 };
-
-namespace {
 
 // The STAR2 ramp: black, red, yellow, green, cyan, blue, magenta, white in steps of 7.
 constexpr std::array<TStarColor, 256> makeSTAR2() {
@@ -105,6 +110,8 @@ constexpr std::array<TStarColor, 256> kSTAR2 = makeSTAR2();
 
 } // namespace
 
+constinit const std::array<TKorvaneColor, KORVANE_COLOR_COUNT> a24 = kA24;
+constinit const std::array<TColor, 16> aSTAR = kSTAR;
 constinit const std::array<TStarColor, 256> aSTAR2 = kSTAR2;
 
 namespace {
@@ -117,18 +124,18 @@ namespace {
 constexpr std::array<TColor, 128> kKeyColor = [] {
   std::array<TColor, 128> t{};
   for (int i = 0; i < 23; ++i) // "A".."W"
-    t[a24[i].key.unicode()] = a24[i].c;
+    t[kA24[i].key.unicode()] = kA24[i].c;
   t[u'M'] = RGBColor(128, 255, 255);
   return t;
 }();
 
-struct TStarRGB {
+struct TRGB {
   int r, g, b;
 };
-constexpr std::array<TStarRGB, 16> kSTARRGB = [] {
-  std::array<TStarRGB, 16> t{};
+constexpr std::array<TRGB, 16> kSTARRGB = [] {
+  std::array<TRGB, 16> t{};
   for (int k = 0; k < 16; ++k)
-    t[k] = {GetRValue(aSTAR[k]), GetGValue(aSTAR[k]), GetBValue(aSTAR[k])};
+    t[k] = {GetRValue(kSTAR[k]), GetGValue(kSTAR[k]), GetBValue(kSTAR[k])};
   return t;
 }();
 
@@ -140,7 +147,7 @@ constexpr std::array<std::array<std::array<uint16_t, 16>, 256>, 3> kSTARDistance
   std::array<std::array<std::array<uint16_t, 16>, 256>, 3> t{};
   for (int x = 0; x < 256; ++x)
     for (int k = 0; k < 16; ++k) {
-      const TStarRGB &s = kSTARRGB[k];
+      const TRGB &s = kSTARRGB[k];
       t[0][x][k] = static_cast<uint16_t>((x > s.r ? x - s.r : s.r - x) << 4);
       t[1][x][k] = static_cast<uint16_t>((x > s.g ? x - s.g : s.g - x) << 4);
       t[2][x][k] = static_cast<uint16_t>((x > s.b ? x - s.b : s.b - x) << 4 | k);
@@ -148,10 +155,10 @@ constexpr std::array<std::array<std::array<uint16_t, 16>, 256>, 3> kSTARDistance
   return t;
 }();
 
-constexpr std::array<TStarRGB, KORVANE_PALETTE_COUNT> kPaletteRGB = [] {
-  std::array<TStarRGB, KORVANE_PALETTE_COUNT> t{};
+constexpr std::array<TRGB, KORVANE_PALETTE_COUNT> kPaletteRGB = [] {
+  std::array<TRGB, KORVANE_PALETTE_COUNT> t{};
   for (int i = 0; i < KORVANE_PALETTE_COUNT; ++i)
-    t[i] = {GetRValue(a24[i].c), GetGValue(a24[i].c), GetBValue(a24[i].c)};
+    t[i] = {GetRValue(kA24[i].c), GetGValue(kA24[i].c), GetBValue(kA24[i].c)};
   return t;
 }();
 
@@ -250,7 +257,7 @@ QChar TColor2VColor(TColor c) {
   const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
   int best = INT_MAX; // distance << 5 | index: the lower index wins a tie
   for (int i = 0; i < KORVANE_PALETTE_COUNT; ++i) {
-    const TStarRGB &p = kPaletteRGB[i];
+    const TRGB &p = kPaletteRGB[i];
     const int d = std::abs(p.r - r) + std::abs(p.g - g) + std::abs(p.b - b);
     best = std::min(best, d << 5 | i);
   }
@@ -345,6 +352,12 @@ QString ImageToVandrelImage(const QImage &img, int x0, int y0) {
 
 QString ImageFromNumber(int n) {
   QImage img = newBitmap();
+  // Fonts exist only with a GUI application; a tool without one gets a black picture rather
+  // than an abort.
+  if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    qCWarning(lcColors) << "no GUI application: number picture" << n << "left black";
+    return ImageToVandrelImage(img);
+  }
   const QString text = QString::number(n);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(19); // 14 points at 96 dots per inch: the bitmap is drawn pixel for pixel
