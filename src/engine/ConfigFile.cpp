@@ -470,3 +470,15 @@ void DeleteConfigFormPosition(const QString &windowName) {
   if (TXMLNode child = FindNode(wpConfigNode, name.constData()))
     wpConfigNode.remove_child(child);
 }
+
+const QStringList &ConfigSavedWindowNames() {
+  static const QStringList names = [] {
+    QStringList list{"frm3d",       "frmPlayback",   "frmSceneList",
+                     "frmCues",     "frmCloudRemote", "frmDMXSignal",
+                     "frmTimeline", "frmSubDimmers", "frmWizardConfigPanTiltPositionHighlightOptions"};
+    for (int i = 0; i < 8; ++i)
+      list << QStringLiteral("freeForm") + QString::number(i);
+    return list;
+  }();
+  return names;
+}

@@ -18,6 +18,7 @@
 #include "model/XMLUtil.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <variant>
@@ -237,6 +238,10 @@ inline void SetConfigAttribute(const char *name, const char *value) {
 // The show to reopen at start: "lastshowfile" when "reloadshow" reads true and the file name is
 // not empty; otherwise the empty text.
 QString ConfigLastShowToReload();
+
+// The tool windows whose positions the save stores after the main window's, in this order (the
+// 3D window only while the 3D view exists).
+const QStringList &ConfigSavedWindowNames();
 
 // Removes the position element of a window ("Form_" + name), so that it opens at its default.
 void DeleteConfigFormPosition(const QString &windowName);
