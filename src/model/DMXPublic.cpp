@@ -44,6 +44,21 @@ bool wpMIDIFeedback1 = false, wpMIDIFeedback2 = false;
 bool wpMIDISendNoteOn1 = false, wpMIDISendNoteOn2 = false;
 QString wpMIDIExecOnStart1, wpMIDIExecOnStart2;
 bool wpMIDINoteOnWithZero1 = false, wpMIDINoteOnWithZero2 = false;
+int32_t wpMIDIInputMTC = 0;
+
+bool wpShowDMXasPercent = false;
+bool wpShowPADs = false;
+bool wpStartMinimized = false;
+bool wpRightClickForMenu = false;
+bool wpExtraFunctionKeysOnlyOnMainForm = false;
+bool wpShowModelWindowOnNewShow = false;
+bool wpDeviceButtonsAdvancedIcons = false;
+bool wp3DActive = false;
+bool wp3DOpenPreview = false;
+bool wp3DExternalSimpleBeam = false;
+QString wp3DDestinationIP;
+QString wp3DLocalIP;
+int32_t wp3DRefreshInterval = 0;
 
 bool wpWizConfigPanTiltHighlight = false;
 bool wpWizConfigPanTiltHighlightOtherGroups = false;

@@ -90,6 +90,22 @@ extern bool wpMIDIFeedback1, wpMIDIFeedback2;
 extern bool wpMIDISendNoteOn1, wpMIDISendNoteOn2;
 extern QString wpMIDIExecOnStart1, wpMIDIExecOnStart2;
 extern bool wpMIDINoteOnWithZero1, wpMIDINoteOnWithZero2;
+extern int32_t wpMIDIInputMTC;  // MIDI time-code input, counted from 1, 0 for none
+
+// Program options kept in the configuration file (not in the show).
+extern bool wpShowDMXasPercent;
+extern bool wpShowPADs;
+extern bool wpStartMinimized;
+extern bool wpRightClickForMenu;
+extern bool wpExtraFunctionKeysOnlyOnMainForm;
+extern bool wpShowModelWindowOnNewShow;
+extern bool wpDeviceButtonsAdvancedIcons;
+extern bool wp3DActive;
+extern bool wp3DOpenPreview;
+extern bool wp3DExternalSimpleBeam;
+extern QString wp3DDestinationIP;     // where the external visualiser's records go
+extern QString wp3DLocalIP;           // local address of the visualiser socket
+extern int32_t wp3DRefreshInterval;   // ms between 3D refreshes; 0 stops them
 
 // Options of the pan/tilt position editor; they belong to the show file.
 extern bool wpWizConfigPanTiltHighlight;
