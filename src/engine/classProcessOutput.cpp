@@ -1,0 +1,225 @@
+#include "engine/classProcessOutput.h"
+
+#include "engine/ChannelProcessing.h"
+#include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kTypeCount = LAST_CHANNEL + 1;
+
+// The channels in use, never more than the buffer holds.
+inline int32_t channelsInUse() {
+  return std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
+}
+
+// The type table only ever holds 0..40; anything else is merged as an ordinary channel.
+inline uint32_t typeOf(const int32_t *types, int32_t ch) {
+  const auto t = static_cast<uint32_t>(types[ch]);
+  return t < static_cast<uint32_t>(kTypeCount) ? t : static_cast<uint32_t>(CHANNEL_OTHER);
+}
+
+// Signed 32-bit arithmetic that wraps instead of overflowing, as the output path's integer
+// formulas are defined; levels in range never come near the limits.
+inline int32_t mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t sub32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// How a merge treats one channel type, decided once per merge.
+enum Mode : uint8_t {
+  mSkip,       // blackout cuts the type
+  mHTP,        // highest wins
+  mHTPScaled,  // source scaled by the dimmer, then highest wins
+  mLTP,        // latest wins
+  mLTPFade,    // moves from the current level toward the source's by dimmer / 255
+  mLTPFadePT,  // the same, starting from the default level when the channel is unset
+};
+
+inline bool blackoutCuts(const TChannelFadePriority &table, int t, bool testBlackout, bool blackoutActive) {
+  return testBlackout && blackoutActive && table.Blackout[t];
+}
+
+inline bool isPanTilt(int t) {
+  return t == CHANNEL_PAN || t == CHANNEL_PANFINE || t == CHANNEL_TILT || t == CHANNEL_TILTFINE;
+}
+
+void mergeModes(const TChannelFadePriority &table, bool testBlackout, bool blackoutActive,
+                Mode (&modes)[kTypeCount]) {
+  for (int t = 0; t < kTypeCount; ++t)
+    modes[t] = blackoutCuts(table, t, testBlackout, blackoutActive) ? mSkip
+               : table.Priority[t] == cpLTP                         ? mLTP
+                                                                    : mHTP;
+}
+
+void dimmerModes(const TChannelFadePriority &table, int32_t dimmer, bool testBlackout, bool blackoutActive,
+                 Mode (&modes)[kTypeCount]) {
+  for (int t = 0; t < kTypeCount; ++t) {
+    if (blackoutCuts(table, t, testBlackout, blackoutActive))
+      modes[t] = mSkip;
+    else if (table.Priority[t] == cpHTP)
+      modes[t] = table.Fade[t] && dimmer != 255 ? mHTPScaled : mHTP;
+    else if (table.Fade[t])
+      modes[t] = isPanTilt(t) ? mLTPFadePT : mLTPFade;
+    else
+      modes[t] = mLTP;
+  }
+}
+
+// One level of the source onto the target's level; def is the channel's default level.
+inline int32_t mergeOne(Mode mode, int32_t v, int32_t cur, int32_t dimmer, int32_t def) {
+  switch (mode) {
+  case mSkip:
+    return cur;
+  case mHTPScaled:
+    v = mul32(v, dimmer) / 255;
+    [[fallthrough]];
+  case mHTP:
+    return v > cur ? v : cur;
+  case mLTP:
+    return v;
+  case mLTPFadePT:
+    if (cur == -1)
+      return add32(def, mul32(sub32(v, def), dimmer) / 255);
+    [[fallthrough]];
+  case mLTPFade:
+    return add32(cur, mul32(sub32(v, cur), dimmer) / 255);
+  }
+  return cur;
+}
+} // namespace
+
+TProcessOutput::TProcessOutput() { channels.fill(-1); }
+
+void TProcessOutput::ResetChannels() {
+  std::fill_n(channels.begin() + 1, channelsInUse(), -1);
+  ResetLedPanelColors();
+}
+
+void TProcessOutput::ResetChannelsFull() {
+  channels.fill(-1);
+  ResetLedPanelColors();
+}
+
+void TProcessOutput::ResetLedPanelColors() {
+  if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
+    ledPanelWasUsedByWizard.resize(ledPanelColors.size());
+  for (TRecRGBWA &p : ledPanelColors)
+    p.c.fill(-1);
+  std::fill(ledPanelWasUsedByWizard.begin(), ledPanelWasUsedByWizard.end(), false);
+}
+
+void TProcessOutput::TesteLedPanelArraySize(int deviceCount) {
+  const auto n = static_cast<size_t>(std::max(deviceCount, 0));
+  if (ledPanelColors.size() == n)
+    return;
+  ledPanelColors.resize(n);
+  ledPanelWasUsedByWizard.resize(n);
+  ResetLedPanelColors();
+}
+
+void TProcessOutput::ResetToDefault() {
+  if (this == &PODefaultChannelValues)
+    return;
+  std::copy_n(PODefaultChannelValues.channels.begin() + 1, channelsInUse(), channels.begin() + 1);
+}
+
+void TProcessOutput::CopyFrom(const TProcessOutput &source) {
+  if (&source == this)
+    return;
+  std::copy_n(source.channels.begin() + 1, channelsInUse(), channels.begin() + 1);
+  if (ledPanelColors.size() != source.ledPanelColors.size()) {
+    ledPanelColors.resize(source.ledPanelColors.size());
+    ledPanelWasUsedByWizard.resize(source.ledPanelColors.size());
+  }
+  std::copy(source.ledPanelColors.begin(), source.ledPanelColors.end(), ledPanelColors.begin());
+}
+
+void TProcessOutput::alignLedPanels(const TProcessOutput &source) {
+  if (ledPanelColors.size() == source.ledPanelColors.size())
+    return;
+  ledPanelColors.resize(source.ledPanelColors.size());
+  ledPanelWasUsedByWizard.resize(source.ledPanelColors.size());
+  ResetLedPanelColors();
+}
+
+void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &source) {
+  if (&source == this)
+    return;
+  const int32_t n = channelsInUse();
+  const int32_t *src = source.channels.data();
+  int32_t *dst = channels.data();
+  for (int32_t ch = 1; ch <= n; ++ch) {
+    const int32_t v = src[ch];
+    dst[ch] = v >= 0 ? v : dst[ch];
+  }
+  alignLedPanels(source);
+  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+    for (int k = 0; k < 5; ++k)
+      if (source.ledPanelColors[i].c[k] >= 0)
+        ledPanelColors[i].c[k] = source.ledPanelColors[i].c[k];
+}
+
+void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadePriority &table,
+                               bool testBlackout, bool blackoutActive) {
+  if (&source == this)
+    return;
+  alignLedPanels(source);
+  Mode modes[kTypeCount];
+  mergeModes(table, testBlackout, blackoutActive, modes);
+
+  const int32_t n = channelsInUse();
+  const int32_t *src = source.channels.data();
+  const int32_t *types = wpChannelType.data();
+  int32_t *dst = channels.data();
+  for (int32_t ch = 1; ch <= n; ++ch) {
+    const int32_t v = src[ch];
+    if (v < 0)
+      continue;
+    const Mode m = modes[typeOf(types, ch)];
+    const int32_t cur = dst[ch];
+    dst[ch] = m == mLTP || (m == mHTP && v > cur) ? v : cur;
+  }
+
+  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+    for (int k = 0; k < 5; ++k) {
+      const int32_t v = source.ledPanelColors[i].c[k];
+      if (v >= 0)
+        ledPanelColors[i].c[k] = mergeOne(modes[CHANNEL_CYANRED + k], v, ledPanelColors[i].c[k], 255, -1);
+    }
+}
+
+void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChannelFadePriority &table,
+                                     int32_t dimmer, bool testBlackout, bool blackoutActive) {
+  if (&source == this)
+    return;
+  alignLedPanels(source);
+  Mode modes[kTypeCount];
+  dimmerModes(table, dimmer, testBlackout, blackoutActive, modes);
+
+  const int32_t n = channelsInUse();
+  const int32_t *src = source.channels.data();
+  const int32_t *types = wpChannelType.data();
+  const int32_t *defaults = PODefaultChannelValues.channels.data();
+  int32_t *dst = channels.data();
+  for (int32_t ch = 1; ch <= n; ++ch) {
+    const int32_t v = src[ch];
+    if (v < 0)
+      continue;
+    dst[ch] = mergeOne(modes[typeOf(types, ch)], v, dst[ch], dimmer, defaults[ch]);
+  }
+
+  const Mode panel = modes[CHANNEL_LEDPANEL];
+  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+    for (int k = 0; k < 5; ++k) {
+      const int32_t v = source.ledPanelColors[i].c[k];
+      if (v >= 0)
+        ledPanelColors[i].c[k] = mergeOne(panel, v, ledPanelColors[i].c[k], dimmer, -1);
+    }
+}

@@ -1,0 +1,268 @@
+#include "engine/ChannelProcessing.h"
+#include "engine/classProcessOutput.h"
+#include "engine/classProcessOutputExt.h"
+#include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// Channel 1 .. 41 carry the types 0 .. 40 (channel t + 1 has type t); two universes in use.
+class ProcessOutputTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    savedCount = ChannelCount.load();
+    ChannelCount = 1024;
+    ChannelDefinitionDefaults();
+    // Pan and tilt fade in these tests (they do not by default), to show where an unset
+    // channel's fade starts.
+    for (int t : {CHANNEL_PAN, CHANNEL_PANFINE, CHANNEL_TILT, CHANNEL_TILTFINE, CHANNEL_PAN2})
+      GlobalChannelFadePriority.Fade[t] = true;
+    wpChannelType.fill(CHANNEL_OTHER);
+    for (int t = 0; t <= LAST_CHANNEL; ++t)
+      wpChannelType[chOf(t)] = t;
+    PODefaultChannelValues.ResetChannelsFull();
+  }
+  void TearDown() override {
+    ChannelDefinitionDefaults();
+    ChannelCount = savedCount;
+    wpChannelType.fill(CHANNEL_OTHER);
+    PODefaultChannelValues.ResetChannelsFull();
+  }
+  static int chOf(int type) { return type + 1; }
+  const TChannelFadePriority &table() const { return GlobalChannelFadePriority; }
+
+  std::unique_ptr<TProcessOutput> target = std::make_unique<TProcessOutput>();
+  std::unique_ptr<TProcessOutput> source = std::make_unique<TProcessOutput>();
+  int32_t savedCount = 0;
+};
+
+struct MergeCase {
+  const char *what;
+  int type;
+  int32_t cur, v;
+  int32_t dimmer; // 255 = MergeWith
+  int32_t def;    // default level of the channel
+  int32_t expected;
+};
+
+class MergeCases : public ProcessOutputTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(MergeCases, GiveTheLevel) {
+  const MergeCase &c = GetParam();
+  const int ch = chOf(c.type);
+  target->channels[ch] = c.cur;
+  source->channels[ch] = c.v;
+  PODefaultChannelValues.channels[ch] = c.def;
+  if (c.dimmer == 255) {
+    auto viaMerge = std::make_unique<TProcessOutput>(*target);
+    viaMerge->MergeWith(*source, table(), false, false);
+    EXPECT_EQ(viaMerge->channels[ch], c.expected) << c.what << " (MergeWith)";
+  }
+  target->MergeWithDimmer(*source, table(), c.dimmer, false, false);
+  EXPECT_EQ(target->channels[ch], c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProcessOutput, MergeCases,
+    ::testing::Values(
+        MergeCase{"HTP keeps the higher target", CHANNEL_DIMMER, 100, 80, 255, -1, 100},
+        MergeCase{"HTP takes the higher source", CHANNEL_DIMMER, 100, 120, 255, -1, 120},
+        MergeCase{"HTP over unset", CHANNEL_OTHER, -1, 0, 255, -1, 0},
+        MergeCase{"LTP takes the source", CHANNEL_FOCUS, 100, 80, 255, -1, 80},
+        MergeCase{"LTP pan takes the source", CHANNEL_PAN, 100, 80, 255, -1, 80},
+        MergeCase{"unset source leaves HTP", CHANNEL_DIMMER, 100, -1, 128, -1, 100},
+        MergeCase{"unset source leaves LTP", CHANNEL_COLOR1, 100, -1, 128, -1, 100},
+        MergeCase{"HTP fade scaled, truncated", CHANNEL_DIMMER, 50, 200, 128, -1, 100},
+        MergeCase{"HTP fade scaled stays below target", CHANNEL_DIMMER, 120, 200, 128, -1, 120},
+        MergeCase{"HTP fade at dimmer 0 lights an unset channel at 0", CHANNEL_DIMMER, -1, 200, 0, -1, 0},
+        MergeCase{"HTP without fade is not scaled", CHANNEL_SPECIAL2, 10, 200, 128, -1, 200},
+        MergeCase{"LTP fade toward a lower level truncates toward zero", CHANNEL_COLOR1, 200, 100, 128, -1, 150},
+        MergeCase{"LTP fade toward a higher level", CHANNEL_GOBO1, 100, 200, 128, -1, 150},
+        MergeCase{"LTP fade of an unset channel starts at -1", CHANNEL_COLOR1, -1, 254, 128, 7, 127},
+        MergeCase{"pan fade of an unset channel starts at the default", CHANNEL_PAN, -1, 255, 51, 128, 153},
+        MergeCase{"tilt fine fade starts at the default", CHANNEL_TILTFINE, -1, 0, 128, 200, 100},
+        MergeCase{"pan fade from a set level ignores the default", CHANNEL_PAN, 0, 255, 51, 128, 51},
+        MergeCase{"pan 2 fades from -1, not from the default", CHANNEL_PAN2, -1, 255, 51, 128, 50},
+        MergeCase{"LTP without fade takes the source", CHANNEL_ZOOM, 200, 10, 128, -1, 10},
+        MergeCase{"dimmer 255 is MergeWith on a fade LTP type", CHANNEL_STROBE, 200, 100, 255, -1, 100},
+        MergeCase{"dimmer 255 is MergeWith on a fade HTP type", CHANNEL_CYANRED, 30, 20, 255, -1, 30}));
+
+TEST_F(ProcessOutputTest, UnsetSourceLeavesTheTargetUnchanged) {
+  for (int ch = 1; ch <= 1024; ++ch)
+    target->channels[ch] = ch % 256;
+  target->ledPanelColors.resize(2);
+  target->ledPanelColors[1].c = {1, 2, 3, 4, 5};
+  source->TesteLedPanelArraySize(2);
+  const TDMXArray before = target->channels;
+  const auto panelsBefore = target->ledPanelColors;
+
+  target->MergeWithOtherPOWithMorePriority(*source);
+  target->MergeWith(*source, table(), true, true);
+  target->MergeWithDimmer(*source, table(), 100, false, false);
+  EXPECT_EQ(target->channels, before);
+  ASSERT_EQ(target->ledPanelColors.size(), 2u);
+  EXPECT_EQ(target->ledPanelColors[1].c, panelsBefore[1].c);
+}
+
+TEST_F(ProcessOutputTest, MorePriorityOverwritesWhateverTheType) {
+  target->channels[chOf(CHANNEL_DIMMER)] = 200;
+  source->channels[chOf(CHANNEL_DIMMER)] = 10;
+  target->channels[chOf(CHANNEL_PAN)] = 5;
+  target->MergeWithOtherPOWithMorePriority(*source);
+  EXPECT_EQ(target->channels[chOf(CHANNEL_DIMMER)], 10);
+  EXPECT_EQ(target->channels[chOf(CHANNEL_PAN)], 5);
+}
+
+TEST_F(ProcessOutputTest, BlackoutCutsOnlyWhenBothFlagsAreSet) {
+  const int dim = chOf(CHANNEL_DIMMER), focus = chOf(CHANNEL_FOCUS);
+  source->channels[dim] = 255;
+  source->channels[focus] = 77;
+  for (auto [testBlackout, blackoutActive] : {std::pair{true, true}, {true, false}, {false, true}}) {
+    for (int dimmer : {255, 128}) {
+      auto t = std::make_unique<TProcessOutput>();
+      t->channels[dim] = 40;
+      if (dimmer == 255)
+        t->MergeWith(*source, table(), testBlackout, blackoutActive);
+      else
+        t->MergeWithDimmer(*source, table(), dimmer, testBlackout, blackoutActive);
+      const bool cut = testBlackout && blackoutActive;
+      EXPECT_EQ(t->channels[dim], cut ? 40 : (dimmer == 255 ? 255 : 128))
+          << testBlackout << blackoutActive << dimmer;
+      EXPECT_EQ(t->channels[focus], 77) << "focus is not cut by blackout";
+    }
+  }
+}
+
+TEST_F(ProcessOutputTest, MergesAndResetsStopAtTheChannelsInUse) {
+  ChannelCount = 512;
+  target->channels[600] = 5;
+  source->channels[600] = 9;
+  source->channels[512] = 9;
+  target->MergeWithOtherPOWithMorePriority(*source);
+  target->MergeWith(*source, table(), false, false);
+  target->MergeWithDimmer(*source, table(), 255, false, false);
+  EXPECT_EQ(target->channels[600], 5);
+  EXPECT_EQ(target->channels[512], 9);
+  target->ResetChannels();
+  EXPECT_EQ(target->channels[600], 5);
+  EXPECT_EQ(target->channels[512], -1);
+  target->ResetChannelsFull();
+  EXPECT_EQ(target->channels[600], -1);
+  EXPECT_EQ(target->channels[CHANNEL_COUNT_CONST], -1);
+}
+
+TEST_F(ProcessOutputTest, ACountAboveTheBufferIsBounded) {
+  ChannelCount = CHANNEL_COUNT_CONST + 512;
+  source->channels[CHANNEL_COUNT_CONST] = 3;
+  target->MergeWith(*source, table(), false, false);
+  target->ResetToDefault();
+  target->ResetChannels();
+  EXPECT_EQ(target->channels[CHANNEL_COUNT_CONST], -1);
+  ChannelCountExt = CHANNEL_COUNT_EXT_CONST + 1;
+  auto ext = std::make_unique<TProcessOutputExt>();
+  ext->channels[CHANNEL_COUNT_EXT_CONST] = 4;
+  ext->ResetChannels();
+  EXPECT_EQ(ext->channels[CHANNEL_COUNT_EXT_CONST], -1);
+  ChannelCountExt = 0;
+}
+
+TEST_F(ProcessOutputTest, LedPanelsOfALongerSourceResetTheTargetFirst) {
+  target->ledPanelColors.resize(1);
+  target->ledPanelWasUsedByWizard.assign(1, true);
+  target->ledPanelColors[0].c = {200, 200, 200, 200, 200};
+  source->TesteLedPanelArraySize(3);
+  source->ledPanelColors[0].c = {100, -1, 50, -1, -1};
+  source->ledPanelColors[2].c = {10, 20, 30, 40, 50};
+
+  target->MergeWith(*source, table(), false, false);
+  ASSERT_EQ(target->ledPanelColors.size(), 3u);
+  ASSERT_EQ(target->ledPanelWasUsedByWizard.size(), 3u);
+  EXPECT_FALSE(target->ledPanelWasUsedByWizard[0]);
+  EXPECT_EQ(target->ledPanelColors[0].c, (std::array<int32_t, 5>{100, -1, 50, -1, -1}));
+  EXPECT_EQ(target->ledPanelColors[1].c, (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
+  EXPECT_EQ(target->ledPanelColors[2].c, (std::array<int32_t, 5>{10, 20, 30, 40, 50}));
+
+  // HTP components keep the higher level; with the dimmer all five follow the LED-panel type.
+  source->ledPanelColors[2].c = {200, 5, 255, 255, 255};
+  target->MergeWith(*source, table(), false, false);
+  EXPECT_EQ(target->ledPanelColors[2].c, (std::array<int32_t, 5>{200, 20, 255, 255, 255}));
+  target->ledPanelColors[0].c = {-1, -1, -1, -1, -1};
+  source->ledPanelColors[0].c = {200, 255, 0, 100, -1};
+  target->MergeWithDimmer(*source, table(), 128, false, false);
+  EXPECT_EQ(target->ledPanelColors[0].c, (std::array<int32_t, 5>{100, 128, 0, 50, -1}));
+  // Blackout cuts the panel colours.
+  target->ledPanelColors[1].c = {-1, -1, -1, -1, -1};
+  source->ledPanelColors[1].c = {9, 9, 9, 9, 9};
+  target->MergeWith(*source, table(), true, true);
+  target->MergeWithDimmer(*source, table(), 255, true, true);
+  EXPECT_EQ(target->ledPanelColors[1].c, (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
+}
+
+TEST_F(ProcessOutputTest, CopyFromTakesColoursButNotWizardFlags) {
+  target->ledPanelColors.resize(1);
+  target->ledPanelWasUsedByWizard.assign(1, true);
+  source->TesteLedPanelArraySize(2);
+  source->ledPanelColors[1].c = {1, 2, 3, 4, 5};
+  source->ledPanelWasUsedByWizard[1] = true;
+  source->channels[7] = 70;
+  target->channels[7] = 1;
+  target->channels[1025] = 33;
+  target->CopyFrom(*source);
+  EXPECT_EQ(target->channels[7], 70);
+  EXPECT_EQ(target->channels[1025], 33);
+  ASSERT_EQ(target->ledPanelColors.size(), 2u);
+  EXPECT_EQ(target->ledPanelColors[1].c, (std::array<int32_t, 5>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(target->ledPanelWasUsedByWizard.size(), 2u);
+  EXPECT_TRUE(target->ledPanelWasUsedByWizard[0]);
+  EXPECT_FALSE(target->ledPanelWasUsedByWizard[1]);
+}
+
+TEST_F(ProcessOutputTest, LedPanelArraysFollowTheDeviceCount) {
+  target->TesteLedPanelArraySize(2);
+  target->ledPanelColors[0].c[0] = 5;
+  target->ledPanelWasUsedByWizard[0] = true;
+  target->TesteLedPanelArraySize(2); // same count: nothing changes
+  EXPECT_EQ(target->ledPanelColors[0].c[0], 5);
+  EXPECT_TRUE(target->ledPanelWasUsedByWizard[0]);
+  target->TesteLedPanelArraySize(4);
+  ASSERT_EQ(target->ledPanelColors.size(), 4u);
+  EXPECT_EQ(target->ledPanelColors[0].c[0], -1);
+  EXPECT_FALSE(target->ledPanelWasUsedByWizard[0]);
+  target->ResetChannels();
+  EXPECT_EQ(target->ledPanelColors.size(), 4u);
+}
+
+TEST_F(ProcessOutputTest, ResetToDefaultTakesTheShowDefaults) {
+  PODefaultChannelValues.channels[3] = 128;
+  PODefaultChannelValues.channels[2000] = 99;
+  target->channels[4] = 50;
+  target->ledPanelColors.resize(1);
+  target->ledPanelColors[0].c[0] = 8;
+  target->ResetToDefault();
+  EXPECT_EQ(target->channels[3], 128);
+  EXPECT_EQ(target->channels[4], -1);
+  EXPECT_EQ(target->channels[2000], -1) << "above the channels in use";
+  EXPECT_EQ(target->ledPanelColors[0].c[0], 8);
+}
+
+TEST(ChannelProcessing, ProgramBuffersAreDistinctAndResetInPlace) {
+  TProcessOutput *const master = &POMaster;
+  POMaster.channels[10] = 1;
+  POMasterWPT.channels[10] = 1;
+  POEditDMX.channels[10] = 1;
+  POMasterOutput.channels[CHANNEL_COUNT_EXT_CONST] = 1;
+  POLocateLEDs.channels[1] = 1;
+  ResetAllPOs();
+  EXPECT_EQ(&POMaster, master);
+  EXPECT_EQ(POMaster.channels[10], -1);
+  EXPECT_EQ(POMasterWPT.channels[10], -1);
+  EXPECT_EQ(POEditDMX.channels[10], 1) << "the edit buffers are not reset";
+  EXPECT_EQ(POMasterOutput.channels[CHANNEL_COUNT_EXT_CONST], -1);
+  EXPECT_EQ(POLocateLEDs.channels[1], -1);
+  POEditDMX.ResetChannelsFull();
+  EXPECT_NE(static_cast<void *>(&POMaster), static_cast<void *>(&POMasterWPT));
+  EXPECT_NE(static_cast<void *>(&POMasterOutput), static_cast<void *>(&POMasterOutput3D));
+}
+} // namespace
