@@ -36,7 +36,7 @@ QImage bitmap32() {
 
 // Names of the channels of an LED panel by pixel colour mode, for the position k (from 1)
 // counted from the first pixel channel; nullptr where the mode names nothing.
-const char *ledChannelName(int colorMode, int k) {
+const char *ledChannelName(int colorMode, int64_t k) {
   static const char *const kRGB[3] = {"B", "R", "G"};   // k mod 3 = 0, 1, 2
   static const char *const kCMY[3] = {"Y", "C", "M"};
   static const char *const kBRG[3] = {"G", "B", "R"};
@@ -162,6 +162,21 @@ bool TDevice::HasPanTilt2() const {
   return GetPan2Available() || GetTilt2Available() || GetFinePan2Available() || GetFineTilt2Available();
 }
 
+TChannelTypeDevice TDevice::GetChannelTypeDevice() const {
+  TChannelTypeDevice d;
+  d.OnlyFor3D = OnlyFor3D;
+  d.StartChannel = StartChannel;
+  d.ChannelCount = ChannelCount;
+  d.LEDFrame = FixType == ftLEDPanel || FixType == ftMovingPanel || FixType == ftRibalta ||
+               FixType == ftMovingPanelRound;
+  d.ConventionalDimmer = FixType == ftDimmer;
+  d.LedFrameStartChannel = LedFrameStartChannel;
+  d.LedFrameColorMode = LedFrameColorMode;
+  d.RoleAvailable = ChannelAvalability;
+  d.RoleChannel = ChannelType;
+  return d;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Channel names
 
@@ -181,16 +196,19 @@ void TDevice::pClearChannelNames() {
 
 void TDevice::pAutoChannelName(const QString &dimmerText) {
   switch (FixType) {
+  // Channels beyond the name lines cannot be named: the loops stop there, whatever count a
+  // file gives.
   case ftDimmer:
-    for (int c = 1; c <= ChannelCount; ++c)
+    for (int c = 1, last = std::min<int>(ChannelCount, ChannelDesc.size()); c <= last; ++c)
       if (TrimText(GetChannelName(c)).isEmpty())
         SetChannelName(c, dimmerText + QString::number(c));
     break;
   case ftLEDPanel:
     if (FLedFrameFillMode == 4)
       break;
-    for (int i = std::max(LedFrameStartChannel, 1); i <= ChannelCount; ++i)
-      if (const char *name = ledChannelName(LedFrameColorMode, i - LedFrameStartChannel + 1))
+    for (int i = std::max(LedFrameStartChannel, 1), last = std::min<int>(ChannelCount, ChannelDesc.size());
+         i <= last; ++i)
+      if (const char *name = ledChannelName(LedFrameColorMode, static_cast<int64_t>(i) - LedFrameStartChannel + 1))
         SetChannelName(i, QString::fromLatin1(name));
     break;
   default:
@@ -262,7 +280,7 @@ void TDevice::Recalc3DAngles(int32_t refreshInterval) {
   refreshInterval = std::max(refreshInterval, 1);
   Time3dPan = std::max(Time3dPan, 1);
   Time3dTilt = std::max(Time3dTilt, 1);
-  const int32_t clock = CLOCK_TIME.load(std::memory_order_relaxed);
+  const int64_t clock = CLOCK_TIME.load(std::memory_order_relaxed);
   FVisStepPan = Angle3DPan / (static_cast<double>(Time3dPan * clock) / refreshInterval);
   FVisStepTilt = Angle3DTilt / (static_cast<double>(Time3dTilt * clock) / refreshInterval);
 }

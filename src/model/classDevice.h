@@ -285,6 +285,8 @@ public:
   // Pan, fine pan, tilt or fine tilt available, and not the show's internal colour fixture.
   bool HasAnyPanTilt() const;
   bool HasPanTilt2() const;
+  // What the channel-type map needs of the fixture.
+  TChannelTypeDevice GetChannelTypeDevice() const;
 
   // --- Channel names.
   // Names the channels from the fixture's roles or pixel layout; dimmerText is the UI text

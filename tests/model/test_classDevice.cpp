@@ -3,6 +3,7 @@
 #include "model/DMXColors.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 TEST(Device, ConstructionDefaults) {
@@ -116,6 +117,33 @@ TEST(Device, PanTiltTests) {
   }
 }
 
+TEST(Device, FeedsTheChannelTypeMap) {
+  TDevice panel;
+  panel.FixType = ftMovingPanelRound;
+  panel.StartChannel = 11;
+  panel.ChannelCount = 20;
+  panel.LedFrameStartChannel = 3;
+  panel.LedFrameColorMode = 2;
+  panel.SetPanAvailable(true);
+  panel.SetPanChannel(1);
+  TDevice pack;
+  pack.FixType = ftDimmer;
+  pack.StartChannel = 24574;
+  pack.ChannelCount = 6;
+  const std::array<TChannelTypeDevice, 2> devices{panel.GetChannelTypeDevice(), pack.GetChannelTypeDevice()};
+  EXPECT_TRUE(devices[0].LEDFrame);
+  EXPECT_FALSE(devices[0].ConventionalDimmer);
+  EXPECT_TRUE(devices[1].ConventionalDimmer);
+  RefreshChannelTypesAndDefinitions(devices);
+  EXPECT_EQ(wpChannelType[11], CHANNEL_PAN);
+  EXPECT_EQ(wpChannelType[12], CHANNEL_OTHER);
+  EXPECT_EQ(wpChannelType[13], CHANNEL_LEDPANEL);
+  EXPECT_EQ(wpChannelType[32], CHANNEL_LEDPANEL);
+  EXPECT_EQ(wpChannelType[33], CHANNEL_OTHER);
+  EXPECT_EQ(wpChannelType[24576], CHANNEL_DIMMER);
+  RefreshChannelTypesAndDefinitions({});
+}
+
 TEST(Device, ConventionalDimmerNamesOnlyTheUnnamedChannels) {
   TDevice d;
   d.FixType = ftDimmer;
@@ -127,6 +155,16 @@ TEST(Device, ConventionalDimmerNamesOnlyTheUnnamedChannels) {
   EXPECT_EQ(d.ChannelDesc[0], "dimmer1");
   d.pClearChannelNames();
   EXPECT_EQ(d.ChannelDesc, (QStringList{"", "", "", ""}));
+
+  // A channel count from a bad file names what the lines hold, at once.
+  d.ChannelCount = std::numeric_limits<int32_t>::max();
+  d.pAutoChannelName();
+  EXPECT_EQ(d.ChannelDesc.size(), 4);
+  EXPECT_EQ(d.ChannelDesc[3], "dimmer4");
+  d.FixType = ftLEDPanel;
+  d.LedFrameStartChannel = std::numeric_limits<int32_t>::min();
+  d.pAutoChannelName();
+  EXPECT_EQ(d.ChannelDesc[3], "LED");
 }
 
 TEST(Device, RolesNameTheirChannelsTheHigherTypeWinning) {
