@@ -268,6 +268,13 @@ TEST(Macros, XmlRoundTripAndTolerantReading) {
   EXPECT_EQ(back.Macros[2]->MacroName, "");
   EXPECT_EQ(back.Macros[2]->MacroItems[0]->Value, 6);
 
+  // A universe addresses the channel in that 512-channel block of the fixture's channels.
+  auto universe = docWith(R"(<macros><macro><items><item channel="5" value="1" universe="1"/>
+      <item channel="5" value="1" universe="-3"/></items></macro></macros>)");
+  back.Define(DocumentElement(universe));
+  EXPECT_EQ(back.Macros[0]->MacroItems[0]->Channel, 517);
+  EXPECT_EQ(back.Macros[0]->MacroItems[1]->Channel, 5);
+
   auto bad = docWith(R"(<macros><macro macroname="A"><items><item value="4"/></items></macro></macros>)");
   EXPECT_THROW(back.Define(DocumentElement(bad)), EConvertError);
 }
