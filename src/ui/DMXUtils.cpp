@@ -1,0 +1,425 @@
+#include "ui/DMXUtils.h"
+
+#include "ui/uiTextsPending.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcDMXUtils, "veltrano.ui.utils")
+
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Strict integer conversion as the operator's texts have always been read: leading blanks,
+// an optional sign, decimal digits or "$"/"0x" hexadecimal, nothing after them.
+int strictStrToInt(const QString &text) {
+  int i = 0;
+  const int n = int(text.size());
+  while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+    ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  int base = 10;
+  if (i < n && text[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= n)
+    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  int64_t value = 0;
+  for (; i < n; ++i) {
+    const int digit = QChar(text[i]).digitValue();
+    const ushort u = text[i].unicode();
+    const bool ok = (u < 128) && digit >= 0 && digit < base;
+    int hex = -1;
+    if (!ok && base == 16 && u < 128) {
+      if (u >= 'a' && u <= 'f')
+        hex = u - 'a' + 10;
+      else if (u >= 'A' && u <= 'F')
+        hex = u - 'A' + 10;
+    }
+    if (!ok && hex < 0)
+      throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+    value = value * base + (ok ? digit : hex);
+    if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+      throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  }
+  if (negative)
+    value = -value;
+  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  return int(value);
+}
+
+std::mutex gBackendMutex;
+std::unique_ptr<IPowerOffBackend> gPowerOffBackend = std::make_unique<TSystemctlPowerOff>();
+
+std::mutex gDialogHookMutex;
+TMessageDialogHook gDialogHook;
+
+} // namespace
+
+// ---- numbers and values ----------------------------------------------------------------------
+
+bool RndBool(QRandomGenerator &generator) { return generator.bounded(3) == 2; }
+
+double RealValue(const QString &text, bool allowMinus) {
+  const bool hasMinus = text.contains(u'-');
+  QString s = text;
+  s.replace(u',', u'.');
+  QString kept;
+  kept.reserve(s.size());
+  for (QChar c : s)
+    if (isAsciiDigit(c) || c == u'.')
+      kept.append(c);
+  if (kept.trimmed().isEmpty())
+    kept = QStringLiteral("1");
+  bool ok = false;
+  double value = QLocale::c().toDouble(kept, &ok);
+  if (!ok)
+    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid floating point value");
+  if (allowMinus && hasMinus)
+    value = -value;
+  return value;
+}
+
+QString iif(const QVariant &condition, const QString &whenTrue, const QString &whenFalse) {
+  return condition.toBool() ? whenTrue : whenFalse;
+}
+
+int iifInt(bool condition, int whenTrue, int whenFalse) { return condition ? whenTrue : whenFalse; }
+
+int32_t PropMidiValue(uint8_t MIDIValue, int32_t RangeMin, int32_t RangeMax) {
+  // 32-bit arithmetic that wraps like the original integer maths instead of overflowing.
+  const auto range = int32_t(uint32_t(RangeMax) - uint32_t(RangeMin));
+  const auto product = int32_t(uint32_t(MIDIValue) * uint32_t(range));
+  return int32_t(uint32_t(RangeMin) + uint32_t(product / 127));
+}
+
+int ProportionalInt(int value, int valueMin, int valueMax, int resultMin, int resultMax) {
+  if (value < valueMin)
+    value = valueMin;
+  if (value > valueMax)
+    value = valueMax;
+  const double factor = double(resultMax - resultMin) / double(valueMax - valueMin);
+  const double scaled = std::trunc(double(value - valueMin) * factor);
+  int result = resultMin + int(scaled);
+  if (result < resultMin)
+    result = resultMin;
+  if (result > resultMax)
+    result = resultMax;
+  return result;
+}
+
+QString ConvertBytes(int64_t bytes) {
+  static const char *const units[] = {"Bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+  int i = 0;
+  while (i < 8 && double(bytes) > std::pow(1024.0, i + 1))
+    ++i;
+  QString number = QString::number(double(bytes) / std::pow(1024.0, i), 'f', 2);
+  while (number.endsWith(u'0'))
+    number.chop(1);
+  if (number.endsWith(u'.'))
+    number.chop(1);
+  if (number == QLatin1String("-0"))
+    number = QStringLiteral("0");
+  return number + u' ' + QLatin1String(units[i]);
+}
+
+int32_t GetFileSizeInBytes(const QString &fileName) {
+  QFileInfo info(fileName);
+  if (!info.exists() || !info.isFile())
+    return -1;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return 0;
+  return int32_t(uint32_t(uint64_t(file.size()) & 0xFFFFFFFFu));
+}
+
+// ---- texts and tokens --------------------------------------------------------------------------
+
+QString NextToken(QString &text, const QString &separator) {
+  const qsizetype p = separator.isEmpty() ? -1 : text.indexOf(separator);
+  if (p < 0) {
+    QString all = text;
+    text.clear();
+    return all;
+  }
+  QString token = text.left(p);
+  text = text.mid(p + 1);
+  return token;
+}
+
+QString GetIPPort(const QString &description) {
+  const qsizetype open = description.indexOf(u'(');
+  const qsizetype close = description.indexOf(u')', open < 0 ? 0 : open);
+  if (close < 0)
+    return QString();
+  return description.mid(open + 1, close - open - 1);
+}
+
+int GetIntPort(const QString &description) {
+  QString inner = GetIPPort(description);
+  if (inner.left(3).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0)
+    inner.remove(0, 3);
+  if (inner.isEmpty())
+    return 0;
+  return strictStrToInt(inner);
+}
+
+// ---- IPv4 --------------------------------------------------------------------------------------
+
+void parseIP(const QString &text, int &n1, int &n2, int &n3, int &n4) {
+  n1 = n2 = n3 = n4 = -1;
+  if (text.isEmpty())
+    return;
+  QString s = text + u'.';
+  int index = 0;
+  while (!s.isEmpty() && s.contains(u'.')) {
+    const qsizetype p = s.indexOf(u'.');
+    int value = 0;
+    try {
+      value = strictStrToInt(s.left(p));
+    } catch (const std::invalid_argument &) {
+      return;
+    }
+    switch (index) {
+    case 0: n1 = value; break;
+    case 1: n2 = value; break;
+    case 2: n3 = value; break;
+    case 3: n4 = value; break;
+    default: break;
+    }
+    ++index;
+    s = s.mid(p + 1);
+  }
+}
+
+bool validateIP(const QString &text) {
+  // A dotted address starts with a digit; without this "+1.2.3.4" or "$1.2.3.4" would pass,
+  // because the number parser also reads signs and hexadecimal.
+  if (text.isEmpty() || !isAsciiDigit(text[0]))
+    return false;
+  int dots = 0;
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    const QChar next = text[i + 1];
+    if (text[i] == u'.') {
+      if (!isAsciiDigit(next))
+        return false;
+      if (++dots > 3)
+        return false;
+    }
+    if (!isAsciiDigit(next) && next != u'.')
+      return false;
+  }
+  if (dots != 3)
+    return false;
+  int n[4];
+  parseIP(text, n[0], n[1], n[2], n[3]);
+  for (int v : n)
+    if (v < 0 || v > 255)
+      return false;
+  return true;
+}
+
+QString GetIPAddress() {
+  const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
+  for (const QHostAddress &address : info.addresses())
+    if (address.protocol() == QAbstractSocket::IPv4Protocol)
+      return address.toString();
+  return QStringLiteral("0.0.0.0");
+}
+
+// ---- switching the computer off ----------------------------------------------------------------
+
+void TSystemctlPowerOff::PowerOff() {
+  if (!QProcess::startDetached(QStringLiteral("systemctl"), {QStringLiteral("poweroff")}))
+    qCWarning(lcDMXUtils) << "could not start systemctl poweroff";
+}
+
+std::unique_ptr<IPowerOffBackend> SetPowerOffBackend(std::unique_ptr<IPowerOffBackend> backend) {
+  std::lock_guard lock(gBackendMutex);
+  std::swap(backend, gPowerOffBackend);
+  return backend;
+}
+
+void TurnWindowsOff() {
+  std::lock_guard lock(gBackendMutex);
+  if (gPowerOffBackend)
+    gPowerOffBackend->PowerOff();
+}
+
+// ---- page and scene names ----------------------------------------------------------------------
+
+QString GetScenePageDescription(int page, bool cr) {
+  static const char *const prefixes[] = {"", "S", "C", "CS"};
+  if (page < 0 || page > 39)
+    return QString::number(page + 1);
+  const int bank = page / 10;
+  const QString number = QString::number(page % 10 + 1);
+  if (bank == 0)
+    return number;
+  return QLatin1String(prefixes[bank]) + (cr ? QStringLiteral("\r\n") : QString()) + number;
+}
+
+QString GetStateDescription(int page, int state) {
+  QString result = GetScenePageDescription(page, false);
+  if (state >= 0 && state < sceneKeys.size())
+    result += u' ' + sceneKeys[state];
+  return result;
+}
+
+QString GetStateDescriptionForExtraFunction(bool hasScene, int pageIndex, int stateIndex,
+                                            const QString &stateName) {
+  if (!hasScene)
+    return u'[' + uitx::lNone() + u']';
+  const QString place = u'[' + GetStateDescription(pageIndex, stateIndex) + u']';
+  const QString name = stateName.trimmed();
+  return name.isEmpty() ? place : place + QStringLiteral(" - ") + name;
+}
+
+// ---- show file versions ------------------------------------------------------------------------
+
+TMessageDialogHook InstallMessageDialogHook(TMessageDialogHook hook) {
+  std::lock_guard lock(gDialogHookMutex);
+  std::swap(hook, gDialogHook);
+  return hook;
+}
+
+int ShowMessageDialog(const TMessageDialogRequest &request) {
+  TMessageDialogHook hook;
+  {
+    std::lock_guard lock(gDialogHookMutex);
+    hook = gDialogHook;
+  }
+  if (hook)
+    return hook(request);
+  qCInfo(lcDMXUtils).noquote() << "message window (default answer" << request.DefaultResult
+                               << "):" << request.PromptText;
+  return request.DefaultResult;
+}
+
+namespace {
+// A version text in runs: a run of digits, or one other character.
+QStringList versionRuns(const QString &text) {
+  QStringList runs;
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype j = i + 1;
+    if (isAsciiDigit(text[i]))
+      while (j < text.size() && isAsciiDigit(text[j]))
+        ++j;
+    runs << text.mid(i, j - i);
+    i = j;
+  }
+  return runs;
+}
+
+int compareNumbers(QString a, QString b) {
+  while (a.size() > 1 && a.startsWith(u'0'))
+    a.remove(0, 1);
+  while (b.size() > 1 && b.startsWith(u'0'))
+    b.remove(0, 1);
+  if (a.size() != b.size())
+    return a.size() < b.size() ? -1 : 1;
+  return a.compare(b);
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+} // namespace
+
+int CompareVersionText(const QString &a, const QString &b) {
+  // The old numbering wrote versions as bare digits ("54" is 5.4, "100" is 1.00): those order
+  // digit by digit, like their text.
+  if ((!a.isEmpty() && isAsciiDigit(a[0])) || (!b.isEmpty() && isAsciiDigit(b[0])) || a.isEmpty() ||
+      b.isEmpty())
+    return sign(a.compare(b));
+  const QStringList ra = versionRuns(a), rb = versionRuns(b);
+  for (qsizetype i = 0; i < ra.size() && i < rb.size(); ++i) {
+    const bool da = isAsciiDigit(ra[i][0]), db = isAsciiDigit(rb[i][0]);
+    const int c = (da && db) ? compareNumbers(ra[i], rb[i]) : sign(ra[i].compare(rb[i]));
+    if (c != 0)
+      return c;
+  }
+  if (ra.size() != rb.size())
+    return ra.size() < rb.size() ? -1 : 1;
+  return 0;
+}
+
+QString StoredVersionText(const QString &programVersion) {
+  QString v = programVersion;
+  v.replace(QLatin1String("202"), QLatin1String("X"));
+  return v;
+}
+
+namespace {
+// The name of the copy of an old show: beside it, "<name>_<version>.show". The version comes
+// from the file itself, so it may not bring path separators into the name; an existing file of
+// that name is kept and the copy takes the next free " (n)" name.
+QString oldShowCopyName(const QString &filename, const QString &version) {
+  QString safeVersion = version;
+  for (QChar &c : safeVersion)
+    if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+      c = u'_';
+  const QString dir = filename.left(filename.lastIndexOf(u'/') + 1);
+  const QString stem = dir + QFileInfo(filename).completeBaseName() + u'_' + safeVersion;
+  QString name = stem + QStringLiteral(".show");
+  for (int n = 2; QFileInfo::exists(name); ++n) {
+    if (n > 999)
+      return QString();
+    name = stem + QStringLiteral(" (%1).show").arg(n);
+  }
+  return name;
+}
+} // namespace
+
+bool verifyFileVersion(const QString &version, const QString &filename,
+                       bool &LoadDefaultWizardTemplates, const QString &localVersion) {
+  LoadDefaultWizardTemplates = false;
+  if (CompareVersionText(version, StoredVersionText(localVersion)) > 0) {
+    TMessageDialogRequest request;
+    request.PromptText = uitx::lErrInvalidVersion();
+    request.Title = uitx::lAttention();
+    request.ButtonCount = 2;
+    request.Button1Caption = uitx::lYes();
+    request.Button1ModalResult = mrYes;
+    request.Button2Caption = uitx::lNo();
+    request.Button2ModalResult = mrNo;
+    request.DefaultResult = mrNo;
+    return ShowMessageDialog(request) == mrYes;
+  }
+  if (CompareVersionText(version, QStringLiteral("54")) <= 0) {
+    LoadDefaultWizardTemplates = true;
+    const QString copyName = oldShowCopyName(filename, version);
+    if (!copyName.isEmpty() && QFile::copy(filename, copyName)) {
+      pMsg(uitx::lVersion54Warning() + copyName);
+    } else {
+      // No copy was made: warn about the wizards without claiming a copy (the text's last line).
+      qCWarning(lcDMXUtils).noquote() << "could not copy the old show" << filename << "to" << copyName;
+      QString warning = uitx::lVersion54Warning();
+      while (warning.endsWith(u'\r'))
+        warning.chop(1);
+      const qsizetype lastLine = warning.lastIndexOf(u'\r');
+      if (lastLine > 0)
+        warning.truncate(lastLine);
+      pMsg(warning);
+    }
+  }
+  return true;
+}
