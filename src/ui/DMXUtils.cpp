@@ -1,5 +1,6 @@
 #include "ui/DMXUtils.h"
 
+#include "platform/Rtl.h"
 #include "ui/uiTextsPending.h"
 
 #include <QDir>
@@ -11,62 +12,13 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <cmath>
-#include <limits>
 #include <mutex>
-#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcDMXUtils, "veltrano.ui.utils")
 
 namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// Strict integer conversion as the operator's texts have always been read: leading blanks,
-// an optional sign, decimal digits or "$"/"0x" hexadecimal, nothing after them.
-int strictStrToInt(const QString &text) {
-  int i = 0;
-  const int n = int(text.size());
-  while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-    ++i;
-  bool negative = false;
-  if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  int base = 10;
-  if (i < n && text[i] == u'$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= n)
-    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-  int64_t value = 0;
-  for (; i < n; ++i) {
-    const int digit = QChar(text[i]).digitValue();
-    const ushort u = text[i].unicode();
-    const bool ok = (u < 128) && digit >= 0 && digit < base;
-    int hex = -1;
-    if (!ok && base == 16 && u < 128) {
-      if (u >= 'a' && u <= 'f')
-        hex = u - 'a' + 10;
-      else if (u >= 'A' && u <= 'F')
-        hex = u - 'A' + 10;
-    }
-    if (!ok && hex < 0)
-      throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-    value = value * base + (ok ? digit : hex);
-    if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-      throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-  }
-  if (negative)
-    value = -value;
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-  return int(value);
-}
 
 std::mutex gBackendMutex;
 std::unique_ptr<IPowerOffBackend> gPowerOffBackend = std::make_unique<TSystemctlPowerOff>();
@@ -78,7 +30,7 @@ TMessageDialogHook gDialogHook;
 
 // ---- numbers and values ----------------------------------------------------------------------
 
-bool RndBool(QRandomGenerator &generator) { return generator.bounded(3) == 2; }
+bool RndBool(TRandomGenerator &generator) { return generator.Random(3) == 2; }
 
 double RealValue(const QString &text, bool allowMinus) {
   const bool hasMinus = text.contains(u'-');
@@ -94,7 +46,7 @@ double RealValue(const QString &text, bool allowMinus) {
   bool ok = false;
   double value = QLocale::c().toDouble(kept, &ok);
   if (!ok)
-    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid floating point value");
+    throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
   if (allowMinus && hasMinus)
     value = -value;
   return value;
@@ -181,7 +133,7 @@ int GetIntPort(const QString &description) {
     inner.remove(0, 3);
   if (inner.isEmpty())
     return 0;
-  return strictStrToInt(inner);
+  return StrToInt(inner);
 }
 
 // ---- IPv4 --------------------------------------------------------------------------------------
@@ -196,8 +148,8 @@ void parseIP(const QString &text, int &n1, int &n2, int &n3, int &n4) {
     const qsizetype p = s.indexOf(u'.');
     int value = 0;
     try {
-      value = strictStrToInt(s.left(p));
-    } catch (const std::invalid_argument &) {
+      value = StrToInt(s.left(p));
+    } catch (const EConvertError &) {
       return;
     }
     switch (index) {

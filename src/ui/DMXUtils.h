@@ -5,8 +5,9 @@
 // in platform/MessageHooks.h and are re-exported here for the callers of this unit.
 
 #include "platform/MessageHooks.h"
+#include "platform/Random.h"
+#include "platform/Rtl.h"
 
-#include <QRandomGenerator>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -23,12 +24,12 @@ inline constexpr int mrNo = 7;
 // ---- numbers and values ----------------------------------------------------------------------
 
 // True one time in three (a uniform draw of 0, 1 or 2 gives 2).
-bool RndBool(QRandomGenerator &generator = *QRandomGenerator::global());
+bool RndBool(TRandomGenerator &generator = GlobalRandom());
 
 // Reads a number the operator typed in any notation: "." and "," are both decimal separators,
 // every other character but digits is dropped ("12,5 %" gives 12.5), nothing left gives 1, and
 // a "-" anywhere negates when allowMinus is set. More than one separator left ("1.234,5")
-// throws std::invalid_argument.
+// throws EConvertError.
 double RealValue(const QString &text, bool allowMinus);
 
 QString iif(const QVariant &condition, const QString &whenTrue, const QString &whenFalse);
@@ -56,7 +57,7 @@ QString NextToken(QString &text, const QString &separator);
 // "10.0.0.1"); empty without ")".
 QString GetIPPort(const QString &description);
 // The port number inside the brackets ("USB (COM7)" gives 7); empty brackets give 0; anything
-// else that is no integer throws std::invalid_argument.
+// else that is no integer throws EConvertError.
 int GetIntPort(const QString &description);
 
 // ---- IPv4 --------------------------------------------------------------------------------------

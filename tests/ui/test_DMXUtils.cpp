@@ -15,8 +15,8 @@ TEST(DMXUtils, RealValueReadsAnyNotation) {
                {".5", false, 0.5}};
   for (const auto &c : cases)
     EXPECT_DOUBLE_EQ(RealValue(QString::fromUtf8(c.text), c.allowMinus), c.expected) << c.text;
-  EXPECT_THROW(RealValue("1.234,5", false), std::invalid_argument);
-  EXPECT_THROW(RealValue(".", false), std::invalid_argument);
+  EXPECT_THROW(RealValue("1.234,5", false), EConvertError);
+  EXPECT_THROW(RealValue(".", false), EConvertError);
 }
 
 TEST(DMXUtils, ValidateIP) {
@@ -56,7 +56,7 @@ TEST(DMXUtils, Scaling) {
 }
 
 TEST(DMXUtils, RndBoolIsTrueOneTimeInThree) {
-  QRandomGenerator generator(42);
+  TRandomGenerator generator(42);
   int trues = 0;
   for (int i = 0; i < 3000; ++i)
     trues += RndBool(generator);
@@ -85,7 +85,7 @@ TEST(DMXUtils, TokensAndPorts) {
   EXPECT_EQ(GetIntPort("(com3)"), 3);
   EXPECT_EQ(GetIntPort("Device"), 0);
   EXPECT_EQ(GetIntPort("Port ()"), 0);
-  EXPECT_THROW(GetIntPort("Net (10.0.0.1)"), std::invalid_argument);
+  EXPECT_THROW(GetIntPort("Net (10.0.0.1)"), EConvertError);
 }
 
 TEST(DMXUtils, FileSize) {
