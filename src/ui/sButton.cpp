@@ -1,0 +1,4 @@
+#include "ui/sButton.h"
+
+TsButton::TsButton(QWidget *parent) : QPushButton(parent) {
+}

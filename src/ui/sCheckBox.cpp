@@ -1,0 +1,4 @@
+#include "ui/sCheckBox.h"
+
+TsCheckBox::TsCheckBox(QWidget *parent) : QCheckBox(parent) {
+}

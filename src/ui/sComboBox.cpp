@@ -1,0 +1,4 @@
+#include "ui/sComboBox.h"
+
+TsComboBox::TsComboBox(QWidget *parent) : QComboBox(parent) {
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's file dialogs: open, save and open-picture. Thin subclasses so that every window
+// refers to the program's classes.
+
+#include <QFileDialog>
+
+class TsOpenDialog : public QFileDialog {
+  Q_OBJECT
+public:
+  explicit TsOpenDialog(QWidget *parent = nullptr);
+};
+
+class TsSaveDialog : public QFileDialog {
+  Q_OBJECT
+public:
+  explicit TsSaveDialog(QWidget *parent = nullptr);
+};
+
+// An open dialog whose filter offers the picture formats the program reads.
+class TsOpenPictureDialog : public QFileDialog {
+  Q_OBJECT
+public:
+  explicit TsOpenPictureDialog(QWidget *parent = nullptr);
+};

@@ -1,0 +1,4 @@
+#include "ui/sEdit.h"
+
+TsEdit::TsEdit(QWidget *parent) : QLineEdit(parent) {
+}

@@ -1,0 +1,4 @@
+#include "ui/sGroupBox.h"
+
+TsGroupBox::TsGroupBox(QWidget *parent) : QGroupBox(parent) {
+}

@@ -1,0 +1,4 @@
+#include "ui/sLabel.h"
+
+TsLabel::TsLabel(QWidget *parent) : QLabel(parent) {
+}

@@ -1,0 +1,4 @@
+#include "ui/sListBox.h"
+
+TsListBox::TsListBox(QWidget *parent) : QListWidget(parent) {
+}

@@ -1,0 +1,4 @@
+#include "ui/sMemo.h"
+
+TsMemo::TsMemo(QWidget *parent) : QPlainTextEdit(parent) {
+}

@@ -1,0 +1,4 @@
+#include "ui/sPageControl.h"
+
+TsPageControl::TsPageControl(QWidget *parent) : QTabWidget(parent) {
+}

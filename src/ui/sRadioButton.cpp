@@ -1,0 +1,4 @@
+#include "ui/sRadioButton.h"
+
+TsRadioButton::TsRadioButton(QWidget *parent) : QRadioButton(parent) {
+}

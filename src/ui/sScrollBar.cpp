@@ -1,0 +1,4 @@
+#include "ui/sScrollBar.h"
+
+TsScrollBar::TsScrollBar(QWidget *parent) : QScrollBar(parent) {
+}

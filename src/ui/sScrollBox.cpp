@@ -1,0 +1,4 @@
+#include "ui/sScrollBox.h"
+
+TsScrollBox::TsScrollBox(QWidget *parent) : QScrollArea(parent) {
+}

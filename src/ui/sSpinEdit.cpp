@@ -1,0 +1,4 @@
+#include "ui/sSpinEdit.h"
+
+TsSpinEdit::TsSpinEdit(QWidget *parent) : QSpinBox(parent) {
+}

@@ -1,0 +1,4 @@
+#include "ui/sSplitter.h"
+
+TsSplitter::TsSplitter(QWidget *parent) : QSplitter(parent) {
+}

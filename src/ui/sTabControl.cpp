@@ -1,0 +1,4 @@
+#include "ui/sTabControl.h"
+
+TsTabControl::TsTabControl(QWidget *parent) : QTabBar(parent) {
+}

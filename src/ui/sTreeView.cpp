@@ -1,0 +1,4 @@
+#include "ui/sTreeView.h"
+
+TsTreeView::TsTreeView(QWidget *parent) : QTreeWidget(parent) {
+}
