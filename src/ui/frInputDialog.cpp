@@ -1,0 +1,55 @@
+#include "ui/frInputDialog.h"
+
+#include "ui/DMXUtils.h"
+#include "ui/ScreenDPI.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sEdit.h"
+#include "ui/sLabel.h"
+#include "ui/uiTextsPending.h"
+
+TfrmInputDialog::TfrmInputDialog(QWidget *parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(282, 141);
+  lbPromptText = new TsLabel(this);
+  lbPromptText->setGeometry(8, 8, 266, 36);
+  lbPromptText->setAlignment(Qt::AlignCenter);
+  lbPromptText->setWordWrap(true);
+  edValueText = new TsEdit(this);
+  edValueText->setGeometry(8, 48, 266, 24);
+  ckOption = new TsCheckBox(this);
+  ckOption->setGeometry(8, 76, 266, 20);
+  ckOption->hide();
+  btOk = new TsButton(this);
+  btOk->setGeometry(56, 104, 80, 28);
+  btOk->setDefault(true);
+  btCancel = new TsButton(this);
+  btCancel->setGeometry(146, 104, 80, 28);
+  connect(btOk, &QPushButton::clicked, this, &TfrmInputDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &TfrmInputDialog::reject);
+  HDPIResizeButtons(this);
+}
+
+void TfrmInputDialog::FormActivate() {
+  btOk->setText(uitx::lOk());
+  btCancel->setText(uitx::lCancel());
+  edValueText->setText(ValueText);
+  edValueText->selectAll();
+  lbPromptText->setText(PromptText);
+  if (!ckOption->isHidden())
+    ckOption->adjustSize();
+}
+
+void TfrmInputDialog::showEvent(QShowEvent *event) {
+  FormActivate();
+  QDialog::showEvent(event);
+  edValueText->setFocus();
+}
+
+void TfrmInputDialog::accept() {
+  ValueText = edValueText->text();
+  done(mrOk);
+}
+
+void TfrmInputDialog::reject() { done(mrCancel); }

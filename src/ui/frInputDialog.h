@@ -1,0 +1,34 @@
+#pragma once
+// TfrmInputDialog: asks for one line of text (a name or a new name). The caller sets the title,
+// PromptText and ValueText, runs exec() and reads ValueText when the result is mrOk. Derived
+// dialogs may show ckOption.
+
+#include <QDialog>
+
+class TsLabel;
+class TsEdit;
+class TsButton;
+class TsCheckBox;
+
+class TfrmInputDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmInputDialog(QWidget *parent = nullptr);
+
+  QString PromptText;
+  QString ValueText;
+
+  TsLabel *lbPromptText;
+  TsEdit *edValueText;
+  TsButton *btOk;
+  TsButton *btCancel;
+  TsCheckBox *ckOption;
+
+  // Captions, the value (all selected, so typing replaces it) and the prompt into the controls.
+  void FormActivate();
+  void accept() override;
+  void reject() override;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+};

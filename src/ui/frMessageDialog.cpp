@@ -1,0 +1,172 @@
+#include "ui/frMessageDialog.h"
+
+#include "ui/ScreenDPI.h"
+#include "ui/sButton.h"
+#include "ui/sLabel.h"
+#include "ui/uiTextsPending.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QThread>
+
+TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(401, 163);
+  lbPromptText = new TsLabel(this);
+  lbPromptText->setGeometry(8, 24, 385, 88);
+  lbPromptText->setAlignment(Qt::AlignCenter);
+  lbPromptText->setWordWrap(true);
+  btOk = new TsButton(this);
+  b2 = new TsButton(this);
+  b3 = new TsButton(this);
+  int left = 24;
+  for (TsButton *b : {btOk, b2, b3}) {
+    b->setGeometry(left, 120, 104, 30);
+    b->setAutoDefault(false);
+    left += 124;
+  }
+  connect(btOk, &QPushButton::clicked, this, [this] { pressed(Button1ModalResult); });
+  connect(b2, &QPushButton::clicked, this, [this] { pressed(Button2ModalResult); });
+  connect(b3, &QPushButton::clicked, this, [this] { pressed(Button3ModalResult); });
+  HDPIResizeButtons(this);
+}
+
+void TfrmMessageDialog::pressed(int modalResult) {
+  if (modalResult != mrNone)
+    done(modalResult);
+}
+
+void TfrmMessageDialog::reject() { done(mrCancel); }
+
+void TfrmMessageDialog::FormActivate() {
+  btOk->setText(Button1Caption);
+  b2->setText(Button2Caption);
+  b3->setText(Button3Caption);
+  lbPromptText->setText(PromptText);
+  // The whole window's width, borders included; 20 pixels between buttons.
+  const int W = frameGeometry().width();
+  const int w1 = btOk->width(), w2 = b2->width(), w3 = b3->width();
+  if (ButtonCount == 1) {
+    btOk->show();
+    b2->hide();
+    b3->hide();
+    btOk->move((W - w1) / 2, btOk->y());
+  } else if (ButtonCount == 2) {
+    btOk->show();
+    b2->show();
+    b3->hide();
+    const int L = (W - w1 - w2 - 20) / 2;
+    btOk->move(L, btOk->y());
+    b2->move(L + w1 + 20, b2->y());
+  } else {
+    btOk->show();
+    b2->show();
+    b3->show();
+    const int L = (W - w1 - w2 - w3 - 40) / 2;
+    btOk->move(L, btOk->y());
+    b2->move(L + w1 + 20, b2->y());
+    b3->move(L + w1 + w2 + 40, b3->y());
+  }
+}
+
+void TfrmMessageDialog::showEvent(QShowEvent *event) {
+  FormActivate();
+  QDialog::showEvent(event);
+  btOk->setFocus();
+}
+
+void TfrmMessageDialog::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // Esc presses the cancel button, and nothing while it is hidden.
+    if (!b3->isHidden())
+      b3->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+int ExecuteMessageDialog(const TMessageDialogRequest &request) {
+  TfrmMessageDialog dialog;
+  dialog.setWindowTitle(request.Title);
+  dialog.PromptText = request.PromptText;
+  dialog.ButtonCount = request.ButtonCount;
+  dialog.Button1Caption = request.Button1Caption;
+  dialog.Button1ModalResult = request.Button1ModalResult;
+  dialog.Button2Caption = request.Button2Caption;
+  dialog.Button2ModalResult = request.Button2ModalResult;
+  dialog.Button3Caption = request.Button3Caption;
+  dialog.Button3ModalResult = request.Button3ModalResult;
+  return dialog.exec();
+}
+
+Q_LOGGING_CATEGORY(lcMessageDialog, "veltrano.ui.messages")
+
+namespace {
+bool onGuiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+QString applicationMainTitle() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow *>(w))
+      return w->windowTitle();
+  return QString();
+}
+} // namespace
+
+void InstallMessageDialogs(std::function<QString()> mainTitle) {
+  if (!mainTitle)
+    mainTitle = applicationMainTitle;
+  auto oneButton = [](const QString &text, const QString &title) {
+    TMessageDialogRequest r;
+    r.PromptText = text;
+    r.Title = title;
+    r.ButtonCount = 1;
+    r.Button1Caption = uitx::lOk();
+    r.Button1ModalResult = mrOk;
+    ExecuteMessageDialog(r);
+  };
+  // Windows live on the user-interface thread: a message from another thread is shown there
+  // later, and a question from another thread takes Cancel (waiting for the operator could stall
+  // that thread, or deadlock with a user-interface thread that waits for it).
+  TMessageHooks hooks;
+  hooks.err = [oneButton](const QString &text) {
+    if (onGuiThread())
+      oneButton(text, QString());
+    else
+      QMetaObject::invokeMethod(qApp, [oneButton, text] { oneButton(text, QString()); }, Qt::QueuedConnection);
+  };
+  hooks.msg = [oneButton, mainTitle](const QString &text) {
+    if (onGuiThread())
+      oneButton(text, mainTitle());
+    else
+      QMetaObject::invokeMethod(qApp, [oneButton, mainTitle, text] { oneButton(text, mainTitle()); },
+                                Qt::QueuedConnection);
+  };
+  hooks.question = [mainTitle](const QString &text) {
+    if (!onGuiThread()) {
+      qCWarning(lcMessageDialog).noquote() << "question outside the user-interface thread answered Cancel:" << text;
+      return false;
+    }
+    TMessageDialogRequest r;
+    r.PromptText = text;
+    r.Title = mainTitle();
+    r.ButtonCount = 2;
+    r.Button1Caption = uitx::lOk();
+    r.Button1ModalResult = mrOk;
+    r.Button2Caption = uitx::lCancel();
+    r.Button2ModalResult = mrCancel;
+    return ExecuteMessageDialog(r) == mrOk;
+  };
+  InstallMessageHooks(hooks);
+  InstallMessageDialogHook([](const TMessageDialogRequest &request) {
+    if (!onGuiThread()) {
+      qCWarning(lcMessageDialog).noquote()
+          << "message window outside the user-interface thread took its default:" << request.PromptText;
+      return request.DefaultResult;
+    }
+    return ExecuteMessageDialog(request);
+  });
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The program's one modal message window: a message and one, two or three buttons whose captions
+// and results the caller chooses. pErr, pMsg and fQuestion show it once InstallMessageDialogs
+// has run; windows that need Yes/No or three choices fill its fields themselves.
+
+#include "ui/DMXUtils.h"
+
+#include <QDialog>
+#include <functional>
+
+class TsLabel;
+class TsButton;
+
+class TfrmMessageDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmMessageDialog(QWidget *parent = nullptr);
+
+  QString PromptText;
+  int ButtonCount = 1; // 1, 2 or 3; any other value shows three
+  QString Button1Caption;
+  int Button1ModalResult = mrOk;
+  QString Button2Caption;
+  int Button2ModalResult = mrCancel;
+  QString Button3Caption;
+  int Button3ModalResult = mrCancel;
+
+  TsLabel *lbPromptText;
+  TsButton *btOk;
+  TsButton *b2;
+  TsButton *b3; // the cancel button: Esc presses it while it shows
+
+  // Copies the fields into the controls and lays the buttons out (also done when shown).
+  void FormActivate();
+  // Closing by the close box (or Esc without a cancel button shown) ends with Cancel.
+  void reject() override;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void pressed(int modalResult);
+};
+
+// Shows a request in the message window and returns the pressed button's result.
+int ExecuteMessageDialog(const TMessageDialogRequest &request);
+
+// Makes pErr, pMsg, fQuestion and ShowMessageDialog show the message window. mainTitle gives the
+// title of notices and questions (the main window's current title); without it the title of the
+// application's main window is looked up.
+void InstallMessageDialogs(std::function<QString()> mainTitle = {});

@@ -1,0 +1,326 @@
+#include "ui/frColorDialog.h"
+#include "ui/frInputDialog.h"
+#include "ui/frListOrganize.h"
+#include "ui/frMessageDialog.h"
+#include "ui/frProgress.h"
+#include "ui/frWait.h"
+#include "ui/frWaitWebServer.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sEdit.h"
+#include "ui/sLabel.h"
+#include "ui/sListBox.h"
+#include "ui/sBitBtn.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs `act` on the modal window as soon as it shows (the modal loop keeps running meanwhile).
+template <class TDialog>
+void whenShown(std::function<void(TDialog *)> act) {
+  auto tries = std::make_shared<int>(0);
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [act, tries, poll] {
+    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
+      act(d);
+      return;
+    }
+    if (++*tries < 200)
+      QTimer::singleShot(5, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+struct DialogsInstalled {
+  TMessageHooks previousHooks = InstallMessageHooks({});
+  TMessageDialogHook previousDialog = InstallMessageDialogHook(nullptr);
+  DialogsInstalled() { InstallMessageDialogs([] { return QStringLiteral("Main - show.show"); }); }
+  ~DialogsInstalled() {
+    InstallMessageHooks(previousHooks);
+    InstallMessageDialogHook(previousDialog);
+  }
+};
+} // namespace
+
+TEST(MessageDialog, ButtonLayout) {
+  struct Case {
+    int count;
+    bool b2, b3;
+  } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}, {0, true, true}, {4, true, true}};
+  for (const auto &c : cases) {
+    TfrmMessageDialog d;
+    d.ButtonCount = c.count;
+    d.Button1Caption = "&OK";
+    d.PromptText = "";
+    d.show();
+    const int W = d.frameGeometry().width();
+    EXPECT_GE(W, 401);
+    EXPECT_FALSE(d.btOk->isHidden());
+    EXPECT_EQ(!d.b2->isHidden(), c.b2) << c.count;
+    EXPECT_EQ(!d.b3->isHidden(), c.b3) << c.count;
+    if (c.count == 1) {
+      EXPECT_EQ(d.btOk->x(), (W - 104) / 2);
+    } else if (c.count == 2) {
+      const int L = (W - 208 - 20) / 2;
+      EXPECT_EQ(d.btOk->x(), L);
+      EXPECT_EQ(d.b2->x(), L + 124);
+    } else {
+      const int L = (W - 312 - 40) / 2;
+      EXPECT_EQ(d.btOk->x(), L);
+      EXPECT_EQ(d.b2->x(), L + 124);
+      EXPECT_EQ(d.b3->x(), L + 248);
+    }
+    EXPECT_EQ(d.btOk->y(), 120);
+    EXPECT_EQ(d.lbPromptText->text(), "");
+    EXPECT_EQ(d.btOk->text(), "&OK");
+  }
+}
+
+TEST(MessageDialog, ReturnsThePressedButtonsResult) {
+  for (int pressed = 1; pressed <= 3; ++pressed) {
+    TMessageDialogRequest r;
+    r.PromptText = "Save?";
+    r.ButtonCount = 3;
+    r.Button1Caption = "Yes";
+    r.Button1ModalResult = mrYes;
+    r.Button2Caption = "No";
+    r.Button2ModalResult = mrNo;
+    r.Button3Caption = "Cancel";
+    r.Button3ModalResult = mrCancel;
+    whenShown<TfrmMessageDialog>([pressed](TfrmMessageDialog *d) {
+      EXPECT_EQ(d->lbPromptText->text(), "Save?");
+      (pressed == 1 ? d->btOk : pressed == 2 ? d->b2 : d->b3)->click();
+    });
+    const int expected[] = {mrYes, mrNo, mrCancel};
+    EXPECT_EQ(ExecuteMessageDialog(r), expected[pressed - 1]);
+  }
+}
+
+TEST(MessageDialog, EscPressesTheCancelButtonOnlyWhenItShows) {
+  TMessageDialogRequest r;
+  r.ButtonCount = 3;
+  r.Button3ModalResult = mrNo;
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+  EXPECT_EQ(ExecuteMessageDialog(r), mrNo);
+
+  r.ButtonCount = 2;
+  r.Button2ModalResult = mrNo;
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(d->isVisible()); // nothing pressed
+    d->b2->click();
+  });
+  EXPECT_EQ(ExecuteMessageDialog(r), mrNo);
+}
+
+TEST(MessageDialog, HooksShowTheWindow) {
+  DialogsInstalled installed;
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
+    EXPECT_EQ(d->windowTitle(), "");
+    EXPECT_EQ(d->lbPromptText->text(), "Disk full");
+    EXPECT_TRUE(d->b2->isHidden());
+    EXPECT_EQ(d->btOk->text(), "&OK");
+    d->btOk->click();
+  });
+  pErr("Disk full");
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
+    EXPECT_EQ(d->windowTitle(), "Main - show.show");
+    d->btOk->click();
+  });
+  pMsg("Saved");
+
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
+    EXPECT_EQ(d->windowTitle(), "Main - show.show");
+    EXPECT_EQ(d->btOk->text(), "&OK");
+    EXPECT_EQ(d->b2->text(), "&Cancel");
+    EXPECT_TRUE(d->b3->isHidden());
+    d->btOk->click();
+  });
+  EXPECT_TRUE(fQuestion("Delete?"));
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) { d->b2->click(); });
+  EXPECT_FALSE(fQuestion("Delete?"));
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) { d->close(); }); // the close box
+  EXPECT_FALSE(fQuestion("Delete?"));
+}
+
+TEST(MessageDialog, VersionQuestionUsesYesAndNo) {
+  DialogsInstalled installed;
+  QTemporaryDir dir;
+  bool loadTemplates = false;
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
+    EXPECT_EQ(d->windowTitle(), "Attention");
+    EXPECT_EQ(d->btOk->text(), "Yes");
+    EXPECT_EQ(d->b2->text(), "No");
+    d->btOk->click();
+  });
+  EXPECT_TRUE(verifyFileVersion("X10.1", dir.filePath("a.show"), loadTemplates, "2029.0"));
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) { d->close(); });
+  EXPECT_FALSE(verifyFileVersion("X10.1", dir.filePath("a.show"), loadTemplates, "2029.0"));
+}
+
+TEST(InputDialog, OkCopiesTheTextCancelKeepsTheValue) {
+  {
+    TfrmInputDialog d;
+    d.PromptText = "Name";
+    d.ValueText = "Old";
+    whenShown<TfrmInputDialog>([](TfrmInputDialog *dlg) {
+      EXPECT_EQ(dlg->lbPromptText->text(), "Name");
+      EXPECT_EQ(dlg->edValueText->selectedText(), "Old");
+      EXPECT_EQ(dlg->btOk->text(), "&OK");
+      EXPECT_EQ(dlg->btCancel->text(), "&Cancel");
+      QTest::keyClicks(dlg->edValueText, "New");
+      dlg->btCancel->click();
+    });
+    EXPECT_EQ(d.exec(), mrCancel);
+    EXPECT_EQ(d.ValueText, "Old");
+  }
+  {
+    TfrmInputDialog d;
+    d.ValueText = "Old";
+    whenShown<TfrmInputDialog>([](TfrmInputDialog *dlg) {
+      QTest::keyClicks(dlg->edValueText, "Intro"); // typing replaces the selected value
+      dlg->btOk->click();
+    });
+    EXPECT_EQ(d.exec(), mrOk);
+    EXPECT_EQ(d.ValueText, "Intro");
+  }
+  {
+    TfrmInputDialog d;
+    d.ValueText = "Old";
+    whenShown<TfrmInputDialog>([](TfrmInputDialog *dlg) {
+      dlg->edValueText->clear();
+      dlg->btOk->click();
+    });
+    EXPECT_EQ(d.exec(), mrOk);
+    EXPECT_EQ(d.ValueText, "");
+  }
+  TfrmInputDialog d;
+  EXPECT_TRUE(d.ckOption->isHidden());
+}
+
+TEST(ColorDialog, CancelReturnsTheGivenColour) {
+  const TColor given = RGBColor(10, 20, 30);
+  whenShown<TfrmColorDialog>([](TfrmColorDialog *d) {
+    EXPECT_EQ(d->windowTitle(), "Choose color");
+    d->FHexa->SetSelectedColor(Qt::red);
+    d->btCancel->click();
+  });
+  EXPECT_EQ(ChooseColor(given), given);
+  whenShown<TfrmColorDialog>([](TfrmColorDialog *d) {
+    d->FHexa->SetSelectedColor(QColor(0, 0, 255));
+    d->btOk->click();
+  });
+  EXPECT_EQ(ChooseColor(given), RGBColor(0, 0, 255));
+}
+
+TEST(ColorDialog, DoubleClickConfirmsWithTheColourUnderIt) {
+  TfrmColorDialog d;
+  d.SetColor(clBlack);
+  QColor expected;
+  whenShown<TfrmColorDialog>([&expected](TfrmColorDialog *dlg) {
+    const QRect r = dlg->FHexa->rect();
+    const QPoint centre(r.width() / 2, (r.height() - 32) / 2);
+    expected = dlg->FHexa->ColorAt(centre);
+    QTest::mouseDClick(dlg->FHexa, Qt::LeftButton, Qt::NoModifier, centre);
+  });
+  EXPECT_TRUE(d.Execute());
+  ASSERT_TRUE(expected.isValid());
+  EXPECT_EQ(d.FColor, QColorToColor(expected));
+}
+
+TEST(ListOrganize, ButtonsFollowTheSelection) {
+  TfrmListOrganize d;
+  auto state = [&] {
+    return QString("%1%2%3").arg(d.btUp->isEnabled()).arg(d.btDown->isEnabled()).arg(d.btEdit->isEnabled());
+  };
+  EXPECT_EQ(state(), "000");
+  d.lst->addItem("only");
+  d.lst->setCurrentRow(0);
+  EXPECT_EQ(state(), "001");
+  d.lst->addItems({"b", "c"});
+  d.UpdateButtons();
+  EXPECT_EQ(state(), "011");
+  d.lst->setCurrentRow(2);
+  EXPECT_EQ(state(), "101");
+  d.lst->setCurrentRow(-1);
+  EXPECT_EQ(state(), "000");
+  d.lst->setCurrentRow(1);
+  d.btUp->click(); // the base class changes nothing
+  d.btDown->click();
+  EXPECT_EQ(d.lst->item(0)->text(), "only");
+  EXPECT_EQ(d.lst->currentRow(), 1);
+}
+
+namespace {
+class TOrganizeNames : public TfrmListOrganize {
+public:
+  QStringList names{"a", "b", "c"};
+  void RefreshList() override {
+    const int row = lst->currentRow();
+    lst->clear();
+    lst->addItems(names);
+    lst->setCurrentRow(row);
+  }
+  void MoveUp() override {
+    const int i = lst->currentRow();
+    names.move(i, i - 1);
+    lst->setCurrentRow(i - 1);
+    RefreshList();
+  }
+  void MoveDown() override {
+    const int i = lst->currentRow();
+    names.move(i, i + 1);
+    lst->setCurrentRow(i + 1);
+    RefreshList();
+  }
+};
+} // namespace
+
+TEST(ListOrganize, DerivedOrganiserMovesEntries) {
+  TOrganizeNames d;
+  d.RefreshList();
+  d.lst->setCurrentRow(0);
+  d.btDown->click();
+  EXPECT_EQ(d.names, (QStringList{"b", "a", "c"}));
+  d.btDown->click();
+  EXPECT_EQ(d.names, (QStringList{"b", "c", "a"}));
+  EXPECT_FALSE(d.btDown->isEnabled());
+  d.btUp->click();
+  EXPECT_EQ(d.names, (QStringList{"b", "a", "c"}));
+}
+
+TEST(WaitWindows, ProgressAndWait) {
+  TfrmProgress p;
+  p.progress->setMaximum(22);
+  p.show();
+  p.MoveNext("Fixtures");
+  p.MoveNext("Scenes");
+  EXPECT_EQ(p.lbDesc->text(), "Scenes");
+  EXPECT_EQ(p.progress->value(), 2);
+  EXPECT_TRUE(p.windowFlags() & Qt::WindowStaysOnTopHint);
+
+  TfrmWait w;
+  EXPECT_EQ(w.lbWait->text(), "");
+  EXPECT_EQ(w.windowTitle(), "");
+
+  pHideWaitWEB(); // before any show: nothing
+  EXPECT_TRUE(waitweb.isNull());
+  pShowWaitWEB();
+  ASSERT_FALSE(waitweb.isNull());
+  TfrmWaitWebServer *first = waitweb;
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->lbWait->text(), "Connecting to server, please wait...");
+  EXPECT_EQ(first->windowTitle(), "Connecting to server, please wait...");
+  pHideWaitWEB();
+  EXPECT_FALSE(first->isVisible());
+  pShowWaitWEB();
+  EXPECT_EQ(waitweb.data(), first);
+  pHideWaitWEB();
+  delete waitweb.data();
+}
