@@ -1,5 +1,6 @@
 #include "ui/DMXUtils.h"
 
+#include "model/DMXPublic.h"
 #include "platform/Rtl.h"
 #include "ui/uiTextsPending.h"
 
@@ -374,4 +375,9 @@ bool verifyFileVersion(const QString &version, const QString &filename,
     }
   }
   return true;
+}
+
+bool verifyFileVersion(const QString &version, const QString &filename,
+                       bool &LoadDefaultWizardTemplates) {
+  return verifyFileVersion(version, filename, LoadDefaultWizardTemplates, wpVersion);
 }

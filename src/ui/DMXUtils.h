@@ -147,3 +147,6 @@ QString StoredVersionText(const QString &programVersion);
 // Returns whether the caller may read the file.
 bool verifyFileVersion(const QString &version, const QString &filename,
                        bool &LoadDefaultWizardTemplates, const QString &localVersion);
+// The same against the program's own version wpVersion.
+bool verifyFileVersion(const QString &version, const QString &filename,
+                       bool &LoadDefaultWizardTemplates);

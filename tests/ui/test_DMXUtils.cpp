@@ -1,3 +1,4 @@
+#include "model/DMXPublic.h"
 #include "ui/DMXUtils.h"
 
 #include <QDir>
@@ -202,6 +203,20 @@ TEST_F(VersionCheckFiles, NewerFileAsksYesNo) {
   EXPECT_TRUE(capture.messages.isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
   InstallMessageDialogHook(previous);
+}
+
+TEST_F(VersionCheckFiles, ComparesWithTheProgramsVersion) {
+  const QString saved = wpVersion;
+  wpVersion = "2026.1";
+  auto previous = InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrYes; });
+  TScopedMessageCapture capture;
+  bool loadTemplates = true;
+  EXPECT_TRUE(verifyFileVersion("X6.1", show, loadTemplates));
+  EXPECT_FALSE(loadTemplates);
+  InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrNo; });
+  EXPECT_FALSE(verifyFileVersion("X6.2", show, loadTemplates));
+  InstallMessageDialogHook(previous);
+  wpVersion = saved;
 }
 
 TEST_F(VersionCheckFiles, WithoutWindowsANewerFileIsNotOpened) {
