@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -193,11 +193,25 @@ bool validateIP(const QString &text) {
 }
 
 QString GetIPAddress() {
-  const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-  for (const QHostAddress &address : info.addresses())
-    if (address.protocol() == QAbstractSocket::IPv4Protocol)
+  // The host name stands for this computer's adapters: their addresses are read directly, so no
+  // name server is asked. Loopback only when no adapter has an IPv4 address.
+  QString loopback;
+  for (const QNetworkInterface &adapter : QNetworkInterface::allInterfaces()) {
+    if (!(adapter.flags() & QNetworkInterface::IsUp))
+      continue;
+    for (const QNetworkAddressEntry &entry : adapter.addressEntries()) {
+      const QHostAddress &address = entry.ip();
+      if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        continue;
+      if (address.isLoopback()) {
+        if (loopback.isEmpty())
+          loopback = address.toString();
+        continue;
+      }
       return address.toString();
-  return QStringLiteral("0.0.0.0");
+    }
+  }
+  return loopback.isEmpty() ? QStringLiteral("0.0.0.0") : loopback;
 }
 
 // ---- switching the computer off ----------------------------------------------------------------

@@ -66,7 +66,8 @@ bool validateIP(const QString &text);
 // Splits a dotted text into four numbers; numbers that are missing or follow a part that is no
 // integer are −1.
 void parseIP(const QString &text, int &n1, int &n2, int &n3, int &n4);
-// The first IPv4 address of this computer's host name; "0.0.0.0" when it has none.
+// The first IPv4 address of this computer's adapters (loopback when it has no other); "0.0.0.0"
+// when it has none.
 QString GetIPAddress();
 
 // ---- switching the computer off ----------------------------------------------------------------

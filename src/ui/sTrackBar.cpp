@@ -14,15 +14,13 @@ namespace {
 // A key press this soon after the previous one counts as a repeat and speeds the fader up.
 constexpr int64_t KEY_REPEAT_MS = 50;
 
-void fillRect(QImage &image, const TTrackBarRect &r, TColor32 color) {
-  QPainter p(&image);
+void fillRect(QPainter &p, const TTrackBarRect &r, TColor32 color) {
   p.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), QColor::fromRgba(color));
 }
 
-void frameRect(QImage &image, const TTrackBarRect &r, TColor32 color) {
+void frameRect(QPainter &p, const TTrackBarRect &r, TColor32 color) {
   if (r.Right <= r.Left || r.Bottom <= r.Top)
     return;
-  QPainter p(&image);
   const QColor c = QColor::fromRgba(color);
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
   p.fillRect(QRect(r.Left, r.Top, w, 1), c);
@@ -115,17 +113,18 @@ void TsTrackBar::DoPaintBuffer() {
   if (FBuffer.size() != size)
     FBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
   FBuffer.fill(QColor::fromRgba(FUseBgColor ? Color32(FBgColor) : UIBackColor32));
+  QPainter p(&FBuffer);
   if (isEnabled()) {
     for (const auto &tick : FRectPos)
-      fillRect(FBuffer, tick, UISliderColor32);
-    fillRect(FBuffer, FRectSlider, Color32(FBgColor));
-    frameRect(FBuffer, FRectSlider, UISliderColor32);
-    fillRect(FBuffer, FRectThumb, UIThumbColor32);
+      fillRect(p, tick, UISliderColor32);
+    fillRect(p, FRectSlider, Color32(FBgColor));
+    frameRect(p, FRectSlider, UISliderColor32);
+    fillRect(p, FRectThumb, UIThumbColor32);
     if (hasFocus())
-      frameRect(FBuffer, {0, 0, size.width(), size.height()}, UIFocusColor32);
+      frameRect(p, {0, 0, size.width(), size.height()}, UIFocusColor32);
   } else {
-    frameRect(FBuffer, FRectSlider, UIDisableColor32);
-    fillRect(FBuffer, FRectThumb, UIDisableColor32);
+    frameRect(p, FRectSlider, UIDisableColor32);
+    fillRect(p, FRectThumb, UIDisableColor32);
   }
 }
 

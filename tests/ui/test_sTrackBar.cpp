@@ -224,6 +224,12 @@ TEST_F(TrackBar, PaintsInSkinColours) {
   bar->SetBgColor(RGBColor(10, 20, 30));
   EXPECT_EQ(pixel(199, 39), Color32(RGBColor(10, 20, 30)));
   bar->SetUseBgColor(false);
+  bar->show();
+  QApplication::setActiveWindow(bar.get());
+  bar->setFocus();
+  ASSERT_TRUE(bar->hasFocus());
+  EXPECT_EQ(pixel(199, 39), UIFocusColor32); // focus frame
+  EXPECT_EQ(pixel(0, 20), UIFocusColor32);
 
   bar->setEnabled(false);
   EXPECT_EQ(pixel(tick.Left, tick.Top), UIBackColor32);       // no ticks
