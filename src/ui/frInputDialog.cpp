@@ -36,7 +36,9 @@ void TfrmInputDialog::FormActivate() {
   btCancel->setText(uitx::lCancel());
   edValueText->setText(ValueText);
   edValueText->selectAll();
-  lbPromptText->setText(PromptText);
+  QString prompt = PromptText;
+  prompt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  lbPromptText->setText(prompt);
   if (!ckOption->isHidden())
     ckOption->adjustSize();
 }

@@ -45,7 +45,10 @@ void TfrmMessageDialog::FormActivate() {
   btOk->setText(Button1Caption);
   b2->setText(Button2Caption);
   b3->setText(Button3Caption);
-  lbPromptText->setText(PromptText);
+  // Texts break lines with a carriage return.
+  QString prompt = PromptText;
+  prompt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  lbPromptText->setText(prompt);
   // The whole window's width, borders included; 20 pixels between buttons.
   const int W = frameGeometry().width();
   const int w1 = btOk->width(), w2 = b2->width(), w3 = b3->width();

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +130,12 @@ TEST(MessageDialog, HooksShowTheWindow) {
     d->btOk->click();
   });
   pErr("Disk full");
+  whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
+    EXPECT_EQ(d->lbPromptText->text(), "Line 1\nLine 2\n<b>x</b>");
+    EXPECT_EQ(d->lbPromptText->textFormat(), Qt::PlainText);
+    d->btOk->click();
+  });
+  pErr("Line 1\rLine 2\r\n<b>x</b>");
   whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
     EXPECT_EQ(d->windowTitle(), "Main - show.show");
     d->btOk->click();
@@ -323,4 +330,23 @@ TEST(WaitWindows, ProgressAndWait) {
   EXPECT_EQ(waitweb.data(), first);
   pHideWaitWEB();
   delete waitweb.data();
+}
+
+TEST(MessageDialog, OtherThreadsNeverOpenWindows) {
+  DialogsInstalled installed;
+  bool answer = true;
+  std::thread worker([&] {
+    answer = fQuestion("From the output thread?");
+    pErr("Interface lost");
+  });
+  worker.join();
+  EXPECT_FALSE(answer); // questions off the user-interface thread take Cancel
+  // The error is shown on the user-interface thread once its events run.
+  QString shown;
+  whenShown<TfrmMessageDialog>([&shown](TfrmMessageDialog *d) {
+    shown = d->lbPromptText->text();
+    d->btOk->click();
+  });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, "Interface lost");
 }
