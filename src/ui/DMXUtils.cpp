@@ -2,7 +2,7 @@
 
 #include "model/DMXPublic.h"
 #include "platform/Rtl.h"
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,7 +256,7 @@ QString GetStateDescription(int page, int state) {
 QString GetStateDescriptionForExtraFunction(bool hasScene, int pageIndex, int stateIndex,
                                             const QString &stateName) {
   if (!hasScene)
-    return u'[' + uitx::lNone() + u']';
+    return u'[' + lNone + u']';
   const QString place = u'[' + GetStateDescription(pageIndex, stateIndex) + u']';
   const QString name = stateName.trimmed();
   return name.isEmpty() ? place : place + QStringLiteral(" - ") + name;
@@ -361,12 +361,12 @@ bool verifyFileVersion(const QString &version, const QString &filename,
   LoadDefaultWizardTemplates = false;
   if (CompareVersionText(version, StoredVersionText(localVersion)) > 0) {
     TMessageDialogRequest request;
-    request.PromptText = uitx::lErrInvalidVersion();
-    request.Title = uitx::lAttention();
+    request.PromptText = lErrInvalidVersion;
+    request.Title = lAttention;
     request.ButtonCount = 2;
-    request.Button1Caption = uitx::lYes();
+    request.Button1Caption = lYes;
     request.Button1ModalResult = mrYes;
-    request.Button2Caption = uitx::lNo();
+    request.Button2Caption = lNo;
     request.Button2ModalResult = mrNo;
     request.DefaultResult = mrNo;
     return ShowMessageDialog(request) == mrYes;
@@ -375,11 +375,11 @@ bool verifyFileVersion(const QString &version, const QString &filename,
     LoadDefaultWizardTemplates = true;
     const QString copyName = oldShowCopyName(filename, version);
     if (!copyName.isEmpty() && QFile::copy(filename, copyName)) {
-      pMsg(uitx::lVersion54Warning() + copyName);
+      pMsg(lVersion54Warning + copyName);
     } else {
       // No copy was made: warn about the wizards without claiming a copy (the text's last line).
       qCWarning(lcDMXUtils).noquote() << "could not copy the old show" << filename << "to" << copyName;
-      QString warning = uitx::lVersion54Warning();
+      QString warning = lVersion54Warning;
       while (warning.endsWith(u'\r'))
         warning.chop(1);
       const qsizetype lastLine = warning.lastIndexOf(u'\r');

@@ -4,7 +4,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/sButton.h"
 #include "ui/sPanel.h"
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
 
 #include <QConicalGradient>
 #include <QMouseEvent>
@@ -114,9 +114,9 @@ TfrmColorDialog::TfrmColorDialog(QWidget *parent) : QDialog(parent) {
   btOk->setDefault(true);
   btCancel = new TsButton(this);
   btCancel->setGeometry(224, 422, 90, 30);
-  btOk->setText(uitx::lOk());
-  btCancel->setText(uitx::lCancel());
-  setWindowTitle(uitx::lChooseColor());
+  btOk->setText(lOk);
+  btCancel->setText(lCancel);
+  setWindowTitle(lChooseColor);
   connect(btOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btCancel, &QPushButton::clicked, this, &TfrmColorDialog::reject);
   connect(FHexa, &THexaColorPicker::DoubleClicked, this, [this] { done(mrOk); });

@@ -6,7 +6,7 @@
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
 #include "ui/sLabel.h"
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
 
 TfrmInputDialog::TfrmInputDialog(QWidget *parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -32,8 +32,8 @@ TfrmInputDialog::TfrmInputDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void TfrmInputDialog::FormActivate() {
-  btOk->setText(uitx::lOk());
-  btCancel->setText(uitx::lCancel());
+  btOk->setText(lOk);
+  btCancel->setText(lCancel);
   edValueText->setText(ValueText);
   edValueText->selectAll();
   QString prompt = PromptText;

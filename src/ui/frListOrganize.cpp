@@ -5,13 +5,14 @@
 #include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sListBox.h"
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 
 #include <QStyle>
 
 TfrmListOrganize::TfrmListOrganize(QWidget *parent) : QDialog(parent) {
   setFixedSize(370, 379);
-  setWindowTitle(uitx::lOrganizeList());
+  setWindowTitle(lOrganizeList);
   lst = new TsListBox(this);
   lst->setGeometry(8, 8, 300, 320);
   lst->setUniformItemSizes(true);
@@ -25,10 +26,10 @@ TfrmListOrganize::TfrmListOrganize(QWidget *parent) : QDialog(parent) {
   btDown->setEnabled(false);
   btEdit = new TsButton(this);
   btEdit->setGeometry(8, 338, 140, 30);
-  btEdit->setText(uitx::lOrganizeListChangeName());
+  btEdit->setText(lOrganizeListChangeName);
   btOk = new TsButton(this);
   btOk->setGeometry(272, 338, 90, 30);
-  btOk->setText(uitx::lOk());
+  btOk->setText(lOk);
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btUp, &QPushButton::clicked, this, &TfrmListOrganize::btUpClick);

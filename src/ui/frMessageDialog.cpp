@@ -3,7 +3,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -127,7 +127,7 @@ void InstallMessageDialogs(std::function<QString()> mainTitle) {
     r.PromptText = text;
     r.Title = title;
     r.ButtonCount = 1;
-    r.Button1Caption = uitx::lOk();
+    r.Button1Caption = lOk;
     r.Button1ModalResult = mrOk;
     ExecuteMessageDialog(r);
   };
@@ -157,9 +157,9 @@ void InstallMessageDialogs(std::function<QString()> mainTitle) {
     r.PromptText = text;
     r.Title = mainTitle();
     r.ButtonCount = 2;
-    r.Button1Caption = uitx::lOk();
+    r.Button1Caption = lOk;
     r.Button1ModalResult = mrOk;
-    r.Button2Caption = uitx::lCancel();
+    r.Button2Caption = lCancel;
     r.Button2ModalResult = mrCancel;
     return ExecuteMessageDialog(r) == mrOk;
   };

@@ -1,7 +1,7 @@
 #include "ui/frWaitWebServer.h"
 
 #include "ui/sLabel.h"
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -17,8 +17,8 @@ TfrmWaitWebServer::TfrmWaitWebServer(QWidget *parent) : QDialog(parent) {
   lbWait->setFont(f);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(lbWait);
-  lbWait->setText(uitx::lWaitWebServer());
-  setWindowTitle(uitx::lWaitWebServer());
+  lbWait->setText(lWaitWebServer);
+  setWindowTitle(lWaitWebServer);
   resize(360, 80);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/sCheckListBox.h"
 
-#include "ui/uiTextsPending.h"
+#include "ui/language.h"
 
 #include <QMenu>
 
@@ -24,8 +24,8 @@ void TsCheckListBox::TestMenu() {
   if (FCustomPopupMenu)
     return;
   FCustomPopupMenu = new QMenu(this);
-  FCustomPopupMenu->addAction(uitx::lAll(), this, &TsCheckListBox::MenuSelectAll);
-  FCustomPopupMenu->addAction(uitx::lNone(), this, &TsCheckListBox::MenuUnSelectAll);
+  FCustomPopupMenu->addAction(lAll, this, &TsCheckListBox::MenuSelectAll);
+  FCustomPopupMenu->addAction(lNone, this, &TsCheckListBox::MenuUnSelectAll);
   FCustomPopupMenu->addSeparator();
   FCustomItemInvert = FCustomPopupMenu->addAction(QString(), this, &TsCheckListBox::MenuInvertSelection);
   FCustomPopupMenu->addSeparator();
@@ -41,13 +41,13 @@ void TsCheckListBox::CustomOnPopup() {
   for (int i = 0; i < count(); ++i)
     if (item(i)->checkState() == Qt::Checked)
       ++checked;
-  FCustomItemInvert->setText(uitx::lInverse() + QStringLiteral(" (") + QString::number(checked) +
-                             u' ' + uitx::lItems() + u')');
+  FCustomItemInvert->setText(lInverse + QStringLiteral(" (") + QString::number(checked) +
+                             u' ' + lItems + u')');
   FCustomItemText->setVisible(false);
   if (currentRow() >= 0) {
     FStartWithText = GetPrefixInString(currentItem()->text());
     if (!FStartWithText.isEmpty()) {
-      FCustomItemText->setText(uitx::lMenuSelectStartingWith() + QStringLiteral(" \"") +
+      FCustomItemText->setText(lMenuSelectStartingWith + QStringLiteral(" \"") +
                                FStartWithText + u'"');
       FCustomItemText->setVisible(true);
     }
