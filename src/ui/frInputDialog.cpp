@@ -1,5 +1,6 @@
 #include "ui/frInputDialog.h"
 
+#include "model/DMXPublicGui.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/sButton.h"
@@ -39,8 +40,7 @@ void TfrmInputDialog::FormActivate() {
   QString prompt = PromptText;
   prompt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   lbPromptText->setText(prompt);
-  if (!ckOption->isHidden())
-    ckOption->adjustSize();
+  AutoSizeCheckBox(this);
 }
 
 void TfrmInputDialog::showEvent(QShowEvent *event) {

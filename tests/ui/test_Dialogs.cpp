@@ -209,6 +209,12 @@ TEST(InputDialog, OkCopiesTheTextCancelKeepsTheValue) {
   }
   TfrmInputDialog d;
   EXPECT_TRUE(d.ckOption->isHidden());
+  // A derived dialog shows the option: its width follows its caption.
+  d.ckOption->setText("Also rename the scenes of this list");
+  d.ckOption->show();
+  d.ckOption->resize(10, d.ckOption->height());
+  d.FormActivate();
+  EXPECT_GT(d.ckOption->width(), 100);
 }
 
 TEST(ColorDialog, CancelReturnsTheGivenColour) {
