@@ -3,6 +3,8 @@
 #include "ui/sSpeedButton.h"
 
 #include <QFrame>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 TsBitBtn::TsBitBtn(QWidget *parent) : QPushButton(parent) {}
 
@@ -55,4 +57,30 @@ void TsBitBtn::SetGlyph(const QPixmap &glyph) {
 void TsBitBtn::SetNumGlyphs(int n) {
   FNumGlyphs = n < 1 ? 1 : (n > 4 ? 4 : n);
   ShowFirstGlyphCell(this, FGlyph, FNumGlyphs);
+}
+
+void TsBitBtn::paintEvent(QPaintEvent *) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QString caption = option.text;
+  if (caption.isEmpty()) {
+    painter.drawControl(QStyle::CE_PushButton, option);
+    return;
+  }
+  painter.drawControl(QStyle::CE_PushButtonBevel, option);
+  QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  if (!option.icon.isNull()) {
+    // The glyph at the left, the caption in the rest.
+    const QSize size = option.iconSize;
+    const QRect iconRect(area.left() + 2, area.top() + (area.height() - size.height()) / 2,
+                         size.width(), size.height());
+    option.icon.paint(&painter, iconRect, Qt::AlignCenter,
+                      isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    area.setLeft(iconRect.right() + 4);
+  }
+  int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  flags |= style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this) ? Qt::TextShowMnemonic
+                                                                             : Qt::TextHideMnemonic;
+  painter.drawItemText(area, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
 }

@@ -37,6 +37,8 @@ public:
 
 protected:
   void moveEvent(QMoveEvent *event) override;
+  // The caption wraps at word boundaries inside the button.
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   bool FSelected = false;
