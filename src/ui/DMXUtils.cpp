@@ -67,6 +67,8 @@ int32_t PropMidiValue(uint8_t MIDIValue, int32_t RangeMin, int32_t RangeMax) {
 }
 
 int ProportionalInt(int value, int valueMin, int valueMax, int resultMin, int resultMax) {
+  if (valueMax == valueMin) // an empty source range has no proportion: its start
+    return resultMin;
   if (value < valueMin)
     value = valueMin;
   if (value > valueMax)

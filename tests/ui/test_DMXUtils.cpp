@@ -51,6 +51,7 @@ TEST(DMXUtils, Scaling) {
   EXPECT_EQ(ProportionalInt(150, 0, 100, 0, 10), 10);
   EXPECT_EQ(ProportionalInt(-5, 0, 100, 0, 10), 0);
   EXPECT_EQ(ProportionalInt(55, 0, 100, 0, 10), 5);
+  EXPECT_EQ(ProportionalInt(7, 5, 5, 3, 10), 3); // empty source range
   EXPECT_EQ(iifInt(true, 1, 2), 1);
   EXPECT_EQ(iif(true, "1", "0"), "1");
   EXPECT_EQ(iif(0, "1", "0"), "0");
