@@ -198,7 +198,7 @@ TEST_F(LanguageTest, ComposedTextsTakeTheCurrentValues) {
     applyLanguage(QString::fromUtf8(code));
     EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral("tab ") + lMatrixPosition + QStringLiteral(", ")))
         << code;
-    EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral("field ") + llbLedColorMode)) << code;
+    EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral(" ") + llbLedColorMode + QStringLiteral(" "))) << code;
   }
 }
 
