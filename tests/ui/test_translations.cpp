@@ -1,0 +1,179 @@
+// The Portuguese and Spanish values of the UI texts against their English values.
+//
+// Every text is read the way the program reads it: the language is applied with the two
+// pConfigLanguage routines and the text variables are compared with their English values. A
+// translation must keep what the windows rely on: the placeholders they fill, one keyboard
+// accelerator where English has one, the line breaks of multi-line labels, the blanks at either end
+// of fragments that are joined with a value, and the items of list texts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/CommaText.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/language3D.h"
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+std::vector<std::span<const TUITextEntry>> allTables() {
+  return {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()};
+}
+
+void applyLanguage(const QString &code) {
+  wpLanguage = code;
+  pConfigLanguage();
+  language3D::pConfigLanguage();
+}
+
+std::map<std::string, QString> valuesIn(const QString &code) {
+  applyLanguage(code);
+  std::map<std::string, QString> values;
+  for (auto table : allTables())
+    for (const TUITextEntry &e : table) values[e.name] = *e.text;
+  applyLanguage(QStringLiteral("en"));
+  return values;
+}
+
+// Texts that read the same in every language (English only), the Portuguese texts that stay
+// English ("Live 1" .. "Live 8") and the catalogues, which are English in every language.
+const std::set<std::string> &withoutPortuguese() {
+  static const std::set<std::string> names = {
+      "lShift",      "ltbDimmers",  "lLiveColor1", "lLiveColor2", "lLiveColor3",      "lLiveColor4",
+      "lLiveColor5", "lLiveColor6", "lLiveColor7", "lLiveColor8", "lActions",         "lActionsFeedback",
+      "lActionsFeedbackType"};
+  return names;
+}
+
+// List texts: split at every comma, or comma texts (blanks and commas inside double quotes).
+const std::map<std::string, bool> &listTexts() {
+  static const std::map<std::string, bool> lists = {
+      {"lLEDColorMode", false},
+      {"lSelectMIDIColorTableItems", false},
+      {"lExtraFunctionsNames", true},
+      {"lExtraFunctionsMastersSubs", true},
+      {"lExtraFunctionsSuperLEDFunctionNames", true},
+      {"lExtraFunctionsTimelineFunctionNames", true},
+      {"lSchedulerOpDays", true},
+      {"lSchedulerOpMonths", true},
+      {"lSchedulerOpWeekdays", true},
+      {"lSchedulerOpHours", true},
+      {"lSchedulerOpMinutes", true},
+  };
+  return lists;
+}
+
+// Keyboard accelerators: an "&" that does not pair with the next one ("&&" shows one ampersand).
+int acceleratorCount(const QString &s) {
+  int n = 0;
+  for (qsizetype i = 0; i < s.size(); ++i)
+    if (s[i] == u'&') {
+      if (i + 1 < s.size() && s[i + 1] == u'&')
+        ++i;
+      else
+        ++n;
+    }
+  return n;
+}
+
+bool blankAtStart(const QString &s) { return !s.isEmpty() && s.front().isSpace(); }
+bool blankAtEnd(const QString &s) { return !s.isEmpty() && s.back() == u' '; }
+
+// Collects for one language every way in which a translation departs from its English value.
+std::vector<std::string> translationFaults(const QString &code, bool (*has)(const TUITextEntry &)) {
+  const std::map<std::string, QString> english = valuesIn(QStringLiteral("en"));
+  const std::map<std::string, QString> translated = valuesIn(code);
+  std::vector<std::string> faults;
+  auto fault = [&](const char *name, const std::string &what) { faults.push_back(std::string(name) + ": " + what); };
+  for (auto table : allTables())
+    for (const TUITextEntry &e : table) {
+      if (!has(e)) continue;
+      const QString &en = english.at(e.name);
+      const QString &tr = translated.at(e.name);
+      if (tr.isEmpty()) fault(e.name, "empty");
+      for (const char *ph : {"%1", "%2"})
+        if (tr.count(QLatin1String(ph)) != en.count(QLatin1String(ph))) fault(e.name, std::string("placeholder ") + ph);
+      if (tr.count(u'%') != en.count(u'%')) fault(e.name, "number of %");
+      if (acceleratorCount(tr) != acceleratorCount(en)) fault(e.name, "accelerators");
+      if (tr.count(u'\r') != en.count(u'\r') || tr.count(u'\n') != en.count(u'\n')) fault(e.name, "line breaks");
+      if (blankAtStart(tr) != blankAtStart(en)) fault(e.name, "leading blank");
+      if (blankAtEnd(tr) != blankAtEnd(en)) fault(e.name, "trailing blank");
+      const auto list = listTexts().find(e.name);
+      if (list != listTexts().end()) {
+        const QStringList enItems = list->second ? CommaTextToList(en) : ListTextToLines(en);
+        const QStringList trItems = list->second ? CommaTextToList(tr) : ListTextToLines(tr);
+        if (trItems.size() != enItems.size()) {
+          fault(e.name, "list items " + std::to_string(trItems.size()) + " instead of " +
+                            std::to_string(enItems.size()));
+          continue;
+        }
+        // Numbers and "*" are the same in every language and stay in their places.
+        for (qsizetype i = 0; i < enItems.size(); ++i) {
+          bool number = false;
+          enItems[i].toInt(&number);
+          if ((number || enItems[i] == u"*") && trItems[i] != enItems[i]) fault(e.name, "list item " + std::to_string(i));
+          if (trItems[i].isEmpty()) fault(e.name, "empty list item " + std::to_string(i));
+        }
+      }
+    }
+  return faults;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+  std::string s;
+  for (const std::string &l : lines) s += "\n  " + l;
+  return s;
+}
+
+TEST(Translations, EveryTextHasAPortugueseValueExceptTheExemptOnes) {
+  std::vector<std::string> missing, unexpected;
+  for (auto table : allTables())
+    for (const TUITextEntry &e : table) {
+      const bool exempt = withoutPortuguese().count(e.name) > 0;
+      if (!exempt && !e.hasPortuguese) missing.push_back(e.name);
+      if (exempt && e.hasPortuguese) unexpected.push_back(e.name);
+    }
+  EXPECT_TRUE(missing.empty()) << "without Portuguese:" << joined(missing);
+  EXPECT_TRUE(unexpected.empty()) << "Portuguese where English must stay:" << joined(unexpected);
+
+  // The exempt texts show their English values under "br".
+  const auto english = valuesIn(QStringLiteral("en"));
+  const auto portuguese = valuesIn(QStringLiteral("br"));
+  for (const std::string &name : withoutPortuguese()) EXPECT_EQ(portuguese.at(name), english.at(name)) << name;
+}
+
+TEST(Translations, PortugueseKeepsPlaceholdersAcceleratorsBreaksBlanksAndListItems) {
+  const auto faults = translationFaults(QStringLiteral("br"), [](const TUITextEntry &e) { return e.hasPortuguese; });
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST(Translations, PortugueseIsNotLeftInEnglish) {
+  // A value copied from English by mistake reads as a gap under "br". Only names, units, protocol
+  // words and the trade's own English words may read the same in both languages.
+  static const std::set<QString> sameInBoth = {
+      "Art-Net", "Auto", "Avolites (.R20)", "Beam FX", "BPM /", "Blackout", "Chase", "Cloud Remote", "Cues",
+      "DJ", "Dimmer", "Dimmers", "Extras", "Fade", "Fade GO+", "Fade GO-", "Fader", "Gobo", "Gobo I",
+      "Gobo rot", "HTP", "Horizontal", "Interfaces", "Joystick", "Laser", "LED RGB", "Live", "LTP", "Lumens",
+      "MIDI", "MIDI data 1", "MIDI data 2", "Macro", "Macros", "Master dimmer", "Master/Sub Dimmer/Strobe",
+      "Offline", "P/T", "PAD LED", "PAD PAN/TILT", "PAD XY", "Pan", "Playback", "Presets", "Prisma",
+      "Regia (.FXT)", "Ribalta", "Script", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Tags", "Tilt",
+      "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Volume", "Wizard", "Wizards", "Zoom",
+      "Brut/Mini brut", "INterfaces", "pan/tilt", "wash", "Fade in (ms)", "Fade out (ms)", "Data 1", "Item",
+      "Moving head", "Loop", "Cone", "Tempo", "Tempo (ms)", "Sub dimmers", "Fine pan", "Fine tilt", "Amplitude", "DMX"};
+  const auto english = valuesIn(QStringLiteral("en"));
+  const auto portuguese = valuesIn(QStringLiteral("br"));
+  std::vector<std::string> same;
+  for (auto table : allTables())
+    for (const TUITextEntry &e : table)
+      if (e.hasPortuguese && portuguese.at(e.name) == english.at(e.name) && !sameInBoth.count(english.at(e.name)) &&
+          !listTexts().count(e.name))
+        same.push_back(std::string(e.name) + " \"" + english.at(e.name).toStdString() + "\"");
+  EXPECT_TRUE(same.empty()) << "Portuguese equal to English:" << joined(same);
+}
+
+}  // namespace
