@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTabWidget>
+
+#include "mainwindow/frMain.h"
 #include "platform/CommaText.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -174,6 +185,59 @@ TEST(Translations, PortugueseIsNotLeftInEnglish) {
           !listTexts().count(e.name))
         same.push_back(std::string(e.name) + " \"" + english.at(e.name).toStdString() + "\"");
   EXPECT_TRUE(same.empty()) << "Portuguese equal to English:" << joined(same);
+}
+
+// Every text a window shows: its title and the captions and items of its visible controls.
+QStringList visibleTexts(QWidget *window) {
+  QStringList texts;
+  texts << window->windowTitle();
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(window)) continue;
+    if (auto *label = qobject_cast<QLabel *>(w)) texts << label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(w)) texts << button->text();
+    if (auto *group = qobject_cast<QGroupBox *>(w)) texts << group->title();
+    if (auto *tabs = qobject_cast<QTabWidget *>(w))
+      for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+      for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    if (auto *list = qobject_cast<QListWidget *>(w))
+      for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  }
+  texts.removeAll(QString());
+  return texts;
+}
+
+// Under "br" a window may show only Portuguese values, the texts that stay English in Portuguese,
+// product names and what the test itself put into it.
+class PortugueseWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    applyLanguage(QStringLiteral("br"));
+    for (auto table : allTables())
+      for (const TUITextEntry &e : table) allowed.insert(*e.text);
+    allowed.insert(QStringLiteral("Veltrano"));
+  }
+  void TearDown() override { applyLanguage(QStringLiteral("en")); }
+
+  // Grabs the window as the operator would see it and checks every text it shows. With
+  // VELTRANO_GRAB_DIR set, the picture is kept there for a look.
+  void expectPortuguese(QWidget *window, const char *name, const QStringList &given = {}) {
+    window->show();
+    QCoreApplication::processEvents();
+    const QPixmap picture = window->grab();
+    EXPECT_FALSE(picture.isNull()) << name;
+    const QString dir = qEnvironmentVariable("VELTRANO_GRAB_DIR");
+    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(QStringLiteral("%1_br.png").arg(QLatin1String(name))));
+    for (const QString &text : visibleTexts(window))
+      EXPECT_TRUE(allowed.count(text) || given.contains(text)) << name << " shows \"" << text.toStdString() << '"';
+  }
+
+  std::set<QString> allowed;
+};
+
+TEST_F(PortugueseWindows, MainWindow) {
+  TfrmMain window;
+  expectPortuguese(&window, "frMain");
 }
 
 }  // namespace
