@@ -20,10 +20,32 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QTabWidget>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "mainwindow/frMain.h"
 #include "platform/CommaText.h"
+#include "platform/MessageHooks.h"
+#include "ui/DMXUtils.h"
+#include "ui/frColorDialog.h"
+#include "ui/frInputDialog.h"
+#include "ui/frListOrganize.h"
+#include "ui/frMessageDialog.h"
+#include "ui/frProgress.h"
+#include "ui/frWait.h"
+#include "ui/frWaitWebServer.h"
+#include "ui/sButton.h"
+#include "ui/sCheckListBox.h"
+#include "ui/sLabel.h"
+#include "ui/sListBox.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
@@ -235,9 +257,123 @@ class PortugueseWindows : public ::testing::Test {
   std::set<QString> allowed;
 };
 
+// Runs `act` on the modal window of type TDialog once it shows; the modal loop goes on meanwhile.
+template <class TDialog>
+void whenShown(std::function<void(TDialog *)> act) {
+  auto tries = std::make_shared<int>(0);
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [act, tries, poll] {
+    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
+      act(d);
+      return;
+    }
+    if (++*tries < 200) QTimer::singleShot(5, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+// The message window as non-window code opens it, through the hooks the window layer installs.
+struct MessageDialogsInstalled {
+  TMessageHooks previousHooks = InstallMessageHooks({});
+  TMessageDialogHook previousDialog = InstallMessageDialogHook(nullptr);
+  MessageDialogsInstalled() { InstallMessageDialogs([] { return QStringLiteral("Veltrano"); }); }
+  ~MessageDialogsInstalled() {
+    InstallMessageHooks(previousHooks);
+    InstallMessageDialogHook(previousDialog);
+  }
+};
+
 TEST_F(PortugueseWindows, MainWindow) {
   TfrmMain window;
   expectPortuguese(&window, "frMain");
+}
+
+TEST_F(PortugueseWindows, MessageWindowsOfErrorsNoticesAndQuestions) {
+  MessageDialogsInstalled installed;
+  int shown = 0;
+  auto check = [this, &shown](const char *name, const QString &prompt) {
+    whenShown<TfrmMessageDialog>([this, &shown, name, prompt](TfrmMessageDialog *d) {
+      expectPortuguese(d, name, {prompt});
+      ++shown;
+      d->btOk->click();
+    });
+  };
+  check("message_err", lDiskIOError);
+  pErr(lDiskIOError);
+  check("message_msg", lNewPasswordOkRemove);
+  pMsg(lNewPasswordOkRemove);
+  check("message_question", lConfirmPageClean);
+  EXPECT_TRUE(fQuestion(lConfirmPageClean));
+  // The version question names its own caption and buttons.
+  QTemporaryDir dir;
+  bool loadTemplates = false;
+  whenShown<TfrmMessageDialog>([this, &shown](TfrmMessageDialog *d) {
+    expectPortuguese(d, "message_version");
+    EXPECT_EQ(d->btOk->text(), lYes);
+    EXPECT_EQ(d->b2->text(), lNo);
+    ++shown;
+    d->b2->click();
+  });
+  EXPECT_FALSE(verifyFileVersion("X10.1", dir.filePath("a.show"), loadTemplates, "2029.0"));
+  EXPECT_EQ(shown, 4);
+}
+
+TEST_F(PortugueseWindows, InputColourListAndWaitWindows) {
+  {
+    TfrmInputDialog d;
+    d.setWindowTitle(lPageNameNew);
+    d.PromptText = lPageName;
+    d.ValueText = QStringLiteral("Abertura");
+    d.FormActivate();
+    expectPortuguese(&d, "input", {d.ValueText});
+  }
+  {
+    TfrmColorDialog d;
+    d.SetColor(clBlack);
+    expectPortuguese(&d, "colour");
+  }
+  {
+    TfrmListOrganize d;
+    const QStringList entries = {QStringLiteral("Cena 1"), QStringLiteral("Cena 2")};
+    d.lst->addItems(entries);
+    d.lst->setCurrentRow(0);
+    d.UpdateButtons();
+    expectPortuguese(&d, "list_organize", entries);
+  }
+  {
+    TfrmProgress d;
+    d.setWindowTitle(lEndingProcesses);
+    d.progress->setMaximum(3);
+    d.show();
+    d.MoveNext(lFixtures);
+    expectPortuguese(&d, "progress");
+  }
+  {
+    TfrmWait d;
+    d.lbWait->setText(lImportGIFWait);
+    expectPortuguese(&d, "wait");
+  }
+  // The shared "connecting" window takes the language it is made in.
+  delete waitweb.data();
+  pShowWaitWEB();
+  ASSERT_FALSE(waitweb.isNull());
+  expectPortuguese(waitweb.data(), "wait_web");
+  pHideWaitWEB();
+  delete waitweb.data();
+}
+
+TEST_F(PortugueseWindows, CheckListMenu) {
+  TsCheckListBox list;
+  list.AddItem(QStringLiteral("Par 1"))->setCheckState(Qt::Checked);
+  list.AddItem(QStringLiteral("Par 2"));
+  list.setCurrentRow(0);
+  list.CustomOnPopup();
+  QStringList captions;
+  for (QAction *action : list.CustomPopupMenu()->actions())
+    if (!action->isSeparator() && action->isVisible()) captions << action->text();
+  EXPECT_EQ(captions, (QStringList{lAll, lNone, lInverse + " (1 " + lItems + ")",
+                                   lMenuSelectStartingWith + " \"Par \""}));
+  EXPECT_EQ(captions.at(2), QString::fromUtf8("Inverter (1 item(ns))"));
 }
 
 }  // namespace
