@@ -1,0 +1,103 @@
+#include "interfaces/InterfaceSimple.h"
+
+#include <QLoggingCategory>
+#include <chrono>
+#include <thread>
+
+#include "interfaces/InterfaceBase.h"
+#include "interfaces/InterfacesTexts.h"
+#include "platform/USock.h"
+
+Q_LOGGING_CATEGORY(lcSimple, "veltrano.interfaces.simple")
+
+TInterfaceSimple::TInterfaceSimple() {
+  ArtDMXSend.SetLength(512);
+  FUDPServer.BufferSize = BUFFER_SIZE;
+  ListAdapters = [] {
+    QStringList list;
+    FillListWithNetworkAdapters(list, false);
+    return list;
+  };
+}
+
+TInterfaceSimple::~TInterfaceSimple() { Disconnect(); }
+
+void TInterfaceSimple::Connect(const QString &adapter) {
+  FError = false;
+  LastError.clear();
+  QString address = adapter;
+  if (address == QLatin1String("0.0.0.0"))
+    address = LocateArtNetInterface();
+  if (!ParseIPv4(BroadcastAddress, FBroadcast)) {
+    LastError = QStringLiteral("Invalid broadcast address %1").arg(BroadcastAddress);
+    FError = true;
+    return;
+  }
+  FUDPServer.Close();
+  FUDPServer.BindIP = address;
+  FUDPServer.DefaultPort = 0;
+  if (!FUDPServer.Open(&LastError)) {
+    qCWarning(lcSimple) << "simple mode cannot bind" << address << ":" << LastError;
+    FError = true;
+  }
+}
+
+void TInterfaceSimple::Disconnect() { FUDPServer.Close(); }
+
+void TInterfaceSimple::Process(int universe, const TDMXArrayExt &output) {
+  if (FError.load(std::memory_order_relaxed))
+    return;
+  if (!CopyUniverseToBytes(output, universe, ArtDMXSend.Data()))
+    return;
+  ArtDMXSend.SetPortAddress(static_cast<uint16_t>(universe));
+  if (!FUDPServer.SendTo(FBroadcast, ArtUDPPort, ArtDMXSend.Bytes(), ART_DMX_HEADER_SIZE + 512))
+    FError = true;
+}
+
+void TInterfaceSimple::udpServerArtNetUDPRead(std::span<const uint8_t> datagram) {
+  if (IsArtPollReply(datagram))
+    FFoundArtNetInterface = true;
+}
+
+QString TInterfaceSimple::LocateArtNetInterface() {
+  FFoundArtNetInterface = false;
+  const QStringList adapters = ListAdapters ? ListAdapters() : QStringList();
+  if (Progress)
+    Progress->Start(InterfacesTexts::lHardwareSetupWait, SearchSteps * static_cast<int>(adapters.size()));
+  uint32_t broadcast = 0xFFFFFFFF;
+  ParseIPv4(BroadcastAddress, broadcast);
+  const auto poll = BuildArtPoll();
+
+  TUDPServer search;
+  search.BufferSize = BUFFER_SIZE;
+  search.SetReadHandler([this](std::span<const uint8_t> d, const TUDPPeer &) { udpServerArtNetUDPRead(d); });
+  QString result;
+  for (const QString &adapter : adapters) {
+    search.Close();
+    if (!result.isEmpty())
+      break;
+    search.BindIP = adapter;
+    // Nodes answer on the Art-Net port; an ephemeral port only hears nodes that answer the
+    // sender's port, so it is the fallback when the Art-Net port is taken.
+    search.DefaultPort = ArtUDPPort;
+    if (!search.Open()) {
+      search.DefaultPort = 0;
+      if (!search.Open())
+        continue;
+    }
+    search.SendTo(broadcast, ArtUDPPort, poll.data(), poll.size());  // an error here is ignored
+    for (int i = 0; i < SearchSteps; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(SearchStepMs));
+      if (Progress)
+        Progress->MoveNext(adapter);
+      if (FFoundArtNetInterface) {
+        result = adapter;
+        break;
+      }
+    }
+  }
+  search.Close();
+  if (Progress)
+    Progress->Finish();
+  return result.isEmpty() ? QStringLiteral("0.0.0.0") : result;
+}
