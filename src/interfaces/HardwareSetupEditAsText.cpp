@@ -1,6 +1,7 @@
 #include "interfaces/HardwareSetupEditAsText.h"
 
 #include "interfaces/InterfacesInfo.h"
+#include "model/DMXPublic.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
@@ -15,7 +16,7 @@ int32_t LineNumber(const QString &token) {
 }
 
 QString JoinNotes(const QStringList &tokens, int from) {
-  return clearInterfaceNote(TrimText(tokens.mid(from).join(u' ')));
+  return clear(TrimText(tokens.mid(from).join(u' ')));
 }
 }  // namespace
 
@@ -32,18 +33,6 @@ bool validateIP(const QString &text) {
       return false;
   }
   return true;
-}
-
-QString clearInterfaceNote(const QString &text) {
-  QString s = text;
-  for (QChar &c : s) {
-    const char16_t u = c.unicode();
-    const bool keep = u == u' ' || u == u'(' || u == u')' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
-                      (u >= u'a' && u <= u'z');
-    if (!keep)
-      c = u'_';
-  }
-  return s;
 }
 
 TInterfaceLine ProcessLine(const QString &line) {

@@ -37,5 +37,3 @@ void TextToInterfaces(const QString &text, TInterfacesInfo &list);
 // An IPv4 address in dotted form: only digits and dots, exactly three dots, no dot at the end,
 // four decimal parts 0..255.
 bool validateIP(const QString &text);
-// Every character other than blank, "(", ")", "0".."9", "A".."Z", "a".."z" becomes "_".
-QString clearInterfaceNote(const QString &text);
