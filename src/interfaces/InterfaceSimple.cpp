@@ -59,6 +59,12 @@ void TInterfaceSimple::udpServerArtNetUDPRead(std::span<const uint8_t> datagram)
     FFoundArtNetInterface = true;
 }
 
+void TInterfaceSimple::ListenerRead(std::span<const uint8_t> datagram, const TUDPPeer &from) {
+  const uint32_t adapter = FSearchedAdapter.load();
+  if (adapter != 0 && from.LocalAddress == adapter && IsArtPollReply(datagram))
+    FFoundArtNetInterface = true;
+}
+
 QString TInterfaceSimple::LocateArtNetInterface() {
   FFoundArtNetInterface = false;
   const QStringList adapters = ListAdapters ? ListAdapters() : QStringList();
@@ -67,6 +73,20 @@ QString TInterfaceSimple::LocateArtNetInterface() {
   uint32_t broadcast = 0xFFFFFFFF;
   ParseIPv4(BroadcastAddress, broadcast);
   const auto poll = BuildArtPoll();
+
+  // Nodes answer on the Art-Net port, often by broadcast, which a socket bound to one
+  // adapter's address does not hear: a listener on all addresses takes those answers and tells
+  // the adapter by the address they came in on. The port may be taken by another program; the
+  // answers to the poll's own port still count then.
+  TUDPServer listener;
+  if (!SearchListenIP.isEmpty()) {
+    listener.BindIP = SearchListenIP;
+    listener.DefaultPort = ArtUDPPort;
+    listener.BufferSize = BUFFER_SIZE;
+    listener.SetReadHandler([this](std::span<const uint8_t> d, const TUDPPeer &from) { ListenerRead(d, from); });
+    if (!listener.Open())
+      qCInfo(lcSimple) << "adapter search hears only direct answers: the Art-Net port is taken";
+  }
 
   TUDPServer search;
   search.BufferSize = BUFFER_SIZE;
@@ -77,14 +97,12 @@ QString TInterfaceSimple::LocateArtNetInterface() {
     if (!result.isEmpty())
       break;
     search.BindIP = adapter;
-    // Nodes answer on the Art-Net port; an ephemeral port only hears nodes that answer the
-    // sender's port, so it is the fallback when the Art-Net port is taken.
-    search.DefaultPort = ArtUDPPort;
-    if (!search.Open()) {
-      search.DefaultPort = 0;
-      if (!search.Open())
-        continue;
-    }
+    search.DefaultPort = 0;
+    uint32_t adapterAddress = 0;
+    ParseIPv4(adapter, adapterAddress);
+    FSearchedAdapter = adapterAddress;
+    if (!search.Open())
+      continue;
     search.SendTo(broadcast, ArtUDPPort, poll.data(), poll.size());  // an error here is ignored
     for (int i = 0; i < SearchSteps; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(SearchStepMs));
@@ -97,6 +115,8 @@ QString TInterfaceSimple::LocateArtNetInterface() {
     }
   }
   search.Close();
+  FSearchedAdapter = 0;
+  listener.Close();
   if (Progress)
     Progress->Finish();
   return result.isEmpty() ? QStringLiteral("0.0.0.0") : result;

@@ -51,15 +51,20 @@ public:
   std::function<QStringList()> ListAdapters;
   // Progress of the search; null shows nothing.
   ISearchProgress *Progress = nullptr;
+  // During the search, a listener on this address and the Art-Net port also hears answers that
+  // nodes broadcast or send to the Art-Net port (empty: only answers to the poll's own port).
+  QString SearchListenIP = QStringLiteral("0.0.0.0");
   int SearchSteps = 50;
   int SearchStepMs = 5;
 
 private:
   void udpServerArtNetUDPRead(std::span<const uint8_t> datagram);
+  void ListenerRead(std::span<const uint8_t> datagram, const TUDPPeer &from);
 
   TUDPServer FUDPServer;
   ArtDMX_Packet ArtDMXSend;
   uint32_t FBroadcast = 0xFFFFFFFF;
   std::atomic<bool> FError{false};
   std::atomic<bool> FFoundArtNetInterface{false};
+  std::atomic<uint32_t> FSearchedAdapter{0};
 };

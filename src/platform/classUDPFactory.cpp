@@ -66,6 +66,7 @@ bool TUDPServer::Open(QString *error) {
   }
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(DefaultPort);
@@ -179,12 +180,25 @@ void TUDPServer::ListenLoop() {
       continue;
     }
     sockaddr_in from{};
-    socklen_t fromLen = sizeof from;
-    const ssize_t got = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr *>(&from), &fromLen);
+    iovec iov{buffer.data(), buffer.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(fd, &msg, MSG_DONTWAIT);
     if (got < 0)
       continue;  // EAGAIN, or a pending ICMP error of an earlier send
-    TUDPPeer peer{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+    TUDPPeer peer{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), 0};
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+      if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+        in_pktinfo info;
+        std::memcpy(&info, CMSG_DATA(c), sizeof info);
+        peer.LocalAddress = ntohl(info.ipi_spec_dst.s_addr);
+      }
     try {
       FHandler(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)), peer);
     } catch (...) {

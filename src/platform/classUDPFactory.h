@@ -25,6 +25,9 @@ QString IPv4ToText(uint32_t address);
 struct TUDPPeer {
   uint32_t Address = 0;  // host order
   uint16_t Port = 0;
+  // The local address the datagram came in on (for a broadcast: the address of the adapter it
+  // arrived on); 0 when unknown.
+  uint32_t LocalAddress = 0;
 };
 
 // Runs on the socket's listener thread.

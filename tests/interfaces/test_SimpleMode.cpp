@@ -137,6 +137,7 @@ TEST_F(SimpleMode, SearchTakesTheFirstAdapterThatIsAnswered) {
   TRecordingProgress progress;
   simple.Progress = &progress;
   simple.BroadcastAddress = node;
+  simple.SearchListenIP.clear();  // no listener on all addresses outside a namespace of our own
   simple.ListAdapters = [&] { return QStringList{first, second, TestLoopback(9)}; };
   simple.Connect("0.0.0.0");
   EXPECT_FALSE(simple.Error());
