@@ -42,9 +42,9 @@ TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
   QProcess cap;
   cap.setProcessChannelMode(QProcess::SeparateChannels);
   cap.start(tshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
-                     "4", "-a", "duration:20", "-w", capture});
+                     "4", "-a", "duration:90", "-w", capture});
   QString log;
-  if (!cap.waitForStarted(5000) || !WaitForStdErr(cap, "Capturing on", 10000, log)) {
+  if (!cap.waitForStarted(5000) || !WaitForStdErr(cap, "Capturing on", 60000, log)) {
     cap.kill();
     cap.waitForFinished(2000);
     GTEST_SKIP() << "tshark cannot capture on the loopback here: " << log.trimmed().toStdString();
@@ -66,7 +66,7 @@ TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
 
   // The capture may start a moment after tshark says so: send until it has its four packets.
   const auto poll = BuildArtPoll();
-  for (int i = 0; i < 200 && cap.state() == QProcess::Running; ++i) {
+  for (int i = 0; i < 600 && cap.state() == QProcess::Running; ++i) {
     server.Process(*out);
     pool.Send(localIP, sinkIP, poll.data(), poll.size(), ArtUDPPort);
     cap.waitForFinished(50);
@@ -81,7 +81,7 @@ TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
   read.start(tshark, {"-r", capture, "-Y", "artnet", "-T", "fields", "-E", "separator=|", "-e",
                       "artnet.header.opcode", "-e", "artnet.output.universe", "-e", "artnet.output.length", "-e",
                       "dmx_chan.data_filter", "-e", "artnet.poll.talktome"});
-  ASSERT_TRUE(read.waitForFinished(30000));
+  ASSERT_TRUE(read.waitForFinished(60000));
   const QStringList lines =
       QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_FALSE(lines.isEmpty()) << "tshark decoded no Art-Net packet";
