@@ -15,12 +15,9 @@ int32_t LineNumber(const QString &token) {
   return v;
 }
 
-QString JoinNotes(const QStringList &tokens, int from) {
-  return clear(TrimText(tokens.mid(from).join(u' ')));
-}
-}  // namespace
-
-bool validateIP(const QString &text) {
+// An IPv4 address in dotted form: only digits and dots, exactly three dots, no dot at the end,
+// four decimal parts 0..255. (The same check as the UI foundation's validateIP.)
+bool IsValidIP(const QString &text) {
   if (text.isEmpty() || text.endsWith(u'.') || text.count(u'.') != 3)
     return false;
   for (QChar c : text)
@@ -35,6 +32,11 @@ bool validateIP(const QString &text) {
   return true;
 }
 
+QString JoinNotes(const QStringList &tokens, int from) {
+  return clear(TrimText(tokens.mid(from).join(u' ')));
+}
+}  // namespace
+
 TInterfaceLine ProcessLine(const QString &line) {
   QString s = line;
   while (s.contains(QStringLiteral("  ")))
@@ -48,7 +50,7 @@ TInterfaceLine ProcessLine(const QString &line) {
   if (t.size() >= 5 && (kind == QLatin1String("C") || kind == QLatin1String("K"))) {
     r.Universe = LineNumber(t[3]);
     r.UniverseArtNet = LineNumber(t[4]);
-    r.Valid = validateIP(t[1]) && validateIP(t[2]) && r.Universe < 512 && r.UniverseArtNet < 256 &&
+    r.Valid = IsValidIP(t[1]) && IsValidIP(t[2]) && r.Universe < 512 && r.UniverseArtNet < 256 &&
               r.UniverseArtNet != 127;
     r.InterfaceType = kind == QLatin1String("C") ? INTERFACE_TYPE_ART_NET_SERVER : INTERFACE_TYPE_KINET_SERVER;
     r.BindIP = t[1];
@@ -57,7 +59,7 @@ TInterfaceLine ProcessLine(const QString &line) {
   } else if (t.size() >= 4 && kind == QLatin1String("N")) {
     r.Universe = LineNumber(t[2]);
     r.UniverseArtNet = LineNumber(t[3]);
-    r.Valid = validateIP(t[1]) && r.Universe < 16 && r.UniverseArtNet < 256;
+    r.Valid = IsValidIP(t[1]) && r.Universe < 16 && r.UniverseArtNet < 256;
     r.InterfaceType = INTERFACE_TYPE_ART_NET_NODE;
     r.BindIP = t[1];
     r.Notes = JoinNotes(t, 4);

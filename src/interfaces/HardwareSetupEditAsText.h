@@ -33,7 +33,3 @@ bool Verify(const QString &text);
 QList<int> InvalidLines(const QString &text);
 // Empties the list and adds one entry per valid line, outputs at full speed.
 void TextToInterfaces(const QString &text, TInterfacesInfo &list);
-
-// An IPv4 address in dotted form: only digits and dots, exactly three dots, no dot at the end,
-// four decimal parts 0..255.
-bool validateIP(const QString &text);
