@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "interfaces/InterfaceBase.h"
-#include "interfaces/InterfacesTexts.h"
+#include "ui/language.h"
 #include "platform/USock.h"
 
 Q_LOGGING_CATEGORY(lcSimple, "veltrano.interfaces.simple")
@@ -69,7 +69,7 @@ QString TInterfaceSimple::LocateArtNetInterface() {
   FFoundArtNetInterface = false;
   const QStringList adapters = ListAdapters ? ListAdapters() : QStringList();
   if (Progress)
-    Progress->Start(InterfacesTexts::lHardwareSetupWait, SearchSteps * static_cast<int>(adapters.size()));
+    Progress->Start(lHardwareSetupWait, SearchSteps * static_cast<int>(adapters.size()));
   uint32_t broadcast = 0xFFFFFFFF;
   ParseIPv4(BroadcastAddress, broadcast);
   const auto poll = BuildArtPoll();

@@ -5,7 +5,7 @@
 #include "interfaces/InterfaceArtNetNode.h"
 #include "interfaces/InterfaceArtNetServer.h"
 #include "interfaces/InterfaceKiNETServer.h"
-#include "interfaces/InterfacesTexts.h"
+#include "ui/language1.h"
 #include "platform/Rtl.h"
 
 namespace {
@@ -363,7 +363,7 @@ bool TInterfacesInfo::HasControllerForDMXUniverse(int32_t universe) const {
 }
 
 QString TInterfacesInfo::AsText() const {
-  QString s = (FSimpleMode ? InterfacesTexts::lHardwareConfigSimple : InterfacesTexts::lHardwareConfigAdvanced) + kCRLF;
+  QString s = (FSimpleMode ? lHardwareConfigSimple : lHardwareConfigAdvanced) + kCRLF;
   for (const auto &e : Interfaces)
     s += e->AsText() + kCRLF;
   return s;

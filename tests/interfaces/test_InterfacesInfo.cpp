@@ -7,6 +7,7 @@
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
 #include "platform/Rtl.h"
+#include "ui/language.h"
 
 namespace {
 const char *kExample =
@@ -143,6 +144,8 @@ TEST(InterfacesInfo, EqualityIgnoresNotesAndSimpleIP) {
 }
 
 TEST(InterfacesInfo, AsTextSummarises) {
+  wpLanguage = "en";
+  pConfigLanguage();
   TFakeUDPFactory pool;
   TInterfacesInfo list(pool);
   list.AddArtNetServer("0.0.0.0", "255.255.255.255", true, "");

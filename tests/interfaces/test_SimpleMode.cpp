@@ -6,6 +6,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
+#include "ui/language.h"
 
 namespace {
 class TFixtures : public IUniverseDeviceList {
@@ -133,6 +134,8 @@ TEST_F(SimpleMode, SearchTakesTheFirstAdapterThatIsAnswered) {
   });
   ASSERT_TRUE(responder.Open());
 
+  wpLanguage = "en";
+  pConfigLanguage();
   TInterfaceSimple simple;
   TRecordingProgress progress;
   simple.Progress = &progress;
