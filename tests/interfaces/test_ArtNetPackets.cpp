@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 #include "NetTestUtil.h"
 #include "interfaces/ArtNetPublic.h"
@@ -149,4 +150,40 @@ TEST(KiNETPackets, PortOutIsTheFixedHeaderThenTheData) {
   EXPECT_EQ(std::vector<uint8_t>(packet.begin(), packet.begin() + 24),
             Hex("04 01 DC 4A 01 00 08 01 00 00 00 00 FF FF FF FF 01 62 00 00 00 02 00 00"));
   EXPECT_TRUE(std::equal(data.begin(), data.end(), packet.begin() + 24));
+}
+
+// Mutated and truncated packets of every size never read outside the datagram (run under the
+// sanitizers) and never touch an input slot unless they pass every check.
+TEST(ArtNetPackets, MutatedDatagramsAreCheckedBeforeTheyAreRead) {
+  ResetArtNetInput();
+  wpInputArtNetUniverse[0] = 7;
+  std::mt19937 random(12345);
+  std::array<uint8_t, 512> data{};
+  ArtDMX_Packet good;
+  const size_t size = BuildArtDmx(7, data.data(), 512, good);
+  int accepted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<uint8_t> d(good.Bytes(), good.Bytes() + size);
+    d.resize(random() % (size + 40));
+    for (int m = random() % 4; m > 0 && !d.empty(); --m)
+      d[random() % std::min<size_t>(d.size(), 24)] = static_cast<uint8_t>(random());
+    const auto parsed = ParseArtDmx(d);
+    if (parsed) {
+      ++accepted;
+      EXPECT_LE(parsed->Length, 512);
+      EXPECT_EQ(parsed->DataValid, d.size() == 18u + parsed->Length);
+    }
+    ArtNetNodeUDPRead(d);
+    std::vector<uint8_t> reply(d);
+    if (random() % 2 && reply.size() > 10) {
+      reply.resize(239, static_cast<uint8_t>(random()));
+      reply[8] = 0x00;
+      reply[9] = 0x21;
+    }
+    if (const auto r = ParseArtPollReply(reply)) {
+      EXPECT_LE(r->ShortName.size(), 18);
+    }
+  }
+  EXPECT_GT(accepted, 0);
+  ResetArtNetInput();
 }

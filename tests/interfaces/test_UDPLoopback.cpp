@@ -242,3 +242,34 @@ TEST(UDPPool, AdapterListStartsWithAnyAndHoldsOnlyIPv4) {
   FillListWithNetworkAdapters(list, false);
   EXPECT_FALSE(list.contains("0.0.0.0"));
 }
+
+TEST(UDPServer, ListenerSurvivesAFailingHandlerAndTellsTheLocalAddress) {
+  const QString ip = TestLoopback(1);
+  TUDPServer server;
+  server.BindIP = ip;
+  std::atomic<int> calls{0};
+  std::atomic<uint32_t> local{0};
+  server.SetReadHandler([&](std::span<const uint8_t>, const TUDPPeer &from) {
+    local = from.LocalAddress;
+    if (++calls == 1)
+      throw std::runtime_error("handler failure");
+  });
+  ASSERT_TRUE(server.Open());
+  ASSERT_NE(server.LocalPort(), 0);
+  TUDPServer sender;
+  sender.BindIP = TestLoopback(2);
+  ASSERT_TRUE(sender.Open());
+  const uint8_t byte = 1;
+  ASSERT_TRUE(sender.SendTo(ip, server.LocalPort(), &byte, 1));
+  ASSERT_TRUE(sender.SendTo(ip, server.LocalPort(), &byte, 1));
+  EXPECT_TRUE(WaitUntil([&] { return calls.load() == 2; }));
+  uint32_t expected;
+  ParseIPv4(ip, expected);
+  EXPECT_EQ(local.load(), expected);
+  // Closing and reopening restarts the listener on a fresh socket.
+  server.Close();
+  EXPECT_FALSE(server.Active());
+  ASSERT_TRUE(server.Open());
+  ASSERT_TRUE(sender.SendTo(ip, server.LocalPort(), &byte, 1));
+  EXPECT_TRUE(WaitUntil([&] { return calls.load() == 3; }));
+}
