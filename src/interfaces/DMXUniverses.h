@@ -35,6 +35,13 @@ public:
   virtual TUniverseFixture UniverseFixture(int index) const = 0;
 };
 
+// Stands in for the device list where none is built yet: no fixture, so nothing in use.
+class TNoUniverseDevices : public IUniverseDeviceList {
+public:
+  int UniverseDeviceCount() const override { return 0; }
+  TUniverseFixture UniverseFixture(int) const override { return {}; }
+};
+
 // Marks the universes in use and sets ChannelCount and ChannelCountExt (whole universes, never
 // below 512, never above the size of their space).
 void RefreshDMXUniversesInUseArray(const IUniverseDeviceList &devices);

@@ -30,7 +30,7 @@ std::vector<int> Marked() {
 class Universes : public ::testing::Test {
 protected:
   void TearDown() override {
-    RefreshDMXUniversesInUseArray(TFixtures{});
+    RefreshDMXUniversesInUseArray(TNoUniverseDevices{});
   }
 };
 }  // namespace
@@ -93,10 +93,10 @@ TEST_F(Universes, ChannelCountNeverPassesTheOrdinarySpace) {
 }
 
 TEST_F(Universes, ForceNewChannelCount) {
-  RefreshDMXUniversesInUseArray(TFixtures{});
+  RefreshDMXUniversesInUseArray(TNoUniverseDevices{});
   ForceNewChannelCount(47);
   EXPECT_EQ(ChannelCount, 24576);
-  RefreshDMXUniversesInUseArray(TFixtures{});
+  RefreshDMXUniversesInUseArray(TNoUniverseDevices{});
   ForceNewChannelCount(48);
   EXPECT_EQ(ChannelCount, 512);
   ForceNewChannelCount(3);

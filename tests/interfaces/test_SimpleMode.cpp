@@ -18,7 +18,7 @@ public:
 
 class SimpleMode : public ::testing::Test {
 protected:
-  void TearDown() override { RefreshDMXUniversesInUseArray(TFixtures{}); }
+  void TearDown() override { RefreshDMXUniversesInUseArray(TNoUniverseDevices{}); }
 };
 
 class TRecordingProgress : public ISearchProgress {
@@ -89,7 +89,7 @@ TEST_F(SimpleMode, EmptyPatchSendsNothing) {
   const QString sinkIP = TestLoopback(3);
   TDatagramSink sink(sinkIP, ArtUDPPort);
   ASSERT_TRUE(sink.ok);
-  RefreshDMXUniversesInUseArray(TFixtures{});
+  RefreshDMXUniversesInUseArray(TNoUniverseDevices{});
   TUDPFactory pool;
   TInterfacesInfo list(pool);
   list.SetSimpleMode(true);
