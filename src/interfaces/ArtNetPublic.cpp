@@ -94,3 +94,27 @@ std::optional<TArtPollReplyInfo> ParseArtPollReply(std::span<const uint8_t> d) {
   }
   return r;
 }
+
+std::vector<TArtPollReplyPort> ArtPollReplyPorts(const TArtPollReplyInfo &reply) {
+  std::vector<TArtPollReplyPort> ports;
+  if (reply.NumPorts >= 5) {
+    for (int i = 0; i < reply.NumPorts; ++i) {
+      TArtPollReplyPort p;
+      p.Index = i;
+      p.CanOutput = true;
+      p.OutputUniverse = reply.Swout[0] + i;
+      ports.push_back(p);
+    }
+    return ports;
+  }
+  for (int i = 0; i < reply.NumPorts; ++i) {
+    TArtPollReplyPort p;
+    p.Index = i;
+    p.CanOutput = (reply.PortType[i] & 0x80) != 0;
+    p.CanInput = (reply.PortType[i] & 0x40) != 0;
+    p.OutputUniverse = reply.Swout[i];
+    p.InputUniverse = reply.Swin[i];
+    ports.push_back(p);
+  }
+  return ports;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 #include <QString>
 
 inline constexpr uint16_t ArtUDPPort = 6454;
@@ -88,3 +89,17 @@ struct TArtPollReplyInfo {
   std::array<uint8_t, 4> Swout{};
 };
 std::optional<TArtPollReplyInfo> ParseArtPollReply(std::span<const uint8_t> datagram);
+
+// One port of an answering node as the auto-detect reads it. The universe byte is used as the
+// Art-Net universe directly (the reply's sub-switch bytes are not combined into it).
+struct TArtPollReplyPort {
+  int Index = 0;
+  bool CanOutput = false;  // outputs DMX received from Art-Net (we send to it)
+  bool CanInput = false;   // inputs DMX onto Art-Net (we listen for it)
+  int OutputUniverse = 0;  // from Swout
+  int InputUniverse = 0;   // from Swin
+};
+
+// With five ports or more, a node of that many consecutive output ports from Swout[0]; with four
+// or fewer, each port from its PortType (0x80 output, 0x40 input), Swin and Swout.
+std::vector<TArtPollReplyPort> ArtPollReplyPorts(const TArtPollReplyInfo &reply);

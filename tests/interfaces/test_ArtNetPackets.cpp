@@ -126,6 +126,25 @@ TEST(ArtNetPackets, ArtPollReplyChecksSizeAndOpCode) {
   EXPECT_EQ(info->Swin[0], 9);
   EXPECT_EQ(info->Swout[1], 4);
 
+  auto ports = ArtPollReplyPorts(*info);
+  ASSERT_EQ(ports.size(), 2u);
+  EXPECT_TRUE(ports[0].CanOutput);
+  EXPECT_FALSE(ports[0].CanInput);
+  EXPECT_EQ(ports[0].OutputUniverse, 3);
+  EXPECT_TRUE(ports[1].CanInput);
+  EXPECT_FALSE(ports[1].CanOutput);
+  EXPECT_EQ(ports[1].InputUniverse, 0);
+
+  // Five ports or more: consecutive outputs from the first output universe, whatever PortType says.
+  reply[173] = 6;
+  ports = ArtPollReplyPorts(*ParseArtPollReply(reply));
+  ASSERT_EQ(ports.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(ports[i].CanOutput);
+    EXPECT_EQ(ports[i].OutputUniverse, 3 + i);
+  }
+  reply[173] = 2;
+
   // A short name that fills all 18 bytes ends there.
   std::fill(reply.begin() + 26, reply.begin() + 44, 'N');
   EXPECT_EQ(ParseArtPollReply(reply)->ShortName, QString(18, u'N'));
