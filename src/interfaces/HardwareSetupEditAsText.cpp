@@ -1,0 +1,111 @@
+#include "interfaces/HardwareSetupEditAsText.h"
+
+#include "interfaces/InterfacesInfo.h"
+#include "model/DMXPublic.h"
+#include "platform/CommaText.h"
+#include "platform/Rtl.h"
+
+namespace {
+constexpr int32_t kInvalidNumber = 9999;
+
+int32_t LineNumber(const QString &token) {
+  int32_t v = 0;
+  if (!TryStrToInt(token, v) || v < 0)
+    return kInvalidNumber;
+  return v;
+}
+
+// An IPv4 address in dotted form: only digits and dots, exactly three dots, no dot at the end,
+// four decimal parts 0..255. (The same check as the UI foundation's validateIP.)
+bool IsValidIP(const QString &text) {
+  if (text.isEmpty() || text.endsWith(u'.') || text.count(u'.') != 3)
+    return false;
+  for (QChar c : text)
+    if (!(c == u'.' || (c >= u'0' && c <= u'9')))
+      return false;
+  for (const QString &part : text.split(u'.')) {
+    if (part.isEmpty() || part.size() > 10)
+      return false;
+    if (part.toLongLong() > 255)
+      return false;
+  }
+  return true;
+}
+
+QString JoinNotes(const QStringList &tokens, int from) {
+  return clear(TrimText(tokens.mid(from).join(u' ')));
+}
+}  // namespace
+
+TInterfaceLine ProcessLine(const QString &line) {
+  QString s = line;
+  while (s.contains(QStringLiteral("  ")))
+    s.replace(QStringLiteral("  "), QStringLiteral(" "));
+  s = TrimText(s);
+  s.replace(u' ', u',');
+  const QStringList t = CommaTextToList(s);
+
+  TInterfaceLine r;
+  const QString kind = t.isEmpty() ? QString() : t[0].toUpper();
+  if (t.size() >= 5 && (kind == QLatin1String("C") || kind == QLatin1String("K"))) {
+    r.Universe = LineNumber(t[3]);
+    r.UniverseArtNet = LineNumber(t[4]);
+    r.Valid = IsValidIP(t[1]) && IsValidIP(t[2]) && r.Universe < 512 && r.UniverseArtNet < 256 &&
+              r.UniverseArtNet != 127;
+    r.InterfaceType = kind == QLatin1String("C") ? INTERFACE_TYPE_ART_NET_SERVER : INTERFACE_TYPE_KINET_SERVER;
+    r.BindIP = t[1];
+    r.Destination = t[2];
+    r.Notes = JoinNotes(t, 5);
+  } else if (t.size() >= 4 && kind == QLatin1String("N")) {
+    r.Universe = LineNumber(t[2]);
+    r.UniverseArtNet = LineNumber(t[3]);
+    r.Valid = IsValidIP(t[1]) && r.Universe < 16 && r.UniverseArtNet < 256;
+    r.InterfaceType = INTERFACE_TYPE_ART_NET_NODE;
+    r.BindIP = t[1];
+    r.Notes = JoinNotes(t, 4);
+  }
+  return r;
+}
+
+QString InterfacesToText(const TInterfacesInfo &list) {
+  QStringList lines;
+  for (const auto &entry : list.Interfaces)
+    lines << entry->AsTextForEdit();
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList TextLines(const QString &text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s.split(u'\n');
+}
+
+QList<int> InvalidLines(const QString &text) {
+  QList<int> bad;
+  const QStringList lines = TextLines(text);
+  for (int i = 0; i < lines.size(); ++i)
+    if (!TrimText(lines[i]).isEmpty() && !ProcessLine(lines[i]).Valid)
+      bad << i;
+  return bad;
+}
+
+bool Verify(const QString &text) { return InvalidLines(text).isEmpty(); }
+
+void TextToInterfaces(const QString &text, TInterfacesInfo &list) {
+  list.RemoveAll();
+  for (const QString &line : TextLines(text)) {
+    if (TrimText(line).isEmpty())
+      continue;
+    const TInterfaceLine l = ProcessLine(line);
+    if (!l.Valid)
+      continue;
+    if (l.InterfaceType == INTERFACE_TYPE_ART_NET_SERVER)
+      list.AddArtNetServerWithUniverseAndArtNetUniverse(l.BindIP, l.Destination, l.UniverseArtNet, l.Universe, false,
+                                                        l.Notes);
+    else if (l.InterfaceType == INTERFACE_TYPE_KINET_SERVER)
+      list.AddKiNETServerWithUniverseAndArtNetUniverse(l.BindIP, l.Destination, l.UniverseArtNet, l.Universe, false,
+                                                       l.Notes);
+    else
+      list.AddArtNetNodeWithUniverseArtNetUniverse(l.BindIP, l.UniverseArtNet, l.Universe, l.Notes);
+  }
+}

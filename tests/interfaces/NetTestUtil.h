@@ -1,0 +1,128 @@
+#pragma once
+// Helpers of the network tests: a fake socket pool that records every datagram, loopback
+// addresses of our own (so that parallel test processes never share an address and port), and
+// a receiver that collects datagrams arriving on a loopback socket.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+#include <QString>
+#include <QStringList>
+
+#include "interfaces/ArtNetInput.h"
+#include "platform/classUDPFactory.h"
+
+struct TSentDatagram {
+  QString bindIP, destination;
+  std::vector<uint8_t> bytes;
+  uint16_t port = 0;
+};
+
+class TFakeUDPFactory : public IUDPFactory {
+public:
+  bool Connect(const QString &bindIP, uint16_t port, bool isInput, const TUDPReadHandler &handler = {}) override {
+    connects.push_back({bindIP, port, isInput});
+    if (!connected.contains(bindIP))
+      connected << bindIP;
+    if (isInput && handler)
+      inputHandler = handler;
+    lastError = failConnect ? connectError : QString();
+    return !failConnect;
+  }
+  bool Connected(const QString &bindIP) const override { return connected.contains(bindIP); }
+  bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
+            uint16_t port) override {
+    sent.push_back({bindIP, destination, std::vector<uint8_t>(bytes, bytes + size), port});
+    return !failSend;
+  }
+  QString LastError() const override { return lastError; }
+
+  struct TConnect {
+    QString bindIP;
+    uint16_t port;
+    bool isInput;
+  };
+  std::vector<TConnect> connects;
+  std::vector<TSentDatagram> sent;
+  QStringList connected;
+  TUDPReadHandler inputHandler;
+  bool failConnect = false, failSend = false;
+  QString connectError, lastError;
+};
+
+// A loopback address of this process: 127.a.b.c from the process id, c also from `n` (1..14).
+inline QString TestLoopback(int n) {
+  const unsigned pid = static_cast<unsigned>(::getpid());
+  return QStringLiteral("127.%1.%2.%3").arg((pid >> 12) & 0xFF).arg((pid >> 4) & 0xFF).arg(((pid & 0xF) << 4) | (n & 0xF));
+}
+
+// Collects the datagrams that arrive on one bound loopback socket.
+class TDatagramSink {
+public:
+  TDatagramSink(const QString &ip, uint16_t port) {
+    FServer.BindIP = ip;
+    FServer.DefaultPort = port;
+    FServer.SetReadHandler([this](std::span<const uint8_t> d, const TUDPPeer &from) {
+      std::lock_guard lock(FLock);
+      FReceived.push_back({std::vector<uint8_t>(d.begin(), d.end()), from});
+      FCond.notify_all();
+    });
+    ok = FServer.Open(&error);
+  }
+  ~TDatagramSink() { FServer.Close(); }
+  // Waits (at most two seconds) until `count` datagrams have arrived.
+  bool WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+    std::unique_lock lock(FLock);
+    return FCond.wait_for(lock, timeout, [&] { return FReceived.size() >= count; });
+  }
+  struct TItem {
+    std::vector<uint8_t> bytes;
+    TUDPPeer from;
+  };
+  std::vector<TItem> Received() {
+    std::lock_guard lock(FLock);
+    return FReceived;
+  }
+  bool ok = false;
+  QString error;
+
+private:
+  TUDPServer FServer;
+  std::mutex FLock;
+  std::condition_variable FCond;
+  std::vector<TItem> FReceived;
+};
+
+// Puts the Art-Net input globals back to their start-up state.
+inline void ResetArtNetInput() {
+  ResetInputArtNetUniverses();
+  for (auto &b : wpInputDMX)
+    b = 0;
+  for (auto &t : wpInputArtNetUniverseLastValidPackageTimestamp)
+    t = 0;
+  for (auto &t : wpInputArtNetUniverseLastValidPackageDeltaTime)
+    t = 0;
+  wpProcessInput = false;
+}
+
+// Polls `pred` for at most two seconds.
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+inline std::vector<uint8_t> Hex(const char *text) {
+  std::vector<uint8_t> out;
+  for (const QString &h : QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts))
+    out.push_back(static_cast<uint8_t>(h.toUInt(nullptr, 16)));
+  return out;
+}

@@ -1,0 +1,111 @@
+// An independent decoder reads our packets off the wire: tshark captures the loopback while a
+// controller sends ArtDmx and an ArtPoll goes out, and must decode them as Art-Net with our
+// universe, length and values. Skipped (with the reason) where tshark cannot capture.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "NetTestUtil.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/InterfaceArtNetServer.h"
+
+namespace {
+// Waits for a text on the process's standard error, processing its output meanwhile.
+bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QString &seen) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs) {
+    p.waitForReadyRead(100);
+    seen += QString::fromLocal8Bit(p.readAllStandardError());
+    if (seen.contains(text))
+      return true;
+    if (p.state() == QProcess::NotRunning)
+      return false;
+  }
+  return false;
+}
+}  // namespace
+
+TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
+  const QString tshark = QStandardPaths::findExecutable("tshark");
+  if (tshark.isEmpty())
+    GTEST_SKIP() << "tshark is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString capture = dir.filePath("artnet.pcapng");
+  const QString sinkIP = TestLoopback(1), localIP = TestLoopback(2);
+
+  QProcess cap;
+  cap.setProcessChannelMode(QProcess::SeparateChannels);
+  cap.start(tshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
+                     "4", "-a", "duration:90", "-w", capture});
+  QString log;
+  if (!cap.waitForStarted(5000) || !WaitForStdErr(cap, "Capturing on", 60000, log)) {
+    cap.kill();
+    cap.waitForFinished(2000);
+    GTEST_SKIP() << "tshark cannot capture on the loopback here: " << log.trimmed().toStdString();
+  }
+
+  TDatagramSink sink(sinkIP, ArtUDPPort);  // a listener, so that nothing bounces
+  ASSERT_TRUE(sink.ok);
+  TUDPFactory pool;
+  TInterfaceArtNetServer server(pool, localIP, sinkIP);
+  server.Universe = 2;
+  server.UniverseArtNet = 0x0105;
+  server.Connect();
+  ASSERT_EQ(server.State, isWriting);
+  auto out = std::make_unique<TDMXArrayExt>();
+  out->fill(-1);
+  for (int k = 1; k <= 512; ++k)
+    (*out)[1024 + k] = (k * 3) & 0xFF;
+  (*out)[1025] = -1;  // unset: goes out as 0
+
+  // The capture may start a moment after tshark says so: send until it has its four packets.
+  const auto poll = BuildArtPoll();
+  for (int i = 0; i < 600 && cap.state() == QProcess::Running; ++i) {
+    server.Process(*out);
+    pool.Send(localIP, sinkIP, poll.data(), poll.size(), ArtUDPPort);
+    cap.waitForFinished(50);
+  }
+  if (cap.state() != QProcess::NotRunning) {
+    cap.kill();
+    cap.waitForFinished(2000);
+  }
+  ASSERT_TRUE(QFile::exists(capture)) << log.toStdString();
+
+  QProcess read;
+  read.start(tshark, {"-r", capture, "-Y", "artnet", "-T", "fields", "-E", "separator=|", "-e",
+                      "artnet.header.opcode", "-e", "artnet.output.universe", "-e", "artnet.output.length", "-e",
+                      "dmx_chan.data_filter", "-e", "artnet.poll.talktome"});
+  ASSERT_TRUE(read.waitForFinished(60000));
+  const QStringList lines =
+      QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty()) << "tshark decoded no Art-Net packet";
+
+  QStringList expectedData;
+  expectedData << "00";
+  for (int k = 2; k <= 512; ++k)
+    expectedData << QStringLiteral("%1").arg((k * 3) & 0xFF, 2, 16, QChar(u'0'));
+  int dmx = 0, polls = 0;
+  for (const QString &line : lines) {
+    QStringList f = line.split(u'|');
+    ASSERT_EQ(f.size(), 5) << line.toStdString();
+    if (f[0] == "0x5000") {
+      ++dmx;
+      EXPECT_EQ(f[1], "261");  // Port-Address 0x0105, carried unchanged
+      EXPECT_EQ(f[2], "512");
+      EXPECT_EQ(f[3].remove(u':').toStdString(), expectedData.join(QString()).toStdString());
+    } else if (f[0] == "0x2000") {
+      ++polls;
+      EXPECT_EQ(f[4], "0x02");
+    } else {
+      ADD_FAILURE() << "unexpected packet " << line.toStdString();
+    }
+  }
+  EXPECT_GE(dmx, 1);
+  EXPECT_GE(polls, 1);
+}
