@@ -1,7 +1,7 @@
 #include "script/ScriptCompiler.h"
 
 #include "script/ScriptLexer.h"
-#include "script/ScriptText.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -2609,7 +2609,7 @@ bool ScriptCompiler::Compile(const QByteArray& text) {
 
 ScriptCompileResult CompileScriptSource(const QString& source, const ScriptUsesCallback& onUses) {
   ScriptCompileResult result;
-  const QByteArray text = ToScriptCodePage(source);
+  const QByteArray text = ToCodePage1252(source);
   if (text.size() > kMaxSourceBytes) {
     ScriptMessage msg;
     msg.Line = 1;

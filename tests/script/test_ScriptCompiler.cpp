@@ -1,6 +1,5 @@
 #include "ScriptTestHost.h"
 #include "script/ScriptDump.h"
-#include "script/ScriptText.h"
 
 #include <gtest/gtest.h>
 
@@ -275,11 +274,4 @@ TEST(ScriptCompileContract, HostileInputIsRefusedWithoutExhaustingTheStack) {
     EXPECT_TRUE(FirstError(r)->Text.contains(QLatin1String(c.Text)))
         << FirstError(r)->Text.toStdString();
   }
-}
-
-TEST(ScriptText, ConvertsToWindows1252WithQuestionMarks) {
-  EXPECT_EQ(ToScriptCodePage(QStringLiteral("ção")), QByteArray("\xE7\xE3o"));
-  EXPECT_EQ(ToScriptCodePage(QStringLiteral("€ \u201C\u2122")), QByteArray("\x80 \x93\x99"));
-  EXPECT_EQ(ToScriptCodePage(QStringLiteral("\u3042\U0001F600x")), QByteArray("??x"));
-  EXPECT_EQ(FromScriptCodePage(QByteArray("\x80\xE9")), QStringLiteral("€é"));
 }
