@@ -43,6 +43,9 @@ struct Scope {
   std::unordered_map<QByteArray, Symbol, ScriptNameHash> Names;
   bool System = false;
   bool Builtin = false;
+  // A with statement's scope: the fields of the record at WithPlace (Names stays empty).
+  int32_t WithPlace = -1;
+  ScriptTypeId WithType = -1;
 };
 
 struct RoutineCtx {
@@ -141,7 +144,11 @@ QString ScriptMessage::Formatted() const {
 class ScriptParser {
 public:
   ScriptParser(ScriptCompiler& owner, const QByteArray& text)
-      : owner_(owner), lex_(std::make_unique<ScriptLexer>(text)), m_(std::make_shared<ScriptModule>()) {}
+      : owner_(owner), lex_(std::make_unique<ScriptLexer>(text)), m_(std::make_shared<ScriptModule>()) {
+    // About one node per four bytes of text: growing by reallocation costs more than the parse.
+    m_->Nodes.reserve(size_t(text.size() / 4) + 512);
+    m_->Lists.reserve(size_t(text.size() / 16) + 64);
+  }
 
   bool Run();
   void AddConstant(const QByteArray& name, int64_t value);
@@ -327,12 +334,35 @@ private:
   void InitTypes();
 
   // --- scopes
+  // The symbol of that name in the innermost scope that has it. A field found through a with
+  // statement is returned in withSymbol_, valid until the next lookup.
   Symbol* Lookup(const QByteArray& upper) {
     for (size_t i = scopes_.size(); i-- > 0;) {
+      const Scope& scope = scopes_[i];
+      if (scope.WithType >= 0) {
+        const int32_t f = FieldIndex(scope.WithType, upper);
+        if (f < 0) continue;
+        const ScriptField& field = T(scope.WithType).Fields[size_t(f)];
+        withSymbol_ = Symbol{};
+        withSymbol_.Kind = SymKind::skField;
+        withSymbol_.Type = field.Type;
+        withSymbol_.FieldOffset = field.Offset;
+        withSymbol_.WithPlace = scope.WithPlace;
+        return &withSymbol_;
+      }
       auto it = scopes_[i].Names.find(upper);
-      if (it != scopes_[i].Names.end()) return &it->second;
+      if (it != scopes_[i].Names.end()) return &scopes_[i].Names.find(upper)->second;
     }
     return nullptr;
+  }
+  int32_t FieldIndex(ScriptTypeId record, const QByteArray& upper) {
+    auto& index = fieldIndex_[record];
+    if (index.empty()) {
+      const std::vector<ScriptField>& fields = T(record).Fields;
+      for (size_t i = 0; i < fields.size(); ++i) index.emplace(fields[i].Name.toUpper(), int32_t(i));
+    }
+    auto it = index.find(upper);
+    return it == index.end() ? -1 : it->second;
   }
   void Declare(const ScriptToken& name, Symbol sym);
   RoutineCtx& Ctx() { return ctx_.back(); }
@@ -423,6 +453,8 @@ private:
   std::unordered_map<ScriptTypeId, ScriptTypeId> setTypes_;
   std::vector<std::pair<int32_t, int32_t>> forVars_;  // active loop variables (depth, slot)
   std::vector<int32_t> routineStack_;                  // routines whose bodies are being parsed
+  std::unordered_map<ScriptTypeId, std::unordered_map<QByteArray, int32_t, ScriptNameHash>> fieldIndex_;
+  Symbol withSymbol_;
   int nesting_ = 0;
   bool declaringSystem_ = false;
 };
@@ -482,7 +514,6 @@ void ScriptParser::InitTypes() {
     shortString.Managed = true;
     type("SHORTSTRING", AddType(shortString));
   }
-  m_->Nodes.reserve(256);
   auto constant = [&](const char* name, int64_t v, ScriptTypeId t, bool untyped) {
     Symbol s;
     s.Kind = SymKind::skConst;
@@ -844,6 +875,7 @@ void ScriptParser::ParseHeading(bool isFunction, ScriptToken& name, ScriptSignat
           Error(names.front(), "Parameter " + Quote(names.front().Text) + " needs a default value");
         }
         for (const ScriptToken& n : names) {
+          if (sig.Params.size() >= 256) Error(n, "Too many parameters");
           for (const ScriptParam& p : sig.Params)
             if (p.Name.toUpper() == n.Upper) Error(n, "Duplicate identifier " + Quote(n.Text));
           ScriptParam p;
@@ -1191,6 +1223,7 @@ ScriptTypeId ScriptParser::ParseRecordType(const ScriptToken& at) {
     Expect(ScriptTok::tkColon);
     const ScriptTypeId ft = ParseType();
     for (const ScriptToken& n : names) {
+      if (t.Fields.size() >= 1024) Error(n, "Too many fields in one record");
       for (const ScriptField& f : t.Fields)
         if (f.Name.toUpper() == n.Upper) Error(n, "Duplicate field " + Quote(n.Text));
       if (int64_t(t.Cells) + T(ft).Cells > kMaxVariableCells) Error(at, "Record type too large");
@@ -1440,14 +1473,8 @@ int32_t ScriptParser::ParseWith() {
     if (!IsPlaceOp(N(place).Op) || Kind(N(place).Type) != stkRecord)
       Error(id, "'with' needs a record variable");
     Scope scope;
-    for (const ScriptField& f : T(N(place).Type).Fields) {
-      Symbol s;
-      s.Kind = SymKind::skField;
-      s.Type = f.Type;
-      s.FieldOffset = f.Offset;
-      s.WithPlace = place;
-      scope.Names.emplace(f.Name.toUpper(), s);
-    }
+    scope.WithPlace = place;
+    scope.WithType = N(place).Type;
     scopes_.push_back(std::move(scope));
     ++pushed;
     if (!Accept(ScriptTok::tkComma)) break;
@@ -1794,10 +1821,9 @@ int32_t ScriptParser::ParseSelectors(int32_t n) {
       const ScriptType& ty = T(N(n).Type);
       if (ty.Kind != stkRecord) Error(f, "Only records have fields");
       if (!IsPlaceOp(N(n).Op)) Error(f, "Only fields of record variables can be selected");
-      const ScriptField* field = nullptr;
-      for (const ScriptField& fd : ty.Fields)
-        if (fd.Name.toUpper() == f.Upper) field = &fd;
-      if (!field) Error(f, "Unknown field " + Quote(f.Text));
+      const int32_t fi = FieldIndex(N(n).Type, f.Upper);
+      if (fi < 0) Error(f, "Unknown field " + Quote(f.Text));
+      const ScriptField* field = &ty.Fields[size_t(fi)];
       ScriptNode x = Make(ScriptOp::opField, field->Type, f.Line, f.Column);
       x.A = n;
       x.C = field->Offset;
@@ -2385,7 +2411,8 @@ int32_t ScriptParser::ParseBuiltin(const ScriptToken& id, int32_t builtin) {
       needOrd(0);
       const ScriptTypeId t = IsInteger(type(0)) ? classType(type(0)) : type(0);
       if (IsConst(args[0]))
-        return ConstInt(N(args[0]).I + (b == B::bSucc ? 1 : -1), t, id.Line, id.Column);
+        return ConstInt(int64_t(uint64_t(N(args[0]).I) + (b == B::bSucc ? 1u : ~uint64_t(0))), t,
+                        id.Line, id.Column);
       return node(t);
     }
     case B::bOdd:

@@ -1,7 +1,10 @@
 #include "script/ScriptLexer.h"
 
+#include "script/ScriptModule.h"
+
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -119,12 +122,13 @@ bool ScriptLexer::Next(ScriptToken& tok) {
     tok.Upper = tok.Text.toUpper();
     tok.Kind = ScriptTok::tkIdent;
     if (tok.Upper.size() <= 14) {
-      for (const Keyword& k : kKeywords) {
-        if (tok.Upper == k.Word) {
-          tok.Kind = k.Kind;
-          break;
-        }
-      }
+      static const std::unordered_map<QByteArray, ScriptTok, ScriptNameHash> keywords = [] {
+        std::unordered_map<QByteArray, ScriptTok, ScriptNameHash> m;
+        for (const Keyword& k : kKeywords) m.emplace(QByteArray(k.Word), k.Kind);
+        return m;
+      }();
+      auto it = keywords.find(tok.Upper);
+      if (it != keywords.end()) tok.Kind = it->second;
     }
     return true;
   }
