@@ -27,6 +27,21 @@
 //   deeper than kMaxTreeDepth and any statement nesting deeper than kMaxNesting, so a recursive
 //   evaluator that uses one native frame per node cannot overflow the stack on hostile input.
 //
+// Statement semantics the runtime must keep:
+// * opFor evaluates From and To once, before the first iteration; after the loop the variable
+//   holds its last value. The body cannot assign the loop variable (refused at compile time).
+// * opCase compares the selector with the label ranges of the arms in order; string cases
+//   (I = 1) compare byte-wise with the Strings of the labels (lo = hi).
+// * opExit with A >= 0 stores A's value (already converted) into Result, then leaves.
+// * opAndB/opOrB evaluate B only when A does not decide the result.
+// * The place of a with statement is shared by every field access in its body (the tree is a
+//   DAG there) and is evaluated at each access.
+// * opAssign, opLoad and argument passing copy Type's cells; for managed types the runtime
+//   adjusts reference counts, and a string[N] place truncates to MaxLength.
+// * A call's value arguments are already converted to the parameter types; var/out arguments
+//   are places whose address is passed. Default arguments appear as constant nodes.
+// * opIndex/opDynIndex/opStrIndex/opStrCharAt check their index at run time.
+//
 // Frames and routines: routine r at static depth D (1 for a top-level routine, 2 for a routine
 // nested in it, ...) has its parameters first (slot 0..), then Result (functions), then its
 // locals. A var/out parameter's slot holds a reference (address) to the actual variable;

@@ -28,7 +28,9 @@ std::vector<CorpusCase> LoadCorpus() {
 }
 
 int32_t StatementOf(const ScriptModule& m, const QByteArray& routine, int index) {
-  const int32_t r = m.FindRoutine(routine.toUpper());
+  int32_t r = -1;  // nested routines are not exported: search them all
+  for (size_t i = 0; i < m.Routines.size() && r < 0; ++i)
+    if (m.Routines[i].UpperName == routine.toUpper()) r = int32_t(i);
   if (r < 0) return -1;
   const ScriptNode& body = m.Nodes[size_t(m.Routines[size_t(r)].Body)];
   if (index < 1 || index > body.C) return -1;
