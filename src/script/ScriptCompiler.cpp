@@ -93,6 +93,7 @@ const BuiltinName kBuiltins[] = {
   {"MAX", int32_t(ScriptBuiltin::bMax)}, {"SIGN", int32_t(ScriptBuiltin::bSign)},
   {"POWER", int32_t(ScriptBuiltin::bPower)}, {"FLOOR", int32_t(ScriptBuiltin::bFloor)},
   {"CEIL", int32_t(ScriptBuiltin::bCeil)}, {"RANDOMIZE", int32_t(ScriptBuiltin::bRandomize)},
+  {"FORMAT", int32_t(ScriptBuiltin::bFormat)},
   {"BREAK", pbBreak}, {"CONTINUE", pbContinue}, {"EXIT", pbExit},
 };
 
@@ -419,6 +420,7 @@ private:
   std::vector<int32_t> ParseArgs(const ScriptSignature& sig, const std::vector<int32_t>* defaults,
                                  const ScriptToken& id);
   int32_t ParseBuiltin(const ScriptToken& id, int32_t builtin);
+  int32_t ParseFormat(const ScriptToken& id);
   int32_t ParseTypecast(const ScriptToken& id, ScriptTypeId t);
   int32_t ParseSetConstructor();
   int32_t MakeBinary(ScriptTok op, int32_t l, int32_t r, const ScriptToken& at);
@@ -2328,6 +2330,7 @@ int32_t ScriptParser::ParseBuiltin(const ScriptToken& id, int32_t builtin) {
   std::vector<int32_t> args;
   std::vector<ScriptToken> pos;
   ScriptTypeId typeArg = -1;  // High/Low of a type
+  if (b == B::bFormat) return ParseFormat(id);
   // Which arguments must be variables.
   uint32_t placeMask = 0;
   if (b == B::bInc || b == B::bDec || b == B::bSetLength || b == B::bDelete) placeMask = 1;
@@ -2594,6 +2597,64 @@ int32_t ScriptParser::ParseBuiltin(const ScriptToken& id, int32_t builtin) {
       break;
   }
   Error(id, "Unknown built-in routine " + Quote(id.Text));
+}
+
+// Format(text, [values]): %d %x (integers), %s (strings, characters), %f (reals), each with an
+// optional '-', width and precision, and %%. A constant format text is checked here against
+// its values; other texts are checked when the call runs.
+int32_t ScriptParser::ParseFormat(const ScriptToken& id) {
+  Expect(ScriptTok::tkLParen);
+  const ScriptToken fat = cur_;
+  int32_t fmt = ParseExpr();
+  if (!IsStrOrChar(N(fmt).Type)) Incompatible(N(fmt).Type, tyString, fat.Line, fat.Column);
+  fmt = ToStr(fmt);
+  Expect(ScriptTok::tkComma);
+  Expect(ScriptTok::tkLBracket);
+  std::vector<int32_t> items{fmt};
+  std::vector<ScriptToken> pos;
+  if (!Accept(ScriptTok::tkRBracket)) {
+    for (;;) {
+      const ScriptToken at = cur_;
+      int32_t e = ParseExpr();
+      const ScriptTypeId t = N(e).Type;
+      if (!IsInteger(t) && !IsReal(t) && !IsStrOrChar(t))
+        Error(at, "Format values must be integers, reals or strings, not " + Quote(TypeName(t)));
+      items.push_back(ToStr(e));
+      pos.push_back(at);
+      if (items.size() > 64) Error(at, "Too many values for Format");
+      if (Accept(ScriptTok::tkComma)) continue;
+      Expect(ScriptTok::tkRBracket);
+      break;
+    }
+  }
+  Expect(ScriptTok::tkRParen);
+  if (N(fmt).Op == ScriptOp::opConstStr) {
+    const QByteArray& f = StrOf(fmt);
+    size_t next = 0;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+      if (f[i] != '%') continue;
+      ++i;
+      if (i < f.size() && f[i] == '%') continue;
+      if (i < f.size() && f[i] == '-') ++i;
+      while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
+      if (i < f.size() && f[i] == '.') {
+        ++i;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
+      }
+      const char conv = i < f.size() ? char(f[i] | 0x20) : '\0';
+      if (conv != 'd' && conv != 'x' && conv != 's' && conv != 'f')
+        Error(fat, "Unsupported Format specifier: use %d, %x, %s, %f or %%");
+      if (next >= pos.size()) Error(fat, "The Format text has more specifiers than values");
+      const ScriptTypeId t = N(items[next + 1]).Type;
+      const bool ok = (conv == 'd' || conv == 'x') ? IsInteger(t) : conv == 'f' ? IsReal(t)
+                                                                                : IsString(t);
+      if (!ok)
+        Error(pos[next], "Format specifier %" + QByteArray(1, conv) + " cannot show a value of type " +
+                             Quote(TypeName(t)));
+      ++next;
+    }
+  }
+  return BuiltinNode(ScriptBuiltin::bFormat, tyString, items, id);
 }
 
 // ---------------------------------------------------------------------------------------------

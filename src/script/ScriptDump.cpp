@@ -145,7 +145,7 @@ QByteArray PascalString(const QByteArray& s) {
   return out;
 }
 
-const char* const kBuiltinNames[] = {"Ord", "Chr", "Inc", "Dec", "Succ", "Pred", "Odd", "Abs", "Sqr", "High", "Low", "Round", "Trunc", "Frac", "Int", "Sqrt", "Sin", "Cos", "ArcTan", "Exp", "Ln", "Pi", "Length", "SetLength", "Copy", "Pos", "Delete", "Insert", "IntToStr", "StrToInt", "StrToIntDef", "IntToHex", "FloatToStr", "UpperCase", "LowerCase", "Trim", "StrToFloat", "TrimLeft", "TrimRight", "CompareText", "CompareStr", "SameText", "StringOfChar", "BoolToStr", "Min", "Max", "Sign", "Power", "Floor", "Ceil", "Randomize"};
+const char* const kBuiltinNames[] = {"Ord", "Chr", "Inc", "Dec", "Succ", "Pred", "Odd", "Abs", "Sqr", "High", "Low", "Round", "Trunc", "Frac", "Int", "Sqrt", "Sin", "Cos", "ArcTan", "Exp", "Ln", "Pi", "Length", "SetLength", "Copy", "Pos", "Delete", "Insert", "IntToStr", "StrToInt", "StrToIntDef", "IntToHex", "FloatToStr", "UpperCase", "LowerCase", "Trim", "StrToFloat", "TrimLeft", "TrimRight", "CompareText", "CompareStr", "SameText", "StringOfChar", "BoolToStr", "Min", "Max", "Sign", "Power", "Floor", "Ceil", "Randomize", "Format"};
 
 void Dump(const ScriptModule& m, int32_t id, QByteArray& out, int budget) {
   if (id < 0) {

@@ -208,6 +208,7 @@ enum class ScriptBuiltin : int32_t {
   // tier B
   bStrToFloat, bTrimLeft, bTrimRight, bCompareText, bCompareStr, bSameText, bStringOfChar,
   bBoolToStr, bMin, bMax, bSign, bPower, bFloor, bCeil, bRandomize,
+  bFormat,       // A list: the format text, then the elements of the [...] argument
   bCount
 };
 
