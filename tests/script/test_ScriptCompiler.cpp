@@ -275,3 +275,19 @@ TEST(ScriptCompileContract, HostileInputIsRefusedWithoutExhaustingTheStack) {
         << FirstError(r)->Text.toStdString();
   }
 }
+
+TEST(ScriptCompileContract, DeepButReasonableNestingStillCompiles) {
+  QString source = QStringLiteral("var a: Integer; b: Boolean;\nprocedure P; begin a := ") +
+                   QString(200, '(') + "1" + QString(200, ')') + "; ";
+  for (int i = 0; i < 100; ++i) source += QStringLiteral("if b then begin ");
+  for (int i = 0; i < 100; ++i) source += QStringLiteral("end; ");
+  source += QStringLiteral("a := a");
+  for (int i = 0; i < 300; ++i) source += QStringLiteral(" + a");
+  source += QStringLiteral(" end;");
+  ScriptTestUnit unit = ScriptTestUnit::ExtraFunctions();
+  const ScriptCompileResult r = unit.Compile(source);
+  EXPECT_TRUE(r.CanRun) << AllMessages(r).toStdString();
+  if (r.Module) {
+    for (const ScriptNode& n : r.Module->Nodes) EXPECT_LE(n.TreeDepth, kMaxTreeDepth);
+  }
+}
