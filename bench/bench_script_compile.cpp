@@ -1,4 +1,4 @@
-// Compile time of a 1,000-line script (the script library compiles at show load and in the
+// Compile time of a 1,000-line script, and of one at the size limit (the script library compiles at show load and in the
 // editor, on the user-interface thread).
 #include "script/ScriptCompiler.h"
 
@@ -29,13 +29,13 @@ bool OnUses(ScriptCompiler& c, const QByteArray& unit) {
   return true;
 }
 
-// 1,000 lines: globals, then routines of 20 lines each using every common statement form.
-QByteArray ThousandLines() {
+// Globals, then routines of 20 lines each using every common statement form.
+QByteArray ScriptOfLines(int total) {
   QByteArray s = "const Steps = 64;\ntype TLevels = array[0..15] of Integer;\n"
                  "var step, phase: Integer; levels: TLevels; names: string;\n";
   int lines = 3;
   int n = 0;
-  while (lines + 20 <= 1000) {
+  while (lines + 20 <= total) {
     const QByteArray id = QByteArray::number(n++);
     s += "function Work" + id + "(a, b: Integer; const t: string): Integer;\n"
          "var i, k: Integer; x: Double; s: string;\n"
@@ -59,15 +59,15 @@ QByteArray ThousandLines() {
          "end;\n";
     lines += 20;
   }
-  while (lines < 1000) {
+  while (lines < total) {
     s += "var extra" + QByteArray::number(lines) + ": Integer;\n";
     ++lines;
   }
   return s;
 }
 
-void BM_ScriptCompile1000Lines(benchmark::State& state) {
-  const QByteArray text = ThousandLines() + " begin end.";
+void BM_ScriptCompile(benchmark::State& state) {
+  const QByteArray text = ScriptOfLines(int(state.range(0))) + " begin end.";
   for (auto _ : state) {
     ScriptCompiler compiler(OnUses);
     const bool ok = compiler.Compile(text);
@@ -81,7 +81,8 @@ void BM_ScriptCompile1000Lines(benchmark::State& state) {
   state.counters["lines"] = double(text.count('\n') + 1);
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
-BENCHMARK(BM_ScriptCompile1000Lines)->Unit(benchmark::kMicrosecond);
+// 1,000 lines is a large user script; 30,000 lines is about the 1 MiB limit.
+BENCHMARK(BM_ScriptCompile)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

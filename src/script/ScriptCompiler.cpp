@@ -1389,7 +1389,7 @@ int32_t ScriptParser::ParseCase() {
   const bool onStrings = IsString(st);
   if (!IsOrdinal(st) && !onStrings)
     Error(sat, "The case selector must be of an ordinal type or a string");
-  const int32_t selector = onStrings ? sel : sel;
+  const int32_t selector = sel;
   Expect(ScriptTok::kwOf);
   std::map<int64_t, int64_t> used;  // lo -> hi of every label so far
   std::unordered_set<QByteArray, ScriptNameHash> usedStrings;
