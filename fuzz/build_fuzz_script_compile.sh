@@ -12,8 +12,7 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" $(pkg-config --cflags Qt6Core) -fPIC \
   "$root/fuzz/fuzz_script_compile.cpp" \
-  "$root/src/script/ScriptCompiler.cpp" "$root/src/script/ScriptLexer.cpp" \
-  "$root/src/script/ScriptModule.cpp" "$root/src/script/ScriptDump.cpp" \
+  "$root"/src/script/*.cpp \
   "$root/src/platform/CodePage.cpp" \
   $(pkg-config --libs Qt6Core) -o "$out/fuzz_script_compile"
 echo "built $out/fuzz_script_compile"
