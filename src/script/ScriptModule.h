@@ -205,7 +205,7 @@ enum class ScriptBuiltin : int32_t {
   bRound, bTrunc, bFrac, bInt, bSqrt, bSin, bCos, bArcTan, bExp, bLn, bPi,
   bLength, bSetLength, bCopy, bPos, bDelete, bInsert, bIntToStr, bStrToInt, bStrToIntDef,
   bIntToHex, bFloatToStr, bUpperCase, bLowerCase, bTrim,
-  // tier B
+  // further string, number and conversion routines
   bStrToFloat, bTrimLeft, bTrimRight, bCompareText, bCompareStr, bSameText, bStringOfChar,
   bBoolToStr, bMin, bMax, bSign, bPower, bFloor, bCeil, bRandomize,
   bFormat,       // A list: the format text, then the elements of the [...] argument
