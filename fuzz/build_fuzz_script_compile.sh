@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds the libFuzzer target of the script compiler with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, into build-fuzz/ (not part of the normal build or of CI).
+#   fuzz/build_fuzz_script_compile.sh
+#   build-fuzz/fuzz_script_compile -dict=fuzz/script.dict -max_len=4096 -max_total_time=600 \
+#       build-fuzz/corpus tests/data/script/corpus
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+out="$root/build-fuzz"
+mkdir -p "$out/corpus"
+clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$root/src" $(pkg-config --cflags Qt6Core) -fPIC \
+  "$root/fuzz/fuzz_script_compile.cpp" \
+  "$root"/src/script/*.cpp \
+  "$root/src/platform/CodePage.cpp" \
+  $(pkg-config --libs Qt6Core) -o "$out/fuzz_script_compile"
+echo "built $out/fuzz_script_compile"

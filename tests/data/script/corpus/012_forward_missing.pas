@@ -1,0 +1,3 @@
+// expect: error 2 Forward declaration of 'Later' was never completed
+procedure Later; forward;
+procedure Now2; begin Later; end;

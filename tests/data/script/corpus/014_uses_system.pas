@@ -1,0 +1,3 @@
+// expect: error 2 Duplicate identifier 'SYSTEM'
+uses SYSTEM;
+procedure P; begin end;

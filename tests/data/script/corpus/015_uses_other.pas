@@ -1,0 +1,2 @@
+// expect: error 2 Unit 'Math' not found
+uses Math, SysUtils;

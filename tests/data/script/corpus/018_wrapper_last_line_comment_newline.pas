@@ -1,0 +1,3 @@
+// expect: ok
+var a: Integer;
+// x

@@ -1,0 +1,3 @@
+// expect: error 3 Unterminated comment
+var a: Integer;
+{ still open

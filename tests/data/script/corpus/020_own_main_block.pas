@@ -1,0 +1,6 @@
+// expect: ok
+var a: Integer;
+procedure P; begin a := 1; end;
+begin
+  P;
+end.

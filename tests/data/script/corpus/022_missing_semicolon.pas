@@ -1,0 +1,2 @@
+// expect: error 2 ';' expected but 'BEGIN' found
+procedure P; begin end

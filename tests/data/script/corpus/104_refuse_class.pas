@@ -1,0 +1,2 @@
+// expect: error 2 Classes and objects are not supported
+type T = class end;

@@ -1,0 +1,2 @@
+// expect: error 2 Pointers are not supported
+type P = ^Integer;

@@ -1,0 +1,2 @@
+// expect: error 2 'WriteLn' is not available in scripts
+procedure P; begin WriteLn('x'); end;

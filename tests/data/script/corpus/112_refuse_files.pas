@@ -1,0 +1,2 @@
+// expect: error 2 Files are not supported
+var f: file of Byte;

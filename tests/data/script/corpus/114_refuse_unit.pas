@@ -1,0 +1,2 @@
+// expect: error 2 Units are not supported
+unit Foo;

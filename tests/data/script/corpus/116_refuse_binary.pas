@@ -1,0 +1,2 @@
+// expect: error 2 Binary constants
+const B = %101;

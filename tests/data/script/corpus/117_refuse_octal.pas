@@ -1,0 +1,2 @@
+// expect: error 2 Octal constants
+const O = &17;

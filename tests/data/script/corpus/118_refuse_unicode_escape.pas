@@ -1,0 +1,2 @@
+// expect: error 2 8-bit characters only
+const U = #$263A;

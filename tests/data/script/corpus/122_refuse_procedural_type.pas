@@ -1,0 +1,2 @@
+// expect: error 2 Procedural types are not supported
+type TProc = procedure;

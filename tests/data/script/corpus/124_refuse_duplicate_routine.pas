@@ -1,0 +1,3 @@
+// expect: error 3 Duplicate identifier 'P'
+procedure P; begin end;
+procedure P; begin end;

@@ -1,0 +1,3 @@
+// expect: error 2 Unterminated string
+const S = 'abc;
+
