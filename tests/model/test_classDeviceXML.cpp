@@ -299,4 +299,52 @@ TEST_F(DeviceXML, NegativeChannelCountGivesNoNames) {
   EXPECT_TRUE(d.ChannelDesc.isEmpty());
 }
 
+// A fixture built in memory, written and read back, keeps its values (a black 3D colour comes
+// back white).
+TEST_F(DeviceXML, WrittenFixtureReadsBackTheSame) {
+  TDevice a;
+  a.DeviceName = QStringLiteral("Built");
+  a.ChannelCount = 6;
+  a.StartChannel = 40;
+  a.FixType = ftLEDRGBRect;
+  a.SetDimmerAvailable(true);
+  a.SetDimmerChannel(1);
+  a.SetChannelAvailable(CHANNEL_SPECIAL6, true);
+  a.ChannelType[CHANNEL_SPECIAL6] = 6;
+  for (int t = CHANNEL_CYANRED; t <= CHANNEL_YELLOWBLUE; ++t)
+    a.SetChannelAvailable(t, true);
+  a.SetCChannel(2);
+  a.SetMChannel(3);
+  a.SetYChannel(4);
+  a.SetUseColorAsCMY(true);
+  a.Color3d = 0;
+  a.SetLedFrameCols(4);
+  a.SetLedFrameFillMode(5);
+  a.SetLedFrameRows(2);
+  a.LedFrameXYChannelList->AddXYChannel(0, 0, 41);
+  a.SetPan2Wizard(true);
+  a.InvertTilt3d = true;
+  a.Wash3dLinear = false;
+  a.LedFrameUseZ = true;
+  a.PTCorrFineTilt = 3;
+  a.WizardGroup = 19;
+  a.ChannelDesc = QStringList{"Dim", "C", "M", "Y", "", "S6"};
+  a.DimmerChannels.Add(0);
+  a.Macros.Add(QStringLiteral("Go"))->Add(5, 99);
+  a.WizardColors[31].active = true;
+  a.WizardColors[31].w = 77;
+  const QString first = written(a);
+
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, first.toUtf8());
+  TDevice b;
+  b.Define(QString(), FindNode(*doc, "device"), true);
+  EXPECT_EQ(b.Color3d, clWhite);
+  EXPECT_EQ(b.LedFrameXYChannelList->GetCount(), 1);
+  EXPECT_EQ(b.WizardColors[31].w, 77);
+  QString expected = first;
+  expected.replace(QStringLiteral("color3d=\"0\""), QStringLiteral("color3d=\"16777215\""));
+  EXPECT_EQ(written(b), expected);
+}
+
 } // namespace
