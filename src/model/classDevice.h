@@ -8,6 +8,7 @@
 // the output setters (no lock). The setters never allocate and write only channels 1..24,576
 // of the buffer they are given (and, for pan/tilt, of POPanTilt).
 
+#include "ledfx/engine/XYChannelList.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class TProcessOutput;
+class TProcessOutputExt;
 class TLedFrame;        // the LED frame the LED engine built for the fixture
 class T3DStageObject;   // the fixture's object in the internal 3D scene
 
@@ -339,6 +341,31 @@ public:
 
   // The channel type a resource filter addresses; -1 for the filters without one.
   static int ResourceFilterChannelType(TFixtureResourceFilter filter);
+
+  // --- Node format and pictures (classDeviceXML.cpp, classDevicePictures.cpp).
+  // Direct pixel map of LED fill mode 5.
+  std::unique_ptr<TXYChannelList> LedFrameXYChannelList = std::make_unique<TXYChannelList>();
+  // Reads the fixture from its "device" element; a non-empty pNewName replaces the stored name
+  // (the grid position is then kept). Throws EConvertError for a missing name or an attribute
+  // that does not convert; what was read before stays.
+  void Define(const QString &pNewName, TXMLNode element, bool persistentParametersItems);
+  // Appends a "device" element holding the fixture.
+  void getXML(TXMLNode parent) const;
+  // ".fixture" files: root "devices" with one "device". Loading throws EXMLError for a file
+  // that cannot be read or is not a fixture file, and EConvertError as Define does.
+  void LoadFromFixtureFile(const QString &fileName, const QString &pNewName, bool persistentParametersItems);
+  void SaveToFixtureFile(const QString &fileName) const;
+  // Sets the icon to the built-in picture of the fixture type.
+  void pDefaultImage();
+  // Display colour from an output buffer (also stored in FUIColor).
+  TColor GetRGBColorToUI(const TProcessOutputExt &po);
+  // Pictures of colour wheel 1 and gobo wheel 1 for the buffer's values; imageChanged is set
+  // when the picture changed and left alone otherwise.
+  const QImage &GetColorBitmap32(const TProcessOutputExt &po, bool &imageChanged);
+  const QImage &GetGoboBitmap32(const TProcessOutputExt &po, bool &imageChanged);
+  // Colour and gobo combined, darkened by the dimmer, black while the shutter is closed.
+  const QImage &GetBitmap32ForUI(const TProcessOutputExt &po);
+  // --- End of node format and pictures.
 
 private:
   // Absolute channel of the role's fixture channel, 0 when the fixture lacks the role or the

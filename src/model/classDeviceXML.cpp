@@ -1,0 +1,616 @@
+// The "device" element: how a fixture is written to and read from show files and ".fixture"
+// files. One table lists the node's attributes in the order the writer puts them, each with
+// its form and its default, so that the writer's order and the reader's defaults cannot drift
+// apart. The reader walks the same table in its own order of steps (some fields depend on
+// others: the pixel map on the fill mode and the matrix size, the default angles on the type).
+
+#include "model/classDevice.h"
+
+#include "engine/ShowDefinition.h"
+#include "model/DMXPublic.h"
+#include "model/XMLUtil.h"
+#include "platform/Rtl.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcDeviceXML, "veltrano.model.device.xml")
+
+namespace {
+
+// How an attribute's text is written and read. Strict forms stop the read with
+// EConvertError on a text that does not convert; the lenient boolean gives its default.
+enum class TAttrForm : uint8_t {
+  Int,         // decimal integer
+  Byte,        // integer of which the low 8 bits are kept
+  BoolTitle,   // "True" / "False"
+  BoolLower,   // "true" / "false"
+  BoolLenient, // written "True" / "False"; any other text reads as the default
+  Text,
+};
+
+struct TDeviceAttribute {
+  const char *name;
+  TAttrForm form;
+  int32_t def;         // default of numbers and booleans
+  const char *defText; // default of texts
+  int32_t (*get)(const TDevice &);
+  void (*set)(TDevice &, int32_t);
+  QString (*getText)(const TDevice &);
+  void (*setText)(TDevice &, const QString &);
+  bool (*written)(const TDevice &); // nullptr: always written
+};
+
+#define VA_NUM(attr, form, def, field)                                                             \
+  TDeviceAttribute {                                                                               \
+    attr, TAttrForm::form, def, nullptr,                                                           \
+        [](const TDevice &d) -> int32_t { return static_cast<int32_t>(d.field); },                 \
+        [](TDevice &d, int32_t v) { d.field = static_cast<decltype(d.field)>(v); }, nullptr,       \
+        nullptr, nullptr                                                                           \
+  }
+#define VA_PROP(attr, form, def, Prop, Type)                                                       \
+  TDeviceAttribute {                                                                               \
+    attr, TAttrForm::form, def, nullptr,                                                           \
+        [](const TDevice &d) -> int32_t { return static_cast<int32_t>(d.Get##Prop()); },           \
+        [](TDevice &d, int32_t v) { d.Set##Prop(static_cast<Type>(v)); }, nullptr, nullptr,        \
+        nullptr                                                                                    \
+  }
+#define VA_BOOLPROP(attr, form, def, Prop)                                                         \
+  TDeviceAttribute {                                                                               \
+    attr, TAttrForm::form, def, nullptr, [](const TDevice &d) -> int32_t { return d.Get##Prop(); }, \
+        [](TDevice &d, int32_t v) { d.Set##Prop(v != 0); }, nullptr, nullptr, nullptr              \
+  }
+#define VA_AVAIL(Role) VA_BOOLPROP(#Role "Available", BoolTitle, 0, Role##Available)
+#define VA_CHAN(Role) VA_PROP(#Role "Channel", Int, 1, Role##Channel, int32_t)
+#define VA_TEXT(attr, def, field)                                                                  \
+  TDeviceAttribute {                                                                               \
+    attr, TAttrForm::Text, 0, def, nullptr, nullptr, [](const TDevice &d) { return d.field; },     \
+        [](TDevice &d, const QString &v) { d.field = v; }, nullptr                                 \
+  }
+
+// The attributes in the order the writer puts them. The "ct"/"ca" families and "IsCMY",
+// "IsRGB" follow them (see writeFamilies).
+const TDeviceAttribute kAttributes[] = {
+    VA_TEXT("name", "", DeviceName),
+    VA_TEXT("manufacturer", "", Manufacturer),
+    VA_TEXT("model", "", Model),
+    {"image", TAttrForm::Text, 0, "", nullptr, nullptr, [](const TDevice &d) { return d.GetImage(); },
+     [](TDevice &d, const QString &v) { d.SetImage(v); }, nullptr},
+    VA_NUM("gridx", Int, 1, gridx),
+    VA_NUM("gridy", Int, 1, gridy),
+    {"ChannelCount", TAttrForm::Int, 1, nullptr, [](const TDevice &d) { return d.ChannelCount; },
+     // A fixture's channels lie in the extended output space: a larger count (a damaged or
+     // hostile file) would only make the reader allocate names without end.
+     [](TDevice &d, int32_t v) { d.ChannelCount = std::clamp(v, 0, CHANNEL_COUNT_EXT_CONST); }, nullptr,
+     nullptr, nullptr},
+    VA_NUM("StartChannel", Int, 0, StartChannel),
+    VA_AVAIL(Pan),
+    VA_AVAIL(Tilt),
+    VA_AVAIL(FinePan),
+    VA_AVAIL(FineTilt),
+    VA_AVAIL(Pan2),
+    VA_AVAIL(Tilt2),
+    VA_AVAIL(FinePan2),
+    VA_AVAIL(FineTilt2),
+    VA_BOOLPROP("Pan2Wizard", BoolTitle, 0, Pan2Wizard),
+    VA_BOOLPROP("Tilt2Wizard", BoolTitle, 0, Tilt2Wizard),
+    VA_AVAIL(ColorI),
+    VA_AVAIL(ColorII),
+    VA_AVAIL(GoboI),
+    VA_AVAIL(GoboII),
+    VA_AVAIL(Prisma),
+    VA_CHAN(Pan),
+    VA_CHAN(Tilt),
+    VA_CHAN(FinePan),
+    VA_CHAN(FineTilt),
+    VA_CHAN(Pan2),
+    VA_CHAN(Tilt2),
+    VA_CHAN(FinePan2),
+    VA_CHAN(FineTilt2),
+    VA_CHAN(ColorI),
+    VA_CHAN(ColorII),
+    VA_CHAN(GoboI),
+    VA_CHAN(GoboII),
+    VA_CHAN(Prisma),
+    VA_AVAIL(Dimmer), VA_CHAN(Dimmer),
+    VA_AVAIL(Strobe), VA_CHAN(Strobe),
+    VA_AVAIL(Frost), VA_CHAN(Frost),
+    VA_AVAIL(White), VA_CHAN(White),
+    VA_AVAIL(Ambar), VA_CHAN(Ambar),
+    VA_AVAIL(UV), VA_CHAN(UV),
+    VA_AVAIL(Lamp), VA_CHAN(Lamp),
+    VA_AVAIL(Control), VA_CHAN(Control),
+    VA_AVAIL(Focus), VA_CHAN(Focus),
+    VA_AVAIL(Zoom), VA_CHAN(Zoom),
+    VA_AVAIL(Special2), VA_CHAN(Special2),
+    VA_AVAIL(GoboRot), VA_CHAN(GoboRot),
+    VA_AVAIL(PrismaRot), VA_CHAN(PrismaRot),
+    VA_AVAIL(Speed), VA_CHAN(Speed),
+    VA_AVAIL(SpeedGoboChange), VA_CHAN(SpeedGoboChange),
+    VA_AVAIL(Special), VA_CHAN(Special),
+    VA_CHAN(C),
+    VA_CHAN(M),
+    VA_CHAN(Y),
+    {"FixtureType", TAttrForm::Byte, ftNone, nullptr, [](const TDevice &d) -> int32_t { return d.FixType; },
+     // A code the program does not know would index past the per-type tables.
+     [](TDevice &d, int32_t v) {
+       d.FixType = v >= 0 && v < FIXTURE_TYPE_COUNT ? static_cast<TFixtureType>(v) : ftNone;
+     },
+     nullptr, nullptr, nullptr},
+    VA_NUM("InvertPan3d", BoolTitle, 0, InvertPan3d),
+    VA_NUM("InvertTilt3d", BoolTitle, 0, InvertTilt3d),
+    VA_NUM("Angle3dPan", Int, 0, Angle3DPan),
+    VA_NUM("Angle3dTilt", Int, 0, Angle3DTilt),
+    VA_NUM("Strobe3dCloseStart", Int, 0, Strobe3dCloseStart),
+    VA_NUM("Strobe3dCloseEnd", Int, 0, Strobe3dCloseEnd),
+    VA_NUM("Strobe3dStrobeStart", Int, 0, Strobe3dStrobeStart),
+    VA_NUM("Strobe3dStrobeEnd", Int, 0, Strobe3dStrobeEnd),
+    VA_NUM("Light3dIntensityLumens", Int, 5000, LightIntensityLumens),
+    VA_NUM("Light3dDistance", Int, 30, LightDistance),
+    {"color3d", TAttrForm::Int, clWhite, nullptr, [](const TDevice &d) -> int32_t { return d.Color3d; },
+     // A stored black means "no colour set": the beam shows white.
+     [](TDevice &d, int32_t v) { d.Color3d = v == 0 ? clWhite : v; }, nullptr, nullptr, nullptr},
+    VA_TEXT("laserType", "G", LaserType),
+    VA_PROP("LedFrameRows", Int, 1, LedFrameRows, int32_t),
+    VA_PROP("LedFrameCols", Int, 1, LedFrameCols, int32_t),
+    VA_NUM("LedFrameColorMode", Int, 0, LedFrameColorMode),
+    VA_PROP("LedFrameFillMode", Int, 0, LedFrameFillMode, int32_t),
+    VA_NUM("LedFrameStartChannel", Int, 1, LedFrameStartChannel),
+    VA_NUM("LedFrameInvertHorizontal", BoolTitle, 0, LedFrameInvertHorizontal),
+    VA_NUM("LedFrameInvertVertical", BoolTitle, 0, LedFrameInvertVertical),
+    VA_NUM("LedFrameColorCorrection", BoolTitle, 0, LedFrameColorCorrection),
+    VA_NUM("LedFrameColorCorrectionC", Byte, 200, LedFrameColorCorrectionC),
+    VA_NUM("LedFrameColorCorrectionM", Byte, 200, LedFrameColorCorrectionM),
+    VA_NUM("LedFrameColorCorrectionY", Byte, 200, LedFrameColorCorrectionY),
+    VA_BOOLPROP("UseVirtualDimmer", BoolLenient, 0, UseVirtualDimmer),
+    {"LedCustomMap4", TAttrForm::Text, 0, "",
+     nullptr, nullptr, [](const TDevice &d) { return Int4ArrayToString(d.aCustomLEDMap); },
+     [](TDevice &d, const QString &v) { StringToInt4Array(d.aCustomLEDMap, v); },
+     [](const TDevice &d) { return d.GetLedFrameFillMode() == 4; }},
+    {"LedDirectMap", TAttrForm::Text, 0, "",
+     nullptr, nullptr, [](const TDevice &d) { return d.LedFrameXYChannelList->GetAsText(); },
+     [](TDevice &d, const QString &v) { d.LedFrameXYChannelList->SetAsText(v); },
+     [](const TDevice &d) { return d.GetLedFrameFillMode() == 5 && d.LedFrameXYChannelList->GetCount() > 0; }},
+    VA_TEXT("PairName", "", PairName),
+    VA_NUM("PTCorrPan", Byte, 127, PTCorrPan),
+    VA_NUM("PTCorrFinePan", Byte, 127, PTCorrFinePan),
+    VA_NUM("PTCorrTilt", Byte, 127, PTCorrTilt),
+    VA_NUM("PTCorrFineTilt", Byte, 127, PTCorrFineTilt),
+    VA_NUM("OnlyFor3d", BoolTitle, 0, OnlyFor3D),
+    VA_NUM("Time3dPan", Int, 50, Time3dPan),
+    VA_NUM("Time3dTilt", Int, 50, Time3dTilt),
+    VA_NUM("SimulateWashLinear3D", BoolLower, 1, Wash3dLinear),
+    VA_NUM("OpenAngle3dStart", Int, 10, OpenAngle3DStart),
+    VA_NUM("OpenAngle3dEnd", Int, 15, OpenAngle3DEnd),
+    VA_NUM("Row3d", Int, 2, Row3d),
+    VA_NUM("Col3d", Int, 2, Col3d),
+    VA_NUM("PixelSize3d", Int, 100, PixelSize3d),
+    VA_NUM("LedFrameUseZ", BoolLower, 0, LedFrameUseZ),
+    VA_NUM("LedFrameZ", Int, 1, LedFrameZ),
+    VA_NUM("RingCount", Int, 2, RingCount),
+    {"WizardGroup", TAttrForm::Int, -1, nullptr, [](const TDevice &d) { return d.WizardGroup; },
+     [](TDevice &d, int32_t v) { d.WizardGroup = v > 20 ? -1 : v; }, nullptr, nullptr, nullptr},
+};
+
+#undef VA_NUM
+#undef VA_PROP
+#undef VA_BOOLPROP
+#undef VA_AVAIL
+#undef VA_CHAN
+#undef VA_TEXT
+
+constexpr int kAttributeCount = static_cast<int>(std::size(kAttributes));
+
+int attributeIndex(const char *name) {
+  for (int i = 0; i < kAttributeCount; ++i)
+    if (std::strcmp(kAttributes[i].name, name) == 0)
+      return i;
+  // A name missing from the table is a programming error of this file.
+  throw std::logic_error(std::string("unknown device attribute ") + name);
+}
+
+[[noreturn]] void conversionError(TXMLNode node, const char *name, const QString &text, const char *what) {
+  throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\": \"%3\" is not %4")
+                          .arg(QString::fromUtf8(name), NodeName(node), text, QString::fromLatin1(what))
+                          .toStdString());
+}
+
+int32_t strictInteger(TXMLNode node, const char *name) {
+  const QString text = getAttributeString(node, name, QString());
+  int32_t v = 0;
+  if (!TryStrToInt(text, v))
+    conversionError(node, name, text, "an integer");
+  return v;
+}
+
+// "True"/"False" in any letter case, or a number (0 false, anything else true).
+bool strictBoolean(TXMLNode node, const char *name) {
+  const QString text = getAttributeString(node, name, QString());
+  const QString upper = TrimText(text).toUpper();
+  if (upper == QLatin1String("TRUE"))
+    return true;
+  if (upper == QLatin1String("FALSE"))
+    return false;
+  int32_t v = 0;
+  if (!TryStrToInt(text, v))
+    conversionError(node, name, text, "a boolean");
+  return v != 0;
+}
+
+// Assigns the attribute's value, or its default when the node lacks it.
+void readAttribute(TDevice &d, TXMLNode node, const TDeviceAttribute &a) {
+  const bool present = hasAttribute(node, a.name);
+  switch (a.form) {
+  case TAttrForm::Text:
+    a.setText(d, present ? getAttributeString(node, a.name, QString()) : QString::fromUtf8(a.defText));
+    return;
+  case TAttrForm::Int:
+    a.set(d, present ? strictInteger(node, a.name) : a.def);
+    return;
+  case TAttrForm::Byte:
+    a.set(d, present ? strictInteger(node, a.name) & 0xFF : a.def);
+    return;
+  case TAttrForm::BoolTitle:
+  case TAttrForm::BoolLower:
+    a.set(d, present ? strictBoolean(node, a.name) : a.def != 0);
+    return;
+  case TAttrForm::BoolLenient:
+    a.set(d, getAttributeBoolean(node, a.name, a.def != 0));
+    return;
+  }
+}
+
+void readAttribute(TDevice &d, TXMLNode node, const char *name) {
+  readAttribute(d, node, kAttributes[attributeIndex(name)]);
+}
+
+// Every attribute of the table from first to last, in table order.
+void readAttributes(TDevice &d, TXMLNode node, const char *first, const char *last) {
+  for (int i = attributeIndex(first), end = attributeIndex(last); i <= end; ++i)
+    readAttribute(d, node, kAttributes[i]);
+}
+
+void writeAttribute(const TDevice &d, TXMLNode node, const TDeviceAttribute &a) {
+  if (a.written && !a.written(d))
+    return;
+  switch (a.form) {
+  case TAttrForm::Text:
+    setAttributeString(node, a.name, a.getText(d));
+    return;
+  case TAttrForm::Int:
+  case TAttrForm::Byte:
+    setAttributeInteger(node, a.name, a.get(d));
+    return;
+  case TAttrForm::BoolTitle:
+  case TAttrForm::BoolLenient:
+    setAttributeBoolean(node, a.name, a.get(d) != 0);
+    return;
+  case TAttrForm::BoolLower:
+    setAttributeBoolLower(node, a.name, a.get(d) != 0);
+    return;
+  }
+}
+
+// Channel types whose fixture channel is stored in a "ct" attribute; "ca" adds 21..23.
+constexpr int kFirstExtraType = CHANNEL_DIMMERFINE;
+constexpr int kLastExtraType = CHANNEL_SPECIAL6;
+
+QByteArray familyAttribute(const char *prefix, int type) {
+  return QByteArray(prefix) + GlobalChannelDefinition[static_cast<size_t>(type)].KorvScript.toUtf8();
+}
+
+// Element of a type's value list.
+QByteArray valueListElement(int type) {
+  switch (type) {
+  case CHANNEL_COLOR1: return "colori";
+  case CHANNEL_COLOR2: return "colorii";
+  case CHANNEL_GOBO1: return "goboi";
+  case CHANNEL_GOBO2: return "goboii";
+  case CHANNEL_PRISMA: return "prisma";
+  case CHANNEL_SPECIAL: return "special";
+  default: return familyAttribute("pv", type);
+  }
+}
+
+bool mixesColour(const TDevice &d) { return d.GetChannelAvailable(CHANNEL_CYANRED); }
+
+void setColourMixing(TDevice &d) {
+  for (int t = CHANNEL_CYANRED; t <= CHANNEL_YELLOWBLUE; ++t)
+    d.SetChannelAvailable(t, true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void TDevice::getXML(TXMLNode parent) const {
+  TXMLNode node = AddChild(parent, "device");
+  // A failure leaves the element as far as it was written; saving goes on with the others.
+  try {
+    for (const TDeviceAttribute &a : kAttributes)
+      writeAttribute(*this, node, a);
+
+    for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
+      if (GetChannelAvailable(t))
+        setAttributeInteger(node, familyAttribute("ct", t).constData(), ChannelType[static_cast<size_t>(t)]);
+    for (int t = 0; t <= LAST_CHANNEL; ++t)
+      if (((t >= CHANNEL_CYANRED && t <= CHANNEL_YELLOWBLUE) || (t >= kFirstExtraType && t <= kLastExtraType)) &&
+          GetChannelAvailable(t))
+        setAttributeBoolLower(node, familyAttribute("ca", t).constData(), true);
+    setAttributeBoolLower(node, "IsCMY", mixesColour(*this) && GetUseColorAsCMY());
+    setAttributeBoolLower(node, "IsRGB", mixesColour(*this) && !GetUseColorAsCMY());
+
+    for (int t = 0; t <= LAST_CHANNEL; ++t)
+      if (const TDeviceParametersValues *list = ParametersValues[static_cast<size_t>(t)].get())
+        list->getXML(node, valueListElement(t).constData(), ChannelTypeParam(t));
+
+    TXMLNode desc = AddChild(node, "ChannelDescription");
+    for (int c = 1; c <= ChannelCount; ++c) {
+      TXMLNode line = AddChild(desc, "desc");
+      const QString name = GetChannelName(c);
+      if (!name.isEmpty())
+        SetNodeText(line, name);
+    }
+
+    if (DimmerChannels.Count() > 0) {
+      TXMLNode dimmers = AddChild(node, "DimmerChannels");
+      for (int32_t ch : DimmerChannels.Items())
+        SetNodeText(AddChild(dimmers, "ch"), QString::number(ch));
+    }
+
+    if (FixType == ftMovingPanelRound) {
+      TXMLNode rings = AddChild(node, "RingsChannels");
+      for (int r = 0; r < static_cast<int>(RingChannels.size()); ++r) {
+        const TIntList &ring = RingChannels[static_cast<size_t>(r)];
+        if (ring.Count() == 0)
+          continue;
+        TXMLNode item = AddChild(rings, "Ring");
+        setAttributeInteger(item, "id", r);
+        setAttributeString(item, "channels", ring.GetCommaText());
+      }
+    }
+
+    Macros.getXML(node);
+
+    if (std::any_of(WizardColors.begin(), WizardColors.end(), [](const auto &s) { return s.active; })) {
+      TXMLNode colors = AddChild(node, "wizardColors");
+      for (int i = 0; i < WIZARD_COLOR_COUNT; ++i) {
+        const TDeviceWizardColor &s = WizardColors[static_cast<size_t>(i)];
+        if (!s.active)
+          continue;
+        TXMLNode color = AddChild(colors, "color");
+        setAttributeInteger(color, "index", i);
+        const std::pair<const char *, uint8_t> bytes[] = {{"r", s.r}, {"g", s.g}, {"b", s.b},
+                                                          {"a", s.a}, {"w", s.w}, {"u", s.u},
+                                                          {"colorI", s.colorI}, {"colorIFine", s.colorIFine}};
+        for (const auto &[name, value] : bytes)
+          setAttributeInteger(color, name, value);
+      }
+    }
+  } catch (const std::exception &e) {
+    qCWarning(lcDeviceXML) << "writing fixture" << DeviceName << "stopped:" << e.what();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentParametersItems) {
+  TXMLNode node = element;
+
+  // 1. What the node rebuilds from scratch.
+  ChannelDesc.clear();
+  DimmerChannels.Clear();
+  LedFrameXYChannelList->Clear();
+  for (TIntList &ring : RingChannels)
+    ring.Clear();
+  for (int i = 0; i <= 27; ++i)
+    WizardColors[static_cast<size_t>(i)].active = false;
+  ChannelAvalability.fill(false);
+  ChannelType.fill(0);
+
+  // 2. Name and place in the fixture map.
+  if (!pNewName.isEmpty()) {
+    DeviceName = pNewName;
+  } else {
+    if (!hasAttribute(node, "name"))
+      throw EConvertError(QStringLiteral("Fixture without \"name\" in \"%1\"").arg(NodeName(node)).toStdString());
+    readAttribute(*this, node, "name");
+    if (hasAttribute(node, "x"))
+      gridx = strictInteger(node, "x") / 50;
+    else
+      readAttribute(*this, node, "gridx");
+    if (hasAttribute(node, "y"))
+      gridy = strictInteger(node, "y") / 50;
+    else
+      readAttribute(*this, node, "gridy");
+  }
+  DeviceName = validateComponentName(DeviceName);
+
+  // 3.
+  readAttribute(*this, node, "manufacturer");
+  readAttribute(*this, node, "model");
+  readAttribute(*this, node, "image");
+  readAttribute(*this, node, "ChannelCount");
+
+  // 4. Start channel; older files give it inside a universe.
+  const int32_t universe = hasAttribute(node, "Universe") ? strictInteger(node, "Universe") & 0xFF : 0;
+  readAttribute(*this, node, "StartChannel");
+  if (universe > 0) {
+    const int64_t absolute = static_cast<int64_t>(universe) * 512 + StartChannel;
+    StartChannel = absolute >= 1 && absolute <= CHANNEL_COUNT_EXT_CONST ? static_cast<int32_t>(absolute) : 1;
+  }
+  if (StartChannel > CHANNEL_COUNT_EXT_CONST)
+    StartChannel = 1;
+
+  // 5. Roles.
+  readAttributes(*this, node, "PanAvailable", "SpecialChannel");
+
+  // 6. Colour mixing.
+  if (hasAttribute(node, "IsRGB") && strictBoolean(node, "IsRGB")) {
+    setColourMixing(*this);
+    SetUseColorAsCMY(hasAttribute(node, "UseColorAsCMY") ? strictBoolean(node, "UseColorAsCMY") : false);
+  }
+  if (hasAttribute(node, "IsCMY") && strictBoolean(node, "IsCMY")) {
+    setColourMixing(*this);
+    SetUseColorAsCMY(hasAttribute(node, "UseColorAsCMY") ? strictBoolean(node, "UseColorAsCMY") : true);
+  }
+  readAttributes(*this, node, "CChannel", "YChannel");
+
+  // 7.
+  const QString model3dType = getAttributeString(node, "Model3dType", QString());
+
+  // 8. LED frame: the columns before the rows, whose setter sizes the custom map.
+  for (const char *name : {"LedFrameColorMode", "LedFrameFillMode", "LedFrameStartChannel",
+                           "LedFrameInvertHorizontal", "LedFrameInvertVertical", "LedFrameCols", "LedFrameRows"})
+    readAttribute(*this, node, name);
+  if (GetLedFrameFillMode() == 4) {
+    // Each map text fills the map only when the node has it, so that a file of the older form
+    // keeps its map.
+    if (hasAttribute(node, "LedCustomMap"))
+      StringToIntArray(aCustomLEDMap, getAttributeString(node, "LedCustomMap", QString()));
+    if (hasAttribute(node, "LedCustomMap4"))
+      readAttribute(*this, node, "LedCustomMap4");
+  }
+  if (GetLedFrameFillMode() == 5)
+    readAttribute(*this, node, "LedDirectMap");
+  readAttributes(*this, node, "LedFrameColorCorrection", "UseVirtualDimmer");
+  readAttribute(*this, node, "PairName");
+
+  // 9. The matrix must fit the show's LED area.
+  if (GetLedFrameRows() < 1 || GetLedFrameRows() > LEDMaxHeight)
+    SetLedFrameRows(1);
+  if (GetLedFrameCols() < 1 || GetLedFrameCols() > LEDMaxWidth)
+    SetLedFrameCols(1);
+
+  // 10. Fixture type; older files name a 3D model instead.
+  if (model3dType == QLatin1String("simple_scan"))
+    FixType = ftScan;
+  else if (model3dType == QLatin1String("simple_movehead"))
+    FixType = ftMovingHead;
+  else if (model3dType == QLatin1String("simple_movehead_panel"))
+    FixType = ftMovingPanel;
+  else
+    FixType = ftNone;
+  if (hasAttribute(node, "FixtureType"))
+    readAttribute(*this, node, "FixtureType");
+
+  // 11. Types without a role attribute of their own.
+  for (int t = kFirstExtraType; t <= kLastExtraType; ++t) {
+    const QByteArray ca = familyAttribute("ca", t), ct = familyAttribute("ct", t);
+    if (hasAttribute(node, ca.constData()))
+      SetChannelAvailable(t, strictBoolean(node, ca.constData()));
+    if (hasAttribute(node, ct.constData()))
+      ChannelType[static_cast<size_t>(t)] = strictInteger(node, ct.constData());
+  }
+
+  // 12. 3D settings.
+  readAttributes(*this, node, "InvertPan3d", "laserType");
+  if (hasAttribute(node, "Light3dIntensity"))
+    SetLightIntensityPercent(strictInteger(node, "Light3dIntensity"));
+  readAttributes(*this, node, "PTCorrPan", "PTCorrFineTilt");
+  readAttributes(*this, node, "Time3dPan", "RingCount");
+  if (hasAttribute(node, "SimulateBeam3D") && strictBoolean(node, "SimulateBeam3D"))
+    OpenAngle3DStart = 2;
+
+  // 13.
+  readAttribute(*this, node, "WizardGroup");
+
+  // 14. Travel of fixtures stored before the angles existed.
+  if (FixType == ftScan && Angle3DPan == 0) {
+    Angle3DPan = 170;
+    Angle3DTilt = 100;
+  } else if (FixType == ftMovingHead && Angle3DPan == 0) {
+    Angle3DPan = 540;
+    Angle3DTilt = 270;
+  }
+
+  // 15.
+  readAttribute(*this, node, "OnlyFor3d");
+
+  // 16. Channel names, extra dimmers, rings.
+  for (TXMLNode child : FindNode(node, "ChannelDescription").children())
+    if (child.type() == pugi::node_element)
+      ChannelDesc.append(NodeText(child));
+  while (ChannelDesc.size() < ChannelCount)
+    ChannelDesc.append(QString());
+
+  try {
+    for (TXMLNode child : FindNode(node, "DimmerChannels").children())
+      if (child.type() == pugi::node_element)
+        DimmerChannels.Add(StrToInt(NodeText(child)));
+  } catch (const EConvertError &e) {
+    qCWarning(lcDeviceXML) << "fixture" << DeviceName << "extra dimmer channels skipped:" << e.what();
+  }
+
+  const TXMLNode rings = FindNode(node, "RingsChannels");
+  for (int r = 0; r < static_cast<int>(RingChannels.size()); ++r)
+    for (TXMLNode child : rings.children())
+      if (child.type() == pugi::node_element && hasAttribute(child, "id") && strictInteger(child, "id") == r)
+        RingChannels[static_cast<size_t>(r)].SetCommaText(getAttributeString(child, "channels", QString()));
+
+  // 17. Value lists and macros.
+  for (int t = 0; t <= LAST_CHANNEL; ++t) {
+    TDeviceParametersValues *list = ParametersValues[static_cast<size_t>(t)].get();
+    if (!list)
+      continue;
+    if (const TXMLNode el = FindNode(node, valueListElement(t).constData()))
+      list->Define(el, ChannelTypeParam(t), ChannelTypeImageList(t), t == CHANNEL_COLOR1,
+                   persistentParametersItems);
+  }
+  if (const TXMLNode macros = FindNode(node, "macros"))
+    Macros.Define(macros);
+
+  // 18.
+  if (std::all_of(ChannelDesc.cbegin(), ChannelDesc.cend(), [](const QString &n) { return TrimText(n).isEmpty(); }))
+    pAutoChannelName();
+  if (Strobe3dCloseStart == 0 && Strobe3dCloseEnd == 0 && Strobe3dStrobeStart == 0 && Strobe3dStrobeEnd == 0) {
+    Strobe3dCloseStart = 0;
+    Strobe3dCloseEnd = 10;
+    Strobe3dStrobeStart = 11;
+    Strobe3dStrobeEnd = 200;
+  }
+
+  // 19. Wizard colours; an index outside the 32 slots is ignored.
+  for (TXMLNode child : FindNode(node, "wizardColors").children()) {
+    if (child.type() != pugi::node_element || std::strcmp(child.name(), "color") != 0 || !hasAttribute(child, "index"))
+      continue;
+    const int32_t index = strictInteger(child, "index");
+    if (index < 0 || index >= WIZARD_COLOR_COUNT) {
+      qCWarning(lcDeviceXML) << "fixture" << DeviceName << "wizard colour index" << index << "ignored";
+      continue;
+    }
+    TDeviceWizardColor &slot = WizardColors[static_cast<size_t>(index)];
+    slot.active = true;
+    const std::pair<const char *, uint8_t *> bytes[] = {{"r", &slot.r}, {"g", &slot.g}, {"b", &slot.b},
+                                                        {"a", &slot.a}, {"w", &slot.w}, {"u", &slot.u},
+                                                        {"colorI", &slot.colorI}, {"colorIFine", &slot.colorIFine}};
+    for (const auto &[name, field] : bytes)
+      if (hasAttribute(child, name))
+        *field = static_cast<uint8_t>(strictInteger(child, name) & 0xFF);
+  }
+  ResetWizardColors(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ".fixture" files
+
+void TDevice::LoadFromFixtureFile(const QString &fileName, const QString &pNewName, bool persistentParametersItems) {
+  const TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLFile(doc, fileName);
+  const TXMLNode root = DocumentElement(doc);
+  const TXMLNode device = NodeName(root) == QLatin1String("devices") ? FindNode(root, "device") : TXMLNode();
+  if (!device)
+    throw EXMLError(QStringLiteral("%1: not a fixture file (no \"devices\" with a \"device\")")
+                        .arg(fileName)
+                        .toStdString());
+  Define(pNewName, device, persistentParametersItems);
+}
+
+void TDevice::SaveToFixtureFile(const QString &fileName) const {
+  const TXMLDocument doc = GetNewXMLDocument();
+  getXML(doc->append_child("devices"));
+  WriteKorvaneXMLFile(doc, fileName);
+}
