@@ -1,5 +1,7 @@
 #include "interfaces/HardwareSetupEditAsText.h"
 
+#include "ui/DMXUtils.h"
+
 #include "interfaces/InterfacesInfo.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
@@ -13,23 +15,6 @@ int32_t LineNumber(const QString &token) {
   if (!TryStrToInt(token, v) || v < 0)
     return kInvalidNumber;
   return v;
-}
-
-// An IPv4 address in dotted form: only digits and dots, exactly three dots, no dot at the end,
-// four decimal parts 0..255. (The same check as the UI foundation's validateIP.)
-bool IsValidIP(const QString &text) {
-  if (text.isEmpty() || text.endsWith(u'.') || text.count(u'.') != 3)
-    return false;
-  for (QChar c : text)
-    if (!(c == u'.' || (c >= u'0' && c <= u'9')))
-      return false;
-  for (const QString &part : text.split(u'.')) {
-    if (part.isEmpty() || part.size() > 10)
-      return false;
-    if (part.toLongLong() > 255)
-      return false;
-  }
-  return true;
 }
 
 QString JoinNotes(const QStringList &tokens, int from) {
@@ -50,7 +35,7 @@ TInterfaceLine ProcessLine(const QString &line) {
   if (t.size() >= 5 && (kind == QLatin1String("C") || kind == QLatin1String("K"))) {
     r.Universe = LineNumber(t[3]);
     r.UniverseArtNet = LineNumber(t[4]);
-    r.Valid = IsValidIP(t[1]) && IsValidIP(t[2]) && r.Universe < 512 && r.UniverseArtNet < 256 &&
+    r.Valid = validateIP(t[1]) && validateIP(t[2]) && r.Universe < 512 && r.UniverseArtNet < 256 &&
               r.UniverseArtNet != 127;
     r.InterfaceType = kind == QLatin1String("C") ? INTERFACE_TYPE_ART_NET_SERVER : INTERFACE_TYPE_KINET_SERVER;
     r.BindIP = t[1];
@@ -59,7 +44,7 @@ TInterfaceLine ProcessLine(const QString &line) {
   } else if (t.size() >= 4 && kind == QLatin1String("N")) {
     r.Universe = LineNumber(t[2]);
     r.UniverseArtNet = LineNumber(t[3]);
-    r.Valid = IsValidIP(t[1]) && r.Universe < 16 && r.UniverseArtNet < 256;
+    r.Valid = validateIP(t[1]) && r.Universe < 16 && r.UniverseArtNet < 256;
     r.InterfaceType = INTERFACE_TYPE_ART_NET_NODE;
     r.BindIP = t[1];
     r.Notes = JoinNotes(t, 4);

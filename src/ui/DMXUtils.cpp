@@ -168,9 +168,10 @@ void parseIP(const QString &text, int &n1, int &n2, int &n3, int &n4) {
 }
 
 bool validateIP(const QString &text) {
-  // A dotted address starts with a digit; without this "+1.2.3.4" or "$1.2.3.4" would pass,
-  // because the number parser also reads signs and hexadecimal.
-  if (text.isEmpty() || !isAsciiDigit(text[0]))
+  // A dotted address starts and ends with a digit: without this "+1.2.3.4" or "$1.2.3.4" would
+  // pass (the number parser also reads signs and hexadecimal), and so would "1.2.3.4.", which no
+  // socket can bind to.
+  if (text.isEmpty() || !isAsciiDigit(text[0]) || !isAsciiDigit(text[text.size() - 1]))
     return false;
   int dots = 0;
   for (qsizetype i = 0; i + 1 < text.size(); ++i) {

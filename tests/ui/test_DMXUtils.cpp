@@ -25,7 +25,7 @@ TEST(DMXUtils, ValidateIP) {
     const char *text;
     bool valid;
   } cases[] = {{"192.168.0.1", true}, {"0.0.0.0", true},     {"255.255.255.255", true},
-               {"1.2.3.4.", true},    {"192.168.0.256", false}, {"1.2.3", false},
+               {"1.2.3.4.", false},   {"192.168.0.256", false}, {"1.2.3", false},
                {"1..2.3", false},     {"", false},           {"1.2.3.4.5", false},
                {"a.2.3.4", false},    {"1.2.3.x", false},    {"1.2.3.4 ", false},
                {"+1.2.3.4", false},   {"$1.2.3.4", false},   {".1.2.3", false}};
