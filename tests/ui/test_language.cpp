@@ -196,8 +196,8 @@ TEST_F(LanguageTest, ComposedTextsTakeTheCurrentValues) {
             "many DMX channels will be used for each pixel.");
   for (const char *code : {"en", "br", "sp"}) {
     applyLanguage(QString::fromUtf8(code));
-    EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral("tab ") + lMatrixPosition + QStringLiteral(", ")))
-        << code;
+    // The word before the matrix tab's name is the language's own ("tab" in English).
+    EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral(" ") + lMatrixPosition + QStringLiteral(", "))) << code;
     EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral(" ") + llbLedColorMode + QStringLiteral(" "))) << code;
   }
 }

@@ -83,6 +83,22 @@ const std::set<std::string> &withoutPortuguese() {
   return names;
 }
 
+// Texts that Spanish shows in English: the two that read the same in every language, the two
+// with no Spanish wording, and the catalogues.
+const std::set<std::string> &withoutSpanish() {
+  static const std::set<std::string> names = {"lShift",   "ltbDimmers", "lSelectDesktopArea",  "lHint3D",
+                                              "lActions", "lActionsFeedback", "lActionsFeedbackType"};
+  return names;
+}
+
+// Spanish wordings the desk has always shown with a trailing blank their English text lacks; nothing
+// is appended to them, so the blank is harmless and the wording stays as it is.
+const std::set<std::string> &spanishTrailingBlankKept() {
+  static const std::set<std::string> names = {"lPrepareUSBDiskTimelineNoTimelineError",
+                                              "lAutoWizardGroupsRemoveAllGroups"};
+  return names;
+}
+
 // List texts: split at every comma, or comma texts (blanks and commas inside double quotes).
 const std::map<std::string, bool> &listTexts() {
   static const std::map<std::string, bool> lists = {
@@ -114,6 +130,17 @@ int acceleratorCount(const QString &s) {
   return n;
 }
 
+// The characters that carry the accelerators, in order.
+QString acceleratorKeys(const QString &s) {
+  QString keys;
+  for (qsizetype i = 0; i + 1 < s.size(); ++i)
+    if (s[i] == u'&') {
+      if (s[i + 1] != u'&') keys += s[i + 1];
+      ++i;
+    }
+  return keys;
+}
+
 bool blankAtStart(const QString &s) { return !s.isEmpty() && s.front().isSpace(); }
 bool blankAtEnd(const QString &s) { return !s.isEmpty() && s.back() == u' '; }
 
@@ -132,10 +159,18 @@ std::vector<std::string> translationFaults(const QString &code, bool (*has)(cons
       for (const char *ph : {"%1", "%2"})
         if (tr.count(QLatin1String(ph)) != en.count(QLatin1String(ph))) fault(e.name, std::string("placeholder ") + ph);
       if (tr.count(u'%') != en.count(u'%')) fault(e.name, "number of %");
-      if (acceleratorCount(tr) != acceleratorCount(en)) fault(e.name, "accelerators");
+      if (acceleratorCount(tr) != acceleratorCount(en)) {
+        fault(e.name, "accelerators");
+      } else {
+        // An accelerator on a letter in English sits on a letter of the translated word too.
+        const QString enKeys = acceleratorKeys(en), trKeys = acceleratorKeys(tr);
+        for (qsizetype i = 0; i < std::min(enKeys.size(), trKeys.size()); ++i)
+          if (enKeys[i].isLetter() && !trKeys[i].isLetter()) fault(e.name, "accelerator not on a letter");
+      }
       if (tr.count(u'\r') != en.count(u'\r') || tr.count(u'\n') != en.count(u'\n')) fault(e.name, "line breaks");
       if (blankAtStart(tr) != blankAtStart(en)) fault(e.name, "leading blank");
-      if (blankAtEnd(tr) != blankAtEnd(en)) fault(e.name, "trailing blank");
+      if (blankAtEnd(tr) != blankAtEnd(en) && !(code == u"sp" && spanishTrailingBlankKept().count(e.name)))
+        fault(e.name, "trailing blank");
       const auto list = listTexts().find(e.name);
       if (list != listTexts().end()) {
         const QStringList enItems = list->second ? CommaTextToList(en) : ListTextToLines(en);
@@ -185,6 +220,21 @@ TEST(Translations, PortugueseKeepsPlaceholdersAcceleratorsBreaksBlanksAndListIte
   EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
+// The texts of a language that read exactly as their English values, apart from list texts and the
+// values that may read the same (names, units, protocol words and the trade's own English words).
+std::vector<std::string> leftInEnglish(const QString &code, bool (*has)(const TUITextEntry &),
+                                       const std::set<QString> &sameInBoth) {
+  const auto english = valuesIn(QStringLiteral("en"));
+  const auto translated = valuesIn(code);
+  std::vector<std::string> same;
+  for (auto table : allTables())
+    for (const TUITextEntry &e : table)
+      if (has(e) && translated.at(e.name) == english.at(e.name) && !sameInBoth.count(english.at(e.name)) &&
+          !listTexts().count(e.name))
+        same.push_back(std::string(e.name) + " \"" + english.at(e.name).toStdString() + "\"");
+  return same;
+}
+
 TEST(Translations, PortugueseIsNotLeftInEnglish) {
   // A value copied from English by mistake reads as a gap under "br". Only names, units, protocol
   // words and the trade's own English words may read the same in both languages.
@@ -198,15 +248,134 @@ TEST(Translations, PortugueseIsNotLeftInEnglish) {
       "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Volume", "Wizard", "Wizards", "Zoom",
       "Brut/Mini brut", "INterfaces", "pan/tilt", "wash", "Fade in (ms)", "Fade out (ms)", "Data 1", "Item",
       "Moving head", "Loop", "Cone", "Tempo", "Tempo (ms)", "Sub dimmers", "Fine pan", "Fine tilt", "Amplitude", "DMX"};
-  const auto english = valuesIn(QStringLiteral("en"));
-  const auto portuguese = valuesIn(QStringLiteral("br"));
-  std::vector<std::string> same;
-  for (auto table : allTables())
-    for (const TUITextEntry &e : table)
-      if (e.hasPortuguese && portuguese.at(e.name) == english.at(e.name) && !sameInBoth.count(english.at(e.name)) &&
-          !listTexts().count(e.name))
-        same.push_back(std::string(e.name) + " \"" + english.at(e.name).toStdString() + "\"");
+  const auto same =
+      leftInEnglish(QStringLiteral("br"), [](const TUITextEntry &e) { return e.hasPortuguese; }, sameInBoth);
   EXPECT_TRUE(same.empty()) << "Portuguese equal to English:" << joined(same);
+}
+
+TEST(Translations, EveryTextHasASpanishValueExceptTheExemptOnes) {
+  std::vector<std::string> missing, unexpected;
+  for (auto table : allTables())
+    for (const TUITextEntry &e : table) {
+      const bool exempt = withoutSpanish().count(e.name) > 0;
+      if (!exempt && !e.hasSpanish) missing.push_back(e.name);
+      if (exempt && e.hasSpanish) unexpected.push_back(e.name);
+    }
+  EXPECT_TRUE(missing.empty()) << "without Spanish:" << joined(missing);
+  EXPECT_TRUE(unexpected.empty()) << "Spanish where English must stay:" << joined(unexpected);
+
+  const auto english = valuesIn(QStringLiteral("en"));
+  const auto spanish = valuesIn(QStringLiteral("sp"));
+  for (const std::string &name : withoutSpanish()) EXPECT_EQ(spanish.at(name), english.at(name)) << name;
+}
+
+TEST(Translations, SpanishKeepsPlaceholdersAcceleratorsBreaksBlanksAndListItems) {
+  const auto faults = translationFaults(QStringLiteral("sp"), [](const TUITextEntry &e) { return e.hasSpanish; });
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST(Translations, SpanishIsNotLeftInEnglish) {
+  static const std::set<QString> sameInBoth = {
+      "Audio", "Auto", "Avolites (.R20)", "BPM /", "Ballet", "Blackout", "Brut/Mini brut", "Chase", "Cloud Remote",
+      "Color", "Color I", "Control", "Cues", "DJ", "Data 1", "Data 2 Off", "Data 2 On", "Data 2 off", "Data 2 on",
+      "Dimmer", "Dimmers", "ERROR: ", "Extras", "Fade", "Fade GO+", "Fade GO-", "Fade in (ms)", "Fade out (ms)",
+      "Fader", "Gobo", "Gobo I", "HTP", "INterfaces", "Interfaces", "Joystick", "LTP", "Live", "Live 1", "Live 2",
+      "Live 3", "Live 4", "Live 5", "Live 6", "Live 7", "Live 8", "MIDI", "MIDI data 1", "MIDI data 2", "Macro",
+      "Macros", "Master/Sub Dimmer/Strobe", "No", "Offline", "On", "On/Off", "P/T", "PAD PAN/TILT", "PAD XY",
+      "PAD XY: Color I x Gobo I", "Pan", "Playback", "Playback visible", "Presets", "Prisma", "Regia (.FXT)",
+      "Ribalta", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Sub dimmers", "Tempo", "Tempo (ms)", "Tilt",
+      "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Wizards", "Zoom", "pan/tilt", "wash"};
+  const auto same = leftInEnglish(QStringLiteral("sp"), [](const TUITextEntry &e) { return e.hasSpanish; }, sameInBoth);
+  EXPECT_TRUE(same.empty()) << "Spanish equal to English:" << joined(same);
+}
+
+TEST(Translations, SpanishListsReadAsSpanishInTheirPlaces) {
+  const auto spanish = valuesIn(QStringLiteral("sp"));
+  const QStringList kinds = CommaTextToList(spanish.at("lExtraFunctionsNames"));
+  EXPECT_EQ(kinds.at(5), QString::fromUtf8("Acción"));
+  EXPECT_EQ(kinds.at(8), "Botones de la ventana principal (B.O., Freeze)");
+  EXPECT_EQ(kinds.at(11), "Lista de cenas");
+  EXPECT_EQ(CommaTextToList(spanish.at("lSchedulerOpMonths")).at(1), "Enero");
+  EXPECT_EQ(CommaTextToList(spanish.at("lSchedulerOpWeekdays")).at(1), "Domingo");
+  // Hours read on the 24-hour clock: item 13 is noon.
+  EXPECT_EQ(CommaTextToList(spanish.at("lSchedulerOpHours")).at(13), "12:00");
+  EXPECT_EQ(ListTextToLines(spanish.at("lLEDColorMode")).at(2), "3 Canales->RGB");
+}
+
+TEST(Translations, SpanishComposedTextsAndMenuNamesFollowTheSpanishValues) {
+  applyLanguage(QStringLiteral("sp"));
+  EXPECT_TRUE(lrbFillModeDirectMap.contains(QString::fromUtf8("pestaña ") + lMatrixPosition + QStringLiteral(", ")))
+      << lrbFillModeDirectMap.toStdString();
+  EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral("campo ") + llbLedColorMode + QLatin1Char(' ')))
+      << lrbFillModeDirectMap.toStdString();
+  // Plain sentences in Spanish, which name the menu entries as Spanish shows them.
+  EXPECT_TRUE(lFirstRunShowHints.endsWith(lmnuShowHints)) << lFirstRunShowHints.toStdString();
+  EXPECT_TRUE(lHintDeviceGroups.endsWith(QLatin1Char('"') + lmnuAddToGroup + QLatin1Char('"')))
+      << lHintDeviceGroups.toStdString();
+  // Fragments joined around page names, placeholders filled by the windows.
+  EXPECT_EQ(lMoveScenesToPage1 + "3" + lMoveScenesToPage2 + "S1",
+            QString::fromUtf8("Mover todas las escenas de la página 3 a la página S1"));
+  EXPECT_EQ(FillPlaceholders(lIntroChannelCount, "24576", "48"), "Canales DMX: 24576 (48 universos)");
+  EXPECT_EQ(FillPlaceholders(llbUniversesInUse, "3", "2"),
+            "En uso actualmente: \rUniversos para aparatos y frames LED: 3\rUniversos solo para aparatos: 2");
+  EXPECT_EQ(QString(lCopyPropertiesTo).replace(u'%', QStringLiteral("PAR 1")), "Copiar propiedades de PAR 1 a:");
+  applyLanguage(QStringLiteral("en"));
+}
+
+TEST(Translations, SpanishWordingsTheDeskHasAlwaysShownStayExact) {
+  const std::vector<std::pair<const char *, const char *>> cases = {
+      {"lOk", "C&onfirmar"},
+      {"lCancel", "&Anular"},
+      {"lYes", "Si"},
+      {"lNo", "No"},
+      {"lHardwareSetupWait", "Buscando por interfaces Art-Net..."},
+      {"lConfirmPageClean", "¿Seguro que deseas borrar todas las escenas de esta página?"},
+      {"lErrInvalidVersion", "Versión del archivo no válida o superior a la versión actual del programa. ¿Abrir?"},
+      {"lMsgSaveShow", "El show que está actualmente en uso fué alterado, desea guardar el show ?"},
+      {"lWebError", "Error en la conexión con el servidor, intente nuevamente"},
+      {"lcleanShowStatistic",
+       "¿Está seguro de que desea eliminar todas las escenas, programas, PADs e cues?\rCuidado: isso não pode ser "
+       "desfeito."},
+      {"lPasswordError", "Nuevas contraseñas no coinciden o la contraseña tener menos de 3 caracteres"},
+      {"lWizardPostionErrorCannotDeleteSystemPosition",
+       "No se puede eliminar una posición del sistema (comenzando con *)."},
+      {"lSkinsWarning",
+       "¡Atención! El uso de skins puede dejar que el software más lenta, sobre todo en ordenadores antiguos."},
+      {"lOptionsCirrovaNewPasswordConfirm",
+       "Cuando cambie la contraseña, los controles remotos conectados se desconectarán, ¿desea continuar?"},
+      {"lFileNotFoundInfo", "No se encontraron los archivos enumerados a continuación:"},
+      {"lInterfacesCompareMessage",
+       "Este archivo .show contiene configuraciones de interfaz, cambia la configuración actual y utiliza la "
+       "configuración que hay en el archivo?"},
+      {"lMoveScenesToPageErr", "La nueva página no está vacía, elija otra página."},
+      {"lFATWarning",
+       "Este medio no está formateado con el sistema de archivos FAT, FAT o exFAT, será incompatible con los players "
+       "e interfaces, ¿proceder de todos modos?"},
+      {"lErrTimelineNameAlreadyExists", "Nombre en uso, vuelva a intentarlo."},
+      {"lPrepareUSBDiskError", "Error al escribir en la unidad USB/SD card, verifique y vuelva a intentarlo."},
+      {"lPrepareUSBDiskTimelineNoTimelineError",
+       "No se encontraron listas de líneas de tiempo. Por favor crea algunas listas de cronología e inténtalo de "
+       "nuevo. "},
+      {"lErrSceneListNameEmpty", "Nombre de lista de escena vacío, rellene el campo con un nombre válido."},
+      {"lScriptGENnameInUse", "Ya existe un script con ese nombre, pruebe otro nombre."},
+      {"lSceneListStatuslmCountToGoForward", "Contando para GO +"},
+      {"lccUnlisted", "No listado"},
+      {"lccColor", "Color"},
+      {"lccControl", "Control"},
+      {"lAutoWizardGroupsRemoveAllGroups",
+       "Todos los aparatos están en un grupo Wizard. ¿Desea eliminar todos los grupos de los aparatos y definir "
+       "nuevos grupos? "},
+      {"lErrThereIsOnlyOneLocation",
+       "Existe solamente 1 local en la lista, no es posible remover el último local de la lista"},
+      {"lErrInvalidLocationName", "Nombre no es valido, utiliza sólo letras"},
+      {"l3DGLError", "No es possible usar OpenGL."},
+      {"lErrNotPossible", "No se puede generar una curva con estos valores"},
+      {"l3DmnuDistributeObjects", "Distribuir objetos (seleccionar >3 objectos para habilitar)"},
+  };
+  const auto spanish = valuesIn(QStringLiteral("sp"));
+  for (const auto &[name, value] : cases) EXPECT_EQ(spanish.at(name), QString::fromUtf8(value)) << name;
+  EXPECT_EQ(CommaTextToList(spanish.at("lExtraFunctionsTimelineFunctionNames")),
+            QStringList({"Detener timeline", "Iniciar timeline", "Iniciar lista de timelines"}));
 }
 
 // Every text a window shows: its title and the captions and items of its visible controls.
@@ -229,12 +398,13 @@ QStringList visibleTexts(QWidget *window) {
   return texts;
 }
 
-// Under "br" a window may show only Portuguese values, the texts that stay English in Portuguese,
-// product names and what the test itself put into it.
-class PortugueseWindows : public ::testing::Test {
+// Under "br" or "sp" a window may show only that language's values, the texts that stay English in
+// it, product names and what the test itself put into it.
+class TranslatedWindows : public ::testing::TestWithParam<const char *> {
  protected:
   void SetUp() override {
-    applyLanguage(QStringLiteral("br"));
+    code = QString::fromLatin1(GetParam());
+    applyLanguage(code);
     for (auto table : allTables())
       for (const TUITextEntry &e : table) allowed.insert(*e.text);
     allowed.insert(QStringLiteral("Veltrano"));
@@ -243,17 +413,18 @@ class PortugueseWindows : public ::testing::Test {
 
   // Grabs the window as the operator would see it and checks every text it shows. With
   // VELTRANO_GRAB_DIR set, the picture is kept there for a look.
-  void expectPortuguese(QWidget *window, const char *name, const QStringList &given = {}) {
+  void expectInLanguage(QWidget *window, const char *name, const QStringList &given = {}) {
     window->show();
     QCoreApplication::processEvents();
     const QPixmap picture = window->grab();
     EXPECT_FALSE(picture.isNull()) << name;
     const QString dir = qEnvironmentVariable("VELTRANO_GRAB_DIR");
-    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(QStringLiteral("%1_br.png").arg(QLatin1String(name))));
+    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(QStringLiteral("%1_%2.png").arg(QLatin1String(name), code)));
     for (const QString &text : visibleTexts(window))
       EXPECT_TRUE(allowed.count(text) || given.contains(text)) << name << " shows \"" << text.toStdString() << '"';
   }
 
+  QString code;
   std::set<QString> allowed;
 };
 
@@ -283,17 +454,17 @@ struct MessageDialogsInstalled {
   }
 };
 
-TEST_F(PortugueseWindows, MainWindow) {
+TEST_P(TranslatedWindows, MainWindow) {
   TfrmMain window;
-  expectPortuguese(&window, "frMain");
+  expectInLanguage(&window, "frMain");
 }
 
-TEST_F(PortugueseWindows, MessageWindowsOfErrorsNoticesAndQuestions) {
+TEST_P(TranslatedWindows, MessageWindowsOfErrorsNoticesAndQuestions) {
   MessageDialogsInstalled installed;
   int shown = 0;
   auto check = [this, &shown](const char *name, const QString &prompt) {
     whenShown<TfrmMessageDialog>([this, &shown, name, prompt](TfrmMessageDialog *d) {
-      expectPortuguese(d, name, {prompt});
+      expectInLanguage(d, name, {prompt});
       ++shown;
       d->btOk->click();
     });
@@ -308,7 +479,7 @@ TEST_F(PortugueseWindows, MessageWindowsOfErrorsNoticesAndQuestions) {
   QTemporaryDir dir;
   bool loadTemplates = false;
   whenShown<TfrmMessageDialog>([this, &shown](TfrmMessageDialog *d) {
-    expectPortuguese(d, "message_version");
+    expectInLanguage(d, "message_version");
     EXPECT_EQ(d->btOk->text(), lYes);
     EXPECT_EQ(d->b2->text(), lNo);
     ++shown;
@@ -318,19 +489,19 @@ TEST_F(PortugueseWindows, MessageWindowsOfErrorsNoticesAndQuestions) {
   EXPECT_EQ(shown, 4);
 }
 
-TEST_F(PortugueseWindows, InputColourListAndWaitWindows) {
+TEST_P(TranslatedWindows, InputColourListAndWaitWindows) {
   {
     TfrmInputDialog d;
     d.setWindowTitle(lPageNameNew);
     d.PromptText = lPageName;
     d.ValueText = QStringLiteral("Abertura");
     d.FormActivate();
-    expectPortuguese(&d, "input", {d.ValueText});
+    expectInLanguage(&d, "input", {d.ValueText});
   }
   {
     TfrmColorDialog d;
     d.SetColor(clBlack);
-    expectPortuguese(&d, "colour");
+    expectInLanguage(&d, "colour");
   }
   {
     TfrmListOrganize d;
@@ -338,7 +509,7 @@ TEST_F(PortugueseWindows, InputColourListAndWaitWindows) {
     d.lst->addItems(entries);
     d.lst->setCurrentRow(0);
     d.UpdateButtons();
-    expectPortuguese(&d, "list_organize", entries);
+    expectInLanguage(&d, "list_organize", entries);
   }
   {
     TfrmProgress d;
@@ -346,23 +517,23 @@ TEST_F(PortugueseWindows, InputColourListAndWaitWindows) {
     d.progress->setMaximum(3);
     d.show();
     d.MoveNext(lFixtures);
-    expectPortuguese(&d, "progress");
+    expectInLanguage(&d, "progress");
   }
   {
     TfrmWait d;
     d.lbWait->setText(lImportGIFWait);
-    expectPortuguese(&d, "wait");
+    expectInLanguage(&d, "wait");
   }
   // The shared "connecting" window takes the language it is made in.
   delete waitweb.data();
   pShowWaitWEB();
   ASSERT_FALSE(waitweb.isNull());
-  expectPortuguese(waitweb.data(), "wait_web");
+  expectInLanguage(waitweb.data(), "wait_web");
   pHideWaitWEB();
   delete waitweb.data();
 }
 
-TEST_F(PortugueseWindows, CheckListMenu) {
+TEST_P(TranslatedWindows, CheckListMenu) {
   TsCheckListBox list;
   list.AddItem(QStringLiteral("Par 1"))->setCheckState(Qt::Checked);
   list.AddItem(QStringLiteral("Par 2"));
@@ -373,7 +544,11 @@ TEST_F(PortugueseWindows, CheckListMenu) {
     if (!action->isSeparator() && action->isVisible()) captions << action->text();
   EXPECT_EQ(captions, (QStringList{lAll, lNone, lInverse + " (1 " + lItems + ")",
                                    lMenuSelectStartingWith + " \"Par \""}));
-  EXPECT_EQ(captions.at(2), QString::fromUtf8("Inverter (1 item(ns))"));
+  EXPECT_EQ(captions.at(2), code == u"br" ? QString::fromUtf8("Inverter (1 item(ns))")
+                                          : QString::fromUtf8("Invertir (1 ítem(s))"));
 }
+
+INSTANTIATE_TEST_SUITE_P(PortugueseAndSpanish, TranslatedWindows, ::testing::Values("br", "sp"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 }  // namespace
