@@ -1,0 +1,145 @@
+#include "engine/classSubDimmers.h"
+
+#include <algorithm>
+
+#include "engine/EngineDevices.h"
+#include "model/ChannelDefinition.h"
+#include "platform/CommaText.h"
+#include "platform/Rtl.h"
+
+namespace {
+bool containsText(const QStringList &list, const QString &text) {
+  return std::any_of(list.begin(), list.end(), [&](const QString &s) { return SameText(s, text); });
+}
+}  // namespace
+
+TSubDimmer::TSubDimmer(IEngineDevices *devices) : FDevices(devices), FChannels(std::make_unique<TDMXArray>()) {
+  FChannels->fill(0);
+}
+
+void TSubDimmer::SetLevel(uint8_t level) { FLevel.store(std::min<uint8_t>(level, 100), std::memory_order_relaxed); }
+
+void TSubDimmer::ResetForNewShow() {
+  FSubDimmerName.clear();
+  FFixtureList.clear();
+  FGroupList.clear();
+  FForFixtures = false;
+  SetLevel(0);
+}
+
+void TSubDimmer::Define(TXMLNode node) {
+  FSubDimmerName = getAttributeString(node, "name", QString());
+  FFixtureList = CommaTextToList(getAttributeString(node, "fixtures", QString()));
+  FGroupList = CommaTextToList(getAttributeString(node, "groups", QString()));
+  FForFixtures = getAttributeBoolean(node, "forFixtures", false);
+  // A stored level outside 0..100 is brought into range rather than wrapped to a byte.
+  SetLevel(static_cast<uint8_t>(std::clamp(getAttributeInteger(node, "level", 0), 0, 100)));
+}
+
+void TSubDimmer::getXML(TXMLNode node) const {
+  setAttributeString(node, "name", FSubDimmerName);
+  setAttributeString(node, "fixtures", ListToCommaText(FFixtureList));
+  setAttributeString(node, "groups", ListToCommaText(FGroupList));
+  setAttributeBoolLower(node, "forFixtures", FForFixtures);
+  setAttributeInteger(node, "level", Level());
+}
+
+void TSubDimmer::RefreshChannelArray() {
+  auto mask = std::make_unique<TDMXArray>();
+  mask->fill(0);
+  bool active = false;
+  const int count = FDevices ? FDevices->DeviceCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    if (FDevices->OnlyFor3D(i) || FDevices->IsForSuperColor(i))
+      continue;
+    const bool member = FForFixtures ? containsText(FFixtureList, FDevices->DeviceName(i))
+                                     : containsText(FGroupList, QString::number(FDevices->WizardGroup(i)));
+    if (!member)
+      continue;
+    const int64_t start = FDevices->StartChannel(i);
+    const int64_t last = start + FDevices->ChannelCount(i) - 1;
+    for (int64_t c = std::max<int64_t>(start, 1); c <= std::min<int64_t>(last, CHANNEL_COUNT_CONST); ++c) {
+      const int32_t t = wpChannelType[static_cast<size_t>(c)];
+      if (t >= 0 && t < CHANNEL_TYPE_COUNT && GlobalChannelDefinition[static_cast<size_t>(t)].MasterDimmer) {
+        (*mask)[static_cast<size_t>(c)] = 1;
+        active = true;
+      }
+    }
+  }
+  // Entries go from their old to their new value only, so a tick in between sees no gap.
+  if (!active)
+    FActive.store(false, std::memory_order_release);
+  TDMXArray &channels = *FChannels;
+  for (size_t c = 1; c < channels.size(); ++c)
+    if (channels[c] != (*mask)[c])
+      channels[c] = (*mask)[c];
+  if (active)
+    FActive.store(true, std::memory_order_release);
+}
+
+void TSubDimmer::Execute(TDMXArray &channels, int32_t count) const {
+  if (!Active())
+    return;
+  const int32_t level = Level();
+  const TDMXArray &mask = *FChannels;
+  for (int32_t c = 1; c <= count; ++c)
+    if (mask[static_cast<size_t>(c)] == 1 && channels[static_cast<size_t>(c)] >= 0)
+      channels[static_cast<size_t>(c)] = channels[static_cast<size_t>(c)] * level / 100;
+}
+
+TSubDimmers::TSubDimmers(IEngineDevices *devices) {
+  for (auto &item : FItems)
+    item = std::make_unique<TSubDimmer>(devices);
+}
+
+void TSubDimmers::SetDevices(IEngineDevices *devices) {
+  for (auto &item : FItems)
+    item->SetDevices(devices);
+}
+
+void TSubDimmers::Execute(TDMXArray &channels) const {
+  const int32_t count = std::clamp(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
+  for (const auto &item : FItems)
+    item->Execute(channels, count);
+}
+
+int32_t TSubDimmers::GetDimmer(int id) const {
+  return id >= 0 && id < SUB_DIMMERS_COUNT ? FItems[static_cast<size_t>(id)]->Level() : 0;
+}
+
+QString TSubDimmers::GetName(int id) const {
+  return id >= 0 && id < SUB_DIMMERS_COUNT ? FItems[static_cast<size_t>(id)]->SubDimmerName() : QString();
+}
+
+void TSubDimmers::SetDimmer(int id, int32_t level) {
+  if (id >= 0 && id < SUB_DIMMERS_COUNT)
+    FItems[static_cast<size_t>(id)]->SetLevel(static_cast<uint8_t>(std::clamp(level, 0, 255)));
+}
+
+void TSubDimmers::RefreshChannelArray() {
+  for (auto &item : FItems)
+    item->RefreshChannelArray();
+}
+
+void TSubDimmers::ResetForNewShow() {
+  for (auto &item : FItems)
+    item->ResetForNewShow();
+  RefreshChannelArray();
+}
+
+void TSubDimmers::Define(TXMLNode node) {
+  int i = 0;
+  for (TXMLNode child = node.first_child(); child; child = child.next_sibling(), ++i) {
+    if (NodeName(child) != QLatin1String("subdimmer"))
+      continue;
+    if (i >= SUB_DIMMERS_COUNT)
+      break;
+    FItems[static_cast<size_t>(i)]->Define(child);
+  }
+  RefreshChannelArray();
+}
+
+void TSubDimmers::getXML(TXMLNode node) const {
+  for (const auto &item : FItems)
+    item->getXML(AddChild(node, "subdimmer"));
+}
