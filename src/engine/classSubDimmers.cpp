@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/EngineDevices.h"
+#include "engine/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -96,6 +97,8 @@ void TSubDimmers::SetDevices(IEngineDevices *devices) {
   for (auto &item : FItems)
     item->SetDevices(devices);
 }
+
+void TSubDimmers::Execute(TProcessOutput &buffer) const { Execute(buffer.channels); }
 
 void TSubDimmers::Execute(TDMXArray &channels) const {
   const int32_t count = std::clamp(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);

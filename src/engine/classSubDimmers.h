@@ -101,6 +101,7 @@ public:
   void SetDevices(IEngineDevices *devices);
 
   // Applies every active sub-dimmer, in list order, to channels 1..ChannelCount of the buffer.
+  void Execute(TProcessOutput &buffer) const;
   void Execute(TDMXArray &channels) const;
 
   int32_t GetDimmer(int id) const;
