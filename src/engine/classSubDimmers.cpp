@@ -82,10 +82,13 @@ void TSubDimmer::Execute(TDMXArray &channels, int32_t count) const {
   if (!Active())
     return;
   const int32_t level = Level();
-  const TDMXArray &mask = *FChannels;
+  if (level >= 100)
+    return;  // v × 100 / 100 = v
+  const int32_t *mask = FChannels->data();
+  int32_t *v = channels.data();
   for (int32_t c = 1; c <= count; ++c)
-    if (mask[static_cast<size_t>(c)] == 1 && channels[static_cast<size_t>(c)] >= 0)
-      channels[static_cast<size_t>(c)] = channels[static_cast<size_t>(c)] * level / 100;
+    if (mask[c] == 1 && v[c] >= 0)
+      v[c] = v[c] * level / 100;
 }
 
 TSubDimmers::TSubDimmers(IEngineDevices *devices) {
