@@ -149,3 +149,93 @@ void TSubDimmers::getXML(TXMLNode node) const {
   for (const auto &item : FItems)
     item->getXML(AddChild(node, "subdimmer"));
 }
+
+void TDimmersUIController::AddControl(ISubDimmer *control, TSubDimmersTypes role, bool hasOriginalValue) {
+  if (!control)
+    return;
+  RemoveControl(control);
+  auto reg = std::make_unique<TDimmersUI>();
+  reg->HasOriginalValue = hasOriginalValue;
+  reg->SubDimmersType = role;
+  reg->SubDimmer = control;
+  int position;
+  if (!hasOriginalValue && GetOriginalPosition(role, position))
+    control->SetLevel(position);
+  FItems.push_back(std::move(reg));
+}
+
+void TDimmersUIController::RemoveControl(ISubDimmer *control) {
+  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
+    if ((*it)->SubDimmer == control) {
+      FItems.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+void TDimmersUIController::UpdateControl(ISubDimmer *control) {
+  if (FUpdating)
+    return;
+  const auto own = std::find_if(FItems.begin(), FItems.end(),
+                                [&](const auto &reg) { return reg->SubDimmer == control; });
+  if (own == FItems.end())
+    return;
+  const TSubDimmersTypes role = (*own)->SubDimmersType;
+  FUpdating = true;
+  try {
+    for (size_t i = 0; i < FItems.size(); ++i) {
+      TDimmersUI &reg = *FItems[i];
+      if (reg.SubDimmer == control || reg.SubDimmersType != role)
+        continue;
+      if (!control->IsEnabled())
+        break;
+      reg.SubDimmer->SetLevel(control->GetLevel());
+    }
+  } catch (...) {
+    FUpdating = false;
+    throw;
+  }
+  FUpdating = false;
+}
+
+bool TDimmersUIController::BPMPosition(int &position) const {
+  if (!FLastBPM)
+    return false;
+  const double bpm = FLastBPM();
+  if (!(bpm >= 30 && bpm < 201))
+    return false;
+  const int p = static_cast<int>(bpm);  // truncated
+  if (p < 30 || p > 200)
+    return false;
+  position = p;
+  return true;
+}
+
+bool TDimmersUIController::GetOriginalPosition(TSubDimmersTypes role, int &position) const {
+  if (role == ssBPM)
+    return BPMPosition(position);
+  for (const auto &reg : FItems) {
+    if (reg->SubDimmersType == role && reg->HasOriginalValue) {
+      position = reg->SubDimmer->GetLevel();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDimmersUIController::GetOriginalPosition(ISubDimmer *control, int &position) const {
+  const auto own = std::find_if(FItems.begin(), FItems.end(),
+                                [&](const auto &reg) { return reg->SubDimmer == control; });
+  if (own == FItems.end())
+    return false;
+  const TSubDimmersTypes role = (*own)->SubDimmersType;
+  if (role == ssBPM)
+    return BPMPosition(position);
+  for (const auto &reg : FItems) {
+    if (reg->SubDimmer != control && reg->SubDimmersType == role && reg->HasOriginalValue) {
+      position = reg->SubDimmer->GetLevel();
+      return true;
+    }
+  }
+  return false;
+}

@@ -10,12 +10,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "engine/classSubDimmer.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 
@@ -120,4 +122,40 @@ public:
 
 private:
   std::array<std::unique_ptr<TSubDimmer>, SUB_DIMMERS_COUNT> FItems;
+};
+
+// One control registered for a fader role.
+struct TDimmersUI {
+  bool HasOriginalValue = false;  // this control owns the role's value
+  TSubDimmersTypes SubDimmersType = ssMasterDimmer;
+  ISubDimmer *SubDimmer = nullptr;  // not owned
+};
+
+// The registry of fader controls (user-interface thread only): every control of one role
+// follows the one that moves.
+class TDimmersUIController {
+public:
+  // Registers a control once (an earlier registration of it is replaced). A control that does
+  // not own its role's value adopts the owner's level.
+  void AddControl(ISubDimmer *control, TSubDimmersTypes role, bool hasOriginalValue);
+  // Removes the control's latest registration.
+  void RemoveControl(ISubDimmer *control);
+  // A control's change handler calls this: while the control is enabled, every other control
+  // of its role moves to its level. Calls made while the others move are ignored, so controls
+  // whose ranges round differently cannot bounce a level back and forth.
+  void UpdateControl(ISubDimmer *control);
+  bool GetOriginalPosition(ISubDimmer *control, int &position) const;
+  bool GetOriginalPosition(TSubDimmersTypes role, int &position) const;
+
+  // The last tempo of the tap tempo (for ssBPM); without a source there is none.
+  void SetLastBPMSource(std::function<double()> source) { FLastBPM = std::move(source); }
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TDimmersUI &operator[](int i) const { return *FItems[static_cast<size_t>(i)]; }
+
+private:
+  bool BPMPosition(int &position) const;
+  std::vector<std::unique_ptr<TDimmersUI>> FItems;
+  std::function<double()> FLastBPM;
+  bool FUpdating = false;
 };

@@ -123,3 +123,98 @@ TEST_F(SubDimmersTest, ResetForNewShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fader stand-in: SetLevel raises its change event only when the level changes, and the
+// event tells the registry, as the program's faders do. `scale` lets a control round levels
+// differently (a coarser fader).
+struct TFader : ISubDimmer {
+  TDimmersUIController *registry = nullptr;
+  int level = 0;
+  bool enabled = true;
+  int changes = 0;
+  int coarse = 1;
+  bool IsEnabled() const override { return enabled; }
+  int GetLevel() const override { return level; }
+  void SetLevel(int value) override {
+    value = value / coarse * coarse;
+    if (value == level)
+      return;
+    level = value;
+    ++changes;
+    if (registry)
+      registry->UpdateControl(this);
+  }
+  void Move(int value) { SetLevel(value); }
+};
+
+TEST(DimmersUIController, ControlsOfOneRoleFollowTheOneThatMoves) {
+  TDimmersUIController registry;
+  TFader owner, follower, other;
+  for (TFader *f : {&owner, &follower, &other})
+    f->registry = &registry;
+  owner.level = 70;
+  follower.level = 5;
+  registry.AddControl(&owner, ssMasterDimmer, true);
+  registry.AddControl(&follower, ssMasterDimmer, false);
+  EXPECT_EQ(follower.level, 70);  // adopted the owner's level
+  registry.AddControl(&other, ss1, true);
+  owner.Move(30);
+  EXPECT_EQ(follower.level, 30);
+  EXPECT_EQ(other.level, 0);
+  follower.Move(40);  // a follower moves the owner too
+  EXPECT_EQ(owner.level, 40);
+  // A disabled control that is moved moves nobody.
+  owner.enabled = false;
+  owner.Move(90);
+  EXPECT_EQ(follower.level, 40);
+  int pos = -1;
+  owner.enabled = true;
+  EXPECT_TRUE(registry.GetOriginalPosition(ssMasterDimmer, pos));
+  EXPECT_EQ(pos, 90);
+  EXPECT_TRUE(registry.GetOriginalPosition(&follower, pos));
+  EXPECT_EQ(pos, 90);
+  EXPECT_FALSE(registry.GetOriginalPosition(&owner, pos));  // no other owner of the role
+  // Registered once however often added; removed, it no longer follows.
+  registry.AddControl(&follower, ssMasterDimmer, false);
+  EXPECT_EQ(registry.Count(), 3);
+  EXPECT_EQ(follower.level, 90);  // re-added: adopts the owner's level again
+  registry.RemoveControl(&follower);
+  owner.Move(10);
+  EXPECT_EQ(follower.level, 90);
+  EXPECT_FALSE(registry.GetOriginalPosition(&follower, pos));
+}
+
+TEST(DimmersUIController, FollowerWithoutOwnerKeepsItsLevelAndRoundingDoesNotBounce) {
+  TDimmersUIController registry;
+  TFader fine, coarse;
+  fine.registry = coarse.registry = &registry;
+  coarse.coarse = 10;
+  coarse.level = 40;
+  registry.AddControl(&coarse, ssSceneListMasterDimmer, false);
+  EXPECT_EQ(coarse.level, 40);
+  registry.AddControl(&fine, ssSceneListMasterDimmer, true);
+  fine.Move(57);
+  EXPECT_EQ(coarse.level, 50);  // rounded by the coarse fader...
+  EXPECT_EQ(fine.level, 57);    // ...without sending its rounding back
+  EXPECT_LE(fine.changes + coarse.changes, 3);
+}
+
+TEST(DimmersUIController, BPMRoleTakesTheLastTempo) {
+  TDimmersUIController registry;
+  TFader f;
+  int pos = 0;
+  EXPECT_FALSE(registry.GetOriginalPosition(ssBPM, pos));
+  double bpm = 128.7;
+  registry.SetLastBPMSource([&] { return bpm; });
+  registry.AddControl(&f, ssBPM, false);
+  EXPECT_EQ(f.level, 128);
+  bpm = 20;
+  EXPECT_FALSE(registry.GetOriginalPosition(ssBPM, pos));
+  bpm = 200.5;
+  EXPECT_TRUE(registry.GetOriginalPosition(&f, pos));
+  EXPECT_EQ(pos, 200);
+}
+
+}  // namespace
