@@ -8,6 +8,9 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcMMTimer, "veltrano.timer")
@@ -56,6 +59,7 @@ public:
 
 private:
   void Run() {
+    RaisePriority();
     int64_t deadline = monotonicNs() + FPeriodNs;
     while (!FStop.load()) {
       const timespec ts = fromNs(deadline);
@@ -78,6 +82,15 @@ private:
         FSkipped.fetch_add(static_cast<uint64_t>(missed), std::memory_order_relaxed);
       }
     }
+  }
+
+  // The multimedia timer's callbacks run at time-critical priority; do the same where the
+  // system allows it (a real-time class, low in its range), else stay at normal priority.
+  static void RaisePriority() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 9;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0)
+      qCDebug(lcMMTimer) << "output timer runs at normal priority";
   }
 
   const uint32_t FId;
