@@ -1,8 +1,10 @@
 #include "engine/OutputCycle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
+#include <thread>
 
 #include <QLoggingCategory>
 
@@ -157,6 +159,26 @@ void TOutputCycle::ScanDMXInput() {
       FQueue.Changed(n, v);
     }
   }
+}
+
+bool TOutputCycle::HoldInterfaces(int timeoutMs) {
+  wpCanProcessInterfaces.store(false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    bool running = false;
+    if (processingInterfaces.compare_exchange_strong(running, true))
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      qCWarning(lcOutputCycle) << "the interface hand-off did not finish within" << timeoutMs << "ms";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void TOutputCycle::ReleaseInterfaces(bool offline) {
+  wpCanProcessInterfaces.store(!offline);
+  processingInterfaces.store(false);
 }
 
 int TOutputCycle::SceneLoadPercent() const { return loadPercent(processingTimeScene); }

@@ -89,6 +89,14 @@ public:
   // One tick of the output cycle.
   void BaseTime();
 
+  // Holding the interface hand-off off (user-interface thread), before the interfaces are
+  // disconnected or the program ends: stops feeding them, waits at most timeoutMs for a
+  // running hand-off, then takes the hand-off flag so that no tick sends. False when a
+  // hand-off was still running at the limit (no new one starts; the flag is not taken).
+  bool HoldInterfaces(int timeoutMs = 500);
+  // Lets the ticks feed the interfaces again, unless the program is offline.
+  void ReleaseInterfaces(bool offline);
+
   // The input scan of one tick: when new input has arrived, queues every channel whose level
   // differs from the last scan. Timer thread.
   void ScanDMXInput();

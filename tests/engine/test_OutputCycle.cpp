@@ -173,6 +173,21 @@ TEST_F(OutputCycleTest, HandOffAndScanNeedTheirFlags) {
   EXPECT_TRUE(interfaces.received.empty());
 }
 
+TEST_F(OutputCycleTest, HeldInterfacesReceiveNothingUntilReleased) {
+  EXPECT_TRUE(cycle.HoldInterfaces(50));
+  TickAt(1000);
+  EXPECT_TRUE(interfaces.received.empty());
+  EXPECT_EQ(processor.calls, 1);  // the computation goes on
+  // A hand-off that never ends (held by someone else) makes the hold give up at its limit.
+  EXPECT_FALSE(cycle.HoldInterfaces(5));
+  cycle.ReleaseInterfaces(true);  // offline: still nothing sent
+  TickAt(1040);
+  EXPECT_TRUE(interfaces.received.empty());
+  cycle.ReleaseInterfaces(false);
+  TickAt(1080);
+  EXPECT_EQ(interfaces.received.size(), 1u);
+}
+
 TEST_F(OutputCycleTest, RingsRecordEveryTickAndWrapAfter25) {
   processor.body = [&] { clock.Advance(7); };  // each computation takes 7 ms
   for (int i = 0; i < PROCESSING_TIME_RING; ++i)
