@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "EngineTestUtil.h"
+#include "engine/EnginePause.h"
 #include "engine/OutputPipeline.h"
 #include "engine/classSubDimmers.h"
 
@@ -418,6 +419,54 @@ TEST_F(OutputPipelineTest, PreviewReplacesTheSourcesButNotThePostProcessing) {
   pipeline.ProcessDMX();
   EXPECT_TRUE(order.isEmpty());
   EXPECT_EQ(Out(1), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The tick and the pipeline together: what a source sets reaches the interfaces in the same
+// tick, and a pause of the engine keeps the last output flowing unchanged.
+TEST(OutputEngine, TickComputesAndHandsTheFinalBufferOver) {
+  TEngineStateScope state;
+  struct TCapture : IOutputInterfaces {
+    int level1 = -100;
+    int calls = 0;
+    void ProcessExternalInterfaces(const TDMXArrayExt &output) override {
+      level1 = output[1];
+      ++calls;
+    }
+  } interfaces;
+  struct TLevelSource : IOutputSource {
+    int level = 0;
+    void Render(TSourceContext &ctx) override { ctx.master->channels[1] = level; }
+  } source;
+  TFakeClock clock(5000);
+  TOutputCycle cycle(clock);
+  TOutputPipeline pipeline(cycle.FCanProcessDMX, nullptr, nullptr);
+  pipeline.SetSource(osCues, &source);
+  cycle.SetProcessor(&pipeline);
+  cycle.SetInterfaces(&interfaces);
+  cycle.SetOutputBuffers(&POMasterOutput.channels, &POLocateLEDs.channels);
+  doingBaseTime = false;
+  wpCanProcessInterfaces = true;
+  cycle.FCanProcessDMX = true;
+
+  source.level = 42;
+  cycle.BaseTime();
+  EXPECT_EQ(interfaces.level1, 42);
+  {
+    TEnginePause pause(cycle);
+    source.level = 43;
+    clock.Advance(40);
+    cycle.BaseTime();
+    EXPECT_EQ(interfaces.calls, 2);
+    EXPECT_EQ(interfaces.level1, 42);  // nothing computed, the last output sent again
+  }
+  clock.Advance(40);
+  cycle.BaseTime();
+  EXPECT_EQ(interfaces.level1, 43);
+  wpCanProcessInterfaces = false;
 }
 
 }  // namespace
