@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include "engine/ChannelProcessing.h"
+#include "interfaces/ArtNetInput.h"
 #include "platform/classMMTimer.h"
 
 Q_LOGGING_CATEGORY(lcOutputCycle, "veltrano.output")
@@ -44,7 +46,11 @@ struct TFlagRelease {
 };
 }  // namespace
 
-TOutputCycle::TOutputCycle(IClock &clock) : FClock(clock) {}
+TDMXInputLinks ArtNetInputLinks() { return {wpInputDMX.data(), ChannelIn.data(), &wpProcessInput}; }
+
+TOutputCycle::TOutputCycle(IClock &clock)
+    : FClock(clock), FMasterOutput(&POMasterOutput.channels), FLocateLEDs(&POLocateLEDs.channels),
+      FInput(ArtNetInputLinks()) {}
 
 TOutputCycle::~TOutputCycle() { killMMTimer(); }
 

@@ -59,6 +59,12 @@ struct TDMXInputLinks {
   std::atomic<bool> *processInput = nullptr;
 };
 
+// The program's Art-Net input buffer, its scanned copy and its arrival flag.
+TDMXInputLinks ArtNetInputLinks();
+
+// A cycle starts wired to the program's buffers: it sends POMasterOutput (POLocateLEDs while
+// the locator is on) and scans the Art-Net input; processor, interfaces and the queue's wake-up
+// are set by the composition root.
 class TOutputCycle {
 public:
   explicit TOutputCycle(IClock &clock = SystemClock());

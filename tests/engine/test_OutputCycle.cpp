@@ -386,3 +386,49 @@ TEST(OutputCycleRealTimer, EnginePauseStopsAndResumesComputation) {
 }
 
 }  // namespace
+
+// The tick's input scan on the program's own Art-Net input buffer, fed by a real datagram.
+#include "interfaces/ArtNetInput.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/InterfacesInfo.h"
+
+// The interface list plugs into the tick through the adapter.
+template class TOutputInterfacesOf<TInterfacesInfo>;
+
+namespace {
+
+TEST(OutputCycleArtNetInput, ReceivedDMXIsQueuedOnceByTheTick) {
+  ResetInputArtNetUniverses();
+  wpInputArtNetUniverse[0] = 3;
+  for (auto &v : wpInputDMX)
+    v = 0;
+  ChannelIn.fill(0);
+  wpProcessInput = false;
+  doingBaseTime = false;
+  wpCanProcessInterfaces = true;
+  TFakeClock clock(1000);
+  TOutputCycle cycle(clock);  // wired to the program's input buffer by default
+
+  std::array<uint8_t, 512> data{};
+  data[4] = 200;  // channel 5
+  ArtDMX_Packet packet;
+  const size_t size = BuildArtDmx(3, data.data(), 512, packet);
+  ArtNetNodeUDPRead(std::span<const uint8_t>(packet.Bytes(), size));
+  data[4] = 201;
+  BuildArtDmx(3, data.data(), 512, packet);
+  cycle.BaseTime();
+  ArtNetNodeUDPRead(std::span<const uint8_t>(packet.Bytes(), size));
+  clock.Advance(40);
+  cycle.BaseTime();
+
+  int32_t n;
+  uint8_t level;
+  ASSERT_TRUE(cycle.wDMXActionBuffer().PopFront(n, level));
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(level, 201);
+  EXPECT_FALSE(cycle.wDMXActionBuffer().PopFront(n, level));
+  ResetInputArtNetUniverses();
+  wpCanProcessInterfaces = false;
+}
+
+}  // namespace
