@@ -1,0 +1,29 @@
+#include "engine/EnginePause.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QLoggingCategory>
+
+#include "engine/OutputCycle.h"
+#include "model/DMXPublic.h"
+
+Q_LOGGING_CATEGORY(lcEnginePause, "veltrano.output.pause")
+
+TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
+    : FFlag(cycle.FCanProcessDMX), FPrevious(cycle.FCanProcessDMX.exchange(false)) {
+  // The tick takes doingBaseTime before it reads the processing flag, and we clear the flag
+  // before we read doingBaseTime (both sequentially consistent): either the tick sees the
+  // flag clear, or we see it running and wait for it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (doingBaseTime.load()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      FAcquired = false;
+      qCWarning(lcEnginePause) << "an output tick did not finish within" << timeoutMs << "ms";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+TEnginePause::~TEnginePause() { FFlag.store(FPrevious); }

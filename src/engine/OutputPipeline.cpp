@@ -1,0 +1,422 @@
+#include "engine/OutputPipeline.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QLoggingCategory>
+
+#include "engine/ChannelProcessing.h"
+#include "engine/EngineDevices.h"
+#include "engine/classSubDimmers.h"
+#include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
+
+Q_LOGGING_CATEGORY(lcPipeline, "veltrano.output.pipeline")
+
+namespace {
+
+TNullOutputSource gNullSource;
+IPipelineHooks gNoHooks;
+
+// Solo flags of one cycle.
+enum : uint8_t { soloP = 1, soloC = 2, soloM = 4, soloR = 8, soloF = 16 };
+
+// The solos that keep each source from running (a source never blocks itself; a free-form
+// solo does not block the scene list or the DMX input).
+constexpr std::array<uint8_t, OUTPUT_SOURCE_COUNT> kBlockedBy = {
+    soloP | soloC | soloM | soloR | soloF,  // edit DMX
+    soloC | soloM | soloR | soloF,          // playback
+    soloP | soloC | soloM | soloR | soloF,  // timeline
+    soloP | soloM | soloR | soloF,          // cues
+    soloP | soloC | soloM | soloF,          // cloud remote
+    soloP | soloC | soloR | soloF,          // main-window extra functions
+    soloP | soloC | soloM | soloR,          // free-form 1
+    soloP | soloC | soloM | soloR,
+    soloP | soloC | soloM | soloR,
+    soloP | soloC | soloM | soloR,
+    soloP | soloC | soloM | soloR,
+    soloP | soloC | soloM | soloR,
+    soloP | soloC | soloM | soloR,
+    soloP | soloC | soloM | soloR,          // free-form 8
+    soloP | soloC | soloM | soloR,          // scene list
+    soloP | soloC | soloM | soloR,          // DMX input
+};
+
+bool isFreeForm(int kind) { return kind >= osFreeForm1 && kind <= osFreeForm8; }
+
+// Channel counts as the loops may use them: never beyond the buffers.
+int32_t channelsInUse() { return std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST); }
+int32_t channelsInUseExt() {
+  return std::clamp<int32_t>(ChannelCountExt.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_EXT_CONST);
+}
+
+bool validChannel(int32_t c) { return c >= 1 && c <= CHANNEL_COUNT_CONST; }
+
+}  // namespace
+
+TPipelineControls::TPipelineControls() {
+  DefaultSequence();
+  for (auto &v : wPlaybackInputArray)
+    v.store(0, std::memory_order_relaxed);
+}
+
+void TPipelineControls::DefaultSequence() {
+  wpSequence[osPlayback] = 0;
+  wpSequence[osInputDMX] = 1;
+  wpSequence[osSceneList] = 2;
+  wpSequence[osTimeline] = 3;
+  wpSequence[osCues] = 4;
+  wpSequence[osEditDMX] = 5;
+  for (int i = 0; i < 8; ++i)
+    wpSequence[osFreeForm1 + i] = 6 + i;
+  wpSequence[osCloudRemote] = 14;
+  wpSequence[osExtraFunctions] = 15;
+}
+
+TOutputPipeline::TOutputPipeline(std::atomic<bool> &canProcess, TSubDimmers *subDimmers, IEngineDevices *devices)
+    : FCanProcessDMX(canProcess), FSubDimmers(subDimmers), FDevices(devices), FHooks(&gNoHooks) {
+  FSources.fill(&gNullSource);
+}
+
+void TOutputPipeline::SetSource(TOutputSourceKind kind, IOutputSource *source) {
+  if (kind >= 0 && kind < OUTPUT_SOURCE_COUNT)
+    FSources[kind] = source ? source : &gNullSource;
+}
+
+void TOutputPipeline::SetHooks(IPipelineHooks *hooks) { FHooks = hooks ? hooks : &gNoHooks; }
+
+void TOutputPipeline::ProcessDMX() {
+  // 1.
+  if (!FCanProcessDMX.load() || FHooks->IsImportingGIF())
+    return;
+  const int32_t count = channelsInUse();
+  const int32_t countExt = std::max(channelsInUseExt(), count);
+  for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t)
+    FFollowsMaster[static_cast<size_t>(t)] = GlobalChannelDefinition[static_cast<size_t>(t)].MasterDimmer;
+
+  // 2.
+  POMasterExt.ResetChannelsFull();
+  FHooks->PointLEDScriptChannels(POMasterOutput.channels);
+  // 3.
+  if (Controls.freeze.load(std::memory_order_relaxed))
+    return;
+  // 4.
+  FHooks->ApplyPendingLEDGeneratorChange();
+
+  // 5. Master strobe: dark cycles, then lit ones.
+  const int32_t strobe = Controls.masterStrobe.load(std::memory_order_relaxed);
+  bool dark = false;
+  if (strobe >= 1) {
+    ++masterStrobeCount;
+    if (masterStrobeCount > 12 - strobe) {
+      ++masterStrobeOnCount;
+      if (masterStrobeOnCount > Controls.masterStrobeOnCountMax.load(std::memory_order_relaxed)) {
+        masterStrobeOnCount = 0;
+        masterStrobeCount = -6;
+      }
+    } else {
+      dark = true;
+    }
+  }
+  StrobeDark = dark;
+
+  // 6. Live parts.
+  FHooks->BeginLive();
+  for (TOutputSourceKind k : {osCues, osExtraFunctions, osCloudRemote})
+    FSources[k]->ExecuteLive();
+  for (int k = osFreeForm1; k <= osFreeForm8; ++k)
+    if (FSources[static_cast<size_t>(k)]->IsActive())
+      FSources[static_cast<size_t>(k)]->ExecuteLive();
+  FHooks->EndLive();
+
+  // 7.
+  const bool blackout = Controls.blackout.load(std::memory_order_relaxed);
+  // 8. Automatic beat, counted in the real output period.
+  if (Controls.autoBeat.load(std::memory_order_relaxed)) {
+    RealBPMCounter -= std::max(CLOCK_TIME.load(std::memory_order_relaxed), 1);
+    if (RealBPMCounter < 0) {
+      RealBPMCounter += std::max(Controls.RealBPMSpeed.load(std::memory_order_relaxed), 1);
+      audioLevelOn = true;
+    }
+    if (audioLevelOn) {
+      ++audioLevelOnCounter;
+      if (audioLevelOnCounter == 3) {
+        audioLevelOnCounter = 0;
+        audioLevelOn = false;
+      }
+    }
+  }
+  // 9.
+  const bool audio = audioLevelOn || Controls.TonwellBeat.load(std::memory_order_relaxed);
+  // 10.
+  if (FHooks->LEDGeneratorExists())
+    FHooks->RenderLEDGenerator(GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL] &&
+                                   Controls.blackoutBanner.load(std::memory_order_relaxed),
+                               audio);
+  // 11.
+  POMaster.ResetChannels();
+  POEditDMX.ResetChannels();
+  POPanTilt.ResetToDefault();
+  // 12., 13.
+  if (!FHooks->ProcessPreview(POMaster))
+    RunSources(audio, blackout);
+  // 14.
+  if (FSubDimmers)
+    FSubDimmers->Execute(POMaster.channels);
+
+  const int32_t dimmer = Controls.masterDimmer.load(std::memory_order_relaxed);
+  // 15.
+  const bool testMode = Controls.wpTestFixtures.load(std::memory_order_relaxed);
+  if (FHooks->LEDGeneratorExists() && !testMode) {
+    if (!FHooks->ProcessLEDFrames(POMasterExt, POMaster))
+      MergeBackLEDFrames(count, countExt, dark, dimmer);
+  }
+  // 16.
+  MasterDimmerAndStrobe(count, dark, dimmer);
+  // 17.
+  if (Controls.wpCopyPreProcessedDMXValuesToMasterOutputWPT.load(std::memory_order_relaxed))
+    std::copy_n(POMaster.channels.begin() + 1, count, POMasterWPT.channels.begin() + 1);
+  // 18.
+  if (Controls.highlightPanTilt.load(std::memory_order_relaxed))
+    HighlightPanTilt();
+  // 19.
+  VirtualDimmersAndCMY();
+  // 20.
+  if (Controls.fixResetRunning.load(std::memory_order_relaxed))
+    FixtureReset(count);
+  // 21.
+  if (testMode)
+    FHooks->HighlightTestLEDFrame(POTestDMXFixtures);
+  FinalCopy(count, countExt, testMode);
+}
+
+void TOutputPipeline::RunSources(bool audio, bool blackout) {
+  uint8_t solos = 0;
+  if (FSources[osPlayback]->HasSolo())
+    solos |= soloP;
+  if (FSources[osCues]->HasSolo())
+    solos |= soloC;
+  if (FSources[osExtraFunctions]->HasSolo())
+    solos |= soloM;
+  if (FSources[osCloudRemote]->HasSolo())
+    solos |= soloR;
+  for (int k = osFreeForm1; k <= osFreeForm8; ++k)
+    if (FSources[static_cast<size_t>(k)]->IsActive() && FSources[static_cast<size_t>(k)]->HasSolo())
+      solos |= soloF;
+
+  TSourceContext ctx;
+  ctx.master = &POMaster;
+  ctx.audio = audio;
+  ctx.blackout = blackout;
+  ctx.anyFreeFormSolo = (solos & soloF) != 0;
+
+  std::array<int32_t, OUTPUT_SOURCE_COUNT> slotOf;
+  for (int k = 0; k < OUTPUT_SOURCE_COUNT; ++k)
+    slotOf[static_cast<size_t>(k)] = Controls.wpSequence[static_cast<size_t>(k)].load(std::memory_order_relaxed);
+
+  for (int32_t slot = 0; slot < TOTAL_PROCESS_ITEMS; ++slot)
+    for (int k = 0; k < OUTPUT_SOURCE_COUNT; ++k)
+      if (slotOf[static_cast<size_t>(k)] == slot && (kBlockedBy[static_cast<size_t>(k)] & solos) == 0)
+        RunSource(static_cast<TOutputSourceKind>(k), ctx);
+}
+
+void TOutputPipeline::RunSource(TOutputSourceKind kind, TSourceContext &ctx) {
+  try {
+    if (kind == osInputDMX) {
+      if (Controls.dmxInputLevel.load(std::memory_order_relaxed) >= 1)
+        RenderInputDMX();
+      return;
+    }
+    IOutputSource &source = *FSources[kind];
+    if (isFreeForm(kind)) {
+      // With a free-form solo only the panels that run one play.
+      if (!source.IsActive() || (ctx.anyFreeFormSolo && !source.HasSolo()))
+        return;
+    }
+    ctx.blackoutOn = false;
+    ctx.blackoutOff = false;
+    source.Render(ctx);
+    if (ctx.blackoutOn)
+      DoBlackOutOn.store(true);
+    if (ctx.blackoutOff)
+      DoBlackOutOff.store(true);
+  } catch (const std::exception &e) {
+    // One failing source loses its own contribution to this cycle, not the whole output.
+    if (SourceFailures.fetch_add(1, std::memory_order_relaxed) < 20)
+      qCWarning(lcPipeline) << "output source" << int(kind) << "failed:" << e.what();
+  } catch (...) {
+    if (SourceFailures.fetch_add(1, std::memory_order_relaxed) < 20)
+      qCWarning(lcPipeline) << "output source" << int(kind) << "failed";
+  }
+}
+
+void TOutputPipeline::RenderInputDMX() {
+  const int32_t level = Controls.dmxInputLevel.load(std::memory_order_relaxed);
+  TDMXArray &m = POMaster.channels;
+  for (int n = 1; n <= CHANNEL_COUNT_INPUT_CONST; ++n) {
+    const int32_t in = Controls.wPlaybackInputArray[static_cast<size_t>(n)].load(std::memory_order_relaxed);
+    const int32_t v = static_cast<uint8_t>(static_cast<int32_t>(int64_t(in) * level / 100));
+    if (v > 0 && m[static_cast<size_t>(n)] < v)
+      m[static_cast<size_t>(n)] = v;
+  }
+}
+
+void TOutputPipeline::MergeBackLEDFrames(int32_t count, int32_t countExt, bool dark, int32_t dimmer) {
+  TDMXArray &m = POMaster.channels;
+  TDMXArrayExt &ext = POMasterExt.channels;
+  for (int32_t n = 1; n <= count; ++n) {
+    const int32_t t = wpChannelType[static_cast<size_t>(n)];
+    const int32_t e = ext[static_cast<size_t>(n)];
+    const bool ltp = t >= 0 && t < CHANNEL_TYPE_COUNT && GlobalChannelFadePriority.Priority[static_cast<size_t>(t)] == cpLTP;
+    if (ltp ? e > 0 : e > m[static_cast<size_t>(n)])
+      m[static_cast<size_t>(n)] = e;
+  }
+  if (FFollowsMaster[CHANNEL_LEDPANEL]) {
+    for (int32_t n = count + 1; n <= countExt; ++n) {
+      if (dark)
+        ext[static_cast<size_t>(n)] = 0;
+      else if (dimmer < 100)
+        ext[static_cast<size_t>(n)] = ext[static_cast<size_t>(n)] * dimmer / 100;
+    }
+  }
+}
+
+void TOutputPipeline::MasterDimmerAndStrobe(int32_t count, bool dark, int32_t dimmer) {
+  if (!dark && dimmer >= 100)
+    return;
+  TDMXArray &m = POMaster.channels;
+  for (int32_t n = 1; n <= count; ++n) {
+    const uint32_t t = static_cast<uint32_t>(wpChannelType[static_cast<size_t>(n)]);
+    if (t >= static_cast<uint32_t>(CHANNEL_TYPE_COUNT) || !FFollowsMaster[t])
+      continue;
+    int32_t &v = m[static_cast<size_t>(n)];
+    if (dark)
+      v = 0;
+    else if (v > 0)
+      v = v * dimmer / 100;
+  }
+}
+
+void TOutputPipeline::HighlightPanTilt() {
+  if (!FDevices)
+    return;
+  TDMXArray &m = POMaster.channels;
+  const bool useColor = wpWizConfigPanTiltUseColor;
+  const int count = FDevices->DeviceCount();
+  for (int i = 1; i < count; ++i) {
+    if (FDevices->OnlyFor3D(i) || FDevices->IsForSuperColor(i))
+      continue;
+    const int32_t dimmerCh = FDevices->ChannelOfType(i, CHANNEL_DIMMER);
+    auto setDimmer = [&](int32_t v) {
+      if (validChannel(dimmerCh))
+        m[static_cast<size_t>(dimmerCh)] = v;
+    };
+    if (FDevices->HasAnyPanTilt(i)) {
+      if (FDevices->IsSelected(i)) {
+        if (useColor)
+          FDevices->SetRGBFromWizardColor(i, POMaster, wpWizConfigPanTiltColorSelected);
+        setDimmer(255);
+        FDevices->SetDimmersValue(i, POMaster, 255);
+      } else {
+        if (useColor) {
+          FDevices->SetRGBFromWizardColor(i, POMaster, wpWizConfigPanTiltColorUnSelected);
+          setDimmer(255);
+        } else {
+          setDimmer(128);
+        }
+        FDevices->SetDimmersValue(i, POMaster, 128);
+      }
+    } else {
+      FDevices->SetRGB(i, POMaster, 0, 0, 0);
+      setDimmer(128);
+      FDevices->SetDimmersValue(i, POMaster, 0);
+    }
+  }
+}
+
+void TOutputPipeline::VirtualDimmersAndCMY() {
+  if (!FDevices)
+    return;
+  static constexpr int kVirtual[] = {CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE,
+                                     CHANNEL_WHITE,   CHANNEL_AMBAR,        CHANNEL_UV};
+  static constexpr int kCMY[] = {CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE};
+  TDMXArray &m = POMaster.channels;
+  const int count = FDevices->DeviceCount();
+  for (int i = 1; i < count; ++i) {
+    if (FDevices->UseVirtualDimmer(i)) {
+      const int32_t dimmerCh = FDevices->ChannelOfType(i, CHANNEL_DIMMER);
+      if (validChannel(dimmerCh)) {
+        const int32_t d = std::max(m[static_cast<size_t>(dimmerCh)], 0);
+        for (int t : kVirtual) {
+          const int32_t c = FDevices->ChannelOfType(i, t);
+          if (validChannel(c))
+            m[static_cast<size_t>(c)] = static_cast<int32_t>(double(m[static_cast<size_t>(c)]) * d / 255.0);
+        }
+      }
+    }
+    if (FDevices->UseColorAsCMY(i)) {
+      for (int t : kCMY) {
+        const int32_t c = FDevices->ChannelOfType(i, t);
+        if (validChannel(c))
+          m[static_cast<size_t>(c)] = 255 - std::max(m[static_cast<size_t>(c)], 0);
+      }
+    }
+  }
+}
+
+void TOutputPipeline::FixtureReset(int32_t count) {
+  if (!FTables.channelReset)
+    return;
+  TDMXArray &m = POMaster.channels;
+  const int32_t type = Controls.channelResetType.load(std::memory_order_relaxed);
+  const int32_t value = Controls.channelResetValue.load(std::memory_order_relaxed);
+  for (int32_t n = 1; n <= count; ++n) {
+    if (!FTables.channelReset[n])
+      continue;
+    if (type == 0)
+      m[static_cast<size_t>(n)] = value;
+    else if (type == 1 && FTables.channelResetValues)
+      m[static_cast<size_t>(n)] = FTables.channelResetValues[n];
+  }
+}
+
+void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) {
+  TDMXArrayExt &out = POMasterOutput.channels;
+  TDMXArrayExt &out3D = POMasterOutput3D.channels;
+  const TDMXArray &defaults = PODefaultChannelValues.channels;
+  const int32_t *lo = FTables.channelMinTable;
+  const int32_t *hi = FTables.channelMaxTable;
+  const uint8_t *ptChange = FTables.wpPTCorrChange;
+  const uint8_t *ptValue = FTables.wpPTCorrValue;
+  auto finalLevel = [&](int32_t n, int32_t v) {
+    if (v == -1)
+      v = defaults[static_cast<size_t>(n)];
+    if (lo && hi) {
+      const int32_t l = lo[n], h = hi[n];
+      if (!(l == 0 && h == 255)) {
+        if (v < 0)
+          v = 0;
+        v = (h - l) * v / 255 + l;
+      }
+    }
+    out3D[static_cast<size_t>(n)] = v;
+    if (ptChange && ptValue && ptChange[n])
+      out[static_cast<size_t>(n)] = std::clamp(v - int32_t(ptValue[n]) + 127, 0, 255);
+    else
+      out[static_cast<size_t>(n)] = v;
+  };
+  if (testMode) {
+    const TDMXArrayExt &src = POTestDMXFixtures.channels;
+    for (int32_t n = 1; n <= count; ++n)
+      finalLevel(n, src[static_cast<size_t>(n)]);
+  } else {
+    const TDMXArray &src = POMaster.channels;
+    for (int32_t n = 1; n <= count; ++n)
+      finalLevel(n, src[static_cast<size_t>(n)]);
+  }
+  const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
+  if (countExt > count) {
+    std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out.begin() + count + 1);
+    std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out3D.begin() + count + 1);
+  }
+}

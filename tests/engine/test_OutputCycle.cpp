@@ -1,0 +1,434 @@
+// The output tick on a fake clock: skip and re-entry rules, processing-time rings, hand-off,
+// DMX-input scan and queue; then the real timer thread and the engine pause.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
+#include "platform/classMMTimer.h"
+
+namespace {
+
+struct TFakeProcessor : IOutputProcessor {
+  std::function<void()> body;
+  int calls = 0;
+  void ProcessDMX() override {
+    ++calls;
+    if (body)
+      body();
+  }
+};
+
+struct TFakeInterfaces : IOutputInterfaces {
+  std::vector<const TDMXArrayExt *> received;
+  bool fail = false;
+  void ProcessExternalInterfaces(const TDMXArrayExt &output) override {
+    received.push_back(&output);
+    if (fail)
+      throw std::runtime_error("socket gone");
+  }
+};
+
+struct TInput {
+  std::array<std::atomic<uint8_t>, CHANNEL_COUNT_INPUT_CONST + 1> live{};
+  std::array<uint8_t, CHANNEL_COUNT_INPUT_CONST + 1> seen{};
+  std::atomic<bool> arrived{false};
+  TDMXInputLinks Links() { return {live.data(), seen.data(), &arrived}; }
+  void Set(int n, uint8_t v) {
+    live[n] = v;
+    arrived = true;
+  }
+};
+
+class OutputCycleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    doingBaseTime = false;
+    wpCanProcessInterfaces = true;
+    wpLocateLEDs = false;
+    cycle.SetProcessor(&processor);
+    cycle.SetInterfaces(&interfaces);
+    cycle.SetOutputBuffers(master.get(), locate.get());
+    cycle.SetDMXInput(input.Links());
+    cycle.FCanProcessDMX = true;
+  }
+  void TearDown() override { wpCanProcessInterfaces = false; }
+
+  // One callback at the fake time t (ms).
+  void TickAt(int64_t t) {
+    clock.Set(t);
+    cycle.BaseTime();
+  }
+
+  TFakeClock clock{1000};
+  TOutputCycle cycle{clock};
+  TFakeProcessor processor;
+  TFakeInterfaces interfaces;
+  std::unique_ptr<TDMXArrayExt> master = std::make_unique<TDMXArrayExt>();
+  std::unique_ptr<TDMXArrayExt> locate = std::make_unique<TDMXArrayExt>();
+  TInput input;
+};
+
+TEST_F(OutputCycleTest, TicksCloserThan15msAreSkippedAndBecomeTheReference) {
+  TickAt(1000);
+  EXPECT_EQ(processor.calls, 1);
+  TickAt(1010);  // 10 ms later: skipped, reference moves to 1010
+  EXPECT_EQ(processor.calls, 1);
+  EXPECT_EQ(cycle.lastBaseTime.load(), 1010);
+  TickAt(1020);  // 10 ms after the skipped one: skipped as well
+  EXPECT_EQ(processor.calls, 1);
+  TickAt(1035);  // exactly 15 ms: accepted
+  EXPECT_EQ(processor.calls, 2);
+  TickAt(1075);
+  EXPECT_EQ(processor.calls, 3);
+  EXPECT_EQ(cycle.TicksSkippedTooClose.load(), 2u);
+  EXPECT_EQ(interfaces.received.size(), 3u);
+}
+
+TEST_F(OutputCycleTest, ReentryWhileATickRunsIsSkipped) {
+  // A callback arriving while the previous tick computes returns at once and changes nothing.
+  processor.body = [&] {
+    if (processor.calls == 1) {
+      clock.Advance(40);
+      cycle.BaseTime();
+    }
+  };
+  TickAt(1000);
+  EXPECT_EQ(processor.calls, 1);
+  EXPECT_EQ(cycle.TicksSkippedBusy.load(), 1u);
+  EXPECT_EQ(interfaces.received.size(), 1u);
+  EXPECT_FALSE(doingBaseTime.load());
+  // Another holder of the flag (the scene list's time-code timer) blocks ticks the same way.
+  doingBaseTime = true;
+  TickAt(1100);
+  EXPECT_EQ(processor.calls, 1);
+  doingBaseTime = false;
+  TickAt(1140);
+  EXPECT_EQ(processor.calls, 2);
+}
+
+TEST_F(OutputCycleTest, AFailingComputationStillHandsOffAndClearsItsFlag) {
+  processor.body = [] { throw std::runtime_error("broken effect"); };
+  TickAt(1000);
+  EXPECT_EQ(interfaces.received.size(), 1u);
+  EXPECT_FALSE(doingBaseTime.load());
+  EXPECT_FALSE(cycle.processingInterfaces.load());
+  EXPECT_EQ(cycle.TickFailures.load(), 1u);
+  processor.body = [] { throw 42; };  // not even a std::exception
+  TickAt(1040);
+  EXPECT_EQ(interfaces.received.size(), 2u);
+  EXPECT_FALSE(doingBaseTime.load());
+}
+
+TEST_F(OutputCycleTest, AFailingHandOffSkipsTheScanAndClearsItsFlag) {
+  interfaces.fail = true;
+  input.Set(5, 200);
+  TickAt(1000);
+  EXPECT_FALSE(cycle.processingInterfaces.load());
+  EXPECT_TRUE(cycle.wDMXActionBuffer().IsEmpty());
+  EXPECT_TRUE(input.arrived.load());  // not consumed: the scan did not run
+  interfaces.fail = false;
+  TickAt(1040);
+  EXPECT_EQ(cycle.wDMXActionBuffer().Count(), 1);
+}
+
+TEST_F(OutputCycleTest, LocatorBufferReplacesTheShowOutput) {
+  TickAt(1000);
+  wpLocateLEDs = true;
+  TickAt(1040);
+  wpLocateLEDs = false;
+  ASSERT_EQ(interfaces.received.size(), 2u);
+  EXPECT_EQ(interfaces.received[0], master.get());
+  EXPECT_EQ(interfaces.received[1], locate.get());
+}
+
+TEST_F(OutputCycleTest, HandOffAndScanNeedTheirFlags) {
+  input.Set(7, 1);
+  // Interfaces paused: nothing sent, nothing queued, yet the network ring gets its entry.
+  wpCanProcessInterfaces = false;
+  cycle.processingTimeNetwork[0] = 99;
+  TickAt(1000);
+  EXPECT_TRUE(interfaces.received.empty());
+  EXPECT_TRUE(cycle.wDMXActionBuffer().IsEmpty());
+  EXPECT_EQ(cycle.processingTimeNetwork[0].load(), 0);
+  EXPECT_EQ(cycle.processingTimeNetworkIndex.load(), 1);
+  // Held off by the user-interface thread (PauseInterfaces sets processingInterfaces itself).
+  wpCanProcessInterfaces = true;
+  cycle.processingInterfaces = true;
+  TickAt(1040);
+  EXPECT_TRUE(interfaces.received.empty());
+  EXPECT_TRUE(cycle.processingInterfaces.load());  // not ours to clear
+  cycle.processingInterfaces = false;
+  // Program ended: neither computation nor hand-off.
+  cycle.programEnded = true;
+  TickAt(1080);
+  EXPECT_EQ(processor.calls, 2);
+  EXPECT_TRUE(interfaces.received.empty());
+}
+
+TEST_F(OutputCycleTest, HeldInterfacesReceiveNothingUntilReleased) {
+  EXPECT_TRUE(cycle.HoldInterfaces(50));
+  TickAt(1000);
+  EXPECT_TRUE(interfaces.received.empty());
+  EXPECT_EQ(processor.calls, 1);  // the computation goes on
+  // A hand-off that never ends (held by someone else) makes the hold give up at its limit.
+  EXPECT_FALSE(cycle.HoldInterfaces(5));
+  cycle.ReleaseInterfaces(true);  // offline: still nothing sent
+  TickAt(1040);
+  EXPECT_TRUE(interfaces.received.empty());
+  cycle.ReleaseInterfaces(false);
+  TickAt(1080);
+  EXPECT_EQ(interfaces.received.size(), 1u);
+}
+
+TEST_F(OutputCycleTest, RingsRecordEveryTickAndWrapAfter25) {
+  processor.body = [&] { clock.Advance(7); };  // each computation takes 7 ms
+  for (int i = 0; i < PROCESSING_TIME_RING; ++i)
+    TickAt(1000 + i * 40);
+  EXPECT_EQ(cycle.processingTimeSceneIndex.load(), 0);
+  EXPECT_EQ(cycle.processingTimeNetworkIndex.load(), 0);
+  for (int i = 0; i < PROCESSING_TIME_RING; ++i)
+    EXPECT_EQ(cycle.processingTimeScene[i].load(), 7) << i;
+  EXPECT_EQ(cycle.SceneLoadPercent(), 17);  // 7 × 25 / 25 × 2.5 = 17.5, truncated
+  TickAt(1000 + 25 * 40);
+  EXPECT_EQ(cycle.processingTimeSceneIndex.load(), 1);
+}
+
+TEST_F(OutputCycleTest, InputScanQueuesChangedChannelsOnce) {
+  // A change that is undone before the scan is not seen.
+  input.Set(5, 200);
+  input.Set(5, 0);
+  TickAt(1000);
+  EXPECT_TRUE(cycle.wDMXActionBuffer().IsEmpty());
+  // Changed, scanned, changed again, scanned again: one entry, with the latest level.
+  input.Set(5, 200);
+  TickAt(1040);
+  input.Set(5, 90);
+  input.Set(9, 1);
+  TickAt(1080);
+  EXPECT_EQ(cycle.wDMXActionBuffer().Count(), 2);
+  int32_t n;
+  uint8_t level;
+  ASSERT_TRUE(cycle.wDMXActionBuffer().PopFront(n, level));
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(level, 90);
+  ASSERT_TRUE(cycle.wDMXActionBuffer().PopFront(n, level));
+  EXPECT_EQ(n, 9);
+  EXPECT_FALSE(cycle.wDMXActionBuffer().PopFront(n, level));
+  // Without new input no scan runs, even when the levels differ.
+  input.live[20] = 3;
+  TickAt(1120);
+  EXPECT_TRUE(cycle.wDMXActionBuffer().IsEmpty());
+  // The next arrival scans everything, the top channel included.
+  input.Set(CHANNEL_COUNT_INPUT_CONST, 255);
+  TickAt(1160);
+  ASSERT_TRUE(cycle.wDMXActionBuffer().PopFront(n, level));
+  EXPECT_EQ(n, 20);
+  ASSERT_TRUE(cycle.wDMXActionBuffer().PopFront(n, level));
+  EXPECT_EQ(n, CHANNEL_COUNT_INPUT_CONST);
+}
+
+TEST_F(OutputCycleTest, VerifyRecreatesTheTimerOnlyWhenThePeriodChanged) {
+  const int32_t saved = CLOCK_TIME;
+  CLOCK_TIME = 40;
+  cycle.createMMTimer();
+  const uint32_t first = cycle.TimerId();
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(mmTimerProcessScene.load(), first);
+  cycle.verifyMMTimer();
+  EXPECT_EQ(cycle.TimerId(), first);
+  CLOCK_TIME = 25;
+  cycle.verifyMMTimer();
+  EXPECT_NE(cycle.TimerId(), first);
+  EXPECT_EQ(cycle.LastClockTimeSet.load(), 25u);
+  cycle.killMMTimer();
+  EXPECT_FALSE(cycle.TimerRunning());
+  CLOCK_TIME = saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real timer thread.
+
+TEST(MMTimer, RunsPeriodicallyOffTheCallingThreadAndStops) {
+  struct TState {
+    std::atomic<int> count{0};
+    std::atomic<bool> otherThread{true};
+    std::thread::id caller;
+  } state;
+  state.caller = std::this_thread::get_id();
+  const uint32_t id = timeSetEvent(
+      5, 0,
+      [](uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+        auto *s = reinterpret_cast<TState *>(user);
+        if (std::this_thread::get_id() == s->caller)
+          s->otherThread = false;
+        ++s->count;
+      },
+      reinterpret_cast<uintptr_t>(&state), TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  const int after = state.count.load();
+  EXPECT_GE(after, 5);
+  EXPECT_TRUE(state.otherThread.load());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(state.count.load(), after);  // no callback after the kill returned
+  EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(timeSetEvent(0, 0, nullptr, 0, TIME_PERIODIC), 0u);
+}
+
+TEST(MMTimer, CanBeKilledFromItsOwnCallback) {
+  struct TState {
+    std::atomic<uint32_t> id{0};
+    std::atomic<int> count{0};
+  } state;
+  const uint32_t id = timeSetEvent(
+      2, 0,
+      [](uint32_t self, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+        auto *s = reinterpret_cast<TState *>(user);
+        if (++s->count == 3)
+          timeKillEvent(self);
+      },
+      reinterpret_cast<uintptr_t>(&state), TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(state.count.load(), 3);
+}
+
+// The whole cycle on the real timer: ticks at the period, and an engine pause that stops the
+// computation (not the hand-off) without losing or doubling a tick.
+TEST(OutputCycleRealTimer, EnginePauseStopsAndResumesComputation) {
+  struct TSlowProcessor : IOutputProcessor {
+    std::atomic<int> calls{0};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> overlapped{false};
+    void ProcessDMX() override {
+      if (inside.exchange(true))
+        overlapped = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      ++calls;
+      inside = false;
+    }
+  } processor;
+  struct TCountingInterfaces : IOutputInterfaces {
+    std::atomic<int> calls{0};
+    void ProcessExternalInterfaces(const TDMXArrayExt &) override { ++calls; }
+  } interfaces;
+  auto out = std::make_unique<TDMXArrayExt>();
+
+  const int32_t saved = CLOCK_TIME;
+  CLOCK_TIME = 25;
+  doingBaseTime = false;
+  wpCanProcessInterfaces = true;
+  TOutputCycle cycle;
+  cycle.SetProcessor(&processor);
+  cycle.SetInterfaces(&interfaces);
+  cycle.SetOutputBuffers(out.get(), out.get());
+  cycle.FCanProcessDMX = true;
+
+  // The processing flag is the pipeline's business; here the processor checks it the same way.
+  struct TGated : IOutputProcessor {
+    TOutputCycle &c;
+    IOutputProcessor &inner;
+    std::atomic<int> gatedOut{0};
+    TGated(TOutputCycle &cc, IOutputProcessor &i) : c(cc), inner(i) {}
+    void ProcessDMX() override {
+      if (!c.FCanProcessDMX.load()) {
+        ++gatedOut;
+        return;
+      }
+      inner.ProcessDMX();
+    }
+  } gated(cycle, processor);
+  cycle.SetProcessor(&gated);
+
+  cycle.createMMTimer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int computedBeforePause;
+  int handedDuringPause;
+  {
+    TEnginePause pause(cycle);
+    EXPECT_TRUE(pause.Acquired());
+    EXPECT_FALSE(processor.inside.load());  // no tick is computing once the pause holds
+    computedBeforePause = processor.calls.load();
+    const int handedBefore = interfaces.calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(processor.calls.load(), computedBeforePause);  // nothing computed while paused
+    handedDuringPause = interfaces.calls.load() - handedBefore;
+    EXPECT_GE(handedDuringPause, 3);  // the ticks go on feeding the interfaces
+    {
+      TEnginePause nested(cycle);
+      EXPECT_FALSE(cycle.FCanProcessDMX.load());
+    }
+    EXPECT_FALSE(cycle.FCanProcessDMX.load());
+  }
+  EXPECT_TRUE(cycle.FCanProcessDMX.load());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  cycle.killMMTimer();
+  EXPECT_GT(processor.calls.load(), computedBeforePause);
+  EXPECT_FALSE(processor.overlapped.load());
+  // Every accepted tick either computed or was held off by the pause: none lost, none doubled.
+  EXPECT_EQ(cycle.TicksAccepted.load(), uint64_t(processor.calls.load() + gated.gatedOut.load()));
+  EXPECT_EQ(uint64_t(interfaces.calls.load()), cycle.TicksAccepted.load());
+  // About 600 ms at 25 ms: the count stays near 24 (scheduling may cost a tick or two).
+  EXPECT_GE(cycle.TicksAccepted.load(), 15u);
+  EXPECT_LE(cycle.TicksAccepted.load(), 26u);
+  EXPECT_EQ(cycle.TicksSkippedBusy.load(), 0u);
+  CLOCK_TIME = saved;
+  wpCanProcessInterfaces = false;
+}
+
+}  // namespace
+
+// The tick's input scan on the program's own Art-Net input buffer, fed by a real datagram.
+#include "interfaces/ArtNetInput.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/InterfacesInfo.h"
+
+// The interface list plugs into the tick through the adapter.
+template class TOutputInterfacesOf<TInterfacesInfo>;
+
+namespace {
+
+TEST(OutputCycleArtNetInput, ReceivedDMXIsQueuedOnceByTheTick) {
+  ResetInputArtNetUniverses();
+  wpInputArtNetUniverse[0] = 3;
+  for (auto &v : wpInputDMX)
+    v = 0;
+  ChannelIn.fill(0);
+  wpProcessInput = false;
+  doingBaseTime = false;
+  wpCanProcessInterfaces = true;
+  TFakeClock clock(1000);
+  TOutputCycle cycle(clock);  // wired to the program's input buffer by default
+
+  std::array<uint8_t, 512> data{};
+  data[4] = 200;  // channel 5
+  ArtDMX_Packet packet;
+  const size_t size = BuildArtDmx(3, data.data(), 512, packet);
+  ArtNetNodeUDPRead(std::span<const uint8_t>(packet.Bytes(), size));
+  data[4] = 201;
+  BuildArtDmx(3, data.data(), 512, packet);
+  cycle.BaseTime();
+  ArtNetNodeUDPRead(std::span<const uint8_t>(packet.Bytes(), size));
+  clock.Advance(40);
+  cycle.BaseTime();
+
+  int32_t n;
+  uint8_t level;
+  ASSERT_TRUE(cycle.wDMXActionBuffer().PopFront(n, level));
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(level, 201);
+  EXPECT_FALSE(cycle.wDMXActionBuffer().PopFront(n, level));
+  ResetInputArtNetUniverses();
+  wpCanProcessInterfaces = false;
+}
+
+}  // namespace
