@@ -233,6 +233,7 @@ void LoadFromAvolites(TDevice &device, const QString &text) {
       }
     }
   }
+  device.pDefaultImage();
 }
 
 void LoadFromRegia(TDevice &device, const QString &text) {
@@ -256,6 +257,7 @@ void LoadFromRegia(TDevice &device, const QString &text) {
         setChannelCount(device, n);
     }
   }
+  device.pDefaultImage();
 }
 
 std::unique_ptr<TDevice> ImportFixtureFromText(TFixtureImportKind kind, const QString &text, QString &errorMessage) {

@@ -425,6 +425,34 @@ void TDevices::FillChannelGroupArray(std::array<int32_t, CHANNEL_COUNT_CONST> &c
   }
 }
 
+void TDevices::DefineDevices(TXMLNode devicesNode) {
+  // Closes the bulk update also when a fixture fails to read.
+  struct Update {
+    TDevices &list;
+    explicit Update(TDevices &l) : list(l) { list.BeginUpdate(); }
+    ~Update() { list.EndUpdate(); }
+  } update(*this);
+  for (TXMLNode child = devicesNode.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element)
+      continue;
+    auto device = std::make_unique<TDevice>();
+    device->Define(QString(), child, false);
+    if (device->DeviceName == PIXMIX_NAME && Count() > 0 && Get(0)->IsForSuperColor) {
+      TDevice *generator = Get(0);
+      generator->gridx = device->gridx;
+      generator->gridy = device->gridy;
+      generator->WizardGroup = device->WizardGroup;
+      continue;
+    }
+    AddDevice(std::move(device));
+  }
+}
+
+void TDevices::getXMLDevices(TXMLNode devicesNode) const {
+  for (const auto &d : FItems)
+    d->getXML(devicesNode);
+}
+
 void TDevices::FillListWithDeviceMacros(QStringList &sl) const {
   sl.clear();
   for (const auto &d : FItems) {

@@ -104,6 +104,15 @@ public:
   void FillChannelGroupArray(std::array<int32_t, CHANNEL_COUNT_CONST> &channels, const QString &GroupName) const;
   void FillListWithDeviceMacros(QStringList &sl) const;
 
+  // --- The show file's "devices" section.
+  // Appends one fixture per child "device" element, in order (one table rebuild for all). A
+  // PIXMIX element does not add a second LED generator: its grid position and wizard group
+  // go onto device 0 when that is the generator. A fixture that cannot be read throws
+  // EConvertError; the fixtures read before it stay in the list.
+  void DefineDevices(TXMLNode devicesNode);
+  // Appends one "device" element per fixture, in list order.
+  void getXMLDevices(TXMLNode devicesNode) const;
+
   // Whether a fixture takes part in the channel tables.
   static bool InChannelTables(const TDevice &device);
 

@@ -1,4 +1,5 @@
 #include "model/classDevices.h"
+#include "platform/Rtl.h"
 
 #include <gtest/gtest.h>
 
@@ -236,5 +237,19 @@ TEST(Devices, ClearFreesSequences) {
   EXPECT_EQ(list.GetFullChannelDescription(1), "");
   list.ClearAddDevice(fixture("PIXMIX", -2));
   EXPECT_EQ(list.Count(), 1);
+}
+} // namespace
+
+namespace {
+TEST(Devices, DevicesSectionStopsAtAnUnreadableFixture) {
+  TDevices list;
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, "<devices><device name=\"A\" StartChannel=\"1\" ChannelCount=\"1\"/>"
+                          "<device StartChannel=\"2\"/><device name=\"C\"/></devices>");
+  EXPECT_THROW(list.DefineDevices(DocumentElement(doc)), EConvertError);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.GetDeviceDescription(1), "A"); // the tables were rebuilt all the same
+  list.AddDevice(fixture("B", 2, 1));
+  EXPECT_EQ(list.GetDeviceDescription(2), "B"); // and the bulk update was closed
 }
 } // namespace
