@@ -1,4 +1,91 @@
 #include "engine/ShowDefinition.h"
 
+#include "model/classMinMax.h"
+
+int32_t wpSequenceEditDMX = 0;
+int32_t wpSequencePlayback = 0;
+int32_t wpSequenceCues = 0;
+int32_t wpSequenceExtraFunction = 0;
+std::array<int32_t, 8> wpSequenceFreeForm{};
+int32_t wpSequenceSceneList = 0;
+int32_t wpSequenceTimeline = 0;
+int32_t wpSequenceInputDMX = 0;
+int32_t wpSequenceCloudRemote = 0;
+
 int32_t LEDMaxWidth = 20;
 int32_t LEDMaxHeight = 20;
+
+bool wpAutoDefaultChannelValues = false;
+bool wpAutoDefaultChannelValuesUseWizardCenter = false;
+bool wpShowMasterDimmer = false;
+bool wpShowMasterStrobe = false;
+bool wpShowDMXInputFader = false;
+bool wpGC01CopyToScene = false;
+bool wpGC01CopyToScene1 = false;
+bool wpGC01CopyToScene2 = false;
+
+bool wpPTCorrActive = false;
+std::array<bool, CHANNEL_COUNT_CONST + 1> wpPTCorrChange{};
+std::array<uint8_t, CHANNEL_COUNT_CONST + 1> wpPTCorrValue{};
+
+bool wpSaveInterfacesConfigInShowFile = false;
+QString wpModelHint;
+QString wpAuthor;
+QString wpProject;
+int32_t wpFreeFormKiosk = 0;
+QString wpFileName;
+QString wpTempFilenameForLocatingFiles;
+QStringList wpActionBuffer;
+
+std::atomic<bool> wpCanProcessInterfaces{false};
+std::atomic<bool> wpLocateLEDs{false};
+std::atomic<bool> wpTestFixtures{false};
+
+std::array<bool, CHANNEL_COUNT_CONST + 1> channelReset{};
+TDMXArray channelResetValues{};
+std::atomic<bool> channelResetValue{false};
+
+TMinMaxTable &wpMinMaxTable() {
+  static TMinMaxTable table;
+  return table;
+}
+
+void ShowDefinitionNewShow() {
+  wpSequencePlayback = 0;
+  wpSequenceInputDMX = 1;
+  wpSequenceSceneList = 2;
+  wpSequenceTimeline = 3;
+  wpSequenceCues = 4;
+  wpSequenceEditDMX = 5;
+  for (int i = 0; i < 8; ++i)
+    wpSequenceFreeForm[static_cast<size_t>(i)] = 6 + i;
+  wpSequenceCloudRemote = 14;
+  wpSequenceExtraFunction = 15;
+  LEDMaxWidth = 20;
+  LEDMaxHeight = 20;
+  wpAutoDefaultChannelValues = true;
+  wpAutoDefaultChannelValuesUseWizardCenter = true;
+  wpShowMasterDimmer = true;
+  wpShowMasterStrobe = true;
+  wpShowDMXInputFader = false;
+  wpGC01CopyToScene = true;
+  wpGC01CopyToScene1 = true;
+  wpGC01CopyToScene2 = true;
+  wpPTCorrActive = false;
+  wpPTCorrChange.fill(false);
+  wpPTCorrValue.fill(127);
+  wpSaveInterfacesConfigInShowFile = false;
+  wpModelHint.clear();
+  wpAuthor.clear();
+  wpProject.clear();
+  wpFreeFormKiosk = -1;
+  wpFileName.clear();
+  wpMinMaxTable().resetMinMax();
+}
+
+std::array<int32_t *, SEQUENCE_SLOT_COUNT> ShowDefinitionSequenceSlots() {
+  return {&wpSequenceEditDMX,     &wpSequencePlayback,    &wpSequenceCues,        &wpSequenceExtraFunction,
+          &wpSequenceFreeForm[0], &wpSequenceFreeForm[1], &wpSequenceFreeForm[2], &wpSequenceFreeForm[3],
+          &wpSequenceFreeForm[4], &wpSequenceFreeForm[5], &wpSequenceFreeForm[6], &wpSequenceFreeForm[7],
+          &wpSequenceSceneList,   &wpSequenceTimeline,    &wpSequenceInputDMX,    &wpSequenceCloudRemote};
+}
