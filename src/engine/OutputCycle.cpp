@@ -14,8 +14,6 @@
 
 Q_LOGGING_CATEGORY(lcOutputCycle, "veltrano.output")
 
-std::atomic<bool> wpCanProcessInterfaces{false};
-std::atomic<bool> wpLocateLEDs{false};
 
 namespace {
 // Stores one measurement into a ring and advances its index (0..24, then 0 again).

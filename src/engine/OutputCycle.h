@@ -17,11 +17,9 @@
 #include "model/DMXPublic.h"
 #include "platform/Clock.h"
 
-// The interfaces may be fed: false while they are paused, while the program is offline, while a
-// show is saved and while the LED locator sends on its own.
-extern std::atomic<bool> wpCanProcessInterfaces;
-// The LED locator is on: its buffer is sent instead of the show output.
-extern std::atomic<bool> wpLocateLEDs;
+// wpCanProcessInterfaces (the interfaces may be fed) and wpLocateLEDs (the LED locator's buffer
+// is sent instead of the show output) are show-wide settings.
+#include "engine/ShowDefinition.h"
 
 inline constexpr int PROCESSING_TIME_RING = 25;
 // A tick that comes sooner than this after the previous one is skipped.
