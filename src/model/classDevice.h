@@ -212,7 +212,9 @@ public:
 
   // --- Properties.
   const QString &GetImage() const { return FImage; }
-  void SetImage(const QString &image) { FImage = image; }
+  // Stores the picture and redraws FDeviceIcon from it, its top-left key shown as black ("X")
+  // (classDevice3D.cpp).
+  void SetImage(const QString &image);
   int32_t GetLedFrameRows() const { return FLedFrameRows; }
   int32_t GetLedFrameCols() const { return FLedFrameCols; }
   int32_t GetLedFrameFillMode() const { return FLedFrameFillMode; }

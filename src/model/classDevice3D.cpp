@@ -800,7 +800,15 @@ void TDevice::RefreshInternal3DFixtures(int32_t maxLedWidth, int32_t maxLedHeigh
 }
 
 // ---------------------------------------------------------------------------------------------
-// Report texts and light intensity
+// Icon, report texts and light intensity
+
+void TDevice::SetImage(const QString &image) {
+  FImage = image;
+  QString icon = image;
+  if (!icon.isEmpty())
+    icon.replace(icon[0], QChar('X'));
+  vandrelImageDrawToBitmap32(icon, FDeviceIcon);
+}
 
 QString TDevice::GetFixTypeForReport() const {
   switch (FixType) {

@@ -252,3 +252,20 @@ TEST(Device3D, LightIntensityAndReportTexts) {
   EXPECT_EQ(none.d.GetFixTypeForReport(), "Other");
 }
 } // namespace
+
+namespace {
+TEST(Device3D, SetImageDrawsTheIconWithItsTopLeftKeyAsBlack) {
+  TDevice d;
+  QString image(1024, QChar('A'));
+  image[5] = 'B'; // a second key stays as drawn
+  image[6] = 'A';
+  d.SetImage(image);
+  EXPECT_EQ(d.FImage, image); // stored unchanged
+  ASSERT_EQ(d.FDeviceIcon.size(), QSize(32, 32));
+  EXPECT_EQ(RgbToColor(d.FDeviceIcon.pixel(0, 0)), clBlack);
+  EXPECT_EQ(RgbToColor(d.FDeviceIcon.pixel(6, 0)), clBlack);
+  EXPECT_EQ(RgbToColor(d.FDeviceIcon.pixel(5, 0)), VCtoC('B'));
+  d.SetImage(QString());
+  EXPECT_TRUE(d.FImage.isEmpty());
+}
+} // namespace
