@@ -315,9 +315,8 @@ public:
   uint8_t Get3DFixtureType();
   bool Has3DSupport() const { return wFixtureType3D != 0; }
   // Fills the create record; additionalDataCount receives the number of pixel-layout records
-  // that follow it. ledMaxWidth x ledMaxHeight is the show's LED matrix size.
-  const TKVis3aCreateObj &Get3DCreateCommand(int32_t id, int32_t &additionalDataCount,
-                                             int32_t ledMaxWidth = 20, int32_t ledMaxHeight = 20);
+  // that follow it.
+  const TKVis3aCreateObj &Get3DCreateCommand(int32_t id, int32_t &additionalDataCount);
   const TKVis3aCreateMatrixPixels &Get3DCreateCommandAdditionalData(int32_t i) const {
     return wKVis3aCreateMatrixPixelsListArray[static_cast<size_t>(i)];
   }

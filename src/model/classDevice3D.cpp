@@ -8,6 +8,7 @@
 
 #include "model/classDevice.h"
 
+#include "engine/ShowDefinition.h"
 #include "engine/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "platform/Rtl.h"
@@ -114,8 +115,7 @@ uint8_t TDevice::Get3DFixtureType() {
 // ---------------------------------------------------------------------------------------------
 // Create record and the LED-panel buffers
 
-const TKVis3aCreateObj &TDevice::Get3DCreateCommand(int32_t id, int32_t &additionalDataCount,
-                                                    int32_t ledMaxWidth, int32_t ledMaxHeight) {
+const TKVis3aCreateObj &TDevice::Get3DCreateCommand(int32_t id, int32_t &additionalDataCount) {
   TKVis3aCreateObj &rec = wKVis3aCreateObj;
   const uint8_t kind = wFixtureType3D;
   additionalDataCount = 0;
@@ -137,8 +137,8 @@ const TKVis3aCreateObj &TDevice::Get3DCreateCommand(int32_t id, int32_t &additio
   }
   if (isPixelListKind(kind)) {
     if (FLedFrameFillMode == 5) {
-      rec.SetParam(1, static_cast<uint16_t>(ledMaxWidth));
-      rec.SetParam(2, static_cast<uint16_t>(ledMaxHeight));
+      rec.SetParam(1, static_cast<uint16_t>(LEDMaxWidth));
+      rec.SetParam(2, static_cast<uint16_t>(LEDMaxHeight));
     } else {
       rec.SetParam(1, static_cast<uint16_t>(FLedFrameCols));
       rec.SetParam(2, static_cast<uint16_t>(FLedFrameRows));
@@ -203,6 +203,13 @@ int32_t TDevice::AllocMemoryForLEDPanelsIn3D(int32_t id) {
           x = 0;
           ++y;
         }
+      }
+    } else if (FLedFrameFillMode == 5) {
+      const int count = LedFrameXYChannelList->GetCount();
+      positions.reserve(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        const TXYChannel *item = LedFrameXYChannelList->Get(i);
+        positions.emplace_back(item->X, item->Y);
       }
     }
     n = static_cast<int32_t>(positions.size());
@@ -597,7 +604,7 @@ void TDevice::Update3DLedFrameArray(const TProcessOutputExt &po) {
 
   int64_t k;
   if (fill == 5)
-    k = 0; // the direct pixel map has no positions in this build of the link
+    k = LedFrameXYChannelList->GetCount();
   else if (panelMap)
     k = std::count_if(aCustomLEDMap.begin(), aCustomLEDMap.end(), [](int32_t e) { return e > 0; });
   else
@@ -659,6 +666,10 @@ void TDevice::Update3DLedFrameArray(const TProcessOutputExt &po) {
         ch = base + entry - 2;
         p = at;
       }
+      break;
+    case 5:
+      ch = LedFrameXYChannelList->Get(static_cast<int>(i))->Channel;
+      p = i;
       break;
     default:
       break;

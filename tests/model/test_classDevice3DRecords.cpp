@@ -2,6 +2,7 @@
 // mode, the pixel order of the fill modes and the refresh of the built-in models.
 #include "model/classDevice.h"
 
+#include "engine/ShowDefinition.h"
 #include "engine/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "vis3d/3DStageObject.h"
@@ -81,7 +82,10 @@ TEST(Device3DRecords, CreateRecordOfEachKind) {
     b.d.LedFrameUseZ = k.useZ;
     ASSERT_EQ(b.d.Get3DFixtureType(), k.kind);
     int32_t extra = -1;
-    const TKVis3aCreateObj &rec = b.d.Get3DCreateCommand(7, extra, 32, 16);
+    LEDMaxWidth = 32;
+    LEDMaxHeight = 16;
+    const TKVis3aCreateObj &rec = b.d.Get3DCreateCommand(7, extra);
+    LEDMaxWidth = LEDMaxHeight = 20;
     std::vector<Field> f = {{7, 4, 7},  {11, 1, k.kind}, {12, 4, 1}, {16, 4, 1},
                             {20, 4, 1}, {45, 1, 30},     {46, 1, b.d.GetLightIntensityPercent()}};
     for (size_t n = 0; n < 8; ++n)
@@ -144,6 +148,41 @@ TEST(Device3DRecords, PixelListPanelOf600Pixels) {
   b.d.FreeMemoryForLEDPanelsIn3D();
   EXPECT_TRUE(b.d.wKVis3aCreateMatrixPixelsListArray.empty());
   EXPECT_EQ(b.d.wKVisLastArrayCnt, 0);
+}
+
+TEST(Device3DRecords, DirectPixelMapPanel) {
+  Bed b(ftLEDPanel);
+  b.d.SetLedFrameFillMode(5);
+  b.d.LedFrameUseZ = true;
+  b.d.LedFrameColorMode = 2;
+  b.d.LedFrameXYChannelList->AddXYChannel(4, 1, 1000);
+  b.d.LedFrameXYChannelList->AddXYChannel(0, 7, 500);
+  b.d.LedFrameXYChannelList->AddXYChannel(9, 9, CHANNEL_COUNT_EXT_CONST); // runs off the end
+  for (int c = 0; c < 3; ++c) {
+    b.po->channels[static_cast<size_t>(1000 + c)] = 10 + c;
+    b.po->channels[static_cast<size_t>(500 + c)] = 20 + c;
+  }
+  b.po->channels[CHANNEL_COUNT_EXT_CONST] = 30;
+  ASSERT_EQ(b.d.Get3DFixtureType(), 'W');
+  int32_t extra = 0, size = 0;
+  const TKVis3aCreateObj &rec = b.d.Get3DCreateCommand(6, extra);
+  EXPECT_EQ(rec.GetParam(1), 20); // the show's LED matrix
+  EXPECT_EQ(rec.GetParam(2), 20);
+  ASSERT_EQ(extra, 1);
+  const TKVis3aCreateMatrixPixels &layout = b.d.Get3DCreateCommandAdditionalData(0);
+  std::vector<Field> pairs = {{3, 4, 6}, {9, 2, 4}, {11, 2, 1}, {13, 2, 0}, {15, 2, 7}, {17, 2, 9}, {19, 2, 9}};
+  for (size_t i = 3; i < 250; ++i) {
+    pairs.push_back({9 + 4 * i, 2, 9999});
+    pairs.push_back({11 + 4 * i, 2, 9999});
+  }
+  EXPECT_EQ(layout.Raw(), bytes<1009>('!', pairs));
+  const TKVis3bUpdateRef ref = b.d.Get3DUpdateCommand(6, size, *b.po);
+  ASSERT_EQ(size, 1);
+  std::vector<Field> f = {{3, 2, 6}, {9, 1, 255}};
+  const int expected[9] = {10, 11, 12, 20, 21, 22, 30, 0, 0};
+  for (size_t i = 0; i < 9; ++i)
+    f.push_back({14 + i, 1, expected[i]});
+  EXPECT_EQ(ref.Matrix()[0].Raw(), bytes<914>('3', f));
 }
 
 TEST(Device3DRecords, SimpleUpdateRecord) {
