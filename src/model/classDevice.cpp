@@ -15,19 +15,6 @@ inline int64_t absoluteChannel(int32_t start, int64_t fixtureChannel) {
 }
 inline bool inOutputSpace(int64_t ch) { return ch >= 1 && ch <= CHANNEL_COUNT_CONST; }
 
-void setUint16(std::vector<uint8_t> &record, size_t at, uint16_t value) {
-  record[at] = static_cast<uint8_t>(value & 0xFF);
-  record[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-// A visualiser record: its length (without the two length bytes) and its record code.
-std::vector<uint8_t> visualiserRecord(int size, uint8_t code) {
-  std::vector<uint8_t> record(static_cast<size_t>(size), 0);
-  setUint16(record, 0, static_cast<uint16_t>(size - 2));
-  record[2] = code;
-  return record;
-}
-
 QImage bitmap32() {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
@@ -100,10 +87,8 @@ TDevice::TDevice() {
   ResetWizardColors(true);
   Reset3DValues();
 
-  wKVis3aCreateObj = visualiserRecord(KVIS_CREATE_OBJ_SIZE, 43); // words from byte 47 stay 0
-  wKVis3bUpdateObjSimple = visualiserRecord(KVIS_UPDATE_SIMPLE_SIZE, 49);
-  wKVis3bUpdateObjComplex = visualiserRecord(KVIS_UPDATE_COMPLEX_SIZE, 50);
-  wKVis3bUpdateObjMatrixArray.assign(KVIS_UPDATE_MATRIX_ARRAY_SIZE, 0);
+  // The visualiser records start with their length and identifier; the LED-panel buffers start
+  // empty and are built with the create record.
 
   Color3d = RGBColor(255, 255, 255);
   InvertPan3d = false;

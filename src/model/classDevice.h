@@ -14,6 +14,7 @@
 #include "model/classControls.h"
 #include "model/classIntList.h"
 #include "platform/WinColor.h"
+#include "vis3d/korvaneVisualizerTypes.h"
 
 #include <QImage>
 #include <QString>
@@ -104,12 +105,6 @@ inline constexpr int WIZARD_COLOR_COUNT = 32;
 // Notification of a fixture rename (old name, new name), used by the device list.
 using TRenameDeviceEvent = std::function<void(const QString &oldName, const QString &newName)>;
 
-// Sizes of the records kept for the external visualiser.
-inline constexpr int KVIS_CREATE_OBJ_SIZE = 93;
-inline constexpr int KVIS_UPDATE_SIMPLE_SIZE = 10;
-inline constexpr int KVIS_UPDATE_COMPLEX_SIZE = 25;
-inline constexpr int KVIS_UPDATE_MATRIX_ARRAY_SIZE = 36016;
-
 // Declares the channel property of a role (GetPanChannel / SetPanChannel).
 #define VELTRANO_ROLE_CHANNEL(Role, type)                                                          \
   int32_t Get##Role##Channel() const { return ChannelType[type]; }                                 \
@@ -127,13 +122,14 @@ public:
   TDevice(const TDevice &) = delete;
   TDevice &operator=(const TDevice &) = delete;
 
-  // --- Records for the external visualiser (filled by the 3D link).
-  std::vector<uint8_t> wKVis3aCreateObj;
-  std::vector<uint8_t> wKVis3aCreateMatrixPixelsListArray;
-  std::vector<uint8_t> wKVis3bUpdateObjSimple;
-  std::vector<uint8_t> wKVis3bUpdateObjComplex;
-  std::vector<uint8_t> wKVis3bUpdateObjMatrixArray;
-  int32_t wKVisLastArrayCnt = 0;
+  // --- Records for the external visualiser (filled by the 3D link, classDevice3D.cpp).
+  TKVis3aCreateObj wKVis3aCreateObj;
+  std::vector<TKVis3aCreateMatrixPixels> wKVis3aCreateMatrixPixelsListArray;
+  TKVis3bUpdateObjSimple wKVis3bUpdateObjSimple;
+  TKVis3bUpdateObjComplex wKVis3bUpdateObjComplex;
+  // Sized to what the fixture's pixels need when its buffers are built.
+  std::vector<TKVis3bUpdateObjMatrix> wKVis3bUpdateObjMatrixArray;
+  int32_t wKVisLastArrayCnt = 0; // matrix update records in use
 
   // --- Icon, 3D simulation and UI picture cache.
   QString FImage; // the icon as a colour-code picture
@@ -216,7 +212,9 @@ public:
 
   // --- Properties.
   const QString &GetImage() const { return FImage; }
-  void SetImage(const QString &image) { FImage = image; }
+  // Stores the picture and redraws FDeviceIcon from it, its top-left key shown as black ("X")
+  // (classDevice3D.cpp).
+  void SetImage(const QString &image);
   int32_t GetLedFrameRows() const { return FLedFrameRows; }
   int32_t GetLedFrameCols() const { return FLedFrameCols; }
   int32_t GetLedFrameFillMode() const { return FLedFrameFillMode; }
@@ -310,6 +308,41 @@ public:
   void Reset3DValues();
   // Degrees per 3D refresh of pan and tilt for a refresh interval in milliseconds.
   void Recalc3DAngles(int32_t refreshInterval);
+
+  // --- 3D link: the built-in view and the external visualiser (classDevice3D.cpp).
+  // Model kind letter ('I', 'M', 'P', 'T', 'C', 'K', 'V', 'W', 'J', 'N', 'H', 'B', 'R', 'G'),
+  // 0 for none; stored in wFixtureType3D.
+  uint8_t Get3DFixtureType();
+  bool Has3DSupport() const { return wFixtureType3D != 0; }
+  // Fills the create record; additionalDataCount receives the number of pixel-layout records
+  // that follow it.
+  const TKVis3aCreateObj &Get3DCreateCommand(int32_t id, int32_t &additionalDataCount);
+  const TKVis3aCreateMatrixPixels &Get3DCreateCommandAdditionalData(int32_t i) const {
+    return wKVis3aCreateMatrixPixelsListArray[static_cast<size_t>(i)];
+  }
+  // Builds the pixel-layout and matrix update records; returns the pixels in the layout.
+  int32_t AllocMemoryForLEDPanelsIn3D(int32_t id);
+  void FreeMemoryForLEDPanelsIn3D();
+  double GetPanAngleFor3D(int32_t value, int32_t valueFine) const;
+  double GetTiltAngleFor3D(int32_t value, int32_t valueFine) const;
+  // One refresh of the simulation from the final output of the cycle.
+  void Update3DPanTilt(const TProcessOutputExt &po);
+  void Update3DRGBColor(const TProcessOutputExt &po, bool force);
+  void Recalc3D(const TProcessOutputExt &po, bool force);
+  // The update record(s) of this refresh; arraySize receives the number of matrix records.
+  TKVis3bUpdateRef Get3DUpdateCommand(int32_t id, int32_t &arraySize, const TProcessOutputExt &po);
+  void Update3DLedFrameArray(const TProcessOutputExt &po);
+  // Decodes one pixel of colour mode colorMode whose channels start at ch (k = pixels of the
+  // fixture, for the modes with separate colour planes); returns how far ch advances.
+  static int32_t Decode3DPixel(int32_t colorMode, const TProcessOutputExt &po, int64_t ch, int64_t k,
+                               int32_t &r, int32_t &g, int32_t &b);
+  void RefreshInternal3DScene(const TProcessOutputExt &po);
+  void RefreshInternal3DFixtures(int32_t maxLedWidth, int32_t maxLedHeight);
+  QString GetFixTypeForReport() const;
+  QString GetLightIntensityForReport() const;
+  QString GetOpeningAngleForReport() const;
+  int32_t GetLightIntensityPercent() const;
+  // --- end of the 3D link.
 
   // --- Output setters (output thread; no allocation).
   void SetDimmer(TProcessOutput &po, uint8_t value) const;

@@ -40,16 +40,16 @@ TEST(Device, ConstructionDefaults) {
   EXPECT_EQ(d.Macros.Count(), 0);
 
   // Visualiser records: their length (without the two length bytes), then the record code.
-  ASSERT_EQ(d.wKVis3aCreateObj.size(), 93u);
-  EXPECT_EQ(d.wKVis3aCreateObj[0] | d.wKVis3aCreateObj[1] << 8, 91);
-  EXPECT_EQ(d.wKVis3aCreateObj[2], 43);
-  ASSERT_EQ(d.wKVis3bUpdateObjSimple.size(), 10u);
-  EXPECT_EQ(d.wKVis3bUpdateObjSimple[0], 8);
-  EXPECT_EQ(d.wKVis3bUpdateObjSimple[2], 49);
-  ASSERT_EQ(d.wKVis3bUpdateObjComplex.size(), 25u);
-  EXPECT_EQ(d.wKVis3bUpdateObjComplex[0], 23);
-  EXPECT_EQ(d.wKVis3bUpdateObjComplex[2], 50);
-  EXPECT_EQ(d.wKVis3bUpdateObjMatrixArray.size(), 36016u);
+  const auto &create = d.wKVis3aCreateObj.Raw();
+  EXPECT_EQ(create[0] | create[1] << 8, 91);
+  EXPECT_EQ(create[2], 43);
+  EXPECT_EQ(d.wKVis3aCreateObj.GetParam(1) + d.wKVis3aCreateObj.GetParam(8), 0);
+  EXPECT_EQ(d.wKVis3bUpdateObjSimple.Raw()[0], 8);
+  EXPECT_EQ(d.wKVis3bUpdateObjSimple.Raw()[2], 49);
+  EXPECT_EQ(d.wKVis3bUpdateObjComplex.Raw()[0], 23);
+  EXPECT_EQ(d.wKVis3bUpdateObjComplex.Raw()[2], 50);
+  EXPECT_TRUE(d.wKVis3bUpdateObjMatrixArray.empty());
+  EXPECT_EQ(d.wKVisLastArrayCnt, 0);
 
   // Value lists exist for the 19 types with a family list.
   int lists = 0;
