@@ -14,9 +14,6 @@
 
 Q_LOGGING_CATEGORY(lcOutputCycle, "veltrano.output")
 
-std::atomic<bool> wpCanProcessInterfaces{false};
-std::atomic<bool> wpLocateLEDs{false};
-
 namespace {
 // Stores one measurement into a ring and advances its index (0..24, then 0 again).
 void storeRing(std::array<std::atomic<int32_t>, PROCESSING_TIME_RING> &ring, std::atomic<int32_t> &index,
