@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "NetTestUtil.h"
+#include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
