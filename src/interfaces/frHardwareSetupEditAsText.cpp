@@ -1,0 +1,183 @@
+#include "interfaces/frHardwareSetupEditAsText.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "interfaces/HardwareSetupEditAsText.h"
+#include "interfaces/InterfacesInfo.h"
+#include "ui/DMXUtils.h"
+#include "ui/ScreenDPI.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/sButton.h"
+#include "ui/sEdit.h"
+#include "ui/sLabel.h"
+
+namespace {
+constexpr int SEARCH_MAX_LENGTH = 25;
+
+class TGutter : public QWidget {
+public:
+  explicit TGutter(TLineNumberMemo *memo) : QWidget(memo), FMemo(memo) {}
+  QSize sizeHint() const override { return {FMemo->GutterWidth(), 0}; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override { FMemo->PaintGutter(event); }
+
+private:
+  TLineNumberMemo *FMemo;
+};
+}  // namespace
+
+TLineNumberMemo::TLineNumberMemo(QWidget *parent) : TsMemo(parent), FGutter(new TGutter(this)) {
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(GutterWidth(), 0, 0, 0); });
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+    if (dy != 0)
+      FGutter->scroll(0, dy);
+    else
+      FGutter->update(0, rect.y(), FGutter->width(), rect.height());
+  });
+  setViewportMargins(GutterWidth(), 0, 0, 0);
+}
+
+int TLineNumberMemo::GutterWidth() const {
+  int digits = 1;
+  for (int n = qMax(1, blockCount()); n >= 10; n /= 10) ++digits;
+  return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * qMax(3, digits);
+}
+
+void TLineNumberMemo::resizeEvent(QResizeEvent *event) {
+  TsMemo::resizeEvent(event);
+  const QRect r = contentsRect();
+  FGutter->setGeometry(r.left(), r.top(), GutterWidth(), r.height());
+}
+
+void TLineNumberMemo::PaintGutter(QPaintEvent *event) {
+  QPainter painter(FGutter);
+  painter.fillRect(event->rect(), palette().color(QPalette::Window));
+  painter.setPen(palette().color(QPalette::WindowText));
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int height = qRound(blockBoundingRect(block).height());
+    if (block.isVisible())
+      painter.drawText(0, top, FGutter->width() - 4, height, Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(block.blockNumber() + 1));
+    block = block.next();
+    top += height;
+  }
+}
+
+void TLineNumberMemo::MarkLines(const QList<int> &lines) {
+  FMarked = lines;
+  QList<QTextEdit::ExtraSelection> selections;
+  for (int line : lines) {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+      continue;
+    QTextEdit::ExtraSelection selection;
+    selection.format.setBackground(Qt::red);
+    selection.format.setForeground(Qt::white);
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selection.cursor = QTextCursor(block);
+    selection.cursor.clearSelection();
+    selections.append(selection);
+  }
+  setExtraSelections(selections);
+}
+
+TfrmHardwareSetupEditAsText::TfrmHardwareSetupEditAsText(QWidget *parent) : QDialog(parent) {
+  setWindowTitle(lHardwareSetupManual);
+  auto *layout = new QVBoxLayout(this);
+  auto addLabel = [&](const QString &text, bool mono) {
+    auto *label = new TsLabel(this);
+    label->setText(text);
+    if (mono) {
+      QFont font(QStringLiteral("monospace"));
+      font.setStyleHint(QFont::Monospace);
+      label->setFont(font);
+    }
+    layout->addWidget(label);
+    return label;
+  };
+  lbController = addLabel(llbHardwareSetupManualArtNetController, false);
+  lbControllerSyntax = addLabel(llbHardwareSetupManualArtNetControllerSintax, true);
+  lbControllerSample = addLabel(QStringLiteral("C 0.0.0.0 255.255.255.255 000 000 Comments"), true);
+  lbNode = addLabel(llbHardwareSetupManualArtNetNode, false);
+  lbNodeSyntax = addLabel(llbHardwareSetupManualArtNetNodeSintax, true);
+  lbNodeSample = addLabel(QStringLiteral("N 0.0.0.0 000 99 Comments"), true);
+
+  memo = new TLineNumberMemo(this);
+  QFont font(QStringLiteral("monospace"));
+  font.setStyleHint(QFont::Monospace);
+  memo->setFont(font);
+  layout->addWidget(memo, 1);
+
+  auto *search = new QHBoxLayout;
+  lbSearchFor = new TsLabel(this);
+  lbSearchFor->setText(llbSearchFor);
+  edSearch = new TsEdit(this);
+  edSearch->setMaxLength(SEARCH_MAX_LENGTH);
+  lbReplaceBy = new TsLabel(this);
+  lbReplaceBy->setText(llbReplaceBy);
+  edReplace = new TsEdit(this);
+  edReplace->setMaxLength(SEARCH_MAX_LENGTH);
+  btReplace = new TsButton(this);
+  btReplace->setText(lbtReplace);
+  search->addWidget(lbSearchFor);
+  search->addWidget(edSearch);
+  search->addWidget(lbReplaceBy);
+  search->addWidget(edReplace);
+  search->addWidget(btReplace);
+  layout->addLayout(search);
+
+  auto *buttons = new QHBoxLayout;
+  btOk = new TsButton(this);
+  btOk->setText(lOk);
+  btOk->setEnabled(false);
+  btCancel = new TsButton(this);
+  btCancel->setText(lCancel);
+  buttons->addStretch();
+  buttons->addWidget(btOk);
+  buttons->addWidget(btCancel);
+  layout->addLayout(buttons);
+
+  resize(ScaleToScreen(640), ScaleToScreen(480));
+  connect(memo, &QPlainTextEdit::textChanged, this, [this] { Verify(); });
+  connect(btReplace, &QPushButton::clicked, this, &TfrmHardwareSetupEditAsText::btReplaceClick);
+  connect(btOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(btCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TfrmHardwareSetupEditAsText::InterfacesToText(const TInterfacesInfo &list) {
+  memo->setPlainText(::InterfacesToText(list));
+  Verify();
+}
+
+bool TfrmHardwareSetupEditAsText::Verify() {
+  const QList<int> bad = InvalidLines(memo->toPlainText());
+  memo->MarkLines(bad);
+  btOk->setEnabled(bad.isEmpty());
+  return bad.isEmpty();
+}
+
+void TfrmHardwareSetupEditAsText::btReplaceClick() {
+  if (edSearch->text().isEmpty())
+    return;  // replacing the empty text would insert the replacement between every character
+  QString text = memo->toPlainText();
+  text.replace(edSearch->text(), edReplace->text(), Qt::CaseSensitive);
+  memo->setPlainText(text);
+  Verify();
+}
+
+bool TfrmHardwareSetupEditAsText::Edit(TInterfacesInfo &list) {
+  InterfacesToText(list);
+  if (exec() != mrOk || !Verify())
+    return false;
+  TextToInterfaces(memo->toPlainText(), list);
+  return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// TfrmHardwareSetupEditAsText: the "Manual edit" window. The interface list as lines of text in
+// an editor with line numbers; every line that is not blank and cannot be read is drawn white
+// on red and keeps OK disabled, so the list is only ever replaced from lines that are all valid.
+
+#include <QDialog>
+#include <QList>
+
+#include "ui/sMemo.h"
+
+class TInterfacesInfo;
+class TsButton;
+class TsEdit;
+class TsLabel;
+
+// The editor: a memo with a gutter of line numbers on its left.
+class TLineNumberMemo : public TsMemo {
+  Q_OBJECT
+public:
+  explicit TLineNumberMemo(QWidget *parent = nullptr);
+  int GutterWidth() const;
+  void PaintGutter(QPaintEvent *event);
+  // Draws the given lines (from 0) white on red; an empty list removes the marks.
+  void MarkLines(const QList<int> &lines);
+  QList<int> MarkedLines() const { return FMarked; }
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  QWidget *FGutter;
+  QList<int> FMarked;
+};
+
+class TfrmHardwareSetupEditAsText : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmHardwareSetupEditAsText(QWidget *parent = nullptr);
+
+  // Fills the editor from the list and shows the window modally; with OK the list is replaced
+  // from the text (outputs at full speed), with Cancel it stays as it was. True with OK.
+  bool Edit(TInterfacesInfo &list);
+  // Fills the editor with one line per entry and runs the check.
+  void InterfacesToText(const TInterfacesInfo &list);
+  // Checks every line: marks the bad ones and enables OK exactly when there is none.
+  bool Verify();
+  void btReplaceClick();
+
+  TsLabel *lbController;
+  TsLabel *lbControllerSyntax;
+  TsLabel *lbControllerSample;
+  TsLabel *lbNode;
+  TsLabel *lbNodeSyntax;
+  TsLabel *lbNodeSample;
+  TLineNumberMemo *memo;
+  TsLabel *lbSearchFor;
+  TsEdit *edSearch;
+  TsLabel *lbReplaceBy;
+  TsEdit *edReplace;
+  TsButton *btReplace;
+  TsButton *btOk;
+  TsButton *btCancel;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// TfrmInterfacesCompare: asked when a loaded show carries an interface list that differs from
+// the desk's current one. Both lists are shown as text side by side; the operator picks one.
+
+#include <QDialog>
+
+class TsButton;
+class TsLabel;
+class TsMemo;
+
+class TfrmInterfacesCompare : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmInterfacesCompare(QWidget *parent = nullptr);
+
+  // Shows the dialog modally; true only when the operator chose the show file's settings.
+  bool UseShowConfig();
+
+  TsMemo *mine;
+  TsMemo *show;
+  TsButton *btMine;
+  TsButton *btShow;
+  TsLabel *lbInfo;
+  TsLabel *lbMine;
+  TsLabel *lbShow;
+};
