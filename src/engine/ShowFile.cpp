@@ -136,6 +136,52 @@ struct TClockAndCounts {
 };
 TClockAndCounts clockAndCounts;
 
+
+// The show-wide settings other units read: they follow the values after every read or reset,
+// and the save takes them back, so that a change made elsewhere is written.
+void pushShowWideSettings(const TShowRootValues &v, const QString &fileName,
+                          const QString &locating) {
+  wpSaveInterfacesConfigInShowFile = v.SaveInterfacesConfigInShowFile;
+  wpModelHint = v.ModelHint;
+  wpAutoDefaultChannelValues = v.AutoDefaultChannelValues;
+  wpAutoDefaultChannelValuesUseWizardCenter = v.AutoDefaultChannelValuesUseWizardCenter;
+  wpShowMasterDimmer = v.ShowMasterDimmer;
+  wpShowMasterStrobe = v.ShowMasterStrobe;
+  wpShowDMXInputFader = v.ShowDMXInputFader;
+  wpPTCorrActive = v.PTCorrActive;
+  wpGC01CopyToScene = v.GC01CopyToScene;
+  wpGC01CopyToScene1 = v.GC01CopyToScene1;
+  wpGC01CopyToScene2 = v.GC01CopyToScene2;
+  wpAuthor = v.Author;
+  wpProject = v.Project;
+  wpFreeFormKiosk = v.FreeFormKiosk;
+  const auto sequenceSlots = ShowDefinitionSequenceSlots();
+  for (int i = 0; i < SEQUENCE_SLOT_COUNT; ++i)
+    *sequenceSlots[i] = v.Sequence[i];
+  wpFileName = fileName;
+  wpTempFilenameForLocatingFiles = locating;
+}
+
+void pullShowWideSettings(TShowRootValues &v) {
+  v.SaveInterfacesConfigInShowFile = wpSaveInterfacesConfigInShowFile;
+  v.ModelHint = wpModelHint;
+  v.AutoDefaultChannelValues = wpAutoDefaultChannelValues;
+  v.AutoDefaultChannelValuesUseWizardCenter = wpAutoDefaultChannelValuesUseWizardCenter;
+  v.ShowMasterDimmer = wpShowMasterDimmer;
+  v.ShowMasterStrobe = wpShowMasterStrobe;
+  v.ShowDMXInputFader = wpShowDMXInputFader;
+  v.PTCorrActive = wpPTCorrActive;
+  v.GC01CopyToScene = wpGC01CopyToScene;
+  v.GC01CopyToScene1 = wpGC01CopyToScene1;
+  v.GC01CopyToScene2 = wpGC01CopyToScene2;
+  v.Author = wpAuthor;
+  v.Project = wpProject;
+  v.FreeFormKiosk = wpFreeFormKiosk;
+  const auto sequenceSlots = ShowDefinitionSequenceSlots();
+  for (int i = 0; i < SEQUENCE_SLOT_COUNT; ++i)
+    v.Sequence[i] = *sequenceSlots[i];
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -433,6 +479,7 @@ void TShowFile::resetAttributes() {
 // Writing
 
 TXMLDocument TShowFile::BuildDocument() {
+  pullShowWideSettings(Values);
   clockAndCounts.ClockTime = CLOCK_TIME;
   clockAndCounts.ChannelCount = ChannelCount;
   clockAndCounts.ChannelCountExt = ChannelCountExt;
@@ -492,6 +539,7 @@ bool TShowFile::SaveAs() {
   if (!Save(chosen))
     return false;
   FileName = chosen;
+  wpFileName = chosen;
   return true;
 }
 
@@ -538,6 +586,7 @@ bool TShowFile::pNewShow(bool openingFile, bool offerModels, bool loadTemplate) 
     OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
   Values.ModelHint.clear();
   Modified = false;
+  pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
   FHooks->StartOutputTimer();
   return true;
 }
@@ -669,6 +718,7 @@ bool TShowFile::Open(const QString &fileNameIn) {
   Modified = false;
   if (LoadedDefaultWizardTemplates && !refused)
     LoadDefaultWizardParameterList();
+  pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
   FHooks->StartOutputTimer();
   return true;
 }

@@ -159,11 +159,11 @@ TEST_F(ShowFile, WritesAttributesInOrderAndOptionalOnesOnlyWhenSet) {
 }
 
 TEST_F(ShowFile, SavingTwiceKeepsOneBackupOfTheFirstVersion) {
-  show.Values.Author = QStringLiteral("first");
+  wpAuthor = QStringLiteral("first");  // other units edit the show-wide settings
   ASSERT_TRUE(show.Save(path("x")));  // no extension: ".show" is added
   const QByteArray firstText = readFile(path("x.show"));
   EXPECT_FALSE(QFile::exists(path("x.show_backup")));
-  show.Values.Author = QStringLiteral("second");
+  wpAuthor = QStringLiteral("second");
   show.Modified = true;
   ASSERT_TRUE(show.Save(path("x.show")));
   EXPECT_FALSE(show.Modified);
@@ -178,7 +178,7 @@ TEST_F(ShowFile, FailedWriteKeepsThePreviousFileAndStopsTheCaller) {
   ASSERT_TRUE(show.Save(path("kept.show")));
   const QByteArray before = readFile(path("kept.show"));
   ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
-  show.Values.Author = QStringLiteral("lost?");
+  wpAuthor = QStringLiteral("lost?");
   show.Modified = true;
   show.FileName = path("kept.show");
   {
@@ -193,7 +193,7 @@ TEST_F(ShowFile, FailedWriteKeepsThePreviousFileAndStopsTheCaller) {
     auto previous = InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrYes; });
     EXPECT_FALSE(show.verifyModified());
     EXPECT_FALSE(show.pNewShow(false, false, false));
-    EXPECT_EQ(show.Values.Author, QStringLiteral("lost?"));
+    EXPECT_EQ(wpAuthor, QStringLiteral("lost?"));
     InstallMessageDialogHook(previous);
   }
   chmod(QFile::encodeName(dir.path()).constData(), 0755);
