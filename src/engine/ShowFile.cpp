@@ -1,0 +1,724 @@
+#include "engine/ShowFile.h"
+
+#include "engine/ConfigFile.h"
+#include "engine/ShowDefinition.h"
+#include "interfaces/InterfacesInfo.h"
+#include "model/ChannelDefinition.h"
+#include "model/DMXPublic.h"
+#include "platform/MessageHooks.h"
+#include "platform/Rtl.h"
+#include "ui/DMXUtils.h"
+#include "ui/language.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcShowFile, "veltrano.showfile")
+
+namespace {
+
+const char *const ROOT_NAME = "vandrel";
+
+// Every section, in the order the file is written.
+const std::vector<const char *> &sectionNames() {
+  static const std::vector<const char *> names{
+      "defaultchannelvalues", "channelTypeDefinitions", "devices", "devicegroups",
+      "devicesSequences", "pads", "states", "ledFramesConfig", "dmxscripts",
+      "extraFunctionsMainWindow", "extraFunctionsCues", "extraFunctionsCloudRemote",
+      "scenesLists", "scenesListConfig", "locations", "minmaxtable", "dmxinputactions",
+      "midiinputactions", "midiinputactions2", "scheduler", "wizardgroupnames",
+      "wizardpositions", "wizardparameters", "genscripts", "superFastEffectController",
+      "superFastPositionPreset", "freeForm0", "freeForm1", "freeForm2", "freeForm3",
+      "freeForm4", "freeForm5", "freeForm6", "freeForm7", "subdimmers", "prepareusbdisk",
+      "prepareusbdisktimeline", "timecodeconfig", "interfaces", "timelines", "timelineslists"};
+  return names;
+}
+
+// The order in which opening reads the sections: each after what it refers to.
+const std::vector<const char *> &readOrder() {
+  static const std::vector<const char *> names{
+      "timelines", "timelineslists", "channelTypeDefinitions", "devices",
+      "defaultchannelvalues", "devicesSequences", "minmaxtable", "dmxinputactions",
+      "midiinputactions", "midiinputactions2", "devicegroups", "pads", "states",
+      "wizardgroupnames", "wizardpositions", "wizardparameters", "dmxscripts",
+      "extraFunctionsMainWindow", "extraFunctionsCues", "extraFunctionsCloudRemote",
+      "scenesLists", "scenesListConfig", "locations", "scheduler", "genscripts",
+      "superFastEffectController", "subdimmers", "prepareusbdisk", "prepareusbdisktimeline",
+      "timecodeconfig", "freeForm0", "freeForm1", "freeForm2", "freeForm3", "freeForm4",
+      "freeForm5", "freeForm6", "freeForm7", "superFastPositionPreset", "interfaces",
+      "ledFramesConfig"};
+  return names;
+}
+
+// The sections a show model brings into the current show.
+const std::vector<const char *> &modelSections() {
+  static const std::vector<const char *> names{
+      "devices", "states", "extraFunctionsMainWindow", "extraFunctionsCues",
+      "extraFunctionsCloudRemote", "wizardparameters", "genscripts",
+      "superFastEffectController", "wizardgroupnames", "wizardpositions", "wizardparameters",
+      "locations", "subdimmers", "freeForm0", "freeForm1", "freeForm2", "freeForm3",
+      "freeForm4", "freeForm5", "freeForm6", "freeForm7"};
+  return names;
+}
+
+bool isKnownSection(const char *name) {
+  for (const char *n : sectionNames())
+    if (std::strcmp(n, name) == 0)
+      return true;
+  return false;
+}
+
+// The channel-type table and the show's fade/priority settings.
+class TChannelTypesSection : public TShowSectionOwner {
+public:
+  void ReadSection(TXMLNode node) override { ChannelDefinitionDefine(node); }
+  void WriteSection(TXMLNode root) override { ChannelDefinitiongetXML(root); }
+  void NewShow() override { ChannelDefinitionDefaults(); }
+};
+
+TChannelTypesSection channelTypesSection;
+
+[[noreturn]] void badValue(const char *name, const QString &text, const char *what) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value (attribute \"%3\")")
+                          .arg(text, QLatin1String(what), QLatin1String(name))
+                          .toStdString());
+}
+
+// The document's own conversions: a text that is not a value aborts the load.
+bool strictBool(TXMLNode root, const char *name) {
+  const QString text = getAttributeString(root, name, QString());
+  const QString t = text.trimmed().toUpper();
+  if (t == QLatin1String("TRUE"))
+    return true;
+  if (t == QLatin1String("FALSE"))
+    return false;
+  int32_t n = 0;
+  if (TryStrToInt(text, n))
+    return n != 0;
+  badValue(name, text, "boolean");
+}
+
+int32_t strictInt(TXMLNode root, const char *name) {
+  const QString text = getAttributeString(root, name, QString());
+  int32_t n = 0;
+  if (!TryStrToInt(text, n))
+    badValue(name, text, "integer");
+  return n;
+}
+
+QString sequenceName(int i) {
+  static const char *const names[16] = {
+      "seqEditDMX", "seqPlayback", "seqCues", "seqExtraFunction", "seqFreeForm1",
+      "seqFreeForm2", "seqFreeForm3", "seqFreeForm4", "seqFreeForm5", "seqFreeForm6",
+      "seqFreeForm7", "seqFreeForm8", "seqSceneList", "seqTimeline", "seqInputDMX",
+      "seqCloudRemote"};
+  return QLatin1String(names[i]);
+}
+
+// Attribute names built at run time live as long as the table.
+const char *persistentName(const QString &name) {
+  static std::vector<std::unique_ptr<std::string>> names;
+  for (const auto &n : names)
+    if (*n == name.toStdString())
+      return n->c_str();
+  names.push_back(std::make_unique<std::string>(name.toStdString()));
+  return names.back()->c_str();
+}
+
+struct TClockAndCounts {
+  int32_t ClockTime = 40;
+  int32_t ChannelCount = 2048;
+  int32_t ChannelCountExt = 4096;
+};
+TClockAndCounts clockAndCounts;
+
+
+// The show-wide settings other units read: they follow the values after every read or reset,
+// and the save takes them back, so that a change made elsewhere is written.
+void pushShowWideSettings(const TShowRootValues &v, const QString &fileName,
+                          const QString &locating) {
+  wpSaveInterfacesConfigInShowFile = v.SaveInterfacesConfigInShowFile;
+  wpModelHint = v.ModelHint;
+  wpAutoDefaultChannelValues = v.AutoDefaultChannelValues;
+  wpAutoDefaultChannelValuesUseWizardCenter = v.AutoDefaultChannelValuesUseWizardCenter;
+  wpShowMasterDimmer = v.ShowMasterDimmer;
+  wpShowMasterStrobe = v.ShowMasterStrobe;
+  wpShowDMXInputFader = v.ShowDMXInputFader;
+  wpPTCorrActive = v.PTCorrActive;
+  wpGC01CopyToScene = v.GC01CopyToScene;
+  wpGC01CopyToScene1 = v.GC01CopyToScene1;
+  wpGC01CopyToScene2 = v.GC01CopyToScene2;
+  wpAuthor = v.Author;
+  wpProject = v.Project;
+  wpFreeFormKiosk = v.FreeFormKiosk;
+  const auto sequenceSlots = ShowDefinitionSequenceSlots();
+  for (int i = 0; i < SEQUENCE_SLOT_COUNT; ++i)
+    *sequenceSlots[i] = v.Sequence[i];
+  wpFileName = fileName;
+  wpTempFilenameForLocatingFiles = locating;
+}
+
+void pullShowWideSettings(TShowRootValues &v) {
+  v.SaveInterfacesConfigInShowFile = wpSaveInterfacesConfigInShowFile;
+  v.ModelHint = wpModelHint;
+  v.AutoDefaultChannelValues = wpAutoDefaultChannelValues;
+  v.AutoDefaultChannelValuesUseWizardCenter = wpAutoDefaultChannelValuesUseWizardCenter;
+  v.ShowMasterDimmer = wpShowMasterDimmer;
+  v.ShowMasterStrobe = wpShowMasterStrobe;
+  v.ShowDMXInputFader = wpShowDMXInputFader;
+  v.PTCorrActive = wpPTCorrActive;
+  v.GC01CopyToScene = wpGC01CopyToScene;
+  v.GC01CopyToScene1 = wpGC01CopyToScene1;
+  v.GC01CopyToScene2 = wpGC01CopyToScene2;
+  v.Author = wpAuthor;
+  v.Project = wpProject;
+  v.FreeFormKiosk = wpFreeFormKiosk;
+  const auto sequenceSlots = ShowDefinitionSequenceSlots();
+  for (int i = 0; i < SEQUENCE_SLOT_COUNT; ++i)
+    v.Sequence[i] = *sequenceSlots[i];
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TShowFile::TShowFile() : FKept(std::make_unique<pugi::xml_document>()) {
+  for (const char *name : sectionNames())
+    FSections.push_back({name, nullptr});
+  SetSectionOwner("channelTypeDefinitions", &channelTypesSection);
+
+  TShowRootValues &v = Values;
+  auto row = [this](const char *name, TShowAttrKind kind, TShowAttrMissing missing,
+                    TShowAttrValue def, TShowAttrTarget target, int32_t lo = INT32_MIN,
+                    int32_t hi = INT32_MAX) {
+    FAttributes.push_back({name, kind, missing, std::move(def), target, lo, hi});
+  };
+  // Write order.
+  row("saveinterfacesconfiginshowfile", sakBool, samUnchanged, false, &v.SaveInterfacesConfigInShowFile);
+  row("modelhint", sakText, samDefault, QString(), &v.ModelHint);
+  row("activateLastScheduledSceneWhenLoad", sakBool, samDefault, true, &v.ActivateLastScheduledSceneWhenLoad);
+  row("autodefaultchannelvalues", sakBool, samDefault, true, &v.AutoDefaultChannelValues);
+  row("autodefaultchannelvaluesusewizardcenter", sakBool, samDefault, true,
+      &v.AutoDefaultChannelValuesUseWizardCenter);
+  row("showMasterDimmer", sakBoolLenient, samDefault, true, &v.ShowMasterDimmer);
+  row("showMasterStrobe", sakBoolLenient, samDefault, true, &v.ShowMasterStrobe);
+  row("showdmxinputfader", sakBool, samDefault, false, &v.ShowDMXInputFader);
+  row("backgroundimage", sakText, samUnchanged, QString(), &v.BackgroundImage);
+  row("backgroundwidth", sakInt, samDefault, 200, &v.BackgroundWidth);
+  row("backgroundheight", sakInt, samDefault, 200, &v.BackgroundHeight);
+  row("backgroundresize", sakBool, samDefault, false, &v.BackgroundResize);
+  row("pantiltcorrection", sakBool, samDefault, false, &v.PTCorrActive);
+  row("ledgeneratorwidth", sakInt, samDefault, 20, &LEDMaxWidth);
+  row("ledgeneratorheight", sakInt, samDefault, 20, &LEDMaxHeight);
+  row("ledgeneratormergeframes", sakBool, samDefault, true, &v.LEDMergeFrames);
+  row("copyGC01toscene", sakBool, samDefault, true, &v.GC01CopyToScene);
+  row("copyGC01toscene1", sakBool, samDefault, true, &v.GC01CopyToScene1);
+  row("copyGC01toscene2", sakBool, samDefault, true, &v.GC01CopyToScene2);
+  row("wcptHighligth", sakBool, samUnchanged, true, &wpWizConfigPanTiltHighlight);
+  row("wcptHighligthOther", sakBool, samUnchanged, true, &wpWizConfigPanTiltHighlightOtherGroups);
+  row("wcptColor", sakInt, samUnchanged, 0, &wpWizConfigPanTiltColorSelected);
+  row("wcptColorUn", sakInt, samUnchanged, 6, &wpWizConfigPanTiltColorUnSelected);
+  row("wcptUseColor", sakBool, samUnchanged, true, &wpWizConfigPanTiltUseColor);
+  row("wcptFocus", sakInt, samUnchanged, 127, &wpWizConfigPanTiltFocus);
+  row("editDMXFadeSteps", sakInt, samUnchanged, 10, &v.EditDMXFadeSteps);
+  row("editDMXFadeActive", sakBool, samUnchanged, false, &v.EditDMXFadeActive);
+  row("playbackInputLevel", sakInt, samUnchanged, 0, &v.PlaybackInputLevel);
+  row("parameterOrder", sakText, samUnchanged, QString(), &v.ParameterOrder);
+  row("wizOrder", sakText, samUnchanged, QString(), &v.WizOrder);
+  row("descriptionOrder", sakText, samUnchanged, QString(), &v.DescriptionOrder);
+  for (int i = 0; i < 16; ++i)
+    row(persistentName(sequenceName(i)), sakInt, samUnchanged, v.Sequence[i], &v.Sequence[i]);
+  row("deviceSelectorX", sakInt, samUnchanged, 0, &v.DeviceSelectorX);
+  row("deviceSelectorY", sakInt, samUnchanged, 0, &v.DeviceSelectorY);
+  row("deviceSelectorZoom", sakInt, samUnchanged, 100, &v.DeviceSelectorZoom);
+  row("author", sakText, samUnchanged, QString(), &v.Author);
+  row("project", sakText, samUnchanged, QString(), &v.Project);
+  row("lock", sakText, samDefault, QString(), &v.PasswordMd5);
+  row("preview", sakBool, samUnchanged, true, &v.Preview);
+  row("channelcountext", sakInt, samDefault, 4096, &clockAndCounts.ChannelCountExt, 4096,
+      CHANNEL_COUNT_EXT_CONST);
+  row("channelcount", sakInt, samDefault, 2048, &clockAndCounts.ChannelCount, 512,
+      CHANNEL_COUNT_CONST);
+  row("freeFormKiosk", sakInt, samDefault, -1, &v.FreeFormKiosk);
+  row("fadeMasterLed", sakInt, samDefault, 0, &v.FadeMasterLed);
+  row("fadeMasterDimmer", sakInt, samDefault, 0, &v.FadeMasterDimmer);
+  row("clockTime", sakInt, samUnchanged, 40, &clockAndCounts.ClockTime);
+  row("schedulerEnabled", sakBool, samDefault, true, &v.SchedulerEnabled);
+  for (int i = 0; i < CHANNEL_CAT_COUNT && i < 8; ++i)
+    row(persistentName(QStringLiteral("catColor%1").arg(i)), sakIntLenient, samUnchanged,
+        GlobalChannelCatColors[i], &GlobalChannelCatColors[i]);
+  row("activeLocation", sakText, samDefault, QString(), &v.ActiveLocation);
+  row("activeStage", sakInt, samDefault, 0, &v.ActiveStage, INT32_MIN, PAGE_COUNT - 1);
+  row("activeState", sakInt, samDefault, 0, &v.ActiveState, INT32_MIN, 15);
+  row("activeStagePlayback", sakInt, samDefault, 0, &v.ActiveStagePlayback);
+  for (int i = 0; i < 8; ++i)
+    row(persistentName(QStringLiteral("windowfreeformvisible%1").arg(i)), sakBool, samDefault,
+        false, &v.WindowFreeFormVisible[i]);
+}
+
+TShowFile::~TShowFile() = default;
+
+const std::vector<const char *> &TShowFile::SectionNames() { return sectionNames(); }
+
+TShowFile::TSection *TShowFile::findSection(const char *name) {
+  for (TSection &s : FSections)
+    if (std::strcmp(s.name, name) == 0)
+      return &s;
+  return nullptr;
+}
+
+const TShowFile::TSection *TShowFile::findSection(const char *name) const {
+  return const_cast<TShowFile *>(this)->findSection(name);
+}
+
+void TShowFile::SetSectionOwner(const char *name, TShowSectionOwner *owner) {
+  if (TSection *s = findSection(name)) {
+    s->owner = owner;
+    if (owner)
+      FKept->remove_child(name);
+  }
+}
+
+TShowSectionOwner *TShowFile::SectionOwner(const char *name) const {
+  const TSection *s = findSection(name);
+  return s ? s->owner : nullptr;
+}
+
+TXMLNode TShowFile::KeptSection(const char *name) const { return FKept->child(name); }
+
+void TShowFile::SetHooks(TShowFileHooks *hooks) { FHooks = hooks ? hooks : &FDefaultHooks; }
+
+void TShowFile::BindTarget(const char *name, TShowAttrTarget target) {
+  for (TShowAttribute &row : FAttributes)
+    if (std::strcmp(row.name, name) == 0)
+      row.target = target;
+}
+
+const TShowAttribute *TShowFile::attribute(const char *name) const {
+  for (const TShowAttribute &row : FAttributes)
+    if (std::strcmp(row.name, name) == 0)
+      return &row;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+void TShowFile::keepSection(const char *name, TXMLNode source) {
+  FKept->remove_child(name);
+  if (source)
+    FKept->append_copy(source);
+}
+
+void TShowFile::clearKept() {
+  FKept->reset();
+  FUnknownSections.clear();
+}
+
+void TShowFile::readSection(TXMLNode root, const char *name, bool findOnly) {
+  TSection *s = findSection(name);
+  if (!s)
+    return;
+  TXMLNode node = root.child(name);
+  if (!s->owner) {
+    keepSection(name, node);
+    return;
+  }
+  if (!node && !findOnly)
+    node = ChildNode(root, name);
+  if (node)
+    s->owner->ReadSection(node);
+  else
+    s->owner->NewShow();
+}
+
+void TShowFile::writeSection(TXMLNode root, const char *name) {
+  const TSection *s = findSection(name);
+  if (std::strcmp(name, "interfaces") == 0) {
+    if (!Values.SaveInterfacesConfigInShowFile)
+      return;
+    if (FInterfaces) {
+      FInterfaces->getXML(AddChild(root, name));
+      return;
+    }
+  }
+  if (s && s->owner) {
+    s->owner->WriteSection(root);
+    return;
+  }
+  if (TXMLNode kept = FKept->child(name))
+    root.append_copy(kept);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Root attributes
+
+void TShowFile::readAttribute(TXMLNode root, const TShowAttribute &row) {
+  const bool present = hasAttribute(root, row.name);
+  TShowAttrValue value = row.def;
+  if (!present) {
+    if (row.missing == samUnchanged)
+      return;
+  } else {
+    switch (row.kind) {
+    case sakBool:
+      value = strictBool(root, row.name);
+      break;
+    case sakBoolLenient:
+      value = getAttributeBoolean(root, row.name, std::get<bool>(row.def));
+      break;
+    case sakInt:
+      value = std::clamp(strictInt(root, row.name), row.minValue, row.maxValue);
+      break;
+    case sakIntLenient:
+      value = std::clamp(getAttributeInteger(root, row.name, std::get<int32_t>(row.def)),
+                         row.minValue, row.maxValue);
+      break;
+    case sakText:
+      value = getAttributeString(root, row.name, QString());
+      break;
+    }
+  }
+  std::visit(
+      [&value](auto *target) {
+        using T = std::remove_pointer_t<decltype(target)>;
+        if constexpr (std::is_same_v<T, QString>)
+          *target = std::get<QString>(value);
+        else if constexpr (std::is_same_v<T, bool>)
+          *target = std::get<bool>(value);
+        else
+          *target = static_cast<T>(std::get<int32_t>(value));
+      },
+      row.target);
+}
+
+void TShowFile::readSequences(TXMLNode root) {
+  // Older shows lack some of the 16 slots: then the whole default order applies.
+  bool all = true;
+  for (int i = 0; i < 16; ++i)
+    all = all && hasAttribute(root, persistentName(sequenceName(i)));
+  const TShowRootValues defaults;
+  for (int i = 0; i < 16; ++i) {
+    if (!all) {
+      Values.Sequence[i] = defaults.Sequence[i];
+      continue;
+    }
+    const int32_t slot = strictInt(root, persistentName(sequenceName(i)));
+    Values.Sequence[i] = (slot < 0 || slot > 15) ? 0 : slot;
+  }
+}
+
+void TShowFile::readAttributes(TXMLNode root) {
+  for (const TShowAttribute &row : FAttributes) {
+    const QString name = QLatin1String(row.name);
+    if (name.startsWith(QLatin1String("seq")) || name == QLatin1String("preview") ||
+        name == QLatin1String("activeStagePlayback"))
+      continue;
+    readAttribute(root, row);
+  }
+  readSequences(root);
+  // The playback window shows the selected scene's page unless the show names another.
+  if (hasAttribute(root, "activeStagePlayback"))
+    Values.ActiveStagePlayback = strictInt(root, "activeStagePlayback");
+  else
+    Values.ActiveStagePlayback = Values.ActiveStage;
+  // Only the three periods the output timer runs at.
+  const int32_t clock = clockAndCounts.ClockTime;
+  clockAndCounts.ClockTime = (clock == 25 || clock == 33) ? clock : 40;
+  CLOCK_TIME = clockAndCounts.ClockTime;
+  ChannelCount = clockAndCounts.ChannelCount;
+  ChannelCountExt = clockAndCounts.ChannelCountExt;
+  // The Program button follows the computer's configuration, not the show.
+  if (hasAttribute(wpConfigNode, "preview"))
+    Values.Preview = getAttributeBoolean(wpConfigNode, "preview", Values.Preview);
+}
+
+void TShowFile::writeAttribute(TXMLNode root, const char *name) {
+  const TShowAttribute *row = attribute(name);
+  if (!row)
+    return;
+  if (std::strcmp(name, "lock") == 0 && Values.PasswordMd5.isEmpty())
+    return;
+  std::visit(
+      [&](auto *target) {
+        using T = std::remove_pointer_t<decltype(target)>;
+        if constexpr (std::is_same_v<T, QString>)
+          setAttributeString(root, name, *target);
+        else if constexpr (std::is_same_v<T, bool>) {
+          if (row->kind == sakBoolLenient)
+            setAttributeBoolean(root, name, *target);
+          else
+            setAttributeBoolLower(root, name, *target);
+        } else
+          setAttributeInteger(root, name, static_cast<int32_t>(*target));
+      },
+      row->target);
+}
+
+void TShowFile::resetAttributes() {
+  Values = TShowRootValues{};
+  ResetChannelCatColors();
+  LEDMaxWidth = 20;
+  LEDMaxHeight = 20;
+  wpWizConfigPanTiltHighlight = true;
+  wpWizConfigPanTiltHighlightOtherGroups = true;
+  wpWizConfigPanTiltColorSelected = 0;
+  wpWizConfigPanTiltColorUnSelected = 6;
+  wpWizConfigPanTiltUseColor = true;
+  wpWizConfigPanTiltFocus = 127;
+  clockAndCounts = TClockAndCounts{};
+  CLOCK_TIME = 40;
+  PasswordLock = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TXMLDocument TShowFile::BuildDocument() {
+  pullShowWideSettings(Values);
+  clockAndCounts.ClockTime = CLOCK_TIME;
+  clockAndCounts.ChannelCount = ChannelCount;
+  clockAndCounts.ChannelCountExt = ChannelCountExt;
+
+  TXMLDocument doc = GetNewXMLDocument();
+  TXMLNode root = doc->append_child(ROOT_NAME);
+  setAttributeString(root, "version", StoredVersionText(wpVersion));
+  // Attributes first (their order is the order they are set), then the sections.
+  for (const TShowAttribute &row : FAttributes)
+    writeAttribute(root, row.name);
+  for (const char *name : sectionNames())
+    writeSection(root, name);
+  // Elements of a newer program, kept as they came.
+  for (TXMLNode kept : FKept->children())
+    if (!isKnownSection(kept.name()))
+      root.append_copy(kept);
+  return doc;
+}
+
+bool TShowFile::Save(const QString &fileNameIn) {
+  QString fileName = fileNameIn;
+  if (QFileInfo(fileName).suffix().isEmpty())
+    fileName += QStringLiteral(".show");
+  FHooks->PauseInterfaces();
+  bool written = false;
+  try {
+    TXMLDocument doc = BuildDocument();
+    // One backup generation: the file as it was before this save. It is a copy, so that the
+    // show stays under its own name until the new file has replaced it whole.
+    if (QFile::exists(fileName)) {
+      const QString backup = fileName + QStringLiteral("_backup");
+      QFile::remove(backup);
+      if (!QFile::copy(fileName, backup))
+        qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
+    }
+    WriteKorvaneXMLFile(doc, fileName);
+    written = true;
+  } catch (const std::exception &e) {
+    pErr(lSaveShowFileError + QString::fromUtf8(e.what()));
+  }
+  if (written) {
+    SetConfigAttribute("lastshowfile", fileName);
+    Modified = false;
+  }
+  FHooks->ResumeInterfaces();
+  return written;
+}
+
+bool TShowFile::SaveAs() {
+  const QString folder = wpBaseDir + (wpShowsDir.isEmpty() ? QStringLiteral("shows") : wpShowsDir);
+  const QString proposed = FileName.isEmpty() ? QStringLiteral("noname.show") : FileName;
+  QString chosen;
+  if (!FHooks->ChooseSaveFileName(folder, proposed, chosen) || chosen.isEmpty())
+    return false;
+  if (QFileInfo(chosen).suffix() != QLatin1String("show") || !chosen.contains(u'.'))
+    chosen += QStringLiteral(".show");
+  if (!Save(chosen))
+    return false;
+  FileName = chosen;
+  wpFileName = chosen;
+  return true;
+}
+
+bool TShowFile::verifyModified() {
+  if (!Modified)
+    return true;
+  TMessageDialogRequest request;
+  request.PromptText = lMsgSaveShow;
+  request.Title = wpProgram;
+  request.ButtonCount = 3;
+  request.Button1Caption = lYes;
+  request.Button1ModalResult = mrYes;
+  request.Button2Caption = lNo;
+  request.Button2ModalResult = mrNo;
+  request.Button3Caption = lCancel;
+  request.Button3ModalResult = mrCancel;
+  request.DefaultResult = mrCancel;
+  switch (ShowMessageDialog(request)) {
+  case mrYes:
+    return FileName.isEmpty() ? SaveAs() : Save(FileName);
+  case mrNo:
+    Modified = false;
+    return true;
+  default:
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// New show, models
+
+bool TShowFile::pNewShow(bool openingFile, bool offerModels, bool loadTemplate) {
+  (void)offerModels;  // the model chooser is the main window's
+  if (!verifyModified())
+    return false;
+  FHooks->StopOutputTimer();
+  for (TSection &s : FSections)
+    if (s.owner)
+      s.owner->NewShow();
+  clearKept();
+  resetAttributes();
+  (void)openingFile;
+  if (loadTemplate)
+    OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
+  Values.ModelHint.clear();
+  Modified = false;
+  pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
+  FHooks->StartOutputTimer();
+  return true;
+}
+
+void TShowFile::OpenModel(const QString &fileName, const QString &modelName, bool persistent) {
+  (void)persistent;
+  if (!QFile::exists(fileName))
+    return;
+  try {
+    TXMLDocument doc = GetNewXMLDocument();
+    ReadKorvaneXMLFile(doc, fileName);
+    TXMLNode root = doc->child(ROOT_NAME);
+    if (!root)
+      return;
+    Values.ModelHint = modelName;
+    for (const char *name : modelSections()) {
+      // The model's fixtures only lend their parameter values: no fixture joins the show.
+      if (std::strcmp(name, "devices") == 0)
+        continue;
+      readSection(root, name);
+    }
+    if (hasAttribute(root, "activeLocation"))
+      Values.ActiveLocation = getAttributeString(root, "activeLocation", QString());
+    for (int i = 0; i < 8; ++i)
+      Values.WindowFreeFormVisible[i] = getAttributeBoolean(
+          root, persistentName(QStringLiteral("windowfreeformvisible%1").arg(i)), false);
+  } catch (const std::exception &e) {
+    qCWarning(lcShowFile).noquote() << "show model" << fileName << "not read:" << e.what();
+  }
+}
+
+void TShowFile::LoadDefaultWizardParameterList() {
+  const QString fileName = wpBaseDir + QStringLiteral("template.show");
+  if (!QFile::exists(fileName))
+    return;
+  try {
+    TXMLDocument doc = GetNewXMLDocument();
+    ReadKorvaneXMLFile(doc, fileName);
+    if (TXMLNode root = doc->child(ROOT_NAME))
+      readSection(root, "wizardparameters");
+  } catch (const std::exception &e) {
+    qCWarning(lcShowFile).noquote() << "template" << fileName << "not read:" << e.what();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool TShowFile::Open(const QString &fileNameIn) {
+  QString fileName = fileNameIn;
+  if (!QFile::exists(fileName)) {
+    fileName = QStringLiteral("shows/") + fileNameIn;
+    if (!QFile::exists(fileName))
+      return false;
+  }
+  TempFilenameForLocatingFiles = fileName;
+  LoadedDefaultWizardTemplates = false;
+  FHooks->StopOutputTimer();
+
+  QString error;
+  TXMLDocument doc = GetNewXMLDocument();
+  TXMLNode root;
+  try {
+    ReadKorvaneXMLFile(doc, fileName);
+    root = doc->child(ROOT_NAME);
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+
+  bool refused = false;
+  if (error.isEmpty() && !root) {
+    // Some other XML document: say so, and keep the show that is open.
+    refused = true;
+    pErr(lErrInvalidFileVeltrano + u'\r' +
+         QStringLiteral("%1: no \"%2\" element, this is not a show file")
+             .arg(fileName, QLatin1String(ROOT_NAME)));
+  } else if (error.isEmpty() && !hasAttribute(root, "version")) {
+    error = QStringLiteral("the \"%1\" element has no \"version\" attribute")
+                .arg(QLatin1String(ROOT_NAME));
+  } else if (error.isEmpty()) {
+    bool loadWizardTemplates = false;
+    if (!verifyFileVersion(getAttributeString(root, "version", QString()), fileName,
+                           loadWizardTemplates))
+      refused = true;
+    LoadedDefaultWizardTemplates = loadWizardTemplates;
+  }
+
+  if (!refused && error.isEmpty()) {
+    SetConfigAttribute("lastshowfile", fileName);
+    for (TSection &s : FSections)
+      if (s.owner)
+        s.owner->NewShow();
+    clearKept();
+    resetAttributes();
+    try {
+      PasswordLock = true;
+      readAttributes(root);
+      for (const char *name : readOrder()) {
+        if (std::strcmp(name, "interfaces") == 0) {
+          keepSection(name, root.child(name));
+          TXMLNode interfaces = root.child(name);
+          if (interfaces && interfaces.first_child())
+            FHooks->CompareInterfaces(interfaces);
+          continue;
+        }
+        readSection(root, name, std::strcmp(name, "defaultchannelvalues") == 0);
+      }
+      for (TXMLNode child : root.children())
+        if (child.type() == pugi::node_element && !isKnownSection(child.name()) &&
+            !FKept->child(child.name()))
+          FKept->append_copy(child);
+    } catch (const std::exception &e) {
+      error = QString::fromUtf8(e.what());
+    }
+    FileName = fileName;
+  }
+
+  if (!error.isEmpty()) {
+    // A show that failed half-way is not left half-read: a new show from the template.
+    for (TSection &s : FSections)
+      if (s.owner)
+        s.owner->NewShow();
+    clearKept();
+    resetAttributes();
+    OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
+    Values.ModelHint.clear();
+    pErr(lErrInvalidFileVeltrano + u'\r' + error);
+  }
+  Modified = false;
+  if (LoadedDefaultWizardTemplates && !refused)
+    LoadDefaultWizardParameterList();
+  pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
+  FHooks->StartOutputTimer();
+  return true;
+}

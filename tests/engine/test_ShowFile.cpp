@@ -1,0 +1,326 @@
+#include "engine/ShowFile.h"
+
+#include "engine/ShowDefinition.h"
+#include "model/ChannelDefinition.h"
+#include "model/DMXPublic.h"
+#include "platform/MessageHooks.h"
+#include "ui/DMXUtils.h"
+#include "ui/language.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString dataShow(const char *name) { return QStringLiteral(VELTRANO_TEST_DATA "/shows/") + name; }
+
+QByteArray readFile(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray("<unreadable>");
+  return f.readAll();
+}
+
+// Tests run as root, who may write anywhere: take an ordinary user's file access for a while.
+class TUnprivilegedFiles {
+public:
+  TUnprivilegedFiles() {
+    if (geteuid() != 0)
+      return;
+    setfsgid(65534);
+    setfsuid(65534);
+    FSwitched = true;
+  }
+  ~TUnprivilegedFiles() {
+    if (FSwitched) {
+      setfsuid(0);
+      setfsgid(0);
+    }
+  }
+
+private:
+  bool FSwitched = false;
+};
+
+// Records the engine calls around reading and saving.
+class TRecordingHooks : public TShowFileHooks {
+public:
+  void StopOutputTimer() override { calls << QStringLiteral("stop"); }
+  void StartOutputTimer() override { calls << QStringLiteral("start"); }
+  void PauseInterfaces() override { calls << QStringLiteral("pause"); }
+  void ResumeInterfaces() override { calls << QStringLiteral("resume"); }
+  bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
+    dialogFolder = folder;
+    dialogProposed = proposed;
+    chosen = answer;
+    return !answer.isEmpty();
+  }
+  QStringList calls;
+  QString answer;
+  QString dialogFolder;
+  QString dialogProposed;
+};
+
+class ShowFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    wpBaseDir = dir.path() + u'/';
+    wpVersion = QStringLiteral("2026.1");
+    wpConfigNode = TXMLNode();
+    show.SetHooks(&hooks);
+    show.pNewShow(false, false, false);
+  }
+  void TearDown() override { ChannelDefinitionDefaults(); }
+
+  QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+  QTemporaryDir dir;
+  TRecordingHooks hooks;
+  TShowFile show;
+};
+
+TEST_F(ShowFile, ReadsEveryRootAttributeIntoItsSetting) {
+  TScopedMessageCapture capture;
+  ASSERT_TRUE(show.Open(dataShow("full.show")));
+  EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
+  const TShowRootValues &v = show.Values;
+  EXPECT_EQ(v.ModelHint, QStringLiteral("Club"));
+  EXPECT_FALSE(v.ActivateLastScheduledSceneWhenLoad);
+  EXPECT_FALSE(v.ShowMasterDimmer);
+  EXPECT_TRUE(v.ShowDMXInputFader);
+  EXPECT_EQ(v.BackgroundWidth, 800);
+  EXPECT_EQ(LEDMaxWidth, 32);
+  EXPECT_EQ(LEDMaxHeight, 16);
+  EXPECT_FALSE(wpWizConfigPanTiltHighlight);
+  EXPECT_EQ(wpWizConfigPanTiltFocus, 200);
+  EXPECT_EQ(v.DescriptionOrder, QStringLiteral("\"a b\",c"));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(v.Sequence[i], i) << i;
+  EXPECT_EQ(v.PasswordMd5, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+  EXPECT_TRUE(show.PasswordLock);
+  EXPECT_EQ(ChannelCount.load(), 1024);
+  EXPECT_EQ(ChannelCountExt.load(), 8192);
+  EXPECT_EQ(CLOCK_TIME.load(), 33);
+  EXPECT_EQ(GlobalChannelCatColors[1], 65280);
+  EXPECT_EQ(v.ActiveLocation, QStringLiteral("Stage"));
+  EXPECT_EQ(v.ActiveStage, 3);
+  EXPECT_EQ(v.ActiveState, 7);
+  EXPECT_EQ(v.ActiveStagePlayback, 4);
+  EXPECT_TRUE(v.WindowFreeFormVisible[0]);
+  EXPECT_TRUE(v.WindowFreeFormVisible[7]);
+  EXPECT_EQ(show.FileName, dataShow("full.show"));
+  EXPECT_FALSE(show.Modified);
+  // The output timer does not run while the show is replaced.
+  EXPECT_EQ(hooks.calls.mid(hooks.calls.size() - 2),
+            (QStringList{QStringLiteral("stop"), QStringLiteral("start")}));
+}
+
+TEST_F(ShowFile, SavedShowReopensToTheSameValuesAndResavesByteForByte) {
+  TScopedMessageCapture capture;
+  ASSERT_TRUE(show.Open(dataShow("full.show")));
+  ASSERT_TRUE(show.Save(path("a.show")));
+  const TShowRootValues first = show.Values;
+  const QByteArray firstText = readFile(path("a.show"));
+
+  // Sections this program does not handle yet come back unchanged.
+  for (const char *needle : {"<![CDATA[raw <data>]]>", "text &amp; more", "gridx=\"5\"",
+                             "<futureSection answer=\"42\"", "<freeForm3 name=\"Panel 4\"",
+                             "<item key=\"1\" value=\"128\""})
+    EXPECT_TRUE(firstText.contains(needle)) << needle;
+
+  TShowFile other;
+  ASSERT_TRUE(other.Open(path("a.show")));
+  EXPECT_EQ(other.Values.Author, first.Author);
+  EXPECT_EQ(other.Values.Sequence, first.Sequence);
+  EXPECT_EQ(other.Values.EditDMXFadeSteps, first.EditDMXFadeSteps);
+  EXPECT_EQ(other.Values.WindowFreeFormVisible, first.WindowFreeFormVisible);
+  ASSERT_TRUE(other.Save(path("b.show")));
+  EXPECT_EQ(readFile(path("b.show")), firstText);
+  EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
+}
+
+TEST_F(ShowFile, WritesAttributesInOrderAndOptionalOnesOnlyWhenSet) {
+  const QByteArray text = KorvaneXMLText(show.BuildDocument());
+  EXPECT_TRUE(text.contains("<vandrel version=\"X6.1\" saveinterfacesconfiginshowfile=\"false\" "
+                            "modelhint=\"\" activateLastScheduledSceneWhenLoad=\"true\""));
+  EXPECT_TRUE(text.contains("showMasterDimmer=\"True\" showMasterStrobe=\"True\""));
+  EXPECT_LT(text.indexOf("seqEditDMX"), text.indexOf("seqCloudRemote"));
+  EXPECT_LT(text.indexOf("catColor7"), text.indexOf("activeLocation"));
+  EXPECT_FALSE(text.contains("lock="));
+  EXPECT_FALSE(text.contains("<interfaces"));
+  EXPECT_TRUE(text.contains("<channelTypeDefinitions"));
+}
+
+TEST_F(ShowFile, SavingTwiceKeepsOneBackupOfTheFirstVersion) {
+  wpAuthor = QStringLiteral("first");  // other units edit the show-wide settings
+  ASSERT_TRUE(show.Save(path("x")));  // no extension: ".show" is added
+  const QByteArray firstText = readFile(path("x.show"));
+  EXPECT_FALSE(QFile::exists(path("x.show_backup")));
+  wpAuthor = QStringLiteral("second");
+  show.Modified = true;
+  ASSERT_TRUE(show.Save(path("x.show")));
+  EXPECT_FALSE(show.Modified);
+  EXPECT_EQ(readFile(path("x.show_backup")), firstText);
+  EXPECT_TRUE(readFile(path("x.show")).contains("author=\"second\""));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(hooks.calls.mid(hooks.calls.size() - 2),
+            (QStringList{QStringLiteral("pause"), QStringLiteral("resume")}));
+}
+
+TEST_F(ShowFile, FailedWriteKeepsThePreviousFileAndStopsTheCaller) {
+  ASSERT_TRUE(show.Save(path("kept.show")));
+  const QByteArray before = readFile(path("kept.show"));
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+  wpAuthor = QStringLiteral("lost?");
+  show.Modified = true;
+  show.FileName = path("kept.show");
+  {
+    TUnprivilegedFiles unprivileged;
+    TScopedMessageCapture capture;
+    EXPECT_FALSE(show.Save(path("kept.show")));
+    ASSERT_EQ(capture.errors.size(), 1);
+    EXPECT_TRUE(capture.errors[0].startsWith(lSaveShowFileError));
+    EXPECT_TRUE(show.Modified);
+
+    // Quitting, New or Open asked to save: the failure must stop them.
+    auto previous = InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrYes; });
+    EXPECT_FALSE(show.verifyModified());
+    EXPECT_FALSE(show.pNewShow(false, false, false));
+    EXPECT_EQ(wpAuthor, QStringLiteral("lost?"));
+    InstallMessageDialogHook(previous);
+  }
+  chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  EXPECT_EQ(readFile(path("kept.show")), before);
+}
+
+TEST_F(ShowFile, UnsavedChangesQuestion) {
+  show.Modified = true;
+  auto previous = InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrNo; });
+  EXPECT_TRUE(show.verifyModified());
+  EXPECT_FALSE(show.Modified);
+  show.Modified = true;
+  InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrCancel; });
+  EXPECT_FALSE(show.CloseRequest());
+  EXPECT_TRUE(show.Modified);
+  // Yes without a file name goes through the dialog; cancelling it cancels.
+  InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrYes; });
+  EXPECT_FALSE(show.verifyModified());
+  EXPECT_EQ(hooks.dialogProposed, QStringLiteral("noname.show"));
+  EXPECT_EQ(hooks.dialogFolder, wpBaseDir + QStringLiteral("shows"));
+  hooks.answer = path("a.txt");
+  EXPECT_TRUE(show.verifyModified());
+  EXPECT_TRUE(QFile::exists(path("a.txt.show")));
+  EXPECT_EQ(show.FileName, path("a.txt.show"));
+  InstallMessageDialogHook(previous);
+}
+
+TEST_F(ShowFile, BrokenShowsAreReportedAndNeverHalfRead) {
+  struct Case {
+    const char *file;
+    const char *inMessage;   // the message names what was wrong
+    bool keepsShow;          // the show that was open stays
+  };
+  const Case cases[] = {
+      {"truncated.show", "", false},
+      {"textint.show", "ledgeneratorwidth", false},
+      {"hugenum.show", "channelcount", false},
+      {"textbool.show", "showdmxinputfader", false},
+      {"noversion.show", "version", false},
+      {"wrongroot.show", "vandrel", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    show.pNewShow(false, false, false);
+    show.Values.Author = QStringLiteral("current");
+    TScopedMessageCapture capture;
+    EXPECT_TRUE(show.Open(dataShow(c.file)));
+    ASSERT_EQ(capture.errors.size(), 1);
+    EXPECT_TRUE(capture.errors[0].startsWith(lErrInvalidFileVeltrano + u'\r'));
+    EXPECT_TRUE(capture.errors[0].contains(QLatin1String(c.inMessage)))
+        << capture.errors[0].toStdString();
+    EXPECT_EQ(show.Values.Author, c.keepsShow ? QStringLiteral("current") : QString());
+    EXPECT_FALSE(show.Modified);
+  }
+}
+
+TEST_F(ShowFile, LegacyValuesAndLimits) {
+  TScopedMessageCapture capture;
+  ASSERT_TRUE(show.Open(dataShow("legacy.show")));
+  EXPECT_EQ(CLOCK_TIME.load(), 40);
+  EXPECT_EQ(ChannelCount.load(), 512);
+  EXPECT_EQ(ChannelCountExt.load(), 4096);
+  EXPECT_EQ(show.Values.ActiveStage, 99);
+  EXPECT_EQ(show.Values.ActiveState, 15);
+  EXPECT_EQ(show.Values.ActiveStagePlayback, 99);
+  // Some processing-order slots missing: the whole default order.
+  EXPECT_EQ(show.Values.Sequence, TShowRootValues{}.Sequence);
+  // A missing section resets its owner: nothing is kept.
+  EXPECT_FALSE(show.KeptSection("states"));
+}
+
+TEST_F(ShowFile, VersionCheck) {
+  show.Values.Author = QStringLiteral("current");
+  {
+    // Newer than the program, answered No: nothing is loaded.
+    TScopedMessageCapture capture;
+    EXPECT_TRUE(show.Open(dataShow("newer.show")));
+    EXPECT_EQ(show.Values.Author, QStringLiteral("current"));
+    EXPECT_TRUE(capture.errors.isEmpty());
+  }
+  {
+    auto previous = InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrYes; });
+    TScopedMessageCapture capture;
+    EXPECT_TRUE(show.Open(dataShow("newer.show")));
+    EXPECT_EQ(show.Values.Author, QStringLiteral("future"));
+    InstallMessageDialogHook(previous);
+  }
+  {
+    // Old shows are copied aside, loaded, and take the template's wizard parameter lists.
+    QFile::copy(dataShow("old54.show"), path("old54.show"));
+    TScopedMessageCapture capture;
+    EXPECT_TRUE(show.Open(path("old54.show")));
+    EXPECT_EQ(show.Values.Author, QStringLiteral("old"));
+    EXPECT_TRUE(show.LoadedDefaultWizardTemplates);
+    EXPECT_EQ(capture.messages.size(), 1);
+  }
+}
+
+TEST_F(ShowFile, MissingFileChangesNothing) {
+  show.Values.Author = QStringLiteral("current");
+  hooks.calls.clear();
+  TScopedMessageCapture capture;
+  EXPECT_FALSE(show.Open(path("absent.show")));
+  EXPECT_EQ(show.Values.Author, QStringLiteral("current"));
+  EXPECT_TRUE(capture.errors.isEmpty());
+  EXPECT_TRUE(hooks.calls.isEmpty());
+}
+
+TEST_F(ShowFile, NewShowTakesTheTemplatesReusableSectionsOnly) {
+  QFile::copy(dataShow("full.show"), path("template.show"));
+  ASSERT_TRUE(show.pNewShow(false, true, true));
+  EXPECT_TRUE(show.KeptSection("states"));
+  EXPECT_TRUE(show.KeptSection("locations"));
+  EXPECT_TRUE(show.KeptSection("freeForm3"));
+  EXPECT_FALSE(show.KeptSection("devices"));
+  EXPECT_FALSE(show.KeptSection("pads"));
+  EXPECT_EQ(show.Values.ActiveLocation, QStringLiteral("Stage"));
+  EXPECT_TRUE(show.Values.Author.isEmpty());
+  EXPECT_TRUE(show.Values.ModelHint.isEmpty());
+  EXPECT_FALSE(show.Modified);
+}
+
+TEST_F(ShowFile, ProgramTemplateIsAShow) {
+  QFile::copy(QStringLiteral(VELTRANO_TEST_DATA "/../../data/template.show"), path("t.show"));
+  TScopedMessageCapture capture;
+  EXPECT_TRUE(show.Open(path("t.show")));
+  EXPECT_TRUE(capture.errors.isEmpty());
+}
+
+} // namespace
