@@ -195,30 +195,26 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   connect(btOk, &QPushButton::clicked, this, &TfrmHardwareSetup::btOkClick);
   connect(btOkSimple, &QPushButton::clicked, this, &TfrmHardwareSetup::btOkClick);
   connect(lstInterfaces, &QTreeWidget::itemSelectionChanged, this, &TfrmHardwareSetup::lstInterfacesSelectItem);
-  connect(edUniverse, &QSpinBox::valueChanged, this, [this](int value) {
+  // Each universe edit changes the one selected entry and the matching column of its row.
+  const auto editSelected = [this](int value, int column, void (TInterfaceInfo::*set)(int32_t)) {
     if (FFilling || !InterfacesInfo)
-      return;
+      return false;
     const auto rows = lstInterfaces->selectedItems();
     if (rows.size() != 1)
-      return;
+      return false;
     const int index = lstInterfaces->indexOfTopLevelItem(rows.first());
     if (index < 0 || index >= InterfacesInfo->Count())
-      return;
-    (*InterfacesInfo)[index].SetUniverse(value);
-    rows.first()->setText(1, QString::number(value));
-    RefreshAlerts();
+      return false;
+    ((*InterfacesInfo)[index].*set)(value);
+    rows.first()->setText(column, QString::number(value));
+    return true;
+  };
+  connect(edUniverse, &QSpinBox::valueChanged, this, [this, editSelected](int value) {
+    if (editSelected(value, 1, &TInterfaceInfo::SetUniverse))
+      RefreshAlerts();
   });
-  connect(edUniverseArtNet, &QSpinBox::valueChanged, this, [this](int value) {
-    if (FFilling || !InterfacesInfo)
-      return;
-    const auto rows = lstInterfaces->selectedItems();
-    if (rows.size() != 1)
-      return;
-    const int index = lstInterfaces->indexOfTopLevelItem(rows.first());
-    if (index < 0 || index >= InterfacesInfo->Count())
-      return;
-    (*InterfacesInfo)[index].SetUniverseArtNet(value);
-    rows.first()->setText(4, QString::number(value));
+  connect(edUniverseArtNet, &QSpinBox::valueChanged, this, [editSelected](int value) {
+    editSelected(value, 4, &TInterfaceInfo::SetUniverseArtNet);
   });
 
   udpServerArtNet.DefaultPort = BindPort;
