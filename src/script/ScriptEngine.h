@@ -1,0 +1,121 @@
+#pragma once
+// The interpreter behind ScriptRuntime: walks the typed node tree of a ScriptModule.
+// Internal to the runtime; hosts use ScriptRuntime.
+#include "script/ScriptRuntime.h"
+
+#include <QByteArray>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class ScriptEngine {
+public:
+  ScriptEngine();
+  ~ScriptEngine();
+
+  bool Load(std::shared_ptr<const ScriptModule> module,
+            std::vector<const ScriptHostFunction*> host, QString* error);
+  void Unload();
+  bool Loaded() const { return module_ != nullptr; }
+  std::shared_ptr<const ScriptModule> Module() const { return module_; }
+  ScriptRunError Call(int32_t entry, const std::vector<ScriptArg>& args, void* context);
+
+  bool Disabled() const { return disabled_; }
+  int32_t Overruns() const { return overruns_; }
+  int64_t UnitsUsed() const { return units_; }
+  int64_t MemoryInUse() const { return memory_; }
+
+  // The 8-bit text of a string cell.
+  static QByteArray StringOf(const ScriptCell& c);
+
+  ScriptLimits Limits;
+
+  struct Str;  // reference-counted 8-bit string payload
+  struct Arr;  // reference-counted dynamic array payload
+  class StrRef;
+
+private:
+  enum Flow { fNormal, fBreak, fContinue, fExit };
+  struct ManagedCell {
+    int32_t Offset;
+    bool IsArray;
+    ScriptTypeId ElemType;  // arrays: element type
+  };
+
+  // budget
+  void Tick(int64_t n = 1) {
+    units_ += n;
+    if (units_ >= nextCheck_) CheckBudget();
+  }
+  void CheckBudget();
+  [[noreturn]] void Fail(const char* kind, int32_t node);
+
+  // memory
+  Str* NewStr(int64_t len, int32_t node);
+  Arr* NewArr(int64_t len, ScriptTypeId elem, int32_t node);
+  void Release(void* p, bool isArray);
+  void ReleaseCells(ScriptCell* c, ScriptTypeId t);
+  void CopyCells(ScriptCell* dst, const ScriptCell* src, ScriptTypeId t);  // dst owned
+  void AddRefCells(ScriptCell* c, ScriptTypeId t);
+  const std::vector<ManagedCell>& Managed(ScriptTypeId t);
+
+  // frames
+  struct FrameMark {
+    size_t Chunk;
+    int64_t Top;
+  };
+  ScriptCell* PushFrame(int32_t cells, int32_t node, FrameMark& mark);
+  void PopFrame(const FrameMark& mark);
+
+  // evaluation
+  int64_t EvalI(int32_t n);
+  double EvalF(int32_t n);
+  StrRef EvalS(int32_t n);
+  void EvalSet(int32_t n, uint64_t out[4]);
+  void EvalInto(int32_t n, ScriptCell* out);  // any type; out receives an owned value
+  ScriptCell* Place(int32_t n);
+  int64_t LoadOrdinal(int32_t place);
+  void StoreOrdinal(int32_t place, int64_t v);
+  int64_t Wrap(ScriptTypeId t, int64_t v) const;
+  double Real(double v, int32_t n);
+  int64_t ToInt64(double v, int32_t n);
+  Flow Exec(int32_t n);
+  Flow ExecList(int32_t listOff, int32_t count);
+  void StoreValue(ScriptCell* dst, ScriptTypeId t, int32_t value);  // assign a value node
+  void EvalDiscard(int32_t n);
+  int32_t L(int32_t listOff, int32_t i) const { return m_->Lists[size_t(listOff + i)]; }
+  const ScriptNode& N(int32_t n) const { return m_->Nodes[size_t(n)]; }
+  Str* Chars(const char* a, int64_t alen, const char* b, int64_t blen, int32_t n);
+  void Assign(int32_t n);
+  void CallScript(int32_t n, ScriptCell* result);
+  void CallHost(int32_t n, ScriptCell* result);
+  void Builtin(int32_t n, ScriptCell* result);
+  void StrResult(ScriptCell* result, const QByteArray& s, int32_t n);
+
+  std::shared_ptr<const ScriptModule> module_;
+  const ScriptModule* m_ = nullptr;
+  std::vector<const ScriptHostFunction*> host_;
+  std::vector<ScriptCell> globals_;
+  std::vector<std::vector<ManagedCell>> managed_;
+  std::vector<bool> managedDone_;
+  std::vector<ScriptCell*> display_;
+  // Frame stack: chunks that never move, so addresses of variables stay valid.
+  std::vector<std::unique_ptr<ScriptCell[]>> chunks_;
+  std::vector<int64_t> chunkSize_;
+  size_t chunk_ = 0;
+  int64_t top_ = 0;
+  int64_t memory_ = 0;
+  int64_t units_ = 0, nextCheck_ = 0, limit_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+  int32_t depth_ = 0;
+  const char* stackBase_ = nullptr;
+  bool disabled_ = false;
+  int32_t overruns_ = 0;
+  void* context_ = nullptr;
+  ScriptCell* frame_ = nullptr;  // frame of the routine being run
+  int32_t routine_ = -1;
+  int32_t stmt_ = -1;  // statement being run (for the place of an overrun)
+  std::vector<Str*> constStrs_;  // the module's string constants, one reference each
+  std::vector<Arr*>* pins_ = nullptr;  // while evaluating var arguments: arrays to keep alive
+  friend struct FrameGuard;
+};
