@@ -26,18 +26,21 @@ constexpr int64_t kArrHeader = 24;
 constexpr int64_t kChunkCells = 1 << 14;
 } // namespace
 
+// Payload headers; the characters or cells follow the header in the same allocation.
 struct ScriptEngine::Str {
   int32_t Refs;
   int32_t Len;
-  char Data[8];
+  char* Data() { return reinterpret_cast<char*>(this + 1); }
+  const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
 };
 struct ScriptEngine::Arr {
   int32_t Refs;
   int32_t Len;
   int32_t ElemCells;
   ScriptTypeId Elem;
-  ScriptCell Data[1];
+  ScriptCell* Data() { return reinterpret_cast<ScriptCell*>(this + 1); }
 };
+static_assert(sizeof(ScriptEngine::Str) == 8 && sizeof(ScriptEngine::Arr) == 16);
 
 // An owned reference to a string payload (null = '').
 class ScriptEngine::StrRef {
@@ -58,7 +61,7 @@ public:
     return s;
   }
   Str* Get() const { return s_; }
-  const char* Data() const { return s_ ? s_->Data : ""; }
+  const char* Data() const { return s_ ? s_->Data() : ""; }
   int64_t Len() const { return s_ ? s_->Len : 0; }
   QByteArray Bytes() const { return QByteArray(Data(), qsizetype(Len())); }
 
@@ -73,7 +76,7 @@ ScriptEngine::~ScriptEngine() { Unload(); }
 
 QByteArray ScriptEngine::StringOf(const ScriptCell& c) {
   const Str* s = static_cast<const Str*>(c.P);
-  return s ? QByteArray(s->Data, s->Len) : QByteArray();
+  return s ? QByteArray(s->Data(), s->Len) : QByteArray();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,7 +109,7 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
     Str* p = nullptr;
     if (!s.isEmpty()) {
       p = NewStr(s.size(), -1);
-      std::memcpy(p->Data, s.constData(), size_t(s.size()));
+      std::memcpy(p->Data(), s.constData(), size_t(s.size()));
     }
     constStrs_.push_back(p);
   }
@@ -193,7 +196,7 @@ void ScriptEngine::Release(void* p, bool isArray) {
     Arr* a = static_cast<Arr*>(p);
     if (--a->Refs > 0) return;
     if (m_ && m_->TypeOf(a->Elem).Managed)
-      for (int32_t i = 0; i < a->Len; ++i) ReleaseCells(a->Data + int64_t(i) * a->ElemCells, a->Elem);
+      for (int32_t i = 0; i < a->Len; ++i) ReleaseCells(a->Data() + int64_t(i) * a->ElemCells, a->Elem);
     memory_ -= kArrHeader + int64_t(a->Len) * a->ElemCells * 8;
     std::free(a);
   } else {
@@ -329,8 +332,8 @@ ScriptEngine::Str* ScriptEngine::Chars(const char* a, int64_t alen, const char* 
                                        int32_t n) {
   Str* s = NewStr(alen + blen, n);
   if (!s) return nullptr;
-  if (alen) std::memcpy(s->Data, a, size_t(alen));
-  if (blen) std::memcpy(s->Data + alen, b, size_t(blen));
+  if (alen) std::memcpy(s->Data(), a, size_t(alen));
+  if (blen) std::memcpy(s->Data() + alen, b, size_t(blen));
   return s;
 }
 
@@ -361,7 +364,7 @@ ScriptCell* ScriptEngine::Place(int32_t n) {
         ++a->Refs;
         pins_->push_back(a);
       }
-      return a->Data + i * x.C;
+      return a->Data() + i * x.C;
     }
     case ScriptOp::opField: return Place(x.A) + x.C;
     default: break;
@@ -375,7 +378,7 @@ int64_t ScriptEngine::LoadOrdinal(int32_t place) {
     const int64_t i = EvalI(x.B);
     const Str* s = static_cast<const Str*>(Place(x.A)->P);
     if (!s || i < 1 || i > s->Len) Fail("Index out of range", place);
-    return uint8_t(s->Data[i - 1]);
+    return uint8_t(s->Data()[i - 1]);
   }
   return Place(place)->I;
 }
@@ -388,11 +391,11 @@ void ScriptEngine::StoreOrdinal(int32_t place, int64_t v) {
     Str* s = static_cast<Str*>(c->P);
     if (!s || i < 1 || i > s->Len) Fail("Index out of range", place);
     if (s->Refs > 1) {  // copy on write
-      Str* u = Chars(s->Data, s->Len, nullptr, 0, place);
+      Str* u = Chars(s->Data(), s->Len, nullptr, 0, place);
       Release(s, false);
       c->P = s = u;
     }
-    s->Data[i - 1] = char(uint8_t(v));
+    s->Data()[i - 1] = char(uint8_t(v));
     return;
   }
   Place(place)->I = v;
@@ -700,7 +703,7 @@ void ScriptEngine::StoreValue(ScriptCell* dst, ScriptTypeId t, int32_t value) {
   if (ty.Kind == stkString) {
     Str* s = EvalS(value).Take();
     if (ty.MaxLength > 0 && s && s->Len > ty.MaxLength) {
-      Str* cut = Chars(s->Data, ty.MaxLength, nullptr, 0, value);
+      Str* cut = Chars(s->Data(), ty.MaxLength, nullptr, 0, value);
       Release(s, false);
       s = cut;
     }
@@ -1218,8 +1221,8 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         Str* s = NewStr(len, n);
         if (s) {
           const int64_t keep = old ? std::min<int64_t>(old->Len, len) : 0;
-          if (keep) std::memcpy(s->Data, old->Data, size_t(keep));
-          std::memset(s->Data + keep, 0, size_t(len - keep));
+          if (keep) std::memcpy(s->Data(), old->Data(), size_t(keep));
+          std::memset(s->Data() + keep, 0, size_t(len - keep));
         }
         c->P = s;
         Release(old, false);
@@ -1236,13 +1239,13 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         if (a && old) {
           const int64_t keep = std::min<int64_t>(old->Len, len);
           const int32_t ec = a->ElemCells;
-          std::memcpy(a->Data, old->Data, size_t(keep * ec) * 8);
-          for (int64_t i = 0; i < keep; ++i) AddRefCells(a->Data + i * ec, elem);
+          std::memcpy(a->Data(), old->Data(), size_t(keep * ec) * 8);
+          for (int64_t i = 0; i < keep; ++i) AddRefCells(a->Data() + i * ec, elem);
         }
         cell->P = a;
         Release(old, true);
         if (a && dim + 1 < lens.size())
-          for (int64_t i = 0; i < len; ++i) resize(a->Data + i * a->ElemCells, elem, dim + 1);
+          for (int64_t i = 0; i < len; ++i) resize(a->Data() + i * a->ElemCells, elem, dim + 1);
       };
       resize(c, t, 0);
       return;
@@ -1273,7 +1276,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       Str* s = static_cast<Str*>(c->P);
       if (!s || idx < 1 || idx > s->Len || cnt <= 0) return;
       cnt = std::min<int64_t>(cnt, s->Len - idx + 1);
-      Str* ns = Chars(s->Data, idx - 1, s->Data + idx - 1 + cnt, s->Len - (idx - 1) - cnt, n);
+      Str* ns = Chars(s->Data(), idx - 1, s->Data() + idx - 1 + cnt, s->Len - (idx - 1) - cnt, n);
       c->P = ns;
       Release(s, false);
       return;
@@ -1287,9 +1290,9 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       if (src.Len() == 0) return;
       idx = std::clamp<int64_t>(idx, 1, len + 1);
       Str* ns = NewStr(len + src.Len(), n);
-      if (idx > 1) std::memcpy(ns->Data, s->Data, size_t(idx - 1));
-      std::memcpy(ns->Data + idx - 1, src.Data(), size_t(src.Len()));
-      if (len - idx + 1 > 0) std::memcpy(ns->Data + idx - 1 + src.Len(), s->Data + idx - 1, size_t(len - idx + 1));
+      if (idx > 1) std::memcpy(ns->Data(), s->Data(), size_t(idx - 1));
+      std::memcpy(ns->Data() + idx - 1, src.Data(), size_t(src.Len()));
+      if (len - idx + 1 > 0) std::memcpy(ns->Data() + idx - 1 + src.Len(), s->Data() + idx - 1, size_t(len - idx + 1));
       c->P = ns;
       Release(s, false);
       return;
@@ -1320,7 +1323,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       StrRef s = EvalS(arg(0));
       Str* u = Chars(s.Data(), s.Len(), nullptr, 0, n);
       for (int32_t i = 0; u && i < u->Len; ++i)
-        u->Data[i] = B(x.A) == B::bUpperCase ? Upper(u->Data[i]) : Lower(u->Data[i]);
+        u->Data()[i] = B(x.A) == B::bUpperCase ? Upper(u->Data()[i]) : Lower(u->Data()[i]);
       return setStr(u);
     }
     case B::bTrim: case B::bTrimLeft: case B::bTrimRight: {
@@ -1350,7 +1353,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       const char ch = char(uint8_t(EvalI(arg(0))));
       const int64_t cnt = EvalI(arg(1));
       Str* s = NewStr(cnt, n);
-      if (s) std::memset(s->Data, ch, size_t(cnt));
+      if (s) std::memset(s->Data(), ch, size_t(cnt));
       return setStr(s);
     }
     case B::bBoolToStr: {

@@ -174,9 +174,12 @@ struct ScriptRunError {
   QString Formatted() const;
 };
 
+// The defaults keep one call under 5 ms on the build machine (bench_script_run: a plain loop
+// runs about 65 million units a second, a loop calling the host about 20 million; the 128 x 128
+// pixel loop takes about 49,000 units). A host on the UI thread may allow a longer wall time.
 struct ScriptLimits {
-  int64_t Units = 500000;                                      // per call
-  std::chrono::nanoseconds Wall = std::chrono::milliseconds(10);  // backstop per call
+  int64_t Units = 100000;                                        // per call
+  std::chrono::nanoseconds Wall = std::chrono::milliseconds(5);  // backstop per call
   int32_t MaxCallDepth = 256;
   int64_t MaxNativeStack = 1 << 20;   // bytes of native stack used by nested script calls
   int64_t MaxMemory = 16 << 20;       // strings, dynamic arrays, frames and globals
