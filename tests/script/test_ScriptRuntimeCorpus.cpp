@@ -1,7 +1,7 @@
 // The golden run corpus: every tests/data/script/run/**/NAME.pas is run through the test host
 // (entry MAIN) and what it prints must equal NAME.out, line for line; a run ending in an error
 // adds "!error LINE KIND". The files under run/fpc/ are the differential corpus: their .out
-// files were produced by Free Pascal (tools/script_fpc_goldens.sh), so the runtime agrees with
+// files were produced by Free Pascal (tools/script/fpc_goldens.py), so the runtime agrees with
 // fpc on them.
 #include "ScriptRunHost.h"
 

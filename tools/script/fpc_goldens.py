@@ -109,7 +109,7 @@ def run_fpc(path):
 
 def main():
     os.makedirs(DIR, exist_ok=True)
-    for seed in (1, 2, 3):
+    for seed in range(1, 11):
         with open(os.path.join(DIR, "rand_%d.pas" % seed), "w") as f:
             f.write(make_random(seed, 300))
     for name in sorted(os.listdir(DIR)):
