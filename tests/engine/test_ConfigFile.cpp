@@ -8,9 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/UnprivilegedFiles.h"
 
 namespace {
 
@@ -63,28 +64,6 @@ TConfigValue targetValue(const TConfigTarget &target) {
       },
       target);
 }
-
-// Lets a test run by root see permissions as an ordinary user would: the file-system identity of
-// this thread becomes "nobody" while the object lives.
-class TUnprivilegedFiles {
-public:
-  TUnprivilegedFiles() {
-    if (geteuid() != 0)
-      return;
-    setfsgid(65534);
-    setfsuid(65534);
-    FSwitched = true;
-  }
-  ~TUnprivilegedFiles() {
-    if (FSwitched) {
-      setfsuid(0);
-      setfsgid(0);
-    }
-  }
-
-private:
-  bool FSwitched = false;
-};
 
 bool canCreateIn(const QString &dir) {
   QFile probe(dir + QStringLiteral("/probe"));

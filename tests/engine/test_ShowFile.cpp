@@ -12,9 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/UnprivilegedFiles.h"
 
 namespace {
 
@@ -26,27 +27,6 @@ QByteArray readFile(const QString &path) {
     return QByteArray("<unreadable>");
   return f.readAll();
 }
-
-// Tests run as root, who may write anywhere: take an ordinary user's file access for a while.
-class TUnprivilegedFiles {
-public:
-  TUnprivilegedFiles() {
-    if (geteuid() != 0)
-      return;
-    setfsgid(65534);
-    setfsuid(65534);
-    FSwitched = true;
-  }
-  ~TUnprivilegedFiles() {
-    if (FSwitched) {
-      setfsuid(0);
-      setfsgid(0);
-    }
-  }
-
-private:
-  bool FSwitched = false;
-};
 
 // Records the engine calls around reading and saving.
 class TRecordingHooks : public TShowFileHooks {
