@@ -19,18 +19,7 @@ void TInterfaceArtNetNode::Connect() {
   }
   if (ok && ArtNet->Connected())
     return;
-  // The slot stays registered until the interface list frees all slots.
-  ArtNet->Disconnect();
-  Error = true;
-  Status = ArtNet->GetLastError();
-  State = isClosed;
+  ConnectFailed(*ArtNet);
 }
 
-void TInterfaceArtNetNode::Disconnect() {
-  if (State == isClosed)
-    return;
-  ArtNet->Disconnect();
-  State = isClosed;
-  Error = false;
-  Status.clear();
-}
+void TInterfaceArtNetNode::Disconnect() { CloseEndpoint(*ArtNet); }

@@ -15,21 +15,10 @@ void TInterfaceArtNetServer::Connect() {
     State = isWriting;
     return;
   }
-  // A socket that could not be opened is a failed connect, even though the pool keeps it.
-  ArtNet->Disconnect();
-  Error = true;
-  Status = ArtNet->GetLastError();
-  State = isClosed;
+  ConnectFailed(*ArtNet);
 }
 
-void TInterfaceArtNetServer::Disconnect() {
-  if (State == isClosed)
-    return;
-  ArtNet->Disconnect();
-  State = isClosed;
-  Error = false;
-  Status.clear();
-}
+void TInterfaceArtNetServer::Disconnect() { CloseEndpoint(*ArtNet); }
 
 void TInterfaceArtNetServer::Process(const TDMXArrayExt &output) {
   if (State != isWriting)

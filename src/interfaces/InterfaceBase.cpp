@@ -1,5 +1,7 @@
 #include "interfaces/InterfaceBase.h"
 
+#include "interfaces/UDPEndpoint.h"
+
 TInterfaceBase::TInterfaceBase(const QString &bindAddress) : Port(bindAddress) {}
 
 bool CopyUniverseToBytes(const TDMXArrayExt &output, int32_t universe, uint8_t *dest) {
@@ -17,4 +19,20 @@ QString ShortErrorText(const QString &error) {
   QString s = error;
   s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   return s.left(25);
+}
+
+void TInterfaceBase::ConnectFailed(TUDPEndpoint &endpoint) {
+  endpoint.Disconnect();
+  Error = true;
+  Status = endpoint.GetLastError();
+  State = isClosed;
+}
+
+void TInterfaceBase::CloseEndpoint(TUDPEndpoint &endpoint) {
+  if (State == isClosed)
+    return;
+  endpoint.Disconnect();
+  State = isClosed;
+  Error = false;
+  Status.clear();
 }

@@ -18,6 +18,8 @@ enum TInterfaceState : uint8_t {
   isWaitRetry = 5,
 };
 
+class TUDPEndpoint;
+
 class TInterfaceBase {
 public:
   explicit TInterfaceBase(const QString &bindAddress);  // CreateWithPort
@@ -40,6 +42,12 @@ public:
   int32_t ChannelCount = 512;
   std::atomic<bool> Error{false};
   QString Status;  // last connect error (25 characters at most); written on the UI thread only
+
+protected:
+  // A socket that could not be opened is a failed connect, even though the pool keeps it.
+  void ConnectFailed(TUDPEndpoint &endpoint);
+  // Closes the endpoint and clears the error (nothing when already closed).
+  void CloseEndpoint(TUDPEndpoint &endpoint);
 };
 
 // Copies the 512 channels of 0-based universe `universe` of the extended output into `dest`

@@ -15,20 +15,10 @@ void TInterfaceKiNETServer::Connect() {
     State = isWriting;
     return;
   }
-  KiNET->Disconnect();
-  Error = true;
-  Status = KiNET->GetLastError();
-  State = isClosed;
+  ConnectFailed(*KiNET);
 }
 
-void TInterfaceKiNETServer::Disconnect() {
-  if (State == isClosed)
-    return;
-  KiNET->Disconnect();
-  State = isClosed;
-  Error = false;
-  Status.clear();
-}
+void TInterfaceKiNETServer::Disconnect() { CloseEndpoint(*KiNET); }
 
 void TInterfaceKiNETServer::Process(const TDMXArrayExt &output) {
   if (State != isWriting)
