@@ -1,0 +1,234 @@
+#include "mainwindow/frMain.h"
+
+#include "ui/sDialogs.h"
+#include "ui/sLabel.h"
+#include "ui/sListBox.h"
+#include "ui/sPanel.h"
+#include "ui/sSpeedButton.h"
+#include "ui/sTrackBar.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Remembers the keys held when the group list is pressed, for its click handling.
+class TGroupClickModifiers : public QObject {
+public:
+  TGroupClickModifiers(QObject *parent, Qt::KeyboardModifiers &target) : QObject(parent), FTarget(target) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      FTarget = static_cast<QMouseEvent *>(event)->modifiers();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  Qt::KeyboardModifiers &FTarget;
+};
+
+QMenu *addMenu(QWidget *owner, const char *name) {
+  auto *menu = new QMenu(owner);
+  menu->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
+void addMenuItems(QWidget *owner, QMenu *menu, std::initializer_list<const char *> names) {
+  for (const char *name : names) {
+    auto *action = new QAction(owner);
+    action->setObjectName(QString::fromLatin1(name));
+    menu->addAction(action);
+  }
+}
+
+TsSpeedButton *addButton(QWidget *owner, QToolBar *bar, const char *name) {
+  auto *button = new TsSpeedButton(owner);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->addWidget(button);
+  return button;
+}
+
+void addButtons(QWidget *owner, QToolBar *bar, std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    addButton(owner, bar, name);
+}
+
+template <class T> T *addControl(QWidget *parent, QLayout *layout, const char *name) {
+  auto *c = new T(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(c);
+  return c;
+}
+
+} // namespace
+
+void TfrmMain::CreateControls() {
+  if (findChild<QToolBar *>(QStringLiteral("tbMain")))
+    return; // created once
+
+  // Show and window commands.
+  auto *tbMain = addToolBar(QString());
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  addButtons(this, tbMain, {"btNew", "btOpen"});
+  auto *btSave = addButton(this, tbMain, "btSave");
+  auto *menuSave = addMenu(this, "pmSave");
+  addMenuItems(this, menuSave, {"mnuSave", "mnuSaveShowAs"});
+  btSave->setMenu(menuSave);
+  btSave->setPopupMode(QToolButton::MenuButtonPopup);
+
+  auto *btOptions = addButton(this, tbMain, "btOptions");
+  auto *menuOptions = addMenu(this, "pmOptions");
+  addMenuItems(this, menuOptions,
+             {"mnuGeneralOptions", "mnuLanguage", "mnuSkin", "mnuShowHints", "mnuInterfacesSetup",
+              "mnuReconectInterfaces", "mnuReconectarMidi", "mnuOffline", "mnuTimecode", "mnuDevicePTCorr",
+              "mnuInvPanOutput", "mnuInvTiltOutput", "mnuInvPanOutput2", "mnuInvTiltOutput2",
+              "mnuApplyWizardColorsCorrection", "mnuJoystick", "mnuJoystickSensHi", "mnuJoystickSensMid",
+              "mnuJoystickSensLow", "mnuJoystickConfigure", "mnu3DActive", "mnu3DEditor", "mnuRefresh3D",
+              "mnuExecuteVisualizer", "mnuGenerateTemplateScenes", "mnuPrepareUSBDisk",
+              "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z", "mnuMIDI", "mnuMIDI2", "mnuDMX",
+              "mnuAbout"});
+  btOptions->setMenu(menuOptions);
+  btOptions->setPopupMode(QToolButton::InstantPopup);
+
+  auto *btWindow = addButton(this, tbMain, "btWindow");
+  auto *menuWindow = addMenu(this, "pmWindow");
+  addMenuItems(this, menuWindow,
+             {"mnuSceneList", "mnuPlaybackVisible", "mnuSuperLEDVisible", "mnuDMXOutputInputWindow",
+              "mnuScheduler", "mnuCUEs", "mnuSubDimmers", "mnuFreeFormEditor", "mnu3dWindow",
+              "mnuOrganizeWindows", "mnuResetWindows"});
+  btWindow->setMenu(menuWindow);
+  btWindow->setPopupMode(QToolButton::InstantPopup);
+
+  addButtons(this, tbMain,
+             {"btInterfaces", "btShow", "btFunction", "btDescription", "btParameterFine", "btFixReset",
+              "btRelease", "btBlackout", "btFreeze", "bt3D", "btAction", "btTC", "btScheduler", "btMenu"});
+
+  // Scenes, extra functions and the playback controls.
+  addToolBarBreak();
+  auto *tbScenes = addToolBar(QString());
+  tbScenes->setObjectName(QStringLiteral("tbScenes"));
+  addButtons(this, tbScenes,
+             {"btPgPrior", "btPgNext", "btStatePrior", "btStateNext", "btSaveScene", "btPreview",
+              "btEFExecScene", "btExtraFunctionEdit", "btExtraFunctionAddSpecial", "btExtraFunctionAdd",
+              "btChase", "btFadeChase", "btSceneFade", "btFadeFade", "btFadeMasterDimmer",
+              "btFadeMasterStrobe", "btFadeDMXInput", "btBeat", "btAutoBeat", "btPADAudio", "btPADAudio2x"});
+
+  // Wizards and the parameter families.
+  addToolBarBreak();
+  auto *tbWizard = addToolBar(QString());
+  tbWizard->setObjectName(QStringLiteral("tbWizard"));
+  addButtons(this, tbWizard,
+             {"btWizard", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq", "btWizC", "btWizCCancel",
+              "btWizCApply", "btWizCEFDrag", "btccAll", "btccDimmer", "btccColor", "btccPT", "btccGobo",
+              "btccBeamFX", "btccControl", "btEf1", "btEf2"});
+
+  // The window's panels: fixtures and groups, scenes and extra functions, pads.
+  auto *central = new QWidget(this);
+  central->setObjectName(QStringLiteral("pnlMain"));
+  auto *columns = new QHBoxLayout(central);
+
+  auto *fixtures = new QVBoxLayout;
+  columns->addLayout(fixtures, 2);
+  auto *selector = addControl<TsPanel>(central, fixtures, "DeviceSelector");
+  selector->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto *menuDevices = addMenu(this, "pmDevices");
+  addMenuItems(this, menuDevices,
+             {"mnuAddToGroup", "mnuRemoveGroup", "mnuUpdateGroups", "mnuOrganizeGroups", "mnuDeviceZoomOut",
+              "mnuDeviceZoomIn", "mnuDeviceZoomFit", "mnuChangeImage", "mnuClearDevices", "mnuGrid",
+              "mnuGridMin", "mnuGridMid", "mnuGridMax", "mnuGridEnabled", "mnuLocateDeviceInOutWindow",
+              "mnuLocateDeviceMap", "mnuLockDevices", "mnuShowFixtureName"});
+  connect(selector, &QWidget::customContextMenuRequested, this,
+          [selector, menuDevices](const QPoint &p) { menuDevices->popup(selector->mapToGlobal(p)); });
+  auto *zoom = new QToolBar(central);
+  zoom->setObjectName(QStringLiteral("tbFixtures"));
+  fixtures->addWidget(zoom);
+  addButtons(central, zoom, {"btZoomOut", "btZoomIn", "btZoomFit", "btDeviceGroupAdd"});
+  auto *menuZoom = addMenu(this, "pmDeviceZoom");
+  addMenuItems(this, menuZoom, {"mnuDeviceZoomOut1", "mnuDeviceZoomIn1", "mnuDeviceZoomFit1"});
+  lstGroups = addControl<TsListBox>(central, fixtures, "lstGroups");
+  lstGroups->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstGroups->viewport()->installEventFilter(new TGroupClickModifiers(lstGroups, FGroupClickModifiers));
+  connect(lstGroups, &QListWidget::itemClicked, this, [this] {
+    lstGroupsClick();
+    FGroupClickModifiers = Qt::NoModifier;
+  });
+
+  auto *scenes = new QVBoxLayout;
+  columns->addLayout(scenes, 3);
+  auto *wScenes = addControl<TsPanel>(central, scenes, "wButtonContainerScenes");
+  auto *menuScenes = addMenu(this, "pmScenes");
+  addMenuItems(this, menuScenes,
+             {"mnuSaveState", "mnuClearState", "mnuClear", "mnuMoveToOtherPosition", "mnuCleanAllPage",
+              "mnuApplyWizard", "mnuAddToCues", "mnuAddScene", "mnuReplaceScene", "mnuMIDIScene",
+              "mnuMIDIScene2", "mnuDMXScene", "mnuMIDIRemoveScene", "mnuMIDIRemoveSceneButton",
+              "mnuMIDIRemoveScene2", "mnuMIDIRemoveSceneButton2", "mnuMIDIFeedbackRemoveSceneButton",
+              "mnuMIDIFeedbackRemoveSceneButton2", "mnuDMXRemoveScene", "mnuDMXRemoveSceneButton"});
+  wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(wScenes, &QWidget::customContextMenuRequested, this,
+          [wScenes, menuScenes](const QPoint &p) { menuScenes->popup(wScenes->mapToGlobal(p)); });
+  auto *wExtra = addControl<TsPanel>(central, scenes, "wButtonContainerExtraFunction");
+  auto *menuExtra = addMenu(this, "pmExtraFunctions");
+  addMenuItems(this, menuExtra,
+             {"mnuEditExtraFunction", "mnuClearExtraFunction", "mnuClearExtraFunction1", "mnuCopy", "mnuPaste",
+              "mnuSceneExtraFunctionAddSpecialPlayback", "mnuSceneExtraFunctionAddSpecialCues",
+              "mnuSceneExtraFunctionAddSpecialCloudRemote", "mnuSceneExtraFunctionAddSpecialFreeForm",
+              "mnu1MIDI", "mnu1MIDI2", "mnu1DMX", "mnuMIDIExtraFunctionRemoveButton",
+              "mnuMIDIExtraFunctionRemoveButton2", "mnuDMXExtraFunctionRemoveButton",
+              "mnuMIDIExtraFunctionFeedbackRemoveButton", "mnuMIDIExtraFunctionFeedbackRemoveButton2"});
+  wExtra->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(wExtra, &QWidget::customContextMenuRequested, this,
+          [wExtra, menuExtra](const QPoint &p) { menuExtra->popup(wExtra->mapToGlobal(p)); });
+  auto *masters = new QHBoxLayout;
+  scenes->addLayout(masters);
+  for (const char *name : {"fadeChase", "fadeFade", "fadeMasterDimmer", "fadeMasterStrobe"})
+    addControl<TsTrackBar>(central, masters, name);
+  auto *status = new QHBoxLayout;
+  scenes->addLayout(status);
+  addControl<TsPanel>(central, status, "pnlAudio");
+  addControl<TsLabel>(central, status, "lbMasterBPM");
+  addControl<TsPanel>(central, status, "pnlCPU");
+
+  auto *pads = new QVBoxLayout;
+  columns->addLayout(pads, 2);
+  addControl<TsLabel>(central, pads, "lbPad");
+  auto *padView = addControl<TsPanel>(central, pads, "PadView");
+  auto *menuPads = addMenu(this, "pmPads");
+  addMenuItems(this, menuPads,
+             {"mnuLoadPoints", "mnuSavePoints", "mnuPadKindPT", "mnuPadKindPTPosition", "mnuPadKindLed1",
+              "mnuPadKindLed2", "mnuPSine", "mnuPRamp1", "mnuPRamp2", "mnuPOnOff", "mnuPXY",
+              "mnuPXYColorIGoboI", "mnuPADUseWhite", "mnuPADUseAmbar", "mnuPADUseUV", "mnuDeletePad",
+              "mnuClearPad"});
+  padView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(padView, &QWidget::customContextMenuRequested, this,
+          [padView, menuPads](const QPoint &p) { menuPads->popup(padView->mapToGlobal(p)); });
+  auto *padButtons = new QToolBar(central);
+  padButtons->setObjectName(QStringLiteral("tbPads"));
+  pads->addWidget(padButtons);
+  addButtons(central, padButtons,
+             {"btPad1", "btPad2", "btPad3", "btPad4", "btPad5", "btPad6", "btPad7", "btPad8", "btAddPad",
+              "btPadDelete", "btPadEdit", "btPadEf", "btPlayPad", "btPadLoop", "btPadRandom",
+              "btPadExecuteTrajectory", "btnPriorPad", "btnNextPad"});
+  auto *padFaders = new QToolBar(central);
+  padFaders->setObjectName(QStringLiteral("tbPadFaders"));
+  pads->addWidget(padFaders);
+  addButtons(central, padFaders,
+             {"btFadePadBuffer", "btFadePadprecision", "btFadePadInterval", "btFadeLens", "btFadePadAmplitude",
+              "btFadePadBasePoint", "btFadePadHeight"});
+  for (const char *name : {"fadePadBuffer", "fadePadprecision", "fadePadInterval", "fadeLens", "fadePadAmplitude",
+                           "fadePadBasePoint", "fadePadHeight"})
+    addControl<TsTrackBar>(central, pads, name);
+
+  setCentralWidget(central);
+
+  auto *openDialog = new TsOpenDialog(this);
+  openDialog->setObjectName(QStringLiteral("OpenDialog"));
+  auto *saveDialog = new TsSaveDialog(this);
+  saveDialog->setObjectName(QStringLiteral("SaveDialog"));
+}
