@@ -94,6 +94,8 @@ void TfrmMain::CreateControls() {
               "mnuExecuteVisualizer", "mnuGenerateTemplateScenes", "mnuPrepareUSBDisk",
               "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z", "mnuMIDI", "mnuMIDI2", "mnuDMX",
               "mnuAbout"});
+  connect(findChild<QAction *>(QStringLiteral("mnuLanguage")), &QAction::triggered, this,
+          &TfrmMain::mnuLanguageClick);
   btOptions->setMenu(menuOptions);
   btOptions->setPopupMode(QToolButton::InstantPopup);
 

@@ -3,6 +3,7 @@
 #include "MainTextsFakes.h"
 #include "model/classDeviceGroups.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -120,4 +121,6 @@ TEST_F(GroupList, LanguageCommandRunsTheChooser) {
   w.TextsLinks.ConfigLanguage = [&] { ++runs; };
   w.mnuLanguageClick();
   EXPECT_EQ(runs, 1);
+  w.findChild<QAction *>("mnuLanguage")->trigger();
+  EXPECT_EQ(runs, 2);
 }
