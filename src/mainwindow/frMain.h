@@ -36,7 +36,8 @@ public:
   // Bound addresses of the audio-companion receiver and the OS2L server (their GetLocalIP).
   std::function<QString()> TonwellLocalIP;
   std::function<QString()> OS2LLocalIP;
-  // Filters of the show open and save dialogs, as Qt name filters.
+  // Filters of the show open and save dialogs, as Qt name filters (the dialogs are created when
+  // a show is opened or saved).
   QStringList OpenDialogFilter;
   QStringList SaveDialogFilter;
 

@@ -1,6 +1,5 @@
 #include "mainwindow/frMain.h"
 
-#include "ui/sDialogs.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sPanel.h"
@@ -50,6 +49,12 @@ void addMenuItems(QWidget *owner, QMenu *menu, std::initializer_list<const char 
 TsSpeedButton *addButton(QWidget *owner, QToolBar *bar, const char *name) {
   auto *button = new TsSpeedButton(owner);
   button->setObjectName(QString::fromLatin1(name));
+  // Buttons that only get a hint from the text table show their name until their owner gives
+  // them a glyph, so that none is an empty box.
+  QString placeholder = QString::fromLatin1(name);
+  if (placeholder.startsWith(QLatin1String("bt")))
+    placeholder = placeholder.mid(2);
+  button->setText(placeholder);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   bar->addWidget(button);
   return button;
@@ -60,11 +65,21 @@ void addButtons(QWidget *owner, QToolBar *bar, std::initializer_list<const char 
     addButton(owner, bar, name);
 }
 
-template <class T> T *addControl(QWidget *parent, QLayout *layout, const char *name) {
+template <class T> T *addControl(QWidget *parent, QBoxLayout *layout, const char *name, int stretch = 0) {
   auto *c = new T(parent);
   c->setObjectName(QString::fromLatin1(name));
-  layout->addWidget(c);
+  layout->addWidget(c, stretch);
   return c;
+}
+
+TsTrackBar *addFader(QWidget *parent, QBoxLayout *layout, const char *name, TTrackBarOrientation orientation) {
+  auto *fader = addControl<TsTrackBar>(parent, layout, name);
+  fader->SetOrientation(orientation);
+  if (orientation == trVertical)
+    fader->setFixedWidth(36);
+  else
+    fader->setFixedHeight(22);
+  return fader;
 }
 
 } // namespace
@@ -138,7 +153,7 @@ void TfrmMain::CreateControls() {
 
   auto *fixtures = new QVBoxLayout;
   columns->addLayout(fixtures, 2);
-  auto *selector = addControl<TsPanel>(central, fixtures, "DeviceSelector");
+  auto *selector = addControl<TsPanel>(central, fixtures, "DeviceSelector", 3);
   selector->setContextMenuPolicy(Qt::CustomContextMenu);
   auto *menuDevices = addMenu(this, "pmDevices");
   addMenuItems(this, menuDevices,
@@ -154,7 +169,7 @@ void TfrmMain::CreateControls() {
   addButtons(central, zoom, {"btZoomOut", "btZoomIn", "btZoomFit", "btDeviceGroupAdd"});
   auto *menuZoom = addMenu(this, "pmDeviceZoom");
   addMenuItems(this, menuZoom, {"mnuDeviceZoomOut1", "mnuDeviceZoomIn1", "mnuDeviceZoomFit1"});
-  lstGroups = addControl<TsListBox>(central, fixtures, "lstGroups");
+  lstGroups = addControl<TsListBox>(central, fixtures, "lstGroups", 1);
   lstGroups->setSelectionMode(QAbstractItemView::SingleSelection);
   lstGroups->viewport()->installEventFilter(new TGroupClickModifiers(lstGroups, FGroupClickModifiers));
   connect(lstGroups, &QListWidget::itemClicked, this, [this] {
@@ -164,7 +179,7 @@ void TfrmMain::CreateControls() {
 
   auto *scenes = new QVBoxLayout;
   columns->addLayout(scenes, 3);
-  auto *wScenes = addControl<TsPanel>(central, scenes, "wButtonContainerScenes");
+  auto *wScenes = addControl<TsPanel>(central, scenes, "wButtonContainerScenes", 3);
   auto *menuScenes = addMenu(this, "pmScenes");
   addMenuItems(this, menuScenes,
              {"mnuSaveState", "mnuClearState", "mnuClear", "mnuMoveToOtherPosition", "mnuCleanAllPage",
@@ -175,7 +190,7 @@ void TfrmMain::CreateControls() {
   wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wScenes, &QWidget::customContextMenuRequested, this,
           [wScenes, menuScenes](const QPoint &p) { menuScenes->popup(wScenes->mapToGlobal(p)); });
-  auto *wExtra = addControl<TsPanel>(central, scenes, "wButtonContainerExtraFunction");
+  auto *wExtra = addControl<TsPanel>(central, scenes, "wButtonContainerExtraFunction", 2);
   auto *menuExtra = addMenu(this, "pmExtraFunctions");
   addMenuItems(this, menuExtra,
              {"mnuEditExtraFunction", "mnuClearExtraFunction", "mnuClearExtraFunction1", "mnuCopy", "mnuPaste",
@@ -190,17 +205,18 @@ void TfrmMain::CreateControls() {
   auto *masters = new QHBoxLayout;
   scenes->addLayout(masters);
   for (const char *name : {"fadeChase", "fadeFade", "fadeMasterDimmer", "fadeMasterStrobe"})
-    addControl<TsTrackBar>(central, masters, name);
+    addFader(central, masters, name, trVertical)->setFixedHeight(120);
+  masters->addStretch(1);
   auto *status = new QHBoxLayout;
   scenes->addLayout(status);
-  addControl<TsPanel>(central, status, "pnlAudio");
+  addControl<TsPanel>(central, status, "pnlAudio")->setFixedHeight(24);
   addControl<TsLabel>(central, status, "lbMasterBPM");
-  addControl<TsPanel>(central, status, "pnlCPU");
+  addControl<TsPanel>(central, status, "pnlCPU")->setFixedHeight(24);
 
   auto *pads = new QVBoxLayout;
   columns->addLayout(pads, 2);
   addControl<TsLabel>(central, pads, "lbPad");
-  auto *padView = addControl<TsPanel>(central, pads, "PadView");
+  auto *padView = addControl<TsPanel>(central, pads, "PadView", 1);
   auto *menuPads = addMenu(this, "pmPads");
   addMenuItems(this, menuPads,
              {"mnuLoadPoints", "mnuSavePoints", "mnuPadKindPT", "mnuPadKindPTPosition", "mnuPadKindLed1",
@@ -225,12 +241,7 @@ void TfrmMain::CreateControls() {
               "btFadePadBasePoint", "btFadePadHeight"});
   for (const char *name : {"fadePadBuffer", "fadePadprecision", "fadePadInterval", "fadeLens", "fadePadAmplitude",
                            "fadePadBasePoint", "fadePadHeight"})
-    addControl<TsTrackBar>(central, pads, name);
+    addFader(central, pads, name, trHorizontal);
 
   setCentralWidget(central);
-
-  auto *openDialog = new TsOpenDialog(this);
-  openDialog->setObjectName(QStringLiteral("OpenDialog"));
-  auto *saveDialog = new TsSaveDialog(this);
-  saveDialog->setObjectName(QStringLiteral("SaveDialog"));
 }

@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
 #include <QWidget>
 
@@ -444,10 +443,6 @@ void TfrmMain::pRefreshText() {
       const QString filter = QStringLiteral("Veltrano (*.show)|*.show") + lAllFiles;
       OpenDialogFilter = FileFilterToQt(filter);
       SaveDialogFilter = OpenDialogFilter;
-      if (auto *d = findChild<QFileDialog *>(QStringLiteral("OpenDialog")))
-        d->setNameFilters(OpenDialogFilter);
-      if (auto *d = findChild<QFileDialog *>(QStringLiteral("SaveDialog")))
-        d->setNameFilters(SaveDialogFilter);
       break;
     }
     case tsToolWindows:

@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -234,8 +233,6 @@ TEST_F(MainTexts, FileDialogFiltersKeepTheProductName) {
   EXPECT_EQ(w.OpenDialogFilter[0], "Veltrano (*.show)");
   EXPECT_EQ(w.OpenDialogFilter[1], "Todos los archivos (*)");
   EXPECT_EQ(w.SaveDialogFilter, w.OpenDialogFilter);
-  EXPECT_EQ(w.findChild<QFileDialog *>("OpenDialog")->nameFilters(), w.OpenDialogFilter);
-  EXPECT_EQ(w.findChild<QFileDialog *>("SaveDialog")->nameFilters(), w.OpenDialogFilter);
 
   wpLanguage = "en";
   pConfigLanguage();
