@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -70,6 +71,24 @@ public:
   virtual void AddDevices(const TDeviceRefList &devices) = 0;
 };
 
+// The tool windows whose texts follow the main window's, in the order they are refreshed.
+enum TToolWindowText : uint8_t {
+  twSceneList,
+  twTimeline,
+  twCues,
+  twCloudRemote,
+  twPlayback,
+  twDMXSignal,
+  twFreeForm1,
+  twFreeForm8 = twFreeForm1 + 7,
+  twLedPanel,
+  twWizardPanel,
+  twSubDimmers,
+  twHighlightOptions,
+  twSimpleWizardPanel,
+  twToolWindowTextCount
+};
+
 // The objects and callbacks above, wired by the window's creation. Every member may be empty.
 struct TMainTextsLinks {
   TDevices *Devices = nullptr;
@@ -85,8 +104,9 @@ struct TMainTextsLinks {
   // Interleaved steps of the text refresh.
   std::function<void()> RefreshFreeFormMenu;
   std::function<void()> ParameterButtonsResize;
-  // The tool windows' own text refreshes, run in list order after the main window's texts.
-  std::vector<std::function<void()>> ToolWindowTexts;
+  // The tool windows' own text refreshes, run in this order after the main window's texts; a
+  // window that does not exist leaves its slot empty.
+  std::array<std::function<void()>, twToolWindowTextCount> ToolWindowTexts;
   std::function<void()> ScenesExecuteTexts;
   std::function<void()> UpdateWindowsCaptions;
 

@@ -259,20 +259,24 @@ TEST_F(MainTexts, InterleavedStepsRunInOrder) {
     EXPECT_FALSE(hint("btScheduler").isEmpty());
     EXPECT_TRUE(hint("btZoomOut").isEmpty());
   };
-  k.ToolWindowTexts.push_back([&] {
+  // Registered in any order, the tool windows refresh in theirs.
+  k.ToolWindowTexts[twSimpleWizardPanel] = [&] { log.add("simplewizard"); };
+  k.ToolWindowTexts[twFreeForm1 + 2] = [&] { log.add("freeform3"); };
+  k.ToolWindowTexts[twDMXSignal] = [&] { log.add("dmxsignal"); };
+  k.ToolWindowTexts[twSceneList] = [&] {
     log.add("scenelist");
     EXPECT_FALSE(hint("btPgPrior").isEmpty());
     EXPECT_FALSE(w.OpenDialogFilter.isEmpty());
     EXPECT_TRUE(hint("btEFExecScene").isEmpty());
-  });
-  k.ToolWindowTexts.push_back([&] { log.add("timeline"); });
+  };
   k.ScenesExecuteTexts = [&] {
     log.add("scenesexecute");
     EXPECT_FALSE(hint("btEFExecScene").isEmpty());
   };
   k.UpdateWindowsCaptions = [&] { log.add("captions"); };
   w.pRefreshText();
-  EXPECT_EQ(log.calls, QStringList({"freeform", "parameters", "scenelist", "timeline", "scenesexecute", "captions"}));
+  EXPECT_EQ(log.calls, QStringList({"freeform", "parameters", "scenelist", "dmxsignal", "freeform3", "simplewizard",
+                                      "scenesexecute", "captions"}));
 }
 
 namespace {
