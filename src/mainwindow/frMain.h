@@ -26,6 +26,9 @@ public:
   void CreateControls();
   // Fills the group list from the device groups, keeping their current group highlighted.
   void RefreshGroupList();
+  // Shows these device groups in the group list and keeps the list following their changes
+  // (takes their Changed callback); the list's highlight is their current group.
+  void AttachDeviceGroups(TDeviceGroups *groups);
 
   // Objects and callbacks of other parts of the window (see frMainTexts.h).
   TMainTextsLinks TextsLinks;

@@ -5,17 +5,35 @@
 
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalBlocker>
 
 void TfrmMain::RefreshGroupList() {
   if (!lstGroups)
     return;
   const QSignalBlocker block(lstGroups);
-  lstGroups->clear();
-  if (const TDeviceGroups *groups = TextsLinks.DeviceGroups) {
-    lstGroups->addItems(groups->Names());
-    lstGroups->setCurrentRow(groups->GetItemIndex());
+  const TDeviceGroups *groups = TextsLinks.DeviceGroups;
+  const QStringList names = groups ? groups->Names() : QStringList();
+  QStringList shown;
+  for (int i = 0; i < lstGroups->count(); ++i)
+    shown << lstGroups->item(i)->text();
+  if (shown != names) {
+    lstGroups->clear();
+    lstGroups->addItems(names);
   }
+  lstGroups->setCurrentRow(groups ? groups->GetItemIndex() : -1);
+}
+
+void TfrmMain::AttachDeviceGroups(TDeviceGroups *groups) {
+  if (TextsLinks.DeviceGroups && TextsLinks.DeviceGroups != groups)
+    TextsLinks.DeviceGroups->Changed = nullptr;
+  TextsLinks.DeviceGroups = groups;
+  if (groups)
+    groups->Changed = [self = QPointer<TfrmMain>(this)] {
+      if (self) // the groups may outlive the window
+        self->RefreshGroupList();
+    };
+  RefreshGroupList();
 }
 
 void TfrmMain::lstGroupsClick() {
@@ -28,7 +46,11 @@ void TfrmMain::lstGroupsClick() {
   if (panel)
     DisableUpdate(panel);
 
+  const int row = lstGroups->currentRow();
   const QString groupName = lstGroups->currentItem()->text();
+  // The highlighted group is the groups' current one (the list follows it).
+  if (k.DeviceGroups && k.DeviceGroups->GetItemIndex() != row)
+    k.DeviceGroups->SetItemIndex(row);
   QStringList names;
   if (k.DeviceGroups)
     k.DeviceGroups->FillDeviceStringList(names, groupName);

@@ -24,12 +24,12 @@ protected:
     groups.Add("G3", "D");
     w.CreateControls();
     auto &k = w.TextsLinks;
-    k.DeviceGroups = &groups;
+    w.AttachDeviceGroups(&groups);
     k.Selector = &selector;
     k.EditWizard = &wizard;
     k.RefreshWizCSelection = [this] { log.add("RefreshWizC"); };
-    w.RefreshGroupList();
   }
+  ~GroupList() override { groups.Changed = nullptr; }
 
   void click(int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     QListWidget *list = w.lstGroups;
@@ -123,4 +123,29 @@ TEST_F(GroupList, LanguageCommandRunsTheChooser) {
   EXPECT_EQ(runs, 1);
   w.findChild<QAction *>("mnuLanguage")->trigger();
   EXPECT_EQ(runs, 2);
+}
+
+TEST_F(GroupList, ListFollowsTheGroupsBothWays) {
+  w.SelectNextGroup();
+  w.SelectNextGroup();
+  EXPECT_EQ(groups.GetItemIndex(), 1);
+  groups.Add("G4", "A");
+  ASSERT_EQ(w.lstGroups->count(), 4);
+  EXPECT_EQ(w.lstGroups->item(3)->text(), "G4");
+  EXPECT_EQ(w.lstGroups->currentRow(), 1);
+  groups.SetItemIndex(3);
+  EXPECT_EQ(w.lstGroups->currentRow(), 3);
+  groups.DeleteByIndex(3);
+  EXPECT_EQ(w.lstGroups->count(), 3);
+}
+
+TEST(GroupListLifetime, GroupsOutlivingTheWindowAreSafe) {
+  TDeviceGroups groups;
+  {
+    TfrmMain w;
+    w.CreateControls();
+    w.AttachDeviceGroups(&groups);
+  }
+  groups.Add("G1", "A"); // the window is gone: nothing to refresh
+  EXPECT_EQ(groups.Count(), 1);
 }
