@@ -1,5 +1,6 @@
 #include "mainwindow/frMain.h"
 
+#include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
 #include "mainwindow/frHelpHintWarning.h"
@@ -526,7 +527,9 @@ void TfrmMain::DeviceListOnStateChange(QObject *) {
     case ftMovingHead:
     case ftMovingPanel:
     case ftMovingPanelRound: {
-      const TPanTiltPickUp p = PanTiltPickUp(device, k.EditDMXChannels, k.EditDMXChannelCount);
+      const TPanTiltPickUp p =
+          k.EditDMXChannels ? PanTiltPickUp(device, k.EditDMXChannels, k.EditDMXChannelCount)
+                            : PanTiltPickUp(device, POEditDMX.channels.data(), CHANNEL_COUNT_CONST);
       if (p.X >= 0)
         k.Pads->SetActivePadX(p.X);
       if (p.Y >= 0)

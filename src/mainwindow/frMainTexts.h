@@ -97,7 +97,8 @@ struct TMainTextsLinks {
   IPadSelection *Pads = nullptr;
   IEditDMXWizardSelection *EditWizard = nullptr;
   IDeviceSequenceEditor *SequenceEditor = nullptr;
-  // The edit-DMX buffer the pan/tilt pick-up reads (1-based channels, -1 = unset).
+  // The edit-DMX buffer the pan/tilt pick-up reads (1-based channels, -1 = unset); when empty,
+  // the program's edit-DMX buffer (POEditDMX).
   const int32_t *EditDMXChannels = nullptr;
   int EditDMXChannelCount = 0;
 

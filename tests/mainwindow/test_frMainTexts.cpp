@@ -1,6 +1,7 @@
 #include "mainwindow/frMain.h"
 
 #include "MainTextsFakes.h"
+#include "engine/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "mainwindow/frHelpHintWarning.h"
 #include "model/DMXPublic.h"
@@ -442,6 +443,30 @@ TEST_F(Selection, PickUpOnlyForOneMovingFixtureOnAStoppedPanTiltPad) {
     EXPECT_EQ(pads.Y, c.picks ? 20 * 256 : 2000);
     EXPECT_EQ(log.calls.contains("RepaintPadView"), c.picks);
   }
+}
+
+TEST_F(Selection, PickUpReadsTheProgramsEditBufferByDefault) {
+  auto mh = movingHead("MH1", 24571); // its fine tilt is the last channel of the space
+  const TDMXArray saved = POEditDMX.channels;
+  POEditDMX.channels[24571] = 1;
+  POEditDMX.channels[24572] = 2;
+  POEditDMX.channels[24573] = 3;
+  POEditDMX.channels[24574] = 4;
+  w.TextsLinks.EditDMXChannels = nullptr;
+  selector.Selected = {mh.get()};
+  w.DeviceListOnStateChange();
+  EXPECT_EQ(pads.X, 1 * 256 + 3);
+  EXPECT_EQ(pads.Y, 2 * 256 + 4);
+
+  // A fine tilt channel beyond the space counts as unset.
+  auto outside = movingHead("MH2", 24574); // pan 24574, tilt 24575, fine pan 24576, fine tilt 24577
+  POEditDMX.channels[24575] = 5;
+  POEditDMX.channels[24576] = 6;
+  selector.Selected = {outside.get()};
+  w.DeviceListOnStateChange();
+  POEditDMX.channels = saved;
+  EXPECT_EQ(pads.X, 4 * 256 + 6);
+  EXPECT_EQ(pads.Y, 5 * 256 - 1);
 }
 
 TEST_F(Selection, TwoMovingHeadsReachPadsAndWizardInOrder) {
