@@ -8,9 +8,14 @@
 
 Q_LOGGING_CATEGORY(lcUDPCommand, "veltrano.remote.udpcommand")
 
-TUDPCommandServer::TUDPCommandServer() : FContext(std::make_unique<QObject>()) {}
+TUDPCommandServer::TUDPCommandServer() : FShared(std::make_shared<TShared>()), FContext(std::make_unique<QObject>()) {}
 
-TUDPCommandServer::~TUDPCommandServer() { Close(); }
+TUDPCommandServer::~TUDPCommandServer() {
+  Close();
+  // Freed from inside its own delivery: the context is still handling that event.
+  if (FShared->Delivering)
+    FContext.release()->deleteLater();
+}
 
 bool TUDPCommandServer::Bind(const QString &localIP) {
   Close();
@@ -37,7 +42,7 @@ void TUDPCommandServer::Close() {
     FUDP.reset();
   }
   // After the listener has stopped, so that nothing it queued can pass the check.
-  FGeneration.fetch_add(1, std::memory_order_acq_rel);
+  FShared->Generation.fetch_add(1, std::memory_order_acq_rel);
   FBoundIP.clear();
 }
 
@@ -56,20 +61,22 @@ void TUDPCommandServer::OnDatagram(std::span<const uint8_t> datagram, const TUDP
                  static_cast<size_t>(UDP_COMMAND_PONG.size()));
     return;
   }
-  if (FPending.load(std::memory_order_acquire) >= UDP_COMMAND_MAX_PENDING)
+  if (FShared->Pending.load(std::memory_order_acquire) >= UDP_COMMAND_MAX_PENDING)
     return;
-  FPending.fetch_add(1, std::memory_order_acq_rel);
-  const uint32_t generation = FGeneration.load(std::memory_order_acquire);
-  QString text = QString::fromLatin1(bytes);
-  QString senderIP = IPv4ToText(from.Address);
-  const uint16_t senderPort = from.Port;
+  FShared->Pending.fetch_add(1, std::memory_order_acq_rel);
+  const uint32_t generation = FShared->Generation.load(std::memory_order_acquire);
   QMetaObject::invokeMethod(
       FContext.get(),
-      [this, generation, text = std::move(text), senderIP = std::move(senderIP), senderPort] {
-        FPending.fetch_sub(1, std::memory_order_acq_rel);
-        if (generation != FGeneration.load(std::memory_order_acquire) || !FOnRead)
+      [shared = FShared, generation, text = QString::fromLatin1(bytes), senderIP = IPv4ToText(from.Address),
+       senderPort = from.Port] {
+        shared->Pending.fetch_sub(1, std::memory_order_acq_rel);
+        if (generation != shared->Generation.load(std::memory_order_acquire) || !shared->OnRead)
           return;
-        FOnRead(text, senderIP, senderPort);
+        // A copy: the handler may replace itself or free the server.
+        const TUDPCommandReadHandler handler = shared->OnRead;
+        shared->Delivering = true;
+        handler(text, senderIP, senderPort);
+        shared->Delivering = false;
       },
       Qt::QueuedConnection);
 }

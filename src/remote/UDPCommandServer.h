@@ -51,17 +51,25 @@ public:
   // The port actually in use, 0 while closed.
   uint16_t BoundPort() const;
 
-  void SetOnRead(TUDPCommandReadHandler handler) { FOnRead = std::move(handler); }
+  // The handler may bind, close or even free this server.
+  void SetOnRead(TUDPCommandReadHandler handler) { FShared->OnRead = std::move(handler); }
 
 private:
   void OnDatagram(std::span<const uint8_t> datagram, const TUDPPeer &from);
 
+  // What a queued delivery needs; shared with the deliveries, so that they never reach back into
+  // a server that has been freed in the meantime.
+  struct TShared {
+    TUDPCommandReadHandler OnRead;
+    // Every Close starts a new generation; a delivery of an older one is dropped.
+    std::atomic<uint32_t> Generation{0};
+    std::atomic<int> Pending{0};
+    bool Delivering = false;  // user-interface thread only
+  };
+
   std::unique_ptr<TUDPServer> FUDP;
   QString FBoundIP;
-  TUDPCommandReadHandler FOnRead;
+  std::shared_ptr<TShared> FShared;
   // Receives the queued deliveries on the creating thread; freeing it drops those still queued.
   std::unique_ptr<QObject> FContext;
-  // Every Bind and Close starts a new generation; a delivery of an older one is dropped.
-  std::atomic<uint32_t> FGeneration{0};
-  std::atomic<int> FPending{0};
 };

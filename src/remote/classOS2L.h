@@ -20,7 +20,8 @@ constexpr uint16_t OS2L_PORT = 33222;
 // Connections beyond this many are closed at once.
 constexpr int OS2L_MAX_CONNECTIONS = 16;
 
-// Bytes as they arrive from one connection (any cut), user-interface thread.
+// Bytes as they arrive from one connection (any cut), user-interface thread. The hook must not
+// open or close the server (that frees the connection it is called from).
 using TOS2LDataHook = std::function<void(const QByteArray &bytes)>;
 
 class TOS2LServer {

@@ -35,7 +35,10 @@ TRC::TRC(const TRCOptions &options) : FRandom(options.Random ? options.Random : 
 TRC::~TRC() { FOpen = false; }
 
 std::optional<uint32_t> TRC::ReadMachineFingerprint() {
-  const QByteArray machineId = QSysInfo::machineUniqueId();
+  QByteArray machineId = QSysInfo::machineUniqueId();
+  // A system without a machine ID (some containers) still has a stable host name.
+  if (machineId.isEmpty())
+    machineId = QSysInfo::machineHostName().toUtf8();
   if (machineId.isEmpty())
     return std::nullopt;
   uint32_t hash = Fnv1a(2166136261u, machineId);

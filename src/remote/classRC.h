@@ -6,9 +6,9 @@
 // are random and letter 10 is a check letter over letters 1..9; generated letters are among "a"
 // to "y". An ID "belongs to this computer" when its first four letters are the ones this
 // computer gives and its check letter is right. The fingerprint is taken from the machine ID of
-// the operating system and the user name, which stay the same across reboots, network changes
-// and updates; when the machine ID cannot be read it falls back to a random number for the life
-// of the object.
+// the operating system (the host name where there is none) and the user name, which stay the
+// same across reboots, network changes and updates; when neither can be read it falls back to a
+// random number for the life of the object.
 //
 // The relay protocol is not part of this build: Open and Close only record whether the link
 // should be open and report the change through the status event; no traffic is sent and the
@@ -75,8 +75,8 @@ public:
   // Whether the relay link is connected; never, in this build.
   bool GetOnline() const { return false; }
 
-  // The fingerprint of this computer from its machine ID and user name; empty when the machine
-  // ID cannot be read.
+  // The fingerprint of this computer from its machine ID (else its host name) and the user name;
+  // empty when neither can be read.
   static std::optional<uint32_t> ReadMachineFingerprint();
 
 private:

@@ -35,23 +35,29 @@ TTonwellServer::~TTonwellServer() { Close(); }
 void TTonwellServer::Open(const QString &localIP) {
   Close();
   FLocalIP.clear();
-  if (OpenOn(localIP, TONWELL_PORT) || OpenOn(localIP, TONWELL_ALTERNATE_PORT)) {
+  QString error;
+  if (OpenOn(localIP, TONWELL_PORT, error)) {
     FLocalIP = BindsAllAdapters(localIP) ? REMOTE_ANY_ADDRESS : localIP;
     return;
   }
+  // Another receiver (a second desk on this computer) may hold the first port.
+  qCInfo(lcTonwell).noquote() << "Tonwell receiver: port" << TONWELL_PORT << "not available (" << error
+                              << "), trying" << TONWELL_ALTERNATE_PORT;
+  if (OpenOn(localIP, TONWELL_ALTERNATE_PORT, error)) {
+    FLocalIP = BindsAllAdapters(localIP) ? REMOTE_ANY_ADDRESS : localIP;
+    return;
+  }
+  qCWarning(lcTonwell).noquote() << "Tonwell receiver could not open on" << localIP << ":" << error;
   FLocalIP = REMOTE_BIND_ERROR;
 }
 
-bool TTonwellServer::OpenOn(const QString &localIP, uint16_t port) {
+bool TTonwellServer::OpenOn(const QString &localIP, uint16_t port, QString &error) {
   auto udp = std::make_unique<TUDPServer>();
   udp->BindIP = BindsAllAdapters(localIP) ? QString() : localIP;
   udp->DefaultPort = port;
   udp->BufferSize = TONWELL_BUFFER_SIZE;
-  QString error;
-  if (!udp->Open(&error)) {
-    qCWarning(lcTonwell).noquote() << "Tonwell receiver could not open port" << port << "on" << localIP << ":" << error;
+  if (!udp->Open(&error))
     return false;
-  }
   FUDP = std::move(udp);
   InstallHandler();
   return true;

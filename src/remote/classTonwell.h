@@ -7,7 +7,8 @@
 // The socket is opened and closed on the user-interface thread; datagrams are taken on the
 // socket's listener thread, which stores the levels and then calls the packet hook. The hook is
 // where beat detection plugs in: it gets the previous and the new levels, runs on the listener
-// thread, must do a small fixed amount of work and must never touch a window.
+// thread, must do a small fixed amount of work, must never touch a window and must not open,
+// close or re-hook the receiver.
 
 #include <array>
 #include <atomic>
@@ -62,7 +63,7 @@ public:
   void ProcessDatagram(std::span<const uint8_t> datagram);
 
 private:
-  bool OpenOn(const QString &localIP, uint16_t port);
+  bool OpenOn(const QString &localIP, uint16_t port, QString &error);
   void InstallHandler();
   void StoreLevels(const TTonwellLevels &levels);
 

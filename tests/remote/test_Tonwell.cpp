@@ -129,24 +129,27 @@ TEST(TonwellServer, TakesSixteenByteDatagramsOnly) {
 TEST(TonwellServer, LevelsAreNeverTorn) {
   TTonwellServer server;
   std::atomic<bool> done{false};
-  std::atomic<int> torn{0};
+  std::atomic<int> reads{0}, torn{0};
   std::thread reader([&] {
     while (!done.load()) {
       const TTonwellLevels levels = server.GetLevels();
       for (uint8_t level : levels)
         if (level != levels[0])
           torn.fetch_add(1);
+      reads.fetch_add(1);
     }
   });
+  // Write until the reader has read often, so that the two really overlap.
   uint8_t datagram[16];
-  for (int i = 0; i < 200000; ++i) {
-    std::fill(std::begin(datagram), std::end(datagram), static_cast<uint8_t>(i));
+  uint64_t written = 0;
+  while (reads.load() < 200000 || written < 200000) {
+    std::fill(std::begin(datagram), std::end(datagram), static_cast<uint8_t>(written++));
     server.ProcessDatagram(datagram);
   }
   done = true;
   reader.join();
   EXPECT_EQ(torn.load(), 0);
-  EXPECT_EQ(server.ReceivedCount(), 200000u);
+  EXPECT_EQ(server.ReceivedCount(), written);
 }
 
 }  // namespace

@@ -128,4 +128,27 @@ TEST(UDPCommandServer, CloseDropsDatagramsNotYetDelivered) {
   EXPECT_TRUE(f.reads.empty());
 }
 
+// The main window frees the command port when it closes the remote endpoints, which a command
+// may cause; the deliveries still queued must then go nowhere.
+TEST(UDPCommandServer, TheHandlerMayFreeTheServer) {
+  const QString ip = TestLoopback(11);
+  auto server = std::make_unique<TUDPCommandServer>();
+  int calls = 0;
+  server->SetOnRead([&](const QString &, const QString &, uint16_t) {
+    ++calls;
+    server.reset();
+  });
+  ASSERT_TRUE(server->Bind(ip));
+  TLoopbackSender sender(TestLoopback(12));
+  ASSERT_TRUE(sender.Send(ip, UDP_COMMAND_PORT, Text("mDMX:DB02:255")));
+  ASSERT_TRUE(sender.Send(ip, UDP_COMMAND_PORT, Text("mDMX:DB03:255")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both queued
+  ASSERT_TRUE(ProcessUntil([&] { return calls > 0; }));
+  ProcessFor(50);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(server, nullptr);
+  TLoopbackSender other(ip, UDP_COMMAND_PORT);
+  EXPECT_TRUE(other.ok) << "the port is free";
+}
+
 }  // namespace
