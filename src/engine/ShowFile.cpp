@@ -768,7 +768,7 @@ void TShowFile::resetShow() {
 
 bool TShowFile::pNewShow(bool openingFile, bool offerModels, bool loadTemplate) {
   (void)offerModels;  // the model chooser is the main window's
-  (void)openingFile;  // the 3D locations are not cleared apart from the rest here
+  (void)openingFile;  // only the 3D locations' reset depends on it: their section is kept as read
   if (!verifyModified())
     return false;
   TOutputTimerStopped stopped(*FHooks);
