@@ -4,12 +4,14 @@
 #include "engine/ShowDefinition.h"
 #include "interfaces/InterfacesInfo.h"
 #include "model/ChannelDefinition.h"
+#include "model/classDevice.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +66,124 @@ const std::vector<const char *> &modelSections() {
       "freeForm4", "freeForm5", "freeForm6", "freeForm7"};
   return names;
 }
+
+// The progress window's step texts (the same in every language), by the section they precede.
+struct TStepText {
+  const char *section;
+  const char *text;
+};
+
+const TStepText readSteps[] = {
+    {"timelines", "Timeline"},
+    {"devices", "Fixtures / Devices"},
+    {"minmaxtable", "Min/max tables"},
+    {"dmxinputactions", "DMX input actions"},
+    {"midiinputactions", "MIDI input actions"},
+    {"devicegroups", "Fixtures / Devices groups"},
+    {"pads", "PAD"},
+    {"states", "Scenes"},
+    {"wizardgroupnames", "Wizards"},
+    {"dmxscripts", "Extra functions - Main window"},
+    {"extraFunctionsCues", "Extra functions - Cues"},
+    {"extraFunctionsCloudRemote", "Extra functions - Cloud Remote"},
+    {"scenesLists", "Scenes list"},
+    {"locations", "3D locations"},
+    {"scheduler", "Scheduler"},
+    {"genscripts", "LED generator presets"},
+    {"subdimmers", "Sub dimmers"},
+    {"prepareusbdisk", "Prepare USB Disk"},
+    {"freeForm0", "Custom windows"},
+    {"superFastPositionPreset", "LED generator position presets"},
+    {"interfaces", "Interfaces"},
+    {"ledFramesConfig", "Refreshing fixtures/devices"},
+};
+
+const TStepText writeSteps[] = {
+    {"devices", "Fixtures/devices"},
+    {"devicegroups", "Fixtures/devices groups"},
+    {"pads", "PAD"},
+    {"states", "Scenes"},
+    {"dmxscripts", "Extra functions - Main window"},
+    {"extraFunctionsCues", "Extra functions - Cues"},
+    {"extraFunctionsCloudRemote", "Extra functions - Cloud Remote"},
+    {"scenesLists", "Scenes list"},
+    {"locations", "3D locations"},
+    {"minmaxtable", "Min/Max tables"},
+    {"dmxinputactions", "DMX input actions"},
+    {"midiinputactions", "MIDI input actions"},
+    {"scheduler", "Scheduler"},
+    {"wizardgroupnames", "Wizards"},
+    {"genscripts", "LED generator presets"},
+    {"superFastPositionPreset", "LED generator position presets"},
+    {"freeForm0", "Custom windows"},
+    {"subdimmers", "Sub dimmers"},
+    {"prepareusbdisk", "Prepare USB Disk"},
+    {"timecodeconfig", "Timecode config"},
+    {"timelines", "Timeline"},
+};
+
+template <size_t N> const char *stepText(const TStepText (&steps)[N], const char *section) {
+  for (const TStepText &s : steps)
+    if (std::strcmp(s.section, section) == 0)
+      return s.text;
+  return nullptr;
+}
+
+// The output timer stays stopped for the scope and runs again however the scope ends.
+class TOutputTimerStopped {
+public:
+  explicit TOutputTimerStopped(TShowFileHooks &hooks) : FHooks(hooks) { FHooks.StopOutputTimer(); }
+  ~TOutputTimerStopped() { FHooks.StartOutputTimer(); }
+  TOutputTimerStopped(const TOutputTimerStopped &) = delete;
+  TOutputTimerStopped &operator=(const TOutputTimerStopped &) = delete;
+
+private:
+  TShowFileHooks &FHooks;
+};
+
+// The interfaces receive nothing for the scope.
+class TInterfacesPaused {
+public:
+  explicit TInterfacesPaused(TShowFileHooks &hooks) : FHooks(hooks) { FHooks.PauseInterfaces(); }
+  ~TInterfacesPaused() { FHooks.ResumeInterfaces(); }
+  TInterfacesPaused(const TInterfacesPaused &) = delete;
+  TInterfacesPaused &operator=(const TInterfacesPaused &) = delete;
+
+private:
+  TShowFileHooks &FHooks;
+};
+
+} // namespace
+
+// The progress window of one open or save: closed when the scope ends if it was shown.
+class TShowFileProgress {
+public:
+  explicit TShowFileProgress(TShowFileHooks &hooks) : FHooks(hooks) {}
+  ~TShowFileProgress() { End(); }
+  TShowFileProgress(const TShowFileProgress &) = delete;
+  TShowFileProgress &operator=(const TShowFileProgress &) = delete;
+  void Begin(const QString &caption, int steps) {
+    End();
+    FHooks.ProgressBegin(caption, steps);
+    FShown = true;
+  }
+  void Step(const char *text) {
+    if (FShown && text)
+      FHooks.ProgressStep(QLatin1String(text));
+  }
+  void End() {
+    if (FShown) {
+      FShown = false;
+      FHooks.ProgressEnd();
+    }
+  }
+
+private:
+  TShowFileHooks &FHooks;
+  bool FShown = false;
+};
+
+namespace {
 
 bool isKnownSection(const char *name) {
   for (const char *n : sectionNames())
@@ -330,10 +450,20 @@ void TShowFile::readSection(TXMLNode root, const char *name, bool findOnly) {
   }
   if (!node && !findOnly)
     node = ChildNode(root, name);
-  if (node)
-    s->owner->ReadSection(node);
-  else
-    s->owner->NewShow();
+  try {
+    if (node)
+      s->owner->ReadSection(node);
+    else
+      s->owner->NewShow();
+  } catch (const std::exception &e) {
+    // The message says which part of the file was wrong.
+    throw EConvertError(QStringLiteral("section \"%1\": %2")
+                            .arg(QLatin1String(name), QString::fromUtf8(e.what()))
+                            .toStdString());
+  } catch (...) {
+    throw EConvertError(
+        QStringLiteral("section \"%1\": unknown error").arg(QLatin1String(name)).toStdString());
+  }
 }
 
 void TShowFile::writeSection(TXMLNode root, const char *name) {
@@ -478,7 +608,9 @@ void TShowFile::resetAttributes() {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-TXMLDocument TShowFile::BuildDocument() {
+TXMLDocument TShowFile::BuildDocument() { return buildDocument(nullptr); }
+
+TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress) {
   pullShowWideSettings(Values);
   clockAndCounts.ClockTime = CLOCK_TIME;
   clockAndCounts.ChannelCount = ChannelCount;
@@ -490,8 +622,11 @@ TXMLDocument TShowFile::BuildDocument() {
   // Attributes first (their order is the order they are set), then the sections.
   for (const TShowAttribute &row : FAttributes)
     writeAttribute(root, row.name);
-  for (const char *name : sectionNames())
+  for (const char *name : sectionNames()) {
+    if (progress)
+      progress->Step(stepText(writeSteps, name));
     writeSection(root, name);
+  }
   // Elements of a newer program, kept as they came.
   for (TXMLNode kept : FKept->children())
     if (!isKnownSection(kept.name()))
@@ -503,29 +638,38 @@ bool TShowFile::Save(const QString &fileNameIn) {
   QString fileName = fileNameIn;
   if (QFileInfo(fileName).suffix().isEmpty())
     fileName += QStringLiteral(".show");
-  FHooks->PauseInterfaces();
-  bool written = false;
+  TInterfacesPaused paused(*FHooks);
+  TShowFileProgress progress(*FHooks);
+  QString error;
   try {
-    TXMLDocument doc = BuildDocument();
+    progress.Begin(lmnuSave + u' ' + fileName, 19);
+    TXMLDocument doc = buildDocument(&progress);
     // One backup generation: the file as it was before this save. It is a copy, so that the
     // show stays under its own name until the new file has replaced it whole.
+    progress.Step("Creating backup file");
     if (QFile::exists(fileName)) {
       const QString backup = fileName + QStringLiteral("_backup");
       QFile::remove(backup);
       if (!QFile::copy(fileName, backup))
         qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
     }
+    progress.Step("Writing file");
     WriteKorvaneXMLFile(doc, fileName);
-    written = true;
   } catch (const std::exception &e) {
-    pErr(lSaveShowFileError + QString::fromUtf8(e.what()));
+    error = QString::fromUtf8(e.what());
+    if (error.isEmpty())
+      error = QStringLiteral("unknown error");
+  } catch (...) {
+    error = QStringLiteral("unknown error");
   }
-  if (written) {
-    SetConfigAttribute("lastshowfile", fileName);
-    Modified = false;
+  progress.End();
+  if (!error.isEmpty()) {
+    pErr(lSaveShowFileError + error);
+    return false;
   }
-  FHooks->ResumeInterfaces();
-  return written;
+  SetConfigAttribute("lastshowfile", fileName);
+  Modified = false;
+  return true;
 }
 
 bool TShowFile::SaveAs() {
@@ -569,30 +713,75 @@ bool TShowFile::verifyModified() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Password
+
+QString TShowFile::PasswordDigest(const QString &password) {
+  QByteArray text = password.toUtf8();
+  const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5);
+  text.fill('\0');
+  return QString::fromLatin1(digest.toHex().toUpper());
+}
+
+bool TShowFile::VerifyPassword() {
+  if (Values.PasswordMd5.isEmpty() || !PasswordLock)
+    return true;
+  for (;;) {
+    QString typed;
+    const bool given = FHooks->AskPassword(typed);
+    const QString digest = given ? PasswordDigest(typed) : QString();
+    typed.fill(QChar(u'\0'));
+    if (!given)
+      return false;
+    if (digest == Values.PasswordMd5) {
+      PasswordLock = false;
+      return true;
+    }
+    pErr(lPasswordErrorCannotContinue);
+  }
+}
+
+bool TShowFile::mnuSaveClick() {
+  if (!VerifyPassword())
+    return false;
+  return FileName.isEmpty() ? SaveAs() : Save(FileName);
+}
+
+bool TShowFile::mnuSaveShowAsClick() {
+  if (!VerifyPassword())
+    return false;
+  return SaveAs();
+}
+
+// ---------------------------------------------------------------------------------------------
 // New show, models
 
-bool TShowFile::pNewShow(bool openingFile, bool offerModels, bool loadTemplate) {
-  (void)offerModels;  // the model chooser is the main window's
-  if (!verifyModified())
-    return false;
-  FHooks->StopOutputTimer();
+void TShowFile::resetShow() {
+  // The show-wide settings other units own (processing order, LED area, correction tables,
+  // min/max limits) first; the owners' own state and this file's values after.
+  ShowDefinitionNewShow();
   for (TSection &s : FSections)
     if (s.owner)
       s.owner->NewShow();
   clearKept();
   resetAttributes();
-  (void)openingFile;
+}
+
+bool TShowFile::pNewShow(bool openingFile, bool offerModels, bool loadTemplate) {
+  (void)offerModels;  // the model chooser is the main window's
+  (void)openingFile;  // only the 3D locations' reset depends on it: their section is kept as read
+  if (!verifyModified())
+    return false;
+  TOutputTimerStopped stopped(*FHooks);
+  resetShow();
   if (loadTemplate)
     OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
   Values.ModelHint.clear();
   Modified = false;
   pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
-  FHooks->StartOutputTimer();
   return true;
 }
 
 void TShowFile::OpenModel(const QString &fileName, const QString &modelName, bool persistent) {
-  (void)persistent;
   if (!QFile::exists(fileName))
     return;
   try {
@@ -603,9 +792,17 @@ void TShowFile::OpenModel(const QString &fileName, const QString &modelName, boo
       return;
     Values.ModelHint = modelName;
     for (const char *name : modelSections()) {
-      // The model's fixtures only lend their parameter values: no fixture joins the show.
-      if (std::strcmp(name, "devices") == 0)
+      // The model's fixtures only lend their named parameter values to the show-wide lists of
+      // their channel families: each is read into a fixture that is dropped again.
+      if (std::strcmp(name, "devices") == 0) {
+        for (TXMLNode child : root.child(name).children()) {
+          if (child.type() != pugi::node_element)
+            continue;
+          TDevice lender;
+          lender.Define(QString(), child, persistent);
+        }
         continue;
+      }
       readSection(root, name);
     }
     if (hasAttribute(root, "activeLocation"))
@@ -644,7 +841,9 @@ bool TShowFile::Open(const QString &fileNameIn) {
   }
   TempFilenameForLocatingFiles = fileName;
   LoadedDefaultWizardTemplates = false;
-  FHooks->StopOutputTimer();
+  // Nothing ticks over a half-read show; the timer runs again however reading ends.
+  TOutputTimerStopped stopped(*FHooks);
+  TShowFileProgress progress(*FHooks);
 
   QString error;
   TXMLDocument doc = GetNewXMLDocument();
@@ -676,15 +875,13 @@ bool TShowFile::Open(const QString &fileNameIn) {
 
   if (!refused && error.isEmpty()) {
     SetConfigAttribute("lastshowfile", fileName);
-    for (TSection &s : FSections)
-      if (s.owner)
-        s.owner->NewShow();
-    clearKept();
-    resetAttributes();
+    resetShow();
     try {
+      progress.Begin(lmnuOpenShowFile + u' ' + fileName, 22);
       PasswordLock = true;
       readAttributes(root);
       for (const char *name : readOrder()) {
+        progress.Step(stepText(readSteps, name));
         if (std::strcmp(name, "interfaces") == 0) {
           keepSection(name, root.child(name));
           TXMLNode interfaces = root.child(name);
@@ -694,23 +891,29 @@ bool TShowFile::Open(const QString &fileNameIn) {
         }
         readSection(root, name, std::strcmp(name, "defaultchannelvalues") == 0);
       }
+      progress.Step("Refreshing PAD");
       for (TXMLNode child : root.children())
         if (child.type() == pugi::node_element && !isKnownSection(child.name()) &&
             !FKept->child(child.name()))
           FKept->append_copy(child);
+      progress.Step("Refreshing programs/scenes");
     } catch (const std::exception &e) {
       error = QString::fromUtf8(e.what());
+      if (error.isEmpty())
+        error = QStringLiteral("unknown error");
+    } catch (...) {
+      error = QStringLiteral("unknown error");
     }
     FileName = fileName;
   }
 
+  progress.End();
   if (!error.isEmpty()) {
-    // A show that failed half-way is not left half-read: a new show from the template.
-    for (TSection &s : FSections)
-      if (s.owner)
-        s.owner->NewShow();
-    clearKept();
-    resetAttributes();
+    // A show that failed half-way is not left half-read: a new show from the template. It
+    // carries the failed file's name also when the file could not even be parsed, so that a
+    // Save does not write the empty show over the show that was open before.
+    FileName = fileName;
+    resetShow();
     OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
     Values.ModelHint.clear();
     pErr(lErrInvalidFileVeltrano + u'\r' + error);
@@ -719,6 +922,5 @@ bool TShowFile::Open(const QString &fileNameIn) {
   if (LoadedDefaultWizardTemplates && !refused)
     LoadDefaultWizardParameterList();
   pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
-  FHooks->StartOutputTimer();
   return true;
 }

@@ -11,8 +11,11 @@
 //
 // What the file operations need of the engine (stopping the output timer while a show is
 // replaced, pausing the interfaces while one is written) and of the windows (the save dialog,
-// the unsaved-changes question, the interface comparison) goes through TShowFileHooks, whose
-// defaults do nothing (the dialog and the question cancel).
+// the unsaved-changes question, the interface comparison, the progress window, the password
+// window) goes through TShowFileHooks, whose defaults do nothing (the dialogs cancel). Each
+// stop, pause and progress window is undone however the operation ends, also by an exception.
+//
+// The device list's sections have their owners in engine/ShowSections.h.
 //
 // User-interface thread only.
 
@@ -135,9 +138,24 @@ public:
   // A show's "interfaces" section with at least one interface: the operator chooses between it
   // and the current set-up.
   virtual void CompareInterfaces(TXMLNode interfaces) { (void)interfaces; }
+  // The progress window of opening and saving: shown with its caption and number of steps,
+  // one call per step with the step's text, closed at the end (also when the task failed).
+  virtual void ProgressBegin(const QString &caption, int steps) {
+    (void)caption;
+    (void)steps;
+  }
+  virtual void ProgressStep(const QString &text) { (void)text; }
+  virtual void ProgressEnd() {}
+  // Asks the operator for the show's password (a modal window); false when cancelled. The
+  // typed text is only compared through its digest and wiped afterwards.
+  virtual bool AskPassword(QString &password) {
+    (void)password;
+    return false;
+  }
 };
 
 class TInterfacesInfo;
+class TShowFileProgress;
 
 class TShowFile {
 public:
@@ -180,9 +198,21 @@ public:
   // The main window's close request: whether it may close.
   bool CloseRequest() { return verifyModified(); }
 
+  // Whether a menu save may go on: true without a password or once it was given for this
+  // show; otherwise asks (a wrong one is reported and asked again) until right or cancelled.
+  bool VerifyPassword();
+  // The Save and Save as menu commands: the password first, then Save to the show's file (or
+  // Save as for a show without one), or Save as. False when refused, cancelled or not written.
+  bool mnuSaveClick();
+  bool mnuSaveShowAsClick();
+  // The "lock" value of a password: uppercase hexadecimal MD5 of its UTF-8 text.
+  static QString PasswordDigest(const QString &password);
+
   // Resets the show to a new one (after the unsaved-changes question; false when cancelled).
   bool pNewShow(bool openingFile, bool offerModels, bool loadTemplate);
-  // Reads the reusable sections of a show file into the current show.
+  // Reads the reusable sections of a show file into the current show. Its fixtures are not
+  // added: they only bring their named parameter values into the show-wide lists of their
+  // channel families, marked persistent when persistent is set.
   void OpenModel(const QString &fileName, const QString &modelName, bool persistent);
   void LoadDefaultWizardParameterList();
 
@@ -213,6 +243,9 @@ private:
   void writeAttribute(TXMLNode root, const char *name);
   void resetAttributes();
   void readSequences(TXMLNode root);
+  // Every owner to its new-show state, nothing kept, the show-wide settings to their defaults.
+  void resetShow();
+  TXMLDocument buildDocument(TShowFileProgress *progress);
   const TShowAttribute *attribute(const char *name) const;
 
   std::vector<TSection> FSections;

@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <sstream>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -140,13 +140,27 @@ void ReadKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
   loadResult(doc->load_buffer(data.constData(), static_cast<size_t>(data.size()), kParseFlags), fileName);
 }
 
+namespace {
+// Collects the document's text straight into the result (a large show is several megabytes:
+// a string stream would copy it twice more).
+class TByteArrayWriter final : public pugi::xml_writer {
+public:
+  void write(const void *data, size_t size) override {
+    const qsizetype n = static_cast<qsizetype>(size);
+    if (text.capacity() - text.size() < n)
+      text.reserve(std::max<qsizetype>(2 * text.capacity(), text.size() + n));
+    text.append(static_cast<const char *>(data), n);
+  }
+  QByteArray text;
+};
+} // namespace
+
 QByteArray KorvaneXMLText(const TXMLDocument &doc) {
   if (!doc)
     return QByteArray();
-  std::ostringstream out;
-  doc->save(out, kIndent, kFormatFlags, pugi::encoding_utf8);
-  const std::string s = out.str();
-  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+  TByteArrayWriter writer;
+  doc->save(writer, kIndent, kFormatFlags, pugi::encoding_utf8);
+  return std::move(writer.text);
 }
 
 void WriteKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
