@@ -51,10 +51,6 @@ void keepRow(TsCheckListBox *list, int row) {
 }
 } // namespace
 
-QString WizardGroupDisplayName(const IWizardGroupNames *names, int group) {
-  return names ? names->GetDisplayName(group) : QString::number(group + 1);
-}
-
 TfrmSubDimmerEditor::TfrmSubDimmerEditor(QWidget *parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

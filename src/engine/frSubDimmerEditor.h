@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "engine/WizardGroupNames.h"
+
 class TDevices;
 class TSubDimmer;
 class TSubDimmers;
@@ -17,18 +19,6 @@ class TsCheckListBox;
 class TsEdit;
 class TsLabel;
 class TsRadioButton;
-
-// What the sub-dimmer windows read of the wizard controller: the display name of a wizard group
-// 0..19 (its number from 1, then " - " and its name when it has one).
-class IWizardGroupNames {
-public:
-  virtual ~IWizardGroupNames() = default;
-  virtual QString GetDisplayName(int group) const = 0;
-};
-
-// A group's display name as a window shows it: the controller's, or without one the group's
-// number from 1.
-QString WizardGroupDisplayName(const IWizardGroupNames *names, int group);
 
 class TfrmSubDimmerEditor : public QDialog {
   Q_OBJECT
