@@ -13,6 +13,7 @@
 // and Home / End (100 % / 0 %); every other key goes on to the main window, so its keyboard
 // commands work while this window has the focus.
 
+#include "ui/ActionPopupMenu.h"
 #include <array>
 #include <functional>
 #include <memory>
@@ -29,14 +30,6 @@ class TsLabel;
 class TsSpeedButton;
 class TsTrackBar;
 class TfrmSubDimmerEditor;
-
-// What the window needs of the action pop-up menu builder (the MIDI and DMX bindings): a
-// fader is offered for binding inputs to the given comma-separated action codes.
-class IActionPopupMenu {
-public:
-  virtual ~IActionPopupMenu() = default;
-  virtual void AddActionMenuFader(QWidget *fader, const QString &codes) = 0;
-};
 
 class TfrmSubDimmers : public QWidget {
   Q_OBJECT

@@ -8,6 +8,7 @@
 // The window only reads the output buffers and writes single manual values; it never waits for
 // the output cycle and the output cycle never waits for it.
 
+#include "ui/ActionPopupMenu.h"
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -31,16 +32,6 @@ class TsPanel;
 class TsScrollBar;
 class TsSpeedButton;
 class TsTrackBar;
-
-// The binding pop-up menu as this window uses it: the controller-bindings menu object
-// (built over the two MIDI binding lists and the DMX binding list) implements it.
-class IActionPopupMenu {
-public:
-  virtual ~IActionPopupMenu() = default;
-  // Attaches the comma list of action codes to the button and gives it the pop-up menu that
-  // learns and removes their MIDI and DMX bindings.
-  virtual void AddActionMenuButton(QAbstractButton *button, const QString &codes) = 0;
-};
 
 // Where a window whose frame starts at topLeft belongs: a left edge outside every work area
 // (20 pixels to spare) becomes 0, and likewise the top.

@@ -350,6 +350,7 @@ TEST_F(SubDimmerWindowTest, ActionMenuGetsEveryFaderWithItsCode) {
   struct TMenu : IActionPopupMenu {
     QList<QPair<QWidget *, QString>> *added;
     void AddActionMenuFader(QWidget *fader, const QString &codes) override { added->append({fader, codes}); }
+    void AddActionMenuButton(QAbstractButton *, const QString &) override {}
   };
   QList<QPair<QWidget *, QString>> added;
   auto menu = std::make_unique<TMenu>();

@@ -31,6 +31,7 @@ struct FakeActionMenu : IActionPopupMenu {
   void AddActionMenuButton(QAbstractButton *button, const QString &codes) override {
     added->emplace_back(button, codes);
   }
+  void AddActionMenuFader(QWidget *, const QString &) override {}
 };
 
 class SignalWindow : public testing::Test {

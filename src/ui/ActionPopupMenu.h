@@ -1,0 +1,15 @@
+#pragma once
+// What the windows need of the action pop-up menu (the MIDI and DMX binding menu, built over the
+// two MIDI binding lists and the DMX binding list): a control is offered for binding inputs to
+// a comma list of action codes, and gets the pop-up menu that learns and removes them.
+
+class QAbstractButton;
+class QString;
+class QWidget;
+
+class IActionPopupMenu {
+public:
+  virtual ~IActionPopupMenu() = default;
+  virtual void AddActionMenuButton(QAbstractButton *button, const QString &codes) = 0;
+  virtual void AddActionMenuFader(QWidget *fader, const QString &codes) = 0;
+};
