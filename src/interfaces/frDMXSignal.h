@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QScrollBar;
 class TDevices;
 class TProcessOutput;
 class TProcessOutputExt;
@@ -118,6 +119,7 @@ private:
   void BuildInputView();
   void LayoutButtons();
   void LayoutErrorPanel();
+  static bool ScrollChannels(QScrollBar *bar, int key);
   void fadeUniverseChange();
   void fadeUniverseInChange();
 
