@@ -99,7 +99,7 @@ QPoint PositionInWorkAreas(QPoint topLeft, const QList<QRect> &workAreas) {
 
 TfrmDMXSignal::TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditDMXScene,
                              TProcessOutputExt *ProcessOutputMaster, const TDevices *Devices,
-                             std::unique_ptr<IActionPopupMenu> ActionPopupMenu)
+                             std::unique_ptr<IActionMenuButtons> ActionPopupMenu)
     : QWidget(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       FProcessOutputEditDMXScene(ProcessOutputEditDMXScene), FProcessOutputMaster(ProcessOutputMaster),

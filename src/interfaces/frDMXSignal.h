@@ -33,11 +33,12 @@ class TsScrollBar;
 class TsSpeedButton;
 class TsTrackBar;
 
-// The binding pop-up menu as this window uses it: the controller-bindings menu object
-// (built over the two MIDI binding lists and the DMX binding list) implements it.
-class IActionPopupMenu {
+// What this window needs of the action pop-up menu builder of the controller bindings (built
+// over the two MIDI binding lists and the DMX binding list): a button is offered for binding
+// inputs to action codes. The builder offers faders through the sub-dimmer window's interface.
+class IActionMenuButtons {
 public:
-  virtual ~IActionPopupMenu() = default;
+  virtual ~IActionMenuButtons() = default;
   // Attaches the comma list of action codes to the button and gives it the pop-up menu that
   // learns and removes their MIDI and DMX bindings.
   virtual void AddActionMenuButton(QAbstractButton *button, const QString &codes) = 0;
@@ -60,7 +61,7 @@ public:
   // The main window passes POEditDMXManual, POMasterOutput, its device list and the binding
   // menu object (owned from here on; nullptr: the reset button gets no binding menu).
   TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditDMXScene, TProcessOutputExt *ProcessOutputMaster,
-                const TDevices *Devices, std::unique_ptr<IActionPopupMenu> ActionPopupMenu = nullptr);
+                const TDevices *Devices, std::unique_ptr<IActionMenuButtons> ActionPopupMenu = nullptr);
   ~TfrmDMXSignal() override;
 
   // The texts in the current UI language.
@@ -126,7 +127,7 @@ private:
   TProcessOutput *FProcessOutputEditDMXScene;
   TProcessOutputExt *FProcessOutputMaster;
   TCommandHandler FOnCommand;
-  std::unique_ptr<IActionPopupMenu> FActionPopupMenu;
+  std::unique_ptr<IActionMenuButtons> FActionPopupMenu;
   TKeyHandler FOnKeyDown;
   TKeyHandler FOnKeyUp;
 };

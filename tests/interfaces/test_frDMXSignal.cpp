@@ -25,7 +25,7 @@
 
 namespace {
 
-struct FakeActionMenu : IActionPopupMenu {
+struct FakeActionMenu : IActionMenuButtons {
   std::vector<std::pair<QAbstractButton *, QString>> *added;
   explicit FakeActionMenu(std::vector<std::pair<QAbstractButton *, QString>> *list) : added(list) {}
   void AddActionMenuButton(QAbstractButton *button, const QString &codes) override {
