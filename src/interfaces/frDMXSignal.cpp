@@ -55,6 +55,8 @@ TsScrollBar *ChannelScrollBar(QWidget *owner) {
   bar->setRange(0, TVandrelBarGraph::CHANNELS_PER_UNIVERSE - 1);
   bar->setSingleStep(1);
   bar->setPageStep(2);
+  // Reachable with Tab: the arrow keys then move the shown channels.
+  bar->setFocusPolicy(Qt::StrongFocus);
   return bar;
 }
 
@@ -322,6 +324,27 @@ void TfrmDMXSignal::LayoutErrorPanel() {
   pnlError->setGeometry(w * 15 / 100, h * 10 / 100, w * 70 / 100, h * 60 / 100);
 }
 
+bool TfrmDMXSignal::ScrollChannels(QScrollBar *bar, int key) {
+  // Left and right step one channel, Home and End go to the ends of the universe (the scroll
+  // bar's own keys do the rest).
+  switch (key) {
+    case Qt::Key_Left:
+      bar->setValue(bar->value() - 1);
+      return true;
+    case Qt::Key_Right:
+      bar->setValue(bar->value() + 1);
+      return true;
+    case Qt::Key_Home:
+      bar->setValue(bar->minimum());
+      return true;
+    case Qt::Key_End:
+      bar->setValue(bar->maximum());
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TfrmDMXSignal::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
     case QEvent::Resize:
@@ -339,8 +362,12 @@ bool TfrmDMXSignal::eventFilter(QObject *watched, QEvent *event) {
         receiver = this;
       if (watched != receiver)
         break;
+      auto *key = static_cast<QKeyEvent *>(event);
       const TKeyHandler &handler = event->type() == QEvent::KeyPress ? FOnKeyDown : FOnKeyUp;
-      if (handler && handler(static_cast<QKeyEvent *>(event)))
+      if (handler && handler(key))
+        return true;
+      QScrollBar *bar = watched == sc0 ? sc0 : (watched == scInput ? scInput : nullptr);
+      if (bar && event->type() == QEvent::KeyPress && ScrollChannels(bar, key->key()))
         return true;
       break;
     }

@@ -22,6 +22,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QScrollBar;
 class TDevices;
 class TProcessOutput;
 class TProcessOutputExt;
@@ -109,6 +110,7 @@ private:
   void BuildInputView();
   void LayoutButtons();
   void LayoutErrorPanel();
+  static bool ScrollChannels(QScrollBar *bar, int key);
   void fadeUniverseChange();
   void fadeUniverseInChange();
 

@@ -238,6 +238,21 @@ TEST_F(SignalWindow, KeysGoToTheMainWindowFirst) {
   QTest::keyClick(window->fadeUniverse, Qt::Key_Down);
   EXPECT_EQ(down.size(), 3u);
   EXPECT_EQ(window->output->Universe(), 1);
+
+  // The arrow keys move the shown channels once the scroll bar has the focus.
+  consume = false;
+  window->sc0->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), window->sc0);
+  QTest::keyClick(window->sc0, Qt::Key_Right);
+  QTest::keyClick(window->sc0, Qt::Key_Right);
+  EXPECT_EQ(window->output->ChPosition(), 2);
+  QTest::keyClick(window->sc0, Qt::Key_Left);
+  EXPECT_EQ(window->output->ChPosition(), 1);
+  QTest::keyClick(window->sc0, Qt::Key_End);
+  EXPECT_EQ(window->output->ChPosition(), 511);
+  QTest::keyClick(window->sc0, Qt::Key_Home);
+  EXPECT_EQ(window->output->ChPosition(), 0);
+  EXPECT_EQ(down.size(), 8u);
 }
 
 TEST(DMXSignalPlacement, WindowsOutsideTheWorkAreasComeBack) {
