@@ -40,19 +40,37 @@ public:
 
   // The thread keeps its own reference, so that a timer killed from its own callback lives
   // until its thread has left the loop.
+  // The thread object is stored under FThreadMutex before the loop may run a callback, so a
+  // callback that kills its own timer at once always finds it.
   static void Start(const std::shared_ptr<TMMTimer> &self) {
-    self->FThread = std::thread([self] { self->Run(); });
+    std::lock_guard lock(self->FThreadMutex);
+    self->FThread = std::thread([self] {
+      { std::lock_guard started(self->FThreadMutex); }
+      self->Run();
+    });
+  }
+
+  ~TMMTimer() {
+    // Normally stopped by timeKillEvent; a timer still running when the program ends is
+    // stopped here rather than leaving a joinable thread behind (which would abort).
+    Stop();
   }
 
   // Asks the thread to end; joins it unless we are on it (then it ends after the callback).
   void Stop() {
     FStop.store(true);
-    if (!FThread.joinable())
-      return;
-    if (FThread.get_id() == std::this_thread::get_id())
-      FThread.detach();  // killed from its own callback: the loop ends when the callback returns
-    else
-      FThread.join();
+    std::thread thread;
+    {
+      std::lock_guard lock(FThreadMutex);
+      if (!FThread.joinable())
+        return;
+      if (FThread.get_id() == std::this_thread::get_id()) {
+        FThread.detach();  // killed from its own callback: the loop ends when the callback returns
+        return;
+      }
+      thread = std::move(FThread);
+    }
+    thread.join();
   }
 
   TMMTimerStats Stats() const { return {FTicks.load(), FSkipped.load()}; }
@@ -101,6 +119,7 @@ private:
   std::atomic<bool> FStop{false};
   std::atomic<uint64_t> FTicks{0};
   std::atomic<uint64_t> FSkipped{0};
+  std::mutex FThreadMutex;
   std::thread FThread;
 };
 

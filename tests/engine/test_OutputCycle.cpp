@@ -298,8 +298,15 @@ TEST(MMTimer, CanBeKilledFromItsOwnCallback) {
       },
       reinterpret_cast<uintptr_t>(&state), TIME_PERIODIC);
   ASSERT_NE(id, 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  // A loaded machine may be slow to reach the third tick: wait for it (bounded), then make sure
+  // no tick follows the kill.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (state.count.load() < 3 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(state.count.load(), 3);
+  if (state.count.load() < 3)
+    timeKillEvent(id);  // never leave a timer pointing at this frame
 }
 
 // The whole cycle on the real timer: ticks at the period, and an engine pause that stops the
