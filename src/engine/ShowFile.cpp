@@ -133,7 +133,13 @@ template <size_t N> const char *stepText(const TStepText (&steps)[N], const char
 class TOutputTimerStopped {
 public:
   explicit TOutputTimerStopped(TShowFileHooks &hooks) : FHooks(hooks) { FHooks.StopOutputTimer(); }
-  ~TOutputTimerStopped() { FHooks.StartOutputTimer(); }
+  ~TOutputTimerStopped() {
+    try {
+      FHooks.StartOutputTimer();
+    } catch (const std::exception &e) {
+      qCWarning(lcShowFile).noquote() << "output timer not restarted:" << e.what();
+    }
+  }
   TOutputTimerStopped(const TOutputTimerStopped &) = delete;
   TOutputTimerStopped &operator=(const TOutputTimerStopped &) = delete;
 
@@ -145,7 +151,13 @@ private:
 class TInterfacesPaused {
 public:
   explicit TInterfacesPaused(TShowFileHooks &hooks) : FHooks(hooks) { FHooks.PauseInterfaces(); }
-  ~TInterfacesPaused() { FHooks.ResumeInterfaces(); }
+  ~TInterfacesPaused() {
+    try {
+      FHooks.ResumeInterfaces();
+    } catch (const std::exception &e) {
+      qCWarning(lcShowFile).noquote() << "interfaces not resumed:" << e.what();
+    }
+  }
   TInterfacesPaused(const TInterfacesPaused &) = delete;
   TInterfacesPaused &operator=(const TInterfacesPaused &) = delete;
 
@@ -159,7 +171,13 @@ private:
 class TShowFileProgress {
 public:
   explicit TShowFileProgress(TShowFileHooks &hooks) : FHooks(hooks) {}
-  ~TShowFileProgress() { End(); }
+  ~TShowFileProgress() {
+    try {
+      End();
+    } catch (const std::exception &e) {
+      qCWarning(lcShowFile).noquote() << "progress window not closed:" << e.what();
+    }
+  }
   TShowFileProgress(const TShowFileProgress &) = delete;
   TShowFileProgress &operator=(const TShowFileProgress &) = delete;
   void Begin(const QString &caption, int steps) {
