@@ -356,8 +356,17 @@ TEST(OutputCycleRealTimer, EnginePauseStopsAndResumesComputation) {
   } gated(cycle, processor);
   cycle.SetProcessor(&gated);
 
+  // Waits for a condition with a generous limit: a loaded machine may starve the timer thread
+  // for a while, and only order and counts are checked here, never the timing.
+  const auto waitFor = [](auto condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
+  };
+  const auto started = std::chrono::steady_clock::now();
   cycle.createMMTimer();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(waitFor([&] { return processor.calls.load() >= 2; }));
   int computedBeforePause;
   int handedDuringPause;
   {
@@ -366,7 +375,7 @@ TEST(OutputCycleRealTimer, EnginePauseStopsAndResumesComputation) {
     EXPECT_FALSE(processor.inside.load());  // no tick is computing once the pause holds
     computedBeforePause = processor.calls.load();
     const int handedBefore = interfaces.calls.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(waitFor([&] { return interfaces.calls.load() - handedBefore >= 2; }));
     EXPECT_EQ(processor.calls.load(), computedBeforePause);  // nothing computed while paused
     handedDuringPause = interfaces.calls.load() - handedBefore;
     EXPECT_GE(handedDuringPause, 1);  // the ticks go on feeding the interfaces
@@ -377,17 +386,19 @@ TEST(OutputCycleRealTimer, EnginePauseStopsAndResumesComputation) {
     EXPECT_FALSE(cycle.FCanProcessDMX.load());
   }
   EXPECT_TRUE(cycle.FCanProcessDMX.load());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(waitFor([&] { return processor.calls.load() > computedBeforePause + 1; }));
   cycle.killMMTimer();
+  const auto elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GT(processor.calls.load(), computedBeforePause);
   EXPECT_FALSE(processor.overlapped.load());
   // Every accepted tick either computed or was held off by the pause: none lost, none doubled.
   EXPECT_EQ(cycle.TicksAccepted.load(), uint64_t(processor.calls.load() + gated.gatedOut.load()));
   EXPECT_EQ(uint64_t(interfaces.calls.load()), cycle.TicksAccepted.load());
-  // About 600 ms at 25 ms: never more than 24 ticks and a couple of spares; a loaded machine may
-  // deliver fewer (timing itself is measured by the timer benchmark, not here).
+  // Never more ticks than periods elapsed (and a couple of spares): missed deadlines are dropped,
+  // not burst (timing itself is measured by the timer benchmark, not here).
   EXPECT_GE(cycle.TicksAccepted.load(), 3u);
-  EXPECT_LE(cycle.TicksAccepted.load(), 26u);
+  EXPECT_LE(cycle.TicksAccepted.load(), uint64_t(elapsedMs / 25 + 2));
   CLOCK_TIME = saved;
   wpCanProcessInterfaces = false;
 }
