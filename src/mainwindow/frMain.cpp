@@ -1,6 +1,855 @@
 #include "mainwindow/frMain.h"
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Veltrano"));
+#include "engine/ChannelProcessing.h"
+#include "engine/ConfigFile.h"
+#include "engine/DeviceEngineView.h"
+#include "engine/OutputCycle.h"
+#include "engine/OutputPipeline.h"
+#include "engine/ShowDefinition.h"
+#include "engine/ShowFile.h"
+#include "engine/classSubDimmers.h"
+#include "interfaces/ArtNetInput.h"
+#include "interfaces/InterfacesInfo.h"
+#include "interfaces/frInterfacesCompare.h"
+#include "mainwindow/MainShowSections.h"
+#include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
+#include "model/classDevices.h"
+#include "platform/classUDPFactory.h"
+#include "ui/DMXUtils.h"
+#include "ui/frWait.h"
+#include "ui/language.h"
+#include "ui/language3D.h"
+#include "ui/sLabel.h"
+#include "ui/sMemo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcMain, "veltrano.main")
+
+namespace {
+// The maker's web address and host name (window title, web fixture library).
+const QString kMakerHost = QStringLiteral("www.veltrano.net");
+const QString kMakerWebAddress = QStringLiteral("https://www.veltrano.net/");
+constexpr int LED_MATRIX_SIZE = 20;
+}  // namespace
+
+// The show file's calls into the engine and the windows.
+class TMainShowFileHooks final : public TShowFileHooks {
+public:
+  explicit TMainShowFileHooks(TfrmMain &main) : FMain(main) {}
+  void StopOutputTimer() override { FMain.stopOutputTimer(); }
+  void StartOutputTimer() override {
+    if (FMain.FOutputTimerWanted)
+      FMain.startOutputTimer();
+  }
+  // While a show is written nothing is sent (the sockets stay open).
+  void PauseInterfaces() override {
+    if (!FMain.FInterfacesPaused && FMain.OutputCycle)
+      FHeld = FMain.OutputCycle->HoldInterfaces(500);
+  }
+  void ResumeInterfaces() override {
+    if (!FMain.FInterfacesPaused && FMain.OutputCycle && FHeld)
+      FMain.OutputCycle->ReleaseInterfaces(false);
+    FHeld = false;
+  }
+  bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
+    chosen = QFileDialog::getSaveFileName(&FMain, QString(), folder + u'/' + proposed,
+                                          QStringLiteral("Veltrano (*.show);;All files (*)"));
+    return !chosen.isEmpty();
+  }
+  void CompareInterfaces(TXMLNode interfaces) override { FMain.compareInterfaces(interfaces); }
+
+private:
+  TfrmMain &FMain;
+  bool FHeld = false;
+};
+
+TfrmMain::TfrmMain(QWidget *parent) : TfrmMain(TfrmMainOptions{}, parent) {}
+
+TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindow(parent), Options(options) {
+  setObjectName(QStringLiteral("frmMain"));
+  setDefaultTitle();
   resize(1024, 700);
+  tmrInitForm = new QTimer(this);
+  tmrInitForm->setInterval(50);
+  connect(tmrInitForm, &QTimer::timeout, this, &TfrmMain::tmrInitFormTimer);
+  tmrRefreshData = new QTimer(this);
+  tmrRefreshData->setInterval(1000);
+  OutputCycle = std::make_unique<TOutputCycle>();
+}
+
+TfrmMain::~TfrmMain() {
+  // A window created but never closed through CloseVeltrano (tests, an exception in the start)
+  // still stops the timer before anything it reads goes away.
+  if (FCreated && !FClosed) {
+    stopOutputTimer();
+    freeObjects();
+  }
+  OutputCycle.reset();
+}
+
+void TfrmMain::setDefaultTitle() { setWindowTitle(QStringLiteral("Veltrano")); }
+
+bool TfrmMain::wModified() const { return ShowFile && ShowFile->Modified; }
+
+TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_unique<TStandIn>(name, &LifecycleLog); }
+
+void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+void TfrmMain::FormCreate() {
+  if (FCreated)
+    return;
+  FCreated = true;
+
+  // 1. Values of a fresh start, then rows 1 to 25.
+  OutputCycle->FCanProcessDMX = false;
+  ChannelCount = 1;
+  ChannelCountExt = 1;
+  wpShowDMXasPercent = false;
+  wpShowPADs = false;
+  wpStartMinimized = false;
+  OutputCycle->lastBaseTime = -24LL * 3600 * 1000;  // the first tick is never skipped
+  wpLocateLEDs = false;
+  wpExtraFunctionKeysOnlyOnMainForm = false;
+  wpShowModelWindowOnNewShow = true;
+  // The controls of the window's design.
+  CreateControls();
+
+  FMacros = standIn("FMacros");
+  PrepareUSBDisk = standIn("PrepareUSBDisk");
+  PrepareUSBDiskTimeline = standIn("PrepareUSBDiskTimeline");
+  wParameterDescriptionOrder = standIn("wParameterDescriptionOrder");
+  parameterShiftController = standIn("parameterShiftController");
+  ShowModels = standIn("ShowModels");
+  ExtraFunctionScripts = standIn("ExtraFunctionScripts");
+  Devices = std::make_unique<TDevices>();
+  note(QStringLiteral("create Devices"));
+  TextsLinks.Devices = Devices.get();
+  TextsLinks.EditDMXChannels = POEditDMX.channels.data();
+  TextsLinks.EditDMXChannelCount = static_cast<int>(POEditDMX.channels.size()) - 1;
+  TextsLinks.RefreshDMXUniversesInUse = [this] {
+    if (Devices)
+      RefreshDMXUniversesInUseArray(TDevicesUniverseView(*Devices));
+  };
+  TextsLinks.ConfigLanguage = [this] { pConfigLanguage(false); };
+  LiveDeviceListController = standIn("LiveDeviceListController");
+  DeviceGroup = standIn("DeviceGroup");
+  SuperFastColorChanger = standIn("SuperFastColorChanger");
+  SuperFastScripts = standIn("SuperFastScripts");
+  wpActionBuffer.clear();
+  wpMIDIActionsList1 = standIn("wpMIDIActionsList1");
+  wpMIDIActionsList2 = standIn("wpMIDIActionsList2");
+  wpDMXActionsList = standIn("wpDMXActionsList");
+  wMTCController = standIn("wMTCController");
+  LEDMaxWidth = LED_MATRIX_SIZE;
+  LEDMaxHeight = LED_MATRIX_SIZE;
+  LedFramesGlobal = standIn("LedFramesGlobal");
+  dimmersUIController = standIn("dimmersUIController");
+  fSuperLED = standIn("fSuperLED");
+  WizardParameterListController = standIn("WizardParameterListController");
+  WizardFixturePositionsList = standIn("WizardFixturePositionsList");
+  WizardController = standIn("WizardController");
+
+  // 2.
+  SetMainFormEnabled(false);
+  wpCanProcessInterfaces = true;
+  OutputCycle->programEnded = false;
+  OutputCycle->processingInterfaces = false;
+
+  // 3.
+  CommandLine = ParseCommandLine(Options.Arguments ? *Options.Arguments : QCoreApplication::arguments().mid(1));
+  FAllow3D = CommandLine.Allow3D;
+  wCanRefresh3d = CommandLine.Allow3D;
+
+  // 4.
+  wpProcessInput = false;
+  wpWebServer = kMakerWebAddress;
+  wpShowsDir = QStringLiteral("shows");
+  wpConfigFile = wpBaseDir + QStringLiteral("config_show.xml");
+  wpProgram = QStringLiteral("Veltrano | ") + kMakerHost;
+
+  // 5.
+  xml_config = std::make_unique<TConfigFile>();
+  note(QStringLiteral("create xml_config"));
+  xml_config->Load(wpConfigFile);
+
+  // 6.
+  xml_config->Read(cgStartOptions);
+
+  // 7.
+  createInterfaces();
+
+  // 8.
+  xml_config->Read(cgHints);
+
+  // 9. No pan/tilt output correction until the fixtures say otherwise.
+  wpPTCorrChange.fill(false);
+  wpPTCorrValue.fill(127);
+  wpPTCorrActive = false;
+
+  // 10.
+  wLocations = standIn("wLocations");
+  DeviceSelector = standIn("DeviceSelector");
+  wStates = standIn("wStates");
+  MoveheadGotoPositionXYZList = standIn("MoveheadGotoPositionXYZList");
+  Pads = standIn("Pads");
+  PadView = standIn("PadView");
+  SceneLists = standIn("SceneLists");
+  frmDMXSignal = standIn("frmDMXSignal");
+  frmPlayback = standIn("frmPlayback");
+  frmTimeline = standIn("frmTimeline");
+  frmCues = standIn("frmCues");
+  xml_config->Read(cgCues);
+  frmCloudRemote = standIn("frmCloudRemote");
+
+  // 11.
+  FTempExtraFunctionEditDMXWizardController = standIn("FTempExtraFunctionEditDMXWizardController");
+  fWizardSimple = standIn("fWizardSimple");
+  fWizard = standIn("fWizard");
+
+  // 12.
+  FreeFormManager = standIn("FreeFormManager");
+  for (int i = 0; i < 8; ++i)
+    freeForms[static_cast<size_t>(i)] =
+        std::make_unique<TStandIn>(QStringLiteral("freeForm%1").arg(i).toLatin1().constData(), &LifecycleLog);
+
+  // 13.
+  frmSceneList = standIn("frmSceneList");
+  frmWizardConfigPanTiltPositionHighlightOptions = standIn("frmWizardConfigPanTiltPositionHighlightOptions");
+  FEngineDevices = std::make_unique<TDeviceEngineView>([this] { return Devices ? Devices->Count() : 0; },
+                                                       [this](int i) { return Devices->Get(i); });
+  subDimmers = std::make_unique<TSubDimmers>(FEngineDevices.get());
+  note(QStringLiteral("create subDimmers"));
+  frmSubDimmers = standIn("frmSubDimmers");
+  wSceneExtraFunction = standIn("wSceneExtraFunction");
+  wButtonContainerScenes = standIn("wButtonContainerScenes");
+  wButtonContainerExtraFunction = standIn("wButtonContainerExtraFunction");
+  wExtraFunctionMainWindowController = standIn("wExtraFunctionMainWindowController");
+  PreviewScenePlayback = standIn("PreviewScenePlayback");
+  ShowFixtureTestPlayback = standIn("ShowFixtureTestPlayback");
+  ShowFixtureTestScene = standIn("ShowFixtureTestScene");
+  window3d = standIn("window3d");
+
+  // 14.
+  if (FAllow3D)
+    frm3dview = standIn("frm3dview");
+
+  // 15.
+  xml_config->Read(cgMainOptions);
+
+  // 16.
+  move(0, y());
+  xml_config->Read(cgLanguage);
+  if (xml_config->Settings.Language.isEmpty()) {
+    pConfigLanguage(true);
+  } else {
+    wpLanguage = xml_config->Settings.Language;
+    ::pConfigLanguage();
+    language3D::pConfigLanguage();
+  }
+  pRefreshText();
+
+  // 17.
+  TConfigReadContext context;
+  context.mainWidth = width();
+  context.mainHeight = height();
+  xml_config->Read(cgPanels, context);
+
+  // 18., 19.
+  xml_config->Read(cgMIDI);
+  xml_config->Read(cgTimecodeWindows);
+
+  // 20.
+  scheduler = standIn("scheduler");
+
+  // 21.
+  if (Options.ConnectInterfaces)
+    ReconnectOutputs();
+
+  // 22.
+  if (xml_config->Settings.ShowHints && xml_config->Settings.ShowHintWarning) {
+    if (Options.HintWarning)
+      Options.HintWarning();
+    else
+      pShowHintWarning();
+  }
+
+  // 23. The output engine: the pipeline over the show's fixtures, fed to the interfaces.
+  OutputPipeline = std::make_unique<TOutputPipeline>(OutputCycle->FCanProcessDMX, subDimmers.get(),
+                                                     FEngineDevices.get());
+  note(QStringLiteral("create OutputPipeline"));
+  FOutputInterfaces = std::make_unique<TOutputInterfacesOf<TInterfacesInfo>>(*InterfacesInfo);
+  OutputCycle->SetProcessor(OutputPipeline.get());
+  OutputCycle->SetInterfaces(FOutputInterfaces.get());
+  doingBaseTime = false;
+  if (Options.StartOutputTimer) {
+    FOutputTimerWanted = true;
+    startOutputTimer();
+  }
+
+  // 24.
+  KorvaneBindings = standIn("KorvaneBindings");
+  KorvaneBindingsFeedbackActions = standIn("KorvaneBindingsFeedbackActions");
+
+  // 25.
+  xml_config->Read(cg3DTimer);
+
+  // 26.
+  FActionPopupMenu = standIn("FActionPopupMenu");
+
+  // 27.
+  xml_config->Read(cg3DAddresses);
+
+  // 28. The cloud relay client, with the stored ID and password digest.
+  RC = std::make_unique<TRCEndpoint>();
+  note(QStringLiteral("create RC"));
+  xml_config->Read(cgCloud);
+  if (!xml_config->Settings.CloudID.isEmpty())
+    RC->SetIDAsString(xml_config->Settings.CloudID);
+  if (!xml_config->Settings.CloudPasswordMD5.isEmpty())
+    RC->SetPasswordMD5(xml_config->Settings.CloudPasswordMD5);
+  if (!RC->ValidateID()) {
+    xml_config->Settings.CloudID = RC->GetIdAsString();
+    SetConfigAttribute("cloud1", RC->GetIdAsString());
+  }
+
+  // 29.
+  TonwellServer = std::make_unique<TTonwellServerEndpoint>();
+  note(QStringLiteral("create TonwellServer"));
+  OS2LServer = std::make_unique<TOS2LServerEndpoint>();
+  note(QStringLiteral("create OS2LServer"));
+  TonwellLocalIP = [this] { return TonwellServer ? TonwellServer->GetLocalIP() : QString(); };
+  OS2LLocalIP = [this] { return OS2LServer ? OS2LServer->GetLocalIP() : QString(); };
+  ReconnectRemotes();
+  RefreshCaption();
+
+  // 30.
+  MIDIControllers = standIn("MIDIControllers");
+  xml_config->Read(cgControllers);
+
+  // 31.
+  xml_config->Read(cgWindows);
+  move(x(), -10000);
+  show();
+  SetMainFormEnabled(true);
+  tmrRefreshData->start();
+
+  // 32.
+  ShowFile = std::make_unique<TShowFile>();
+  note(QStringLiteral("create ShowFile"));
+  FShowFileHooks = std::make_unique<TMainShowFileHooks>(*this);
+  FDevicesSection = std::make_unique<TDevicesSection>(*Devices);
+  FDefaultValuesSection = std::make_unique<TDefaultChannelValuesSection>(PODefaultChannelValues, *Devices);
+  ShowFile->SetHooks(FShowFileHooks.get());
+  ShowFile->SetInterfaces(InterfacesInfo.get());
+  ShowFile->SetSectionOwner("devices", FDevicesSection.get());
+  ShowFile->SetSectionOwner("defaultchannelvalues", FDefaultValuesSection.get());
+  openStartShow();
+
+  // 33.
+  OutputCycle->FCanProcessDMX = true;
+}
+
+void TfrmMain::createInterfaces() {
+  if (Options.UDPFactory) {
+    UDPFactory = Options.UDPFactory;
+  } else {
+    FOwnUDPFactory = std::make_unique<TUDPFactory>();
+    UDPFactory = FOwnUDPFactory.get();
+  }
+  note(QStringLiteral("create UDPFactory"));
+  InterfacesInfo = std::make_unique<TInterfacesInfo>(*UDPFactory);
+  note(QStringLiteral("create InterfacesInfo"));
+  const TXMLNode stored = FindConfigInterfacesNode();
+  bool defined = false;
+  if (stored) {
+    try {
+      InterfacesInfo->Define(stored);
+      defined = true;
+    } catch (const std::exception &e) {
+      qCWarning(lcMain) << "the stored interfaces cannot be read, the default set-up is used:" << e.what();
+    }
+  }
+  if (!defined) {
+    InterfacesInfo->SetSimpleMode(true);
+    InterfacesInfo->SetSimpleIP(QStringLiteral("0.0.0.0"));
+    InterfacesInfo->AddArtNetServerWithUniverseAndArtNetUniverse(
+        QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.255"), 0, 0, true, QStringLiteral("Default"));
+  }
+}
+
+void TfrmMain::openStartShow() {
+  bool makeNew = false;
+  if (!CommandLine.FileName.isEmpty()) {
+    const QString path = ResolveCommandLineShow(CommandLine.FileName);
+    if (path.isEmpty())
+      qCWarning(lcMain).noquote() << "the show" << CommandLine.FileName << "was not found";
+    else
+      makeNew = !ShowFile->Open(path);
+  } else {
+    makeNew = !reloadLastShow();
+  }
+  if (makeNew)
+    ShowFile->pNewShow(false, false, true);
+  RefreshCaption();
+}
+
+bool TfrmMain::reloadLastShow() {
+  const QString fileName = ConfigLastShowToReload();
+  if (fileName.isEmpty() || !ShowFile)
+    return false;
+  return ShowFile->Open(fileName);
+}
+
+void TfrmMain::tmrInitFormTimer() {
+  const auto placeDefault = [this](bool workArea) {
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect r = screen ? (workArea ? screen->availableGeometry() : screen->geometry()) : QRect(0, 0, 1024, 700);
+    setGeometry(r.left(), r.top(), r.width(), r.height());
+  };
+  if (!wpStartMinimized) {
+    tmrInitForm->stop();
+    if (!SetFormPosition(this, wpConfigNode))
+      placeDefault(false);
+  } else if (tmrInitFormTag == 0) {
+    if (!SetFormPosition(this, wpConfigNode))
+      placeDefault(true);
+  } else {
+    tmrInitForm->stop();
+    showMinimized();
+  }
+  ++tmrInitFormTag;
+}
+
+void TfrmMain::SetMainFormEnabled(bool enabled) { setEnabled(enabled); }
+
+void TfrmMain::pConfigLanguage(bool autoClose) {
+  QString chosen;
+  if (Options.ChooseLanguage) {
+    chosen = Options.ChooseLanguage();
+  } else {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Veltrano"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *countdown = new QLabel(&dialog);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    layout->addWidget(countdown);
+    const std::pair<const char *, const char *> choices[] = {
+        {"English", "en"}, {"Portugu\u00eas (br)", "br"}, {"Espa\u00f1ol", "sp"}};
+    for (const auto &[caption, code] : choices) {
+      auto *button = new QPushButton(QString::fromUtf8(caption), &dialog);
+      const QString c = QLatin1String(code);
+      connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, c] {
+        chosen = c;
+        dialog.accept();
+      });
+      buttons->addWidget(button);
+    }
+    int count = Options.LanguageCountdown;
+    QTimer timer;
+    if (autoClose) {
+      countdown->setText(QString::number(count));
+      timer.setInterval(1000);
+      connect(&timer, &QTimer::timeout, &dialog, [&] {
+        --count;
+        countdown->setText(QString::number(std::max(count, 0)));
+        if (count < 0) {
+          timer.stop();
+          chosen = QStringLiteral("br");
+          dialog.accept();
+        }
+      });
+      timer.start();
+    }
+    dialog.exec();
+  }
+  if (chosen.isEmpty())
+    chosen = QStringLiteral("br");
+  wpLanguage = chosen;
+  ::pConfigLanguage();
+  language3D::pConfigLanguage();
+  pRefreshText();
+  if (xml_config)
+    xml_config->Settings.Language = wpLanguage;
+  SetConfigAttribute("language", wpLanguage);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output and remote connections
+
+bool TfrmMain::ReconnectOutputs() {
+  if (!InterfacesInfo)
+    return true;
+  InterfacesInfo->DisconnectAllInterfaces();
+  InterfacesInfo->ConnectAllInterfaces();
+  return true;
+}
+
+void TfrmMain::ReconnectRemotes() {
+  // 1., 2.
+  if (wpTonwellServerActive && TonwellServer)
+    TonwellServer->Open(wpTonwellServerLocalIP);
+  if (wpOS2LServerActive && OS2LServer)
+    OS2LServer->Open(wpOS2LServerLocalIP);
+  // 3. The UDP command port, created anew.
+  FRealUDPIP.clear();
+  udpRemoteServer.reset();
+  if (wpTCPUDPServerActive) {
+    udpRemoteServer = std::make_unique<TUDPCommandEndpoint>();
+    FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
+  }
+  // 4. The web remote, created anew.
+  FRealWebRemoteIP.clear();
+  webServer.reset();
+  if (wpWebRemoteServerActive) {
+    webServer = std::make_unique<TwebServerEndpoint>();
+    webServer->SetKorvaneBindings(nullptr);
+    webServer->SetBindIP(wpWebRemoteServerLocalIP);
+    try {
+      webServer->SetActive(true);
+      FRealWebRemoteIP = webServer->FirstBindingIP();
+    } catch (const std::exception &e) {
+      qCWarning(lcMain) << "the web remote cannot listen:" << e.what();
+      try {
+        webServer->SetActive(false);
+      } catch (...) {
+      }
+      FRealWebRemoteIP = QStringLiteral("ERROR");
+    }
+  }
+  // 5.
+  if (wpCirrovaClientActive && RC)
+    RC->Open();
+}
+
+void TfrmMain::CloseRemotes() {
+  if (TonwellServer)
+    TonwellServer->Close();
+  if (OS2LServer)
+    OS2LServer->Close();
+  udpRemoteServer.reset();
+  webServer.reset();
+  if (RC)
+    RC->Close();
+}
+
+void TfrmMain::PauseInterfaces() {
+  if (FInterfacesPaused)
+    return;
+  if (OutputCycle)
+    OutputCycle->HoldInterfaces(500);
+  FInterfacesPaused = true;
+  if (InterfacesInfo)
+    InterfacesInfo->DisconnectAllInterfaces();
+  if (FOwnUDPFactory) {
+    FOwnUDPFactory->CloseAllConnections();
+    FOwnUDPFactory->Clear();
+  }
+}
+
+void TfrmMain::ResumeInterfaces() {
+  if (!FInterfacesPaused)
+    return;
+  ReconnectOutputs();
+  FInterfacesPaused = false;
+  if (OutputCycle)
+    OutputCycle->ReleaseInterfaces(false);
+}
+
+void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
+  if (!InterfacesInfo || !UDPFactory)
+    return;
+  TInterfacesInfo fromShow(*UDPFactory);
+  try {
+    fromShow.Define(showInterfaces);
+  } catch (const std::exception &e) {
+    qCWarning(lcMain) << "the show's interfaces cannot be read:" << e.what();
+    return;
+  }
+  if (fromShow.EqualAsInterfaceInfo(*InterfacesInfo) && fromShow.SimpleMode() == InterfacesInfo->SimpleMode())
+    return;
+  bool useShow = false;
+  if (Options.UseShowInterfaces) {
+    useShow = Options.UseShowInterfaces(showInterfaces);
+  } else {
+    TfrmInterfacesCompare dialog(this);
+    dialog.mine->setPlainText(InterfacesInfo->AsText());
+    dialog.show->setPlainText(fromShow.AsText());
+    useShow = dialog.UseShowConfig();
+  }
+  if (!useShow)
+    return;
+  const bool wasPaused = FInterfacesPaused;
+  PauseInterfaces();
+  InterfacesInfo->Define(showInterfaces);
+  if (!wasPaused)
+    ResumeInterfaces();
+}
+
+void TfrmMain::startOutputTimer() {
+  if (OutputCycle && !FClosing) {
+    doingBaseTime = false;
+    OutputCycle->createMMTimer();
+  }
+}
+
+void TfrmMain::stopOutputTimer() {
+  if (OutputCycle)
+    OutputCycle->killMMTimer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown
+
+bool TfrmMain::event(QEvent *e) {
+  if (e->type() == QEvent::Type(QEvent::User + WM_USER_CLOSE_PROGRAM)) {
+    CloseVeltrano(false);
+    return true;
+  }
+  if (e->type() == QEvent::Type(QEvent::User + WM_USER_CLOSE_PROGRAM_SWITCH_OFF)) {
+    CloseVeltrano(true);
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *e) {
+  if (FClosed || !FCreated) {
+    e->accept();
+    return;
+  }
+  if (ShowFile && !ShowFile->CloseRequest()) {
+    e->ignore();
+    return;
+  }
+  CloseVeltrano(false);
+  e->accept();
+}
+
+bool TfrmMain::waitForSendingTick() {
+  // While the interfaces are paused the flag is ours, not a tick's: nothing to wait for.
+  if (FInterfacesPaused) {
+    OutputCycle->processingInterfaces = true;
+    return true;
+  }
+  // A tick that is sending clears the flag when it is done; a bounded wait, so that a tick
+  // stuck in the network can never hold the program open.
+  if (OutputCycle->HoldInterfaces(Options.CloseWaitForSendingMs))
+    return true;
+  qCWarning(lcMain) << "an output tick was still sending after" << Options.CloseWaitForSendingMs
+                    << "ms; closing all the same";
+  OutputCycle->processingInterfaces = true;
+  return false;
+}
+
+void TfrmMain::CloseVeltrano(bool switchOff) {
+  if (FClosing)
+    return;
+  FClosing = true;
+  note(QStringLiteral("close"));
+  // 1.
+  OutputCycle->programEnded = true;
+  wpCanProcessInterfaces = false;
+  // 4.-6.
+  if (MIDIControllers)
+    note(QStringLiteral("disconnect MIDIControllers"));
+  freeStandIn(FActionPopupMenu);
+  // 7.
+  hide();
+  // 11.-17.
+  if (scheduler)
+    note(QStringLiteral("pause scheduler"));
+  freeStandIn(wMTCController);
+  // 18.
+  waitForSendingTick();
+  // 19.
+  FWaitWindow = std::make_unique<TfrmWait>(this);
+  FWaitWindow->lbWait->setText(lEndingProcesses.isEmpty() ? QStringLiteral("Finishing processes") : lEndingProcesses);
+  FWaitWindow->setWindowTitle(windowTitle());
+  FWaitWindow->show();
+  FWaitWindow->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // 20.
+  FOutputTimerWanted = false;
+  stopOutputTimer();
+  note(QStringLiteral("stop output timer"));
+  // 21.-23.
+  CloseRemotes();
+  if (Options.CloseRemotesSettleMs > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(Options.CloseRemotesSettleMs));
+  if (TonwellServer) {
+    TonwellServer->Close();
+    TonwellServer.reset();
+    note(QStringLiteral("free TonwellServer"));
+  }
+  if (OS2LServer) {
+    OS2LServer->Close();
+    OS2LServer.reset();
+    note(QStringLiteral("free OS2LServer"));
+  }
+  // 24.
+  tmrRefreshData->stop();
+  tmrInitForm->stop();
+  // 25.
+  SaveConfigToXML();
+  note(QStringLiteral("save configuration"));
+  // 26.-35.
+  freeObjects();
+  FClosed = true;
+  // 37.
+  if (Options.Terminate)
+    Options.Terminate();
+  else
+    QCoreApplication::exit(0);
+  // 38.
+  if (switchOff)
+    TurnWindowsOff();
+}
+
+void TfrmMain::SaveConfigToXML() {
+  if (!xml_config)
+    return;
+  TConfigSettings &s = xml_config->Settings;
+  s.Has3DWindow = window3d != nullptr && frm3dview != nullptr;
+  s.HasControllerDrivers = MIDIControllers != nullptr;
+  s.HasSceneListWindow = frmSceneList != nullptr;
+  s.HasTimelineWindow = frmTimeline != nullptr;
+  s.Language = wpLanguage;
+  xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
+  xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
+    if (InterfacesInfo)
+      InterfacesInfo->getXML(node);
+  };
+  xml_config->Save();
+}
+
+void TfrmMain::freeObjects() {
+  // 26.-28.
+  if (RC) {
+    RC->Close();
+    RC.reset();
+    note(QStringLiteral("free RC"));
+  }
+  freeStandIn(MIDIControllers);
+  // 29. The timer is stopped: nothing ticks over the interfaces from here on.
+  if (OutputCycle) {
+    OutputCycle->killMMTimer();
+    OutputCycle->SetInterfaces(nullptr);
+    OutputCycle->SetProcessor(nullptr);
+  }
+  FOutputInterfaces.reset();
+  if (InterfacesInfo) {
+    InterfacesInfo->RemoveAll();
+    InterfacesInfo->InterfaceSimple().Disconnect();
+    InterfacesInfo.reset();
+    note(QStringLiteral("free InterfacesInfo"));
+  }
+  if (UDPFactory) {
+    FOwnUDPFactory.reset();
+    UDPFactory = nullptr;
+    note(QStringLiteral("free UDPFactory"));
+  }
+  // 30.-31.
+  freeStandIn(KorvaneBindingsFeedbackActions);
+  freeStandIn(KorvaneBindings);
+  for (auto &panel : freeForms)
+    freeStandIn(panel);
+  freeStandIn(FreeFormManager);
+  // 32.-34.
+  freeStandIn(dimmersUIController);
+  freeStandIn(frmPlayback);
+  freeStandIn(frmDMXSignal);
+  freeStandIn(frmTimeline);
+  freeStandIn(frmSceneList);
+  freeStandIn(frmSubDimmers);
+  freeStandIn(frmCues);
+  freeStandIn(frmCloudRemote);
+  freeStandIn(wExtraFunctionMainWindowController);
+  freeStandIn(frmWizardConfigPanTiltPositionHighlightOptions);
+  freeStandIn(WizardController);
+  freeStandIn(WizardParameterListController);
+  freeStandIn(WizardFixturePositionsList);
+  // 35. The show file and the engine go before the fixtures they read.
+  if (ShowFile) {
+    ShowFile->SetSectionOwner("devices", nullptr);
+    ShowFile->SetSectionOwner("defaultchannelvalues", nullptr);
+    ShowFile.reset();
+    note(QStringLiteral("free ShowFile"));
+  }
+  FShowFileHooks.reset();
+  FDevicesSection.reset();
+  FDefaultValuesSection.reset();
+  if (OutputPipeline) {
+    OutputPipeline.reset();
+    note(QStringLiteral("free OutputPipeline"));
+  }
+  freeStandIn(wStates);
+  freeStandIn(DeviceGroup);
+  if (Devices) {
+    Devices.reset();
+    note(QStringLiteral("free Devices"));
+  }
+  freeStandIn(LiveDeviceListController);
+  freeStandIn(Pads);
+  freeStandIn(PadView);
+  freeStandIn(SceneLists);
+  freeStandIn(MoveheadGotoPositionXYZList);
+  freeStandIn(wSceneExtraFunction);
+  freeStandIn(FTempExtraFunctionEditDMXWizardController);
+  freeStandIn(LedFramesGlobal);
+  freeStandIn(fSuperLED);
+  freeStandIn(fWizard);
+  freeStandIn(fWizardSimple);
+  freeStandIn(SuperFastColorChanger);
+  freeStandIn(SuperFastScripts);
+  freeStandIn(ShowModels);
+  freeStandIn(ExtraFunctionScripts);
+  freeStandIn(wLocations);
+  freeStandIn(SceneChoose);
+  freeStandIn(PreviewScenePlayback);
+  freeStandIn(ShowFixtureTestPlayback);
+  freeStandIn(ShowFixtureTestScene);
+  freeStandIn(wpMIDIActionsList2);
+  freeStandIn(wpMIDIActionsList1);
+  freeStandIn(wpDMXActionsList);
+  freeStandIn(scheduler);
+  freeStandIn(parameterShiftController);
+  freeStandIn(wParameterDescriptionOrder);
+  if (subDimmers) {
+    subDimmers.reset();
+    note(QStringLiteral("free subDimmers"));
+  }
+  FEngineDevices.reset();
+  freeStandIn(PrepareUSBDisk);
+  freeStandIn(PrepareUSBDiskTimeline);
+  if (xml_config) {
+    xml_config.reset();
+    note(QStringLiteral("free xml_config"));
+  }
+  freeStandIn(FMacros);
+  FWaitWindow.reset();
+  // Objects not in the list above (the windows and grids of the main window itself).
+  freeStandIn(DeviceSelector);
+  freeStandIn(wButtonContainerScenes);
+  freeStandIn(wButtonContainerExtraFunction);
+  freeStandIn(frm3dview);
+  freeStandIn(window3d);
 }

@@ -1,15 +1,189 @@
 #pragma once
-#include <QMainWindow>
+// The desk's main window: owner and hub of every long-lived object of the program. Its creation
+// (FormCreate) builds them in a fixed order, reads the command line and the configuration,
+// connects the interfaces, starts the output timer, opens the remote endpoints and the start
+// show; CloseVeltrano stops and frees them in a fixed order. Objects of subsystems that are not
+// built yet are stand-ins (MainStandIns.h) created and freed at their real object's place.
 
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
+#include "mainwindow/ProgramStart.h"
+#include "mainwindow/RemoteStandIns.h"
+#include "model/XMLUtil.h"
 
 class QListWidget;
+class QTimer;
+class IUDPFactory;
+class TConfigFile;
+class TDefaultChannelValuesSection;
+class TDeviceEngineView;
+class TDevices;
+class TDevicesSection;
+class TfrmWait;
+class TInterfacesInfo;
+class TMainShowFileHooks;
+class TOutputCycle;
+class TOutputPipeline;
+class TShowFile;
+class TSubDimmers;
+class TUDPFactory;
+template <class T> class TOutputInterfacesOf;
 
-// The desk's main window.
+// Window messages posted to the main window (QEvent::User + the message's offset from WM_USER).
+inline constexpr int WM_USER_CLOSE_PROGRAM = 110;            // 1134: close the program
+inline constexpr int WM_USER_CLOSE_PROGRAM_SWITCH_OFF = 111; // 1135: close and switch the computer off
+
+// What the creation takes from outside; the defaults are the program's. Tests replace what
+// would reach the network, block on a modal window or end the process.
+struct TfrmMainOptions {
+  // The command line without the program's name; unset: the application's arguments.
+  std::optional<QStringList> Arguments;
+  // The socket pool of the interfaces; null: the program's own TUDPFactory.
+  IUDPFactory *UDPFactory = nullptr;
+  // Connect the interfaces at start (tests that must send nothing turn it off).
+  bool ConnectInterfaces = true;
+  // Start the output timer at start.
+  bool StartOutputTimer = true;
+  // Replaces the hint warning window shown at start.
+  std::function<void()> HintWarning;
+  // Replaces the language dialog: returns the chosen code.
+  std::function<QString()> ChooseLanguage;
+  // Seconds the language dialog counts down before it chooses "br" by itself.
+  int LanguageCountdown = 6;
+  // Replaces the interface comparison dialog: true to take the show's interfaces.
+  std::function<bool(TXMLNode showInterfaces)> UseShowInterfaces;
+  // How long the shutdown waits for an output tick that is sending to the interfaces.
+  int CloseWaitForSendingMs = 2000;
+  // The pause after closing the remote endpoints, so that their threads leave.
+  int CloseRemotesSettleMs = 300;
+  // Ends the message loop at the end of the shutdown; unset: QCoreApplication::exit(0).
+  std::function<void()> Terminate;
+};
+
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 public:
   explicit TfrmMain(QWidget *parent = nullptr);
+  explicit TfrmMain(const TfrmMainOptions &options, QWidget *parent = nullptr);
+  ~TfrmMain() override;
+
+  // ---- Creation and start
+  // Builds every long-lived object, reads the command line and the configuration, connects the
+  // interfaces, starts the output timer and opens the start show. Runs once.
+  void FormCreate();
+  // The one-shot placement timer (50 ms); its Tag counts its ticks.
+  QTimer *tmrInitForm;
+  int tmrInitFormTag = 0;
+  void tmrInitFormTimer();
+  // Opens the last show when the configuration asks for it; the show reader's result, or false
+  // when nothing was opened.
+  bool reloadLastShow();
+  // The language dialog: the chosen code goes into wpLanguage and the configuration, and the
+  // texts are loaded. With autoClose it chooses "br" by itself after the countdown.
+  void pConfigLanguage(bool autoClose);
+  void SetMainFormEnabled(bool enabled);
+
+  // ---- Output and remote connections
+  bool ReconnectOutputs();
+  void ReconnectRemotes();
+  void CloseRemotes();
+  // (ConvertIP, the address shown for an endpoint, is in frMainTexts.h.)
+
+  // ---- Interfaces paused by the user-interface thread (set-up window, menu reconnect, a show
+  // bringing its own interface list): nothing is sent and the sockets are closed until resumed.
+  void PauseInterfaces();
+  void ResumeInterfaces();
+  bool InterfacesPaused() const { return FInterfacesPaused; }
+
+  // ---- Shutdown
+  // Stops every source of work, saves the configuration, frees every object in order and ends
+  // the message loop; then, when asked, switches the computer off. Runs once.
+  void CloseVeltrano(bool switchOff);
+  void SaveConfigToXML();
+  bool Closed() const { return FClosed; }
+
+  // ---- State
+  TfrmMainOptions Options;
+  bool FAllow3D = true;       // the 3D view may exist (no "-no3d")
+  bool wCanRefresh3d = true;  // the 3D refresh timer works
+  TCommandLine CommandLine;
+  // "create X" and "free X" of every long-lived object, in order (shown by tests).
+  QStringList LifecycleLog;
+
+  // Long-lived objects (in creation order of the rows they stand for).
+  std::unique_ptr<TDevices> Devices;
+  std::unique_ptr<TUDPFactory> FOwnUDPFactory;
+  IUDPFactory *UDPFactory = nullptr;
+  std::unique_ptr<TInterfacesInfo> InterfacesInfo;
+  std::unique_ptr<TSubDimmers> subDimmers;
+  std::unique_ptr<TConfigFile> xml_config;
+  std::unique_ptr<TShowFile> ShowFile;
+  std::unique_ptr<TOutputCycle> OutputCycle;
+  std::unique_ptr<TOutputPipeline> OutputPipeline;
+
+  // Remote endpoints.
+  std::unique_ptr<TTonwellServerEndpoint> TonwellServer;
+  std::unique_ptr<TOS2LServerEndpoint> OS2LServer;
+  std::unique_ptr<TUDPCommandEndpoint> udpRemoteServer;
+  std::unique_ptr<TwebServerEndpoint> webServer;
+  std::unique_ptr<TRCEndpoint> RC;
+
+  bool wModified() const;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  friend class TMainShowFileHooks;
+  using TStandInPtr = std::unique_ptr<TStandIn>;
+  TStandInPtr standIn(const char *name);
+  void freeStandIn(TStandInPtr &object);
+  void note(const QString &text) { LifecycleLog.append(text); }
+  void createInterfaces();
+  void openStartShow();
+  void startOutputTimer();
+  void stopOutputTimer();
+  void compareInterfaces(TXMLNode showInterfaces);
+  void freeObjects();
+  bool waitForSendingTick();
+  void setDefaultTitle();
+
+  bool FCreated = false;
+  bool FClosed = false;
+  bool FClosing = false;
+  bool FOutputTimerWanted = false;  // the output timer runs (and restarts after a show is read)
+  bool FInterfacesPaused = false;
+  QTimer *tmrRefreshData = nullptr;
+  std::unique_ptr<TfrmWait> FWaitWindow;
+  std::unique_ptr<TDeviceEngineView> FEngineDevices;
+  std::unique_ptr<TOutputInterfacesOf<TInterfacesInfo>> FOutputInterfaces;
+  std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
+  std::unique_ptr<TDevicesSection> FDevicesSection;
+  std::unique_ptr<TDefaultChannelValuesSection> FDefaultValuesSection;
+
+  // Stand-ins, named after the objects they stand for, in creation order.
+  TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
+      parameterShiftController, ShowModels, ExtraFunctionScripts, LiveDeviceListController,
+      DeviceGroup, SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
+      wpDMXActionsList, wMTCController, LedFramesGlobal, dimmersUIController, fSuperLED,
+      WizardParameterListController, WizardFixturePositionsList, WizardController, wLocations,
+      DeviceSelector, wStates, MoveheadGotoPositionXYZList, Pads, PadView, SceneLists,
+      frmDMXSignal, frmPlayback, frmTimeline, frmCues, frmCloudRemote,
+      FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,
+      frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions, frmSubDimmers,
+      wSceneExtraFunction, wButtonContainerScenes, wButtonContainerExtraFunction,
+      wExtraFunctionMainWindowController, PreviewScenePlayback, ShowFixtureTestPlayback,
+      ShowFixtureTestScene, window3d, frm3dview, scheduler, KorvaneBindings,
+      KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
+  std::array<TStandInPtr, 8> freeForms;
 
   // Caption, texts, device-list refresh and group list
 public:

@@ -1,0 +1,145 @@
+// The built program, end to end: started in a network namespace of its own (only loopback
+// exists there) from a temporary program folder whose configuration sends universe 0 to
+// 127.0.0.1, it opens the named show and sends the show's dimmer level in an ArtDmx packet on
+// every output tick, which tshark captures in the same namespace; SIGTERM then closes it the
+// orderly way (configuration saved, exit code 0). Skipped, with the reason, where a namespace or
+// a capture cannot be made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "mainwindow/LifecycleTestUtil.h"
+
+namespace {
+
+const char *const kScript = R"(#!/bin/sh
+# Runs inside "unshare -rn": loopback only.
+D="$1"
+ip link set lo up || exit 2
+tshark -i lo -f "udp dst port 6454" -w "$D/cap.pcapng" >"$D/tshark.out" 2>"$D/tshark.err" &
+TS=$!
+i=0
+until grep -q "Capturing on" "$D/tshark.err" 2>/dev/null; do
+  sleep 0.1; i=$((i+1))
+  if [ $i -gt 900 ] || ! kill -0 $TS 2>/dev/null; then kill $TS 2>/dev/null; exit 3; fi
+done
+cd "$D" || exit 4
+QT_QPA_PLATFORM=offscreen ./veltrano -no3d show.show >"$D/program.log" 2>&1 &
+P=$!
+sleep 3
+kill -TERM $P
+w=0
+while kill -0 $P 2>/dev/null; do
+  sleep 0.1; w=$((w+1))
+  if [ $w -gt 300 ]; then echo hung >"$D/program.hung"; kill -KILL $P; break; fi
+done
+wait $P
+echo $? >"$D/program.rc"
+sleep 0.5
+kill -INT $TS
+wait $TS
+exit 0
+)";
+
+bool CanUnshare(QString &why) {
+  QProcess p;
+  p.start(QStringLiteral("unshare"), {"-rn", "true"});
+  if (!p.waitForStarted(5000)) {
+    why = QStringLiteral("unshare is not available");
+    return false;
+  }
+  p.waitForFinished(10000);
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    why = QStringLiteral("unshare -rn is not permitted here: ") +
+          QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
+  const QString program = QStringLiteral(VELTRANO_BIN_DIR "/veltrano");
+  ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+  const QString tshark = QStandardPaths::findExecutable("tshark");
+  if (tshark.isEmpty())
+    GTEST_SKIP() << "tshark is not installed";
+  QString why;
+  if (!CanUnshare(why))
+    GTEST_SKIP() << why.toStdString();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString d = dir.path();
+  // The program folder: the program, its version, configuration, template and the show.
+  ASSERT_TRUE(QFile::copy(program, d + "/veltrano"));
+  QFile::setPermissions(d + "/veltrano", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::ExeOther);
+  ASSERT_TRUE(WriteTextFile(d + "/ver.dat", "2026.1\n2026-12-13\n"));
+  ASSERT_TRUE(WriteTextFile(d + "/template.show", TemplateShow()));
+  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
+  ASSERT_TRUE(WriteTextFile(d + "/shows/show.show", DimmerShow(200)));
+  ASSERT_TRUE(WriteTextFile(d + "/run.sh", QString::fromUtf8(kScript)));
+
+  QProcess run;
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral("unshare"), {"-rn", "sh", d + "/run.sh", d});
+  ASSERT_TRUE(run.waitForStarted(5000));
+  ASSERT_TRUE(run.waitForFinished(240000)) << "the namespace run did not end";
+  const QString runLog = QString::fromLocal8Bit(run.readAll());
+  if (run.exitCode() == 3)
+    GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
+  ASSERT_EQ(run.exitCode(), 0) << runLog.toStdString();
+
+  // Closed by SIGTERM through the orderly shutdown: exit code 0 and the configuration saved.
+  EXPECT_FALSE(QFile::exists(d + "/program.hung")) << ReadTextFile(d + "/program.log").toStdString();
+  EXPECT_EQ(ReadTextFile(d + "/program.rc").trimmed(), "0") << ReadTextFile(d + "/program.log").toStdString();
+  const QString config = ReadTextFile(d + "/config_show.xml");
+  EXPECT_TRUE(config.contains("<Form_frmMain")) << config.toStdString();
+  EXPECT_TRUE(config.contains("lastshowfile=")) << config.toStdString();
+
+  // Every captured packet is an ArtDmx of universe 0 carrying the dimmer's level on channel 1.
+  QProcess read;
+  read.start(tshark, {"-r", d + "/cap.pcapng", "-Y", "artnet", "-T", "fields", "-E", "separator=|", "-e",
+                      "frame.time_relative", "-e", "artnet.header.opcode", "-e", "artnet.output.universe", "-e",
+                      "artnet.output.length", "-e", "dmx_chan.data_filter"});
+  ASSERT_TRUE(read.waitForFinished(120000));
+  const QStringList lines = QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 10) << "too few packets; program log: " << ReadTextFile(d + "/program.log").toStdString();
+  // The ticks before the show is open send the empty output; from the first packet with the
+  // level on, every one carries it.
+  double first = -1, last = 0, widestGap = 0, previous = -1;
+  int withLevel = 0;
+  for (const QString &line : lines) {
+    const QStringList f = line.split(u'|');
+    ASSERT_EQ(f.size(), 5) << line.toStdString();
+    EXPECT_EQ(f[1], "0x5000") << line.toStdString();
+    EXPECT_EQ(f[2], "0") << line.toStdString();
+    EXPECT_EQ(f[3], "512") << line.toStdString();
+    if (!f[4].startsWith("c8")) {
+      EXPECT_EQ(withLevel, 0) << "the level went away: " << line.toStdString();
+      continue;
+    }
+    ++withLevel;
+    const double t = f[0].toDouble();
+    if (first < 0)
+      first = t;
+    if (previous >= 0)
+      widestGap = std::max(widestGap, t - previous);
+    previous = last = t;
+  }
+  // One packet per tick of the 40 ms period (half speed is off): allow for a loaded machine, but
+  // not for the output stopping while the program runs.
+  ASSERT_GE(withLevel, 10);
+  const double ticks = (last - first) / 0.040;
+  EXPECT_GE(double(withLevel), ticks * 0.5) << "packets " << withLevel << " over " << (last - first) << " s";
+  EXPECT_LT(widestGap, 1.0);
+}
