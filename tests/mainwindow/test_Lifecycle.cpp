@@ -51,18 +51,23 @@ protected:
   }
   QString Path(const char *name) const { return dir.filePath(QLatin1String(name)); }
 
-  // Creates the main window with the recording socket pool; the default set-up is never
-  // connected.
-  TfrmMain &Start(const QStringList &arguments, bool connect = true) {
+  // Creates the main window with the recording socket pool. Only a configuration of loopback
+  // interfaces may be connected: the default set-up (simple mode) would search for a node by
+  // broadcasting on every adapter with a socket of its own.
+  TfrmMain &Start(const QStringList &arguments, bool connectLoopbackInterfaces = false) {
     TfrmMainOptions options;
     options.Arguments = arguments;
     options.UDPFactory = &pool;
-    options.ConnectInterfaces = connect;
+    options.ConnectInterfaces = connectLoopbackInterfaces;
     options.CloseRemotesSettleMs = 0;
     options.UseShowInterfaces = [](TXMLNode) { return false; };
     options.Terminate = [this] { ++terminated; };
     main = std::make_unique<TfrmMain>(options);
     main->FormCreate();
+    if (connectLoopbackInterfaces) {
+      EXPECT_FALSE(main->InterfacesInfo->SimpleMode()) << "only loopback interfaces may be connected in tests";
+    }
+    EXPECT_TRUE(main->InterfacesInfo->InterfaceSimple().BoundAdapter().isEmpty());
     return *main;
   }
 
@@ -233,7 +238,7 @@ TEST_F(LifecycleTest, ClosingSavesTheConfigurationAndFreesEverythingInOrder) {
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
   ASSERT_TRUE(WriteTextFile(Path("shows/show.show"), DimmerShow(200)));
-  TfrmMain &w = Start({"show.show"});
+  TfrmMain &w = Start({"show.show"}, true);
   ASSERT_TRUE(w.OutputCycle->TimerRunning());
   EXPECT_FALSE(w.InterfacesInfo->SimpleMode());
   // Let the output run a few ticks.
@@ -327,6 +332,7 @@ TEST_F(LifecycleTest, ClosingNeverHangsOnATickThatDoesNotFinishSending) {
   TfrmMainOptions options;
   options.Arguments = QStringList{};
   options.UDPFactory = &pool;
+  options.ConnectInterfaces = false;  // the default set-up
   options.CloseWaitForSendingMs = 100;
   options.CloseRemotesSettleMs = 0;
   options.Terminate = [this] { ++terminated; };
@@ -364,7 +370,7 @@ TEST_F(LifecycleTest, ClosingWhileTheInterfacesArePausedDoesNotWait) {
 TEST_F(LifecycleTest, DestroyingAStartedWindowWithoutClosingStopsTheOutputFirst) {
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
-  Start({});
+  Start({}, true);
   QTest::qWait(100);
   main.reset();  // under the sanitizer build: no tick over freed objects, nothing leaked
   SUCCEED();
