@@ -213,6 +213,35 @@ TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
   EXPECT_EQ(saved.count("<interface "), 1);
 }
 
+TEST_F(LifecycleTest, InitialisationTimerPlacesTheWindowOnceOrMinimisesOnItsSecondTick) {
+  // Normal start: the stored position, then the timer stays off.
+  ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
+                            QuietConfig({}, "<Form_frmMain top=\"40\" left=\"30\" width=\"800\" height=\"500\"/>")));
+  TfrmMain &w = Start({});
+  EXPECT_EQ(w.y(), -10000);  // off screen until the timer runs
+  w.tmrInitForm->start();
+  w.tmrInitFormTimer();
+  EXPECT_FALSE(w.tmrInitForm->isActive());
+  EXPECT_EQ(w.tmrInitFormTag, 1);
+  EXPECT_EQ(w.width(), 800);
+  EXPECT_EQ(w.height(), 500);
+  EXPECT_NE(w.y(), -10000);
+  main.reset();
+
+  // Start minimised: placed on the first tick, minimised on the second.
+  ASSERT_TRUE(WriteTextFile(Path("config_show.xml"), QuietConfig("startMinimized=\"true\"")));
+  TfrmMain &m = Start({});
+  m.tmrInitForm->start();
+  m.tmrInitFormTimer();
+  EXPECT_TRUE(m.tmrInitForm->isActive());
+  EXPECT_FALSE(m.windowState() & Qt::WindowMinimized);
+  EXPECT_NE(m.y(), -10000);
+  m.tmrInitFormTimer();
+  EXPECT_FALSE(m.tmrInitForm->isActive());
+  EXPECT_EQ(m.tmrInitFormTag, 2);
+  EXPECT_TRUE(m.windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(LifecycleTest, StartShowChoice) {
   ASSERT_TRUE(WriteTextFile(Path("shows/last.show"), DimmerShow(5, "Last")));
   const QString last = Path("shows/last.show");
