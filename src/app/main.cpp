@@ -6,6 +6,7 @@
 #include "ui/frMessageDialog.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QTimer>
 #include <exception>
@@ -55,7 +56,11 @@ int main(int argc, char *argv[]) {
   try {
     return run();
   } catch (const std::exception &e) {
-    QMessageBox::critical(nullptr, QStringLiteral("Veltrano"), QString::fromUtf8(e.what()));
+    // The report of an error that ends the start: on the console, and in a window where one can
+    // be seen.
+    qCritical().noquote() << "Veltrano cannot start:" << e.what();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+      QMessageBox::critical(nullptr, QStringLiteral("Veltrano"), QString::fromUtf8(e.what()));
     return 1;
   }
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
@@ -111,6 +112,10 @@ TEST(ProgramStart, VersionFile) {
     EXPECT_EQ(wpVersion, c.version) << (c.content ? c.content : "(missing)");
     EXPECT_EQ(wpVersionDate, c.date) << (c.content ? c.content : "(missing)");
   }
+  // A file that exists but cannot be read ends the start with an error.
+  QFile::remove(file);
+  ASSERT_TRUE(QDir().mkpath(file));
+  EXPECT_THROW(ReadVersionFile(), std::runtime_error);
   wpBaseDir.clear();
 }
 
