@@ -728,7 +728,7 @@ void TfrmMain::SaveConfigToXML() {
   if (!xml_config)
     return;
   TConfigSettings &s = xml_config->Settings;
-  s.Has3DWindow = window3d != nullptr && frm3dview != nullptr;
+  s.Has3DWindow = window3d != nullptr;
   s.HasControllerDrivers = MIDIControllers != nullptr;
   s.HasSceneListWindow = frmSceneList != nullptr;
   s.HasTimelineWindow = frmTimeline != nullptr;
