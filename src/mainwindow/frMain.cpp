@@ -7,15 +7,21 @@
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
+#include "engine/ShowSections.h"
 #include "engine/classSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/frInterfacesCompare.h"
-#include "mainwindow/MainShowSections.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
+#include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "platform/classUDPFactory.h"
+#include "remote/UDPCommandServer.h"
+#include "remote/classOS2L.h"
+#include "remote/classRC.h"
+#include "remote/classTonwell.h"
+#include "remote/frWebServer.h"
 #include "ui/DMXUtils.h"
 #include "ui/frWait.h"
 #include "ui/language.h"
@@ -146,11 +152,13 @@ void TfrmMain::FormCreate() {
   TextsLinks.EditDMXChannelCount = static_cast<int>(POEditDMX.channels.size()) - 1;
   TextsLinks.RefreshDMXUniversesInUse = [this] {
     if (Devices)
-      RefreshDMXUniversesInUseArray(TDevicesUniverseView(*Devices));
+      RefreshDeviceListTables(*Devices);
   };
   TextsLinks.ConfigLanguage = [this] { pConfigLanguage(false); };
   LiveDeviceListController = standIn("LiveDeviceListController");
-  DeviceGroup = standIn("DeviceGroup");
+  DeviceGroup = std::make_unique<TDeviceGroups>();
+  note(QStringLiteral("create DeviceGroup"));
+  TextsLinks.DeviceGroups = DeviceGroup.get();
   SuperFastColorChanger = standIn("SuperFastColorChanger");
   SuperFastScripts = standIn("SuperFastScripts");
   wpActionBuffer.clear();
@@ -318,7 +326,7 @@ void TfrmMain::FormCreate() {
   xml_config->Read(cg3DAddresses);
 
   // 28. The cloud relay client, with the stored ID and password digest.
-  RC = std::make_unique<TRCEndpoint>();
+  RC = std::make_unique<TRC>();
   note(QStringLiteral("create RC"));
   xml_config->Read(cgCloud);
   if (!xml_config->Settings.CloudID.isEmpty())
@@ -331,9 +339,11 @@ void TfrmMain::FormCreate() {
   }
 
   // 29.
-  TonwellServer = std::make_unique<TTonwellServerEndpoint>();
+  TonwellServer = std::make_unique<TTonwellServer>();
   note(QStringLiteral("create TonwellServer"));
-  OS2LServer = std::make_unique<TOS2LServerEndpoint>();
+  OS2LServer = std::make_unique<TOS2LServer>();
+  if (Options.OS2LPort)
+    OS2LServer->Port = *Options.OS2LPort;
   note(QStringLiteral("create OS2LServer"));
   TonwellLocalIP = [this] { return TonwellServer ? TonwellServer->GetLocalIP() : QString(); };
   OS2LLocalIP = [this] { return OS2LServer ? OS2LServer->GetLocalIP() : QString(); };
@@ -355,12 +365,14 @@ void TfrmMain::FormCreate() {
   ShowFile = std::make_unique<TShowFile>();
   note(QStringLiteral("create ShowFile"));
   FShowFileHooks = std::make_unique<TMainShowFileHooks>(*this);
-  FDevicesSection = std::make_unique<TDevicesSection>(*Devices);
-  FDefaultValuesSection = std::make_unique<TDefaultChannelValuesSection>(PODefaultChannelValues, *Devices);
+  FShowSections = std::make_unique<TShowSections>(*Devices, *DeviceGroup);
+  FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] {
+    RefreshDeviceList();
+    RefreshGroupList();
+  };
   ShowFile->SetHooks(FShowFileHooks.get());
   ShowFile->SetInterfaces(InterfacesInfo.get());
-  ShowFile->SetSectionOwner("devices", FDevicesSection.get());
-  ShowFile->SetSectionOwner("defaultchannelvalues", FDefaultValuesSection.get());
+  FShowSections->Attach(*ShowFile);
   openStartShow();
 
   // 33.
@@ -513,15 +525,21 @@ void TfrmMain::ReconnectRemotes() {
   FRealUDPIP.clear();
   udpRemoteServer.reset();
   if (wpTCPUDPServerActive) {
-    udpRemoteServer = std::make_unique<TUDPCommandEndpoint>();
+    udpRemoteServer = std::make_unique<TUDPCommandServer>();
+    if (Options.UDPCommandPort)
+      udpRemoteServer->DefaultPort = *Options.UDPCommandPort;
+    // The commands themselves are the command dispatcher's (not built yet): the port answers
+    // its ping and drops the rest.
     FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
   }
   // 4. The web remote, created anew.
   FRealWebRemoteIP.clear();
   webServer.reset();
   if (wpWebRemoteServerActive) {
-    webServer = std::make_unique<TwebServerEndpoint>();
-    webServer->SetKorvaneBindings(nullptr);
+    webServer = std::make_unique<TwebServer>();
+    if (Options.WebRemotePort)
+      webServer->Port = *Options.WebRemotePort;
+    webServer->SetKorvaneBindings(nullptr);  // the bindings facade is not built yet
     webServer->SetBindIP(wpWebRemoteServerLocalIP);
     try {
       webServer->SetActive(true);
@@ -789,21 +807,25 @@ void TfrmMain::freeObjects() {
   freeStandIn(WizardFixturePositionsList);
   // 35. The show file and the engine go before the fixtures they read.
   if (ShowFile) {
-    ShowFile->SetSectionOwner("devices", nullptr);
-    ShowFile->SetSectionOwner("defaultchannelvalues", nullptr);
+    if (FShowSections)
+      FShowSections->Detach(*ShowFile);
     ShowFile.reset();
     note(QStringLiteral("free ShowFile"));
   }
   FShowFileHooks.reset();
-  FDevicesSection.reset();
-  FDefaultValuesSection.reset();
+  FShowSections.reset();
   if (OutputPipeline) {
     OutputPipeline.reset();
     note(QStringLiteral("free OutputPipeline"));
   }
   freeStandIn(wStates);
-  freeStandIn(DeviceGroup);
+  if (DeviceGroup) {
+    TextsLinks.DeviceGroups = nullptr;
+    DeviceGroup.reset();
+    note(QStringLiteral("free DeviceGroup"));
+  }
   if (Devices) {
+    TextsLinks.Devices = nullptr;
     Devices.reset();
     note(QStringLiteral("free Devices"));
   }

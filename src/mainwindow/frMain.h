@@ -15,24 +15,28 @@
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"
-#include "mainwindow/RemoteStandIns.h"
 #include "model/XMLUtil.h"
 
 class QListWidget;
 class QTimer;
 class IUDPFactory;
 class TConfigFile;
-class TDefaultChannelValuesSection;
 class TDeviceEngineView;
+class TDeviceGroups;
 class TDevices;
-class TDevicesSection;
 class TfrmWait;
 class TInterfacesInfo;
 class TMainShowFileHooks;
 class TOutputCycle;
+class TOS2LServer;
 class TOutputPipeline;
+class TRC;
 class TShowFile;
+class TShowSections;
 class TSubDimmers;
+class TTonwellServer;
+class TUDPCommandServer;
+class TwebServer;
 class TUDPFactory;
 template <class T> class TOutputInterfacesOf;
 
@@ -63,6 +67,11 @@ struct TfrmMainOptions {
   int CloseWaitForSendingMs = 2000;
   // The pause after closing the remote endpoints, so that their threads leave.
   int CloseRemotesSettleMs = 300;
+  // Ports of the UDP command port, the web remote and the OS2L server; unset: their own
+  // (tests give ports of their own, so that parallel runs do not meet).
+  std::optional<uint16_t> UDPCommandPort;
+  std::optional<uint16_t> WebRemotePort;
+  std::optional<uint16_t> OS2LPort;
   // Ends the message loop at the end of the shutdown; unset: QCoreApplication::exit(0).
   std::function<void()> Terminate;
 };
@@ -119,6 +128,7 @@ public:
 
   // Long-lived objects (in creation order of the rows they stand for).
   std::unique_ptr<TDevices> Devices;
+  std::unique_ptr<TDeviceGroups> DeviceGroup;
   std::unique_ptr<TUDPFactory> FOwnUDPFactory;
   IUDPFactory *UDPFactory = nullptr;
   std::unique_ptr<TInterfacesInfo> InterfacesInfo;
@@ -129,11 +139,11 @@ public:
   std::unique_ptr<TOutputPipeline> OutputPipeline;
 
   // Remote endpoints.
-  std::unique_ptr<TTonwellServerEndpoint> TonwellServer;
-  std::unique_ptr<TOS2LServerEndpoint> OS2LServer;
-  std::unique_ptr<TUDPCommandEndpoint> udpRemoteServer;
-  std::unique_ptr<TwebServerEndpoint> webServer;
-  std::unique_ptr<TRCEndpoint> RC;
+  std::unique_ptr<TTonwellServer> TonwellServer;
+  std::unique_ptr<TOS2LServer> OS2LServer;
+  std::unique_ptr<TUDPCommandServer> udpRemoteServer;
+  std::unique_ptr<TwebServer> webServer;
+  std::unique_ptr<TRC> RC;
 
   bool wModified() const;
 
@@ -166,13 +176,12 @@ private:
   std::unique_ptr<TDeviceEngineView> FEngineDevices;
   std::unique_ptr<TOutputInterfacesOf<TInterfacesInfo>> FOutputInterfaces;
   std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
-  std::unique_ptr<TDevicesSection> FDevicesSection;
-  std::unique_ptr<TDefaultChannelValuesSection> FDefaultValuesSection;
+  std::unique_ptr<TShowSections> FShowSections;
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts, LiveDeviceListController,
-      DeviceGroup, SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
+      SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
       wpDMXActionsList, wMTCController, LedFramesGlobal, dimmersUIController, fSuperLED,
       WizardParameterListController, WizardFixturePositionsList, WizardController, wLocations,
       DeviceSelector, wStates, MoveheadGotoPositionXYZList, Pads, PadView, SceneLists,

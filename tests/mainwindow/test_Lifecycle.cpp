@@ -22,6 +22,10 @@
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
+#include "remote/UDPCommandServer.h"
+#include "remote/classOS2L.h"
+#include "remote/classTonwell.h"
+#include "remote/frWebServer.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 
@@ -149,8 +153,8 @@ TEST_F(LifecycleTest, No3DOpensTheNamedShowFromTheShowsFolder) {
   EXPECT_TRUE(w.LifecycleLog.contains("create window3d"));
   EXPECT_EQ(QFileInfo(w.ShowFile->FileName).canonicalFilePath(), QFileInfo(Path("shows/show.show")).canonicalFilePath());
   EXPECT_EQ(w.ShowFile->Values.ActiveLocation, "FromShow");
-  ASSERT_EQ(w.Devices->Count(), 1);
-  EXPECT_EQ(w.Devices->Get(0)->DeviceName, "Dim_1");
+  ASSERT_EQ(w.Devices->Count(), 2);  // the LED generator's pseudo-fixture first
+  EXPECT_EQ(w.Devices->Get(1)->DeviceName, "Dim_1");
   EXPECT_EQ(PODefaultChannelValues.channels[1], 200);
   EXPECT_TRUE(w.OutputCycle->FCanProcessDMX.load());
 }
@@ -172,7 +176,7 @@ TEST_F(LifecycleTest, AnUpperCaseSwitchIsAFileNameThatOpensNothing) {
   // Neither the named show nor a new one from the template.
   EXPECT_TRUE(w.ShowFile->FileName.isEmpty());
   EXPECT_TRUE(w.ShowFile->Values.ActiveLocation.isEmpty());
-  EXPECT_EQ(w.Devices->Count(), 0);
+  EXPECT_EQ(w.Devices->Count(), 0);  // not even the pseudo-fixture of a new show
 }
 
 TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
@@ -245,6 +249,70 @@ TEST_F(LifecycleTest, InitialisationTimerPlacesTheWindowOnceOrMinimisesOnItsSeco
   EXPECT_FALSE(m.tmrInitForm->isActive());
   EXPECT_EQ(m.tmrInitFormTag, 2);
   EXPECT_TRUE(m.windowState() & Qt::WindowMinimized);
+}
+
+// The remote endpoints as the configuration sets them: each bound address shows in the title,
+// an address this computer does not have gives "ERROR", a reconnection re-creates the command
+// port and the web remote, and closing them frees both.
+TEST_F(LifecycleTest, RemoteEndpointsFollowTheConfiguration) {
+  const QString ip = TestLoopback(3);
+  const auto config = [](const QString &address) {
+    return QStringLiteral("<config language=\"en\" showhint=\"false\" showhintwarning=\"false\" "
+                          "tcpudpserveractive=\"true\" tcpudpserverlocalIP=\"%1\" "
+                          "webremoteserveractive=\"true\" webremoteserverlocalIP=\"%1\" "
+                          "tonwellserveractive=\"true\" tonwellserverlocalIP=\"%1\" "
+                          "os2lserveractive=\"true\" os2lserverlocalIP=\"%1\" cirrovaclientactive=\"false\"/>")
+        .arg(address);
+  };
+  TfrmMainOptions options;
+  options.Arguments = QStringList{};
+  options.UDPFactory = &pool;
+  options.ConnectInterfaces = false;
+  options.StartOutputTimer = false;
+  options.UDPCommandPort = 0;  // free ports: parallel test runs never meet
+  options.WebRemotePort = 0;
+  options.OS2LPort = 0;
+  options.CloseRemotesSettleMs = 0;
+  options.Terminate = [this] { ++terminated; };
+
+  ASSERT_TRUE(WriteTextFile(Path("config_show.xml"), config(ip)));
+  main = std::make_unique<TfrmMain>(options);
+  main->FormCreate();
+  TfrmMain &w = *main;
+  EXPECT_EQ(w.FRealUDPIP, ip);
+  EXPECT_EQ(w.FRealWebRemoteIP, ip);
+  EXPECT_EQ(w.TonwellServer->GetLocalIP(), ip);
+  EXPECT_EQ(w.OS2LServer->GetLocalIP(), ip);
+  for (const char *label : {" | UDP: ", " | WebRemote: ", " | Tonwell: ", " | OS2L: "})
+    EXPECT_TRUE(w.windowTitle().contains(QLatin1String(label) + ip)) << label << w.windowTitle().toStdString();
+
+  // Twice in a row: each time a new command port and web remote, listening.
+  w.ReconnectRemotes();
+  w.ReconnectRemotes();
+  ASSERT_TRUE(w.udpRemoteServer);
+  EXPECT_TRUE(w.udpRemoteServer->Active());
+  EXPECT_EQ(w.FRealUDPIP, ip);
+  EXPECT_TRUE(w.webServer && w.webServer->GetActive());
+
+  w.CloseRemotes();
+  EXPECT_FALSE(w.udpRemoteServer);
+  EXPECT_FALSE(w.webServer);
+  EXPECT_FALSE(w.TonwellServer->Active());
+  EXPECT_FALSE(w.OS2LServer->Active());
+  main.reset();
+
+  // An address that is not this computer's: every endpoint says so in the title.
+  ASSERT_TRUE(WriteTextFile(Path("config_show.xml"), config(QStringLiteral("192.0.2.77"))));
+  main = std::make_unique<TfrmMain>(options);
+  main->FormCreate();
+  EXPECT_EQ(main->FRealUDPIP, "ERROR");
+  EXPECT_EQ(main->FRealWebRemoteIP, "ERROR");
+  EXPECT_EQ(main->TonwellServer->GetLocalIP(), "ERROR");
+  EXPECT_EQ(main->OS2LServer->GetLocalIP(), "ERROR");
+  EXPECT_TRUE(main->windowTitle().contains(" | UDP: ERROR")) << main->windowTitle().toStdString();
+  EXPECT_TRUE(main->udpRemoteServer);  // stays, inactive
+  main->CloseVeltrano(false);
+  EXPECT_TRUE(main->Closed());
 }
 
 TEST_F(LifecycleTest, StartShowChoice) {
