@@ -124,7 +124,7 @@ void TfrmMain::FormCreate() {
     return;
   FCreated = true;
 
-  // 1. Values of a fresh start, then rows 1 to 25.
+  // 1. Values of a fresh start, then the objects the wizard controller is built from.
   OutputCycle->FCanProcessDMX = false;
   ChannelCount = 1;
   ChannelCountExt = 1;

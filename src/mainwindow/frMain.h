@@ -126,7 +126,7 @@ public:
   // "create X" and "free X" of every long-lived object, in order (shown by tests).
   QStringList LifecycleLog;
 
-  // Long-lived objects (in creation order of the rows they stand for).
+  // Long-lived objects, in creation order.
   std::unique_ptr<TDevices> Devices;
   std::unique_ptr<TDeviceGroups> DeviceGroup;
   std::unique_ptr<TUDPFactory> FOwnUDPFactory;
