@@ -82,6 +82,21 @@ TsSpeedButton *SideButton(QWidget *owner, const QString &caption) {
   button->setFixedWidth(ScaleToScreen(SIDE_WIDTH));
   return button;
 }
+// The side column of a view: the "Univ" button, the universe fader and the universe number.
+TsPanel *UniversePanel(QWidget *owner, int max, TsSpeedButton *&button, TsTrackBar *&fader, TsLabel *&label) {
+  TsPanel *panel = Panel(owner);
+  panel->setFixedWidth(ScaleToScreen(SIDE_WIDTH));
+  QVBoxLayout *layout = Column(panel);
+  button = SideButton(panel, QStringLiteral("Univ"));
+  fader = UniverseFader(panel, max);
+  label = new TsLabel(panel);
+  label->setAlignment(Qt::AlignCenter);
+  label->setText(QStringLiteral("0"));
+  layout->addWidget(button);
+  layout->addWidget(fader, 1);
+  layout->addWidget(label);
+  return panel;
+}
 }  // namespace
 
 QPoint PositionInWorkAreas(QPoint topLeft, const QList<QRect> &workAreas) {
@@ -196,17 +211,7 @@ void TfrmDMXSignal::BuildOutputView() {
   pnlError->hide();
   u0Layout->addWidget(plm0, 1);
 
-  pnlUniverso = Panel(u0);
-  pnlUniverso->setFixedWidth(ScaleToScreen(SIDE_WIDTH));
-  QVBoxLayout *universeLayout = Column(pnlUniverso);
-  btFadeUniverse = SideButton(pnlUniverso, QStringLiteral("Univ"));
-  fadeUniverse = UniverseFader(pnlUniverso, OUTPUT_UNIVERSE_MAX);
-  lbUniverse = new TsLabel(pnlUniverso);
-  lbUniverse->setAlignment(Qt::AlignCenter);
-  lbUniverse->setText(QStringLiteral("0"));
-  universeLayout->addWidget(btFadeUniverse);
-  universeLayout->addWidget(fadeUniverse, 1);
-  universeLayout->addWidget(lbUniverse);
+  pnlUniverso = UniversePanel(u0, OUTPUT_UNIVERSE_MAX, btFadeUniverse, fadeUniverse, lbUniverse);
   u0Layout->addWidget(pnlUniverso);
 }
 
@@ -219,17 +224,7 @@ void TfrmDMXSignal::BuildInputView() {
   dataLayout->addWidget(scInput);
   inputLayout->addWidget(pnlInputData, 1);
 
-  pnlUniversoIn = Panel(pnlInput);
-  pnlUniversoIn->setFixedWidth(ScaleToScreen(SIDE_WIDTH));
-  QVBoxLayout *universeLayout = Column(pnlUniversoIn);
-  btFadeUniverseIn = SideButton(pnlUniversoIn, QStringLiteral("Univ"));
-  fadeUniverseIn = UniverseFader(pnlUniversoIn, INPUT_UNIVERSE_MAX);
-  lbUniverseIn = new TsLabel(pnlUniversoIn);
-  lbUniverseIn->setAlignment(Qt::AlignCenter);
-  lbUniverseIn->setText(QStringLiteral("0"));
-  universeLayout->addWidget(btFadeUniverseIn);
-  universeLayout->addWidget(fadeUniverseIn, 1);
-  universeLayout->addWidget(lbUniverseIn);
+  pnlUniversoIn = UniversePanel(pnlInput, INPUT_UNIVERSE_MAX, btFadeUniverseIn, fadeUniverseIn, lbUniverseIn);
   inputLayout->addWidget(pnlUniversoIn);
 }
 
