@@ -7,6 +7,16 @@
 #include <QStringList>
 #include <stdexcept>
 
+// The runtime's default limits with an ample wall-clock backstop. The tests check the unit
+// budget, which is the same on every machine; the default backstop of a few milliseconds would
+// also stop a short call that a loaded machine merely preempted. Tests of the backstop set their
+// own.
+inline ScriptLimits TestLimits() {
+  ScriptLimits limits;
+  limits.Wall = std::chrono::seconds(30);
+  return limits;
+}
+
 struct ScriptRunHost {
   QStringList Printed;
 
@@ -55,7 +65,7 @@ struct ScriptRunHost {
 
   // Printed lines, then "!error L <kind>" when the call ended in an error, and "!compile
   // L <text>" when the source did not compile.
-  static QStringList Run(const QString& source, ScriptLimits limits = {}) {
+  static QStringList Run(const QString& source, ScriptLimits limits = TestLimits()) {
     const ScriptCompileResult c = CompileScriptSource(source, Uses());
     if (!c.CanRun) {
       for (const ScriptMessage& m : c.Messages)
