@@ -122,7 +122,7 @@ TEST(DMXActionQueue, DrainRunsOnTheUserInterfaceThread) {
   producer.join();
   QElapsedTimer t;
   t.start();
-  while (target.log.isEmpty() && t.elapsed() < 2000)
+  while (target.log.isEmpty() && t.elapsed() < 10000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   for (int i = 0; i < 5; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -73,8 +73,9 @@ public:
     ok = FServer.Open(&error);
   }
   ~TDatagramSink() { FServer.Close(); }
-  // Waits (at most two seconds) until `count` datagrams have arrived.
-  bool WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+  // Waits until `count` datagrams have arrived, at most ten seconds: a loaded machine may be slow
+  // to run the listener thread, and the wait ends as soon as they are there.
+  bool WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     std::unique_lock lock(FLock);
     return FCond.wait_for(lock, timeout, [&] { return FReceived.size() >= count; });
   }
@@ -108,9 +109,10 @@ inline void ResetArtNetInput() {
   wpProcessInput = false;
 }
 
-// Polls `pred` for at most two seconds.
+// Polls `pred` for at most ten seconds (generous for a loaded machine; it returns at once when
+// `pred` holds).
 template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+bool WaitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end)

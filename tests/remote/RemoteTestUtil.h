@@ -29,9 +29,9 @@ struct TLoopbackSender {
   QString error;
 };
 
-// Runs the event loop until `pred` holds, at most two seconds.
+// Runs the event loop until `pred` holds, at most ten seconds (generous for a loaded machine).
 template <typename Pred>
-bool ProcessUntil(Pred pred, int timeoutMs = 2000) {
+bool ProcessUntil(Pred pred, int timeoutMs = 10000) {
   QDeadlineTimer deadline(timeoutMs);
   while (!pred()) {
     if (deadline.hasExpired())
