@@ -273,10 +273,14 @@ TEST(MMTimer, RunsPeriodicallyOffTheCallingThreadAndStops) {
       },
       reinterpret_cast<uintptr_t>(&state), TIME_PERIODIC);
   ASSERT_NE(id, 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // It runs (its regularity is the timer benchmark's to show): wait for a few ticks, bounded, as
+  // a loaded machine may be slow to schedule the timer thread.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (state.count.load() < 3 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
   const int after = state.count.load();
-  EXPECT_GE(after, 1);  // it runs (its regularity is the timer benchmark's to show)
+  EXPECT_GE(after, 3);
   EXPECT_TRUE(state.otherThread.load());
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(state.count.load(), after);  // no callback after the kill returned
