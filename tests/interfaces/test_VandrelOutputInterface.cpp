@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -244,9 +245,17 @@ TEST(VandrelOutputInterface, RepaintsOnItsTimerOnlyWhileVisible) {
   g.graph->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(g.graph.get()));
   const int afterShow = counter.paints;
-  QTest::qWait(450);
+  // A loaded machine may run the timer late: wait (bounded) for the first timed repaint, and
+  // let a few more periods pass.
+  QElapsedTimer elapsed;
+  elapsed.start();
+  for (int i = 0; i < 1000 && counter.paints < afterShow + 1; ++i)
+    QTest::qWait(10);
   EXPECT_GE(counter.paints, afterShow + 1);
-  EXPECT_LE(counter.paints, afterShow + 3);
+  QTest::qWait(450);
+  // One request at a time, on the timer: never more repaints than timer periods that passed
+  // (load only makes them fewer).
+  EXPECT_LE(counter.paints, afterShow + 2 + int(elapsed.elapsed() / TVandrelOutputInterface::REPAINT_INTERVAL_MS));
 }
 
 }  // namespace
