@@ -71,8 +71,15 @@ public:
     FHolder.start("unshare", {"-n", "sleep", "300"});
     if (!FHolder.waitForStarted(5000))
       return "cannot create the node's namespace";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     FPid = QString::number(FHolder.processId());
+    // The holder has started, but may not have left our namespace yet (a loaded machine is slow
+    // to get there): wait until it has, or the veth peer would land in ours.
+    const QString ours = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/net"));
+    const QString theirs = QStringLiteral("/proc/%1/ns/net").arg(FPid);
+    for (int i = 0; i < 1000 && QFile::symLinkTarget(theirs) == ours; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (QFile::symLinkTarget(theirs) == ours || QFile::symLinkTarget(theirs).isEmpty())
+      return "the node's namespace did not appear";
     const QList<QStringList> setup = {
         {"ip", "link", "set", "lo", "up"},
         {"ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns", FPid},
@@ -106,7 +113,7 @@ public:
                             "--no-register-with-dns-sd", "-c", FConfig.path(), "-l", "2"});
     if (!FOlad.waitForStarted(5000))
       return "olad did not start";
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 150; ++i) {  // up to 30 s: olad starts slowly on a loaded machine
       if (InNode({"ola_dev_info"}).out.contains("ArtNet"))
         return {};
       if (FOlad.state() != QProcess::Running)
@@ -152,8 +159,9 @@ private:
   QTemporaryDir FConfig;
 };
 
+// Polls OLA for up to ten seconds; it ends as soon as the values are there.
 bool WaitForValues(TOlaNode &node, int universe, const std::vector<int> &expected) {
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 100; ++i) {
     if (node.Dmx(universe) == expected)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -229,6 +237,9 @@ TEST(OlaInterop, InsideTheNamespace) {
   TInterfacesInfo simple(pool);
   simple.SetSimpleMode(true);
   simple.SetSimpleIP("0.0.0.0");
+  // A loaded machine may be slow to answer the poll: give each adapter two seconds instead of a
+  // quarter (the search moves on as soon as a node answers).
+  simple.InterfaceSimple().SearchSteps = 400;
   simple.ConnectAllInterfaces();
   EXPECT_EQ(simple.InterfaceSimple().BoundAdapter(), "10.77.0.1") << "no node answered the ArtPoll";
   ASSERT_FALSE(simple.InterfaceSimple().Error()) << simple.InterfaceSimple().LastError.toStdString();
