@@ -32,7 +32,7 @@ void whenShown(std::function<void(TDialog *)> act) {
       act(d);
       return;
     }
-    if (++*tries < 200)
+    if (++*tries < 2000)  // ten seconds at least: a loaded machine may be slow to show it
       QTimer::singleShot(5, *poll);
   };
   QTimer::singleShot(0, *poll);

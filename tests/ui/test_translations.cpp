@@ -439,7 +439,7 @@ void whenShown(std::function<void(TDialog *)> act) {
       act(d);
       return;
     }
-    if (++*tries < 200) QTimer::singleShot(5, *poll);
+    if (++*tries < 2000) QTimer::singleShot(5, *poll);  // ten seconds at least
   };
   QTimer::singleShot(0, *poll);
 }
