@@ -516,6 +516,8 @@ bool TfrmMain::ReconnectOutputs() {
 }
 
 void TfrmMain::ReconnectRemotes() {
+  if (!Options.OpenRemotes)
+    return;
   // 1., 2.
   if (wpTonwellServerActive && TonwellServer)
     TonwellServer->Open(wpTonwellServerLocalIP);

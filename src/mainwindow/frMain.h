@@ -55,6 +55,9 @@ struct TfrmMainOptions {
   bool ConnectInterfaces = true;
   // Start the output timer at start.
   bool StartOutputTimer = true;
+  // Open the remote endpoints the configuration turns on (tests without a configuration turn
+  // it off: the defaults listen on every adapter, on ports a parallel test may hold).
+  bool OpenRemotes = true;
   // Replaces the hint warning window shown at start.
   std::function<void()> HintWarning;
   // Replaces the language dialog: returns the chosen code.

@@ -185,6 +185,7 @@ TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
   options.Arguments = QStringList{};
   options.UDPFactory = &pool;
   options.ConnectInterfaces = false;  // the default set-up searches by broadcast
+  options.OpenRemotes = false;        // the defaults listen on every adapter
   options.StartOutputTimer = false;
   options.LanguageCountdown = 0;
   int hintWarnings = 0;
