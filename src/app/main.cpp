@@ -7,10 +7,14 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTimer>
 #include <exception>
 #include <memory>
+
+// Quiet unless asked for (QT_LOGGING_RULES="veltrano.program.info=true"): says when the desk is up.
+Q_LOGGING_CATEGORY(lcProgram, "veltrano.program", QtWarningMsg)
 
 namespace {
 
@@ -29,10 +33,25 @@ int run() {
   InstallMessageDialogs();
   // 6., 7. The main window places itself off screen; the initialisation timer moves it in.
   TfrmMain frmMain;
+  // A service manager's stop, Ctrl+C or a test's SIGTERM close the desk the orderly way, also
+  // while it is being created: then a start question that waits (language, hint warning) is
+  // dismissed and the close follows as soon as the creation has ended.
+  bool created = false;
+  bool closeAfterCreation = false;
+  InstallTerminationSignals([&](int) {
+    if (created) {
+      frmMain.CloseVeltrano(false);
+      return;
+    }
+    closeAfterCreation = true;
+    if (QWidget *modal = QApplication::activeModalWidget())
+      modal->close();
+  });
   frmMain.FormCreate();
-  // From here a service manager's stop, Ctrl+C or a test's SIGTERM close the desk the orderly
-  // way (during the creation they end the process as usual).
-  InstallTerminationSignals([&frmMain](int) { frmMain.CloseVeltrano(false); });
+  created = true;
+  qCInfo(lcProgram) << "start show open";
+  if (closeAfterCreation)
+    frmMain.CloseVeltrano(false);
   // 8.
   TfrmBase base;
   frmBase = &base;
