@@ -9,8 +9,11 @@
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
 #include "engine/classSubDimmers.h"
+#include "engine/frSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
+#include "interfaces/frDMXSignal.h"
+#include "interfaces/frHardwareSetup.h"
 #include "interfaces/frInterfacesCompare.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
@@ -33,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -158,7 +162,7 @@ void TfrmMain::FormCreate() {
   LiveDeviceListController = standIn("LiveDeviceListController");
   DeviceGroup = std::make_unique<TDeviceGroups>();
   note(QStringLiteral("create DeviceGroup"));
-  TextsLinks.DeviceGroups = DeviceGroup.get();
+  AttachDeviceGroups(DeviceGroup.get());
   SuperFastColorChanger = standIn("SuperFastColorChanger");
   SuperFastScripts = standIn("SuperFastScripts");
   wpActionBuffer.clear();
@@ -169,7 +173,8 @@ void TfrmMain::FormCreate() {
   LEDMaxWidth = LED_MATRIX_SIZE;
   LEDMaxHeight = LED_MATRIX_SIZE;
   LedFramesGlobal = standIn("LedFramesGlobal");
-  dimmersUIController = standIn("dimmersUIController");
+  dimmersUIController = std::make_unique<TDimmersUIController>();
+  note(QStringLiteral("create dimmersUIController"));
   fSuperLED = standIn("fSuperLED");
   WizardParameterListController = standIn("WizardParameterListController");
   WizardFixturePositionsList = standIn("WizardFixturePositionsList");
@@ -220,7 +225,15 @@ void TfrmMain::FormCreate() {
   Pads = standIn("Pads");
   PadView = standIn("PadView");
   SceneLists = standIn("SceneLists");
-  frmDMXSignal = standIn("frmDMXSignal");
+  frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &POMasterOutput, Devices.get());
+  note(QStringLiteral("create frmDMXSignal"));
+  // Keys pressed in the monitor reach the main window's keyboard commands first.
+  frmDMXSignal->SetOnKeyDown([this](QKeyEvent *e) { return forwardKey(e); });
+  frmDMXSignal->SetOnKeyUp([this](QKeyEvent *e) { return forwardKey(e); });
+  TextsLinks.ToolWindowTexts[twDMXSignal] = [this] {
+    if (frmDMXSignal)
+      frmDMXSignal->pRefreshText();
+  };
   frmPlayback = standIn("frmPlayback");
   frmTimeline = standIn("frmTimeline");
   frmCues = standIn("frmCues");
@@ -245,7 +258,18 @@ void TfrmMain::FormCreate() {
                                                        [this](int i) { return Devices->Get(i); });
   subDimmers = std::make_unique<TSubDimmers>(FEngineDevices.get());
   note(QStringLiteral("create subDimmers"));
-  frmSubDimmers = standIn("frmSubDimmers");
+  frmSubDimmers = std::make_unique<TfrmSubDimmers>(this, subDimmers.get(), dimmersUIController.get(), Devices.get(),
+                                                   nullptr);
+  frmSubDimmers->wMainForm = this;
+  frmSubDimmers->OnShowModified = [this] {
+    if (ShowFile)
+      ShowFile->Modified = true;
+  };
+  note(QStringLiteral("create frmSubDimmers"));
+  TextsLinks.ToolWindowTexts[twSubDimmers] = [this] {
+    if (frmSubDimmers)
+      frmSubDimmers->pRefreshText();
+  };
   wSceneExtraFunction = standIn("wSceneExtraFunction");
   wButtonContainerScenes = standIn("wButtonContainerScenes");
   wButtonContainerExtraFunction = standIn("wButtonContainerExtraFunction");
@@ -624,6 +648,47 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
     ResumeInterfaces();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Window and interface commands
+
+bool TfrmMain::forwardKey(QKeyEvent *event) {
+  // The key is used when this window's key handling accepts it; otherwise the tool window's
+  // focused control gets it with its acceptance as it came.
+  const bool accepted = event->isAccepted();
+  event->ignore();
+  QCoreApplication::sendEvent(this, event);
+  const bool used = event->isAccepted();
+  event->setAccepted(accepted);
+  return used;
+}
+
+void TfrmMain::mnuDMXOutputInputWindowClick() {
+  if (frmDMXSignal)
+    frmDMXSignal->setVisible(!frmDMXSignal->isVisible());
+}
+
+void TfrmMain::mnuSubDimmersClick() {
+  if (frmSubDimmers)
+    frmSubDimmers->setVisible(!frmSubDimmers->isVisible());
+}
+
+void TfrmMain::mnuInterfacesSetupClick() {
+  if (!InterfacesInfo || FClosing)
+    return;
+  const bool wasPaused = FInterfacesPaused;
+  PauseInterfaces();
+  {
+    TfrmHardwareSetup window(this);
+    if (Options.RunHardwareSetup)
+      Options.RunHardwareSetup(window, *InterfacesInfo);
+    else
+      window.SetUp(*InterfacesInfo);
+  }
+  if (!wasPaused)
+    ResumeInterfaces();
+  SaveConfigToXML();
+}
+
 void TfrmMain::startOutputTimer() {
   if (OutputCycle && !FClosing) {
     doingBaseTime = false;
@@ -794,12 +859,28 @@ void TfrmMain::freeObjects() {
     freeStandIn(panel);
   freeStandIn(FreeFormManager);
   // 32.-34.
-  freeStandIn(dimmersUIController);
+  // The sub-dimmer window's faders leave the fader registry before it goes; the window itself is
+  // freed with the other tool windows below and touches the registry no more.
+  if (frmSubDimmers)
+    frmSubDimmers->UIControllerRemoveControls();
+  if (dimmersUIController) {
+    dimmersUIController.reset();
+    note(QStringLiteral("free dimmersUIController"));
+  }
   freeStandIn(frmPlayback);
-  freeStandIn(frmDMXSignal);
+  if (frmDMXSignal) {
+    TextsLinks.ToolWindowTexts[twDMXSignal] = nullptr;
+    frmDMXSignal.reset();
+    note(QStringLiteral("free frmDMXSignal"));
+  }
   freeStandIn(frmTimeline);
   freeStandIn(frmSceneList);
-  freeStandIn(frmSubDimmers);
+  if (frmSubDimmers) {
+    TextsLinks.ToolWindowTexts[twSubDimmers] = nullptr;
+    frmSubDimmers->UIControllerRemoveControls();
+    frmSubDimmers.reset();
+    note(QStringLiteral("free frmSubDimmers"));
+  }
   freeStandIn(frmCues);
   freeStandIn(frmCloudRemote);
   freeStandIn(wExtraFunctionMainWindowController);
@@ -822,7 +903,7 @@ void TfrmMain::freeObjects() {
   }
   freeStandIn(wStates);
   if (DeviceGroup) {
-    TextsLinks.DeviceGroups = nullptr;
+    AttachDeviceGroups(nullptr);
     DeviceGroup.reset();
     note(QStringLiteral("free DeviceGroup"));
   }

@@ -17,11 +17,16 @@
 #include "mainwindow/ProgramStart.h"
 #include "model/XMLUtil.h"
 
+class QKeyEvent;
 class QListWidget;
 class QTimer;
 class IUDPFactory;
 class TConfigFile;
 class TDeviceEngineView;
+class TDimmersUIController;
+class TfrmDMXSignal;
+class TfrmHardwareSetup;
+class TfrmSubDimmers;
 class TDeviceGroups;
 class TDevices;
 class TfrmWait;
@@ -66,6 +71,9 @@ struct TfrmMainOptions {
   int LanguageCountdown = 6;
   // Replaces the interface comparison dialog: true to take the show's interfaces.
   std::function<bool(TXMLNode showInterfaces)> UseShowInterfaces;
+  // Replaces the modal run of the interface set-up window on the program's interface list
+  // (tests edit the list through the window without a modal loop); unset: its SetUp.
+  std::function<void(TfrmHardwareSetup &window, TInterfacesInfo &list)> RunHardwareSetup;
   // How long the shutdown waits for an output tick that is sending to the interfaces.
   int CloseWaitForSendingMs = 2000;
   // The pause after closing the remote endpoints, so that their threads leave.
@@ -136,6 +144,8 @@ public:
   IUDPFactory *UDPFactory = nullptr;
   std::unique_ptr<TInterfacesInfo> InterfacesInfo;
   std::unique_ptr<TSubDimmers> subDimmers;
+  // The registry of fader controls: every control of one fader role follows the one moved.
+  std::unique_ptr<TDimmersUIController> dimmersUIController;
   std::unique_ptr<TConfigFile> xml_config;
   std::unique_ptr<TShowFile> ShowFile;
   std::unique_ptr<TOutputCycle> OutputCycle;
@@ -149,6 +159,18 @@ public:
   std::unique_ptr<TRC> RC;
 
   bool wModified() const;
+
+  // Tool windows (owned here, children of this window so that they stay above it).
+  std::unique_ptr<TfrmDMXSignal> frmDMXSignal;
+  std::unique_ptr<TfrmSubDimmers> frmSubDimmers;
+
+  // ---- Window and interface commands
+  // Invert the visibility of the DMX signal window and of the sub-dimmer window.
+  void mnuDMXOutputInputWindowClick();
+  void mnuSubDimmersClick();
+  // The interface set-up: pauses the interfaces, runs the set-up window on the program's
+  // interface list, resumes them (reconnecting every output) and writes the configuration.
+  void mnuInterfacesSetupClick();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -168,6 +190,9 @@ private:
   void freeObjects();
   bool waitForSendingTick();
   void setDefaultTitle();
+  // Hands a key of a tool window to this window's keyboard commands; false: the tool window's
+  // focused control still gets it.
+  bool forwardKey(QKeyEvent *event);
 
   bool FCreated = false;
   bool FClosed = false;
@@ -185,12 +210,12 @@ private:
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts, LiveDeviceListController,
       SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
-      wpDMXActionsList, wMTCController, LedFramesGlobal, dimmersUIController, fSuperLED,
+      wpDMXActionsList, wMTCController, LedFramesGlobal, fSuperLED,
       WizardParameterListController, WizardFixturePositionsList, WizardController, wLocations,
       DeviceSelector, wStates, MoveheadGotoPositionXYZList, Pads, PadView, SceneLists,
-      frmDMXSignal, frmPlayback, frmTimeline, frmCues, frmCloudRemote,
+      frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,
-      frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions, frmSubDimmers,
+      frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       wSceneExtraFunction, wButtonContainerScenes, wButtonContainerExtraFunction,
       wExtraFunctionMainWindowController, PreviewScenePlayback, ShowFixtureTestPlayback,
       ShowFixtureTestScene, window3d, frm3dview, scheduler, KorvaneBindings,

@@ -1,5 +1,8 @@
 #include "mainwindow/frMain.h"
 
+#include "engine/frSubDimmers.h"
+#include "interfaces/frDMXSignal.h"
+
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sPanel.h"
@@ -121,10 +124,25 @@ void TfrmMain::CreateControls() {
               "mnuScheduler", "mnuCUEs", "mnuSubDimmers", "mnuFreeFormEditor", "mnu3dWindow",
               "mnuOrganizeWindows", "mnuResetWindows"});
   btWindow->setMenu(menuWindow);
+  for (const char *name : {"mnuDMXOutputInputWindow", "mnuSubDimmers"})
+    findChild<QAction *>(QLatin1String(name))->setCheckable(true);
+  connect(findChild<QAction *>(QStringLiteral("mnuDMXOutputInputWindow")), &QAction::triggered, this,
+          &TfrmMain::mnuDMXOutputInputWindowClick);
+  connect(findChild<QAction *>(QStringLiteral("mnuSubDimmers")), &QAction::triggered, this,
+          &TfrmMain::mnuSubDimmersClick);
+  // Each item of a tool window is ticked while its window is visible.
+  connect(menuWindow, &QMenu::aboutToShow, this, [this] {
+    findChild<QAction *>(QStringLiteral("mnuDMXOutputInputWindow"))
+        ->setChecked(frmDMXSignal && frmDMXSignal->isVisible());
+    findChild<QAction *>(QStringLiteral("mnuSubDimmers"))->setChecked(frmSubDimmers && frmSubDimmers->isVisible());
+  });
   btWindow->setPopupMode(QToolButton::InstantPopup);
 
+  connect(addButton(this, tbMain, "btInterfaces"), &QAbstractButton::clicked, this, &TfrmMain::mnuInterfacesSetupClick);
+  connect(findChild<QAction *>(QStringLiteral("mnuInterfacesSetup")), &QAction::triggered, this,
+          &TfrmMain::mnuInterfacesSetupClick);
   addButtons(this, tbMain,
-             {"btInterfaces", "btShow", "btFunction", "btDescription", "btParameterFine", "btFixReset",
+             {"btShow", "btFunction", "btDescription", "btParameterFine", "btFixReset",
               "btRelease", "btBlackout", "btFreeze", "bt3D", "btAction", "btTC", "btScheduler", "btMenu"});
 
   // Scenes, extra functions and the playback controls.
