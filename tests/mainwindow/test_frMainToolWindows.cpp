@@ -42,7 +42,7 @@ protected:
   TfrmMain &Start(const QString &config) {
     EXPECT_TRUE(WriteTextFile(Path("config_show.xml"), config));
     TfrmMainOptions options;
-    options.Arguments = QStringList();
+    options.Arguments.emplace();
     options.UDPFactory = &pool;
     options.ConnectInterfaces = false;
     options.StartOutputTimer = false;
