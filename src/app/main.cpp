@@ -44,11 +44,20 @@ int run() {
       return;
     }
     closeAfterCreation = true;
+  });
+  // A start question opened after the signal is dismissed as well.
+  QTimer dismissQuestions;
+  dismissQuestions.setInterval(100);
+  QObject::connect(&dismissQuestions, &QTimer::timeout, [&] {
+    if (!closeAfterCreation)
+      return;
     if (QWidget *modal = QApplication::activeModalWidget())
       modal->close();
   });
+  dismissQuestions.start();
   frmMain.FormCreate();
   created = true;
+  dismissQuestions.stop();
   qCInfo(lcProgram) << "start show open";
   if (closeAfterCreation)
     frmMain.CloseVeltrano(false);
