@@ -129,40 +129,36 @@ template <size_t N> const char *stepText(const TStepText (&steps)[N], const char
   return nullptr;
 }
 
-// The output timer stays stopped for the scope and runs again however the scope ends.
-class TOutputTimerStopped {
+// A hook pair around a scope: the second runs however the scope ends, and a failure there is
+// logged rather than thrown out of a destructor.
+template <void (TShowFileHooks::*Begin)(), void (TShowFileHooks::*End)()> class THookScope {
 public:
-  explicit TOutputTimerStopped(TShowFileHooks &hooks) : FHooks(hooks) { FHooks.StopOutputTimer(); }
-  ~TOutputTimerStopped() {
+  THookScope(TShowFileHooks &hooks, const char *endFailure) : FHooks(hooks), FEndFailure(endFailure) {
+    (FHooks.*Begin)();
+  }
+  ~THookScope() {
     try {
-      FHooks.StartOutputTimer();
+      (FHooks.*End)();
     } catch (const std::exception &e) {
-      qCWarning(lcShowFile).noquote() << "output timer not restarted:" << e.what();
+      qCWarning(lcShowFile).noquote() << FEndFailure << e.what();
     }
   }
-  TOutputTimerStopped(const TOutputTimerStopped &) = delete;
-  TOutputTimerStopped &operator=(const TOutputTimerStopped &) = delete;
+  THookScope(const THookScope &) = delete;
+  THookScope &operator=(const THookScope &) = delete;
 
 private:
   TShowFileHooks &FHooks;
+  const char *FEndFailure;
+};
+
+// The output timer stays stopped for the scope and runs again however the scope ends.
+struct TOutputTimerStopped : THookScope<&TShowFileHooks::StopOutputTimer, &TShowFileHooks::StartOutputTimer> {
+  explicit TOutputTimerStopped(TShowFileHooks &hooks) : THookScope(hooks, "output timer not restarted:") {}
 };
 
 // The interfaces receive nothing for the scope.
-class TInterfacesPaused {
-public:
-  explicit TInterfacesPaused(TShowFileHooks &hooks) : FHooks(hooks) { FHooks.PauseInterfaces(); }
-  ~TInterfacesPaused() {
-    try {
-      FHooks.ResumeInterfaces();
-    } catch (const std::exception &e) {
-      qCWarning(lcShowFile).noquote() << "interfaces not resumed:" << e.what();
-    }
-  }
-  TInterfacesPaused(const TInterfacesPaused &) = delete;
-  TInterfacesPaused &operator=(const TInterfacesPaused &) = delete;
-
-private:
-  TShowFileHooks &FHooks;
+struct TInterfacesPaused : THookScope<&TShowFileHooks::PauseInterfaces, &TShowFileHooks::ResumeInterfaces> {
+  explicit TInterfacesPaused(TShowFileHooks &hooks) : THookScope(hooks, "interfaces not resumed:") {}
 };
 
 } // namespace
