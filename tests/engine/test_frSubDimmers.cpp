@@ -1,5 +1,6 @@
 // The sub-dimmer window: faders set the sub-dimmers' levels, lock buttons, external commands,
 // the fader registry, keys, and the edit buttons that open the editor.
+#include "common/ModalDialogs.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -297,15 +298,7 @@ TEST_F(SubDimmerWindowTest, LayoutFollowsTheWindowSize) {
 
 // Runs `step` on the editor once it is shown modally.
 void WhenEditorOpens(std::function<void(TfrmSubDimmerEditor &)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [poll, step] {
-    if (auto *e = qobject_cast<TfrmSubDimmerEditor *>(QApplication::activeModalWidget()); e && e->isVisible()) {
-      step(*e);
-      return;
-    }
-    QTimer::singleShot(5, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+  whenShown<TfrmSubDimmerEditor>([step](TfrmSubDimmerEditor *e) { step(*e); });
 }
 
 TEST_F(SubDimmerWindowTest, EditButtonEditsThenRefreshesNamesAndChannels) {

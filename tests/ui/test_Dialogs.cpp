@@ -1,3 +1,4 @@
+#include "common/ModalDialogs.h"
 #include "ui/frColorDialog.h"
 #include "ui/frInputDialog.h"
 #include "ui/frListOrganize.h"
@@ -22,21 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Runs `act` on the modal window as soon as it shows (the modal loop keeps running meanwhile).
-template <class TDialog>
-void whenShown(std::function<void(TDialog *)> act) {
-  auto tries = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [act, tries, poll] {
-    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
-      act(d);
-      return;
-    }
-    if (++*tries < 2000)  // ten seconds at least: a loaded machine may be slow to show it
-      QTimer::singleShot(5, *poll);
-  };
-  QTimer::singleShot(0, *poll);
-}
 
 struct DialogsInstalled {
   TMessageHooks previousHooks = InstallMessageHooks({});

@@ -5,6 +5,7 @@
 // translation must keep what the windows rely on: the placeholders they fill, one keyboard
 // accelerator where English has one, the line breaks of multi-line labels, the blanks at either end
 // of fragments that are joined with a value, and the items of list texts.
+#include "common/ModalDialogs.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -429,20 +430,6 @@ class TranslatedWindows : public ::testing::TestWithParam<const char *> {
   std::set<QString> allowed;
 };
 
-// Runs `act` on the modal window of type TDialog once it shows; the modal loop goes on meanwhile.
-template <class TDialog>
-void whenShown(std::function<void(TDialog *)> act) {
-  auto tries = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [act, tries, poll] {
-    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
-      act(d);
-      return;
-    }
-    if (++*tries < 2000) QTimer::singleShot(5, *poll);  // ten seconds at least
-  };
-  QTimer::singleShot(0, *poll);
-}
 
 // The message window as non-window code opens it, through the hooks the window layer installs.
 struct MessageDialogsInstalled {
