@@ -19,6 +19,7 @@
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
+#include "platform/Clock.h"
 #include "platform/classUDPFactory.h"
 #include "remote/UDPCommandServer.h"
 #include "remote/classOS2L.h"
@@ -99,7 +100,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   connect(tmrInitForm, &QTimer::timeout, this, &TfrmMain::tmrInitFormTimer);
   tmrRefreshData = new QTimer(this);
   tmrRefreshData->setInterval(1000);
-  OutputCycle = std::make_unique<TOutputCycle>();
+  OutputCycle = std::make_unique<TOutputCycle>(options.OutputClock ? *options.OutputClock : SystemClock());
 }
 
 TfrmMain::~TfrmMain() {
@@ -646,6 +647,19 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
   InterfacesInfo->Define(showInterfaces);
   if (!wasPaused)
     ResumeInterfaces();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show commands
+
+bool TfrmMain::mnuNewShowClick() {
+  if (!ShowFile || !ShowFile->pNewShow(false, true, true))
+    return false;
+  SetConfigAttribute("lastshowfile", QString());
+  ShowFile->FileName.clear();
+  wpFileName.clear();
+  RefreshCaption();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 class QKeyEvent;
 class QListWidget;
 class QTimer;
+class IClock;
 class IUDPFactory;
 class TConfigFile;
 class TDeviceEngineView;
@@ -58,8 +59,12 @@ struct TfrmMainOptions {
   IUDPFactory *UDPFactory = nullptr;
   // Connect the interfaces at start (tests that must send nothing turn it off).
   bool ConnectInterfaces = true;
-  // Start the output timer at start.
+  // Start the output timer at start. Without it nothing ticks by itself: a test runs one tick
+  // (OutputCycle->BaseTime) when it wants one.
   bool StartOutputTimer = true;
+  // The clock of the output cycle's tick spacing; null: the program's clock. A test that ticks
+  // by hand advances its own clock by one period before each tick.
+  IClock *OutputClock = nullptr;
   // Open the remote endpoints the configuration turns on (tests without a configuration turn
   // it off: the defaults listen on every adapter, on ports a parallel test may hold).
   bool OpenRemotes = true;
@@ -163,6 +168,11 @@ public:
   // Tool windows (owned here, children of this window so that they stay above it).
   std::unique_ptr<TfrmDMXSignal> frmDMXSignal;
   std::unique_ptr<TfrmSubDimmers> frmSubDimmers;
+
+  // ---- Show commands
+  // The New command: a new show from the template (after the unsaved-changes question), with no
+  // file name, so that Save asks where to save; false when the question was cancelled.
+  bool mnuNewShowClick();
 
   // ---- Window and interface commands
   // Invert the visibility of the DMX signal window and of the sub-dimmer window.

@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/NetTestUtil.h"
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
