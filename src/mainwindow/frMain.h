@@ -24,6 +24,10 @@ class IClock;
 class IUDPFactory;
 class TConfigFile;
 class TDeviceEngineView;
+class TDMXActionDrain;
+class TEditDMXSource;
+class TMainDMXActions;
+class TSubDimmersShowSection;
 class TDimmersUIController;
 class TfrmDMXSignal;
 class TfrmHardwareSetup;
@@ -155,6 +159,11 @@ public:
   std::unique_ptr<TShowFile> ShowFile;
   std::unique_ptr<TOutputCycle> OutputCycle;
   std::unique_ptr<TOutputPipeline> OutputPipeline;
+  // The edit-DMX source (ProcessDMX_EditDMX): the selected scene with the hand-set levels of
+  // POEditDMXManual, live while the Program button is down.
+  std::unique_ptr<TEditDMXSource> EditDMXSource;
+  // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
+  std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 
   // Remote endpoints.
   std::unique_ptr<TTonwellServer> TonwellServer;
@@ -168,6 +177,12 @@ public:
   // Tool windows (owned here, children of this window so that they stay above it).
   std::unique_ptr<TfrmDMXSignal> frmDMXSignal;
   std::unique_ptr<TfrmSubDimmers> frmSubDimmers;
+
+  // ---- Tool windows
+  // Shows the tool windows the configuration names at their stored places (at start).
+  void ShowWindows();
+  // What a show brings to the windows and the engine, after it was opened or made new.
+  void ShowReplaced();
 
   // ---- Show commands
   // The New command: a new show from the template (after the unsaved-changes question), with no
@@ -215,6 +230,11 @@ private:
   std::unique_ptr<TOutputInterfacesOf<TInterfacesInfo>> FOutputInterfaces;
   std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
   std::unique_ptr<TShowSections> FShowSections;
+  std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
+  std::unique_ptr<TMainDMXActions> FDMXActions;
+  // The tool windows' visibility as it was before the shutdown hid the main window.
+  bool FDMXSignalWasVisible = false;
+  bool FSubDimmersWasVisible = false;
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
