@@ -503,6 +503,11 @@ void TfrmMain::tmrInitFormTimer() {
     showMinimized();
   }
   ++tmrInitFormTag;
+  qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
+                                     .arg(geometry().x())
+                                     .arg(geometry().y())
+                                     .arg(width())
+                                     .arg(height());
 }
 
 void TfrmMain::SetMainFormEnabled(bool enabled) { setEnabled(enabled); }
@@ -530,6 +535,7 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
       });
       buttons->addWidget(button);
     }
+    qCInfo(lcProgram) << "language question open";
     int count = Options.LanguageCountdown;
     QTimer timer;
     if (autoClose) {
