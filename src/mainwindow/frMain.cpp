@@ -422,6 +422,9 @@ void TfrmMain::FormCreate() {
   FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] {
     RefreshDeviceList();
     RefreshGroupList();
+    // The sub-dimmers govern the channels of the fixtures as they are patched now.
+    if (subDimmers)
+      subDimmers->RefreshChannelArray();
   };
   ShowFile->SetHooks(FShowFileHooks.get());
   ShowFile->SetInterfaces(InterfacesInfo.get());

@@ -14,6 +14,8 @@
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "ui/language.h"
+#include "ui/language3D.h"
 
 // ---------------------------------------------------------------------------------------------
 // The recording pool
@@ -98,7 +100,7 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // ---------------------------------------------------------------------------------------------
 // The harness
 
-TDeskHarness::TDeskHarness(const TDeskOptions &options) {
+TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
   WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
   WriteTextFile(Path(QStringLiteral("ver.dat")), QStringLiteral("2026.1\n2026-12-13\n"));
@@ -111,6 +113,13 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) {
 TDeskHarness::~TDeskHarness() {
   Close();
   wpBaseDir.clear();
+  // The program loaded the texts of its configuration's language; the tests after this one find
+  // the texts they started with.
+  if (wpLanguage != FLanguage) {
+    wpLanguage = FLanguage;
+    pConfigLanguage();
+    language3D::pConfigLanguage();
+  }
 }
 
 void TDeskHarness::start(const QStringList &arguments) {

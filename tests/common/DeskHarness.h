@@ -134,6 +134,7 @@ public:
 private:
   void start(const QStringList &arguments);
 
+  QString FLanguage;  // the texts' language before the harness, restored after it
   QTemporaryDir FDir;
   TRecordingUDPPool FPool;
   TFakeClock FClock;
