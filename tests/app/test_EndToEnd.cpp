@@ -208,7 +208,7 @@ TEST_F(EndToEnd, ClosedDuringTheStartQuestionTheNextRunShowsTheWindowOnScreen) {
   EXPECT_FALSE(QFile::exists(d + "/first.hung")) << first.toStdString();
   EXPECT_EQ(ReadTextFile(d + "/first.rc").trimmed(), "0") << first.toStdString();
   const QString firstConfig = ReadTextFile(d + "/config_first.xml");
-  EXPECT_FALSE(firstConfig.contains("-10000")) << firstConfig.toStdString();
+  EXPECT_FALSE(StoresOffScreenPlace(firstConfig)) << firstConfig.toStdString();
 
   const QString second = ReadTextFile(d + "/second.log");
   EXPECT_FALSE(second.contains("language question open")) << second.toStdString();
@@ -222,6 +222,6 @@ TEST_F(EndToEnd, ClosedDuringTheStartQuestionTheNextRunShowsTheWindowOnScreen) {
   EXPECT_GT(place[2].toInt(), 0);
   EXPECT_GT(place[3].toInt(), 0);
   const QString secondConfig = ReadTextFile(d + "/config_show.xml");
-  EXPECT_FALSE(secondConfig.contains("-10000")) << secondConfig.toStdString();
+  EXPECT_FALSE(StoresOffScreenPlace(secondConfig)) << secondConfig.toStdString();
   EXPECT_TRUE(secondConfig.contains("<Form_frmMain")) << secondConfig.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -58,4 +59,14 @@ inline QString DimmerShow(int level, const QString &activeLocation = QStringLite
 inline QString TemplateShow() {
   return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<vandrel version=\"X6.1\" activeLocation=\"FromTemplate\"><states/></vandrel>\n");
+}
+
+// Whether a configuration stores a window place far off every screen (a top or left below
+// -1000, such as the main window's place while it is being created).
+inline bool StoresOffScreenPlace(const QString &config) {
+  static const QRegularExpression place(QStringLiteral("(top|left)=\"(-?\\d+)\""));
+  for (auto it = place.globalMatch(config); it.hasNext();)
+    if (it.next().captured(2).toInt() < -1000)
+      return true;
+  return false;
 }

@@ -290,7 +290,7 @@ TEST(Desk, ToolWindowsAndTheMainWindowComeBackOnScreen) {
   const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
   EXPECT_TRUE(config.contains(QStringLiteral("windowsubdimmersvisible=\"true\""))) << config.toStdString();
   EXPECT_TRUE(config.contains(QStringLiteral("windowdmxsignalvisible=\"false\""))) << config.toStdString();
-  EXPECT_FALSE(config.contains(QStringLiteral("-10000"))) << config.toStdString();
+  EXPECT_FALSE(StoresOffScreenPlace(config)) << config.toStdString();
 
   desk.Restart();
   TfrmMain &again = desk.Main();
@@ -307,8 +307,10 @@ TEST(Desk, ClosedDuringTheLanguageQuestionTheNextStartIsOnScreen) {
   whenShown<QDialog>([](QDialog *question) { question->close(); });
   TDeskHarness desk(TDeskOptions{QuietDeskConfig().replace(QStringLiteral("language=\"en\" "), QString()), {}, {}});
   EXPECT_EQ(wpLanguage, "br");  // left unanswered
+  ASSERT_EQ(desk.Main().y(), -10000);  // not yet moved into view
   desk.Close();
-  EXPECT_FALSE(ReadTextFile(desk.Path(QStringLiteral("config_show.xml"))).contains(QStringLiteral("-10000")));
+  const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
+  EXPECT_FALSE(StoresOffScreenPlace(config)) << config.toStdString();
   desk.Restart();
   desk.ProcessEvents(120);  // the initialisation timer places the window
   EXPECT_TRUE(IsOnSomeScreen(desk.Main().geometry()));
