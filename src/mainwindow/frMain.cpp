@@ -5,6 +5,7 @@
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
+#include "mainwindow/MainPipelineHooks.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
@@ -347,7 +348,10 @@ void TfrmMain::FormCreate() {
   FOutputInterfaces = std::make_unique<TOutputInterfacesOf<TInterfacesInfo>>(*InterfacesInfo);
   // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
   // in a new show); the limits, corrections and resets are the program-wide tables themselves.
-  EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get());
+  FPipelineHooks = std::make_unique<TMainPipelineHooks>(*this);
+  FEditDMXParts = std::make_unique<TMainEditDMXParts>(*this);
+  OutputPipeline->SetHooks(FPipelineHooks.get());
+  EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get(), FEditDMXParts.get());
   EditDMXSource->programButton = true;
   OutputPipeline->SetSource(osEditDMX, EditDMXSource.get());
   OutputPipeline->SetTables(ShowPipelineTables());
@@ -997,6 +1001,8 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free OutputPipeline"));
   }
   EditDMXSource.reset();
+  FEditDMXParts.reset();
+  FPipelineHooks.reset();
   if (OutputCycle)
     OutputCycle->SetQueueWakeUp(nullptr);
   DMXActionDrain.reset();

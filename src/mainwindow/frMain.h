@@ -26,6 +26,8 @@ class TConfigFile;
 class TDeviceEngineView;
 class TDMXActionDrain;
 class TEditDMXSource;
+class TMainEditDMXParts;
+class TMainPipelineHooks;
 class TMainDMXActions;
 class TSubDimmersShowSection;
 class TDimmersUIController;
@@ -162,6 +164,10 @@ public:
   // The edit-DMX source (ProcessDMX_EditDMX): the selected scene with the hand-set levels of
   // POEditDMXManual, live while the Program button is down.
   std::unique_ptr<TEditDMXSource> EditDMXSource;
+  // The one object behind the pipeline's hooks and the one behind the edit-DMX source's parts:
+  // every subsystem adds its calls to these (MainPipelineHooks.h).
+  std::unique_ptr<TMainPipelineHooks> FPipelineHooks;
+  std::unique_ptr<TMainEditDMXParts> FEditDMXParts;
   // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
   std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 

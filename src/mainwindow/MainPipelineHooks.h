@@ -1,0 +1,27 @@
+#pragma once
+// The main window's one object behind each of the output cycle's extension points: the pipeline
+// hooks (live parts, LED generator, preview, LED frames) and the parts the edit-DMX source runs
+// (wizards, pads, scene extra functions). Each subsystem adds its calls here when it lands; until
+// then a step does what the engine's default does: nothing. Keeping one object per interface means
+// a subsystem never has to find out which of several hooks objects the pipeline holds.
+
+#include "engine/EditDMXSource.h"
+#include "engine/OutputPipeline.h"
+
+class TfrmMain;
+
+class TMainPipelineHooks final : public IPipelineHooks {
+public:
+  explicit TMainPipelineHooks(TfrmMain &main) : FMain(main) {}
+
+private:
+  [[maybe_unused]] TfrmMain &FMain;
+};
+
+class TMainEditDMXParts final : public IEditDMXParts {
+public:
+  explicit TMainEditDMXParts(TfrmMain &main) : FMain(main) {}
+
+private:
+  [[maybe_unused]] TfrmMain &FMain;
+};
