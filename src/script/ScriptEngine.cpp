@@ -103,6 +103,7 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   memory_ = globalBytes;
   for (int64_t c : chunkSize_) memory_ += c * 8;
   units_ = 0;
+  bytes_ = 0;
   limit_ = int64_t(1) << 62;  // loading is bounded by the module's size
   nextCheck_ = limit_;
   deadline_ = std::chrono::steady_clock::now() + std::chrono::hours(1);
@@ -202,7 +203,8 @@ void ScriptEngine::Release(void* p, bool isArray) {
     if (--a->Refs > 0) return;
     if (m_ && m_->TypeOf(a->Elem).Managed) {
       // A release may run in a destructor and so never aborts; the next check sees the units.
-      units_ += (int64_t(a->Len) * a->ElemCells) >> 3;
+      if (!releasePaid_) units_ += (int64_t(a->Len) * a->ElemCells) >> 3;
+      releasePaid_ = false;
       for (int32_t i = 0; i < a->Len; ++i) ReleaseCells(a->Data() + int64_t(i) * a->ElemCells, a->Elem);
     }
     memory_ -= kArrHeader + int64_t(a->Len) * a->ElemCells * 8;
@@ -1113,6 +1115,7 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
   stackBase_ = &base;
   context_ = context;
   units_ = 0;
+  bytes_ = 0;
   limit_ = Limits.Units;
   nextCheck_ = std::min<int64_t>(1024, limit_ + 1);
   deadline_ = std::chrono::steady_clock::now() + Limits.Wall;
@@ -1296,6 +1299,10 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         const ScriptTypeId elem = m_->TypeOf(at).Base;
         Arr* old = static_cast<Arr*>(cell->P);
         const int64_t len = lens[dim];
+        // The old array is walked when it is freed below: pay for that first, while the call
+        // can still stop cleanly.
+        const bool freesOld = old && old->Refs == 1 && m_->TypeOf(elem).Managed;
+        if (freesOld) ChargeBytes(int64_t(old->Len) * old->ElemCells * 8);
         Arr* a = NewArr(len, elem, n);
         if (a && old) {
           const int64_t keep = std::min<int64_t>(old->Len, len);
@@ -1304,6 +1311,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
           for (int64_t i = 0; i < keep; ++i) AddRefCells(a->Data() + i * ec, elem);
         }
         cell->P = a;
+        releasePaid_ = freesOld;
         Release(old, true);
         if (a && dim + 1 < lens.size())
           for (int64_t i = 0; i < len; ++i) resize(a->Data() + i * a->ElemCells, elem, dim + 1);

@@ -125,6 +125,7 @@ private:
   int64_t memory_ = 0;
   int64_t units_ = 0, nextCheck_ = 0, limit_ = 0;
   int64_t bytes_ = 0;  // bytes touched that have not made a whole unit yet
+  bool releasePaid_ = false;  // the next array release was paid for in advance
   std::chrono::steady_clock::time_point deadline_;
   int32_t depth_ = 0;
   const char* stackBase_ = nullptr;

@@ -577,11 +577,7 @@ int32_t ScriptParser::MakeUnary(ScriptTok op, int32_t x, const ScriptToken& at) 
     }
     if (IsInteger(t)) {
       const IntClass c = IsUntyped(x) ? ClassForValue(N(x).I) : ClassOf(t);
-      const ScriptTypeKind narrow = IsUntyped(x) ? stkInteger : Kind(OrdBase(t));
-      if (isConst && (narrow == stkByte || narrow == stkWord))
-        return ConstInt(int64_t(~uint64_t(N(x).I) & (narrow == stkByte ? 0xFF : 0xFFFF)),
-                        narrow == stkByte ? tyByte : tyWord, at.Line, at.Column);
-      if (isConst) {
+      if (isConst) {  // folded as an Integer, also after a cast (not Byte(5) = -6, as fpc)
         const int64_t v = WrapClass(~uint64_t(N(x).I), c);
         return ConstInt(v, TypeOfClass(IsUntyped(x) ? ClassForValue(v) : c), at.Line, at.Column,
                         IsUntyped(x));
@@ -590,6 +586,7 @@ int32_t ScriptParser::MakeUnary(ScriptTok op, int32_t x, const ScriptToken& at) 
       n.Type = TypeOfClass(c);
       const int32_t r = Add(n, {x});
       // `not` keeps an unsigned narrow operand's type: not of a Byte 5 is the Byte 250
+      const ScriptTypeKind narrow = Kind(OrdBase(t));
       if (narrow == stkByte || narrow == stkWord)
         return Narrow(r, narrow == stkByte ? tyByte : tyWord, false);
       return r;
