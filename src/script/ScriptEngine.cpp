@@ -99,6 +99,7 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   }
   module_ = std::move(module);
   host_ = std::move(host);
+  ComputeWeights();
   globals_.assign(size_t(m_->GlobalCells), ScriptCell{0});
   memory_ = globalBytes;
   for (int64_t c : chunkSize_) memory_ += c * 8;
@@ -147,6 +148,51 @@ void ScriptEngine::Unload() {
   module_.reset();
   memory_ = 0;
   for (int64_t s : chunkSize_) memory_ += s * 8;
+}
+
+// Children are added before their parent, so one pass in node order sees every child's
+// weight before the parent needs it. A statement's weight counts its own expressions only
+// (nested statements are paid for when they run); an expression's counts its whole tree.
+void ScriptEngine::ComputeWeights() {
+  const std::vector<ScriptNode>& nodes = m_->Nodes;
+  weight_.assign(nodes.size(), 0);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const ScriptNode& x = nodes[i];
+    int64_t w = 0;
+    const auto add = [&](int32_t k) {
+      if (k >= 0 && size_t(k) < i) w += weight_[size_t(k)];
+    };
+    const auto addList = [&](int32_t off, int32_t count) {
+      for (int32_t j = 0; j < count; ++j)
+        if (off >= 0 && size_t(off + j) < m_->Lists.size()) add(m_->Lists[size_t(off + j)]);
+    };
+    using O = ScriptOp;
+    switch (x.Op) {
+      case O::opConstInt: case O::opConstReal: case O::opConstStr: case O::opGlobalVar:
+      case O::opLocalVar: case O::opOuterVar: case O::opLocalRef: case O::opOuterRef:
+      case O::opBlock: case O::opCaseArm: case O::opBreak: case O::opContinue:
+      case O::opTryExcept: case O::opTryFinally:
+        break;
+      case O::opField: case O::opLoad: case O::opIntToReal: case O::opToSingle:
+      case O::opCharToStr: case O::opRetype: case O::opNarrowU8: case O::opNarrowI8:
+      case O::opNarrowU16: case O::opNarrowI16: case O::opNarrowI32: case O::opNarrowU32:
+      case O::opNeg32: case O::opNegU32: case O::opNeg64: case O::opNot32: case O::opNotU32:
+      case O::opNot64: case O::opNegF: case O::opNotB: case O::opExprStmt: case O::opIf:
+      case O::opWhile: case O::opRepeat: case O::opCase: case O::opExit:
+        add(x.A);
+        break;
+      case O::opFor: add(x.A); add(x.B); add(x.C); break;
+      case O::opSetBuild: case O::opCallScript: case O::opCallHost: case O::opBuiltin:
+        addList(x.B, x.C);
+        break;
+      default:  // operators, indexing and assignment: A and B
+        add(x.A);
+        add(x.B);
+        break;
+    }
+    const bool statement = x.Op >= O::opBlock;
+    weight_[i] = int32_t(std::min<int64_t>(w + (statement ? 0 : 1), INT32_MAX));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -858,7 +904,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
   const ScriptNode& x = N(n);
   using O = ScriptOp;
   stmt_ = n;
-  Tick();
+  Tick(StatementUnits(n));
   switch (x.Op) {
     case O::opBlock: return ExecList(x.B, x.C);
     case O::opAssign: Assign(n); return fNormal;
@@ -867,7 +913,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
     case O::opIf: return EvalI(x.A) ? Exec(x.B) : Exec(x.C);
     case O::opWhile:
       for (;;) {
-        Tick();
+        Tick(StatementUnits(x.A));
         if (!EvalI(x.A)) return fNormal;
         const Flow f = Exec(x.B);
         if (f == fBreak) return fNormal;
@@ -878,7 +924,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
         const Flow f = ExecList(x.B, x.C);
         if (f == fBreak) return fNormal;
         if (f == fExit) return f;
-        Tick();
+        Tick(StatementUnits(x.A));
         if (EvalI(x.A)) return fNormal;
       }
     case O::opFor: {

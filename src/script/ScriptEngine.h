@@ -59,6 +59,10 @@ private:
     }
   }
   void CheckBudget(int64_t pending);
+  // A statement's units: one, plus one per 32 expression nodes it evaluates, so a
+  // statement with an enormous expression is not as cheap as a small one.
+  int64_t StatementUnits(int32_t n) const { return 1 + (weight_[size_t(n)] >> 5); }
+  void ComputeWeights();
   // Byte-wise comparison (optionally ignoring ASCII letter case) that pays for the bytes it
   // reads, block by block before reading them: the difference of the first unequal bytes, or
   // of the lengths when one text starts the other.
@@ -126,6 +130,7 @@ private:
   int64_t units_ = 0, nextCheck_ = 0, limit_ = 0;
   int64_t bytes_ = 0;  // bytes touched that have not made a whole unit yet
   bool releasePaid_ = false;  // the next array release was paid for in advance
+  std::vector<int32_t> weight_;  // per node: expression nodes evaluated by it (see ComputeWeights)
   std::chrono::steady_clock::time_point deadline_;
   int32_t depth_ = 0;
   const char* stackBase_ = nullptr;

@@ -147,3 +147,25 @@ TEST(ScriptBuiltinBudget, ShortTextsAddUpAcrossCalls) {
   EXPECT_GE(unitsOf("if SameText(s, 'A') then k := 1") - plain, 1000 * 1 / 64);
   EXPECT_GE(unitsOf("k := CompareStr(s, s)") - plain, 1000 * 32 / 64);
 }
+
+// A statement pays one unit per 32 expression nodes it evaluates beyond the first unit, so a
+// loop over an enormous expression is stopped as soon as one over many small statements.
+TEST(ScriptBuiltinBudget, LargeExpressionsPayForTheirSize) {
+  const auto unitsOf = [](int terms) {
+    const QString source =
+        QStringLiteral("procedure Main; var i, k: integer;\nbegin for i := 1 to 100 do k := k%1 end;")
+            .arg(QStringLiteral(" + i").repeated(terms));
+    const ScriptCompileResult compiled = CompileScriptSource(source, ScriptRunHost::Uses());
+    EXPECT_TRUE(compiled.CanRun);
+    ScriptRuntime rt;
+    rt.SetLimits(TestLimits());
+    ScriptRunHost::RegisterAll(rt);
+    EXPECT_TRUE(rt.Load(compiled.Module));
+    EXPECT_EQ(rt.Call(rt.FindEntry("MAIN")).Status, ScriptRunStatus::rsOk);
+    return rt.UnitsUsed();
+  };
+  const int64_t small = unitsOf(1);
+  EXPECT_LT(small, 250);  // ordinary statements: one unit each
+  // 400 additions of a loaded variable: about 1,200 nodes, so about 37 units a statement
+  EXPECT_GE(unitsOf(400) - small, 100 * 30);
+}
