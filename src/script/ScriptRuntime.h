@@ -14,7 +14,8 @@
 // copies, comparisons, searches, scans for blanks, conversions, texts passed to the host, case
 // labels, frames and arrays zeroed or freed. Work is paid for before it runs (a block of at
 // most 256 bytes at a time), so an overrun stops a call before the work it could not pay for and
-// UnitsUsed() stays within the budget, whatever the built-ins are given. An overrun aborts the
+// UnitsUsed() stays within the budget, whatever the built-ins are given (only freeing what a
+// call drops as it unwinds is counted without being refused). An overrun aborts the
 // call in a way no script `try` can catch; three overruns in a row disable the runtime until a
 // module is loaded again. Call depth, the native stack used by the interpreter
 // and the memory held by strings and dynamic arrays are capped. Whatever a script does, Call
