@@ -5,6 +5,7 @@
 #include "ScriptRunHost.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -72,19 +73,33 @@ const BudgetCase kCases[] = {
      "Local", 16000000},
 };
 
+// A runtime with the test host and the default unit budget, the source compiled and loaded.
+std::unique_ptr<ScriptRuntime> LoadScript(const QString& source) {
+  const ScriptCompileResult compiled = CompileScriptSource(source, ScriptRunHost::Uses());
+  for (const ScriptMessage& m : compiled.Messages)
+    if (m.IsError) ADD_FAILURE() << m.Formatted().toStdString();
+  auto rt = std::make_unique<ScriptRuntime>();
+  rt->SetLimits(TestLimits());
+  ScriptRunHost::RegisterAll(*rt);
+  EXPECT_TRUE(rt->Load(compiled.Module)) << rt->LoadError().toStdString();
+  return rt;
+}
+
+// The units a successful call of MAIN used.
+int64_t UnitsOfMain(const QString& source) {
+  const std::unique_ptr<ScriptRuntime> rt = LoadScript(source);
+  EXPECT_EQ(rt->Call(rt->FindEntry("MAIN")).Status, ScriptRunStatus::rsOk);
+  return rt->UnitsUsed();
+}
+
 } // namespace
 
 TEST(ScriptBuiltinBudget, EveryCallOnTheLargestInputEndsWithinTheBudget) {
   const ScriptLimits limits = TestLimits();  // the default unit budget
   for (const BudgetCase& c : kCases) {
     SCOPED_TRACE(c.Name);
-    const ScriptCompileResult compiled = CompileScriptSource(Program(c), ScriptRunHost::Uses());
-    for (const ScriptMessage& m : compiled.Messages)
-      if (m.IsError) ADD_FAILURE() << m.Formatted().toStdString();
-    ScriptRuntime rt;
-    rt.SetLimits(limits);
-    ScriptRunHost::RegisterAll(rt);
-    ASSERT_TRUE(rt.Load(compiled.Module)) << rt.LoadError().toStdString();
+    const std::unique_ptr<ScriptRuntime> loaded = LoadScript(Program(c));
+    ScriptRuntime& rt = *loaded;
     ScriptRunHost host;
     ASSERT_EQ(rt.Call(rt.FindEntry("SETUP"), {}, &host).Status, ScriptRunStatus::rsOk);
 
@@ -113,12 +128,8 @@ TEST(ScriptBuiltinBudget, OneStatementOfEightSameTextOnOneMebibyteIsStopped) {
       "  n := Ord(SameText(s, t)) + Ord(SameText(s, t)) + Ord(SameText(s, t)) + Ord(SameText(s, t))\n"
       "     + Ord(SameText(s, t)) + Ord(SameText(s, t)) + Ord(SameText(s, t)) + Ord(SameText(s, t));\n"
       "end;\n");
-  const ScriptCompileResult compiled = CompileScriptSource(source, ScriptRunHost::Uses());
-  ASSERT_TRUE(compiled.CanRun);
-  ScriptRuntime rt;
-  rt.SetLimits(limits);
-  ScriptRunHost::RegisterAll(rt);
-  ASSERT_TRUE(rt.Load(compiled.Module));
+  const std::unique_ptr<ScriptRuntime> loaded = LoadScript(source);
+  ScriptRuntime& rt = *loaded;
   ASSERT_EQ(rt.Call(rt.FindEntry("SETUP")).Status, ScriptRunStatus::rsOk);
   const ScriptRunError e = rt.Call(rt.FindEntry("MAIN"));
   EXPECT_EQ(e.Status, ScriptRunStatus::rsBudget);
@@ -131,16 +142,9 @@ TEST(ScriptBuiltinBudget, OneStatementOfEightSameTextOnOneMebibyteIsStopped) {
 // joined text would.
 TEST(ScriptBuiltinBudget, ShortTextsAddUpAcrossCalls) {
   const auto unitsOf = [](const char* statement) {
-    const QString source = QStringLiteral(
-        "procedure Main; var s: string; i, k: integer;\n"
-        "begin s := StringOfChar('a', 32); for i := 1 to 1000 do %1 end;").arg(QLatin1String(statement));
-    const ScriptCompileResult compiled = CompileScriptSource(source, ScriptRunHost::Uses());
-    ScriptRuntime rt;
-    rt.SetLimits(TestLimits());
-    ScriptRunHost::RegisterAll(rt);
-    EXPECT_TRUE(rt.Load(compiled.Module));
-    EXPECT_EQ(rt.Call(rt.FindEntry("MAIN")).Status, ScriptRunStatus::rsOk);
-    return rt.UnitsUsed();
+    return UnitsOfMain(QStringLiteral("procedure Main; var s: string; i, k: integer;\n"
+                                      "begin s := StringOfChar('a', 32); for i := 1 to 1000 do %1 end;")
+                           .arg(QLatin1String(statement)));
   };
   const int64_t plain = unitsOf("k := Length(s)");
   EXPECT_GE(unitsOf("k := Pos('b', s)") - plain, 1000 * 31 / 64);
@@ -152,17 +156,9 @@ TEST(ScriptBuiltinBudget, ShortTextsAddUpAcrossCalls) {
 // loop over an enormous expression is stopped as soon as one over many small statements.
 TEST(ScriptBuiltinBudget, LargeExpressionsPayForTheirSize) {
   const auto unitsOf = [](int terms) {
-    const QString source =
+    return UnitsOfMain(
         QStringLiteral("procedure Main; var i, k: integer;\nbegin for i := 1 to 100 do k := k%1 end;")
-            .arg(QStringLiteral(" + i").repeated(terms));
-    const ScriptCompileResult compiled = CompileScriptSource(source, ScriptRunHost::Uses());
-    EXPECT_TRUE(compiled.CanRun);
-    ScriptRuntime rt;
-    rt.SetLimits(TestLimits());
-    ScriptRunHost::RegisterAll(rt);
-    EXPECT_TRUE(rt.Load(compiled.Module));
-    EXPECT_EQ(rt.Call(rt.FindEntry("MAIN")).Status, ScriptRunStatus::rsOk);
-    return rt.UnitsUsed();
+            .arg(QStringLiteral(" + i").repeated(terms)));
   };
   const int64_t small = unitsOf(1);
   EXPECT_LT(small, 250);  // ordinary statements: one unit each
