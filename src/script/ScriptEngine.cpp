@@ -741,7 +741,11 @@ void ScriptEngine::EvalSet(int32_t n, uint64_t out[4]) {
         }
         lo = std::max<int64_t>(lo, 0);
         hi = std::min<int64_t>(hi, 255);
-        for (int64_t v = lo; v <= hi; ++v) out[v >> 6] |= uint64_t(1) << (v & 63);
+        // a range sets whole words at once, so its cost does not grow with its width
+        for (int64_t w = lo >> 6; lo <= hi && w <= hi >> 6; ++w) {
+          const int64_t a = std::max(lo, w * 64) & 63, b = std::min(hi, w * 64 + 63) & 63;
+          out[w] |= (b - a == 63 ? ~uint64_t(0) : ((uint64_t(1) << (b - a + 1)) - 1)) << a;
+        }
       }
       return;
     }
