@@ -26,6 +26,9 @@ constexpr int64_t kArrHeader = 24;
 constexpr int64_t kChunkCells = 1 << 14;
 // Scans and comparisons charge for their bytes in blocks of this size, before reading them.
 constexpr int64_t kScanBlock = 256;
+// A candidate of a search costs as much as reading this many bytes, whatever its length (found
+// with bench_script_run: a text of one repeated letter gives a candidate at every byte).
+constexpr int64_t kCandidateBytes = 16;
 } // namespace
 
 // Payload headers; the characters or cells follow the header in the same allocation.
@@ -502,7 +505,7 @@ int64_t ScriptEngine::FindCharged(const char* hay, int64_t hl, const char* needl
       continue;
     }
     const int64_t at = static_cast<const char*>(p) - hay;
-    ChargeBytes(at - i + 1);
+    ChargeBytes(at - i + 1 + kCandidateBytes);
     bool match = true;
     for (int64_t k = 1; k < nl && match; k += kScanBlock) {
       const int64_t len = std::min(kScanBlock, nl - k);
@@ -1234,8 +1237,6 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
 
 namespace {
 bool IsBlank(char c) { return uint8_t(c) <= ' '; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 } // namespace
 
 void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
@@ -1442,9 +1443,15 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
     case B::bUpperCase: case B::bLowerCase: {
       StrRef s = EvalS(arg(0));
       Str* u = Chars(s.Data(), s.Len(), nullptr, 0, n);  // pays for the bytes it copies
-      for (int32_t i = 0; u && i < u->Len; ++i)
-        u->Data()[i] = B(x.A) == B::bUpperCase ? Upper(u->Data()[i]) : Lower(u->Data()[i]);
-      return setStr(u);
+      if (!u) return setStr(u);
+      StrRef owned(this, u, false);
+      ChargeBytes(u->Len);  // and for the pass that changes them
+      const uint8_t from = B(x.A) == B::bUpperCase ? 'a' : 'A';
+      const int delta = B(x.A) == B::bUpperCase ? -32 : 32;
+      uint8_t* d = reinterpret_cast<uint8_t*>(u->Data());
+      for (int32_t i = 0; i < u->Len; ++i)
+        d[i] = uint8_t(d[i] + (uint8_t(d[i] - from) < 26 ? delta : 0));
+      return setStr(owned.Take());
     }
     case B::bTrim: case B::bTrimLeft: case B::bTrimRight: {
       StrRef s = EvalS(arg(0));
