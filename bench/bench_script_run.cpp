@@ -1,5 +1,6 @@
 // Script runtime: units per second, the cost of an empty entry-point call, a 128 x 128 pixel
-// loop against a fake host, and allocations per call of integer-only code.
+// loop against a fake host, a whole budget spent on statements or on text built-ins, and
+// allocations per call of integer-only code.
 #include "script/ScriptCompiler.h"
 #include "script/ScriptRuntime.h"
 
@@ -95,6 +96,32 @@ void BM_ScriptDefaultBudgetOverrun(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScriptDefaultBudgetOverrun)->Unit(benchmark::kMillisecond);
+
+// A whole default budget spent on the built-ins that read or copy the most bytes, on 1 MiB
+// texts: the time per call shows that byte work is priced like statements (one call should stay
+// near the plain-statement overrun above, well under the wall-clock backstop).
+void BM_ScriptDefaultBudgetOverrunOnTexts(benchmark::State& state) {
+  static const char* const statements[] = {
+      "k := Ord(SameText(s, t))", "k := Pos('ab', s)", "u := Trim(b)", "u := UpperCase(s)",
+      "k := CompareStr(s, s + '')", "k := StrToIntDef(b, 0)"};
+  const QByteArray source = QByteArray(
+                               "var s, t, u, b: string; k: integer;\n"
+                               "procedure OnExecute(w, h: integer);\nbegin\n"
+                               "  if Length(s) = 0 then begin s := StringOfChar('a', 1048576);"
+                               " t := UpperCase(s); b := StringOfChar(' ', 1048576) end\n"
+                               "  else while true do ") +
+                           statements[state.range(0)] + ";\nend;";
+  Setup s(source.constData(),
+          ScriptLimits{}.Units);
+  ScriptLimits limits = s.Rt.Limits();
+  limits.OverrunsToDisable = 1 << 30;  // keep the texts: no reload between calls
+  s.Rt.SetLimits(limits);
+  FakeBitmap b;
+  s.Rt.Call(s.Entry, {1, 1}, &b);  // makes the texts
+  for (auto _ : state) s.Rt.Call(s.Entry, {1, 1}, &b);
+  state.SetLabel(statements[state.range(0)]);
+}
+BENCHMARK(BM_ScriptDefaultBudgetOverrunOnTexts)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptAllocationsPerIntegerCall(benchmark::State& state) {
   Setup s("var g: integer;\nfunction F(a: integer): integer; begin Result := a * 2 end;\n"

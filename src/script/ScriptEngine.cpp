@@ -24,6 +24,11 @@ struct ScriptAbort {
 constexpr int64_t kStrHeader = 16;
 constexpr int64_t kArrHeader = 24;
 constexpr int64_t kChunkCells = 1 << 14;
+// Scans and comparisons charge for their bytes in blocks of this size, before reading them.
+constexpr int64_t kScanBlock = 256;
+// A candidate of a search costs as much as reading this many bytes, whatever its length (found
+// with bench_script_run: a text of one repeated letter gives a candidate at every byte).
+constexpr int64_t kCandidateBytes = 16;
 } // namespace
 
 // Payload headers; the characters or cells follow the header in the same allocation.
@@ -97,10 +102,12 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   }
   module_ = std::move(module);
   host_ = std::move(host);
+  ComputeWeights();
   globals_.assign(size_t(m_->GlobalCells), ScriptCell{0});
   memory_ = globalBytes;
   for (int64_t c : chunkSize_) memory_ += c * 8;
   units_ = 0;
+  bytes_ = 0;
   limit_ = int64_t(1) << 62;  // loading is bounded by the module's size
   nextCheck_ = limit_;
   deadline_ = std::chrono::steady_clock::now() + std::chrono::hours(1);
@@ -146,11 +153,59 @@ void ScriptEngine::Unload() {
   for (int64_t s : chunkSize_) memory_ += s * 8;
 }
 
+// Children are added before their parent, so one pass in node order sees every child's
+// weight before the parent needs it. A statement's weight counts its own expressions only
+// (nested statements are paid for when they run); an expression's counts its whole tree.
+void ScriptEngine::ComputeWeights() {
+  const std::vector<ScriptNode>& nodes = m_->Nodes;
+  weight_.assign(nodes.size(), 0);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const ScriptNode& x = nodes[i];
+    int64_t w = 0;
+    const auto add = [&](int32_t k) {
+      if (k >= 0 && size_t(k) < i) w += weight_[size_t(k)];
+    };
+    const auto addList = [&](int32_t off, int32_t count) {
+      for (int32_t j = 0; j < count; ++j)
+        if (off >= 0 && size_t(off + j) < m_->Lists.size()) add(m_->Lists[size_t(off + j)]);
+    };
+    using O = ScriptOp;
+    switch (x.Op) {
+      case O::opConstInt: case O::opConstReal: case O::opConstStr: case O::opGlobalVar:
+      case O::opLocalVar: case O::opOuterVar: case O::opLocalRef: case O::opOuterRef:
+      case O::opBlock: case O::opCaseArm: case O::opBreak: case O::opContinue:
+      case O::opTryExcept: case O::opTryFinally:
+        break;
+      case O::opField: case O::opLoad: case O::opIntToReal: case O::opToSingle:
+      case O::opCharToStr: case O::opRetype: case O::opNarrowU8: case O::opNarrowI8:
+      case O::opNarrowU16: case O::opNarrowI16: case O::opNarrowI32: case O::opNarrowU32:
+      case O::opNeg32: case O::opNegU32: case O::opNeg64: case O::opNot32: case O::opNotU32:
+      case O::opNot64: case O::opNegF: case O::opNotB: case O::opExprStmt: case O::opIf:
+      case O::opWhile: case O::opRepeat: case O::opCase: case O::opExit:
+        add(x.A);
+        break;
+      case O::opFor: add(x.A); add(x.B); add(x.C); break;
+      case O::opSetBuild: case O::opCallScript: case O::opCallHost: case O::opBuiltin:
+        addList(x.B, x.C);
+        break;
+      default:  // operators, indexing and assignment: A and B
+        add(x.A);
+        add(x.B);
+        break;
+    }
+    const bool statement = x.Op >= O::opBlock;
+    weight_[i] = int32_t(std::min<int64_t>(w + (statement ? 0 : 1), INT32_MAX));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Budget, errors, memory
 
-void ScriptEngine::CheckBudget() {
-  if (units_ > limit_) throw ScriptAbort{stmt_};
+void ScriptEngine::CheckBudget(int64_t pending) {
+  if (units_ > limit_) {
+    units_ -= pending;  // the work this charge was for does not run
+    throw ScriptAbort{stmt_};
+  }
   nextCheck_ = std::min(units_ + 1024, limit_ + 1);
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{stmt_};
 }
@@ -164,7 +219,7 @@ ScriptEngine::Str* ScriptEngine::NewStr(int64_t len, int32_t node) {
   if (len > Limits.MaxString) Fail("String too long", node);
   const int64_t bytes = kStrHeader + len;
   if (memory_ + bytes > Limits.MaxMemory) Fail("Out of memory", node);
-  Tick(len / 64);
+  ChargeBytes(len);
   Str* s = static_cast<Str*>(std::malloc(size_t(bytes)));
   if (!s) Fail("Out of memory", node);
   s->Refs = 1;
@@ -179,7 +234,7 @@ ScriptEngine::Arr* ScriptEngine::NewArr(int64_t len, ScriptTypeId elem, int32_t 
   if (len > (Limits.MaxMemory / 8) / std::max<int64_t>(cells, 1)) Fail("Out of memory", node);
   const int64_t bytes = kArrHeader + len * cells * 8;
   if (memory_ + bytes > Limits.MaxMemory) Fail("Out of memory", node);
-  Tick(len * cells / 8);
+  ChargeBytes(len * cells * 8);
   Arr* a = static_cast<Arr*>(std::calloc(1, size_t(bytes)));
   if (!a) Fail("Out of memory", node);
   a->Refs = 1;
@@ -195,8 +250,12 @@ void ScriptEngine::Release(void* p, bool isArray) {
   if (isArray) {
     Arr* a = static_cast<Arr*>(p);
     if (--a->Refs > 0) return;
-    if (m_ && m_->TypeOf(a->Elem).Managed)
+    if (m_ && m_->TypeOf(a->Elem).Managed) {
+      // A release may run in a destructor and so never aborts; the next check sees the units.
+      if (!releasePaid_) units_ += (int64_t(a->Len) * a->ElemCells) >> 3;
+      releasePaid_ = false;
       for (int32_t i = 0; i < a->Len; ++i) ReleaseCells(a->Data() + int64_t(i) * a->ElemCells, a->Elem);
+    }
     memory_ -= kArrHeader + int64_t(a->Len) * a->ElemCells * 8;
     std::free(a);
   } else {
@@ -256,7 +315,7 @@ void ScriptEngine::AddRefCells(ScriptCell* c, ScriptTypeId t) {
 void ScriptEngine::CopyCells(ScriptCell* dst, const ScriptCell* src, ScriptTypeId t) {
   if (dst == src) return;
   const int32_t cells = m_->TypeOf(t).Cells;
-  Tick(cells / 8);
+  ChargeBytes(int64_t(cells) * 8);
   AddRefCells(const_cast<ScriptCell*>(src), t);
   ReleaseCells(dst, t);
   std::memmove(dst, src, size_t(cells) * 8);
@@ -264,6 +323,7 @@ void ScriptEngine::CopyCells(ScriptCell* dst, const ScriptCell* src, ScriptTypeI
 
 ScriptCell* ScriptEngine::PushFrame(int32_t cells, int32_t node, FrameMark& mark) {
   if (cells <= 0) cells = 1;
+  ChargeBytes(int64_t(cells) * 8);  // the frame is zeroed, and released at the end
   mark = {chunk_, top_};
   if (chunks_.empty() || top_ + cells > chunkSize_[chunk_]) {
     // A frame never spans chunks: use the next chunk, replacing it when it is too small
@@ -402,14 +462,61 @@ void ScriptEngine::StoreOrdinal(int32_t place, int64_t v) {
 }
 
 namespace {
-int CompareBytes(const char* a, int64_t al, const char* b, int64_t bl) {
-  const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
-  if (c != 0) return c;
-  return al < bl ? -1 : al > bl ? 1 : 0;
-}
+// ASCII upper case of every byte (the dialect's UpperCase leaves other bytes alone).
+struct FoldTable {
+  uint8_t Up[256];
+  constexpr FoldTable() : Up() {
+    for (int c = 0; c < 256; ++c) Up[c] = uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+};
+constexpr FoldTable kFold;
 int64_t S32(uint64_t v) { return int32_t(uint32_t(v)); }
 int64_t U32(uint64_t v) { return int64_t(uint32_t(v)); }
 } // namespace
+
+int64_t ScriptEngine::CompareCharged(const char* a, int64_t al, const char* b, int64_t bl,
+                                     bool ignoreCase) {
+  const int64_t m = std::min(al, bl);
+  for (int64_t off = 0; off < m; off += kScanBlock) {
+    const int64_t len = std::min(kScanBlock, m - off);
+    ChargeBytes(len);
+    if (!ignoreCase && std::memcmp(a + off, b + off, size_t(len)) == 0) continue;
+    for (int64_t i = off; i < off + len; ++i) {
+      const uint8_t ca = ignoreCase ? kFold.Up[uint8_t(a[i])] : uint8_t(a[i]);
+      const uint8_t cb = ignoreCase ? kFold.Up[uint8_t(b[i])] : uint8_t(b[i]);
+      if (ca != cb) return int64_t(ca) - int64_t(cb);
+    }
+  }
+  return al - bl;
+}
+
+int64_t ScriptEngine::FindCharged(const char* hay, int64_t hl, const char* needle, int64_t nl) {
+  if (nl <= 0 || nl > hl) return 0;
+  // Candidates by the needle's first byte, each checked block by block: the work is the bytes
+  // charged (at most one block ahead), whatever the texts; a general search routine may take
+  // time quadratic in them.
+  const int64_t last = hl - nl;  // last possible start
+  for (int64_t i = 0; i <= last;) {
+    const int64_t span = std::min(kScanBlock, last - i + 1);
+    const void* p = std::memchr(hay + i, needle[0], size_t(span));
+    if (!p) {
+      ChargeBytes(span);
+      i += span;
+      continue;
+    }
+    const int64_t at = static_cast<const char*>(p) - hay;
+    ChargeBytes(at - i + 1 + kCandidateBytes);
+    bool match = true;
+    for (int64_t k = 1; k < nl && match; k += kScanBlock) {
+      const int64_t len = std::min(kScanBlock, nl - k);
+      ChargeBytes(len);
+      match = std::memcmp(hay + at + k, needle + k, size_t(len)) == 0;
+    }
+    if (match) return at + 1;
+    i = at + 1;
+  }
+  return 0;
+}
 
 int64_t ScriptEngine::EvalI(int32_t n) {
   const ScriptNode& x = N(n);
@@ -457,7 +564,7 @@ int64_t ScriptEngine::EvalI(int32_t n) {
     case O::opEqS: case O::opNeS: case O::opLtS: case O::opLeS: case O::opGtS: case O::opGeS: {
       StrRef a = EvalS(x.A);
       StrRef b = EvalS(x.B);
-      const int c = CompareBytes(a.Data(), a.Len(), b.Data(), b.Len());
+      const int64_t c = CompareCharged(a.Data(), a.Len(), b.Data(), b.Len(), false);
       switch (x.Op) {
         case O::opEqS: return c == 0;
         case O::opNeS: return c != 0;
@@ -637,7 +744,11 @@ void ScriptEngine::EvalSet(int32_t n, uint64_t out[4]) {
         }
         lo = std::max<int64_t>(lo, 0);
         hi = std::min<int64_t>(hi, 255);
-        for (int64_t v = lo; v <= hi; ++v) out[v >> 6] |= uint64_t(1) << (v & 63);
+        // a range sets whole words at once, so its cost does not grow with its width
+        for (int64_t w = lo >> 6; lo <= hi && w <= hi >> 6; ++w) {
+          const int64_t a = std::max(lo, w * 64) & 63, b = std::min(hi, w * 64 + 63) & 63;
+          out[w] |= (b - a == 63 ? ~uint64_t(0) : ((uint64_t(1) << (b - a + 1)) - 1)) << a;
+        }
       }
       return;
     }
@@ -682,7 +793,7 @@ void ScriptEngine::EvalInto(int32_t n, ScriptCell* out) {
   }
   if (x.Op == ScriptOp::opLoad) {
     const ScriptCell* src = Place(x.A);
-    Tick(t.Cells / 8);
+    ChargeBytes(int64_t(t.Cells) * 8);
     std::memcpy(out, src, size_t(t.Cells) * 8);
     AddRefCells(out, x.Type);
     return;
@@ -712,6 +823,7 @@ void ScriptEngine::StoreValue(ScriptCell* dst, ScriptTypeId t, int32_t value) {
     Release(old, false);
     return;
   }
+  ChargeBytes(int64_t(ty.Cells) * 8);
   std::vector<ScriptCell> tmp(size_t(ty.Cells), ScriptCell{0});
   EvalInto(value, tmp.data());
   ReleaseCells(dst, t);
@@ -760,6 +872,7 @@ void ScriptEngine::Assign(int32_t n) {
     CopyCells(dst, src, x.Type);
     return;
   }
+  ChargeBytes(int64_t(ty.Cells) * 8);
   std::vector<ScriptCell> tmp(size_t(ty.Cells), ScriptCell{0});
   EvalInto(x.B, tmp.data());
   ScriptCell* dst = Place(x.A);
@@ -776,6 +889,7 @@ void ScriptEngine::EvalDiscard(int32_t n) {
     else Builtin(n, nullptr);
     return;
   }
+  ChargeBytes(int64_t(m_->TypeOf(t).Cells) * 8);
   std::vector<ScriptCell> tmp(size_t(m_->TypeOf(t).Cells), ScriptCell{0});
   EvalInto(n, tmp.data());
   ReleaseCells(tmp.data(), t);
@@ -797,7 +911,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
   const ScriptNode& x = N(n);
   using O = ScriptOp;
   stmt_ = n;
-  Tick();
+  Tick(StatementUnits(n));
   switch (x.Op) {
     case O::opBlock: return ExecList(x.B, x.C);
     case O::opAssign: Assign(n); return fNormal;
@@ -806,7 +920,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
     case O::opIf: return EvalI(x.A) ? Exec(x.B) : Exec(x.C);
     case O::opWhile:
       for (;;) {
-        Tick();
+        Tick(StatementUnits(x.A));
         if (!EvalI(x.A)) return fNormal;
         const Flow f = Exec(x.B);
         if (f == fBreak) return fNormal;
@@ -817,7 +931,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
         const Flow f = ExecList(x.B, x.C);
         if (f == fBreak) return fNormal;
         if (f == fExit) return f;
-        Tick();
+        Tick(StatementUnits(x.A));
         if (EvalI(x.A)) return fNormal;
       }
     case O::opFor: {
@@ -841,13 +955,14 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
           const ScriptNode& an = N(L(x.B, a));
           for (int32_t l = 0; l < an.C && !arm; ++l) {
             const QByteArray& lab = m_->Strings[size_t(m_->Labels[size_t(an.B + 2 * l)])];
-            if (CompareBytes(s.Data(), s.Len(), lab.constData(), lab.size()) == 0) arm = &an;
+            if (CompareCharged(s.Data(), s.Len(), lab.constData(), lab.size(), false) == 0) arm = &an;
           }
         }
       } else {
         const int64_t v = EvalI(x.A);
         for (int32_t a = 0; a < x.C && !arm; ++a) {
           const ScriptNode& an = N(L(x.B, a));
+          ChargeBytes(int64_t(an.C) * 16);  // a case with many labels costs in proportion
           for (int32_t l = 0; l < an.C && !arm; ++l)
             if (v >= m_->Labels[size_t(an.B + 2 * l)] && v <= m_->Labels[size_t(an.B + 2 * l + 1)])
               arm = &an;
@@ -1011,6 +1126,7 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
     } else if (m_->TypeOf(p.Type).Kind == stkString) {
       if (strings.empty()) strings.reserve(size_t(x.C));
       strings.push_back(EvalS(arg));
+      ChargeBytes(strings.back().Len());  // the host converts the text it receives
       args[i].P = strings.back().Get();
     } else {
       EvalInto(arg, &args[i]);
@@ -1052,6 +1168,7 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
   stackBase_ = &base;
   context_ = context;
   units_ = 0;
+  bytes_ = 0;
   limit_ = Limits.Units;
   nextCheck_ = std::min<int64_t>(1024, limit_ + 1);
   deadline_ = std::chrono::steady_clock::now() + Limits.Wall;
@@ -1120,8 +1237,6 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
 
 namespace {
 bool IsBlank(char c) { return uint8_t(c) <= ' '; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 } // namespace
 
 void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
@@ -1235,6 +1350,10 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         const ScriptTypeId elem = m_->TypeOf(at).Base;
         Arr* old = static_cast<Arr*>(cell->P);
         const int64_t len = lens[dim];
+        // The old array is walked when it is freed below: pay for that first, while the call
+        // can still stop cleanly.
+        const bool freesOld = old && old->Refs == 1 && m_->TypeOf(elem).Managed;
+        if (freesOld) ChargeBytes(int64_t(old->Len) * old->ElemCells * 8);
         Arr* a = NewArr(len, elem, n);
         if (a && old) {
           const int64_t keep = std::min<int64_t>(old->Len, len);
@@ -1243,6 +1362,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
           for (int64_t i = 0; i < keep; ++i) AddRefCells(a->Data() + i * ec, elem);
         }
         cell->P = a;
+        releasePaid_ = freesOld;
         Release(old, true);
         if (a && dim + 1 < lens.size())
           for (int64_t i = 0; i < len; ++i) resize(a->Data() + i * a->ElemCells, elem, dim + 1);
@@ -1263,10 +1383,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
     case B::bPos: {
       StrRef sub = EvalS(arg(0));
       StrRef s = EvalS(arg(1));
-      Tick(s.Len() / 64);
-      if (sub.Len() == 0) { r->I = 0; return; }
-      const QByteArray hay = QByteArray::fromRawData(s.Data(), qsizetype(s.Len()));
-      r->I = hay.indexOf(QByteArray::fromRawData(sub.Data(), qsizetype(sub.Len()))) + 1;
+      r->I = FindCharged(s.Data(), s.Len(), sub.Data(), sub.Len());
       return;
     }
     case B::bDelete: {
@@ -1300,8 +1417,9 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
     case B::bIntToStr: return setBytes(QByteArray::number(qlonglong(EvalI(arg(0)))));
     case B::bStrToInt: case B::bStrToIntDef: {
       StrRef s = EvalS(arg(0));
+      ChargeBytes(s.Len());  // leading blanks are read however many there are
       int32_t v = 0;
-      if (ScriptStrToInt(s.Bytes(), &v)) r->I = v;
+      if (ScriptStrToInt(QByteArray::fromRawData(s.Data(), qsizetype(s.Len())), &v)) r->I = v;
       else if (x.C > 1) r->I = int32_t(EvalI(arg(1)));
       else Fail("Invalid integer", n);
       return;
@@ -1315,22 +1433,44 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
     case B::bFloatToStr: return setBytes(ScriptFloatToStr(EvalF(arg(0))));
     case B::bStrToFloat: {
       double v = 0;
-      if (!ScriptStrToFloat(EvalS(arg(0)).Bytes(), &v)) Fail("Invalid floating point value", n);
+      StrRef s = EvalS(arg(0));
+      ChargeBytes(s.Len());
+      if (!ScriptStrToFloat(QByteArray::fromRawData(s.Data(), qsizetype(s.Len())), &v))
+        Fail("Invalid floating point value", n);
       r->R = v;
       return;
     }
     case B::bUpperCase: case B::bLowerCase: {
       StrRef s = EvalS(arg(0));
-      Str* u = Chars(s.Data(), s.Len(), nullptr, 0, n);
-      for (int32_t i = 0; u && i < u->Len; ++i)
-        u->Data()[i] = B(x.A) == B::bUpperCase ? Upper(u->Data()[i]) : Lower(u->Data()[i]);
-      return setStr(u);
+      Str* u = Chars(s.Data(), s.Len(), nullptr, 0, n);  // pays for the bytes it copies
+      if (!u) return setStr(u);
+      StrRef owned(this, u, false);
+      ChargeBytes(u->Len);  // and for the pass that changes them
+      const uint8_t from = B(x.A) == B::bUpperCase ? 'a' : 'A';
+      const int delta = B(x.A) == B::bUpperCase ? -32 : 32;
+      uint8_t* d = reinterpret_cast<uint8_t*>(u->Data());
+      for (int32_t i = 0; i < u->Len; ++i)
+        d[i] = uint8_t(d[i] + (uint8_t(d[i] - from) < 26 ? delta : 0));
+      return setStr(owned.Take());
     }
     case B::bTrim: case B::bTrimLeft: case B::bTrimRight: {
       StrRef s = EvalS(arg(0));
       int64_t a = 0, b = s.Len();
-      if (B(x.A) != B::bTrimRight) while (a < b && IsBlank(s.Data()[a])) ++a;
-      if (B(x.A) != B::bTrimLeft) while (b > a && IsBlank(s.Data()[b - 1])) --b;
+      // Blanks are paid for block by block before they are read.
+      if (B(x.A) != B::bTrimRight)
+        for (bool more = true; more && a < b;) {
+          const int64_t end = std::min(b, a + kScanBlock);
+          ChargeBytes(end - a);
+          while (a < end && IsBlank(s.Data()[a])) ++a;
+          more = a == end;
+        }
+      if (B(x.A) != B::bTrimLeft)
+        for (bool more = true; more && b > a;) {
+          const int64_t end = std::max(a, b - kScanBlock);
+          ChargeBytes(b - end);
+          while (b > end && IsBlank(s.Data()[b - 1])) --b;
+          more = b == end;
+        }
       if (a == 0 && b == s.Len()) return setStr(s.Take());
       return setStr(Chars(s.Data() + a, b - a, nullptr, 0, n));
     }
@@ -1338,14 +1478,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       StrRef a = EvalS(arg(0));
       StrRef b = EvalS(arg(1));
       const bool ci = B(x.A) != B::bCompareStr;
-      int64_t c = 0;
-      const int64_t m = std::min(a.Len(), b.Len());
-      for (int64_t i = 0; i < m && c == 0; ++i) {
-        const uint8_t ca = uint8_t(ci ? Upper(a.Data()[i]) : a.Data()[i]);
-        const uint8_t cb = uint8_t(ci ? Upper(b.Data()[i]) : b.Data()[i]);
-        c = int64_t(ca) - int64_t(cb);
-      }
-      if (c == 0) c = a.Len() - b.Len();
+      const int64_t c = CompareCharged(a.Data(), a.Len(), b.Data(), b.Len(), ci);
       r->I = B(x.A) == B::bSameText ? (c == 0 ? 1 : 0) : int32_t(c);
       return;
     }
@@ -1391,6 +1524,8 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
     case B::bFormat: {
       StrRef f = EvalS(arg(0));
       std::vector<ScriptFormatValue> values;
+      std::vector<StrRef> texts;  // keeps the string arguments alive while they are read
+      texts.reserve(size_t(x.C));
       for (int32_t i = 1; i < x.C; ++i) {
         ScriptFormatValue v;
         const ScriptTypeId t = argType(i);
@@ -1399,15 +1534,25 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
           v.R = EvalF(arg(i));
         } else if (m_->TypeOf(t).Kind == stkString) {
           v.K = ScriptFormatValue::fvString;
-          v.S = EvalS(arg(i)).Bytes();
+          texts.push_back(EvalS(arg(i)));
+          v.S = QByteArray::fromRawData(texts.back().Data(), qsizetype(texts.back().Len()));
         } else {
           v.I = EvalI(arg(i));
         }
         values.push_back(std::move(v));
       }
+      // The text grows piece by piece; each piece is paid for before it is added, and the
+      // result may not pass the length of one string.
+      int64_t total = 0;
+      const auto grow = [&](qsizetype piece) {
+        total += piece;
+        if (total > Limits.MaxString) Fail("String too long", n);
+        ChargeBytes(piece);
+      };
       QByteArray out;
-      if (!ScriptFormat(f.Bytes(), values, &out)) Fail("Invalid format", n);
-      if (out.size() > Limits.MaxString) Fail("String too long", n);
+      ChargeBytes(f.Len());
+      if (!ScriptFormat(QByteArray::fromRawData(f.Data(), qsizetype(f.Len())), values, &out, grow))
+        Fail("Invalid format", n);
       return setBytes(out);
     }
     default: break;

@@ -42,12 +42,34 @@ private:
     ScriptTypeId ElemType;  // arrays: element type
   };
 
-  // budget
+  // budget. A charge is made before the work it pays for, so an overrun stops the call before
+  // that work runs and UnitsUsed() never counts work that was not done.
   void Tick(int64_t n = 1) {
     units_ += n;
-    if (units_ >= nextCheck_) CheckBudget();
+    if (units_ >= nextCheck_) CheckBudget(n);
   }
-  void CheckBudget();
+  // Work that grows with its input: one unit per 64 bytes (or 8 cells) touched. Bytes below a
+  // unit carry over to the next charge, so many small operations add up as one large one.
+  void ChargeBytes(int64_t bytes) {
+    bytes_ += bytes;
+    if (bytes_ >= 64) {
+      const int64_t units = bytes_ >> 6;
+      bytes_ &= 63;
+      Tick(units);
+    }
+  }
+  void CheckBudget(int64_t pending);
+  // A statement's units: one, plus one per 32 expression nodes it evaluates, so a
+  // statement with an enormous expression is not as cheap as a small one.
+  int64_t StatementUnits(int32_t n) const { return 1 + (weight_[size_t(n)] >> 5); }
+  void ComputeWeights();
+  // Byte-wise comparison (optionally ignoring ASCII letter case) that pays for the bytes it
+  // reads, block by block before reading them: the difference of the first unequal bytes, or
+  // of the lengths when one text starts the other.
+  int64_t CompareCharged(const char* a, int64_t al, const char* b, int64_t bl, bool ignoreCase);
+  // 1-based position of the first occurrence of the needle, 0 when absent; pays for every byte
+  // it reads (at most one block after reading it), so no texts can make it outrun the budget.
+  int64_t FindCharged(const char* hay, int64_t hl, const char* needle, int64_t nl);
   [[noreturn]] void Fail(const char* kind, int32_t node);
 
   // memory
@@ -106,6 +128,9 @@ private:
   int64_t top_ = 0;
   int64_t memory_ = 0;
   int64_t units_ = 0, nextCheck_ = 0, limit_ = 0;
+  int64_t bytes_ = 0;  // bytes touched that have not made a whole unit yet
+  bool releasePaid_ = false;  // the next array release was paid for in advance
+  std::vector<int32_t> weight_;  // per node: expression nodes evaluated by it (see ComputeWeights)
   std::chrono::steady_clock::time_point deadline_;
   int32_t depth_ = 0;
   const char* stackBase_ = nullptr;

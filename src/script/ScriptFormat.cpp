@@ -1,5 +1,6 @@
 #include "script/ScriptFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,18 +93,57 @@ QByteArray ScriptIntToHex(int64_t v, int digits, bool is64) {
   return h;
 }
 
+QByteArray ScriptFormatFixed(double v, int decimals) {
+  if (!std::isfinite(v)) return ScriptFloatToStr(v);
+  // The exact decimal expansion of a double ends within 1074 fraction digits, at most as many
+  // as its binary fraction has bits: print that many and round the text.
+  int exp = 0;
+  std::frexp(v, &exp);
+  const int exact = std::clamp(53 - exp, 0, 1100);
+  char buf[1500];
+  const int len = std::snprintf(buf, sizeof buf, "%.*f", std::max(exact, decimals), std::fabs(v));
+  QByteArray digits(buf, std::clamp(len, 0, int(sizeof buf) - 1));
+  const qsizetype point = digits.indexOf('.');
+  if (point >= 0 && digits.size() - point - 1 > decimals) {
+    const bool up = digits[point + 1 + decimals] >= '5';
+    digits.truncate(decimals > 0 ? point + 1 + decimals : point);
+    for (qsizetype i = digits.size() - 1; up; --i) {
+      if (i < 0) {
+        digits.prepend('1');
+        break;
+      }
+      if (digits[i] == '.') continue;
+      if (digits[i] == '9') {
+        digits[i] = '0';
+      } else {
+        digits[i] = char(digits[i] + 1);
+        break;
+      }
+    }
+  }
+  const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+  return v < 0 && !zero ? "-" + digits : digits;
+}
+
 bool ScriptFormat(const QByteArray& f, const std::vector<ScriptFormatValue>& values,
-                  QByteArray* out) {
+                  QByteArray* out, const std::function<void(qsizetype)>& grow) {
   out->clear();
+  const auto append = [&](const char* p, qsizetype n) {
+    if (grow) grow(n);
+    out->append(p, n);
+  };
   size_t next = 0;
   for (qsizetype i = 0; i < f.size(); ++i) {
     if (f[i] != '%') {
-      *out += f[i];
+      qsizetype end = f.indexOf('%', i);
+      if (end < 0) end = f.size();
+      append(f.constData() + i, end - i);
+      i = end - 1;
       continue;
     }
     ++i;
     if (i < f.size() && f[i] == '%') {
-      *out += '%';
+      append("%", 1);
       continue;
     }
     bool left = false;
@@ -135,9 +175,7 @@ bool ScriptFormat(const QByteArray& f, const std::vector<ScriptFormatValue>& val
         text = ScriptIntToHex(v.I, prec > 0 ? prec : 1, v.I < INT32_MIN || v.I > UINT32_MAX);
       }
     } else if (conv == 'f' && v.K == ScriptFormatValue::fvReal) {
-      char buf[400];
-      std::snprintf(buf, sizeof buf, "%.*f", prec < 0 ? 2 : std::min(prec, 18), v.R);
-      text = buf;
+      text = ScriptFormatFixed(v.R, prec < 0 ? 2 : std::min(prec, 18));
     } else if (conv == 's' && v.K == ScriptFormatValue::fvString) {
       text = prec >= 0 ? v.S.left(prec) : v.S;
     } else {
@@ -148,7 +186,7 @@ bool ScriptFormat(const QByteArray& f, const std::vector<ScriptFormatValue>& val
       const QByteArray pad(width - text.size(), ' ');
       text = left ? text + pad : pad + text;
     }
-    *out += text;
+    append(text.constData(), text.size());
   }
   return true;
 }

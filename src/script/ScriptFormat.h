@@ -2,6 +2,7 @@
 // Number and text conversions of the script built-ins, locale-independent (8-bit text).
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // FloatToStr: up to 15 significant digits, "." as decimal separator, exponent form ("1E20",
@@ -22,6 +23,11 @@ struct ScriptFormatValue {
   QByteArray S;
 };
 // Format with %d %x %s %f %.nf %nd %-nd %% (and width/precision on each). Returns false with
-// an empty result for a bad specifier or a value of the wrong kind.
+// an empty result for a bad specifier or a value of the wrong kind. `grow`, when given, is told
+// the size of every piece before it is appended and may throw to stop a text that grows too
+// long or costs too much.
 bool ScriptFormat(const QByteArray& fmt, const std::vector<ScriptFormatValue>& values,
-                  QByteArray* out);
+                  QByteArray* out, const std::function<void(qsizetype)>& grow = {});
+// Fixed notation with `decimals` digits after the point, rounded half away from zero on the
+// exact value (as the dialect's Format and FloatToStrF do; printf rounds exact halves to even).
+QByteArray ScriptFormatFixed(double v, int decimals);

@@ -577,14 +577,19 @@ int32_t ScriptParser::MakeUnary(ScriptTok op, int32_t x, const ScriptToken& at) 
     }
     if (IsInteger(t)) {
       const IntClass c = IsUntyped(x) ? ClassForValue(N(x).I) : ClassOf(t);
-      if (isConst) {
+      if (isConst) {  // folded as an Integer, also after a cast (not Byte(5) = -6, as fpc)
         const int64_t v = WrapClass(~uint64_t(N(x).I), c);
         return ConstInt(v, TypeOfClass(IsUntyped(x) ? ClassForValue(v) : c), at.Line, at.Column,
                         IsUntyped(x));
       }
       n.Op = c == icI32 ? ScriptOp::opNot32 : c == icU32 ? ScriptOp::opNotU32 : ScriptOp::opNot64;
       n.Type = TypeOfClass(c);
-      return Add(n, {x});
+      const int32_t r = Add(n, {x});
+      // `not` keeps an unsigned narrow operand's type: not of a Byte 5 is the Byte 250
+      const ScriptTypeKind narrow = Kind(OrdBase(t));
+      if (narrow == stkByte || narrow == stkWord)
+        return Narrow(r, narrow == stkByte ? tyByte : tyWord, false);
+      return r;
     }
   } else if (op == ScriptTok::tkMinus) {
     if (IsInteger(t)) {

@@ -8,10 +8,16 @@
 // point then counts as absent), find entry points, call them. The script's globals live as long
 // as the loaded module; locals and Result are zeroed at every call.
 //
-// Every call runs under a deterministic budget (units: one per statement, loop test and call,
-// one per 64 bytes copied) with a wall-clock backstop checked every 1,024 units. An overrun
-// aborts the call in a way no script `try` can catch; three overruns in a row disable the
-// runtime until a module is loaded again. Call depth, the native stack used by the interpreter
+// Every call runs under a deterministic budget with a wall-clock backstop checked every 1,024
+// units. Units: one per statement, loop test and call, one more per 32 expression nodes a
+// statement or loop test evaluates, and one per 64 bytes (8 cells) that any operation touches:
+// copies, comparisons, searches, scans for blanks, conversions, texts passed to the host, case
+// labels, frames and arrays zeroed or freed. Work is paid for before it runs (a block of at
+// most 256 bytes at a time), so an overrun stops a call before the work it could not pay for and
+// UnitsUsed() stays within the budget, whatever the built-ins are given (only freeing what a
+// call drops as it unwinds is counted without being refused). An overrun aborts the
+// call in a way no script `try` can catch; three overruns in a row disable the runtime until a
+// module is loaded again. Call depth, the native stack used by the interpreter
 // and the memory held by strings and dynamic arrays are capped. Whatever a script does, Call
 // returns: run-time errors come back as a ScriptRunError, never as an exception or a crash.
 //
