@@ -21,11 +21,11 @@ void TEditDMXSource::Render(TSourceContext &ctx) {
   const bool blackout = ctx.blackout;
   TProcessOutput &master = *ctx.master;
 
-  // 1.
+  // The LED-panel arrays follow the patch; this cycle starts from nothing.
   POEditDMXManual.TesteLedPanelArraySize(FDevices ? FDevices->DeviceCount() : 0);
   POEditDMX.ResetChannels();
 
-  // 2. Crossfade state.
+  // Crossfade state.
   int phase;
   if (SceneChanged.exchange(false)) {
     FadeTotalSteps = std::clamp(fadeFaderLevel.load(std::memory_order_relaxed), 0, FADE_FADER_MAX) + 10;
@@ -40,16 +40,16 @@ void TEditDMXSource::Render(TSourceContext &ctx) {
     FadeCurrentStep = 0;
   }
 
-  // 3.-6. What the scene is made of.
+  // What the scene is made of.
   FParts->ExecuteWizards(audio, blackout && GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL]);
   FParts->ExecutePads(audio);
   FParts->ExecuteSceneExtraFunctions(POEditDMX, audio, blackout);
   if (FTempExtraFunctionEditDMXWizardSelectionCount.load(std::memory_order_relaxed) > 0)
     FParts->ExecuteWizardConstructor(POEditDMX, audio, blackout);
-  // 7. Hand-set levels override.
+  // Hand-set levels override.
   POEditDMX.MergeWithOtherPOWithMorePriority(POEditDMXManual);
 
-  // 8. Program mode: live output, crossfading from the previous scene.
+  // Program mode: live output, crossfading from the previous scene.
   if (programButton.load(std::memory_order_relaxed)) {
     const TChannelFadePriority &table = GlobalChannelFadePriority;
     if (phase > 0 && FadeTotalSteps > 0) {
@@ -69,7 +69,7 @@ void TEditDMXSource::Render(TSourceContext &ctx) {
     }
   }
 
-  // 9. Automatic scene chase.
+  // Automatic scene chase.
   if (chaseButton.load(std::memory_order_relaxed)) {
     const int32_t position = std::clamp(chaseFaderPosition.load(std::memory_order_relaxed), CHASE_FADER_MIN,
                                         CHASE_FADER_MAX);

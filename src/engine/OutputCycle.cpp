@@ -82,7 +82,7 @@ void TOutputCycle::verifyMMTimer() {
 }
 
 void TOutputCycle::BaseTime() {
-  // 1. The previous tick (or another holder) is still running.
+  // The previous tick (or another holder) is still running.
   bool expected = false;
   if (!doingBaseTime.compare_exchange_strong(expected, true)) {
     TicksSkippedBusy.fetch_add(1, std::memory_order_relaxed);
@@ -90,18 +90,18 @@ void TOutputCycle::BaseTime() {
   }
   TFlagRelease release{doingBaseTime};
 
-  // 2. Too close to the previous tick: skip, and let this one be the reference for the next.
+  // Too close to the previous tick: skip, and let this one be the reference for the next.
   const int64_t now = FClock.NowMs();
   if (lastBaseTime.load() + MIN_TICK_DISTANCE_MS > now) {
     lastBaseTime.store(now);
     TicksSkippedTooClose.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  // 3.
+  // An accepted tick.
   lastBaseTime.store(now);
   TicksAccepted.fetch_add(1, std::memory_order_relaxed);
 
-  // 4. Computation; a failure ends this computation only.
+  // Computation; a failure ends this computation only.
   if (!programEnded.load() && FProcessor) {
     try {
       FProcessor->ProcessDMX();
@@ -113,10 +113,10 @@ void TOutputCycle::BaseTime() {
       qCWarning(lcOutputCycle) << "output cycle failed";
     }
   }
-  // 5.
+  // Processing time of the computation, in its ring.
   storeRing(processingTimeScene, processingTimeSceneIndex, FClock.NowMs() - now);
 
-  // 6., 7. Hand-off and input scan.
+  // Hand-off and input scan.
   const int64_t t0 = FClock.NowMs();
   if (wpCanProcessInterfaces.load()) {
     bool busy = false;
@@ -126,13 +126,13 @@ void TOutputCycle::BaseTime() {
         HandOff();
     }
   }
-  // 8.
+  // Time of the hand-off, in its ring.
   storeRing(processingTimeNetwork, processingTimeNetworkIndex, FClock.NowMs() - t0);
 
-  // 9. Wake the user-interface thread for the queued input channels.
+  // Wake the user-interface thread for the queued input channels.
   if (!FQueue.IsEmpty() && FDrain)
     FDrain->WakeUp();
-  // 10. doingBaseTime is cleared by `release`.
+  // doingBaseTime is cleared by `release`.
 }
 
 void TOutputCycle::HandOff() {

@@ -94,7 +94,7 @@ void TOutputPipeline::SetSource(TOutputSourceKind kind, IOutputSource *source) {
 void TOutputPipeline::SetHooks(IPipelineHooks *hooks) { FHooks = hooks ? hooks : &gNoHooks; }
 
 void TOutputPipeline::ProcessDMX() {
-  // 1.
+  // Nothing while the engine is held or a GIF is being imported.
   if (!FCanProcessDMX.load() || FHooks->IsImportingGIF())
     return;
   const int32_t count = channelsInUse();
@@ -102,16 +102,16 @@ void TOutputPipeline::ProcessDMX() {
   for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t)
     FFollowsMaster[static_cast<size_t>(t)] = GlobalChannelDefinition[static_cast<size_t>(t)].MasterDimmer;
 
-  // 2.
+  // A fresh extended buffer, and the LED scripts look at this cycle's final output.
   POMasterExt.ResetChannelsFull();
   FHooks->PointLEDScriptChannels(POMasterOutput.channels);
-  // 3.
+  // Freeze holds the last output as it is.
   if (Controls.freeze.load(std::memory_order_relaxed))
     return;
-  // 4.
+  // A scene's LED-generator change queued by the scene list.
   FHooks->ApplyPendingLEDGeneratorChange();
 
-  // 5. Master strobe: dark cycles, then lit ones.
+  // Master strobe: dark cycles, then lit ones.
   const int32_t strobe = Controls.masterStrobe.load(std::memory_order_relaxed);
   bool dark = false;
   if (strobe >= 1) {
@@ -128,7 +128,7 @@ void TOutputPipeline::ProcessDMX() {
   }
   StrobeDark = dark;
 
-  // 6. Live parts.
+  // Live parts.
   FHooks->BeginLive();
   for (TOutputSourceKind k : {osCues, osExtraFunctions, osCloudRemote})
     FSources[k]->ExecuteLive();
@@ -137,9 +137,8 @@ void TOutputPipeline::ProcessDMX() {
       FSources[static_cast<size_t>(k)]->ExecuteLive();
   FHooks->EndLive();
 
-  // 7.
   const bool blackout = Controls.blackout.load(std::memory_order_relaxed);
-  // 8. Automatic beat, counted in the real output period.
+  // Automatic beat, counted in the real output period.
   if (Controls.autoBeat.load(std::memory_order_relaxed)) {
     RealBPMCounter -= std::max(CLOCK_TIME.load(std::memory_order_relaxed), 1);
     if (RealBPMCounter < 0) {
@@ -154,45 +153,45 @@ void TOutputPipeline::ProcessDMX() {
       }
     }
   }
-  // 9.
+  // An audio edge: the automatic beat or a beat from the audio companion.
   const bool audio = audioLevelOn || Controls.TonwellBeat.load(std::memory_order_relaxed);
-  // 10.
+  // The LED generator renders its picture before the sources map it.
   if (FHooks->LEDGeneratorExists())
     FHooks->RenderLEDGenerator(GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL] &&
                                    Controls.blackoutBanner.load(std::memory_order_relaxed),
                                audio);
-  // 11.
+  // Fresh master buffers; pan/tilt starts from its defaults.
   POMaster.ResetChannels();
   POEditDMX.ResetChannels();
   POPanTilt.ResetToDefault();
-  // 12., 13.
+  // A scene preview, when one runs, takes the place of the sources.
   if (!FHooks->ProcessPreview(POMaster))
     RunSources(audio, blackout);
-  // 14.
+  // Sub-dimmers scale what the sources merged.
   if (FSubDimmers)
     FSubDimmers->Execute(POMaster.channels);
 
   const int32_t dimmer = Controls.masterDimmer.load(std::memory_order_relaxed);
-  // 15.
+  // LED frames map the generator's picture (never in test mode).
   const bool testMode = Controls.wpTestFixtures.load(std::memory_order_relaxed);
   if (FHooks->LEDGeneratorExists() && !testMode) {
     if (!FHooks->ProcessLEDFrames(POMasterExt, POMaster))
       MergeBackLEDFrames(count, countExt, dark, dimmer);
   }
-  // 16.
+  // Master dimmer and strobe on the types that follow them.
   MasterDimmerAndStrobe(count, dark, dimmer);
-  // 17.
+  // A copy of the levels before the master dimmer, for the position editor.
   if (Controls.wpCopyPreProcessedDMXValuesToMasterOutputWPT.load(std::memory_order_relaxed))
     std::copy_n(POMaster.channels.begin() + 1, count, POMasterWPT.channels.begin() + 1);
-  // 18.
+  // The pan/tilt highlight lights the fixtures whose position is being edited.
   if (Controls.highlightPanTilt.load(std::memory_order_relaxed))
     HighlightPanTilt();
-  // 19.
+  // Virtual dimmers and CMY mixing.
   VirtualDimmersAndCMY();
-  // 20.
+  // Fixture reset overrides.
   if (Controls.fixResetRunning.load(std::memory_order_relaxed))
     FixtureReset(count);
-  // 21.
+  // Test mode: the tested LED frame draws itself, then everything goes to the final buffers.
   if (testMode)
     FHooks->HighlightTestLEDFrame(POTestDMXFixtures);
   FinalCopy(count, countExt, testMode);

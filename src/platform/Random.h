@@ -11,14 +11,14 @@ public:
   explicit TRandomGenerator(uint32_t seed = 0) : FSeed(seed) {}
   void SetSeed(uint32_t seed) { FSeed.store(seed, std::memory_order_relaxed); }
   uint32_t Seed() const { return FSeed.load(std::memory_order_relaxed); }
-  // 0 <= result < range (0 when range <= 0).
+  // A result from 0 up to range - 1 (0 when range <= 0).
   int32_t Random(int32_t range) {
     const uint32_t s = Next();
     if (range <= 0)
       return 0;
     return static_cast<int32_t>((static_cast<uint64_t>(s) * static_cast<uint32_t>(range)) >> 32);
   }
-  // 0 <= result < 1.
+  // A result from 0 up to, not including, 1.
   double RandomFloat() { return static_cast<double>(Next()) / 4294967296.0; }
   // Seeds from the clock, as a program start does.
   void Randomize();
