@@ -474,9 +474,16 @@ TEST_F(LifecycleTest, DestroyingAStartedWindowWithoutClosingStopsTheOutputFirst)
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
   Start({}, true);
-  QTest::qWait(100);
-  main.reset();  // under the sanitizer build: no tick over freed objects, nothing leaked
-  SUCCEED();
+  // The output runs: wait for its first datagrams (the ticks send from the timer thread, so the
+  // recording is read only once the window, and with it the timer, is gone).
+  for (int i = 0; i < 200 && main->OutputCycle->TicksAccepted.load() < 3; ++i)
+    QTest::qWait(50);
+  ASSERT_GE(main->OutputCycle->TicksAccepted.load(), 3u);
+  main.reset();  // under the sanitizer build also: no tick over freed objects, nothing leaked
+  const size_t sentWhileRunning = pool.sent.size();
+  EXPECT_GT(sentWhileRunning, 0u) << "the started window never sent";
+  QTest::qWait(200);
+  EXPECT_EQ(pool.sent.size(), sentWhileRunning) << "a tick ran after the window was destroyed";
 }
 
 }  // namespace
