@@ -54,6 +54,8 @@ inline bool InInitialUserNamespace() {
 // namespaces (with a user namespace of its own unless we are root) and turns its result into
 // ours: passed, failed with its output, or skipped with its reason.
 inline void RunInOwnNetworkNamespace(const char *innerTest, const char *insideVariable, int timeoutMs = 120000) {
+  if (qEnvironmentVariableIsSet(insideVariable))
+    GTEST_SKIP() << "this is the outer test; the inner one is running";
   if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
     GTEST_SKIP() << "unshare is not installed";
   QStringList args;
@@ -85,6 +87,11 @@ inline void RunInOwnNetworkNamespace(const char *innerTest, const char *insideVa
     FAIL() << out.toStdString();
   }
 }
+
+// The first line of an inner test: it runs only inside the namespaces its outer test makes.
+#define SKIP_UNLESS_INSIDE_NAMESPACE(insideVariable)                                                                 \
+  if (!qEnvironmentVariableIsSet(insideVariable))                                                                    \
+  GTEST_SKIP() << "runs only inside the namespaces made by its outer test"
 
 // A process that holds a second network namespace for the inner test (root there, or in the
 // inner run's user namespace); ended with the object.

@@ -132,8 +132,6 @@ bool WaitForValues(TOlaNode &node, int universe, const std::vector<int> &expecte
 }  // namespace
 
 TEST(OlaInterop, ReceivesOurUniversesAndAnswersArtPoll) {
-  if (qEnvironmentVariableIsSet(kInsideVariable))
-    GTEST_SKIP() << "this is the outer test; the inner one is running";
   for (const char *tool : kTools)
     if (QStandardPaths::findExecutable(tool).isEmpty())
       GTEST_SKIP() << tool << " is not installed";
@@ -144,8 +142,7 @@ TEST(OlaInterop, ReceivesOurUniversesAndAnswersArtPoll) {
 }
 
 TEST(OlaInterop, InsideTheNamespace) {
-  if (!qEnvironmentVariableIsSet(kInsideVariable))
-    GTEST_SKIP() << "runs only inside the namespace made by OlaInterop.ReceivesOurUniversesAndAnswersArtPoll";
+  SKIP_UNLESS_INSIDE_NAMESPACE(kInsideVariable);
   TOlaNode node;
   const QString failure = node.Start();
   if (!failure.isEmpty())

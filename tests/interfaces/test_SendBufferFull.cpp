@@ -26,15 +26,12 @@ QString SlowLoopback(bool on) {
 }
 
 TEST(SendBufferFull, DropsInsteadOfWaiting) {
-  if (qEnvironmentVariableIsSet(kInside))
-    GTEST_SKIP() << "this is the outer test; the inner one is running";
   // A send that waited would hang the inner run: its time limit fails the test then.
   RunInOwnNetworkNamespace("SendBufferFull.Inside", kInside, 60000);
 }
 
 TEST(SendBufferFull, Inside) {
-  if (!qEnvironmentVariableIsSet(kInside))
-    GTEST_SKIP() << "runs only inside the namespace made by SendBufferFull.DropsInsteadOfWaiting";
+  SKIP_UNLESS_INSIDE_NAMESPACE(kInside);
   for (const char *tool : {"ip", "tc"})
     if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
       GTEST_SKIP() << tool << " is not installed";

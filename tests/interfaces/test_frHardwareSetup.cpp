@@ -373,14 +373,11 @@ const char *const kAutoDetectInside = "VELTRANO_AUTODETECT_NAMESPACE";
 // A node on another network, as on a real rig: it answers ArtPoll by broadcast only, which a
 // socket bound to one adapter never hears. Auto detect and simple mode's search both find it.
 TEST(AutoDetectByBroadcast, FindsANodeInAnotherNamespace) {
-  if (qEnvironmentVariableIsSet(kAutoDetectInside))
-    GTEST_SKIP() << "this is the outer test; the inner one is running";
   RunInOwnNetworkNamespace("AutoDetectByBroadcast.Inside", kAutoDetectInside);
 }
 
 TEST(AutoDetectByBroadcast, Inside) {
-  if (!qEnvironmentVariableIsSet(kAutoDetectInside))
-    GTEST_SKIP() << "runs only inside the namespace made by AutoDetectByBroadcast.FindsANodeInAnotherNamespace";
+  SKIP_UNLESS_INSIDE_NAMESPACE(kAutoDetectInside);
   for (const char *tool : {"ip", "nsenter"})
     if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
       GTEST_SKIP() << tool << " is not installed";
