@@ -11,10 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 
 namespace {
 
@@ -50,6 +51,36 @@ echo $? >"$D/program.rc"
 sleep 0.5
 kill -INT $TS
 wait $TS
+exit 0
+)";
+
+// Two runs in one namespace: the first is stopped while its language question is open, the
+// second (which asks nothing) runs until its main window has been placed.
+const char *const kTwoRunsScript = R"(#!/bin/sh
+D="$1"
+ip link set lo up || exit 2
+cd "$D" || exit 4
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="veltrano.program.info=true"
+run() {
+  ./veltrano >"$D/$1.log" 2>&1 &
+  P=$!
+  i=0
+  until grep -q "$2" "$D/$1.log" 2>/dev/null; do
+    sleep 0.1; i=$((i+1))
+    if [ $i -gt 600 ] || ! kill -0 $P 2>/dev/null; then break; fi
+  done
+  kill -TERM $P
+  w=0
+  while kill -0 $P 2>/dev/null; do
+    sleep 0.1; w=$((w+1))
+    if [ $w -gt 300 ]; then echo hung >"$D/$1.hung"; kill -KILL $P; break; fi
+  done
+  wait $P
+  echo $? >"$D/$1.rc"
+}
+run first "language question open"
+cp config_show.xml config_first.xml
+run second "main window placed"
 exit 0
 )";
 
@@ -146,4 +177,56 @@ TEST(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
   // regular they are is the timer benchmark's to show, a loaded machine only makes them fewer.
   EXPECT_GE(withLevel, 5) << "packets " << withLevel << " over " << (last - first) << " s, widest gap "
                           << widestGap << " s";
+}
+
+// Started twice, the first run closed while its start question was open (the main window still
+// off screen): the first run stores no off-screen place, and the second shows its main window on
+// the screen.
+TEST(EndToEnd, ClosedDuringTheStartQuestionTheNextRunShowsTheWindowOnScreen) {
+  const QString program = QStringLiteral(VELTRANO_BIN_DIR "/veltrano");
+  ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+  QString why;
+  if (!CanUnshare(why))
+    GTEST_SKIP() << why.toStdString();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString d = dir.path();
+  ASSERT_TRUE(QFile::copy(program, d + "/veltrano"));
+  QFile::setPermissions(d + "/veltrano", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_TRUE(WriteTextFile(d + "/ver.dat", "2026.1\n2026-12-13\n"));
+  ASSERT_TRUE(WriteTextFile(d + "/template.show", TemplateShow()));
+  // No language yet: the first start asks for it.
+  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))
+                                                        .replace(QStringLiteral("language=\"en\" "), QString())));
+  ASSERT_TRUE(WriteTextFile(d + "/run.sh", QString::fromUtf8(kTwoRunsScript)));
+
+  QProcess run;
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral("unshare"), {"-rn", "sh", d + "/run.sh", d});
+  ASSERT_TRUE(run.waitForStarted(5000));
+  ASSERT_TRUE(run.waitForFinished(240000)) << "the namespace run did not end";
+  ASSERT_EQ(run.exitCode(), 0) << QString::fromLocal8Bit(run.readAll()).toStdString();
+
+  const QString first = ReadTextFile(d + "/first.log");
+  ASSERT_TRUE(first.contains("language question open")) << first.toStdString();
+  EXPECT_FALSE(QFile::exists(d + "/first.hung")) << first.toStdString();
+  EXPECT_EQ(ReadTextFile(d + "/first.rc").trimmed(), "0") << first.toStdString();
+  const QString firstConfig = ReadTextFile(d + "/config_first.xml");
+  EXPECT_FALSE(firstConfig.contains("-10000")) << firstConfig.toStdString();
+
+  const QString second = ReadTextFile(d + "/second.log");
+  EXPECT_FALSE(second.contains("language question open")) << second.toStdString();
+  EXPECT_EQ(ReadTextFile(d + "/second.rc").trimmed(), "0") << second.toStdString();
+  const int at = second.indexOf("main window placed at ");
+  ASSERT_GE(at, 0) << second.toStdString();
+  const QStringList place = second.mid(at + 22).section(u'\n', 0, 0).split(QRegularExpression("[ ,x]"));
+  ASSERT_EQ(place.size(), 4) << second.toStdString();
+  EXPECT_GE(place[0].toInt(), 0);
+  EXPECT_GE(place[1].toInt(), 0);
+  EXPECT_GT(place[2].toInt(), 0);
+  EXPECT_GT(place[3].toInt(), 0);
+  const QString secondConfig = ReadTextFile(d + "/config_show.xml");
+  EXPECT_FALSE(secondConfig.contains("-10000")) << secondConfig.toStdString();
+  EXPECT_TRUE(secondConfig.contains("<Form_frmMain")) << secondConfig.toStdString();
 }

@@ -18,7 +18,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowDefinition.h"
 #include "ui/sButton.h"
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
 #include "model/classDeviceGroups.h"
