@@ -1,11 +1,9 @@
 #include "interfaces/InterfaceSimple.h"
 
 #include <QLoggingCategory>
-#include <chrono>
-#include <thread>
 
+#include "interfaces/ArtPollSearch.h"
 #include "interfaces/InterfaceBase.h"
-#include "ui/language.h"
 #include "platform/USock.h"
 
 Q_LOGGING_CATEGORY(lcSimple, "veltrano.interfaces.simple")
@@ -24,6 +22,7 @@ TInterfaceSimple::~TInterfaceSimple() { Disconnect(); }
 
 void TInterfaceSimple::Connect(const QString &adapter) {
   FError = false;
+  FDropped = false;
   LastError.clear();
   QString address = adapter;
   if (address == QLatin1String("0.0.0.0"))
@@ -50,74 +49,30 @@ void TInterfaceSimple::Process(int universe, const TDMXArrayExt &output) {
   if (!CopyUniverseToBytes(output, universe, ArtDMXSend.Data()))
     return;
   ArtDMXSend.SetPortAddress(static_cast<uint16_t>(universe));
-  if (!FUDPServer.SendTo(FBroadcast, ArtUDPPort, ArtDMXSend.Bytes(), ART_DMX_HEADER_SIZE + 512))
+  const uint64_t droppedBefore = FUDPServer.DroppedDatagrams();
+  if (FUDPServer.SendTo(FBroadcast, ArtUDPPort, ArtDMXSend.Bytes(), ART_DMX_HEADER_SIZE + 512)) {
+    FDropped.store(false, std::memory_order_relaxed);
+    return;
+  }
+  // A full send buffer loses this datagram only: the error shows until a send gets through.
+  // Any other failure stops simple mode until the next Connect.
+  if (FUDPServer.DroppedDatagrams() != droppedBefore)
+    FDropped.store(true, std::memory_order_relaxed);
+  else
     FError = true;
-}
-
-void TInterfaceSimple::udpServerArtNetUDPRead(std::span<const uint8_t> datagram) {
-  if (IsArtPollReply(datagram))
-    FFoundArtNetInterface = true;
-}
-
-void TInterfaceSimple::ListenerRead(std::span<const uint8_t> datagram, const TUDPPeer &from) {
-  const uint32_t adapter = FSearchedAdapter.load();
-  if (adapter != 0 && from.LocalAddress == adapter && IsArtPollReply(datagram))
-    FFoundArtNetInterface = true;
 }
 
 QString TInterfaceSimple::LocateArtNetInterface() {
   FFoundArtNetInterface = false;
   const QStringList adapters = ListAdapters ? ListAdapters() : QStringList();
-  if (Progress)
-    Progress->Start(lHardwareSetupWait, SearchSteps * static_cast<int>(adapters.size()));
-  uint32_t broadcast = 0xFFFFFFFF;
-  ParseIPv4(BroadcastAddress, broadcast);
-  const auto poll = BuildArtPoll();
-
-  // Nodes answer on the Art-Net port, often by broadcast, which a socket bound to one
-  // adapter's address does not hear: a listener on all addresses takes those answers and tells
-  // the adapter by the address they came in on. The port may be taken by another program; the
-  // answers to the poll's own port still count then.
-  TUDPServer listener;
-  if (!SearchListenIP.isEmpty()) {
-    listener.BindIP = SearchListenIP;
-    listener.DefaultPort = ArtUDPPort;
-    listener.BufferSize = BUFFER_SIZE;
-    listener.SetReadHandler([this](std::span<const uint8_t> d, const TUDPPeer &from) { ListenerRead(d, from); });
-    if (!listener.Open())
-      qCInfo(lcSimple) << "adapter search hears only direct answers: the Art-Net port is taken";
-  }
-
-  TUDPServer search;
-  search.BufferSize = BUFFER_SIZE;
-  search.SetReadHandler([this](std::span<const uint8_t> d, const TUDPPeer &) { udpServerArtNetUDPRead(d); });
-  QString result;
-  for (const QString &adapter : adapters) {
-    search.Close();
-    if (!result.isEmpty())
-      break;
-    search.BindIP = adapter;
-    search.DefaultPort = 0;
-    uint32_t adapterAddress = 0;
-    ParseIPv4(adapter, adapterAddress);
-    FSearchedAdapter = adapterAddress;
-    if (!search.Open())
-      continue;
-    search.SendTo(broadcast, ArtUDPPort, poll.data(), poll.size());  // an error here is ignored
-    for (int i = 0; i < SearchSteps; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(SearchStepMs));
-      if (Progress)
-        Progress->MoveNext(adapter);
-      if (FFoundArtNetInterface) {
-        result = adapter;
-        break;
-      }
-    }
-  }
-  search.Close();
-  FSearchedAdapter = 0;
-  listener.Close();
-  if (Progress)
-    Progress->Finish();
-  return result.isEmpty() ? QStringLiteral("0.0.0.0") : result;
+  TArtPollSearch search;
+  search.Progress = Progress;
+  search.Options.BroadcastAddress = BroadcastAddress;
+  search.Options.ListenIP = SearchListenIP;
+  search.Options.Steps = SearchSteps;
+  search.Options.StepMs = SearchStepMs;
+  const int found = search.Run(
+      adapters, [this](std::span<const uint8_t>, const QString &) { FFoundArtNetInterface = true; },
+      [this] { return FFoundArtNetInterface.load(); });
+  return found >= 0 ? adapters[found] : QStringLiteral("0.0.0.0");
 }

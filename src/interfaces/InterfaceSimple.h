@@ -10,18 +10,9 @@
 #include <QStringList>
 
 #include "interfaces/ArtNetPublic.h"
+#include "interfaces/ArtPollSearch.h"
 #include "model/DMXPublic.h"
 #include "platform/classUDPFactory.h"
-
-// The progress shown during the adapter search (with the busy cursor); the window layer
-// installs a real one. `MoveNext` must let the user-interface thread breathe.
-class ISearchProgress {
-public:
-  virtual ~ISearchProgress() = default;
-  virtual void Start(const QString &caption, int maximum) = 0;
-  virtual void MoveNext(const QString &text) = 0;
-  virtual void Finish() = 0;
-};
 
 class TInterfaceSimple {
 public:
@@ -39,8 +30,11 @@ public:
   // The first adapter on which a node answers an ArtPoll, or "0.0.0.0".
   QString LocateArtNetInterface();
 
-  bool Error() const { return FError; }
+  // A failed connect or broadcast (sending stopped), or a datagram dropped for a full send
+  // buffer since the last broadcast that got through.
+  bool Error() const { return FError || FDropped; }
   void SetError(bool error) { FError = error; }
+  uint64_t DroppedDatagrams() const { return FUDPServer.DroppedDatagrams(); }
   QString LastError;
   // The address actually bound by the last Connect.
   QString BoundAdapter() const { return FUDPServer.BindIP; }
@@ -58,13 +52,10 @@ public:
   int SearchStepMs = 5;
 
 private:
-  void udpServerArtNetUDPRead(std::span<const uint8_t> datagram);
-  void ListenerRead(std::span<const uint8_t> datagram, const TUDPPeer &from);
-
   TUDPServer FUDPServer;
   ArtDMX_Packet ArtDMXSend;
   uint32_t FBroadcast = 0xFFFFFFFF;
   std::atomic<bool> FError{false};
+  std::atomic<bool> FDropped{false};
   std::atomic<bool> FFoundArtNetInterface{false};
-  std::atomic<uint32_t> FSearchedAdapter{0};
 };

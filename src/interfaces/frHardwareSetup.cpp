@@ -10,11 +10,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"
+#include "interfaces/ArtPollSearch.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/frAddInterfaceDialog.h"
@@ -37,7 +37,6 @@
 #include "ui/sSpinEdit.h"
 
 namespace {
-constexpr int ART_POLL_REPLY_BUFFER = 1024;
 // The program that configures Art-Net nodes, when it lies beside the desk.
 const QString NODE_TUNER = QStringLiteral("NodeTuner");
 
@@ -207,6 +206,7 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
       return false;
     ((*InterfacesInfo)[index].*set)(value);
     rows.first()->setText(column, QString::number(value));
+    FitColumns();
     return true;
   };
   connect(edUniverse, &QSpinBox::valueChanged, this, [this, editSelected](int value) {
@@ -217,14 +217,9 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
     editSelected(value, 4, &TInterfaceInfo::SetUniverseArtNet);
   });
 
-  udpServerArtNet.DefaultPort = BindPort;
-  udpServerArtNet.BufferSize = ART_POLL_REPLY_BUFFER;
 }
 
-TfrmHardwareSetup::~TfrmHardwareSetup() {
-  udpServerArtNet.SetReadHandler({});
-  udpServerArtNet.Close();
-}
+TfrmHardwareSetup::~TfrmHardwareSetup() = default;
 
 void TfrmHardwareSetup::Fill(TInterfacesInfo &list) {
   QStringList used;
@@ -270,6 +265,7 @@ void TfrmHardwareSetup::RefreshList() {
                         QString::number(entry.UniverseArtNet()), SpeedText(entry), entry.Notes()}));
       }
   }
+  FitColumns();
   const int count = lstInterfaces->topLevelItemCount();
   if (count > 0) {
     QTreeWidgetItem *row = lstInterfaces->topLevelItem(previous >= 0 && previous < count ? previous : 0);
@@ -278,6 +274,13 @@ void TfrmHardwareSetup::RefreshList() {
   }
   lstInterfacesSelectItem();
   RefreshAlerts();
+}
+
+void TfrmHardwareSetup::FitColumns() {
+  // Every column as wide as its widest text (its caption included), so that no type text,
+  // address or note is cut; the list scrolls sideways when they do not all fit.
+  for (int c = 0; c < lstInterfaces->columnCount(); ++c)
+    lstInterfaces->resizeColumnToContents(c);
 }
 
 QString TfrmHardwareSetup::AlertText(const TInterfacesInfo &list) {
@@ -413,54 +416,61 @@ void TfrmHardwareSetup::udpServerArtNetUDPRead(const QByteArray &datagram, const
   RefreshList();
 }
 
+namespace {
+// The search's progress in the window's progress dialog.
+class TProgressWindow : public ISearchProgress {
+public:
+  explicit TProgressWindow(QWidget *parent) : FWindow(parent) {}
+  void Start(const QString &caption, int maximum) override {
+    FWindow.setWindowTitle(caption);
+    FWindow.progress->setMaximum(maximum);
+    FWindow.show();
+  }
+  void MoveNext(const QString &text) override { FWindow.MoveNext(text); }
+  void Finish() override { FWindow.close(); }
+
+private:
+  TfrmProgress FWindow;
+};
+}  // namespace
+
 void TfrmHardwareSetup::btAutoClick() {
   btAuto->setEnabled(false);
   QStringList adapters = ListAdapters ? ListAdapters() : QStringList();
   if (adapters.isEmpty())
     adapters << QStringLiteral("0.0.0.0");
-  TfrmProgress progress(this);
-  progress.setWindowTitle(lHardwareSetupWait);
-  progress.progress->setMaximum(PollSteps * static_cast<int>(adapters.size()));
-  progress.show();
+  TProgressWindow progress(this);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   lstInterfaces->hide();
   lbWait->show();
   wFind = true;
 
-  const auto poll = BuildArtPoll();
+  TArtPollSearch search;
+  search.Progress = &progress;
+  search.Options.BroadcastAddress = PollBroadcastAddress;
+  search.Options.PollPort = PollPort;
+  search.Options.ListenIP = SearchListenIP;
+  search.Options.Steps = PollSteps;
+  search.Options.StepMs = PollStepMs;
+  // Answers arrive on the search's listener threads; each is handed to the user-interface
+  // thread, which reads it while the progress window lets events run.
   QPointer<TfrmHardwareSetup> self(this);
-  for (const QString &adapter : adapters) {
-    udpServerArtNet.SetReadHandler({});
-    udpServerArtNet.Close();
-    udpServerArtNet.BindIP = adapter;
-    udpServerArtNet.DefaultPort = BindPort;
-    // The listener thread hands every datagram to the user-interface thread.
-    udpServerArtNet.SetReadHandler([self, adapter](std::span<const uint8_t> datagram, const TUDPPeer &) {
-      QByteArray copy(reinterpret_cast<const char *>(datagram.data()), static_cast<qsizetype>(datagram.size()));
-      QMetaObject::invokeMethod(
-          self.data(),
-          [self, copy, adapter] {
-            if (self)
-              self->udpServerArtNetUDPRead(copy, adapter);
-          },
-          Qt::QueuedConnection);
-    });
-    if (udpServerArtNet.Open())
-      udpServerArtNet.SendTo(PollBroadcastAddress, PollPort, poll.data(), poll.size());
-    for (int step = 0; step < PollSteps; ++step) {
-      QThread::msleep(static_cast<unsigned long>(PollStepMs));
-      progress.MoveNext(adapter);
-    }
-    udpServerArtNet.SetReadHandler({});
-    udpServerArtNet.Close();
-    QCoreApplication::processEvents();
-  }
+  search.Run(adapters, [self](std::span<const uint8_t> reply, const QString &adapter) {
+    QByteArray copy(reinterpret_cast<const char *>(reply.data()), static_cast<qsizetype>(reply.size()));
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, copy, adapter] {
+          if (self)
+            self->udpServerArtNetUDPRead(copy, adapter);
+        },
+        Qt::QueuedConnection);
+  });
+  QCoreApplication::processEvents();  // the answers that came with the last step
   RefreshList();
   lbWait->hide();
   lstInterfaces->show();
   btOk->setEnabled(true);
   btAuto->setEnabled(true);
-  progress.close();
   QApplication::restoreOverrideCursor();
 }
 

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "platform/classUDPFactory.h"
 
 class TInterfacesInfo;
 class QMenu;
@@ -59,10 +58,12 @@ public:
   TInterfacesInfo *InterfacesInfo = nullptr;
   bool wFind = false;
 
-  // Where the auto-detect sends its poll and binds; only tests point these at loopback.
+  // Where the auto-detect sends its poll; only tests point it at loopback.
   QString PollBroadcastAddress = QStringLiteral("255.255.255.255");
   uint16_t PollPort = 6454;
-  uint16_t BindPort = 6454;
+  // During the search a listener on this address and the Art-Net port hears the answers that
+  // nodes broadcast (empty: only answers sent straight to the polling socket).
+  QString SearchListenIP = QStringLiteral("0.0.0.0");
   int PollSteps = 50;
   int PollStepMs = 5;
   // The adapters polled (default: the local IPv4 adapters, "0.0.0.0" when there is none).
@@ -107,8 +108,8 @@ protected:
 
 private:
   void AddServers(bool kinet);
+  void FitColumns();
   void SelectedEntryChanged();
 
-  TUDPServer udpServerArtNet;
   bool FFilling = false;
 };

@@ -170,7 +170,15 @@ void TfrmInterfaceStatus::RefreshStatus() {
 void TfrmInterfaceStatus::btReconnectClick() {
   if (!InterfacesInfo)
     return;
-  for (int i = 0; i < InterfacesInfo->Count(); ++i)
-    if ((*InterfacesInfo)[i].GetError())
-      (*InterfacesInfo)[i].Connect();
+  // Connecting frees and recreates an interface that the output thread may be sending through:
+  // it runs only while that thread is held off the interfaces.
+  const auto reconnect = [this] {
+    for (int i = 0; i < InterfacesInfo->Count(); ++i)
+      if ((*InterfacesInfo)[i].GetError())
+        (*InterfacesInfo)[i].Connect();
+  };
+  if (RunInInterfacePause)
+    RunInInterfacePause(reconnect);
+  else
+    reconnect();
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,9 @@ public:
 
   // The screen height the window fits into (default: the available height of its screen).
   int ScreenHeightOverride = 0;
+  // Runs a change of the interfaces while the output thread is held off them; the main window
+  // installs it. Unset (no output running), the change runs at once.
+  std::function<void(const std::function<void()> &change)> RunInInterfacePause;
 
 private:
   QWidget *FRows;

@@ -1,8 +1,11 @@
 #include "interfaces/frInterfacesCompare.h"
 
+#include "interfaces/HardwareSetupEditAsText.h"
+#include "interfaces/InterfacesInfo.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/language1.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
 #include "ui/sMemo.h"
@@ -46,4 +49,17 @@ bool TfrmInterfacesCompare::UseShowConfig() {
   // Only the explicit choice redirects the desk's output: Escape and the close box keep the
   // current interfaces.
   return exec() == mrYes;
+}
+
+QString TfrmInterfacesCompare::InterfacesText(const TInterfacesInfo &list) {
+  QString lines = InterfacesToText(list);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The mode matters as much as the entries: two lists that differ only in it look alike else.
+  const QString mode = list.SimpleMode() ? lHardwareConfigSimple : lHardwareConfigAdvanced;
+  return list.Count() == 0 ? mode : mode + u'\n' + lines;
+}
+
+void TfrmInterfacesCompare::SetInterfaces(const TInterfacesInfo &current, const TInterfacesInfo &fromShow) {
+  mine->setPlainText(InterfacesText(current));
+  show->setPlainText(InterfacesText(fromShow));
 }

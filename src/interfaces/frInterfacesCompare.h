@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class TInterfacesInfo;
 class TsButton;
 class TsLabel;
 class TsMemo;
@@ -15,6 +16,9 @@ public:
 
   // Shows the dialog modally; true only when the operator chose the show file's settings.
   bool UseShowConfig();
+  // Fills both boxes: the mode, then every interface as its line of the text editor (C, K or N).
+  void SetInterfaces(const TInterfacesInfo &current, const TInterfacesInfo &fromShow);
+  static QString InterfacesText(const TInterfacesInfo &list);
 
   TsMemo *mine;
   TsMemo *show;

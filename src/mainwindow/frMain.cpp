@@ -17,6 +17,7 @@
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/frDMXSignal.h"
 #include "interfaces/frHardwareSetup.h"
+#include "interfaces/frInterfaceStatus.h"
 #include "interfaces/frInterfacesCompare.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
@@ -679,8 +680,7 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
     useShow = Options.UseShowInterfaces(showInterfaces);
   } else {
     TfrmInterfacesCompare dialog(this);
-    dialog.mine->setPlainText(InterfacesInfo->AsText());
-    dialog.show->setPlainText(fromShow.AsText());
+    dialog.SetInterfaces(*InterfacesInfo, fromShow);
     useShow = dialog.UseShowConfig();
   }
   if (!useShow)
@@ -771,6 +771,33 @@ void TfrmMain::mnuInterfacesSetupClick() {
   if (!wasPaused)
     ResumeInterfaces();
   SaveConfigToXML();
+}
+
+void TfrmMain::pnlInterfaceStatusClick() {
+  if (!InterfacesInfo || FClosing)
+    return;
+  if (InterfacesInfo->SimpleMode()) {
+    mnuInterfacesSetupClick();
+    return;
+  }
+  TfrmInterfaceStatus window(this);
+  window.RunInInterfacePause = [this](const std::function<void()> &change) { RunWithInterfacesHeld(change); };
+  window.ShowInterfacesStatus(InterfacesInfo.get());
+}
+
+void TfrmMain::RunWithInterfacesHeld(const std::function<void()> &change) {
+  if (FInterfacesPaused || !OutputCycle) {
+    change();
+    return;
+  }
+  if (!OutputCycle->HoldInterfaces(500)) {
+    // A tick is still sending: the interfaces stay as they are, and the ticks feed them again.
+    qCWarning(lcMain) << "interfaces not changed: an output hand-off did not finish";
+    wpCanProcessInterfaces.store(true);
+    return;
+  }
+  change();
+  OutputCycle->ReleaseInterfaces(false);
 }
 
 void TfrmMain::startOutputTimer() {

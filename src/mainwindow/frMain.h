@@ -202,6 +202,12 @@ public:
   // The interface set-up: pauses the interfaces, runs the set-up window on the program's
   // interface list, resumes them (reconnecting every output) and writes the configuration.
   void mnuInterfacesSetupClick();
+  // The interface status panel ("i"): in simple mode the interface set-up, else the interface
+  // status window, whose reconnect runs with the output held off the interfaces.
+  void pnlInterfaceStatusClick();
+  // Runs `change` of the interface list while no output tick is inside the interfaces (nothing
+  // is disconnected); skipped, and logged, when a running hand-off does not end within 500 ms.
+  void RunWithInterfacesHeld(const std::function<void()> &change);
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -141,6 +141,9 @@ void TfrmMain::CreateControls() {
   connect(addButton(this, tbMain, "btInterfaces"), &QAbstractButton::clicked, this, &TfrmMain::mnuInterfacesSetupClick);
   connect(findChild<QAction *>(QStringLiteral("mnuInterfacesSetup")), &QAction::triggered, this,
           &TfrmMain::mnuInterfacesSetupClick);
+  auto *pnlInterfaceStatus = addButton(this, tbMain, "pnlInterfaceStatus");
+  pnlInterfaceStatus->setText(QStringLiteral("i"));
+  connect(pnlInterfaceStatus, &QAbstractButton::clicked, this, &TfrmMain::pnlInterfaceStatusClick);
   addButtons(this, tbMain,
              {"btShow", "btFunction", "btDescription", "btParameterFine", "btFixReset",
               "btRelease", "btBlackout", "btFreeze", "bt3D", "btAction", "btTC", "btScheduler", "btMenu"});

@@ -130,16 +130,24 @@ bool TUDPServer::SendTo(uint32_t destination, uint16_t port, const uint8_t *byte
   sa.sin_family = AF_INET;
   sa.sin_port = htons(port);
   sa.sin_addr.s_addr = htonl(destination);
+  // MSG_DONTWAIT: the output thread must never wait for room in the send buffer. A datagram
+  // that does not fit now is dropped; the next cycle sends fresh values anyway.
   ssize_t sent;
   do {
-    sent = ::sendto(fd, bytes, size, 0, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+    sent = ::sendto(fd, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
   } while (sent < 0 && errno == EINTR);
-  if (sent != static_cast<ssize_t>(size)) {
+  if (sent == static_cast<ssize_t>(size))
+    return true;
+  const int err = sent < 0 ? errno : 0;
+  if (err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS) {
+    FDropped.fetch_add(1, std::memory_order_relaxed);
     if (error)
-      *error = sent < 0 ? ErrnoText(errno) : QStringLiteral("Datagram truncated");
+      *error = QStringLiteral("Send buffer full: datagram dropped");
     return false;
   }
-  return true;
+  if (error)
+    *error = sent < 0 ? ErrnoText(err) : QStringLiteral("Datagram truncated");
+  return false;
 }
 
 void TUDPServer::StartListener() {
@@ -268,12 +276,31 @@ bool TUDPFactory::Connected(const QString &bindIP) const {
 
 bool TUDPFactory::Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
                        uint16_t port) {
+  // The lock only finds (or, for an address never connected, makes) the socket; the send runs
+  // without it. A pool that the user-interface thread is changing right now is not waited for:
+  // that happens only while the interfaces are paused, so the datagram is dropped. The socket
+  // itself outlives the send because sockets are freed only inside that pause.
+  TUDPServer *s = nullptr;
+  {
+    std::unique_lock lock(FLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      FDroppedBusy.fetch_add(1, std::memory_order_relaxed);
+      return false;
+    }
+    s = Find(bindIP);
+    if (!s)
+      s = GetUDPServerLocked(bindIP, false);
+  }
   // "255.255.255.255" needs nothing special: every socket may broadcast.
-  std::lock_guard lock(FLock);
-  TUDPServer *s = Find(bindIP);
-  if (!s)
-    s = GetUDPServerLocked(bindIP, false);
   return s->SendTo(destination, port, bytes, size);
+}
+
+uint64_t TUDPFactory::DroppedDatagrams() const {
+  std::lock_guard lock(FLock);
+  uint64_t total = FDroppedBusy.load() + FDroppedCleared.load();
+  for (const auto &s : FServers)
+    total += s->DroppedDatagrams();
+  return total;
 }
 
 void TUDPFactory::CloseAllConnections() {
@@ -289,6 +316,8 @@ void TUDPFactory::Clear() {
   {
     std::lock_guard lock(FLock);
     old.swap(FServers);
+    for (const auto &s : old)
+      FDroppedCleared.fetch_add(s->DroppedDatagrams());
   }
   while (!old.empty())
     old.pop_back();  // last first

@@ -61,9 +61,11 @@ public:
   bool HasReadHandler() const { return static_cast<bool>(FHandler); }
 
   // One datagram to a dotted IPv4 address. Allocates nothing on success; safe to call from one
-  // sending thread while the listener runs.
+  // sending thread while the listener runs. Never waits: when the socket's send buffer is full
+  // the datagram is dropped, counted in DroppedDatagrams, and the result is false.
   bool SendTo(QStringView destination, uint16_t port, const uint8_t *bytes, size_t size, QString *error = nullptr);
   bool SendTo(uint32_t destination, uint16_t port, const uint8_t *bytes, size_t size, QString *error = nullptr);
+  uint64_t DroppedDatagrams() const { return FDropped.load(std::memory_order_relaxed); }
 
 private:
   void StartListener();
@@ -71,6 +73,7 @@ private:
   void ListenLoop();
 
   std::atomic<int> FFd{-1};
+  std::atomic<uint64_t> FDropped{0};
   int FWakeFd = -1;
   std::thread FListener;
   TUDPReadHandler FHandler;
@@ -88,6 +91,8 @@ public:
   // True when the pool holds a socket for exactly this address text (even one that failed to open).
   virtual bool Connected(const QString &bindIP) const = 0;
   // Sends one datagram from the socket of the bind address; "255.255.255.255" is broadcast.
+  // Called from the output thread: it never waits, neither for a full send buffer (the datagram
+  // is dropped and the result is false) nor for a lock the user-interface thread holds.
   virtual bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
                     uint16_t port) = 0;
   // Message of the last failure to create or open a socket; cleared by each Connect.
@@ -115,6 +120,9 @@ public:
   // Closes and frees every socket (last first).
   void Clear();
   int Count() const;
+  // Datagrams dropped because a send buffer was full or the pool was being changed, since the
+  // pool was made (sockets freed by Clear keep counting here).
+  uint64_t DroppedDatagrams() const;
 
   // Inputs bind AlternatePortNumber instead of 6454 while AlternatePort is on.
   bool AlternatePort = false;
@@ -126,8 +134,11 @@ private:
   TUDPServer *GetUDPServerLocked(const QString &bindIP, bool isInput);
 
   // Guards the list's structure between the user-interface thread (connect, clear) and the
-  // output thread (send); the show's interface pause keeps them apart in normal running.
+  // output thread (send); the show's interface pause keeps them apart in normal running. The
+  // output thread only tries it, and never holds it across a send.
   mutable std::mutex FLock;
   std::vector<std::unique_ptr<TUDPServer>> FServers;
   QString FLastError;
+  std::atomic<uint64_t> FDroppedBusy{0};     // sends that found the pool being changed
+  std::atomic<uint64_t> FDroppedCleared{0};  // drops of sockets freed since
 };

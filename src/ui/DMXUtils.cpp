@@ -95,6 +95,9 @@ QString ConvertBytes(int64_t bytes) {
     number.chop(1);
   if (number == QLatin1String("-0"))
     number = QStringLiteral("0");
+  // The user reads the size in the UI language: Portuguese and Spanish write a decimal comma.
+  if (wpLanguage == QLatin1String("br") || wpLanguage == QLatin1String("sp"))
+    number.replace(u'.', u',');
   return number + u' ' + QLatin1String(units[i]);
 }
 

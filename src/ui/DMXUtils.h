@@ -41,7 +41,8 @@ int32_t PropMidiValue(uint8_t MIDIValue, int32_t RangeMin, int32_t RangeMax);
 // value clamped to [valueMin, valueMax], scaled to [resultMin, resultMax] (truncated), clamped.
 int ProportionalInt(int value, int valueMin, int valueMax, int resultMin, int resultMax);
 
-// "1.5 MB" style text of a byte count.
+// "1.5 MB" style text of a byte count, with the decimal separator of the UI language (wpLanguage:
+// "1,5 MB" in Portuguese and Spanish).
 QString ConvertBytes(int64_t bytes);
 
 // −1 for a missing file, 0 for one that can't be opened, else its size (low 32 bits).

@@ -1,23 +1,27 @@
 #pragma once
 // Runs `act` on the modal window of type TDialog as soon as it shows, while the modal loop keeps
 // running. It keeps looking for ten seconds at least: a loaded machine may be slow to show it.
+//
+// The search is a timer owned by the application that deletes itself when it has acted or given
+// up, so nothing outlives it (a callback that kept a reference to itself would never be freed).
 
 #include <QApplication>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
 template <class TDialog>
 void whenShown(std::function<void(TDialog *)> act) {
-  auto tries = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [act, tries, poll] {
-    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
-      act(d);
-      return;
+  auto *timer = new QTimer(QCoreApplication::instance());
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act), tries = 0]() mutable {
+    auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+    const bool shown = d && d->isVisible();
+    if (shown || ++tries >= 2000) {
+      timer->stop();
+      timer->deleteLater();
     }
-    if (++*tries < 2000)
-      QTimer::singleShot(5, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+    if (shown)
+      act(d);
+  });
+  timer->start();
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ struct TSentDatagram {
 class TFakeUDPFactory : public IUDPFactory {
 public:
   bool Connect(const QString &bindIP, uint16_t port, bool isInput, const TUDPReadHandler &handler = {}) override {
+    if (onConnect)
+      onConnect();
     connects.push_back({bindIP, port, isInput});
     if (!connected.contains(bindIP))
       connected << bindIP;
@@ -49,6 +52,7 @@ public:
   std::vector<TSentDatagram> sent;
   QStringList connected;
   TUDPReadHandler inputHandler;
+  std::function<void()> onConnect;  // called as each Connect begins
   bool failConnect = false, failSend = false;
   QString connectError, lastError;
 };

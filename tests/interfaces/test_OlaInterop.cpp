@@ -1,54 +1,33 @@
-// An independent Art-Net node receives our universes: OLA's daemon runs in a network namespace
-// of its own, joined by a veth pair to a second namespace where the test sends. The outer test
-// starts this same program inside the second namespace (only there may it broadcast) and
-// reports what the inner one found.
+// An independent Art-Net node and our interfaces, both ways: OLA's daemon runs in a network
+// namespace of its own, joined by a veth pair to a second namespace where the test sends and
+// listens. The outer test starts this same program inside the second namespace (only there may
+// it broadcast, and every process it starts ends with it) and reports what the inner one found.
 //
 // Needs real root (olad refuses to run as root, so it runs as "nobody" in a namespace made
-// without a user namespace), and ip, nsenter, setpriv, unshare, curl and olad; else skipped.
+// without a user namespace), and ip, nsenter, setpriv, unshare, curl and olad; else skipped at
+// once with the reason.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
 
+#include "NamespaceTestUtil.h"
 #include "NetTestUtil.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
 
 namespace {
 const char *const kInsideVariable = "VELTRANO_OLA_NAMESPACE";
-const char *const kTools[] = {"olad", "ola_patch", "ola_dev_info", "ip", "nsenter", "setpriv", "unshare", "curl"};
-
-struct TRun {
-  int code = -1;
-  QString out;
-};
-
-TRun Run(const QString &program, const QStringList &args, int timeoutMs = 15000) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, args);
-  TRun r;
-  if (!p.waitForFinished(timeoutMs)) {
-    p.kill();
-    p.waitForFinished(2000);
-    r.out = QStringLiteral("timed out: ") + program + u' ' + args.join(u' ');
-    return r;
-  }
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = QString::fromLocal8Bit(p.readAll());
-  return r;
-}
+const char *const kTools[] = {"olad", "ola_patch", "ola_dev_info", "ola_set_dmx", "ip", "nsenter", "setpriv", "unshare", "curl"};
 
 class TUniverses : public IUniverseDeviceList {
 public:
@@ -68,33 +47,12 @@ public:
 
   // Empty on success, else the reason.
   QString Start() {
-    FHolder.start("unshare", {"-n", "sleep", "300"});
-    if (!FHolder.waitForStarted(5000))
-      return "cannot create the node's namespace";
-    FPid = QString::number(FHolder.processId());
-    // The holder has started, but may not have left our namespace yet (a loaded machine is slow
-    // to get there): wait until it has, or the veth peer would land in ours.
-    const QString ours = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/net"));
-    const QString theirs = QStringLiteral("/proc/%1/ns/net").arg(FPid);
-    for (int i = 0; i < 1000 && QFile::symLinkTarget(theirs) == ours; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (QFile::symLinkTarget(theirs) == ours || QFile::symLinkTarget(theirs).isEmpty())
-      return "the node's namespace did not appear";
-    const QList<QStringList> setup = {
-        {"ip", "link", "set", "lo", "up"},
-        {"ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns", FPid},
-        {"ip", "addr", "add", "10.77.0.1/24", "brd", "+", "dev", "v0"},
-        {"ip", "link", "set", "v0", "up"},
-        {"ip", "route", "add", "default", "dev", "v0"},
-        {"nsenter", "-t", FPid, "-n", "ip", "link", "set", "lo", "up"},
-        {"nsenter", "-t", FPid, "-n", "ip", "addr", "add", "10.77.0.2/24", "brd", "+", "dev", "v1"},
-        {"nsenter", "-t", FPid, "-n", "ip", "link", "set", "v1", "up"},
-    };
-    for (const QStringList &c : setup) {
-      const TRun r = Run(c[0], c.mid(1));
-      if (r.code != 0)
-        return c.join(u' ') + ": " + r.out.trimmed();
-    }
+    QString failure = FNet.Start();
+    if (failure.isEmpty())
+      failure = FNet.Link(QStringLiteral("10.77.0.1/24"), QStringLiteral("10.77.0.2/24"));
+    if (!failure.isEmpty())
+      return failure;
+    FPid = FNet.Pid;
     if (!FConfig.isValid())
       return "no temporary folder";
     QFile::setPermissions(FConfig.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -106,7 +64,9 @@ public:
                          "stageprofi", "uartdmx", "usbdmx", "dmx4linux", "nanoleaf", "usbserial"};
     for (const char *plugin : off)
       Write(QStringLiteral("ola-%1.conf").arg(plugin), "enabled = false\n");
-    Write("ola-artnet.conf", "enabled = true\nip = 10.77.0.2\nshort_name = OLA Test\n");
+    // always_broadcast: OLA's outputs send to the subnet, where our node listens, without
+    // waiting for our node to answer its polls.
+    Write("ola-artnet.conf", "enabled = true\nip = 10.77.0.2\nshort_name = OLA Test\nalways_broadcast = true\n");
 
     FOlad.setProcessChannelMode(QProcess::MergedChannels);
     FOlad.start("nsenter", {"-t", FPid, "-n", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "olad",
@@ -123,11 +83,11 @@ public:
     return "olad's Art-Net device did not appear: " + QString::fromLocal8Bit(FOlad.readAll()).trimmed();
   }
 
-  TRun InNode(const QStringList &command) { return Run("nsenter", QStringList{"-t", FPid, "-n"} + command); }
+  TCommandRun InNode(const QStringList &command) { return FNet.InNamespace(command); }
 
   // The 512 values OLA holds for one of its universes (empty when unknown).
   std::vector<int> Dmx(int universe) {
-    const TRun r = InNode({"curl", "-s", QStringLiteral("http://127.0.0.1:9090/get_dmx?u=%1").arg(universe)});
+    const TCommandRun r = InNode({"curl", "-s", QStringLiteral("http://127.0.0.1:9090/get_dmx?u=%1").arg(universe)});
     std::vector<int> values;
     for (const QJsonValue &v : QJsonDocument::fromJson(r.out.toUtf8()).object().value("dmx").toArray())
       values.push_back(v.toInt());
@@ -135,7 +95,7 @@ public:
   }
 
   void Stop() {
-    for (QProcess *p : {&FOlad, &FHolder})
+    for (QProcess *p : {&FOlad})
       if (p->state() != QProcess::NotRunning) {
         p->terminate();
         if (!p->waitForFinished(3000)) {
@@ -154,7 +114,8 @@ private:
                      QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
   }
 
-  QProcess FHolder, FOlad;
+  TNamespaceHolder FNet;  // ended after olad
+  QProcess FOlad;
   QString FPid;
   QTemporaryDir FConfig;
 };
@@ -171,36 +132,17 @@ bool WaitForValues(TOlaNode &node, int universe, const std::vector<int> &expecte
 }  // namespace
 
 TEST(OlaInterop, ReceivesOurUniversesAndAnswersArtPoll) {
-  if (qEnvironmentVariableIsSet(kInsideVariable))
-    GTEST_SKIP() << "this is the outer test; the inner one is running";
   for (const char *tool : kTools)
     if (QStandardPaths::findExecutable(tool).isEmpty())
       GTEST_SKIP() << tool << " is not installed";
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "needs root: olad refuses to run as root, so it runs as nobody inside a network namespace "
-                    "made without a user namespace, which only root can make";
-
-  QProcess inner;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kInsideVariable, "1");
-  inner.setProcessEnvironment(env);
-  inner.setProcessChannelMode(QProcess::MergedChannels);
-  inner.start("unshare", {"-n", "--fork", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=OlaInterop.InsideTheNamespace"});
-  ASSERT_TRUE(inner.waitForStarted(5000));
-  ASSERT_TRUE(inner.waitForFinished(120000)) << "the namespaced run did not finish";
-  const QString out = QString::fromLocal8Bit(inner.readAll());
-  if (out.contains("[  SKIPPED ]")) {
-    const int at = out.indexOf("Skipped");
-    GTEST_SKIP() << "OLA cannot run here: " << out.mid(at, 300).trimmed().toStdString();
-  }
-  EXPECT_EQ(inner.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  if (::geteuid() != 0 || !InInitialUserNamespace())
+    GTEST_SKIP() << "needs real root: olad refuses to run as root, so it runs as nobody inside a network namespace "
+                    "made without a user namespace, which only root can make (a user namespace maps no nobody)";
+  RunInOwnNetworkNamespace("OlaInterop.InsideTheNamespace", kInsideVariable);
 }
 
 TEST(OlaInterop, InsideTheNamespace) {
-  if (!qEnvironmentVariableIsSet(kInsideVariable))
-    GTEST_SKIP() << "runs only inside the namespace made by OlaInterop.ReceivesOurUniversesAndAnswersArtPoll";
+  SKIP_UNLESS_INSIDE_NAMESPACE(kInsideVariable);
   TOlaNode node;
   const QString failure = node.Start();
   if (!failure.isEmpty())
@@ -249,4 +191,35 @@ TEST(OlaInterop, InsideTheNamespace) {
   simple.ProcessExternalInterfaces(*out);
   EXPECT_TRUE(WaitForValues(node, 1, third)) << "OLA universe 1 does not hold the broadcast universe 1";
   simple.DisconnectAllInterfaces();
+
+  // The other way: OLA's output port 0 sends OLA universe 3 as Art-Net universe 3 to the subnet;
+  // our node on input slot 2 listens for it on all addresses, and our input buffer holds it.
+  ResetArtNetInput();
+  TInterfacesInfo input(pool);
+  input.AddArtNetNodeWithUniverseArtNetUniverse("0.0.0.0", 3, 2, "");
+  input.ConnectAllInterfaces();
+  ASSERT_FALSE(input[0].GetError()) << input[0].GetStatus().toStdString();
+  ASSERT_EQ(node.InNode({"ola_patch", "-d", "1", "-p", "0", "-u", "3"}).code, 0);
+  QStringList levels;
+  std::vector<uint8_t> sentByOla;
+  for (int k = 1; k <= 24; ++k) {
+    sentByOla.push_back(static_cast<uint8_t>(k * 10));
+    levels << QString::number(k * 10);
+  }
+  const auto held = [&] {
+    for (size_t k = 0; k < sentByOla.size(); ++k)
+      if (wpInputDMX[2 * 512 + 1 + k] != sentByOla[k])
+        return false;
+    return true;
+  };
+  // OLA sends on every change: set the levels again until they are here (at most ten seconds).
+  bool arrived = false;
+  for (int i = 0; i < 20 && !arrived; ++i) {
+    ASSERT_EQ(node.InNode({"ola_set_dmx", "-u", "3", "-d", levels.join(u',')}).code, 0);
+    arrived = WaitUntil(held, std::chrono::milliseconds(500));
+  }
+  EXPECT_TRUE(arrived) << "our input slot 2 does not hold what OLA sent";
+  EXPECT_EQ(wpInputDMX[2 * 512 + 25], 0) << "channels OLA did not set stay 0";
+  input.DisconnectAllInterfaces();
+  ResetArtNetInput();
 }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sched.h>
 
+#include "NamespaceTestUtil.h"
 #include "NetTestUtil.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"
@@ -293,6 +297,7 @@ TEST_F(HardwareSetupWindows, AutoDetectAddsWhatTheNodeOffersOnce) {
   TfrmHardwareSetup window;
   window.Fill(list);
   window.PollBroadcastAddress = node;
+  window.SearchListenIP.clear();  // the Art-Net port on all addresses is not ours to take here
   window.PollSteps = 20;
   window.ListAdapters = [&] { return QStringList{adapter}; };
   window.btAutoClick();
@@ -327,6 +332,110 @@ TEST_F(HardwareSetupWindows, AutoDetectAddsWhatTheNodeOffersOnce) {
     EXPECT_EQ(list[2 + i].Universe(), 16 + i);
   }
   responder.Close();
+}
+
+TEST_F(HardwareSetupWindows, ListColumnsShowTheirWholeText) {
+  TInterfacesInfo list(pool);
+  list.AddKiNETServerWithUniverse("192.168.100.200", "192.168.100.255", 511, false,
+                                  "Truss upstage left, pixel bars 1 to 12");
+  list.AddArtNetNode("0.0.0.0", 3, "");
+  TfrmHardwareSetup window;
+  window.Fill(list);
+  window.show();
+  QTreeWidget &view = *window.lstInterfaces;
+  for (int c = 0; c < view.columnCount(); ++c) {
+    const int width = view.header()->sectionSize(c);
+    EXPECT_GE(width, view.header()->fontMetrics().horizontalAdvance(view.headerItem()->text(c))) << "caption " << c;
+    for (int r = 0; r < view.topLevelItemCount(); ++r)
+      EXPECT_GE(width, view.fontMetrics().horizontalAdvance(view.topLevelItem(r)->text(c))) << "row " << r << " column " << c;
+  }
+}
+
+// Runs `make` on a thread that has joined the network namespace of process `pid`: the sockets
+// it opens live there. False when the namespace cannot be joined.
+template <class F> bool InNamespaceOf(const QString &pid, F make) {
+  bool joined = false;
+  std::thread t([&] {
+    const int fd = ::open(QStringLiteral("/proc/%1/ns/net").arg(pid).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      return;
+    joined = ::setns(fd, CLONE_NEWNET) == 0;
+    ::close(fd);
+    if (joined)
+      make();
+  });
+  t.join();
+  return joined;
+}
+
+const char *const kAutoDetectInside = "VELTRANO_AUTODETECT_NAMESPACE";
+
+// A node on another network, as on a real rig: it answers ArtPoll by broadcast only, which a
+// socket bound to one adapter never hears. Auto detect and simple mode's search both find it.
+TEST(AutoDetectByBroadcast, FindsANodeInAnotherNamespace) {
+  RunInOwnNetworkNamespace("AutoDetectByBroadcast.Inside", kAutoDetectInside);
+}
+
+TEST(AutoDetectByBroadcast, Inside) {
+  SKIP_UNLESS_INSIDE_NAMESPACE(kAutoDetectInside);
+  for (const char *tool : {"ip", "nsenter"})
+    if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed";
+  TNamespaceHolder nodeNet;
+  QString failure = nodeNet.Start();
+  if (failure.isEmpty())
+    failure = nodeNet.Link(QStringLiteral("10.78.0.1/24"), QStringLiteral("10.78.0.2/24"));
+  if (!failure.isEmpty())
+    GTEST_SKIP() << failure.toStdString();
+
+  // The node listens on the Art-Net port and broadcasts its reply to the Art-Net port.
+  TUDPServer node;
+  node.DefaultPort = ArtUDPPort;
+  std::atomic<int> polls{0};
+  const std::vector<uint8_t> reply =
+      PollReply(QStringLiteral("10.78.0.2"), "Stage rack", 1, {0x80, 0, 0, 0}, {0, 0, 0, 0}, {3, 0, 0, 0});
+  node.SetReadHandler([&](std::span<const uint8_t> d, const TUDPPeer &) {
+    const auto poll = BuildArtPoll();
+    if (!std::equal(d.begin(), d.end(), poll.begin(), poll.end()))
+      return;
+    ++polls;
+    node.SendTo(0xFFFFFFFFu, ArtUDPPort, reply.data(), reply.size());
+  });
+  QString error;
+  ASSERT_TRUE(InNamespaceOf(nodeNet.Pid, [&] { node.Open(&error); })) << "cannot join the node's namespace";
+  ASSERT_TRUE(node.Active()) << error.toStdString();
+
+  wpLanguage = "en";
+  pConfigLanguage();
+  for (auto &u : DMXUniversesInUse) u = false;
+  TFakeUDPFactory pool;
+  TInterfacesInfo list(pool);
+  TfrmHardwareSetup window;
+  window.Fill(list);
+  window.PollSteps = 200;  // a second per adapter: a loaded machine may be slow to answer
+
+  // Without the listener on all addresses the broadcast answer is never heard.
+  const QString savedListen = window.SearchListenIP;
+  window.SearchListenIP.clear();
+  window.btAutoClick();
+  EXPECT_GE(polls.load(), 1) << "the poll did not reach the node";
+  EXPECT_EQ(list.Count(), 0);
+
+  // The window's own search: the adapters of this machine (the veth end; loopback if listed).
+  window.SearchListenIP = savedListen;
+  window.btAutoClick();
+  ASSERT_EQ(list.Count(), 1) << "the broadcast answer was not taken";
+  EXPECT_EQ(list[0].InterfaceType(), INTERFACE_TYPE_ART_NET_SERVER);
+  EXPECT_EQ(list[0].Port(), "10.78.0.1");
+  EXPECT_EQ(list[0].Destination(), "10.78.0.2");
+  EXPECT_EQ(list[0].UniverseArtNet(), 3);
+  EXPECT_EQ(list[0].Notes(), "Stage rack");
+
+  // Simple mode's adapter search is the same search: it binds the adapter that was answered.
+  TInterfaceSimple simple;
+  simple.SearchSteps = 200;
+  EXPECT_EQ(simple.LocateArtNetInterface(), "10.78.0.1");
+  node.Close();
 }
 
 TEST_F(HardwareSetupWindows, MissingArtNetToolGivesTheMessage) {

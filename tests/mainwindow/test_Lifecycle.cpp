@@ -182,7 +182,7 @@ TEST_F(LifecycleTest, AnUpperCaseSwitchIsAFileNameThatOpensNothing) {
 TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
   // No configuration: the language dialog chooses Portuguese by itself when left unanswered.
   TfrmMainOptions options;
-  options.Arguments = QStringList{};
+  options.Arguments.emplace();
   options.UDPFactory = &pool;
   options.ConnectInterfaces = false;  // the default set-up searches by broadcast
   options.OpenRemotes = false;        // the defaults listen on every adapter
@@ -266,7 +266,7 @@ TEST_F(LifecycleTest, RemoteEndpointsFollowTheConfiguration) {
         .arg(address);
   };
   TfrmMainOptions options;
-  options.Arguments = QStringList{};
+  options.Arguments.emplace();
   options.UDPFactory = &pool;
   options.ConnectInterfaces = false;
   options.StartOutputTimer = false;
@@ -434,7 +434,7 @@ TEST_F(LifecycleTest, ClosingTheWindowWithUnsavedChangesAndNoAnswerKeepsRunning)
 TEST_F(LifecycleTest, ClosingNeverHangsOnATickThatDoesNotFinishSending) {
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"), QuietConfig()));
   TfrmMainOptions options;
-  options.Arguments = QStringList{};
+  options.Arguments.emplace();
   options.UDPFactory = &pool;
   options.ConnectInterfaces = false;  // the default set-up
   options.CloseWaitForSendingMs = 100;
@@ -455,7 +455,7 @@ TEST_F(LifecycleTest, ClosingWhileTheInterfacesArePausedDoesNotWait) {
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
   TfrmMainOptions options;
-  options.Arguments = QStringList{};
+  options.Arguments.emplace();
   options.UDPFactory = &pool;
   options.CloseWaitForSendingMs = 60000;  // would be noticed
   options.CloseRemotesSettleMs = 0;
@@ -475,9 +475,16 @@ TEST_F(LifecycleTest, DestroyingAStartedWindowWithoutClosingStopsTheOutputFirst)
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
   Start({}, true);
-  QTest::qWait(100);
-  main.reset();  // under the sanitizer build: no tick over freed objects, nothing leaked
-  SUCCEED();
+  // The output runs: wait for its first datagrams (the ticks send from the timer thread, so the
+  // recording is read only once the window, and with it the timer, is gone).
+  for (int i = 0; i < 200 && main->OutputCycle->TicksAccepted.load() < 3; ++i)
+    QTest::qWait(50);
+  ASSERT_GE(main->OutputCycle->TicksAccepted.load(), 3u);
+  main.reset();  // under the sanitizer build also: no tick over freed objects, nothing leaked
+  const size_t sentWhileRunning = pool.sent.size();
+  EXPECT_GT(sentWhileRunning, 0u) << "the started window never sent";
+  QTest::qWait(200);
+  EXPECT_EQ(pool.sent.size(), sentWhileRunning) << "a tick ran after the window was destroyed";
 }
 
 }  // namespace

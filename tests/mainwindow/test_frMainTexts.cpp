@@ -516,10 +516,16 @@ TEST_F(Selection, OpenSequenceEditorTakesTheClicksAlone) {
 }
 
 TEST_F(Selection, NothingWiredDoesNothing) {
+  // A window with no selector, pads or wizard wired: the selection change still ends the one-shot
+  // wizard exemption, and neither call reaches anything of the wired window.
   TfrmMain bare;
+  bare.ignoreSelectionForFTempExtraFunctionEditDMXWizard = true;
   bare.DeviceListOnStateChange();
   bare.RefreshDeviceList();
-  SUCCEED();
+  EXPECT_FALSE(bare.ignoreSelectionForFTempExtraFunctionEditDMXWizard);
+  bare.DeviceListOnStateChange();
+  EXPECT_FALSE(bare.ignoreSelectionForFTempExtraFunctionEditDMXWizard);
+  EXPECT_TRUE(log.calls.isEmpty()) << log.calls.join(' ').toStdString();
 }
 
 TEST_F(Selection, RefreshDeviceListOrder) {

@@ -13,6 +13,11 @@
 #include "interfaces/NetTestUtil.h"
 #include "interfaces/frDMXSignal.h"
 #include "interfaces/frHardwareSetup.h"
+#include "interfaces/frInterfaceStatus.h"
+#include "common/ModalDialogs.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowDefinition.h"
+#include "ui/sButton.h"
 #include "common/LifecycleTestUtil.h"
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
@@ -178,6 +183,38 @@ TEST_F(ToolWindows, InterfaceSetUpPausesEditsAndReconnectsTheProgramsList) {
   Action("mnuInterfacesSetup")->trigger();
   EXPECT_TRUE(sawPaused);
   EXPECT_FALSE(m.InterfacesPaused());
+}
+
+TEST_F(ToolWindows, InterfaceStatusReconnectsTheFailedInterfacesWithTheOutputHeldOff) {
+  TfrmMain &m = Start(QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1")));
+  ASSERT_FALSE(m.InterfacesInfo->SimpleMode());
+  ASSERT_TRUE(m.InterfacesInfo->Count() == 1 && (*m.InterfacesInfo)[0].GetError()) << "never connected: in error";
+  wpCanProcessInterfaces = true;
+  // What the output thread would find while the window connects the interface again.
+  int connects = 0;
+  bool heldEveryTime = true;
+  pool.onConnect = [&] {
+    ++connects;
+    heldEveryTime = heldEveryTime && !wpCanProcessInterfaces.load() && m.OutputCycle->processingInterfaces.load();
+  };
+  bool reconnectEnabled = false;
+  whenShown<TfrmInterfaceStatus>([&](TfrmInterfaceStatus *window) {
+    reconnectEnabled = window->btReconnect->isEnabled();
+    window->btReconnect->click();
+    window->close();
+  });
+  auto *panel = m.findChild<QAbstractButton *>(QStringLiteral("pnlInterfaceStatus"));
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->text(), "i");
+  panel->click();
+  pool.onConnect = nullptr;
+  EXPECT_TRUE(reconnectEnabled);
+  EXPECT_EQ(connects, 1);
+  EXPECT_TRUE(heldEveryTime) << "the interface was connected while the output could send through it";
+  EXPECT_FALSE((*m.InterfacesInfo)[0].GetError());
+  // The output feeds the interfaces again.
+  EXPECT_TRUE(wpCanProcessInterfaces.load());
+  EXPECT_FALSE(m.OutputCycle->processingInterfaces.load());
 }
 
 }  // namespace

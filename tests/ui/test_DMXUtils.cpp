@@ -1,5 +1,6 @@
 #include "model/DMXPublic.h"
 #include "ui/DMXUtils.h"
+#include "ui/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,17 @@ TEST(DMXUtils, ConvertBytes) {
       {1048577, "1 MB"},   {int64_t(1) << 40, "1024 GB"}, {int64_t(3) << 40, "3 TB"}};
   for (const auto &[bytes, text] : cases)
     EXPECT_EQ(ConvertBytes(bytes), text) << bytes;
+
+  // The separator follows the chosen language, whatever the machine's locale.
+  const QString saved = wpLanguage;
+  const std::pair<const char *, const char *> languages[] = {
+      {"en", "1.5 KB"}, {"br", "1,5 KB"}, {"sp", "1,5 KB"}};
+  for (const auto &[code, text] : languages) {
+    wpLanguage = QString::fromLatin1(code);
+    EXPECT_EQ(ConvertBytes(1536), text) << code;
+    EXPECT_EQ(ConvertBytes(1024), "1024 Bytes") << code;
+  }
+  wpLanguage = saved;
 }
 
 TEST(DMXUtils, TokensAndPorts) {

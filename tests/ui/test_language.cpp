@@ -112,6 +112,7 @@ TEST_F(LanguageTest, PortugueseAndSpanishValuesAndFallback) {
   EXPECT_EQ(lYes, QString::fromUtf8("Sim"));
   EXPECT_EQ(lNo, QString::fromUtf8("N\u00e3o"));
   EXPECT_EQ(lccColor, "Cor");
+  EXPECT_EQ(lColorIFine, "cor fina");  // "cor" is feminine
   EXPECT_TRUE(l3DGLError.startsWith(QString::fromUtf8("Erro ao inicializar a visualiza\u00e7\u00e3o 3D. Sua placa")));
   for (int i = 1; i <= 8; ++i) {
     const QString *live[] = {&lLiveColor1, &lLiveColor2, &lLiveColor3, &lLiveColor4,

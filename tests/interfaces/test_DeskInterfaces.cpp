@@ -1,0 +1,97 @@
+// Desk-level cases of the interface windows: the real program (tests/common/DeskHarness.h) with
+// its interfaces sending Art-Net universes 0..3 to a recording socket pool; what a case checks is
+// on the wire.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "interfaces/InterfaceBase.h"
+#include "interfaces/InterfacesInfo.h"
+#include "interfaces/frHardwareSetup.h"
+#include "interfaces/frInterfaceStatus.h"
+#include "mainwindow/frMain.h"
+#include "ui/sButton.h"
+#include "ui/sListView.h"
+#include "ui/sSpinEdit.h"
+
+namespace {
+
+QAbstractButton *ToolButton(TDeskHarness &desk, const char *name) {
+  return desk.Main().findChild<QAbstractButton *>(QLatin1String(name));
+}
+
+// An interface that failed (as a connect that could not open its socket leaves it) sends
+// nothing; the status window's Reconnect, opened from the main window's "i" panel, brings its
+// universe back on the wire.
+TEST(DeskInterfaces, StatusWindowReconnectsAFailedInterface) {
+  TDeskHarness desk;
+  desk.Tick(2);
+  ASSERT_EQ(desk.ArtDmx(0).size(), 512u);
+  TInterfacesInfo &list = *desk.Main().InterfacesInfo;
+  ASSERT_FALSE(list.SimpleMode());
+  int failed = -1;
+  for (int i = 0; i < list.Count() && failed < 0; ++i)
+    if (!list[i].GetCanBeInput() && list[i].UniverseArtNet() == 0)
+      failed = i;
+  ASSERT_GE(failed, 0);
+  list[failed].ExternalInterface->State = isClosed;
+  list[failed].ExternalInterface->Error = true;
+  desk.Pool().Clear();
+  desk.Tick(2);
+  EXPECT_TRUE(desk.ArtDmx(0).empty()) << "a failed interface sends nothing";
+  EXPECT_EQ(desk.ArtDmx(1).size(), 512u) << "the others go on";
+
+  bool shownInError = false, reconnectEnabled = false, errorAfter = true;
+  whenShown<TfrmInterfaceStatus>([&](TfrmInterfaceStatus *window) {
+    shownInError = window->InterfaceInfoCtrls.at(static_cast<size_t>(failed))->Error();
+    reconnectEnabled = window->btReconnect->isEnabled();
+    window->btReconnect->click();
+    window->RefreshStatus();
+    errorAfter = window->InterfaceInfoCtrls.at(static_cast<size_t>(failed))->Error();
+    window->close();
+  });
+  ASSERT_TRUE(ToolButton(desk, "pnlInterfaceStatus"));
+  ToolButton(desk, "pnlInterfaceStatus")->click();
+  EXPECT_TRUE(shownInError);
+  EXPECT_TRUE(reconnectEnabled);
+  EXPECT_FALSE(errorAfter);
+  desk.Tick(2);
+  EXPECT_EQ(desk.ArtDmx(0).size(), 512u) << "the reconnected universe is on the wire again";
+}
+
+// The interface set-up from the tool bar edits the live list; after OK the output follows it:
+// universe 0 goes out as Art-Net universe 9. Its list shows every text whole.
+TEST(DeskInterfaces, SetUpWindowChangesWhatGoesOnTheWire) {
+  TDeskHarness desk;
+  desk.Tick(1);
+  ASSERT_EQ(desk.ArtDmx(0).size(), 512u);
+  bool columnsWhole = true;
+  whenShown<TfrmHardwareSetup>([&](TfrmHardwareSetup *window) {
+    QTreeWidget &view = *window->lstInterfaces;
+    for (int c = 0; c < view.columnCount(); ++c)
+      for (int r = 0; r < view.topLevelItemCount(); ++r)
+        columnsWhole = columnsWhole && view.header()->sectionSize(c) >=
+                                           view.fontMetrics().horizontalAdvance(view.topLevelItem(r)->text(c));
+    for (int r = 0; r < view.topLevelItemCount(); ++r)
+      if (view.topLevelItem(r)->text(4) == QLatin1String("0") &&
+          view.topLevelItem(r)->text(0) == INTERFACE_TYPE_ART_NET_SERVER) {
+        view.clearSelection();
+        view.topLevelItem(r)->setSelected(true);
+        break;
+      }
+    window->edUniverseArtNet->setValue(9);
+    window->btOk->click();
+  });
+  ASSERT_TRUE(ToolButton(desk, "btInterfaces"));
+  ToolButton(desk, "btInterfaces")->click();
+  EXPECT_TRUE(columnsWhole);
+  desk.Pool().Clear();
+  desk.Tick(2);
+  EXPECT_TRUE(desk.ArtDmx(0).empty());
+  EXPECT_EQ(desk.ArtDmx(9).size(), 512u);
+}
+
+}  // namespace
