@@ -172,11 +172,15 @@ bool TDeskHarness::SaveAs(const QString &fileName) {
 }
 
 void TDeskHarness::Tick(int n) {
+  TickOnly(n);
+  ProcessEvents();
+}
+
+void TDeskHarness::TickOnly(int n) {
   for (int i = 0; i < n; ++i) {
     FClock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
     Main().OutputCycle->BaseTime();
   }
-  ProcessEvents();
 }
 
 void TDeskHarness::ProcessEvents(int ms) {

@@ -114,6 +114,9 @@ public:
   // Runs n output ticks, one period apart, then lets the user-interface thread run what they
   // woke (its timers and posted events).
   void Tick(int n = 1);
+  // Runs n output ticks and leaves what they woke waiting, so that a case can look at what a
+  // tick queued before the user-interface thread takes it.
+  void TickOnly(int n = 1);
   void ProcessEvents(int ms = 0);
 
   // The data of the last ArtDmx sent for an Art-Net Port-Address (to 127.0.0.1:6454); empty when

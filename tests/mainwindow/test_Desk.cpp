@@ -231,7 +231,9 @@ TEST(Desk, DMXInputIsDrainedAfterTheTickThatSawIt) {
   const size_t size = BuildArtDmx(0, data.data(), 512, packet);
   ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
   TDMXActionQueue &queue = desk.Main().OutputCycle->wDMXActionBuffer();
-  desk.Tick();
+  // Looked at before the user-interface thread runs: on a loaded machine its 5 ms drain could
+  // otherwise empty the queue before the case sees what the tick put there.
+  desk.TickOnly();
   EXPECT_EQ(queue.Count(), 1);
   EXPECT_EQ(queue.Level(10), 77);
   for (int i = 0; i < 200 && !queue.IsEmpty(); ++i)
