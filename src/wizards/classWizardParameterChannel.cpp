@@ -51,8 +51,7 @@ int TWizardParameterChannel::ChannelTypeOf(TFixtureResourceFilter filter) {
 int TWizardParameterChannel::GetChannelType() const { return ChannelTypeOf(FChannelType); }
 
 TDeviceParameterList *TWizardParameterChannel::namedValues() const {
-  const int family = GlobalChannelDefinition[static_cast<size_t>(GetChannelType())].Family;
-  return family >= 0 ? GlobalChannelParam(family) : nullptr;
+  return ChannelTypeParam(GetChannelType());
 }
 
 int32_t TWizardParameterChannel::namedIndex(const QString &name) const {
