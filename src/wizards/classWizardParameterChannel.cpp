@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "model/ChannelDefinition.h"
+#include "engine/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "platform/CommaText.h"
@@ -180,6 +181,7 @@ void TWizardParameterChannel::ReloadParameters() {
     for (size_t i = 0; i < group->size(); ++i) {
       TWizardDeviceChannel &e = entries[i];
       e.Device = (*group)[i];
+      locate(e);
       e.ValueArray.assign(static_cast<size_t>(nameCount), 0);
       const TDeviceParametersValues *values = e.Device->ParametersValues[static_cast<size_t>(type)].get();
       if (values)
@@ -376,9 +378,33 @@ void TWizardParameterChannel::setOff(int32_t g, bool mirror) {
   setValueGroup(FParameterValueOffAsInteger, word(FValueOff), g, mirror, false);
 }
 
-void TWizardParameterChannel::write(const TWizardDeviceChannel &e, uint16_t value) const {
-  e.Device->SetChannelValueByType(FChannelType, *FProcessOutput, static_cast<uint8_t>(value >> 8), false, false,
-                                  static_cast<uint8_t>(value & 0xFF));
+namespace {
+// The absolute channel of a fixture's channel type, as the fixture's own setters find it; 0 when
+// the fixture has no such channel or it lies outside the output.
+int32_t roleChannel(const TDevice &d, int type) {
+  if (type < 0 || !d.GetChannelAvailable(type))
+    return 0;
+  const int64_t ch = static_cast<int64_t>(d.StartChannel) + d.ChannelType[static_cast<size_t>(type)] - 1;
+  return ch >= 1 && ch <= CHANNEL_COUNT_CONST ? static_cast<int32_t>(ch) : 0;
+}
+}  // namespace
+
+void TWizardParameterChannel::locate(TWizardDeviceChannel &e) const {
+  const int type = TDevice::ResourceFilterChannelType(FChannelType);
+  e.Start = e.Device->StartChannel;
+  e.Channel = roleChannel(*e.Device, type);
+  e.FineChannel = type >= 0 ? roleChannel(*e.Device, GlobalChannelDefinition[static_cast<size_t>(type)].Fine) : 0;
+}
+
+void TWizardParameterChannel::write(TWizardDeviceChannel &e, uint16_t value) const {
+  // The same channels TDevice::SetChannelValueByType writes, found once per fixture instead of
+  // on every write: the cycle walks 20 x 15 parameters over every fixture.
+  if (e.Device->StartChannel != e.Start)
+    locate(e);
+  if (e.Channel)
+    FProcessOutput->channels[static_cast<size_t>(e.Channel)] = static_cast<uint8_t>(value >> 8);
+  if (e.FineChannel)
+    FProcessOutput->channels[static_cast<size_t>(e.FineChannel)] = static_cast<uint8_t>(value & 0xFF);
 }
 
 void TWizardParameterChannel::fadeAndWrite(bool doingReset) {
@@ -460,8 +486,8 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
   case 0:  // "On"
     for (int32_t g = 0; g < static_cast<int32_t>(FWCFixtureGroupList.size()); ++g)
       setOn(g, false, true);
-    for (const auto &group : FWCFixtureGroupList)
-      for (const TWizardDeviceChannel &e : group)
+    for (auto &group : FWCFixtureGroupList)
+      for (TWizardDeviceChannel &e : group)
         write(e, e.CurrentValue);
     break;
   case 1: {  // "On/Off": blocks of on and off groups that swap on every step
@@ -535,10 +561,14 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
     SpinAngle = std::fmod(SpinAngle + std::numbers::pi / (2.0 * tempSpeed), TWO_PI);
     SpinAngleNew = SpinAngle;
     const int32_t count = static_cast<int32_t>(FWCFixtureGroupList.size());
+    // The phase walks by a fixed step from group to group: the sines follow by rotation
+    // instead of one sine per group.
+    const double step = FIncrease >= 1 ? (FReverse ? -1.0 : 1.0) * FIncrease / 58.0 : 0.0;
+    const double stepSin = std::sin(step), stepCos = std::cos(step);
+    double sine = std::sin(SpinAngle), cosine = std::cos(SpinAngle);
     for (int32_t g = 0; g < gc; ++g) {
-      const double sine = std::sin(FIncrease < 1 ? SpinAngle : SpinAngleNew);
       auto wave = [&](int32_t group) {
-        for (const TWizardDeviceChannel &e : FWCFixtureGroupList[static_cast<size_t>(group)]) {
+        for (TWizardDeviceChannel &e : FWCFixtureGroupList[static_cast<size_t>(group)]) {
           const double span = static_cast<double>(e.ValueOn) - e.ValueOff;
           write(e, static_cast<uint16_t>(e.ValueOff + Round(sine * span / 2 + span / 2)));
         }
@@ -546,8 +576,12 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
       wave(g);
       if (FMirror && count - 1 - g != g)
         wave(count - 1 - g);
-      if (FIncrease >= 1)
-        SpinAngleNew += (FReverse ? -1.0 : 1.0) * FIncrease / 58.0;
+      if (FIncrease >= 1) {
+        SpinAngleNew += step;
+        const double s2 = sine * stepCos + cosine * stepSin;
+        cosine = cosine * stepCos - sine * stepSin;
+        sine = s2;
+      }
     }
     break;
   }

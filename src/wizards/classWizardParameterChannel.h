@@ -117,7 +117,8 @@ private:
   void setOff(int32_t g, bool mirror);
   void fadeAndWrite(bool doingReset);
   void computeOnOffValues();
-  void write(const TWizardDeviceChannel &e, uint16_t value) const;
+  void locate(TWizardDeviceChannel &e) const;
+  void write(TWizardDeviceChannel &e, uint16_t value) const;
   void handToLedFrames(const QImage &image, bool ledFrameBlackout);
 
   bool MustReset = true;

@@ -18,6 +18,12 @@ public:
   uint16_t ValueOff = 0;
   std::vector<uint16_t> ValueArray;
   int32_t StartDelta = 0;
+  // Where the fixture's channel of the family and its fine companion are (absolute channels, 0
+  // for none), as the fixture was patched at StartChannel: the output cycle writes them directly
+  // and looks them up again when the fixture was moved.
+  int32_t Start = 0;
+  int32_t Channel = 0;
+  int32_t FineChannel = 0;
 
   // Value = entry i of ValueArray, 0 when i is not an index of it.
   void UseArrayValue(int32_t i) {

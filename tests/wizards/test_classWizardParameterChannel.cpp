@@ -358,3 +358,22 @@ TEST(WizardParameterChannel, LiveSelectionChangeReloadsInTheCycle) {
   EXPECT_EQ(cycle({0, 2}), std::vector<int>({255, -1, 255}));
   EXPECT_EQ(cycle({}), std::vector<int>({-1, -1, -1}));
 }
+
+TEST(WizardParameterChannel, FollowsARepatchedFixtureAndMatrixWritesNothingWithoutLEDEngine) {
+  TWizardShow show;
+  show.AddDimmers(1);
+  auto p = show.Channel();
+  p->SetParameter("Off=0,EffectId=0,ValueOn=200,BPM=12000", {}, false);
+  show.Run(*p);
+  EXPECT_EQ(show.po.channels[1], 200);
+  show.devices.Get(0)->StartChannel = 101;  // moved by the patch while the show runs
+  show.Run(*p);
+  EXPECT_EQ(show.po.channels[1], -1);
+  EXPECT_EQ(show.po.channels[101], 200);
+  EXPECT_EQ(show.po.channels[102], 200) << "the fine channel gets the low byte";
+  // Matrix mode without an LED engine: nothing on the channels.
+  p->SetParameter("Off=0,EffectId=6,MatrixEffect=$wizEffectId=5$,UseMatrixGlobal=0,BPM=12000", {}, false);
+  show.Run(*p);
+  show.Run(*p);
+  EXPECT_EQ(show.po.channels[101], -1);
+}
