@@ -1,5 +1,6 @@
 #include "mainwindow/frMain.h"
 
+#include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/DMXActionQueue.h"
@@ -133,7 +134,7 @@ TfrmMain::~TfrmMain() {
     stopOutputTimer();
     freeObjects();
   }
-  TWizardParameter::SetEngineCycle(nullptr);
+  TWizardParameter::ReleaseEngineCycle(OutputCycle.get());
   OutputCycle.reset();
 }
 
@@ -212,6 +213,8 @@ void TfrmMain::FormCreate() {
   LedFramesGlobal = standIn("LedFramesGlobal");
   dimmersUIController = std::make_unique<TDimmersUIController>();
   note(QStringLiteral("create dimmersUIController"));
+  // The BPM fader role's position is the master tempo's last BPM.
+  dimmersUIController->SetLastBPMSource([] { return LastBPM.load(std::memory_order_relaxed); });
   fSuperLED = standIn("fSuperLED");
   WizardParameterListController = std::make_unique<TWizardParameterListController>();
   note(QStringLiteral("create WizardParameterListController"));

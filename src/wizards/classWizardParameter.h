@@ -141,6 +141,8 @@ public:
 
   // The output cycle that reloads pause (null: no pause, as in tests without an engine).
   static void SetEngineCycle(TOutputCycle *cycle) { FEngineCycle.store(cycle); }
+  // Unregisters the cycle, when it is still the registered one.
+  static void ReleaseEngineCycle(TOutputCycle *cycle) { FEngineCycle.compare_exchange_strong(cycle, nullptr); }
 
 protected:
   // The beat period (ms) and the period in cycles that tempo steps follow: the master tempo's
