@@ -377,3 +377,58 @@ TEST(WizardParameterChannel, FollowsARepatchedFixtureAndMatrixWritesNothingWitho
   show.Run(*p);
   EXPECT_EQ(show.po.channels[101], -1);
 }
+
+namespace {
+// An LED effect that remembers its text and counts its renders; frames that record what they got.
+struct TFakeEffect : IWizardEffectContainer {
+  static inline QString text;
+  static inline int renders = 0;
+  QImage image{4, 4, QImage::Format_ARGB32};
+  bool HasEffect() const override { return true; }
+  void Render(bool) override { ++renders; }
+  const QImage &Image() const override { return image; }
+  void Resize(int32_t, int32_t) override {}
+  void SetEffectId(int32_t) override {}
+  void Reset() override {}
+  QString GetParametersAsString(const QString &prefix) const override { return text.isEmpty() ? prefix : text; }
+  void SetParametersAsString(const QString &, const QString &t) override { text = t; }
+};
+struct TFakeFrames : IWizardLedFrames {
+  int calls = 0;
+  size_t entries = 0;
+  bool onOff = false;
+  void ProcessForWizard(TProcessOutput &, const QImage &, TFixtureResourceFilter, const std::vector<TWizardDeviceChannel *> &e,
+                        bool onOffValues, bool) override {
+    ++calls;
+    entries = e.size();
+    onOff = onOffValues;
+  }
+};
+}  // namespace
+
+TEST(WizardParameterChannel, MatrixHandsTheEffectImageToTheLEDFrames) {
+  TWizardShow show;
+  show.AddDimmers(3);
+  TFakeFrames frames;
+  TWizardParameterChannelOptions o;
+  o.Context.ProcessOutput = &show.po;
+  o.Context.Devices = &show.devices;
+  o.Context.WizardController = &show.controller;
+  o.ChannelType = frfDimmer;
+  o.LedFrames = &frames;
+  o.MatrixFactory = [](int32_t, int32_t) -> std::unique_ptr<IWizardEffectContainer> {
+    return std::make_unique<TFakeEffect>();
+  };
+  TWizardParameterChannel p(o);
+  TFakeEffect::renders = 0;
+  p.SetParameter("Off=0,EffectId=6,MatrixVal=1,MatrixSpeed=100,MatrixEffect=$wizEffectId=5$|Color_A=3,BPM=12000", {},
+                 false);
+  EXPECT_EQ(TFakeEffect::text, "\"wizEffectId=5\",Color A=3");
+  EXPECT_TRUE(p.GetParameter().contains("MatrixEffect=$wizEffectId=5$|Color_A=3"));
+  for (int i = 0; i < 10; ++i)
+    show.Run(p);
+  EXPECT_EQ(frames.calls, 10);
+  EXPECT_EQ(frames.entries, 3u);
+  EXPECT_TRUE(frames.onOff);
+  EXPECT_EQ(TFakeEffect::renders, 8) << "from 1.0, about 0.707 renders per cycle at matrix speed 100";
+}
