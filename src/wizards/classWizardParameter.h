@@ -137,6 +137,9 @@ public:
   // "VList": the list's comma text with "," to "%"; names are written with "~" for blanks, so
   // that a named value with a blank survives the text. Reading turns both back.
   static QString WizVListValue(const QStringList &list);
+  // An embedded LED-effect text: '"' to "$", "," to "|", blank to "_", and back.
+  static QString WizMatrixValue(QString s) { return s.replace(u'"', u'$').replace(u',', u'|').replace(u' ', u'_'); }
+  static QString WizMatrixFromValue(QString s) { return s.replace(u'$', u'"').replace(u'|', u',').replace(u'_', u' '); }
   static QStringList WizVListFromValue(const QString &value);
 
   // The output cycle that reloads pause (null: no pause, as in tests without an engine).

@@ -26,10 +26,6 @@ void saturatingIncrement(int32_t &counter) {
 }
 
 const char *boolText(bool v) { return v ? "1" : "0"; }
-
-// The embedded LED-effect text: '"' to "$", "," to "|", blank to "_" and back.
-QString escapeMatrix(QString s) { return s.replace(u'"', u'$').replace(u',', u'|').replace(u' ', u'_'); }
-QString unescapeMatrix(QString s) { return s.replace(u'$', u'"').replace(u'|', u',').replace(u'_', u' '); }
 }  // namespace
 
 TWizardParameterChannel::TWizardParameterChannel(const TWizardParameterChannelOptions &o)
@@ -233,7 +229,7 @@ void TWizardParameterChannel::SetParameter(const QString &text, const QString &s
     }
     if (FMatrix) {
       FMatrixTempData.clear();
-      FMatrix->SetParametersAsString(QStringLiteral("wiz"), unescapeMatrix(s("MatrixEffect")));
+      FMatrix->SetParametersAsString(QStringLiteral("wiz"), WizMatrixFromValue(s("MatrixEffect")));
     } else {
       FMatrixTempData = s("MatrixEffect");
     }
@@ -297,7 +293,7 @@ QString TWizardParameterChannel::GetParameter() const {
   num("DoFadeTimeOut", FDoFadeTimeOut);
   if (!FDevicesSequence.isEmpty())
     add("DevicesSequence", FDevicesSequence);
-  add("MatrixEffect", FMatrix ? escapeMatrix(FMatrix->GetParametersAsString(QStringLiteral("wiz"))) : FMatrixTempData);
+  add("MatrixEffect", FMatrix ? WizMatrixValue(FMatrix->GetParametersAsString(QStringLiteral("wiz"))) : FMatrixTempData);
   flag("MatrixVal", FMatrixValue);
   flag("UseMatrixGlobal", FUseMatrixGlobal);
   flag("UseBPM", FUseBpm);

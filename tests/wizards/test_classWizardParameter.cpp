@@ -158,3 +158,29 @@ TEST(WizardParameter, Escapes) {
   EXPECT_EQ(TWizardParameter::WizVListFromValue(v), list);
   EXPECT_EQ(TWizardParameter::WizVListFromValue("255%\"Gobo 1\"%0"), list) << "older quoted texts";
 }
+
+#include "engine/OutputCycle.h"
+#include "platform/Clock.h"
+
+TEST(WizardParameter, ReloadsFromTheWindowsRunInsideTheEnginePause) {
+  TFakeClock clock;
+  TOutputCycle cycle(clock);
+  cycle.FCanProcessDMX = true;
+  struct TWatching : IWizardParameterController {
+    TOutputCycle *cycle = nullptr;
+    std::vector<bool> processing;
+    void ReloadParameters() override { processing.push_back(cycle->FCanProcessDMX.load()); }
+    void FillFixtureGroupListForMaster(TWizardFixtureGroups &, TFixtureResourceFilter, const QString &, bool) override {}
+  } controller;
+  controller.cycle = &cycle;
+  TWizardParameter::SetEngineCycle(&cycle);
+  TWizardParameter p(context(nullptr, &controller));
+  p.SetSolo(false);
+  p.SetSolo(true);
+  TWizardParameter::ReleaseEngineCycle(&cycle);
+  EXPECT_EQ(controller.processing, std::vector<bool>({false, false}));
+  EXPECT_TRUE(cycle.FCanProcessDMX.load()) << "the flag as it was found";
+  // Without a registered cycle nothing is paused.
+  p.SetSolo(false);
+  EXPECT_EQ(controller.processing.back(), true);
+}
