@@ -14,18 +14,7 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}
-
-void *operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+#include "BenchAllocations.h"
 
 namespace {
 std::unique_ptr<TProcessOutputExt> filledOutput() {
@@ -48,7 +37,7 @@ void BM_LedPanel1500x1500Frame(benchmark::State &state) {
   panel.Get3DFixtureType();
   int32_t extra = 0, size = 0;
   panel.Get3DCreateCommand(0, extra);
-  const int64_t before = gAllocations.load();
+  const uint64_t before = gAllocations.load();
   for (auto _ : state) {
     const TKVis3bUpdateRef ref = panel.Get3DUpdateCommand(0, size, *po);
     benchmark::DoNotOptimize(ref.Matrix().data());
@@ -119,7 +108,7 @@ void BM_Simulation1000Fixtures(benchmark::State &state) {
   }
   int32_t size = 0;
   int tick = 0;
-  const int64_t before = gAllocations.load();
+  const uint64_t before = gAllocations.load();
   for (auto _ : state) {
     po->channels[1] = tick++ % 256; // something moves every refresh
     for (size_t i = 0; i < fixtures.size(); ++i) {

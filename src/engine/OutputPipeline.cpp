@@ -1,5 +1,7 @@
 #include "engine/OutputPipeline.h"
 
+#include "engine/BPM.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -142,7 +144,7 @@ void TOutputPipeline::ProcessDMX() {
   if (Controls.autoBeat.load(std::memory_order_relaxed)) {
     RealBPMCounter -= std::max(CLOCK_TIME.load(std::memory_order_relaxed), 1);
     if (RealBPMCounter < 0) {
-      RealBPMCounter += std::max(Controls.RealBPMSpeed.load(std::memory_order_relaxed), 1);
+      RealBPMCounter += RealBPMSpeedMs();  // the one master tempo
       audioLevelOn = true;
     }
     if (audioLevelOn) {

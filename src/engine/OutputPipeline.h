@@ -126,7 +126,6 @@ struct TPipelineControls {
   std::atomic<int32_t> masterStrobe{0};      // 0..12, 0 = off
   std::atomic<int32_t> masterStrobeOnCountMax{1};
   std::atomic<bool> autoBeat{false};
-  std::atomic<int32_t> RealBPMSpeed{500};    // beat period, ms
   std::atomic<bool> TonwellBeat{false};
   std::atomic<int32_t> dmxInputLevel{0};     // 0..100
   std::atomic<bool> highlightPanTilt{false};

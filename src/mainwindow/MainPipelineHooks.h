@@ -14,8 +14,14 @@ class TMainPipelineHooks final : public IPipelineHooks {
 public:
   explicit TMainPipelineHooks(TfrmMain &main) : FMain(main) {}
 
+  // Every tick: the live colours back to "Off" and the live selections emptied, so that the live
+  // extra functions fill them afresh; then every selection that differs from the last tick's
+  // gets a new change identifier. (The base-position override's reset goes between them.)
+  void BeginLive() override;
+  void EndLive() override;
+
 private:
-  [[maybe_unused]] TfrmMain &FMain;
+  TfrmMain &FMain;
 };
 
 class TMainEditDMXParts final : public IEditDMXParts {

@@ -1,5 +1,6 @@
 #include "mainwindow/frMain.h"
 
+#include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/DMXActionQueue.h"
@@ -36,6 +37,10 @@
 #include "ui/language3D.h"
 #include "ui/sLabel.h"
 #include "ui/sMemo.h"
+#include "wizards/classLiveColors.h"
+#include "wizards/classLiveDeviceList.h"
+#include "wizards/classWizardParameter.h"
+#include "wizards/classWizardParameterListController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,6 +124,8 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   tmrRefreshData = new QTimer(this);
   tmrRefreshData->setInterval(1000);
   OutputCycle = std::make_unique<TOutputCycle>(options.OutputClock ? *options.OutputClock : SystemClock());
+  // The wizard parameters' reloads from this thread pause this window's output cycle.
+  TWizardParameter::SetEngineCycle(OutputCycle.get());
 }
 
 TfrmMain::~TfrmMain() {
@@ -128,7 +135,19 @@ TfrmMain::~TfrmMain() {
     stopOutputTimer();
     freeObjects();
   }
+  TWizardParameter::ReleaseEngineCycle(OutputCycle.get());
   OutputCycle.reset();
+}
+
+void TMainPipelineHooks::BeginLive() {
+  LiveColorsReset();
+  if (FMain.LiveDeviceListController && FMain.Devices)
+    FMain.LiveDeviceListController->StartVerify(*FMain.Devices);
+}
+
+void TMainPipelineHooks::EndLive() {
+  if (FMain.LiveDeviceListController)
+    FMain.LiveDeviceListController->TestChanges();
 }
 
 void TfrmMain::setDefaultTitle() { setWindowTitle(QStringLiteral("Veltrano")); }
@@ -178,7 +197,8 @@ void TfrmMain::FormCreate() {
       RefreshDeviceListTables(*Devices);
   };
   TextsLinks.ConfigLanguage = [this] { pConfigLanguage(false); };
-  LiveDeviceListController = standIn("LiveDeviceListController");
+  LiveDeviceListController = std::make_unique<TLiveDeviceListController>();
+  note(QStringLiteral("create LiveDeviceListController"));
   DeviceGroup = std::make_unique<TDeviceGroups>();
   note(QStringLiteral("create DeviceGroup"));
   AttachDeviceGroups(DeviceGroup.get());
@@ -194,8 +214,11 @@ void TfrmMain::FormCreate() {
   LedFramesGlobal = standIn("LedFramesGlobal");
   dimmersUIController = std::make_unique<TDimmersUIController>();
   note(QStringLiteral("create dimmersUIController"));
+  // The BPM fader role's position is the master tempo's last BPM.
+  dimmersUIController->SetLastBPMSource([] { return LastBPM.load(std::memory_order_relaxed); });
   fSuperLED = standIn("fSuperLED");
-  WizardParameterListController = standIn("WizardParameterListController");
+  WizardParameterListController = std::make_unique<TWizardParameterListController>();
+  note(QStringLiteral("create WizardParameterListController"));
   WizardFixturePositionsList = standIn("WizardFixturePositionsList");
   WizardController = standIn("WizardController");
 
@@ -436,6 +459,8 @@ void TfrmMain::FormCreate() {
   FShowSections->Attach(*ShowFile);
   FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
+  FWizardParametersSection = std::make_unique<TWizardParametersShowSection>(*WizardParameterListController);
+  ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());
   openStartShow();
 
   // 33.
@@ -708,6 +733,9 @@ void TfrmMain::ShowWindows() {
 }
 
 void TfrmMain::ShowReplaced() {
+  // The live selections take the new show's fixture count (the output cycle is held back here).
+  if (LiveDeviceListController && Devices)
+    LiveDeviceListController->StartVerify(*Devices);
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
   if (EditDMXSource && ShowFile)
     EditDMXSource->programButton = ShowFile->Values.Preview;
@@ -1010,7 +1038,13 @@ void TfrmMain::freeObjects() {
   freeStandIn(wExtraFunctionMainWindowController);
   freeStandIn(frmWizardConfigPanTiltPositionHighlightOptions);
   freeStandIn(WizardController);
-  freeStandIn(WizardParameterListController);
+  if (ShowFile)
+    ShowFile->SetSectionOwner("wizardparameters", nullptr);
+  FWizardParametersSection.reset();
+  if (WizardParameterListController) {
+    WizardParameterListController.reset();
+    note(QStringLiteral("free WizardParameterListController"));
+  }
   freeStandIn(WizardFixturePositionsList);
   // 35. The show file and the engine go before the fixtures they read.
   if (ShowFile) {
@@ -1045,7 +1079,10 @@ void TfrmMain::freeObjects() {
     Devices.reset();
     note(QStringLiteral("free Devices"));
   }
-  freeStandIn(LiveDeviceListController);
+  if (LiveDeviceListController) {
+    LiveDeviceListController.reset();
+    note(QStringLiteral("free LiveDeviceListController"));
+  }
   freeStandIn(Pads);
   freeStandIn(PadView);
   freeStandIn(SceneLists);

@@ -36,6 +36,9 @@ class TfrmHardwareSetup;
 class TfrmSubDimmers;
 class TDeviceGroups;
 class TDevices;
+class TLiveDeviceListController;
+class TWizardParameterListController;
+class TWizardParametersShowSection;
 class TfrmWait;
 class TInterfacesInfo;
 class TMainShowFileHooks;
@@ -168,6 +171,11 @@ public:
   // every subsystem adds its calls to these (MainPipelineHooks.h).
   std::unique_ptr<TMainPipelineHooks> FPipelineHooks;
   std::unique_ptr<TMainEditDMXParts> FEditDMXParts;
+  // The live selections that live extra functions mark every tick and wizard parameters follow.
+  std::unique_ptr<TLiveDeviceListController> LiveDeviceListController;
+  // The show's nineteen preset lists (owner of the "wizardparameters" section), shared by every
+  // wizard.
+  std::unique_ptr<TWizardParameterListController> WizardParameterListController;
   // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
   std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 
@@ -243,6 +251,7 @@ private:
   std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
   std::unique_ptr<TShowSections> FShowSections;
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
+  std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
   std::unique_ptr<TMainDMXActions> FDMXActions;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
@@ -250,10 +259,10 @@ private:
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
-      parameterShiftController, ShowModels, ExtraFunctionScripts, LiveDeviceListController,
+      parameterShiftController, ShowModels, ExtraFunctionScripts,
       SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
       wpDMXActionsList, wMTCController, LedFramesGlobal, fSuperLED,
-      WizardParameterListController, WizardFixturePositionsList, WizardController, wLocations,
+      WizardFixturePositionsList, WizardController, wLocations,
       DeviceSelector, wStates, MoveheadGotoPositionXYZList, Pads, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "EngineTestUtil.h"
+#include "engine/BPM.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputPipeline.h"
 #include "engine/classSubDimmers.h"
@@ -300,10 +301,11 @@ TEST_F(OutputPipelineTest, FreezeKeepsTheLastOutput) {
 TEST_F(OutputPipelineTest, AutomaticBeatCountsTheRealPeriod) {
   CLOCK_TIME = 25;
   pipeline.Controls.autoBeat = true;
-  pipeline.Controls.RealBPMSpeed = 100;  // a beat every 100 ms = every 4 cycles at 25 ms
+  RecalcBPM(150, 0);  // the master tempo: a beat every 200 ms = every 8 cycles at 25 ms
   for (int i = 0; i < 12; ++i)
     pipeline.ProcessDMX();
-  const std::vector<bool> expected = {true, true, false, false, true, true, false, false, true, true, false, false};
+  RecalcBPM(120, 1);
+  const std::vector<bool> expected = {true, true, false, false, false, false, false, false, true, true, false, false};
   EXPECT_EQ(S(osEditDMX).audioSeen, expected);
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// What the wizard parameter kinds use of the LED-matrix engine in matrix mode: an effect
+// container that renders one LED effect into an image, and the LED frames that write an image
+// onto the channels of pixel fixtures. The LED engine provides them; until it does, a parameter
+// has no container (its "MatrixEffect" text is kept and written back unchanged) and no frames
+// (matrix mode writes nothing).
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/classDevice.h"
+
+class TProcessOutput;
+class TWizardDeviceChannel;
+
+class IWizardEffectContainer {
+public:
+  virtual ~IWizardEffectContainer() = default;
+  virtual bool HasEffect() const = 0;
+  virtual void Render(bool audioOn) = 0;
+  virtual const QImage &Image() const = 0;
+  virtual void Resize(int32_t width, int32_t height) = 0;
+  virtual void SetEffectId(int32_t id) = 0;
+  virtual void Reset() = 0;
+  virtual QString GetParametersAsString(const QString &prefix) const = 0;
+  virtual void SetParametersAsString(const QString &prefix, const QString &text) = 0;
+};
+
+class IWizardLedFrames {
+public:
+  virtual ~IWizardLedFrames() = default;
+  // Writes the channel of the filter's type of every entry's fixture that has an LED frame from
+  // the image: the pixel brightness, or with onOffValues the entry's off value for a black
+  // pixel and its on value otherwise. Output thread; allocates nothing.
+  virtual void ProcessForWizard(TProcessOutput &po, const QImage &image, TFixtureResourceFilter filter,
+                                const std::vector<TWizardDeviceChannel *> &entries, bool onOffValues,
+                                bool ledFrameBlackout) = 0;
+};
+
+// Creates the effect container of a parameter (width x height); null until the LED engine
+// provides one.
+using TWizardEffectContainerFactory = std::unique_ptr<IWizardEffectContainer> (*)(int32_t width, int32_t height);

@@ -1,0 +1,3 @@
+#include "wizards/classWizardAutoImages.h"
+
+QString WizardAutoImage(TWizardParameterItemType, const TWizardParameterItem &) { return QString(); }
