@@ -1,0 +1,197 @@
+#include "pads/classPadConfig.h"
+
+#include "pads/PadXML.h"
+#include "pads/classPads.h"
+#include "platform/CommaText.h"
+#include "platform/Rtl.h"
+
+namespace {
+void setChannels(TIntList &list, const QString &text) {
+  list.Clear();
+  if (!text.isEmpty())
+    list.SetCommaText(text);
+}
+}  // namespace
+
+void TPadConfig::GetPad(TPad &pad) {
+  FBuffer = pad.GetBuffer();
+  FTrajectory = pad.GetTrajectory();
+  FRandom = pad.GetRandom();
+  FLoop = pad.GetLoop();
+  FEnabled = pad.GetEnabled();
+  FInterval = pad.GetInterval();
+  FPrecision = pad.GetPrecision();
+  FPadKind = pad.GetPadKind();
+  FSelectedDevices = ListToCommaText(pad.SelectedDevicesList());
+  FActivePointsIndex = pad.GetActivePointsIndex();
+  FAmplitude = pad.GetAmplitude();
+  FBasePoint = pad.GetBasePoint();
+  FSelectedChannelsX = pad.SelectedChannelsX.GetCommaText();
+  FSelectedChannelsY = pad.SelectedChannelsY.GetCommaText();
+  FSelectedChannels = pad.SelectedChannels.GetCommaText();
+  FAudio = pad.FAudio;
+  FAudio2x = pad.FAudio2x;
+  FUseWhiteChannel = pad.GetUseWhiteChannel();
+  FUseAmbarChannel = pad.GetUseAmbarChannel();
+  FUseUVChannel = pad.GetUseUVChannel();
+  FHeight = pad.GetHeight();
+  FLens = pad.GetLens();
+}
+
+void TPadConfig::SetPad(TPad &pad) const {
+  pad.StartUpdate();
+  try {
+    pad.SetActivePointsIndex(FActivePointsIndex);
+    pad.SetBuffer(FBuffer);
+    pad.SetTrajectory(FTrajectory);
+    pad.SetRandom(FRandom);
+    pad.SetLoop(FLoop);
+    pad.SetInterval(FInterval);
+    pad.SetPrecision(FPrecision);
+    pad.SetPadKind(FPadKind);
+    pad.SetAmplitude(FAmplitude);
+    pad.SetBasePoint(FBasePoint);
+    pad.SetSelectedDevicesList(CommaTextToList(FSelectedDevices));
+    setChannels(pad.SelectedChannelsX, FSelectedChannelsX);
+    setChannels(pad.SelectedChannelsY, FSelectedChannelsY);
+    setChannels(pad.SelectedChannels, FSelectedChannels);
+  } catch (...) {
+    pad.EndUpdate();
+    throw;
+  }
+  pad.FAudio = FAudio;
+  pad.FAudio2x = FAudio2x;
+  pad.EndUpdate();
+  pad.SetUseWhiteChannel(FUseWhiteChannel);
+  pad.SetUseAmbarChannel(FUseAmbarChannel);
+  pad.SetUseUVChannel(FUseUVChannel);
+  pad.SetHeight(FHeight);
+  pad.SetEnabled(FEnabled);
+  pad.SetLens(FLens);
+}
+
+void TPadConfig::Reset() { *this = TPadConfig{true, false, 10, 0, 0, 0, 0, {}, 127, 128, {}, {}, {}, true,
+                                              false, false, false, true, true, true, 10, 0}; }
+
+void TPadConfig::Define(TXMLNode node) {
+  Reset();
+  if (NodeName(node) != QLatin1String("padConfig"))
+    return;
+  auto text = [node](const char *name, const QString &def) { return getAttributeString(node, name, def); };
+  FTrajectory = PadBoolAttr(node, "Trajectory", FTrajectory);
+  FRandom = PadBoolAttr(node, "Random", FRandom);
+  FLoop = PadBoolAttr(node, "Loop", FLoop);
+  FEnabled = PadBoolAttr(node, "Enabled", FEnabled);
+  FInterval = PadIntAttr(node, "Interval", FInterval);
+  FPadKind = PadIntAttr(node, "PadKind", FPadKind);
+  FActivePointsIndex = PadIntAttr(node, "ActivePointsIndex", FActivePointsIndex);
+  FPrecision = PadIntAttr(node, "Precision", FPrecision);
+  FBuffer = PadIntAttr(node, "Buffer", FBuffer);
+  FSelectedDevices = text("SelectedDevices", FSelectedDevices);
+  FBasePoint = static_cast<uint8_t>(PadIntAttr(node, "BasePoint", FBasePoint) & 0xFF);
+  FAmplitude = static_cast<uint8_t>(PadIntAttr(node, "Amplitude", FAmplitude) & 0xFF);
+  FSelectedChannelsX = text("SelectedChannelsX", FSelectedChannelsX);
+  FSelectedChannelsY = text("SelectedChannelsY", FSelectedChannelsY);
+  FSelectedChannels = text("SelectedChannels", FSelectedChannels);
+  FAudio = PadBoolAttr(node, "Audio", FAudio);
+  FAudio2x = PadBoolAttr(node, "Audio2x", FAudio2x);
+  FUseWhiteChannel = PadBoolAttr(node, "UseWhiteChannel", FUseWhiteChannel);
+  FUseAmbarChannel = PadBoolAttr(node, "UseAmbarChannel", FUseAmbarChannel);
+  FUseUVChannel = PadBoolAttr(node, "UseUVChannel", FUseUVChannel);
+  FHeight = PadIntAttr(node, "Height", FHeight);
+  FLens = PadIntAttr(node, "Lens", FLens);
+}
+
+void TPadConfig::getXML(TXMLNode parent) const {
+  TXMLNode n = AddChild(parent, "padConfig");
+  setAttributeBoolLower(n, "Trajectory", FTrajectory);
+  setAttributeBoolLower(n, "Random", FRandom);
+  setAttributeBoolLower(n, "Loop", FLoop);
+  setAttributeBoolLower(n, "Enabled", FEnabled);
+  setAttributeInteger(n, "Interval", FInterval);
+  setAttributeInteger(n, "PadKind", FPadKind);
+  setAttributeInteger(n, "ActivePointsIndex", FActivePointsIndex);
+  setAttributeInteger(n, "Precision", FPrecision);
+  setAttributeInteger(n, "Buffer", FBuffer);
+  setAttributeString(n, "SelectedDevices", FSelectedDevices);
+  setAttributeInteger(n, "BasePoint", FBasePoint);
+  setAttributeInteger(n, "Amplitude", FAmplitude);
+  setAttributeString(n, "SelectedChannelsX", FSelectedChannelsX);
+  setAttributeString(n, "SelectedChannelsY", FSelectedChannelsY);
+  setAttributeString(n, "SelectedChannels", FSelectedChannels);
+  setAttributeBoolLower(n, "Audio", FAudio);
+  setAttributeBoolLower(n, "Audio2x", FAudio2x);
+  setAttributeBoolLower(n, "UseWhiteChannel", FUseWhiteChannel);
+  setAttributeBoolLower(n, "UseAmbarChannel", FUseAmbarChannel);
+  setAttributeBoolLower(n, "UseUVChannel", FUseUVChannel);
+  setAttributeInteger(n, "Height", FHeight);
+  setAttributeInteger(n, "Lens", FLens);
+}
+
+void TPadConfig::RenameDevice(const QString &oldName, const QString &newName) {
+  QStringList names = CommaTextToList(FSelectedDevices);
+  for (QString &name : names)
+    if (SameText(name, oldName)) {
+      name = newName;
+      FSelectedDevices = ListToCommaText(names);
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TPadsConfig::GetConfig(TPads &pads) {
+  Clear();
+  for (int i = 0; i < pads.Count(); ++i) {
+    auto c = std::make_unique<TPadConfig>();
+    c->GetPad(*pads.Get(i));
+    FItems.push_back(std::move(c));
+  }
+}
+
+namespace {
+struct TDefaultKind {
+  int32_t kind;
+  bool enabled;
+};
+constexpr TDefaultKind DEFAULT_PAD_KINDS[10] = {
+    {pkPanTilt, false}, {pkPanTilt, false},   {pkPanTilt, false}, {pkLEDColor1, false}, {pkLEDColor1, false},
+    {pkLEDColor2, false}, {pkPSine, false}, {pkPStep, false},   {pkPSine, true},      {pkPRamp1, true}};
+}  // namespace
+
+void TPadsConfig::SetConfig(TPads &pads) const {
+  pads.Guarded([&] {
+    pads.Reset();
+    for (int i = 0; i < Count() && i < pads.Count(); ++i)
+      (*this)[i].SetPad(*pads.Get(i));
+    if (Count() == 0 && pads.Count() == 10)
+      for (int i = 0; i < 10; ++i) {
+        pads.Get(i)->SetPadKind(DEFAULT_PAD_KINDS[i].kind);
+        if (DEFAULT_PAD_KINDS[i].enabled)
+          pads.Get(i)->SetEnabled(true);
+      }
+  });
+}
+
+void TPadsConfig::Define(TXMLNode node) {
+  Clear();
+  const TXMLNode config = FindNode(node, "padsConfig");
+  for (TXMLNode child = config.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element)
+      continue;
+    auto c = std::make_unique<TPadConfig>();
+    c->Define(child);
+    FItems.push_back(std::move(c));
+  }
+}
+
+void TPadsConfig::getXML(TXMLNode node) const {
+  TXMLNode config = AddChild(node, "padsConfig");
+  for (const auto &c : FItems)
+    c->getXML(config);
+}
+
+void TPadsConfig::RenameDevice(const QString &oldName, const QString &newName) {
+  for (const auto &c : FItems)
+    c->RenameDevice(oldName, newName);
+}
