@@ -1,0 +1,24 @@
+#pragma once
+// Counts heap allocations of the benchmark program: include it in exactly one file of a
+// benchmark executable (it replaces the global operator new and delete), then read
+// AllocationCount() before and after the timed loop.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+inline std::atomic<uint64_t> gAllocations{0};
+
+inline uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+
+void *operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *p = std::malloc(n ? n : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void *operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
