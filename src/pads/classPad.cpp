@@ -640,54 +640,25 @@ void TPad::afterNudge(bool moved) {
     UpdateDMX();
 }
 
-void TPad::AddPan() {
-  const bool m = x <= 65279;
-  if (m)
-    x = static_cast<uint16_t>(x + 256);
-  afterNudge(m);
+namespace {
+// Moves v by delta when it stays inside 0..65535; false when it would leave the field.
+bool nudge(uint16_t &v, int delta) {
+  const int moved = v + delta;
+  if (moved < 0 || moved > 65535)
+    return false;
+  v = static_cast<uint16_t>(moved);
+  return true;
 }
-void TPad::DecPan() {
-  const bool m = x >= 256;
-  if (m)
-    x = static_cast<uint16_t>(x - 256);
-  afterNudge(m);
-}
-void TPad::AddFinePan() {
-  const bool m = x < 65535;
-  if (m)
-    ++x;
-  afterNudge(m);
-}
-void TPad::DecFinePan() {
-  const bool m = x > 0;
-  if (m)
-    --x;
-  afterNudge(m);
-}
-void TPad::AddTilt() {
-  const bool m = y <= 65279;
-  if (m)
-    y = static_cast<uint16_t>(y + 256);
-  afterNudge(m);
-}
-void TPad::DecTilt() {
-  const bool m = y >= 256;
-  if (m)
-    y = static_cast<uint16_t>(y - 256);
-  afterNudge(m);
-}
-void TPad::AddFineTilt() {
-  const bool m = y < 65535;
-  if (m)
-    ++y;
-  afterNudge(m);
-}
-void TPad::DecFineTilt() {
-  const bool m = y > 0;
-  if (m)
-    --y;
-  afterNudge(m);
-}
+}  // namespace
+
+void TPad::AddPan() { afterNudge(nudge(x, 256)); }
+void TPad::DecPan() { afterNudge(nudge(x, -256)); }
+void TPad::AddFinePan() { afterNudge(nudge(x, 1)); }
+void TPad::DecFinePan() { afterNudge(nudge(x, -1)); }
+void TPad::AddTilt() { afterNudge(nudge(y, 256)); }
+void TPad::DecTilt() { afterNudge(nudge(y, -256)); }
+void TPad::AddFineTilt() { afterNudge(nudge(y, 1)); }
+void TPad::DecFineTilt() { afterNudge(nudge(y, -1)); }
 
 namespace {
 // Replaces the high or the low byte of v; false when i is not a byte.

@@ -5,6 +5,8 @@
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
+#include <variant>
+
 namespace {
 void setChannels(TIntList &list, const QString &text) {
   list.Clear();
@@ -73,59 +75,72 @@ void TPadConfig::SetPad(TPad &pad) const {
 void TPadConfig::Reset() { *this = TPadConfig{true, false, 10, 0, 0, 0, 0, {}, 127, 128, {}, {}, {}, true,
                                               false, false, false, true, true, true, 10, 0}; }
 
+namespace {
+// The stored attributes, in the order they are written and read.
+using TPadConfigField = std::variant<bool TPadConfig::*, int32_t TPadConfig::*, uint8_t TPadConfig::*,
+                                     QString TPadConfig::*>;
+struct TPadConfigAttribute {
+  const char *name;
+  TPadConfigField field;
+};
+const TPadConfigAttribute PAD_CONFIG_ATTRIBUTES[] = {
+    {"Trajectory", &TPadConfig::FTrajectory},
+    {"Random", &TPadConfig::FRandom},
+    {"Loop", &TPadConfig::FLoop},
+    {"Enabled", &TPadConfig::FEnabled},
+    {"Interval", &TPadConfig::FInterval},
+    {"PadKind", &TPadConfig::FPadKind},
+    {"ActivePointsIndex", &TPadConfig::FActivePointsIndex},
+    {"Precision", &TPadConfig::FPrecision},
+    {"Buffer", &TPadConfig::FBuffer},
+    {"SelectedDevices", &TPadConfig::FSelectedDevices},
+    {"BasePoint", &TPadConfig::FBasePoint},
+    {"Amplitude", &TPadConfig::FAmplitude},
+    {"SelectedChannelsX", &TPadConfig::FSelectedChannelsX},
+    {"SelectedChannelsY", &TPadConfig::FSelectedChannelsY},
+    {"SelectedChannels", &TPadConfig::FSelectedChannels},
+    {"Audio", &TPadConfig::FAudio},
+    {"Audio2x", &TPadConfig::FAudio2x},
+    {"UseWhiteChannel", &TPadConfig::FUseWhiteChannel},
+    {"UseAmbarChannel", &TPadConfig::FUseAmbarChannel},
+    {"UseUVChannel", &TPadConfig::FUseUVChannel},
+    {"Height", &TPadConfig::FHeight},
+    {"Lens", &TPadConfig::FLens},
+};
+
+template <class... F> struct TOverloaded : F... {
+  using F::operator()...;
+};
+template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
+}  // namespace
+
 void TPadConfig::Define(TXMLNode node) {
   Reset();
   if (NodeName(node) != QLatin1String("padConfig"))
     return;
-  auto text = [node](const char *name, const QString &def) { return getAttributeString(node, name, def); };
-  FTrajectory = PadBoolAttr(node, "Trajectory", FTrajectory);
-  FRandom = PadBoolAttr(node, "Random", FRandom);
-  FLoop = PadBoolAttr(node, "Loop", FLoop);
-  FEnabled = PadBoolAttr(node, "Enabled", FEnabled);
-  FInterval = PadIntAttr(node, "Interval", FInterval);
-  FPadKind = PadIntAttr(node, "PadKind", FPadKind);
-  FActivePointsIndex = PadIntAttr(node, "ActivePointsIndex", FActivePointsIndex);
-  FPrecision = PadIntAttr(node, "Precision", FPrecision);
-  FBuffer = PadIntAttr(node, "Buffer", FBuffer);
-  FSelectedDevices = text("SelectedDevices", FSelectedDevices);
-  FBasePoint = static_cast<uint8_t>(PadIntAttr(node, "BasePoint", FBasePoint) & 0xFF);
-  FAmplitude = static_cast<uint8_t>(PadIntAttr(node, "Amplitude", FAmplitude) & 0xFF);
-  FSelectedChannelsX = text("SelectedChannelsX", FSelectedChannelsX);
-  FSelectedChannelsY = text("SelectedChannelsY", FSelectedChannelsY);
-  FSelectedChannels = text("SelectedChannels", FSelectedChannels);
-  FAudio = PadBoolAttr(node, "Audio", FAudio);
-  FAudio2x = PadBoolAttr(node, "Audio2x", FAudio2x);
-  FUseWhiteChannel = PadBoolAttr(node, "UseWhiteChannel", FUseWhiteChannel);
-  FUseAmbarChannel = PadBoolAttr(node, "UseAmbarChannel", FUseAmbarChannel);
-  FUseUVChannel = PadBoolAttr(node, "UseUVChannel", FUseUVChannel);
-  FHeight = PadIntAttr(node, "Height", FHeight);
-  FLens = PadIntAttr(node, "Lens", FLens);
+  for (const auto &a : PAD_CONFIG_ATTRIBUTES)
+    std::visit(TOverloaded{
+                   [&](bool TPadConfig::*f) { this->*f = PadBoolAttr(node, a.name, this->*f); },
+                   [&](int32_t TPadConfig::*f) { this->*f = PadIntAttr(node, a.name, this->*f); },
+                   // The base point and the amplitude keep the low 8 bits of the number.
+                   [&](uint8_t TPadConfig::*f) {
+                     this->*f = static_cast<uint8_t>(PadIntAttr(node, a.name, this->*f) & 0xFF);
+                   },
+                   [&](QString TPadConfig::*f) { this->*f = getAttributeString(node, a.name, this->*f); },
+               },
+               a.field);
 }
 
 void TPadConfig::getXML(TXMLNode parent) const {
   TXMLNode n = AddChild(parent, "padConfig");
-  setAttributeBoolLower(n, "Trajectory", FTrajectory);
-  setAttributeBoolLower(n, "Random", FRandom);
-  setAttributeBoolLower(n, "Loop", FLoop);
-  setAttributeBoolLower(n, "Enabled", FEnabled);
-  setAttributeInteger(n, "Interval", FInterval);
-  setAttributeInteger(n, "PadKind", FPadKind);
-  setAttributeInteger(n, "ActivePointsIndex", FActivePointsIndex);
-  setAttributeInteger(n, "Precision", FPrecision);
-  setAttributeInteger(n, "Buffer", FBuffer);
-  setAttributeString(n, "SelectedDevices", FSelectedDevices);
-  setAttributeInteger(n, "BasePoint", FBasePoint);
-  setAttributeInteger(n, "Amplitude", FAmplitude);
-  setAttributeString(n, "SelectedChannelsX", FSelectedChannelsX);
-  setAttributeString(n, "SelectedChannelsY", FSelectedChannelsY);
-  setAttributeString(n, "SelectedChannels", FSelectedChannels);
-  setAttributeBoolLower(n, "Audio", FAudio);
-  setAttributeBoolLower(n, "Audio2x", FAudio2x);
-  setAttributeBoolLower(n, "UseWhiteChannel", FUseWhiteChannel);
-  setAttributeBoolLower(n, "UseAmbarChannel", FUseAmbarChannel);
-  setAttributeBoolLower(n, "UseUVChannel", FUseUVChannel);
-  setAttributeInteger(n, "Height", FHeight);
-  setAttributeInteger(n, "Lens", FLens);
+  for (const auto &a : PAD_CONFIG_ATTRIBUTES)
+    std::visit(TOverloaded{
+                   [&](bool TPadConfig::*f) { setAttributeBoolLower(n, a.name, this->*f); },
+                   [&](int32_t TPadConfig::*f) { setAttributeInteger(n, a.name, this->*f); },
+                   [&](uint8_t TPadConfig::*f) { setAttributeInteger(n, a.name, this->*f); },
+                   [&](QString TPadConfig::*f) { setAttributeString(n, a.name, this->*f); },
+               },
+               a.field);
 }
 
 void TPadConfig::RenameDevice(const QString &oldName, const QString &newName) {
