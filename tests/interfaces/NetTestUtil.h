@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 #include <unistd.h>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -127,4 +129,20 @@ inline std::vector<uint8_t> Hex(const char *text) {
   for (const QString &h : QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts))
     out.push_back(static_cast<uint8_t>(h.toUInt(nullptr, 16)));
   return out;
+}
+
+// Waits for a text on a started process's standard error (tshark's "Capturing on"), collecting
+// what it wrote meanwhile into seen.
+inline bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QString &seen) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs) {
+    p.waitForReadyRead(100);
+    seen += QString::fromLocal8Bit(p.readAllStandardError());
+    if (seen.contains(text))
+      return true;
+    if (p.state() == QProcess::NotRunning)
+      return false;
+  }
+  return false;
 }

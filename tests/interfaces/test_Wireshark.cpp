@@ -13,23 +13,6 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfaceArtNetServer.h"
 
-namespace {
-// Waits for a text on the process's standard error, processing its output meanwhile.
-bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QString &seen) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    p.waitForReadyRead(100);
-    seen += QString::fromLocal8Bit(p.readAllStandardError());
-    if (seen.contains(text))
-      return true;
-    if (p.state() == QProcess::NotRunning)
-      return false;
-  }
-  return false;
-}
-}  // namespace
-
 TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
   const QString tshark = QStandardPaths::findExecutable("tshark");
   if (tshark.isEmpty())
