@@ -148,3 +148,16 @@ TEST(PadsDesk, TheFixtureSelectionAndPickUpReachTheActivePad) {
   // Processing runs again after every guarded change.
   EXPECT_TRUE(main.OutputCycle->FCanProcessDMX.load());
 }
+
+// A "pads" section with a value that is not a number is reported; the desk goes on with a new
+// show's pads.
+TEST(PadsDesk, ABadPadsSectionIsReportedAndLosesNothingElse) {
+  TDeskHarness desk;
+  desk.OpenShowXml(Dimmer(1) + QStringLiteral("<pads><pad><points><point x1=\"abc\"/></points></pad></pads>"));
+  EXPECT_FALSE(desk.Messages.errors.isEmpty());
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(main.Pads->Count(), 10);
+  EXPECT_EQ(main.Pads->GetTotalPadsCount(), 10);
+  desk.Tick(2);
+  EXPECT_TRUE(main.OutputCycle->FCanProcessDMX.load());
+}

@@ -227,6 +227,8 @@ TEST(Pad, OneAxisWavesWithTheirDefaultsAndSettings) {
       {pkPStep, 127, 128, 2, false, 1, {255, 0, 0, 255, 255, 0}},
       {pkPSine, 127, 128, -50, true, 1, {152, 176, 199, 218, 234}},  // clamped to 0
       {pkPSine, 127, 128, 500, true, 1, {128, 129, 130}},             // clamped to 100
+      {pkPStep, 127, 128, -2, false, 1, {0, 255, 0}},                 // clamped to 0
+      {pkPRamp1, 127, 128, -40, true, 1, {0, 1, 3}},                   // clamped: never runs backwards
   };
   for (const auto &c : cases) {
     TPadFixture f;
