@@ -9,7 +9,11 @@
 
 TPads::TPads(const TPadRefs &refs) : FRefs(refs) {}
 
-TPads::~TPads() { Clear(); }
+// The owner frees the list when no tick runs any more (and its guard may be gone already).
+TPads::~TPads() {
+  FGuard = nullptr;
+  Clear();
+}
 
 TPad *TPads::newPad() {
   FItems.push_back(std::make_unique<TPad>(FRefs));
