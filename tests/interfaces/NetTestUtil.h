@@ -10,7 +10,10 @@
 #include <vector>
 #include <unistd.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -146,3 +149,56 @@ inline bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QStri
   }
   return false;
 }
+
+// tshark capturing the first `count` datagrams sent to sinkIP:6454 on the loopback into a file of
+// its own. A test skips with Why() when it did not start (no tshark, or no capture allowed).
+class TArtNetCapture {
+public:
+  TArtNetCapture(const QString &sinkIP, int count) {
+    FTshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
+    if (FTshark.isEmpty()) {
+      FWhy = QStringLiteral("tshark is not installed");
+      return;
+    }
+    FFile = FDir.filePath(QStringLiteral("artnet.pcapng"));
+    FCap.setProcessChannelMode(QProcess::SeparateChannels);
+    FCap.start(FTshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
+                         QString::number(count), "-a", "duration:90", "-w", FFile});
+    if (!FDir.isValid() || !FCap.waitForStarted(5000) || !WaitForStdErr(FCap, "Capturing on", 60000, FLog)) {
+      Stop();
+      FWhy = QStringLiteral("tshark cannot capture on the loopback here: ") + FLog.trimmed();
+      return;
+    }
+    FStarted = true;
+  }
+  ~TArtNetCapture() { Stop(); }
+  bool Started() const { return FStarted; }
+  std::string Why() const { return FWhy.toStdString(); }
+  bool Running() const { return FCap.state() == QProcess::Running; }
+  void Wait(int ms) { FCap.waitForFinished(ms); }
+  void Stop() {
+    if (FCap.state() != QProcess::NotRunning) {
+      FCap.kill();
+      FCap.waitForFinished(2000);
+    }
+  }
+  bool HasFile() const { return QFile::exists(FFile); }
+  const QString &Log() const { return FLog; }
+  // The given fields of every captured Art-Net packet, one line each, separated by "|".
+  QStringList Fields(const QStringList &fields) const {
+    QStringList args = {"-r", FFile, "-Y", "artnet", "-T", "fields", "-E", "separator=|"};
+    for (const QString &f : fields)
+      args << "-e" << f;
+    QProcess read;
+    read.start(FTshark, args);
+    if (!read.waitForFinished(60000))
+      return {};
+    return QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+private:
+  QString FTshark, FFile, FLog, FWhy;
+  QTemporaryDir FDir;
+  QProcess FCap;
+  bool FStarted = false;
+};

@@ -3,10 +3,6 @@
 // cannot capture.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "engine/classProcessOutput.h"
 #include "interfaces/ArtNetPublic.h"
@@ -16,22 +12,10 @@
 #include "pads/classPads.h"
 
 TEST(PadsWire, TsharkSeesTheEffectPadsSine) {
-  const QString tshark = QStandardPaths::findExecutable("tshark");
-  if (tshark.isEmpty())
-    GTEST_SKIP() << "tshark is not installed";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString capture = dir.filePath("pads.pcapng");
   const QString sinkIP = TestLoopback(5), localIP = TestLoopback(6);
-  QProcess cap;
-  cap.start(tshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
-                     "1", "-a", "duration:90", "-w", capture});
-  QString log;
-  if (!cap.waitForStarted(5000) || !WaitForStdErr(cap, "Capturing on", 60000, log)) {
-    cap.kill();
-    cap.waitForFinished(2000);
-    GTEST_SKIP() << "tshark cannot capture on the loopback here: " << log.trimmed().toStdString();
-  }
+  TArtNetCapture cap(sinkIP, 1);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
 
   // Effect pad 1 on channels 1 and 2, ten ticks: its first sine step.
   TProcessOutput output;
@@ -58,20 +42,14 @@ TEST(PadsWire, TsharkSeesTheEffectPadsSine) {
   TInterfaceArtNetServer server(pool, localIP, sinkIP);
   server.Universe = 0;  // channels 1..512
   server.Connect();
-  for (int i = 0; i < 600 && cap.state() == QProcess::Running; ++i) {
+  for (int i = 0; i < 600 && cap.Running(); ++i) {
     server.Process(*out);
-    cap.waitForFinished(50);
+    cap.Wait(50);
   }
-  if (cap.state() != QProcess::NotRunning) {
-    cap.kill();
-    cap.waitForFinished(2000);
-  }
-  ASSERT_TRUE(QFile::exists(capture)) << log.toStdString();
-  QProcess read;
-  read.start(tshark, {"-r", capture, "-Y", "artnet", "-T", "fields", "-e", "artnet.header.opcode", "-e",
-                      "dmx_chan.data_filter"});
-  ASSERT_TRUE(read.waitForFinished(60000));
-  const QString line = QString::fromLocal8Bit(read.readAllStandardOutput()).trimmed();
-  ASSERT_TRUE(line.startsWith(QStringLiteral("0x5000"))) << line.toStdString();
-  EXPECT_TRUE(line.section(u'\t', 1).remove(u':').startsWith(QStringLiteral("989800"))) << line.toStdString();
+  cap.Stop();
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), 1);
+  ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].section(u'|', 1).remove(u':').startsWith(QStringLiteral("989800"))) << lines[0].toStdString();
 }
