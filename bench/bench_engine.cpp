@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include "engine/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
 #include "engine/EngineDevices.h"
@@ -20,7 +22,6 @@
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 
-#include "BenchAllocations.h"
 
 namespace {
 

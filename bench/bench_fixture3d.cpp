@@ -14,7 +14,7 @@
 #include <new>
 #include <vector>
 
-#include "BenchAllocations.h"
+#include "AllocationCounter.h"
 
 namespace {
 std::unique_ptr<TProcessOutputExt> filledOutput() {

@@ -20,7 +20,7 @@
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameterChannel.h"
 
-#include "BenchAllocations.h"
+#include "AllocationCounter.h"
 
 namespace {
 

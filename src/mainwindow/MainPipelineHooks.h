@@ -27,7 +27,9 @@ private:
 class TMainEditDMXParts final : public IEditDMXParts {
 public:
   explicit TMainEditDMXParts(TfrmMain &main) : FMain(main) {}
+  // The show's pad list, when it has an active pad (MainPads.cpp).
+  void ExecutePads(bool audio) override;
 
 private:
-  [[maybe_unused]] TfrmMain &FMain;
+  TfrmMain &FMain;
 };

@@ -6,6 +6,7 @@
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
+#include "mainwindow/MainPads.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
@@ -24,6 +25,9 @@
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
+#include "pads/PadsShowSection.h"
+#include "pads/classPadConfig.h"
+#include "pads/classPads.h"
 #include "platform/Clock.h"
 #include "platform/classUDPFactory.h"
 #include "remote/UDPCommandServer.h"
@@ -42,6 +46,7 @@
 #include "wizards/classWizardParameter.h"
 #include "wizards/classWizardParameterListController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -264,7 +269,36 @@ void TfrmMain::FormCreate() {
   DeviceSelector = standIn("DeviceSelector");
   wStates = standIn("wStates");
   MoveheadGotoPositionXYZList = standIn("MoveheadGotoPositionXYZList");
-  Pads = standIn("Pads");
+  // The show's pads: created empty, filled with the ten default pads by every new show.
+  PadLinks = std::make_unique<TMainPadLinks>(*this);
+  {
+    TPadRefs refs;
+    refs.ProcessOutput = &POEditDMXManual;
+    refs.Devices = Devices.get();
+    refs.Image1 = &PadLinks->Image1;
+    refs.Image2 = &PadLinks->Image2;
+    Pads = std::make_unique<TPads>(refs);
+  }
+  Pads->SetGuard(PadLinks.get());
+  Pads->FileDialog = [this](bool save, const QString &folder, const QString &filter) {
+    return PadLinks->FileDialog(save, folder, filter);
+  };
+  TextsLinks.Pads = PadLinks.get();
+  note(QStringLiteral("create Pads"));
+  for (const auto &[name, command] : {std::pair{"mnuLoadPoints", &TPads::ActivePadLoadFromFile},
+                                      std::pair{"mnuSavePoints", &TPads::ActivePadSaveToFile}})
+    if (auto *action = findChild<QAction *>(QString::fromLatin1(name)))
+      connect(action, &QAction::triggered, this, [this, command = command] {
+        if (Pads)
+          (Pads.get()->*command)();
+      });
+  tmrPadView = new QTimer(this);
+  tmrPadView->setInterval(50);
+  connect(tmrPadView, &QTimer::timeout, this, [this] {
+    if (PadViewChanged.exchange(false))
+      ++PadViewRepaints;
+  });
+  tmrPadView->start();
   PadView = standIn("PadView");
   SceneLists = standIn("SceneLists");
   frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &POMasterOutput, Devices.get());
@@ -461,6 +495,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
   FWizardParametersSection = std::make_unique<TWizardParametersShowSection>(*WizardParameterListController);
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());
+  FPadsSection = std::make_unique<TPadsShowSection>(*Pads);
+  ShowFile->SetSectionOwner("pads", FPadsSection.get());
   openStartShow();
 
   // 33.
@@ -745,6 +781,16 @@ void TfrmMain::ShowReplaced() {
   }
   if (frmDMXSignal)
     frmDMXSignal->UpdateErrorPanel();
+}
+
+void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
+  if (!Pads)
+    return;
+  Pads->Guarded([&] {
+    config.SetConfig(*Pads);
+    Pads->Execute(true, false);
+  });
+  PadViewChanged = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1051,12 +1097,14 @@ void TfrmMain::freeObjects() {
     if (FShowSections)
       FShowSections->Detach(*ShowFile);
     ShowFile->SetSectionOwner("subdimmers", nullptr);
+    ShowFile->SetSectionOwner("pads", nullptr);
     ShowFile.reset();
     note(QStringLiteral("free ShowFile"));
   }
   FShowFileHooks.reset();
   FShowSections.reset();
   FSubDimmersSection.reset();
+  FPadsSection.reset();
   if (OutputPipeline) {
     OutputPipeline.reset();
     note(QStringLiteral("free OutputPipeline"));
@@ -1083,7 +1131,13 @@ void TfrmMain::freeObjects() {
     LiveDeviceListController.reset();
     note(QStringLiteral("free LiveDeviceListController"));
   }
-  freeStandIn(Pads);
+  if (Pads) {
+    tmrPadView->stop();
+    TextsLinks.Pads = nullptr;
+    Pads.reset();
+    PadLinks.reset();
+    note(QStringLiteral("free Pads"));
+  }
   freeStandIn(PadView);
   freeStandIn(SceneLists);
   freeStandIn(MoveheadGotoPositionXYZList);

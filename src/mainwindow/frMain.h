@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ class TDeviceEngineView;
 class TDMXActionDrain;
 class TEditDMXSource;
 class TMainEditDMXParts;
+class TMainPadLinks;
+class TPads;
+class TPadsConfig;
+class TPadsShowSection;
 class TMainPipelineHooks;
 class TMainDMXActions;
 class TSubDimmersShowSection;
@@ -176,6 +181,17 @@ public:
   // The show's nineteen preset lists (owner of the "wizardparameters" section), shared by every
   // wizard.
   std::unique_ptr<TWizardParameterListController> WizardParameterListController;
+  // The show's pad list over POEditDMXManual (run by the edit-DMX source), with the pictures,
+  // guard and selection links of the main window. PadViewChanged is set by the output cycle when
+  // the pad view needs a repaint; the pad-view timer clears it (PadViewRepaints counts them while
+  // the pad view is a stand-in).
+  std::unique_ptr<TMainPadLinks> PadLinks;
+  std::unique_ptr<TPads> Pads;
+  std::atomic<bool> PadViewChanged{false};
+  int PadViewRepaints = 0;
+  // What loading a scene does to the pads: its configuration applied (none: the default kinds)
+  // and one forced step, with the output cycle held off meanwhile.
+  void LoadPadsConfig(const TPadsConfig &config);
   // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
   std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 
@@ -245,6 +261,8 @@ private:
   bool FOutputTimerWanted = false;  // the output timer runs (and restarts after a show is read)
   bool FInterfacesPaused = false;
   QTimer *tmrRefreshData = nullptr;
+  QTimer *tmrPadView = nullptr;
+  std::unique_ptr<TPadsShowSection> FPadsSection;
   std::unique_ptr<TfrmWait> FWaitWindow;
   std::unique_ptr<TDeviceEngineView> FEngineDevices;
   std::unique_ptr<TOutputInterfacesOf<TInterfacesInfo>> FOutputInterfaces;
@@ -263,7 +281,7 @@ private:
       SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
       wpDMXActionsList, wMTCController, LedFramesGlobal, fSuperLED,
       WizardFixturePositionsList, WizardController, wLocations,
-      DeviceSelector, wStates, MoveheadGotoPositionXYZList, Pads, PadView, SceneLists,
+      DeviceSelector, wStates, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,

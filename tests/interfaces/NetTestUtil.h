@@ -10,6 +10,11 @@
 #include <thread>
 #include <vector>
 #include <unistd.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -132,3 +137,72 @@ inline std::vector<uint8_t> Hex(const char *text) {
     out.push_back(static_cast<uint8_t>(h.toUInt(nullptr, 16)));
   return out;
 }
+
+// Waits for a text on a started process's standard error (tshark's "Capturing on"), collecting
+// what it wrote meanwhile into seen.
+inline bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QString &seen) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs) {
+    p.waitForReadyRead(100);
+    seen += QString::fromLocal8Bit(p.readAllStandardError());
+    if (seen.contains(text))
+      return true;
+    if (p.state() == QProcess::NotRunning)
+      return false;
+  }
+  return false;
+}
+
+// tshark capturing the first `count` datagrams sent to sinkIP:6454 on the loopback into a file of
+// its own. A test skips with Why() when it did not start (no tshark, or no capture allowed).
+class TArtNetCapture {
+public:
+  TArtNetCapture(const QString &sinkIP, int count) {
+    FTshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
+    if (FTshark.isEmpty()) {
+      FWhy = QStringLiteral("tshark is not installed");
+      return;
+    }
+    FFile = FDir.filePath(QStringLiteral("artnet.pcapng"));
+    FCap.setProcessChannelMode(QProcess::SeparateChannels);
+    FCap.start(FTshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
+                         QString::number(count), "-a", "duration:90", "-w", FFile});
+    if (!FDir.isValid() || !FCap.waitForStarted(5000) || !WaitForStdErr(FCap, "Capturing on", 60000, FLog)) {
+      Stop();
+      FWhy = QStringLiteral("tshark cannot capture on the loopback here: ") + FLog.trimmed();
+      return;
+    }
+    FStarted = true;
+  }
+  ~TArtNetCapture() { Stop(); }
+  bool Started() const { return FStarted; }
+  std::string Why() const { return FWhy.toStdString(); }
+  bool Running() const { return FCap.state() == QProcess::Running; }
+  void Wait(int ms) { FCap.waitForFinished(ms); }
+  void Stop() {
+    if (FCap.state() != QProcess::NotRunning) {
+      FCap.kill();
+      FCap.waitForFinished(2000);
+    }
+  }
+  bool HasFile() const { return QFile::exists(FFile); }
+  const QString &Log() const { return FLog; }
+  // The given fields of every captured Art-Net packet, one line each, separated by "|".
+  QStringList Fields(const QStringList &fields) const {
+    QStringList args = {"-r", FFile, "-Y", "artnet", "-T", "fields", "-E", "separator=|"};
+    for (const QString &f : fields)
+      args << "-e" << f;
+    QProcess read;
+    read.start(FTshark, args);
+    if (!read.waitForFinished(60000))
+      return {};
+    return QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+private:
+  QString FTshark, FFile, FLog, FWhy;
+  QTemporaryDir FDir;
+  QProcess FCap;
+  bool FStarted = false;
+};

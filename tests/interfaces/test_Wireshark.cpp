@@ -3,52 +3,16 @@
 // universe, length and values. Skipped (with the reason) where tshark cannot capture.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "NetTestUtil.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfaceArtNetServer.h"
 
-namespace {
-// Waits for a text on the process's standard error, processing its output meanwhile.
-bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QString &seen) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    p.waitForReadyRead(100);
-    seen += QString::fromLocal8Bit(p.readAllStandardError());
-    if (seen.contains(text))
-      return true;
-    if (p.state() == QProcess::NotRunning)
-      return false;
-  }
-  return false;
-}
-}  // namespace
-
 TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
-  const QString tshark = QStandardPaths::findExecutable("tshark");
-  if (tshark.isEmpty())
-    GTEST_SKIP() << "tshark is not installed";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString capture = dir.filePath("artnet.pcapng");
   const QString sinkIP = TestLoopback(1), localIP = TestLoopback(2);
-
-  QProcess cap;
-  cap.setProcessChannelMode(QProcess::SeparateChannels);
-  cap.start(tshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
-                     "4", "-a", "duration:90", "-w", capture});
-  QString log;
-  if (!cap.waitForStarted(5000) || !WaitForStdErr(cap, "Capturing on", 60000, log)) {
-    cap.kill();
-    cap.waitForFinished(2000);
-    GTEST_SKIP() << "tshark cannot capture on the loopback here: " << log.trimmed().toStdString();
-  }
+  TArtNetCapture cap(sinkIP, 4);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
 
   TDatagramSink sink(sinkIP, ArtUDPPort);  // a listener, so that nothing bounces
   ASSERT_TRUE(sink.ok);
@@ -66,24 +30,16 @@ TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
 
   // The capture may start a moment after tshark says so: send until it has its four packets.
   const auto poll = BuildArtPoll();
-  for (int i = 0; i < 600 && cap.state() == QProcess::Running; ++i) {
+  for (int i = 0; i < 600 && cap.Running(); ++i) {
     server.Process(*out);
     pool.Send(localIP, sinkIP, poll.data(), poll.size(), ArtUDPPort);
-    cap.waitForFinished(50);
+    cap.Wait(50);
   }
-  if (cap.state() != QProcess::NotRunning) {
-    cap.kill();
-    cap.waitForFinished(2000);
-  }
-  ASSERT_TRUE(QFile::exists(capture)) << log.toStdString();
+  cap.Stop();
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
 
-  QProcess read;
-  read.start(tshark, {"-r", capture, "-Y", "artnet", "-T", "fields", "-E", "separator=|", "-e",
-                      "artnet.header.opcode", "-e", "artnet.output.universe", "-e", "artnet.output.length", "-e",
-                      "dmx_chan.data_filter", "-e", "artnet.poll.talktome"});
-  ASSERT_TRUE(read.waitForFinished(60000));
-  const QStringList lines =
-      QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "artnet.output.universe", "artnet.output.length",
+                                        "dmx_chan.data_filter", "artnet.poll.talktome"});
   ASSERT_FALSE(lines.isEmpty()) << "tshark decoded no Art-Net packet";
 
   QStringList expectedData;

@@ -1,14 +1,15 @@
 #pragma once
-// Counts heap allocations in a benchmark program: replaces the global operator new and delete.
-// Include it in exactly one source file of the program (each benchmark is one file); read the
-// count with gAllocations before and after the timed part.
-
+// Counts heap allocations of the benchmark program: include it in exactly one file of a
+// benchmark executable (it replaces the global operator new and delete), then read
+// AllocationCount() before and after the timed loop.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 inline std::atomic<uint64_t> gAllocations{0};
+
+inline uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 
 void *operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
