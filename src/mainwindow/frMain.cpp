@@ -5,6 +5,7 @@
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
+#include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
@@ -18,6 +19,8 @@
 #include "interfaces/frDMXSignal.h"
 #include "interfaces/frHardwareSetup.h"
 #include "interfaces/frInterfacesCompare.h"
+#include "ledfx/engine/LedFramesConfig.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
@@ -190,7 +193,9 @@ void TfrmMain::FormCreate() {
   wMTCController = standIn("wMTCController");
   LEDMaxWidth = LED_MATRIX_SIZE;
   LEDMaxHeight = LED_MATRIX_SIZE;
-  LedFramesGlobal = standIn("LedFramesGlobal");
+  LedFramesGlobal = std::make_unique<TLedFrames>(LEDMaxWidth, LEDMaxHeight);
+  note(QStringLiteral("create LedFramesGlobal"));
+  TextsLinks.SyncronizeLedFrames = [this] { SyncronizeLedFrames(); };
   dimmersUIController = std::make_unique<TDimmersUIController>();
   note(QStringLiteral("create dimmersUIController"));
   fSuperLED = standIn("fSuperLED");
@@ -349,6 +354,7 @@ void TfrmMain::FormCreate() {
   // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
   // in a new show); the limits, corrections and resets are the program-wide tables themselves.
   FPipelineHooks = std::make_unique<TMainPipelineHooks>(*this);
+  FPipelineHooks->LedFrames = LedFramesGlobal.get();
   FEditDMXParts = std::make_unique<TMainEditDMXParts>(*this);
   OutputPipeline->SetHooks(FPipelineHooks.get());
   EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get(), FEditDMXParts.get());
@@ -435,6 +441,12 @@ void TfrmMain::FormCreate() {
   FShowSections->Attach(*ShowFile);
   FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
+  FLedFramesSection = std::make_unique<TLedFramesShowSection>(
+      *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
+        TEnginePause pause(*OutputCycle);
+        change();
+      });
+  ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
   openStartShow();
 
   // 33.
@@ -722,6 +734,18 @@ void TfrmMain::ShowReplaced() {
 // ---------------------------------------------------------------------------------------------
 // Show commands
 
+void TfrmMain::SyncronizeLedFrames() {
+  if (!LedFramesGlobal || !Devices)
+    return;
+  TEnginePause pause(*OutputCycle);
+  LedFramesGlobal->SyncronizeWithDevices(*Devices);
+}
+
+void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
+  if (LedFramesGlobal)
+    LedFramesGlobal->RenameDevice(oldName, newName);
+}
+
 bool TfrmMain::mnuNewShowClick() {
   if (!ShowFile || !ShowFile->pNewShow(false, true, true))
     return false;
@@ -990,12 +1014,14 @@ void TfrmMain::freeObjects() {
     if (FShowSections)
       FShowSections->Detach(*ShowFile);
     ShowFile->SetSectionOwner("subdimmers", nullptr);
+    ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
     ShowFile.reset();
     note(QStringLiteral("free ShowFile"));
   }
   FShowFileHooks.reset();
   FShowSections.reset();
   FSubDimmersSection.reset();
+  FLedFramesSection.reset();
   if (OutputPipeline) {
     OutputPipeline.reset();
     note(QStringLiteral("free OutputPipeline"));
@@ -1025,7 +1051,11 @@ void TfrmMain::freeObjects() {
   freeStandIn(MoveheadGotoPositionXYZList);
   freeStandIn(wSceneExtraFunction);
   freeStandIn(FTempExtraFunctionEditDMXWizardController);
-  freeStandIn(LedFramesGlobal);
+  if (LedFramesGlobal) {
+    TextsLinks.SyncronizeLedFrames = nullptr;
+    LedFramesGlobal.reset();
+    note(QStringLiteral("free LedFramesGlobal"));
+  }
   freeStandIn(fSuperLED);
   freeStandIn(fWizard);
   freeStandIn(fWizardSimple);

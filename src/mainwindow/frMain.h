@@ -38,6 +38,8 @@ class TDeviceGroups;
 class TDevices;
 class TfrmWait;
 class TInterfacesInfo;
+class TLedFrames;
+class TLedFramesShowSection;
 class TMainShowFileHooks;
 class TOutputCycle;
 class TOS2LServer;
@@ -190,6 +192,16 @@ public:
   // What a show brings to the windows and the engine, after it was opened or made new.
   void ShowReplaced();
 
+  // ---- LED frames
+  // The show's LED frames on the canvas (created with the canvas size, 20 x 20).
+  std::unique_ptr<TLedFrames> LedFramesGlobal;
+  // Synchronises the LED frames with the device list inside an engine pause.
+  void SyncronizeLedFrames();
+  // A fixture was renamed: its LED frame follows (the patch window calls it).
+  void DeviceRenamed(const QString &oldName, const QString &newName);
+  // The output cycle's hooks object (the LED engine hands its picture to it).
+  TMainPipelineHooks *PipelineHooks() const { return FPipelineHooks.get(); }
+
   // ---- Show commands
   // The New command: a new show from the template (after the unsaved-changes question), with no
   // file name, so that Save asks where to save; false when the question was cancelled.
@@ -237,6 +249,7 @@ private:
   std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
   std::unique_ptr<TShowSections> FShowSections;
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
+  std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
   std::unique_ptr<TMainDMXActions> FDMXActions;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
@@ -246,7 +259,7 @@ private:
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts, LiveDeviceListController,
       SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
-      wpDMXActionsList, wMTCController, LedFramesGlobal, fSuperLED,
+      wpDMXActionsList, wMTCController, fSuperLED,
       WizardParameterListController, WizardFixturePositionsList, WizardController, wLocations,
       DeviceSelector, wStates, MoveheadGotoPositionXYZList, Pads, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
