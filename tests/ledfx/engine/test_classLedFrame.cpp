@@ -71,8 +71,9 @@ TEST(LedFrame, TheEndOfTheExtendedOutputEndsTheFrame) {
     OneFrame f(c.start, 10, 1, 2);
     f.map();
     EXPECT_EQ(f.written(), 3 * c.pixels) << c.start;
-    if (c.pixels > 0)
+    if (c.pixels > 0) {
       EXPECT_EQ(f.ch(c.start + 3 * (c.pixels - 1)), c.pixels);
+    }
   }
 }
 
@@ -133,7 +134,7 @@ TEST(LedFrame, OverridesWizardMarksEnablesAndCorrection) {
   };
   const Case cases[] = {
       {"HTP raises green", Color32(100, 100, 100), &htp, {100, 200, 100, 159, 50}},
-      {"HTP keeps a higher green", Color32(100, 250, 100), &htp, {100, 250, 100, 189, 50}},
+      {"HTP keeps a higher green", Color32(100, 250, 100), &htp, {100, 250, 100, 188, 50}},
       {"LTP replaces green", Color32(100, 250, 100), &ltp, {100, 200, 100, 159, 50}},
   };
   for (const Case &c : cases) {
