@@ -142,13 +142,18 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
   int32_t *out = POExt->channels.data();
   const int64_t n = int64_t(Cols) * Rows;
   const int advance = LedPixelAdvance(cm);
-  TLedFillCursor &cur = FCursor;
-  TLedPixel &p = FPixel;
+  // Channels of a pixel after its first one (planar modes: up to the blue plane).
+  const int64_t span = LedPixelLastChannel(cm, 0, n);
+  // Only mode 0 and the modes with white or amber need the brightness.
+  const bool needMono = cm == 0 || cm == 21 || cm >= 27;
+  // The working record of this frame (on the stack: the cycle allocates nothing).
+  TLedFillCursor cur;
+  TLedPixel p;
   p.Dimmer = Dimmer;
   cur.Start(fillSetup());
   while (cur.Next()) {
     const int64_t c = cur.Channel;
-    if (LedPixelLastChannel(cm, c, n) > CHANNEL_COUNT_EXT_CONST)
+    if (c + span > CHANNEL_COUNT_EXT_CONST)
       return;
     if (c < 1) {
       // A pixel before the first channel (a direct-map channel 0, a start before the output)
@@ -167,24 +172,21 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
     p.R = RedComponent(px);
     p.G = GreenComponent(px);
     p.B = BlueComponent(px);
-    if (POColors) {
-      if (over) {
-        uint8_t *comp[3] = {&p.R, &p.G, &p.B};
-        for (int k = 0; k < 3; ++k) {
-          const int32_t v = over->c[static_cast<size_t>(k)];
-          if (v < 0)
-            continue;
-          const auto b = static_cast<uint8_t>(v & 0xFF);
-          if (ltp || b > *comp[k])
-            *comp[k] = b;
-        }
+    if (over) {
+      uint8_t *comp[3] = {&p.R, &p.G, &p.B};
+      for (int k = 0; k < 3; ++k) {
+        const int32_t v = over->c[static_cast<size_t>(k)];
+        if (v < 0)
+          continue;
+        const auto b = static_cast<uint8_t>(v & 0xFF);
+        if (ltp || b > *comp[k])
+          *comp[k] = b;
       }
+    }
+    if (needMono) {
       p.Mono = LedMonoValue(p.R, p.G, p.B);
       p.W = over && over->c[3] >= 0 ? static_cast<uint8_t>(over->c[3] & 0xFF) : p.Mono;
       p.A = over && over->c[4] >= 0 ? static_cast<uint8_t>(over->c[4] & 0xFF) : p.Mono;
-    } else {
-      p.Mono = LedMonoValue(p.R, p.G, p.B);
-      p.W = p.A = p.Mono;
     }
     if (!o.WChannel)
       p.W = 0;

@@ -95,9 +95,6 @@ public:
 
 private:
   TLedFillCursor::TSetup fillSetup() const;
-  // The working record of the mapping (one per frame, reused every cycle).
-  TLedFillCursor FCursor;
-  TLedPixel FPixel;
 };
 
 class TLedFrames {

@@ -97,8 +97,9 @@ TEST(LedPixelFormats, PackedModesOfThePrimaries) {
                                             TLedPixel{255, 255, 255}};
   for (const Case &c : cases)
     for (size_t k = 0; k < 4; ++k) {
-      int32_t ch[2] = {-1, -1};
-      LedWritePixel(ch, c.mode, 1, 1, colours[k]);
+      std::array<int32_t, 16> ch;
+      ch.fill(-1);
+      LedWritePixel(ch.data(), c.mode, 1, 1, colours[k]);
       EXPECT_EQ(ch[1], c.redGreenBlueWhite[k]) << "mode " << c.mode << " colour " << k;
     }
 }
