@@ -20,21 +20,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-void *operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *p = std::malloc(n ? n : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void *operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#include "BenchAllocations.h"
 
 namespace {
 

@@ -49,6 +49,23 @@ int32_t boundChannel(int64_t channel) {
   return static_cast<int32_t>(std::clamp<int64_t>(channel, -limit, limit));
 }
 
+// A direct map whose entries point outside the extended output (a hand-edited or damaged
+// "LedDirectMap"): the mapping leaves those pixels out or ends there; the operator is told once
+// per synchronisation.
+void warnDirectMapOutside(const TDevice &device) {
+  if (device.GetLedFrameFillMode() != 5 || !device.LedFrameXYChannelList)
+    return;
+  const TXYChannelList &map = *device.LedFrameXYChannelList;
+  int outside = 0;
+  for (int k = 0; k < map.GetCount(); ++k)
+    if (map.Get(k)->Channel < 1 || map.Get(k)->Channel > CHANNEL_COUNT_EXT_CONST)
+      ++outside;
+  if (outside > 0)
+    qCWarning(lcLedFrames).noquote() << "fixture" << device.DeviceName << "has" << outside
+                                     << "direct-map pixels outside channels 1..262144: those before it stay dark, the first past "
+                                        "its end ends the frame";
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -272,6 +289,7 @@ void TLedFrames::Verify(TDevice *device) {
     f->ColorCorrectionM = device->LedFrameColorCorrectionM;
     f->ColorCorrectionY = device->LedFrameColorCorrectionY;
     device->LedFrame = f;
+    warnDirectMapOutside(*device);
   } else {
     f->StartChannel = boundChannel(int64_t(device->StartChannel) - 1);
     f->Rows = f->Cols = 1;
