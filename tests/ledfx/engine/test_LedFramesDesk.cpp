@@ -1,7 +1,9 @@
 // Desk-level cases of the LED frames: the real program opens shows with pixel fixtures, keeps
 // their frames' places through saving and reopening, and maps a picture onto the wire.
 #include "common/DeskHarness.h"
+#include "engine/ChannelProcessing.h"
 #include "engine/OutputPipeline.h"
+#include "engine/classProcessOutputExt.h"
 #include "engine/ShowDefinition.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
 #include "ledfx/engine/SuperFastImage.h"
@@ -121,6 +123,29 @@ TEST(LedFramesDesk, ATestPictureReachesTheWireThroughTheFrames) {
   desk.Tick(1);
   EXPECT_EQ(desk.Channel(0, 3), 0);
   hooks->LEDFramesInput.Picture = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Fixture test mode: the frame chosen for the test lights all its channels on the wire.
+TEST(LedFramesDesk, TheTestFrameIsHighlightedOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices>") + Panel("Test", 10, 2, 1) + Panel("Other", 20, 1, 1) +
+                   QStringLiteral("</devices>"));
+  POTestDMXFixtures.ResetChannelsFull();
+  wpTestFixturesLEDFrame = desk.Main().LedFramesGlobal->GetFrame("Test");
+  ASSERT_NE(wpTestFixturesLEDFrame.load(), nullptr);
+  desk.Main().OutputPipeline->Controls.wpTestFixtures = true;
+  desk.Tick(1);
+  for (int c = 10; c <= 15; ++c)
+    EXPECT_EQ(desk.Channel(0, c), 255) << c;
+  EXPECT_NE(desk.Channel(0, 20), 255);
+  desk.Main().OutputPipeline->Controls.wpTestFixtures = false;
+  // A new show frees the frame: the test frame is forgotten with it.
+  desk.NewShow();
+  EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
 }
 
 } // namespace
