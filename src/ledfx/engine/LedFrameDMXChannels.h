@@ -21,11 +21,10 @@ inline constexpr int LED_COLOR_MODE_COUNT = 36;
 inline uint8_t LedMonoValue(uint8_t r, uint8_t g, uint8_t b) {
   // In thousandths, so that an exact half is seen as one and goes to the even neighbour.
   const uint32_t s = 114u * r + 587u * g + 299u * b;
-  uint32_t q = s / 1000;
-  const uint32_t rest = s % 1000;
-  if (rest > 500 || (rest == 500 && (q & 1u)))
-    ++q;
-  return static_cast<uint8_t>(q);
+  const uint32_t q = s / 1000;
+  const uint32_t rest = s - q * 1000;
+  // Without a branch: the rest of a picture's pixels is as good as random.
+  return static_cast<uint8_t>(q + (uint32_t(rest > 500) | (uint32_t(rest == 500) & q & 1u)));
 }
 
 // The components of one pixel as the colour modes read them.
