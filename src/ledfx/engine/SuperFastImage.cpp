@@ -342,7 +342,9 @@ std::array<QPointF, 4> diamondCorners(int32_t x, int32_t y, int32_t width) {
           QPointF(x, double(Round(y + half)))};
 }
 
-std::array<QPointF, 10> starCorners(int32_t x, int32_t y, int32_t width) {
+} // namespace
+
+std::array<QPointF, 10> SuperFastStarCorners(int32_t x, int32_t y, int32_t width) {
   std::array<QPointF, 10> corners;
   for (int k = 0; k < 10; ++k) {
     const double angle = (18.0 + 36.0 * k) * std::numbers::pi / 180;
@@ -351,7 +353,6 @@ std::array<QPointF, 10> starCorners(int32_t x, int32_t y, int32_t width) {
   }
   return corners;
 }
-} // namespace
 
 void TSuperFastImage::DrawDiamond(int32_t x, int32_t y, int32_t width, TColor32 color) {
   PolylineFS(diamondCorners(x, y, width), color);
@@ -366,11 +367,11 @@ void TSuperFastImage::FillDiamond(int32_t x, int32_t y, int32_t width, TColor32 
 }
 
 void TSuperFastImage::DrawStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
-  PolylineFS(starCorners(x, y, width), color);
+  PolylineFS(SuperFastStarCorners(x, y, width), color);
 }
 
 void TSuperFastImage::FillStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
-  const auto corners = starCorners(x, y, width);
+  const auto corners = SuperFastStarCorners(x, y, width);
   PolygonFS(corners, color);
   PolylineFS(corners, color);
 }

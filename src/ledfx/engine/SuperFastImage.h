@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,6 +41,10 @@ enum TDrawMode : uint8_t {
   dmBlend,  // ... mixes each pixel by its alpha x master alpha / 255
 };
 enum TCombineMode : uint8_t { cmBlend, cmMerge };
+
+// The ten corners of the five-point star of DrawStar and FillStar: corner k at 18 + 36k degrees,
+// 2 x width from the centre for even k and 2 x width / 3 for odd k, each rounded.
+std::array<QPointF, 10> SuperFastStarCorners(int32_t x, int32_t y, int32_t width);
 
 // Exchanges two integers.
 void swapInt(int32_t &a, int32_t &b);

@@ -194,6 +194,13 @@ TEST(SuperFastImage, PolygonsFillEvenOddAndStayInTheClip) {
   EXPECT_EQ(sq.Pixel(1, 4), clBlack32);
 }
 
+TEST(SuperFastImage, AStarOfWidthOneHasItsInnerCornersNextToTheCentre) {
+  const auto c = SuperFastStarCorners(10, 10, 1);
+  const std::vector<QPointF> want = {{12, 9}, {10, 9}, {10, 8}, {10, 9}, {8, 9},
+                                     {9, 10}, {9, 12}, {10, 11}, {11, 12}, {11, 10}};
+  EXPECT_EQ(std::vector<QPointF>(c.begin(), c.end()), want);
+}
+
 TEST(SuperFastImage, FilledFiguresStayNearTheirCentre) {
   TSuperFastImage img(30, 30);
   img.FillStar(15, 15, 1, kRed); // outer radius 2
