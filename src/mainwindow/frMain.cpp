@@ -7,6 +7,7 @@
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
 #include "mainwindow/MainPads.h"
+#include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
@@ -21,6 +22,8 @@
 #include "interfaces/frHardwareSetup.h"
 #include "interfaces/frInterfaceStatus.h"
 #include "interfaces/frInterfacesCompare.h"
+#include "ledfx/engine/LedFramesConfig.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
@@ -216,7 +219,9 @@ void TfrmMain::FormCreate() {
   wMTCController = standIn("wMTCController");
   LEDMaxWidth = LED_MATRIX_SIZE;
   LEDMaxHeight = LED_MATRIX_SIZE;
-  LedFramesGlobal = standIn("LedFramesGlobal");
+  LedFramesGlobal = std::make_unique<TLedFrames>(LEDMaxWidth, LEDMaxHeight);
+  note(QStringLiteral("create LedFramesGlobal"));
+  TextsLinks.SyncronizeLedFrames = [this] { SyncronizeLedFrames(); };
   dimmersUIController = std::make_unique<TDimmersUIController>();
   note(QStringLiteral("create dimmersUIController"));
   // The BPM fader role's position is the master tempo's last BPM.
@@ -407,6 +412,7 @@ void TfrmMain::FormCreate() {
   // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
   // in a new show); the limits, corrections and resets are the program-wide tables themselves.
   FPipelineHooks = std::make_unique<TMainPipelineHooks>(*this);
+  FPipelineHooks->LedFrames = LedFramesGlobal.get();
   FEditDMXParts = std::make_unique<TMainEditDMXParts>(*this);
   OutputPipeline->SetHooks(FPipelineHooks.get());
   EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get(), FEditDMXParts.get());
@@ -497,6 +503,12 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());
   FPadsSection = std::make_unique<TPadsShowSection>(*Pads);
   ShowFile->SetSectionOwner("pads", FPadsSection.get());
+  FLedFramesSection = std::make_unique<TLedFramesShowSection>(
+      *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
+        TEnginePause pause(*OutputCycle);
+        change();
+      });
+  ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
   openStartShow();
 
   // 33.
@@ -795,6 +807,18 @@ void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
 
 // ---------------------------------------------------------------------------------------------
 // Show commands
+
+void TfrmMain::SyncronizeLedFrames() {
+  if (!LedFramesGlobal || !Devices)
+    return;
+  TEnginePause pause(*OutputCycle);
+  LedFramesGlobal->SyncronizeWithDevices(*Devices);
+}
+
+void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
+  if (LedFramesGlobal)
+    LedFramesGlobal->RenameDevice(oldName, newName);
+}
 
 bool TfrmMain::mnuNewShowClick() {
   if (!ShowFile || !ShowFile->pNewShow(false, true, true))
@@ -1098,6 +1122,7 @@ void TfrmMain::freeObjects() {
       FShowSections->Detach(*ShowFile);
     ShowFile->SetSectionOwner("subdimmers", nullptr);
     ShowFile->SetSectionOwner("pads", nullptr);
+    ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
     ShowFile.reset();
     note(QStringLiteral("free ShowFile"));
   }
@@ -1105,6 +1130,7 @@ void TfrmMain::freeObjects() {
   FShowSections.reset();
   FSubDimmersSection.reset();
   FPadsSection.reset();
+  FLedFramesSection.reset();
   if (OutputPipeline) {
     OutputPipeline.reset();
     note(QStringLiteral("free OutputPipeline"));
@@ -1143,7 +1169,11 @@ void TfrmMain::freeObjects() {
   freeStandIn(MoveheadGotoPositionXYZList);
   freeStandIn(wSceneExtraFunction);
   freeStandIn(FTempExtraFunctionEditDMXWizardController);
-  freeStandIn(LedFramesGlobal);
+  if (LedFramesGlobal) {
+    TextsLinks.SyncronizeLedFrames = nullptr;
+    LedFramesGlobal.reset();
+    note(QStringLiteral("free LedFramesGlobal"));
+  }
   freeStandIn(fSuperLED);
   freeStandIn(fWizard);
   freeStandIn(fWizardSimple);

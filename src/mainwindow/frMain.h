@@ -46,6 +46,8 @@ class TWizardParameterListController;
 class TWizardParametersShowSection;
 class TfrmWait;
 class TInterfacesInfo;
+class TLedFrames;
+class TLedFramesShowSection;
 class TMainShowFileHooks;
 class TOutputCycle;
 class TOS2LServer;
@@ -214,6 +216,16 @@ public:
   // What a show brings to the windows and the engine, after it was opened or made new.
   void ShowReplaced();
 
+  // ---- LED frames
+  // The show's LED frames on the canvas (created with the canvas size, 20 x 20).
+  std::unique_ptr<TLedFrames> LedFramesGlobal;
+  // Synchronises the LED frames with the device list inside an engine pause.
+  void SyncronizeLedFrames();
+  // A fixture was renamed: its LED frame follows (the patch window calls it).
+  void DeviceRenamed(const QString &oldName, const QString &newName);
+  // The output cycle's hooks object (the LED engine hands its picture to it).
+  TMainPipelineHooks *PipelineHooks() const { return FPipelineHooks.get(); }
+
   // ---- Show commands
   // The New command: a new show from the template (after the unsaved-changes question), with no
   // file name, so that Save asks where to save; false when the question was cancelled.
@@ -270,6 +282,7 @@ private:
   std::unique_ptr<TShowSections> FShowSections;
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
   std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
+  std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
   std::unique_ptr<TMainDMXActions> FDMXActions;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
@@ -279,7 +292,7 @@ private:
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts,
       SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
-      wpDMXActionsList, wMTCController, LedFramesGlobal, fSuperLED,
+      wpDMXActionsList, wMTCController, fSuperLED,
       WizardFixturePositionsList, WizardController, wLocations,
       DeviceSelector, wStates, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,

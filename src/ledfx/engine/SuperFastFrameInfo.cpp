@@ -1,0 +1,3 @@
+#include "ledfx/engine/SuperFastFrameInfo.h"
+
+std::vector<TSuperFastFrameInfo> SuperFastFrameInfoArray;

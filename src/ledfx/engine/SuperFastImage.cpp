@@ -1,0 +1,393 @@
+#include "ledfx/engine/SuperFastImage.h"
+
+#include "platform/Rtl.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight) {
+  if (weight >= 255)
+    return src;
+  if (weight == 0)
+    return dst;
+  const uint32_t inv = 255 - weight;
+  const auto mix = [&](int shift) {
+    const uint32_t s = (src >> shift) & 0xFF;
+    const uint32_t d = (dst >> shift) & 0xFF;
+    return ((s * weight + d * inv + 127) / 255) << shift;
+  };
+  const uint32_t a = weight + (((dst >> 24) & 0xFF) * inv + 127) / 255;
+  return (std::min<uint32_t>(a, 255) << 24) | mix(16) | mix(8) | mix(0);
+}
+
+void swapInt(int32_t &a, int32_t &b) { std::swap(a, b); }
+
+TSuperFastImage::TSuperFastImage(int32_t width, int32_t height, bool useGDI) : FUseGDI(useGDI) {
+  SetSize(width, height);
+  CombineMode = cmBlend;
+  DrawMode = dmBlend;
+}
+
+void TSuperFastImage::SetSize(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == FWidth && height == FHeight && !FBits.empty())
+    return;
+  FWidth = width;
+  FHeight = height;
+  FBits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), clBlack32);
+  FClip = QRect(0, 0, width, height);
+}
+
+TColor32 TSuperFastImage::PixelS(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight)
+    return 0;
+  return Pixel(x, y);
+}
+
+void TSuperFastImage::SetClipRect(const QRect &r) { FClip = r.intersected(QRect(0, 0, FWidth, FHeight)); }
+
+void TSuperFastImage::Clear(TColor32 color) { std::fill(FBits.begin(), FBits.end(), color); }
+
+void TSuperFastImage::SetPixelS(int32_t x, int32_t y, TColor32 color) {
+  if (inClip(x, y))
+    put(x, y, color);
+}
+
+void TSuperFastImage::LineS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color, bool drawLast) {
+  if (FClip.isEmpty())
+    return;
+  const int64_t l = FClip.left(), t = FClip.top(), r = l + FClip.width() - 1, b = t + FClip.height() - 1;
+  // Both ends beyond one edge: nothing of the line can be inside.
+  if ((x1 < l && x2 < l) || (x1 > r && x2 > r) || (y1 < t && y2 < t) || (y1 > b && y2 > b))
+    return;
+  const int64_t dx = std::abs(int64_t(x2) - x1), dy = std::abs(int64_t(y2) - y1);
+  const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int64_t err = dx - dy;
+  int64_t x = x1, y = y1;
+  bool entered = false;
+  for (;;) {
+    const bool inside = x >= l && x <= r && y >= t && y <= b;
+    if (x == x2 && y == y2) {
+      if (drawLast && inside)
+        put(int32_t(x), int32_t(y), color);
+      return;
+    }
+    if (inside) {
+      put(int32_t(x), int32_t(y), color);
+      entered = true;
+    } else if (entered) {
+      return; // a straight line that left the (convex) clip rectangle does not come back
+    }
+    const int64_t e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void TSuperFastImage::VertLineS(int32_t x, int32_t y1, int32_t y2, TColor32 color) {
+  if (y1 > y2)
+    std::swap(y1, y2);
+  if (x < FClip.left() || x >= FClip.left() + FClip.width())
+    return;
+  const int32_t from = std::max(y1, FClip.top());
+  const int32_t to = std::min<int64_t>(y2, int64_t(FClip.top()) + FClip.height() - 1);
+  for (int32_t y = from; y <= to; ++y)
+    put(x, y, color);
+}
+
+void TSuperFastImage::HorzLineS(int32_t x1, int32_t y, int32_t x2, TColor32 color) {
+  if (x1 > x2)
+    std::swap(x1, x2);
+  if (y < FClip.top() || y >= FClip.top() + FClip.height())
+    return;
+  const int32_t from = std::max(x1, FClip.left());
+  const int32_t to = std::min<int64_t>(x2, int64_t(FClip.left()) + FClip.width() - 1);
+  if (from <= to)
+    std::fill_n(ScanLine(y) + from, to - from + 1, color);
+}
+
+void TSuperFastImage::FillRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color) {
+  const int32_t l = std::max(x1, FClip.left()), t = std::max(y1, FClip.top());
+  const int32_t r = std::min<int64_t>(x2, int64_t(FClip.left()) + FClip.width());
+  const int32_t b = std::min<int64_t>(y2, int64_t(FClip.top()) + FClip.height());
+  if (l >= r || t >= b)
+    return;
+  for (int32_t y = t; y < b; ++y)
+    std::fill_n(ScanLine(y) + l, r - l, color);
+}
+
+void TSuperFastImage::FrameRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color) {
+  if (x2 <= x1 || y2 <= y1)
+    return;
+  HorzLineS(x1, y1, x2 - 1, color);
+  HorzLineS(x1, y2 - 1, x2 - 1, color);
+  VertLineS(x1, y1, y2 - 1, color);
+  VertLineS(x2 - 1, y1, y2 - 1, color);
+}
+
+void TSuperFastImage::blendInto(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source) {
+  const QRect src = sourceRect.intersected(QRect(0, 0, source.FWidth, source.FHeight));
+  if (src.isEmpty())
+    return;
+  const int32_t master = source.FMasterAlpha;
+  const bool opaque = source.DrawMode == dmOpaque;
+  // Destination position of the source rectangle's top-left corner.
+  const int64_t ox = int64_t(x) + (src.left() - sourceRect.left()), oy = int64_t(y) + (src.top() - sourceRect.top());
+  for (int32_t sy = src.top(); sy <= src.bottom(); ++sy) {
+    const int64_t dy = oy + (sy - src.top());
+    if (dy < FClip.top() || dy >= int64_t(FClip.top()) + FClip.height())
+      continue;
+    for (int32_t sx = src.left(); sx <= src.right(); ++sx) {
+      const int64_t dx = ox + (sx - src.left());
+      if (dx < FClip.left() || dx >= int64_t(FClip.left()) + FClip.width())
+        continue;
+      const TColor32 s = source.Pixel(sx, sy);
+      TColor32 &d = FBits[static_cast<size_t>(dy) * static_cast<size_t>(FWidth) + static_cast<size_t>(dx)];
+      d = opaque ? s : BlendColor32(s, d, (AlphaComponent(s) * master + 127) / 255);
+    }
+  }
+}
+
+void TSuperFastImage::Draw(int32_t x, int32_t y, const TSuperFastImage &source) {
+  blendInto(x, y, QRect(0, 0, source.FWidth, source.FHeight), source);
+}
+
+void TSuperFastImage::Draw(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source) {
+  blendInto(x, y, sourceRect, source);
+}
+
+void TSuperFastImage::DrawTo(TSuperFastImage &dest, const QRect &destRect, const QRect &sourceRect) const {
+  if (destRect.size() == sourceRect.size()) {
+    dest.blendInto(destRect.left(), destRect.top(), sourceRect, *this);
+    return;
+  }
+  if (destRect.isEmpty() || sourceRect.isEmpty())
+    return;
+  const QRect target = destRect.intersected(dest.FClip);
+  const bool opaque = DrawMode == dmOpaque;
+  for (int32_t dy = target.top(); dy <= target.bottom(); ++dy) {
+    const int64_t sy = sourceRect.top() + int64_t(dy - destRect.top()) * sourceRect.height() / destRect.height();
+    if (sy < 0 || sy >= FHeight)
+      continue;
+    for (int32_t dx = target.left(); dx <= target.right(); ++dx) {
+      const int64_t sx = sourceRect.left() + int64_t(dx - destRect.left()) * sourceRect.width() / destRect.width();
+      if (sx < 0 || sx >= FWidth)
+        continue;
+      const TColor32 s = Pixel(int32_t(sx), int32_t(sy));
+      TColor32 &d = dest.FBits[static_cast<size_t>(dy) * static_cast<size_t>(dest.FWidth) + static_cast<size_t>(dx)];
+      d = opaque ? s : BlendColor32(s, d, (AlphaComponent(s) * uint32_t(FMasterAlpha) + 127) / 255);
+    }
+  }
+}
+
+void TSuperFastImage::Assign(const TSuperFastImage &source) {
+  if (&source == this)
+    return;
+  FWidth = source.FWidth;
+  FHeight = source.FHeight;
+  FBits = source.FBits;
+  FClip = QRect(0, 0, FWidth, FHeight);
+  DrawMode = source.DrawMode;
+  CombineMode = source.CombineMode;
+  FMasterAlpha = source.FMasterAlpha;
+}
+
+void TSuperFastImage::FlipHorz() {
+  for (int32_t y = 0; y < FHeight; ++y)
+    std::reverse(ScanLine(y), ScanLine(y) + FWidth);
+}
+
+void TSuperFastImage::FlipVert() {
+  for (int32_t y = 0; y < FHeight / 2; ++y)
+    std::swap_ranges(ScanLine(y), ScanLine(y) + FWidth, ScanLine(FHeight - 1 - y));
+}
+
+QImage TSuperFastImage::AsQImage() {
+  if (Empty())
+    return QImage();
+  return QImage(reinterpret_cast<uchar *>(FBits.data()), FWidth, FHeight, FWidth * 4, QImage::Format_ARGB32);
+}
+
+namespace {
+QPainterPath polygonPath(std::span<const QPointF> points) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  if (points.empty())
+    return path;
+  path.moveTo(points[0]);
+  for (size_t i = 1; i < points.size(); ++i)
+    path.lineTo(points[i]);
+  path.closeSubpath();
+  return path;
+}
+} // namespace
+
+void TSuperFastImage::PolygonFS(std::span<const QPointF> points, TColor32 color) {
+  if (points.size() < 3 || Empty())
+    return;
+  QImage image = AsQImage();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setClipRect(FClip);
+  p.fillPath(polygonPath(points), QColor::fromRgba(color));
+}
+
+void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color, bool closed) {
+  if (points.size() < 2 || Empty())
+    return;
+  QImage image = AsQImage();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setClipRect(FClip);
+  QPen pen(QColor::fromRgba(color), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  pen.setMiterLimit(4);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  if (closed)
+    p.drawPolygon(points.data(), static_cast<int>(points.size()));
+  else
+    p.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+void TSuperFastImage::RenderText(int32_t x, int32_t y, const QString &text, TColor32 color) {
+  if (Empty() || text.isEmpty())
+    return;
+  QImage image = AsQImage();
+  QPainter p(&image);
+  QFont font = Font;
+  font.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(font);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setClipRect(FClip);
+  p.setPen(QColor::fromRgba(color));
+  p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+}
+
+int32_t TSuperFastImage::TextWidth(const QString &text) const { return QFontMetrics(Font).horizontalAdvance(text); }
+
+int32_t TSuperFastImage::TextHeight(const QString &text) const {
+  (void)text;
+  return QFontMetrics(Font).height();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared primitives
+
+void TSuperFastImage::FadeOut(uint8_t amount) {
+  if (amount == 0)
+    return;
+  const uint32_t a = amount;
+  for (TColor32 &c : FBits) {
+    const uint32_t r = RedComponent(c), g = GreenComponent(c), b = BlueComponent(c);
+    c = (c & 0xFF000000u) | ((r > a ? r - a : 0) << 16) | ((g > a ? g - a : 0) << 8) | (b > a ? b - a : 0);
+  }
+}
+
+void TSuperFastImage::DrawCircle1(int32_t x, int32_t y, int32_t r, TColor32 color) {
+  FInternalColor = color;
+  const int64_t rr = int64_t(r) * r;
+  for (int32_t i = -r; i <= r - 1; ++i) {
+    int32_t hi = int32_t(Round(std::sqrt(double(rr - int64_t(i) * i))));
+    int32_t lo = int32_t(Round(std::sqrt(double(rr - int64_t(i + 1) * (i + 1)))));
+    if (hi < lo)
+      swapInt(hi, lo);
+    for (int32_t j = -hi; j <= -lo; ++j) {
+      SetPixelS(x + i, y + j, color);
+      SetPixelS(x + i, y - j, color);
+    }
+  }
+}
+
+void TSuperFastImage::FillCircle2(int32_t x, int32_t y, int32_t r, TColor32 color) {
+  const int64_t rr = int64_t(r) * r;
+  for (int32_t n = r; n >= 0; --n) {
+    const auto b = int32_t(Round(std::sqrt(double(rr - int64_t(n) * n))));
+    LineS(x - n, y - b, x - n, y + b, color);
+    LineS(x + n, y - b, x + n, y + b, color);
+  }
+}
+
+void TSuperFastImage::DrawCircle2(int32_t xStart, int32_t yStart, int32_t radius, int32_t maxWidth,
+                                  int32_t maxHeight, TColor32 color) {
+  // The bounds are the caller's and the bitmap's: bounds larger than the bitmap must not write
+  // past its pixels.
+  const int32_t w = std::min(maxWidth, FWidth), h = std::min(maxHeight, FHeight);
+  const auto count = Round(double(radius) * 2 * std::numbers::pi);
+  for (int64_t k = 0; k < count; ++k) {
+    const double angle = (double(k) * 360 / double(count)) * std::numbers::pi / 180;
+    const int64_t px = Round(xStart + std::sin(angle) * radius);
+    const int64_t py = Round(yStart + std::cos(angle) * radius);
+    if (px >= 0 && px <= w - 1 && py >= 0 && py <= h - 1)
+      put(int32_t(px), int32_t(py), color);
+  }
+}
+
+namespace {
+std::array<QPointF, 4> diamondCorners(int32_t x, int32_t y, int32_t width) {
+  const double half = width / 2.0;
+  return {QPointF(double(Round(x - half)), y), QPointF(x, double(Round(y - half))), QPointF(double(Round(x + half)), y),
+          QPointF(x, double(Round(y + half)))};
+}
+
+} // namespace
+
+std::array<QPointF, 10> SuperFastStarCorners(int32_t x, int32_t y, int32_t width) {
+  std::array<QPointF, 10> corners;
+  for (int k = 0; k < 10; ++k) {
+    const double angle = (18.0 + 36.0 * k) * std::numbers::pi / 180;
+    const double radius = k % 2 == 0 ? 2.0 * width : (2.0 * width) / 3;
+    corners[size_t(k)] = QPointF(double(x + Round(radius * std::cos(angle))), double(y - Round(radius * std::sin(angle))));
+  }
+  return corners;
+}
+
+void TSuperFastImage::DrawDiamond(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  PolylineFS(diamondCorners(x, y, width), color);
+}
+
+void TSuperFastImage::FillDiamond(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  const auto corners = diamondCorners(x, y, width);
+  TFillPatternSampler sampler;
+  sampler.SetColor(color);
+  PolygonFS(corners, sampler.Color());
+  PolylineFS(corners, color);
+}
+
+void TSuperFastImage::DrawStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  PolylineFS(SuperFastStarCorners(x, y, width), color);
+}
+
+void TSuperFastImage::FillStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  const auto corners = SuperFastStarCorners(x, y, width);
+  PolygonFS(corners, color);
+  PolylineFS(corners, color);
+}
+
+void TSuperFastImage::FillHeart(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  if (width > 5) {
+    const auto a = int32_t(Trunc(width * 0.13));
+    const auto b = int32_t(Trunc(a * 1.5));
+    FillDiamond(x, y + b - 1, width, color);
+    const int32_t h = width / 2 - a;
+    FillCircle2(x - h + 1, y + b - h, h, color);
+    FillCircle2(x + h - 1, y + b - h, h, color);
+    return;
+  }
+  static constexpr int kHeart[11][2] = {{0, 0},  {0, 1},  {0, 2}, {-1, -1}, {-1, 0}, {-1, 1},
+                                        {1, -1}, {1, 0},  {1, 1}, {2, 0},   {-2, 0}};
+  for (const auto &p : kHeart)
+    SetPixelS(x + p[0], y + p[1], color);
+}

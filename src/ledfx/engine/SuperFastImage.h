@@ -1,0 +1,164 @@
+#pragma once
+// The LED engine's bitmap: one 32-bit pixel per LED of the canvas (alpha, red, green, blue from
+// the top byte down: the memory layout of QImage::Format_ARGB32), kept in one contiguous block
+// that the pixel mapping reads directly. The integer primitives (pixels, lines, rectangles,
+// circles) write the colour unchanged and are clipped against the clip rectangle; blending
+// happens only when one bitmap is drawn onto another. Anti-aliased polygons and text are painted
+// by QPainter on a QImage that wraps the same pixels (no copy).
+//
+// Threads: a bitmap is drawn by one thread at a time (the output cycle while the LED engine
+// renders, or the thread of a script effect); nothing here locks.
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+using TColor32 = uint32_t;
+
+inline constexpr TColor32 clBlack32 = 0xFF000000u;
+
+constexpr TColor32 Color32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+  return (TColor32(a) << 24) | (TColor32(r) << 16) | (TColor32(g) << 8) | TColor32(b);
+}
+constexpr uint8_t AlphaComponent(TColor32 c) { return uint8_t(c >> 24); }
+constexpr uint8_t RedComponent(TColor32 c) { return uint8_t(c >> 16); }
+constexpr uint8_t GreenComponent(TColor32 c) { return uint8_t(c >> 8); }
+constexpr uint8_t BlueComponent(TColor32 c) { return uint8_t(c); }
+
+// The one blend of the engine: src mixed over dst with weight 0..255. Each colour byte becomes
+// (src x w + dst x (255 - w) + 127) div 255, so weight 255 gives src exactly and 0 leaves dst
+// exactly; the alpha byte becomes w + dstAlpha x (255 - w) div 255 (rounded the same way).
+TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight);
+
+enum TDrawMode : uint8_t {
+  dmOpaque, // drawing this bitmap onto another copies its pixels
+  dmBlend,  // ... mixes each pixel by its alpha x master alpha / 255
+};
+enum TCombineMode : uint8_t { cmBlend, cmMerge };
+
+// The ten corners of the five-point star of DrawStar and FillStar: corner k at 18 + 36k degrees,
+// 2 x width from the centre for even k and 2 x width / 3 for odd k, each rounded.
+std::array<QPointF, 10> SuperFastStarCorners(int32_t x, int32_t y, int32_t width);
+
+// Exchanges two integers.
+void swapInt(int32_t &a, int32_t &b);
+
+class TSuperFastImage {
+public:
+  // useGDI is kept for the callers that ask for text drawing; every bitmap here can draw text.
+  TSuperFastImage(int32_t width = 0, int32_t height = 0, bool useGDI = false);
+  TSuperFastImage(const TSuperFastImage &) = delete;
+  TSuperFastImage &operator=(const TSuperFastImage &) = delete;
+
+  // Changes the size (negative sizes count as 0); the pixels become opaque black and the clip
+  // rectangle the whole bitmap. The same size keeps the pixels.
+  void SetSize(int32_t width, int32_t height);
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  bool Empty() const { return FWidth == 0 || FHeight == 0; }
+  // Row-major pixels, Width() x Height() of them.
+  TColor32 *Bits() { return FBits.data(); }
+  const TColor32 *Bits() const { return FBits.data(); }
+  TColor32 *ScanLine(int32_t y) { return FBits.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
+  // Unchecked pixel access; the caller keeps (x, y) on the bitmap.
+  TColor32 Pixel(int32_t x, int32_t y) const { return FBits[static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)]; }
+  // The pixel, or 0 outside the bitmap.
+  TColor32 PixelS(int32_t x, int32_t y) const;
+
+  TDrawMode DrawMode = dmBlend;
+  TCombineMode CombineMode = cmBlend;
+  uint8_t MasterAlpha() const { return FMasterAlpha; }
+  void SetMasterAlpha(uint8_t alpha) { FMasterAlpha = alpha; }
+  // Limits the clipped operations to r intersected with the bitmap (left and top included,
+  // right and bottom excluded).
+  void SetClipRect(const QRect &r);
+  const QRect &ClipRect() const { return FClip; }
+
+  // Opaque black, or the colour.
+  void Clear() { Clear(clBlack32); }
+  void Clear(TColor32 color);
+  // Writes the colour when (x, y) lies inside the clip rectangle.
+  void SetPixelS(int32_t x, int32_t y, TColor32 color);
+  // A line from (x1, y1) to (x2, y2), the last point painted only with drawLast.
+  void LineS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color, bool drawLast = false);
+  // Vertical and horizontal lines with both end points.
+  void VertLineS(int32_t x, int32_t y1, int32_t y2, TColor32 color);
+  void HorzLineS(int32_t x1, int32_t y, int32_t x2, TColor32 color);
+  // Columns x1..x2 - 1, rows y1..y2 - 1.
+  void FillRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color);
+  void FillRectS(const QRect &r, TColor32 color) { FillRectS(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), color); }
+  void FrameRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color);
+
+  // Draws source with its top-left corner at (x, y) (by the source's draw mode and master
+  // alpha), clipped against this bitmap's clip rectangle.
+  void Draw(int32_t x, int32_t y, const TSuperFastImage &source);
+  void Draw(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source);
+  // Draws sourceRect of this bitmap into destRect of dest, scaled by nearest pixel when the sizes
+  // differ.
+  void DrawTo(TSuperFastImage &dest, const QRect &destRect, const QRect &sourceRect) const;
+  // Size, pixels, draw mode, combine mode and master alpha.
+  void Assign(const TSuperFastImage &source);
+  void FlipHorz();
+  void FlipVert();
+
+  // Anti-aliased polygons in float coordinates (a pixel covers x .. x + 1): the even-odd fill and
+  // the closed outline of stroke width 1 (mitred joins, butt ends, mitre limit 4).
+  void PolygonFS(std::span<const QPointF> points, TColor32 color);
+  void PolylineFS(std::span<const QPointF> points, TColor32 color, bool closed = true);
+
+  // Text without antialiasing, top-left at (x, y).
+  QFont Font;
+  void RenderText(int32_t x, int32_t y, const QString &text, TColor32 color);
+  int32_t TextWidth(const QString &text) const;
+  int32_t TextHeight(const QString &text) const;
+  // The pixels as a QImage without a copy; valid until the next SetSize.
+  QImage AsQImage();
+
+  // The shared primitives.
+  // Lowers red, green and blue of every pixel by amount (floored at 0); alpha stays.
+  void FadeOut(uint8_t amount);
+  void DrawCircle1(int32_t x, int32_t y, int32_t r, TColor32 color);
+  void FillCircle2(int32_t x, int32_t y, int32_t r, TColor32 color);
+  // Plots round(2 pi radius) points; only those inside 0..maxWidth - 1, 0..maxHeight - 1 and on
+  // the bitmap are written.
+  void DrawCircle2(int32_t xStart, int32_t yStart, int32_t radius, int32_t maxWidth, int32_t maxHeight,
+                   TColor32 color);
+  void DrawDiamond(int32_t x, int32_t y, int32_t width, TColor32 color);
+  void FillDiamond(int32_t x, int32_t y, int32_t width, TColor32 color);
+  void DrawStar(int32_t x, int32_t y, int32_t width, TColor32 color);
+  void FillStar(int32_t x, int32_t y, int32_t width, TColor32 color);
+  void FillHeart(int32_t x, int32_t y, int32_t width, TColor32 color);
+
+  TColor32 FInternalColor = 0; // the colour of the last DrawCircle1
+
+private:
+  bool inClip(int32_t x, int32_t y) const {
+    return x >= FClip.left() && y >= FClip.top() && x < FClip.left() + FClip.width() && y < FClip.top() + FClip.height();
+  }
+  void put(int32_t x, int32_t y, TColor32 c) { FBits[static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)] = c; }
+  void blendInto(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source);
+
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  std::vector<TColor32> FBits;
+  QRect FClip;
+  uint8_t FMasterAlpha = 255;
+  bool FUseGDI = false;
+};
+
+// A one-colour sampler of polygon fills.
+class TFillPatternSampler {
+public:
+  TColor32 Color() const { return FColor; }
+  void SetColor(TColor32 color) { FColor = color; }
+  TColor32 GetSampleInt(int32_t, int32_t) const { return FColor; }
+
+private:
+  TColor32 FColor = 0;
+};

@@ -1,0 +1,150 @@
+#pragma once
+// The LED frames: one rectangle of pixels on the LED canvas per pixel fixture (and a 1 x 1 frame
+// per single colour or dimmer fixture, for the wizards), rebuilt from the device list, and the
+// per-cycle mapping that writes the LED engine's picture into the extended output in each
+// frame's colour mode and fill mode.
+//
+// Threads: synchronisation, resizing, renaming and positions change on the user-interface
+// thread; adding or freeing frames happens only inside an engine pause (the callers hold one).
+// The output cycle maps and highlights without locking and without allocating: each frame keeps
+// its own working record, and the picture's pixel memory is read directly.
+
+#include "ledfx/engine/LedFrameDMXChannels.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TDevice;
+class TDevices;
+class TProcessOutput;
+class TProcessOutputExt;
+class TSuperFastImage;
+class TChannelFadePriority;
+class TLedFrame;
+
+inline constexpr int32_t LED_SINGLE_FIXTURE_COLOR_MODE = 99;
+// The canvas size a show may ask for (a larger one would not fit in memory for long, a smaller
+// one would leave the effects without a pixel).
+inline constexpr int32_t LED_CANVAS_MIN = 1;
+inline constexpr int32_t LED_CANVAS_MAX = 2048;
+
+// The frame the fixture test lights (null: none); set by the show set-up, read by the output
+// cycle. The frame list clears it when it frees that frame.
+extern std::atomic<TLedFrame *> wpTestFixturesLEDFrame;
+
+// The rectangle of GetActiveFramesPosition: left and top included, right and bottom excluded.
+struct TLedRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TLedRect &) const = default;
+};
+
+// What the per-cycle mapping reads besides the buffers: colour enables and depth offsets.
+struct TLedMapOptions {
+  bool RChannel = true, GChannel = true, BChannel = true, AChannel = true, WChannel = true;
+  int32_t OffsetX = 0, OffsetY = 0;
+  bool InvertAxis = false;
+};
+
+class TLedFrame {
+public:
+  TLedFrame(TDevice *device, int32_t width, int32_t height);
+
+  QString GetDescription() const;
+  // Sets the frame's channels in an extended buffer to 255.
+  void Highlight(TProcessOutputExt &POExt) const;
+  // Maps the picture into POExt (see TLedFrames::ProcessOnlyLEDFrames); POColors (may be null)
+  // brings the LED-panel colour overrides and the wizard marks, priority the merge rule of the
+  // overrides (null: highest wins).
+  void ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POExt, const TProcessOutput *POColors,
+                            const TSuperFastImage *img, const TLedMapOptions &options,
+                            const TChannelFadePriority *priority);
+
+  TDevice *Device() const { return FDevice; }
+  int32_t MaxWidth() const { return FMaxWidth; }
+  int32_t MaxHeight() const { return FMaxHeight; }
+  bool UseZ() const { return FUseZ; }
+  int32_t Z() const { return FZ; }
+  bool IsRibalta() const { return FIsRibalta; }
+  void SetMaxWidth(int32_t value) { FMaxWidth = value; }
+  void SetMaxHeight(int32_t value) { FMaxHeight = value; }
+  void SetUseZ(bool value) { FUseZ = value; }
+  void SetZ(int32_t value) { FZ = value; }
+  void SetIsRibalta(bool value) { FIsRibalta = value; }
+  // Pulls the frame onto the canvas (bottom and right edge first, then top and left).
+  void ValidatePosition();
+
+  int32_t FMaxHeight = 0, FMaxWidth = 0;
+  TDevice *FDevice = nullptr; // not owned
+  bool FUseZ = false;
+  int32_t FZ = 0;
+  bool FIsRibalta = false;
+  QString LedFrameName;
+  int32_t Rows = 1, Cols = 1;
+  int32_t ColorMode = 0;
+  int32_t FillMode = 0;
+  bool InvertHorizontal = false, InvertVertical = false;
+  int32_t PosX = 0, PosY = 0;
+  int32_t StartChannel = 0;
+  bool DeleteFrame = false;
+  uint8_t Dimmer = 255;
+  bool ColorCorrection = false;
+  uint8_t ColorCorrectionC = 0, ColorCorrectionM = 0, ColorCorrectionY = 0;
+
+private:
+  TLedFillCursor::TSetup fillSetup() const;
+};
+
+class TLedFrames {
+public:
+  TLedFrames(int32_t width, int32_t height);
+  ~TLedFrames();
+  TLedFrames(const TLedFrames &) = delete;
+  TLedFrames &operator=(const TLedFrames &) = delete;
+
+  void Clear();
+  // Rebuilds the frames from the devices (inside an engine pause) and republishes
+  // SuperFastFrameInfoArray.
+  void SyncronizeWithDevices(const TDevices &devices);
+  void StartVerify();
+  void Verify(TDevice *device);
+  void EndVerify();
+
+  TLedFrame *GetFrame(const QString &pledFrameName) const;
+  void RenameDevice(const QString &oldName, const QString &newName);
+  // Canvas size (bounded to 1..2,048); positions stay.
+  void Resize(int32_t width, int32_t height);
+  void SetMaxWidth(int32_t width);
+  void SetMaxHeight(int32_t height);
+  int32_t MaxWidth() const { return FMaxWidth; }
+  int32_t MaxHeight() const { return FMaxHeight; }
+  void ValidatePositions();
+  int32_t GetMaxFramesCols() const;
+  int32_t GetMaxFramesRows() const;
+  // x, y counted from 1; tryCount 0 is the last frame in the list that is hit.
+  TLedFrame *GetLedFrameAtPos(int32_t x, int32_t y, int32_t tryCount) const;
+  int32_t GetActiveFramesCount() const { return static_cast<int32_t>(LedFrames.size()); }
+  TLedRect GetActiveFramesPosition() const;
+  uint8_t GetDimmer() const { return FDimmer; }
+  void SetDimmer(uint8_t value);
+
+  // The per-cycle mapping of every LED-panel frame (output cycle; no allocation). The depth
+  // wobble's phase advances by 0.05 per call.
+  void ProcessOnlyLEDFrames(TProcessOutputExt *POExt, const TProcessOutput *POColors, const TSuperFastImage *img,
+                            bool RChannel, bool GChannel, bool BChannel, bool AChannel, bool WChannel, bool ZX,
+                            bool ZY, bool ZRotate, int32_t LedWidth, int32_t LedHeight,
+                            const TChannelFadePriority *ChannelFadePriority);
+
+  int32_t FMinZ = 0, FMaxZ = 0;
+  double FCounterZ = 0;
+  std::vector<std::unique_ptr<TLedFrame>> LedFrames;
+
+private:
+  void publishFrameInfo();
+  void freeFrame(std::unique_ptr<TLedFrame> &frame);
+
+  uint8_t FDimmer = 255;
+  int32_t FMaxWidth = 0, FMaxHeight = 0;
+};

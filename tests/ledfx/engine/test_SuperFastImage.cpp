@@ -1,0 +1,230 @@
+#include "ledfx/engine/SuperFastImage.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::set<std::pair<int, int>>;
+constexpr TColor32 kRed = 0xFFFF0000u;
+
+// The cells that are not opaque black.
+Cells painted(const TSuperFastImage &img) {
+  Cells cells;
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x)
+      if (img.Pixel(x, y) != clBlack32)
+        cells.insert({x, y});
+  return cells;
+}
+
+TEST(SuperFastImage, ANewBitmapIsOpaqueBlackAndContiguous) {
+  TSuperFastImage img(5, 3);
+  EXPECT_EQ(img.Width(), 5);
+  EXPECT_EQ(img.Height(), 3);
+  EXPECT_TRUE(painted(img).empty());
+  img.Bits()[5 * 2 + 4] = kRed;
+  EXPECT_EQ(img.Pixel(4, 2), kRed);
+  // The QImage view shares the pixels.
+  QImage view = img.AsQImage();
+  EXPECT_EQ(view.pixel(4, 2), kRed);
+  view.setPixel(1, 1, 0xFF00FF00u);
+  EXPECT_EQ(img.Pixel(1, 1), 0xFF00FF00u);
+  EXPECT_EQ(img.DrawMode, dmBlend);
+  EXPECT_EQ(img.CombineMode, cmBlend);
+}
+
+TEST(SuperFastImage, IntegerPrimitivesArePixelExact) {
+  struct Case {
+    const char *what;
+    void (*draw)(TSuperFastImage &);
+    Cells cells;
+  };
+  const Case cases[] = {
+      {"LineS leaves out its end point", [](TSuperFastImage &i) { i.LineS(1, 1, 4, 1, kRed); }, {{1, 1}, {2, 1}, {3, 1}}},
+      {"LineS with its end point", [](TSuperFastImage &i) { i.LineS(1, 1, 1, 3, kRed, true); }, {{1, 1}, {1, 2}, {1, 3}}},
+      {"diagonal LineS", [](TSuperFastImage &i) { i.LineS(0, 0, 3, 3, kRed); }, {{0, 0}, {1, 1}, {2, 2}}},
+      {"LineS clipped", [](TSuperFastImage &i) { i.LineS(-100, 2, 2, 2, kRed); }, {{0, 2}, {1, 2}}},
+      {"LineS far outside", [](TSuperFastImage &i) { i.LineS(-2000000000, -5, 2000000000, -5, kRed); }, {}},
+      {"VertLineS with both ends", [](TSuperFastImage &i) { i.VertLineS(2, 3, 1, kRed); }, {{2, 1}, {2, 2}, {2, 3}}},
+      {"HorzLineS with both ends", [](TSuperFastImage &i) { i.HorzLineS(5, 0, 7, kRed); }, {{5, 0}, {6, 0}, {7, 0}}},
+      {"FillRectS is half-open", [](TSuperFastImage &i) { i.FillRectS(1, 1, 3, 3, kRed); }, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
+      {"FrameRectS", [](TSuperFastImage &i) { i.FrameRectS(0, 0, 3, 3, kRed); },
+       {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+      {"SetPixelS outside", [](TSuperFastImage &i) { i.SetPixelS(8, 0, kRed); i.SetPixelS(-1, 0, kRed); }, {}},
+      {"DrawCircle1 radius 0", [](TSuperFastImage &i) { i.DrawCircle1(4, 4, 0, kRed); }, {}},
+      {"DrawCircle1 radius -2", [](TSuperFastImage &i) { i.DrawCircle1(4, 4, -2, kRed); }, {}},
+      {"DrawCircle1 radius 1", [](TSuperFastImage &i) { i.DrawCircle1(4, 4, 1, kRed); },
+       {{3, 3}, {3, 4}, {3, 5}, {4, 3}, {4, 4}, {4, 5}}},
+      // The side columns' lines have length 0: their only point is the end point.
+      {"FillCircle2 radius 1", [](TSuperFastImage &i) { i.FillCircle2(4, 4, 1, kRed); }, {{4, 3}, {4, 4}}},
+      {"FillCircle2 radius 2", [](TSuperFastImage &i) { i.FillCircle2(4, 4, 2, kRed); },
+       {{3, 2}, {3, 3}, {3, 4}, {3, 5}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}},
+      {"FillHeart width 5", [](TSuperFastImage &i) { i.FillHeart(4, 4, 5, kRed); },
+       {{4, 4}, {4, 5}, {4, 6}, {3, 3}, {3, 4}, {3, 5}, {5, 3}, {5, 4}, {5, 5}, {6, 4}, {2, 4}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TSuperFastImage img(8, 8);
+    c.draw(img);
+    EXPECT_EQ(painted(img), c.cells);
+  }
+}
+
+TEST(SuperFastImage, ClipRectLimitsThePrimitives) {
+  TSuperFastImage img(8, 8);
+  img.SetClipRect(QRect(2, 2, 3, 3));
+  img.FillRectS(0, 0, 8, 8, kRed);
+  Cells want;
+  for (int y = 2; y < 5; ++y)
+    for (int x = 2; x < 5; ++x)
+      want.insert({x, y});
+  EXPECT_EQ(painted(img), want);
+  img.SetClipRect(QRect(-5, -5, 100, 100));
+  EXPECT_EQ(img.ClipRect(), QRect(0, 0, 8, 8));
+}
+
+TEST(SuperFastImage, FillHeartOfWidthSixIsADiamondAndTwoLobes) {
+  TSuperFastImage heart(16, 16), parts(16, 16);
+  heart.FillHeart(8, 8, 6, kRed);
+  parts.FillDiamond(8, 7, 6, kRed);
+  parts.FillCircle2(6, 5, 3, kRed);
+  parts.FillCircle2(10, 5, 3, kRed);
+  EXPECT_EQ(std::vector<TColor32>(heart.Bits(), heart.Bits() + 256), std::vector<TColor32>(parts.Bits(), parts.Bits() + 256));
+}
+
+// Mended: bounds larger than the bitmap do not write past its pixels.
+TEST(SuperFastImage, DrawCircle2StaysInsideItsBoundsAndTheBitmap) {
+  TSuperFastImage img(10, 10);
+  img.DrawCircle2(5, 5, 4, 6, 100, kRed);
+  for (const auto &cell : painted(img))
+    EXPECT_LT(cell.first, 6);
+  EXPECT_FALSE(painted(img).empty());
+  TSuperFastImage small(4, 4);
+  small.DrawCircle2(2, 2, 30, 1000, 1000, kRed); // every point off the bitmap
+  EXPECT_TRUE(painted(small).empty());
+}
+
+TEST(SuperFastImage, FadeOutKeepsAlpha) {
+  TSuperFastImage img(2, 1);
+  img.Bits()[0] = Color32(10, 200, 255, 128);
+  img.Bits()[1] = Color32(1, 2, 3);
+  img.FadeOut(0);
+  EXPECT_EQ(img.Pixel(0, 0), Color32(10, 200, 255, 128));
+  img.FadeOut(100);
+  EXPECT_EQ(img.Pixel(0, 0), Color32(0, 100, 155, 128));
+  img.FadeOut(255);
+  EXPECT_EQ(img.Pixel(0, 0), Color32(0, 0, 0, 128));
+  EXPECT_EQ(img.Pixel(1, 0), clBlack32);
+}
+
+TEST(SuperFastImage, DrawBlendsByPixelAlphaAndMasterAlpha) {
+  struct Case {
+    TColor32 src;
+    uint8_t master;
+    TDrawMode mode;
+    TColor32 result; // over opaque blue
+  };
+  const Case cases[] = {
+      {kRed, 255, dmBlend, kRed},
+      {kRed, 0, dmBlend, 0xFF0000FFu},
+      {kRed, 128, dmBlend, Color32(128, 0, 127)},
+      {Color32(255, 0, 0, 0), 255, dmBlend, 0xFF0000FFu},
+      {Color32(255, 0, 0, 0), 0, dmOpaque, Color32(255, 0, 0, 0)},
+  };
+  for (const Case &c : cases) {
+    TSuperFastImage src(2, 2), dst(4, 4);
+    src.Clear(c.src);
+    src.SetMasterAlpha(c.master);
+    src.DrawMode = c.mode;
+    dst.Clear(0xFF0000FFu);
+    dst.Draw(3, 3, src); // only (3, 3) is on the destination
+    EXPECT_EQ(dst.Pixel(3, 3), c.result) << int(c.master);
+    EXPECT_EQ(dst.Pixel(2, 2), 0xFF0000FFu);
+  }
+  EXPECT_EQ(BlendColor32(0x12345678u, 0x9ABCDEF0u, 255), 0x12345678u);
+  EXPECT_EQ(BlendColor32(0x12345678u, 0x9ABCDEF0u, 0), 0x9ABCDEF0u);
+}
+
+TEST(SuperFastImage, DrawPartsAssignAndFlips) {
+  TSuperFastImage src(3, 2);
+  for (int k = 0; k < 6; ++k)
+    src.Bits()[k] = Color32(uint8_t(k + 1), 0, 0);
+  TSuperFastImage dst(3, 2);
+  dst.Draw(0, 0, QRect(1, 0, 2, 1), src);
+  EXPECT_EQ(dst.Pixel(0, 0), Color32(2, 0, 0));
+  EXPECT_EQ(dst.Pixel(1, 0), Color32(3, 0, 0));
+  EXPECT_EQ(dst.Pixel(2, 0), clBlack32);
+
+  TSuperFastImage big(6, 4);
+  src.DrawTo(big, QRect(0, 0, 6, 4), QRect(0, 0, 3, 2)); // doubled
+  EXPECT_EQ(big.Pixel(5, 3), Color32(6, 0, 0));
+  EXPECT_EQ(big.Pixel(1, 1), Color32(1, 0, 0));
+
+  TSuperFastImage copy;
+  src.SetMasterAlpha(40);
+  copy.Assign(src);
+  EXPECT_EQ(copy.Width(), 3);
+  EXPECT_EQ(copy.MasterAlpha(), 40);
+  copy.FlipHorz();
+  EXPECT_EQ(copy.Pixel(0, 0), Color32(3, 0, 0));
+  copy.FlipVert();
+  EXPECT_EQ(copy.Pixel(0, 0), Color32(6, 0, 0));
+  EXPECT_EQ(copy.Pixel(2, 1), Color32(1, 0, 0));
+}
+
+TEST(SuperFastImage, PolygonsFillEvenOddAndStayInTheClip) {
+  // A pentagram drawn as one polygon: the even-odd rule leaves its middle empty.
+  TSuperFastImage img(40, 40);
+  const std::vector<QPointF> star = {{20, 2}, {30.6, 34.6}, {2.9, 14.4}, {37.1, 14.4}, {9.4, 34.6}};
+  img.PolygonFS(star, kRed);
+  EXPECT_EQ(img.Pixel(20, 21), clBlack32);
+  EXPECT_EQ(img.Pixel(20, 6), kRed);
+  EXPECT_EQ(img.Pixel(0, 39), clBlack32);
+  // A square of whole pixels is painted fully, its neighbours not at all.
+  TSuperFastImage sq(6, 6);
+  sq.SetClipRect(QRect(0, 0, 3, 6));
+  sq.PolygonFS(std::vector<QPointF>{{1, 1}, {5, 1}, {5, 4}, {1, 4}}, kRed);
+  EXPECT_EQ(sq.Pixel(1, 1), kRed);
+  EXPECT_EQ(sq.Pixel(2, 3), kRed);
+  EXPECT_EQ(sq.Pixel(3, 2), clBlack32); // outside the clip
+  EXPECT_EQ(sq.Pixel(1, 4), clBlack32);
+}
+
+TEST(SuperFastImage, AStarOfWidthOneHasItsInnerCornersNextToTheCentre) {
+  const auto c = SuperFastStarCorners(10, 10, 1);
+  const std::vector<QPointF> want = {{12, 9}, {10, 9}, {10, 8}, {10, 9}, {8, 9},
+                                     {9, 10}, {9, 12}, {10, 11}, {11, 12}, {11, 10}};
+  EXPECT_EQ(std::vector<QPointF>(c.begin(), c.end()), want);
+}
+
+TEST(SuperFastImage, FilledFiguresStayNearTheirCentre) {
+  TSuperFastImage img(30, 30);
+  img.FillStar(15, 15, 1, kRed); // outer radius 2
+  for (const auto &cell : painted(img)) {
+    EXPECT_LE(std::abs(cell.first - 15), 3);
+    EXPECT_LE(std::abs(cell.second - 15), 3);
+  }
+  EXPECT_FALSE(painted(img).empty());
+  TSuperFastImage d(30, 30);
+  d.FillDiamond(15, 15, 8, kRed);
+  EXPECT_EQ(d.Pixel(15, 15), kRed);
+  EXPECT_EQ(d.Pixel(11, 11), clBlack32);
+}
+
+TEST(SuperFastImage, TextIsDrawnWithoutAntialiasing) {
+  TSuperFastImage img(60, 20, true);
+  img.Font = QFont(QStringLiteral("DejaVu Sans"), 10);
+  img.RenderText(1, 1, QStringLiteral("Hi 8"), kRed);
+  const Cells cells = painted(img);
+  EXPECT_FALSE(cells.empty());
+  for (const auto &cell : cells)
+    EXPECT_EQ(img.Pixel(cell.first, cell.second), kRed);
+  EXPECT_GT(img.TextWidth(QStringLiteral("Hi 8")), 0);
+  EXPECT_GT(img.TextHeight(QStringLiteral("Hi 8")), 0);
+}
+
+} // namespace
