@@ -239,10 +239,10 @@ private:
   void keepSection(const char *name, TXMLNode source);
   void clearKept();
   void readAttributes(TXMLNode root);
-  void readAttribute(TXMLNode root, const TShowAttribute &row);
-  void writeAttribute(TXMLNode root, const char *name);
+  void readAttribute(const TXMLAttributeSet &attrs, size_t index);
+  void writeAttribute(TXMLNode root, const TShowAttribute &row);
   void resetAttributes();
-  void readSequences(TXMLNode root);
+  void readSequences(const TXMLAttributeSet &attrs);
   // Every owner to its new-show state, nothing kept, the show-wide settings to their defaults.
   void resetShow();
   TXMLDocument buildDocument(TShowFileProgress *progress);
@@ -250,10 +250,14 @@ private:
 
   std::vector<TSection> FSections;
   std::vector<TShowAttribute> FAttributes;
+  // The rows' names, for reading the root's attributes in one pass.
+  std::unique_ptr<TXMLAttributeNames> FAttributeNames;
   // Copies of sections without owner, and of unknown elements, as read.
   std::unique_ptr<pugi::xml_document> FKept;
   std::vector<std::string> FUnknownSections;
   TInterfacesInfo *FInterfaces = nullptr;
   TShowFileHooks FDefaultHooks;
   TShowFileHooks *FHooks = &FDefaultHooks;
+  // The text of the last save, kept so that the next one reuses its memory.
+  QByteArray FSaveText;
 };
