@@ -131,6 +131,27 @@ void BM_SaveShow(benchmark::State &state) {
 }
 BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond);
 
+// The part of a save during which the interfaces are held: the document built from the show.
+void BM_BuildDocument(benchmark::State &state) {
+  Fixture fx;
+  fx.show.Open(fx.file);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fx.show.BuildDocument());
+}
+BENCHMARK(BM_BuildDocument)->Unit(benchmark::kMillisecond);
+
+// The document's text, into a buffer kept between saves.
+void BM_DocumentText(benchmark::State &state) {
+  Fixture fx;
+  fx.show.Open(fx.file);
+  const TXMLDocument doc = fx.show.BuildDocument();
+  QByteArray text;
+  for (auto _ : state)
+    KorvaneXMLText(doc, text);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_DocumentText)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -104,6 +104,13 @@ void TDeviceParameterValue::UpdateTempBitmap32(const QString &image) {
 // ---------------------------------------------------------------------------------------------
 // TDeviceParameterList
 
+const QByteArray &TDeviceParameter::ImageUtf8() const {
+  // Pictures are letters: the comparison with the kept text is a plain Latin-1 one.
+  if (FImageUtf8.size() != Image.size() || QLatin1StringView(FImageUtf8) != Image)
+    FImageUtf8 = Image.toUtf8();
+  return FImageUtf8;
+}
+
 TDeviceParameter *TDeviceParameterList::AddNew(const QString &name, const QString &image) {
   auto p = std::make_unique<TDeviceParameter>();
   p->ParameterName = name;
@@ -357,7 +364,7 @@ void TDeviceParametersValues::getXML(TXMLNode parent, const char *elementName,
         if (family->Items(i)->ParameterName == v->ParameterName)
           entry = family->Items(i);
     if (entry)
-      addAttributeString(p, "image", entry->Image);
+      p.append_attribute("image").set_value(entry->ImageUtf8().constData());
   }
 }
 

@@ -69,6 +69,13 @@ public:
   QString ParameterName;
   QString Image;
   bool Persistent = true;
+
+  // Image as UTF-8 for the writers: every value of that name in the show writes it, so it is
+  // converted once and again only when Image changed.
+  const QByteArray &ImageUtf8() const;
+
+private:
+  mutable QByteArray FImageUtf8;
 };
 
 class TDeviceParameterList {

@@ -203,13 +203,6 @@ const TDeviceAttribute kAttributes[] = {
 
 constexpr int kAttributeCount = static_cast<int>(std::size(kAttributes));
 
-int attributeIndex(const char *name) {
-  for (int i = 0; i < kAttributeCount; ++i)
-    if (std::strcmp(kAttributes[i].name, name) == 0)
-      return i;
-  // A name missing from the table is a programming error of this file.
-  throw std::logic_error(std::string("unknown device attribute ") + name);
-}
 
 [[noreturn]] void conversionError(TXMLNode node, const char *name, const QString &text, const char *what) {
   throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\": \"%3\" is not %4")
@@ -273,6 +266,15 @@ const TXMLAttributeNames &deviceAttributeNames() {
     return list;
   }());
   return names;
+}
+
+// The slot of a name of the table (the table's names come first in the reader's names).
+int attributeIndex(const char *name) {
+  const int index = deviceAttributeNames().IndexOf(name);
+  if (index < 0 || index >= kAttributeCount)
+    // A name missing from the table is a programming error of this file.
+    throw std::logic_error(std::string("unknown device attribute ") + name);
+  return index;
 }
 
 // Assigns the attribute's value, or its default when the node lacks it.

@@ -101,6 +101,13 @@ std::unique_ptr<TDevice> TDevices::DeleteByIndex(int Index) {
   return d;
 }
 
+TDeviceNameIndex::TDeviceNameIndex(const TDevices &devices) {
+  FByName.reserve(devices.Count());
+  for (int i = 0; i < devices.Count(); ++i)
+    if (!FByName.contains(devices.Get(i)->DeviceName))
+      FByName.insert(devices.Get(i)->DeviceName, devices.Get(i));
+}
+
 TDevice *TDevices::GetDevice(const QString &pDeviceName) const {
   for (const auto &d : FItems)
     if (d->DeviceName == pDeviceName)
