@@ -124,7 +124,7 @@ struct TShow {
   TLEDHooks hooks;
   std::unique_ptr<std::array<int32_t, CHANNEL_COUNT_CONST + 1>> lo = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
   std::unique_ptr<std::array<int32_t, CHANNEL_COUNT_CONST + 1>> hi = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  std::unique_ptr<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>> ptChange = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
+  std::unique_ptr<std::array<bool, CHANNEL_COUNT_CONST + 1>> ptChange = std::make_unique<std::array<bool, CHANNEL_COUNT_CONST + 1>>();
   std::unique_ptr<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>> ptValue = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
 
   TShow() {

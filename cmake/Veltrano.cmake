@@ -36,7 +36,7 @@ function(veltrano_test_folder name)
   endif()
   add_executable(test_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE veltrano_gui Qt6::Test GTest::gtest GTest::gmock ${ARGN})
+  target_link_libraries(test_${name} PRIVATE veltrano_desk_harness veltrano_gui Qt6::Test GTest::gtest GTest::gmock ${ARGN})
   target_compile_definitions(test_${name} PRIVATE
     VELTRANO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")

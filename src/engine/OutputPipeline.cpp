@@ -7,9 +7,11 @@
 
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineDevices.h"
+#include "engine/ShowDefinition.h"
 #include "engine/classSubDimmers.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
+#include "model/classMinMax.h"
 
 Q_LOGGING_CATEGORY(lcPipeline, "veltrano.output.pipeline")
 
@@ -54,23 +56,29 @@ bool validChannel(int32_t c) { return c >= 1 && c <= CHANNEL_COUNT_CONST; }
 
 }  // namespace
 
+TPipelineTables ShowPipelineTables() {
+  TPipelineTables t;
+  t.channelMinTable = channelMinTable.channels.data();
+  t.channelMaxTable = channelMaxTable.channels.data();
+  t.wpPTCorrChange = wpPTCorrChange.data();
+  t.wpPTCorrValue = wpPTCorrValue.data();
+  t.channelReset = channelReset.data();
+  t.channelResetValues = channelResetValues.data();
+  return t;
+}
+
 TPipelineControls::TPipelineControls() {
-  DefaultSequence();
   for (auto &v : wPlaybackInputArray)
     v.store(0, std::memory_order_relaxed);
 }
 
-void TPipelineControls::DefaultSequence() {
-  wpSequence[osPlayback] = 0;
-  wpSequence[osInputDMX] = 1;
-  wpSequence[osSceneList] = 2;
-  wpSequence[osTimeline] = 3;
-  wpSequence[osCues] = 4;
-  wpSequence[osEditDMX] = 5;
-  for (int i = 0; i < 8; ++i)
-    wpSequence[osFreeForm1 + i] = 6 + i;
-  wpSequence[osCloudRemote] = 14;
-  wpSequence[osExtraFunctions] = 15;
+std::atomic<int32_t> &TOutputPipeline::Sequence(TOutputSourceKind kind) {
+  static const std::array<std::atomic<int32_t> *, OUTPUT_SOURCE_COUNT> sourceSlots = {
+      &wpSequenceEditDMX,     &wpSequencePlayback,    &wpSequenceTimeline,    &wpSequenceCues,
+      &wpSequenceCloudRemote, &wpSequenceExtraFunction, &wpSequenceFreeForm[0], &wpSequenceFreeForm[1],
+      &wpSequenceFreeForm[2], &wpSequenceFreeForm[3], &wpSequenceFreeForm[4], &wpSequenceFreeForm[5],
+      &wpSequenceFreeForm[6], &wpSequenceFreeForm[7], &wpSequenceSceneList,   &wpSequenceInputDMX};
+  return *sourceSlots[static_cast<size_t>(kind)];
 }
 
 TOutputPipeline::TOutputPipeline(std::atomic<bool> &canProcess, TSubDimmers *subDimmers, IEngineDevices *devices)
@@ -212,7 +220,7 @@ void TOutputPipeline::RunSources(bool audio, bool blackout) {
 
   std::array<int32_t, OUTPUT_SOURCE_COUNT> slotOf;
   for (int k = 0; k < OUTPUT_SOURCE_COUNT; ++k)
-    slotOf[static_cast<size_t>(k)] = Controls.wpSequence[static_cast<size_t>(k)].load(std::memory_order_relaxed);
+    slotOf[static_cast<size_t>(k)] = Sequence(static_cast<TOutputSourceKind>(k)).load(std::memory_order_relaxed);
 
   for (int32_t slot = 0; slot < TOTAL_PROCESS_ITEMS; ++slot)
     for (int k = 0; k < OUTPUT_SOURCE_COUNT; ++k)
@@ -386,7 +394,7 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
   const TDMXArray &defaults = PODefaultChannelValues.channels;
   const int32_t *lo = FTables.channelMinTable;
   const int32_t *hi = FTables.channelMaxTable;
-  const uint8_t *ptChange = FTables.wpPTCorrChange;
+  const bool *ptChange = FTables.wpPTCorrChange;
   const uint8_t *ptValue = FTables.wpPTCorrValue;
   auto finalLevel = [&](int32_t n, int32_t v) {
     if (v == -1)

@@ -100,15 +100,20 @@ public:
   virtual void HighlightTestLEDFrame(TProcessOutputExt &) {}
 };
 
-// Per-channel tables of other subsystems (1-based; a null table leaves the channel alone).
+// Per-channel tables of other subsystems (1-based; a null table leaves the channel alone). The
+// program hands the program-wide tables themselves (ShowPipelineTables), so every change of a
+// limit, a correction or a reset is in the next cycle without handing them again.
 struct TPipelineTables {
   const int32_t *channelMinTable = nullptr;
   const int32_t *channelMaxTable = nullptr;
-  const uint8_t *wpPTCorrChange = nullptr;
+  const bool *wpPTCorrChange = nullptr;
   const uint8_t *wpPTCorrValue = nullptr;
-  const uint8_t *channelReset = nullptr;
+  const bool *channelReset = nullptr;
   const int32_t *channelResetValues = nullptr;
 };
+
+// The program-wide tables: the min/max limits, the pan/tilt correction and the fixture reset.
+TPipelineTables ShowPipelineTables();
 
 // The controls and settings the cycle reads; written by the user-interface thread.
 struct TPipelineControls {
@@ -130,13 +135,8 @@ struct TPipelineControls {
   std::atomic<bool> fixResetRunning{false};
   std::atomic<int32_t> channelResetType{0};
   std::atomic<int32_t> channelResetValue{0};
-  // The slot 0..15 of each source (wpSequenceEditDMX ... wpSequenceInputDMX).
-  std::array<std::atomic<int32_t>, OUTPUT_SOURCE_COUNT> wpSequence;
   // Channel levels from the channel-input action, read by the DMX-input source (1..8,192).
   std::array<std::atomic<int32_t>, CHANNEL_COUNT_INPUT_CONST + 1> wPlaybackInputArray;
-
-  // Slots of a new show.
-  void DefaultSequence();
 };
 
 class TOutputPipeline final : public IOutputProcessor {
@@ -151,6 +151,10 @@ public:
   void SetTables(const TPipelineTables &tables) { FTables = tables; }
 
   void ProcessDMX() override;
+
+  // The show's processing-order slot of a source (wpSequenceEditDMX ... wpSequenceInputDMX of
+  // the show-wide settings: the pipeline keeps no copy of its own).
+  static std::atomic<int32_t> &Sequence(TOutputSourceKind kind);
 
   TPipelineControls Controls;
 

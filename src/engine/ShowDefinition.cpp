@@ -2,15 +2,16 @@
 
 #include "model/classMinMax.h"
 
-int32_t wpSequenceEditDMX = 0;
-int32_t wpSequencePlayback = 0;
-int32_t wpSequenceCues = 0;
-int32_t wpSequenceExtraFunction = 0;
-std::array<int32_t, 8> wpSequenceFreeForm{};
-int32_t wpSequenceSceneList = 0;
-int32_t wpSequenceTimeline = 0;
-int32_t wpSequenceInputDMX = 0;
-int32_t wpSequenceCloudRemote = 0;
+// The order of a new show from the start, so that an engine without a show runs it too.
+std::atomic<int32_t> wpSequenceEditDMX{5};
+std::atomic<int32_t> wpSequencePlayback{0};
+std::atomic<int32_t> wpSequenceCues{4};
+std::atomic<int32_t> wpSequenceExtraFunction{15};
+std::array<std::atomic<int32_t>, 8> wpSequenceFreeForm{6, 7, 8, 9, 10, 11, 12, 13};
+std::atomic<int32_t> wpSequenceSceneList{2};
+std::atomic<int32_t> wpSequenceTimeline{3};
+std::atomic<int32_t> wpSequenceInputDMX{1};
+std::atomic<int32_t> wpSequenceCloudRemote{14};
 
 int32_t LEDMaxWidth = 20;
 int32_t LEDMaxHeight = 20;
@@ -50,7 +51,7 @@ TMinMaxTable &wpMinMaxTable() {
   return table;
 }
 
-void ShowDefinitionNewShow() {
+void ShowDefinitionDefaultSequence() {
   wpSequencePlayback = 0;
   wpSequenceInputDMX = 1;
   wpSequenceSceneList = 2;
@@ -61,6 +62,10 @@ void ShowDefinitionNewShow() {
     wpSequenceFreeForm[static_cast<size_t>(i)] = 6 + i;
   wpSequenceCloudRemote = 14;
   wpSequenceExtraFunction = 15;
+}
+
+void ShowDefinitionNewShow() {
+  ShowDefinitionDefaultSequence();
   LEDMaxWidth = 20;
   LEDMaxHeight = 20;
   wpAutoDefaultChannelValues = true;
@@ -83,7 +88,7 @@ void ShowDefinitionNewShow() {
   wpMinMaxTable().resetMinMax();
 }
 
-std::array<int32_t *, SEQUENCE_SLOT_COUNT> ShowDefinitionSequenceSlots() {
+std::array<std::atomic<int32_t> *, SEQUENCE_SLOT_COUNT> ShowDefinitionSequenceSlots() {
   return {&wpSequenceEditDMX,     &wpSequencePlayback,    &wpSequenceCues,        &wpSequenceExtraFunction,
           &wpSequenceFreeForm[0], &wpSequenceFreeForm[1], &wpSequenceFreeForm[2], &wpSequenceFreeForm[3],
           &wpSequenceFreeForm[4], &wpSequenceFreeForm[5], &wpSequenceFreeForm[6], &wpSequenceFreeForm[7],

@@ -19,16 +19,17 @@
 class TMinMaxTable;
 
 // Processing-order slot 0..15 of each of the 16 output sources: the cycle runs, for k = 0..15,
-// every source whose slot is k.
-extern int32_t wpSequenceEditDMX;
-extern int32_t wpSequencePlayback;
-extern int32_t wpSequenceCues;
-extern int32_t wpSequenceExtraFunction;
-extern std::array<int32_t, 8> wpSequenceFreeForm; // panels 1..8 at index 0..7
-extern int32_t wpSequenceSceneList;
-extern int32_t wpSequenceTimeline;
-extern int32_t wpSequenceInputDMX;
-extern int32_t wpSequenceCloudRemote;
+// every source whose slot is k. The one copy of the show's order: the show file reads and writes
+// these, and the output pipeline reads them every cycle (plain values, hence atomics).
+extern std::atomic<int32_t> wpSequenceEditDMX;
+extern std::atomic<int32_t> wpSequencePlayback;
+extern std::atomic<int32_t> wpSequenceCues;
+extern std::atomic<int32_t> wpSequenceExtraFunction;
+extern std::array<std::atomic<int32_t>, 8> wpSequenceFreeForm; // panels 1..8 at index 0..7
+extern std::atomic<int32_t> wpSequenceSceneList;
+extern std::atomic<int32_t> wpSequenceTimeline;
+extern std::atomic<int32_t> wpSequenceInputDMX;
+extern std::atomic<int32_t> wpSequenceCloudRemote;
 inline constexpr int SEQUENCE_SLOT_COUNT = 16;
 
 // Size in pixels of the show's LED-matrix area: the LED frames, the LED effects and the
@@ -83,4 +84,6 @@ TMinMaxTable &wpMinMaxTable();
 void ShowDefinitionNewShow();
 // The 16 slots in a fixed order (edit DMX, playback, cues, extra functions, panels 1..8, scene
 // list, timeline, DMX input, cloud remote) for the processing-order loop.
-std::array<int32_t *, SEQUENCE_SLOT_COUNT> ShowDefinitionSequenceSlots();
+std::array<std::atomic<int32_t> *, SEQUENCE_SLOT_COUNT> ShowDefinitionSequenceSlots();
+// The order of a new show.
+void ShowDefinitionDefaultSequence();

@@ -1,5 +1,6 @@
 #include "engine/ShowFile.h"
 
+#include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/InterfacesInfo.h"
@@ -799,6 +800,13 @@ bool TShowFile::mnuSaveShowAsClick() {
 // New show, models
 
 void TShowFile::resetShow() {
+  // Nothing of the previous show stays on the wire: every output buffer starts empty (a channel
+  // the next show does not patch goes out as 0), the hand-set levels are released, and the
+  // edit-DMX and master buffers hold 0.
+  ResetAllPOs();
+  POEditDMXManual.ResetChannelsFull();
+  POEditDMX.channels.fill(0);
+  POMaster.channels.fill(0);
   // The show-wide settings other units own (processing order, LED area, correction tables,
   // min/max limits) first; the owners' own state and this file's values after.
   ShowDefinitionNewShow();
@@ -821,6 +829,7 @@ bool TShowFile::pNewShow(bool openingFile, bool offerModels, bool loadTemplate) 
   Values.ModelHint.clear();
   Modified = false;
   pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
+  FHooks->ShowReplaced();
   return true;
 }
 
@@ -952,10 +961,10 @@ bool TShowFile::Open(const QString &fileNameIn) {
 
   progress.End();
   if (!error.isEmpty()) {
-    // A show that failed half-way is not left half-read: a new show from the template. It
-    // carries the failed file's name also when the file could not even be parsed, so that a
-    // Save does not write the empty show over the show that was open before.
-    FileName = fileName;
+    // A show that failed half-way is not left half-read: a new show from the template. It has
+    // no file name, so that Save asks where to save: the broken file (and its backup) is never
+    // overwritten by the template's empty show.
+    FileName.clear();
     resetShow();
     OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
     Values.ModelHint.clear();
@@ -965,5 +974,7 @@ bool TShowFile::Open(const QString &fileNameIn) {
   if (LoadedDefaultWizardTemplates && !refused)
     LoadDefaultWizardParameterList();
   pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
+  if (!refused)
+    FHooks->ShowReplaced();
   return true;
 }

@@ -135,6 +135,9 @@ public:
     (void)chosen;
     return false;
   }
+  // A show was opened (also one that failed and left a new show) or a new one was made: the
+  // windows and the engine take it up. Called while the output timer is still stopped.
+  virtual void ShowReplaced() {}
   // A show's "interfaces" section with at least one interface: the operator chooses between it
   // and the current set-up.
   virtual void CompareInterfaces(TXMLNode interfaces) { (void)interfaces; }

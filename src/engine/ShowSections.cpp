@@ -4,6 +4,7 @@
 #include "engine/ProcessOutputToXML.h"
 #include "engine/ShowDefinition.h"
 #include "engine/classProcessOutput.h"
+#include "engine/classSubDimmers.h"
 #include "interfaces/DMXUniverses.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
@@ -174,3 +175,9 @@ void TShowSections::Detach(TShowFile &show) {
   for (const char *name : {"devices", "defaultchannelvalues", "devicegroups", "devicesSequences", "minmaxtable"})
     show.SetSectionOwner(name, nullptr);
 }
+
+void TSubDimmersShowSection::ReadSection(TXMLNode node) { FSubDimmers.Define(node); }
+
+void TSubDimmersShowSection::WriteSection(TXMLNode root) { FSubDimmers.getXML(root.append_child("subdimmers")); }
+
+void TSubDimmersShowSection::NewShow() { FSubDimmers.ResetForNewShow(); }

@@ -100,6 +100,21 @@ private:
   TDevices &FDevices;
 };
 
+class TSubDimmers;
+
+// "subdimmers": the show's ten sub-dimmers (names, fixtures or groups, levels). Reading and a new
+// show rebuild their channel masks over the show's fixtures.
+class TSubDimmersShowSection : public TShowSectionOwner {
+public:
+  explicit TSubDimmersShowSection(TSubDimmers &subDimmers) : FSubDimmers(subDimmers) {}
+  void ReadSection(TXMLNode node) override;
+  void WriteSection(TXMLNode root) override;
+  void NewShow() override;
+
+private:
+  TSubDimmers &FSubDimmers;
+};
+
 // The five owners over the run's device list, groups, default channel values (defaults to
 // PODefaultChannelValues) and min/max table (defaults to wpMinMaxTable()).
 class TShowSections {

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QTextStream>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcProgram, "veltrano.program", QtWarningMsg)
 
 void SetProgramFolder(const QString &executablePath) {
   QString dir = QFileInfo(executablePath).absolutePath();

@@ -3,6 +3,7 @@
 // texts, the command line, and where the start show is found. The program entry (src/app) and
 // the main window's creation call them; tests call them with a temporary program folder.
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -26,3 +27,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments);
 // The file a show name given on the command line opens: the name itself when that file exists,
 // else the same name inside the shows folder (wpBaseDir + wpShowsDir), else the empty text.
 QString ResolveCommandLineShow(const QString &fileName);
+
+// Messages of the program's start and end; quiet unless asked for
+// (QT_LOGGING_RULES="veltrano.program.info=true").
+Q_DECLARE_LOGGING_CATEGORY(lcProgram)

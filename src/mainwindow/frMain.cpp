@@ -2,7 +2,9 @@
 
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
+#include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
+#include "engine/EditDMXSource.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
@@ -19,6 +21,7 @@
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
+#include "platform/Clock.h"
 #include "platform/classUDPFactory.h"
 #include "remote/UDPCommandServer.h"
 #include "remote/classOS2L.h"
@@ -82,10 +85,24 @@ public:
     return !chosen.isEmpty();
   }
   void CompareInterfaces(TXMLNode interfaces) override { FMain.compareInterfaces(interfaces); }
+  void ShowReplaced() override { FMain.ShowReplaced(); }
 
 private:
   TfrmMain &FMain;
   bool FHeld = false;
+};
+
+// What DMX input is bound to: the show's DMX action list and the windows its bindings drive.
+// Until the controller bindings exist the list is empty: a drained channel runs nothing.
+class TMainDMXActions final : public IDMXActionTarget {
+public:
+  void doAction(uint16_t, int32_t, bool) override {}
+  void GetDMXActions(int32_t, std::vector<TDMXBinding> &) override {}
+  void ChangeStateExternal(int32_t, int32_t) override {}
+  void ActivateByValue(int32_t, int32_t) override {}
+  void DeActivateByValue(int32_t, int32_t) override {}
+  void ActivatePlayback(int32_t, int32_t, int32_t, bool) override {}
+  void FreeFormExternalDMX(int32_t, int32_t, int32_t) override {}
 };
 
 TfrmMain::TfrmMain(QWidget *parent) : TfrmMain(TfrmMainOptions{}, parent) {}
@@ -99,7 +116,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   connect(tmrInitForm, &QTimer::timeout, this, &TfrmMain::tmrInitFormTimer);
   tmrRefreshData = new QTimer(this);
   tmrRefreshData->setInterval(1000);
-  OutputCycle = std::make_unique<TOutputCycle>();
+  OutputCycle = std::make_unique<TOutputCycle>(options.OutputClock ? *options.OutputClock : SystemClock());
 }
 
 TfrmMain::~TfrmMain() {
@@ -328,6 +345,17 @@ void TfrmMain::FormCreate() {
                                                      FEngineDevices.get());
   note(QStringLiteral("create OutputPipeline"));
   FOutputInterfaces = std::make_unique<TOutputInterfacesOf<TInterfacesInfo>>(*InterfacesInfo);
+  // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
+  // in a new show); the limits, corrections and resets are the program-wide tables themselves.
+  EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get());
+  EditDMXSource->programButton = true;
+  OutputPipeline->SetSource(osEditDMX, EditDMXSource.get());
+  OutputPipeline->SetTables(ShowPipelineTables());
+  // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
+  // they are bound to.
+  FDMXActions = std::make_unique<TMainDMXActions>();
+  DMXActionDrain = std::make_unique<TDMXActionDrain>(OutputCycle->wDMXActionBuffer(), FDMXActions.get());
+  OutputCycle->SetQueueWakeUp(DMXActionDrain.get());
   OutputCycle->SetProcessor(OutputPipeline.get());
   OutputCycle->SetInterfaces(FOutputInterfaces.get());
   doingBaseTime = false;
@@ -380,6 +408,7 @@ void TfrmMain::FormCreate() {
 
   // 31.
   xml_config->Read(cgWindows);
+  ShowWindows();
   move(x(), -10000);
   show();
   SetMainFormEnabled(true);
@@ -393,10 +422,15 @@ void TfrmMain::FormCreate() {
   FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] {
     RefreshDeviceList();
     RefreshGroupList();
+    // The sub-dimmers govern the channels of the fixtures as they are patched now.
+    if (subDimmers)
+      subDimmers->RefreshChannelArray();
   };
   ShowFile->SetHooks(FShowFileHooks.get());
   ShowFile->SetInterfaces(InterfacesInfo.get());
   FShowSections->Attach(*ShowFile);
+  FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
+  ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
   openStartShow();
 
   // 33.
@@ -472,6 +506,11 @@ void TfrmMain::tmrInitFormTimer() {
     showMinimized();
   }
   ++tmrInitFormTag;
+  qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
+                                     .arg(geometry().x())
+                                     .arg(geometry().y())
+                                     .arg(width())
+                                     .arg(height());
 }
 
 void TfrmMain::SetMainFormEnabled(bool enabled) { setEnabled(enabled); }
@@ -499,6 +538,7 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
       });
       buttons->addWidget(button);
     }
+    qCInfo(lcProgram) << "language question open";
     int count = Options.LanguageCountdown;
     QTimer timer;
     if (autoClose) {
@@ -649,6 +689,46 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Tool windows
+
+void TfrmMain::ShowWindows() {
+  const TConfigSettings &s = xml_config->Settings;
+  const std::pair<QWidget *, bool> windows[] = {{frmDMXSignal.get(), s.DMXSignalVisible},
+                                                {frmSubDimmers.get(), s.SubDimmersVisible}};
+  for (const auto &[window, visible] : windows) {
+    if (!window)
+      continue;
+    SetFormPosition(window, wpConfigNode);
+    window->setVisible(visible);
+  }
+}
+
+void TfrmMain::ShowReplaced() {
+  // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
+  if (EditDMXSource && ShowFile)
+    EditDMXSource->programButton = ShowFile->Values.Preview;
+  if (frmSubDimmers) {
+    frmSubDimmers->UpdateFaders();
+    frmSubDimmers->RefreshNames();
+  }
+  if (frmDMXSignal)
+    frmDMXSignal->UpdateErrorPanel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show commands
+
+bool TfrmMain::mnuNewShowClick() {
+  if (!ShowFile || !ShowFile->pNewShow(false, true, true))
+    return false;
+  SetConfigAttribute("lastshowfile", QString());
+  ShowFile->FileName.clear();
+  wpFileName.clear();
+  RefreshCaption();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Window and interface commands
 
 bool TfrmMain::forwardKey(QKeyEvent *event) {
@@ -757,7 +837,9 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   if (MIDIControllers)
     note(QStringLiteral("disconnect MIDIControllers"));
   freeStandIn(FActionPopupMenu);
-  // 7.
+  // 7. The tool windows' visibility as the operator left it, before hiding the main window.
+  FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
+  FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();
   hide();
   // 11.-17.
   if (scheduler)
@@ -818,7 +900,18 @@ void TfrmMain::SaveConfigToXML() {
   s.HasSceneListWindow = frmSceneList != nullptr;
   s.HasTimelineWindow = frmTimeline != nullptr;
   s.Language = wpLanguage;
+  s.DMXSignalVisible = FClosing ? FDMXSignalWasVisible : (frmDMXSignal && frmDMXSignal->isVisible());
+  s.SubDimmersVisible = FClosing ? FSubDimmersWasVisible : (frmSubDimmers && frmSubDimmers->isVisible());
   xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
+  // The tool windows that exist, in the save's order; the others keep their stored places.
+  xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
+    for (const QString &name : ConfigSavedWindowNames()) {
+      if (frmDMXSignal && name == frmDMXSignal->objectName())
+        GetFormPosition(frmDMXSignal.get(), root);
+      else if (frmSubDimmers && name == frmSubDimmers->objectName())
+        GetFormPosition(frmSubDimmers.get(), root);
+    }
+  };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
     if (InterfacesInfo)
       InterfacesInfo->getXML(node);
@@ -892,15 +985,22 @@ void TfrmMain::freeObjects() {
   if (ShowFile) {
     if (FShowSections)
       FShowSections->Detach(*ShowFile);
+    ShowFile->SetSectionOwner("subdimmers", nullptr);
     ShowFile.reset();
     note(QStringLiteral("free ShowFile"));
   }
   FShowFileHooks.reset();
   FShowSections.reset();
+  FSubDimmersSection.reset();
   if (OutputPipeline) {
     OutputPipeline.reset();
     note(QStringLiteral("free OutputPipeline"));
   }
+  EditDMXSource.reset();
+  if (OutputCycle)
+    OutputCycle->SetQueueWakeUp(nullptr);
+  DMXActionDrain.reset();
+  FDMXActions.reset();
   freeStandIn(wStates);
   if (DeviceGroup) {
     AttachDeviceGroups(nullptr);

@@ -20,9 +20,14 @@
 class QKeyEvent;
 class QListWidget;
 class QTimer;
+class IClock;
 class IUDPFactory;
 class TConfigFile;
 class TDeviceEngineView;
+class TDMXActionDrain;
+class TEditDMXSource;
+class TMainDMXActions;
+class TSubDimmersShowSection;
 class TDimmersUIController;
 class TfrmDMXSignal;
 class TfrmHardwareSetup;
@@ -58,8 +63,12 @@ struct TfrmMainOptions {
   IUDPFactory *UDPFactory = nullptr;
   // Connect the interfaces at start (tests that must send nothing turn it off).
   bool ConnectInterfaces = true;
-  // Start the output timer at start.
+  // Start the output timer at start. Without it nothing ticks by itself: a test runs one tick
+  // (OutputCycle->BaseTime) when it wants one.
   bool StartOutputTimer = true;
+  // The clock of the output cycle's tick spacing; null: the program's clock. A test that ticks
+  // by hand advances its own clock by one period before each tick.
+  IClock *OutputClock = nullptr;
   // Open the remote endpoints the configuration turns on (tests without a configuration turn
   // it off: the defaults listen on every adapter, on ports a parallel test may hold).
   bool OpenRemotes = true;
@@ -150,6 +159,11 @@ public:
   std::unique_ptr<TShowFile> ShowFile;
   std::unique_ptr<TOutputCycle> OutputCycle;
   std::unique_ptr<TOutputPipeline> OutputPipeline;
+  // The edit-DMX source (ProcessDMX_EditDMX): the selected scene with the hand-set levels of
+  // POEditDMXManual, live while the Program button is down.
+  std::unique_ptr<TEditDMXSource> EditDMXSource;
+  // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
+  std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 
   // Remote endpoints.
   std::unique_ptr<TTonwellServer> TonwellServer;
@@ -163,6 +177,17 @@ public:
   // Tool windows (owned here, children of this window so that they stay above it).
   std::unique_ptr<TfrmDMXSignal> frmDMXSignal;
   std::unique_ptr<TfrmSubDimmers> frmSubDimmers;
+
+  // ---- Tool windows
+  // Shows the tool windows the configuration names at their stored places (at start).
+  void ShowWindows();
+  // What a show brings to the windows and the engine, after it was opened or made new.
+  void ShowReplaced();
+
+  // ---- Show commands
+  // The New command: a new show from the template (after the unsaved-changes question), with no
+  // file name, so that Save asks where to save; false when the question was cancelled.
+  bool mnuNewShowClick();
 
   // ---- Window and interface commands
   // Invert the visibility of the DMX signal window and of the sub-dimmer window.
@@ -205,6 +230,11 @@ private:
   std::unique_ptr<TOutputInterfacesOf<TInterfacesInfo>> FOutputInterfaces;
   std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
   std::unique_ptr<TShowSections> FShowSections;
+  std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
+  std::unique_ptr<TMainDMXActions> FDMXActions;
+  // The tool windows' visibility as it was before the shutdown hid the main window.
+  bool FDMXSignalWasVisible = false;
+  bool FSubDimmersWasVisible = false;
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,

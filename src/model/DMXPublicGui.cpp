@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -144,6 +146,18 @@ QByteArray formElementName(const QWidget *form) {
 }
 } // namespace
 
+bool IsOnSomeScreen(const QRect &rect) {
+  const QList<QScreen *> screens = QGuiApplication::screens();
+  if (screens.isEmpty())
+    return true;
+  for (const QScreen *screen : screens) {
+    const QRect shown = screen->geometry().intersected(rect);
+    if (shown.width() >= 20 && shown.height() >= 20)
+      return true;
+  }
+  return false;
+}
+
 bool SetFormPosition(QWidget *form, TXMLNode node) {
   if (!form)
     return false;
@@ -151,27 +165,32 @@ bool SetFormPosition(QWidget *form, TXMLNode node) {
   if (!child)
     return false;
   int present = 0;
+  QRect place(form->x(), form->y(), form->width(), form->height());
   if (hasAttribute(child, "top")) {
-    form->move(form->x(), getAttributeInteger(child, "top", form->y()));
+    place.moveTop(getAttributeInteger(child, "top", place.y()));
     ++present;
   }
   if (hasAttribute(child, "left")) {
-    form->move(getAttributeInteger(child, "left", form->x()), form->y());
+    place.moveLeft(getAttributeInteger(child, "left", place.x()));
     ++present;
   }
   if (hasAttribute(child, "width")) {
-    form->resize(getAttributeInteger(child, "width", form->width()), form->height());
+    place.setWidth(getAttributeInteger(child, "width", place.width()));
     ++present;
   }
   if (hasAttribute(child, "height")) {
-    form->resize(form->width(), getAttributeInteger(child, "height", form->height()));
+    place.setHeight(getAttributeInteger(child, "height", place.height()));
     ++present;
   }
+  if (!IsOnSomeScreen(place))
+    return false;
+  form->move(place.topLeft());
+  form->resize(place.size());
   return present == 4;
 }
 
 void GetFormPosition(QWidget *form, TXMLNode node) {
-  if (!form)
+  if (!form || !IsOnSomeScreen(QRect(form->x(), form->y(), form->width(), form->height())))
     return;
   const TXMLNode child = ChildNode(node, formElementName(form).constData());
   setAttributeInteger(child, "top", form->y());

@@ -7,6 +7,7 @@
 #include "platform/WinColor.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -61,6 +62,12 @@ QString selectdir(const QString &caption, const QString &startFolder);
 // "left", "width", "height" (position of the frame, size of the window's inside).
 // Restoring applies each attribute present and is true only when all four are; without the
 // element nothing changes and the result is false.
+// A place that lies off every screen (such as the off-screen place of the main window while it
+// is being created) is neither restored nor stored: restoring it changes nothing and gives
+// false, storing it leaves the element as it was.
 bool SetFormPosition(QWidget *form, TXMLNode node);
 // Storing creates the element when missing and sets "top", "width", "height", "left".
 void GetFormPosition(QWidget *form, TXMLNode node);
+// Whether a window frame at rect shows at least a corner of 20 x 20 pixels on some screen
+// (true when the system knows no screen).
+bool IsOnSomeScreen(const QRect &rect);

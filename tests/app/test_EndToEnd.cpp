@@ -11,17 +11,47 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 
 namespace {
 
-const char *const kScript = R"(#!/bin/sh
+// Shell steps both runs use: run NAME TEXT [ARGS...] starts the program with its log in NAME.log,
+// waits (at most a minute) until the log holds TEXT, waits SETTLE seconds more, then stops it
+// with SIGTERM and keeps its exit code in NAME.rc (NAME.hung when it did not end).
+const char *const kRunProgram = R"(#!/bin/sh
 # Runs inside "unshare -rn": loopback only.
 D="$1"
 ip link set lo up || exit 2
+cd "$D" || exit 4
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="veltrano.program.info=true"
+SETTLE=0
+run() {
+  N="$1"; T="$2"; shift 2
+  ./veltrano "$@" >"$D/$N.log" 2>&1 &
+  P=$!
+  i=0
+  until grep -q "$T" "$D/$N.log" 2>/dev/null; do
+    sleep 0.1; i=$((i+1))
+    if [ $i -gt 600 ] || ! kill -0 $P 2>/dev/null; then break; fi
+  done
+  sleep $SETTLE
+  kill -TERM $P
+  w=0
+  while kill -0 $P 2>/dev/null; do
+    sleep 0.1; w=$((w+1))
+    if [ $w -gt 300 ]; then echo hung >"$D/$N.hung"; kill -KILL $P; break; fi
+  done
+  wait $P
+  echo $? >"$D/$N.rc"
+}
+)";
+
+// The program sending for a while once the show is open (its log says when), captured by tshark.
+const char *const kCaptureScript = R"(
 tshark -i lo -f "udp dst port 6454" -w "$D/cap.pcapng" >"$D/tshark.out" 2>"$D/tshark.err" &
 TS=$!
 i=0
@@ -29,27 +59,20 @@ until grep -q "Capturing on" "$D/tshark.err" 2>/dev/null; do
   sleep 0.1; i=$((i+1))
   if [ $i -gt 900 ] || ! kill -0 $TS 2>/dev/null; then kill $TS 2>/dev/null; exit 3; fi
 done
-cd "$D" || exit 4
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="veltrano.program.info=true" ./veltrano -no3d show.show >"$D/program.log" 2>&1 &
-P=$!
-# Let it send for a while once the show is open (its log says when), then stop it.
-i=0
-until grep -q "start show open" "$D/program.log" 2>/dev/null; do
-  sleep 0.1; i=$((i+1))
-  if [ $i -gt 600 ] || ! kill -0 $P 2>/dev/null; then break; fi
-done
-sleep 2
-kill -TERM $P
-w=0
-while kill -0 $P 2>/dev/null; do
-  sleep 0.1; w=$((w+1))
-  if [ $w -gt 300 ]; then echo hung >"$D/program.hung"; kill -KILL $P; break; fi
-done
-wait $P
-echo $? >"$D/program.rc"
+SETTLE=2
+run program "start show open" -no3d show.show
 sleep 0.5
 kill -INT $TS
 wait $TS
+exit 0
+)";
+
+// Two runs: the first is stopped while its language question is open, the second (which asks
+// nothing) once its main window has been placed.
+const char *const kTwoRunsScript = R"(
+run first "language question open"
+cp config_show.xml config_first.xml
+run second "main window placed"
 exit 0
 )";
 
@@ -69,41 +92,63 @@ bool CanUnshare(QString &why) {
   return true;
 }
 
-}  // namespace
-
-TEST(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
+// A program folder in `d`: the built program, its version and the template show.
+void MakeProgramFolder(const QString &d) {
   const QString program = QStringLiteral(VELTRANO_BIN_DIR "/veltrano");
-  ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-  const QString tshark = QStandardPaths::findExecutable("tshark");
-  if (tshark.isEmpty())
-    GTEST_SKIP() << "tshark is not installed";
-  QString why;
-  if (!CanUnshare(why))
-    GTEST_SKIP() << why.toStdString();
-
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString d = dir.path();
-  // The program folder: the program, its version, configuration, template and the show.
-  ASSERT_TRUE(QFile::copy(program, d + "/veltrano"));
+  ASSERT_TRUE(QFile::copy(program, d + "/veltrano")) << program.toStdString();
   QFile::setPermissions(d + "/veltrano", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
   ASSERT_TRUE(WriteTextFile(d + "/ver.dat", "2026.1\n2026-12-13\n"));
   ASSERT_TRUE(WriteTextFile(d + "/template.show", TemplateShow()));
-  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
-  ASSERT_TRUE(WriteTextFile(d + "/shows/show.show", DimmerShow(200)));
-  ASSERT_TRUE(WriteTextFile(d + "/run.sh", QString::fromUtf8(kScript)));
+}
 
+// Runs the run steps and `script` in a network namespace of their own; the script's exit code.
+int RunInNamespace(const QString &d, const char *script, QString &output) {
+  if (!WriteTextFile(d + "/run.sh", QString::fromUtf8(kRunProgram) + QString::fromUtf8(script)))
+    return -1;
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
   run.start(QStringLiteral("unshare"), {"-rn", "sh", d + "/run.sh", d});
-  ASSERT_TRUE(run.waitForStarted(5000));
-  ASSERT_TRUE(run.waitForFinished(240000)) << "the namespace run did not end";
-  const QString runLog = QString::fromLocal8Bit(run.readAll());
-  if (run.exitCode() == 3)
+  if (!run.waitForStarted(5000) || !run.waitForFinished(240000)) {
+    output = QStringLiteral("the namespace run did not start or end");
+    return -1;
+  }
+  output = QString::fromLocal8Bit(run.readAll());
+  return run.exitCode();
+}
+
+// Each case runs the built program from a program folder of its own, in a namespace.
+class EndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFile::exists(QStringLiteral(VELTRANO_BIN_DIR "/veltrano")));
+    QString why;
+    if (!CanUnshare(why))
+      GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(dir.isValid());
+    d = dir.path();
+    MakeProgramFolder(d);
+  }
+  QTemporaryDir dir;
+  QString d;
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
+  const QString tshark = QStandardPaths::findExecutable("tshark");
+  if (tshark.isEmpty())
+    GTEST_SKIP() << "tshark is not installed";
+  // The configuration and the show.
+  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
+  ASSERT_TRUE(WriteTextFile(d + "/shows/show.show", DimmerShow(200)));
+
+  QString runLog;
+  const int code = RunInNamespace(d, kCaptureScript, runLog);
+  if (code == 3)
     GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
-  ASSERT_EQ(run.exitCode(), 0) << runLog.toStdString();
+  ASSERT_EQ(code, 0) << runLog.toStdString();
 
   // Closed by SIGTERM through the orderly shutdown: exit code 0 and the configuration saved.
   EXPECT_FALSE(QFile::exists(d + "/program.hung")) << ReadTextFile(d + "/program.log").toStdString();
@@ -146,4 +191,37 @@ TEST(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
   // regular they are is the timer benchmark's to show, a loaded machine only makes them fewer.
   EXPECT_GE(withLevel, 5) << "packets " << withLevel << " over " << (last - first) << " s, widest gap "
                           << widestGap << " s";
+}
+
+// Started twice, the first run closed while its start question was open (the main window still
+// off screen): the first run stores no off-screen place, and the second shows its main window on
+// the screen.
+TEST_F(EndToEnd, ClosedDuringTheStartQuestionTheNextRunShowsTheWindowOnScreen) {
+  // No language yet: the first start asks for it.
+  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))
+                                                        .replace(QStringLiteral("language=\"en\" "), QString())));
+  QString runLog;
+  ASSERT_EQ(RunInNamespace(d, kTwoRunsScript, runLog), 0) << runLog.toStdString();
+
+  const QString first = ReadTextFile(d + "/first.log");
+  ASSERT_TRUE(first.contains("language question open")) << first.toStdString();
+  EXPECT_FALSE(QFile::exists(d + "/first.hung")) << first.toStdString();
+  EXPECT_EQ(ReadTextFile(d + "/first.rc").trimmed(), "0") << first.toStdString();
+  const QString firstConfig = ReadTextFile(d + "/config_first.xml");
+  EXPECT_FALSE(firstConfig.contains("-10000")) << firstConfig.toStdString();
+
+  const QString second = ReadTextFile(d + "/second.log");
+  EXPECT_FALSE(second.contains("language question open")) << second.toStdString();
+  EXPECT_EQ(ReadTextFile(d + "/second.rc").trimmed(), "0") << second.toStdString();
+  const int at = second.indexOf("main window placed at ");
+  ASSERT_GE(at, 0) << second.toStdString();
+  const QStringList place = second.mid(at + 22).section(u'\n', 0, 0).split(QRegularExpression("[ ,x]"));
+  ASSERT_EQ(place.size(), 4) << second.toStdString();
+  EXPECT_GE(place[0].toInt(), 0);
+  EXPECT_GE(place[1].toInt(), 0);
+  EXPECT_GT(place[2].toInt(), 0);
+  EXPECT_GT(place[3].toInt(), 0);
+  const QString secondConfig = ReadTextFile(d + "/config_show.xml");
+  EXPECT_FALSE(secondConfig.contains("-10000")) << secondConfig.toStdString();
+  EXPECT_TRUE(secondConfig.contains("<Form_frmMain")) << secondConfig.toStdString();
 }

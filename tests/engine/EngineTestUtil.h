@@ -7,6 +7,7 @@
 
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineDevices.h"
+#include "engine/ShowDefinition.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublic.h"
@@ -99,6 +100,7 @@ public:
     ChannelCountExt = 2048;
     CLOCK_TIME = 40;
     ChannelDefinitionDefaults();
+    ShowDefinitionDefaultSequence();
     wpChannelType.fill(CHANNEL_OTHER);
     ResetAllPOs();
     for (TProcessOutput *po : {&POEditDMXManual, &POEditDMX, &POPanTilt, &POEditDMXCopyForFade,
@@ -110,6 +112,7 @@ public:
     ChannelCountExt = savedCountExt;
     CLOCK_TIME = savedClock;
     ChannelDefinitionDefaults();
+    ShowDefinitionDefaultSequence();
     wpChannelType.fill(CHANNEL_OTHER);
     ResetAllPOs();
     for (TProcessOutput *po : {&POEditDMXManual, &POEditDMX, &POPanTilt, &POEditDMXCopyForFade,

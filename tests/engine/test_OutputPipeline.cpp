@@ -137,21 +137,21 @@ TEST_F(OutputPipelineTest, LTPFollowsTheSlotOrderAndHTPTheLevel) {
   wpChannelType[2] = CHANNEL_DIMMER;  // HTP
   S(osEditDMX).levels = {{1, 10}, {2, 200}};
   S(osSceneList).levels = {{1, 20}, {2, 100}};
-  pipeline.Controls.wpSequence[osEditDMX] = 9;
-  pipeline.Controls.wpSequence[osSceneList] = 3;
+  TOutputPipeline::Sequence(osEditDMX) = 9;
+  TOutputPipeline::Sequence(osSceneList) = 3;
   pipeline.ProcessDMX();
   EXPECT_EQ(Out(1), 10);  // edit DMX has the higher slot
   EXPECT_EQ(Out(2), 200);
-  pipeline.Controls.wpSequence[osSceneList] = 12;
+  TOutputPipeline::Sequence(osSceneList) = 12;
   pipeline.ProcessDMX();
   EXPECT_EQ(Out(1), 20);
   EXPECT_EQ(Out(2), 200);
   // Sharing a slot: the table order decides (edit DMX before the scene list).
-  pipeline.Controls.wpSequence[osSceneList] = 9;
+  TOutputPipeline::Sequence(osSceneList) = 9;
   pipeline.ProcessDMX();
   EXPECT_EQ(Out(1), 20);
   // A slot outside 0..15 never runs.
-  pipeline.Controls.wpSequence[osSceneList] = 16;
+  TOutputPipeline::Sequence(osSceneList) = 16;
   order.clear();
   pipeline.ProcessDMX();
   EXPECT_FALSE(order.contains("scenelist"));
@@ -224,21 +224,21 @@ TEST_F(OutputPipelineTest, MasterStrobeAt12GivesSixDarkAndTwoLitCycles) {
 TEST_F(OutputPipelineTest, FinalCopyAppliesDefaultsLimitsAndPanTiltCorrection) {
   auto lo = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
   auto hi = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  auto ptChange = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
+  auto ptChange = std::make_unique<std::array<bool, CHANNEL_COUNT_CONST + 1>>();
   auto ptValue = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
   lo->fill(0);
   hi->fill(255);
-  ptChange->fill(0);
+  ptChange->fill(false);
   ptValue->fill(127);
   for (int c : {1, 2, 3}) {
     (*lo)[size_t(c)] = 20;
     (*hi)[size_t(c)] = 220;
   }
-  (*ptChange)[10] = 1;
+  (*ptChange)[10] = true;
   (*ptValue)[10] = 10;
-  (*ptChange)[11] = 1;
+  (*ptChange)[11] = true;
   (*ptValue)[11] = 127;
-  (*ptChange)[12] = 1;
+  (*ptChange)[12] = true;
   (*ptValue)[12] = 0;
   pipeline.SetTables({lo->data(), hi->data(), ptChange->data(), ptValue->data(), nullptr, nullptr});
   wpChannelType.fill(CHANNEL_PAN);  // nothing follows the master dimmer here
@@ -373,11 +373,11 @@ TEST_F(OutputPipelineTest, PanTiltHighlighting) {
 }
 
 TEST_F(OutputPipelineTest, FixtureResetAndTestMode) {
-  auto reset = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
+  auto reset = std::make_unique<std::array<bool, CHANNEL_COUNT_CONST + 1>>();
   auto values = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  reset->fill(0);
+  reset->fill(false);
   values->fill(0);
-  (*reset)[7] = 1;
+  (*reset)[7] = true;
   (*values)[7] = 33;
   TPipelineTables tables;
   tables.channelReset = reset->data();

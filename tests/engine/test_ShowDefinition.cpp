@@ -20,11 +20,12 @@ TEST(ShowDefinition, NewShowValuesAndDistinctSlots) {
   EXPECT_FALSE(wpShowDMXInputFader);
   EXPECT_EQ(wpPTCorrValue[100], 127);
   std::array<bool, SEQUENCE_SLOT_COUNT> used{};
-  for (int32_t *slot : ShowDefinitionSequenceSlots()) {
-    ASSERT_GE(*slot, 0);
-    ASSERT_LT(*slot, SEQUENCE_SLOT_COUNT);
-    EXPECT_FALSE(used[static_cast<size_t>(*slot)]) << *slot;
-    used[static_cast<size_t>(*slot)] = true;
+  for (std::atomic<int32_t> *slot : ShowDefinitionSequenceSlots()) {
+    const int32_t v = *slot;
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, SEQUENCE_SLOT_COUNT);
+    EXPECT_FALSE(used[static_cast<size_t>(v)]) << v;
+    used[static_cast<size_t>(v)] = true;
   }
 }
 

@@ -309,8 +309,9 @@ TEST_F(ShowWithDevices, BrokenShowsAreReportedAndLeaveTheShowAsTheyShould) {
       EXPECT_EQ(groups.Count(), 0);
       EXPECT_EQ(PODefaultChannelValues.channels[5], -1);
       EXPECT_EQ(channelMaxTable.channels[45], 255);
-      // The caption still names the file that failed.
-      EXPECT_EQ(show.FileName, dataShow(c.file));
+      // No file name: a Save asks where to save and never writes the template's show over
+      // the file that failed.
+      EXPECT_TRUE(show.FileName.isEmpty());
       break;
     case Case::Unchanged:
       EXPECT_EQ(devices.Count(), 5);

@@ -17,7 +17,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/NetTestUtil.h"
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
@@ -344,8 +344,9 @@ TEST_F(LifecycleTest, ClosingSavesTheConfigurationAndFreesEverythingInOrder) {
   TfrmMain &w = Start({"show.show"}, true);
   ASSERT_TRUE(w.OutputCycle->TimerRunning());
   EXPECT_FALSE(w.InterfacesInfo->SimpleMode());
-  // Let the output run a few ticks.
+  // Let the output run a few ticks; the initialisation timer has moved the window into view.
   QTest::qWait(200);
+  w.tmrInitFormTimer();
 
   w.CloseVeltrano(false);
   EXPECT_TRUE(w.Closed());

@@ -13,7 +13,7 @@
 #include "interfaces/NetTestUtil.h"
 #include "interfaces/frDMXSignal.h"
 #include "interfaces/frHardwareSetup.h"
-#include "mainwindow/LifecycleTestUtil.h"
+#include "common/LifecycleTestUtil.h"
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
 #include "model/classDeviceGroups.h"

@@ -1,0 +1,45 @@
+#pragma once
+// The program entry's composition: the program folder and version, the intro window, the
+// application's name, the message windows, the main window (placed off screen by its creation),
+// the empty base window, then the initialisation timer that moves the main window into view.
+// main() runs it for the program; the desk harness of the tests runs the same composition with
+// its own main-window options (a recording socket pool, a manual tick).
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "mainwindow/ProgramStart.h"
+#include "mainwindow/frMain.h"
+
+class TfrmBase;
+class TfrmIntro;
+
+struct TProgramEntryOptions {
+  TfrmMainOptions Main;
+  // Errors, notices and questions of every subsystem show the program's message window (tests
+  // capture the messages instead).
+  bool MessageDialogs = true;
+};
+
+class TProgramEntry {
+public:
+  // Sets the program folder from executablePath, reads "ver.dat", shows the intro window, names
+  // the application, installs the message windows and creates the main window (not yet built).
+  TProgramEntry(const QString &executablePath, const TProgramEntryOptions &options);
+  ~TProgramEntry();
+  TProgramEntry(const TProgramEntry &) = delete;
+  TProgramEntry &operator=(const TProgramEntry &) = delete;
+
+  // Builds the main window (FormCreate); afterMainCreated runs right after it (the program closes
+  // there when asked to while the creation ran). Then the base window, the intro freed and the
+  // initialisation timer started.
+  void Create(const std::function<void()> &afterMainCreated = {});
+
+  TfrmMain &Main() { return *FMain; }
+
+private:
+  std::unique_ptr<TfrmIntro> FIntro;
+  std::unique_ptr<TfrmMain> FMain;
+  std::unique_ptr<TfrmBase> FBase;
+};

@@ -1,0 +1,222 @@
+#include "common/DeskHarness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/LifecycleTestUtil.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "interfaces/ArtNetPublic.h"
+#include "mainwindow/ProgramEntry.h"
+#include "mainwindow/frMain.h"
+#include "model/DMXPublic.h"
+#include "ui/language.h"
+#include "ui/language3D.h"
+
+// ---------------------------------------------------------------------------------------------
+// The recording pool
+
+bool TRecordingUDPPool::Connect(const QString &bindIP, uint16_t, bool isInput, const TUDPReadHandler &handler) {
+  std::lock_guard lock(FLock);
+  if (!FConnected.contains(bindIP))
+    FConnected << bindIP;
+  if (isInput && handler)
+    FInputs[bindIP] = handler;
+  return true;
+}
+
+bool TRecordingUDPPool::Connected(const QString &bindIP) const {
+  std::lock_guard lock(FLock);
+  return FConnected.contains(bindIP);
+}
+
+bool TRecordingUDPPool::Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
+                             uint16_t port) {
+  std::lock_guard lock(FLock);
+  FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size)});
+  return true;
+}
+
+std::vector<TRecordingUDPPool::TDatagram> TRecordingUDPPool::SentTo(const QString &destination, uint16_t port) const {
+  std::lock_guard lock(FLock);
+  const auto it = FSent.find({destination, port});
+  return it == FSent.end() ? std::vector<TDatagram>{} : it->second;
+}
+
+size_t TRecordingUDPPool::Count() const {
+  std::lock_guard lock(FLock);
+  size_t n = 0;
+  for (const auto &[key, list] : FSent)
+    n += list.size();
+  return n;
+}
+
+void TRecordingUDPPool::Clear() {
+  std::lock_guard lock(FLock);
+  FSent.clear();
+}
+
+bool TRecordingUDPPool::Receive(const QString &bindIP, std::span<const uint8_t> datagram) {
+  TUDPReadHandler handler;
+  {
+    std::lock_guard lock(FLock);
+    const auto it = FInputs.find(bindIP);
+    if (it == FInputs.end())
+      return false;
+    handler = it->second;
+  }
+  TUDPPeer from;
+  from.Address = 0x7F000002;  // 127.0.0.2
+  from.Port = ArtUDPPort;
+  handler(datagram, from);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+QString QuietDeskConfig(const QString &extra, const QString &children) {
+  QString interfaces = QStringLiteral("<interfaces simple=\"False\" simpleIP=\"\">");
+  for (int u = 0; u < 4; ++u)
+    interfaces += QStringLiteral("<interface port=\"127.0.0.1\" destination=\"127.0.0.1\" "
+                                 "interfacetype=\"Art-Net Controller (OUTPUT)\" universe=\"%1\" "
+                                 "universeartnet=\"%1\" halfspeed=\"False\" notes=\"desk\"/>")
+                      .arg(u);
+  interfaces += QStringLiteral("<interface port=\"127.0.0.1\" destination=\"\" interfacetype=\"Art-Net Node (INPUT)\" "
+                               "universe=\"0\" universeartnet=\"0\" halfspeed=\"False\" notes=\"desk input\"/>"
+                               "</interfaces>");
+  return QuietConfig(extra, interfaces + children);
+}
+
+QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
+  return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vandrel version=\"X6.1\" %1>\n%2\n</vandrel>\n")
+      .arg(rootAttributes, sections);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The harness
+
+TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage) {
+  const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
+  WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
+  WriteTextFile(Path(QStringLiteral("ver.dat")), QStringLiteral("2026.1\n2026-12-13\n"));
+  if (!options.TemplateShow.isEmpty())
+    WriteTextFile(Path(QStringLiteral("template.show")), options.TemplateShow);
+  QDir().mkpath(Path(QStringLiteral("shows")));
+  start(options.Arguments);
+}
+
+TDeskHarness::~TDeskHarness() {
+  Close();
+  wpBaseDir.clear();
+  // The program loaded the texts of its configuration's language; the tests after this one find
+  // the texts they started with.
+  if (wpLanguage != FLanguage) {
+    wpLanguage = FLanguage;
+    pConfigLanguage();
+    language3D::pConfigLanguage();
+  }
+}
+
+void TDeskHarness::start(const QStringList &arguments) {
+  TProgramEntryOptions options;
+  options.MessageDialogs = false;  // Messages captures them
+  TfrmMainOptions &m = options.Main;
+  m.Arguments = arguments;
+  m.UDPFactory = &FPool;
+  m.StartOutputTimer = false;
+  m.OutputClock = &FClock;
+  m.OpenRemotes = false;
+  m.CloseRemotesSettleMs = 0;
+  m.CloseWaitForSendingMs = 100;
+  m.UseShowInterfaces = [](TXMLNode) { return false; };
+  m.Terminate = [] {};
+  FEntry = std::make_unique<TProgramEntry>(Path(QStringLiteral("veltrano")), options);
+  FEntry->Create();
+}
+
+TfrmMain &TDeskHarness::Main() { return FEntry->Main(); }
+
+QString TDeskHarness::Path(const QString &name) const { return FDir.filePath(name); }
+
+bool TDeskHarness::OpenShow(const QString &fileName) {
+  const bool opened = Main().ShowFile->Open(fileName);
+  Main().RefreshCaption();
+  return opened;
+}
+
+QString TDeskHarness::OpenShowXml(const QString &xml, const QString &name) {
+  const QString trimmed = xml.trimmed();
+  const bool whole = trimmed.startsWith(QLatin1String("<?xml")) || trimmed.startsWith(QLatin1String("<vandrel"));
+  const QString file = Path(QStringLiteral("shows/") + name);
+  WriteTextFile(file, whole ? xml : DeskShowXml(xml));
+  OpenShow(file);
+  return file;
+}
+
+bool TDeskHarness::NewShow() { return Main().mnuNewShowClick(); }
+
+bool TDeskHarness::Save() { return Main().ShowFile->mnuSaveClick(); }
+
+bool TDeskHarness::SaveAs(const QString &fileName) {
+  if (!Main().ShowFile->Save(fileName))
+    return false;
+  Main().ShowFile->FileName = fileName;
+  wpFileName = fileName;
+  Main().RefreshCaption();
+  return true;
+}
+
+void TDeskHarness::Tick(int n) {
+  for (int i = 0; i < n; ++i) {
+    FClock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
+    Main().OutputCycle->BaseTime();
+  }
+  ProcessEvents();
+}
+
+void TDeskHarness::ProcessEvents(int ms) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  if (ms <= 0)
+    return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+std::vector<uint8_t> TDeskHarness::ArtDmx(int universe) const {
+  const auto sent = FPool.SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort);
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    const auto packet = ParseArtDmx(it->bytes);
+    if (packet && packet->DataValid && packet->PortAddress == universe)
+      return std::vector<uint8_t>(packet->Data.begin(), packet->Data.end());
+  }
+  return {};
+}
+
+int TDeskHarness::Channel(int universe, int channel) const {
+  const std::vector<uint8_t> data = ArtDmx(universe);
+  if (channel < 1 || channel > static_cast<int>(data.size()))
+    return -1;
+  return data[static_cast<size_t>(channel - 1)];
+}
+
+int32_t TDeskHarness::Output(int channel) const { return POMasterOutput.channels[static_cast<size_t>(channel)]; }
+
+void TDeskHarness::Close() {
+  if (FEntry && !FEntry->Main().Closed())
+    FEntry->Main().CloseVeltrano(false);
+  FEntry.reset();
+}
+
+void TDeskHarness::Restart(const QStringList &arguments) {
+  Close();
+  FPool.Clear();
+  start(arguments);
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The desk harness: the real program, offscreen, for desk-level cases. Every test folder can
+// include it (its executable links it).
+//
+// It builds the main window through the program entry's own composition (TProgramEntry, as
+// main() does: program folder, version, intro, main window creation with every long-lived
+// object, base window, initialisation timer) in a temporary program folder, with two seams only:
+//  - a recording UDP socket pool: every datagram the interfaces send is kept per destination and
+//    port instead of reaching a network;
+//  - a manual tick: no timer thread runs; Tick() advances the output cycle's clock by one period
+//    and runs one BaseTime on the calling thread, so a case is deterministic and quick.
+// The configuration is quiet (no question at start, no remote endpoint) and sends Art-Net
+// universes 0..3 (Port-Addresses 0..3) to 127.0.0.1; the messages the program shows (pErr,
+// pMsg, questions) are captured in Messages instead of opening windows.
+//
+// A case:
+//   TDeskHarness desk;
+//   desk.OpenShowXml(R"(<devices><device name="Dim_1" StartChannel="1" .../></devices>)");
+//   desk.Tick(2);
+//   EXPECT_EQ(desk.Channel(0, 1), 255);      // Art-Net universe 0, channel 1, as sent last
+//   desk.Main().frmSubDimmers->...           // the real windows and objects
+//   desk.Save();  desk.NewShow();  desk.Restart();  ...
+// Shows are written into the program folder's "shows" folder; Path() names files in the
+// program folder. The destructor closes the program the orderly way (the configuration is saved).
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/MessageHooks.h"
+#include "platform/classUDPFactory.h"
+
+class TfrmMain;
+class TProgramEntry;
+
+// The socket pool of the harness: nothing is opened, every datagram is kept.
+class TRecordingUDPPool : public IUDPFactory {
+public:
+  struct TDatagram {
+    QString bindIP;
+    std::vector<uint8_t> bytes;
+  };
+  using TKey = std::pair<QString, uint16_t>;  // destination, port
+
+  bool Connect(const QString &bindIP, uint16_t port, bool isInput, const TUDPReadHandler &handler = {}) override;
+  bool Connected(const QString &bindIP) const override;
+  bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
+            uint16_t port) override;
+  QString LastError() const override { return {}; }
+
+  // Datagrams sent to destination:port, oldest first.
+  std::vector<TDatagram> SentTo(const QString &destination, uint16_t port) const;
+  size_t Count() const;
+  void Clear();
+  // Hands a datagram to the input handler of the socket bound to bindIP, as its listener would
+  // (for example Art-Net input); false when no input is connected there.
+  bool Receive(const QString &bindIP, std::span<const uint8_t> datagram);
+
+private:
+  mutable std::mutex FLock;
+  std::map<TKey, std::vector<TDatagram>> FSent;
+  std::map<QString, TUDPReadHandler> FInputs;
+  QStringList FConnected;
+};
+
+struct TDeskOptions {
+  // config_show.xml of the program folder; empty: QuietDeskConfig().
+  QString Config;
+  // The command line (without the program's name).
+  QStringList Arguments;
+  // "template.show" of the program folder; empty: no template.
+  QString TemplateShow;
+};
+
+// The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3
+// sent to 127.0.0.1 at full speed and an Art-Net input of Port-Address 0 on 127.0.0.1. `extra`
+// goes into the root element's attributes, `children` inside it.
+QString QuietDeskConfig(const QString &extra = {}, const QString &children = {});
+// A show file around the given sections (and root attributes).
+QString DeskShowXml(const QString &sections, const QString &rootAttributes = {});
+
+class TDeskHarness {
+public:
+  explicit TDeskHarness(const TDeskOptions &options = {});
+  ~TDeskHarness();
+  TDeskHarness(const TDeskHarness &) = delete;
+  TDeskHarness &operator=(const TDeskHarness &) = delete;
+
+  TfrmMain &Main();
+  TRecordingUDPPool &Pool() { return FPool; }
+  // A file in the program folder.
+  QString Path(const QString &name) const;
+
+  // Opens a show file through the main window's show file (as the Open button does).
+  bool OpenShow(const QString &fileName);
+  // Writes the show (DeskShowXml of the sections when they do not start with "<?xml" or
+  // "<vandrel") into shows/<name> and opens it; returns the file's path.
+  QString OpenShowXml(const QString &xml, const QString &name = QStringLiteral("desk.show"));
+  // The New command: a new show from the template, no file name.
+  bool NewShow();
+  // Save to the show's file (Save as when it has none); Save as to a given file.
+  bool Save();
+  bool SaveAs(const QString &fileName);
+
+  // Runs n output ticks, one period apart, then lets the user-interface thread run what they
+  // woke (its timers and posted events).
+  void Tick(int n = 1);
+  void ProcessEvents(int ms = 0);
+
+  // The data of the last ArtDmx sent for an Art-Net Port-Address (to 127.0.0.1:6454); empty when
+  // none was sent.
+  std::vector<uint8_t> ArtDmx(int universe) const;
+  // Channel 1..512 of that universe as last sent; -1 when nothing was sent.
+  int Channel(int universe, int channel) const;
+  // The final output buffer (POMasterOutput) at an absolute channel 1..
+  int32_t Output(int channel) const;
+
+  // Closes the program the orderly way (configuration saved); then starts it again from the same
+  // program folder (a second run of the desk).
+  void Close();
+  void Restart(const QStringList &arguments = {});
+
+  TScopedMessageCapture Messages;
+
+private:
+  void start(const QStringList &arguments);
+
+  QString FLanguage;  // the texts' language before the harness, restored after it
+  QTemporaryDir FDir;
+  TRecordingUDPPool FPool;
+  TFakeClock FClock;
+  std::unique_ptr<TProgramEntry> FEntry;
+};
