@@ -180,9 +180,10 @@ bool TOutputCycle::HoldInterfaces(int timeoutMs) {
   }
 }
 
-void TOutputCycle::ReleaseInterfaces(bool offline) {
+void TOutputCycle::ReleaseInterfaces(bool offline, bool held) {
+  if (held)
+    processingInterfaces.store(false);
   wpCanProcessInterfaces.store(!offline);
-  processingInterfaces.store(false);
 }
 
 int TOutputCycle::SceneLoadPercent() const { return loadPercent(processingTimeScene); }

@@ -98,8 +98,11 @@ public:
   // running hand-off, then takes the hand-off flag so that no tick sends. False when a
   // hand-off was still running at the limit (no new one starts; the flag is not taken).
   bool HoldInterfaces(int timeoutMs = 500);
-  // Lets the ticks feed the interfaces again, unless the program is offline.
-  void ReleaseInterfaces(bool offline);
+  // Ends a hold: lets the ticks feed the interfaces again, unless the program is offline. held
+  // is what HoldInterfaces returned: a hold that timed out never took the hand-off flag, which
+  // then still belongs to the running hand-off and is left to it. Either way sending resumes,
+  // so a hand-off that outlived the hold never stops the output for good.
+  void ReleaseInterfaces(bool offline, bool held = true);
 
   // The input scan of one tick: when new input has arrived, queues every channel whose level
   // differs from the last scan. Timer thread.

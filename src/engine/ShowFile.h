@@ -179,6 +179,7 @@ public:
   // The interface list written when SaveInterfacesConfigInShowFile is on.
   void SetInterfaces(TInterfacesInfo *interfaces) { FInterfaces = interfaces; }
   void SetHooks(TShowFileHooks *hooks);
+  TShowFileHooks *Hooks() const { return FHooks; }
 
   // Points a root attribute at another variable (an owner that holds its own setting).
   void BindTarget(const char *name, TShowAttrTarget target);

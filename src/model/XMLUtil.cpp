@@ -9,8 +9,11 @@
 #include <vector>
 
 namespace {
-// Whitespace inside attribute values is data (multi-line texts): keep it as written.
-constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_declaration;
+// Whitespace inside attribute values is data (multi-line texts): keep it as written. So is an
+// element text made only of blanks (a channel named "   "); the blanks between elements, which
+// are only layout, are not kept.
+constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_declaration |
+                                 pugi::parse_ws_pcdata_single;
 constexpr unsigned kFormatFlags = pugi::format_indent;
 const char *const kIndent = "  ";
 
