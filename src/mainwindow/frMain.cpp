@@ -75,7 +75,7 @@ public:
   void PauseInterfaces() override {
     FPaused = !FMain.FInterfacesPaused && FMain.OutputCycle;
     if (FPaused)
-      FHeld = FMain.OutputCycle->HoldInterfaces(500);
+      FHeld = FMain.OutputCycle->HoldInterfacesAfterHandOff(500);
   }
   void ResumeInterfaces() override {
     if (FPaused && !FMain.FInterfacesPaused && FMain.OutputCycle)
