@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -18,6 +21,68 @@ constexpr unsigned kFormatFlags = pugi::format_indent;
 const char *const kIndent = "  ";
 
 inline QString fromUtf8(const char *s) { return QString::fromUtf8(s); }
+
+// The documents' memory pages (pugixml allocates its nodes and texts in pages of one size) are
+// kept for the next document instead of going back to the system: a show of some megabytes is
+// built for every save, and faulting in fresh pages for it each time costs more than building
+// it. Blocks of other sizes (large texts, a file's buffer) come and go as usual. A block that was
+// not handed out here is freed as usual too, so the functions may be installed at any time.
+class TPagePool {
+public:
+  static void *Allocate(size_t size) { return Instance().allocate(size); }
+  static void Deallocate(void *block) { Instance().deallocate(block); }
+
+private:
+  // Never destroyed: documents held by static objects are freed after every destructor ran.
+  static TPagePool &Instance() {
+    static TPagePool *const pool = new TPagePool;
+    return *pool;
+  }
+  static bool pooledSize(size_t size) { return size >= kPageData && size <= kPageData + 512; }
+  void *allocate(size_t size) {
+    if (!pooledSize(size))
+      return std::malloc(size);
+    std::lock_guard lock(FLock);
+    if (FPageSize == 0)
+      FPageSize = size;
+    if (size != FPageSize)
+      return std::malloc(size);
+    void *block = nullptr;
+    if (!FFree.empty()) {
+      block = FFree.back();
+      FFree.pop_back();
+    } else {
+      block = std::malloc(size);
+    }
+    if (block)
+      FOurs.insert(block);
+    return block;
+  }
+  void deallocate(void *block) {
+    if (!block)
+      return;
+    {
+      std::lock_guard lock(FLock);
+      if (FOurs.erase(block) > 0) {
+        if (FFree.size() * FPageSize < kKeptBytes) {
+          FFree.push_back(block);
+          return;
+        }
+      }
+    }
+    std::free(block);
+  }
+
+  static constexpr size_t kPageData = 32768; // pugixml's page
+  static constexpr size_t kKeptBytes = size_t(256) << 20;
+  std::mutex FLock;
+  size_t FPageSize = 0;
+  std::vector<void *> FFree;
+  std::unordered_set<void *> FOurs;
+};
+
+[[maybe_unused]] const bool kPagePoolInstalled =
+    (pugi::set_memory_management_functions(&TPagePool::Allocate, &TPagePool::Deallocate), true);
 
 void loadResult(const pugi::xml_parse_result &result, const QString &what) {
   if (!result)
