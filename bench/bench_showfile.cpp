@@ -167,10 +167,10 @@ void BM_SaveShow(benchmark::State &state) { saveShow(state, BENCH_SHOW); }
 BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond);
 
 void BM_OpenLargeShow(benchmark::State &state) { openShow(state, LARGE_SHOW); }
-BENCHMARK(BM_OpenLargeShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeShow)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargeShow(benchmark::State &state) { saveShow(state, LARGE_SHOW); }
-BENCHMARK(BM_SaveLargeShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLargeShow)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The interfaces of a running output cycle, which note when each hand-off happened.
 class TTimedInterfaces final : public IOutputInterfaces {

@@ -311,8 +311,6 @@ TXMLAttributeNames::TXMLAttributeNames(std::vector<std::string> names) : FNames(
   FTable.assign(size, 0);
   FMask = size - 1;
   for (size_t i = 0; i < FNames.size(); ++i) {
-    if (IndexOf(FNames[i].c_str()) >= 0)
-      continue; // a name listed twice keeps its first slot
     size_t h = nameHash(FNames[i].c_str()) & FMask;
     while (FTable[h] != 0)
       h = (h + 1) & FMask;
@@ -338,8 +336,13 @@ void TXMLAttributeSet::Reset(TXMLNode node) {
   FSlots.assign(static_cast<size_t>(FNames.Count()), TXMLAttribute());
   if (!node)
     return;
+  // Attributes usually come in the order their owner writes them, which is the order of its
+  // names: the next name is tried first, the hash only when it is another.
+  int next = 0;
   for (TXMLAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const int index = FNames.IndexOf(a.name());
+    const int index = next < FNames.Count() && std::strcmp(FNames.Name(next), a.name()) == 0 ? next
+                                                                                             : FNames.IndexOf(a.name());
+    next = index + 1;
     if (index >= 0 && !FSlots[static_cast<size_t>(index)])
       FSlots[static_cast<size_t>(index)] = a;
   }
@@ -394,11 +397,26 @@ void ReadKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+  if (!doc)
+    throw EXMLError("no document");
+  // The file is read once into memory that the document then owns and parses in place (a show
+  // is megabytes: no second copy of it).
+  const qint64 size = file.size();
+  if (size > 0 && !file.isSequential()) {
+    void *buffer = pugi::get_memory_allocation_function()(static_cast<size_t>(size));
+    if (!buffer)
+      throw EXMLError(QStringLiteral("%1: not enough memory").arg(fileName).toStdString());
+    if (file.read(static_cast<char *>(buffer), size) != size || file.error() != QFileDevice::NoError) {
+      pugi::get_memory_deallocation_function()(buffer);
+      throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    }
+    doc->reset();
+    loadResult(doc->load_buffer_inplace_own(buffer, static_cast<size_t>(size), kParseFlags), fileName);
+    return;
+  }
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
-  if (!doc)
-    throw EXMLError("no document");
   doc->reset();
   loadResult(doc->load_buffer(data.constData(), static_cast<size_t>(data.size()), kParseFlags), fileName);
 }

@@ -65,6 +65,7 @@ void addAttributeBoolLower(TXMLNode node, const char *name, bool value); // "tru
 // visited once in file order and each put in its owner's slot.
 class TXMLAttributeNames {
 public:
+  // Distinct names, best in the order the owner writes them.
   explicit TXMLAttributeNames(std::vector<std::string> names);
   // The slot of the name, -1 for a name the owner does not read.
   int IndexOf(const char *name) const;

@@ -260,11 +260,12 @@ bool TDeviceParametersValues::SearchImages(QChar key, uint8_t &minValue, uint8_t
 
 namespace {
 // The attributes of a "parameter" element.
-enum TParameterAttr { paName, paImage, paValue, paMaxValue, paValueFine, paMaxValueFine, paColorI,
-                      paC, paM, paY, paW, paA, paU, paValue3D };
+// The attributes of a "parameter" element, in the order the writer puts them.
+enum TParameterAttr { paName, paValue, paMaxValue, paValueFine, paMaxValueFine, paColorI, paValue3D,
+                      paC, paM, paY, paW, paA, paU, paImage };
 const TXMLAttributeNames &parameterAttributeNames() {
-  static const TXMLAttributeNames names({"name", "image", "value", "maxvalue", "valuefine", "maxvaluefine",
-                                         "colori", "C", "M", "Y", "W", "A", "U", "value3ddata"});
+  static const TXMLAttributeNames names({"name", "value", "maxvalue", "valuefine", "maxvaluefine", "colori",
+                                         "value3ddata", "C", "M", "Y", "W", "A", "U", "image"});
   return names;
 }
 
@@ -308,7 +309,13 @@ void TDeviceParametersValues::Define(TXMLNode element, TDeviceParameterList *fam
       continue;
     p.Reset(child);
     const QString name = getAttributeString(p[paName], QString());
-    QString picture = ExpandParameterImage(getAttributeString(p[paImage], QString()));
+    const TDeviceParameter *known = family ? family->GetByName(name) : nullptr;
+    // Values of one name carry the show-wide entry's picture as a rule: then that text is
+    // shared instead of being converted again.
+    const TXMLAttribute image = p[paImage];
+    QString picture = known && image && known->Image.size() == VANDREL_IMAGE_LENGTH && known->ImageUtf8() == image.value()
+                          ? known->Image
+                          : ExpandParameterImage(getAttributeString(image, QString()));
     const int32_t minValue = requiredInteger(p, paValue);
     const int32_t maxValue = optionalInteger(p, paMaxValue, minValue);
     const int32_t minFine = optionalInteger(p, paValueFine, 0);
@@ -320,16 +327,10 @@ void TDeviceParametersValues::Define(TXMLNode element, TDeviceParameterList *fam
 
     if (colorFromPicture && color == 0)
       color = VCtoC(pictureKey(picture, 3, 19));
-    if (family) {
-      if (const TDeviceParameter *known = family->GetByName(name)) {
-        // The same picture as the show-wide entry (the usual case) shares its text.
-        if (known->Image == picture)
-          picture = known->Image;
-      } else {
-        family->AddNew(name, picture)->Persistent = persistent;
-        if (familyImages)
-          familyImages->Add(vandrelImageToImageN(picture));
-      }
+    if (family && !known) {
+      family->AddNew(name, picture)->Persistent = persistent;
+      if (familyImages)
+        familyImages->Add(vandrelImageToImageN(picture));
     }
     const QChar iconKey =
         pictureKey(picture, 9, 10) == pictureKey(picture, 21, 21) ? pictureKey(picture, 9, 10) : QChar(' ');

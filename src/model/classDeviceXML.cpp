@@ -256,13 +256,15 @@ const TXMLAttributeNames &deviceAttributeNames() {
     std::vector<std::string> list;
     for (const TDeviceAttribute &a : kAttributes)
       list.emplace_back(a.name);
-    for (const char *name : {"x", "y", "Universe", "Model3dType", "UseColorAsCMY", "LedCustomMap",
-                             "Light3dIntensity", "SimulateBeam3D", "IsRGB", "IsCMY"})
+    // After the table, in the order the writer puts them: the families, the mixing flags, then
+    // the names only older files hold.
+    for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
+      list.emplace_back(familyName("ct", t));
+    for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
+      list.emplace_back(familyName("ca", t));
+    for (const char *name : {"IsCMY", "IsRGB", "x", "y", "Universe", "Model3dType", "UseColorAsCMY", "LedCustomMap",
+                             "Light3dIntensity", "SimulateBeam3D"})
       list.emplace_back(name);
-    for (int t = kFirstExtraType; t <= kLastExtraType; ++t) {
-      list.emplace_back(familyAttribute("ca", t).toStdString());
-      list.emplace_back(familyAttribute("ct", t).toStdString());
-    }
     return list;
   }());
   return names;

@@ -146,7 +146,8 @@ void TDevices::RefreshChannelNames() {
     FChannelDescription[c].clear();
     FFullChannelDescription[c].clear();
   }
-  QSet<QString> seen; // group names folded, for the case-blind test
+  QSet<QString> seen;       // group names folded, for the case-blind test
+  QSet<QString> seenAsIs;   // texts already tested: fixtures of one type repeat their names
   for (const auto &dp : FItems) {
     const TDevice &d = *dp;
     if (!InChannelTables(d))
@@ -162,12 +163,16 @@ void TDevices::RefreshChannelNames() {
       if (d.ChannelDesc.size() >= k) {
         const QString &text = d.ChannelDesc[k - 1];
         FChannelDescription[ci] = text;
-        if (!TrimText(text).isEmpty()) {
+        // Not blank: something is left once blanks and control characters are trimmed.
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() > u' '; })) {
           FFullChannelDescription[ci] = d.DeviceName + QStringLiteral(" - ") + text;
-          const QString folded = text.toCaseFolded();
-          if (!seen.contains(folded)) {
-            seen.insert(folded);
-            FGroupNames << text;
+          if (!seenAsIs.contains(text)) {
+            seenAsIs.insert(text);
+            const QString folded = text.toCaseFolded();
+            if (!seen.contains(folded)) {
+              seen.insert(folded);
+              FGroupNames << text;
+            }
           }
         }
       }
