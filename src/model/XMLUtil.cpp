@@ -310,7 +310,11 @@ TXMLAttributeNames::TXMLAttributeNames(std::vector<std::string> names) : FNames(
     size *= 2;
   FTable.assign(size, 0);
   FMask = size - 1;
+  FCanonical.assign(FNames.size(), false);
   for (size_t i = 0; i < FNames.size(); ++i) {
+    if (IndexOf(FNames[i].c_str()) >= 0)
+      continue; // a name listed twice keeps its first slot
+    FCanonical[i] = true;
     size_t h = nameHash(FNames[i].c_str()) & FMask;
     while (FTable[h] != 0)
       h = (h + 1) & FMask;
@@ -340,8 +344,9 @@ void TXMLAttributeSet::Reset(TXMLNode node) {
   // names: the next name is tried first, the hash only when it is another.
   int next = 0;
   for (TXMLAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const int index = next < FNames.Count() && std::strcmp(FNames.Name(next), a.name()) == 0 ? next
-                                                                                             : FNames.IndexOf(a.name());
+    const int index = next < FNames.Count() && FNames.Canonical(next) && std::strcmp(FNames.Name(next), a.name()) == 0
+                          ? next
+                          : FNames.IndexOf(a.name());
     next = index + 1;
     if (index >= 0 && !FSlots[static_cast<size_t>(index)])
       FSlots[static_cast<size_t>(index)] = a;

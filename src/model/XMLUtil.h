@@ -65,15 +65,18 @@ void addAttributeBoolLower(TXMLNode node, const char *name, bool value); // "tru
 // visited once in file order and each put in its owner's slot.
 class TXMLAttributeNames {
 public:
-  // Distinct names, best in the order the owner writes them.
+  // Names best in the order the owner writes them; a name listed twice keeps its first slot.
   explicit TXMLAttributeNames(std::vector<std::string> names);
   // The slot of the name, -1 for a name the owner does not read.
   int IndexOf(const char *name) const;
   int Count() const { return static_cast<int>(FNames.size()); }
   const char *Name(int index) const { return FNames[static_cast<size_t>(index)].c_str(); }
+  // Whether the slot is its name's (false for the repeat of a name listed before).
+  bool Canonical(int index) const { return FCanonical[static_cast<size_t>(index)]; }
 
 private:
   std::vector<std::string> FNames;
+  std::vector<bool> FCanonical;
   std::vector<uint16_t> FTable; // open addressing: slot + 1, 0 empty
   size_t FMask = 0;
 };
