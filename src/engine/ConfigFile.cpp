@@ -112,8 +112,7 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
 
 // The document's own conversion: booleans "true"/"false" in any letter case, decimal (or "$"
 // hexadecimal) integers, text as it stands. A missing attribute does not convert.
-bool tryRead(TXMLNode root, const TConfigAttribute &row, TConfigValue &value) {
-  const pugi::xml_attribute a = root ? root.attribute(row.name) : pugi::xml_attribute();
+bool tryRead(TXMLAttribute a, const TConfigAttribute &row, TConfigValue &value) {
   if (!a)
     return false;
   const QString text = QString::fromUtf8(a.value());
@@ -184,6 +183,17 @@ const std::vector<const char *> &tableOrder() {
     return names;
   }();
   return order;
+}
+
+// The table's names, for finding the root's attributes in one pass.
+const TXMLAttributeNames &configAttributeNames() {
+  static const TXMLAttributeNames names([] {
+    std::vector<std::string> list;
+    for (const char *name : tableOrder())
+      list.emplace_back(name);
+    return list;
+  }());
+  return names;
 }
 
 // An attribute that is not there yet goes to its place in table order among those present
@@ -328,15 +338,16 @@ void TConfigFile::BindTarget(const char *name, TConfigTarget target) {
   qCWarning(lcConfig) << "no configuration attribute" << name;
 }
 
-void TConfigFile::readRow(const TConfigAttribute &row, const TConfigReadContext &context) {
+void TConfigFile::readRow(const TXMLAttributeSet &attrs, const TConfigAttribute &row,
+                          const TConfigReadContext &context) {
   TConfigValue value;
-  if (tryRead(FRoot, row, value))
+  if (tryRead(attrs.Find(row.name), row, value))
     assign(row.target, value);
   else if (row.defKind != cdKept)
     assign(row.target, defaultFor(row, context));
 }
 
-void TConfigFile::readPorts(unsigned pairFlag) {
+void TConfigFile::readPorts(const TXMLAttributeSet &attrs, unsigned pairFlag) {
   for (const TConfigAttribute &row : FAttributes)
     if ((row.flags & pairFlag) && row.defKind != cdKept)
       assign(row.target, row.def);
@@ -344,20 +355,20 @@ void TConfigFile::readPorts(unsigned pairFlag) {
     if (!(row.flags & pairFlag))
       continue;
     TConfigValue value;
-    if (!tryRead(FRoot, row, value))
+    if (!tryRead(attrs.Find(row.name), row, value))
       return;  // the rest of the pair keeps its values
     assign(row.target, value);
   }
 }
 
-void TConfigFile::readGuarded3D(const TConfigAttribute &row) {
+void TConfigFile::readGuarded3D(const TXMLAttributeSet &attrs, const TConfigAttribute &row) {
   if (row.flags & cfPresetDefault)
     assign(row.target, row.def);
-  const pugi::xml_attribute a = FRoot.attribute(row.name);
+  const TXMLAttribute a = attrs.Find(row.name);
   if (a && a.value()[0] == '\0')
     return;  // present and empty: the setting stays as it is
   TConfigValue value;
-  if (tryRead(FRoot, row, value)) {
+  if (tryRead(a, row, value)) {
     assign(row.target, value);
   } else {
     assign(row.target, row.def);
@@ -366,6 +377,7 @@ void TConfigFile::readGuarded3D(const TConfigAttribute &row) {
 }
 
 void TConfigFile::Read(TConfigGroup group, const TConfigReadContext &context) {
+  const TXMLAttributeSet attrs(configAttributeNames(), FRoot);
   bool pair1 = false, pair2 = false;
   for (const TConfigAttribute &row : FAttributes) {
     if (row.group != group)
@@ -375,14 +387,14 @@ void TConfigFile::Read(TConfigGroup group, const TConfigReadContext &context) {
     else if (row.flags & cfPortsPair2)
       pair2 = true;
     else if (row.flags & cfGuarded3D)
-      readGuarded3D(row);
+      readGuarded3D(attrs, row);
     else
-      readRow(row, context);
+      readRow(attrs, row, context);
   }
   if (pair1)
-    readPorts(cfPortsPair1);
+    readPorts(attrs, cfPortsPair1);
   if (pair2)
-    readPorts(cfPortsPair2);
+    readPorts(attrs, cfPortsPair2);
 }
 
 void TConfigFile::ReadAll(const TConfigReadContext &context) {

@@ -205,9 +205,10 @@ public:
 private:
   void newDocument();
   void setBrokenAside(const QString &reason);
-  void readRow(const TConfigAttribute &row, const TConfigReadContext &context);
-  void readPorts(unsigned pairFlag);
-  void readGuarded3D(const TConfigAttribute &row);
+  // attrs: the root's attributes, found in one pass for the group being read.
+  void readRow(const TXMLAttributeSet &attrs, const TConfigAttribute &row, const TConfigReadContext &context);
+  void readPorts(const TXMLAttributeSet &attrs, unsigned pairFlag);
+  void readGuarded3D(const TXMLAttributeSet &attrs, const TConfigAttribute &row);
   void writeRow(const TConfigAttribute &row);
   bool savedNow(const TConfigAttribute &row) const;
 

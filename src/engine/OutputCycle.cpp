@@ -121,9 +121,12 @@ void TOutputCycle::BaseTime() {
   if (wpCanProcessInterfaces.load()) {
     bool busy = false;
     if (processingInterfaces.compare_exchange_strong(busy, true)) {
-      TFlagRelease releaseInterfaces{processingInterfaces};
-      if (!programEnded.load())
-        HandOff();
+      {
+        TFlagRelease releaseInterfaces{processingInterfaces};
+        if (!programEnded.load())
+          HandOff();
+      }
+      HandOffs.fetch_add(1);
     }
   }
   // Time of the hand-off, in its ring.
@@ -180,9 +183,20 @@ bool TOutputCycle::HoldInterfaces(int timeoutMs) {
   }
 }
 
-void TOutputCycle::ReleaseInterfaces(bool offline) {
+bool TOutputCycle::HoldInterfacesAfterHandOff(int timeoutMs) {
+  if (TimerRunning() && wpCanProcessInterfaces.load()) {
+    const uint64_t seen = HandOffs.load();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(CLOCK_TIME.load() * 3 / 2);
+    while (HandOffs.load() == seen && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return HoldInterfaces(timeoutMs);
+}
+
+void TOutputCycle::ReleaseInterfaces(bool offline, bool held) {
+  if (held)
+    processingInterfaces.store(false);
   wpCanProcessInterfaces.store(!offline);
-  processingInterfaces.store(false);
 }
 
 int TOutputCycle::SceneLoadPercent() const { return loadPercent(processingTimeScene); }

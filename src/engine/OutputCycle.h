@@ -98,8 +98,16 @@ public:
   // running hand-off, then takes the hand-off flag so that no tick sends. False when a
   // hand-off was still running at the limit (no new one starts; the flag is not taken).
   bool HoldInterfaces(int timeoutMs = 500);
-  // Lets the ticks feed the interfaces again, unless the program is offline.
-  void ReleaseInterfaces(bool offline);
+  // The same for a short task of the user-interface thread (building a save's document): while
+  // the timer runs, first waits (at most a period and a half) until the next hand-off is over,
+  // so that the hold begins just after the output was refreshed and the interfaces miss as few
+  // periods as the task needs.
+  bool HoldInterfacesAfterHandOff(int timeoutMs = 500);
+  // Ends a hold: lets the ticks feed the interfaces again, unless the program is offline. held
+  // is what HoldInterfaces returned: a hold that timed out never took the hand-off flag, which
+  // then still belongs to the running hand-off and is left to it. Either way sending resumes,
+  // so a hand-off that outlived the hold never stops the output for good.
+  void ReleaseInterfaces(bool offline, bool held = true);
 
   // The input scan of one tick: when new input has arrived, queues every channel whose level
   // differs from the last scan. Timer thread.
@@ -129,6 +137,7 @@ public:
   std::atomic<uint64_t> TicksSkippedTooClose{0};
   std::atomic<uint64_t> TicksSkippedBusy{0};
   std::atomic<uint64_t> TickFailures{0};
+  std::atomic<uint64_t> HandOffs{0};  // hand-offs completed
 
 private:
   static void ProcessSceneCallBack(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t dw1, uintptr_t dw2);

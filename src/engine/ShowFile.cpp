@@ -20,6 +20,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
+
 Q_LOGGING_CATEGORY(lcShowFile, "veltrano.showfile")
 
 namespace {
@@ -224,24 +228,17 @@ TChannelTypesSection channelTypesSection;
 }
 
 // The document's own conversions: a text that is not a value aborts the load.
-bool strictBool(TXMLNode root, const char *name) {
-  const QString text = getAttributeString(root, name, QString());
-  const QString t = text.trimmed().toUpper();
-  if (t == QLatin1String("TRUE"))
-    return true;
-  if (t == QLatin1String("FALSE"))
-    return false;
-  int32_t n = 0;
-  if (TryStrToInt(text, n))
-    return n != 0;
-  badValue(name, text, "boolean");
+bool strictBool(TXMLAttribute a) {
+  bool v = false;
+  if (!TryAttributeBoolean(a, v))
+    badValue(a.name(), getAttributeString(a, QString()), "boolean");
+  return v;
 }
 
-int32_t strictInt(TXMLNode root, const char *name) {
-  const QString text = getAttributeString(root, name, QString());
+int32_t strictInt(TXMLAttribute a) {
   int32_t n = 0;
-  if (!TryStrToInt(text, n))
-    badValue(name, text, "integer");
+  if (!TryAttributeInteger(a, n))
+    badValue(a.name(), getAttributeString(a, QString()), "integer");
   return n;
 }
 
@@ -393,6 +390,10 @@ TShowFile::TShowFile() : FKept(std::make_unique<pugi::xml_document>()) {
   for (int i = 0; i < 8; ++i)
     row(persistentName(QStringLiteral("windowfreeformvisible%1").arg(i)), sakBool, samDefault,
         false, &v.WindowFreeFormVisible[i]);
+  std::vector<std::string> names;
+  for (const TShowAttribute &a : FAttributes)
+    names.emplace_back(a.name);
+  FAttributeNames = std::make_unique<TXMLAttributeNames>(std::move(names));
 }
 
 TShowFile::~TShowFile() = default;
@@ -502,29 +503,29 @@ void TShowFile::writeSection(TXMLNode root, const char *name) {
 // ---------------------------------------------------------------------------------------------
 // Root attributes
 
-void TShowFile::readAttribute(TXMLNode root, const TShowAttribute &row) {
-  const bool present = hasAttribute(root, row.name);
+void TShowFile::readAttribute(const TXMLAttributeSet &attrs, size_t index) {
+  const TShowAttribute &row = FAttributes[index];
+  const TXMLAttribute attr = attrs[static_cast<int>(index)];
   TShowAttrValue value = row.def;
-  if (!present) {
+  if (!attr) {
     if (row.missing == samUnchanged)
       return;
   } else {
     switch (row.kind) {
     case sakBool:
-      value = strictBool(root, row.name);
+      value = strictBool(attr);
       break;
     case sakBoolLenient:
-      value = getAttributeBoolean(root, row.name, std::get<bool>(row.def));
+      value = getAttributeBoolean(attr, std::get<bool>(row.def));
       break;
     case sakInt:
-      value = std::clamp(strictInt(root, row.name), row.minValue, row.maxValue);
+      value = std::clamp(strictInt(attr), row.minValue, row.maxValue);
       break;
     case sakIntLenient:
-      value = std::clamp(getAttributeInteger(root, row.name, std::get<int32_t>(row.def)),
-                         row.minValue, row.maxValue);
+      value = std::clamp(getAttributeInteger(attr, std::get<int32_t>(row.def)), row.minValue, row.maxValue);
       break;
     case sakText:
-      value = getAttributeString(root, row.name, QString());
+      value = getAttributeString(attr, QString());
       break;
     }
   }
@@ -541,34 +542,36 @@ void TShowFile::readAttribute(TXMLNode root, const TShowAttribute &row) {
       row.target);
 }
 
-void TShowFile::readSequences(TXMLNode root) {
+void TShowFile::readSequences(const TXMLAttributeSet &attrs) {
   // Older shows lack some of the 16 slots: then the whole default order applies.
   bool all = true;
   for (int i = 0; i < 16; ++i)
-    all = all && hasAttribute(root, persistentName(sequenceName(i)));
+    all = all && attrs.Find(persistentName(sequenceName(i)));
   const TShowRootValues defaults;
   for (int i = 0; i < 16; ++i) {
     if (!all) {
       Values.Sequence[i] = defaults.Sequence[i];
       continue;
     }
-    const int32_t slot = strictInt(root, persistentName(sequenceName(i)));
+    const int32_t slot = strictInt(attrs.Find(persistentName(sequenceName(i))));
     Values.Sequence[i] = (slot < 0 || slot > 15) ? 0 : slot;
   }
 }
 
 void TShowFile::readAttributes(TXMLNode root) {
-  for (const TShowAttribute &row : FAttributes) {
-    const QString name = QLatin1String(row.name);
-    if (name.startsWith(QLatin1String("seq")) || name == QLatin1String("preview") ||
-        name == QLatin1String("activeStagePlayback"))
+  // Every root attribute is visited once, in file order, into its row's slot.
+  const TXMLAttributeSet attrs(*FAttributeNames, root);
+  for (size_t i = 0; i < FAttributes.size(); ++i) {
+    const char *name = FAttributes[i].name;
+    if (std::strncmp(name, "seq", 3) == 0 || std::strcmp(name, "preview") == 0 ||
+        std::strcmp(name, "activeStagePlayback") == 0)
       continue;
-    readAttribute(root, row);
+    readAttribute(attrs, i);
   }
-  readSequences(root);
+  readSequences(attrs);
   // The playback window shows the selected scene's page unless the show names another.
-  if (hasAttribute(root, "activeStagePlayback"))
-    Values.ActiveStagePlayback = strictInt(root, "activeStagePlayback");
+  if (const TXMLAttribute playback = attrs.Find("activeStagePlayback"))
+    Values.ActiveStagePlayback = strictInt(playback);
   else
     Values.ActiveStagePlayback = Values.ActiveStage;
   // Only the three periods the output timer runs at.
@@ -582,26 +585,25 @@ void TShowFile::readAttributes(TXMLNode root) {
     Values.Preview = getAttributeBoolean(wpConfigNode, "preview", Values.Preview);
 }
 
-void TShowFile::writeAttribute(TXMLNode root, const char *name) {
-  const TShowAttribute *row = attribute(name);
-  if (!row)
-    return;
+void TShowFile::writeAttribute(TXMLNode root, const TShowAttribute &row) {
+  const char *name = row.name;
   if (std::strcmp(name, "lock") == 0 && Values.PasswordMd5.isEmpty())
     return;
+  // The root is written fresh: each attribute is appended once, in table order.
   std::visit(
       [&](auto *target) {
         using T = std::remove_pointer_t<decltype(target)>;
         if constexpr (std::is_same_v<T, QString>)
-          setAttributeString(root, name, *target);
+          addAttributeString(root, name, *target);
         else if constexpr (std::is_same_v<T, bool>) {
-          if (row->kind == sakBoolLenient)
-            setAttributeBoolean(root, name, *target);
+          if (row.kind == sakBoolLenient)
+            addAttributeBoolean(root, name, *target);
           else
-            setAttributeBoolLower(root, name, *target);
+            addAttributeBoolLower(root, name, *target);
         } else
-          setAttributeInteger(root, name, static_cast<int32_t>(*target));
+          addAttributeInteger(root, name, static_cast<int32_t>(*target));
       },
-      row->target);
+      row.target);
 }
 
 void TShowFile::resetAttributes() {
@@ -633,10 +635,10 @@ TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress) {
 
   TXMLDocument doc = GetNewXMLDocument();
   TXMLNode root = doc->append_child(ROOT_NAME);
-  setAttributeString(root, "version", StoredVersionText(wpVersion));
+  addAttributeString(root, "version", StoredVersionText(wpVersion));
   // Attributes first (their order is the order they are set), then the sections.
   for (const TShowAttribute &row : FAttributes)
-    writeAttribute(root, row.name);
+    writeAttribute(root, row);
   for (const char *name : sectionNames()) {
     if (progress)
       progress->Step(stepText(writeSteps, name));
@@ -649,27 +651,54 @@ TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress) {
   return doc;
 }
 
+namespace {
+// One backup generation: the file as it was before this save. It is made whole or not at all
+// under a temporary name and renamed over the old backup: a second name of the old file where
+// the file system allows it (the new file replaces the show's name by a rename, so the backup
+// keeps the old content), else a copy. The show stays under its own name until the new file
+// has replaced it whole.
+void backupShowFile(const QString &fileName) {
+  if (!QFile::exists(fileName))
+    return;
+  const QString backup = fileName + QStringLiteral("_backup");
+  const QString temporary = backup + QStringLiteral(".new");
+  QFile::remove(temporary);
+  const bool linked = ::linkat(AT_FDCWD, QFile::encodeName(fileName).constData(), AT_FDCWD,
+                               QFile::encodeName(temporary).constData(), AT_SYMLINK_FOLLOW) == 0;
+  if (!linked && !QFile::copy(fileName, temporary)) {
+    qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
+    return;
+  }
+  if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(backup).constData()) != 0) {
+    QFile::remove(temporary);
+    qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
+  }
+}
+} // namespace
+
 bool TShowFile::Save(const QString &fileNameIn) {
   QString fileName = fileNameIn;
   if (QFileInfo(fileName).suffix().isEmpty())
     fileName += QStringLiteral(".show");
-  TInterfacesPaused paused(*FHooks);
   TShowFileProgress progress(*FHooks);
   QString error;
   try {
     progress.Begin(lmnuSave + u' ' + fileName, 19);
-    TXMLDocument doc = buildDocument(&progress);
-    // One backup generation: the file as it was before this save. It is a copy, so that the
-    // show stays under its own name until the new file has replaced it whole.
-    progress.Step("Creating backup file");
-    if (QFile::exists(fileName)) {
-      const QString backup = fileName + QStringLiteral("_backup");
-      QFile::remove(backup);
-      if (!QFile::copy(fileName, backup))
-        qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
+    {
+      // Taking the show into the document is the moment no tick may see it half-changed: the
+      // interfaces are held for that only. The text, the backup and the disk write run with
+      // the output flowing.
+      TXMLDocument doc;
+      {
+        TInterfacesPaused paused(*FHooks);
+        doc = buildDocument(&progress);
+      }
+      KorvaneXMLText(doc, FSaveText);
     }
+    progress.Step("Creating backup file");
+    backupShowFile(fileName);
     progress.Step("Writing file");
-    WriteKorvaneXMLFile(doc, fileName);
+    WriteKorvaneXMLText(FSaveText, fileName);
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
     if (error.isEmpty())

@@ -10,7 +10,7 @@
 // program-wide settings where they exist and otherwise the fields of TShowRootValues.
 //
 // What the file operations need of the engine (stopping the output timer while a show is
-// replaced, pausing the interfaces while one is written) and of the windows (the save dialog,
+// replaced, pausing the interfaces while a save takes the show into its document) and of the windows (the save dialog,
 // the unsaved-changes question, the interface comparison, the progress window, the password
 // window) goes through TShowFileHooks, whose defaults do nothing (the dialogs cancel). Each
 // stop, pause and progress window is undone however the operation ends, also by an exception.
@@ -125,7 +125,8 @@ public:
   // The output timer stops while a show is replaced (nothing may tick over a half-read show).
   virtual void StopOutputTimer() {}
   virtual void StartOutputTimer() {}
-  // The interfaces receive nothing while a show is written.
+  // The interfaces receive nothing while a save builds its document from the live show (the
+  // moment no tick may see the show half-changed); the text and the disk write come after.
   virtual void PauseInterfaces() {}
   virtual void ResumeInterfaces() {}
   // The save dialog: starts in folder with the proposed name; false when cancelled.
@@ -179,6 +180,7 @@ public:
   // The interface list written when SaveInterfacesConfigInShowFile is on.
   void SetInterfaces(TInterfacesInfo *interfaces) { FInterfaces = interfaces; }
   void SetHooks(TShowFileHooks *hooks);
+  TShowFileHooks *Hooks() const { return FHooks; }
 
   // Points a root attribute at another variable (an owner that holds its own setting).
   void BindTarget(const char *name, TShowAttrTarget target);
@@ -190,9 +192,11 @@ public:
   // reported.
   bool Open(const QString &fileName);
 
-  // Writes the show. A name without extension gets ".show". The previous file is first copied
-  // to its name + "_backup" (one generation), then the new file replaces it whole; a failed
-  // write is reported and leaves the previous file in place. Returns whether it was written.
+  // Writes the show. A name without extension gets ".show". The document is built with the
+  // interfaces paused; then, with the output flowing, its text is produced once, the previous
+  // file is kept as its name + "_backup" (one generation, made whole) and the new file replaces
+  // it whole; a failed write is reported and leaves the previous file in place. Returns whether
+  // it was written.
   bool Save(const QString &fileName);
   // The save dialog, then Save; false when cancelled or when the write failed.
   bool SaveAs();
@@ -242,10 +246,10 @@ private:
   void keepSection(const char *name, TXMLNode source);
   void clearKept();
   void readAttributes(TXMLNode root);
-  void readAttribute(TXMLNode root, const TShowAttribute &row);
-  void writeAttribute(TXMLNode root, const char *name);
+  void readAttribute(const TXMLAttributeSet &attrs, size_t index);
+  void writeAttribute(TXMLNode root, const TShowAttribute &row);
   void resetAttributes();
-  void readSequences(TXMLNode root);
+  void readSequences(const TXMLAttributeSet &attrs);
   // Every owner to its new-show state, nothing kept, the show-wide settings to their defaults.
   void resetShow();
   TXMLDocument buildDocument(TShowFileProgress *progress);
@@ -253,10 +257,14 @@ private:
 
   std::vector<TSection> FSections;
   std::vector<TShowAttribute> FAttributes;
+  // The rows' names, for reading the root's attributes in one pass.
+  std::unique_ptr<TXMLAttributeNames> FAttributeNames;
   // Copies of sections without owner, and of unknown elements, as read.
   std::unique_ptr<pugi::xml_document> FKept;
   std::vector<std::string> FUnknownSections;
   TInterfacesInfo *FInterfaces = nullptr;
   TShowFileHooks FDefaultHooks;
   TShowFileHooks *FHooks = &FDefaultHooks;
+  // The text of the last save, kept so that the next one reuses its memory.
+  QByteArray FSaveText;
 };

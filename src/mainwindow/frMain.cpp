@@ -84,15 +84,18 @@ public:
     if (FMain.FOutputTimerWanted)
       FMain.startOutputTimer();
   }
-  // While a show is written nothing is sent (the sockets stay open).
+  // While the document of a save is built from the show nothing is sent (the sockets stay
+  // open). A hand-off that outlasts the wait does not stop the save, and sending resumes
+  // afterwards however the hold went.
   void PauseInterfaces() override {
-    if (!FMain.FInterfacesPaused && FMain.OutputCycle)
-      FHeld = FMain.OutputCycle->HoldInterfaces(500);
+    FPaused = !FMain.FInterfacesPaused && FMain.OutputCycle;
+    if (FPaused)
+      FHeld = FMain.OutputCycle->HoldInterfacesAfterHandOff(500);
   }
   void ResumeInterfaces() override {
-    if (!FMain.FInterfacesPaused && FMain.OutputCycle && FHeld)
-      FMain.OutputCycle->ReleaseInterfaces(false);
-    FHeld = false;
+    if (FPaused && !FMain.FInterfacesPaused && FMain.OutputCycle)
+      FMain.OutputCycle->ReleaseInterfaces(false, FHeld);
+    FPaused = FHeld = false;
   }
   bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
     chosen = QFileDialog::getSaveFileName(&FMain, QString(), folder + u'/' + proposed,
@@ -104,6 +107,7 @@ public:
 
 private:
   TfrmMain &FMain;
+  bool FPaused = false;
   bool FHeld = false;
 };
 

@@ -39,10 +39,11 @@ void GetDeviceKeyValueList(TProcessOutput &target, const TDevices &devices, cons
   const TDevice *d = nullptr;
   QString lastName;
   bool first = true;
+  const TDeviceNameIndex index(devices);
   for (int i = 0; i < list->GetCount(); ++i) {
     const QString &name = list->DeviceNameList[i];
     if (first || name != lastName) {
-      d = devices.GetDevice(name);
+      d = index.Get(name);
       lastName = name;
       first = false;
     }

@@ -5,15 +5,84 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace {
-// Whitespace inside attribute values is data (multi-line texts): keep it as written.
-constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_declaration;
+// Whitespace inside attribute values is data (multi-line texts): keep it as written. So is an
+// element text made only of blanks (a channel named "   "); the blanks between elements, which
+// are only layout, are not kept.
+constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_declaration |
+                                 pugi::parse_ws_pcdata_single;
 constexpr unsigned kFormatFlags = pugi::format_indent;
 const char *const kIndent = "  ";
 
 inline QString fromUtf8(const char *s) { return QString::fromUtf8(s); }
+
+// The documents' memory pages (pugixml allocates its nodes and texts in pages of one size) are
+// kept for the next document instead of going back to the system: a show of some megabytes is
+// built for every save, and faulting in fresh pages for it each time costs more than building
+// it. Blocks of other sizes (large texts, a file's buffer) come and go as usual. A block that was
+// not handed out here is freed as usual too, so the functions may be installed at any time.
+class TPagePool {
+public:
+  static void *Allocate(size_t size) { return Instance().allocate(size); }
+  static void Deallocate(void *block) { Instance().deallocate(block); }
+
+private:
+  // Never destroyed: documents held by static objects are freed after every destructor ran.
+  static TPagePool &Instance() {
+    static TPagePool *const pool = new TPagePool;
+    return *pool;
+  }
+  static bool pooledSize(size_t size) { return size >= kPageData && size <= kPageData + 512; }
+  void *allocate(size_t size) {
+    if (!pooledSize(size))
+      return std::malloc(size);
+    std::lock_guard lock(FLock);
+    if (FPageSize == 0)
+      FPageSize = size;
+    if (size != FPageSize)
+      return std::malloc(size);
+    void *block = nullptr;
+    if (!FFree.empty()) {
+      block = FFree.back();
+      FFree.pop_back();
+    } else {
+      block = std::malloc(size);
+    }
+    if (block)
+      FOurs.insert(block);
+    return block;
+  }
+  void deallocate(void *block) {
+    if (!block)
+      return;
+    {
+      std::lock_guard lock(FLock);
+      if (FOurs.erase(block) > 0) {
+        if (FFree.size() * FPageSize < kKeptBytes) {
+          FFree.push_back(block);
+          return;
+        }
+      }
+    }
+    std::free(block);
+  }
+
+  static constexpr size_t kPageData = 32768; // pugixml's page
+  static constexpr size_t kKeptBytes = size_t(256) << 20;
+  std::mutex FLock;
+  size_t FPageSize = 0;
+  std::vector<void *> FFree;
+  std::unordered_set<void *> FOurs;
+};
+
+[[maybe_unused]] const bool kPagePoolInstalled =
+    (pugi::set_memory_management_functions(&TPagePool::Allocate, &TPagePool::Deallocate), true);
 
 void loadResult(const pugi::xml_parse_result &result, const QString &what) {
   if (!result)
@@ -24,31 +93,93 @@ void loadResult(const pugi::xml_parse_result &result, const QString &what) {
 }
 } // namespace
 
-QString getAttributeString(TXMLNode node, const char *name, const QString &def) {
-  if (!node)
+namespace {
+// A decimal integer as this system writes it ("-" and at most nine digits): converted without
+// building a text. Anything else (blanks, "$" hexadecimal, larger numbers) takes the full way.
+bool plainInteger(const char *s, int32_t &value) {
+  const bool negative = *s == '-';
+  if (negative)
+    ++s;
+  int32_t v = 0;
+  int digits = 0;
+  for (; *s >= '0' && *s <= '9'; ++s, ++digits)
+    v = v * 10 + (*s - '0');
+  if (*s != '\0' || digits == 0 || digits > 9)
+    return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+// "true" or "false" in any letter case, exactly: 1 or 0; -1 for any other text.
+int plainBoolean(const char *s) {
+  const auto same = [s](const char *word) {
+    size_t i = 0;
+    for (; word[i]; ++i)
+      if ((s[i] | 0x20) != word[i])
+        return false;
+    return s[i] == '\0';
+  };
+  return same("true") ? 1 : same("false") ? 0 : -1;
+}
+
+// Calls use with the UTF-8 of the text (NUL-terminated); the short ASCII texts most attributes
+// hold go through a buffer on the stack instead of a heap copy.
+template <class F> void withUtf8(const QString &text, F &&use) {
+  constexpr qsizetype kShort = 128;
+  const qsizetype n = text.size();
+  if (n < kShort) {
+    char buffer[kShort];
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype i = 0;
+    for (; i < n && p[i] < 0x80 && p[i] != 0; ++i)
+      buffer[i] = static_cast<char>(p[i]);
+    if (i == n) {
+      buffer[n] = '\0';
+      use(static_cast<const char *>(buffer));
+      return;
+    }
+  }
+  const QByteArray utf8 = text.toUtf8();
+  use(utf8.constData());
+}
+
+TXMLAttribute findAttribute(TXMLNode node, const char *name) {
+  return node ? node.attribute(name) : TXMLAttribute();
+}
+
+// The attribute of that name, appended when the element lacks it.
+TXMLAttribute attributeForWriting(TXMLNode node, const char *name) {
+  TXMLAttribute a = node.attribute(name);
+  return a ? a : node.append_attribute(name);
+}
+} // namespace
+
+QString getAttributeString(TXMLAttribute a, const QString &def) { return a ? fromUtf8(a.value()) : def; }
+
+int32_t getAttributeInteger(TXMLAttribute a, int32_t def) {
+  if (!a)
     return def;
-  const pugi::xml_attribute a = node.attribute(name);
-  return a ? fromUtf8(a.value()) : def;
-}
-
-QString getAttributeString(TXMLNode node, const QString &name, const QString &def) {
-  return getAttributeString(node, name.toUtf8().constData(), def);
-}
-
-int32_t getAttributeInteger(TXMLNode node, const char *name, int32_t def) {
-  const QString text = TrimText(getAttributeString(node, name, QString()));
+  int32_t v = 0;
+  if (plainInteger(a.value(), v))
+    return v;
+  const QString text = TrimText(fromUtf8(a.value()));
   if (text.isEmpty())
     return def;
   return StrToIntDef(text, def);
 }
 
-double getAttributeFloat(TXMLNode node, const char *name, double def) {
+double getAttributeFloat(TXMLAttribute a, double def) {
   double v = 0;
-  return TryXmlToFloat(getAttributeString(node, name, QString()), v) ? v : def;
+  return TryXmlToFloat(getAttributeString(a, QString()), v) ? v : def;
 }
 
-bool getAttributeBoolean(TXMLNode node, const char *name, bool def) {
-  const QString text = TrimText(getAttributeString(node, name, QString())).toUpper();
+bool getAttributeBoolean(TXMLAttribute a, bool def) {
+  if (!a)
+    return def;
+  const int plain = plainBoolean(a.value());
+  if (plain >= 0)
+    return plain == 1;
+  const QString text = TrimText(fromUtf8(a.value())).toUpper();
   if (text == QLatin1String("TRUE"))
     return true;
   if (text == QLatin1String("FALSE"))
@@ -56,15 +187,60 @@ bool getAttributeBoolean(TXMLNode node, const char *name, bool def) {
   return def;
 }
 
+bool TryAttributeInteger(TXMLAttribute a, int32_t &value) {
+  if (!a)
+    return false;
+  return plainInteger(a.value(), value) || TryStrToInt(fromUtf8(a.value()), value);
+}
+
+bool TryAttributeBoolean(TXMLAttribute a, bool &value) {
+  if (!a)
+    return false;
+  const int plain = plainBoolean(a.value());
+  if (plain >= 0) {
+    value = plain == 1;
+    return true;
+  }
+  const QString text = fromUtf8(a.value());
+  const QString upper = TrimText(text).toUpper();
+  if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE")) {
+    value = upper == QLatin1String("TRUE");
+    return true;
+  }
+  int32_t n = 0;
+  if (!TryStrToInt(text, n))
+    return false;
+  value = n != 0;
+  return true;
+}
+
+QString getAttributeString(TXMLNode node, const char *name, const QString &def) {
+  return getAttributeString(findAttribute(node, name), def);
+}
+
+QString getAttributeString(TXMLNode node, const QString &name, const QString &def) {
+  return getAttributeString(node, name.toUtf8().constData(), def);
+}
+
+int32_t getAttributeInteger(TXMLNode node, const char *name, int32_t def) {
+  return getAttributeInteger(findAttribute(node, name), def);
+}
+
+double getAttributeFloat(TXMLNode node, const char *name, double def) {
+  return getAttributeFloat(findAttribute(node, name), def);
+}
+
+bool getAttributeBoolean(TXMLNode node, const char *name, bool def) {
+  return getAttributeBoolean(findAttribute(node, name), def);
+}
+
 bool hasAttribute(TXMLNode node, const char *name) { return node && node.attribute(name); }
 
 void setAttributeString(TXMLNode node, const char *name, const QString &value) {
   if (!node)
     return;
-  pugi::xml_attribute a = node.attribute(name);
-  if (!a)
-    a = node.append_attribute(name);
-  a.set_value(value.toUtf8().constData());
+  TXMLAttribute a = attributeForWriting(node, name);
+  withUtf8(value, [&a](const char *utf8) { a.set_value(utf8); });
 }
 
 void setAttributeString(TXMLNode node, const QString &name, const QString &value) {
@@ -72,7 +248,8 @@ void setAttributeString(TXMLNode node, const QString &name, const QString &value
 }
 
 void setAttributeInteger(TXMLNode node, const char *name, int32_t value) {
-  setAttributeString(node, name, QString::number(value));
+  if (node)
+    attributeForWriting(node, name).set_value(static_cast<int>(value));
 }
 
 void setAttributeFloat(TXMLNode node, const char *name, double value) {
@@ -80,11 +257,105 @@ void setAttributeFloat(TXMLNode node, const char *name, double value) {
 }
 
 void setAttributeBoolean(TXMLNode node, const char *name, bool value) {
-  setAttributeString(node, name, value ? QStringLiteral("True") : QStringLiteral("False"));
+  if (node)
+    attributeForWriting(node, name).set_value(value ? "True" : "False");
 }
 
 void setAttributeBoolLower(TXMLNode node, const char *name, bool value) {
-  setAttributeString(node, name, value ? QStringLiteral("true") : QStringLiteral("false"));
+  if (node)
+    attributeForWriting(node, name).set_value(value ? "true" : "false");
+}
+
+void addAttributeString(TXMLNode node, const char *name, const QString &value) {
+  if (!node)
+    return;
+  TXMLAttribute a = node.append_attribute(name);
+  withUtf8(value, [&a](const char *utf8) { a.set_value(utf8); });
+}
+
+void addAttributeInteger(TXMLNode node, const char *name, int32_t value) {
+  if (node)
+    node.append_attribute(name).set_value(static_cast<int>(value));
+}
+
+void addAttributeFloat(TXMLNode node, const char *name, double value) {
+  addAttributeString(node, name, FloatToStrXml(value));
+}
+
+void addAttributeBoolean(TXMLNode node, const char *name, bool value) {
+  if (node)
+    node.append_attribute(name).set_value(value ? "True" : "False");
+}
+
+void addAttributeBoolLower(TXMLNode node, const char *name, bool value) {
+  if (node)
+    node.append_attribute(name).set_value(value ? "true" : "false");
+}
+
+// ---------------------------------------------------------------------------------------------
+// One pass over an element's attributes
+
+namespace {
+uint32_t nameHash(const char *s) {
+  uint32_t h = 2166136261u; // FNV-1a
+  for (; *s; ++s)
+    h = (h ^ static_cast<uint8_t>(*s)) * 16777619u;
+  return h;
+}
+} // namespace
+
+TXMLAttributeNames::TXMLAttributeNames(std::vector<std::string> names) : FNames(std::move(names)) {
+  size_t size = 16;
+  while (size < 2 * FNames.size())
+    size *= 2;
+  FTable.assign(size, 0);
+  FMask = size - 1;
+  FCanonical.assign(FNames.size(), false);
+  for (size_t i = 0; i < FNames.size(); ++i) {
+    if (IndexOf(FNames[i].c_str()) >= 0)
+      continue; // a name listed twice keeps its first slot
+    FCanonical[i] = true;
+    size_t h = nameHash(FNames[i].c_str()) & FMask;
+    while (FTable[h] != 0)
+      h = (h + 1) & FMask;
+    FTable[h] = static_cast<uint16_t>(i + 1);
+  }
+}
+
+int TXMLAttributeNames::IndexOf(const char *name) const {
+  for (size_t h = nameHash(name) & FMask; FTable[h] != 0; h = (h + 1) & FMask) {
+    const int index = FTable[h] - 1;
+    if (std::strcmp(FNames[static_cast<size_t>(index)].c_str(), name) == 0)
+      return index;
+  }
+  return -1;
+}
+
+TXMLAttributeSet::TXMLAttributeSet(const TXMLAttributeNames &names, TXMLNode node) : FNames(names) {
+  Reset(node);
+}
+
+void TXMLAttributeSet::Reset(TXMLNode node) {
+  FNode = node;
+  FSlots.assign(static_cast<size_t>(FNames.Count()), TXMLAttribute());
+  if (!node)
+    return;
+  // Attributes usually come in the order their owner writes them, which is the order of its
+  // names: the next name is tried first, the hash only when it is another.
+  int next = 0;
+  for (TXMLAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const int index = next < FNames.Count() && FNames.Canonical(next) && std::strcmp(FNames.Name(next), a.name()) == 0
+                          ? next
+                          : FNames.IndexOf(a.name());
+    next = index + 1;
+    if (index >= 0 && !FSlots[static_cast<size_t>(index)])
+      FSlots[static_cast<size_t>(index)] = a;
+  }
+}
+
+TXMLAttribute TXMLAttributeSet::Find(const char *name) const {
+  const int index = FNames.IndexOf(name);
+  return index >= 0 ? FSlots[static_cast<size_t>(index)] : findAttribute(FNode, name);
 }
 
 TXMLNode FindNode(TXMLNode parent, const char *name) {
@@ -131,43 +402,77 @@ void ReadKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+  if (!doc)
+    throw EXMLError("no document");
+  // The file is read once into memory that the document then owns and parses in place (a show
+  // is megabytes: no second copy of it).
+  const qint64 size = file.size();
+  if (size > 0 && !file.isSequential()) {
+    void *buffer = pugi::get_memory_allocation_function()(static_cast<size_t>(size));
+    if (!buffer)
+      throw EXMLError(QStringLiteral("%1: not enough memory").arg(fileName).toStdString());
+    if (file.read(static_cast<char *>(buffer), size) != size || file.error() != QFileDevice::NoError) {
+      pugi::get_memory_deallocation_function()(buffer);
+      throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    }
+    doc->reset();
+    loadResult(doc->load_buffer_inplace_own(buffer, static_cast<size_t>(size), kParseFlags), fileName);
+    return;
+  }
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
-  if (!doc)
-    throw EXMLError("no document");
   doc->reset();
   loadResult(doc->load_buffer(data.constData(), static_cast<size_t>(data.size()), kParseFlags), fileName);
 }
 
 namespace {
-// Collects the document's text straight into the result (a large show is several megabytes:
-// a string stream would copy it twice more).
-class TByteArrayWriter final : public pugi::xml_writer {
+// Collects the document's text straight into one buffer, grown by doubling and used from its
+// start: the text is produced once and copied nowhere else before it reaches the file.
+class TBufferWriter final : public pugi::xml_writer {
 public:
+  explicit TBufferWriter(QByteArray &text) : FText(text) {
+    // Everything the buffer held before is working room.
+    FText.resize(std::max<qsizetype>(FText.capacity(), 64 * 1024));
+  }
+  ~TBufferWriter() override { FText.resize(FUsed); }
   void write(const void *data, size_t size) override {
     const qsizetype n = static_cast<qsizetype>(size);
-    if (text.capacity() - text.size() < n)
-      text.reserve(std::max<qsizetype>(2 * text.capacity(), text.size() + n));
-    text.append(static_cast<const char *>(data), n);
+    if (FText.size() - FUsed < n)
+      FText.resize(std::max<qsizetype>(2 * FText.size(), FUsed + n));
+    std::memcpy(FText.data() + FUsed, data, size);
+    FUsed += n;
   }
-  QByteArray text;
+
+private:
+  QByteArray &FText;
+  qsizetype FUsed = 0;
 };
 } // namespace
 
-QByteArray KorvaneXMLText(const TXMLDocument &doc) {
-  if (!doc)
-    return QByteArray();
-  TByteArrayWriter writer;
+void KorvaneXMLText(const TXMLDocument &doc, QByteArray &text) {
+  if (!doc) {
+    text.resize(0);
+    return;
+  }
+  TBufferWriter writer(text);
   doc->save(writer, kIndent, kFormatFlags, pugi::encoding_utf8);
-  return std::move(writer.text);
+}
+
+QByteArray KorvaneXMLText(const TXMLDocument &doc) {
+  QByteArray text;
+  KorvaneXMLText(doc, text);
+  return text;
+}
+
+void WriteKorvaneXMLText(const QByteArray &text, const QString &fileName) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
 }
 
 void WriteKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
-  const QByteArray data = KorvaneXMLText(doc);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EXMLError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+  WriteKorvaneXMLText(KorvaneXMLText(doc), fileName);
 }
 
 void CloneKorvaneXMLNode(TXMLNode source, TXMLNode target) {

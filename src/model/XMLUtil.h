@@ -10,8 +10,11 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using TXMLNode = pugi::xml_node;
+using TXMLAttribute = pugi::xml_attribute;
 using TXMLDocument = std::shared_ptr<pugi::xml_document>;
 
 // A file that cannot be read or written, or is not well-formed XML.
@@ -38,6 +41,63 @@ QString getAttributeString(TXMLNode node, const QString &name, const QString &de
 void setAttributeString(TXMLNode node, const QString &name, const QString &value);
 
 bool hasAttribute(TXMLNode node, const char *name);
+
+// The same readers on an attribute already found (a null attribute gives the default).
+QString getAttributeString(TXMLAttribute a, const QString &def);
+int32_t getAttributeInteger(TXMLAttribute a, int32_t def);
+double getAttributeFloat(TXMLAttribute a, double def);
+bool getAttributeBoolean(TXMLAttribute a, bool def);
+// The document's own conversions (decimal or "$" hexadecimal integers with blanks around;
+// "true"/"false" in any case, or a number, 0 being false): false when the text does not convert.
+bool TryAttributeInteger(TXMLAttribute a, int32_t &value);
+bool TryAttributeBoolean(TXMLAttribute a, bool &value);
+
+// Writers for an element being written fresh: each appends its attribute without looking for
+// one of the same name, so an element of n attributes costs n steps, not n². A writer appends a
+// name once; an element kept from a file is updated with the setAttribute... forms above.
+void addAttributeString(TXMLNode node, const char *name, const QString &value);
+void addAttributeInteger(TXMLNode node, const char *name, int32_t value);
+void addAttributeFloat(TXMLNode node, const char *name, double value);
+void addAttributeBoolean(TXMLNode node, const char *name, bool value);   // "True"/"False"
+void addAttributeBoolLower(TXMLNode node, const char *name, bool value); // "true"/"false"
+
+// The attribute names one owner reads, hashed once, so that an element's attributes can be
+// visited once in file order and each put in its owner's slot.
+class TXMLAttributeNames {
+public:
+  // Names best in the order the owner writes them; a name listed twice keeps its first slot.
+  explicit TXMLAttributeNames(std::vector<std::string> names);
+  // The slot of the name, -1 for a name the owner does not read.
+  int IndexOf(const char *name) const;
+  int Count() const { return static_cast<int>(FNames.size()); }
+  const char *Name(int index) const { return FNames[static_cast<size_t>(index)].c_str(); }
+  // Whether the slot is its name's (false for the repeat of a name listed before).
+  bool Canonical(int index) const { return FCanonical[static_cast<size_t>(index)]; }
+
+private:
+  std::vector<std::string> FNames;
+  std::vector<bool> FCanonical;
+  std::vector<uint16_t> FTable; // open addressing: slot + 1, 0 empty
+  size_t FMask = 0;
+};
+
+// The attributes of one element that its owner reads, found in one pass over the element in
+// file order. Of a name given twice the first counts, as a search by name would find it. Reset
+// reuses the slots for the next element of the same owner.
+class TXMLAttributeSet {
+public:
+  TXMLAttributeSet(const TXMLAttributeNames &names, TXMLNode node = TXMLNode());
+  void Reset(TXMLNode node);
+  TXMLAttribute operator[](int index) const { return FSlots[static_cast<size_t>(index)]; }
+  // By name: a name of the table through its slot, any other by a search of the element.
+  TXMLAttribute Find(const char *name) const;
+  TXMLNode Node() const { return FNode; }
+
+private:
+  const TXMLAttributeNames &FNames;
+  TXMLNode FNode;
+  std::vector<TXMLAttribute> FSlots;
+};
 
 // The two ways to reach a child element: find it (a null node when absent), or take it by
 // name, appending an empty one when absent.
@@ -66,6 +126,12 @@ void ReadKorvaneXMLText(const TXMLDocument &doc, const QByteArray &xml);
 void WriteKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName);
 // The text the file would hold.
 QByteArray KorvaneXMLText(const TXMLDocument &doc);
+// The same into a buffer the caller keeps between writes: the text replaces its content and
+// reuses its memory (a large show is megabytes; fresh pages for each save cost more than
+// producing the text).
+void KorvaneXMLText(const TXMLDocument &doc, QByteArray &text);
+// Writes the text whole to the file, replacing it (QSaveFile); throws EXMLError.
+void WriteKorvaneXMLText(const QByteArray &text, const QString &fileName);
 
 // Copies the source's attributes onto the target, then its child elements, recursively.
 void CloneKorvaneXMLNode(TXMLNode source, TXMLNode target);

@@ -7,20 +7,6 @@
 #include <string_view>
 
 namespace {
-// Integer attributes of these elements: a text that is not a number is an error of the file
-// (the reader stops and reports it), never silently a default.
-int32_t requiredInteger(TXMLNode node, const char *name) {
-  if (!hasAttribute(node, name))
-    throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\" is missing")
-                            .arg(QString::fromUtf8(name), NodeName(node))
-                            .toStdString());
-  return StrToInt(getAttributeString(node, name, QString()));
-}
-
-int32_t optionalInteger(TXMLNode node, const char *name, int32_t def) {
-  return hasAttribute(node, name) ? StrToInt(getAttributeString(node, name, QString())) : def;
-}
-
 inline uint8_t low8(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
 inline QChar pictureKey(const QString &image, int x, int y) { return image.at(y * 32 + x); }
@@ -96,16 +82,34 @@ TDeviceParameterList &GlobalChannelParamSpecial6 = *GlobalChannelParam(cfSpecial
 // ---------------------------------------------------------------------------------------------
 // TDeviceParameterValue
 
-TDeviceParameterValue::TDeviceParameterValue() : TempBitmap32(32, 32, QImage::Format_ARGB32) {
-  TempBitmap32.fill(Qt::transparent);
+TDeviceParameterValue::TDeviceParameterValue() = default;
+
+const QImage &TDeviceParameterValue::TempBitmap32() const {
+  if (!FBitmapDrawn) {
+    FBitmap = QImage(VANDREL_IMAGE_SIZE, VANDREL_IMAGE_SIZE, QImage::Format_ARGB32);
+    FBitmap.fill(Qt::transparent);
+    if (!FPicture.isEmpty())
+      vandrelImageDrawToBitmap32(FPicture, FBitmap);
+    FBitmapDrawn = true;
+  }
+  return FBitmap;
 }
 
 void TDeviceParameterValue::UpdateTempBitmap32(const QString &image) {
-  vandrelImageDrawToBitmap32(image, TempBitmap32);
+  FPicture = image;
+  FBitmapDrawn = false;
+  FBitmap = QImage();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TDeviceParameterList
+
+const QByteArray &TDeviceParameter::ImageUtf8() const {
+  // Pictures are letters: the comparison with the kept text is a plain Latin-1 one.
+  if (FImageUtf8.size() != Image.size() || QLatin1StringView(FImageUtf8) != Image)
+    FImageUtf8 = Image.toUtf8();
+  return FImageUtf8;
+}
 
 TDeviceParameter *TDeviceParameterList::AddNew(const QString &name, const QString &image) {
   auto p = std::make_unique<TDeviceParameter>();
@@ -254,28 +258,76 @@ bool TDeviceParametersValues::SearchImages(QChar key, uint8_t &minValue, uint8_t
   return true;
 }
 
+namespace {
+// The attributes of a "parameter" element.
+// The attributes of a "parameter" element, in the order the writer puts them.
+enum TParameterAttr { paName, paValue, paMaxValue, paValueFine, paMaxValueFine, paColorI, paValue3D,
+                      paC, paM, paY, paW, paA, paU, paImage };
+const TXMLAttributeNames &parameterAttributeNames() {
+  static const TXMLAttributeNames names({"name", "value", "maxvalue", "valuefine", "maxvaluefine", "colori",
+                                         "value3ddata", "C", "M", "Y", "W", "A", "U", "image"});
+  return names;
+}
+
+// Integer attributes of these elements: a text that is not a number is an error of the file
+// (the reader stops and reports it), never silently a default.
+int32_t requiredInteger(const TXMLAttributeSet &attrs, int index) {
+  const TXMLAttribute a = attrs[index];
+  if (!a)
+    throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\" is missing")
+                            .arg(QString::fromUtf8(parameterAttributeNames().Name(index)), NodeName(attrs.Node()))
+                            .toStdString());
+  int32_t v = 0;
+  return TryAttributeInteger(a, v) ? v : StrToInt(getAttributeString(a, QString()));
+}
+
+int32_t optionalInteger(const TXMLAttributeSet &attrs, int index, int32_t def) {
+  return attrs[index] ? requiredInteger(attrs, index) : def;
+}
+
+// The same for the few attributes of a macro item, by name.
+int32_t requiredInteger(TXMLNode node, const char *name) {
+  if (!hasAttribute(node, name))
+    throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\" is missing")
+                            .arg(QString::fromUtf8(name), NodeName(node))
+                            .toStdString());
+  return StrToInt(getAttributeString(node, name, QString()));
+}
+
+int32_t optionalInteger(TXMLNode node, const char *name, int32_t def) {
+  return hasAttribute(node, name) ? StrToInt(getAttributeString(node, name, QString())) : def;
+}
+} // namespace
+
 void TDeviceParametersValues::Define(TXMLNode element, TDeviceParameterList *family,
                                      TDeviceParameterImageList *familyImages, bool colorFromPicture,
                                      bool persistent) {
   Clear();
-  for (TXMLNode p = element.first_child(); p; p = p.next_sibling()) {
-    if (p.type() != pugi::node_element || std::string_view(p.name()) != "parameter")
+  TXMLAttributeSet p(parameterAttributeNames());
+  for (TXMLNode child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element || std::string_view(child.name()) != "parameter")
       continue;
-    const QString name = getAttributeString(p, "name", QString());
-    const QString picture = ExpandParameterImage(getAttributeString(p, "image", QString()));
-    const int32_t minValue = requiredInteger(p, "value");
-    const int32_t maxValue = optionalInteger(p, "maxvalue", minValue);
-    const int32_t minFine = optionalInteger(p, "valuefine", 0);
-    const int32_t maxFine = optionalInteger(p, "maxvaluefine", 255);
-    TColor color = optionalInteger(p, "colori", 0);
-    const int32_t c = optionalInteger(p, "C", 0), m = optionalInteger(p, "M", 0),
-                  y = optionalInteger(p, "Y", 0), w = optionalInteger(p, "W", 0),
-                  a = optionalInteger(p, "A", 0), u = optionalInteger(p, "U", 0);
-    const int32_t value3D = optionalInteger(p, "value3ddata", 0);
+    p.Reset(child);
+    const QString name = getAttributeString(p[paName], QString());
+    const TDeviceParameter *known = family ? family->GetByName(name) : nullptr;
+    // Values of one name carry the show-wide entry's picture as a rule: then that text is
+    // shared instead of being converted again.
+    const TXMLAttribute image = p[paImage];
+    QString picture = known && image && known->Image.size() == VANDREL_IMAGE_LENGTH && known->ImageUtf8() == image.value()
+                          ? known->Image
+                          : ExpandParameterImage(getAttributeString(image, QString()));
+    const int32_t minValue = requiredInteger(p, paValue);
+    const int32_t maxValue = optionalInteger(p, paMaxValue, minValue);
+    const int32_t minFine = optionalInteger(p, paValueFine, 0);
+    const int32_t maxFine = optionalInteger(p, paMaxValueFine, 255);
+    TColor color = optionalInteger(p, paColorI, 0);
+    const int32_t c = optionalInteger(p, paC, 0), m = optionalInteger(p, paM, 0), y = optionalInteger(p, paY, 0),
+                  w = optionalInteger(p, paW, 0), a = optionalInteger(p, paA, 0), u = optionalInteger(p, paU, 0);
+    const int32_t value3D = optionalInteger(p, paValue3D, 0);
 
     if (colorFromPicture && color == 0)
       color = VCtoC(pictureKey(picture, 3, 19));
-    if (family && !family->IsInList(name)) {
+    if (family && !known) {
       family->AddNew(name, picture)->Persistent = persistent;
       if (familyImages)
         familyImages->Add(vandrelImageToImageN(picture));
@@ -291,24 +343,29 @@ void TDeviceParametersValues::getXML(TXMLNode parent, const char *elementName,
                                      const TDeviceParameterList *family) const {
   TXMLNode list = AddChild(parent, elementName);
   for (const auto &v : ParametersValues) {
+    // Written fresh: every attribute is appended once, in this order.
     TXMLNode p = AddChild(list, "parameter");
-    setAttributeString(p, "name", v->ParameterName);
-    setAttributeInteger(p, "value", v->MinValue);
-    setAttributeInteger(p, "maxvalue", v->MaxValue);
-    setAttributeInteger(p, "valuefine", v->MinFineValue);
-    setAttributeInteger(p, "maxvaluefine", v->MaxFineValue);
-    setAttributeInteger(p, "colori", v->colorI);
+    addAttributeString(p, "name", v->ParameterName);
+    addAttributeInteger(p, "value", v->MinValue);
+    addAttributeInteger(p, "maxvalue", v->MaxValue);
+    addAttributeInteger(p, "valuefine", v->MinFineValue);
+    addAttributeInteger(p, "maxvaluefine", v->MaxFineValue);
+    addAttributeInteger(p, "colori", v->colorI);
     if (v->Value3DData != 0)
-      setAttributeInteger(p, "value3ddata", v->Value3DData);
+      addAttributeInteger(p, "value3ddata", v->Value3DData);
     const std::pair<const char *, uint8_t> levels[] = {{"C", v->C}, {"M", v->M}, {"Y", v->Y},
                                                        {"W", v->W}, {"A", v->A}, {"U", v->U}};
     for (const auto &[name, level] : levels)
       if (level != 0)
-        setAttributeInteger(p, name, level);
+        addAttributeInteger(p, name, level);
+    // The picture is the show-wide entry's of that name (the last, should a name repeat).
+    const TDeviceParameter *entry = nullptr;
     if (family)
       for (int i = 0; i < family->Count(); ++i)
         if (family->Items(i)->ParameterName == v->ParameterName)
-          setAttributeString(p, "image", family->Items(i)->Image);
+          entry = family->Items(i);
+    if (entry)
+      p.append_attribute("image").set_value(entry->ImageUtf8().constData());
   }
 }
 
@@ -333,8 +390,8 @@ void TMacroItem::Define(TXMLNode element) {
 
 void TMacroItem::getXML(TXMLNode parent) const {
   TXMLNode item = AddChild(parent, "item");
-  setAttributeInteger(item, "channel", Channel);
-  setAttributeInteger(item, "value", Value);
+  addAttributeInteger(item, "channel", Channel);
+  addAttributeInteger(item, "value", Value);
 }
 
 TMacroItem *TMacro::Add(int channel, int value) {
@@ -387,7 +444,7 @@ void TMacro::Define(TXMLNode element) {
 
 void TMacro::getXML(TXMLNode parent) const {
   TXMLNode macro = AddChild(parent, "macro");
-  setAttributeString(macro, "macroname", MacroName);
+  addAttributeString(macro, "macroname", MacroName);
   TXMLNode items = AddChild(macro, "items");
   for (const auto &item : MacroItems)
     item->getXML(items);

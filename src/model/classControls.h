@@ -50,10 +50,17 @@ public:
   uint8_t C = 0, M = 0, Y = 0;
   uint8_t W = 0, A = 0, U = 0;
   QChar IconReferenceColor = QChar(0);
-  // The value's picture, drawn from its colour-code image; 32 x 32, 32-bit.
-  QImage TempBitmap32;
 
+  // The value's picture, 32 x 32, 32-bit, drawn from its colour-code image when first asked
+  // for (a show holds thousands of values that no window shows). User-interface thread.
+  const QImage &TempBitmap32() const;
+  // Sets the colour-code image the picture is drawn from.
   void UpdateTempBitmap32(const QString &image);
+
+private:
+  QString FPicture;
+  mutable QImage FBitmap;
+  mutable bool FBitmapDrawn = false;
 };
 
 // One entry of a show-wide family list: a parameter name the show has met, with its picture.
@@ -62,6 +69,13 @@ public:
   QString ParameterName;
   QString Image;
   bool Persistent = true;
+
+  // Image as UTF-8 for the writers: every value of that name in the show writes it, so it is
+  // converted once and again only when Image changed.
+  const QByteArray &ImageUtf8() const;
+
+private:
+  mutable QByteArray FImageUtf8;
 };
 
 class TDeviceParameterList {

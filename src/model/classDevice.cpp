@@ -15,10 +15,15 @@ inline int64_t absoluteChannel(int32_t start, int64_t fixtureChannel) {
 }
 inline bool inOutputSpace(int64_t ch) { return ch >= 1 && ch <= CHANNEL_COUNT_CONST; }
 
+// A transparent 32 x 32 picture. Every fixture starts with copies of one, which share its
+// pixels until a fixture draws into its own.
 QImage bitmap32() {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  return image;
+  static const QImage blank = [] {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+  }();
+  return blank;
 }
 
 // Names of the channels of an LED panel by pixel colour mode, for the position k (from 1)

@@ -146,7 +146,9 @@ public:
   int32_t FLastDimmerValue = 0, FLastStrobeValue = 0;
   QImage FLastColorBitmap, FLastGoboBitmap, FUIBitmap;
   TColor FUIColor = 0;
-  QImage FDeviceIcon;
+  // Drawn from FImage when first asked for (GetDeviceIcon), not when the picture is set.
+  mutable QImage FDeviceIcon;
+  mutable bool FDeviceIconStale = false;
   int32_t wStrobeCount = 0;
 
   // --- LED matrix geometry and wizard settings (properties below).
@@ -212,8 +214,8 @@ public:
 
   // --- Properties.
   const QString &GetImage() const { return FImage; }
-  // Stores the picture and redraws FDeviceIcon from it, its top-left key shown as black ("X")
-  // (classDevice3D.cpp).
+  // Stores the picture; FDeviceIcon is drawn from it when next asked for, its top-left key
+  // shown as black ("X") (classDevice3D.cpp).
   void SetImage(const QString &image);
   int32_t GetLedFrameRows() const { return FLedFrameRows; }
   int32_t GetLedFrameCols() const { return FLedFrameCols; }
@@ -239,7 +241,8 @@ public:
   void SetDeviceIndex(int32_t index) { FDeviceIndex = index; }
   const QImage &GetUIBitmap() const { return FUIBitmap; }
   TColor GetUIColor() const { return FUIColor; }
-  const QImage &GetDeviceIcon() const { return FDeviceIcon; }
+  // User-interface thread.
+  const QImage &GetDeviceIcon() const;
   // Light output in percent of 20,000 lumens.
   void SetLightIntensityPercent(int32_t percent) { LightIntensityLumens = percent * 200; }
 

@@ -815,10 +815,18 @@ void TDevice::RefreshInternal3DFixtures(int32_t maxLedWidth, int32_t maxLedHeigh
 
 void TDevice::SetImage(const QString &image) {
   FImage = image;
-  QString icon = image;
-  if (!icon.isEmpty())
-    icon.replace(icon[0], QChar('X'));
-  vandrelImageDrawToBitmap32(icon, FDeviceIcon);
+  FDeviceIconStale = true;
+}
+
+const QImage &TDevice::GetDeviceIcon() const {
+  if (FDeviceIconStale) {
+    QString icon = FImage;
+    if (!icon.isEmpty())
+      icon.replace(icon[0], QChar('X'));
+    vandrelImageDrawToBitmap32(icon, FDeviceIcon);
+    FDeviceIconStale = false;
+  }
+  return FDeviceIcon;
 }
 
 QString TDevice::GetFixTypeForReport() const {

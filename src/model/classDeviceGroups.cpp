@@ -142,7 +142,7 @@ void TDeviceGroups::getXML(TXMLNode wNode) const {
     if (FNames[i].startsWith(u'*'))
       continue;
     TXMLNode group = AddChild(wNode, "group");
-    setAttributeString(group, "groupname", FNames[i]);
-    setAttributeString(group, "devices", FListDevices[i]);
+    addAttributeString(group, "groupname", FNames[i]);
+    addAttributeString(group, "devices", FListDevices[i]);
   }
 }

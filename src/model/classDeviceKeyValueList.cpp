@@ -130,12 +130,12 @@ void TDeviceKeyValueList::getXML(TXMLNode node, int32_t defaultValue) const {
     if (ValueList.GetInteger(i) == defaultValue)
       continue;
     TXMLNode item = AddChild(values, "item");
-    setAttributeString(item, "deviceName", DeviceNameList[i]);
-    setAttributeInteger(item, "paramId", ParamIdList.GetInteger(i));
-    setAttributeInteger(item, "active", ActiveList.GetInteger(i));
-    setAttributeInteger(item, "value", ValueList.GetInteger(i));
+    addAttributeString(item, "deviceName", DeviceNameList[i]);
+    addAttributeInteger(item, "paramId", ParamIdList.GetInteger(i));
+    addAttributeInteger(item, "active", ActiveList.GetInteger(i));
+    addAttributeInteger(item, "value", ValueList.GetInteger(i));
     if (FUseFine)
-      setAttributeInteger(item, "valueFine", ValueFineList.GetInteger(i));
+      addAttributeInteger(item, "valueFine", ValueFineList.GetInteger(i));
   }
 }
 

@@ -185,8 +185,8 @@ static void wheelPicture(const TDevice &d, const TProcessOutputExt &po, int type
   if (v == lastValue)
     return;
   const TDeviceParameterValue *entry = list->GetParameter(v);
-  if (entry && entry->TempBitmap32.size() == QSize(VANDREL_IMAGE_SIZE, VANDREL_IMAGE_SIZE))
-    bitmap = entry->TempBitmap32.convertToFormat(QImage::Format_ARGB32);
+  if (entry && entry->TempBitmap32().size() == QSize(VANDREL_IMAGE_SIZE, VANDREL_IMAGE_SIZE))
+    bitmap = entry->TempBitmap32().convertToFormat(QImage::Format_ARGB32);
   else
     fillOpaque(bitmap, 0xFF000000u);
   imageChanged = true;

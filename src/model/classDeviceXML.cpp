@@ -13,6 +13,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcDeviceXML, "veltrano.model.device.xml")
@@ -202,13 +203,6 @@ const TDeviceAttribute kAttributes[] = {
 
 constexpr int kAttributeCount = static_cast<int>(std::size(kAttributes));
 
-int attributeIndex(const char *name) {
-  for (int i = 0; i < kAttributeCount; ++i)
-    if (std::strcmp(kAttributes[i].name, name) == 0)
-      return i;
-  // A name missing from the table is a programming error of this file.
-  throw std::logic_error(std::string("unknown device attribute ") + name);
-}
 
 [[noreturn]] void conversionError(TXMLNode node, const char *name, const QString &text, const char *what) {
   throw EConvertError(QStringLiteral("Attribute \"%1\" of \"%2\": \"%3\" is not %4")
@@ -216,81 +210,23 @@ int attributeIndex(const char *name) {
                           .toStdString());
 }
 
-int32_t strictInteger(TXMLNode node, const char *name) {
-  const QString text = getAttributeString(node, name, QString());
+// The attribute's integer; a text that does not convert stops the read.
+int32_t strictInteger(TXMLNode node, TXMLAttribute a) {
   int32_t v = 0;
-  if (!TryStrToInt(text, v))
-    conversionError(node, name, text, "an integer");
+  if (!TryAttributeInteger(a, v))
+    conversionError(node, a.name(), getAttributeString(a, QString()), "an integer");
   return v;
 }
 
 // "True"/"False" in any letter case, or a number (0 false, anything else true).
-bool strictBoolean(TXMLNode node, const char *name) {
-  const QString text = getAttributeString(node, name, QString());
-  const QString upper = TrimText(text).toUpper();
-  if (upper == QLatin1String("TRUE"))
-    return true;
-  if (upper == QLatin1String("FALSE"))
-    return false;
-  int32_t v = 0;
-  if (!TryStrToInt(text, v))
-    conversionError(node, name, text, "a boolean");
-  return v != 0;
+bool strictBoolean(TXMLNode node, TXMLAttribute a) {
+  bool v = false;
+  if (!TryAttributeBoolean(a, v))
+    conversionError(node, a.name(), getAttributeString(a, QString()), "a boolean");
+  return v;
 }
 
-// Assigns the attribute's value, or its default when the node lacks it.
-void readAttribute(TDevice &d, TXMLNode node, const TDeviceAttribute &a) {
-  const bool present = hasAttribute(node, a.name);
-  switch (a.form) {
-  case TAttrForm::Text:
-    a.setText(d, present ? getAttributeString(node, a.name, QString()) : QString::fromUtf8(a.defText));
-    return;
-  case TAttrForm::Int:
-    a.set(d, present ? strictInteger(node, a.name) : a.def);
-    return;
-  case TAttrForm::Byte:
-    a.set(d, present ? strictInteger(node, a.name) & 0xFF : a.def);
-    return;
-  case TAttrForm::BoolTitle:
-  case TAttrForm::BoolLower:
-    a.set(d, present ? strictBoolean(node, a.name) : a.def != 0);
-    return;
-  case TAttrForm::BoolLenient:
-    a.set(d, getAttributeBoolean(node, a.name, a.def != 0));
-    return;
-  }
-}
-
-void readAttribute(TDevice &d, TXMLNode node, const char *name) {
-  readAttribute(d, node, kAttributes[attributeIndex(name)]);
-}
-
-// Every attribute of the table from first to last, in table order.
-void readAttributes(TDevice &d, TXMLNode node, const char *first, const char *last) {
-  for (int i = attributeIndex(first), end = attributeIndex(last); i <= end; ++i)
-    readAttribute(d, node, kAttributes[i]);
-}
-
-void writeAttribute(const TDevice &d, TXMLNode node, const TDeviceAttribute &a) {
-  if (a.written && !a.written(d))
-    return;
-  switch (a.form) {
-  case TAttrForm::Text:
-    setAttributeString(node, a.name, a.getText(d));
-    return;
-  case TAttrForm::Int:
-  case TAttrForm::Byte:
-    setAttributeInteger(node, a.name, a.get(d));
-    return;
-  case TAttrForm::BoolTitle:
-  case TAttrForm::BoolLenient:
-    setAttributeBoolean(node, a.name, a.get(d) != 0);
-    return;
-  case TAttrForm::BoolLower:
-    setAttributeBoolLower(node, a.name, a.get(d) != 0);
-    return;
-  }
-}
+int32_t strictInteger(TXMLNode node, const char *name) { return strictInteger(node, node.attribute(name)); }
 
 // Channel types whose fixture channel is stored in a "ct" attribute; "ca" adds 21..23.
 constexpr int kFirstExtraType = CHANNEL_DIMMERFINE;
@@ -300,17 +236,134 @@ QByteArray familyAttribute(const char *prefix, int type) {
   return QByteArray(prefix) + GlobalChannelDefinition[static_cast<size_t>(type)].KorvScript.toUtf8();
 }
 
-// Element of a type's value list.
-QByteArray valueListElement(int type) {
-  switch (type) {
-  case CHANNEL_COLOR1: return "colori";
-  case CHANNEL_COLOR2: return "colorii";
-  case CHANNEL_GOBO1: return "goboi";
-  case CHANNEL_GOBO2: return "goboii";
-  case CHANNEL_PRISMA: return "prisma";
-  case CHANNEL_SPECIAL: return "special";
-  default: return familyAttribute("pv", type);
+// The "ct"/"ca" attribute name of a type, built once.
+const char *familyName(const char *prefix, int type) {
+  static const auto names = [] {
+    std::array<std::array<std::string, CHANNEL_TYPE_COUNT>, 2> n;
+    for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t) {
+      n[0][static_cast<size_t>(t)] = familyAttribute("ct", t).toStdString();
+      n[1][static_cast<size_t>(t)] = familyAttribute("ca", t).toStdString();
+    }
+    return n;
+  }();
+  return names[prefix[1] == 't' ? 0 : 1][static_cast<size_t>(type)].c_str();
+}
+
+// Every attribute name the reader knows: the table's (same slots), the older names that are
+// only read, the colour-mixing flags and the "ct"/"ca" families.
+const TXMLAttributeNames &deviceAttributeNames() {
+  static const TXMLAttributeNames names([] {
+    std::vector<std::string> list;
+    for (const TDeviceAttribute &a : kAttributes)
+      list.emplace_back(a.name);
+    // After the table, in the order the writer puts them: the families, the mixing flags, then
+    // the names only older files hold.
+    for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
+      list.emplace_back(familyName("ct", t));
+    for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
+      list.emplace_back(familyName("ca", t));
+    for (const char *name : {"IsCMY", "IsRGB", "x", "y", "Universe", "Model3dType", "UseColorAsCMY", "LedCustomMap",
+                             "Light3dIntensity", "SimulateBeam3D"})
+      list.emplace_back(name);
+    return list;
+  }());
+  return names;
+}
+
+// The slot of a name of the table (the table's names come first in the reader's names).
+int attributeIndex(const char *name) {
+  const int index = deviceAttributeNames().IndexOf(name);
+  if (index < 0 || index >= kAttributeCount)
+    // A name missing from the table is a programming error of this file.
+    throw std::logic_error(std::string("unknown device attribute ") + name);
+  return index;
+}
+
+// Assigns the attribute's value, or its default when the node lacks it.
+void readAttribute(TDevice &d, const TXMLAttributeSet &attrs, int index) {
+  const TDeviceAttribute &a = kAttributes[index];
+  const TXMLAttribute attr = attrs[index];
+  switch (a.form) {
+  case TAttrForm::Text:
+    a.setText(d, attr ? getAttributeString(attr, QString()) : QString::fromUtf8(a.defText));
+    return;
+  case TAttrForm::Int:
+    a.set(d, attr ? strictInteger(attrs.Node(), attr) : a.def);
+    return;
+  case TAttrForm::Byte:
+    a.set(d, attr ? strictInteger(attrs.Node(), attr) & 0xFF : a.def);
+    return;
+  case TAttrForm::BoolTitle:
+  case TAttrForm::BoolLower:
+    a.set(d, attr ? strictBoolean(attrs.Node(), attr) : a.def != 0);
+    return;
+  case TAttrForm::BoolLenient:
+    a.set(d, getAttributeBoolean(attr, a.def != 0));
+    return;
   }
+}
+
+void readAttribute(TDevice &d, const TXMLAttributeSet &attrs, const char *name) {
+  readAttribute(d, attrs, attributeIndex(name));
+}
+
+// Every attribute of the table from first to last, in table order.
+void readAttributes(TDevice &d, const TXMLAttributeSet &attrs, const char *first, const char *last) {
+  for (int i = attributeIndex(first), end = attributeIndex(last); i <= end; ++i)
+    readAttribute(d, attrs, i);
+}
+
+// The element is written fresh: each attribute is appended in table order.
+void writeAttribute(const TDevice &d, TXMLNode node, const TDeviceAttribute &a) {
+  if (a.written && !a.written(d))
+    return;
+  switch (a.form) {
+  case TAttrForm::Text:
+    addAttributeString(node, a.name, a.getText(d));
+    return;
+  case TAttrForm::Int:
+  case TAttrForm::Byte:
+    addAttributeInteger(node, a.name, a.get(d));
+    return;
+  case TAttrForm::BoolTitle:
+  case TAttrForm::BoolLenient:
+    addAttributeBoolean(node, a.name, a.get(d) != 0);
+    return;
+  case TAttrForm::BoolLower:
+    addAttributeBoolLower(node, a.name, a.get(d) != 0);
+    return;
+  }
+}
+
+// Element of a type's value list, built once per type.
+const char *valueListElement(int type) {
+  static const auto names = [] {
+    std::array<std::string, CHANNEL_TYPE_COUNT> n;
+    for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t) {
+      switch (t) {
+      case CHANNEL_COLOR1: n[static_cast<size_t>(t)] = "colori"; break;
+      case CHANNEL_COLOR2: n[static_cast<size_t>(t)] = "colorii"; break;
+      case CHANNEL_GOBO1: n[static_cast<size_t>(t)] = "goboi"; break;
+      case CHANNEL_GOBO2: n[static_cast<size_t>(t)] = "goboii"; break;
+      case CHANNEL_PRISMA: n[static_cast<size_t>(t)] = "prisma"; break;
+      case CHANNEL_SPECIAL: n[static_cast<size_t>(t)] = "special"; break;
+      default: n[static_cast<size_t>(t)] = familyAttribute("pv", t).toStdString();
+      }
+    }
+    return n;
+  }();
+  return names[static_cast<size_t>(type)].c_str();
+}
+
+// The value-list element names, slot = channel type.
+const TXMLAttributeNames &valueListElementNames() {
+  static const TXMLAttributeNames names([] {
+    std::vector<std::string> list;
+    for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t)
+      list.emplace_back(valueListElement(t));
+    return list;
+  }());
+  return names;
 }
 
 bool mixesColour(const TDevice &d) { return d.GetChannelAvailable(CHANNEL_CYANRED); }
@@ -334,17 +387,17 @@ void TDevice::getXML(TXMLNode parent) const {
 
     for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
       if (GetChannelAvailable(t))
-        setAttributeInteger(node, familyAttribute("ct", t).constData(), ChannelType[static_cast<size_t>(t)]);
+        addAttributeInteger(node, familyName("ct", t), ChannelType[static_cast<size_t>(t)]);
     for (int t = 0; t <= LAST_CHANNEL; ++t)
       if (((t >= CHANNEL_CYANRED && t <= CHANNEL_YELLOWBLUE) || (t >= kFirstExtraType && t <= kLastExtraType)) &&
           GetChannelAvailable(t))
-        setAttributeBoolLower(node, familyAttribute("ca", t).constData(), true);
-    setAttributeBoolLower(node, "IsCMY", mixesColour(*this) && GetUseColorAsCMY());
-    setAttributeBoolLower(node, "IsRGB", mixesColour(*this) && !GetUseColorAsCMY());
+        addAttributeBoolLower(node, familyName("ca", t), true);
+    addAttributeBoolLower(node, "IsCMY", mixesColour(*this) && GetUseColorAsCMY());
+    addAttributeBoolLower(node, "IsRGB", mixesColour(*this) && !GetUseColorAsCMY());
 
     for (int t = 0; t <= LAST_CHANNEL; ++t)
       if (const TDeviceParametersValues *list = ParametersValues[static_cast<size_t>(t)].get())
-        list->getXML(node, valueListElement(t).constData(), ChannelTypeParam(t));
+        list->getXML(node, valueListElement(t), ChannelTypeParam(t));
 
     TXMLNode desc = AddChild(node, "ChannelDescription");
     for (int c = 1; c <= ChannelCount; ++c) {
@@ -367,8 +420,8 @@ void TDevice::getXML(TXMLNode parent) const {
         if (ring.Count() == 0)
           continue;
         TXMLNode item = AddChild(rings, "Ring");
-        setAttributeInteger(item, "id", r);
-        setAttributeString(item, "channels", ring.GetCommaText());
+        addAttributeInteger(item, "id", r);
+        addAttributeString(item, "channels", ring.GetCommaText());
       }
     }
 
@@ -381,12 +434,12 @@ void TDevice::getXML(TXMLNode parent) const {
         if (!s.active)
           continue;
         TXMLNode color = AddChild(colors, "color");
-        setAttributeInteger(color, "index", i);
+        addAttributeInteger(color, "index", i);
         const std::pair<const char *, uint8_t> bytes[] = {{"r", s.r}, {"g", s.g}, {"b", s.b},
                                                           {"a", s.a}, {"w", s.w}, {"u", s.u},
                                                           {"colorI", s.colorI}, {"colorIFine", s.colorIFine}};
         for (const auto &[name, value] : bytes)
-          setAttributeInteger(color, name, value);
+          addAttributeInteger(color, name, value);
       }
     }
   } catch (const std::exception &e) {
@@ -399,6 +452,11 @@ void TDevice::getXML(TXMLNode parent) const {
 
 void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentParametersItems) {
   TXMLNode node = element;
+  // Every attribute is visited once, in file order; the steps below take them from their slots.
+  const TXMLAttributeSet attrs(deviceAttributeNames(), node);
+  const auto has = [&attrs](const char *name) { return static_cast<bool>(attrs.Find(name)); };
+  const auto integer = [&attrs, node](const char *name) { return strictInteger(node, attrs.Find(name)); };
+  const auto boolean = [&attrs, node](const char *name) { return strictBoolean(node, attrs.Find(name)); };
 
   // 1. What the node rebuilds from scratch.
   ChannelDesc.clear();
@@ -415,29 +473,29 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   if (!pNewName.isEmpty()) {
     DeviceName = pNewName;
   } else {
-    if (!hasAttribute(node, "name"))
+    if (!has("name"))
       throw EConvertError(QStringLiteral("Fixture without \"name\" in \"%1\"").arg(NodeName(node)).toStdString());
-    readAttribute(*this, node, "name");
-    if (hasAttribute(node, "x"))
-      gridx = strictInteger(node, "x") / 50;
+    readAttribute(*this, attrs, "name");
+    if (has("x"))
+      gridx = integer("x") / 50;
     else
-      readAttribute(*this, node, "gridx");
-    if (hasAttribute(node, "y"))
-      gridy = strictInteger(node, "y") / 50;
+      readAttribute(*this, attrs, "gridx");
+    if (has("y"))
+      gridy = integer("y") / 50;
     else
-      readAttribute(*this, node, "gridy");
+      readAttribute(*this, attrs, "gridy");
   }
   DeviceName = validateComponentName(DeviceName);
 
   // 3.
-  readAttribute(*this, node, "manufacturer");
-  readAttribute(*this, node, "model");
-  readAttribute(*this, node, "image");
-  readAttribute(*this, node, "ChannelCount");
+  readAttribute(*this, attrs, "manufacturer");
+  readAttribute(*this, attrs, "model");
+  readAttribute(*this, attrs, "image");
+  readAttribute(*this, attrs, "ChannelCount");
 
   // 4. Start channel; older files give it inside a universe.
-  const int32_t universe = hasAttribute(node, "Universe") ? strictInteger(node, "Universe") & 0xFF : 0;
-  readAttribute(*this, node, "StartChannel");
+  const int32_t universe = has("Universe") ? integer("Universe") & 0xFF : 0;
+  readAttribute(*this, attrs, "StartChannel");
   if (universe > 0) {
     const int64_t absolute = static_cast<int64_t>(universe) * 512 + StartChannel;
     StartChannel = absolute >= 1 && absolute <= CHANNEL_COUNT_EXT_CONST ? static_cast<int32_t>(absolute) : 1;
@@ -446,38 +504,38 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
     StartChannel = 1;
 
   // 5. Roles.
-  readAttributes(*this, node, "PanAvailable", "SpecialChannel");
+  readAttributes(*this, attrs, "PanAvailable", "SpecialChannel");
 
   // 6. Colour mixing.
-  if (hasAttribute(node, "IsRGB") && strictBoolean(node, "IsRGB")) {
+  if (has("IsRGB") && boolean("IsRGB")) {
     setColourMixing(*this);
-    SetUseColorAsCMY(hasAttribute(node, "UseColorAsCMY") ? strictBoolean(node, "UseColorAsCMY") : false);
+    SetUseColorAsCMY(has("UseColorAsCMY") ? boolean("UseColorAsCMY") : false);
   }
-  if (hasAttribute(node, "IsCMY") && strictBoolean(node, "IsCMY")) {
+  if (has("IsCMY") && boolean("IsCMY")) {
     setColourMixing(*this);
-    SetUseColorAsCMY(hasAttribute(node, "UseColorAsCMY") ? strictBoolean(node, "UseColorAsCMY") : true);
+    SetUseColorAsCMY(has("UseColorAsCMY") ? boolean("UseColorAsCMY") : true);
   }
-  readAttributes(*this, node, "CChannel", "YChannel");
+  readAttributes(*this, attrs, "CChannel", "YChannel");
 
   // 7.
-  const QString model3dType = getAttributeString(node, "Model3dType", QString());
+  const QString model3dType = getAttributeString(attrs.Find("Model3dType"), QString());
 
   // 8. LED frame: the columns before the rows, whose setter sizes the custom map.
   for (const char *name : {"LedFrameColorMode", "LedFrameFillMode", "LedFrameStartChannel",
                            "LedFrameInvertHorizontal", "LedFrameInvertVertical", "LedFrameCols", "LedFrameRows"})
-    readAttribute(*this, node, name);
+    readAttribute(*this, attrs, name);
   if (GetLedFrameFillMode() == 4) {
     // Each map text fills the map only when the node has it, so that a file of the older form
     // keeps its map.
-    if (hasAttribute(node, "LedCustomMap"))
-      StringToIntArray(aCustomLEDMap, getAttributeString(node, "LedCustomMap", QString()));
-    if (hasAttribute(node, "LedCustomMap4"))
-      readAttribute(*this, node, "LedCustomMap4");
+    if (has("LedCustomMap"))
+      StringToIntArray(aCustomLEDMap, getAttributeString(attrs.Find("LedCustomMap"), QString()));
+    if (has("LedCustomMap4"))
+      readAttribute(*this, attrs, "LedCustomMap4");
   }
   if (GetLedFrameFillMode() == 5)
-    readAttribute(*this, node, "LedDirectMap");
-  readAttributes(*this, node, "LedFrameColorCorrection", "UseVirtualDimmer");
-  readAttribute(*this, node, "PairName");
+    readAttribute(*this, attrs, "LedDirectMap");
+  readAttributes(*this, attrs, "LedFrameColorCorrection", "UseVirtualDimmer");
+  readAttribute(*this, attrs, "PairName");
 
   // 9. The matrix must fit the show's LED area.
   if (GetLedFrameRows() < 1 || GetLedFrameRows() > LEDMaxHeight)
@@ -494,29 +552,29 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
     FixType = ftMovingPanel;
   else
     FixType = ftNone;
-  if (hasAttribute(node, "FixtureType"))
-    readAttribute(*this, node, "FixtureType");
+  if (has("FixtureType"))
+    readAttribute(*this, attrs, "FixtureType");
 
   // 11. Types without a role attribute of their own.
   for (int t = kFirstExtraType; t <= kLastExtraType; ++t) {
-    const QByteArray ca = familyAttribute("ca", t), ct = familyAttribute("ct", t);
-    if (hasAttribute(node, ca.constData()))
-      SetChannelAvailable(t, strictBoolean(node, ca.constData()));
-    if (hasAttribute(node, ct.constData()))
-      ChannelType[static_cast<size_t>(t)] = strictInteger(node, ct.constData());
+    const char *ca = familyName("ca", t), *ct = familyName("ct", t);
+    if (has(ca))
+      SetChannelAvailable(t, boolean(ca));
+    if (has(ct))
+      ChannelType[static_cast<size_t>(t)] = integer(ct);
   }
 
   // 12. 3D settings.
-  readAttributes(*this, node, "InvertPan3d", "laserType");
-  if (hasAttribute(node, "Light3dIntensity"))
-    SetLightIntensityPercent(strictInteger(node, "Light3dIntensity"));
-  readAttributes(*this, node, "PTCorrPan", "PTCorrFineTilt");
-  readAttributes(*this, node, "Time3dPan", "RingCount");
-  if (hasAttribute(node, "SimulateBeam3D") && strictBoolean(node, "SimulateBeam3D"))
+  readAttributes(*this, attrs, "InvertPan3d", "laserType");
+  if (has("Light3dIntensity"))
+    SetLightIntensityPercent(integer("Light3dIntensity"));
+  readAttributes(*this, attrs, "PTCorrPan", "PTCorrFineTilt");
+  readAttributes(*this, attrs, "Time3dPan", "RingCount");
+  if (has("SimulateBeam3D") && boolean("SimulateBeam3D"))
     OpenAngle3DStart = 2;
 
   // 13.
-  readAttribute(*this, node, "WizardGroup");
+  readAttribute(*this, attrs, "WizardGroup");
 
   // 14. Travel of fixtures stored before the angles existed.
   if (FixType == ftScan && Angle3DPan == 0) {
@@ -528,7 +586,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   }
 
   // 15.
-  readAttribute(*this, node, "OnlyFor3d");
+  readAttribute(*this, attrs, "OnlyFor3d");
 
   // 16. Channel names, extra dimmers, rings.
   for (TXMLNode child : FindNode(node, "ChannelDescription").children())
@@ -551,14 +609,19 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
       if (child.type() == pugi::node_element && hasAttribute(child, "id") && strictInteger(child, "id") == r)
         RingChannels[static_cast<size_t>(r)].SetCommaText(getAttributeString(child, "channels", QString()));
 
-  // 17. Value lists and macros.
+  // 17. Value lists (the first element of each type's name, found in one pass over the
+  // children, read in type order) and macros.
+  std::array<TXMLNode, CHANNEL_TYPE_COUNT> valueLists{};
+  for (TXMLNode child = node.first_child(); child; child = child.next_sibling()) {
+    const int t = child.type() == pugi::node_element ? valueListElementNames().IndexOf(child.name()) : -1;
+    if (t >= 0 && !valueLists[static_cast<size_t>(t)])
+      valueLists[static_cast<size_t>(t)] = child;
+  }
   for (int t = 0; t <= LAST_CHANNEL; ++t) {
     TDeviceParametersValues *list = ParametersValues[static_cast<size_t>(t)].get();
-    if (!list)
-      continue;
-    if (const TXMLNode el = FindNode(node, valueListElement(t).constData()))
-      list->Define(el, ChannelTypeParam(t), ChannelTypeImageList(t), t == CHANNEL_COLOR1,
-                   persistentParametersItems);
+    if (list && valueLists[static_cast<size_t>(t)])
+      list->Define(valueLists[static_cast<size_t>(t)], ChannelTypeParam(t), ChannelTypeImageList(t),
+                   t == CHANNEL_COLOR1, persistentParametersItems);
   }
   if (const TXMLNode macros = FindNode(node, "macros"))
     Macros.Define(macros);

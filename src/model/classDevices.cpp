@@ -101,6 +101,13 @@ std::unique_ptr<TDevice> TDevices::DeleteByIndex(int Index) {
   return d;
 }
 
+TDeviceNameIndex::TDeviceNameIndex(const TDevices &devices) {
+  FByName.reserve(devices.Count());
+  for (int i = 0; i < devices.Count(); ++i)
+    if (!FByName.contains(devices.Get(i)->DeviceName))
+      FByName.insert(devices.Get(i)->DeviceName, devices.Get(i));
+}
+
 TDevice *TDevices::GetDevice(const QString &pDeviceName) const {
   for (const auto &d : FItems)
     if (d->DeviceName == pDeviceName)
@@ -139,7 +146,8 @@ void TDevices::RefreshChannelNames() {
     FChannelDescription[c].clear();
     FFullChannelDescription[c].clear();
   }
-  QSet<QString> seen; // group names folded, for the case-blind test
+  QSet<QString> seen;       // group names folded, for the case-blind test
+  QSet<QString> seenAsIs;   // texts already tested: fixtures of one type repeat their names
   for (const auto &dp : FItems) {
     const TDevice &d = *dp;
     if (!InChannelTables(d))
@@ -155,12 +163,16 @@ void TDevices::RefreshChannelNames() {
       if (d.ChannelDesc.size() >= k) {
         const QString &text = d.ChannelDesc[k - 1];
         FChannelDescription[ci] = text;
-        if (!TrimText(text).isEmpty()) {
+        // Not blank: something is left once blanks and control characters are trimmed.
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() > u' '; })) {
           FFullChannelDescription[ci] = d.DeviceName + QStringLiteral(" - ") + text;
-          const QString folded = text.toCaseFolded();
-          if (!seen.contains(folded)) {
-            seen.insert(folded);
-            FGroupNames << text;
+          if (!seenAsIs.contains(text)) {
+            seenAsIs.insert(text);
+            const QString folded = text.toCaseFolded();
+            if (!seen.contains(folded)) {
+              seen.insert(folded);
+              FGroupNames << text;
+            }
           }
         }
       }

@@ -10,6 +10,7 @@
 #include "model/classDevice.h"
 #include "model/classDevicesSequences.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -127,4 +128,17 @@ private:
   std::vector<TRecDevice> FFastDeviceArray;
   TDevicesSequences FDevicesSequences;
   int FUpdateCount = 0;
+};
+
+// The fixtures by name at one moment, for a reader that looks up many names in a row (a show's
+// sequences, default levels and limits): the first fixture of each name, as GetDevice finds
+// it, without walking the list for every name. Valid while the list and its names stay as
+// they were.
+class TDeviceNameIndex {
+public:
+  explicit TDeviceNameIndex(const TDevices &devices);
+  TDevice *Get(const QString &name) const { return FByName.value(name, nullptr); }
+
+private:
+  QHash<QString, TDevice *> FByName;
 };

@@ -36,6 +36,10 @@ void TDevicesSequence::Clear() {
 }
 
 void TDevicesSequence::Define(TXMLNode pXMLNode, const TDevices &FDevices) {
+  Define(pXMLNode, TDeviceNameIndex(FDevices));
+}
+
+void TDevicesSequence::Define(TXMLNode pXMLNode, const TDeviceNameIndex &FDevices) {
   Clear();
   for (TXMLNode child = pXMLNode.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element || std::string_view(child.name()) != "d")
@@ -43,7 +47,7 @@ void TDevicesSequence::Define(TXMLNode pXMLNode, const TDevices &FDevices) {
     auto step = std::make_unique<TDevicesSequenceGroup>();
     const QStringList names = getAttributeString(child, "name", QString()).split(u',');
     for (const QString &name : names)
-      if (TDevice *device = FDevices.GetDevice(name))
+      if (TDevice *device = FDevices.Get(name))
         step->Add(device);
     if (step->Count() > 0)
       Items.push_back(std::move(step));
@@ -58,7 +62,7 @@ void TDevicesSequence::getXML(TXMLNode pXMLnode) const {
       names << device->DeviceName;
     const QString text = names.join(u',');
     if (!text.isEmpty())
-      setAttributeString(AddChild(pXMLnode, "d"), "name", text);
+      addAttributeString(AddChild(pXMLnode, "d"), "name", text);
   }
 }
 
@@ -116,12 +120,13 @@ TDevicesSequence *TDevicesSequences::FindByName(const QString &name) const {
 
 void TDevicesSequences::Define(TXMLNode pXMLNode, const TDevices &FDevices) {
   Clear();
+  const TDeviceNameIndex index(FDevices);
   for (TXMLNode child = pXMLNode.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element || std::string_view(child.name()) != "deviceSequence")
       continue;
     TDevicesSequence *sequence = AddNew();
     sequence->SetName(getAttributeString(child, "name", QString()));
-    sequence->Define(child, FDevices);
+    sequence->Define(child, index);
   }
 }
 

@@ -11,6 +11,7 @@
 
 class TDevice;
 class TDevices;
+class TDeviceNameIndex;
 class TRandomGenerator;
 
 // One step: fixtures that act together (references, not owned).
@@ -44,6 +45,8 @@ public:
 
   // Reads the "d" children of one "deviceSequence" element, resolving names through devices.
   void Define(TXMLNode pXMLNode, const TDevices &FDevices);
+  // The same with the fixtures looked up in an index of the list.
+  void Define(TXMLNode pXMLNode, const TDeviceNameIndex &FDevices);
   // Writes the name and one "d" per non-empty step into the given element.
   void getXML(TXMLNode pXMLnode) const;
   // Copies the steps of the other sequence (same fixtures, same order); the name stays.

@@ -1,5 +1,8 @@
 #include "common/DeskHarness.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +39,8 @@ bool TRecordingUDPPool::Connected(const QString &bindIP) const {
 
 bool TRecordingUDPPool::Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
                              uint16_t port) {
+  if (const int delay = SendDelayMs.load(); delay > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   std::lock_guard lock(FLock);
   FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size)});
   return true;
@@ -172,11 +177,11 @@ bool TDeskHarness::SaveAs(const QString &fileName) {
 }
 
 void TDeskHarness::Tick(int n) {
-  TickOnly(n);
+  TickOutput(n);
   ProcessEvents();
 }
 
-void TDeskHarness::TickOnly(int n) {
+void TDeskHarness::TickOutput(int n) {
   for (int i = 0; i < n; ++i) {
     FClock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
     Main().OutputCycle->BaseTime();

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,6 +57,9 @@ public:
   bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
             uint16_t port) override;
   QString LastError() const override { return {}; }
+
+  // Each send takes this long (a slow network), for cases of a hand-off that outlasts a hold.
+  std::atomic<int> SendDelayMs{0};
 
   // Datagrams sent to destination:port, oldest first.
   std::vector<TDatagram> SentTo(const QString &destination, uint16_t port) const;
@@ -114,9 +118,10 @@ public:
   // Runs n output ticks, one period apart, then lets the user-interface thread run what they
   // woke (its timers and posted events).
   void Tick(int n = 1);
-  // Runs n output ticks and leaves what they woke waiting, so that a case can look at what a
-  // tick queued before the user-interface thread takes it.
-  void TickOnly(int n = 1);
+  // Runs n output ticks only, as the timer thread does: callable from another thread or from
+  // inside an operation of the user-interface thread (a save), whose events it does not run; a
+  // case can also look at what a tick queued before the user-interface thread takes it.
+  void TickOutput(int n = 1);
   void ProcessEvents(int ms = 0);
 
   // The data of the last ArtDmx sent for an Art-Net Port-Address (to 127.0.0.1:6454); empty when

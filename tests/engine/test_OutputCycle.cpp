@@ -188,6 +188,19 @@ TEST_F(OutputCycleTest, HeldInterfacesReceiveNothingUntilReleased) {
   EXPECT_EQ(interfaces.received.size(), 1u);
 }
 
+// A hold that gave up on a running hand-off leaves that hand-off its flag when it ends, and
+// sending resumes all the same once that hand-off is over.
+TEST_F(OutputCycleTest, AHoldThatTimedOutStillResumesSending) {
+  cycle.processingInterfaces.store(true);  // a hand-off is running
+  EXPECT_FALSE(cycle.HoldInterfaces(5));
+  cycle.ReleaseInterfaces(false, false);
+  EXPECT_TRUE(cycle.processingInterfaces.load());
+  EXPECT_TRUE(wpCanProcessInterfaces.load());
+  cycle.processingInterfaces.store(false);  // the hand-off ends
+  TickAt(1000);
+  EXPECT_EQ(interfaces.received.size(), 1u);
+}
+
 TEST_F(OutputCycleTest, RingsRecordEveryTickAndWrapAfter25) {
   processor.body = [&] { clock.Advance(7); };  // each computation takes 7 ms
   for (int i = 0; i < PROCESSING_TIME_RING; ++i)

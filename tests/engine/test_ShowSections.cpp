@@ -48,7 +48,10 @@ public:
   void StopOutputTimer() override { calls << QStringLiteral("stop"); }
   void StartOutputTimer() override { calls << QStringLiteral("start"); }
   void PauseInterfaces() override { calls << QStringLiteral("pause"); }
-  void ResumeInterfaces() override { calls << QStringLiteral("resume"); }
+  void ResumeInterfaces() override {
+    calls << QStringLiteral("resume");
+    stepsAtResume = steps.size();
+  }
   void ProgressBegin(const QString &caption, int steps) override {
     calls << QStringLiteral("progress %1 %2").arg(caption).arg(steps);
   }
@@ -83,6 +86,7 @@ public:
   }
   QStringList calls;
   QStringList steps;
+  qsizetype stepsAtResume = -1;
   QStringList passwords;
   QString throwAtStep;
   QString saveAsAnswer;
@@ -371,11 +375,11 @@ TEST_F(ShowWithDevices, UnknownSectionsComeBackUnchanged) {
 TEST_F(ShowWithDevices, EngineHooksAndProgressAroundOpenAndSave) {
   patch();
   ASSERT_TRUE(show.Save(path("a.show")));
-  EXPECT_EQ(hooks.calls.first(), QStringLiteral("pause"));
-  EXPECT_EQ(hooks.calls[1], QStringLiteral("progress %1 19").arg(lmnuSave + u' ' + path("a.show")));
-  EXPECT_EQ(hooks.calls.last(), QStringLiteral("resume"));
-  // The saving output timer keeps running.
-  EXPECT_FALSE(hooks.calls.contains(QStringLiteral("stop")));
+  // The interfaces are held while the document is built from the show, not while the file is
+  // written; the saving output timer keeps running.
+  EXPECT_EQ(hooks.calls, (QStringList{QStringLiteral("progress %1 19").arg(lmnuSave + u' ' + path("a.show")),
+                                      QStringLiteral("pause"), QStringLiteral("resume"), QStringLiteral("end")}));
+  EXPECT_EQ(hooks.stepsAtResume, hooks.steps.size() - 2);
   EXPECT_EQ(hooks.steps.size(), 23);
   EXPECT_EQ(hooks.steps.first(), QStringLiteral("Fixtures/devices"));
   EXPECT_EQ(hooks.steps.mid(hooks.steps.size() - 3),

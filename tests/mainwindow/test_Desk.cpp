@@ -233,7 +233,7 @@ TEST(Desk, DMXInputIsDrainedAfterTheTickThatSawIt) {
   TDMXActionQueue &queue = desk.Main().OutputCycle->wDMXActionBuffer();
   // Looked at before the user-interface thread runs: on a loaded machine its 5 ms drain could
   // otherwise empty the queue before the case sees what the tick put there.
-  desk.TickOnly();
+  desk.TickOutput();
   EXPECT_EQ(queue.Count(), 1);
   EXPECT_EQ(queue.Level(10), 77);
   for (int i = 0; i < 200 && !queue.IsEmpty(); ++i)

@@ -102,3 +102,66 @@ TEST(XMLUtil, CloneCopiesAttributesAndNestedChildren) {
                                  "  <obj k=\"w\" />\n"
                                  "</target>\n");
 }
+
+// One pass over an element: every name of the owner finds its attribute (the first of a
+// repeated name, as a search by name does), in any order; other names are searched.
+TEST(XMLUtil, AttributeSetFindsWhatASearchByNameFinds) {
+  auto doc = docWith(R"(<a c="3" a="1" x="9" b="2" a="dup"/>)");
+  const TXMLNode a = DocumentElement(doc);
+  const TXMLAttributeNames names({"a", "b", "c", "d"});
+  TXMLAttributeSet set(names, a);
+  for (const char *name : {"a", "b", "c", "d", "x", "y"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(set.Find(name), a.attribute(name));
+  }
+  EXPECT_EQ(getAttributeString(set[names.IndexOf("a")], "def"), "1");
+  EXPECT_FALSE(set[names.IndexOf("d")]);
+  EXPECT_EQ(names.IndexOf("x"), -1);
+  set.Reset(TXMLNode());
+  EXPECT_FALSE(set[0]);
+}
+
+// Written fresh, the attributes follow in writer order with the same texts the setters write;
+// the document's own conversions accept what the lenient getters accept, and numbers for
+// booleans.
+TEST(XMLUtil, FreshWritersAndStrictConversions) {
+  auto doc = GetNewXMLDocument();
+  TXMLNode root = doc->append_child("root");
+  addAttributeInteger(root, "neg", -12);
+  addAttributeBoolean(root, "yes", true);
+  addAttributeBoolLower(root, "no", false);
+  addAttributeFloat(root, "half", 0.5);
+  addAttributeString(root, "text", QStringLiteral("a<b \u00e9"));
+  EXPECT_EQ(KorvaneXMLText(doc), "<?xml version=\"1.0\"?>\n<root neg=\"-12\" yes=\"True\" no=\"false\" half=\"0.5\" "
+                                 "text=\"a&lt;b \xc3\xa9\" />\n");
+
+  auto read = docWith(R"(<a i1="42" i2=" $1F" i3="4.2" i4="" b1="TRUE" b2=" false " b3="0" b4="7" b5="yes"/>)");
+  const TXMLNode a = DocumentElement(read);
+  int32_t i = 0;
+  EXPECT_TRUE(TryAttributeInteger(a.attribute("i1"), i));
+  EXPECT_EQ(i, 42);
+  EXPECT_TRUE(TryAttributeInteger(a.attribute("i2"), i));
+  EXPECT_EQ(i, 31);
+  EXPECT_FALSE(TryAttributeInteger(a.attribute("i3"), i));
+  EXPECT_FALSE(TryAttributeInteger(a.attribute("i4"), i));
+  EXPECT_FALSE(TryAttributeInteger(a.attribute("missing"), i));
+  const std::pair<const char *, int> booleans[] = {{"b1", 1}, {"b2", 0}, {"b3", 0}, {"b4", 1}, {"b5", -1}};
+  for (const auto &[name, expected] : booleans) {
+    SCOPED_TRACE(name);
+    bool b = false;
+    EXPECT_EQ(TryAttributeBoolean(a.attribute(name), b), expected >= 0);
+    if (expected >= 0) {
+      EXPECT_EQ(b, expected == 1);
+    }
+  }
+}
+
+// An element text made only of blanks is data (a channel named "   "); the layout between
+// elements is not.
+TEST(XMLUtil, BlankElementTextsAreKept) {
+  auto doc = docWith("<a>\n  <desc>   </desc>\n  <desc/>\n</a>");
+  const TXMLNode a = DocumentElement(doc);
+  EXPECT_EQ(NodeText(a.first_child()), "   ");
+  EXPECT_EQ(NodeText(a.last_child()), "");
+  EXPECT_EQ(KorvaneXMLText(doc), "<?xml version=\"1.0\"?>\n<a>\n  <desc>   </desc>\n  <desc />\n</a>\n");
+}

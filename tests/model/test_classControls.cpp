@@ -48,7 +48,7 @@ TEST_F(ParameterValuesTest, MissingAttributesTakeTheirDefaults) {
   EXPECT_EQ(family.GetByName("Red")->Image, picture('G'));
   EXPECT_FALSE(family.GetByName("Red")->Persistent);
   EXPECT_EQ(images.Count(), 3);
-  EXPECT_EQ(RgbToColor(values.Items(1)->TempBitmap32.pixel(5, 5)), VCtoC('G'));
+  EXPECT_EQ(RgbToColor(values.Items(1)->TempBitmap32().pixel(5, 5)), VCtoC('G'));
 }
 
 TEST_F(ParameterValuesTest, ColourComesFromThePictureOnlyWhenAskedAndUnset) {

@@ -261,10 +261,10 @@ TEST(Device3D, SetImageDrawsTheIconWithItsTopLeftKeyAsBlack) {
   image[6] = 'A';
   d.SetImage(image);
   EXPECT_EQ(d.FImage, image); // stored unchanged
-  ASSERT_EQ(d.FDeviceIcon.size(), QSize(32, 32));
-  EXPECT_EQ(RgbToColor(d.FDeviceIcon.pixel(0, 0)), clBlack);
-  EXPECT_EQ(RgbToColor(d.FDeviceIcon.pixel(6, 0)), clBlack);
-  EXPECT_EQ(RgbToColor(d.FDeviceIcon.pixel(5, 0)), VCtoC('B'));
+  ASSERT_EQ(d.GetDeviceIcon().size(), QSize(32, 32));
+  EXPECT_EQ(RgbToColor(d.GetDeviceIcon().pixel(0, 0)), clBlack);
+  EXPECT_EQ(RgbToColor(d.GetDeviceIcon().pixel(6, 0)), clBlack);
+  EXPECT_EQ(RgbToColor(d.GetDeviceIcon().pixel(5, 0)), VCtoC('B'));
   d.SetImage(QString());
   EXPECT_TRUE(d.FImage.isEmpty());
 }

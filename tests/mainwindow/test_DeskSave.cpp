@@ -1,0 +1,140 @@
+// Desk-level cases of saving a show while the output runs: the interfaces are held only while
+// the document is built from the live show; the file is written with the output flowing, and a
+// hand-off that outlasts the hold neither stops the save nor the output.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "common/DeskHarness.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "mainwindow/frMain.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
+
+namespace {
+
+QString Dimmers(int count) {
+  QString devices;
+  for (int n = 1; n <= count; ++n)
+    devices += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                              "DimmerChannel=\"1\"/>")
+                   .arg(n);
+  return QStringLiteral("<devices>") + devices + QStringLiteral("</devices>");
+}
+
+// The main window's own hooks, with a look at each progress step of the save.
+class TObservedHooks final : public TShowFileHooks {
+public:
+  TObservedHooks(TShowFileHooks &inner, std::function<void(const QString &)> atStep)
+      : FInner(inner), FAtStep(std::move(atStep)) {}
+  void StopOutputTimer() override { FInner.StopOutputTimer(); }
+  void StartOutputTimer() override { FInner.StartOutputTimer(); }
+  void PauseInterfaces() override { FInner.PauseInterfaces(); }
+  void ResumeInterfaces() override { FInner.ResumeInterfaces(); }
+  bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
+    return FInner.ChooseSaveFileName(folder, proposed, chosen);
+  }
+  void ShowReplaced() override { FInner.ShowReplaced(); }
+  void CompareInterfaces(TXMLNode interfaces) override { FInner.CompareInterfaces(interfaces); }
+  void ProgressBegin(const QString &caption, int steps) override { FInner.ProgressBegin(caption, steps); }
+  void ProgressStep(const QString &text) override {
+    FInner.ProgressStep(text);
+    FAtStep(text);
+  }
+  void ProgressEnd() override { FInner.ProgressEnd(); }
+  bool AskPassword(QString &password) override { return FInner.AskPassword(password); }
+
+private:
+  TShowFileHooks &FInner;
+  std::function<void(const QString &)> FAtStep;
+};
+
+// A tick of the output (as the timer thread runs it) at two moments of the save: while the
+// fixtures are taken into the document nothing is sent; once the file is being written the
+// hand-offs go on.
+TEST(DeskSave, HandOffsContinueWhileTheFileIsWritten) {
+  TDeskHarness desk;
+  desk.OpenShowXml(Dimmers(40));
+  desk.Tick(2);
+  ASSERT_GT(desk.Pool().Count(), 0u);
+
+  TShowFile &show = *desk.Main().ShowFile;
+  std::vector<std::pair<QString, bool>> sentAt;  // step, whether its tick sent
+  TObservedHooks hooks(*show.Hooks(), [&](const QString &step) {
+    if (step != QLatin1String("Fixtures/devices") && step != QLatin1String("Writing file"))
+      return;
+    const size_t before = desk.Pool().Count();
+    desk.TickOutput(1);
+    sentAt.emplace_back(step, desk.Pool().Count() > before);
+  });
+  TShowFileHooks *own = show.Hooks();
+  show.SetHooks(&hooks);
+  const bool saved = desk.SaveAs(desk.Path(QStringLiteral("shows/running.show")));
+  show.SetHooks(own);
+
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(sentAt, (std::vector<std::pair<QString, bool>>{{QStringLiteral("Fixtures/devices"), false},
+                                                            {QStringLiteral("Writing file"), true}}));
+  EXPECT_TRUE(QFile::exists(desk.Path(QStringLiteral("shows/running.show"))));
+  // And after the save, every tick sends.
+  const size_t before = desk.Pool().Count();
+  desk.Tick(1);
+  EXPECT_GT(desk.Pool().Count(), before);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A hand-off that takes 900 ms (a slow network) is running when the save begins: the hold
+// gives up after its wait, the save completes, and the next second has hand-offs again.
+TEST(DeskSave, ASaveDuringASlowHandOffCompletesAndSendingResumes) {
+  TDeskHarness desk;
+  desk.OpenShowXml(Dimmers(4));
+  desk.Tick(2);
+  TOutputCycle &cycle = *desk.Main().OutputCycle;
+  const size_t beforeOne = desk.Pool().Count();
+  desk.Tick(1);
+  const size_t perTick = desk.Pool().Count() - beforeOne;
+  ASSERT_GT(perTick, 0u);
+
+  desk.Pool().SendDelayMs = static_cast<int>(900 / perTick);  // the hand-off takes 900 ms
+  std::thread slowTick([&desk] { desk.TickOutput(1); });
+  while (!cycle.processingInterfaces.load())
+    std::this_thread::yield();
+  const bool saved = desk.SaveAs(desk.Path(QStringLiteral("shows/slow.show")));
+  slowTick.join();
+  desk.Pool().SendDelayMs = 0;
+
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(QFile::exists(desk.Path(QStringLiteral("shows/slow.show"))));
+  EXPECT_FALSE(desk.Main().ShowFile->Modified);
+
+  // One second of ticks after the save: every one hands off.
+  const uint64_t accepted = cycle.TicksAccepted.load();
+  const size_t before = desk.Pool().Count();
+  desk.Tick(25);
+  EXPECT_EQ(cycle.TicksAccepted.load() - accepted, 25u);
+  EXPECT_EQ(desk.Pool().Count() - before, 25u * perTick);
+  EXPECT_TRUE(wpCanProcessInterfaces.load());
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A channel named only with blanks keeps its name through a save and a reload.
+TEST(DeskSave, ABlankChannelNameSurvivesSaveAndReload) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Spot_1\" StartChannel=\"1\" ChannelCount=\"3\">"
+                                  "<ChannelDescription><desc>Pan</desc><desc>   </desc><desc>Dimmer</desc>"
+                                  "</ChannelDescription></device></devices>"));
+  TDevices &devices = *desk.Main().Devices;
+  ASSERT_EQ(devices.Count(), 2);
+  devices.Get(1)->ChannelDesc[2] = QStringLiteral("  ");
+  ASSERT_TRUE(desk.SaveAs(desk.Path(QStringLiteral("shows/blank.show"))));
+  ASSERT_TRUE(desk.OpenShow(desk.Path(QStringLiteral("shows/blank.show"))));
+  ASSERT_EQ(devices.Count(), 2);
+  EXPECT_EQ(devices.Get(1)->ChannelDesc,
+            (QStringList{QStringLiteral("Pan"), QStringLiteral("   "), QStringLiteral("  ")}));
+}
+
+} // namespace
