@@ -178,7 +178,7 @@ void TfrmMain::FormCreate() {
     return;
   FCreated = true;
 
-  // 1. Values of a fresh start, then the objects the wizard controller is built from.
+  // Values of a fresh start, then the objects the wizard controller is built from.
   OutputCycle->FCanProcessDMX = false;
   ChannelCount = 1;
   ChannelCountExt = 1;
@@ -236,44 +236,43 @@ void TfrmMain::FormCreate() {
   WizardFixturePositionsList = standIn("WizardFixturePositionsList");
   WizardController = standIn("WizardController");
 
-  // 2.
+  // The window stays disabled until creation ends; the interfaces may send.
   SetMainFormEnabled(false);
   wpCanProcessInterfaces = true;
   OutputCycle->programEnded = false;
   OutputCycle->processingInterfaces = false;
 
-  // 3.
+  // The command line: "-no3d" and the show to open.
   CommandLine = ParseCommandLine(Options.Arguments ? *Options.Arguments : QCoreApplication::arguments().mid(1));
   FAllow3D = CommandLine.Allow3D;
   wCanRefresh3d = CommandLine.Allow3D;
 
-  // 4.
+  // Program-wide settings before the configuration is read.
   wpProcessInput = false;
   wpWebServer = kMakerWebAddress;
   wpShowsDir = QStringLiteral("shows");
   wpConfigFile = wpBaseDir + QStringLiteral("config_show.xml");
   wpProgram = QStringLiteral("Veltrano | ") + kMakerHost;
 
-  // 5.
+  // The configuration file beside the program.
   xml_config = std::make_unique<TConfigFile>();
   note(QStringLiteral("create xml_config"));
   xml_config->Load(wpConfigFile);
 
-  // 6.
   xml_config->Read(cgStartOptions);
 
-  // 7.
+  // The socket pool and the interface list (the default set-up without a stored one).
   createInterfaces();
 
-  // 8.
+  // Hints.
   xml_config->Read(cgHints);
 
-  // 9. No pan/tilt output correction until the fixtures say otherwise.
+  // No pan/tilt output correction until the fixtures say otherwise.
   wpPTCorrChange.fill(false);
   wpPTCorrValue.fill(127);
   wpPTCorrActive = false;
 
-  // 10.
+  // Locations, the fixture selector, scenes, pads and the scene and tool windows.
   wLocations = standIn("wLocations");
   DeviceSelector = standIn("DeviceSelector");
   wStates = standIn("wStates");
@@ -325,18 +324,18 @@ void TfrmMain::FormCreate() {
   xml_config->Read(cgCues);
   frmCloudRemote = standIn("frmCloudRemote");
 
-  // 11.
+  // The wizard panels.
   FTempExtraFunctionEditDMXWizardController = standIn("FTempExtraFunctionEditDMXWizardController");
   fWizardSimple = standIn("fWizardSimple");
   fWizard = standIn("fWizard");
 
-  // 12.
+  // The free-form manager and its eight panels.
   FreeFormManager = standIn("FreeFormManager");
   for (int i = 0; i < 8; ++i)
     freeForms[static_cast<size_t>(i)] =
         std::make_unique<TStandIn>(QStringLiteral("freeForm%1").arg(i).toLatin1().constData(), &LifecycleLog);
 
-  // 13.
+  // The scene-list window, then the fixtures as the engine sees them.
   frmSceneList = standIn("frmSceneList");
   frmWizardConfigPanTiltPositionHighlightOptions = standIn("frmWizardConfigPanTiltPositionHighlightOptions");
   FEngineDevices = std::make_unique<TDeviceEngineView>([this] { return Devices ? Devices->Count() : 0; },
@@ -364,14 +363,14 @@ void TfrmMain::FormCreate() {
   ShowFixtureTestScene = standIn("ShowFixtureTestScene");
   window3d = standIn("window3d");
 
-  // 14.
+  // The 3D view, unless "-no3d" turned it off.
   if (FAllow3D)
     frm3dview = standIn("frm3dview");
 
-  // 15.
+  // Main options.
   xml_config->Read(cgMainOptions);
 
-  // 16.
+  // The window's place, then the language (asked when the configuration has none).
   move(0, y());
   xml_config->Read(cgLanguage);
   if (xml_config->Settings.Language.isEmpty()) {
@@ -383,24 +382,24 @@ void TfrmMain::FormCreate() {
   }
   pRefreshText();
 
-  // 17.
+  // Free-form panels stored in the configuration.
   TConfigReadContext context;
   context.mainWidth = width();
   context.mainHeight = height();
   xml_config->Read(cgPanels, context);
 
-  // 18., 19.
+  // MIDI ports and the timecode windows.
   xml_config->Read(cgMIDI);
   xml_config->Read(cgTimecodeWindows);
 
-  // 20.
+  // The scheduler.
   scheduler = standIn("scheduler");
 
-  // 21.
+  // Connect the interfaces.
   if (Options.ConnectInterfaces)
     ReconnectOutputs();
 
-  // 22.
+  // The hint warning.
   if (xml_config->Settings.ShowHints && xml_config->Settings.ShowHintWarning) {
     if (Options.HintWarning)
       Options.HintWarning();
@@ -408,7 +407,7 @@ void TfrmMain::FormCreate() {
       pShowHintWarning();
   }
 
-  // 23. The output engine: the pipeline over the show's fixtures, fed to the interfaces.
+  // The output engine: the pipeline over the show's fixtures, fed to the interfaces.
   OutputPipeline = std::make_unique<TOutputPipeline>(OutputCycle->FCanProcessDMX, subDimmers.get(),
                                                      FEngineDevices.get());
   note(QStringLiteral("create OutputPipeline"));
@@ -436,20 +435,20 @@ void TfrmMain::FormCreate() {
     startOutputTimer();
   }
 
-  // 24.
+  // Controller bindings and their feedback.
   KorvaneBindings = standIn("KorvaneBindings");
   KorvaneBindingsFeedbackActions = standIn("KorvaneBindingsFeedbackActions");
 
-  // 25.
+  // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
 
-  // 26.
+  // The action pop-up menu.
   FActionPopupMenu = standIn("FActionPopupMenu");
 
-  // 27.
+  // The external visualiser's addresses.
   xml_config->Read(cg3DAddresses);
 
-  // 28. The cloud relay client, with the stored ID and password digest.
+  // The cloud relay client, with the stored ID and password digest.
   RC = std::make_unique<TRC>();
   note(QStringLiteral("create RC"));
   xml_config->Read(cgCloud);
@@ -462,7 +461,7 @@ void TfrmMain::FormCreate() {
     SetConfigAttribute("cloud1", RC->GetIdAsString());
   }
 
-  // 29.
+  // The remote endpoints: audio companion, OS2L, UDP command port and web remote.
   TonwellServer = std::make_unique<TTonwellServer>();
   note(QStringLiteral("create TonwellServer"));
   OS2LServer = std::make_unique<TOS2LServer>();
@@ -474,11 +473,11 @@ void TfrmMain::FormCreate() {
   ReconnectRemotes();
   RefreshCaption();
 
-  // 30.
+  // Controller drivers.
   MIDIControllers = standIn("MIDIControllers");
   xml_config->Read(cgControllers);
 
-  // 31.
+  // Window places, then the windows shown; the main window waits off screen until placed.
   xml_config->Read(cgWindows);
   ShowWindows();
   move(x(), -10000);
@@ -486,7 +485,7 @@ void TfrmMain::FormCreate() {
   SetMainFormEnabled(true);
   tmrRefreshData->start();
 
-  // 32.
+  // The show file with its section owners, then the start show.
   ShowFile = std::make_unique<TShowFile>();
   note(QStringLiteral("create ShowFile"));
   FShowFileHooks = std::make_unique<TMainShowFileHooks>(*this);
@@ -515,7 +514,7 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
   openStartShow();
 
-  // 33.
+  // Creation ends: the output cycle may compute.
   OutputCycle->FCanProcessDMX = true;
 }
 
@@ -664,12 +663,12 @@ bool TfrmMain::ReconnectOutputs() {
 void TfrmMain::ReconnectRemotes() {
   if (!Options.OpenRemotes)
     return;
-  // 1., 2.
+  // The audio companion's receiver and the OS2L server.
   if (wpTonwellServerActive && TonwellServer)
     TonwellServer->Open(wpTonwellServerLocalIP);
   if (wpOS2LServerActive && OS2LServer)
     OS2LServer->Open(wpOS2LServerLocalIP);
-  // 3. The UDP command port, created anew.
+  // The UDP command port, created anew.
   FRealUDPIP.clear();
   udpRemoteServer.reset();
   if (wpTCPUDPServerActive) {
@@ -680,7 +679,7 @@ void TfrmMain::ReconnectRemotes() {
     // its ping and drops the rest.
     FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
   }
-  // 4. The web remote, created anew.
+  // The web remote, created anew.
   FRealWebRemoteIP.clear();
   webServer.reset();
   if (wpWebRemoteServerActive) {
@@ -701,7 +700,7 @@ void TfrmMain::ReconnectRemotes() {
       FRealWebRemoteIP = QStringLiteral("ERROR");
     }
   }
-  // 5.
+  // The cloud relay.
   if (wpCirrovaClientActive && RC)
     RC->Open();
 }
@@ -963,35 +962,35 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
     return;
   FClosing = true;
   note(QStringLiteral("close"));
-  // 1.
+  // Nothing computes or sends from here on.
   OutputCycle->programEnded = true;
   wpCanProcessInterfaces = false;
-  // 4.-6.
+  // Controllers and the action menu go first.
   if (MIDIControllers)
     note(QStringLiteral("disconnect MIDIControllers"));
   freeStandIn(FActionPopupMenu);
-  // 7. The tool windows' visibility as the operator left it, before hiding the main window.
+  // The tool windows' visibility as the operator left it, before hiding the main window.
   FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
   FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();
   hide();
-  // 11.-17.
+  // The scheduler and the timecode stop.
   if (scheduler)
     note(QStringLiteral("pause scheduler"));
   freeStandIn(wMTCController);
-  // 18.
+  // A tick that is sending finishes first (bounded).
   waitForSendingTick();
-  // 19.
+  // The wait window while the rest closes.
   FWaitWindow = std::make_unique<TfrmWait>(this);
   FWaitWindow->lbWait->setText(lEndingProcesses.isEmpty() ? QStringLiteral("Finishing processes") : lEndingProcesses);
   FWaitWindow->setWindowTitle(windowTitle());
   FWaitWindow->show();
   FWaitWindow->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // 20.
+  // The output timer.
   FOutputTimerWanted = false;
   stopOutputTimer();
   note(QStringLiteral("stop output timer"));
-  // 21.-23.
+  // The remote endpoints.
   CloseRemotes();
   if (Options.CloseRemotesSettleMs > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(Options.CloseRemotesSettleMs));
@@ -1005,21 +1004,20 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
     OS2LServer.reset();
     note(QStringLiteral("free OS2LServer"));
   }
-  // 24.
+  // The window's own timers.
   tmrRefreshData->stop();
   tmrInitForm->stop();
-  // 25.
+  // The configuration, then every object in order.
   SaveConfigToXML();
   note(QStringLiteral("save configuration"));
-  // 26.-35.
   freeObjects();
   FClosed = true;
-  // 37.
+  // The message loop ends.
   if (Options.Terminate)
     Options.Terminate();
   else
     QCoreApplication::exit(0);
-  // 38.
+  // Switched off when asked.
   if (switchOff)
     TurnWindowsOff();
 }
@@ -1053,14 +1051,14 @@ void TfrmMain::SaveConfigToXML() {
 }
 
 void TfrmMain::freeObjects() {
-  // 26.-28.
+  // The cloud relay and the controller drivers.
   if (RC) {
     RC->Close();
     RC.reset();
     note(QStringLiteral("free RC"));
   }
   freeStandIn(MIDIControllers);
-  // 29. The timer is stopped: nothing ticks over the interfaces from here on.
+  // The timer is stopped: nothing ticks over the interfaces from here on.
   if (OutputCycle) {
     OutputCycle->killMMTimer();
     OutputCycle->SetInterfaces(nullptr);
@@ -1078,13 +1076,13 @@ void TfrmMain::freeObjects() {
     UDPFactory = nullptr;
     note(QStringLiteral("free UDPFactory"));
   }
-  // 30.-31.
+  // Bindings and free-form panels.
   freeStandIn(KorvaneBindingsFeedbackActions);
   freeStandIn(KorvaneBindings);
   for (auto &panel : freeForms)
     freeStandIn(panel);
   freeStandIn(FreeFormManager);
-  // 32.-34.
+  // The fader registry.
   // The sub-dimmer window's faders leave the fader registry before it goes; the window itself is
   // freed with the other tool windows below and touches the registry no more.
   if (frmSubDimmers)
@@ -1120,7 +1118,7 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free WizardParameterListController"));
   }
   freeStandIn(WizardFixturePositionsList);
-  // 35. The show file and the engine go before the fixtures they read.
+  // The show file and the engine go before the fixtures they read.
   if (ShowFile) {
     if (FShowSections)
       FShowSections->Detach(*ShowFile);

@@ -458,7 +458,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   const auto integer = [&attrs, node](const char *name) { return strictInteger(node, attrs.Find(name)); };
   const auto boolean = [&attrs, node](const char *name) { return strictBoolean(node, attrs.Find(name)); };
 
-  // 1. What the node rebuilds from scratch.
+  // What the node rebuilds from scratch.
   ChannelDesc.clear();
   DimmerChannels.Clear();
   LedFrameXYChannelList->Clear();
@@ -469,7 +469,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   ChannelAvalability.fill(false);
   ChannelType.fill(0);
 
-  // 2. Name and place in the fixture map.
+  // Name and place in the fixture map.
   if (!pNewName.isEmpty()) {
     DeviceName = pNewName;
   } else {
@@ -487,13 +487,13 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   }
   DeviceName = validateComponentName(DeviceName);
 
-  // 3.
+  // Maker, model, picture and channel count.
   readAttribute(*this, attrs, "manufacturer");
   readAttribute(*this, attrs, "model");
   readAttribute(*this, attrs, "image");
   readAttribute(*this, attrs, "ChannelCount");
 
-  // 4. Start channel; older files give it inside a universe.
+  // Start channel; older files give it inside a universe.
   const int32_t universe = has("Universe") ? integer("Universe") & 0xFF : 0;
   readAttribute(*this, attrs, "StartChannel");
   if (universe > 0) {
@@ -503,10 +503,10 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   if (StartChannel > CHANNEL_COUNT_EXT_CONST)
     StartChannel = 1;
 
-  // 5. Roles.
+  // Roles.
   readAttributes(*this, attrs, "PanAvailable", "SpecialChannel");
 
-  // 6. Colour mixing.
+  // Colour mixing.
   if (has("IsRGB") && boolean("IsRGB")) {
     setColourMixing(*this);
     SetUseColorAsCMY(has("UseColorAsCMY") ? boolean("UseColorAsCMY") : false);
@@ -517,10 +517,10 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   }
   readAttributes(*this, attrs, "CChannel", "YChannel");
 
-  // 7.
+  // The 3D model an older file names.
   const QString model3dType = getAttributeString(attrs.Find("Model3dType"), QString());
 
-  // 8. LED frame: the columns before the rows, whose setter sizes the custom map.
+  // LED frame: the columns before the rows, whose setter sizes the custom map.
   for (const char *name : {"LedFrameColorMode", "LedFrameFillMode", "LedFrameStartChannel",
                            "LedFrameInvertHorizontal", "LedFrameInvertVertical", "LedFrameCols", "LedFrameRows"})
     readAttribute(*this, attrs, name);
@@ -537,13 +537,13 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   readAttributes(*this, attrs, "LedFrameColorCorrection", "UseVirtualDimmer");
   readAttribute(*this, attrs, "PairName");
 
-  // 9. The matrix must fit the show's LED area.
+  // The matrix must fit the show's LED area.
   if (GetLedFrameRows() < 1 || GetLedFrameRows() > LEDMaxHeight)
     SetLedFrameRows(1);
   if (GetLedFrameCols() < 1 || GetLedFrameCols() > LEDMaxWidth)
     SetLedFrameCols(1);
 
-  // 10. Fixture type; older files name a 3D model instead.
+  // Fixture type; older files name a 3D model instead.
   if (model3dType == QLatin1String("simple_scan"))
     FixType = ftScan;
   else if (model3dType == QLatin1String("simple_movehead"))
@@ -555,7 +555,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   if (has("FixtureType"))
     readAttribute(*this, attrs, "FixtureType");
 
-  // 11. Types without a role attribute of their own.
+  // Types without a role attribute of their own.
   for (int t = kFirstExtraType; t <= kLastExtraType; ++t) {
     const char *ca = familyName("ca", t), *ct = familyName("ct", t);
     if (has(ca))
@@ -564,7 +564,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
       ChannelType[static_cast<size_t>(t)] = integer(ct);
   }
 
-  // 12. 3D settings.
+  // 3D settings.
   readAttributes(*this, attrs, "InvertPan3d", "laserType");
   if (has("Light3dIntensity"))
     SetLightIntensityPercent(integer("Light3dIntensity"));
@@ -573,10 +573,10 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   if (has("SimulateBeam3D") && boolean("SimulateBeam3D"))
     OpenAngle3DStart = 2;
 
-  // 13.
+  // The wizard group.
   readAttribute(*this, attrs, "WizardGroup");
 
-  // 14. Travel of fixtures stored before the angles existed.
+  // Travel of fixtures stored before the angles existed.
   if (FixType == ftScan && Angle3DPan == 0) {
     Angle3DPan = 170;
     Angle3DTilt = 100;
@@ -585,10 +585,10 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
     Angle3DTilt = 270;
   }
 
-  // 15.
+  // Shown in 3D only.
   readAttribute(*this, attrs, "OnlyFor3d");
 
-  // 16. Channel names, extra dimmers, rings.
+  // Channel names, extra dimmers, rings.
   for (TXMLNode child : FindNode(node, "ChannelDescription").children())
     if (child.type() == pugi::node_element)
       ChannelDesc.append(NodeText(child));
@@ -609,7 +609,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
       if (child.type() == pugi::node_element && hasAttribute(child, "id") && strictInteger(child, "id") == r)
         RingChannels[static_cast<size_t>(r)].SetCommaText(getAttributeString(child, "channels", QString()));
 
-  // 17. Value lists (the first element of each type's name, found in one pass over the
+  // Value lists (the first element of each type's name, found in one pass over the
   // children, read in type order) and macros.
   std::array<TXMLNode, CHANNEL_TYPE_COUNT> valueLists{};
   for (TXMLNode child = node.first_child(); child; child = child.next_sibling()) {
@@ -626,7 +626,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   if (const TXMLNode macros = FindNode(node, "macros"))
     Macros.Define(macros);
 
-  // 18.
+  // Defaults a file left empty: channel names and the 3D strobe ranges.
   if (std::all_of(ChannelDesc.cbegin(), ChannelDesc.cend(), [](const QString &n) { return TrimText(n).isEmpty(); }))
     pAutoChannelName();
   if (Strobe3dCloseStart == 0 && Strobe3dCloseEnd == 0 && Strobe3dStrobeStart == 0 && Strobe3dStrobeEnd == 0) {
@@ -636,7 +636,7 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
     Strobe3dStrobeEnd = 200;
   }
 
-  // 19. Wizard colours; an index outside the 32 slots is ignored.
+  // Wizard colours; an index outside the 32 slots is ignored.
   for (TXMLNode child : FindNode(node, "wizardColors").children()) {
     if (child.type() != pugi::node_element || std::strcmp(child.name(), "color") != 0 || !hasAttribute(child, "index"))
       continue;
