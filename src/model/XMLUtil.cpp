@@ -102,9 +102,13 @@ bool plainInteger(const char *s, int32_t &value) {
     ++s;
   int32_t v = 0;
   int digits = 0;
-  for (; *s >= '0' && *s <= '9'; ++s, ++digits)
+  // A tenth digit leaves the fast way before it could overflow.
+  for (; *s >= '0' && *s <= '9'; ++s, ++digits) {
+    if (digits == 9)
+      return false;
     v = v * 10 + (*s - '0');
-  if (*s != '\0' || digits == 0 || digits > 9)
+  }
+  if (*s != '\0' || digits == 0)
     return false;
   value = negative ? -v : v;
   return true;
