@@ -314,7 +314,7 @@ public:
 
   // --- 3D link: the built-in view and the external visualiser (classDevice3D.cpp).
   // Model kind letter ('I', 'M', 'P', 'T', 'C', 'K', 'V', 'W', 'J', 'N', 'H', 'B', 'R', 'G'),
-  // 0 for none; stored in wFixtureType3D.
+  // None is 0; stored in wFixtureType3D.
   uint8_t Get3DFixtureType();
   bool Has3DSupport() const { return wFixtureType3D != 0; }
   // Fills the create record; additionalDataCount receives the number of pixel-layout records

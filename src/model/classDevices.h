@@ -100,7 +100,7 @@ public:
   int GetFixturesTotalCountFromWizardGroup(TFixtureResourceFilter filter) const;
   int GetFixturesCountFromWizardGroupByFixtureType(int id, TFixtureTypes types) const;
   void ResetWizardColors(bool all);
-  // 1 at every channel whose channel text equals GroupName exactly, 0 elsewhere; entry 0 is
+  // One at every channel whose channel text equals GroupName exactly, 0 elsewhere; entry 0 is
   // channel 1.
   void FillChannelGroupArray(std::array<int32_t, CHANNEL_COUNT_CONST> &channels, const QString &GroupName) const;
   void FillListWithDeviceMacros(QStringList &sl) const;

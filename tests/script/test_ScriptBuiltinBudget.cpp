@@ -162,6 +162,6 @@ TEST(ScriptBuiltinBudget, LargeExpressionsPayForTheirSize) {
   };
   const int64_t small = unitsOf(1);
   EXPECT_LT(small, 250);  // ordinary statements: one unit each
-  // 400 additions of a loaded variable: about 1,200 nodes, so about 37 units a statement
+  // Four hundred additions of a loaded variable: about 1,200 nodes, so about 37 units a statement
   EXPECT_GE(unitsOf(400) - small, 100 * 30);
 }

@@ -43,7 +43,7 @@ enum TDrawMode : uint8_t {
 enum TCombineMode : uint8_t { cmBlend, cmMerge };
 
 // The ten corners of the five-point star of DrawStar and FillStar: corner k at 18 + 36k degrees,
-// 2 x width from the centre for even k and 2 x width / 3 for odd k, each rounded.
+// twice the width from the centre for even k and two thirds of the width for odd k, each rounded.
 std::array<QPointF, 10> SuperFastStarCorners(int32_t x, int32_t y, int32_t width);
 
 // Exchanges two integers.

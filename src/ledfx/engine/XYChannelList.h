@@ -44,8 +44,8 @@ public:
   TXYChannel *Get(int index) const { return List[static_cast<size_t>(index)].get(); }
   // Largest channel, at least 1 (1 for an empty list).
   int32_t GetMaxChannelValue() const;
-  // Empty for an empty list; else 4 hex digits of the count, then per entry 4 digits of X,
-  // 4 of Y and 6 of the channel, upper case.
+  // Empty for an empty list; else 4 hex digits of the count, then per entry 4 digits of X, 4 of
+  // Y and 6 of the channel, upper case.
   QString GetAsText() const;
   // Clears the list; a text whose length does not match its count leaves it empty. Digits are
   // read by value in either letter case; any other character counts as 15.

@@ -18,7 +18,7 @@ TEST(LedPixelFormats, MonoUsesTheSystemsWeightsAndRoundsHalfToEven) {
                         {10, 20, 30, 22},   {100, 200, 100, 159}, {0, 0, 0, 0},    {125, 5, 5, 19},
                         // exact halves: 28.5 gives 28, 23.5 gives 24
                         {250, 0, 0, 28},    {0, 11, 57, 24},
-                        // 8.55 and 14.25 are no halves
+                        // neither 8.55 nor 14.25 is a half
                         {75, 0, 0, 9},      {125, 0, 0, 14}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
