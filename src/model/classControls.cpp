@@ -4,6 +4,7 @@
 #include "platform/Rtl.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -13,10 +14,18 @@ inline QChar pictureKey(const QString &image, int x, int y) { return image.at(y 
 } // namespace
 
 QString ExpandParameterImage(const QString &image) {
-  if (image.length() == 1)
-    return QString(VANDREL_IMAGE_LENGTH, image.at(0));
-  if (image.length() != VANDREL_IMAGE_LENGTH)
-    return QString(VANDREL_IMAGE_LENGTH, QLatin1Char('A'));
+  // A picture of one colour is the rule in a show (a value without a picture is all 'A'):
+  // every value of one colour shares one text instead of holding its own kilobytes.
+  if (image.length() == 1 || image.length() != VANDREL_IMAGE_LENGTH) {
+    const QChar key = image.length() == 1 ? image.at(0) : QLatin1Char('A');
+    if (key.unicode() >= 128)
+      return QString(VANDREL_IMAGE_LENGTH, key);
+    thread_local std::array<QString, 128> plain;
+    QString &shared = plain[key.unicode()];
+    if (shared.isEmpty())
+      shared = QString(VANDREL_IMAGE_LENGTH, key);
+    return shared;
+  }
   return image;
 }
 
