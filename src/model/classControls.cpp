@@ -114,9 +114,12 @@ void TDeviceParameterValue::UpdateTempBitmap32(const QString &image) {
 // TDeviceParameterList
 
 const QByteArray &TDeviceParameter::ImageUtf8() const {
-  // Pictures are letters: the comparison with the kept text is a plain Latin-1 one.
-  if (FImageUtf8.size() != Image.size() || QLatin1StringView(FImageUtf8) != Image)
+  // The text converted last is held (shared, not copied): while Image is still that very text
+  // nothing is compared; a change of Image detaches it from the held one.
+  if (Image.constData() != FImageSource.constData() || Image.size() != FImageSource.size()) {
     FImageUtf8 = Image.toUtf8();
+    FImageSource = Image;
+  }
   return FImageUtf8;
 }
 
@@ -373,8 +376,10 @@ void TDeviceParametersValues::getXML(TXMLNode parent, const char *elementName,
       for (int i = 0; i < family->Count(); ++i)
         if (family->Items(i)->ParameterName == v->ParameterName)
           entry = family->Items(i);
-    if (entry)
-      p.append_attribute("image").set_value(entry->ImageUtf8().constData());
+    if (entry) {
+      const QByteArray &image = entry->ImageUtf8();
+      p.append_attribute("image").set_value(image.constData(), static_cast<size_t>(image.size()));
+    }
   }
 }
 
