@@ -4,6 +4,7 @@
 #include "platform/Rtl.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -13,10 +14,18 @@ inline QChar pictureKey(const QString &image, int x, int y) { return image.at(y 
 } // namespace
 
 QString ExpandParameterImage(const QString &image) {
-  if (image.length() == 1)
-    return QString(VANDREL_IMAGE_LENGTH, image.at(0));
-  if (image.length() != VANDREL_IMAGE_LENGTH)
-    return QString(VANDREL_IMAGE_LENGTH, QLatin1Char('A'));
+  // A picture of one colour is the rule in a show (a value without a picture is all 'A'):
+  // every value of one colour shares one text instead of holding its own kilobytes.
+  if (image.length() == 1 || image.length() != VANDREL_IMAGE_LENGTH) {
+    const QChar key = image.length() == 1 ? image.at(0) : QLatin1Char('A');
+    if (key.unicode() >= 128)
+      return QString(VANDREL_IMAGE_LENGTH, key);
+    thread_local std::array<QString, 128> plain;
+    QString &shared = plain[key.unicode()];
+    if (shared.isEmpty())
+      shared = QString(VANDREL_IMAGE_LENGTH, key);
+    return shared;
+  }
   return image;
 }
 
@@ -105,9 +114,12 @@ void TDeviceParameterValue::UpdateTempBitmap32(const QString &image) {
 // TDeviceParameterList
 
 const QByteArray &TDeviceParameter::ImageUtf8() const {
-  // Pictures are letters: the comparison with the kept text is a plain Latin-1 one.
-  if (FImageUtf8.size() != Image.size() || QLatin1StringView(FImageUtf8) != Image)
+  // The text converted last is held (shared, not copied): while Image is still that very text
+  // nothing is compared; a change of Image detaches it from the held one.
+  if (Image.constData() != FImageSource.constData() || Image.size() != FImageSource.size()) {
     FImageUtf8 = Image.toUtf8();
+    FImageSource = Image;
+  }
   return FImageUtf8;
 }
 
@@ -364,8 +376,10 @@ void TDeviceParametersValues::getXML(TXMLNode parent, const char *elementName,
       for (int i = 0; i < family->Count(); ++i)
         if (family->Items(i)->ParameterName == v->ParameterName)
           entry = family->Items(i);
-    if (entry)
-      p.append_attribute("image").set_value(entry->ImageUtf8().constData());
+    if (entry) {
+      const QByteArray &image = entry->ImageUtf8();
+      p.append_attribute("image").set_value(image.constData(), static_cast<size_t>(image.size()));
+    }
   }
 }
 

@@ -76,6 +76,7 @@ public:
 
 private:
   mutable QByteArray FImageUtf8;
+  mutable QString FImageSource;
 };
 
 class TDeviceParameterList {
