@@ -7,10 +7,6 @@
 
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
-#include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
-#include "ledfx/engine/classLedFrame.h"
-#include "model/ChannelFadePriority.h"
 
 #include <atomic>
 
@@ -36,28 +32,15 @@ public:
   void BeginLive() override;
   void EndLive() override;
 
-  // ---- LED frames
-  TLedFrames *LedFrames = nullptr; // the main window's LedFramesGlobal
+  // ---- LED frames (of the main window's LedFramesGlobal)
   TLedFramesInput LEDFramesInput;
   // The LED generator exists once the LED engine hands its picture.
   bool LEDGeneratorExists() const override { return LEDFramesInput.Picture.load() != nullptr; }
   // Maps the LED engine's picture into the extended output, with the master buffer's LED-panel
   // colours and wizard marks; the mapping is then merged back into the master.
-  bool ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) override {
-    const TSuperFastImage *picture = LEDFramesInput.Picture.load();
-    if (LedFrames && picture) {
-      const TLedFramesInput &in = LEDFramesInput;
-      LedFrames->ProcessOnlyLEDFrames(&ext, &master, picture, in.RChannel, in.GChannel, in.BChannel, in.AChannel,
-                                      in.WChannel, in.ZX, in.ZY, in.ZRotate, LEDMaxWidth, LEDMaxHeight,
-                                      &GlobalChannelFadePriority);
-    }
-    return false;
-  }
+  bool ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) override;
   // The frame chosen for the fixture test lights itself.
-  void HighlightTestLEDFrame(TProcessOutputExt &test) override {
-    if (const TLedFrame *frame = wpTestFixturesLEDFrame.load())
-      frame->Highlight(test);
-  }
+  void HighlightTestLEDFrame(TProcessOutputExt &test) override;
 
 private:
   TfrmMain &FMain;

@@ -151,17 +151,6 @@ TfrmMain::~TfrmMain() {
   OutputCycle.reset();
 }
 
-void TMainPipelineHooks::BeginLive() {
-  LiveColorsReset();
-  if (FMain.LiveDeviceListController && FMain.Devices)
-    FMain.LiveDeviceListController->StartVerify(*FMain.Devices);
-}
-
-void TMainPipelineHooks::EndLive() {
-  if (FMain.LiveDeviceListController)
-    FMain.LiveDeviceListController->TestChanges();
-}
-
 void TfrmMain::setDefaultTitle() { setWindowTitle(QStringLiteral("Veltrano")); }
 
 bool TfrmMain::wModified() const { return ShowFile && ShowFile->Modified; }
@@ -415,7 +404,6 @@ void TfrmMain::FormCreate() {
   // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
   // in a new show); the limits, corrections and resets are the program-wide tables themselves.
   FPipelineHooks = std::make_unique<TMainPipelineHooks>(*this);
-  FPipelineHooks->LedFrames = LedFramesGlobal.get();
   FEditDMXParts = std::make_unique<TMainEditDMXParts>(*this);
   OutputPipeline->SetHooks(FPipelineHooks.get());
   EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get(), FEditDMXParts.get());

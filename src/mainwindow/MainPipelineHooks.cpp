@@ -1,0 +1,36 @@
+#include "mainwindow/MainPipelineHooks.h"
+
+#include "engine/ShowDefinition.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "mainwindow/frMain.h"
+#include "model/ChannelFadePriority.h"
+#include "model/classDevices.h"
+#include "wizards/classLiveColors.h"
+#include "wizards/classLiveDeviceList.h"
+
+void TMainPipelineHooks::BeginLive() {
+  LiveColorsReset();
+  if (FMain.LiveDeviceListController && FMain.Devices)
+    FMain.LiveDeviceListController->StartVerify(*FMain.Devices);
+}
+
+void TMainPipelineHooks::EndLive() {
+  if (FMain.LiveDeviceListController)
+    FMain.LiveDeviceListController->TestChanges();
+}
+
+bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) {
+  const TSuperFastImage *picture = LEDFramesInput.Picture.load();
+  if (TLedFrames *frames = FMain.LedFramesGlobal.get(); frames && picture) {
+    const TLedFramesInput &in = LEDFramesInput;
+    frames->ProcessOnlyLEDFrames(&ext, &master, picture, in.RChannel, in.GChannel, in.BChannel, in.AChannel,
+                                 in.WChannel, in.ZX, in.ZY, in.ZRotate, LEDMaxWidth, LEDMaxHeight,
+                                 &GlobalChannelFadePriority);
+  }
+  return false;
+}
+
+void TMainPipelineHooks::HighlightTestLEDFrame(TProcessOutputExt &test) {
+  if (const TLedFrame *frame = wpTestFixturesLEDFrame.load())
+    frame->Highlight(test);
+}
