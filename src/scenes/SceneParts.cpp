@@ -6,34 +6,48 @@
 #include "scenes/ScenePadsConfig.h"
 #include "scenes/classState.h"
 
+#include <sstream>
+#include <string>
+
 namespace {
 
-// An element kept as it was read: its attributes and children are written back into the
-// element the scene gives.
+// An element kept as it was read, as its text (a document per scene part would cost a memory
+// page each: thousands of scenes would take gigabytes). An element without attributes and
+// children keeps nothing. Its attributes and children are written back into the element the
+// scene gives.
 class TKeptElement {
 public:
   void Keep(TXMLNode element) {
-    FDoc.reset();
-    if (element)
-      FDoc.append_copy(element);
+    Clear();
+    if (!element || (!element.first_attribute() && !element.first_child()))
+      return;
+    for (TXMLNode child : element.children())
+      FElementChildren += child.type() == pugi::node_element ? 1 : 0;
+    std::ostringstream text;
+    element.print(text, "", pugi::format_raw);
+    FText = text.str();
   }
   void WriteInto(TXMLNode target) const {
-    const TXMLNode kept = FDoc.first_child();
+    if (FText.empty())
+      return;
+    pugi::xml_document doc;
+    doc.load_buffer(FText.data(), FText.size(),
+                    pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi);
+    const TXMLNode kept = doc.first_child();
     for (TXMLAttribute a : kept.attributes())
       target.append_copy(a);
     for (TXMLNode child : kept.children())
       target.append_copy(child);
   }
-  void Clear() { FDoc.reset(); }
-  int ElementChildren() const {
-    int n = 0;
-    for (TXMLNode child : FDoc.first_child().children())
-      n += child.type() == pugi::node_element ? 1 : 0;
-    return n;
+  void Clear() {
+    FText.clear();
+    FElementChildren = 0;
   }
+  int ElementChildren() const { return FElementChildren; }
 
 private:
-  pugi::xml_document FDoc;
+  std::string FText;
+  int FElementChildren = 0;
 };
 
 // The group wizards' configurations as read: the scene's "wizards" child (none: an empty one
