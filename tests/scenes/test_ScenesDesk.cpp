@@ -2,7 +2,6 @@
 // sample show opened, the playback pool and the preview on the wire, the show saved again.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -17,17 +16,6 @@
 
 namespace {
 const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
-
-QByteArray ReadFile(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray Section(const QByteArray &text, const QByteArray &name) {
-  const qsizetype from = text.indexOf("<" + name + ">");
-  const qsizetype to = text.indexOf("</" + name + ">");
-  return from < 0 || to < 0 ? QByteArray() : text.mid(from, to + name.size() + 3 - from);
-}
 
 std::vector<int> Channels(const TDeskHarness &desk, int count) {
   std::vector<int> v;
@@ -103,8 +91,8 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
   desk.Main().wStates->AddState(std::move(pressed));
   const QString first = desk.Path(QStringLiteral("shows/first.show"));
   ASSERT_TRUE(desk.SaveAs(first));
-  const QByteArray once = ReadFile(first);
-  const QByteArray states = Section(once, "states");
+  const QByteArray once = DeskReadFile(first);
+  const QByteArray states = DeskSection(once, "states");
   for (const char *part : {"name=\"Scene 2\"", "superfastLEDMode=\"0\"", "superfastLEDConfig=\"&quot;deck1.effect=3&quot;\"",
                            "<wizard id=\"2\" dimmers=\"1,2\" />", "<wizardMaster speed=\"12\" />",
                            "<extraFunction kind=\"4\" name=\"Flash\" />", "value=\"200\""})
@@ -115,7 +103,7 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
   ASSERT_TRUE(desk.OpenShow(first));
   const QString second = desk.Path(QStringLiteral("shows/second.show"));
   ASSERT_TRUE(desk.SaveAs(second));
-  EXPECT_EQ(ReadFile(second), once);
+  EXPECT_EQ(DeskReadFile(second), once);
 }
 
 // A new show has no scenes and nothing playing; opening another show forgets the old scenes
@@ -173,6 +161,6 @@ TEST(ScenesDesk, ABadPageIsReported) {
   const QString error = desk.Messages.errors.front();
   EXPECT_TRUE(error.contains("\"states\"")) << error.toStdString();
   EXPECT_TRUE(error.contains("\"stageIndex\"")) << error.toStdString();
-  EXPECT_TRUE(ReadFile(path).contains("stageIndex=\"one\""));
+  EXPECT_TRUE(DeskReadFile(path).contains("stageIndex=\"one\""));
   EXPECT_TRUE(desk.Main().ShowFile->FileName.isEmpty());
 }
