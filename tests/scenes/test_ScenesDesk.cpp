@@ -104,6 +104,21 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
   const QString second = desk.Path(QStringLiteral("shows/second.show"));
   ASSERT_TRUE(desk.SaveAs(second));
   EXPECT_EQ(DeskReadFile(second), once);
+  ExpectWellFormed(second);
+}
+
+// A new show takes the template's scenes (show models bring their "states" section).
+TEST(ScenesDesk, ANewShowTakesTheTemplatesScenes) {
+  TDeskOptions options;
+  options.TemplateShow = DeskShowXml(QStringLiteral(
+      "<states><state name=\"From template\" stageIndex=\"3\" stateIndex=\"4\" /></states>"));
+  TDeskHarness desk(options);
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.NewShow());
+  TStates &states = *desk.Main().wStates;
+  ASSERT_EQ(states.Count(), 1);
+  EXPECT_TRUE(states.Exist(3, 4));
+  EXPECT_EQ(states.Locate(3, 4)->StateName, "From template");
 }
 
 // A new show has no scenes and nothing playing; opening another show forgets the old scenes
