@@ -7,6 +7,7 @@
 #include "model/classDevices.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
+#include "wizards/classWizardController.h"
 
 void TMainPipelineHooks::BeginLive() {
   LiveColorsReset();
@@ -33,4 +34,9 @@ bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput
 void TMainPipelineHooks::HighlightTestLEDFrame(TProcessOutputExt &test) {
   if (const TLedFrame *frame = wpTestFixturesLEDFrame.load())
     frame->Highlight(test);
+}
+
+void TMainEditDMXParts::ExecuteWizards(bool audio, bool ledFrameBlackout) {
+  if (FMain.WizardController)
+    FMain.WizardController->Execute(false, 255, audio, ledFrameBlackout);
 }
