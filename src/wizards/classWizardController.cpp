@@ -415,35 +415,22 @@ void TWizardController::FaderPanTiltZoom_UD(int32_t id, int32_t step) {
 void TWizardController::FaderDimmerEffectSpeed_UD(int32_t id, int32_t step) { speedStep(id, wckDimmer, step, 80, 60000); }
 void TWizardController::FaderColorEffectSpeed_UD(int32_t id, int32_t step) { speedStep(id, wckColor, step, 80, 60000); }
 
-int32_t TWizardController::GetDimmerLevel(int32_t id) const {
-  const TWizardParameterChannel *p = channel(id, wckDimmer);
+int32_t TWizardController::valueOn(int32_t id, TWizardConfigKind kind) const {
+  const TWizardParameterChannel *p = channel(id, kind);
   return p ? p->ValueOn() : 0;
 }
 
-int32_t TWizardController::GetGobo(int32_t id) const {
-  const TWizardParameterChannel *p = channel(id, wckGobo);
-  return p ? p->ValueOn() : 0;
-}
-
-int32_t TWizardController::GetStrobe(int32_t id) const {
-  const TWizardParameterChannel *p = channel(id, wckStrobe);
-  return p ? p->ValueOn() : 0;
-}
-
-int32_t TWizardController::GetDimmerEffectSpeed(int32_t id) const {
-  const TWizardParameter *p = parameter(id, wckDimmer);
+int32_t TWizardController::speed(int32_t id, TWizardConfigKind kind) const {
+  const TWizardParameter *p = parameter(id, kind);
   return p ? p->Speed() : 0;
 }
 
-int32_t TWizardController::GetColorEffectSpeed(int32_t id) const {
-  const TWizardParameter *p = parameter(id, wckColor);
-  return p ? p->Speed() : 0;
-}
-
-int32_t TWizardController::GetPanTiltEffectSpeed(int32_t id) const {
-  const TWizardParameter *p = parameter(id, wckPanTilt);
-  return p ? p->Speed() : 0;
-}
+int32_t TWizardController::GetDimmerLevel(int32_t id) const { return valueOn(id, wckDimmer); }
+int32_t TWizardController::GetGobo(int32_t id) const { return valueOn(id, wckGobo); }
+int32_t TWizardController::GetStrobe(int32_t id) const { return valueOn(id, wckStrobe); }
+int32_t TWizardController::GetDimmerEffectSpeed(int32_t id) const { return speed(id, wckDimmer); }
+int32_t TWizardController::GetColorEffectSpeed(int32_t id) const { return speed(id, wckColor); }
+int32_t TWizardController::GetPanTiltEffectSpeed(int32_t id) const { return speed(id, wckPanTilt); }
 
 int32_t TWizardController::GetPanTiltZoom(int32_t id) const {
   const TWizardParameterKept *p = kept(id, wckPanTilt);

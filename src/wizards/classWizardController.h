@@ -191,6 +191,8 @@ private:
   void speedFader(int32_t id, TWizardConfigKind kind, uint8_t v, int32_t minMs, int32_t maxMs);
   void speedStep(int32_t id, TWizardConfigKind kind, int32_t step, int32_t minMs, int32_t maxMs);
   void valueOnStep(int32_t id, TWizardConfigKind kind, int32_t step);
+  int32_t valueOn(int32_t id, TWizardConfigKind kind) const;
+  int32_t speed(int32_t id, TWizardConfigKind kind) const;
 
   TWizardRefs FRefs;
   std::array<std::unique_ptr<TWizard>, GROUP_COUNT> FWizards;

@@ -2,17 +2,13 @@
 
 #include <QStringList>
 
+#include "WizardTestUtil.h"
 #include "model/XMLUtil.h"
 #include "wizards/classWizardConfig.h"
 
 namespace {
 QByteArray text(const TXMLDocument &doc) { return KorvaneXMLText(doc); }
 
-TXMLDocument parse(const char *xml) {
-  TXMLDocument doc = GetNewXMLDocument();
-  ReadKorvaneXMLText(doc, QByteArray(xml));
-  return doc;
-}
 }  // namespace
 
 TEST(WizardConfig, WritesOnlyTheTextsThatAreNotEmpty) {
@@ -57,7 +53,7 @@ TEST(WizardConfigs, EmptyListsWriteAnEmptyWizardsElement) {
 }
 
 TEST(WizardConfigs, ReadingTakesIdsZeroToNineteenAndTheLaterDuplicate) {
-  TXMLDocument doc = parse("<state><wizards>"
+  TXMLDocument doc = WizXml("<state><wizards>"
                            "<wizard id=\"0\" Dimmer=\"Off=0\"/>"
                            "<wizard id=\"5\" Gobo=\"first\"/>"
                            "<wizard id=\"25\" Dimmer=\"too far\"/>"
@@ -81,7 +77,7 @@ TEST(WizardConfigs, ReadingTakesIdsZeroToNineteenAndTheLaterDuplicate) {
   }
 
   // A scene without "wizards" has all twenty empty.
-  configs.Define(parse("<state/>")->child("state"));
+  configs.Define(WizXml("<state/>")->child("state"));
   for (int i = 0; i < TWizardConfigs::COUNT; ++i)
     EXPECT_TRUE(configs.Get(i).Empty());
 }
@@ -102,7 +98,7 @@ TEST(WizardConfigs, WrittenAndReadBackEqual) {
   EXPECT_EQ(written, 2);
 
   TWizardConfigs back;
-  back.Define(parse(text(doc).constData())->child("state"));
+  back.Define(WizXml(text(doc).constData())->child("state"));
   EXPECT_EQ(back, configs);
   TWizardConfigs copy;
   copy.Assign(configs);

@@ -8,14 +8,6 @@
 #include "ui/language.h"
 #include "wizards/WizardParameterKept.h"
 
-namespace {
-TXMLDocument parse(const QByteArray &xml) {
-  TXMLDocument doc = GetNewXMLDocument();
-  ReadKorvaneXMLText(doc, xml);
-  return doc;
-}
-}  // namespace
-
 TEST(WizardController, ExecutesEachWizardsParametersInOrderThenTheMaster) {
   TControllerShow show;
   TRecordingLog log;
@@ -202,7 +194,7 @@ TEST(WizardController, GroupNamesSectionAndFixtureZooms) {
   show.AddDimmer(45);
   TWizardController &c = show.Make();
   TWizardGroupNamesShowSection section(c);
-  section.ReadSection(parse("<wizardgroupnames wizardgroup2=\"Back &amp; side\" wizardgroupzoomx2=\"150\" "
+  section.ReadSection(WizXml("<wizardgroupnames wizardgroup2=\"Back &amp; side\" wizardgroupzoomx2=\"150\" "
                             "wizardgroupzoomy2=\"5\" wizardgroupzoomx3=\"abc\" wizardgroupzoomy3=\"99999999999\" "
                             "wizardgroupzoomx4=\"2147483647\" wizardgroup99=\"no master\"/>")
                           ->child("wizardgroupnames"));
@@ -236,7 +228,7 @@ TEST(WizardController, GroupNamesSectionAndFixtureZooms) {
   EXPECT_EQ(c.GetWizard(2)->ZoomX(), 150);
   EXPECT_TRUE(c.GetWizard(2)->WizardParameterDimmer->Off());
   // A file without the attributes: empty names, zoom 100.
-  section.ReadSection(parse("<wizardgroupnames/>")->child("wizardgroupnames"));
+  section.ReadSection(WizXml("<wizardgroupnames/>")->child("wizardgroupnames"));
   EXPECT_EQ(c.GetWizard(2)->ZoomX(), 100);
 }
 

@@ -2,15 +2,11 @@
 
 #include <QStringList>
 
+#include "WizardTestUtil.h"
 #include "model/XMLUtil.h"
 #include "wizards/classWizardPosition.h"
 
 namespace {
-TXMLDocument parse(const QByteArray &xml) {
-  TXMLDocument doc = GetNewXMLDocument();
-  ReadKorvaneXMLText(doc, xml);
-  return doc;
-}
 
 QStringList names(const TWizardFixturePositionsList &list) {
   QStringList n;
@@ -33,7 +29,7 @@ TEST(WizardPositions, ANewListHoldsOnlyTheCentre) {
 }
 
 TEST(WizardPositions, ReadingDropsReservedNamesAndWrapsCoordinates) {
-  TXMLDocument doc = parse("<wizardpositions>"
+  TXMLDocument doc = WizXml("<wizardpositions>"
                            "<positions name=\"Front\">"
                            "<position fixtureName=\"Head 1\" x=\"70000\" y=\"-1\"/>"
                            "<position fixtureName=\"Head 2\" x=\"abc\" y=\"$10\"/>"
@@ -61,7 +57,8 @@ TEST(WizardPositions, ReadingDropsReservedNamesAndWrapsCoordinates) {
 
   // Without the centre it is appended at the end.
   TWizardPositionsShowSection section(list);
-  section.ReadSection(parse("<wizardpositions><positions name=\"Back\"/></wizardpositions>")->child("wizardpositions"));
+  section.ReadSection(
+      WizXml("<wizardpositions><positions name=\"Back\"/></wizardpositions>")->child("wizardpositions"));
   EXPECT_EQ(names(list), QStringList({"Back", "* All center"}));
   section.NewShow();
   EXPECT_EQ(names(list), QStringList({"* All center"}));
@@ -106,7 +103,7 @@ TEST(WizardPositions, SectionWrittenAndReadBackIdentical) {
 
   TWizardFixturePositionsList read;
   TWizardPositionsShowSection readSection(read);
-  readSection.ReadSection(parse(written)->child("wizardpositions"));
+  readSection.ReadSection(WizXml(written)->child("wizardpositions"));
   EXPECT_EQ(read.Count(), list.Count());
   TXMLDocument second = GetNewXMLDocument();
   readSection.WriteSection(second->root());
