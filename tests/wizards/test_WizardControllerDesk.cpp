@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
@@ -163,4 +167,37 @@ TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
   ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();
   const QString expected = last == a ? QStringLiteral("ff00ff0000") : QStringLiteral("00ff00ff00");
   EXPECT_TRUE(lines[0].section(u'|', 1).remove(u':').startsWith(expected)) << lines[0].toStdString();
+}
+
+TEST(WizardControllerDesk, SoloChangesWhileTicksRun) {
+  TDeskHarness desk;
+  desk.OpenShowXml(fixtures(), QStringLiteral("solo.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterDimmer = QStringLiteral("Solo=1,Off=0,EffectId=0,ValueOn=100");
+  TWizardConfig master;
+  master.WizardParameterDimmer = QStringLiteral("Solo=1,Off=0,EffectId=0,ValueOn=200");
+  wizards.LoadConfigurations(scene, master);
+
+  // A binding flips group 0 between solo and master while the output thread ticks: the master's
+  // fixture list is rebuilt only while no tick computes.
+  std::atomic<bool> stop{false};
+  std::thread ticks([&] {
+    while (!stop.load()) {
+      desk.TickOutput(1);
+      // A timer's gap between ticks (a pause waits for a tick to end, not for the ticks to stop).
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  for (int i = 0; i < 100; ++i)
+    wizards.SetDimmerMasterSolo(0, i % 2 == 0);
+  stop = true;
+  ticks.join();
+  EXPECT_FALSE(wizards.IsDimmerMaster(0)) << "the last change made it solo again";
+  desk.Tick();
+  EXPECT_EQ(desk.Channel(0, 1), 100);
+  wizards.SetDimmerMasterSolo(0, true);
+  desk.Tick();
+  EXPECT_EQ(desk.Channel(0, 1), 200) << "the master drives the group";
+  EXPECT_EQ(desk.Channel(0, 5), 0) << "group 2 has no dimmer wizard on";
 }
