@@ -802,6 +802,10 @@ void TfrmMain::ShowReplaced() {
   // The live selections take the new show's fixture count (the output cycle is held back here).
   if (LiveDeviceListController && Devices)
     LiveDeviceListController->StartVerify(*Devices);
+  // The wizards' matrix effects render at the show's LED canvas size.
+  if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
+                           WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))
+    WizardController->MatrixResize(LEDMaxWidth, LEDMaxHeight);
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
   if (EditDMXSource && ShowFile)
     EditDMXSource->programButton = ShowFile->Values.Preview;

@@ -100,6 +100,13 @@ TEST(WizardControllerDesk, GroupNamesAndPositionsSurviveASave) {
   EXPECT_TRUE(positions.Get(0)->GetPosition(QStringLiteral("Spot"), x, y));
   EXPECT_EQ(wizards.GetWizard(1)->GetSelectedFixturesCommaList(), "Spot,Dim_3");
 
+  // The wizards' matrix size follows the show's LED canvas.
+  EXPECT_EQ(wizards.GetWizard(3)->MatrixWidth(), 20);
+  desk.OpenShowXml(DeskShowXml(fixtures(), QStringLiteral("ledgeneratorwidth=\"64\" ledgeneratorheight=\"32\"")),
+                   QStringLiteral("canvas.show"));
+  EXPECT_EQ(wizards.GetWizard(3)->MatrixWidth(), 64);
+  EXPECT_EQ(wizards.MasterWizard->MatrixHeight(), 32);
+
   // A new show: only the centre, no names.
   ASSERT_TRUE(desk.NewShow());
   EXPECT_EQ(positions.Count(), 1);
