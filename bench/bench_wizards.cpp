@@ -4,7 +4,9 @@
 // with fades. The iteration time is one cycle of all 300 parameters; "allocs_per_cycle" counts
 // the heap allocations inside the timed cycles once warm (global operator new is replaced in
 // this program to count them). A second benchmark times the live selections' TestChanges over
-// the same fixture count.
+// the same fixture count. The controller benchmarks time one tick of the show's wizard
+// controller over the same fixtures: every channel parameter of the twenty group wizards and the
+// master on with one effect (one run per effect, the heaviest decides), and all of them off.
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "wizards/classLiveDeviceList.h"
+#include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterChannel.h"
 
 #include "AllocationCounter.h"
@@ -121,6 +124,84 @@ void BM_LiveTestChanges(benchmark::State &state) {
       benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(n));
 }
 BENCHMARK(BM_LiveTestChanges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same fixtures under the show's wizard controller.
+struct TControllerBench {
+  TBenchShow fixtures;
+  std::unique_ptr<TWizardController> controller;
+
+  TControllerBench() {
+    fixtures.parameters.clear();
+    TWizardRefs refs;
+    refs.ProcessOutput = &fixtures.po;
+    refs.Devices = &fixtures.devices;
+    refs.LiveDeviceListController = &fixtures.live;
+    controller = std::make_unique<TWizardController>(refs);
+  }
+  // Every channel parameter of every wizard on with the effect (groups solo, so the master's
+  // parameters run with no fixture of their own).
+  void SetAll(const QString &text) {
+    TWizardConfig one;
+    for (TWizardConfigKind k : {wckDimmer, wckGobo, wckStrobe, wckPrisma, wckPrismaRot, wckGoboRot, wckFocus, wckZoom,
+                                wckWash, wckSpecial, wckSpecial2, wckSpecial3, wckSpecial4, wckSpecial5, wckSpecial6})
+      one.Text(k) = text;
+    TWizardConfigs all;
+    for (int i = 0; i < TWizardConfigs::COUNT; ++i)
+      all.Get(i).Assign(one);
+    controller->LoadConfigurations(all, one);
+  }
+  void Tick() {
+    fixtures.po.ResetChannels();
+    controller->Execute(false, 255, false, false);
+  }
+};
+
+const char *const kEffects[] = {
+    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=0",
+    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=1,Speed=5,AlternateCountOn=2,AlternateCountOff=1,DoFadeIn=1,"
+    "DoFadeOut=1,DoFadeTimeIn=4,DoFadeTimeOut=8",
+    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=2,Speed=5,DoFadeIn=1,DoFadeOut=1,DoFadeTimeIn=4,DoFadeTimeOut=8",
+    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=3,Mirror=1,Speed=20,Increase=60",
+    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=4,Speed=5",
+    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=5,Speed=5,VList=255%0%128%64",
+};
+
+void runTicks(benchmark::State &state, TControllerBench &bench) {
+  for (int i = 0; i < 100; ++i)
+    bench.Tick();
+  const uint64_t before = gAllocations.load();
+  int64_t ticks = 0;
+  for (auto _ : state) {
+    bench.Tick();
+    benchmark::DoNotOptimize(bench.fixtures.po.channels[2]);
+    ++ticks;
+  }
+  state.counters["allocs_per_tick"] =
+      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks));
+  // The channels the last tick lit: the work measured is real output.
+  int lit = 0;
+  for (int32_t v : bench.fixtures.po.channels)
+    lit += v > 0;
+  state.counters["lit_channels"] = lit;
+}
+
+void BM_WizardControllerTick(benchmark::State &state) {
+  TControllerBench bench;
+  bench.SetAll(QString::fromLatin1(kEffects[state.range(0)]));
+  runTicks(state, bench);
+}
+BENCHMARK(BM_WizardControllerTick)
+    ->ArgName("effect")
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_WizardControllerAllOff(benchmark::State &state) {
+  TControllerBench bench;
+  runTicks(state, bench);
+}
+BENCHMARK(BM_WizardControllerAllOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "scenes/classPlayback.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
+#include "wizards/classWizardController.h"
 
 void TMainPipelineHooks::BeginLive() {
   LiveColorsReset();
@@ -44,4 +45,9 @@ bool TMainPipelineHooks::ProcessPreview(TProcessOutput &master) {
   preview->Execute(0, pipeline.audioLevelOn, pipeline.Controls.blackoutBanner.load());
   master.MergeWith(preview->FPOScene, GlobalChannelFadePriority, false, false);
   return true;
+}
+
+void TMainEditDMXParts::ExecuteWizards(bool audio, bool ledFrameBlackout) {
+  if (FMain.WizardController)
+    FMain.WizardController->Execute(false, 255, audio, ledFrameBlackout);
 }

@@ -53,6 +53,8 @@ private:
 class TMainEditDMXParts final : public IEditDMXParts {
 public:
   explicit TMainEditDMXParts(TfrmMain &main) : FMain(main) {}
+  // The show's wizard controller over the edit-DMX buffer (not for a playback, level 255).
+  void ExecuteWizards(bool audio, bool ledFrameBlackout) override;
   // The show's pad list, when it has an active pad (MainPads.cpp).
   void ExecutePads(bool audio) override;
 

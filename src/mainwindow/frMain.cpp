@@ -53,7 +53,9 @@
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameter.h"
+#include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
+#include "wizards/classWizardPosition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -228,8 +230,23 @@ void TfrmMain::FormCreate() {
   fSuperLED = standIn("fSuperLED");
   WizardParameterListController = std::make_unique<TWizardParameterListController>();
   note(QStringLiteral("create WizardParameterListController"));
-  WizardFixturePositionsList = standIn("WizardFixturePositionsList");
-  WizardController = standIn("WizardController");
+  WizardFixturePositionsList = std::make_unique<TWizardFixturePositionsList>();
+  note(QStringLiteral("create WizardFixturePositionsList"));
+  {
+    TWizardRefs refs;
+    refs.ProcessOutput = &POEditDMX;
+    refs.POExt = &POMasterExt;
+    refs.POColors = &POMaster;
+    refs.Devices = Devices.get();
+    refs.DeviceGroups = DeviceGroup.get();
+    refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
+    refs.WizardParameterListController = WizardParameterListController.get();
+    refs.LiveDeviceListController = LiveDeviceListController.get();
+    refs.MatrixWidth = LEDMaxWidth;
+    refs.MatrixHeight = LEDMaxHeight;
+    WizardController = std::make_unique<TWizardController>(refs);
+  }
+  note(QStringLiteral("create WizardController"));
 
   // The window stays disabled until creation ends; the interfaces may send.
   SetMainFormEnabled(false);
@@ -359,7 +376,7 @@ void TfrmMain::FormCreate() {
   subDimmers = std::make_unique<TSubDimmers>(FEngineDevices.get());
   note(QStringLiteral("create subDimmers"));
   frmSubDimmers = std::make_unique<TfrmSubDimmers>(this, subDimmers.get(), dimmersUIController.get(), Devices.get(),
-                                                   nullptr);
+                                                   WizardController.get());
   frmSubDimmers->wMainForm = this;
   frmSubDimmers->OnShowModified = [this] {
     if (ShowFile)
@@ -522,12 +539,22 @@ void TfrmMain::FormCreate() {
     // The sub-dimmers govern the channels of the fixtures as they are patched now.
     if (subDimmers)
       subDimmers->RefreshChannelArray();
+    // The wizards take the fixtures' zooms and rebuild their fixture lists from the new patch.
+    if (WizardController) {
+      TEnginePause pause(*OutputCycle);
+      WizardController->UpdateFixturesZoom();
+      WizardController->ReloadParameters();
+    }
   };
   ShowFile->SetHooks(FShowFileHooks.get());
   ShowFile->SetInterfaces(InterfacesInfo.get());
   FShowSections->Attach(*ShowFile);
   FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
+  FWizardGroupNamesSection = std::make_unique<TWizardGroupNamesShowSection>(*WizardController);
+  ShowFile->SetSectionOwner("wizardgroupnames", FWizardGroupNamesSection.get());
+  FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList);
+  ShowFile->SetSectionOwner("wizardpositions", FWizardPositionsSection.get());
   FWizardParametersSection = std::make_unique<TWizardParametersShowSection>(*WizardParameterListController);
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());
   FPadsSection = std::make_unique<TPadsShowSection>(*Pads);
@@ -823,6 +850,10 @@ void TfrmMain::ShowReplaced() {
   // The live selections take the new show's fixture count (the output cycle is held back here).
   if (LiveDeviceListController && Devices)
     LiveDeviceListController->StartVerify(*Devices);
+  // The wizards' matrix effects render at the show's LED canvas size.
+  if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
+                           WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))
+    WizardController->MatrixResize(LEDMaxWidth, LEDMaxHeight);
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
   if (EditDMXSource && ShowFile)
     EditDMXSource->programButton = ShowFile->Values.Preview;
@@ -859,6 +890,10 @@ void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
     LedFramesGlobal->RenameDevice(oldName, newName);
   if (wStates)
     wStates->RenameDevice(oldName, newName);
+  if (WizardFixturePositionsList)
+    WizardFixturePositionsList->RenameDevice(oldName, newName);
+  if (WizardController)
+    WizardController->RenameDevice(oldName, newName);
 }
 
 void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {
@@ -1202,7 +1237,16 @@ void TfrmMain::freeObjects() {
   freeStandIn(frmCloudRemote);
   freeStandIn(wExtraFunctionMainWindowController);
   freeStandIn(frmWizardConfigPanTiltPositionHighlightOptions);
-  freeStandIn(WizardController);
+  if (ShowFile) {
+    ShowFile->SetSectionOwner("wizardgroupnames", nullptr);
+    ShowFile->SetSectionOwner("wizardpositions", nullptr);
+  }
+  FWizardGroupNamesSection.reset();
+  FWizardPositionsSection.reset();
+  if (WizardController) {
+    WizardController.reset();
+    note(QStringLiteral("free WizardController"));
+  }
   if (ShowFile)
     ShowFile->SetSectionOwner("wizardparameters", nullptr);
   FWizardParametersSection.reset();
@@ -1210,7 +1254,10 @@ void TfrmMain::freeObjects() {
     WizardParameterListController.reset();
     note(QStringLiteral("free WizardParameterListController"));
   }
-  freeStandIn(WizardFixturePositionsList);
+  if (WizardFixturePositionsList) {
+    WizardFixturePositionsList.reset();
+    note(QStringLiteral("free WizardFixturePositionsList"));
+  }
   // The show file and the engine go before the fixtures they read.
   if (ShowFile) {
     if (FShowSections)

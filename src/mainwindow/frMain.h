@@ -50,8 +50,12 @@ class TfrmSubDimmers;
 class TDeviceGroups;
 class TDevices;
 class TLiveDeviceListController;
+class TWizardController;
+class TWizardFixturePositionsList;
+class TWizardGroupNamesShowSection;
 class TWizardParameterListController;
 class TWizardParametersShowSection;
+class TWizardPositionsShowSection;
 class TfrmWait;
 class TInterfacesInfo;
 class TLedFrames;
@@ -191,6 +195,11 @@ public:
   // The show's nineteen preset lists (owner of the "wizardparameters" section), shared by every
   // wizard.
   std::unique_ptr<TWizardParameterListController> WizardParameterListController;
+  // The show's named pan/tilt positions (owner of "wizardpositions"; always holds "* All center").
+  std::unique_ptr<TWizardFixturePositionsList> WizardFixturePositionsList;
+  // The show's twenty group wizards and the master over the edit-DMX buffer, run by the edit-DMX
+  // source every tick (owner of "wizardgroupnames"; the group names of the sub-dimmer windows).
+  std::unique_ptr<TWizardController> WizardController;
   // The show's pad list over POEditDMXManual (run by the edit-DMX source), with the pictures,
   // guard and selection links of the main window. PadViewChanged is set by the output cycle when
   // the pad view needs a repaint; the pad-view timer clears it (PadViewRepaints counts them while
@@ -312,6 +321,8 @@ private:
   std::unique_ptr<TShowSections> FShowSections;
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
   std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
+  std::unique_ptr<TWizardGroupNamesShowSection> FWizardGroupNamesSection;
+  std::unique_ptr<TWizardPositionsShowSection> FWizardPositionsSection;
   std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
   std::unique_ptr<TStatesShowSection> FStatesSection;
   std::unique_ptr<TPlaybackPoolSource> FPlaybackSource;
@@ -328,7 +339,7 @@ private:
       parameterShiftController, ShowModels, ExtraFunctionScripts,
       SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
       wpDMXActionsList, wMTCController, fSuperLED,
-      WizardFixturePositionsList, WizardController, wLocations,
+      wLocations,
       DeviceSelector, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,

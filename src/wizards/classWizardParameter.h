@@ -42,6 +42,10 @@ public:
   // parameter of that family follows the master.
   virtual void FillFixtureGroupListForMaster(TWizardFixtureGroups &groups, TFixtureResourceFilter filter,
                                              const QString &devicesSequence, bool groupAsFixture) = 0;
+  // Solo changes of several parameters in a row: the reloads they ask for between BeginUpdate
+  // and the matching EndUpdate run once, at the end.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
 };
 
 // What the constructor takes (the references are not owned).
@@ -120,6 +124,8 @@ public:
   const QString &SelectedName() const { return FSelectedName; }
   bool RunInsideEF() const { return FRunInsideEF; }
   const TWizardFixtureGroups &FixtureGroups() const { return FixtureGroupList; }
+  // The kind's preset list (null for wizards without presets).
+  TWizardParameterList *PresetList() const { return FWizardParameterList; }
 
   // The selection entries: wizard group ids, fixture names or device group names.
   QStringList FSelected;
@@ -147,6 +153,20 @@ public:
   // Unregisters the cycle, when it is still the registered one.
   static void ReleaseEngineCycle(TOutputCycle *cycle) { FEngineCycle.compare_exchange_strong(cycle, nullptr); }
 
+  // The engine pause of the user-interface thread's structural changes (nests; nothing without
+  // a registered output cycle). The wizards and their controller take it around changes that
+  // span several parameters.
+  class TPause {
+  public:
+    TPause();
+    ~TPause();
+    TPause(const TPause &) = delete;
+    TPause &operator=(const TPause &) = delete;
+
+  private:
+    std::unique_ptr<class TEnginePause> FPause;
+  };
+
 protected:
   // The beat period (ms) and the period in cycles that tempo steps follow: the master tempo's
   // with FUseMasterBpm, the parameter's own otherwise.
@@ -159,18 +179,6 @@ protected:
   void FillFixtureGroups(TFixtureResourceFilter filter, bool groupAsFixture);
   // Runs ReloadParameters inside an engine pause (user-interface thread).
   void reloadPaused();
-  // The engine pause of the user-interface thread's structural changes (nests; nothing without
-  // a registered output cycle).
-  class TPause {
-  public:
-    TPause();
-    ~TPause();
-    TPause(const TPause &) = delete;
-    TPause &operator=(const TPause &) = delete;
-
-  private:
-    std::unique_ptr<class TEnginePause> FPause;
-  };
   // The first steps of every SetParameter after the text was parsed: the parameter off and
   // solo; for a text that is not empty, the preset name (selectedName, else the text's
   // "SelectedName") and, with testSolo, "Solo". Returns whether the text is not empty.

@@ -12,6 +12,7 @@
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "model/classDeviceGroups.h"
+#include "model/XMLUtil.h"
 #include "model/classDevices.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameterChannel.h"
@@ -89,3 +90,10 @@ struct TWizardShow {
     p.Execute(false, 255, audio, false);
   }
 };
+
+// A parsed XML text.
+inline TXMLDocument WizXml(const QByteArray &text) {
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, text);
+  return doc;
+}

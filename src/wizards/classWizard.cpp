@@ -1,0 +1,466 @@
+#include "wizards/classWizard.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "model/classDeviceGroups.h"
+#include "platform/CommaText.h"
+#include "platform/Rtl.h"
+#include "ui/language.h"
+#include "wizards/WizardParameterKept.h"
+#include "wizards/classWizardParameterChannel.h"
+#include "wizards/classWizardParameterItem.h"
+#include "wizards/classWizardParameterListController.h"
+
+namespace {
+// One parameter of the execution order: its family, its kind in the configuration and its
+// preset list.
+struct TParameterRow {
+  TFixtureResourceFilter family;
+  TWizardConfigKind kind;
+  TWizardParameterItemType presets;
+  bool channel;  // a channel kind (the others wait for their own kinds)
+};
+
+constexpr TParameterRow EXECUTION_ORDER[WIZARD_PARAMETER_COUNT] = {
+    {frfStrobe, wckStrobe, wpitStrobe, true},
+    {frfDimmer, wckDimmer, wpitDimmer, true},
+    {frfDimmers, wckDimmers, wpitDimmers, false},
+    {frfColor, wckColor, wpitColor, false},
+    {frfPanTilt, wckPanTilt, wpitPanTilt, false},
+    {frfGobo, wckGobo, wpitGobo, true},
+    {frfPrisma, wckPrisma, wpitPrisma, true},
+    {frfPrismaRot, wckPrismaRot, wpitPrismaRot, true},
+    {frfGoboRot, wckGoboRot, wpitGoboRot, true},
+    {frfFocus, wckFocus, wpitFocus, true},
+    {frfZoom, wckZoom, wpitZoom, true},
+    {frfWash, wckWash, wpitWash, true},
+    {frfSpecial, wckSpecial, wpitSpecial, true},
+    {frfSpecial2, wckSpecial2, wpitSpecial2, true},
+    {frfSpecial3, wckSpecial3, wpitSpecial3, true},
+    {frfSpecial4, wckSpecial4, wpitSpecial4, true},
+    {frfSpecial5, wckSpecial5, wpitSpecial5, true},
+    {frfSpecial6, wckSpecial6, wpitSpecial6, true},
+    {frfMacro, wckMacro, wpitMacro, false},
+};
+
+// The order in which a preset edit reaches the parameters.
+constexpr TWizardConfigKind PRESET_UPDATE_ORDER[WIZARD_PARAMETER_COUNT] = {
+    wckPanTilt, wckDimmer,   wckDimmers,  wckColor,    wckGobo,     wckStrobe,   wckPrisma,
+    wckPrismaRot, wckGoboRot, wckFocus,   wckZoom,     wckWash,     wckSpecial,  wckSpecial2,
+    wckSpecial3, wckSpecial4, wckSpecial5, wckSpecial6, wckMacro};
+
+// The kinds Auto chooses random settings for, in its order.
+constexpr TWizardConfigKind AUTO_ORDER[] = {wckDimmer, wckDimmers, wckColor, wckPanTilt,
+                                            wckStrobe, wckGobo,    wckPrisma};
+
+bool isNumber(const QString &entry) {
+  int32_t v = 0;
+  return TryStrToInt(entry, v);
+}
+}  // namespace
+
+TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController *controller, bool runInsideEF)
+    : FId(id), FRefs(refs), FMatrixWidth(refs.MatrixWidth), FMatrixHeight(refs.MatrixHeight),
+      FRunInsideEF(runInsideEF), WizardController(controller) {
+  TWizardParameterContext context;
+  context.IsMaster = id == MASTER_ID;
+  context.Id = id;
+  context.ProcessOutput = refs.ProcessOutput;
+  context.Devices = refs.Devices;
+  context.DeviceGroups = refs.DeviceGroups;
+  context.WizardController = controller;
+  context.RunInsideEF = runInsideEF;
+  context.LiveDeviceListController = refs.LiveDeviceListController;
+  for (size_t i = 0; i < std::size(EXECUTION_ORDER); ++i) {
+    const TParameterRow &row = EXECUTION_ORDER[i];
+    context.WizardParameterList =
+        refs.WizardParameterListController ? &refs.WizardParameterListController->List(row.presets) : nullptr;
+    std::unique_ptr<TWizardParameter> parameter;
+    if (refs.MakeParameter) {
+      parameter = refs.MakeParameter(row.family, context);
+    } else if (row.channel) {
+      TWizardParameterChannelOptions o;
+      o.Context = context;
+      o.ChannelType = row.family;
+      o.LedFrames = refs.LedFrames;
+      o.SuperFastEffect = refs.SuperFastEffect;
+      o.MatrixFactory = refs.MatrixFactory;
+      o.MatrixWidth = refs.MatrixWidth;
+      o.MatrixHeight = refs.MatrixHeight;
+      parameter = std::make_unique<TWizardParameterChannel>(o);
+    } else {
+      parameter = std::make_unique<TWizardParameterKept>(context, row.family);
+    }
+    FByKind[row.kind] = parameter.get();
+    FWizardParameters[i] = std::move(parameter);
+  }
+  auto channel = [this](TWizardConfigKind k) { return dynamic_cast<TWizardParameterChannel *>(FByKind[k]); };
+  auto kept = [this](TWizardConfigKind k) { return dynamic_cast<TWizardParameterKept *>(FByKind[k]); };
+  WizardParameterStrobe = channel(wckStrobe);
+  WizardParameterDimmer = channel(wckDimmer);
+  WizardParameterDimmers = kept(wckDimmers);
+  WizardParameterColor = kept(wckColor);
+  WizardParameterPanTilt = kept(wckPanTilt);
+  WizardParameterGobo = channel(wckGobo);
+  WizardParameterPrisma = channel(wckPrisma);
+  WizardParameterPrismaRot = channel(wckPrismaRot);
+  WizardParameterGoboRot = channel(wckGoboRot);
+  WizardParameterFocus = channel(wckFocus);
+  WizardParameterZoom = channel(wckZoom);
+  WizardParameterWash = channel(wckWash);
+  WizardParameterSpecial = channel(wckSpecial);
+  WizardParameterSpecial2 = channel(wckSpecial2);
+  WizardParameterSpecial3 = channel(wckSpecial3);
+  WizardParameterSpecial4 = channel(wckSpecial4);
+  WizardParameterSpecial5 = channel(wckSpecial5);
+  WizardParameterSpecial6 = channel(wckSpecial6);
+  WizardParameterMacro = kept(wckMacro);
+}
+
+TWizard::~TWizard() {
+  for (size_t i = FWizardParameters.size(); i-- > 0;)
+    FWizardParameters[i].reset();
+}
+
+void TWizard::Execute(bool forPlayback, int32_t playbackLevel, bool audioOn, bool ledFrameBlackout) {
+  for (const auto &p : FWizardParameters)
+    p->Execute(forPlayback, playbackLevel, audioOn, ledFrameBlackout);
+}
+
+template <typename F> void TWizard::batch(F &&change) {
+  TWizardParameter::TPause pause;
+  if (WizardController)
+    WizardController->BeginUpdate();
+  change();
+  if (WizardController)
+    WizardController->EndUpdate();
+}
+
+bool TWizard::HasFixtures() const { return IsMaster() || HasParameter(frfAll); }
+
+bool TWizard::HasParameter(TFixtureResourceFilter filter) const {
+  if (!FRefs.Devices)
+    return false;
+  if (!IsMaster())
+    return FRefs.Devices->GetFixturesCountFromWizardGroup(FId, filter) > 0;
+  for (int32_t group = 0; group < 20; ++group)
+    if (FRefs.Devices->GetFixturesCountFromWizardGroup(group, filter) > 0)
+      return true;
+  return false;
+}
+
+void TWizard::SetZoomX(int32_t v) { FZoomX = std::clamp(v, 10, 200); }
+void TWizard::SetZoomY(int32_t v) { FZoomY = std::clamp(v, 10, 200); }
+
+TWizardConfigKind TWizard::KindOf(TFixtureResourceFilter filter) {
+  for (const TParameterRow &row : EXECUTION_ORDER)
+    if (row.family == filter)
+      return row.kind;
+  return static_cast<TWizardConfigKind>(WIZARD_PARAMETER_COUNT);
+}
+
+TWizardParameter *TWizard::ParameterOf(TFixtureResourceFilter filter) const {
+  const TWizardConfigKind kind = KindOf(filter);
+  return kind < WIZARD_PARAMETER_COUNT ? FByKind[kind] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Configurations and the whole wizard
+
+void TWizard::GetParameters(TWizardConfig &wc) const {
+  wc.Clear();
+  for (int k = 0; k < WIZARD_PARAMETER_COUNT; ++k) {
+    const TWizardParameter &p = *FByKind[static_cast<size_t>(k)];
+    if (!p.Solo() || !p.Off())
+      wc.Text(static_cast<TWizardConfigKind>(k)) = p.GetParameter();
+  }
+}
+
+void TWizard::SetParameters(const TWizardConfig &wc) {
+  batch([&] {
+    for (int k = 0; k < WIZARD_PARAMETER_COUNT; ++k)
+      FByKind[static_cast<size_t>(k)]->SetParameter(wc.Text(static_cast<TWizardConfigKind>(k)), QString(), true);
+  });
+}
+
+void TWizard::Reset() {
+  batch([&] {
+    for (TWizardParameter *p : FByKind)
+      p->Reset();
+  });
+}
+
+void TWizard::ResetAndClear() {
+  batch([&] {
+    for (TWizardParameter *p : FByKind)
+      p->ResetAndClear();
+    // The channel kinds' entries point at the fixtures of the groups just freed.
+    for (TWizardParameter *p : FByKind)
+      if (auto *c = dynamic_cast<TWizardParameterChannel *>(p))
+        c->ClearWCFixtureGroupList();
+  });
+}
+
+void TWizard::ReloadParameters() {
+  batch([&] {
+    for (TWizardParameter *p : FByKind)
+      p->Reload();
+  });
+}
+
+void TWizard::AllOff() {
+  for (const auto &p : FWizardParameters)
+    p->SetOff(true);
+}
+
+void TWizard::AllSolo() {
+  batch([&] {
+    for (const auto &p : FWizardParameters)
+      p->SetSolo(true);
+  });
+}
+
+void TWizard::AllMaster() {
+  batch([&] {
+    for (const auto &p : FWizardParameters)
+      p->SetSolo(false);
+  });
+}
+
+void TWizard::ChangeSolo() {
+  if (IsMaster())
+    return;
+  const bool anySolo = std::any_of(FWizardParameters.begin(), FWizardParameters.end(),
+                                   [](const auto &p) { return p->Solo(); });
+  if (anySolo)
+    AllMaster();
+  else
+    AllSolo();
+}
+
+TWizardSoloMasterState TWizard::GetSoloMasterState() const {
+  const auto master = std::count_if(FWizardParameters.begin(), FWizardParameters.end(),
+                                    [](const auto &p) { return !p->Solo(); });
+  if (master == WIZARD_PARAMETER_COUNT)
+    return wsmAllMaster;
+  return master == 0 ? wsmAllSolo : wsmMixed;
+}
+
+int32_t TWizard::GetActiveCount() const {
+  return static_cast<int32_t>(std::count_if(FWizardParameters.begin(), FWizardParameters.end(),
+                                            [](const auto &p) { return !p->Off(); }));
+}
+
+void TWizard::TurnWizardsOff() {
+  batch([&] {
+    for (const auto &p : FWizardParameters) {
+      p->SetSelectedName(QString());
+      p->Reset();
+      p->SetOff(true);
+    }
+  });
+}
+
+void TWizard::Auto() {
+  batch([&] {
+    for (TWizardConfigKind kind : AUTO_ORDER)
+      FByKind[kind]->Auto();
+  });
+}
+
+void TWizard::Resync() {
+  batch([&] {
+    for (const auto &p : FWizardParameters)
+      p->ResetRuntimeVars();
+  });
+}
+
+void TWizard::UpdateWizardParameterItem(const TWizardParameterItem &preset) {
+  // Only the parameters of the preset's own list: a preset of the same name in another
+  // family's list is another preset.
+  batch([&] {
+    for (TWizardConfigKind kind : PRESET_UPDATE_ORDER) {
+      TWizardParameter *p = FByKind[kind];
+      const TWizardParameterList *list = p->PresetList();
+      if (!list)
+        continue;
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->Get(i) == &preset) {
+          p->UpdateWizardParameterItemWithName(preset.GetParams(), preset.Name);
+          break;
+        }
+    }
+  });
+}
+
+void TWizard::MatrixResize(int32_t width, int32_t height) {
+  batch([&] {
+    FMatrixWidth = width;
+    FMatrixHeight = height;
+    for (TWizardParameter *p : FByKind)
+      if (auto *c = dynamic_cast<TWizardParameterChannel *>(p))
+        c->MatrixResize(width, height);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+const QStringList &TWizard::GetSelected() const { return FByKind[wckDimmer]->FSelected; }
+
+QString TWizard::GetSelectedFixturesCommaList() const { return ListToCommaText(GetSelected()); }
+
+void TWizard::SetSelectedFixturesCommaList(const QString &text) {
+  const QStringList entries = CommaTextToList(text);
+  for (const auto &p : FWizardParameters)
+    p->FSelected = entries;
+}
+
+TDeviceSelection TWizard::GetExecuteFor() const { return FByKind[wckDimmer]->ExecuteFor(); }
+
+void TWizard::SetExecuteFor(TDeviceSelection v) {
+  for (const auto &p : FWizardParameters)
+    p->SetExecuteFor(v);
+}
+
+void TWizard::SetLiveIndex(int32_t v) {
+  batch([&] {
+    FLiveIndex = v;
+    for (const auto &p : FWizardParameters)
+      p->SetLiveIndex(v);
+  });
+}
+
+void TWizard::SelectGroup(const QString &groupName, bool clearListBeforeAdd) {
+  QStringList entries = clearListBeforeAdd ? QStringList() : GetSelected();
+  if (groupName.startsWith(u'*')) {
+    // The group's number from 1 in the first two characters after the "*" (blanks do not
+    // count): "*3 - Front", "*12" and "* 12" alike.
+    QString rest = groupName.mid(1);
+    rest.remove(u' ');
+    QString digits;
+    for (QChar c : rest.left(2)) {
+      if (!c.isDigit())
+        break;
+      digits += c;
+    }
+    const int32_t n = StrToIntDef(digits, 0);
+    if (n > 0 && !entries.contains(QString::number(n - 1)))
+      entries.append(QString::number(n - 1));
+    SetExecuteFor(dsWizardGroup);
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const QString &e) { return !isNumber(e); }),
+                  entries.end());
+  } else {
+    if (!entries.contains(groupName))
+      entries.append(groupName);
+    SetExecuteFor(dsGroup);
+    const TDeviceGroups *groups = FRefs.DeviceGroups;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [groups](const QString &e) { return !groups || groups->IndexOf(e) < 0; }),
+                  entries.end());
+  }
+  batch([&] {
+    SetSelectedFixturesCommaList(ListToCommaText(entries));
+    for (TWizardParameter *p : FByKind)
+      p->Reload();
+  });
+}
+
+namespace {
+void renameEntries(QStringList &entries, const QString &oldName, const QString &newName) {
+  for (QString &e : entries)
+    if (e == oldName)
+      e = newName;
+}
+}  // namespace
+
+void TWizard::RenameDevice(const QString &oldName, const QString &newName) {
+  if (GetExecuteFor() != dsDevice)
+    return;
+  for (const auto &p : FWizardParameters)
+    renameEntries(p->FSelected, oldName, newName);
+}
+
+void TWizard::RenameGroup(const QString &oldName, const QString &newName) {
+  if (GetExecuteFor() != dsGroup)
+    return;
+  for (const auto &p : FWizardParameters)
+    renameEntries(p->FSelected, oldName, newName);
+}
+
+void TWizard::ReplaceWizardGroup(int32_t oldId, int32_t newId) {
+  const QString from = QString::number(oldId);
+  const QString to = u'!' + QString::number(newId);
+  for (const auto &p : FWizardParameters)
+    if (p->ExecuteFor() == dsWizardGroup)
+      renameEntries(p->FSelected, from, to);
+}
+
+void TWizard::EndReplaceWizardGroup() {
+  for (const auto &p : FWizardParameters)
+    if (p->ExecuteFor() != dsDevice) {
+      QString text = ListToCommaText(p->FSelected);
+      text.remove(u'!');
+      text.remove(u'*');
+      p->FSelected = CommaTextToList(text);
+    }
+}
+
+bool TWizard::IsPositionUsedInParam(const TWizardFixturePositions *) const {
+  // The pan/tilt parameter is still a kept text: it moves to no position.
+  return false;
+}
+
+void TWizard::FillFixtureGroupListForMaster(TWizardFixtureGroups &groups, TFixtureResourceFilter filter,
+                                            const QString &devicesSequence, bool groupAsFixture) const {
+  const TWizardParameter *p = ParameterOf(filter);
+  if (p && !p->Solo() && FRefs.Devices)
+    FRefs.Devices->GetFixturesFromWizardGroupAddSubList(FId, filter, groups, false, devicesSequence, groupAsFixture);
+}
+
+void TWizard::FillFixtureListForMaster(TDeviceRefList &list, TFixtureResourceFilter filter) const {
+  const TWizardParameter *p = ParameterOf(filter);
+  if (p && !p->Solo() && FRefs.Devices)
+    FRefs.Devices->GetFixturesFromWizardGroup(FId, filter, list, false);
+}
+
+QString TWizard::GetWizardUIParamName(TFixtureResourceFilter filter) {
+  switch (filter) {
+  case frfPanTilt:
+    return lWizardPanTilt;
+  case frfDimmer:
+    return lDimmer;
+  case frfColor:
+    return lWizardColor;
+  case frfGobo:
+    return lGoboI;
+  case frfStrobe:
+    return lStrobe;
+  case frfDimmers:
+    return lDimmers;
+  case frfPrisma:
+    return lPrisma;
+  case frfPrismaRot:
+    return lPrismaRot;
+  case frfGoboRot:
+    return lGoboRot;
+  case frfFocus:
+    return lFocus;
+  case frfZoom:
+    return lZoom;
+  case frfWash:
+    return lFrost;
+  case frfSpecial:
+  case frfSpecial2:
+  case frfSpecial3:
+  case frfSpecial4:
+  case frfSpecial5:
+  case frfSpecial6:
+    return lSpecial + u' ' + QString::number(filter - frfSpecial + 1);
+  case frfMacro:
+    return lMacro;
+  default:
+    return QString();
+  }
+}
