@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "bindings/classAction.h"
@@ -466,6 +468,33 @@ TEST(BindingSets, ClearKeepsNameHandlerShiftAndSettings) {
   r.Set.AddToDMXChannel(1, QStringLiteral("DB03"));
   r.Set.doAction(1, 5, false);
   EXPECT_EQ(r.Fired.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Peers: xmllint reads every written binding file as well-formed XML.
+TEST(BindingFilesPeers, XmllintAcceptsWrittenBindingFiles) {
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (xmllint.isEmpty())
+    GTEST_SKIP() << "xmllint is not installed (package libxml2-utils)";
+  QTemporaryDir dir;
+  TActionsList set;
+  set.EditActionCode(QStringLiteral("CB01"), 0x90, 36, 0, 0, false, false);
+  set.AddToDMXChannel(5, QStringLiteral("GC01"));
+  set.ActionMIDIDMXList().EditAction(0, 1, false, amdSceneMainDMX, 7, 0, 0, false);
+  set.ActionFeedbackList().SetByActionCode(QStringLiteral("CB01"), 0x90, 36, 0, 127, false, 0);
+  set.name = QStringLiteral("<&\"'>");
+  for (TBindingFileKind kind : {bfkMIDI, bfkDMX}) {
+    const QString file = dir.filePath(kind == bfkDMX ? QStringLiteral("a.dmxinputaction") : QStringLiteral("a.midiinputaction"));
+    QString error;
+    ASSERT_TRUE(SaveBindingFile(set, kind, file, error)) << error.toStdString();
+    QProcess p;
+    p.start(xmllint, {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  }
 }
 
 }  // namespace
