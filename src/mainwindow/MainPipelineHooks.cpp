@@ -5,6 +5,7 @@
 #include "mainwindow/frMain.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
+#include "scenes/classPlayback.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 
@@ -33,4 +34,14 @@ bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput
 void TMainPipelineHooks::HighlightTestLEDFrame(TProcessOutputExt &test) {
   if (const TLedFrame *frame = wpTestFixturesLEDFrame.load())
     frame->Highlight(test);
+}
+
+bool TMainPipelineHooks::ProcessPreview(TProcessOutput &master) {
+  TPlayback *preview = FMain.PreviewScenePlayback.get();
+  if (!FMain.PreviewArmed.load() || !preview || !preview->State() || !FMain.OutputPipeline)
+    return false;
+  const TOutputPipeline &pipeline = *FMain.OutputPipeline;
+  preview->Execute(0, pipeline.audioLevelOn, pipeline.Controls.blackoutBanner.load());
+  master.MergeWith(preview->FPOScene, GlobalChannelFadePriority, false, false);
+  return true;
 }

@@ -42,6 +42,10 @@ public:
   // The frame chosen for the fixture test lights itself.
   void HighlightTestLEDFrame(TProcessOutputExt &test) override;
 
+  // ---- Scene preview
+  // While a preview scene is armed, the preview playback alone is merged into the master.
+  bool ProcessPreview(TProcessOutput &master) override;
+
 private:
   TfrmMain &FMain;
 };

@@ -30,6 +30,7 @@
 #include "ledfx/engine/LedFramesConfig.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
+#include "model/ChannelFadePriority.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
@@ -39,6 +40,11 @@
 #include "platform/Clock.h"
 #include "platform/classUDPFactory.h"
 #include "remote/UDPCommandServer.h"
+#include "scenes/SceneParts.h"
+#include "scenes/StatesShowSection.h"
+#include "scenes/classPlayback.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
 #include "remote/classOS2L.h"
 #include "remote/classRC.h"
 #include "remote/classTonwell.h"
@@ -297,7 +303,16 @@ void TfrmMain::FormCreate() {
   // Locations, the fixture selector, scenes, pads and the scene and tool windows.
   wLocations = standIn("wLocations");
   DeviceSelector = standIn("DeviceSelector");
-  wStates = standIn("wStates");
+  // The scenes: every change of the store pauses the output cycle, and a scene about to be freed
+  // is forgotten by whatever plays it first.
+  ScenePartsFactory = std::make_unique<TScenePartsFactory>();
+  wStates = std::make_unique<TStates>(*ScenePartsFactory);
+  wStates->RunPaused = [this](const std::function<void()> &change) {
+    TEnginePause pause(*OutputCycle);
+    change();
+  };
+  wStates->OnSceneFreed = [this](const TState *scene) { forgetScene(scene); };
+  note(QStringLiteral("create wStates"));
   MoveheadGotoPositionXYZList = standIn("MoveheadGotoPositionXYZList");
   // The show's pads: created empty, filled with the ten default pads by every new show.
   PadLinks = std::make_unique<TMainPadLinks>(*this);
@@ -341,6 +356,18 @@ void TfrmMain::FormCreate() {
       frmDMXSignal->pRefreshText();
   };
   frmPlayback = standIn("frmPlayback");
+  // The playback pool merges into the master buffer; until the playback window owns it, the main
+  // window does.
+  {
+    TPlaybackControllerRefs refs;
+    fillPlaybackRefs(refs.Playback);
+    refs.ProcessOutput = &POMaster;
+    refs.ChannelFadePriority = &GlobalChannelFadePriority;
+    refs.Factory = ScenePartsFactory.get();
+    PlaybackPool = std::make_unique<TPlaybackController>(refs);
+    PlaybackPool->RunPaused = wStates->RunPaused;
+    note(QStringLiteral("create PlaybackPool"));
+  }
   frmTimeline = standIn("frmTimeline");
   frmCues = standIn("frmCues");
   xml_config->Read(cgCues);
@@ -380,9 +407,18 @@ void TfrmMain::FormCreate() {
   wButtonContainerScenes = standIn("wButtonContainerScenes");
   wButtonContainerExtraFunction = standIn("wButtonContainerExtraFunction");
   wExtraFunctionMainWindowController = standIn("wExtraFunctionMainWindowController");
-  PreviewScenePlayback = standIn("PreviewScenePlayback");
-  ShowFixtureTestPlayback = standIn("ShowFixtureTestPlayback");
-  ShowFixtureTestScene = standIn("ShowFixtureTestScene");
+  {
+    TPlaybackRefs refs;
+    fillPlaybackRefs(refs);
+    PreviewScenePlayback = std::make_unique<TPlayback>(refs, *ScenePartsFactory);
+    note(QStringLiteral("create PreviewScenePlayback"));
+    ShowFixtureTestPlayback = std::make_unique<TPlayback>(refs, *ScenePartsFactory);
+    note(QStringLiteral("create ShowFixtureTestPlayback"));
+    ShowFixtureTestScene = std::make_unique<TState>(*ScenePartsFactory);
+    note(QStringLiteral("create ShowFixtureTestScene"));
+    ShowFixtureTestPlayback->SetState(ShowFixtureTestScene.get());
+    ShowFixtureTestPlayback->SetDimmer(0);
+  }
   window3d = standIn("window3d");
 
   // The 3D view, unless "-no3d" turned it off.
@@ -448,6 +484,8 @@ void TfrmMain::FormCreate() {
   EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get(), FEditDMXParts.get());
   EditDMXSource->programButton = true;
   OutputPipeline->SetSource(osEditDMX, EditDMXSource.get());
+  FPlaybackSource = std::make_unique<TPlaybackPoolSource>(*PlaybackPool);
+  OutputPipeline->SetSource(osPlayback, FPlaybackSource.get());
   OutputPipeline->SetTables(ShowPipelineTables());
   // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
   // they are bound to.
@@ -533,6 +571,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());
   FPadsSection = std::make_unique<TPadsShowSection>(*Pads);
   ShowFile->SetSectionOwner("pads", FPadsSection.get());
+  FStatesSection = std::make_unique<TStatesShowSection>(*wStates);
+  ShowFile->SetSectionOwner("states", FStatesSection.get());
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
       *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
         TEnginePause pause(*OutputCycle);
@@ -839,6 +879,14 @@ void TfrmMain::ShowWindows() {
 }
 
 void TfrmMain::ShowReplaced() {
+  // No playback goes on into the new show: solo ends, the pool is released and emptied, the
+  // preview disarmed.
+  if (PlaybackPool) {
+    PlaybackPool->SoloOff();
+    PlaybackPool->ReleaseAll();
+    PlaybackPool->ClearAllPlaybacks();
+  }
+  DisarmPreview();
   // The live selections take the new show's fixture count (the output cycle is held back here).
   if (LiveDeviceListController && Devices)
     LiveDeviceListController->StartVerify(*Devices);
@@ -876,7 +924,60 @@ void TfrmMain::SyncronizeLedFrames() {
 void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
   if (LedFramesGlobal)
     LedFramesGlobal->RenameDevice(oldName, newName);
+  if (wStates)
+    wStates->RenameDevice(oldName, newName);
 }
+
+void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {
+  if (wStates)
+    wStates->RenameGroup(oldName, newName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and playbacks
+
+void TfrmMain::fillPlaybackRefs(TPlaybackRefs &refs) const {
+  refs.ProcessOutputExt = &POMasterExt;
+  refs.Colors = &POMaster;
+  refs.Devices = Devices.get();
+  refs.DeviceGroups = DeviceGroup.get();
+  refs.MainPads = Pads.get();
+  refs.Image1 = PadLinks ? &PadLinks->Image1 : nullptr;
+  refs.Image2 = PadLinks ? &PadLinks->Image2 : nullptr;
+  refs.Scenes = wStates.get();
+  refs.LedFrames = LedFramesGlobal.get();
+  refs.LiveDeviceListController = LiveDeviceListController.get();
+  refs.MatrixWidth = LEDMaxWidth;
+  refs.MatrixHeight = LEDMaxHeight;
+}
+
+void TfrmMain::forgetScene(const TState *scene) {
+  if (PlaybackPool)
+    PlaybackPool->ForgetScene(scene);
+  if (PreviewScenePlayback && PreviewScenePlayback->State() == scene) {
+    PreviewArmed = false;
+    PreviewScenePlayback->SetState(nullptr);
+  }
+  if (ShowFixtureTestPlayback && ShowFixtureTestPlayback->State() == scene)
+    ShowFixtureTestPlayback->SetState(nullptr);
+}
+
+void TfrmMain::ArmPreviewScene(int32_t page, int32_t index) {
+  if (!wStates || !PreviewScenePlayback)
+    return;
+  TEnginePause pause(*OutputCycle);
+  TState *scene = wStates->Locate(page, index);
+  if (scene != PreviewScenePlayback->State()) {
+    PreviewScenePlayback->SetState(scene);
+    if (scene && !scene->FEmpty)
+      PreviewScenePlayback->SetReloadState(true);
+  }
+  // The level is set here, so that the fast reload of a level rising from 0 never runs in a tick.
+  PreviewScenePlayback->SetDimmer(100);
+  PreviewArmed = scene != nullptr;
+}
+
+void TfrmMain::DisarmPreview() { PreviewArmed = false; }
 
 bool TfrmMain::mnuNewShowClick() {
   if (!ShowFile || !ShowFile->pNewShow(false, true, true))
@@ -1149,6 +1250,10 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free dimmersUIController"));
   }
   freeStandIn(frmPlayback);
+  if (PlaybackPool) {
+    PlaybackPool.reset();
+    note(QStringLiteral("free PlaybackPool"));
+  }
   if (frmDMXSignal) {
     TextsLinks.ToolWindowTexts[twDMXSignal] = nullptr;
     frmDMXSignal.reset();
@@ -1181,6 +1286,7 @@ void TfrmMain::freeObjects() {
       FShowSections->Detach(*ShowFile);
     ShowFile->SetSectionOwner("subdimmers", nullptr);
     ShowFile->SetSectionOwner("pads", nullptr);
+    ShowFile->SetSectionOwner("states", nullptr);
     ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
     for (const auto &section : FBindingSections)
       if (section)
@@ -1192,6 +1298,7 @@ void TfrmMain::freeObjects() {
   FShowSections.reset();
   FSubDimmersSection.reset();
   FPadsSection.reset();
+  FStatesSection.reset();
   FLedFramesSection.reset();
   for (auto &section : FBindingSections)
     section.reset();
@@ -1200,13 +1307,17 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free OutputPipeline"));
   }
   EditDMXSource.reset();
+  FPlaybackSource.reset();
   FEditDMXParts.reset();
   FPipelineHooks.reset();
   if (OutputCycle)
     OutputCycle->SetQueueWakeUp(nullptr);
   DMXActionDrain.reset();
   FDMXActions.reset();
-  freeStandIn(wStates);
+  if (wStates) {
+    wStates.reset();
+    note(QStringLiteral("free wStates"));
+  }
   if (DeviceGroup) {
     AttachDeviceGroups(nullptr);
     DeviceGroup.reset();
@@ -1247,9 +1358,17 @@ void TfrmMain::freeObjects() {
   freeStandIn(ExtraFunctionScripts);
   freeStandIn(wLocations);
   freeStandIn(SceneChoose);
-  freeStandIn(PreviewScenePlayback);
-  freeStandIn(ShowFixtureTestPlayback);
-  freeStandIn(ShowFixtureTestScene);
+  for (auto [object, name] : {std::pair{&PreviewScenePlayback, "PreviewScenePlayback"},
+                              std::pair{&ShowFixtureTestPlayback, "ShowFixtureTestPlayback"}})
+    if (*object) {
+      object->reset();
+      note(QStringLiteral("free ") + QLatin1String(name));
+    }
+  if (ShowFixtureTestScene) {
+    ShowFixtureTestScene.reset();
+    note(QStringLiteral("free ShowFixtureTestScene"));
+  }
+  ScenePartsFactory.reset();
   for (auto [set, name] : {std::pair{&wpMIDIActionsList2, "wpMIDIActionsList2"},
                            std::pair{&wpMIDIActionsList1, "wpMIDIActionsList1"},
                            std::pair{&wpDMXActionsList, "wpDMXActionsList"}})

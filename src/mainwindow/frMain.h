@@ -36,6 +36,14 @@ class TMainEditDMXParts;
 class TMainPadLinks;
 class TPads;
 class TPadsConfig;
+class TPlayback;
+class TPlaybackController;
+class TPlaybackPoolSource;
+struct TPlaybackRefs;
+class TScenePartsFactory;
+class TState;
+class TStates;
+class TStatesShowSection;
 class TPadsShowSection;
 class TMainPipelineHooks;
 class TSubDimmersShowSection;
@@ -198,6 +206,28 @@ public:
   // What loading a scene does to the pads: its configuration applied (none: the default kinds)
   // and one forced step, with the output cycle held off meanwhile.
   void LoadPadsConfig(const TPadsConfig &config);
+  // ---- Scenes and playbacks
+  // What scenes and playbacks are made of beyond their own data (wizard, master-wizard and pads
+  // configurations, extra functions; the parts a playback plays them with). The wizard and
+  // extra-function subsystems plug in by replacing it with their own derived factory here.
+  std::unique_ptr<TScenePartsFactory> ScenePartsFactory;
+  // The show's scenes (owner of the "states" section); changed only inside an engine pause.
+  std::unique_ptr<TStates> wStates;
+  // The playback pool, the output cycle's playback source (the playback window takes it over).
+  std::unique_ptr<TPlaybackController> PlaybackPool;
+  // The scene shown in preview (into POMaster instead of the sources while one is armed), and
+  // the fixture test's playback and scene.
+  std::unique_ptr<TPlayback> PreviewScenePlayback;
+  std::unique_ptr<TPlayback> ShowFixtureTestPlayback;
+  std::unique_ptr<TState> ShowFixtureTestScene;
+  std::atomic<bool> PreviewArmed{false};
+  // Arms the preview with the scene at (page, index) (none there: disarmed); DisarmPreview ends
+  // it. User-interface thread.
+  void ArmPreviewScene(int32_t page, int32_t index);
+  void DisarmPreview();
+  // A device group was renamed: the scenes' extra functions follow.
+  void GroupRenamed(const QString &oldName, const QString &newName);
+
   // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
   std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 
@@ -304,6 +334,11 @@ private:
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
   std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
   std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
+  std::unique_ptr<TStatesShowSection> FStatesSection;
+  std::unique_ptr<TPlaybackPoolSource> FPlaybackSource;
+  void forgetScene(const TState *scene);
+  // The show objects every playback of this window is made with.
+  void fillPlaybackRefs(TPlaybackRefs &refs) const;
   std::unique_ptr<TMainBindingTargets> FBindingTargets;
   std::unique_ptr<TBindingsDMXTarget> FDMXActions;
   std::array<std::unique_ptr<TBindingSetShowSection>, 3> FBindingSections;
@@ -316,13 +351,12 @@ private:
       parameterShiftController, ShowModels, ExtraFunctionScripts,
       SuperFastColorChanger, SuperFastScripts, wMTCController, fSuperLED,
       WizardFixturePositionsList, WizardController, wLocations,
-      DeviceSelector, wStates, MoveheadGotoPositionXYZList, PadView, SceneLists,
+      DeviceSelector, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       wSceneExtraFunction, wButtonContainerScenes, wButtonContainerExtraFunction,
-      wExtraFunctionMainWindowController, PreviewScenePlayback, ShowFixtureTestPlayback,
-      ShowFixtureTestScene, window3d, frm3dview, scheduler, KorvaneBindings,
+      wExtraFunctionMainWindowController, window3d, frm3dview, scheduler, KorvaneBindings,
       KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
   std::array<TStandInPtr, 8> freeForms;
 

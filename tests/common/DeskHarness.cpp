@@ -229,3 +229,14 @@ void TDeskHarness::Restart(const QStringList &arguments) {
   FPool.Clear();
   start(arguments);
 }
+
+QByteArray DeskReadFile(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {
+  const qsizetype from = text.indexOf("<" + name + ">");
+  const qsizetype to = text.indexOf("</" + name + ">");
+  return from < 0 || to < 0 ? QByteArray() : text.mid(from, to + name.size() + 3 - from);
+}

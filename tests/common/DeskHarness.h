@@ -91,6 +91,10 @@ struct TDeskOptions {
 QString QuietDeskConfig(const QString &extra = {}, const QString &children = {});
 // A show file around the given sections (and root attributes).
 QString DeskShowXml(const QString &sections, const QString &rootAttributes = {});
+// A file's whole content (empty when it cannot be read), and the text of a saved show's
+// section from its opening to its closing tag (empty when absent or written empty).
+QByteArray DeskReadFile(const QString &path);
+QByteArray DeskSection(const QByteArray &text, const QByteArray &name);
 
 class TDeskHarness {
 public:

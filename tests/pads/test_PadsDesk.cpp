@@ -21,17 +21,6 @@ QString Dimmer(int channel, const QString &name = QStringLiteral("Dim_1")) {
       .arg(channel)
       .arg(name);
 }
-
-QByteArray ReadFile(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray Section(const QByteArray &text, const QByteArray &name) {
-  const qsizetype from = text.indexOf("<" + name + ">");
-  const qsizetype to = text.indexOf("</" + name + ">");
-  return from < 0 || to < 0 ? QByteArray() : text.mid(from, to + name.size() + 3 - from);
-}
 }  // namespace
 
 // A scene without pads configuration enables the effect pads; a channel given to effect pad 1
@@ -78,13 +67,13 @@ TEST(PadsDesk, ThePadsSectionIsReadAndSavedUnchanged) {
   EXPECT_EQ(main.Pads->Get(0)->Set(0)->Count(), 2);
   EXPECT_EQ(main.Pads->Get(1)->GetActivePoints()->Count(), 1);
   ASSERT_TRUE(desk.Save());
-  const QByteArray first = Section(ReadFile(main.ShowFile ? desk.Path(QStringLiteral("shows/desk.show")) : QString()),
-                                   "pads");
+  const QByteArray first =
+      DeskSection(DeskReadFile(main.ShowFile ? desk.Path(QStringLiteral("shows/desk.show")) : QString()), "pads");
   ASSERT_FALSE(first.isEmpty());
   EXPECT_TRUE(first.contains("<point x1=\"65535\" y1=\"0\" />")) << first.toStdString();
   desk.OpenShow(desk.Path(QStringLiteral("shows/desk.show")));
   ASSERT_TRUE(desk.Save());
-  EXPECT_EQ(Section(ReadFile(desk.Path(QStringLiteral("shows/desk.show"))), "pads"), first);
+  EXPECT_EQ(DeskSection(DeskReadFile(desk.Path(QStringLiteral("shows/desk.show"))), "pads"), first);
 
   // A new show has ten pads with one empty set each.
   ASSERT_TRUE(desk.NewShow());

@@ -1,0 +1,55 @@
+#pragma once
+// A playback: one scene played on its own, apart from the main window's edit path and from every
+// other playback. It keeps its own copies of the scene's manual levels, wizards, pads and extra
+// functions, runs them once per output cycle and leaves the result in its scene buffer; its
+// owner merges that buffer at the playback's level. The level matters here only as zero (nothing
+// rendered) or not.
+//
+// Threads: Execute runs on the output cycle. Loading (SetState, LoadState, and SetDimmer when
+// the level rises from 0) changes the buffers and parts the cycle runs: owners do it inside an
+// engine pause, or on the output thread itself. A level change between non-zero levels is a
+// plain atomic store. Execute allocates nothing unless the show's fixture count changed.
+
+#include "engine/classProcessOutput.h"
+#include "scenes/SceneParts.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TPlayback {
+public:
+  explicit TPlayback(const TPlaybackRefs &refs, const IScenePartsFactory &factory = DefaultScenePartsFactory());
+  ~TPlayback();
+  TPlayback(const TPlayback &) = delete;
+  TPlayback &operator=(const TPlayback &) = delete;
+
+  void SetState(TState *scene);
+  TState *State() const { return FState; }
+  // 0..255; the same level again does nothing; without a scene the level stays 0; a rise from 0
+  // reloads the scene fast.
+  void SetDimmer(int32_t level);
+  int32_t Dimmer() const { return FDimmer.load(std::memory_order_relaxed); }
+  void LoadState();
+  void SetReloadState(bool b) { FReloadState = b; }
+  bool ReloadState() const { return FReloadState; }
+  // No scene, level 0 (nothing is reloaded or freed).
+  void Clear();
+  void Execute(int32_t execCounter, bool audioLevelOn, bool blackoutActive);
+  void MatrixResize(int32_t width, int32_t height);
+  void SetImage1(const QImage *image);
+  void SetImage2(const QImage *image);
+
+  // The scene's manual levels (the pads write here too) and the cycle's result.
+  TProcessOutput FPOManualValues;
+  TProcessOutput FPOScene;
+
+private:
+  void loadStateFast();
+
+  TPlaybackRefs FRefs;
+  std::atomic<int32_t> FDimmer{0};
+  TState *FState = nullptr;
+  bool FReloadState = true;
+  std::unique_ptr<IPlaybackParts> FParts;
+};

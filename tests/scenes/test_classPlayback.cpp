@@ -1,0 +1,144 @@
+// One scene played on its own: the full and fast loads, the level's zero and non-zero, the
+// manual overlay over the wizards and the extra functions' nesting.
+#include <gtest/gtest.h>
+
+#include "pads/classPads.h"
+#include "scenes/ScenePadsConfig.h"
+#include "scenes/SceneTestUtil.h"
+#include "scenes/classPlayback.h"
+
+namespace {
+struct TPlaybackFixture {
+  TSceneShow show;
+  TFakePartsFactory factory;
+  TStates states{factory};
+  std::unique_ptr<TPlayback> playback;
+  TPlaybackFixture() {
+    TPlaybackRefs refs;
+    refs.Devices = &show.devices;
+    refs.Scenes = &states;
+    playback = std::make_unique<TPlayback>(refs, factory);
+  }
+  int32_t Out(int c) const { return playback->FPOScene.channels[static_cast<size_t>(c)]; }
+  int32_t Manual(int c) const { return playback->FPOManualValues.channels[static_cast<size_t>(c)]; }
+  QStringList &Calls() { return factory.log.calls; }
+};
+}  // namespace
+
+// The manual level wins over the wizards wherever it is set, 0 included; where the scene leaves
+// a channel unset the wizard's level comes through.
+TEST(Playback, ManualLevelsOverlayTheWizards) {
+  TPlaybackFixture f;
+  TState *scene = AddScene(f.states, 0, 0, {{"Dim_1", 1, 0}, {"Dim_1", 3, 90}});
+  f.playback->SetState(scene);
+  EXPECT_EQ(f.Calls(), QStringList({"extra functions", "pads", "wizards"}));
+  f.playback->SetDimmer(255);
+  f.playback->Execute(4, false, false);
+  EXPECT_EQ(f.Out(1), 0);    // manual 0 beats the wizard's 200
+  EXPECT_EQ(f.Out(2), 200);  // unset: the wizard's level
+  EXPECT_EQ(f.Out(3), 90);
+  EXPECT_EQ(f.Out(4), -1);
+  EXPECT_EQ(f.factory.log.lastNesting, 5);  // the extra functions one deeper than the playback
+}
+
+TEST(Playback, LevelZeroRendersNothing) {
+  TPlaybackFixture f;
+  f.playback->SetState(AddScene(f.states, 0, 0, {{"Dim_1", 1, 50}}));
+  f.playback->SetDimmer(100);
+  f.playback->Execute(0, false, false);
+  EXPECT_EQ(f.Out(1), 50);
+  f.playback->SetDimmer(0);
+  f.factory.log.lastNesting = -1;
+  f.playback->Execute(0, false, false);
+  for (int c = 1; c <= 8; ++c)
+    EXPECT_EQ(f.Out(c), -1) << c;
+  EXPECT_EQ(f.factory.log.lastNesting, -1);
+}
+
+TEST(Playback, LevelChanges) {
+  TPlaybackFixture f;
+  // Without a scene the level stays 0.
+  f.playback->SetDimmer(200);
+  EXPECT_EQ(f.playback->Dimmer(), 0);
+  f.playback->SetState(AddScene(f.states, 0, 0, {{"Dim_2", 1, 77}}));
+  f.Calls().clear();
+  f.playback->SetDimmer(10);  // from 0: the fast reload
+  EXPECT_EQ(f.Calls(), QStringList({"restart pads", "wizards"}));
+  f.Calls().clear();
+  f.playback->SetDimmer(10);  // the same level: nothing
+  f.playback->SetDimmer(90);  // between non-zero levels: only the level
+  EXPECT_TRUE(f.Calls().isEmpty());
+  EXPECT_EQ(f.playback->Dimmer(), 90);
+}
+
+// The fast reload writes the scene over the manual buffer without clearing it; with the reload
+// flag off it leaves buffer, pads and wizards exactly as they were.
+TEST(Playback, FastReload) {
+  TPlaybackFixture f;
+  f.playback->SetState(AddScene(f.states, 0, 0, {{"Dim_1", 1, 40}}));
+  f.playback->FPOManualValues.channels[1] = 11;  // a pad moved it
+  f.playback->FPOManualValues.channels[6] = 66;  // a pad wrote a channel the scene does not name
+  f.playback->SetDimmer(100);
+  EXPECT_EQ(f.Manual(1), 40);
+  EXPECT_EQ(f.Manual(6), 66);
+
+  f.playback->SetDimmer(0);
+  f.playback->FPOManualValues.channels[1] = 12;
+  f.playback->SetReloadState(false);
+  f.Calls().clear();
+  f.playback->SetDimmer(100);
+  EXPECT_TRUE(f.Calls().isEmpty());
+  EXPECT_EQ(f.Manual(1), 12);
+  EXPECT_EQ(f.Manual(6), 66);
+
+  // The full load starts the buffer afresh.
+  f.playback->LoadState();
+  EXPECT_EQ(f.Manual(1), 40);
+  EXPECT_EQ(f.Manual(6), -1);
+}
+
+TEST(Playback, NoSceneEmptiesTheManualBufferClearOnlyForgets) {
+  TPlaybackFixture f;
+  TState *scene = AddScene(f.states, 0, 0, {{"Dim_1", 2, 33}});
+  f.playback->SetState(scene);
+  f.playback->SetDimmer(255);
+  f.playback->Clear();
+  EXPECT_EQ(f.playback->State(), nullptr);
+  EXPECT_EQ(f.playback->Dimmer(), 0);
+  EXPECT_EQ(f.Manual(2), 33);
+  f.playback->SetState(nullptr);
+  EXPECT_EQ(f.Manual(2), -1);
+  f.playback->Execute(0, false, false);
+  EXPECT_EQ(f.Out(2), -1);
+}
+
+// With the real parts, a playback copies the show's pads and applies the scene's pads
+// configuration: here the effect pad that carries channel 5.
+TEST(Playback, RealPartsRunTheShowsPads) {
+  TSceneShow show;
+  TStates states;
+  TPadRefs padRefs;
+  TProcessOutput mainBuffer;
+  padRefs.ProcessOutput = &mainBuffer;
+  padRefs.Devices = &show.devices;
+  TPads mainPads(padRefs);
+  mainPads.CreateDefaults();
+  TPadsConfig().SetConfig(mainPads);  // the default kinds, effect pads on
+  mainPads.AddChannelToEffects(5, 1);
+  TPlaybackRefs refs;
+  refs.Devices = &show.devices;
+  refs.MainPads = &mainPads;
+  TPlayback playback(refs);
+  TState *scene = AddScene(states, 0, 0, {{"Dim_1", 1, 9}});
+  dynamic_cast<TScenePadsConfig &>(scene->PadsConfig()).Config.GetConfig(mainPads);
+  playback.SetState(scene);
+  playback.SetDimmer(255);
+  std::vector<int32_t> levels;
+  for (int i = 0; i < 30; ++i) {
+    playback.Execute(0, false, false);
+    levels.push_back(playback.FPOScene.channels[5]);
+  }
+  EXPECT_EQ(playback.FPOScene.channels[1], 9);
+  EXPECT_GE(*std::min_element(levels.begin(), levels.end()), 0);
+  EXPECT_NE(levels.front(), levels.back());  // the sine moves the channel
+}
