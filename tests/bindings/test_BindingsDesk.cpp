@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "bindings/MIDIBackendFake.h"
 #include "bindings/classAction.h"
@@ -55,18 +52,6 @@ template <class F> bool TickUntil(TDeskHarness &desk, F done) {
   return done();
 }
 
-QByteArray Section(const QByteArray &text, const QByteArray &name) {
-  const qsizetype start = text.indexOf("<" + name + " ");
-  if (start < 0)
-    return {};
-  const qsizetype close = text.indexOf("</" + name + ">", start);
-  const qsizetype selfClose = text.indexOf("/>", start);
-  const qsizetype openEnd = text.indexOf(">", start);
-  if (selfClose >= 0 && selfClose + 1 == openEnd)
-    return text.mid(start, selfClose + 2 - start);
-  return close < 0 ? QByteArray() : text.mid(start, close + name.size() + 3 - start);
-}
-
 TEST(BindingsDesk, DMXInputStartsAndReleasesTheBoundCueAndRunsItsActionCode) {
   TDeskHarness desk;
   desk.OpenShowXml(QLatin1String(kBindingSections));
@@ -91,23 +76,18 @@ TEST(BindingsDesk, TheSetsAreSavedWithTheShowAndANewShowClearsThem) {
   TfrmMain &main = desk.Main();
   EXPECT_EQ(main.wpMIDIActionsList2->MIDIFeedbackRefreshAfterCommand(), 40);
   ASSERT_TRUE(desk.Save());
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray saved = f.readAll();
-  f.close();
+  const QByteArray saved = DeskReadFile(file);
   for (const char *name : {"dmxinputactions", "midiinputactions", "midiinputactions2"})
-    EXPECT_FALSE(Section(saved, name).isEmpty()) << name << "\n" << saved.constData();
-  EXPECT_TRUE(Section(saved, "dmxinputactions").contains("name=\"dmx in\""));
-  EXPECT_TRUE(Section(saved, "midiinputactions").contains("action=\"AF01\""));
+    EXPECT_FALSE(DeskSection(saved, name).isEmpty()) << name << "\n" << saved.constData();
+  EXPECT_TRUE(DeskSection(saved, "dmxinputactions").contains("name=\"dmx in\""));
+  EXPECT_TRUE(DeskSection(saved, "midiinputactions").contains("action=\"AF01\""));
 
   // Opened again, the file writes the same sections byte for byte.
   ASSERT_TRUE(desk.OpenShow(file));
   ASSERT_TRUE(desk.Save());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray again = f.readAll();
-  f.close();
+  const QByteArray again = DeskReadFile(file);
   for (const char *name : {"dmxinputactions", "midiinputactions", "midiinputactions2"})
-    EXPECT_EQ(Section(again, name), Section(saved, name)) << name;
+    EXPECT_EQ(DeskSection(again, name), DeskSection(saved, name)) << name;
 
   ASSERT_TRUE(desk.NewShow());
   EXPECT_TRUE(main.wpDMXActionsList->ActionMIDIDMXList().Count() == 0);
