@@ -1,5 +1,10 @@
 #include "mainwindow/frMain.h"
 
+#include "bindings/BindingTargets.h"
+#include "bindings/BindingsShowSection.h"
+#include "bindings/MainMIDIPorts.h"
+#include "bindings/classAction.h"
+#include "bindings/classMMMIDIController.h"
 #include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
@@ -47,6 +52,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/frWait.h"
 #include "ui/language.h"
+#include "ui/language1.h"
 #include "ui/language3D.h"
 #include "ui/sLabel.h"
 #include "ui/sMemo.h"
@@ -119,17 +125,33 @@ private:
   bool FHeld = false;
 };
 
-// What DMX input is bound to: the show's DMX action list and the windows its bindings drive.
-// Until the controller bindings exist the list is empty: a drained channel runs nothing.
-class TMainDMXActions final : public IDMXActionTarget {
+// What target bindings press: the main window's scenes, the cues controller, the playback window
+// and the free-form panels. Only the cues are reachable yet (through BindingCues); the others are
+// logged until their windows exist.
+class TMainBindingTargets final : public IBindingTargets {
 public:
-  void doAction(uint16_t, int32_t, bool) override {}
-  void GetDMXActions(int32_t, std::vector<TDMXBinding> &) override {}
-  void ChangeStateExternal(int32_t, int32_t) override {}
-  void ActivateByValue(int32_t, int32_t) override {}
-  void DeActivateByValue(int32_t, int32_t) override {}
-  void ActivatePlayback(int32_t, int32_t, int32_t, bool) override {}
-  void FreeFormExternalDMX(int32_t, int32_t, int32_t) override {}
+  explicit TMainBindingTargets(TfrmMain &main) : FMain(main) {}
+  void ChangeStateExternal(int32_t page, int32_t index) override {
+    qCInfo(lcMain) << "binding: scene" << index << "of page" << page << "(no scenes yet)";
+  }
+  IBindingCues *Cues() override { return FMain.BindingCues; }
+  void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool) override {
+    qCInfo(lcMain) << "binding: playback scene" << index << "of page" << page << "at" << level << "(no playback yet)";
+  }
+  void FreeFormExternalDMX(int32_t panel, int32_t tag, int32_t level) override {
+    qCInfo(lcMain) << "binding: free-form panel" << panel << "control" << tag << "at" << level << "(no panels yet)";
+  }
+  void FreeFormExternalMIDI(int32_t device, int32_t panel, int32_t tag, int32_t value) override {
+    qCInfo(lcMain) << "binding: MIDI" << device << "to free-form panel" << panel << "control" << tag << "value" << value
+                   << "(no panels yet)";
+  }
+  void FreeFormExternalMidiIsPressed(int32_t device, int32_t panel, int32_t tag, bool pressed) override {
+    qCInfo(lcMain) << "binding: MIDI" << device << "to free-form panel" << panel << "control" << tag
+                   << (pressed ? "pressed" : "released") << "(no panels yet)";
+  }
+
+private:
+  TfrmMain &FMain;
 };
 
 TfrmMain::TfrmMain(QWidget *parent) : TfrmMain(TfrmMainOptions{}, parent) {}
@@ -214,9 +236,20 @@ void TfrmMain::FormCreate() {
   SuperFastColorChanger = standIn("SuperFastColorChanger");
   SuperFastScripts = standIn("SuperFastScripts");
   wpActionBuffer.clear();
-  wpMIDIActionsList1 = standIn("wpMIDIActionsList1");
-  wpMIDIActionsList2 = standIn("wpMIDIActionsList2");
-  wpDMXActionsList = standIn("wpDMXActionsList");
+  // The three binding sets, each firing into the command handler; the shift codes of either MIDI
+  // device switch the first set's layer.
+  for (auto [set, name] : {std::pair{&wpMIDIActionsList1, "wpMIDIActionsList1"},
+                           std::pair{&wpMIDIActionsList2, "wpMIDIActionsList2"},
+                           std::pair{&wpDMXActionsList, "wpDMXActionsList"}}) {
+    *set = std::make_unique<TActionsList>();
+    (*set)->SetOnExecuteAction([this](const QString &command, int32_t value, int32_t channel, int32_t controlChange,
+                                      int32_t senderId) {
+      OnExternalCommand(command, value, channel, controlChange, senderId);
+    });
+    note(QStringLiteral("create ") + QLatin1String(name));
+  }
+  wpMIDIActionsList2->SetShiftSet(wpMIDIActionsList1.get());
+  FBindingTargets = std::make_unique<TMainBindingTargets>(*this);
   wMTCController = standIn("wMTCController");
   LEDMaxWidth = LED_MATRIX_SIZE;
   LEDMaxHeight = LED_MATRIX_SIZE;
@@ -423,6 +456,9 @@ void TfrmMain::FormCreate() {
     language3D::pConfigLanguage();
   }
   pRefreshText();
+  // The action and feedback catalogues (English in every language).
+  ActionInitializeTables();
+  MidiInitializeFeedbackTable();
 
   // Free-form panels stored in the configuration.
   TConfigReadContext context;
@@ -433,6 +469,9 @@ void TfrmMain::FormCreate() {
   // MIDI ports and the timecode windows.
   xml_config->Read(cgMIDI);
   xml_config->Read(cgTimecodeWindows);
+  MIDIPorts = std::make_unique<TMainMIDIPorts>(MMMIDIController(), *wpMIDIActionsList1, *wpMIDIActionsList2,
+                                               *FBindingTargets);
+  openMIDI();
 
   // The scheduler.
   scheduler = standIn("scheduler");
@@ -467,7 +506,7 @@ void TfrmMain::FormCreate() {
   OutputPipeline->SetTables(ShowPipelineTables());
   // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
   // they are bound to.
-  FDMXActions = std::make_unique<TMainDMXActions>();
+  FDMXActions = std::make_unique<TBindingsDMXTarget>(*wpDMXActionsList, *FBindingTargets);
   DMXActionDrain = std::make_unique<TDMXActionDrain>(OutputCycle->wDMXActionBuffer(), FDMXActions.get());
   OutputCycle->SetQueueWakeUp(DMXActionDrain.get());
   OutputCycle->SetProcessor(OutputPipeline.get());
@@ -567,6 +606,11 @@ void TfrmMain::FormCreate() {
         change();
       });
   ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
+  FBindingSections = {std::make_unique<TBindingSetShowSection>("dmxinputactions", *wpDMXActionsList),
+                      std::make_unique<TBindingSetShowSection>("midiinputactions", *wpMIDIActionsList1),
+                      std::make_unique<TBindingSetShowSection>("midiinputactions2", *wpMIDIActionsList2)};
+  for (const auto &section : FBindingSections)
+    ShowFile->SetSectionOwner(section->Name(), section.get());
   openStartShow();
 
   // Creation ends: the output cycle may compute.
@@ -702,6 +746,29 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
   if (xml_config)
     xml_config->Settings.Language = wpLanguage;
   SetConfigAttribute("language", wpLanguage);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bindings and MIDI
+
+void TfrmMain::openMIDI() {
+  if (MIDIPorts)
+    MIDIPorts->openMIDI();
+}
+
+void TfrmMain::closeMIDI() {
+  if (MIDIPorts)
+    MIDIPorts->closeMIDI();
+}
+
+void TfrmMain::OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,
+                                 int32_t senderId) {
+  (void)senderId;
+  ExternalCommandLog.append(QStringLiteral("%1:%2:%3:%4").arg(command).arg(value).arg(channel).arg(controlChange));
+  if (ExternalCommandLog.size() > 100)
+    ExternalCommandLog.removeFirst();
+  qCInfo(lcMain).noquote() << "command" << command << "value" << value << "channel" << channel << "kind"
+                           << controlChange;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1092,6 +1159,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   // Controllers and the action menu go first.
   if (MIDIControllers)
     note(QStringLiteral("disconnect MIDIControllers"));
+  closeMIDI();
   freeStandIn(FActionPopupMenu);
   // The tool windows' visibility as the operator left it, before hiding the main window.
   FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
@@ -1182,6 +1250,7 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free RC"));
   }
   freeStandIn(MIDIControllers);
+  MIDIPorts.reset();
   // The timer is stopped: nothing ticks over the interfaces from here on.
   if (OutputCycle) {
     OutputCycle->killMMTimer();
@@ -1266,6 +1335,9 @@ void TfrmMain::freeObjects() {
     ShowFile->SetSectionOwner("pads", nullptr);
     ShowFile->SetSectionOwner("states", nullptr);
     ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
+    for (const auto &section : FBindingSections)
+      if (section)
+        ShowFile->SetSectionOwner(section->Name(), nullptr);
     ShowFile.reset();
     note(QStringLiteral("free ShowFile"));
   }
@@ -1275,6 +1347,8 @@ void TfrmMain::freeObjects() {
   FPadsSection.reset();
   FStatesSection.reset();
   FLedFramesSection.reset();
+  for (auto &section : FBindingSections)
+    section.reset();
   if (OutputPipeline) {
     OutputPipeline.reset();
     note(QStringLiteral("free OutputPipeline"));
@@ -1342,9 +1416,14 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free ShowFixtureTestScene"));
   }
   ScenePartsFactory.reset();
-  freeStandIn(wpMIDIActionsList2);
-  freeStandIn(wpMIDIActionsList1);
-  freeStandIn(wpDMXActionsList);
+  for (auto [set, name] : {std::pair{&wpMIDIActionsList2, "wpMIDIActionsList2"},
+                           std::pair{&wpMIDIActionsList1, "wpMIDIActionsList1"},
+                           std::pair{&wpDMXActionsList, "wpDMXActionsList"}})
+    if (*set) {
+      set->reset();
+      note(QStringLiteral("free ") + QLatin1String(name));
+    }
+  FBindingTargets.reset();
   freeStandIn(scheduler);
   freeStandIn(parameterShiftController);
   freeStandIn(wParameterDescriptionOrder);

@@ -24,6 +24,11 @@ class QTimer;
 class IClock;
 class IUDPFactory;
 class TConfigFile;
+class TActionsList;
+class TBindingSetShowSection;
+class TBindingsDMXTarget;
+class TMainBindingTargets;
+class TMainMIDIPorts;
 class TDeviceEngineView;
 class TDMXActionDrain;
 class TEditDMXSource;
@@ -41,7 +46,6 @@ class TStates;
 class TStatesShowSection;
 class TPadsShowSection;
 class TMainPipelineHooks;
-class TMainDMXActions;
 class TSubDimmersShowSection;
 class TDimmersUIController;
 class TfrmDMXSignal;
@@ -236,6 +240,23 @@ public:
   // tmrProcessDMX: drains the DMX-input action queue about 5 ms after a tick queued a channel.
   std::unique_ptr<TDMXActionDrain> DMXActionDrain;
 
+  // ---- Bindings and MIDI
+  // The three binding sets of the run (MIDI devices 1 and 2, DMX input); a show refills them.
+  std::unique_ptr<TActionsList> wpMIDIActionsList1, wpMIDIActionsList2, wpDMXActionsList;
+  // The two MIDI input/output pairs, opened from the settings and routed into the binding sets.
+  std::unique_ptr<TMainMIDIPorts> MIDIPorts;
+  void openMIDI();
+  void closeMIDI();
+  // The cue buttons that bindings press: the cues controller once it exists, until then the
+  // stand-in, which notes the calls.
+  TBindingCuesStandIn BindingCuesStandIn;
+  IBindingCues *BindingCues = &BindingCuesStandIn;
+  // The binding sets' action handler. Until the command dispatcher exists the code is logged and
+  // noted in ExternalCommandLog ("code:value:channel:kind", the latest 100).
+  void OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,
+                         int32_t senderId);
+  QStringList ExternalCommandLog;
+
   // Remote endpoints.
   std::unique_ptr<TTonwellServer> TonwellServer;
   std::unique_ptr<TOS2LServer> OS2LServer;
@@ -329,7 +350,9 @@ private:
   void forgetScene(const TState *scene);
   // The show objects every playback of this window is made with.
   void fillPlaybackRefs(TPlaybackRefs &refs) const;
-  std::unique_ptr<TMainDMXActions> FDMXActions;
+  std::unique_ptr<TMainBindingTargets> FBindingTargets;
+  std::unique_ptr<TBindingsDMXTarget> FDMXActions;
+  std::array<std::unique_ptr<TBindingSetShowSection>, 3> FBindingSections;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
@@ -337,8 +360,7 @@ private:
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts,
-      SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
-      wpDMXActionsList, wMTCController, fSuperLED,
+      SuperFastColorChanger, SuperFastScripts, wMTCController, fSuperLED,
       wLocations,
       DeviceSelector, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,

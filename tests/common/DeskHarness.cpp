@@ -236,7 +236,15 @@ QByteArray DeskReadFile(const QString &path) {
 }
 
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {
-  const qsizetype from = text.indexOf("<" + name + ">");
-  const qsizetype to = text.indexOf("</" + name + ">");
+  // The opening tag with or without attributes, not that of a longer name beginning the same.
+  const QByteArray open = "<" + name;
+  qsizetype from = text.indexOf(open);
+  while (from >= 0) {
+    const qsizetype after = from + open.size();
+    if (after < text.size() && (text[after] == '>' || text[after] == ' '))
+      break;
+    from = text.indexOf(open, after);
+  }
+  const qsizetype to = from < 0 ? -1 : text.indexOf("</" + name + ">", from);
   return from < 0 || to < 0 ? QByteArray() : text.mid(from, to + name.size() + 3 - from);
 }

@@ -1,0 +1,49 @@
+#pragma once
+// The main window's two MIDI input/output pairs: opening them as the settings name them
+// (wpMIDIInput1/2, wpMIDIOutput1/2: 1-based positions in the device lists, 0 for none) and routing
+// every drained input message to the device's binding set, the target bindings and the MIDI thru.
+// The ports are the MIDI globals MIDIinput1/2 and MIDIOutput1/2.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <vector>
+
+class IBindingTargets;
+class TActionMIDIDMX;
+class TActionsList;
+class TMMMIDIController;
+class TMMMIDIIn;
+
+class TMainMIDIPorts {
+public:
+  // set1 and set2 are the bindings of devices 1 and 2; set 1's shift flag is the MIDI shift.
+  TMainMIDIPorts(TMMMIDIController &controller, TActionsList &set1, TActionsList &set2, IBindingTargets &targets);
+  // Closes both pairs.
+  ~TMainMIDIPorts();
+  TMainMIDIPorts(const TMainMIDIPorts &) = delete;
+  TMainMIDIPorts &operator=(const TMainMIDIPorts &) = delete;
+
+  // (Re)opens both pairs from the settings, reading the device lists again first. A setting beyond
+  // its device list becomes 0 (no device); a device that does not open leaves its port closed.
+  void openMIDI();
+  void closeMIDI();
+
+  // The drain of both inputs: reads every waiting message, skips active sensing (0xFE) and reset
+  // (0xFF), keeps per (status, data 1) only the latest data 2 in first-seen order, and runs each
+  // kept message. An input whose device went away is closed after its last messages ran.
+  void MIDIInputMidiInput(TMMMIDIIn *sender);
+
+private:
+  struct TMessage {
+    uint8_t status, data1, data2;
+  };
+  void runMessage(int device, TActionsList &set, TMessage m);
+
+  TMMMIDIController &FController;
+  TActionsList &FSet1;
+  TActionsList &FSet2;
+  IBindingTargets &FTargets;
+  std::vector<TMessage> FBatch;  // reused by every drain
+  std::vector<const TActionMIDIDMX *> FFound;
+};
