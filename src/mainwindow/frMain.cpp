@@ -1,5 +1,6 @@
 #include "mainwindow/frMain.h"
 
+#include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
