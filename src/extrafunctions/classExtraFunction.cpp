@@ -34,20 +34,22 @@ TExtraFunction::TExtraFunction(const TExtraFunctionContext &context)
 
 TExtraFunction::~TExtraFunction() = default;
 
-bool TExtraFunction::KindHasBuffer(TExtraFunctionType kind) {
+// The kinds that play channels on their own: their press behaviour and solo are the function's.
+static bool playsChannels(TExtraFunctionType kind) {
   switch (kind) {
   case tefManualValues:
   case tefExecuteScene:
   case tefApplyParameters:
   case tefWizard:
   case tefFog:
-  case tefSceneList:
   case tefScript:
     return true;
   default:
     return false;
   }
 }
+
+bool TExtraFunction::KindHasBuffer(TExtraFunctionType kind) { return playsChannels(kind) || kind == tefSceneList; }
 
 void TExtraFunction::ensureBuffer() {
   if (KindHasBuffer(FFunctionType) && !FProcessOutputEF) {
@@ -337,14 +339,9 @@ void TExtraFunction::TurnOff() {
 }
 
 bool TExtraFunction::PressBehaviorActiveWhilePressed() const {
-  switch (FFunctionType) {
-  case tefManualValues:
-  case tefExecuteScene:
-  case tefApplyParameters:
-  case tefWizard:
-  case tefFog:
-  case tefScript:
+  if (playsChannels(FFunctionType))
     return FActiveWhilePressed;
+  switch (FFunctionType) {
   case tefMainWindowButton:
     switch (FExtraFunctionMainWindowButton.FMainWindowButtonType) {
     case efmbtBlackout:
@@ -359,30 +356,16 @@ bool TExtraFunction::PressBehaviorActiveWhilePressed() const {
     return FExtraFunctionSceneList && !FExtraFunctionSceneList->PlayMode();
   case tefMastersSubs:
     return false;
-  case tefOff:
-  case tefAction:
-  case tefSuperLED:
-  case tefEditDMXChangeScene:
-  case tefTimeline:
+  default:
+    // Off, action, LED generator, change scene and timeline end on the first release.
     return true;
   }
-  return true;
 }
 
 bool TExtraFunction::HasSolo() const {
-  switch (FFunctionType) {
-  case tefManualValues:
-  case tefExecuteScene:
-  case tefApplyParameters:
-  case tefWizard:
-  case tefFog:
-  case tefScript:
+  if (playsChannels(FFunctionType))
     return FSolo;
-  case tefSceneList:
-    return SceneListPlayMode() && FSolo;
-  default:
-    return false;
-  }
+  return SceneListPlayMode() && FSolo;
 }
 
 uint8_t TExtraFunction::GetMIDIFeedbackColor(int device) const {

@@ -117,7 +117,10 @@ public:
   void MoveUp(int index);
   void MoveDown(int index);
   int Count() const;
-  void SetExecutionStepCount(int n) { FExecutionStepCount = n; }
+  void SetExecutionStepCount(int n) {
+    TLock lock(FLock);
+    FExecutionStepCount = n;
+  }
   int ExecutionStepCount() const { return FExecutionStepCount; }
 
   // ---- cells and their contents
