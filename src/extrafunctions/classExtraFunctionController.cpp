@@ -66,6 +66,8 @@ TExtraFunctionController::TExtraFunctionController(bool saveState, int pageCount
 }
 
 TExtraFunctionController::TExtraFunctionController() : FHasExecutionList(false) {
+  // A stored scene-list function keeps its settings, so that saving a scene loses nothing.
+  FContext.WithSceneLists = true;
   FPageNames.emplace_back(QStringLiteral("Page 1"), false);
   FColCount = FLastColCount = 1;
   FRowCount = FLastRowCount = 0;

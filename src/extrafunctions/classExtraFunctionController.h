@@ -50,7 +50,7 @@ public:
   TExtraFunctionController(bool saveState, int pageCount, int rowCount, int columnCount,
                            const TExtraFunctionContext &context, IExtraFunctionActionEvent *actionEvent = nullptr);
   // A controller that only stores functions (a scene's): one page "Page 1", 1 column, 0 rows, no
-  // show references and no execution list.
+  // show references and no execution list. Its scene-list functions keep their settings.
   TExtraFunctionController();
   ~TExtraFunctionController();
   TExtraFunctionController(const TExtraFunctionController &) = delete;

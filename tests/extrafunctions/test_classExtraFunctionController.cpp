@@ -385,3 +385,32 @@ TEST_F(ControllerTest, AssignMakesAStorageCopyThatRunsEveryCell) {
 }
 
 } // namespace
+
+namespace {
+
+// A scene's stored functions (the parameterless controller) are read from and written into the
+// scene's "extraFunctions" node unchanged, the scene-list kind included.
+TEST(StorageController, ASceneListReadsAndWritesItsNodeUnchanged) {
+  TExtraFunctionState state;
+  const char *xml = R"(<extraFunctions columnCount="1" rowCount="2"><pages><page name="Page 1" onlyOne="false"/></pages>)"
+                    R"(<extraFunction functionType="11" name="L"><extraFunctionSceneList sceneListName="Set" onActivate="3"/></extraFunction>)"
+                    R"(<extraFunction functionType="5" name="A"><extraExternalAction action="CB01" value="9"/></extraFunction>)"
+                    R"(</extraFunctions>)";
+  TXMLDocument in = GetNewXMLDocument();
+  ReadKorvaneXMLText(in, xml);
+  TExtraFunctionController scene;
+  scene.Define(DocumentElement(in));
+  ASSERT_EQ(scene.Count(), 2);
+  TXMLDocument out = GetNewXMLDocument();
+  scene.getXML(out->append_child("extraFunctions"));
+  const QByteArray text = KorvaneXMLText(out);
+  EXPECT_TRUE(text.contains(R"(<extraFunctionSceneList sceneListName="Set" onActivate="3" />)")) << text.constData();
+  EXPECT_FALSE(text.contains("inUse"));
+  TExtraFunctionController again;
+  again.Define(DocumentElement(out));
+  TXMLDocument twice = GetNewXMLDocument();
+  again.getXML(twice->append_child("extraFunctions"));
+  EXPECT_EQ(KorvaneXMLText(twice), text);
+}
+
+} // namespace
