@@ -186,3 +186,26 @@ TEST(ExtraFunctionsDesk, ANewShowGivesTheStartGridsAndClipboardTextsAreWellForme
   EXPECT_EQ(main.wExtraFunctionMainWindowController->Count(), 12);
   EXPECT_TRUE(main.CuesExtraFunctionController->ExecutionListSnapshot().empty());
 }
+
+// A grid past the cap is refused with an error that names the section; the desk goes on with a
+// new show, its controllers in their start grids. A bad cell of a section is left Off and the
+// rest of the show loads.
+TEST(ExtraFunctionsDesk, BadSectionsAreReportedAndLoseNothingElse) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<extraFunctionsCues columnCount=\"1000\" rowCount=\"1000\"/>"));
+  const QString errors = desk.Messages.errors.join(QLatin1Char('\n'));
+  EXPECT_TRUE(errors.contains(QLatin1String("extraFunctionsCues"))) << errors.toStdString();
+  EXPECT_EQ(desk.Main().CuesExtraFunctionController->Count(), 16);
+
+  desk.Messages.errors.clear();
+  desk.OpenShowXml(QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"P\"/>"
+                                  "</pages><extraFunction functionType=\"15\" name=\"x\"/>%1"
+                                  "<inUse><pos id=\"1\" dimmer=\"999\"/><pos id=\"99\" dimmer=\"1\"/></inUse>"
+                                  "</extraFunctionsCues>")
+                       .arg(ManualValues(QStringLiteral("ok"), 5, 77)),
+                   QStringLiteral("bad-cell.show"));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty());
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 5), 77);
+  EXPECT_EQ(desk.Main().CuesExtraFunctionController->GetExtraFunction(0, 0)->FFunctionType, tefOff);
+}
