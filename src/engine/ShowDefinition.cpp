@@ -1,5 +1,7 @@
 #include "engine/ShowDefinition.h"
 
+#include "engine/ActionBuffer.h"
+
 #include "model/classMinMax.h"
 
 // The order of a new show from the start, so that an engine without a show runs it too.
@@ -36,7 +38,7 @@ QString wpProject;
 int32_t wpFreeFormKiosk = 0;
 QString wpFileName;
 QString wpTempFilenameForLocatingFiles;
-QStringList wpActionBuffer;
+TActionBuffer wpActionBuffer;
 
 std::atomic<bool> wpCanProcessInterfaces{false};
 std::atomic<bool> wpLocateLEDs{false};

@@ -62,8 +62,10 @@ extern int32_t wpFreeFormKiosk;
 extern QString wpFileName;
 // The file being read: media files named in the show are looked for relative to it.
 extern QString wpTempFilenameForLocatingFiles;
-// Executed action codes with their values.
-extern QStringList wpActionBuffer;
+// The action queue: action codes and timeline commands with their values, filled by the output
+// thread, drained by the user-interface thread (engine/ActionBuffer.h).
+class TActionBuffer;
+extern TActionBuffer wpActionBuffer;
 
 // The output cycle may send to the interfaces (clear while saving, paused or offline).
 extern std::atomic<bool> wpCanProcessInterfaces;

@@ -1,6 +1,7 @@
 #include "mainwindow/MainPipelineHooks.h"
 
 #include "engine/ShowDefinition.h"
+#include "extrafunctions/classExtraFunctionController.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/frMain.h"
 #include "model/ChannelFadePriority.h"
@@ -50,4 +51,18 @@ bool TMainPipelineHooks::ProcessPreview(TProcessOutput &master) {
 void TMainEditDMXParts::ExecuteWizards(bool audio, bool ledFrameBlackout) {
   if (FMain.WizardController)
     FMain.WizardController->Execute(false, 255, audio, ledFrameBlackout);
+}
+
+void TMainEditDMXParts::ExecuteSceneExtraFunctions(TProcessOutput &editDMX, bool audio, bool blackout) {
+  if (TExtraFunctionController *c = FMain.wSceneExtraFunction.get(); c && c->Count() > 0) {
+    bool on = false, off = false;
+    c->Execute(editDMX, 0, audio, on, off, false, blackout);
+  }
+}
+
+void TMainEditDMXParts::ExecuteWizardConstructor(TProcessOutput &editDMX, bool audio, bool blackout) {
+  if (TExtraFunctionController *c = FMain.FTempExtraFunctionEditDMXWizardController.get()) {
+    bool on = false, off = false;
+    c->Execute(editDMX, 0, audio, on, off, false, blackout);
+  }
 }

@@ -57,6 +57,10 @@ public:
   void ExecuteWizards(bool audio, bool ledFrameBlackout) override;
   // The show's pad list, when it has an active pad (MainPads.cpp).
   void ExecutePads(bool audio) override;
+  // The selected scene's working copy of its extra functions, when it has any, and the wizard
+  // constructor's functions: every cell, into the edit-DMX buffer.
+  void ExecuteSceneExtraFunctions(TProcessOutput &editDMX, bool audio, bool blackout) override;
+  void ExecuteWizardConstructor(TProcessOutput &editDMX, bool audio, bool blackout) override;
 
 private:
   TfrmMain &FMain;

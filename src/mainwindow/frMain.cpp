@@ -5,6 +5,7 @@
 #include "bindings/MainMIDIPorts.h"
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
+#include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
@@ -20,6 +21,9 @@
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
 #include "engine/classSubDimmers.h"
+#include "extrafunctions/ExtraFunctionOutputSource.h"
+#include "extrafunctions/ExtraFunctionsShowSection.h"
+#include "extrafunctions/classExtraFunctionController.h"
 #include "engine/frSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
@@ -38,6 +42,7 @@
 #include "pads/classPadConfig.h"
 #include "pads/classPads.h"
 #include "platform/Clock.h"
+#include "platform/MainMessages.h"
 #include "platform/classUDPFactory.h"
 #include "remote/UDPCommandServer.h"
 #include "scenes/SceneParts.h"
@@ -387,11 +392,15 @@ void TfrmMain::FormCreate() {
   }
   frmTimeline = standIn("frmTimeline");
   frmCues = standIn("frmCues");
+  FActionBufferEvent = std::make_unique<TActionBufferEvent>();
+  CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
   xml_config->Read(cgCues);
   frmCloudRemote = standIn("frmCloudRemote");
+  CloudRemoteExtraFunctionController = newExtraFunctionController(true, 8, 5, "CloudRemoteExtraFunctionController");
 
   // The wizard panels.
-  FTempExtraFunctionEditDMXWizardController = standIn("FTempExtraFunctionEditDMXWizardController");
+  FTempExtraFunctionEditDMXWizardController =
+      newExtraFunctionController(false, 1, 1, "FTempExtraFunctionEditDMXWizardController");
   fWizardSimple = standIn("fWizardSimple");
   fWizard = standIn("fWizard");
 
@@ -420,10 +429,10 @@ void TfrmMain::FormCreate() {
     if (frmSubDimmers)
       frmSubDimmers->pRefreshText();
   };
-  wSceneExtraFunction = standIn("wSceneExtraFunction");
+  wSceneExtraFunction = newExtraFunctionController(false, 0, 1, "wSceneExtraFunction");
   wButtonContainerScenes = standIn("wButtonContainerScenes");
   wButtonContainerExtraFunction = standIn("wButtonContainerExtraFunction");
-  wExtraFunctionMainWindowController = standIn("wExtraFunctionMainWindowController");
+  wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
   {
     TPlaybackRefs refs;
     fillPlaybackRefs(refs);
@@ -503,6 +512,13 @@ void TfrmMain::FormCreate() {
   OutputPipeline->SetSource(osEditDMX, EditDMXSource.get());
   FPlaybackSource = std::make_unique<TPlaybackPoolSource>(*PlaybackPool);
   OutputPipeline->SetSource(osPlayback, FPlaybackSource.get());
+  // The three controllers the output cycle runs as sources of their own.
+  FCuesSource = std::make_unique<TExtraFunctionOutputSource>(*CuesExtraFunctionController);
+  FCloudRemoteSource = std::make_unique<TExtraFunctionOutputSource>(*CloudRemoteExtraFunctionController);
+  FExtraFunctionsSource = std::make_unique<TExtraFunctionOutputSource>(*wExtraFunctionMainWindowController);
+  OutputPipeline->SetSource(osCues, FCuesSource.get());
+  OutputPipeline->SetSource(osCloudRemote, FCloudRemoteSource.get());
+  OutputPipeline->SetSource(osExtraFunctions, FExtraFunctionsSource.get());
   OutputPipeline->SetTables(ShowPipelineTables());
   // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
   // they are bound to.
@@ -611,6 +627,16 @@ void TfrmMain::FormCreate() {
                       std::make_unique<TBindingSetShowSection>("midiinputactions2", *wpMIDIActionsList2)};
   for (const auto &section : FBindingSections)
     ShowFile->SetSectionOwner(section->Name(), section.get());
+  FExtraFunctionsSection = std::make_unique<TExtraFunctionsShowSection>(*wExtraFunctionMainWindowController,
+                                                                        "extraFunctionsMainWindow", 12, 1);
+  FCuesSection = std::make_unique<TExtraFunctionsShowSection>(*CuesExtraFunctionController, "extraFunctionsCues", 4, 4);
+  FCloudRemoteSection = std::make_unique<TExtraFunctionsShowSection>(*CloudRemoteExtraFunctionController,
+                                                                     "extraFunctionsCloudRemote", 8, 5);
+  ShowFile->SetSectionOwner("extraFunctionsMainWindow", FExtraFunctionsSection.get());
+  ShowFile->SetSectionOwner("extraFunctionsCues", FCuesSection.get());
+  ShowFile->SetSectionOwner("extraFunctionsCloudRemote", FCloudRemoteSection.get());
+  // Window messages from every thread come here.
+  SetMainMessageReceiver(this);
   openStartShow();
 
   // Creation ends: the output cycle may compute.
@@ -930,6 +956,11 @@ void TfrmMain::ShowReplaced() {
   }
   if (frmDMXSignal)
     frmDMXSignal->UpdateErrorPanel();
+  // The extra functions bind to the show's devices, groups and scripts once every section is read.
+  for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+                                      CloudRemoteExtraFunctionController.get()})
+    if (c)
+      c->ReloadAll();
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1108,6 +1139,8 @@ void TfrmMain::stopOutputTimer() {
 // Shutdown
 
 bool TfrmMain::event(QEvent *e) {
+  if (mainMessage(e))
+    return true;
   if (e->type() == QEvent::Type(QEvent::User + WM_USER_CLOSE_PROGRAM)) {
     CloseVeltrano(false);
     return true;
@@ -1242,6 +1275,73 @@ void TfrmMain::SaveConfigToXML() {
   xml_config->Save();
 }
 
+TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
+  TExtraFunctionContext context;
+  context.POExt = &POMasterExt;
+  context.Devices = Devices.get();
+  context.DeviceGroups = DeviceGroup.get();
+  context.Pads = Pads.get();
+  context.LedFrames = LedFramesGlobal.get();
+  context.MatrixWidth = static_cast<uint32_t>(LEDMaxWidth);
+  context.MatrixHeight = static_cast<uint32_t>(LEDMaxHeight);
+  context.WithSceneLists = true;
+  context.LiveDeviceListController = LiveDeviceListController.get();
+  return context;
+}
+
+std::unique_ptr<TExtraFunctionController> TfrmMain::newExtraFunctionController(bool saveState, int rows, int columns,
+                                                                               const char *name) {
+  auto controller = std::make_unique<TExtraFunctionController>(saveState, 1, rows, columns, ExtraFunctionContext(),
+                                                               FActionBufferEvent.get());
+  // Cells are freed or replaced only while no tick computes.
+  controller->SetStructuralGuard([this](const std::function<void()> &change) {
+    TEnginePause pause(*OutputCycle);
+    change();
+  });
+  note(QStringLiteral("create ") + QLatin1String(name));
+  return controller;
+}
+
+void TfrmMain::freeExtraFunctionController(std::unique_ptr<TExtraFunctionController> &controller, const char *name) {
+  if (!controller)
+    return;
+  controller->SetStructuralGuard(nullptr);
+  controller.reset();
+  note(QStringLiteral("free ") + QLatin1String(name));
+}
+
+bool TfrmMain::mainMessage(QEvent *e) {
+  if (e->type() < QEvent::User)
+    return false;
+  auto *message = dynamic_cast<TMainMessageEvent *>(e);
+  if (!message)
+    return false;
+  const int p = static_cast<int>(message->LParam & 0xFFFF);
+  switch (message->Message) {
+  case 1028:
+    if (wExtraFunctionMainWindowController)
+      wExtraFunctionMainWindowController->Activate(0, p);
+    return true;
+  case 1029:
+    if (wExtraFunctionMainWindowController)
+      wExtraFunctionMainWindowController->DeActivateRC(0, p);
+    return true;
+  case WM_USER_FREEZE_SET:
+    if (OutputPipeline)
+      OutputPipeline->Controls.freeze = p != 0;
+    return true;
+  case WM_USER_SCHEDULER_TOGGLE:
+    ++SchedulerToggleRequests;
+    return true;
+  case WM_USER_TIMECODE_TOGGLE:
+    ++TimecodeToggleRequests;
+    return true;
+  default:
+    // Scene changes and the other messages belong to windows that do not exist yet.
+    return false;
+  }
+}
+
 void TfrmMain::freeObjects() {
   // The cloud relay and the controller drivers.
   if (RC) {
@@ -1302,9 +1402,25 @@ void TfrmMain::freeObjects() {
     frmSubDimmers.reset();
     note(QStringLiteral("free frmSubDimmers"));
   }
+  SetMainMessageReceiver(nullptr);
+  if (OutputPipeline)
+    for (TOutputSourceKind kind : {osCues, osCloudRemote, osExtraFunctions})
+      OutputPipeline->SetSource(kind, nullptr);
+  FCuesSource.reset();
+  FCloudRemoteSource.reset();
+  FExtraFunctionsSource.reset();
+  // The show keeps the three sections as read once their owners are gone.
+  if (ShowFile)
+    for (const char *section : {"extraFunctionsMainWindow", "extraFunctionsCues", "extraFunctionsCloudRemote"})
+      ShowFile->SetSectionOwner(section, nullptr);
+  FExtraFunctionsSection.reset();
+  FCuesSection.reset();
+  FCloudRemoteSection.reset();
   freeStandIn(frmCues);
+  freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
   freeStandIn(frmCloudRemote);
-  freeStandIn(wExtraFunctionMainWindowController);
+  freeExtraFunctionController(CloudRemoteExtraFunctionController, "CloudRemoteExtraFunctionController");
+  freeExtraFunctionController(wExtraFunctionMainWindowController, "wExtraFunctionMainWindowController");
   freeStandIn(frmWizardConfigPanTiltPositionHighlightOptions);
   if (ShowFile) {
     ShowFile->SetSectionOwner("wizardgroupnames", nullptr);
@@ -1389,8 +1505,9 @@ void TfrmMain::freeObjects() {
   freeStandIn(PadView);
   freeStandIn(SceneLists);
   freeStandIn(MoveheadGotoPositionXYZList);
-  freeStandIn(wSceneExtraFunction);
-  freeStandIn(FTempExtraFunctionEditDMXWizardController);
+  freeExtraFunctionController(wSceneExtraFunction, "wSceneExtraFunction");
+  freeExtraFunctionController(FTempExtraFunctionEditDMXWizardController, "FTempExtraFunctionEditDMXWizardController");
+  FActionBufferEvent.reset();
   if (LedFramesGlobal) {
     TextsLinks.SyncronizeLedFrames = nullptr;
     LedFramesGlobal.reset();

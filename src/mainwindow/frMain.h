@@ -32,6 +32,11 @@ class TMainMIDIPorts;
 class TDeviceEngineView;
 class TDMXActionDrain;
 class TEditDMXSource;
+class TExtraFunctionController;
+class TExtraFunctionOutputSource;
+class TExtraFunctionsShowSection;
+class TActionBufferEvent;
+struct TExtraFunctionContext;
 class TMainEditDMXParts;
 class TMainPadLinks;
 class TPads;
@@ -256,6 +261,20 @@ public:
   void OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,
                          int32_t senderId);
   QStringList ExternalCommandLog;
+  // The extra-function controllers: the cues (4 x 4) and the cloud remote (8 x 5) until their
+  // windows take them, the wizard constructor's and the selected scene's working copy (run by the
+  // edit-DMX source) and the main window's function keys (12 x 1).
+  std::unique_ptr<TExtraFunctionController> CuesExtraFunctionController;
+  std::unique_ptr<TExtraFunctionController> CloudRemoteExtraFunctionController;
+  std::unique_ptr<TExtraFunctionController> FTempExtraFunctionEditDMXWizardController;
+  std::unique_ptr<TExtraFunctionController> wSceneExtraFunction;
+  std::unique_ptr<TExtraFunctionController> wExtraFunctionMainWindowController;
+  // The show objects every extra function is created with.
+  TExtraFunctionContext ExtraFunctionContext() const;
+  // Requests of the scheduler and timecode buttons (messages 1126 and 1127), counted until the
+  // scheduler and the timecode input exist.
+  int SchedulerToggleRequests = 0;
+  int TimecodeToggleRequests = 0;
 
   // Remote endpoints.
   std::unique_ptr<TTonwellServer> TonwellServer;
@@ -353,6 +372,15 @@ private:
   std::unique_ptr<TMainBindingTargets> FBindingTargets;
   std::unique_ptr<TBindingsDMXTarget> FDMXActions;
   std::array<std::unique_ptr<TBindingSetShowSection>, 3> FBindingSections;
+  std::unique_ptr<TActionBufferEvent> FActionBufferEvent;
+  std::unique_ptr<TExtraFunctionOutputSource> FCuesSource, FCloudRemoteSource, FExtraFunctionsSource;
+  std::unique_ptr<TExtraFunctionsShowSection> FCuesSection, FCloudRemoteSection, FExtraFunctionsSection;
+  // Makes a controller whose structural changes run inside an engine pause.
+  std::unique_ptr<TExtraFunctionController> newExtraFunctionController(bool saveState, int rows, int columns,
+                                                                       const char *name);
+  void freeExtraFunctionController(std::unique_ptr<TExtraFunctionController> &controller, const char *name);
+  // Posted window messages (1025-1135) from any thread.
+  bool mainMessage(QEvent *event);
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
@@ -364,10 +392,10 @@ private:
       wLocations,
       DeviceSelector, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
-      FTempExtraFunctionEditDMXWizardController, fWizardSimple, fWizard, FreeFormManager,
+      fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
-      wSceneExtraFunction, wButtonContainerScenes, wButtonContainerExtraFunction,
-      wExtraFunctionMainWindowController, window3d, frm3dview, scheduler, KorvaneBindings,
+      wButtonContainerScenes, wButtonContainerExtraFunction,
+      window3d, frm3dview, scheduler, KorvaneBindings,
       KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
   std::array<TStandInPtr, 8> freeForms;
 

@@ -1,0 +1,591 @@
+#include "extrafunctions/classExtraFunction.h"
+
+#include "engine/classProcessOutput.h"
+#include "model/classDevices.h"
+#include "platform/MainMessages.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+bool isInteger(TXMLAttribute a) {
+  int32_t v = 0;
+  return TryAttributeInteger(a, v);
+}
+
+// A boolean attribute that is present must be one; the reader would otherwise take the default.
+QString checkBooleans(TXMLNode node, std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    if (const TXMLAttribute a = node.attribute(name)) {
+      bool v = false;
+      if (!TryAttributeBoolean(a, v))
+        return QStringLiteral("\"%1\" is not a boolean").arg(QLatin1String(name));
+    }
+  return {};
+}
+
+} // namespace
+
+TExtraFunction::TExtraFunction(const TExtraFunctionContext &context)
+    : FMatrixHeight(context.MatrixHeight), FMatrixWidth(context.MatrixWidth), FContext(context) {
+  if (context.WithSceneLists)
+    FExtraFunctionSceneList = std::make_unique<TExtraFunctionSceneList>();
+}
+
+TExtraFunction::~TExtraFunction() = default;
+
+// The kinds that play channels on their own: their press behaviour and solo are the function's.
+static bool playsChannels(TExtraFunctionType kind) {
+  switch (kind) {
+  case tefManualValues:
+  case tefExecuteScene:
+  case tefApplyParameters:
+  case tefWizard:
+  case tefFog:
+  case tefScript:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool TExtraFunction::KindHasBuffer(TExtraFunctionType kind) { return playsChannels(kind) || kind == tefSceneList; }
+
+void TExtraFunction::ensureBuffer() {
+  if (KindHasBuffer(FFunctionType) && !FProcessOutputEF) {
+    FProcessOutputEF = std::make_unique<TProcessOutput>();
+    FProcessOutputEF->ResetChannelsFull();
+    FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
+  }
+}
+
+void TExtraFunction::SetFunctionType(TExtraFunctionType v) {
+  FFunctionType = v;
+  ensureBuffer();
+}
+
+void TExtraFunction::SetUIColor(uint32_t color) {
+  FUIColor = color;
+  FR = static_cast<uint8_t>(color & 0xFF);
+  FG = static_cast<uint8_t>((color >> 8) & 0xFF);
+  FB = static_cast<uint8_t>((color >> 16) & 0xFF);
+}
+
+TExtraFunctionKeptPart *TExtraFunction::keptPart(TExtraFunctionType kind) {
+  switch (kind) {
+  case tefExecuteScene:
+    return &FExtraFunctionExecuteScene;
+  case tefApplyParameters:
+    return &FExtraFunctionApplyParameters;
+  case tefWizard:
+    return &FExtraFunctionWizard;
+  case tefFog:
+    return &FExtraFunctionFog;
+  case tefSuperLED:
+    return &FExtraFunctionSuperLED;
+  case tefLive:
+    return &FExtraFunctionLive;
+  case tefEditDMXChangeScene:
+    return &FExtraFunctionEditDMXChangeScene;
+  case tefSceneList:
+    return FExtraFunctionSceneList.get();
+  case tefScript:
+    return &FExtraFunctionScript;
+  case tefMastersSubs:
+    return &FExtraFunctionMastersSubs;
+  case tefTimeline:
+    return &FExtraFunctionTimeline;
+  default:
+    return nullptr;
+  }
+}
+
+bool TExtraFunction::SceneListPlayMode() const {
+  return FFunctionType == tefSceneList && FExtraFunctionSceneList && FExtraFunctionSceneList->PlayMode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output cycle
+
+void TExtraFunction::latchedEnding() {
+  FHasFinishedExecution = FCanRemoveFromExecutionList;
+  FExecuting = true;
+}
+
+void TExtraFunction::fadingPath(TProcessOutput &target, bool blackout, bool applyParameters, bool &finished) {
+  if (!blackout || !FOffOnBlackOut) {
+    FHasExecutedBefore = true;
+    if (ExecuteFadeBefore()) {
+      switch (FFunctionType) {
+      case tefManualValues:
+        if (FProcessOutputEF)
+          FExtraFunctionManualValues.Execute(*FProcessOutputEF, finished);
+        break;
+      default:
+        // The kinds completed by their subsystems render nothing yet and never end by themselves.
+        finished = false;
+        break;
+      }
+      ExecuteFadeAfter(target, blackout);
+    } else {
+      finished = true;
+    }
+  } else {
+    // Under blackout nothing plays and the fade stands still; a released function leaves at
+    // once, except the apply-parameters kind, which fades out once blackout ends.
+    finished = applyParameters ? false : FCanRemoveFromExecutionList;
+  }
+  FHasFinishedExecution = finished;
+  FExecuting = !finished;
+}
+
+void TExtraFunction::Execute(TProcessOutput &target, int32_t /*nesting*/, bool /*audio*/, bool &blackoutOn,
+                             QString &actionText, uint8_t &actionValue, bool blackout) {
+  if (FProcessOutputEF) {
+    FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
+    FProcessOutputEF->ResetChannels();
+  }
+  FHasFinishedExecution = false;
+  bool finished = false;
+
+  switch (FFunctionType) {
+  case tefManualValues:
+  case tefExecuteScene:
+  case tefWizard:
+    fadingPath(target, blackout, false, finished);
+    break;
+  case tefApplyParameters:
+    fadingPath(target, blackout, true, finished);
+    break;
+  case tefSceneList:
+    if (SceneListPlayMode())
+      fadingPath(target, blackout, false, finished);
+    break;
+  case tefScript:
+    // A new run (started and not yet released) begins with its script not terminated.
+    if (!FExecuting && !FCanRemoveFromExecutionList)
+      FExtraFunctionScript.Started();
+    if (!blackout || !FOffOnBlackOut) {
+      finished = FExtraFunctionScript.Terminated();
+      FCurrentDimmer = FDimmerLevel;
+      ExecuteFadeAfter(target, blackout);
+      FHasFinishedExecution = finished;
+      FCanRemoveFromExecutionList = finished;
+    } else {
+      finished = FCanRemoveFromExecutionList;
+    }
+    FExecuting = !finished;
+    break;
+  case tefFog:
+    FCurrentDimmer = FDimmerLevel;
+    ExecuteFadeAfter(target, blackout);
+    latchedEnding();
+    break;
+  case tefAction:
+    FExtraFunctionAction.Execute(FExecuting, actionText, actionValue);
+    latchedEnding();
+    break;
+  case tefSuperLED:
+  case tefLive:
+  case tefEditDMXChangeScene:
+  case tefTimeline:
+    latchedEnding();
+    break;
+  case tefMainWindowButton:
+    latchedEnding();
+    switch (FExtraFunctionMainWindowButton.FMainWindowButtonType) {
+    case efmbtBlackout:
+      FExtraFunctionMainWindowButton.FBlackout = true;
+      if (FExtraFunctionMainWindowButton.FLastBlackout != FExtraFunctionMainWindowButton.FBlackout) {
+        FExtraFunctionMainWindowButton.FLastBlackout = FExtraFunctionMainWindowButton.FBlackout;
+        blackoutOn = true;
+      }
+      break;
+    case efmbtScheduler:
+    case efmbtTimecode:
+      // Posted, never waited for: the output cycle does not wait for the user-interface thread.
+      PostMainMessage(FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtScheduler
+                          ? WM_USER_SCHEDULER_TOGGLE
+                          : WM_USER_TIMECODE_TOGGLE,
+                      0, 0);
+      FHasFinishedExecution = true;
+      FCanRemoveFromExecutionList = true;
+      FExecuting = false;
+      break;
+    case efmbtFreeze:
+      break;
+    }
+    break;
+  case tefMastersSubs:
+  case tefOff:
+    break;
+  }
+}
+
+bool TExtraFunction::ExecuteFadeBefore() {
+  if (FExecutionState == esTurnOff) {
+    FHasFinishedExecution = true;
+    FExecutionState = esOff;
+    return false;
+  }
+  if (FExecutionState == esOff) {
+    FAutoOffCounter = -1;
+    if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
+      part->Started();
+    FFadeStepCurrent = 0;
+    FExecutionState = FFadeIn > 0 ? esFadeIn : esNormal;
+  }
+  if (FExecutionState == esFadeIn) {
+    if (FAutoOff)
+      ++FAutoOffCounter;
+    if (FFadeStepCurrent < FFadeIn - 1) {
+      FCurrentDimmer = FDimmerLevel * FFadeStepCurrent / FFadeIn;
+      FMaxDimmer = FCurrentDimmer;
+    } else {
+      FExecutionState = esNormal;
+      FCurrentDimmer = FDimmerLevel;
+      FMaxDimmer = FDimmerLevel;
+    }
+    ++FFadeStepCurrent;
+    if (FAutoOff && FAutoOffCounter >= FAutoOffValue)
+      TurnOff();
+  }
+  if (FExecutionState == esNormal) {
+    if (FAutoOff)
+      ++FAutoOffCounter;
+    FCurrentDimmer = FDimmerLevel;
+    FMaxDimmer = FDimmerLevel;
+    FFadeStepCurrent = 0;
+    if (FAutoOff && FAutoOffCounter >= FAutoOffValue)
+      TurnOff();
+  }
+  if (FExecutionState == esFadeOut) {
+    if (FFadeStepCurrent == 1)
+      FExecutionState = esTurnOff;
+    else if (FFadeOut > 0)
+      FCurrentDimmer = FMaxDimmer * FFadeStepCurrent / FFadeOut;
+    --FFadeStepCurrent;
+  }
+  return true;
+}
+
+void TExtraFunction::ExecuteFadeAfter(TProcessOutput &target, bool blackout) {
+  if (!FProcessOutputEF)
+    return;
+  const TChannelFadePriority &table = FChangeFadePriority ? FChannelFadePriority : GlobalChannelFadePriority;
+  target.MergeWithDimmer(*FProcessOutputEF, table, FCurrentDimmer, false, blackout);
+}
+
+void TExtraFunction::VerifyBlackOutOff(bool &blackoutOff) {
+  if (!FExecuting && FFunctionType == tefMainWindowButton &&
+      FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtBlackout &&
+      FExtraFunctionMainWindowButton.FLastBlackout) {
+    FExtraFunctionMainWindowButton.FBlackout = false;
+    FExtraFunctionMainWindowButton.FLastBlackout = false;
+    blackoutOff = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Press behaviour
+
+void TExtraFunction::TurnOff() {
+  switch (FFunctionType) {
+  case tefManualValues:
+  case tefApplyParameters:
+  case tefWizard:
+  case tefExecuteScene:
+    // No jump to full level at turn-off: a fade-out starts from the level last merged.
+    if (!FHasExecutedBefore)
+      FExecutionState = esOff;
+    else if (FExecutionState == esFadeOut)
+      FExecutionState = esTurnOff;
+    else if (FFadeOut > 0) {
+      FExecutionState = esFadeOut;
+      FFadeStepCurrent = FFadeOut;
+    } else
+      FExecutionState = esTurnOff;
+    if (FFunctionType == tefExecuteScene && FExecutionState == esTurnOff)
+      FExtraFunctionExecuteScene.TurnOff();
+    break;
+  case tefSceneList:
+    if (FExtraFunctionSceneList) {
+      if (FExecutionState == esFadeOut) {
+        FExecutionState = esTurnOff;
+        FExtraFunctionSceneList->TurnOff();
+      } else if (FFadeOut > 0) {
+        FExecutionState = esFadeOut;
+        FFadeStepCurrent = FFadeOut;
+      } else {
+        FExecutionState = esTurnOff;
+        FExtraFunctionSceneList->TurnOff();
+      }
+    }
+    break;
+  case tefFog:
+    FExtraFunctionFog.TurnOff();
+    break;
+  case tefScript:
+    FExtraFunctionScript.TurnOff();
+    break;
+  case tefMainWindowButton:
+    if (FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
+      PostMainMessage(WM_USER_FREEZE_SET, 0, 0);
+    break;
+  default:
+    break;
+  }
+  FCanRemoveFromExecutionList = true;
+}
+
+bool TExtraFunction::PressBehaviorActiveWhilePressed() const {
+  if (playsChannels(FFunctionType))
+    return FActiveWhilePressed;
+  switch (FFunctionType) {
+  case tefMainWindowButton:
+    switch (FExtraFunctionMainWindowButton.FMainWindowButtonType) {
+    case efmbtBlackout:
+    case efmbtFreeze:
+      return FExtraFunctionMainWindowButton.FActiveWhilePressed;
+    default:
+      return false;
+    }
+  case tefLive:
+    return FExtraFunctionLive.FActiveWhilePressed;
+  case tefSceneList:
+    return FExtraFunctionSceneList && !FExtraFunctionSceneList->PlayMode();
+  case tefMastersSubs:
+    return false;
+  default:
+    // Off, action, LED generator, change scene and timeline end on the first release.
+    return true;
+  }
+}
+
+bool TExtraFunction::HasSolo() const {
+  if (playsChannels(FFunctionType))
+    return FSolo;
+  return SceneListPlayMode() && FSolo;
+}
+
+uint8_t TExtraFunction::GetMIDIFeedbackColor(int device) const {
+  if (device < 0 || device > 1)
+    return 0;
+  return FExecuting ? MIDIFeedbackOnColor[static_cast<size_t>(device)]
+                    : MIDIFeedbackOffColor[static_cast<size_t>(device)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contents
+
+void TExtraFunction::ResetAll() {
+  FName.clear();
+  FImage.clear();
+  FImageOff.clear();
+  FFunctionType = tefOff;
+  SetUIColor(0);
+  FExecuting = false;
+  FFadeIn = 0;
+  FFadeOut = 0;
+  FHasExecutedBefore = false;
+  FActiveWhilePressed = false;
+  FOffOnBlackOut = true;
+  FSolo = false;
+  FExtraFunctionManualValues.Reset();
+  FExtraFunctionAction.Reset();
+  FExtraFunctionMainWindowButton.Reset();
+  for (int k = 0; k < EXTRA_FUNCTION_TYPE_COUNT; ++k)
+    if (TExtraFunctionKeptPart *part = keptPart(static_cast<TExtraFunctionType>(k)))
+      part->Reset();
+  FChangeFadePriority = false;
+  GlobalChannelFadePriority.AssignTo(FChannelFadePriority);
+  // An Off function holds no buffer.
+  FProcessOutputEF.reset();
+}
+
+void TExtraFunction::Assign(const TExtraFunction &from) {
+  if (&from == this)
+    return;
+  ResetAll();
+  FFunctionType = from.FFunctionType;
+  FName = from.FName;
+  FImage = from.FImage;
+  FImageOff = from.FImageOff;
+  SetUIColor(from.FUIColor);
+  FFadeIn = from.FFadeIn;
+  FFadeOut = from.FFadeOut;
+  FActiveWhilePressed = from.FActiveWhilePressed;
+  FOffOnBlackOut = from.FOffOnBlackOut;
+  FSolo = from.FSolo;
+  FAutoOff = from.FAutoOff;
+  FAutoOffValue = from.FAutoOffValue;
+  switch (FFunctionType) {
+  case tefManualValues:
+    FExtraFunctionManualValues.Assign(from.FExtraFunctionManualValues);
+    break;
+  case tefAction:
+    FExtraFunctionAction.Assign(from.FExtraFunctionAction);
+    break;
+  case tefMainWindowButton:
+    FExtraFunctionMainWindowButton.Assign(from.FExtraFunctionMainWindowButton);
+    break;
+  case tefLive:
+    FExtraFunctionLive.AssignLive(from.FExtraFunctionLive);
+    break;
+  case tefSceneList:
+    if (FExtraFunctionSceneList && from.FExtraFunctionSceneList)
+      FExtraFunctionSceneList->AssignSceneList(*from.FExtraFunctionSceneList);
+    break;
+  default:
+    if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
+      if (const TExtraFunctionKeptPart *other = from.keptPart(FFunctionType))
+        part->Assign(*other);
+    break;
+  }
+  ensureBuffer();
+}
+
+QString TExtraFunction::Check(TXMLNode node) {
+  if (!node || QLatin1String(node.name()) != QLatin1String("extraFunction"))
+    return QStringLiteral("not an \"extraFunction\" element");
+  const TXMLAttribute type = node.attribute("functionType");
+  if (!type)
+    return QStringLiteral("\"extraFunction\" lacks \"functionType\"");
+  int32_t kind = -1;
+  if (!TryAttributeInteger(type, kind) || kind < 0 || kind >= EXTRA_FUNCTION_TYPE_COUNT)
+    return QStringLiteral("\"extraFunction\" has an unknown \"functionType\" \"%1\"").arg(QString::fromUtf8(type.value()));
+  if (!node.attribute("name"))
+    return QStringLiteral("\"extraFunction\" lacks \"name\"");
+  for (const char *name : {"executionStep", "uicolor", "fadeIn", "fadeOut", "aOffValue"})
+    if (const TXMLAttribute a = node.attribute(name); a && !isInteger(a))
+      return QStringLiteral("\"extraFunction\" has no number in \"%1\"").arg(QLatin1String(name));
+  QString error = checkBooleans(node, {"changeFadePriority", "offonblackout", "activeWhilePressed", "solo", "aOff"});
+  if (!error.isEmpty())
+    return QStringLiteral("\"extraFunction\": ") + error;
+  // The own table throws on a value that is not a boolean: try it on a scratch table.
+  try {
+    TChannelFadePriority scratch;
+    scratch.Define(node);
+  } catch (const std::exception &e) {
+    return QStringLiteral("\"fadePriority\" of \"extraFunction\": ") + QString::fromUtf8(e.what());
+  }
+  if (kind == tefManualValues)
+    return TExtraFunctionManualValues::Check(node);
+  return {};
+}
+
+void TExtraFunction::Define(TXMLNode node) {
+  if (!node || QLatin1String(node.name()) != QLatin1String("extraFunction"))
+    return;
+  const int32_t kind = getAttributeInteger(node, "functionType", FFunctionType);
+  if (kind >= 0 && kind < EXTRA_FUNCTION_TYPE_COUNT)
+    FFunctionType = static_cast<TExtraFunctionType>(kind);
+  FName = getAttributeString(node, "name", QString());
+  FexecutionStep = std::max(0, getAttributeInteger(node, "executionStep", 0));
+  FChangeFadePriority = getAttributeBoolean(node, "changeFadePriority", false);
+  try {
+    FChannelFadePriority.Define(node);
+  } catch (const std::exception &) {
+    // Check refuses such a node; read alone, the table stays as it was.
+  }
+  SetUIColor(static_cast<uint32_t>(getAttributeInteger(node, "uicolor", 0)));
+  FImage = getAttributeString(node, "image", QString());
+  FImageOff = getAttributeString(node, "imageOff", QString());
+  // A negative time is no fade.
+  FFadeIn = std::max(0, getAttributeInteger(node, "fadeIn", 0));
+  FFadeOut = std::max(0, getAttributeInteger(node, "fadeOut", 0));
+  FOffOnBlackOut = getAttributeBoolean(node, "offonblackout", false);
+  FSolo = getAttributeBoolean(node, "solo", false);
+  FActiveWhilePressed = getAttributeBoolean(node, "activeWhilePressed", false);
+  FAutoOff = getAttributeBoolean(node, "aOff", false);
+  FAutoOffValue = std::max(0, getAttributeInteger(node, "aOffValue", 0));
+  switch (FFunctionType) {
+  case tefManualValues:
+    try {
+      FExtraFunctionManualValues.Define(node);
+    } catch (const std::exception &) {
+      // Check refuses such a node.
+    }
+    break;
+  case tefAction:
+    FExtraFunctionAction.Define(node);
+    break;
+  case tefMainWindowButton:
+    FExtraFunctionMainWindowButton.Define(node);
+    break;
+  default:
+    if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
+      part->Define(node);
+    break;
+  }
+  ensureBuffer();
+}
+
+void TExtraFunction::getXML(TXMLNode parent) {
+  TXMLNode node = AddChild(parent, "extraFunction");
+  if (FexecutionStep != 0)
+    addAttributeInteger(node, "executionStep", FexecutionStep);
+  addAttributeInteger(node, "functionType", FFunctionType);
+  addAttributeString(node, "name", FName);
+  addAttributeInteger(node, "uicolor", static_cast<int32_t>(FUIColor));
+  addAttributeString(node, "image", FImage);
+  addAttributeString(node, "imageOff", FImageOff);
+  addAttributeBoolLower(node, "changeFadePriority", FChangeFadePriority);
+  FChannelFadePriority.getXML(node);
+  if (FFadeIn > 0)
+    addAttributeInteger(node, "fadeIn", FFadeIn);
+  if (FFadeOut > 0)
+    addAttributeInteger(node, "fadeOut", FFadeOut);
+  addAttributeBoolLower(node, "offonblackout", FOffOnBlackOut);
+  addAttributeBoolLower(node, "activeWhilePressed", FActiveWhilePressed);
+  addAttributeBoolLower(node, "solo", FSolo);
+  addAttributeBoolLower(node, "aOff", FAutoOff);
+  addAttributeInteger(node, "aOffValue", FAutoOffValue);
+  switch (FFunctionType) {
+  case tefManualValues:
+    FExtraFunctionManualValues.getXML(node);
+    break;
+  case tefAction:
+    FExtraFunctionAction.getXML(node);
+    break;
+  case tefMainWindowButton:
+    FExtraFunctionMainWindowButton.getXML(node);
+    break;
+  default:
+    if (const TExtraFunctionKeptPart *part = keptPart(FFunctionType))
+      part->getXML(node);
+    break;
+  }
+}
+
+QString TExtraFunction::getXMLAsString() {
+  TXMLDocument doc = GetNewXMLDocument();
+  TXMLNode root = doc->append_child("root");
+  getXML(root);
+  return QString::fromUtf8(KorvaneXMLText(doc));
+}
+
+bool TExtraFunction::DefineAsString(const QString &text, QString *error) {
+  auto fail = [error](const QString &why) {
+    if (error)
+      *error = why;
+    return false;
+  };
+  TXMLDocument doc = GetNewXMLDocument();
+  try {
+    ReadKorvaneXMLText(doc, text.toUtf8());
+  } catch (const std::exception &e) {
+    return fail(QStringLiteral("the clipboard text is not XML: ") + QString::fromUtf8(e.what()));
+  }
+  const TXMLNode root = DocumentElement(doc);
+  if (!root || QLatin1String(root.name()) != QLatin1String("root"))
+    return fail(QStringLiteral("the clipboard text has no \"root\" element"));
+  const TXMLNode node = FindNode(root, "extraFunction");
+  if (!node)
+    return fail(QStringLiteral("the clipboard text holds no \"extraFunction\""));
+  const QString why = Check(node);
+  if (!why.isEmpty())
+    return fail(why);
+  Define(node);
+  return true;
+}

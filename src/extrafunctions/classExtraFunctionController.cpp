@@ -1,0 +1,1040 @@
+#include "extrafunctions/classExtraFunctionController.h"
+
+#include "engine/classProcessOutput.h"
+#include "model/classDevices.h"
+#include "platform/MainMessages.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcExtraFunctions, "veltrano.extrafunctions")
+
+QString copyPasteExtraFunction;
+
+namespace {
+
+// A caption or page name as the inside of a JSON string.
+QString jsonText(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+    case '"':
+      out += QLatin1String("\\\"");
+      break;
+    case '\\':
+      out += QLatin1String("\\\\");
+      break;
+    case '\n':
+      out += QLatin1String("\\n");
+      break;
+    case '\r':
+      out += QLatin1String("\\r");
+      break;
+    case '\t':
+      out += QLatin1String("\\t");
+      break;
+    default:
+      if (c.unicode() < 0x20)
+        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+      else
+        out += c;
+    }
+  }
+  return out;
+}
+
+int clampLevel(int level) { return std::clamp(level, 0, 255); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TExtraFunctionController::TExtraFunctionController(bool saveState, int pageCount, int rowCount, int columnCount,
+                                                   const TExtraFunctionContext &context,
+                                                   IExtraFunctionActionEvent *actionEvent)
+    : FSaveState(saveState), ActionEvent(actionEvent), FContext(context), FHasExecutionList(true) {
+  ExecutionList.reserve(64);
+  if (columnCount > 0)
+    FColCount = columnCount;
+  if (rowCount > 0)
+    FRowCount = rowCount;
+  updateSize();
+  for (int p = 1; p <= std::max(1, pageCount); ++p)
+    PageAdd(QStringLiteral("Page %1").arg(p), false);
+}
+
+TExtraFunctionController::TExtraFunctionController() : FHasExecutionList(false) {
+  // A stored scene-list function keeps its settings, so that saving a scene loses nothing.
+  FContext.WithSceneLists = true;
+  FPageNames.emplace_back(QStringLiteral("Page 1"), false);
+  FColCount = FLastColCount = 1;
+  FRowCount = FLastRowCount = 0;
+}
+
+TExtraFunctionController::~TExtraFunctionController() {
+  ExecutionList.clear();
+  FItems.clear();
+}
+
+std::unique_ptr<TExtraFunction> TExtraFunctionController::newCell() const {
+  return std::make_unique<TExtraFunction>(FContext);
+}
+
+void TExtraFunctionController::structural(const std::function<void()> &change) {
+  // The engine pause first, then the lock: a tick waiting for the lock must not hold the pause.
+  auto locked = [&] {
+    TLock lock(FLock);
+    change();
+  };
+  if (FGuard)
+    FGuard(locked);
+  else
+    locked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The execution list
+
+bool TExtraFunctionController::inList(const TExtraFunction *f) const {
+  return std::find(ExecutionList.begin(), ExecutionList.end(), f) != ExecutionList.end();
+}
+
+void TExtraFunctionController::appendToList(TExtraFunction *f) {
+  if (FHasExecutionList)
+    ExecutionList.push_back(f);
+}
+
+void TExtraFunctionController::removeFromList(TExtraFunction *f) {
+  ExecutionList.erase(std::remove(ExecutionList.begin(), ExecutionList.end(), f), ExecutionList.end());
+}
+
+void TExtraFunctionController::unlink(TExtraFunction *f) {
+  removeFromList(f);
+  f->SetExecuting(false);
+  f->SetInListForExecuting(false);
+}
+
+void TExtraFunctionController::freeCell(size_t index) {
+  unlink(FItems[index].get());
+  FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::vector<TExtraFunction *> TExtraFunctionController::ExecutionListSnapshot() const {
+  TLock lock(FLock);
+  return ExecutionList;
+}
+
+bool TExtraFunctionController::InExecutionList(const TExtraFunction *function) const {
+  TLock lock(FLock);
+  return inList(function);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting and ending runs
+
+TExtraFunction *TExtraFunctionController::Item(int index) const {
+  return index >= 0 && index < static_cast<int>(FItems.size()) ? FItems[static_cast<size_t>(index)].get() : nullptr;
+}
+
+TExtraFunction *TExtraFunctionController::GetExtraFunction(int p, int i) const {
+  const int64_t index = static_cast<int64_t>(p) * cellsPerPage() + i;
+  return index >= 0 && index < static_cast<int64_t>(FItems.size()) ? FItems[static_cast<size_t>(index)].get()
+                                                                     : nullptr;
+}
+
+int TExtraFunctionController::IndexOf(const TExtraFunction *function) const {
+  for (size_t k = 0; k < FItems.size(); ++k)
+    if (FItems[k].get() == function)
+      return static_cast<int>(k);
+  return -1;
+}
+
+int TExtraFunctionController::GetExtraFunctionPage(const TExtraFunction *function) const {
+  const int index = IndexOf(function);
+  const int cpp = cellsPerPage();
+  return index < 0 || cpp <= 0 ? -1 : index / cpp;
+}
+
+void TExtraFunctionController::activate(int p, int i) {
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (!f || f->FFunctionType == tefOff)
+    return;
+  if (!inList(f)) {
+    if (PageGetIsOnlyOne(p))
+      for (TExtraFunction *other : ExecutionList)
+        if (GetExtraFunctionPage(other) == p)
+          other->TurnOff();
+    f->SetCanRemoveFromExecutionList(false);
+    f->SetStateChangeCount(0);
+    f->SetInListForExecuting(true);
+    appendToList(f);
+    if (f->FFunctionType == tefMainWindowButton &&
+        f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
+      PostMainMessage(WM_USER_FREEZE_SET, 0, 1);
+  } else if (f->FFunctionType == tefSceneList) {
+    if (f->SceneListPlayMode())
+      ExtraFunctionSceneListWhenRunning(f);
+  } else {
+    f->SetStateChangeCount(f->FStateChangeCount + 1);
+  }
+}
+
+void TExtraFunctionController::Activate(int p, int i) {
+  TLock lock(FLock);
+  activate(p, i);
+}
+
+void TExtraFunctionController::deActivateWithTest(TExtraFunction *f) {
+  if (f->FFunctionType != tefSceneList) {
+    if (f->PressBehaviorActiveWhilePressed()) {
+      f->SetStateChangeCount(0);
+      f->TurnOff();
+    } else if (f->FStateChangeCount < 2) {
+      f->SetStateChangeCount(f->FStateChangeCount + 1);
+    } else if (inList(f)) {
+      f->SetStateChangeCount(0);
+      f->TurnOff();
+    }
+  } else if (f->FExtraFunctionSceneList) {
+    if (f->SceneListPlayMode() && f->FExtraFunctionSceneList->FActiveWhilePressed) {
+      f->SetStateChangeCount(0);
+      f->TurnOff();
+    }
+  }
+}
+
+void TExtraFunctionController::DeActivateWithTest(int p, int i) {
+  TLock lock(FLock);
+  if (TExtraFunction *f = GetExtraFunction(p, i))
+    deActivateWithTest(f);
+}
+
+void TExtraFunctionController::DeActivateRC(int p, int i) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (!f)
+    return;
+  f->SetStateChangeCount(0);
+  if (f->FFunctionType != tefSceneList)
+    f->TurnOff();
+  else if (f->FExtraFunctionSceneList) {
+    if (f->SceneListPlayMode())
+      ExtraFunctionSceneListWhenRunning(f);
+    else
+      ExtraFunctionSceneListOtherFunction(f);
+  }
+}
+
+void TExtraFunctionController::KeyboardIsPressed(int p, int i, bool pressed) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (!f || pressed == f->FLastKeyState)
+    return;
+  f->SetStateChangeCount(f->FStateChangeCount + 1);
+  f->SetLastKeyState(pressed);
+  if (pressed)
+    activate(p, i);
+  else
+    deActivateWithTest(f);
+}
+
+void TExtraFunctionController::MidiIsPressed(int p, int i, bool pressed) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (!f || pressed == f->FLastMidiState)
+    return;
+  f->SetStateChangeCount(f->FStateChangeCount + 1);
+  f->SetLastMidiState(pressed);
+  if (pressed)
+    activate(p, i);
+  else
+    deActivateWithTest(f);
+}
+
+void TExtraFunctionController::Toggle(int p, int i) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (!f)
+    return;
+  if (!inList(f)) {
+    activate(p, i);
+  } else {
+    f->SetStateChangeCount(2);
+    deActivateWithTest(f);
+  }
+}
+
+void TExtraFunctionController::ClickTest(TExtraFunction *function) {
+  TLock lock(FLock);
+  const int index = IndexOf(function);
+  const int cpp = cellsPerPage();
+  if (index < 0 || cpp <= 0)
+    return;
+  if (!inList(function)) {
+    function->SetStateChangeCount(0);
+    activate(index / cpp, index % cpp);
+    function->SetStateChangeCount(4);
+  } else {
+    deActivateWithTest(function);
+  }
+}
+
+void TExtraFunctionController::ActivateByValue(int p, int i) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (!f || inList(f))
+    return;
+  f->SetCanRemoveFromExecutionList(false);
+  f->SetStateChangeCount(0);
+  f->SetInListForExecuting(true);
+  appendToList(f);
+}
+
+void TExtraFunctionController::DeActivateByValue(int p, int i) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (f && f->FFunctionType != tefMastersSubs && f->FFunctionType != tefSceneList && inList(f) &&
+      !f->FCanRemoveFromExecutionList)
+    f->TurnOff();
+}
+
+void TExtraFunctionController::DeActivateByValueSceneListToo(int p, int i) {
+  TLock lock(FLock);
+  TExtraFunction *f = GetExtraFunction(p, i);
+  if (f && inList(f) && !f->FCanRemoveFromExecutionList)
+    f->TurnOff();
+}
+
+void TExtraFunctionController::activateWithDimmer(TExtraFunction *f, int level) {
+  if (!f || f->FFunctionType == tefMastersSubs)
+    return;
+  if (!inList(f)) {
+    f->SetCanRemoveFromExecutionList(false);
+    f->SetStateChangeCount(3);
+    f->SetInListForExecuting(true);
+    appendToList(f);
+    if (f->FFunctionType == tefMainWindowButton &&
+        f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
+      PostMainMessage(WM_USER_FREEZE_SET, 0, 1);
+  }
+  f->SetDimmerLevel(clampLevel(level));
+}
+
+void TExtraFunctionController::ActivateWithDimmer(int p, int i, int level) {
+  TLock lock(FLock);
+  activateWithDimmer(GetExtraFunction(p, i), level);
+}
+
+void TExtraFunctionController::ActivateWithIdAndDimmer(int index, int level) {
+  TLock lock(FLock);
+  activateWithDimmer(Item(index), level);
+}
+
+bool TExtraFunctionController::ActivateByName(const QString &upperName) {
+  TLock lock(FLock);
+  for (size_t k = 0; k < FItems.size(); ++k)
+    if (FItems[k]->FName.toUpper() == upperName) {
+      activate(0, static_cast<int>(k));
+      return true;
+    }
+  return false;
+}
+
+bool TExtraFunctionController::DeActivateRCByName(const QString &upperName) {
+  TLock lock(FLock);
+  for (size_t k = 0; k < FItems.size(); ++k)
+    if (FItems[k]->FName.toUpper() == upperName) {
+      DeActivateRC(0, static_cast<int>(k));
+      return true;
+    }
+  return false;
+}
+
+void TExtraFunctionController::ReleaseAll() {
+  TLock lock(FLock);
+  std::vector<TExtraFunction *> wasRunning = ExecutionList;
+  ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
+                                     [](TExtraFunction *f) { return f->FFunctionType != tefScript; }),
+                      ExecutionList.end());
+  for (auto &cell : FItems) {
+    TExtraFunction *f = cell.get();
+    // A freeze button that was not running has no freeze to end.
+    const bool running = std::find(wasRunning.begin(), wasRunning.end(), f) != wasRunning.end();
+    if (f->FFunctionType == tefMainWindowButton &&
+        f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze && !running)
+      f->SetCanRemoveFromExecutionList(true);
+    else
+      f->TurnOff();
+    if (f->FFunctionType != tefScript || !inList(f)) {
+      f->SetInListForExecuting(false);
+      f->SetExecuting(false);
+    } else {
+      f->SetInListForExecuting(true);
+      f->SetExecuting(true);
+    }
+    if (f->FFunctionType == tefSceneList && f->FExtraFunctionSceneList) {
+      f->FExtraFunctionSceneList->StopAll();
+      f->SetExecutionState(esOff);
+    }
+  }
+}
+
+void TExtraFunctionController::ReleasePage(int p) {
+  TLock lock(FLock);
+  const int cpp = cellsPerPage();
+  for (int i = 0; i < cpp; ++i)
+    if (TExtraFunction *f = GetExtraFunction(p, i)) {
+      f->SetExecuting(false);
+      if (inList(f)) {
+        f->SetInListForExecuting(false);
+        removeFromList(f);
+      }
+    }
+}
+
+void TExtraFunctionController::ResetAll() {
+  structural([&] {
+    ExecutionList.clear();
+    FPageNames.clear();
+    FPageNames.emplace_back(QStringLiteral("Page 1"), false);
+    for (auto &cell : FItems)
+      cell->ResetAll();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output cycle
+
+void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn,
+                                       bool &blackoutOff, bool onlyExecutionList, bool blackout) {
+  TLock lock(FLock);
+  target.TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
+  uint8_t value = 0;
+  if (onlyExecutionList) {
+    for (int s = 0; s < FExecutionStepCount; ++s) {
+      const size_t n = ExecutionList.size();
+      for (size_t k = 0; k < n; ++k) {
+        TExtraFunction *f = ExecutionList[k];
+        if (f->FexecutionStep != s)
+          continue;
+        if (f->FFunctionType == tefSceneList && f->FExtraFunctionSceneList && !f->SceneListPlayMode()) {
+          ExtraFunctionSceneListOtherFunction(f);
+          f->SetCanRemoveFromExecutionList(true);
+          f->SetHasFinishedExecution(true);
+          continue;
+        }
+        FActionText.clear();
+        value = 0;
+        f->Execute(target, nesting + 1, audio, blackoutOn, FActionText, value, blackout);
+        if (!FActionText.isEmpty() && ActionEvent)
+          ActionEvent->OnActionEvent(FActionText, value);
+      }
+    }
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+      (*it)->VerifyBlackOutOff(blackoutOff);
+    for (size_t k = ExecutionList.size(); k-- > 0;) {
+      TExtraFunction *f = ExecutionList[k];
+      if (f->FCanRemoveFromExecutionList && f->FHasFinishedExecution) {
+        f->SetExecuting(false);
+        f->SetInListForExecuting(false);
+        ExecutionList.erase(ExecutionList.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+    }
+  } else {
+    for (auto &cell : FItems) {
+      FActionText.clear();
+      value = 0;
+      cell->Execute(target, nesting + 1, audio, blackoutOn, FActionText, value, blackout);
+    }
+  }
+  FActionText.clear();
+}
+
+void TExtraFunctionController::ExecuteLive() {
+  TLock lock(FLock);
+  for (TExtraFunction *f : ExecutionList)
+    f->ExecuteLive();
+}
+
+bool TExtraFunctionController::HasSolo() const {
+  TLock lock(FLock);
+  for (const TExtraFunction *f : ExecutionList)
+    if (f->HasSolo())
+      return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages and grid
+
+bool TExtraFunctionController::PageAdd(const QString &name, bool onlyOne) {
+  bool added = false;
+  structural([&] {
+    for (const auto &page : FPageNames)
+      if (page.first.compare(name, Qt::CaseInsensitive) == 0)
+        return;
+    if (static_cast<int64_t>(FItems.size()) + cellsPerPage() > MAX_CELLS) {
+      qCWarning(lcExtraFunctions) << "page" << name << "not added: more than" << MAX_CELLS << "cells";
+      return;
+    }
+    FPageNames.emplace_back(name, onlyOne);
+    resize(static_cast<int>(FItems.size()) + cellsPerPage());
+    added = true;
+  });
+  return added;
+}
+
+void TExtraFunctionController::PageDelete(int p) {
+  structural([&] {
+    if (p < 0 || p >= static_cast<int>(FPageNames.size()))
+      return;
+    const int cpp = cellsPerPage();
+    for (int k = cpp - 1; k >= 0; --k) {
+      const int64_t index = static_cast<int64_t>(p) * cpp + k;
+      if (index < static_cast<int64_t>(FItems.size()))
+        freeCell(static_cast<size_t>(index));
+    }
+    FPageNames.erase(FPageNames.begin() + p);
+  });
+}
+
+bool TExtraFunctionController::PageRename(const QString &oldName, const QString &newName) {
+  TLock lock(FLock);
+  for (const auto &page : FPageNames)
+    if (page.first.compare(newName, Qt::CaseInsensitive) == 0)
+      return false;
+  for (auto &page : FPageNames)
+    if (page.first == oldName) {
+      page.first = newName;
+      break;
+    }
+  return true;
+}
+
+QString TExtraFunctionController::PageGetName(int p) const {
+  TLock lock(FLock);
+  return p >= 0 && p < static_cast<int>(FPageNames.size()) ? FPageNames[static_cast<size_t>(p)].first : QString();
+}
+
+bool TExtraFunctionController::PageGetIsOnlyOne(int p) const {
+  TLock lock(FLock);
+  return p >= 0 && p < static_cast<int>(FPageNames.size()) && FPageNames[static_cast<size_t>(p)].second;
+}
+
+void TExtraFunctionController::PageSetIsOnlyOne(int p, bool flag) {
+  TLock lock(FLock);
+  if (p >= 0 && p < static_cast<int>(FPageNames.size()))
+    FPageNames[static_cast<size_t>(p)].second = flag;
+}
+
+int TExtraFunctionController::GetPageCount() const {
+  TLock lock(FLock);
+  return static_cast<int>(FPageNames.size());
+}
+
+int TExtraFunctionController::CountInPage(int) const { return cellsPerPage(); }
+
+int TExtraFunctionController::Count() const {
+  TLock lock(FLock);
+  return static_cast<int>(FItems.size());
+}
+
+void TExtraFunctionController::SetActivePage(int p) {
+  if (p >= 0 && p < GetPageCount())
+    FActivePage = p;
+}
+
+void TExtraFunctionController::SetColCount(int n) {
+  if (n > 0)
+    FColCount = n;
+}
+
+void TExtraFunctionController::SetRowCount(int n) {
+  if (n > 0)
+    FRowCount = n;
+}
+
+void TExtraFunctionController::ForceRowCount(int n) {
+  FRowCount = n;
+  FLastRowCount = n;
+}
+
+bool TExtraFunctionController::resize(int n) {
+  if (n < 0 || n > MAX_CELLS)
+    return false;
+  while (static_cast<int>(FItems.size()) > n)
+    freeCell(FItems.size() - 1);
+  FItems.reserve(static_cast<size_t>(n));
+  while (static_cast<int>(FItems.size()) < n)
+    FItems.push_back(newCell());
+  return true;
+}
+
+bool TExtraFunctionController::Resize(int n) {
+  bool done = false;
+  structural([&] { done = resize(n); });
+  return done;
+}
+
+bool TExtraFunctionController::updateSize() {
+  if (FPageNames.empty())
+    FPageNames.emplace_back(QStringLiteral("Page 1"), false);
+  const int64_t oldCount = static_cast<int64_t>(FLastColCount) * FLastRowCount;
+  const int64_t newCount = static_cast<int64_t>(FColCount) * FRowCount;
+  if (newCount * static_cast<int64_t>(FPageNames.size()) > MAX_CELLS) {
+    qCWarning(lcExtraFunctions) << "grid of" << FColCount << "x" << FRowCount << "on" << FPageNames.size()
+                                << "pages refused: more than" << MAX_CELLS << "cells";
+    FColCount = FLastColCount;
+    FRowCount = FLastRowCount;
+    return false;
+  }
+  const int64_t d = newCount - oldCount;
+  for (int64_t p = static_cast<int64_t>(FPageNames.size()) - 1; p >= 0; --p) {
+    if (d > 0) {
+      const int64_t at = std::min<int64_t>((p + 1) * oldCount, static_cast<int64_t>(FItems.size()));
+      std::vector<std::unique_ptr<TExtraFunction>> cells;
+      cells.reserve(static_cast<size_t>(d));
+      for (int64_t k = 0; k < d; ++k)
+        cells.push_back(newCell());
+      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(cells.begin()),
+                    std::make_move_iterator(cells.end()));
+    } else if (d < 0) {
+      for (int64_t k = 1; k <= -d; ++k) {
+        const int64_t index = (p + 1) * oldCount - k;
+        if (index >= 0 && index < static_cast<int64_t>(FItems.size()))
+          freeCell(static_cast<size_t>(index));
+      }
+    }
+  }
+  FLastColCount = FColCount;
+  FLastRowCount = FRowCount;
+  return true;
+}
+
+bool TExtraFunctionController::UpdateSize() {
+  bool done = false;
+  structural([&] { done = updateSize(); });
+  return done;
+}
+
+void TExtraFunctionController::clearCells() {
+  for (size_t k = FItems.size(); k-- > 0;)
+    freeCell(k);
+  FPageNames.clear();
+  FLastColCount = 0;
+  FLastRowCount = 0;
+}
+
+void TExtraFunctionController::Clear() { structural([&] { clearCells(); }); }
+
+void TExtraFunctionController::RemoveOff() {
+  structural([&] {
+    FLastColCount = FColCount;
+    FLastRowCount = FRowCount;
+    for (size_t k = FItems.size(); k-- > 0;)
+      if (FItems[k]->FFunctionType == tefOff)
+        freeCell(k);
+    FColCount = 1;
+    FRowCount = static_cast<int>(FItems.size());
+    updateSize();
+  });
+}
+
+void TExtraFunctionController::RemoveExtraFunctionByIndexAndReoganize(int index) {
+  structural([&] {
+    if (index >= 0 && index < static_cast<int>(FItems.size()))
+      freeCell(static_cast<size_t>(index));
+  });
+}
+
+void TExtraFunctionController::MoveUp(int index) {
+  TLock lock(FLock);
+  if (index > 0 && index < static_cast<int>(FItems.size()))
+    std::swap(FItems[static_cast<size_t>(index)], FItems[static_cast<size_t>(index - 1)]);
+}
+
+void TExtraFunctionController::MoveDown(int index) {
+  TLock lock(FLock);
+  if (index >= 0 && index + 1 < static_cast<int>(FItems.size()))
+    std::swap(FItems[static_cast<size_t>(index)], FItems[static_cast<size_t>(index + 1)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells and their contents
+
+QString TExtraFunctionController::getName(int p, int i) const {
+  const TExtraFunction *f = GetExtraFunction(p, i);
+  return f ? f->FName : QString();
+}
+
+QString TExtraFunctionController::GetName(int p, int i) const {
+  TLock lock(FLock);
+  return getName(p, i);
+}
+
+QString TExtraFunctionController::GetImage(int p, int i) const {
+  TLock lock(FLock);
+  const TExtraFunction *f = GetExtraFunction(p, i);
+  return f ? f->GetImage() : QString();
+}
+
+QString TExtraFunctionController::GetImageOff(int p, int i) const {
+  TLock lock(FLock);
+  const TExtraFunction *f = GetExtraFunction(p, i);
+  return f ? f->GetImageOff() : QString();
+}
+
+uint32_t TExtraFunctionController::GetUIColor(int p, int i) const {
+  TLock lock(FLock);
+  const TExtraFunction *f = GetExtraFunction(p, i);
+  return f ? f->GetUIColor() : 0;
+}
+
+void TExtraFunctionController::Status(int p, int i, bool &hasFunction, bool &active) const {
+  TLock lock(FLock);
+  hasFunction = false;
+  active = false;
+  if (const TExtraFunction *f = GetExtraFunction(p, i); f && f->FFunctionType != tefOff) {
+    hasFunction = true;
+    active = f->FExecuting;
+  }
+}
+
+uint8_t TExtraFunctionController::CuesGetExtraFunctionMIDIFeedbackColor(int p, int i, int device) const {
+  TLock lock(FLock);
+  const TExtraFunction *f = GetExtraFunction(p, i);
+  return f ? f->GetMIDIFeedbackColor(device) : 0;
+}
+
+void TExtraFunctionController::CuesGetExtraFunctionMIDIFeedbackColorRGB(int p, int i, int, uint8_t &r, uint8_t &g,
+                                                                        uint8_t &b, bool &active) const {
+  TLock lock(FLock);
+  if (const TExtraFunction *f = GetExtraFunction(p, i)) {
+    active = f->FExecuting;
+    r = f->FR;
+    g = f->FG;
+    b = f->FB;
+  }
+}
+
+TExtraFunction *TExtraFunctionController::CloneAndAdd(const TExtraFunction *function, int p) {
+  if (!function)
+    return nullptr;
+  TExtraFunction *cell = nullptr;
+  structural([&] {
+    ++FRowCount;
+    if (!updateSize())
+      return;
+    cell = GetExtraFunction(p + 1, -1);
+    if (cell)
+      cell->Assign(*function);
+  });
+  return cell;
+}
+
+TExtraFunction *TExtraFunctionController::FindNextExtraFunction(const TExtraFunction *function) const {
+  TLock lock(FLock);
+  const int index = IndexOf(function);
+  if (index < 0)
+    return nullptr;
+  return FItems[static_cast<size_t>((index + 1) % static_cast<int>(FItems.size()))].get();
+}
+
+TExtraFunction *TExtraFunctionController::FindPriorExtraFunction(const TExtraFunction *function) const {
+  TLock lock(FLock);
+  const int index = IndexOf(function);
+  if (index < 0)
+    return nullptr;
+  const int n = static_cast<int>(FItems.size());
+  return FItems[static_cast<size_t>((index - 1 + n) % n)].get();
+}
+
+void TExtraFunctionController::UpdateDisplayNames() {
+  TLock lock(FLock);
+  const int cpp = cellsPerPage();
+  for (int p = 0; p < static_cast<int>(FPageNames.size()); ++p)
+    for (int i = 0; i < cpp; ++i)
+      if (TExtraFunction *f = GetExtraFunction(p, i)) {
+        const QString &page = FPageNames[static_cast<size_t>(p)].first;
+        f->SetDisplayName(page.isEmpty() ? QString::number(i) : page + QStringLiteral(" - ") + QString::number(i));
+      }
+}
+
+void TExtraFunctionController::GetPageNames(QStringList &list) const {
+  TLock lock(FLock);
+  for (const auto &page : FPageNames)
+    list.append(QStringLiteral("{\"name\": \"") + jsonText(page.first) + QStringLiteral("\"}"));
+}
+
+void TExtraFunctionController::GetPageStatus(int p, QStringList &list) const {
+  TLock lock(FLock);
+  list.append(QStringLiteral("{\"column_count\":\"%1\"").arg(FColCount));
+  list.append(QStringLiteral("\"row_count\":\"%1\"").arg(FRowCount));
+  QString items = QStringLiteral("\"items\":[");
+  const int cpp = cellsPerPage();
+  for (int i = 0; i < cpp; ++i) {
+    if (i > 0)
+      items += u',';
+    const TExtraFunction *f = GetExtraFunction(p, i);
+    if (!f) {
+      items += QLatin1String("{\"name\": \"\"}");
+      continue;
+    }
+    items += QStringLiteral("{\"name\": \"") + jsonText(getName(p, i)) + u'"';
+    if (const uint32_t c = f->GetUIColor(); c != 0)
+      items += QStringLiteral(", \"color\": {\"r\":\"%1\",\"g\":\"%2\",\"b\":\"%3\"}")
+                   .arg(c & 0xFF)
+                   .arg((c >> 8) & 0xFF)
+                   .arg((c >> 16) & 0xFF);
+    if (f->FExecuting)
+      items += QLatin1String(", \"active\": \"true\"");
+    items += u'}';
+  }
+  items += QLatin1String("]}");
+  list.append(items);
+}
+
+void TExtraFunctionController::ExtraFunctionSceneListWhenRunning(TExtraFunction *function) {
+  if (!function || !function->FExtraFunctionSceneList)
+    return;
+  switch (function->FExtraFunctionSceneList->FOnActivateWhenRunning) {
+  case efsloawrGoF:
+    function->FExtraFunctionSceneList->GoForward();
+    break;
+  case efsloawrGoB:
+    function->FExtraFunctionSceneList->GoBack();
+    break;
+  case efsloawrStop:
+    function->TurnOff();
+    break;
+  }
+}
+
+void TExtraFunctionController::ExtraFunctionSceneListOtherFunction(TExtraFunction *function) {
+  if (!function || !function->FExtraFunctionSceneList)
+    return;
+  TExtraFunction *target = Item(function->FExtraFunctionSceneList->FExtraFunctionIndex);
+  if (!target)
+    return;
+  TExtraFunctionSceneList *part = target->FExtraFunctionSceneList.get();
+  switch (function->FExtraFunctionSceneList->FOnActivate) {
+  case efsloaGoF:
+    if (part)
+      part->GoForward();
+    break;
+  case efsloaGoB:
+    if (part)
+      part->GoBack();
+    break;
+  case efsloaStop:
+    target->TurnOff();
+    break;
+  case efsloaGoFAll:
+    SceneListGoForwardAll();
+    break;
+  case efsloaGoBAll:
+    SceneListGoBackAll();
+    break;
+  case efsloaStopAll:
+    SceneListStopAll();
+    break;
+  default:
+    // Selecting a step and the step window join with the scene lists.
+    break;
+  }
+}
+
+void TExtraFunctionController::SceneListStopAll() {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    if (cell->FFunctionType == tefSceneList)
+      cell->TurnOff();
+}
+
+void TExtraFunctionController::SceneListGoForwardAll() {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    if (cell->FFunctionType == tefSceneList && cell->FExtraFunctionSceneList)
+      cell->FExtraFunctionSceneList->GoForward();
+}
+
+void TExtraFunctionController::SceneListGoBackAll() {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    if (cell->FFunctionType == tefSceneList && cell->FExtraFunctionSceneList)
+      cell->FExtraFunctionSceneList->GoBack();
+}
+
+void TExtraFunctionController::ReloadAll() {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->ReloadAll();
+}
+
+void TExtraFunctionController::MatrixResize(uint32_t width, uint32_t height) {
+  TLock lock(FLock);
+  FContext.MatrixWidth = width;
+  FContext.MatrixHeight = height;
+  for (auto &cell : FItems)
+    cell->MatrixResize(width, height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+void TExtraFunctionController::CopyToClipboard(int p, int i) const {
+  TLock lock(FLock);
+  if (TExtraFunction *f = GetExtraFunction(p, i))
+    copyPasteExtraFunction = f->getXMLAsString();
+}
+
+bool TExtraFunctionController::PasteText(int p, int i, const QString &text, QString *error) {
+  bool done = false;
+  structural([&] {
+    TExtraFunction *f = GetExtraFunction(p, i);
+    if (!f) {
+      if (error)
+        *error = QStringLiteral("no cell %1 on page %2").arg(i).arg(p);
+      return;
+    }
+    done = f->DefineAsString(text, error);
+    if (done)
+      f->ReloadAll();
+  });
+  return done;
+}
+
+bool TExtraFunctionController::PasteFromClipboard(int p, int i, QString *error) {
+  return PasteText(p, i, copyPasteExtraFunction, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence and copies
+
+void TExtraFunctionController::Assign(const TExtraFunctionController &from) {
+  if (&from == this)
+    return;
+  std::vector<std::unique_ptr<TExtraFunction>> cells;
+  std::vector<std::pair<QString, bool>> pages;
+  int cols = 0, rows = 0;
+  {
+    TLock lock(from.FLock);
+    cols = from.FColCount;
+    rows = from.FRowCount;
+    for (const auto &page : from.FPageNames)
+      pages.emplace_back(page.first, false);
+    cells.reserve(from.FItems.size());
+    for (const auto &cell : from.FItems) {
+      auto copy = newCell();
+      copy->Assign(*cell);
+      cells.push_back(std::move(copy));
+    }
+  }
+  structural([&] {
+    clearCells();
+    FColCount = cols;
+    FRowCount = rows;
+    FPageNames = std::move(pages);
+    FItems = std::move(cells);
+    FLastColCount = FColCount;
+    FLastRowCount = FRowCount;
+  });
+}
+
+void TExtraFunctionController::Define(TXMLNode node) {
+  const QString element = QString::fromUtf8(node.name());
+  DefineWarnings.clear();
+  // Everything is read into new cells first: a node that cannot be taken leaves what is held.
+  int cols = FColCount, rows = FRowCount;
+  if (const int32_t c = getAttributeInteger(node, "columnCount", 0); c > 0)
+    cols = c;
+  if (const int32_t r = getAttributeInteger(node, "rowCount", 0); r > 0)
+    rows = r;
+  std::vector<std::pair<QString, bool>> pages;
+  for (TXMLNode page = FindNode(node, "pages").first_child(); page; page = page.next_sibling()) {
+    if (page.type() != pugi::node_element)
+      continue;
+    const QString name = getAttributeString(page, "name", QString());
+    const bool repeated = std::any_of(pages.begin(), pages.end(), [&](const auto &known) {
+      return known.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (repeated) {
+      DefineWarnings.append(QStringLiteral("\"%1\": the page \"%2\" repeats an earlier name and is dropped")
+                                .arg(element, name));
+      continue;
+    }
+    pages.emplace_back(name, getAttributeBoolean(page, "onlyOne", false));
+  }
+  if (pages.empty())
+    pages.emplace_back(QStringLiteral("Page 1"), false);
+  const int64_t total = static_cast<int64_t>(cols) * rows * static_cast<int64_t>(pages.size());
+  if (total > MAX_CELLS)
+    throw EXMLError(QStringLiteral("\"%1\": a grid of %2 x %3 on %4 pages is more than %5 cells")
+                        .arg(element)
+                        .arg(cols)
+                        .arg(rows)
+                        .arg(pages.size())
+                        .arg(MAX_CELLS)
+                        .toStdString());
+
+  std::vector<std::unique_ptr<TExtraFunction>> cells;
+  cells.reserve(static_cast<size_t>(total));
+  for (int64_t k = 0; k < total; ++k)
+    cells.push_back(newCell());
+  size_t next = 0;
+  for (TXMLNode child = node.child("extraFunction"); child && next < cells.size();
+       child = child.next_sibling("extraFunction"), ++next) {
+    const QString why = TExtraFunction::Check(child);
+    if (!why.isEmpty()) {
+      DefineWarnings.append(QStringLiteral("\"%1\", cell %2: %3").arg(element).arg(next).arg(why));
+      continue;
+    }
+    cells[next]->Define(child);
+  }
+  for (const QString &warning : DefineWarnings)
+    qCWarning(lcExtraFunctions).noquote() << warning;
+
+  structural([&] {
+    clearCells();
+    ExecutionList.clear();
+    FColCount = cols;
+    FRowCount = rows;
+    FLastColCount = cols;
+    FLastRowCount = rows;
+    FPageNames = std::move(pages);
+    FItems = std::move(cells);
+    if (FSaveState)
+      for (TXMLNode pos = FindNode(node, "inUse").child("pos"); pos; pos = pos.next_sibling("pos")) {
+        const int32_t id = getAttributeInteger(pos, "id", -1);
+        if (id >= 0 && id < static_cast<int32_t>(FItems.size()))
+          activateWithDimmer(FItems[static_cast<size_t>(id)].get(), getAttributeInteger(pos, "dimmer", 255));
+      }
+  });
+}
+
+void TExtraFunctionController::getXML(TXMLNode node) const {
+  TLock lock(FLock);
+  addAttributeInteger(node, "columnCount", FColCount);
+  addAttributeInteger(node, "rowCount", FRowCount);
+  TXMLNode pages = AddChild(node, "pages");
+  for (const auto &page : FPageNames) {
+    TXMLNode e = AddChild(pages, "page");
+    addAttributeString(e, "name", page.first);
+    addAttributeBoolLower(e, "onlyOne", page.second);
+  }
+  for (const auto &cell : FItems)
+    cell->getXML(node);
+  if (FSaveState) {
+    TXMLNode inUse = AddChild(node, "inUse");
+    for (const TExtraFunction *f : ExecutionList) {
+      const int id = IndexOf(f);
+      if (id < 0 || f->FActiveWhilePressed)
+        continue;
+      TXMLNode pos = AddChild(inUse, "pos");
+      addAttributeInteger(pos, "id", id);
+      addAttributeInteger(pos, "dimmer", f->FDimmerLevel);
+    }
+  }
+}

@@ -1,0 +1,210 @@
+#pragma once
+// An extra-function controller (TExtraFunctionController): a grid of extra functions on named
+// pages, and the list of those running, in start order. It turns presses and releases from every
+// input into starts and ends of runs, applies only-one pages, and once per output cycle runs the
+// started functions in execution steps, merging each into its target buffer. It also resizes,
+// pages, persists and copies the grid.
+//
+// Cells are stored flat: cell i of page p is item p * (columns * rows) + i. Every function in
+// the execution list is a cell of this controller; whatever frees cells takes them out of the
+// list first.
+//
+// Threads. Execute, ExecuteLive and HasSolo run on the output thread, everything else on the
+// user-interface thread (the web server's threads read the status texts). One short lock per
+// controller keeps them apart: the output cycle holds it while it walks the execution list, a
+// press or release holds it while it changes the list or a function's run. Whatever frees or
+// replaces cells (PageDelete, UpdateSize, Define, Clear, ResetAll, Assign, a paste) also runs
+// through the structural guard the owner installs (the engine pause of the main window).
+//
+// Outside input is bounded: a controller holds at most MAX_CELLS cells.
+
+#include "extrafunctions/classExtraFunction.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+// Receives the action texts of action and timeline functions (output thread: must neither lock
+// for long nor allocate).
+class IExtraFunctionActionEvent {
+public:
+  virtual ~IExtraFunctionActionEvent() = default;
+  virtual void OnActionEvent(const QString &text, uint8_t value) = 0;
+};
+
+// The program-wide extra-function clipboard: the XML text of the function copied last.
+extern QString copyPasteExtraFunction;
+
+class TExtraFunctionController {
+public:
+  static constexpr int MAX_CELLS = 100000;
+  // Runs a change of the cells where the output cycle cannot see it half done.
+  using TStructuralGuard = std::function<void(const std::function<void()> &change)>;
+
+  // A controller that runs its cells: pageCount pages of rowCount x columnCount cells (counts
+  // <= 0 are ignored and leave 0 columns or rows).
+  TExtraFunctionController(bool saveState, int pageCount, int rowCount, int columnCount,
+                           const TExtraFunctionContext &context, IExtraFunctionActionEvent *actionEvent = nullptr);
+  // A controller that only stores functions (a scene's): one page "Page 1", 1 column, 0 rows, no
+  // show references and no execution list. Its scene-list functions keep their settings.
+  TExtraFunctionController();
+  ~TExtraFunctionController();
+  TExtraFunctionController(const TExtraFunctionController &) = delete;
+  TExtraFunctionController &operator=(const TExtraFunctionController &) = delete;
+
+  void SetStructuralGuard(TStructuralGuard guard) { FGuard = std::move(guard); }
+  // Runs an edit of cells that may be running (an editor's settings) where the output cycle
+  // cannot see it half done; changes that free or replace cells use the operations below.
+  void Edit(const std::function<void()> &change) {
+    TLock lock(FLock);
+    change();
+  }
+  void SetActionEvent(IExtraFunctionActionEvent *event) { ActionEvent = event; }
+  const TExtraFunctionContext &Context() const { return FContext; }
+
+  // ---- starting and ending runs (page p, cell i of that page; a missing cell is ignored)
+  void Activate(int p, int i);
+  void DeActivateWithTest(int p, int i);
+  void DeActivateRC(int p, int i);
+  void KeyboardIsPressed(int p, int i, bool pressed);
+  void MidiIsPressed(int p, int i, bool pressed);
+  void Toggle(int p, int i);
+  void ClickTest(TExtraFunction *function);
+  void ActivateByValue(int p, int i);
+  void DeActivateByValue(int p, int i);
+  void DeActivateByValueSceneListToo(int p, int i);
+  void ActivateWithDimmer(int p, int i, int level);
+  void ActivateWithIdAndDimmer(int index, int level);
+  bool ActivateByName(const QString &upperName);
+  bool DeActivateRCByName(const QString &upperName);
+  void ReleaseAll();
+  void ReleasePage(int p);
+  void ResetAll();
+
+  // ---- output cycle
+  void Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn, bool &blackoutOff,
+               bool onlyExecutionList, bool blackout);
+  void ExecuteLive();
+  bool HasSolo() const;
+
+  // ---- pages and grid
+  bool PageAdd(const QString &name, bool onlyOne);
+  void PageDelete(int p);
+  bool PageRename(const QString &oldName, const QString &newName);
+  QString PageGetName(int p) const;
+  bool PageGetIsOnlyOne(int p) const;
+  void PageSetIsOnlyOne(int p, bool flag);
+  int GetPageCount() const;
+  int CountInPage(int p) const;
+  int ColCount() const { return FColCount; }
+  int RowCount() const { return FRowCount; }
+  int ActivePage() const { return FActivePage; }
+  void SetActivePage(int p);
+  void SetColCount(int n);
+  void SetRowCount(int n);
+  void ForceRowCount(int n);
+  // Lays the cells out for the grid set by SetColCount/SetRowCount; false (nothing changed) when
+  // the grid would exceed MAX_CELLS.
+  bool UpdateSize();
+  bool Resize(int n);
+  void Clear();
+  void RemoveOff();
+  void RemoveExtraFunctionByIndexAndReoganize(int index);
+  void MoveUp(int index);
+  void MoveDown(int index);
+  int Count() const;
+  void SetExecutionStepCount(int n) {
+    TLock lock(FLock);
+    FExecutionStepCount = n;
+  }
+  int ExecutionStepCount() const { return FExecutionStepCount; }
+
+  // ---- cells and their contents
+  TExtraFunction *GetExtraFunction(int p, int i) const;
+  TExtraFunction *Item(int index) const;
+  int IndexOf(const TExtraFunction *function) const;
+  int GetExtraFunctionPage(const TExtraFunction *function) const;
+  QString GetName(int p, int i) const;
+  QString GetImage(int p, int i) const;
+  QString GetImageOff(int p, int i) const;
+  uint32_t GetUIColor(int p, int i) const;
+  void Status(int p, int i, bool &hasFunction, bool &active) const;
+  uint8_t CuesGetExtraFunctionMIDIFeedbackColor(int p, int i, int device) const;
+  void CuesGetExtraFunctionMIDIFeedbackColorRGB(int p, int i, int device, uint8_t &r, uint8_t &g, uint8_t &b,
+                                                bool &active) const;
+  TExtraFunction *CloneAndAdd(const TExtraFunction *function, int p);
+  TExtraFunction *FindNextExtraFunction(const TExtraFunction *function) const;
+  TExtraFunction *FindPriorExtraFunction(const TExtraFunction *function) const;
+  void UpdateDisplayNames();
+  // JSON lines for the remote and web services; names are escaped as JSON strings.
+  void GetPageNames(QStringList &list) const;
+  void GetPageStatus(int p, QStringList &list) const;
+  void ExtraFunctionSceneListWhenRunning(TExtraFunction *function);
+  void ExtraFunctionSceneListOtherFunction(TExtraFunction *function);
+  void SceneListStopAll();
+  void SceneListGoForwardAll();
+  void SceneListGoBackAll();
+  void ReloadAll();
+  void MatrixResize(uint32_t width, uint32_t height);
+
+  // ---- the clipboard
+  // Copies a cell into copyPasteExtraFunction.
+  void CopyToClipboard(int p, int i) const;
+  // Applies copyPasteExtraFunction (or text) to a cell, all or nothing: false, with error set,
+  // when the text is not a function; a running cell keeps running.
+  bool PasteFromClipboard(int p, int i, QString *error = nullptr);
+  bool PasteText(int p, int i, const QString &text, QString *error = nullptr);
+
+  // ---- persistence and copies
+  void Assign(const TExtraFunctionController &from);
+  // Replaces the grid by the node's. Throws EXMLError naming the node, keeping what is held,
+  // when the grid would exceed MAX_CELLS. A function node that cannot be read leaves its cell Off
+  // and is noted in DefineWarnings.
+  void Define(TXMLNode node);
+  // Writes the grid onto node (the caller chooses its name).
+  void getXML(TXMLNode node) const;
+  QStringList DefineWarnings;
+
+  // ---- the running list (for windows and tests)
+  std::vector<TExtraFunction *> ExecutionListSnapshot() const;
+  bool InExecutionList(const TExtraFunction *function) const;
+
+  bool FSaveState = false;
+  IExtraFunctionActionEvent *ActionEvent = nullptr;
+
+private:
+  using TLock = std::lock_guard<std::recursive_mutex>;
+  int cellsPerPage() const { return FColCount * FRowCount; }
+  std::unique_ptr<TExtraFunction> newCell() const;
+  void structural(const std::function<void()> &change);
+  bool inList(const TExtraFunction *f) const;
+  void appendToList(TExtraFunction *f);
+  void removeFromList(TExtraFunction *f);
+  // Takes a cell out of the execution list and clears its flags before it is freed.
+  void unlink(TExtraFunction *f);
+  void freeCell(size_t index);
+  void activate(int p, int i);
+  void deActivateWithTest(TExtraFunction *f);
+  void activateWithDimmer(TExtraFunction *f, int level);
+  void clearCells();
+  bool resize(int n);
+  bool updateSize();
+  QString getName(int p, int i) const;
+
+  mutable std::recursive_mutex FLock;
+  TStructuralGuard FGuard;
+  TExtraFunctionContext FContext;
+  bool FHasExecutionList = false;
+  std::vector<TExtraFunction *> ExecutionList;
+  std::vector<std::unique_ptr<TExtraFunction>> FItems;
+  std::vector<std::pair<QString, bool>> FPageNames;  // name, only-one
+  int FColCount = 0, FRowCount = 0;
+  int FLastColCount = 0, FLastRowCount = 0;
+  int FActivePage = 0;
+  int FExecutionStepCount = 1;
+  QString FActionText;  // reused by the output cycle, so that it allocates nothing
+};

@@ -1,0 +1,190 @@
+#include "extrafunctions/classExtraFunctionParts.h"
+
+#include "engine/classProcessOutput.h"
+#include "model/DMXPublic.h"
+
+#include <cstring>
+
+namespace {
+
+bool isInteger(TXMLAttribute a) {
+  int32_t v = 0;
+  return TryAttributeInteger(a, v);
+}
+
+} // namespace
+
+// ---- manual values
+
+void TExtraFunctionManualValues::Execute(TProcessOutput &buffer, bool &finished) const {
+  for (const auto &item : FChannelValues.MacroItems) {
+    const int ch = item->Channel;
+    if (ch >= 1 && ch <= CHANNEL_COUNT_CONST)
+      buffer.channels[static_cast<size_t>(ch)] = item->Value;
+  }
+  finished = false;
+}
+
+void TExtraFunctionManualValues::Define(TXMLNode function) {
+  const TXMLNode part = FindNode(function, "extraFunctionManualValue");
+  if (!part)
+    return;
+  if (const TXMLNode macro = FindNode(part, "macro"))
+    FChannelValues.Define(macro);
+}
+
+void TExtraFunctionManualValues::getXML(TXMLNode function) const {
+  FChannelValues.getXML(AddChild(function, "extraFunctionManualValue"));
+}
+
+QString TExtraFunctionManualValues::Check(TXMLNode function) {
+  const TXMLNode items = FindNode(FindNode(FindNode(function, "extraFunctionManualValue"), "macro"), "items");
+  int n = 0;
+  for (TXMLNode item = items.first_child(); item; item = item.next_sibling()) {
+    if (item.type() != pugi::node_element)
+      continue;
+    ++n;
+    if (!isInteger(item.attribute("channel")) || !isInteger(item.attribute("value")))
+      return QStringLiteral("\"item\" %1 of \"extraFunctionManualValue\" lacks a number in \"channel\" or \"value\"")
+          .arg(n);
+  }
+  return {};
+}
+
+// ---- action
+
+void TExtraFunctionAction::Define(TXMLNode function) {
+  const TXMLNode part = FindNode(function, "extraExternalAction");
+  if (!part)
+    return;
+  FAction = getAttributeString(part, "action", FAction);
+  FValue = static_cast<uint8_t>(getAttributeInteger(part, "value", FValue) & 0xFF);
+}
+
+void TExtraFunctionAction::getXML(TXMLNode function) const {
+  TXMLNode part = AddChild(function, "extraExternalAction");
+  addAttributeString(part, "action", FAction);
+  addAttributeInteger(part, "value", FValue);
+}
+
+// ---- main-window button
+
+void TExtraFunctionMainWindowButton::Define(TXMLNode function) {
+  // Shows of the time when only blackout and freeze existed carry the older child.
+  if (const TXMLNode old = FindNode(function, "extraFunctionBlackout")) {
+    FActiveWhilePressed = getAttributeBoolean(old, "activeWhilePressed", FActiveWhilePressed);
+    if (old.attribute("freeze"))
+      FMainWindowButtonType = efmbtFreeze;
+  }
+  if (const TXMLNode part = FindNode(function, "extraFunctionMainWindowButton")) {
+    FActiveWhilePressed = getAttributeBoolean(part, "activeWhilePressed", FActiveWhilePressed);
+    if (part.attribute("type")) {
+      const int32_t t = getAttributeInteger(part, "type", FMainWindowButtonType);
+      // A type this program does not know keeps the one held.
+      if (t >= efmbtBlackout && t <= efmbtTimecode)
+        FMainWindowButtonType = static_cast<TExtraFunctionMainWindowButtonType>(t);
+    }
+  }
+}
+
+void TExtraFunctionMainWindowButton::getXML(TXMLNode function) const {
+  TXMLNode part = AddChild(function, "extraFunctionMainWindowButton");
+  addAttributeBoolLower(part, "activeWhilePressed", FActiveWhilePressed);
+  addAttributeInteger(part, "type", FMainWindowButtonType);
+}
+
+// ---- kept parts
+
+void TExtraFunctionKeptPart::Assign(const TExtraFunctionKeptPart &from) {
+  if (&from == this)
+    return;
+  FKept.reset();
+  if (from.FKept) {
+    FKept = std::make_unique<pugi::xml_document>();
+    FKept->reset(*from.FKept);
+  }
+}
+
+void TExtraFunctionKeptPart::Define(TXMLNode function) {
+  std::unique_ptr<pugi::xml_document> kept;
+  for (TXMLNode child = function.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element)
+      continue;
+    for (const char *name : FNames)
+      if (std::strcmp(child.name(), name) == 0) {
+        if (!kept)
+          kept = std::make_unique<pugi::xml_document>();
+        kept->append_copy(child);
+        break;
+      }
+  }
+  if (!kept)
+    return;
+  FKept = std::move(kept);
+  ReadSettings(function);
+}
+
+void TExtraFunctionKeptPart::getXML(TXMLNode function) const {
+  if (!FKept)
+    return;
+  for (TXMLNode child = FKept->first_child(); child; child = child.next_sibling())
+    function.append_copy(child);
+}
+
+void TExtraFunctionLive::ReadSettings(TXMLNode function) {
+  FActiveWhilePressed = false;
+  if (const TXMLNode old = FindNode(function, "extraFunctionChangeWizardPTBasePosition"))
+    FActiveWhilePressed = getAttributeBoolean(old, "activeWhilePressed", FActiveWhilePressed);
+  if (const TXMLNode part = FindNode(function, "extraFunctionLive"))
+    FActiveWhilePressed = getAttributeBoolean(part, "activeWhilePressed", FActiveWhilePressed);
+}
+
+void TExtraFunctionSceneList::ReadSettings(TXMLNode function) {
+  const TXMLNode part = FindNode(function, "extraFunctionSceneList");
+  const int32_t mode = getAttributeInteger(part, "onActivate", efsloaExecute);
+  FOnActivate = mode >= efsloaExecute && mode <= efsloaShowStepWindow
+                    ? static_cast<TExtraFunctionSceneListOnActivate>(mode)
+                    : efsloaExecute;
+  const int32_t running = getAttributeInteger(part, "onActivateWhenRunning", efsloawrStop);
+  FOnActivateWhenRunning = running >= efsloawrGoF && running <= efsloawrStop
+                               ? static_cast<TExtraFunctionSceneListOnActivateWhenRunning>(running)
+                               : efsloawrStop;
+  FExtraFunctionIndex = getAttributeInteger(part, "extraFunctionIndex", -1);
+  FActiveWhilePressed = getAttributeBoolean(part, "activeWhilePressed", false);
+}
+
+const char *ExtraFunctionChildName(TExtraFunctionType kind) {
+  switch (kind) {
+  case tefOff:
+    return nullptr;
+  case tefManualValues:
+    return "extraFunctionManualValue";
+  case tefExecuteScene:
+    return "extraFunctionExecuteScene";
+  case tefApplyParameters:
+    return "extraFunctionApplyParameters";
+  case tefWizard:
+    return "extraFunctionWizard";
+  case tefAction:
+    return "extraExternalAction";
+  case tefFog:
+    return "extraFunctionFog";
+  case tefSuperLED:
+    return "extraFunctionSuperLED";
+  case tefMainWindowButton:
+    return "extraFunctionMainWindowButton";
+  case tefLive:
+    return "extraFunctionLive";
+  case tefEditDMXChangeScene:
+    return "extraFunctionEditDMXChangeScene";
+  case tefSceneList:
+    return "extraFunctionSceneList";
+  case tefScript:
+    return "extraFunctionScript";
+  case tefMastersSubs:
+    return "extraFunctionMastersSubs";
+  case tefTimeline:
+    return "extraFunctionTimeline";
+  }
+  return nullptr;
+}

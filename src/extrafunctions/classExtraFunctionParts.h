@@ -1,0 +1,170 @@
+#pragma once
+// The part objects of an extra function: one per kind, each reading and writing its own child of
+// the function's "extraFunction" node. Manual values, action and main-window button act here;
+// the kinds that other subsystems complete (scenes, wizards, fog, LED generator, live, scene
+// lists, scripts, masters/subs, timelines) keep their child exactly as read and write it back,
+// and hold the few settings the owning function itself needs (press behaviour, scene-list mode).
+
+#include "extrafunctions/classExtraFunctionTypes.h"
+#include "model/XMLUtil.h"
+#include "model/classControls.h"
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class TProcessOutput;
+
+// Fixed levels for a list of absolute output channels.
+class TExtraFunctionManualValues {
+public:
+  TMacro FChannelValues;  // Channel 1..24,576, Value 0..255
+
+  // Writes every item into the function's buffer, in item order; finished := false.
+  void Execute(TProcessOutput &buffer, bool &finished) const;
+  void Reset() { FChannelValues.Clear(); }
+  void Assign(const TExtraFunctionManualValues &from) { FChannelValues.Assign(from.FChannelValues); }
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
+  // The problem that would stop Define, empty when the node reads cleanly.
+  static QString Check(TXMLNode function);
+};
+
+// One action code with its value, handed to the controller on the first cycle of a run.
+class TExtraFunctionAction {
+public:
+  uint8_t FValue = 255;
+  QString FAction = QStringLiteral("DB03");
+
+  void Execute(bool executing, QString &actionText, uint8_t &actionValue) const {
+    if (!executing) {
+      actionText = FAction;
+      actionValue = FValue;
+    }
+  }
+  void SetAction(const QString &text) { FAction = text; }
+  void SetValue(uint8_t value) { FValue = value; }
+  void Reset() {
+    FAction = QStringLiteral("DB03");
+    FValue = 255;
+  }
+  void Assign(const TExtraFunctionAction &from) {
+    FAction = from.FAction;
+    FValue = from.FValue;
+  }
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
+};
+
+// One of the main window's blackout, freeze, scheduler and timecode buttons.
+class TExtraFunctionMainWindowButton {
+public:
+  bool FActiveWhilePressed = false;
+  bool FBlackout = false;
+  bool FLastBlackout = false;
+  bool FFreeze = false;
+  TExtraFunctionMainWindowButtonType FMainWindowButtonType = efmbtBlackout;
+
+  void Execute() {}
+  void SetBlackout(bool v) { FBlackout = v; }
+  void SetLastBlackout(bool v) { FLastBlackout = v; }
+  void SetActiveWhilePressed(bool v) { FActiveWhilePressed = v; }
+  void SetMainWindowButtonType(TExtraFunctionMainWindowButtonType t) { FMainWindowButtonType = t; }
+  // Blackout, not active-while-pressed; the blackout state itself is left alone.
+  void Reset() {
+    FMainWindowButtonType = efmbtBlackout;
+    FActiveWhilePressed = false;
+  }
+  void Assign(const TExtraFunctionMainWindowButton &from) { *this = from; }
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
+};
+
+// A kind completed by another subsystem: its child node (and an older name it was read under)
+// is held as read and written back unchanged.
+class TExtraFunctionKeptPart {
+public:
+  explicit TExtraFunctionKeptPart(std::initializer_list<const char *> childNames) : FNames(childNames) {}
+  virtual ~TExtraFunctionKeptPart() = default;
+  TExtraFunctionKeptPart(const TExtraFunctionKeptPart &) = delete;
+  TExtraFunctionKeptPart &operator=(const TExtraFunctionKeptPart &) = delete;
+
+  // The run starts or ends (the kinds' own work joins with their subsystems).
+  virtual void TurnOff() { FTerminated = true; }
+  void Started() { FTerminated = false; }
+  bool Terminated() const { return FTerminated; }
+
+  virtual void Reset() {
+    FKept.reset();
+    FTerminated = false;
+  }
+  void Assign(const TExtraFunctionKeptPart &from);
+  // Takes the function node's children of this kind, when it has one; without it nothing changes.
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
+  bool HasKept() const { return FKept != nullptr; }
+
+protected:
+  // The settings the owning function reads, taken from the kept child.
+  virtual void ReadSettings(TXMLNode) {}
+  const std::vector<const char *> &Names() const { return FNames; }
+
+private:
+  std::vector<const char *> FNames;
+  std::unique_ptr<pugi::xml_document> FKept;  // holds the kept children in their order
+  bool FTerminated = false;
+};
+
+class TExtraFunctionLive final : public TExtraFunctionKeptPart {
+public:
+  TExtraFunctionLive() : TExtraFunctionKeptPart({"extraFunctionChangeWizardPTBasePosition", "extraFunctionLive"}) {}
+  bool FActiveWhilePressed = false;
+  void Reset() override {
+    TExtraFunctionKeptPart::Reset();
+    FActiveWhilePressed = false;
+  }
+  void AssignLive(const TExtraFunctionLive &from) {
+    Assign(from);
+    FActiveWhilePressed = from.FActiveWhilePressed;
+  }
+
+protected:
+  void ReadSettings(TXMLNode function) override;
+};
+
+class TExtraFunctionSceneList final : public TExtraFunctionKeptPart {
+public:
+  TExtraFunctionSceneList() : TExtraFunctionKeptPart({"extraFunctionSceneList"}) {}
+  TExtraFunctionSceneListOnActivate FOnActivate = efsloaExecute;
+  TExtraFunctionSceneListOnActivateWhenRunning FOnActivateWhenRunning = efsloawrGoF;
+  int32_t FExtraFunctionIndex = -1;
+  bool FActiveWhilePressed = false;
+
+  bool PlayMode() const { return FOnActivate == efsloaExecute || FOnActivate == efsloaExecuteSelectedStep; }
+  void Reset() override {
+    TExtraFunctionKeptPart::Reset();
+    FOnActivate = efsloaExecute;
+    FOnActivateWhenRunning = efsloawrGoF;
+    FExtraFunctionIndex = -1;
+    FActiveWhilePressed = false;
+  }
+  void AssignSceneList(const TExtraFunctionSceneList &from) {
+    Assign(from);
+    FOnActivate = from.FOnActivate;
+    FOnActivateWhenRunning = from.FOnActivateWhenRunning;
+    FExtraFunctionIndex = from.FExtraFunctionIndex;
+    FActiveWhilePressed = from.FActiveWhilePressed;
+  }
+  // The list commands; their work joins with the scene lists.
+  void GoForward() {}
+  void GoBack() {}
+  void StopAll() {}
+
+protected:
+  void ReadSettings(TXMLNode function) override;
+};
+
+// The XML child name of each kind (null for Off).
+const char *ExtraFunctionChildName(TExtraFunctionType kind);

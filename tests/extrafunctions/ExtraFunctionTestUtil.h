@@ -1,0 +1,73 @@
+#pragma once
+// Shared pieces of the extra-function tests: the engine state in a known shape, a recorder of
+// the window messages and of the action events, and helpers that run output cycles.
+#include <QString>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/EngineTestUtil.h"
+#include "engine/classProcessOutput.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "platform/MainMessages.h"
+
+// Records the posted window messages while it lives.
+class TMessageRecorder : public IMainMessageSink {
+public:
+  TMessageRecorder() { FPrevious = SetMainMessageSink(this); }
+  ~TMessageRecorder() override { SetMainMessageSink(FPrevious); }
+  void Post(int message, int64_t, int64_t lParam) override {
+    std::lock_guard lock(FLock);
+    FMessages.emplace_back(message, lParam);
+  }
+  std::vector<std::pair<int, int64_t>> Messages() {
+    std::lock_guard lock(FLock);
+    return FMessages;
+  }
+  void Clear() {
+    std::lock_guard lock(FLock);
+    FMessages.clear();
+  }
+
+private:
+  IMainMessageSink *FPrevious = nullptr;
+  std::mutex FLock;
+  std::vector<std::pair<int, int64_t>> FMessages;
+};
+
+class TActionRecorder : public IExtraFunctionActionEvent {
+public:
+  std::vector<std::pair<QString, int>> Actions;
+  void OnActionEvent(const QString &text, uint8_t value) override { Actions.emplace_back(text, value); }
+};
+
+// Channel 1 is a dimmer (HTP, fades with the dimmer), channel 2 a pan channel (LTP).
+class TExtraFunctionState {
+public:
+  TExtraFunctionState() {
+    wpChannelType[1] = CHANNEL_DIMMER;
+    wpChannelType[10] = CHANNEL_DIMMER;
+    wpChannelType[2] = CHANNEL_PAN;
+  }
+  TEngineStateScope scope;
+};
+
+// A manual-values function: channel -> value.
+inline void MakeManualValues(TExtraFunction &f, std::initializer_list<std::pair<int, int>> values) {
+  f.SetFunctionType(tefManualValues);
+  f.FExtraFunctionManualValues.FChannelValues.Clear();
+  for (const auto &[ch, v] : values)
+    f.FExtraFunctionManualValues.FChannelValues.Add(ch, v);
+}
+
+// One output cycle of a controller as the pipeline runs it: the target cleared first.
+struct TCycleResult {
+  bool blackoutOn = false;
+  bool blackoutOff = false;
+};
+inline TCycleResult RunCycle(TExtraFunctionController &c, TProcessOutput &target, bool blackout = false) {
+  target.ResetChannels();
+  TCycleResult r;
+  c.Execute(target, 0, false, r.blackoutOn, r.blackoutOff, true, blackout);
+  return r;
+}

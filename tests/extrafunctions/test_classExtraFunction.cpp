@@ -1,0 +1,306 @@
+// The extra function on its own: the fade state machine, blackout, the kinds built here, its
+// XML node and the clipboard text.
+#include <gtest/gtest.h>
+
+#include "ExtraFunctionTestUtil.h"
+
+namespace {
+
+class ExtraFunctionTest : public ::testing::Test {
+protected:
+  // Runs one cycle; the merged level of channel 1, or -1 when nothing was merged.
+  int Cycle(TExtraFunction &f, bool blackout = false) {
+    target.ResetChannels();
+    bool blackoutOn = false;
+    QString text;
+    uint8_t value = 0;
+    f.Execute(target, 1, false, blackoutOn, text, value, blackout);
+    lastText = text;
+    lastValue = value;
+    return target.channels[1];
+  }
+  TExtraFunctionState state;
+  TProcessOutput target;
+  TExtraFunctionContext context;
+  QString lastText;
+  uint8_t lastValue = 0;
+};
+
+struct FadeCase {
+  const char *name;
+  int fadeIn, fadeOut, autoOff;  // autoOff -1: off
+  int level;
+  int turnOffAfter;        // TurnOff after this many cycles (0: never)
+  int secondTurnOffAfter;  // a second TurnOff after this many cycles (0: never)
+  std::vector<int> merged; // channel 1 per cycle; -1 = nothing merged (finished)
+};
+
+class FadeStateMachine : public ExtraFunctionTest, public ::testing::WithParamInterface<FadeCase> {};
+
+TEST_P(FadeStateMachine, MergesTheLevelsOfEachCycle) {
+  const FadeCase &c = GetParam();
+  TExtraFunction f(context);
+  MakeManualValues(f, {{1, 255}});
+  f.SetFadeIn(c.fadeIn);
+  f.SetFadeOut(c.fadeOut);
+  f.SetDimmerLevel(c.level);
+  if (c.autoOff >= 0) {
+    f.SetAutoOff(true);
+    f.SetAutoOffValue(c.autoOff);
+  }
+  std::vector<int> got;
+  for (size_t k = 0; k < c.merged.size(); ++k) {
+    if (c.turnOffAfter && static_cast<int>(k) == c.turnOffAfter)
+      f.TurnOff();
+    if (c.secondTurnOffAfter && static_cast<int>(k) == c.secondTurnOffAfter)
+      f.TurnOff();
+    got.push_back(Cycle(f));
+  }
+  EXPECT_EQ(got, c.merged);
+  EXPECT_EQ(f.FHasFinishedExecution, c.merged.back() == -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FadeStateMachine,
+    ::testing::Values(
+        FadeCase{"FadeIn4", 4, 0, -1, 200, 0, 0, {0, 50, 100, 200, 200, 200}},
+        FadeCase{"FadeIn1", 1, 0, -1, 200, 0, 0, {200, 200}},
+        FadeCase{"FadeIn0", 0, 0, -1, 200, 0, 0, {200, 200}},
+        FadeCase{"FadeOut4", 0, 4, -1, 200, 2, 0, {200, 200, 200, 150, 100, 100, -1}},
+        FadeCase{"FadeOut1AfterFadeIn", 2, 1, -1, 200, 3, 0, {0, 200, 200, 200, -1}},
+        FadeCase{"FadeOut0", 0, 0, -1, 200, 2, 0, {200, 200, -1}},
+        FadeCase{"SecondTurnOffCutsTheFadeOut", 0, 4, -1, 200, 2, 3, {200, 200, 200, -1}},
+        FadeCase{"TurnedOffDuringFadeInFadesFromThere", 4, 2, -1, 200, 2, 0, {0, 50, 50, 50, -1}},
+        FadeCase{"AutoOff0", 0, 0, 0, 255, 0, 0, {255, -1}},
+        FadeCase{"AutoOff3", 0, 0, 3, 255, 0, 0, {255, 255, 255, 255, -1}},
+        FadeCase{"AutoOffWithFadeOut", 0, 2, 1, 200, 0, 0, {200, 200, 200, -1}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExtraFunctionTest, ManualValuesLaterItemWinsAndChannelsOutsideTheRangeWriteNothing) {
+  TExtraFunction f(context);
+  MakeManualValues(f, {{10, 100}, {10, 200}, {0, 50}, {24577, 60}});
+  Cycle(f);
+  EXPECT_EQ(target.channels[10], 200);
+  EXPECT_EQ(target.channels[0], -1);
+}
+
+TEST_F(ExtraFunctionTest, OffOnBlackOutPausesTheFadeAndReleaseLeavesAtOnce) {
+  TExtraFunction f(context);
+  MakeManualValues(f, {{1, 255}});
+  f.SetOffOnBlackOut(true);
+  f.SetFadeIn(4);
+  f.SetDimmerLevel(200);
+  EXPECT_EQ(Cycle(f), 0);
+  EXPECT_EQ(Cycle(f, true), -1);  // nothing merged, still lit
+  EXPECT_TRUE(f.FExecuting);
+  EXPECT_EQ(Cycle(f), 50);  // the fade went on where it stood
+  f.TurnOff();
+  Cycle(f, true);
+  EXPECT_TRUE(f.FHasFinishedExecution);
+  EXPECT_FALSE(f.FExecuting);
+}
+
+TEST_F(ExtraFunctionTest, ApplyParametersTurnedOffUnderBlackoutStaysLitUntilBlackoutEnds) {
+  TExtraFunction f(context);
+  f.SetFunctionType(tefApplyParameters);
+  f.SetOffOnBlackOut(true);
+  f.SetFadeOut(2);
+  Cycle(f);
+  f.TurnOff();
+  for (int k = 0; k < 3; ++k) {
+    Cycle(f, true);
+    EXPECT_TRUE(f.FExecuting);
+    EXPECT_FALSE(f.FHasFinishedExecution);
+  }
+  Cycle(f);  // fade-out: 2 cycles, then finished
+  Cycle(f);
+  EXPECT_FALSE(f.FHasFinishedExecution);
+  Cycle(f);
+  EXPECT_TRUE(f.FHasFinishedExecution);
+}
+
+TEST_F(ExtraFunctionTest, FogPlaysUnderBlackoutWhateverItsFlag) {
+  TExtraFunction f(context);
+  f.SetFunctionType(tefFog);
+  f.SetOffOnBlackOut(true);
+  Cycle(f, true);
+  EXPECT_TRUE(f.FExecuting);
+  f.TurnOff();
+  Cycle(f, true);
+  EXPECT_TRUE(f.FHasFinishedExecution);
+}
+
+TEST_F(ExtraFunctionTest, ActionFiresOnlyOnTheFirstCycleOfARun) {
+  TExtraFunction f(context);
+  f.SetFunctionType(tefAction);  // a new action part: "DB03" with 255
+  Cycle(f);
+  EXPECT_EQ(lastText, QStringLiteral("DB03"));
+  EXPECT_EQ(lastValue, 255);
+  for (int k = 0; k < 5; ++k) {
+    Cycle(f);
+    EXPECT_TRUE(lastText.isEmpty());
+  }
+  EXPECT_TRUE(f.PressBehaviorActiveWhilePressed());
+  EXPECT_FALSE(f.HasBuffer());
+}
+
+TEST_F(ExtraFunctionTest, SchedulerAndTimecodeButtonsPostOnceAndEndInTheSameCycle) {
+  TMessageRecorder messages;
+  for (auto [type, message] : {std::pair{efmbtScheduler, WM_USER_SCHEDULER_TOGGLE},
+                               std::pair{efmbtTimecode, WM_USER_TIMECODE_TOGGLE}}) {
+    messages.Clear();
+    TExtraFunction f(context);
+    f.SetFunctionType(tefMainWindowButton);
+    f.FExtraFunctionMainWindowButton.SetMainWindowButtonType(type);
+    Cycle(f);
+    EXPECT_TRUE(f.FHasFinishedExecution);
+    EXPECT_TRUE(f.FCanRemoveFromExecutionList);
+    EXPECT_FALSE(f.FExecuting);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].first, message);
+  }
+}
+
+TEST_F(ExtraFunctionTest, PressBehaviourAndSoloByKind) {
+  struct Row {
+    TExtraFunctionType kind;
+    bool awp;   // with FActiveWhilePressed set on the function
+    bool solo;  // with FSolo set
+  };
+  const Row rows[] = {
+      {tefOff, true, false},          {tefManualValues, true, true}, {tefExecuteScene, true, true},
+      {tefApplyParameters, true, true}, {tefWizard, true, true},     {tefAction, true, false},
+      {tefFog, true, true},           {tefSuperLED, true, false},    {tefMainWindowButton, false, false},
+      {tefLive, false, false},        {tefEditDMXChangeScene, true, false}, {tefScript, true, true},
+      {tefMastersSubs, false, false}, {tefTimeline, true, false},
+  };
+  for (const Row &r : rows) {
+    TExtraFunction f(context);
+    f.SetFunctionType(r.kind);
+    f.SetActiveWhilePressed(true);
+    f.SetSolo(true);
+    EXPECT_EQ(f.PressBehaviorActiveWhilePressed(), r.awp) << int(r.kind);
+    EXPECT_EQ(f.HasSolo(), r.solo) << int(r.kind);
+  }
+  TExtraFunctionContext withLists;
+  withLists.WithSceneLists = true;
+  TExtraFunction list(withLists);
+  list.SetFunctionType(tefSceneList);
+  list.SetSolo(true);
+  EXPECT_FALSE(list.PressBehaviorActiveWhilePressed());  // play mode
+  EXPECT_TRUE(list.HasSolo());
+  list.FExtraFunctionSceneList->FOnActivate = efsloaGoF;
+  EXPECT_TRUE(list.PressBehaviorActiveWhilePressed());
+  EXPECT_FALSE(list.HasSolo());
+}
+
+TEST_F(ExtraFunctionTest, ANewFunctionWritesNoStepOrFadesAndReadsBackTheSame) {
+  TExtraFunction f(context);
+  TXMLDocument doc = GetNewXMLDocument();
+  TXMLNode root = doc->append_child("root");
+  f.getXML(root);
+  const TXMLNode node = root.child("extraFunction");
+  EXPECT_FALSE(node.attribute("executionStep"));
+  EXPECT_FALSE(node.attribute("fadeIn"));
+  EXPECT_FALSE(node.attribute("fadeOut"));
+  EXPECT_TRUE(node.child("fadePriority"));
+  TExtraFunction g(context);
+  g.Define(node);
+  EXPECT_EQ(g.getXMLAsString(), f.getXMLAsString());
+}
+
+TEST_F(ExtraFunctionTest, AssignCopiesTheSettingsButNotTheOwnTableNorTheStep) {
+  TExtraFunction f(context);
+  MakeManualValues(f, {{1, 9}});
+  f.SetName(QStringLiteral("Wash"));
+  f.SetChangeFadePriority(true);
+  f.FChannelFadePriority.AllLTP();
+  f.SetExecutionStep(2);
+  f.SetFadeIn(3);
+  TExtraFunction g(context);
+  g.Assign(f);
+  EXPECT_EQ(g.FName, QStringLiteral("Wash"));
+  EXPECT_EQ(g.FFadeIn, 3);
+  EXPECT_EQ(g.FExtraFunctionManualValues.FChannelValues.Count(), 1);
+  EXPECT_FALSE(g.FChangeFadePriority);
+  EXPECT_EQ(g.FexecutionStep, 0);
+  EXPECT_TRUE(g.HasBuffer());
+}
+
+TEST_F(ExtraFunctionTest, OlderBlackoutChildWithFreezeLoadsAsFreezeAndSavesTheNewChild) {
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, R"(<root><extraFunction functionType="8" name="F">
+      <extraFunctionBlackout activeWhilePressed="true" freeze="1"/></extraFunction></root>)");
+  TExtraFunction f(context);
+  f.Define(DocumentElement(doc).child("extraFunction"));
+  EXPECT_EQ(f.FExtraFunctionMainWindowButton.FMainWindowButtonType, efmbtFreeze);
+  EXPECT_TRUE(f.FExtraFunctionMainWindowButton.FActiveWhilePressed);
+  const QString text = f.getXMLAsString();
+  EXPECT_FALSE(text.contains(QLatin1String("extraFunctionBlackout")));
+  EXPECT_TRUE(text.contains(QLatin1String("<extraFunctionMainWindowButton activeWhilePressed=\"true\" type=\"1\"")));
+}
+
+TEST_F(ExtraFunctionTest, AClipboardTextIsAppliedWholeOrNotAtAll) {
+  TExtraFunction held(context);
+  MakeManualValues(held, {{1, 77}});
+  held.SetName(QStringLiteral("Held"));
+  const QString before = held.getXMLAsString();
+  const char *bad[] = {
+      "not xml at all <",
+      "<other><extraFunction functionType=\"1\" name=\"x\"/></other>",
+      "<root><nothing/></root>",
+      "<root><extraFunction name=\"x\"/></root>",
+      "<root><extraFunction functionType=\"15\" name=\"x\"/></root>",
+      "<root><extraFunction functionType=\"1\"/></root>",
+      "<root><extraFunction functionType=\"1\" name=\"x\" solo=\"maybe\"/></root>",
+      // The own table breaks after the name and kind would have been read.
+      "<root><extraFunction functionType=\"5\" name=\"x\"><fadePriority fade0=\"perhaps\" fade40=\"true\"/>"
+      "</extraFunction></root>",
+      "<root><extraFunction functionType=\"1\" name=\"x\"><extraFunctionManualValue><macro><items>"
+      "<item channel=\"1\" value=\"2\"/><item channel=\"x\"/></items></macro></extraFunctionManualValue>"
+      "</extraFunction></root>",
+  };
+  for (const char *text : bad) {
+    QString error;
+    EXPECT_FALSE(held.DefineAsString(QString::fromUtf8(text), &error)) << text;
+    EXPECT_FALSE(error.isEmpty()) << text;
+    EXPECT_EQ(held.getXMLAsString(), before) << text;
+  }
+}
+
+TEST_F(ExtraFunctionTest, PastingOntoARunningCellKeepsItRunning) {
+  TExtraFunction source(context);
+  source.SetFunctionType(tefAction);
+  source.FExtraFunctionAction.SetAction(QStringLiteral("CB03"));
+  TExtraFunction running(context);
+  MakeManualValues(running, {{1, 255}});
+  Cycle(running);
+  ASSERT_TRUE(running.FExecuting);
+  ASSERT_TRUE(running.DefineAsString(source.getXMLAsString()));
+  EXPECT_EQ(running.FFunctionType, tefAction);
+  EXPECT_EQ(running.FExtraFunctionAction.FAction, QStringLiteral("CB03"));
+  EXPECT_TRUE(running.FExecuting);
+}
+
+TEST_F(ExtraFunctionTest, BadNumbersTakeTheDefaults) {
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, R"(<root><extraFunction functionType="1" name="N" fadeIn="-5" fadeOut="-1"
+      aOffValue="-3" executionStep="-2"/></root>)");
+  TExtraFunction f(context);
+  f.Define(DocumentElement(doc).child("extraFunction"));
+  EXPECT_EQ(f.FFadeIn, 0);
+  EXPECT_EQ(f.FFadeOut, 0);
+  EXPECT_EQ(f.FAutoOffValue, 0);
+  EXPECT_EQ(f.FexecutionStep, 0);
+}
+
+TEST_F(ExtraFunctionTest, AnOffCellHoldsNoBuffer) {
+  TExtraFunction f(context);
+  EXPECT_FALSE(f.HasBuffer());
+  MakeManualValues(f, {{1, 1}});
+  EXPECT_TRUE(f.HasBuffer());
+  f.ResetAll();
+  EXPECT_FALSE(f.HasBuffer());
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+// The controller: press rules, only-one pages, releases, the grid and its pages, the status
+// texts, the XML node and its bad input.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "ExtraFunctionTestUtil.h"
+
+namespace {
+
+class ControllerTest : public ::testing::Test {
+protected:
+  TExtraFunctionController Make(int pages, int rows, int cols) {
+    return TExtraFunctionController(true, pages, rows, cols, context, &actions);
+  }
+  TExtraFunctionState state;
+  TExtraFunctionContext context;
+  TActionRecorder actions;
+  TProcessOutput target;
+};
+
+// Which cells are running, as "p:i" of page 0.
+bool Running(TExtraFunctionController &c, int p, int i) {
+  bool has = false, active = false;
+  c.Status(p, i, has, active);
+  return active;
+}
+
+struct PressCase {
+  const char *name;
+  bool activeWhilePressed;
+  const char *steps;  // P press, R release, K/k keyboard down/up, M/m MIDI on/off, T toggle, C a cycle
+  const char *lit;    // after each step's cycle: 1 running, 0 not
+};
+
+class PressRules : public ControllerTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressRules, RunFromStartToEnd) {
+  const PressCase &c = GetParam();
+  auto ctl = Make(1, 2, 2);
+  MakeManualValues(*ctl.GetExtraFunction(0, 0), {{1, 255}});
+  ctl.GetExtraFunction(0, 0)->SetActiveWhilePressed(c.activeWhilePressed);
+  std::string lit;
+  for (const char *s = c.steps; *s; ++s) {
+    switch (*s) {
+    case 'P': ctl.Activate(0, 0); break;
+    case 'R': ctl.DeActivateWithTest(0, 0); break;
+    case 'K': ctl.KeyboardIsPressed(0, 0, true); break;
+    case 'k': ctl.KeyboardIsPressed(0, 0, false); break;
+    case 'M': ctl.MidiIsPressed(0, 0, true); break;
+    case 'm': ctl.MidiIsPressed(0, 0, false); break;
+    case 'T': ctl.Toggle(0, 0); break;
+    }
+    RunCycle(ctl, target);
+    lit += ctl.InExecutionList(ctl.GetExtraFunction(0, 0)) ? '1' : '0';
+  }
+  EXPECT_EQ(lit, c.lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PressRules,
+    ::testing::Values(PressCase{"ToggleRunsFromFirstPressToSecondRelease", false, "PRPR", "1110"},
+                      PressCase{"ActiveWhilePressedEndsOnEachRelease", true, "PRPR", "1010"},
+                      PressCase{"KeyboardToggle", false, "KkKk", "1110"},
+                      PressCase{"AKeyHeldDownRepeatsNoPress", false, "KKKkKk", "111110"},
+                      PressCase{"MidiActiveWhilePressed", true, "MmMm", "1010"},
+                      PressCase{"ToggleCommand", false, "TTT", "101"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ControllerTest, StartingASecondFunctionOnAnOnlyOnePageFadesOutTheFirst) {
+  auto ctl = Make(2, 1, 2);
+  ctl.PageSetIsOnlyOne(0, true);
+  for (auto [p, i] : {std::pair{0, 0}, {0, 1}, {1, 0}}) {
+    MakeManualValues(*ctl.GetExtraFunction(p, i), {{1, 255}});
+    ctl.GetExtraFunction(p, i)->SetFadeOut(2);
+  }
+  ctl.Activate(0, 0);
+  ctl.Activate(1, 0);
+  RunCycle(ctl, target);
+  ctl.Activate(0, 1);
+  EXPECT_EQ(ctl.GetExtraFunction(0, 0)->FExecutionState, esFadeOut);
+  EXPECT_NE(ctl.GetExtraFunction(1, 0)->FExecutionState, esFadeOut);
+  for (int k = 0; k < 3; ++k)
+    RunCycle(ctl, target);
+  EXPECT_FALSE(Running(ctl, 0, 0));
+  EXPECT_TRUE(Running(ctl, 0, 1));
+  EXPECT_TRUE(Running(ctl, 1, 0));
+}
+
+TEST_F(ControllerTest, TheLastStartedWinsOnLatestTakesPrecedenceChannels) {
+  auto ctl = Make(1, 1, 2);
+  MakeManualValues(*ctl.GetExtraFunction(0, 0), {{2, 10}});
+  MakeManualValues(*ctl.GetExtraFunction(0, 1), {{2, 20}});
+  ctl.Activate(0, 1);
+  ctl.Activate(0, 0);
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[2], 10);
+}
+
+TEST_F(ControllerTest, ExecutionStepsRunInOrderAndAStepBeyondTheCountNeverRuns) {
+  auto ctl = Make(1, 1, 3);
+  ctl.SetExecutionStepCount(2);
+  MakeManualValues(*ctl.GetExtraFunction(0, 0), {{2, 10}});
+  ctl.GetExtraFunction(0, 0)->SetExecutionStep(1);
+  MakeManualValues(*ctl.GetExtraFunction(0, 1), {{2, 20}});
+  MakeManualValues(*ctl.GetExtraFunction(0, 2), {{2, 30}});
+  ctl.GetExtraFunction(0, 2)->SetExecutionStep(5);
+  ctl.Activate(0, 0);
+  ctl.Activate(0, 1);
+  ctl.Activate(0, 2);
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[2], 10);  // step 1 after step 0, though started first
+  ctl.DeActivateWithTest(0, 2);
+  ctl.DeActivateWithTest(0, 2);
+  ctl.DeActivateWithTest(0, 2);
+  for (int k = 0; k < 3; ++k)
+    RunCycle(ctl, target);
+  EXPECT_TRUE(ctl.InExecutionList(ctl.GetExtraFunction(0, 2)));
+  ctl.ReleasePage(0);
+  EXPECT_FALSE(ctl.InExecutionList(ctl.GetExtraFunction(0, 2)));
+}
+
+TEST_F(ControllerTest, ReleasePageThenRestartContinuesWithoutFadeIn) {
+  auto ctl = Make(1, 1, 1);
+  MakeManualValues(*ctl.GetExtraFunction(0, 0), {{1, 255}});
+  ctl.GetExtraFunction(0, 0)->SetFadeIn(4);
+  ctl.Activate(0, 0);
+  for (int k = 0; k < 5; ++k)
+    RunCycle(ctl, target);
+  ctl.ReleasePage(0);
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[1], -1);
+  ctl.Activate(0, 0);
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[1], 255);
+}
+
+TEST_F(ControllerTest, ActivateByValueOnAnOffCellStaysUntilReleased) {
+  auto ctl = Make(1, 1, 1);
+  ctl.ActivateByValue(0, 0);
+  ctl.DeActivateByValue(0, 0);
+  for (int k = 0; k < 3; ++k)
+    RunCycle(ctl, target);
+  EXPECT_TRUE(ctl.InExecutionList(ctl.GetExtraFunction(0, 0)));
+  EXPECT_FALSE(Running(ctl, 0, 0));
+  ctl.ReleaseAll();
+  EXPECT_FALSE(ctl.InExecutionList(ctl.GetExtraFunction(0, 0)));
+}
+
+TEST_F(ControllerTest, ActionsReachTheActionEventOncePerRun) {
+  auto ctl = Make(1, 1, 1);
+  ctl.GetExtraFunction(0, 0)->SetFunctionType(tefAction);
+  ctl.Activate(0, 0);
+  for (int k = 0; k < 4; ++k)
+    RunCycle(ctl, target);
+  ctl.DeActivateWithTest(0, 0);
+  RunCycle(ctl, target);
+  ctl.Activate(0, 0);
+  RunCycle(ctl, target);
+  ASSERT_EQ(actions.Actions.size(), 2u);
+  EXPECT_EQ(actions.Actions[0], std::pair(QStringLiteral("DB03"), 255));
+}
+
+TEST_F(ControllerTest, SchedulerButtonIsDroppedAtTheEndOfItsCycle) {
+  TMessageRecorder messages;
+  auto ctl = Make(1, 1, 1);
+  TExtraFunction *f = ctl.GetExtraFunction(0, 0);
+  f->SetFunctionType(tefMainWindowButton);
+  f->FExtraFunctionMainWindowButton.SetMainWindowButtonType(efmbtScheduler);
+  for (int press = 0; press < 2; ++press) {
+    ctl.Activate(0, 0);
+    RunCycle(ctl, target);
+    EXPECT_FALSE(ctl.InExecutionList(f));
+    EXPECT_FALSE(Running(ctl, 0, 0));
+  }
+  EXPECT_EQ(messages.Messages(), (std::vector<std::pair<int, int64_t>>{{1126, 0}, {1126, 0}}));
+}
+
+TEST_F(ControllerTest, BlackoutButtonRaisesOnThenOffACycleAfterItWasDropped) {
+  auto ctl = Make(1, 1, 1);
+  TExtraFunction *f = ctl.GetExtraFunction(0, 0);
+  f->SetFunctionType(tefMainWindowButton);
+  f->FExtraFunctionMainWindowButton.SetActiveWhilePressed(true);
+  ctl.Activate(0, 0);
+  EXPECT_TRUE(RunCycle(ctl, target).blackoutOn);
+  EXPECT_FALSE(RunCycle(ctl, target).blackoutOn);
+  ctl.DeActivateWithTest(0, 0);
+  TCycleResult dropped = RunCycle(ctl, target);
+  EXPECT_FALSE(dropped.blackoutOff);
+  EXPECT_FALSE(ctl.InExecutionList(f));
+  EXPECT_TRUE(RunCycle(ctl, target).blackoutOff);
+  EXPECT_FALSE(RunCycle(ctl, target).blackoutOff);
+}
+
+TEST_F(ControllerTest, FreezeButtonsSendFreezeOffOnReleaseAllOnlyWhenTheyRan) {
+  TMessageRecorder messages;
+  auto ctl = Make(1, 1, 2);
+  for (int i = 0; i < 2; ++i) {
+    TExtraFunction *f = ctl.GetExtraFunction(0, i);
+    f->SetFunctionType(tefMainWindowButton);
+    f->FExtraFunctionMainWindowButton.SetMainWindowButtonType(efmbtFreeze);
+  }
+  ctl.Activate(0, 1);
+  RunCycle(ctl, target);
+  ctl.ReleaseAll();
+  EXPECT_EQ(messages.Messages(), (std::vector<std::pair<int, int64_t>>{{1125, 1}, {1125, 0}}));
+}
+
+TEST_F(ControllerTest, ResizingTwoPagesKeepsTheFirstCellsOfEachPageAndGrowsBack) {
+  auto ctl = Make(2, 4, 4);
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < 16; ++i)
+      ctl.GetExtraFunction(p, i)->SetName(QStringLiteral("%1.%2").arg(p).arg(i));
+  TExtraFunction *dropped = ctl.GetExtraFunction(0, 12);
+  MakeManualValues(*dropped, {{1, 1}});
+  ctl.Activate(0, 12);
+  ctl.SetColCount(3);
+  ctl.SetRowCount(3);
+  ASSERT_TRUE(ctl.UpdateSize());
+  ASSERT_EQ(ctl.Count(), 18);
+  EXPECT_TRUE(ctl.ExecutionListSnapshot().empty());
+  EXPECT_EQ(ctl.GetName(0, 8), QStringLiteral("0.8"));
+  EXPECT_EQ(ctl.Item(9)->FName, QStringLiteral("1.0"));
+  ctl.SetColCount(4);
+  ctl.SetRowCount(4);
+  ASSERT_TRUE(ctl.UpdateSize());
+  ASSERT_EQ(ctl.Count(), 32);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(ctl.GetName(p, 8), QStringLiteral("%1.8").arg(p));
+    for (int i = 9; i < 16; ++i) {
+      EXPECT_TRUE(ctl.GetName(p, i).isEmpty());
+      EXPECT_EQ(ctl.GetExtraFunction(p, i)->FFunctionType, tefOff);
+    }
+  }
+}
+
+TEST_F(ControllerTest, PagesCompareWithoutCaseAndAGridIsCapped) {
+  auto ctl = Make(1, 2, 2);
+  EXPECT_TRUE(ctl.PageAdd(QStringLiteral("Two"), false));
+  EXPECT_FALSE(ctl.PageAdd(QStringLiteral("TWO"), false));
+  EXPECT_FALSE(ctl.PageRename(QStringLiteral("Page 1"), QStringLiteral("two")));
+  EXPECT_EQ(ctl.Count(), 8);
+  ctl.SetColCount(1000);
+  ctl.SetRowCount(1000);
+  EXPECT_FALSE(ctl.UpdateSize());
+  EXPECT_EQ(ctl.Count(), 8);
+  EXPECT_EQ(ctl.ColCount(), 2);
+  ctl.PageDelete(0);
+  EXPECT_EQ(ctl.GetPageCount(), 1);
+  EXPECT_EQ(ctl.Count(), 4);
+  EXPECT_EQ(ctl.PageGetName(0), QStringLiteral("Two"));
+}
+
+TEST_F(ControllerTest, PageStatusOfATwoByTwoPage) {
+  auto ctl = Make(1, 2, 2);
+  TExtraFunction *f = ctl.GetExtraFunction(0, 0);
+  MakeManualValues(*f, {{1, 1}});
+  f->SetName(QStringLiteral("Say \"hi\"\\"));
+  f->SetUIColor(0x00030201);
+  ctl.Activate(0, 0);
+  RunCycle(ctl, target);
+  QStringList lines;
+  ctl.GetPageStatus(0, lines);
+  EXPECT_EQ(lines, (QStringList{
+                       QStringLiteral("{\"column_count\":\"2\""),
+                       QStringLiteral("\"row_count\":\"2\""),
+                       QStringLiteral("\"items\":[{\"name\": \"Say \\\"hi\\\"\\\\\", \"color\": "
+                                      "{\"r\":\"1\",\"g\":\"2\",\"b\":\"3\"}, \"active\": \"true\"},"
+                                      "{\"name\": \"\"},{\"name\": \"\"},{\"name\": \"\"}]}"),
+                   }));
+  // Joined as the web server joins them, the lines are one JSON object.
+  const QByteArray joined = ("{\"data\":[" + lines.join(QLatin1Char(',')) + "]}").toUtf8();
+  QJsonParseError error;
+  QJsonDocument::fromJson(joined, &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << joined.constData();
+  QProcess jq;
+  jq.start(QStringLiteral("jq"), {QStringLiteral("-e"), QStringLiteral(".data[0].items[0].name")});
+  if (jq.waitForStarted(3000)) {
+    jq.write(joined);
+    jq.closeWriteChannel();
+    jq.waitForFinished(5000);
+    EXPECT_EQ(jq.exitCode(), 0);
+    EXPECT_EQ(jq.readAllStandardOutput().trimmed(), QByteArray(R"("Say \"hi\"\\")"));
+  }
+  QStringList names;
+  ctl.PageRename(QStringLiteral("Page 1"), QStringLiteral("A\"B"));
+  ctl.GetPageNames(names);
+  EXPECT_EQ(names, QStringList{QStringLiteral("{\"name\": \"A\\\"B\"}")});
+}
+
+TEST_F(ControllerTest, RepeatedPageNamesAreDroppedWithTheirCells) {
+  auto ctl = Make(1, 1, 1);
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, R"(<extraFunctionsCues columnCount="2" rowCount="1">
+      <pages><page name="A" onlyOne="true"/><page name="a" onlyOne="false"/></pages>
+      <extraFunction functionType="5" name="c0"/><extraFunction functionType="5" name="c1"/>
+      <extraFunction functionType="5" name="c2"/><extraFunction functionType="5" name="c3"/>
+    </extraFunctionsCues>)");
+  ctl.Define(DocumentElement(doc));
+  EXPECT_EQ(ctl.GetPageCount(), 1);
+  EXPECT_TRUE(ctl.PageGetIsOnlyOne(0));
+  EXPECT_EQ(ctl.Count(), 2);
+  EXPECT_EQ(ctl.GetName(0, 1), QStringLiteral("c1"));
+  EXPECT_FALSE(ctl.DefineWarnings.isEmpty());
+}
+
+TEST_F(ControllerTest, RunningStateIsSavedAndRestartedWithoutActiveWhilePressedFunctions) {
+  auto ctl = Make(1, 1, 3);
+  for (int i = 0; i < 3; ++i)
+    MakeManualValues(*ctl.GetExtraFunction(0, i), {{1, 255}});
+  ctl.GetExtraFunction(0, 1)->SetActiveWhilePressed(true);
+  ctl.ActivateWithDimmer(0, 2, 128);
+  ctl.Activate(0, 1);
+  ctl.Activate(0, 0);
+  TXMLDocument doc = GetNewXMLDocument();
+  TXMLNode node = doc->append_child("extraFunctionsCues");
+  ctl.getXML(node);
+  EXPECT_EQ(QString::fromUtf8(KorvaneXMLText(doc)).count(QLatin1String("<pos ")), 2);
+  auto loaded = Make(1, 1, 1);
+  loaded.Define(node);
+  const auto list = loaded.ExecutionListSnapshot();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], loaded.GetExtraFunction(0, 2));
+  EXPECT_EQ(list[0]->FDimmerLevel, 128);
+  EXPECT_EQ(list[1], loaded.GetExtraFunction(0, 0));
+}
+
+TEST_F(ControllerTest, BadSectionsKeepWhatIsHeldOrTakeTheDefaults) {
+  auto ctl = Make(1, 1, 2);
+  ctl.GetExtraFunction(0, 0)->SetName(QStringLiteral("held"));
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, R"(<extraFunctionsCues columnCount="1000" rowCount="1000"/>)");
+  EXPECT_THROW(ctl.Define(DocumentElement(doc)), EXMLError);
+  EXPECT_EQ(ctl.GetName(0, 0), QStringLiteral("held"));
+
+  ReadKorvaneXMLText(doc, R"(<extraFunctionsCues columnCount="3" rowCount="1">
+      <extraFunction name="no kind"/>
+      <extraFunction functionType="15" name="kind 15"/>
+      <extraFunction functionType="1" name="ok"/>
+      <inUse><pos id="2" dimmer="999"/><pos id="7" dimmer="10"/><pos id="-1" dimmer="10"/></inUse>
+    </extraFunctionsCues>)");
+  ctl.Define(DocumentElement(doc));
+  EXPECT_EQ(ctl.GetPageCount(), 1);
+  EXPECT_EQ(ctl.PageGetName(0), QStringLiteral("Page 1"));
+  EXPECT_EQ(ctl.GetExtraFunction(0, 0)->FFunctionType, tefOff);
+  EXPECT_EQ(ctl.GetExtraFunction(0, 1)->FFunctionType, tefOff);
+  EXPECT_EQ(ctl.DefineWarnings.size(), 2);
+  EXPECT_TRUE(ctl.DefineWarnings[1].contains(QLatin1String("\"extraFunctionsCues\", cell 1")));
+  const auto list = ctl.ExecutionListSnapshot();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->FDimmerLevel, 255);
+}
+
+TEST_F(ControllerTest, PasteIsAllOrNothingAndCopyRoundTrips) {
+  auto ctl = Make(1, 1, 2);
+  TExtraFunction *f = ctl.GetExtraFunction(0, 0);
+  MakeManualValues(*f, {{1, 33}});
+  f->SetName(QStringLiteral("Copy me"));
+  ctl.CopyToClipboard(0, 0);
+  EXPECT_TRUE(ctl.PasteFromClipboard(0, 1));
+  EXPECT_EQ(ctl.GetName(0, 1), QStringLiteral("Copy me"));
+  QString error;
+  EXPECT_FALSE(ctl.PasteText(0, 1, QStringLiteral("<root/>"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ctl.GetName(0, 1), QStringLiteral("Copy me"));
+}
+
+TEST_F(ControllerTest, AssignMakesAStorageCopyThatRunsEveryCell) {
+  TExtraFunctionController scene;  // a scene's functions: storage only
+  EXPECT_EQ(scene.GetPageCount(), 1);
+  EXPECT_EQ(scene.Count(), 0);
+  auto source = Make(1, 1, 2);
+  MakeManualValues(*source.GetExtraFunction(0, 0), {{1, 200}});
+  source.GetExtraFunction(0, 1)->SetFunctionType(tefAction);
+  scene.Assign(source);
+  EXPECT_EQ(scene.Count(), 2);
+  TExtraFunctionController edit(false, 1, 0, 1, context, &actions);
+  edit.Assign(scene);
+  target.ResetChannels();
+  bool on = false, off = false;
+  edit.Execute(target, 0, false, on, off, false, false);
+  EXPECT_EQ(target.channels[1], 200);
+  EXPECT_TRUE(actions.Actions.empty());  // action texts of edit controllers are dropped
+}
+
+} // namespace
+
+namespace {
+
+// A scene's stored functions (the parameterless controller) are read from and written into the
+// scene's "extraFunctions" node unchanged, the scene-list kind included.
+TEST(StorageController, ASceneListReadsAndWritesItsNodeUnchanged) {
+  TExtraFunctionState state;
+  const char *xml = R"(<extraFunctions columnCount="1" rowCount="2"><pages><page name="Page 1" onlyOne="false"/></pages>)"
+                    R"(<extraFunction functionType="11" name="L"><extraFunctionSceneList sceneListName="Set" onActivate="3"/></extraFunction>)"
+                    R"(<extraFunction functionType="5" name="A"><extraExternalAction action="CB01" value="9"/></extraFunction>)"
+                    R"(</extraFunctions>)";
+  TXMLDocument in = GetNewXMLDocument();
+  ReadKorvaneXMLText(in, xml);
+  TExtraFunctionController scene;
+  scene.Define(DocumentElement(in));
+  ASSERT_EQ(scene.Count(), 2);
+  TXMLDocument out = GetNewXMLDocument();
+  scene.getXML(out->append_child("extraFunctions"));
+  const QByteArray text = KorvaneXMLText(out);
+  EXPECT_TRUE(text.contains(R"(<extraFunctionSceneList sceneListName="Set" onActivate="3" />)")) << text.constData();
+  EXPECT_FALSE(text.contains("inUse"));
+  TExtraFunctionController again;
+  again.Define(DocumentElement(out));
+  TXMLDocument twice = GetNewXMLDocument();
+  again.getXML(twice->append_child("extraFunctions"));
+  EXPECT_EQ(KorvaneXMLText(twice), text);
+}
+
+} // namespace
