@@ -6,6 +6,7 @@
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
+#include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
 #include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
@@ -23,6 +24,7 @@
 #include "interfaces/frInterfaceStatus.h"
 #include "interfaces/frInterfacesCompare.h"
 #include "ledfx/engine/LedFramesConfig.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
@@ -203,7 +205,10 @@ void TfrmMain::FormCreate() {
   DeviceGroup = std::make_unique<TDeviceGroups>();
   note(QStringLiteral("create DeviceGroup"));
   AttachDeviceGroups(DeviceGroup.get());
-  SuperFastColorChanger = standIn("SuperFastColorChanger");
+  SuperFastColorChanger = std::make_unique<TSuperFastColorChanger>();
+  note(QStringLiteral("create SuperFastColorChanger"));
+  FLedLiveColors = std::make_unique<TMainLedLiveColors>();
+  SetSuperFastLiveColors(FLedLiveColors.get());
   SuperFastScripts = standIn("SuperFastScripts");
   wpActionBuffer.clear();
   wpMIDIActionsList1 = standIn("wpMIDIActionsList1");
@@ -452,6 +457,8 @@ void TfrmMain::FormCreate() {
   // The remote endpoints: audio companion, OS2L, UDP command port and web remote.
   TonwellServer = std::make_unique<TTonwellServer>();
   note(QStringLiteral("create TonwellServer"));
+  FLedAudio = std::make_unique<TMainLedAudio>(*TonwellServer);
+  SetSuperFastAudioView(FLedAudio.get());
   OS2LServer = std::make_unique<TOS2LServer>();
   if (Options.OS2LPort)
     OS2LServer->Port = *Options.OS2LPort;
@@ -984,6 +991,8 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Options.CloseRemotesSettleMs));
   if (TonwellServer) {
     TonwellServer->Close();
+    SetSuperFastAudioView(nullptr);
+    FLedAudio.reset();
     TonwellServer.reset();
     note(QStringLiteral("free TonwellServer"));
   }
@@ -1167,7 +1176,12 @@ void TfrmMain::freeObjects() {
   freeStandIn(fSuperLED);
   freeStandIn(fWizard);
   freeStandIn(fWizardSimple);
-  freeStandIn(SuperFastColorChanger);
+  if (SuperFastColorChanger) {
+    SetSuperFastLiveColors(nullptr);
+    FLedLiveColors.reset();
+    SuperFastColorChanger.reset();
+    note(QStringLiteral("free SuperFastColorChanger"));
+  }
   freeStandIn(SuperFastScripts);
   freeStandIn(ShowModels);
   freeStandIn(ExtraFunctionScripts);

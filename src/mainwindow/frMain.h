@@ -48,6 +48,9 @@ class TfrmWait;
 class TInterfacesInfo;
 class TLedFrames;
 class TLedFramesShowSection;
+class TMainLedAudio;
+class TMainLedLiveColors;
+class TSuperFastColorChanger;
 class TMainShowFileHooks;
 class TOutputCycle;
 class TOS2LServer;
@@ -216,6 +219,12 @@ public:
   // What a show brings to the windows and the engine, after it was opened or made new.
   void ShowReplaced();
 
+  // ---- LED effects
+  // The global colour source of the LED effects, for the whole run: the LED panel's colour
+  // faders and the red, green and blue commands set it; the effects' global colour sources and
+  // the wizards read it.
+  std::unique_ptr<TSuperFastColorChanger> SuperFastColorChanger;
+
   // ---- LED frames
   // The show's LED frames on the canvas (created with the canvas size, 20 x 20).
   std::unique_ptr<TLedFrames> LedFramesGlobal;
@@ -283,6 +292,10 @@ private:
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
   std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
   std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
+  // What the LED effects read of the live colours and the audio companion (installed while the
+  // objects they read exist).
+  std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
+  std::unique_ptr<TMainLedAudio> FLedAudio;
   std::unique_ptr<TMainDMXActions> FDMXActions;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
@@ -291,7 +304,7 @@ private:
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts,
-      SuperFastColorChanger, SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
+      SuperFastScripts, wpMIDIActionsList1, wpMIDIActionsList2,
       wpDMXActionsList, wMTCController, fSuperLED,
       WizardFixturePositionsList, WizardController, wLocations,
       DeviceSelector, wStates, MoveheadGotoPositionXYZList, PadView, SceneLists,

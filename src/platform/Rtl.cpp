@@ -75,6 +75,52 @@ int32_t StrToInt(const QString &text) {
   return v;
 }
 
+bool TryStrToInt64(const QString &text, int64_t &value) {
+  int i = 0;
+  const int n = text.size();
+  while (i < n && text[i].unicode() <= ' ')
+    ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  int base = 10;
+  if (i < n && text[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= n)
+    return false;
+  uint64_t v = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    const int d = (c >= '0' && c <= '9')                   ? c - '0'
+                  : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                  : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                         : -1;
+    if (d < 0)
+      return false;
+    if (base == 16) {
+      if (v > (std::numeric_limits<uint64_t>::max() >> 4))
+        return false;
+      v = v * 16 + static_cast<uint64_t>(d);
+    } else {
+      // Decimal: the magnitude of int64's minimum at most.
+      if (v > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1 - static_cast<uint64_t>(d)) / 10)
+        return false;
+      v = v * 10 + static_cast<uint64_t>(d);
+    }
+  }
+  if (base == 10 && !negative && v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+    return false;
+  value = static_cast<int64_t>(negative ? 0u - v : v);
+  return true;
+}
+
 int32_t StrToIntDef(const QString &text, int32_t def) {
   int32_t v = 0;
   return TryStrToInt(text, v) ? v : def;
