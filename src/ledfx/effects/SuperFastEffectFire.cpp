@@ -39,6 +39,8 @@ void TSuperFastEffectFire::ResetEffect() {
     for (int32_t c = 0; c < std::min(columns, FMapColumns); ++c)
       map[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] = FFireMap[cell(c, r)];
   FFireMap = std::move(map);
+  FRowOld.assign(static_cast<size_t>(columns), 0);
+  FRowBelowOld.assign(static_cast<size_t>(columns), 0);
   FMapColumns = columns;
   FMapRows = rows;
   FColorArray.assign(static_cast<size_t>(height), 0);
@@ -95,17 +97,38 @@ void TSuperFastEffectFire::RenderEffectFrame() {
     for (int32_t i = 0; i <= FFireCount; ++i)
       FFireMap[cell(random.Random(width), height)] = FMaxFireValue;
 
-  for (int32_t c = 1; c <= width; ++c)
-    for (int32_t r = height - 1; r >= 0; --r) {
-      const int32_t sum = FFireMap[cell(c - 1, r + 1)] + FFireMap[cell(c, r + 1)] + FFireMap[cell(c + 1, r + 1)];
-      FFireMap[cell(c, r)] = std::max(sum / 3, 0);
-    }
+  // Spreading, column by column from the left and each column from the bottom up, in place: a
+  // cell takes the new values of its lower-left and lower neighbours and the old value of its
+  // lower-right one. Walked row by row from the bottom for the cache, with the row below's old
+  // values kept aside, which gives the same values.
+  const size_t columns = static_cast<size_t>(FMapColumns);
+  int32_t *belowOld = FRowBelowOld.data();
+  int32_t *rowOld = FRowOld.data();
+  std::copy_n(&FFireMap[cell(0, height)], columns, belowOld);
+  for (int32_t r = height - 1; r >= 0; --r) {
+    int32_t *row = &FFireMap[cell(0, r)];
+    const int32_t *below = &FFireMap[cell(0, r + 1)];
+    std::copy_n(row, columns, rowOld);
+    for (int32_t c = 1; c <= width; ++c)
+      row[c] = std::max((below[c - 1] + below[c] + belowOld[c + 1]) / 3, 0);
+    std::swap(belowOld, rowOld);
+  }
 
   // The heat of a map kept across a resize may exceed the smaller palette: its hottest entry.
   const int32_t hottest = static_cast<int32_t>(FColorArray.size()) - 1;
-  for (int32_t c = 1; c <= width; ++c)
-    for (int32_t r = 0; r <= height; ++r) {
-      const int32_t y = FDirection == 1 ? height - r - 1 : r;
-      FRenderBmp.SetPixelS(c - 1, y, FColorArray[static_cast<size_t>(std::clamp(FFireMap[cell(c, r)], 0, hottest))]);
+  const bool direct = FRenderBmp.Width() == width && FRenderBmp.Height() == height &&
+                      FRenderBmp.ClipRect() == QRect(0, 0, width, height);
+  for (int32_t r = 0; r < height; ++r) {
+    const int32_t y = FDirection == 1 ? height - r - 1 : r;
+    const int32_t *row = &FFireMap[cell(0, r)];
+    if (direct) {
+      TColor32 *line = FRenderBmp.ScanLine(y);
+      for (int32_t c = 1; c <= width; ++c)
+        line[c - 1] = FColorArray[static_cast<size_t>(std::clamp(row[c], 0, hottest))];
+    } else {
+      for (int32_t c = 1; c <= width; ++c)
+        FRenderBmp.SetPixelS(c - 1, y, FColorArray[static_cast<size_t>(std::clamp(row[c], 0, hottest))]);
     }
+  }
+  // (The seed row, r = height, falls outside the drawing.)
 }

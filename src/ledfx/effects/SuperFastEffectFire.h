@@ -39,6 +39,7 @@ private:
 
   std::vector<int32_t> FFireMap; // (width + 2) x (height + 1), row by row
   int32_t FMapColumns = 0, FMapRows = 0;
+  std::vector<int32_t> FRowOld, FRowBelowOld; // old values of two map rows while spreading
   std::vector<TColor32> FColorArray;
   int32_t FMaxFireValue = 0;
   int32_t FFireCount = 0;

@@ -4,6 +4,7 @@
 #include "platform/Rtl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -20,7 +21,7 @@ constexpr const char *kColorSources[] = {
 TSuperFastEffect::TSuperFastEffect(int32_t width, int32_t height, TSuperFastColorChanger *globalColorChanger)
     : TSuperFastImage(std::max(width, 1), std::max(height, 1), true),
       FRenderBmp(Width(), Height(), true), FCurrentBmp(Width(), Height()), FNextBmp(Width(), Height()),
-      FCurrentBmpAlfa(Width(), Height()), FNextBmpAlfa(Width(), Height()), FMirrorBmp(Width(), Height()),
+      FMirrorBmp(Width(), Height()),
       FGlobalColorChanger(globalColorChanger) {}
 
 TSuperFastEffect::~TSuperFastEffect() = default;
@@ -316,24 +317,69 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
   } else if (Merge()) {
     int32_t current = 0, next = 0;
     CrossfadeWeights(FSpeedCount, current, next);
-    FCurrentBmp.SetMasterAlpha(uint8_t(current));
-    FCurrentBmpAlfa.Clear();
-    drawPlaced(FCurrentBmpAlfa, FCurrentBmp);
-    FNextBmp.SetMasterAlpha(uint8_t(next));
-    FNextBmpAlfa.Clear();
-    drawPlaced(FNextBmpAlfa, FNextBmp);
-    const size_t n = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
-    const TColor32 *a = FCurrentBmpAlfa.Bits();
-    const TColor32 *b = FNextBmpAlfa.Bits();
-    TColor32 *out = Bits();
-    for (size_t i = 0; i < n; ++i) {
-      const TColor32 x = a[i], y = b[i];
-      out[i] = 0xFF000000u | std::max(x & 0xFF0000u, y & 0xFF0000u) | std::max(x & 0xFF00u, y & 0xFF00u) |
-               std::max(x & 0xFFu, y & 0xFFu);
-    }
-  } else {
-    FNextBmp.SetMasterAlpha(255);
-    FNextBmpAlfa.Clear();
-    drawPlaced(FNextBmpAlfa, FNextBmp);
+    crossfade(uint32_t(current), uint32_t(next));
   }
+  // Without the crossfade the output keeps the picture of the last step.
+}
+
+namespace {
+
+// A pixel as drawing it with a master alpha onto opaque black leaves it: each colour byte scaled
+// by alpha x master / 255, rounded as the bitmaps' blend rounds.
+struct TWeight {
+  uint32_t master;
+  std::array<uint8_t, 256> opaque; // the bytes of an opaque pixel, looked up
+  explicit TWeight(uint32_t m) : master(m) {
+    for (uint32_t c = 0; c < 256; ++c)
+      opaque[c] = uint8_t(m >= 255 ? c : (c * m + 127) / 255);
+  }
+  TColor32 operator()(TColor32 c) const {
+    const uint32_t alpha = AlphaComponent(c);
+    if (alpha == 255)
+      return (uint32_t(opaque[RedComponent(c)]) << 16) | (uint32_t(opaque[GreenComponent(c)]) << 8) |
+             opaque[BlueComponent(c)];
+    const uint32_t w = (alpha * master + 127) / 255;
+    if (w == 0)
+      return 0;
+    const auto byte = [w](uint32_t v) { return w >= 255 ? v : (v * w + 127) / 255; };
+    return (byte(RedComponent(c)) << 16) | (byte(GreenComponent(c)) << 8) | byte(BlueComponent(c));
+  }
+};
+
+} // namespace
+
+template <class Row> void TSuperFastEffect::forPlaced(const TSuperFastImage &source, Row &&row) {
+  QRect from(0, 0, source.Width(), source.Height());
+  QPoint at(0, 0);
+  if (FPosResEnabled) {
+    const QRect placed = PlacedRect();
+    from = from.intersected(QRect(0, 0, placed.width(), placed.height()));
+    at = placed.topLeft();
+  }
+  // Onto the canvas.
+  const QRect landed = QRect(at, from.size()).intersected(QRect(0, 0, Width(), Height()));
+  if (landed.isEmpty())
+    return;
+  const int32_t sx = from.left() + (landed.left() - at.x()), sy = from.top() + (landed.top() - at.y());
+  const TColor32 *src = source.Bits();
+  for (int32_t y = 0; y < landed.height(); ++y)
+    row(src + size_t(sy + y) * size_t(source.Width()) + size_t(sx), ScanLine(landed.top() + y) + landed.left(),
+        size_t(landed.width()));
+}
+
+void TSuperFastEffect::crossfade(uint32_t currentWeight, uint32_t nextWeight) {
+  // The frame shown and the frame drawn, each weighted, meet in their brighter channels.
+  const TWeight current(currentWeight), next(nextWeight);
+  Clear();
+  forPlaced(FCurrentBmp, [&](const TColor32 *s, TColor32 *d, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      d[i] = 0xFF000000u | current(s[i]);
+  });
+  forPlaced(FNextBmp, [&](const TColor32 *s, TColor32 *d, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const TColor32 x = d[i], y = next(s[i]);
+      d[i] = 0xFF000000u | std::max(x & 0xFF0000u, y & 0xFF0000u) | std::max(x & 0xFF00u, y & 0xFF00u) |
+             std::max(x & 0xFFu, y & 0xFFu);
+    }
+  });
 }

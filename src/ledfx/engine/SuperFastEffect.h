@@ -153,13 +153,19 @@ protected:
 
 private:
   void mirror();
+  // Draws a frame onto the output by the position rule (placed window or whole canvas).
   void drawPlaced(TSuperFastImage &dest, const TSuperFastImage &source) const;
+  // The rows of source that the position rule lands on the output: row(source, output, count).
+  template <class Row> void forPlaced(const TSuperFastImage &source, Row &&row);
+  // The output as the brighter channels of the frame shown and the frame drawn, weighted.
+  void crossfade(uint32_t currentWeight, uint32_t nextWeight);
 
   std::atomic<double> FSpeedFactor{0.0};
   double FSpeedCount = 0.0;
   std::atomic<int32_t> FMasterSpeed{0};
   std::atomic<int32_t> FColorModeIndex{0};
-  TSuperFastImage FCurrentBmp, FNextBmp, FCurrentBmpAlfa, FNextBmpAlfa, FMirrorBmp;
+  // The frame the picture fades from and the one it fades to; the mirror's work copy.
+  TSuperFastImage FCurrentBmp, FNextBmp, FMirrorBmp;
   TSuperFastColorChanger *FGlobalColorChanger;
   bool FNextRendered = false;
   bool FInitialized = false;
