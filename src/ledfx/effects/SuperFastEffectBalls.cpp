@@ -55,27 +55,23 @@ void TSuperFastEffectBalls::RenderEffectFrame() {
   const bool ownColors = ColorModeIndex() == csRandomElements;
   // Radius 2 x size; the size is 1..50 through its range, and kept there for a stored value.
   const int32_t radius = 2 * static_cast<int32_t>(std::min<uint32_t>(FSize, 50));
+  // One axis of a ball: a kick of 1 or 2 is drawn, the ball moves, and at an edge it stops there
+  // and leaves with a new speed of up to a twentieth of the size plus the kick.
+  const auto move = [&random](int32_t &position, int32_t &speed, int32_t size) {
+    const int32_t kick = random.Random(2) + 1;
+    position += speed;
+    if (position <= 0) {
+      position = 0;
+      speed = random.Random(size / 20) + kick;
+    }
+    if (position > size) {
+      position = size;
+      speed = -(random.Random(size / 20) + kick);
+    }
+  };
   for (TBallCoordinates &b : FBalls) {
-    const int32_t a = random.Random(2) + 1;
-    b.Fx += b.Vx;
-    if (b.Fx <= 0) {
-      b.Fx = 0;
-      b.Vx = random.Random(width / 20) + a;
-    }
-    if (b.Fx > width) {
-      b.Fx = width;
-      b.Vx = -(random.Random(width / 20) + a);
-    }
-    const int32_t c = random.Random(2) + 1;
-    b.Fy += b.Vy;
-    if (b.Fy <= 0) {
-      b.Fy = 0;
-      b.Vy = random.Random(height / 20) + c;
-    }
-    if (b.Fy > height) {
-      b.Fy = height;
-      b.Vy = -(random.Random(height / 20) + c);
-    }
+    move(b.Fx, b.Vx, width);
+    move(b.Fy, b.Vy, height);
     FRenderBmp.FillCircle2(b.Fx, b.Fy, radius, ownColors ? b.Color : GetColor());
   }
 }
