@@ -292,14 +292,14 @@ private:
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
   std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
   std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
-  // What the LED effects read of the live colours and the audio companion (installed while the
-  // objects they read exist).
-  std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
-  std::unique_ptr<TMainLedAudio> FLedAudio;
   std::unique_ptr<TMainDMXActions> FDMXActions;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
+  // What the LED effects read of the live colours and the audio companion (installed while the
+  // objects they read exist).
+  std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
+  std::unique_ptr<TMainLedAudio> FLedAudio;
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
