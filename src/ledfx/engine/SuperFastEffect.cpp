@@ -93,8 +93,10 @@ void TSuperFastEffect::AddParameterWithVisibility(const QString &name, TSuperFas
 
 bool TSuperFastEffect::SetParameter(const QString &name, const TSuperFastValue &value) {
   if (!FParameters.SetValue(name, value)) {
-    qCWarning(lcLedEffects) << "parameter" << name << "cannot take the value" << SuperFastValueText(value)
-                            << "; it keeps" << FParameters.GetFreeTextValue(name);
+    // (Texts from files may be of any length: the log shows their start.)
+    qCWarning(lcLedEffects) << "parameter" << name.left(64) << "cannot take the value"
+                            << SuperFastValueText(value).left(64) << "; it keeps"
+                            << FParameters.GetFreeTextValue(name).left(64);
     return false;
   }
   const TSuperFastEffectParameters &p = FParameters;

@@ -160,7 +160,7 @@ void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, con
       continue;
     int32_t id = 0;
     if (!TryStrToInt(item.mid(eq + 1), id)) {
-      qCWarning(lcLedEffects) << "effect id" << item.mid(eq + 1) << "is not a number; the slot keeps effect"
+      qCWarning(lcLedEffects) << "effect id" << item.mid(eq + 1).left(64) << "is not a number; the slot keeps effect"
                               << FEffectId;
       return;
     }
