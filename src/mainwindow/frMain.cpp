@@ -12,6 +12,7 @@
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
+#include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
 #include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
@@ -32,6 +33,7 @@
 #include "interfaces/frInterfaceStatus.h"
 #include "interfaces/frInterfacesCompare.h"
 #include "ledfx/engine/LedFramesConfig.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/ChannelFadePriority.h"
@@ -238,7 +240,10 @@ void TfrmMain::FormCreate() {
   DeviceGroup = std::make_unique<TDeviceGroups>();
   note(QStringLiteral("create DeviceGroup"));
   AttachDeviceGroups(DeviceGroup.get());
-  SuperFastColorChanger = standIn("SuperFastColorChanger");
+  SuperFastColorChanger = std::make_unique<TSuperFastColorChanger>();
+  note(QStringLiteral("create SuperFastColorChanger"));
+  FLedLiveColors = std::make_unique<TMainLedLiveColors>();
+  SetSuperFastLiveColors(FLedLiveColors.get());
   SuperFastScripts = standIn("SuperFastScripts");
   wpActionBuffer.clear();
   // The three binding sets, each firing into the command handler; the shift codes of either MIDI
@@ -562,6 +567,8 @@ void TfrmMain::FormCreate() {
   // The remote endpoints: audio companion, OS2L, UDP command port and web remote.
   TonwellServer = std::make_unique<TTonwellServer>();
   note(QStringLiteral("create TonwellServer"));
+  FLedAudio = std::make_unique<TMainLedAudio>(*TonwellServer);
+  SetSuperFastAudioView(FLedAudio.get());
   OS2LServer = std::make_unique<TOS2LServer>();
   if (Options.OS2LPort)
     OS2LServer->Port = *Options.OS2LPort;
@@ -1221,6 +1228,8 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Options.CloseRemotesSettleMs));
   if (TonwellServer) {
     TonwellServer->Close();
+    SetSuperFastAudioView(nullptr);
+    FLedAudio.reset();
     TonwellServer.reset();
     note(QStringLiteral("free TonwellServer"));
   }
@@ -1516,7 +1525,12 @@ void TfrmMain::freeObjects() {
   freeStandIn(fSuperLED);
   freeStandIn(fWizard);
   freeStandIn(fWizardSimple);
-  freeStandIn(SuperFastColorChanger);
+  if (SuperFastColorChanger) {
+    SetSuperFastLiveColors(nullptr);
+    FLedLiveColors.reset();
+    SuperFastColorChanger.reset();
+    note(QStringLiteral("free SuperFastColorChanger"));
+  }
   freeStandIn(SuperFastScripts);
   freeStandIn(ShowModels);
   freeStandIn(ExtraFunctionScripts);

@@ -69,6 +69,9 @@ class TfrmWait;
 class TInterfacesInfo;
 class TLedFrames;
 class TLedFramesShowSection;
+class TMainLedAudio;
+class TMainLedLiveColors;
+class TSuperFastColorChanger;
 class TMainShowFileHooks;
 class TOutputCycle;
 class TOS2LServer;
@@ -295,6 +298,12 @@ public:
   // What a show brings to the windows and the engine, after it was opened or made new.
   void ShowReplaced();
 
+  // ---- LED effects
+  // The global colour source of the LED effects, for the whole run: the LED panel's colour
+  // faders and the red, green and blue commands set it; the effects' global colour sources and
+  // the wizards read it.
+  std::unique_ptr<TSuperFastColorChanger> SuperFastColorChanger;
+
   // ---- LED frames
   // The show's LED frames on the canvas (created with the canvas size, 20 x 20).
   std::unique_ptr<TLedFrames> LedFramesGlobal;
@@ -384,11 +393,15 @@ private:
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
+  // What the LED effects read of the live colours and the audio companion (installed while the
+  // objects they read exist).
+  std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
+  std::unique_ptr<TMainLedAudio> FLedAudio;
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       parameterShiftController, ShowModels, ExtraFunctionScripts,
-      SuperFastColorChanger, SuperFastScripts, wMTCController, fSuperLED,
+      SuperFastScripts, wMTCController, fSuperLED,
       wLocations,
       DeviceSelector, MoveheadGotoPositionXYZList, PadView, SceneLists,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,

@@ -3,6 +3,10 @@
 #include <chrono>
 
 void TRandomGenerator::Randomize() {
+  if (FFixed.load(std::memory_order_relaxed)) {
+    SetSeed(FFixedSeed.load(std::memory_order_relaxed));
+    return;
+  }
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   SetSeed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }

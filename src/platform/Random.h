@@ -20,8 +20,14 @@ public:
   }
   // A result from 0 up to, not including, 1.
   double RandomFloat() { return static_cast<double>(Next()) / 4294967296.0; }
-  // Seeds from the clock, as a program start does.
+  // Seeds from the clock, as a program start does; with a fixed seed set (tests), seeds with
+  // that instead, so that code which reseeds as it works still draws a known sequence.
   void Randomize();
+  void FixRandomize(uint32_t seed) {
+    FFixedSeed.store(seed, std::memory_order_relaxed);
+    FFixed.store(true, std::memory_order_relaxed);
+  }
+  void UnfixRandomize() { FFixed.store(false, std::memory_order_relaxed); }
 
 private:
   uint32_t Next() {
@@ -31,6 +37,8 @@ private:
     return s;
   }
   std::atomic<uint32_t> FSeed;
+  std::atomic<bool> FFixed{false};
+  std::atomic<uint32_t> FFixedSeed{0};
 };
 
 // The program-wide generator; tests seed it or install their own.

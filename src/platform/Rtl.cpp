@@ -9,17 +9,23 @@ int64_t Round(double value) { return static_cast<int64_t>(std::nearbyint(value))
 
 int64_t Trunc(double value) { return static_cast<int64_t>(std::trunc(value)); }
 
-bool TryStrToInt(const QString &text, int32_t &value) {
+namespace {
+
+// The integer text form: leading blanks, an optional sign, then decimal digits or "$" (or "0x")
+// and hexadecimal digits, nothing after. Gives the magnitude, which may not exceed the limit of
+// its base, and whether it was negative or hexadecimal.
+bool scanInteger(const QString &text, uint64_t hexLimit, uint64_t decimalLimit, uint64_t &magnitude, bool &negative,
+                 bool &hex) {
   int i = 0;
   const int n = text.size();
   while (i < n && text[i].unicode() <= ' ')
     ++i;
-  bool negative = false;
+  negative = false;
   if (i < n && (text[i] == u'-' || text[i] == u'+')) {
     negative = text[i] == u'-';
     ++i;
   }
-  bool hex = false;
+  hex = false;
   if (i < n && text[i] == u'$') {
     hex = true;
     ++i;
@@ -29,42 +35,40 @@ bool TryStrToInt(const QString &text, int32_t &value) {
   }
   if (i >= n)
     return false;
-  if (hex) {
-    uint64_t v = 0;
-    int digits = 0;
-    for (; i < n; ++i, ++digits) {
-      const int d = QChar(text[i]).isDigit() ? text[i].unicode() - '0'
-                    : (text[i] >= u'a' && text[i] <= u'f') ? text[i].unicode() - 'a' + 10
-                    : (text[i] >= u'A' && text[i] <= u'F') ? text[i].unicode() - 'A' + 10
-                                                           : -1;
-      if (d < 0 || text[i].unicode() > 127)
-        return false;
-      v = v * 16 + static_cast<uint64_t>(d);
-      if (v > 0xFFFFFFFFull)
-        return false;
-    }
-    if (digits == 0)
+  const uint64_t base = hex ? 16 : 10, limit = hex ? hexLimit : decimalLimit;
+  uint64_t v = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    const int d = (c >= '0' && c <= '9')             ? c - '0'
+                  : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                  : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                  : -1;
+    if (d < 0 || v > (limit - static_cast<uint64_t>(d)) / base)
       return false;
+    v = v * base + static_cast<uint64_t>(d);
+  }
+  magnitude = v;
+  return true;
+}
+
+} // namespace
+
+bool TryStrToInt(const QString &text, int32_t &value) {
+  uint64_t v = 0;
+  bool negative = false, hex = false;
+  // Hexadecimal: up to 8 digits, taken as the 32-bit pattern; decimal: the 32-bit range.
+  if (!scanInteger(text, 0xFFFFFFFFull, uint64_t(std::numeric_limits<int32_t>::max()) + 1, v, negative, hex))
+    return false;
+  if (hex) {
     uint32_t u = static_cast<uint32_t>(v);
     if (negative)
       u = 0u - u;
     value = static_cast<int32_t>(u);
     return true;
   }
-  int64_t v = 0;
-  for (; i < n; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < '0' || c > '9')
-      return false;
-    v = v * 10 + (c - '0');
-    if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1)
-      return false;
-  }
-  if (negative)
-    v = -v;
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+  if (!negative && v > uint64_t(std::numeric_limits<int32_t>::max()))
     return false;
-  value = static_cast<int32_t>(v);
+  value = static_cast<int32_t>(negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
   return true;
 }
 
@@ -73,6 +77,18 @@ int32_t StrToInt(const QString &text) {
   if (!TryStrToInt(text, v))
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
   return v;
+}
+
+bool TryStrToInt64(const QString &text, int64_t &value) {
+  uint64_t v = 0;
+  bool negative = false, hex = false;
+  if (!scanInteger(text, std::numeric_limits<uint64_t>::max(), uint64_t(std::numeric_limits<int64_t>::max()) + 1, v,
+                   negative, hex))
+    return false;
+  if (!hex && !negative && v > uint64_t(std::numeric_limits<int64_t>::max()))
+    return false;
+  value = static_cast<int64_t>(negative ? 0u - v : v);
+  return true;
 }
 
 int32_t StrToIntDef(const QString &text, int32_t def) {

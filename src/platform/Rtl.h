@@ -25,6 +25,8 @@ constexpr int32_t IntDiv(int32_t a, int32_t b) { return a / b; }
 bool TryStrToInt(const QString &text, int32_t &value);
 int32_t StrToInt(const QString &text); // throws EConvertError
 int32_t StrToIntDef(const QString &text, int32_t def);
+// The same for 64-bit integers (up to 16 hexadecimal digits).
+bool TryStrToInt64(const QString &text, int64_t &value);
 
 // Float text of the stored formats: at most 15 significant digits, the shortest form, "."
 // as decimal separator whatever the locale, exponent form ("1E20", "1.5E-6") for very large or

@@ -38,6 +38,23 @@ TEST(Rtl, StrToIntAcceptsWhatTheStoredFormatsHold) {
   EXPECT_EQ(StrToIntDef("x", 9), 9);
 }
 
+TEST(Rtl, StrToInt64TakesTheWholeRange) {
+  struct Case { const char *text; bool ok; int64_t value; };
+  const Case cases[] = {
+      {"4294901760", true, 4294901760LL}, {" -65536", true, -65536},
+      {"9223372036854775807", true, INT64_MAX}, {"-9223372036854775808", true, INT64_MIN},
+      {"9223372036854775808", false, 0}, {"99999999999999999999", false, 0},
+      {"$FFFFFFFFFFFFFFFF", true, -1},   {"$1FFFFFFFFFFFFFFFF", false, 0},
+      {"0x10", true, 16},                {"", false, 0}, {"12 ", false, 0}, {"1.5", false, 0}};
+  for (const auto &c : cases) {
+    int64_t v = 0;
+    EXPECT_EQ(TryStrToInt64(QString::fromLatin1(c.text), v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
 TEST(Rtl, FloatTextIsShortestFifteenDigitsWithPoint) {
   struct Case { double v; const char *text; };
   const Case cases[] = {{2, "2"},           {0.1, "0.1"},         {0.5, "0.5"},
@@ -117,4 +134,18 @@ TEST(RandomGenerator, SeededSequenceRepeatsAndStaysInRange) {
     EXPECT_LT(v, 10);
   }
   EXPECT_EQ(a.Random(0), 0);
+}
+
+TEST(RandomGenerator, AFixedRandomizeReseedsWithTheFixedSeed) {
+  TRandomGenerator g(5);
+  g.FixRandomize(77);
+  g.Randomize();
+  EXPECT_EQ(g.Seed(), 77u);
+  g.UnfixRandomize();
+  g.Randomize();
+  g.Random(10);
+  TRandomGenerator fixed(77);
+  g.FixRandomize(77);
+  g.Randomize();
+  EXPECT_EQ(g.Random(1000), fixed.Random(1000));
 }

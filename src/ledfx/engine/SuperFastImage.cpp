@@ -142,21 +142,38 @@ void TSuperFastImage::blendInto(int32_t x, int32_t y, const QRect &sourceRect, c
   const QRect src = sourceRect.intersected(QRect(0, 0, source.FWidth, source.FHeight));
   if (src.isEmpty())
     return;
-  const int32_t master = source.FMasterAlpha;
+  const uint32_t master = source.FMasterAlpha;
   const bool opaque = source.DrawMode == dmOpaque;
   // Destination position of the source rectangle's top-left corner.
   const int64_t ox = int64_t(x) + (src.left() - sourceRect.left()), oy = int64_t(y) + (src.top() - sourceRect.top());
-  for (int32_t sy = src.top(); sy <= src.bottom(); ++sy) {
-    const int64_t dy = oy + (sy - src.top());
-    if (dy < FClip.top() || dy >= int64_t(FClip.top()) + FClip.height())
+  // The columns and rows of the source that land inside the clip rectangle, worked out once.
+  const int64_t clipL = FClip.left(), clipT = FClip.top();
+  const int64_t clipR = clipL + FClip.width(), clipB = clipT + FClip.height();
+  const int64_t fromX = std::max<int64_t>(src.left(), src.left() + (clipL - ox));
+  const int64_t toX = std::min<int64_t>(int64_t(src.right()) + 1, src.left() + (clipR - ox));
+  const int64_t fromY = std::max<int64_t>(src.top(), src.top() + (clipT - oy));
+  const int64_t toY = std::min<int64_t>(int64_t(src.bottom()) + 1, src.top() + (clipB - oy));
+  if (fromX >= toX || fromY >= toY)
+    return;
+  const size_t count = static_cast<size_t>(toX - fromX);
+  for (int64_t sy = fromY; sy < toY; ++sy) {
+    const TColor32 *s = source.FBits.data() + static_cast<size_t>(sy) * static_cast<size_t>(source.FWidth) +
+                        static_cast<size_t>(fromX);
+    const int64_t dy = oy + (sy - src.top()), dx = ox + (fromX - src.left());
+    TColor32 *d = FBits.data() + static_cast<size_t>(dy) * static_cast<size_t>(FWidth) + static_cast<size_t>(dx);
+    if (opaque) {
+      std::copy_n(s, count, d);
       continue;
-    for (int32_t sx = src.left(); sx <= src.right(); ++sx) {
-      const int64_t dx = ox + (sx - src.left());
-      if (dx < FClip.left() || dx >= int64_t(FClip.left()) + FClip.width())
-        continue;
-      const TColor32 s = source.Pixel(sx, sy);
-      TColor32 &d = FBits[static_cast<size_t>(dy) * static_cast<size_t>(FWidth) + static_cast<size_t>(dx)];
-      d = opaque ? s : BlendColor32(s, d, (AlphaComponent(s) * master + 127) / 255);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const TColor32 c = s[i];
+      const uint32_t alpha = AlphaComponent(c);
+      // An opaque pixel at full master alpha replaces the destination; a transparent one or a
+      // master alpha of 0 leaves it.
+      if (alpha == 255 && master == 255)
+        d[i] = c;
+      else
+        d[i] = BlendColor32(c, d[i], (alpha * master + 127) / 255);
     }
   }
 }

@@ -1,0 +1,134 @@
+#include "ledfx/effects/SuperFastEffectFire.h"
+
+#include "platform/Random.h"
+#include "platform/Rtl.h"
+
+#include <algorithm>
+
+void TSuperFastEffectFire::InitializeEffect(TSuperFastEffectFlags &flags) {
+  flags.UseDefaultTrail = false;
+  flags.UseDefaultColorParameters = false;
+  flags.RandomColorOption = false;
+  ResetEffect();
+  DeclareParameters(ParameterTable);
+}
+
+void TSuperFastEffectFire::SetParameterEffect(const QString &name, const TSuperFastValue &) {
+  const TSuperFastEffectParameters &p = Parameters();
+  if (name == QLatin1String("Direction"))
+    FDirection = static_cast<uint32_t>(p.GetIntegerValue(name));
+  else if (name == QLatin1String("Color"))
+    SetColorIndex(static_cast<uint32_t>(p.GetIntegerValue(name)));
+  else if (name == QLatin1String("Fire count"))
+    FFireCount = p.GetIntegerValue(name);
+  else if (name == QLatin1String("Audio"))
+    FUseAudio = p.GetBooleanValue(name);
+}
+
+void TSuperFastEffectFire::SetColorIndex(uint32_t index) {
+  FColorIndex = index;
+  PopulateColorArray();
+}
+
+void TSuperFastEffectFire::ResetEffect() {
+  const int32_t width = FRenderBmp.Width(), height = FRenderBmp.Height();
+  const int32_t columns = width + 2, rows = height + 1;
+  // Cells that existed keep their heat; new cells start cold.
+  std::vector<int32_t> map(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  for (int32_t r = 0; r < std::min(rows, FMapRows); ++r)
+    for (int32_t c = 0; c < std::min(columns, FMapColumns); ++c)
+      map[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] = FFireMap[cell(c, r)];
+  FFireMap = std::move(map);
+  FRowOld.assign(static_cast<size_t>(columns), 0);
+  FRowBelowOld.assign(static_cast<size_t>(columns), 0);
+  FMapColumns = columns;
+  FMapRows = rows;
+  FColorArray.assign(static_cast<size_t>(height), 0);
+  PopulateColorArray();
+}
+
+void TSuperFastEffectFire::PopulateColorArray() {
+  if (FColorArray.empty())
+    return;
+  const double h = static_cast<double>(FColorArray.size());
+  double red = 265 / h, green = 430 / h, blue = 600 / h;
+  if (FColorIndex == 1) {
+    red = 600 / h;
+    green = 265 / h;
+    blue = 430 / h;
+  } else if (FColorIndex == 2) {
+    red = 600 / h;
+    green = 430 / h;
+    blue = 265 / h;
+  }
+  FMaxFireValue = static_cast<int32_t>(FColorArray.size()) - 1;
+  int32_t r = 255, g = 255, b = 255;
+  int32_t k = 0;
+  for (int32_t i = FMaxFireValue; i >= 1; --i) {
+    FColorArray[static_cast<size_t>(i)] = Color32(uint8_t(r), uint8_t(g), uint8_t(b));
+    const auto fall = [k](double rate) { return std::max<int64_t>(0, 255 - Trunc(rate * k)); };
+    r = int32_t(fall(red));
+    g = int32_t(fall(green));
+    b = int32_t(fall(blue));
+    ++k;
+  }
+  FColorArray[0] = clBlack32;
+}
+
+void TSuperFastEffectFire::RenderEffectFrame() {
+  const int32_t width = FMapColumns - 2, height = FMapRows - 1;
+  if (width <= 0 || height <= 0 || FColorArray.empty())
+    return;
+  TRandomGenerator &random = GlobalRandom();
+  for (int32_t i = 0; i < width; ++i)
+    FFireMap[cell(random.Random(width), height)] = 0;
+
+  bool feed = true;
+  if (FUseAudio) {
+    if (FaudioLevelOn)
+      FFireAudioCount = 5;
+    feed = FaudioLevelOn || FFireAudioCount > 0;
+    if (feed && FFireAudioCount > 0)
+      --FFireAudioCount;
+  } else {
+    FFireAudioCount = 0;
+  }
+  if (feed)
+    for (int32_t i = 0; i <= FFireCount; ++i)
+      FFireMap[cell(random.Random(width), height)] = FMaxFireValue;
+
+  // Spreading, column by column from the left and each column from the bottom up, in place: a
+  // cell takes the new values of its lower-left and lower neighbours and the old value of its
+  // lower-right one. Walked row by row from the bottom for the cache, with the row below's old
+  // values kept aside, which gives the same values.
+  const size_t columns = static_cast<size_t>(FMapColumns);
+  int32_t *belowOld = FRowBelowOld.data();
+  int32_t *rowOld = FRowOld.data();
+  std::copy_n(&FFireMap[cell(0, height)], columns, belowOld);
+  for (int32_t r = height - 1; r >= 0; --r) {
+    int32_t *row = &FFireMap[cell(0, r)];
+    const int32_t *below = &FFireMap[cell(0, r + 1)];
+    std::copy_n(row, columns, rowOld);
+    for (int32_t c = 1; c <= width; ++c)
+      row[c] = std::max((below[c - 1] + below[c] + belowOld[c + 1]) / 3, 0);
+    std::swap(belowOld, rowOld);
+  }
+
+  // The heat of a map kept across a resize may exceed the smaller palette: its hottest entry.
+  const int32_t hottest = static_cast<int32_t>(FColorArray.size()) - 1;
+  const bool direct = FRenderBmp.Width() == width && FRenderBmp.Height() == height &&
+                      FRenderBmp.ClipRect() == QRect(0, 0, width, height);
+  for (int32_t r = 0; r < height; ++r) {
+    const int32_t y = FDirection == 1 ? height - r - 1 : r;
+    const int32_t *row = &FFireMap[cell(0, r)];
+    if (direct) {
+      TColor32 *line = FRenderBmp.ScanLine(y);
+      for (int32_t c = 1; c <= width; ++c)
+        line[c - 1] = FColorArray[static_cast<size_t>(std::clamp(row[c], 0, hottest))];
+    } else {
+      for (int32_t c = 1; c <= width; ++c)
+        FRenderBmp.SetPixelS(c - 1, y, FColorArray[static_cast<size_t>(std::clamp(row[c], 0, hottest))]);
+    }
+  }
+  // (The seed row, r = height, falls outside the drawing.)
+}

@@ -1,0 +1,387 @@
+#include "ledfx/engine/SuperFastEffect.h"
+
+#include "model/DMXColors.h"
+#include "platform/Rtl.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The colour source options 0..13, in the order of their values.
+constexpr const char *kColorSources[] = {
+    "Effect color", "Change slow",   "Change fast",   "Global fixed color (PIXMIX)", "Global change slow",
+    "Global change fast", "Live color 1", "Live color 2", "Live color 3", "Live color 4",
+    "Live color 5", "Live color 6",  "Live color 7",  "Live color 8",
+};
+
+} // namespace
+
+TSuperFastEffect::TSuperFastEffect(int32_t width, int32_t height, TSuperFastColorChanger *globalColorChanger)
+    : TSuperFastImage(std::max(width, 1), std::max(height, 1), true),
+      FRenderBmp(Width(), Height(), true), FCurrentBmp(Width(), Height()), FNextBmp(Width(), Height()),
+      FMirrorBmp(Width(), Height()),
+      FGlobalColorChanger(globalColorChanger) {}
+
+TSuperFastEffect::~TSuperFastEffect() = default;
+
+void TSuperFastEffect::Initialize() {
+  if (FInitialized)
+    return;
+  FInitialized = true;
+  TSuperFastEffectFlags flags;
+  InitializeEffect(flags);
+  FMerge = true;
+  FSpeedCount = 0;
+  CreateDefaultParameters(flags);
+}
+
+void TSuperFastEffect::SetParameterEffect(const QString &, const TSuperFastValue &) {}
+void TSuperFastEffect::InitializeEffect(TSuperFastEffectFlags &) {}
+void TSuperFastEffect::ResetEffect() {}
+void TSuperFastEffect::GetParameters(const QString &, QString &) const {}
+void TSuperFastEffect::RenderEffectFrame() {}
+void TSuperFastEffect::SetRandomColor() {}
+
+void TSuperFastEffect::DeclareParameters(std::span<const TSuperFastParameterDecl> table) {
+  for (const TSuperFastParameterDecl &row : table)
+    AddParameter(QLatin1String(row.Name), row.Kind, QLatin1String(row.Range), QString(QLatin1String(row.Default)));
+}
+
+void TSuperFastEffect::CreateDefaultParameters(const TSuperFastEffectFlags &flags) {
+  const auto hidden = [this](const char *name, TSuperFastEffectValueType kind, const char *value) {
+    AddParameterWithVisibility(QLatin1String(name), kind, QString(), QString(QLatin1String(value)), false);
+  };
+  hidden("PosResEnabled", evtBoolean, "false");
+  hidden("PosResResize", evtBoolean, "false");
+  hidden("PosResWidth", evtInteger, "100");
+  hidden("PosResHeight", evtInteger, "100");
+  hidden("PosResPosX", evtInteger, "100");
+  hidden("PosResPosY", evtInteger, "100");
+  if (flags.UseDefaultTrail) {
+    AddParameter(QStringLiteral("Show trail"), evtBoolean, QString(),
+                 flags.TrailEnabled ? QStringLiteral("true") : QStringLiteral("false"));
+    AddParameter(QStringLiteral("Trail length"), evtInteger, QStringLiteral("1,10"), QStringLiteral("2"));
+  }
+  if (flags.UseDefaultColorParameters) {
+    QString range;
+    for (const char *option : kColorSources)
+      range += (range.isEmpty() ? QString() : QStringLiteral(",")) + u'"' + QLatin1String(option) + u'"';
+    if (flags.RandomColorOption)
+      range += QStringLiteral(",\"Random elements\"");
+    AddParameter(QStringLiteral("Color source"), evtListOption, range,
+                 flags.RandomColorOption ? QStringLiteral("14") : QStringLiteral("0"));
+    AddParameter(QStringLiteral("Effect color"), evtComplexColor, QString(),
+                 QString::number(ColorToRgb(flags.DefaultFixedColor)));
+  }
+  AddParameter(QStringLiteral("Horizontal mirror"), evtBoolean, QString(), QStringLiteral("false"));
+  AddParameter(QStringLiteral("Vertical mirror"), evtBoolean, QString(), QStringLiteral("false"));
+}
+
+void TSuperFastEffect::AddParameter(const QString &name, TSuperFastEffectValueType valueType,
+                                    const QString &valueRange, const TSuperFastValue &value) {
+  AddParameterWithVisibility(name, valueType, valueRange, value, true);
+}
+
+void TSuperFastEffect::AddParameterWithVisibility(const QString &name, TSuperFastEffectValueType valueType,
+                                                  const QString &valueRange, const TSuperFastValue &value,
+                                                  bool visibleOnEditor) {
+  FParameters.AddParameter(name, valueType, valueRange, visibleOnEditor);
+  SetParameter(name, value);
+}
+
+bool TSuperFastEffect::SetParameter(const QString &name, const TSuperFastValue &value) {
+  if (!FParameters.SetValue(name, value)) {
+    // (Texts from files may be of any length: the log shows their start.)
+    qCWarning(lcLedEffects) << "parameter" << name.left(64) << "cannot take the value"
+                            << SuperFastValueText(value).left(64) << "; it keeps"
+                            << FParameters.GetFreeTextValue(name).left(64);
+    return false;
+  }
+  const TSuperFastEffectParameters &p = FParameters;
+  if (name == QLatin1String("PosResResize")) {
+    SetPosResResize(p.GetBooleanValue(name));
+  } else if (name == QLatin1String("PosResWidth")) {
+    SetPosResWidth(p.GetIntegerValue(name));
+  } else if (name == QLatin1String("PosResHeight")) {
+    SetPosResHeight(p.GetIntegerValue(name));
+  } else if (name == QLatin1String("PosResPosX")) {
+    SetPosResPosX(p.GetIntegerValue(name));
+  } else if (name == QLatin1String("PosResPosY")) {
+    SetPosResPosY(p.GetIntegerValue(name));
+  } else if (name == QLatin1String("PosResEnabled")) {
+    SetPosResEnabled(p.GetBooleanValue(name));
+  } else if (name == QLatin1String("Color mode")) {
+    // The older name of the colour source, whose random option had the value 6.
+    int32_t mode = StrToIntDef(SuperFastValueText(value), 0);
+    SetColorModeIndex(mode == 6 ? csRandomElements : mode);
+  } else if (name == QLatin1String("Color source")) {
+    SetColorModeIndex(p.GetIntegerValue(name));
+  } else if (name == QLatin1String("Effect color")) {
+    FColorChanger.SetComplexColor(p.GetComplexColorValue(name));
+  } else if (name == QLatin1String("Fixed color")) {
+    // The older name of a fixed "r,g,b" effect colour.
+    FColorChanger.SetColor(ColorFromRGBText(SuperFastValueText(value)));
+  } else if (name == QLatin1String("Show trail")) {
+    SetShowTrail(p.GetBooleanValue(name));
+  } else if (name == QLatin1String("Trail length")) {
+    SetTrailLength(p.GetIntegerValue(name));
+  } else if (name == QLatin1String("Vertical mirror")) {
+    SetVerticalMirror(p.GetBooleanValue(name));
+  } else if (name == QLatin1String("Horizontal mirror")) {
+    SetHorizontalMirror(p.GetBooleanValue(name));
+  }
+  SetParameterEffect(name, value);
+  return true;
+}
+
+QString TSuperFastEffect::GetParametersAsString(const QString &prefix) const {
+  QString text;
+  GetParameters(prefix, text);
+  for (int32_t i = 0; i < FParameters.Count(); ++i) {
+    const TSuperFastEffectParameter *p = FParameters.Items(i);
+    if (!text.isEmpty())
+      text += u',';
+    text += SuperFastParameterItem(prefix, p->Name, p->Value);
+  }
+  return text;
+}
+
+void TSuperFastEffect::SetParametersAsString(const QString &prefix, const QString &text) {
+  ForEachSuperFastParameterItem(prefix, text, [this](const QString &name, const QString &value) {
+    SetParameter(name, value);
+  });
+  ChangeNow = true;
+}
+
+void TSuperFastEffect::SetMasterSpeed(int32_t value) {
+  FMasterSpeed.store(value, std::memory_order_relaxed);
+  // The speed faders give -40..40 (about four frames a cycle down to one every four cycles). A
+  // stored speed far beyond them would draw millions of frames in one tick; the factor is kept
+  // to at most 32 frames a cycle.
+  FSpeedFactor.store(std::exp(-0.0347 * std::clamp(value, -100, 100)), std::memory_order_relaxed);
+}
+
+void TSuperFastEffect::SetShowTrail(bool value) {
+  if (FShowTrail.exchange(value) != value)
+    FRenderBmp.Clear();
+}
+
+void TSuperFastEffect::SetPosResEnabled(bool value) {
+  FPosResEnabled = value;
+  SetPosResResize(FPosResResize);
+}
+
+void TSuperFastEffect::SetPosResWidth(int32_t value) {
+  FPosResWidth = value;
+  SetPosResResize(FPosResResize);
+}
+
+void TSuperFastEffect::SetPosResHeight(int32_t value) {
+  FPosResHeight = value;
+  SetPosResResize(FPosResResize);
+}
+
+QRect TSuperFastEffect::PlacedRect() const {
+  const int32_t w = std::clamp(FPosResWidth, 1, Width());
+  const int32_t h = std::clamp(FPosResHeight, 1, Height());
+  return QRect(std::clamp(FPosResPosX, 0, Width() - 1), std::clamp(FPosResPosY, 0, Height() - 1), w, h);
+}
+
+void TSuperFastEffect::SetPosResResize(bool value) {
+  FPosResResize = value;
+  if (value && FPosResEnabled) {
+    const QRect placed = PlacedRect();
+    if (FRenderBmp.Width() != placed.width() || FRenderBmp.Height() != placed.height()) {
+      FRenderBmp.SetSize(placed.width(), placed.height());
+      ResetEffect();
+    }
+  } else if (FRenderBmp.Width() != Width() || FRenderBmp.Height() != Height()) {
+    FRenderBmp.SetSize(Width(), Height());
+    ResetEffect();
+  }
+}
+
+void TSuperFastEffect::ClearFrame() {
+  if (ShowTrail())
+    FRenderBmp.FadeOut(uint8_t(32 - 3 * TrailLength()));
+  else
+    FRenderBmp.Clear();
+}
+
+TColor32 TSuperFastEffect::GetColor() {
+  const int32_t mode = ColorModeIndex();
+  switch (mode) {
+  case csChangeSlow:
+    return FColorChanger.GetSlowColor();
+  case csChangeFast:
+    return FColorChanger.GetFastColor();
+  case csGlobalFixed:
+    return FGlobalColorChanger ? FGlobalColorChanger->GetColor() : clBlack32;
+  case csGlobalSlow:
+    return FGlobalColorChanger ? FGlobalColorChanger->GetSlowColor() : clBlack32;
+  case csGlobalFast:
+    return FGlobalColorChanger ? FGlobalColorChanger->GetFastColor() : clBlack32;
+  case csRandomElements:
+    return TSuperFastColorChanger::GetRandomSolidColor();
+  default:
+    break;
+  }
+  if (mode >= csLiveColor1 && mode <= csLiveColor8) {
+    int32_t index = ReadSuperFastLiveColorIndex(mode - 5);
+    if (index < 0 || index > 23)
+      index = 0;
+    return ColorToRgb(a24[static_cast<size_t>(index)].c);
+  }
+  return FColorChanger.GetColor();
+}
+
+TRGB TSuperFastEffect::HSVtoRGB(int32_t hue, int32_t saturation, int32_t value) {
+  const auto byte = [](int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); };
+  if (saturation == 0)
+    return {byte(value), byte(value), byte(value)};
+  const int32_t h6 = hue * 6;
+  const int32_t sector = h6 / 360;
+  const int32_t f = h6 % 360;
+  const uint8_t v = byte(value);
+  const uint8_t p = byte(Round(double(value * (255 - saturation)) / 255.0));
+  const uint8_t q = byte(Round(value * (255.0 - double(saturation * f) / 360.0) / 255.0));
+  const uint8_t t = byte(Round(value * (255.0 - double(saturation * (360 - f)) / 360.0) / 255.0));
+  switch (sector) {
+  case 0: return {v, t, p};
+  case 1: return {q, v, p};
+  case 2: return {p, v, t};
+  case 3: return {p, q, v};
+  case 4: return {t, p, v};
+  default: return {v, p, q};
+  }
+}
+
+void TSuperFastEffect::CrossfadeWeights(double speedCount, int32_t &current, int32_t &next) {
+  if (speedCount <= 0.5) {
+    current = 255;
+    next = int32_t(Trunc(speedCount * 512));
+  } else {
+    current = 255 - int32_t(Trunc((speedCount - 0.5) * 512));
+    next = 255;
+  }
+  current = std::clamp(current, 0, 255);
+  next = std::clamp(next, 0, 255);
+}
+
+void TSuperFastEffect::drawPlaced(TSuperFastImage &dest, const TSuperFastImage &source) const {
+  if (FPosResEnabled) {
+    const QRect placed = PlacedRect();
+    dest.Draw(placed.left(), placed.top(), QRect(0, 0, placed.width(), placed.height()), source);
+  } else {
+    dest.Draw(0, 0, source);
+  }
+}
+
+void TSuperFastEffect::mirror() {
+  const int32_t w = FRenderBmp.Width(), h = FRenderBmp.Height();
+  if (HorizontalMirror()) {
+    FMirrorBmp.Assign(FRenderBmp);
+    FMirrorBmp.FlipHorz();
+    FRenderBmp.Draw(w / 2, 0, QRect(w / 2, 0, w - w / 2, h), FMirrorBmp);
+  }
+  if (VerticalMirror()) {
+    FMirrorBmp.Assign(FRenderBmp);
+    FMirrorBmp.FlipVert();
+    FRenderBmp.Draw(0, h / 2, QRect(0, h / 2, w, h - h / 2), FMirrorBmp);
+  }
+}
+
+void TSuperFastEffect::Render(bool audioLevelOn) {
+  FaudioLevelOn = audioLevelOn;
+  if (!FNextRendered || ChangeNow) {
+    FNextRendered = true;
+    RenderEffectFrame();
+    mirror();
+    FCurrentBmp.Assign(FRenderBmp);
+    RenderEffectFrame();
+  }
+  FSpeedCount += SpeedFactor();
+  if (FSpeedCount > 1.0 || ChangeNow) {
+    ChangeNow = false;
+    FColorChanger.Calculate();
+    Clear();
+    FNextBmp.SetMasterAlpha(255);
+    drawPlaced(*this, FNextBmp);
+    FCurrentBmp.Assign(FNextBmp);
+    while (FSpeedCount > 1.0) {
+      RenderEffectFrame();
+      FSpeedCount -= 1.0;
+    }
+    mirror();
+    FNextBmp.Assign(FRenderBmp);
+  } else if (Merge()) {
+    int32_t current = 0, next = 0;
+    CrossfadeWeights(FSpeedCount, current, next);
+    crossfade(uint32_t(current), uint32_t(next));
+  }
+  // Without the crossfade the output keeps the picture of the last step.
+}
+
+namespace {
+
+// A pixel as drawing it with a master alpha onto opaque black leaves it: each colour byte scaled
+// by alpha x master / 255, rounded as the bitmaps' blend rounds.
+struct TWeight {
+  uint32_t master;
+  std::array<uint8_t, 256> opaque; // the bytes of an opaque pixel, looked up
+  explicit TWeight(uint32_t m) : master(m) {
+    for (uint32_t c = 0; c < 256; ++c)
+      opaque[c] = uint8_t(m >= 255 ? c : (c * m + 127) / 255);
+  }
+  TColor32 operator()(TColor32 c) const {
+    const uint32_t alpha = AlphaComponent(c);
+    if (alpha == 255)
+      return (uint32_t(opaque[RedComponent(c)]) << 16) | (uint32_t(opaque[GreenComponent(c)]) << 8) |
+             opaque[BlueComponent(c)];
+    const uint32_t w = (alpha * master + 127) / 255;
+    if (w == 0)
+      return 0;
+    const auto byte = [w](uint32_t v) { return w >= 255 ? v : (v * w + 127) / 255; };
+    return (byte(RedComponent(c)) << 16) | (byte(GreenComponent(c)) << 8) | byte(BlueComponent(c));
+  }
+};
+
+} // namespace
+
+template <class Row> void TSuperFastEffect::forPlaced(const TSuperFastImage &source, Row &&row) {
+  QRect from(0, 0, source.Width(), source.Height());
+  QPoint at(0, 0);
+  if (FPosResEnabled) {
+    const QRect placed = PlacedRect();
+    from = from.intersected(QRect(0, 0, placed.width(), placed.height()));
+    at = placed.topLeft();
+  }
+  // Onto the canvas.
+  const QRect landed = QRect(at, from.size()).intersected(QRect(0, 0, Width(), Height()));
+  if (landed.isEmpty())
+    return;
+  const int32_t sx = from.left() + (landed.left() - at.x()), sy = from.top() + (landed.top() - at.y());
+  const TColor32 *src = source.Bits();
+  for (int32_t y = 0; y < landed.height(); ++y)
+    row(src + size_t(sy + y) * size_t(source.Width()) + size_t(sx), ScanLine(landed.top() + y) + landed.left(),
+        size_t(landed.width()));
+}
+
+void TSuperFastEffect::crossfade(uint32_t currentWeight, uint32_t nextWeight) {
+  // The frame shown and the frame drawn, each weighted, meet in their brighter channels.
+  const TWeight current(currentWeight), next(nextWeight);
+  Clear();
+  forPlaced(FCurrentBmp, [&](const TColor32 *s, TColor32 *d, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      d[i] = 0xFF000000u | current(s[i]);
+  });
+  forPlaced(FNextBmp, [&](const TColor32 *s, TColor32 *d, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const TColor32 x = d[i], y = next(s[i]);
+      d[i] = 0xFF000000u | std::max(x & 0xFF0000u, y & 0xFF0000u) | std::max(x & 0xFF00u, y & 0xFF00u) |
+             std::max(x & 0xFFu, y & 0xFFu);
+    }
+  });
+}

@@ -1,0 +1,179 @@
+#include "ledfx/engine/SuperFastEffectContainer.h"
+
+#include "ledfx/effects/SuperFastEffectBalls.h"
+#include "ledfx/effects/SuperFastEffectFire.h"
+#include "ledfx/effects/SuperFastEffectFixedColor.h"
+#include "ledfx/engine/LedFrameDMXChannels.h"
+#include "platform/CommaText.h"
+#include "platform/Rtl.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T>
+std::unique_ptr<TSuperFastEffect> make(int32_t width, int32_t height, TSuperFastColorChanger *global, TScripts *) {
+  return TSuperFastEffect::Make<T>(width, height, global);
+}
+
+// In chooser order. The ids without a maker belong to effects not built yet.
+constexpr TSuperFastEffectKind kKinds[] = {
+    {0, nullptr, "Off"},
+    {21, nullptr, "Accumulate"},
+    {24, nullptr, "Audio balls"},
+    {25, nullptr, "Audio corners"},
+    {19, nullptr, "Arrow"},
+    {5, make<TSuperFastEffectBalls>, "Balls"},
+    {32, nullptr, "Chars"},
+    {13, nullptr, "Chessboard"},
+    {12, nullptr, "Crossfader"},
+    {15, nullptr, "Escape"},
+    {4, make<TSuperFastEffectFire>, "Fire"},
+    {1, make<TSuperFastEffectFixedColor>, "Fixed color"},
+    {14, nullptr, "GIF"},
+    {27, nullptr, "Mosaic"},
+    {31, nullptr, "Open/close"},
+    {26, nullptr, "Patterns"},
+    {28, nullptr, "Pizza slice"},
+    {3, nullptr, "Plasma"},
+    {2, nullptr, "Radar"},
+    {23, nullptr, "Rotating cubes"},
+    {18, nullptr, "Screen capture"},
+    {999, nullptr, "Script"},
+    {6, nullptr, "Scroll"},
+    {29, nullptr, "Scroll bars"},
+    {7, nullptr, "Scrolling text"},
+    {20, nullptr, "Sine"},
+    {8, nullptr, "Shapes"},
+    {22, nullptr, "Spiral"},
+    {9, nullptr, "Starwars"},
+    {16, nullptr, "Triangles"},
+    {34, nullptr, "Vertices"},
+    {10, nullptr, "VU"},
+    {17, nullptr, "Walking pixels"},
+    {11, nullptr, "Waterfall"},
+    {30, nullptr, "Waves"},
+    {33, nullptr, "YoYo"},
+};
+
+} // namespace
+
+std::span<const TSuperFastEffectKind> SuperFastEffectKinds() { return kKinds; }
+
+const TSuperFastEffectKind *FindSuperFastEffectKind(int32_t id) {
+  const auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [id](const auto &k) { return k.Id == id; });
+  return it == std::end(kKinds) ? nullptr : &*it;
+}
+
+TSuperFastEffectContainer::TSuperFastEffectContainer(int32_t width, int32_t height,
+                                                     TSuperFastColorChanger *globalColorChanger, TScripts *scripts)
+    : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)), FGlobalColorChanger(globalColorChanger),
+      FScripts(scripts) {
+  for (const TSuperFastEffectKind &k : kKinds)
+    FEffectList.push_back({QLatin1String(k.Name), k.Id});
+}
+
+TSuperFastEffectContainer::~TSuperFastEffectContainer() = default;
+
+void TSuperFastEffectContainer::SetEffectId(int32_t id) {
+  if (id < 0)
+    id = SUPERFAST_EFFECT_SCRIPT;
+  if (id == FEffectId)
+    return;
+  FEffectId = id;
+  EffectFactory();
+}
+
+void TSuperFastEffectContainer::EffectFactory() {
+  FEffect.reset();
+  const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
+  if (!kind || !kind->Make)
+    return;
+  FEffect = kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
+  FEffect->SetMasterSpeed(MasterSpeed());
+  FEffect->SetMerge(MergeFrames());
+}
+
+void TSuperFastEffectContainer::Render(bool audioLevelOn) {
+  if (FEffect)
+    FEffect->Render(audioLevelOn);
+}
+
+void TSuperFastEffectContainer::Resize(int32_t width, int32_t height) {
+  QString text;
+  if (FEffect) {
+    text = FEffect->GetParametersAsString(QStringLiteral("temp"));
+    FEffect.reset();
+  }
+  FWidth = std::max(width, 1);
+  FHeight = std::max(height, 1);
+  EffectFactory();
+  if (!text.isEmpty() && FEffect)
+    FEffect->SetParametersAsString(QStringLiteral("temp"), text);
+}
+
+void TSuperFastEffectContainer::Reset() {
+  if (!FEffect)
+    return;
+  const QString text = FEffect->GetParametersAsString(QString());
+  EffectFactory();
+  if (FEffect)
+    FEffect->SetParametersAsString(QString(), text);
+}
+
+void TSuperFastEffectContainer::SetMasterSpeed(int32_t value) {
+  FMasterSpeed.store(value, std::memory_order_relaxed);
+  if (FEffect)
+    FEffect->SetMasterSpeed(value);
+}
+
+void TSuperFastEffectContainer::SetMergeFrames(bool value) {
+  FMergeFrames.store(value, std::memory_order_relaxed);
+  if (FEffect)
+    FEffect->SetMerge(value);
+}
+
+void TSuperFastEffectContainer::PopulateEffectList(std::vector<TSuperFastEffectListEntry> &list) const {
+  list = FEffectList;
+}
+
+QString TSuperFastEffectContainer::GetDescriptionForUI() const {
+  for (const auto &entry : FEffectList)
+    if (entry.Id == FEffectId)
+      return QStringLiteral(": ") + entry.Name;
+  return QStringLiteral(": ") + QString::number(FEffectId);
+}
+
+QString TSuperFastEffectContainer::GetParametersAsString(const QString &prefix) const {
+  QString text = SuperFastParameterItem(prefix, QStringLiteral("EffectId"), QString::number(FEffectId));
+  if (FEffect)
+    text += u',' + FEffect->GetParametersAsString(prefix);
+  return text;
+}
+
+void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, const QString &text) {
+  const QString key = prefix + QStringLiteral("EffectId");
+  const QStringList items = CommaTextToList(text);
+  for (const QString &item : items) {
+    const qsizetype eq = item.indexOf(u'=');
+    if (eq < 0 || item.left(eq) != key)
+      continue;
+    int32_t id = 0;
+    if (!TryStrToInt(item.mid(eq + 1), id)) {
+      qCWarning(lcLedEffects) << "effect id" << item.mid(eq + 1).left(64) << "is not a number; the slot keeps effect"
+                              << FEffectId;
+      return;
+    }
+    SetEffectId(id);
+    if (FEffect)
+      FEffect->SetParametersAsString(prefix, text);
+    return;
+  }
+}
+
+uint8_t TSuperFastEffectContainer::GetIntensityFromPixel(int32_t x, int32_t y) const {
+  if (!FEffect)
+    return 0;
+  const TColor32 c = FEffect->PixelS(x, y);
+  return LedMonoValue(RedComponent(c), GreenComponent(c), BlueComponent(c));
+}
