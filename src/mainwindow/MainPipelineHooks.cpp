@@ -5,7 +5,9 @@
 #include "mainwindow/frMain.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
+#include "scenes/SceneListsShowSection.h"
 #include "scenes/classPlayback.h"
+#include "scenes/classState.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 
@@ -44,4 +46,15 @@ bool TMainPipelineHooks::ProcessPreview(TProcessOutput &master) {
   preview->Execute(0, pipeline.audioLevelOn, pipeline.Controls.blackoutBanner.load());
   master.MergeWith(preview->FPOScene, GlobalChannelFadePriority, false, false);
   return true;
+}
+
+void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
+  int32_t page = -1;
+  int32_t index = -1;
+  int32_t fadeIn = -1;
+  if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
+    return;
+  const TState *scene = FMain.wStates ? FMain.wStates->Locate(page, index) : nullptr;
+  if (scene && FMain.SceneLedApply)
+    FMain.SceneLedApply->ApplySceneLed(*scene, fadeIn, FadeInToLed.load(std::memory_order_relaxed) && fadeIn >= -1);
 }
