@@ -481,7 +481,7 @@ void TSceneListController::complete(bool forward) {
   const TSceneListPtr list = targetIsB ? FDeckBSceneList : FDeckASceneList;
   const TSceneListItemPtr target = targetIsB ? FDeckBSceneListItem : FDeckASceneListItem;
   // A list emptied during play has no step to go on with: the player stops.
-  if (!prepareStep(!targetIsB, list, target.get(), FDirectionForward)) {
+  if (!prepareStep(targetIsB, list, target.get(), FDirectionForward)) {
     stopAll();
     return;
   }
