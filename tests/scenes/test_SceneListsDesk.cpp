@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/DeskHarness.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/NetTestUtil.h"
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
@@ -58,6 +60,15 @@ std::vector<std::vector<int>> SentLevels(TDeskHarness &desk) {
       continue;  // ArtDmx of Port-Address 0 only
     packets.push_back({b[18], b[19], b[20]});
   }
+  return packets;
+}
+
+// The ArtDmx datagrams of Port-Address 0 sent since the pool was last cleared, as sent.
+std::vector<std::vector<uint8_t>> SentArtDmx(TDeskHarness &desk) {
+  std::vector<std::vector<uint8_t>> packets;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454))
+    if (d.bytes.size() >= 21 && d.bytes[8] == 0x00 && d.bytes[9] == 0x50 && d.bytes[14] == 0 && d.bytes[15] == 0)
+      packets.push_back(d.bytes);
   return packets;
 }
 
@@ -144,4 +155,49 @@ TEST(SceneListsDesk, SavedTwiceNewShowAndRemovedScenes) {
   EXPECT_FALSE(main.SceneListPlayer->DeckARunning());
   EXPECT_FALSE(main.SceneListPlayer->DeckBRunning());
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// An independent decoder reads the crossfade from the program's packets: the ArtDmx datagrams
+// the desk sent during the step 0 to step 1 crossfade go over the loopback while tshark
+// captures them, and each carries its cycle's levels. Skipped (with the reason) where tshark
+// cannot capture.
+TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
+  const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
+  constexpr int PACKETS = 6;
+  TArtNetCapture cap(sinkIP, PACKETS);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+
+  TDeskHarness desk;
+  desk.OpenShowXml(ListShow());
+  TfrmMain &main = desk.Main();
+  main.SceneListPlayer->StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
+  main.SceneListPlayer->GoForward(false, 0);
+  TickAndRead(desk, 4);
+  main.SceneListPlayer->GoForward(false, 0);
+  desk.Pool().Clear();
+  desk.Tick(PACKETS);
+  const auto packets = SentArtDmx(desk);
+  ASSERT_EQ(int(packets.size()), PACKETS);
+
+  TDatagramSink sink(sinkIP, ArtUDPPort);
+  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
+  TUDPFactory pool;
+  ASSERT_TRUE(pool.Connect(localIP, ArtUDPPort, false));
+  for (const auto &p : packets)
+    ASSERT_TRUE(pool.Send(localIP, sinkIP, p.data(), p.size(), ArtUDPPort));
+  ASSERT_TRUE(sink.WaitFor(PACKETS));
+  for (int i = 0; i < 600 && cap.Running(); ++i)
+    cap.Wait(50);
+  cap.Stop();
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), PACKETS);
+  const char *const levels[PACKETS] = {"c80000", "af1400", "962800", "7d3c00", "645000", "645000"};
+  for (int i = 0; i < PACKETS; ++i) {
+    ASSERT_TRUE(lines[i].startsWith(QStringLiteral("0x5000|"))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(levels[i])))
+        << i << ": " << lines[i].toStdString();
+  }
+  pool.CloseAllConnections();
 }
