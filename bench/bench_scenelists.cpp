@@ -9,6 +9,7 @@
 // number of steps and not faster.
 #include <benchmark/benchmark.h>
 
+#include "AllChannelsShow.h"
 #include "AllocationCounter.h"
 #include "engine/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int FIXTURES = 1000;
 constexpr int SCENES_PER_STEP = 10;
 constexpr int LED_PANELS = 100;
 
@@ -56,20 +56,7 @@ struct TListShow {
   std::unique_ptr<TSceneListController> player;
 
   TListShow() {
-    ChannelCount = CHANNEL_COUNT_CONST;
-    ChannelDefinitionDefaults();
-    // 576 fixtures of 25 channels and 424 of 24: 24,576 channels.
-    int start = 1;
-    for (int i = 0; i < FIXTURES; ++i) {
-      auto d = std::make_unique<TDevice>();
-      d->DeviceName = QStringLiteral("Fixture %1").arg(i + 1);
-      d->StartChannel = start;
-      d->ChannelCount = i < 576 ? 25 : 24;
-      start += d->ChannelCount;
-      devices.AddDevice(std::move(d));
-    }
-    for (int c = 1; c <= CHANNEL_COUNT_CONST; ++c)
-      wpChannelType[static_cast<size_t>(c)] = c % CHANNEL_TYPE_COUNT;
+    FillAllChannelsShow(devices);
     auto list = std::make_shared<TSceneList>();
     list->FName = QStringLiteral("Bench");
     for (int step = 0; step < 2; ++step) {
@@ -79,12 +66,7 @@ struct TListShow {
       item->FFadeOut = 1 << 30;
       for (int s = 0; s < SCENES_PER_STEP; ++s) {
         const int index = step * SCENES_PER_STEP + s;
-        TState *scene = states.LocateCreate(index / 16, index % 16);
-        for (int i = 0; i < devices.Count(); ++i) {
-          const TDevice &d = *devices.Get(i);
-          for (int p = 1; p <= d.ChannelCount; ++p)
-            scene->valuesManualDeviceKeyValueList.AddValue(d.DeviceName, -p, true, (index * 37 + i + p) % 256);
-        }
+        AddAllChannelsScene(states, devices, index / 16, index % 16, index);
         item->AddOneScene(index / 16, index % 16);
       }
       list->AddItem(item);

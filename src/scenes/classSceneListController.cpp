@@ -51,12 +51,7 @@ TSceneListController::TSceneListController(const TSceneListControllerSettings &s
 
 TSceneListController::~TSceneListController() = default;
 
-void TSceneListController::paused(const std::function<void()> &change) {
-  if (RunPaused)
-    RunPaused(change);
-  else
-    change();
-}
+void TSceneListController::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
 
 void TSceneListController::raiseChangeScenes() {
   if (FOnChangeScenes)

@@ -8,13 +8,6 @@
 #include <cstring>
 
 namespace {
-void runPaused(const TRunPaused &runner, const std::function<void()> &change) {
-  if (runner)
-    runner(change);
-  else
-    change();
-}
-
 constexpr int32_t UNNAMED_LIST_RANGE = 9999;  // "list" + 0..9998 for a list without name
 }  // namespace
 
@@ -86,7 +79,7 @@ void TSceneListItem::getXML(TXMLNode node) const {
 // ---------------------------------------------------------------------------------------------
 // TSceneList
 
-void TSceneList::paused(const std::function<void()> &change) { runPaused(RunPaused, change); }
+void TSceneList::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
 
 int TSceneList::IndexOf(const TSceneListItem *step) const {
   for (size_t i = 0; i < FItems.size(); ++i)
@@ -216,7 +209,7 @@ void TSceneList::getXML(TXMLNode node) const {
 // ---------------------------------------------------------------------------------------------
 // TSceneLists
 
-void TSceneLists::paused(const std::function<void()> &change) { runPaused(RunPaused, change); }
+void TSceneLists::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
 
 TSceneListPtr TSceneLists::GetByName(const QString &name) const {
   for (const auto &list : FLists)
