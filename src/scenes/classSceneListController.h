@@ -123,13 +123,14 @@ private:
   TProcessOutput FPOOutput;
   TSceneListItemPtr FEmptySceneListItem;
   std::atomic<int32_t> FDimmerMaster{100};
-  int32_t FDeckADimmer = 100;
-  int32_t FDeckBDimmer = 0;
+  // Written by the output cycle, read by the window: atomics.
+  std::atomic<int32_t> FDeckADimmer{100};
+  std::atomic<int32_t> FDeckBDimmer{0};
   std::unique_ptr<TPlaybackList> FPlaybackA;
   std::unique_ptr<TPlaybackList> FPlaybackB;
-  bool FFadeAtoB = true;
-  bool FDeckBRunning = false;
-  bool FDeckARunning = false;
+  std::atomic<bool> FFadeAtoB{true};
+  std::atomic<bool> FDeckBRunning{false};
+  std::atomic<bool> FDeckARunning{false};
   bool FLastLoadedA = false;
   TFadeDirection FFadeDirection = ftNoFade;
   TSceneListPtr FDeckASceneList;
@@ -137,7 +138,7 @@ private:
   TSceneListItemPtr FDeckBSceneListItem;
   TSceneListItemPtr FDeckASceneListItem;
   bool FDirectionForward = true;
-  TListMode FListMode = lmNoChange;
+  std::atomic<TListMode> FListMode{lmNoChange};
   std::function<void()> FOnChangeListMode;
   int32_t FForwardSteps = 0;
   int32_t FDeckASteps = 0;
@@ -146,7 +147,7 @@ private:
   int32_t FCountToGoForwardTime = 0;
   int32_t FCountToGoForwardCount = 0;
   std::function<void()> FOnChangeScenes;
-  bool FReverseCrossfader = false;
+  std::atomic<bool> FReverseCrossfader{false};
   int32_t FFadeType = 1;
   const TState *FLastLedGeneratorScene = nullptr;
   TSceneListChangeLEDGenerator FOnChangeLEDGenerator;
