@@ -368,3 +368,33 @@ TEST(SceneListPlayer, NestingEmptiedListsAndFreedScenes) {
   EXPECT_EQ(g.Out(1), -1);
   EXPECT_EQ(g.player->DeckB()->Count(), 0);
 }
+
+// Times from a file: a negative fade or stop time counts as none (a cut, no countdown); times
+// near the top of the integer range give a transition of that length whose levels stay 0..100.
+TEST(SceneListPlayer, NegativeAndHugeTimes) {
+  TPlayerFixture f;
+  AddScene(f.states, 0, 0, {{"Dim_1", 1, 100}});
+  AddScene(f.states, 0, 1, {{"Dim_1", 2, 100}});
+  constexpr int32_t huge = 2147483647;
+  f.AddList("L", {{-5, -7, -50, 1, {{0, 0}}}, {huge, 0, 0, 2, {{0, 1}}}});
+  f.AddList("H", {{0, huge, 0, 1, {{0, 0}}}, {huge, 0, 0, 3, {{0, 1}}}});
+  f.player->StartSceneList(f.lists, "L", 0);
+  EXPECT_EQ(f.player->ListMode(), lmNoChange);  // a negative stop time starts no countdown
+  f.player->GoForward(false, 0);
+  EXPECT_EQ(f.RunWhile(lmGoForward).size(), 1u);  // a negative fade-in: a cut
+  EXPECT_EQ(f.player->ListMode(), lmNoChange);
+
+  for (const char *name : {"L", "H"}) {
+    SCOPED_TRACE(name);
+    f.player->StopAll();
+    f.StartLive(name);
+    f.player->GoForward(false, 0);
+    const auto levels = f.RunWhile(lmGoForward, 50);
+    EXPECT_EQ(levels.size(), 50u);
+    EXPECT_EQ(f.player->ListMode(), lmGoForward);
+    EXPECT_EQ(f.player->ForwardSteps(), huge);
+    for (auto [a, b] : levels) {
+      EXPECT_TRUE(a >= 0 && a <= 100 && b >= 0 && b <= 100) << a << " " << b;
+    }
+  }
+}
