@@ -9,6 +9,10 @@
 #include <QStringList>
 
 #include "bindings/BindingCues.h"
+#include "scenes/SceneListsShowSection.h"
+#include "scenes/classState.h"
+
+#include <atomic>
 
 class TStandIn {
 public:
@@ -47,4 +51,19 @@ private:
     if (Calls.size() > 100)
       Calls.removeFirst();
   }
+};
+
+// Stands for the LED engine controller's application of a scene's LED configuration: it keeps
+// the last scene handed (page, index, fade-in) and counts the hand-overs. Written on the output
+// thread, read on the user-interface thread.
+class TSceneLedApplyStandIn final : public ISceneLedApply {
+public:
+  void ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) override {
+    LastPage = scene.pageIndex;
+    LastIndex = scene.stateIndex;
+    LastFadeIn = applyFadeIn ? fadeIn : -1;
+    Applied.fetch_add(1);
+  }
+  std::atomic<int32_t> LastPage{-1}, LastIndex{-1}, LastFadeIn{-1};
+  std::atomic<int> Applied{0};
 };
