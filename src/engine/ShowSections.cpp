@@ -90,8 +90,20 @@ void TDevicesShowSection::ReadSection(TXMLNode node) {
   FDevices.RefreshChannelTypes();
 }
 
+void TDevicesShowSection::write(TXMLElementWriter &out) const {
+  out.Begin("devices");
+  FDevices.getXMLDevices(out);
+  out.End();
+}
+
 void TDevicesShowSection::WriteSection(TXMLNode root) {
-  FDevices.getXMLDevices(AddChild(root, "devices"));
+  TXMLNodeWriter out(root);
+  write(out);
+}
+
+bool TDevicesShowSection::WriteSectionText(TXMLTextWriter &out) {
+  write(out);
+  return true;
 }
 
 void TDevicesShowSection::NewShow() {
