@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -688,10 +689,16 @@ void backupShowFile(const QString &fileName) {
     qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
     return;
   }
+  // The backup being replaced stays open until the rename has dropped its name, and is let go
+  // on a pool thread: giving back the blocks of a file of some megabytes keeps the file system
+  // busy for milliseconds that the save need not wait for.
+  const int previous = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
   if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(backup).constData()) != 0) {
     QFile::remove(temporary);
     qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
   }
+  if (previous >= 0)
+    QThreadPool::globalInstance()->start([previous] { ::close(previous); });
 }
 } // namespace
 

@@ -151,8 +151,20 @@ void TDevicesSequencesShowSection::ReadSection(TXMLNode node) {
   FDevices.RefreshSequences();
 }
 
+void TDevicesSequencesShowSection::write(TXMLElementWriter &out) const {
+  out.Begin("devicesSequences");
+  FDevices.DevicesSequences().getXML(out);
+  out.End();
+}
+
 void TDevicesSequencesShowSection::WriteSection(TXMLNode root) {
-  FDevices.DevicesSequences().getXML(AddChild(root, "devicesSequences"));
+  TXMLNodeWriter out(root);
+  write(out);
+}
+
+bool TDevicesSequencesShowSection::WriteSectionText(TXMLTextWriter &out) {
+  write(out);
+  return true;
 }
 
 void TDevicesSequencesShowSection::NewShow() { FDevices.DevicesSequences().Clear(); }

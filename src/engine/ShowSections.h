@@ -84,9 +84,12 @@ public:
   explicit TDevicesSequencesShowSection(TDevices &devices) : FDevices(devices) {}
   void ReadSection(TXMLNode node) override;
   void WriteSection(TXMLNode root) override;
+  // A large show's sequences name thousands of fixtures: a save takes them as text.
+  bool WriteSectionText(TXMLTextWriter &out) override;
   void NewShow() override;
 
 private:
+  void write(TXMLElementWriter &out) const;
   TDevices &FDevices;
 };
 

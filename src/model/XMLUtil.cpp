@@ -578,6 +578,8 @@ TXMLTextWriter::TXMLTextWriter(QByteArray &text, int depth)
     : FText(text), FUsed(text.size()), FDepth(static_cast<size_t>(std::max(depth, 0))) {
   // Everything the buffer held beyond its text is working room.
   FText.resize(std::max<qsizetype>(FText.capacity(), FUsed + 64 * 1024));
+  FData = FText.data();
+  FCapacity = FText.size();
   FOpen.reserve(16);
 }
 
@@ -589,13 +591,10 @@ void TXMLTextWriter::Finish() {
   FFinished = true;
 }
 
-char *TXMLTextWriter::room(size_t size) {
-  const qsizetype n = static_cast<qsizetype>(size);
-  if (FText.size() - FUsed < n)
-    FText.resize(std::max<qsizetype>(2 * FText.size(), FUsed + n));
-  char *at = FText.data() + FUsed;
-  FUsed += n;
-  return at;
+void TXMLTextWriter::grow(size_t size) {
+  FText.resize(std::max<qsizetype>(2 * FCapacity, FUsed + static_cast<qsizetype>(size)));
+  FData = FText.data();
+  FCapacity = FText.size();
 }
 
 void TXMLTextWriter::indent(size_t depth) {
@@ -750,18 +749,22 @@ TXMLFileWriter::TXMLFileWriter(const QString &fileName, QByteArray &buffer)
 TXMLFileWriter::~TXMLFileWriter() = default;
 
 void TXMLFileWriter::put(const char *data, size_t size) {
-  if (FFailed || size == 0)
-    return;
-  if (FFile->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-    FFailed = true;
-    return;
-  }
-  FWritten += static_cast<qint64>(size);
-  if (FWritten - FStarted >= kStartWriting && FFile->flush()) {
-    // The disk works on what is written while the rest is produced; the commit then waits
-    // only for the last part.
-    ::sync_file_range(FFile->handle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
-    FStarted = FWritten;
+  while (!FFailed && size > 0) {
+    // A long stretch goes in parts, so that the disk can start on the first ones.
+    const qint64 n = std::min<qint64>(static_cast<qint64>(size), kStartWriting);
+    if (FFile->write(data, n) != n) {
+      FFailed = true;
+      return;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    FWritten += n;
+    if (FWritten - FStarted >= kStartWriting && FFile->flush()) {
+      // The disk works on what is written while the rest is produced; the commit then waits
+      // only for the last part.
+      ::sync_file_range(FFile->handle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+      FStarted = FWritten;
+    }
   }
 }
 

@@ -209,7 +209,15 @@ private:
     bool tagOpen;     // "<name attributes" written, its end not yet
     bool hasElements; // a child element was written
   };
-  char *room(size_t size);
+  // Room for size more bytes at the end of the text, grown by doubling when it lacks.
+  char *room(size_t size) {
+    if (static_cast<size_t>(FCapacity - FUsed) < size)
+      grow(size);
+    char *at = FData + FUsed;
+    FUsed += static_cast<qsizetype>(size);
+    return at;
+  }
+  void grow(size_t size);
   void put(const char *data, size_t size) { std::memcpy(room(size), data, size); }
   void put(char c) { *room(1) = c; }
   void indent(size_t depth);
@@ -217,6 +225,8 @@ private:
   void escaped(const char *utf8, size_t size, const uint8_t *special);
 
   QByteArray &FText;
+  char *FData = nullptr;
+  qsizetype FCapacity = 0;
   qsizetype FUsed;
   size_t FDepth;
   std::vector<TOpen> FOpen;

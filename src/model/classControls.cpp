@@ -385,7 +385,7 @@ void TDeviceParametersValues::getXML(TXMLElementWriter &out, const char *element
     // The picture is the show-wide entry's of that name (the last, should a name repeat).
     const TDeviceParameter *entry = nullptr;
     if (family)
-      for (int i = 0; i < family->Count(); ++i)
+      for (int i = family->Count() - 1; i >= 0 && !entry; --i)
         if (family->Items(i)->ParameterName == v->ParameterName)
           entry = family->Items(i);
     if (entry) {
