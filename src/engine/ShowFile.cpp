@@ -656,7 +656,7 @@ TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress, bool textSect
   FSaveParts.Clear();
   std::optional<TXMLTextWriter> text;
   if (textSections)
-    text.emplace(FSaveParts.Text, 1);
+    text.emplace(FSaveParts, 1);
   for (const char *name : sectionNames()) {
     if (progress)
       progress->Step(stepText(writeSteps, name));

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <unordered_set>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <vector>
 
 namespace {
@@ -436,7 +438,7 @@ void ReadKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
 namespace {
 // Collects the document's text straight into one buffer, grown by doubling and used from its
 // start: the text is produced once and copied nowhere else before it reaches the file.
-class TBufferWriter final : public pugi::xml_writer {
+class TBufferWriter final : public TXMLTextSink {
 public:
   explicit TBufferWriter(QByteArray &text) : FText(text) {
     // Everything the buffer held before is working room.
@@ -583,6 +585,10 @@ TXMLTextWriter::TXMLTextWriter(QByteArray &text, int depth)
   FOpen.reserve(16);
 }
 
+TXMLTextWriter::TXMLTextWriter(TXMLTextParts &parts, int depth) : TXMLTextWriter(parts.Text, depth) {
+  FShared = &parts.Shared;
+}
+
 TXMLTextWriter::~TXMLTextWriter() { Finish(); }
 
 void TXMLTextWriter::Finish() {
@@ -666,6 +672,21 @@ void TXMLTextWriter::PlainAttribute(const char *name, const char *utf8, size_t s
   at[size] = '"';
 }
 
+void TXMLTextWriter::SharedAttribute(const char *name, const QByteArray &utf8) {
+  if (!FShared) {
+    PlainAttribute(name, utf8.constData(), static_cast<size_t>(utf8.size()));
+    return;
+  }
+  const size_t nameSize = std::strlen(name);
+  char *at = room(nameSize + 3);
+  *at++ = ' ';
+  std::memcpy(at, name, nameSize);
+  at[nameSize] = '=';
+  at[nameSize + 1] = '"';
+  FShared->push_back({FUsed, utf8});
+  put('"');
+}
+
 void TXMLTextWriter::Text(const char *utf8, size_t size) {
   closeTag();
   escaped(utf8, size, kEscape.text);
@@ -696,11 +717,11 @@ void TXMLTextWriter::Raw(const char *data, size_t size) { put(data, size); }
 // ---------------------------------------------------------------------------------------------
 // Documents partly given as text, files written in stretches
 
-void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, pugi::xml_writer &writer) {
+void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, TXMLTextSink &sink) {
   const TXMLNode root = doc ? doc->document_element() : TXMLNode();
   if (!root || parts.Parts.empty()) {
     if (doc)
-      doc->save(writer, kIndent, kFormatFlags, pugi::encoding_utf8);
+      doc->save(sink, kIndent, kFormatFlags, pugi::encoding_utf8);
     return;
   }
   // The document's layout: the declaration, the root's start tag, each child at depth 1, the
@@ -713,18 +734,26 @@ void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, pugi::x
       tag.Attribute(a.name(), a.value(), std::strlen(a.value()));
   }
   head += ">\n";
-  writer.write(head.constData(), static_cast<size_t>(head.size()));
+  sink.write(head.constData(), static_cast<size_t>(head.size()));
   auto part = parts.Parts.begin();
+  auto shared = parts.Shared.begin();
   for (TXMLNode child = root.first_child(); child; child = child.next_sibling()) {
-    if (part != parts.Parts.end() && part->node == child) {
-      writer.write(parts.Text.constData() + part->begin, static_cast<size_t>(part->end - part->begin));
-      ++part;
+    if (part == parts.Parts.end() || part->node != child) {
+      child.print(sink, kIndent, kFormatFlags, pugi::encoding_utf8, 1);
       continue;
     }
-    child.print(writer, kIndent, kFormatFlags, pugi::encoding_utf8, 1);
+    // The part's text with its shared texts in their places.
+    qsizetype from = part->begin;
+    for (; shared != parts.Shared.end() && shared->at < part->end; ++shared) {
+      sink.writeStable(parts.Text.constData() + from, static_cast<size_t>(shared->at - from));
+      sink.writeStable(shared->text.constData(), static_cast<size_t>(shared->text.size()));
+      from = shared->at;
+    }
+    sink.writeStable(parts.Text.constData() + from, static_cast<size_t>(part->end - from));
+    ++part;
   }
   const QByteArray tail = QByteArray("</") + root.name() + ">\n";
-  writer.write(tail.constData(), static_cast<size_t>(tail.size()));
+  sink.write(tail.constData(), static_cast<size_t>(tail.size()));
 }
 
 void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, QByteArray &text) {
@@ -733,59 +762,106 @@ void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, QByteAr
 }
 
 namespace {
-// Stretches at least this long go to the file as they are; the disk is asked to start writing
-// each time this much more has been written.
-constexpr qint64 kDirectWrite = 256 * 1024;
+// Short stretches are gathered up to this size before they go to the file; the disk is asked to
+// start writing each time this much more has been written.
+constexpr qsizetype kGathered = 256 * 1024;
 constexpr qint64 kStartWriting = 4 * 1024 * 1024;
+// Stretches handed to the system in one call.
+constexpr size_t kPendingStretches = 1024;
+
+// Writes every stretch, going on after a partial write; false with errno set on a failure.
+bool writeAll(int fd, std::vector<iovec> &stretches) {
+  iovec *next = stretches.data();
+  size_t count = stretches.size();
+  while (count > 0) {
+    const ssize_t n = ::writev(fd, next, static_cast<int>(std::min<size_t>(count, kPendingStretches)));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    size_t done = static_cast<size_t>(n);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char *>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
+  }
+  return true;
+}
 } // namespace
 
 TXMLFileWriter::TXMLFileWriter(const QString &fileName, QByteArray &buffer)
     : FFile(std::make_unique<QSaveFile>(fileName)), FBuffer(buffer), FFileName(fileName) {
   FBuffer.resize(0);
+  FPending.reserve(kPendingStretches);
   if (!FFile->open(QIODevice::WriteOnly))
-    FFailed = true;
+    FError = FFile->errorString();
 }
 
 TXMLFileWriter::~TXMLFileWriter() = default;
 
-void TXMLFileWriter::put(const char *data, size_t size) {
-  while (!FFailed && size > 0) {
-    // A long stretch goes in parts, so that the disk can start on the first ones.
-    const qint64 n = std::min<qint64>(static_cast<qint64>(size), kStartWriting);
-    if (FFile->write(data, n) != n) {
-      FFailed = true;
-      return;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    FWritten += n;
-    if (FWritten - FStarted >= kStartWriting && FFile->flush()) {
-      // The disk works on what is written while the rest is produced; the commit then waits
-      // only for the last part.
-      ::sync_file_range(FFile->handle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
-      FStarted = FWritten;
+void TXMLFileWriter::flushPending() {
+  if (FPending.empty())
+    return;
+  if (FError.isEmpty()) {
+    // Straight to the file's descriptor: the save file's own buffer holds nothing, so its
+    // commit (sync, then the rename over the old file) finds the file as written here.
+    thread_local std::vector<iovec> stretches;
+    stretches.clear();
+    for (const TPending &p : FPending)
+      stretches.push_back({const_cast<char *>(p.data), p.size});
+    if (!writeAll(FFile->handle(), stretches)) {
+      FError = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+      FWritten += FPendingBytes;
+      if (FWritten - FStarted >= kStartWriting) {
+        // The disk works on what is written while the rest is produced; the commit then waits
+        // only for the last part.
+        ::sync_file_range(FFile->handle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+        FStarted = FWritten;
+      }
     }
   }
+  FPending.clear();
+  FPendingBytes = 0;
 }
 
-void TXMLFileWriter::flush() {
-  put(FBuffer.constData(), static_cast<size_t>(FBuffer.size()));
+void TXMLFileWriter::writeStable(const char *data, size_t size) {
+  if (size == 0)
+    return;
+  flushBuffer();
+  FPending.push_back({data, size});
+  FPendingBytes += static_cast<qint64>(size);
+  if (FPending.size() >= kPendingStretches || FPendingBytes >= kStartWriting)
+    flushPending();
+}
+
+void TXMLFileWriter::flushBuffer() {
+  if (FBuffer.isEmpty())
+    return;
+  FPending.push_back({FBuffer.constData(), static_cast<size_t>(FBuffer.size())});
+  FPendingBytes += FBuffer.size();
+  flushPending();
   FBuffer.resize(0);
 }
 
 void TXMLFileWriter::write(const void *data, size_t size) {
-  if (static_cast<qint64>(size) >= kDirectWrite) {
-    flush();
-    put(static_cast<const char *>(data), size);
-    return;
-  }
+  flushPending();
   FBuffer.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-  if (FBuffer.size() >= kDirectWrite)
-    flush();
+  if (FBuffer.size() >= kGathered)
+    flushBuffer();
 }
 
 void TXMLFileWriter::Commit() {
-  flush();
-  if (FFailed || !FFile->commit())
-    throw EXMLError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()).toStdString());
+  flushBuffer();
+  flushPending();
+  if (FError.isEmpty() && !FFile->commit())
+    FError = FFile->errorString();
+  if (!FError.isEmpty())
+    throw EXMLError(QStringLiteral("%1: %2").arg(FFileName, FError).toStdString());
 }

@@ -148,6 +148,11 @@ public:
   // The same for a text known to hold nothing that needs escaping (checked once by whoever
   // keeps the text for many writes).
   virtual void PlainAttribute(const char *name, const char *utf8, size_t size) { Attribute(name, utf8, size); }
+  // The same for such a text that many elements share (a picture): a writer that can refers
+  // to it instead of copying it.
+  virtual void SharedAttribute(const char *name, const QByteArray &utf8) {
+    PlainAttribute(name, utf8.constData(), static_cast<size_t>(utf8.size()));
+  }
   // The element's text; it has no child elements.
   virtual void Text(const char *utf8, size_t size) = 0;
   // Closes the element open now.
@@ -180,6 +185,30 @@ private:
   std::vector<TXMLNode> FOpen;
 };
 
+// Children of a document's root that were written as text: each stands in the document as an
+// empty element of its name and is written as its stretch of Text. Shared texts (pictures that
+// many elements hold) are not copied into Text: each is inserted where it stands. The memory is
+// kept for the next document.
+struct TXMLTextParts {
+  struct TPart {
+    TXMLNode node;
+    qsizetype begin;
+    qsizetype end;
+  };
+  struct TShared {
+    qsizetype at; // where in Text it goes
+    QByteArray text;
+  };
+  QByteArray Text;
+  std::vector<TPart> Parts;
+  std::vector<TShared> Shared;
+  void Clear() {
+    Text.resize(0);
+    Parts.clear();
+    Shared.clear();
+  }
+};
+
 // Writes fresh elements as text, in the layout a document of them would be saved with when its
 // base sits at the given depth: each element at the base starts with its indent and ends with a
 // line break. The text is appended to the buffer, whose memory is reused. Element names are
@@ -187,12 +216,15 @@ private:
 class TXMLTextWriter final : public TXMLElementWriter {
 public:
   TXMLTextWriter(QByteArray &text, int depth);
+  // Into the parts' text, shared texts noted where they go instead of copied.
+  TXMLTextWriter(TXMLTextParts &parts, int depth);
   ~TXMLTextWriter() override;
   TXMLTextWriter(const TXMLTextWriter &) = delete;
   TXMLTextWriter &operator=(const TXMLTextWriter &) = delete;
   void Begin(const char *name) override;
   void Attribute(const char *name, const char *utf8, size_t size) override;
   void PlainAttribute(const char *name, const char *utf8, size_t size) override;
+  void SharedAttribute(const char *name, const QByteArray &utf8) override;
   void Text(const char *utf8, size_t size) override;
   void End() override;
   size_t OpenCount() const override { return FOpen.size(); }
@@ -229,6 +261,7 @@ private:
   qsizetype FCapacity = 0;
   qsizetype FUsed;
   size_t FDepth;
+  std::vector<TXMLTextParts::TShared> *FShared = nullptr;
   std::vector<TOpen> FOpen;
   bool FFinished = false;
 };
@@ -236,51 +269,49 @@ private:
 // Whether a text can be written as an attribute value without escaping.
 bool XMLAttributeIsPlain(const char *utf8, size_t size);
 
-// Children of a document's root that were written as text: each stands in the document as an
-// empty element of its name and is written as its stretch of Text. The memory is kept for the
-// next document.
-struct TXMLTextParts {
-  struct TPart {
-    TXMLNode node;
-    qsizetype begin;
-    qsizetype end;
-  };
-  QByteArray Text;
-  std::vector<TPart> Parts;
-  void Clear() {
-    Text.resize(0);
-    Parts.clear();
-  }
+// Where a document's text goes. Text handed over as stable stays where it is until the sink is
+// done, so a sink that can takes it without a copy.
+class TXMLTextSink : public pugi::xml_writer {
+public:
+  virtual void writeStable(const char *data, size_t size) { write(data, size); }
 };
 
-// The document's text with the root's children of parts taken from their text, through writer
+// The document's text with the root's children of parts taken from their text, through sink
 // (the same text as the document would have with those children built as elements).
-void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, pugi::xml_writer &writer);
+void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, TXMLTextSink &sink);
 void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, QByteArray &text);
 
 // A file written whole (QSaveFile) from text that comes in stretches: short ones are gathered in
-// the buffer (its memory reused from file to file), long ones go to the file as they are, and the
-// disk starts on what is written while the rest is produced. A failure is kept and raised by
-// Commit as EXMLError, so that the document's writer is never left by an exception.
-class TXMLFileWriter final : public pugi::xml_writer {
+// the buffer (its memory reused from file to file), stable ones are handed to the system as
+// they are, many at once, and the disk starts on what is written while the rest is produced. A
+// failure is kept and raised by Commit as EXMLError, so that the document's writer is never left
+// by an exception.
+class TXMLFileWriter final : public TXMLTextSink {
 public:
   TXMLFileWriter(const QString &fileName, QByteArray &buffer);
   ~TXMLFileWriter() override;
   TXMLFileWriter(const TXMLFileWriter &) = delete;
   TXMLFileWriter &operator=(const TXMLFileWriter &) = delete;
   void write(const void *data, size_t size) override;
+  void writeStable(const char *data, size_t size) override;
   // Everything written reaches the file, which replaces the old one; throws EXMLError.
   void Commit();
 
 private:
-  void flush();
-  void put(const char *data, size_t size);
+  struct TPending {
+    const char *data;
+    size_t size;
+  };
+  void flushBuffer();
+  void flushPending();
   std::unique_ptr<class QSaveFile> FFile;
   QByteArray &FBuffer;
   QString FFileName;
+  std::vector<TPending> FPending;
+  qint64 FPendingBytes = 0;
   qint64 FWritten = 0;
   qint64 FStarted = 0; // how far the disk was asked to start writing
-  bool FFailed = false;
+  QString FError;
 };
 
 // Copies the source's attributes onto the target, then its child elements, recursively.

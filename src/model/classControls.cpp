@@ -391,7 +391,7 @@ void TDeviceParametersValues::getXML(TXMLElementWriter &out, const char *element
     if (entry) {
       const QByteArray &image = entry->ImageUtf8();
       if (entry->ImagePlain())
-        out.PlainAttribute("image", image.constData(), static_cast<size_t>(image.size()));
+        out.SharedAttribute("image", image);
       else
         out.Attribute("image", image.constData(), static_cast<size_t>(image.size()));
     }
