@@ -200,10 +200,10 @@ public:
   bool Open(const QString &fileName);
 
   // Writes the show. A name without extension gets ".show". The document is built with the
-  // interfaces paused; then, with the output flowing, its text is produced once, the previous
-  // file is kept as its name + "_backup" (one generation, made whole) and the new file replaces
-  // it whole; a failed write is reported and leaves the previous file in place. Returns whether
-  // it was written.
+  // interfaces paused (the large sections straight as text); then, with the output flowing, the
+  // previous file is kept as its name + "_backup" (one generation, made whole) and the text goes
+  // to the new file as it is produced, which replaces the old one whole; a failed write is
+  // reported and leaves the previous file in place. Returns whether it was written.
   bool Save(const QString &fileName);
   // The save dialog, then Save; false when cancelled or when the write failed.
   bool SaveAs();

@@ -649,13 +649,17 @@ void TXMLTextWriter::escaped(const char *utf8, size_t size, const uint8_t *speci
   put(utf8 + from, size - from);
 }
 
-void TXMLTextWriter::Attribute(const char *name, const char *utf8, size_t size) {
+void TXMLTextWriter::attributeStart(const char *name) {
   const size_t nameSize = std::strlen(name);
   char *at = room(nameSize + 3);
   *at++ = ' ';
   std::memcpy(at, name, nameSize);
   at[nameSize] = '=';
   at[nameSize + 1] = '"';
+}
+
+void TXMLTextWriter::Attribute(const char *name, const char *utf8, size_t size) {
+  attributeStart(name);
   escaped(utf8, size, kEscape.attribute);
   put('"');
 }
@@ -677,12 +681,7 @@ void TXMLTextWriter::SharedAttribute(const char *name, const QByteArray &utf8) {
     PlainAttribute(name, utf8.constData(), static_cast<size_t>(utf8.size()));
     return;
   }
-  const size_t nameSize = std::strlen(name);
-  char *at = room(nameSize + 3);
-  *at++ = ' ';
-  std::memcpy(at, name, nameSize);
-  at[nameSize] = '=';
-  at[nameSize + 1] = '"';
+  attributeStart(name);
   FShared->push_back({FUsed, utf8});
   put('"');
 }

@@ -254,6 +254,8 @@ private:
   void put(char c) { *room(1) = c; }
   void indent(size_t depth);
   void closeTag();
+  // " name=\"" of an attribute whose value follows.
+  void attributeStart(const char *name);
   void escaped(const char *utf8, size_t size, const uint8_t *special);
 
   QByteArray &FText;
