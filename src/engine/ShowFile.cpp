@@ -735,6 +735,8 @@ bool TShowFile::Save(const QString &fileNameIn) {
   } catch (...) {
     error = QStringLiteral("unknown error");
   }
+  // The pictures the text referred to are the show's to change or free again.
+  FSaveParts.Shared.clear();
   progress.End();
   if (!error.isEmpty()) {
     pErr(lSaveShowFileError + error);
