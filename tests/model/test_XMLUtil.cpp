@@ -250,3 +250,55 @@ TEST(XMLUtil, TextWriterAppendsToItsBuffer) {
   }
   EXPECT_EQ(text, "head\n<a v=\"1\" />\ntail");
 }
+
+// A document whose large child was written as text, its shared pictures referred to rather
+// than copied: the file holds the document's text, also when the pictures run to thousands of
+// stretches and megabytes (written in batches while the disk starts on the first).
+TEST(XMLUtil, FileFromPartsIsTheDocumentsText) {
+  const QByteArray picture(2048, 'C');
+  const auto fill = [&picture](TXMLElementWriter &out) {
+    out.Begin("devices");
+    for (int i = 0; i < 3000; ++i) {
+      out.Begin("parameter");
+      out.AttributeInteger("value", i);
+      out.SharedAttribute("image", picture);
+      out.End();
+    }
+    out.End();
+  };
+  auto tree = GetNewXMLDocument();
+  TXMLNode root = tree->append_child("vandrel");
+  addAttributeString(root, "version", QStringLiteral("X <1>"));
+  root.append_child("before").append_attribute("a").set_value("1");
+  TXMLNodeWriter nodes(root);
+  fill(nodes);
+  root.append_child("after");
+
+  auto doc = GetNewXMLDocument();
+  TXMLNode stand = doc->append_child("vandrel");
+  addAttributeString(stand, "version", QStringLiteral("X <1>"));
+  stand.append_child("before").append_attribute("a").set_value("1");
+  TXMLTextParts parts;
+  {
+    TXMLTextWriter text(parts, 1);
+    fill(text);
+    parts.Parts.push_back({stand.append_child("devices"), 0, text.Size()});
+  }
+  stand.append_child("after");
+  EXPECT_EQ(parts.Shared.size(), 3000u);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("parts.show");
+  QByteArray buffer;
+  TXMLFileWriter out(file, buffer);
+  KorvaneXMLText(doc, parts, out);
+  out.Commit();
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray expected = KorvaneXMLText(tree);
+  EXPECT_GT(expected.size(), 4 * 1024 * 1024);
+  EXPECT_TRUE(written.readAll() == expected);
+  QByteArray inMemory;
+  KorvaneXMLText(doc, parts, inMemory);
+  EXPECT_TRUE(inMemory == expected);
+}
