@@ -241,23 +241,26 @@ void BM_SaveOutputPause(benchmark::State &state) {
 }
 BENCHMARK(BM_SaveOutputPause)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The part of a save during which the interfaces are held: the document built from the show.
+// The part of a save during which the interfaces are held: the document built from the show,
+// the fixtures written as text.
 void BM_BuildDocument(benchmark::State &state) {
   Fixture fx;
   fx.show.Open(fx.file);
   for (auto _ : state)
-    benchmark::DoNotOptimize(fx.show.BuildDocument());
+    benchmark::DoNotOptimize(fx.show.BuildSaveDocument());
+  state.counters["text_bytes"] = static_cast<double>(fx.show.SaveTextParts().Text.size());
 }
 BENCHMARK(BM_BuildDocument)->Unit(benchmark::kMillisecond);
 
-// The document's text, into a buffer kept between saves.
+
+// The document's whole text, into a buffer kept between saves.
 void BM_DocumentText(benchmark::State &state) {
   Fixture fx;
   fx.show.Open(fx.file);
-  const TXMLDocument doc = fx.show.BuildDocument();
+  const TXMLDocument doc = fx.show.BuildSaveDocument();
   QByteArray text;
   for (auto _ : state)
-    KorvaneXMLText(doc, text);
+    KorvaneXMLText(doc, fx.show.SaveTextParts(), text);
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_DocumentText)->Unit(benchmark::kMillisecond);

@@ -17,8 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -482,7 +484,7 @@ void TShowFile::readSection(TXMLNode root, const char *name, bool findOnly) {
   }
 }
 
-void TShowFile::writeSection(TXMLNode root, const char *name) {
+void TShowFile::writeSection(TXMLNode root, const char *name, TXMLTextWriter *text) {
   const TSection *s = findSection(name);
   if (std::strcmp(name, "interfaces") == 0) {
     if (!Values.SaveInterfacesConfigInShowFile)
@@ -493,6 +495,14 @@ void TShowFile::writeSection(TXMLNode root, const char *name) {
     }
   }
   if (s && s->owner) {
+    if (text) {
+      const qsizetype begin = text->Size();
+      if (s->owner->WriteSectionText(*text)) {
+        // The section stands in the document as an empty element of its name.
+        FSaveParts.Parts.push_back({AddChild(root, name), begin, text->Size()});
+        return;
+      }
+    }
     s->owner->WriteSection(root);
     return;
   }
@@ -625,9 +635,11 @@ void TShowFile::resetAttributes() {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-TXMLDocument TShowFile::BuildDocument() { return buildDocument(nullptr); }
+TXMLDocument TShowFile::BuildDocument() { return buildDocument(nullptr, false); }
 
-TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress) {
+TXMLDocument TShowFile::BuildSaveDocument() { return buildDocument(nullptr, true); }
+
+TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress, bool textSections) {
   pullShowWideSettings(Values);
   clockAndCounts.ClockTime = CLOCK_TIME;
   clockAndCounts.ChannelCount = ChannelCount;
@@ -639,11 +651,19 @@ TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress) {
   // Attributes first (their order is the order they are set), then the sections.
   for (const TShowAttribute &row : FAttributes)
     writeAttribute(root, row);
+  // The sections of owners that write text go straight into the parts' text, at the depth of
+  // the root's children.
+  FSaveParts.Clear();
+  std::optional<TXMLTextWriter> text;
+  if (textSections)
+    text.emplace(FSaveParts, 1);
   for (const char *name : sectionNames()) {
     if (progress)
       progress->Step(stepText(writeSteps, name));
-    writeSection(root, name);
+    writeSection(root, name, text ? &*text : nullptr);
   }
+  if (text)
+    text->Finish();
   // Elements of a newer program, kept as they came.
   for (TXMLNode kept : FKept->children())
     if (!isKnownSection(kept.name()))
@@ -669,10 +689,16 @@ void backupShowFile(const QString &fileName) {
     qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
     return;
   }
+  // The backup being replaced stays open until the rename has dropped its name, and is let go
+  // on a pool thread: giving back the blocks of a file of some megabytes keeps the file system
+  // busy for milliseconds that the save need not wait for.
+  const int previous = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
   if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(backup).constData()) != 0) {
     QFile::remove(temporary);
     qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
   }
+  if (previous >= 0)
+    QThreadPool::globalInstance()->start([previous] { ::close(previous); });
 }
 } // namespace
 
@@ -691,14 +717,17 @@ bool TShowFile::Save(const QString &fileNameIn) {
       TXMLDocument doc;
       {
         TInterfacesPaused paused(*FHooks);
-        doc = buildDocument(&progress);
+        doc = buildDocument(&progress, true);
       }
-      KorvaneXMLText(doc, FSaveText);
+      progress.Step("Creating backup file");
+      backupShowFile(fileName);
+      progress.Step("Writing file");
+      // The text goes to the file as it is produced; the sections written as text already are
+      // handed over as they are.
+      TXMLFileWriter file(fileName, FSaveText);
+      KorvaneXMLText(doc, FSaveParts, file);
+      file.Commit();
     }
-    progress.Step("Creating backup file");
-    backupShowFile(fileName);
-    progress.Step("Writing file");
-    WriteKorvaneXMLText(FSaveText, fileName);
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
     if (error.isEmpty())
@@ -706,6 +735,8 @@ bool TShowFile::Save(const QString &fileNameIn) {
   } catch (...) {
     error = QStringLiteral("unknown error");
   }
+  // The pictures the text referred to are the show's to change or free again.
+  FSaveParts.Shared.clear();
   progress.End();
   if (!error.isEmpty()) {
     pErr(lSaveShowFileError + error);

@@ -37,6 +37,13 @@ public:
   virtual void ReadSection(TXMLNode node) = 0;
   // Appends the section element (with its name) under the show's root.
   virtual void WriteSection(TXMLNode root) = 0;
+  // The same straight as text, for owners of large sections: a save takes their text without
+  // building their elements (the writer sits at the section's depth). False, writing nothing,
+  // for an owner that writes only through WriteSection.
+  virtual bool WriteSectionText(TXMLTextWriter &out) {
+    (void)out;
+    return false;
+  }
   // The owner's state of a new show.
   virtual void NewShow() {}
 };
@@ -193,10 +200,10 @@ public:
   bool Open(const QString &fileName);
 
   // Writes the show. A name without extension gets ".show". The document is built with the
-  // interfaces paused; then, with the output flowing, its text is produced once, the previous
-  // file is kept as its name + "_backup" (one generation, made whole) and the new file replaces
-  // it whole; a failed write is reported and leaves the previous file in place. Returns whether
-  // it was written.
+  // interfaces paused (the large sections straight as text); then, with the output flowing, the
+  // previous file is kept as its name + "_backup" (one generation, made whole) and the text goes
+  // to the new file as it is produced, which replaces the old one whole; a failed write is
+  // reported and leaves the previous file in place. Returns whether it was written.
   bool Save(const QString &fileName);
   // The save dialog, then Save; false when cancelled or when the write failed.
   bool SaveAs();
@@ -225,6 +232,10 @@ public:
 
   // The whole document the save would write.
   TXMLDocument BuildDocument();
+  // What a save takes from the show while the interfaces are held: the document, in which the
+  // sections whose owners write text stand empty, and their text. Valid until the next call.
+  TXMLDocument BuildSaveDocument();
+  const TXMLTextParts &SaveTextParts() const { return FSaveParts; }
 
   TShowRootValues Values;
   QString FileName;          // the open show's file (wpFileName)
@@ -242,7 +253,7 @@ private:
   TSection *findSection(const char *name);
   const TSection *findSection(const char *name) const;
   void readSection(TXMLNode root, const char *name, bool findOnly = false);
-  void writeSection(TXMLNode root, const char *name);
+  void writeSection(TXMLNode root, const char *name, TXMLTextWriter *text);
   void keepSection(const char *name, TXMLNode source);
   void clearKept();
   void readAttributes(TXMLNode root);
@@ -252,7 +263,8 @@ private:
   void readSequences(const TXMLAttributeSet &attrs);
   // Every owner to its new-show state, nothing kept, the show-wide settings to their defaults.
   void resetShow();
-  TXMLDocument buildDocument(TShowFileProgress *progress);
+  // With textSections, the owners that write text put their sections into FSaveParts.
+  TXMLDocument buildDocument(TShowFileProgress *progress, bool textSections);
   const TShowAttribute *attribute(const char *name) const;
 
   std::vector<TSection> FSections;
@@ -265,6 +277,8 @@ private:
   TInterfacesInfo *FInterfaces = nullptr;
   TShowFileHooks FDefaultHooks;
   TShowFileHooks *FHooks = &FDefaultHooks;
-  // The text of the last save, kept so that the next one reuses its memory.
+  // The text of the last save and its sections written as text, kept so that the next one
+  // reuses their memory.
   QByteArray FSaveText;
+  TXMLTextParts FSaveParts;
 };

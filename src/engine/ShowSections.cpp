@@ -90,8 +90,20 @@ void TDevicesShowSection::ReadSection(TXMLNode node) {
   FDevices.RefreshChannelTypes();
 }
 
+void TDevicesShowSection::write(TXMLElementWriter &out) const {
+  out.Begin("devices");
+  FDevices.getXMLDevices(out);
+  out.End();
+}
+
 void TDevicesShowSection::WriteSection(TXMLNode root) {
-  FDevices.getXMLDevices(AddChild(root, "devices"));
+  TXMLNodeWriter out(root);
+  write(out);
+}
+
+bool TDevicesShowSection::WriteSectionText(TXMLTextWriter &out) {
+  write(out);
+  return true;
 }
 
 void TDevicesShowSection::NewShow() {
@@ -139,8 +151,20 @@ void TDevicesSequencesShowSection::ReadSection(TXMLNode node) {
   FDevices.RefreshSequences();
 }
 
+void TDevicesSequencesShowSection::write(TXMLElementWriter &out) const {
+  out.Begin("devicesSequences");
+  FDevices.DevicesSequences().getXML(out);
+  out.End();
+}
+
 void TDevicesSequencesShowSection::WriteSection(TXMLNode root) {
-  FDevices.DevicesSequences().getXML(AddChild(root, "devicesSequences"));
+  TXMLNodeWriter out(root);
+  write(out);
+}
+
+bool TDevicesSequencesShowSection::WriteSectionText(TXMLTextWriter &out) {
+  write(out);
+  return true;
 }
 
 void TDevicesSequencesShowSection::NewShow() { FDevices.DevicesSequences().Clear(); }

@@ -36,10 +36,13 @@ public:
   explicit TDevicesShowSection(TDevices &devices) : FDevices(devices) {}
   void ReadSection(TXMLNode node) override;
   void WriteSection(TXMLNode root) override;
+  // The fixtures are most of a show's text: a save takes them as text.
+  bool WriteSectionText(TXMLTextWriter &out) override;
   // Only device 0; the program-wide parameter lists of the channel families are emptied.
   void NewShow() override;
 
 private:
+  void write(TXMLElementWriter &out) const;
   TDevices &FDevices;
 };
 
@@ -81,9 +84,12 @@ public:
   explicit TDevicesSequencesShowSection(TDevices &devices) : FDevices(devices) {}
   void ReadSection(TXMLNode node) override;
   void WriteSection(TXMLNode root) override;
+  // A large show's sequences name thousands of fixtures: a save takes them as text.
+  bool WriteSectionText(TXMLTextWriter &out) override;
   void NewShow() override;
 
 private:
+  void write(TXMLElementWriter &out) const;
   TDevices &FDevices;
 };
 

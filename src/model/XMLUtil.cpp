@@ -5,10 +5,15 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/uio.h>
 #include <vector>
 
 namespace {
@@ -433,7 +438,7 @@ void ReadKorvaneXMLFile(const TXMLDocument &doc, const QString &fileName) {
 namespace {
 // Collects the document's text straight into one buffer, grown by doubling and used from its
 // start: the text is produced once and copied nowhere else before it reaches the file.
-class TBufferWriter final : public pugi::xml_writer {
+class TBufferWriter final : public TXMLTextSink {
 public:
   explicit TBufferWriter(QByteArray &text) : FText(text) {
     // Everything the buffer held before is working room.
@@ -499,4 +504,363 @@ void CloneKorvaneXMLNode(TXMLNode source, TXMLNode target) {
         children.emplace_back(child, to.append_child(child.name()));
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fresh elements, into a document or straight into text
+
+namespace {
+// What the document's writer escapes: in attribute values "&", "<", the quote and every control
+// character; in element text "&", "<", ">" and the control characters other than tab and the
+// line breaks. A control character becomes "&#" and two digits.
+struct TEscapeTables {
+  uint8_t attribute[256]{};
+  uint8_t text[256]{};
+  TEscapeTables() {
+    for (int c = 0; c < 32; ++c) {
+      attribute[c] = 1;
+      text[c] = c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    }
+    for (unsigned char c : {'&', '<', '"'})
+      attribute[c] = 1;
+    for (unsigned char c : {'&', '<', '>'})
+      text[c] = 1;
+  }
+};
+const TEscapeTables kEscape;
+
+template <class F> void withUtf8Sized(const QString &text, F &&use) {
+  withUtf8(text, [&use](const char *utf8) { use(utf8, std::strlen(utf8)); });
+}
+} // namespace
+
+bool XMLAttributeIsPlain(const char *utf8, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if (kEscape.attribute[static_cast<uint8_t>(utf8[i])])
+      return false;
+  return true;
+}
+
+void TXMLElementWriter::AttributeString(const char *name, const QString &value) {
+  withUtf8Sized(value, [&](const char *utf8, size_t size) { Attribute(name, utf8, size); });
+}
+
+void TXMLElementWriter::AttributeInteger(const char *name, int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  PlainAttribute(name, digits, static_cast<size_t>(end - digits));
+}
+
+void TXMLElementWriter::AttributeBoolean(const char *name, bool value) {
+  value ? PlainAttribute(name, "True", 4) : PlainAttribute(name, "False", 5);
+}
+
+void TXMLElementWriter::AttributeBoolLower(const char *name, bool value) {
+  value ? PlainAttribute(name, "true", 4) : PlainAttribute(name, "false", 5);
+}
+
+void TXMLElementWriter::TextString(const QString &text) {
+  withUtf8Sized(text, [&](const char *utf8, size_t size) { Text(utf8, size); });
+}
+
+void TXMLNodeWriter::Begin(const char *name) { FOpen.push_back(Current().append_child(name)); }
+
+void TXMLNodeWriter::Attribute(const char *name, const char *utf8, size_t size) {
+  Current().append_attribute(name).set_value(utf8, size);
+}
+
+void TXMLNodeWriter::Text(const char *utf8, size_t size) { Current().text().set(utf8, size); }
+
+void TXMLNodeWriter::End() {
+  if (!FOpen.empty())
+    FOpen.pop_back();
+}
+
+TXMLTextWriter::TXMLTextWriter(QByteArray &text, int depth)
+    : FText(text), FUsed(text.size()), FDepth(static_cast<size_t>(std::max(depth, 0))) {
+  // Everything the buffer held beyond its text is working room.
+  FText.resize(std::max<qsizetype>(FText.capacity(), FUsed + 64 * 1024));
+  FData = FText.data();
+  FCapacity = FText.size();
+  FOpen.reserve(16);
+}
+
+TXMLTextWriter::TXMLTextWriter(TXMLTextParts &parts, int depth) : TXMLTextWriter(parts.Text, depth) {
+  FShared = &parts.Shared;
+}
+
+TXMLTextWriter::~TXMLTextWriter() { Finish(); }
+
+void TXMLTextWriter::Finish() {
+  if (!FFinished)
+    FText.resize(FUsed);
+  FFinished = true;
+}
+
+void TXMLTextWriter::grow(size_t size) {
+  FText.resize(std::max<qsizetype>(2 * FCapacity, FUsed + static_cast<qsizetype>(size)));
+  FData = FText.data();
+  FCapacity = FText.size();
+}
+
+void TXMLTextWriter::indent(size_t depth) {
+  char *at = room(2 * depth);
+  std::memset(at, ' ', 2 * depth);
+}
+
+void TXMLTextWriter::closeTag() {
+  if (!FOpen.empty() && FOpen.back().tagOpen) {
+    put('>');
+    FOpen.back().tagOpen = false;
+  }
+}
+
+void TXMLTextWriter::Begin(const char *name) {
+  if (!FOpen.empty()) {
+    closeTag();
+    FOpen.back().hasElements = true;
+    put('\n');
+  }
+  indent(FDepth + FOpen.size());
+  put('<');
+  put(name, std::strlen(name));
+  FOpen.push_back({name, true, false});
+}
+
+void TXMLTextWriter::escaped(const char *utf8, size_t size, const uint8_t *special) {
+  size_t from = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t c = static_cast<uint8_t>(utf8[i]);
+    if (!special[c])
+      continue;
+    put(utf8 + from, i - from);
+    from = i + 1;
+    switch (c) {
+    case '&': put("&amp;", 5); break;
+    case '<': put("&lt;", 4); break;
+    case '>': put("&gt;", 4); break;
+    case '"': put("&quot;", 6); break;
+    default: {
+      const char code[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      put(code, sizeof code);
+    }
+    }
+  }
+  put(utf8 + from, size - from);
+}
+
+void TXMLTextWriter::attributeStart(const char *name) {
+  const size_t nameSize = std::strlen(name);
+  char *at = room(nameSize + 3);
+  *at++ = ' ';
+  std::memcpy(at, name, nameSize);
+  at[nameSize] = '=';
+  at[nameSize + 1] = '"';
+}
+
+void TXMLTextWriter::Attribute(const char *name, const char *utf8, size_t size) {
+  attributeStart(name);
+  escaped(utf8, size, kEscape.attribute);
+  put('"');
+}
+
+void TXMLTextWriter::PlainAttribute(const char *name, const char *utf8, size_t size) {
+  const size_t nameSize = std::strlen(name);
+  char *at = room(nameSize + size + 4);
+  *at++ = ' ';
+  std::memcpy(at, name, nameSize);
+  at += nameSize;
+  *at++ = '=';
+  *at++ = '"';
+  std::memcpy(at, utf8, size);
+  at[size] = '"';
+}
+
+void TXMLTextWriter::SharedAttribute(const char *name, const QByteArray &utf8) {
+  if (!FShared) {
+    PlainAttribute(name, utf8.constData(), static_cast<size_t>(utf8.size()));
+    return;
+  }
+  attributeStart(name);
+  FShared->push_back({FUsed, utf8});
+  put('"');
+}
+
+void TXMLTextWriter::Text(const char *utf8, size_t size) {
+  closeTag();
+  escaped(utf8, size, kEscape.text);
+}
+
+void TXMLTextWriter::End() {
+  if (FOpen.empty())
+    return;
+  const TOpen open = FOpen.back();
+  FOpen.pop_back();
+  if (open.tagOpen) {
+    put(" />", 3);
+  } else {
+    if (open.hasElements) {
+      put('\n');
+      indent(FDepth + FOpen.size());
+    }
+    put("</", 2);
+    put(open.name, std::strlen(open.name));
+    put('>');
+  }
+  if (FOpen.empty())
+    put('\n');
+}
+
+void TXMLTextWriter::Raw(const char *data, size_t size) { put(data, size); }
+
+// ---------------------------------------------------------------------------------------------
+// Documents partly given as text, files written in stretches
+
+void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, TXMLTextSink &sink) {
+  const TXMLNode root = doc ? doc->document_element() : TXMLNode();
+  if (!root || parts.Parts.empty()) {
+    if (doc)
+      doc->save(sink, kIndent, kFormatFlags, pugi::encoding_utf8);
+    return;
+  }
+  // The document's layout: the declaration, the root's start tag, each child at depth 1, the
+  // root's end tag.
+  QByteArray head = "<?xml version=\"1.0\"?>\n";
+  {
+    TXMLTextWriter tag(head, 0);
+    tag.Begin(root.name());
+    for (const TXMLAttribute a : root.attributes())
+      tag.Attribute(a.name(), a.value(), std::strlen(a.value()));
+  }
+  head += ">\n";
+  sink.write(head.constData(), static_cast<size_t>(head.size()));
+  auto part = parts.Parts.begin();
+  auto shared = parts.Shared.begin();
+  for (TXMLNode child = root.first_child(); child; child = child.next_sibling()) {
+    if (part == parts.Parts.end() || part->node != child) {
+      child.print(sink, kIndent, kFormatFlags, pugi::encoding_utf8, 1);
+      continue;
+    }
+    // The part's text with its shared texts in their places.
+    qsizetype from = part->begin;
+    for (; shared != parts.Shared.end() && shared->at < part->end; ++shared) {
+      sink.writeStable(parts.Text.constData() + from, static_cast<size_t>(shared->at - from));
+      sink.writeStable(shared->text.constData(), static_cast<size_t>(shared->text.size()));
+      from = shared->at;
+    }
+    sink.writeStable(parts.Text.constData() + from, static_cast<size_t>(part->end - from));
+    ++part;
+  }
+  const QByteArray tail = QByteArray("</") + root.name() + ">\n";
+  sink.write(tail.constData(), static_cast<size_t>(tail.size()));
+}
+
+void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, QByteArray &text) {
+  TBufferWriter writer(text);
+  KorvaneXMLText(doc, parts, writer);
+}
+
+namespace {
+// Short stretches are gathered up to this size before they go to the file; the disk is asked to
+// start writing each time this much more has been written.
+constexpr qsizetype kGathered = 256 * 1024;
+constexpr qint64 kStartWriting = 4 * 1024 * 1024;
+// Stretches handed to the system in one call.
+constexpr size_t kPendingStretches = 1024;
+
+// Writes every stretch, going on after a partial write; false with errno set on a failure.
+bool writeAll(int fd, std::vector<iovec> &stretches) {
+  iovec *next = stretches.data();
+  size_t count = stretches.size();
+  while (count > 0) {
+    const ssize_t n = ::writev(fd, next, static_cast<int>(std::min<size_t>(count, kPendingStretches)));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    size_t done = static_cast<size_t>(n);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char *>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
+  }
+  return true;
+}
+} // namespace
+
+TXMLFileWriter::TXMLFileWriter(const QString &fileName, QByteArray &buffer)
+    : FFile(std::make_unique<QSaveFile>(fileName)), FBuffer(buffer), FFileName(fileName) {
+  FBuffer.resize(0);
+  FPending.reserve(kPendingStretches);
+  if (!FFile->open(QIODevice::WriteOnly))
+    FError = FFile->errorString();
+}
+
+TXMLFileWriter::~TXMLFileWriter() = default;
+
+void TXMLFileWriter::flushPending() {
+  if (FPending.empty())
+    return;
+  if (FError.isEmpty()) {
+    // Straight to the file's descriptor: the save file's own buffer holds nothing, so its
+    // commit (sync, then the rename over the old file) finds the file as written here.
+    thread_local std::vector<iovec> stretches;
+    stretches.clear();
+    for (const TPending &p : FPending)
+      stretches.push_back({const_cast<char *>(p.data), p.size});
+    if (!writeAll(FFile->handle(), stretches)) {
+      FError = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+      FWritten += FPendingBytes;
+      if (FWritten - FStarted >= kStartWriting) {
+        // The disk works on what is written while the rest is produced; the commit then waits
+        // only for the last part.
+        ::sync_file_range(FFile->handle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+        FStarted = FWritten;
+      }
+    }
+  }
+  FPending.clear();
+  FPendingBytes = 0;
+}
+
+void TXMLFileWriter::writeStable(const char *data, size_t size) {
+  if (size == 0)
+    return;
+  flushBuffer();
+  FPending.push_back({data, size});
+  FPendingBytes += static_cast<qint64>(size);
+  if (FPending.size() >= kPendingStretches || FPendingBytes >= kStartWriting)
+    flushPending();
+}
+
+void TXMLFileWriter::flushBuffer() {
+  if (FBuffer.isEmpty())
+    return;
+  FPending.push_back({FBuffer.constData(), static_cast<size_t>(FBuffer.size())});
+  FPendingBytes += FBuffer.size();
+  flushPending();
+  FBuffer.resize(0);
+}
+
+void TXMLFileWriter::write(const void *data, size_t size) {
+  flushPending();
+  FBuffer.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
+  if (FBuffer.size() >= kGathered)
+    flushBuffer();
+}
+
+void TXMLFileWriter::Commit() {
+  flushBuffer();
+  flushPending();
+  if (FError.isEmpty() && !FFile->commit())
+    FError = FFile->errorString();
+  if (!FError.isEmpty())
+    throw EXMLError(QStringLiteral("%1: %2").arg(FFileName, FError).toStdString());
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -132,6 +133,188 @@ QByteArray KorvaneXMLText(const TXMLDocument &doc);
 void KorvaneXMLText(const TXMLDocument &doc, QByteArray &text);
 // Writes the text whole to the file, replacing it (QSaveFile); throws EXMLError.
 void WriteKorvaneXMLText(const QByteArray &text, const QString &fileName);
+
+// Where an element written fresh goes: under a node of a document, or straight into the text a
+// file will hold. The writers of large sections (the fixtures) write through it, so that a save
+// produces their text without building their elements first; elsewhere they fill a node. Both
+// give the same text, in the document's layout.
+class TXMLElementWriter {
+public:
+  virtual ~TXMLElementWriter() = default;
+  // Opens a child of the element open now (at the writer's base when none is open).
+  virtual void Begin(const char *name) = 0;
+  // An attribute of the element open now, appended after its others.
+  virtual void Attribute(const char *name, const char *utf8, size_t size) = 0;
+  // The same for a text known to hold nothing that needs escaping (checked once by whoever
+  // keeps the text for many writes).
+  virtual void PlainAttribute(const char *name, const char *utf8, size_t size) { Attribute(name, utf8, size); }
+  // The same for such a text that many elements share (a picture): a writer that can refers
+  // to it instead of copying it.
+  virtual void SharedAttribute(const char *name, const QByteArray &utf8) {
+    PlainAttribute(name, utf8.constData(), static_cast<size_t>(utf8.size()));
+  }
+  // The element's text; it has no child elements.
+  virtual void Text(const char *utf8, size_t size) = 0;
+  // Closes the element open now.
+  virtual void End() = 0;
+  // How many elements are open.
+  virtual size_t OpenCount() const = 0;
+
+  // The file forms of the XML helpers above.
+  void AttributeString(const char *name, const QString &value);
+  void AttributeInteger(const char *name, int32_t value);
+  void AttributeBoolean(const char *name, bool value);   // "True"/"False"
+  void AttributeBoolLower(const char *name, bool value); // "true"/"false"
+  void TextString(const QString &text);
+};
+
+// Writes fresh elements under a node of a document.
+class TXMLNodeWriter final : public TXMLElementWriter {
+public:
+  explicit TXMLNodeWriter(TXMLNode parent) : FBase(parent) {}
+  void Begin(const char *name) override;
+  void Attribute(const char *name, const char *utf8, size_t size) override;
+  void Text(const char *utf8, size_t size) override;
+  void End() override;
+  size_t OpenCount() const override { return FOpen.size(); }
+  // The element open now (the base when none is).
+  TXMLNode Current() const { return FOpen.empty() ? FBase : FOpen.back(); }
+
+private:
+  TXMLNode FBase;
+  std::vector<TXMLNode> FOpen;
+};
+
+// Children of a document's root that were written as text: each stands in the document as an
+// empty element of its name and is written as its stretch of Text. Shared texts (pictures that
+// many elements hold) are not copied into Text: each is inserted where it stands. The memory is
+// kept for the next document.
+struct TXMLTextParts {
+  struct TPart {
+    TXMLNode node;
+    qsizetype begin;
+    qsizetype end;
+  };
+  struct TShared {
+    qsizetype at; // where in Text it goes
+    QByteArray text;
+  };
+  QByteArray Text;
+  std::vector<TPart> Parts;
+  std::vector<TShared> Shared;
+  void Clear() {
+    Text.resize(0);
+    Parts.clear();
+    Shared.clear();
+  }
+};
+
+// Writes fresh elements as text, in the layout a document of them would be saved with when its
+// base sits at the given depth: each element at the base starts with its indent and ends with a
+// line break. The text is appended to the buffer, whose memory is reused. Element names are
+// held until the element ends: they must outlive it (literals and tables of names do).
+class TXMLTextWriter final : public TXMLElementWriter {
+public:
+  TXMLTextWriter(QByteArray &text, int depth);
+  // Into the parts' text, shared texts noted where they go instead of copied.
+  TXMLTextWriter(TXMLTextParts &parts, int depth);
+  ~TXMLTextWriter() override;
+  TXMLTextWriter(const TXMLTextWriter &) = delete;
+  TXMLTextWriter &operator=(const TXMLTextWriter &) = delete;
+  void Begin(const char *name) override;
+  void Attribute(const char *name, const char *utf8, size_t size) override;
+  void PlainAttribute(const char *name, const char *utf8, size_t size) override;
+  void SharedAttribute(const char *name, const QByteArray &utf8) override;
+  void Text(const char *utf8, size_t size) override;
+  void End() override;
+  size_t OpenCount() const override { return FOpen.size(); }
+  // How far the buffer's text reaches now.
+  qsizetype Size() const { return FUsed; }
+  // Bytes appended as they are (already in the document's layout).
+  void Raw(const char *data, size_t size);
+  // Gives the buffer its final size; called by the destructor too.
+  void Finish();
+
+private:
+  struct TOpen {
+    const char *name;
+    bool tagOpen;     // "<name attributes" written, its end not yet
+    bool hasElements; // a child element was written
+  };
+  // Room for size more bytes at the end of the text, grown by doubling when it lacks.
+  char *room(size_t size) {
+    if (static_cast<size_t>(FCapacity - FUsed) < size)
+      grow(size);
+    char *at = FData + FUsed;
+    FUsed += static_cast<qsizetype>(size);
+    return at;
+  }
+  void grow(size_t size);
+  void put(const char *data, size_t size) { std::memcpy(room(size), data, size); }
+  void put(char c) { *room(1) = c; }
+  void indent(size_t depth);
+  void closeTag();
+  // " name=\"" of an attribute whose value follows.
+  void attributeStart(const char *name);
+  void escaped(const char *utf8, size_t size, const uint8_t *special);
+
+  QByteArray &FText;
+  char *FData = nullptr;
+  qsizetype FCapacity = 0;
+  qsizetype FUsed;
+  size_t FDepth;
+  std::vector<TXMLTextParts::TShared> *FShared = nullptr;
+  std::vector<TOpen> FOpen;
+  bool FFinished = false;
+};
+
+// Whether a text can be written as an attribute value without escaping.
+bool XMLAttributeIsPlain(const char *utf8, size_t size);
+
+// Where a document's text goes. Text handed over as stable stays where it is until the sink is
+// done, so a sink that can takes it without a copy.
+class TXMLTextSink : public pugi::xml_writer {
+public:
+  virtual void writeStable(const char *data, size_t size) { write(data, size); }
+};
+
+// The document's text with the root's children of parts taken from their text, through sink
+// (the same text as the document would have with those children built as elements).
+void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, TXMLTextSink &sink);
+void KorvaneXMLText(const TXMLDocument &doc, const TXMLTextParts &parts, QByteArray &text);
+
+// A file written whole (QSaveFile) from text that comes in stretches: short ones are gathered in
+// the buffer (its memory reused from file to file), stable ones are handed to the system as
+// they are, many at once, and the disk starts on what is written while the rest is produced. A
+// failure is kept and raised by Commit as EXMLError, so that the document's writer is never left
+// by an exception.
+class TXMLFileWriter final : public TXMLTextSink {
+public:
+  TXMLFileWriter(const QString &fileName, QByteArray &buffer);
+  ~TXMLFileWriter() override;
+  TXMLFileWriter(const TXMLFileWriter &) = delete;
+  TXMLFileWriter &operator=(const TXMLFileWriter &) = delete;
+  void write(const void *data, size_t size) override;
+  void writeStable(const char *data, size_t size) override;
+  // Everything written reaches the file, which replaces the old one; throws EXMLError.
+  void Commit();
+
+private:
+  struct TPending {
+    const char *data;
+    size_t size;
+  };
+  void flushBuffer();
+  void flushPending();
+  std::unique_ptr<class QSaveFile> FFile;
+  QByteArray &FBuffer;
+  QString FFileName;
+  std::vector<TPending> FPending;
+  qint64 FPendingBytes = 0;
+  qint64 FWritten = 0;
+  qint64 FStarted = 0; // how far the disk was asked to start writing
+  QString FError;
+};
 
 // Copies the source's attributes onto the target, then its child elements, recursively.
 void CloneKorvaneXMLNode(TXMLNode source, TXMLNode target);

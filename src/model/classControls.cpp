@@ -119,8 +119,14 @@ const QByteArray &TDeviceParameter::ImageUtf8() const {
   if (Image.constData() != FImageSource.constData() || Image.size() != FImageSource.size()) {
     FImageUtf8 = Image.toUtf8();
     FImageSource = Image;
+    FImagePlain = XMLAttributeIsPlain(FImageUtf8.constData(), static_cast<size_t>(FImageUtf8.size()));
   }
   return FImageUtf8;
+}
+
+bool TDeviceParameter::ImagePlain() const {
+  ImageUtf8();
+  return FImagePlain;
 }
 
 TDeviceParameter *TDeviceParameterList::AddNew(const QString &name, const QString &image) {
@@ -353,34 +359,45 @@ void TDeviceParametersValues::Define(TXMLNode element, TDeviceParameterList *fam
 
 void TDeviceParametersValues::getXML(TXMLNode parent, const char *elementName,
                                      const TDeviceParameterList *family) const {
-  TXMLNode list = AddChild(parent, elementName);
+  TXMLNodeWriter out(parent);
+  getXML(out, elementName, family);
+}
+
+void TDeviceParametersValues::getXML(TXMLElementWriter &out, const char *elementName,
+                                     const TDeviceParameterList *family) const {
+  out.Begin(elementName);
   for (const auto &v : ParametersValues) {
     // Written fresh: every attribute is appended once, in this order.
-    TXMLNode p = AddChild(list, "parameter");
-    addAttributeString(p, "name", v->ParameterName);
-    addAttributeInteger(p, "value", v->MinValue);
-    addAttributeInteger(p, "maxvalue", v->MaxValue);
-    addAttributeInteger(p, "valuefine", v->MinFineValue);
-    addAttributeInteger(p, "maxvaluefine", v->MaxFineValue);
-    addAttributeInteger(p, "colori", v->colorI);
+    out.Begin("parameter");
+    out.AttributeString("name", v->ParameterName);
+    out.AttributeInteger("value", v->MinValue);
+    out.AttributeInteger("maxvalue", v->MaxValue);
+    out.AttributeInteger("valuefine", v->MinFineValue);
+    out.AttributeInteger("maxvaluefine", v->MaxFineValue);
+    out.AttributeInteger("colori", v->colorI);
     if (v->Value3DData != 0)
-      addAttributeInteger(p, "value3ddata", v->Value3DData);
+      out.AttributeInteger("value3ddata", v->Value3DData);
     const std::pair<const char *, uint8_t> levels[] = {{"C", v->C}, {"M", v->M}, {"Y", v->Y},
                                                        {"W", v->W}, {"A", v->A}, {"U", v->U}};
     for (const auto &[name, level] : levels)
       if (level != 0)
-        addAttributeInteger(p, name, level);
+        out.AttributeInteger(name, level);
     // The picture is the show-wide entry's of that name (the last, should a name repeat).
     const TDeviceParameter *entry = nullptr;
     if (family)
-      for (int i = 0; i < family->Count(); ++i)
+      for (int i = family->Count() - 1; i >= 0 && !entry; --i)
         if (family->Items(i)->ParameterName == v->ParameterName)
           entry = family->Items(i);
     if (entry) {
       const QByteArray &image = entry->ImageUtf8();
-      p.append_attribute("image").set_value(image.constData(), static_cast<size_t>(image.size()));
+      if (entry->ImagePlain())
+        out.SharedAttribute("image", image);
+      else
+        out.Attribute("image", image.constData(), static_cast<size_t>(image.size()));
     }
+    out.End();
   }
+  out.End();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,9 +420,15 @@ void TMacroItem::Define(TXMLNode element) {
 }
 
 void TMacroItem::getXML(TXMLNode parent) const {
-  TXMLNode item = AddChild(parent, "item");
-  addAttributeInteger(item, "channel", Channel);
-  addAttributeInteger(item, "value", Value);
+  TXMLNodeWriter out(parent);
+  getXML(out);
+}
+
+void TMacroItem::getXML(TXMLElementWriter &out) const {
+  out.Begin("item");
+  out.AttributeInteger("channel", Channel);
+  out.AttributeInteger("value", Value);
+  out.End();
 }
 
 TMacroItem *TMacro::Add(int channel, int value) {
@@ -457,11 +480,18 @@ void TMacro::Define(TXMLNode element) {
 }
 
 void TMacro::getXML(TXMLNode parent) const {
-  TXMLNode macro = AddChild(parent, "macro");
-  addAttributeString(macro, "macroname", MacroName);
-  TXMLNode items = AddChild(macro, "items");
+  TXMLNodeWriter out(parent);
+  getXML(out);
+}
+
+void TMacro::getXML(TXMLElementWriter &out) const {
+  out.Begin("macro");
+  out.AttributeString("macroname", MacroName);
+  out.Begin("items");
   for (const auto &item : MacroItems)
-    item->getXML(items);
+    item->getXML(out);
+  out.End();
+  out.End();
 }
 
 TMacro *TMacros::Get(const QString &name) const {
@@ -523,7 +553,13 @@ void TMacros::Define(TXMLNode element) {
 }
 
 void TMacros::getXML(TXMLNode parent) const {
-  TXMLNode macros = AddChild(parent, "macros");
+  TXMLNodeWriter out(parent);
+  getXML(out);
+}
+
+void TMacros::getXML(TXMLElementWriter &out) const {
+  out.Begin("macros");
   for (const auto &m : Macros)
-    m->getXML(macros);
+    m->getXML(out);
+  out.End();
 }

@@ -73,10 +73,13 @@ public:
   // Image as UTF-8 for the writers: every value of that name in the show writes it, so it is
   // converted once and again only when Image changed.
   const QByteArray &ImageUtf8() const;
+  // Whether that text goes into a file as it is (nothing in it needs escaping).
+  bool ImagePlain() const;
 
 private:
   mutable QByteArray FImageUtf8;
   mutable QString FImageSource;
+  mutable bool FImagePlain = true;
 };
 
 class TDeviceParameterList {
@@ -135,6 +138,7 @@ public:
   // Appends an element of the given name holding one "parameter" per value; the picture comes
   // from the family list's entry of the value's name.
   void getXML(TXMLNode parent, const char *elementName, const TDeviceParameterList *family) const;
+  void getXML(TXMLElementWriter &out, const char *elementName, const TDeviceParameterList *family) const;
 };
 
 class TMacroItem {
@@ -146,6 +150,7 @@ public:
   // Throws EConvertError when "channel" or "value" is missing or not a number.
   void Define(TXMLNode element);
   void getXML(TXMLNode parent) const;
+  void getXML(TXMLElementWriter &out) const;
 };
 
 class TMacro {
@@ -161,6 +166,7 @@ public:
   void Assign(const TMacro &other);
   void Define(TXMLNode element);
   void getXML(TXMLNode parent) const;
+  void getXML(TXMLElementWriter &out) const;
 };
 
 class TMacros {
@@ -180,6 +186,7 @@ public:
   // Reads one macro per child of the "macros" element, whatever the child's name.
   void Define(TXMLNode element);
   void getXML(TXMLNode parent) const;
+  void getXML(TXMLElementWriter &out) const;
 };
 
 // The show-wide family lists: the parameter names (with pictures) the show has met for each

@@ -387,6 +387,7 @@ public:
   void Define(const QString &pNewName, TXMLNode element, bool persistentParametersItems);
   // Appends a "device" element holding the fixture.
   void getXML(TXMLNode parent) const;
+  void getXML(TXMLElementWriter &out) const;
   // ".fixture" files: root "devices" with one "device". Loading throws EXMLError for a file
   // that cannot be read or is not a fixture file, and EConvertError as Define does.
   void LoadFromFixtureFile(const QString &fileName, const QString &pNewName, bool persistentParametersItems);

@@ -314,23 +314,23 @@ void readAttributes(TDevice &d, const TXMLAttributeSet &attrs, const char *first
 }
 
 // The element is written fresh: each attribute is appended in table order.
-void writeAttribute(const TDevice &d, TXMLNode node, const TDeviceAttribute &a) {
+void writeAttribute(const TDevice &d, TXMLElementWriter &out, const TDeviceAttribute &a) {
   if (a.written && !a.written(d))
     return;
   switch (a.form) {
   case TAttrForm::Text:
-    addAttributeString(node, a.name, a.getText(d));
+    out.AttributeString(a.name, a.getText(d));
     return;
   case TAttrForm::Int:
   case TAttrForm::Byte:
-    addAttributeInteger(node, a.name, a.get(d));
+    out.AttributeInteger(a.name, a.get(d));
     return;
   case TAttrForm::BoolTitle:
   case TAttrForm::BoolLenient:
-    addAttributeBoolean(node, a.name, a.get(d) != 0);
+    out.AttributeBoolean(a.name, a.get(d) != 0);
     return;
   case TAttrForm::BoolLower:
-    addAttributeBoolLower(node, a.name, a.get(d) != 0);
+    out.AttributeBoolLower(a.name, a.get(d) != 0);
     return;
   }
 }
@@ -379,72 +379,91 @@ void setColourMixing(TDevice &d) {
 // Writing
 
 void TDevice::getXML(TXMLNode parent) const {
-  TXMLNode node = AddChild(parent, "device");
+  TXMLNodeWriter out(parent);
+  getXML(out);
+}
+
+void TDevice::getXML(TXMLElementWriter &out) const {
+  out.Begin("device");
+  const size_t open = out.OpenCount();
   // A failure leaves the element as far as it was written; saving goes on with the others.
   try {
     for (const TDeviceAttribute &a : kAttributes)
-      writeAttribute(*this, node, a);
+      writeAttribute(*this, out, a);
 
     for (int t = kFirstExtraType; t <= kLastExtraType; ++t)
       if (GetChannelAvailable(t))
-        addAttributeInteger(node, familyName("ct", t), ChannelType[static_cast<size_t>(t)]);
+        out.AttributeInteger(familyName("ct", t), ChannelType[static_cast<size_t>(t)]);
     for (int t = 0; t <= LAST_CHANNEL; ++t)
       if (((t >= CHANNEL_CYANRED && t <= CHANNEL_YELLOWBLUE) || (t >= kFirstExtraType && t <= kLastExtraType)) &&
           GetChannelAvailable(t))
-        addAttributeBoolLower(node, familyName("ca", t), true);
-    addAttributeBoolLower(node, "IsCMY", mixesColour(*this) && GetUseColorAsCMY());
-    addAttributeBoolLower(node, "IsRGB", mixesColour(*this) && !GetUseColorAsCMY());
+        out.AttributeBoolLower(familyName("ca", t), true);
+    out.AttributeBoolLower("IsCMY", mixesColour(*this) && GetUseColorAsCMY());
+    out.AttributeBoolLower("IsRGB", mixesColour(*this) && !GetUseColorAsCMY());
 
     for (int t = 0; t <= LAST_CHANNEL; ++t)
       if (const TDeviceParametersValues *list = ParametersValues[static_cast<size_t>(t)].get())
-        list->getXML(node, valueListElement(t), ChannelTypeParam(t));
+        list->getXML(out, valueListElement(t), ChannelTypeParam(t));
 
-    TXMLNode desc = AddChild(node, "ChannelDescription");
+    out.Begin("ChannelDescription");
     for (int c = 1; c <= ChannelCount; ++c) {
-      TXMLNode line = AddChild(desc, "desc");
+      out.Begin("desc");
       const QString name = GetChannelName(c);
       if (!name.isEmpty())
-        SetNodeText(line, name);
+        out.TextString(name);
+      out.End();
     }
+    out.End();
 
     if (DimmerChannels.Count() > 0) {
-      TXMLNode dimmers = AddChild(node, "DimmerChannels");
-      for (int32_t ch : DimmerChannels.Items())
-        SetNodeText(AddChild(dimmers, "ch"), QString::number(ch));
+      out.Begin("DimmerChannels");
+      for (int32_t ch : DimmerChannels.Items()) {
+        out.Begin("ch");
+        out.TextString(QString::number(ch));
+        out.End();
+      }
+      out.End();
     }
 
     if (FixType == ftMovingPanelRound) {
-      TXMLNode rings = AddChild(node, "RingsChannels");
+      out.Begin("RingsChannels");
       for (int r = 0; r < static_cast<int>(RingChannels.size()); ++r) {
         const TIntList &ring = RingChannels[static_cast<size_t>(r)];
         if (ring.Count() == 0)
           continue;
-        TXMLNode item = AddChild(rings, "Ring");
-        addAttributeInteger(item, "id", r);
-        addAttributeString(item, "channels", ring.GetCommaText());
+        out.Begin("Ring");
+        out.AttributeInteger("id", r);
+        out.AttributeString("channels", ring.GetCommaText());
+        out.End();
       }
+      out.End();
     }
 
-    Macros.getXML(node);
+    Macros.getXML(out);
 
     if (std::any_of(WizardColors.begin(), WizardColors.end(), [](const auto &s) { return s.active; })) {
-      TXMLNode colors = AddChild(node, "wizardColors");
+      out.Begin("wizardColors");
       for (int i = 0; i < WIZARD_COLOR_COUNT; ++i) {
         const TDeviceWizardColor &s = WizardColors[static_cast<size_t>(i)];
         if (!s.active)
           continue;
-        TXMLNode color = AddChild(colors, "color");
-        addAttributeInteger(color, "index", i);
+        out.Begin("color");
+        out.AttributeInteger("index", i);
         const std::pair<const char *, uint8_t> bytes[] = {{"r", s.r}, {"g", s.g}, {"b", s.b},
                                                           {"a", s.a}, {"w", s.w}, {"u", s.u},
                                                           {"colorI", s.colorI}, {"colorIFine", s.colorIFine}};
         for (const auto &[name, value] : bytes)
-          addAttributeInteger(color, name, value);
+          out.AttributeInteger(name, value);
+        out.End();
       }
+      out.End();
     }
   } catch (const std::exception &e) {
     qCWarning(lcDeviceXML) << "writing fixture" << DeviceName << "stopped:" << e.what();
   }
+  // The device element, and whatever a failure left open inside it.
+  while (out.OpenCount() >= open)
+    out.End();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -461,8 +461,13 @@ void TDevices::DefineDevices(TXMLNode devicesNode) {
 }
 
 void TDevices::getXMLDevices(TXMLNode devicesNode) const {
+  TXMLNodeWriter out(devicesNode);
+  getXMLDevices(out);
+}
+
+void TDevices::getXMLDevices(TXMLElementWriter &out) const {
   for (const auto &d : FItems)
-    d->getXML(devicesNode);
+    d->getXML(out);
 }
 
 void TDevices::FillListWithDeviceMacros(QStringList &sl) const {

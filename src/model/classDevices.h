@@ -113,6 +113,7 @@ public:
   void DefineDevices(TXMLNode devicesNode);
   // Appends one "device" element per fixture, in list order.
   void getXMLDevices(TXMLNode devicesNode) const;
+  void getXMLDevices(TXMLElementWriter &out) const;
 
   // Whether a fixture takes part in the channel tables.
   static bool InChannelTables(const TDevice &device);

@@ -54,16 +54,32 @@ void TDevicesSequence::Define(TXMLNode pXMLNode, const TDeviceNameIndex &FDevice
   }
 }
 
+void TDevicesSequence::writeSteps(TXMLElementWriter &out) const {
+  QString text;
+  for (const auto &step : Items) {
+    text.resize(0);
+    for (size_t i = 0; i < step->Items.size(); ++i) {
+      if (i > 0)
+        text += u',';
+      text += step->Items[i]->DeviceName;
+    }
+    if (text.isEmpty())
+      continue;
+    out.Begin("d");
+    out.AttributeString("name", text);
+    out.End();
+  }
+}
+
 void TDevicesSequence::getXML(TXMLNode pXMLnode) const {
   setAttributeString(pXMLnode, "name", FName);
-  for (const auto &step : Items) {
-    QStringList names;
-    for (const TDevice *device : step->Items)
-      names << device->DeviceName;
-    const QString text = names.join(u',');
-    if (!text.isEmpty())
-      addAttributeString(AddChild(pXMLnode, "d"), "name", text);
-  }
+  TXMLNodeWriter out(pXMLnode);
+  writeSteps(out);
+}
+
+void TDevicesSequence::getXML(TXMLElementWriter &out) const {
+  out.AttributeString("name", FName);
+  writeSteps(out);
 }
 
 void TDevicesSequence::Clone(const TDevicesSequence &DevicesSequence) {
@@ -131,6 +147,14 @@ void TDevicesSequences::Define(TXMLNode pXMLNode, const TDevices &FDevices) {
 }
 
 void TDevicesSequences::getXML(TXMLNode pXMLnode) const {
-  for (const auto &sequence : Items)
-    sequence->getXML(AddChild(pXMLnode, "deviceSequence"));
+  TXMLNodeWriter out(pXMLnode);
+  getXML(out);
+}
+
+void TDevicesSequences::getXML(TXMLElementWriter &out) const {
+  for (const auto &sequence : Items) {
+    out.Begin("deviceSequence");
+    sequence->getXML(out);
+    out.End();
+  }
 }

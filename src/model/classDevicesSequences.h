@@ -49,6 +49,8 @@ public:
   void Define(TXMLNode pXMLNode, const TDeviceNameIndex &FDevices);
   // Writes the name and one "d" per non-empty step into the given element.
   void getXML(TXMLNode pXMLnode) const;
+  // The same into the element open in the writer.
+  void getXML(TXMLElementWriter &out) const;
   // Copies the steps of the other sequence (same fixtures, same order); the name stays.
   void Clone(const TDevicesSequence &DevicesSequence);
   // One step per fixture of the list, in its order.
@@ -61,6 +63,7 @@ public:
 
 private:
   void move(int from, int to);
+  void writeSteps(TXMLElementWriter &out) const;
   QString FName;
 };
 
@@ -81,4 +84,5 @@ public:
   void Define(TXMLNode pXMLNode, const TDevices &FDevices);
   // Writes one "deviceSequence" child per sequence.
   void getXML(TXMLNode pXMLnode) const;
+  void getXML(TXMLElementWriter &out) const;
 };

@@ -372,6 +372,37 @@ TEST_F(ShowWithDevices, UnknownSectionsComeBackUnchanged) {
   EXPECT_TRUE(text.contains("<group groupname=\"All\" devices=\"Par_1\" />"));
 }
 
+// The fixtures and sequences a save writes straight as text give the file the document of the
+// same show would: names that need escaping, control characters, other scripts, value pictures
+// of every kind, macros, extra dimmers, wizard colours, and sections kept as read around them.
+TEST_F(ShowWithDevices, SavedFileIsTheDocumentsText) {
+  TScopedMessageCapture capture;
+  ASSERT_TRUE(show.Open(dataShow("unknownsections.show")));
+  patch();
+  TDevice *odd = devices.Get(2);
+  odd->DeviceName = QStringLiteral("Spot \"<2>\" & caf\u00e9 \u65e5");
+  odd->SetChannelName(1, QStringLiteral("tab\there\nline &lt; <b>"));
+  odd->SetChannelName(2, QString());
+  odd->DimmerChannels.Add(3);
+  odd->Macros.Add(QStringLiteral("Reset \"all\""))->Add(5, 99);
+  odd->WizardColors[3].active = true;
+  odd->WizardColors[3].r = 255;
+  GlobalChannelParamColor.AddNew(QStringLiteral("Odd"), QStringLiteral("&"));
+  GlobalChannelParamColor.AddNew(QStringLiteral("Plain"), QStringLiteral("B"));
+  TDeviceParametersValues *colours = odd->ParametersValues[CHANNEL_COLOR1].get();
+  ASSERT_NE(colours, nullptr);
+  colours->AddParameterValue(QStringLiteral("Odd"), QString(), 0, 0, 9, 255, 0, 0, 1, 2, 3, 0, 0, 0, QChar(u'A'));
+  colours->AddParameterValue(QStringLiteral("Plain"), QString(), 10, 0, 19, 255, 0, 7, 0, 0, 0, 4, 5, 6, QChar(u'B'));
+  ASSERT_TRUE(show.Save(path("t.show")));
+  const QByteArray saved = readFile(path("t.show"));
+  EXPECT_EQ(saved.toStdString(), KorvaneXMLText(show.BuildDocument()).toStdString());
+  EXPECT_TRUE(saved.contains("name=\"Spot &quot;&lt;2>&quot; &amp; caf\xc3\xa9 \xe6\x97\xa5\""));
+  EXPECT_TRUE(saved.contains("image=\"&amp;&amp;"));
+  EXPECT_TRUE(saved.contains("<deviceSequence name=\"Chase\">"));
+  EXPECT_TRUE(saved.contains("<hologramDeck speed=\"3\">"));
+  EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
+}
+
 TEST_F(ShowWithDevices, EngineHooksAndProgressAroundOpenAndSave) {
   patch();
   ASSERT_TRUE(show.Save(path("a.show")));

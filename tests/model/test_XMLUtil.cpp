@@ -165,3 +165,140 @@ TEST(XMLUtil, BlankElementTextsAreKept) {
   EXPECT_EQ(NodeText(a.last_child()), "");
   EXPECT_EQ(KorvaneXMLText(doc), "<?xml version=\"1.0\"?>\n<a>\n  <desc>   </desc>\n  <desc />\n</a>\n");
 }
+
+namespace {
+// The same elements through both writers: into a document, and as text at the depth the
+// document's element sits.
+struct TBothWriters {
+  TXMLDocument doc = GetNewXMLDocument();
+  QByteArray text;
+  TXMLNodeWriter node{doc->append_child("root")};
+  TXMLTextWriter direct{text, 1};
+  std::vector<TXMLElementWriter *> all{&node, &direct};
+  template <class F> void each(F &&f) {
+    for (TXMLElementWriter *w : all)
+      f(*w);
+  }
+  // The document's text of the root's children, and the direct text.
+  std::pair<QByteArray, QByteArray> texts() {
+    direct.Finish();
+    QByteArray saved = KorvaneXMLText(doc);
+    saved.remove(0, saved.indexOf("<root>\n") + 7);
+    saved.chop(static_cast<qsizetype>(std::strlen("</root>\n")));
+    return {saved, text};
+  }
+};
+} // namespace
+
+// Every byte a text can hold, in attributes and element texts, escaped as the document's own
+// writer does; empty elements, text-only elements and nested ones laid out the same way.
+TEST(XMLUtil, TextWriterGivesTheDocumentsText) {
+  TBothWriters w;
+  QByteArray all;
+  for (int c = 1; c < 256; ++c)
+    all += static_cast<char>(c);
+  const QString unicode = QStringLiteral("caf\u00e9 \u65e5 \U0001F600 a&b \"q\" <t>");
+  w.each([&](TXMLElementWriter &out) {
+    out.Begin("device");
+    out.Attribute("bytes", all.constData(), static_cast<size_t>(all.size()));
+    out.AttributeString("name", unicode);
+    out.AttributeString("empty", QString());
+    out.AttributeInteger("min", INT32_MIN);
+    out.AttributeInteger("max", INT32_MAX);
+    out.AttributeBoolean("yes", true);
+    out.AttributeBoolLower("no", false);
+    out.PlainAttribute("image", "AAAA", 4);
+    out.Begin("empty");
+    out.End();
+    out.Begin("list");
+    out.Begin("desc");
+    out.Text(all.constData(), static_cast<size_t>(all.size()));
+    out.End();
+    out.Begin("desc");
+    out.TextString(QStringLiteral("   "));
+    out.End();
+    out.Begin("desc");
+    out.TextString(QString());
+    out.End();
+    out.Begin("deep");
+    out.Begin("deeper");
+    out.AttributeInteger("n", 1);
+    out.End();
+    out.End();
+    out.End();
+    out.End();
+    out.Begin("second");
+    out.End();
+  });
+  const auto [document, direct] = w.texts();
+  EXPECT_EQ(direct.toStdString(), document.toStdString());
+  EXPECT_TRUE(direct.startsWith("  <device bytes=\"&#01;&#02;"));
+  EXPECT_TRUE(XMLAttributeIsPlain("AAAA", 4));
+  for (const char *bad : {"a&b", "a<b", "a\"b", "a\nb", "a\tb"})
+    EXPECT_FALSE(XMLAttributeIsPlain(bad, std::strlen(bad))) << bad;
+}
+
+// A text writer appends to what the buffer holds and leaves it at its text's size.
+TEST(XMLUtil, TextWriterAppendsToItsBuffer) {
+  QByteArray text = "head\n";
+  {
+    TXMLTextWriter out(text, 0);
+    out.Begin("a");
+    out.Attribute("v", "1", 1);
+    out.End();
+    out.Raw("tail", 4);
+  }
+  EXPECT_EQ(text, "head\n<a v=\"1\" />\ntail");
+}
+
+// A document whose large child was written as text, its shared pictures referred to rather
+// than copied: the file holds the document's text, also when the pictures run to thousands of
+// stretches and megabytes (written in batches while the disk starts on the first).
+TEST(XMLUtil, FileFromPartsIsTheDocumentsText) {
+  const QByteArray picture(2048, 'C');
+  const auto fill = [&picture](TXMLElementWriter &out) {
+    out.Begin("devices");
+    for (int i = 0; i < 3000; ++i) {
+      out.Begin("parameter");
+      out.AttributeInteger("value", i);
+      out.SharedAttribute("image", picture);
+      out.End();
+    }
+    out.End();
+  };
+  auto tree = GetNewXMLDocument();
+  TXMLNode root = tree->append_child("vandrel");
+  addAttributeString(root, "version", QStringLiteral("X <1>"));
+  root.append_child("before").append_attribute("a").set_value("1");
+  TXMLNodeWriter nodes(root);
+  fill(nodes);
+  root.append_child("after");
+
+  auto doc = GetNewXMLDocument();
+  TXMLNode stand = doc->append_child("vandrel");
+  addAttributeString(stand, "version", QStringLiteral("X <1>"));
+  stand.append_child("before").append_attribute("a").set_value("1");
+  TXMLTextParts parts;
+  {
+    TXMLTextWriter text(parts, 1);
+    fill(text);
+    parts.Parts.push_back({stand.append_child("devices"), 0, text.Size()});
+  }
+  stand.append_child("after");
+  EXPECT_EQ(parts.Shared.size(), 3000u);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("parts.show");
+  QByteArray buffer;
+  TXMLFileWriter out(file, buffer);
+  KorvaneXMLText(doc, parts, out);
+  out.Commit();
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray expected = KorvaneXMLText(tree);
+  EXPECT_GT(expected.size(), 4 * 1024 * 1024);
+  EXPECT_TRUE(written.readAll() == expected);
+  QByteArray inMemory;
+  KorvaneXMLText(doc, parts, inMemory);
+  EXPECT_TRUE(inMemory == expected);
+}
