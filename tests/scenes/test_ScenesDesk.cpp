@@ -260,10 +260,16 @@ TEST(ScenesDesk, AScenesExtraFunctionPlaysWithIt) {
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 0);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 7), 0);
-  // The preview plays it as well.
+  // The preview plays it as well; the same playback given the other scene drops the function
+  // and takes that scene's wizards.
   main.ArmPreviewScene(0, 2);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 7), 77);
+  main.ArmPreviewScene(0, 1);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 7), 0);
+  const std::vector<int> levels = Channels(desk, 4);
+  EXPECT_TRUE(levels == std::vector<int>({255, 0, 255, 0}) || levels == std::vector<int>({0, 255, 0, 255}));
 }
 
 // Scenes with real wizard and extra-function content re-save byte for byte, and what they hold
