@@ -76,6 +76,13 @@ public:
     if (!configs || !master)
       return;
     if (!FWizards) {
+      // Empty configurations leave every wizard off: a playback that never gets any (the fixture
+      // test, scenes of manual levels only) needs no controller.
+      bool empty = master->Config.Empty();
+      for (int i = 0; empty && i < configs->Configs.Count(); ++i)
+        empty = configs->Configs.Get(i).Empty();
+      if (empty)
+        return;
       TWizardRefs refs;
       refs.ProcessOutput = &FScene;
       refs.POExt = FRefs.ProcessOutputExt;
