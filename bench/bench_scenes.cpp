@@ -8,6 +8,7 @@
 // reading grows with the number of scenes and not faster.
 #include <benchmark/benchmark.h>
 
+#include "AllChannelsShow.h"
 #include "AllocationCounter.h"
 #include "engine/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int FIXTURES = 1000;
 constexpr int SCENES = 23;
 
 struct TPoolShow {
@@ -32,28 +32,9 @@ struct TPoolShow {
   std::unique_ptr<TPlaybackController> pool;
 
   TPoolShow() {
-    ChannelCount = CHANNEL_COUNT_CONST;
-    ChannelDefinitionDefaults();
-    // 576 fixtures of 25 channels and 424 of 24: 24,576 channels.
-    int start = 1;
-    for (int i = 0; i < FIXTURES; ++i) {
-      auto d = std::make_unique<TDevice>();
-      d->DeviceName = QStringLiteral("Fixture %1").arg(i + 1);
-      d->StartChannel = start;
-      d->ChannelCount = i < 576 ? 25 : 24;
-      start += d->ChannelCount;
-      devices.AddDevice(std::move(d));
-    }
-    for (int c = 1; c <= CHANNEL_COUNT_CONST; ++c)
-      wpChannelType[static_cast<size_t>(c)] = c % CHANNEL_TYPE_COUNT;
-    for (int s = 0; s < SCENES; ++s) {
-      TState *scene = states.LocateCreate(0, s);
-      for (int i = 0; i < devices.Count(); ++i) {
-        const TDevice &d = *devices.Get(i);
-        for (int p = 1; p <= d.ChannelCount; ++p)
-          scene->valuesManualDeviceKeyValueList.AddValue(d.DeviceName, -p, true, (s * 37 + i + p) % 256);
-      }
-    }
+    FillAllChannelsShow(devices);
+    for (int s = 0; s < SCENES; ++s)
+      AddAllChannelsScene(states, devices, 0, s, s);
     TPlaybackControllerRefs refs;
     refs.Playback.Devices = &devices;
     refs.Playback.Scenes = &states;

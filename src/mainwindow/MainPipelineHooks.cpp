@@ -6,7 +6,9 @@
 #include "mainwindow/frMain.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
+#include "scenes/SceneListsShowSection.h"
 #include "scenes/classPlayback.h"
+#include "scenes/classState.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardController.h"
@@ -65,4 +67,15 @@ void TMainEditDMXParts::ExecuteWizardConstructor(TProcessOutput &editDMX, bool a
     bool on = false, off = false;
     c->Execute(editDMX, 0, audio, on, off, false, blackout);
   }
+}
+
+void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
+  int32_t page = -1;
+  int32_t index = -1;
+  int32_t fadeIn = -1;
+  if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
+    return;
+  const TState *scene = FMain.wStates ? FMain.wStates->Locate(page, index) : nullptr;
+  if (scene && FMain.SceneLedApply)
+    FMain.SceneLedApply->ApplySceneLed(*scene, fadeIn, FadeInToLed.load(std::memory_order_relaxed) && fadeIn >= -1);
 }

@@ -42,6 +42,14 @@ public:
   // The frame chosen for the fixture test lights itself.
   void HighlightTestLEDFrame(TProcessOutputExt &test) override;
 
+  // ---- Scene LED change
+  // The scene LED change waiting from the scene-list player (or the edit path): the scene is
+  // looked up and handed to the LED side (SceneLedApply of the main window).
+  void ApplyPendingLEDGeneratorChange() override;
+  // The scene-list options' "apply fade in time to the LED crossfade" (off until those options
+  // exist).
+  std::atomic<bool> FadeInToLed{false};
+
   // ---- Scene preview
   // While a preview scene is armed, the preview playback alone is merged into the master.
   bool ProcessPreview(TProcessOutput &master) override;

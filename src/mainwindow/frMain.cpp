@@ -49,8 +49,11 @@
 #include "platform/classUDPFactory.h"
 #include "remote/UDPCommandServer.h"
 #include "scenes/SceneParts.h"
+#include "scenes/SceneListsShowSection.h"
 #include "scenes/ShowSceneParts.h"
 #include "scenes/StatesShowSection.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
@@ -381,7 +384,9 @@ void TfrmMain::FormCreate() {
   });
   tmrPadView->start();
   PadView = standIn("PadView");
-  SceneLists = standIn("SceneLists");
+  SceneLists = std::make_unique<TSceneLists>();
+  SceneLists->RunPaused = wStates->RunPaused;
+  note(QStringLiteral("create SceneLists"));
   frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &POMasterOutput, Devices.get());
   note(QStringLiteral("create frmDMXSignal"));
   // Keys pressed in the monitor reach the main window's keyboard commands first.
@@ -427,6 +432,22 @@ void TfrmMain::FormCreate() {
 
   // The scene-list window, then the fixtures as the engine sees them.
   frmSceneList = standIn("frmSceneList");
+  // The scene-list player (the scene-list window's, once that window exists). Its LED change is
+  // raised inside a tick: it only stores the change, which the next tick applies.
+  {
+    TSceneListControllerSettings settings;
+    fillPlaybackRefs(settings.Playback);
+    settings.Factory = ScenePartsFactory.get();
+    SceneListPlayer = std::make_unique<TSceneListController>(settings);
+    SceneListPlayer->RunPaused = wStates->RunPaused;
+    PendingSceneLedChange = std::make_unique<TPendingSceneLedChange>();
+    SceneLedApply = std::make_unique<TSceneLedApplyStandIn>();
+    SceneListPlayer->SetOnChangeLEDGenerator([this](TState *scene, int32_t &fadeIn) {
+      if (scene)
+        PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);
+    });
+    note(QStringLiteral("create SceneListPlayer"));
+  }
   frmWizardConfigPanTiltPositionHighlightOptions = standIn("frmWizardConfigPanTiltPositionHighlightOptions");
   FEngineDevices = std::make_unique<TDeviceEngineView>([this] { return Devices ? Devices->Count() : 0; },
                                                        [this](int i) { return Devices->Get(i); });
@@ -534,6 +555,8 @@ void TfrmMain::FormCreate() {
   OutputPipeline->SetSource(osCues, FCuesSource.get());
   OutputPipeline->SetSource(osCloudRemote, FCloudRemoteSource.get());
   OutputPipeline->SetSource(osExtraFunctions, FExtraFunctionsSource.get());
+  FSceneListSource = std::make_unique<TSceneListSource>(*SceneListPlayer);
+  OutputPipeline->SetSource(osSceneList, FSceneListSource.get());
   OutputPipeline->SetTables(ShowPipelineTables());
   // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
   // they are bound to.
@@ -633,6 +656,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("pads", FPadsSection.get());
   FStatesSection = std::make_unique<TStatesShowSection>(*wStates);
   ShowFile->SetSectionOwner("states", FStatesSection.get());
+  FSceneListsSection = std::make_unique<TSceneListsShowSection>(*SceneLists);
+  ShowFile->SetSectionOwner("scenesLists", FSceneListsSection.get());
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
       *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
         TEnginePause pause(*OutputCycle);
@@ -956,6 +981,9 @@ void TfrmMain::ShowReplaced() {
     PlaybackPool->ReleaseAll();
     PlaybackPool->ClearAllPlaybacks();
   }
+  // Nor does the scene list: its decks stood on the old show's steps.
+  if (SceneListPlayer)
+    SceneListPlayer->StopAll();
   DisarmPreview();
   // The live selections take the new show's fixture count (the output cycle is held back here).
   if (LiveDeviceListController && Devices)
@@ -1037,6 +1065,8 @@ void TfrmMain::fillPlaybackRefs(TPlaybackRefs &refs) const {
 void TfrmMain::forgetScene(const TState *scene) {
   if (PlaybackPool)
     PlaybackPool->ForgetScene(scene);
+  if (SceneListPlayer)
+    SceneListPlayer->ForgetScene(scene);
   if (PreviewScenePlayback && PreviewScenePlayback->State() == scene) {
     PreviewArmed = false;
     PreviewScenePlayback->SetState(nullptr);
@@ -1415,6 +1445,12 @@ void TfrmMain::freeObjects() {
   }
   freeStandIn(frmTimeline);
   freeStandIn(frmSceneList);
+  if (SceneListPlayer) {
+    SceneListPlayer.reset();
+    SceneLedApply.reset();
+    PendingSceneLedChange.reset();
+    note(QStringLiteral("free SceneListPlayer"));
+  }
   if (frmSubDimmers) {
     TextsLinks.ToolWindowTexts[twSubDimmers] = nullptr;
     frmSubDimmers->UIControllerRemoveControls();
@@ -1470,6 +1506,7 @@ void TfrmMain::freeObjects() {
     ShowFile->SetSectionOwner("subdimmers", nullptr);
     ShowFile->SetSectionOwner("pads", nullptr);
     ShowFile->SetSectionOwner("states", nullptr);
+    ShowFile->SetSectionOwner("scenesLists", nullptr);
     ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
     for (const auto &section : FBindingSections)
       if (section)
@@ -1482,6 +1519,7 @@ void TfrmMain::freeObjects() {
   FSubDimmersSection.reset();
   FPadsSection.reset();
   FStatesSection.reset();
+  FSceneListsSection.reset();
   FLedFramesSection.reset();
   for (auto &section : FBindingSections)
     section.reset();
@@ -1491,6 +1529,7 @@ void TfrmMain::freeObjects() {
   }
   EditDMXSource.reset();
   FPlaybackSource.reset();
+  FSceneListSource.reset();
   FEditDMXParts.reset();
   FPipelineHooks.reset();
   if (OutputCycle)
@@ -1523,7 +1562,10 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free Pads"));
   }
   freeStandIn(PadView);
-  freeStandIn(SceneLists);
+  if (SceneLists) {
+    SceneLists.reset();
+    note(QStringLiteral("free SceneLists"));
+  }
   freeStandIn(MoveheadGotoPositionXYZList);
   freeExtraFunctionController(wSceneExtraFunction, "wSceneExtraFunction");
   freeExtraFunctionController(FTempExtraFunctionEditDMXWizardController, "FTempExtraFunctionEditDMXWizardController");

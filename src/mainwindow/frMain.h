@@ -50,6 +50,12 @@ class TScenePartsFactory;
 class TState;
 class TStates;
 class TStatesShowSection;
+class TSceneLists;
+class TSceneListController;
+class TSceneListsShowSection;
+class TSceneListSource;
+class TPendingSceneLedChange;
+class TSceneLedApplyStandIn;
 class TPadsShowSection;
 class TMainPipelineHooks;
 class TSubDimmersShowSection;
@@ -238,6 +244,14 @@ public:
   std::unique_ptr<TPlayback> PreviewScenePlayback;
   std::unique_ptr<TPlayback> ShowFixtureTestPlayback;
   std::unique_ptr<TState> ShowFixtureTestScene;
+  // The show's scene lists (owner of the "scenesLists" section).
+  std::unique_ptr<TSceneLists> SceneLists;
+  // The scene-list player, the output cycle's scene-list source; the scene-list window takes it
+  // over when it exists. Its LED changes wait in PendingSceneLedChange for the next cycle, which
+  // hands them to SceneLedApply (the LED engine controller's place; a stand-in until it exists).
+  std::unique_ptr<TSceneListController> SceneListPlayer;
+  std::unique_ptr<TPendingSceneLedChange> PendingSceneLedChange;
+  std::unique_ptr<TSceneLedApplyStandIn> SceneLedApply;
   std::atomic<bool> PreviewArmed{false};
   // Arms the preview with the scene at (page, index) (none there: disarmed); DisarmPreview ends
   // it. User-interface thread.
@@ -374,6 +388,8 @@ private:
   std::unique_ptr<TLedFramesShowSection> FLedFramesSection;
   std::unique_ptr<TStatesShowSection> FStatesSection;
   std::unique_ptr<TPlaybackPoolSource> FPlaybackSource;
+  std::unique_ptr<TSceneListsShowSection> FSceneListsSection;
+  std::unique_ptr<TSceneListSource> FSceneListSource;
   void forgetScene(const TState *scene);
   // The show objects every playback of this window is made with.
   void fillPlaybackRefs(TPlaybackRefs &refs) const;
@@ -402,7 +418,7 @@ private:
       parameterShiftController, ShowModels, ExtraFunctionScripts,
       SuperFastScripts, wMTCController, fSuperLED,
       wLocations,
-      DeviceSelector, MoveheadGotoPositionXYZList, PadView, SceneLists,
+      DeviceSelector, MoveheadGotoPositionXYZList, PadView,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,

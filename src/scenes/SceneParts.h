@@ -37,6 +37,12 @@ class TStates;
 
 // Runs a change of something the output tick walks inside an engine pause (no runner: directly).
 using TRunPaused = std::function<void(const std::function<void()> &)>;
+inline void RunPausedOrNow(const TRunPaused &runner, const std::function<void()> &change) {
+  if (runner)
+    runner(change);
+  else
+    change();
+}
 
 // One stored part of a scene. Which node Define and getXML receive is the part's convention,
 // fixed by the scene (TState): the group wizards and the pads get the scene's element and look

@@ -17,12 +17,7 @@ TPlaybackController::TPlaybackController(const TPlaybackControllerRefs &refs) : 
 
 TPlaybackController::~TPlaybackController() = default;
 
-void TPlaybackController::paused(const std::function<void()> &change) {
-  if (RunPaused)
-    RunPaused(change);
-  else
-    change();
-}
+void TPlaybackController::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
 
 int TPlaybackController::findInUse(const TState *scene) const {
   for (int i = 0; i < FInUseCount; ++i)

@@ -100,12 +100,7 @@ TStates::TStates(const IScenePartsFactory &factory) : FFactory(factory) {}
 
 TStates::~TStates() = default;
 
-void TStates::paused(const std::function<void()> &change) {
-  if (RunPaused)
-    RunPaused(change);
-  else
-    change();
-}
+void TStates::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
 
 void TStates::freeAt(size_t i) {
   if (OnSceneFreed)

@@ -1,0 +1,139 @@
+// The scene-list player in the output cycle, in the middle of a crossfade: ten scenes on each
+// deck over 1,000 fixtures whose channels fill all 24,576 output channels (every scene setting
+// every channel, channel types of every kind, so pan/tilt, fading and switching mixes all run),
+// and 100 LED panels whose colours the scenes' wizards set. The iteration is one player tick
+// (the master buffer reset as the cycle does, then the player's Execute); "allocs_per_tick"
+// counts heap allocations inside the timed ticks once the buffers are warm.
+//
+// A second case reads a "scenesLists" section of n steps, to show that reading grows with the
+// number of steps and not faster.
+#include <benchmark/benchmark.h>
+
+#include "AllChannelsShow.h"
+#include "AllocationCounter.h"
+#include "engine/classProcessOutput.h"
+#include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
+#include "model/DMXPublic.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
+#include "scenes/classPlaybackList.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
+#include "scenes/classState.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int SCENES_PER_STEP = 10;
+constexpr int LED_PANELS = 100;
+
+// Wizards that light the first 100 fixtures' LED-panel records.
+class TPanelParts final : public IPlaybackParts {
+public:
+  void ExecuteWizards(TProcessOutput &scene, bool, bool) override {
+    const size_t n = std::min<size_t>(LED_PANELS, scene.ledPanelColors.size());
+    for (size_t i = 0; i < n; ++i)
+      scene.ledPanelColors[i].c = {int32_t(i % 256), 128, 255 - int32_t(i % 256), 10, -1};
+  }
+};
+
+class TPanelFactory final : public TScenePartsFactory {
+public:
+  std::unique_ptr<IPlaybackParts> CreatePlaybackParts(const TPlaybackRefs &, TProcessOutput &,
+                                                      TProcessOutput &) const override {
+    return std::make_unique<TPanelParts>();
+  }
+};
+
+struct TListShow {
+  TPanelFactory factory;
+  TDevices devices;
+  TStates states{factory};
+  TSceneLists lists;
+  TProcessOutput output;
+  std::unique_ptr<TSceneListController> player;
+
+  TListShow() {
+    FillAllChannelsShow(devices);
+    auto list = std::make_shared<TSceneList>();
+    list->FName = QStringLiteral("Bench");
+    for (int step = 0; step < 2; ++step) {
+      auto item = std::make_shared<TSceneListItem>();
+      // The second step's crossfade lasts far longer than the benchmark runs.
+      item->FFadeIn = step == 0 ? 0 : 1 << 30;
+      item->FFadeOut = 1 << 30;
+      for (int s = 0; s < SCENES_PER_STEP; ++s) {
+        const int index = step * SCENES_PER_STEP + s;
+        AddAllChannelsScene(states, devices, index / 16, index % 16, index);
+        item->AddOneScene(index / 16, index % 16);
+      }
+      list->AddItem(item);
+    }
+    lists.Add(list);
+    TSceneListControllerSettings settings;
+    settings.Playback.Devices = &devices;
+    settings.Playback.Scenes = &states;
+    settings.Factory = &factory;
+    player = std::make_unique<TSceneListController>(settings);
+    // Step 0 cut in, then the long crossfade to step 1 started and run a little.
+    player->StartSceneList(lists, QStringLiteral("Bench"), 0);
+    player->GoForward(false, 0);
+    tick(false);
+    player->GoForward(false, 0);
+    for (int i = 0; i < 1000; ++i)
+      tick(false);
+  }
+  void tick(bool audio) {
+    output.ResetChannels();
+    player->Execute(output, audio, false);
+  }
+};
+
+void BM_SceneListTick_Crossfade_10ScenesPerDeck_AllChannels_100Panels(benchmark::State &state) {
+  TListShow show;
+  if (show.player->ListMode() != lmGoForward || show.player->DeckADimmer() == 0 || show.player->DeckBDimmer() == 0)
+    state.SkipWithError("the crossfade does not run");
+  if (show.player->DeckA()->Count() != SCENES_PER_STEP || show.player->DeckB()->Count() != SCENES_PER_STEP)
+    state.SkipWithError("a deck does not hold its ten scenes");
+  const uint64_t before = AllocationCount();
+  uint64_t ticks = 0;
+  for (auto _ : state) {
+    show.tick((ticks & 8) != 0);
+    benchmark::DoNotOptimize(show.output.channels[CHANNEL_COUNT_CONST]);
+    ++ticks;
+  }
+  const uint64_t allocs = AllocationCount() - before;
+  state.counters["allocs_per_tick"] = ticks ? double(allocs) / double(ticks) : 0.0;
+  state.counters["allocs_total"] = double(allocs);
+}
+BENCHMARK(BM_SceneListTick_Crossfade_10ScenesPerDeck_AllChannels_100Panels)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+std::string listsSection(int64_t steps) {
+  std::string xml = "<scenesLists><list name=\"Big\" midiid=\"0\" mididata1=\"0\">";
+  for (int64_t s = 0; s < steps; ++s)
+    xml += "<scene stopTime=\"0\" fadeIn=\"25\" fadeOut=\"25\" fadeType=\"1\" tc=\"" + std::to_string(s * 10) +
+           "\" notes=\"\"><items><item pageIndex=\"" + std::to_string(s / 16) + "\" sceneIndex=\"" +
+           std::to_string(s % 16) + "\"/></items></scene>";
+  return xml + "</list></scenesLists>";
+}
+
+void BM_ReadSceneListsSection(benchmark::State &state) {
+  pugi::xml_document doc;
+  doc.load_string(listsSection(state.range(0)).c_str());
+  TSceneLists lists;
+  for (auto _ : state) {
+    lists.Define(doc.child("scenesLists"));
+    benchmark::DoNotOptimize(lists.Count());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadSceneListsSection)->RangeMultiplier(4)->Range(250, 16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#pragma once
+// The show file's "scenesLists" section, the scene-list player as the output cycle's scene-list
+// source, and the pending scene LED change that the player hands to the output cycle.
+
+#include "engine/OutputPipeline.h"
+#include "engine/ShowFile.h"
+
+#include <atomic>
+#include <cstdint>
+
+class TSceneLists;
+class TSceneListController;
+
+class TSceneListsShowSection : public TShowSectionOwner {
+public:
+  explicit TSceneListsShowSection(TSceneLists &lists) : FLists(lists) {}
+  void ReadSection(TXMLNode node) override;
+  void WriteSection(TXMLNode root) override;
+  void NewShow() override;
+
+private:
+  TSceneLists &FLists;
+};
+
+// The scene-list slot of the output cycle: the player merging into the master buffer. (The
+// pipeline holds it back while a playback solo runs.)
+class TSceneListSource final : public IOutputSource {
+public:
+  explicit TSceneListSource(TSceneListController &player) : FPlayer(player) {}
+  void Render(TSourceContext &ctx) override;
+
+private:
+  TSceneListController &FPlayer;
+};
+
+// A scene's page and index and a fade-in (cycles) waiting for the next output cycle to apply
+// the scene's LED configuration. Set from any thread (the edit path, the scene-list player
+// inside a tick), taken by the output cycle before its sources run. Page and index travel in
+// one atomic word, so a cycle never takes the page of one change with the index of another.
+class TPendingSceneLedChange {
+public:
+  void Set(int32_t page, int32_t index, int32_t fadeIn);
+  // True, with the change, when one was pending; it is then no longer pending.
+  bool Take(int32_t &page, int32_t &index, int32_t &fadeIn);
+  bool Pending() const;
+
+private:
+  static constexpr uint64_t NONE = ~uint64_t{0};
+  std::atomic<uint64_t> FPageIndex{NONE};
+  std::atomic<int32_t> FFadeIn{-1};
+};
+
+class TState;
+
+// The LED panel's side of a scene LED change: applies the scene's LED configuration by its LED
+// mode; with applyFadeIn the fade-in (cycles) also becomes the panel's crossfade time. The LED
+// engine controller provides it; until then the main window holds a stand-in.
+class ISceneLedApply {
+public:
+  virtual ~ISceneLedApply() = default;
+  virtual void ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) = 0;
+};

@@ -1,0 +1,90 @@
+#include "scenes/classPlaybackList.h"
+
+#include "model/ChannelFadePriority.h"
+#include "model/classDevices.h"
+#include "scenes/classSceneLists.h"
+#include "scenes/classState.h"
+
+TPlaybackList::TPlaybackList(const TPlaybackRefs &refs, const IScenePartsFactory &factory) : FRefs(refs) {
+  for (auto &p : FPlaybacks)
+    p = std::make_unique<TPlayback>(refs, factory);
+}
+
+TPlaybackList::~TPlaybackList() = default;
+
+void TPlaybackList::AddScenesFromList(const TSceneListItem *step) {
+  Clear();
+  if (!step || !FRefs.Scenes)
+    return;
+  const int n = std::min(step->Count(), MAX_PLAYBACK);
+  for (int i = 0; i < n; ++i) {
+    const TSceneListItemScene &ref = step->Scenes[static_cast<size_t>(i)];
+    if (TState *scene = FRefs.Scenes->Locate(ref.FPageIndex, ref.FSceneIndex))
+      FPlaybacks[static_cast<size_t>(i)]->SetState(scene);
+  }
+}
+
+void TPlaybackList::Clear() {
+  for (auto &p : FPlaybacks)
+    p->Clear();
+}
+
+void TPlaybackList::SetDimmer(int32_t level) {
+  if (level == FDimmer)
+    return;
+  FDimmer = level;
+  for (auto &p : FPlaybacks)
+    p->SetDimmer(level);
+}
+
+void TPlaybackList::Execute(int32_t execCounter, bool audioLevelOn, bool doBlackout) {
+  FPO.TesteLedPanelArraySize(FRefs.Devices ? FRefs.Devices->Count() : 0);
+  FPO.ResetChannels();
+  for (auto &p : FPlaybacks) {
+    if (!p->State())
+      continue;
+    p->Execute(execCounter + 1, audioLevelOn, doBlackout);
+    // Later scenes of the step merge over earlier ones by the channel types' priorities.
+    FPO.MergeWith(p->FPOScene, GlobalChannelFadePriority, false, false);
+  }
+}
+
+int TPlaybackList::Count() const {
+  int n = 0;
+  for (const auto &p : FPlaybacks)
+    if (p->State())
+      ++n;
+  return n;
+}
+
+TPlayback *TPlaybackList::GetFirstPlayback() const {
+  for (const auto &p : FPlaybacks)
+    if (p->State())
+      return p.get();
+  return nullptr;
+}
+
+void TPlaybackList::MatrixResize(int32_t width, int32_t height) {
+  FRefs.MatrixWidth = width;
+  FRefs.MatrixHeight = height;
+  for (auto &p : FPlaybacks)
+    p->MatrixResize(width, height);
+}
+
+void TPlaybackList::SetImage1(const QImage *image) {
+  FRefs.Image1 = image;
+  for (auto &p : FPlaybacks)
+    p->SetImage1(image);
+}
+
+void TPlaybackList::SetImage2(const QImage *image) {
+  FRefs.Image2 = image;
+  for (auto &p : FPlaybacks)
+    p->SetImage2(image);
+}
+
+void TPlaybackList::ForgetScene(const TState *scene) {
+  for (auto &p : FPlaybacks)
+    if (p->State() == scene)
+      p->Clear();
+}

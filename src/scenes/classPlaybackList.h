@@ -1,0 +1,49 @@
+#pragma once
+// A scene-list deck: all scenes of one step playing together, merged without any level into
+// the deck's own buffer. The player owns two and crossfades between them.
+//
+// Threads: Execute runs on the output cycle; loading a step (AddScenesFromList, SetDimmer from
+// 0) changes what it runs, so it happens on the output thread itself or inside an engine pause.
+// Execute allocates nothing unless the show's fixture count changed.
+
+#include "engine/classProcessOutput.h"
+#include "scenes/classPlayback.h"
+
+#include <array>
+#include <memory>
+
+class TSceneListItem;
+
+inline constexpr int MAX_PLAYBACK = 10;
+
+class TPlaybackList {
+public:
+  TPlaybackList(const TPlaybackRefs &refs, const IScenePartsFactory &factory);
+  ~TPlaybackList();
+  TPlaybackList(const TPlaybackList &) = delete;
+  TPlaybackList &operator=(const TPlaybackList &) = delete;
+
+  TProcessOutput FPO;
+
+  // The deck cleared, then the step's first 10 references, each on its own playback. A
+  // reference to a slot without a scene plays nothing: the deck looks scenes up and creates
+  // none (the store is the operator's, not the output cycle's).
+  void AddScenesFromList(const TSceneListItem *step);
+  void Clear();
+  void SetDimmer(int32_t level);
+  int32_t Dimmer() const { return FDimmer; }
+  void Execute(int32_t execCounter, bool audioLevelOn, bool doBlackout);
+  int Count() const;
+  TPlayback *GetFirstPlayback() const;
+  TPlayback &Playback(int i) const { return *FPlaybacks[static_cast<size_t>(i)]; }
+  void MatrixResize(int32_t width, int32_t height);
+  void SetImage1(const QImage *image);
+  void SetImage2(const QImage *image);
+  // A scene the store is about to free: the playbacks of it forget it.
+  void ForgetScene(const TState *scene);
+
+private:
+  TPlaybackRefs FRefs;
+  int32_t FDimmer = 0;
+  std::array<std::unique_ptr<TPlayback>, MAX_PLAYBACK> FPlaybacks;
+};

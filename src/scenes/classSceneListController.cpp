@@ -1,0 +1,633 @@
+#include "scenes/classSceneListController.h"
+
+#include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
+#include "model/DMXPublic.h"
+#include "model/classDevices.h"
+#include "scenes/classPlaybackList.h"
+#include "scenes/classState.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Step times from a file may be negative or near the top of the integer range: a negative time
+// counts as none, and sums and the curves' products are taken in 64 bits.
+int64_t time0(int32_t t) { return std::max<int32_t>(t, 0); }
+
+int32_t clampTime(int64_t t) {
+  return static_cast<int32_t>(std::clamp<int64_t>(t, 0, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t transitionLength(int32_t fadeType, int64_t a, int64_t b) {
+  return clampTime(fadeType >= 2 ? a + b : std::max(a, b));
+}
+
+int32_t level(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 100)); }
+
+// Mixes one value of the two decks: -1 when neither sets it.
+int32_t mixValue(int32_t a, int32_t b, int32_t la, int32_t lb, bool fading, int32_t fadeType) {
+  if (a < 0 && b < 0)
+    return -1;
+  if (fading) {
+    const int64_t va = a < 0 ? -1 : int64_t(a) * la / 100;
+    const int64_t vb = b < 0 ? -1 : int64_t(b) * lb / 100;
+    if (fadeType == 3 || a < 0 || b < 0)
+      return static_cast<int32_t>(std::max(va, vb));
+    return static_cast<int32_t>((int64_t(a) * la + int64_t(b) * lb) / 100);
+  }
+  // Switching: the higher value among the decks that are up.
+  int32_t v = -1;
+  if (la > 0)
+    v = std::max(v, a);
+  if (lb > 0)
+    v = std::max(v, b);
+  return v;
+}
+}  // namespace
+
+TSceneListController::TSceneListController(const TSceneListControllerSettings &settings)
+    : FSettings(settings), FEmptySceneListItem(std::make_shared<TSceneListItem>()) {}
+
+TSceneListController::~TSceneListController() = default;
+
+void TSceneListController::paused(const std::function<void()> &change) { RunPausedOrNow(RunPaused, change); }
+
+void TSceneListController::raiseChangeScenes() {
+  if (FOnChangeScenes)
+    FOnChangeScenes();
+}
+
+void TSceneListController::SetListMode(TListMode mode) {
+  if (mode == FListMode)
+    return;
+  FListMode = mode;
+  if (FOnChangeListMode)
+    FOnChangeListMode();
+}
+
+void TSceneListController::SetDimmerMaster(int32_t percent) {
+  FDimmerMaster.store(std::clamp(percent, 0, 100), std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+std::unique_ptr<TPlaybackList> TSceneListController::CreatePlayback() const {
+  return std::make_unique<TPlaybackList>(FSettings.Playback,
+                                         FSettings.Factory ? *FSettings.Factory : DefaultScenePartsFactory());
+}
+
+void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  if (!FPlaybackA)
+    FPlaybackA = CreatePlayback();
+  if (!FPlaybackB)
+    FPlaybackB = CreatePlayback();
+  TPlaybackList &deck = onDeckA ? *FPlaybackA : *FPlaybackB;
+  deck.SetDimmer(0);
+  FLastLoadedA = onDeckA;
+  (onDeckA ? FDeckASceneList : FDeckBSceneList) = list;
+  (onDeckA ? FDeckASceneListItem : FDeckBSceneListItem) = step;
+  deck.AddScenesFromList(step.get());
+  (onDeckA ? FDeckARunning : FDeckBRunning) = true;
+  // From 0 to on: the step's playbacks reload their manual levels and wizards.
+  deck.SetDimmer(100);
+  raiseChangeScenes();
+}
+
+void TSceneListController::LoadA(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  paused([&] { load(true, list, step); });
+}
+
+void TSceneListController::LoadB(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  paused([&] { load(false, list, step); });
+}
+
+bool TSceneListController::prepareStep(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step,
+                                       bool forward) {
+  if (!list || list->Count() == 0)
+    return false;
+  const int count = list->Count();
+  const int at = list->IndexOf(step);  // -1 when not in the list
+  int next = 0;
+  if (forward)
+    next = at + 1 >= count ? 0 : at + 1;
+  else
+    next = at <= 0 ? count - 1 : at - 1;
+  const TSceneListItemPtr target = list->Get(next);  // a copy: the list may change meanwhile
+  load(onDeckA, list, target);
+  FFadeType = target->FFadeType;
+  return true;
+}
+
+void TSceneListController::PrepareNext(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step) {
+  paused([&] { prepareStep(onDeckA, list, step, FDirectionForward); });
+}
+
+void TSceneListController::PreparePrevious(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step) {
+  paused([&] { prepareStep(onDeckA, list, step, !FDirectionForward); });
+}
+
+void TSceneListController::PrepareThis(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  if (!step)
+    return;
+  paused([&] {
+    load(onDeckA, list, step);
+    FFadeType = step->FFadeType;
+  });
+}
+
+bool TSceneListController::loadNow(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  bool result = false;
+  if (!FDeckASceneListItem && !FDeckBSceneListItem) {
+    // A start: the silent empty step on A, the step on B, both down; the next GO brings it in.
+    load(true, list, FEmptySceneListItem);
+    FFadeType = FEmptySceneListItem->FFadeType;
+    load(false, list, step);
+    FFadeType = step->FFadeType;
+    FDeckADimmer = 0;
+    FDeckBDimmer = 0;
+    result = true;
+  } else {
+    if (FDeckADimmer == 0) {
+      load(true, list, step);
+      FFadeType = step->FFadeType;
+      if (!FDeckBSceneListItem) {
+        prepareStep(false, list, step.get(), FDirectionForward);
+        FDeckADimmer = 100;
+        FDeckBDimmer = 0;
+      }
+      result = true;
+    }
+    if (FDeckBDimmer == 0) {
+      load(false, list, step);
+      FFadeType = step->FFadeType;
+      if (!FDeckASceneListItem) {
+        prepareStep(true, list, step.get(), FDirectionForward);
+        FDeckADimmer = 0;
+        FDeckBDimmer = 100;
+      }
+      result = true;
+    }
+  }
+  raiseChangeScenes();
+  return result;
+}
+
+bool TSceneListController::LoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  if (!step)
+    return false;
+  bool result = false;
+  paused([&] { result = loadNow(list, step); });
+  return result;
+}
+
+void TSceneListController::TestLoad(const TSceneListPtr &list, TSceneListItemPtr step) {
+  if (FDeckASceneListItem || FDeckBSceneListItem)
+    return;
+  if (!step) {
+    if (!list || list->Count() == 0)
+      return;
+    step = list->Get(0);
+  }
+  LoadNow(list, step);
+}
+
+void TSceneListController::StartSceneList(const TSceneLists &lists, const QString &name, int32_t index) {
+  const TSceneListPtr list = lists.GetByName(name);
+  if (!list || list->Count() == 0)
+    return;
+  paused([&] {
+    const TSceneListItemPtr step = list->Get(std::clamp(index, 0, list->Count() - 1));
+    loadNow(list, step);
+    const TSceneListItemPtr &last = FLastLoadedA ? FDeckASceneListItem : FDeckBSceneListItem;
+    if (last && last->FStopTime > 0) {
+      // The countdown starts afresh from the step's own stop time.
+      FCountToGoForwardCount = 0;
+      FCountToGoForwardTime = last->FStopTime;
+      SetListMode(lmCountToGoForward);
+    }
+  });
+}
+
+void TSceneListController::stopAll() {
+  FFadeAtoB = true;
+  FReverseCrossfader = false;
+  FDeckARunning = false;
+  FDeckADimmer = 100;
+  FDeckBRunning = false;
+  FDeckBDimmer = 0;
+  if (FPlaybackA)
+    FPlaybackA->Clear();
+  if (FPlaybackB)
+    FPlaybackB->Clear();
+  FDeckASceneListItem.reset();
+  FDeckBSceneListItem.reset();
+  SetListMode(lmNoChange);
+  raiseChangeScenes();
+}
+
+void TSceneListController::StopAll() {
+  paused([&] { stopAll(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TSceneListController::setDeckLengths(bool forward) {
+  const TSceneListItem &a = *FDeckASceneListItem;
+  const TSceneListItem &b = *FDeckBSceneListItem;
+  // A GO forward from A and a GO back from B share one row of the table, and so do the others.
+  const bool outOfA = forward == FFadeAtoB;
+  int64_t nA = 0;
+  int64_t nB = 0;
+  if (FFadeType == 3) {
+    nA = outOfA ? time0(b.FFadeIn) : time0(b.FFadeOut);
+    nB = outOfA ? time0(a.FFadeOut) : time0(a.FFadeIn);
+  } else {
+    nA = outOfA ? time0(a.FFadeOut) : time0(a.FFadeIn);
+    nB = outOfA ? time0(b.FFadeIn) : time0(b.FFadeOut);
+  }
+  FDeckASteps = clampTime(nA);
+  FDeckBSteps = clampTime(nB);
+}
+
+void TSceneListController::goForward(bool markForTC, int32_t frameTC) {
+  const TSceneListItemPtr &incoming = FFadeAtoB ? FDeckBSceneListItem : FDeckASceneListItem;
+  const TSceneListPtr &incomingList = FFadeAtoB ? FDeckBSceneList : FDeckASceneList;
+  auto markTC = [&] {
+    if (markForTC && incoming) {
+      incoming->SetTimeForTC(frameTC);
+      if (incomingList)
+        incomingList->RefreshTCArray();
+    }
+  };
+  switch (FListMode) {
+    case lmNoChange:
+    case lmCountToGoForward:
+      if (FDeckASceneListItem && FDeckBSceneListItem) {
+        SetListMode(lmGoForward);
+        markTC();
+        const TSceneListItem &outgoing = FFadeAtoB ? *FDeckASceneListItem : *FDeckBSceneListItem;
+        FFadeType = incoming->FFadeType;
+        FForwardSteps = transitionLength(FFadeType, time0(outgoing.FFadeOut), time0(incoming->FFadeIn));
+        setDeckLengths(true);
+      } else {
+        FForwardSteps = 0;
+      }
+      FDeckASteps = std::max(FDeckASteps, 1);
+      FDeckBSteps = std::max(FDeckBSteps, 1);
+      FCurrentStepCount = 0;
+      break;
+    case lmGoForward:
+      markTC();
+      FCurrentStepCount = FForwardSteps + 1;
+      break;
+    case lmGoBack:
+      if (FDeckASceneListItem && FDeckBSceneListItem) {
+        FFadeAtoB = !FFadeAtoB;
+        SetListMode(lmGoForward);
+      }
+      break;
+    case lmManual:
+      break;
+  }
+}
+
+void TSceneListController::GoForward(bool markForTC, int32_t frameTC) {
+  paused([&] { goForward(markForTC, frameTC); });
+}
+
+void TSceneListController::goBack() {
+  switch (FListMode) {
+    case lmNoChange:
+    case lmCountToGoForward:
+      if (FDeckASceneListItem && FDeckBSceneListItem) {
+        SetListMode(lmGoBack);
+        // The live deck's step is copied: loading the other deck must not drop it.
+        const TSceneListItemPtr live = FFadeAtoB ? FDeckASceneListItem : FDeckBSceneListItem;
+        const TSceneListPtr liveList = FFadeAtoB ? FDeckASceneList : FDeckBSceneList;
+        prepareStep(!FFadeAtoB, liveList, live.get(), !FDirectionForward);
+        const TSceneListItem &incoming = FFadeAtoB ? *FDeckBSceneListItem : *FDeckASceneListItem;
+        FFadeType = incoming.FFadeType;
+        FForwardSteps = transitionLength(FFadeType, time0(live->FFadeIn), time0(incoming.FFadeOut));
+        setDeckLengths(false);
+      } else {
+        FForwardSteps = 0;
+      }
+      FDeckASteps = std::max(FDeckASteps, 1);
+      FDeckBSteps = std::max(FDeckBSteps, 1);
+      FCurrentStepCount = FForwardSteps;
+      break;
+    case lmGoForward:
+      FFadeAtoB = !FFadeAtoB;
+      SetListMode(lmGoBack);
+      break;
+    case lmGoBack:
+      FCurrentStepCount = 0;
+      break;
+    case lmManual:
+      break;
+  }
+}
+
+void TSceneListController::GoBack() {
+  paused([&] { goBack(); });
+}
+
+void TSceneListController::Fade(int32_t pos0to100) {
+  paused([&] {
+    int32_t pos = std::clamp(pos0to100, 0, 100);
+    if (!FReverseCrossfader)
+      pos = 100 - pos;
+    switch (FFadeType) {
+      case 0:
+      case 1:
+        FDeckADimmer = pos;
+        FDeckBDimmer = 100 - pos;
+        break;
+      case 2:
+        if (pos > 50) {
+          FDeckADimmer = (pos - 50) * 2;
+          FDeckBDimmer = 0;
+        } else {
+          FDeckADimmer = 0;
+          FDeckBDimmer = 100 - 2 * pos;
+        }
+        break;
+      case 3:
+        if (pos > 50) {
+          FDeckADimmer = 100;
+          FDeckBDimmer = 200 - 2 * pos;
+        } else {
+          FDeckADimmer = 2 * pos;
+          FDeckBDimmer = 100;
+        }
+        break;
+      default:
+        break;
+    }
+    if (pos == 0 && FFadeAtoB && FDeckASceneList && FDeckASceneListItem) {
+      const TSceneListItemPtr from = FDeckBSceneListItem;
+      prepareStep(true, FDeckBSceneList, from.get(), FDirectionForward);
+      FFadeAtoB = false;
+    } else if (pos == 100 && !FFadeAtoB && FDeckBSceneList && FDeckBSceneListItem) {
+      const TSceneListItemPtr from = FDeckASceneListItem;
+      prepareStep(false, FDeckASceneList, from.get(), FDirectionForward);
+      FFadeAtoB = true;
+    }
+    SetListMode(pos == 0 || pos == 100 ? lmNoChange : lmManual);
+    raiseChangeScenes();
+  });
+}
+
+void TSceneListController::MatrixResize(int32_t width, int32_t height) {
+  paused([&] {
+    FSettings.Playback.MatrixWidth = width;
+    FSettings.Playback.MatrixHeight = height;
+    if (FPlaybackA)
+      FPlaybackA->MatrixResize(width, height);
+    if (FPlaybackB)
+      FPlaybackB->MatrixResize(width, height);
+  });
+}
+
+void TSceneListController::ForgetScene(const TState *scene) {
+  if (!scene)
+    return;
+  paused([&] {
+    if (FPlaybackA)
+      FPlaybackA->ForgetScene(scene);
+    if (FPlaybackB)
+      FPlaybackB->ForgetScene(scene);
+    if (FLastLedGeneratorScene == scene)
+      FLastLedGeneratorScene = nullptr;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cycle
+
+void TSceneListController::applyCurve() {
+  const int64_t s = FCurrentStepCount;
+  const int64_t nA = FDeckASteps;
+  const int64_t nB = FDeckBSteps;
+  auto r = [s](int64_t n) { return ((n - s) * 100) / n; };
+  const bool curveF = (FListMode == lmGoForward) == FFadeAtoB;
+  int64_t a = FDeckADimmer;
+  int64_t b = FDeckBDimmer;
+  switch (FFadeType) {
+    case 0:
+    case 1:
+      if (curveF) {
+        b = r(nB) > 0 ? 100 - r(nB) : 100;
+        a = r(nA) > 0 ? r(nA) : 0;
+      } else {
+        a = r(nA) > 0 ? 100 - r(nA) : 100;
+        b = r(nB) > 0 ? r(nB) : 0;
+      }
+      break;
+    case 2:
+      if (curveF) {
+        if (s < nA) {
+          a = r(nA);
+          b = 0;
+        } else {
+          a = 0;
+          b = ((s - nA) * 100) / nB;
+        }
+      } else if (s < nB) {
+        b = r(nB);
+        a = 0;
+      } else {
+        b = 0;
+        a = ((s - nB) * 100) / nA;
+      }
+      break;
+    case 3:
+      if (curveF) {
+        if (s < nA) {
+          a = 100;
+          b = 100 - r(nA);
+        } else {
+          a = 100 - ((s - nA) * 100) / nB;
+          b = 100;
+        }
+      } else if (s < nB) {
+        b = 100;
+        a = 100 - r(nB);
+      } else {
+        b = 100 - ((s - nB) * 100) / nA;
+        a = 100;
+      }
+      break;
+    default:
+      return;
+  }
+  FDeckADimmer = level(a);
+  FDeckBDimmer = level(b);
+}
+
+void TSceneListController::complete(bool forward) {
+  const bool targetIsB = FFadeAtoB;
+  FDeckBDimmer = targetIsB ? 100 : 0;
+  FDeckADimmer = targetIsB ? 0 : 100;
+  // Copies: loading the freed deck must not drop the target's step or list.
+  const TSceneListPtr list = targetIsB ? FDeckBSceneList : FDeckASceneList;
+  const TSceneListItemPtr target = targetIsB ? FDeckBSceneListItem : FDeckASceneListItem;
+  // A list emptied during play has no step to go on with: the player stops.
+  if (!prepareStep(targetIsB, list, target.get(), FDirectionForward)) {
+    stopAll();
+    return;
+  }
+  if (forward && target && target->FStopTime > 0) {
+    FCountToGoForwardCount = 0;
+    FCountToGoForwardTime = target->FStopTime;
+    SetListMode(lmCountToGoForward);
+  } else {
+    SetListMode(lmNoChange);
+  }
+  FFadeAtoB = !targetIsB;
+  FReverseCrossfader = !FReverseCrossfader;
+}
+
+void TSceneListController::mix(double progress) {
+  const TProcessOutput &pa = FPlaybackA->FPO;
+  const TProcessOutput &pb = FPlaybackB->FPO;
+  const int32_t la = FDeckADimmer;
+  const int32_t lb = FDeckBDimmer;
+  const bool moving = FListMode == lmGoForward || FListMode == lmGoBack || FListMode == lmManual;
+  const int32_t count = std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
+  const int32_t *types = wpChannelType.data();
+  const auto &fade = GlobalChannelFadePriority.Fade;
+  for (int32_t c = 1; c <= count; ++c) {
+    const int32_t a = pa.channels[static_cast<size_t>(c)];
+    const int32_t b = pb.channels[static_cast<size_t>(c)];
+    if (a < 0 && b < 0)
+      continue;
+    const int32_t type = types[c];
+    int32_t v = -1;
+    if (moving && type >= CHANNEL_PAN && type <= CHANNEL_TILTFINE) {
+      // Positions travel in a straight line at the transition's progress.
+      if (a >= 0 && b >= 0)
+        v = static_cast<int32_t>(FFadeAtoB ? a * (1 - progress) + b * progress : a * progress + b * (1 - progress));
+      else
+        v = a >= 0 ? a : b;
+    } else {
+      const bool fading = type >= 0 && type < CHANNEL_TYPE_COUNT && fade[static_cast<size_t>(type)];
+      v = mixValue(a, b, la, lb, fading, FFadeType);
+    }
+    FPOOutput.channels[static_cast<size_t>(c)] = v;
+  }
+  const bool panelFading = fade[CHANNEL_LEDPANEL];
+  const size_t panels = std::min({FPOOutput.ledPanelColors.size(), pa.ledPanelColors.size(), pb.ledPanelColors.size()});
+  for (size_t i = 0; i < panels; ++i)
+    for (size_t k = 0; k < 5; ++k)
+      FPOOutput.ledPanelColors[i].c[k] =
+          mixValue(pa.ledPanelColors[i].c[k], pb.ledPanelColors[i].c[k], la, lb, panelFading, FFadeType);
+}
+
+void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLevelOn, bool doBlackout,
+                                   int32_t execCounter) {
+  if (execCounter > SCENE_LIST_MAX_NESTING)
+    return;
+  const int devices = FSettings.Playback.Devices ? FSettings.Playback.Devices->Count() : 0;
+  FPOOutput.TesteLedPanelArraySize(devices);
+  if (!FPlaybackA || !FPlaybackB)
+    return;
+  FPlaybackA->FPO.TesteLedPanelArraySize(devices);
+  FPlaybackB->FPO.TesteLedPanelArraySize(devices);
+
+  switch (FListMode) {
+    case lmCountToGoForward:
+      if (FCountToGoForwardCount > FCountToGoForwardTime) {
+        FCountToGoForwardCount = 0;
+        goForward(false, 0);
+      }
+      ++FCountToGoForwardCount;
+      break;
+    case lmGoForward:
+      if (FCurrentStepCount < FForwardSteps) {
+        applyCurve();
+        ++FCurrentStepCount;
+      } else {
+        complete(true);
+      }
+      break;
+    case lmGoBack:
+      if (FCurrentStepCount > 0) {
+        applyCurve();
+        --FCurrentStepCount;
+      } else {
+        complete(false);
+      }
+      break;
+    case lmNoChange:
+    case lmManual:
+      break;
+  }
+
+  double progress = 1;
+  if (FListMode == lmGoForward && FForwardSteps > 0)
+    progress = double(FCurrentStepCount) / FForwardSteps;
+  else if (FListMode == lmGoBack && FForwardSteps > 0)
+    progress = double(FForwardSteps - FCurrentStepCount) / FForwardSteps;
+  else if (FListMode == lmManual)
+    progress = (FFadeAtoB ? FDeckBDimmer : FDeckADimmer) / 100.0;
+
+  FPlaybackA->FPO.ResetChannels();
+  FPlaybackB->FPO.ResetChannels();
+  FPOOutput.ResetChannels();
+  const bool runA = FDeckARunning && FDeckADimmer > 0;
+  const bool runB = FDeckBRunning && FDeckBDimmer > 0;
+  int scenesA = 0;
+  int scenesB = 0;
+  if (runA) {
+    FPlaybackA->Execute(execCounter, audioLevelOn, doBlackout);
+    scenesA = FPlaybackA->Count();
+  }
+  if (runB) {
+    FPlaybackB->Execute(execCounter, audioLevelOn, doBlackout);
+    scenesB = FPlaybackB->Count();
+  }
+  if (!runA && !runB)
+    return;
+  mix(progress);
+
+  // The master dims the fading types; a packed 8-bit colour is dimmed per colour field.
+  const int32_t master = FDimmerMaster.load(std::memory_order_relaxed);
+  if (master != 100) {
+    const int32_t count = std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
+    const auto &fade = GlobalChannelFadePriority.Fade;
+    for (int32_t c = 1; c <= count; ++c) {
+      int32_t &v = FPOOutput.channels[static_cast<size_t>(c)];
+      const int32_t type = wpChannelType[static_cast<size_t>(c)];
+      if (v < 0 || type < 0 || type >= CHANNEL_TYPE_COUNT || !fade[static_cast<size_t>(type)])
+        continue;
+      v = (type == CHANNEL_8BITS ? Dimmer8bits(static_cast<uint8_t>(v), master) : v * master / 100) & 0xFF;
+    }
+  }
+  processOutput.MergeWith(FPOOutput, GlobalChannelFadePriority, false, false);
+
+  // The dominant deck's first scene brings its LED configuration.
+  if (scenesA + scenesB > 0) {
+    const bool dominantA = FDeckADimmer > FDeckBDimmer;
+    const bool ran = dominantA ? runA && scenesA > 0 : runB && scenesB > 0;
+    if (ran) {
+      TPlaybackList &deck = dominantA ? *FPlaybackA : *FPlaybackB;
+      const TSceneListItemPtr &step = dominantA ? FDeckASceneListItem : FDeckBSceneListItem;
+      if (TPlayback *first = deck.GetFirstPlayback())
+        LoadLedGenerator(first->State(), step ? step->FFadeIn : 0);
+    }
+  }
+}
+
+void TSceneListController::LoadLedGenerator(TState *scene, int32_t fadeIn) {
+  if (scene == FLastLedGeneratorScene)
+    return;
+  FLastLedGeneratorScene = scene;
+  FLastLedGeneratorFadeIn = fadeIn;
+  // Raised on the output thread: the handler stores the change for the next cycle.
+  if (FOnChangeLEDGenerator)
+    FOnChangeLEDGenerator(scene, fadeIn);
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The scene-list player: plays scene lists on two decks, A and B. One deck holds the live step,
+// the other the step that comes next; a GO crossfades from the live deck to the other by the
+// incoming step's fade type and times, then loads the step after the new live one onto the
+// freed deck. A step's stop time makes the player go on by itself; the operator can also move
+// a crossfader by hand. Every cycle it runs both decks, mixes them by their levels (pan and tilt
+// by the transition's progress, fading types by level, the others by switching), applies its
+// master and merges the result into the buffer it is given.
+//
+// Threads: Execute runs on the output cycle; the end of a transition and the countdown's GO
+// happen inside it, so FOnChangeListMode, FOnChangeScenes and FOnChangeLEDGenerator may be
+// raised on the output thread: their handlers only store or post. Commands from the user
+// interface (loads, GO, the crossfader, stop) run through RunPaused (the main window's engine
+// pause); a player run by another source (an extra function) leaves it unset and is driven from
+// the output thread itself. The master is an atomic store. Execute allocates nothing unless the
+// show's fixture count changed.
+
+#include "engine/classProcessOutput.h"
+#include "scenes/SceneParts.h"
+#include "scenes/classSceneLists.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TPlaybackList;
+
+enum TListMode : uint8_t { lmNoChange = 0, lmCountToGoForward = 1, lmGoForward = 2, lmGoBack = 3, lmManual = 4 };
+enum TFadeDirection : uint8_t { ftReverseAll = 0, ftReverse = 1, ftNoFade = 2, ftForward = 3, ftFormwardAll = 4 };
+
+// Nesting depth above which a player does nothing: a scene whose extra function plays the list
+// the scene is in would otherwise start players without end.
+inline constexpr int32_t SCENE_LIST_MAX_NESTING = 10;
+
+// Asked to apply a scene's LED-engine configuration with the step's fade-in (cycles).
+using TSceneListChangeLEDGenerator = std::function<void(TState *scene, int32_t &fadeIn)>;
+
+// What a player is made with: the show objects its decks' playbacks use.
+struct TSceneListControllerSettings {
+  TPlaybackRefs Playback;
+  const IScenePartsFactory *Factory = nullptr;  // null: the default
+};
+
+class TSceneListController {
+public:
+  explicit TSceneListController(const TSceneListControllerSettings &settings);
+  ~TSceneListController();
+  TSceneListController(const TSceneListController &) = delete;
+  TSceneListController &operator=(const TSceneListController &) = delete;
+
+  TRunPaused RunPaused;
+
+  // ---- Loading
+  std::unique_ptr<TPlaybackList> CreatePlayback() const;
+  void LoadA(const TSceneListPtr &list, const TSceneListItemPtr &step);
+  void LoadB(const TSceneListPtr &list, const TSceneListItemPtr &step);
+  void PrepareNext(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step);
+  void PreparePrevious(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step);
+  void PrepareThis(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step);
+  bool LoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step);
+  void TestLoad(const TSceneListPtr &list, TSceneListItemPtr step);
+  void StartSceneList(const TSceneLists &lists, const QString &name, int32_t index);
+  void StopAll();
+
+  // ---- Commands
+  void GoForward(bool markForTC, int32_t frameTC);
+  void GoBack();
+  // The hand crossfader, 0..100.
+  void Fade(int32_t pos0to100);
+  void SetDimmerMaster(int32_t percent);
+  void SetDirectionForward(bool b) { FDirectionForward = b; }
+  void SetReverseCrossfader(bool b) { FReverseCrossfader = b; }
+  void SetListMode(TListMode mode);
+  void SetOnChangeListMode(std::function<void()> f) { FOnChangeListMode = std::move(f); }
+  void SetOnChangeScenes(std::function<void()> f) { FOnChangeScenes = std::move(f); }
+  void SetOnChangeLEDGenerator(TSceneListChangeLEDGenerator f) { FOnChangeLEDGenerator = std::move(f); }
+  void MatrixResize(int32_t width, int32_t height);
+  // A scene the store is about to free: the decks forget it, and so does the LED memory.
+  void ForgetScene(const TState *scene);
+
+  // ---- Cycle
+  // Nothing happens above SCENE_LIST_MAX_NESTING; the decks run their playbacks one deeper.
+  void Execute(TProcessOutput &processOutput, bool audioLevelOn, bool doBlackout, int32_t execCounter = 0);
+  void LoadLedGenerator(TState *scene, int32_t fadeIn);
+
+  // ---- Read by the scene-list window (and tests)
+  const TSceneListItemPtr &DeckASceneListItem() const { return FDeckASceneListItem; }
+  const TSceneListItemPtr &DeckBSceneListItem() const { return FDeckBSceneListItem; }
+  const TSceneListPtr &DeckASceneList() const { return FDeckASceneList; }
+  const TSceneListPtr &DeckBSceneList() const { return FDeckBSceneList; }
+  const TSceneListItemPtr &EmptySceneListItem() const { return FEmptySceneListItem; }
+  int32_t DeckADimmer() const { return FDeckADimmer; }
+  int32_t DeckBDimmer() const { return FDeckBDimmer; }
+  int32_t DimmerMaster() const { return FDimmerMaster.load(std::memory_order_relaxed); }
+  TListMode ListMode() const { return FListMode; }
+  bool ReverseCrossfader() const { return FReverseCrossfader; }
+  bool FadeAtoB() const { return FFadeAtoB; }
+  bool DeckARunning() const { return FDeckARunning; }
+  bool DeckBRunning() const { return FDeckBRunning; }
+  int32_t FadeType() const { return FFadeType; }
+  int32_t ForwardSteps() const { return FForwardSteps; }
+  int32_t CurrentStepCount() const { return FCurrentStepCount; }
+  TPlaybackList *DeckA() const { return FPlaybackA.get(); }
+  TPlaybackList *DeckB() const { return FPlaybackB.get(); }
+  const TProcessOutput &Output() const { return FPOOutput; }
+
+private:
+  void paused(const std::function<void()> &change);
+  void load(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step);
+  bool prepareStep(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step, bool forward);
+  bool loadNow(const TSceneListPtr &list, const TSceneListItemPtr &step);
+  void stopAll();
+  void goForward(bool markForTC, int32_t frameTC);
+  void goBack();
+  void setDeckLengths(bool forward);
+  void applyCurve();
+  void complete(bool forward);
+  void mix(double progress);
+  void raiseChangeScenes();
+
+  TSceneListControllerSettings FSettings;
+  TProcessOutput FPOOutput;
+  TSceneListItemPtr FEmptySceneListItem;
+  std::atomic<int32_t> FDimmerMaster{100};
+  // Written by the output cycle, read by the window: atomics.
+  std::atomic<int32_t> FDeckADimmer{100};
+  std::atomic<int32_t> FDeckBDimmer{0};
+  std::unique_ptr<TPlaybackList> FPlaybackA;
+  std::unique_ptr<TPlaybackList> FPlaybackB;
+  std::atomic<bool> FFadeAtoB{true};
+  std::atomic<bool> FDeckBRunning{false};
+  std::atomic<bool> FDeckARunning{false};
+  bool FLastLoadedA = false;
+  TFadeDirection FFadeDirection = ftNoFade;
+  TSceneListPtr FDeckASceneList;
+  TSceneListPtr FDeckBSceneList;
+  TSceneListItemPtr FDeckBSceneListItem;
+  TSceneListItemPtr FDeckASceneListItem;
+  bool FDirectionForward = true;
+  std::atomic<TListMode> FListMode{lmNoChange};
+  std::function<void()> FOnChangeListMode;
+  int32_t FForwardSteps = 0;
+  int32_t FDeckASteps = 0;
+  int32_t FDeckBSteps = 0;
+  int32_t FCurrentStepCount = 0;
+  int32_t FCountToGoForwardTime = 0;
+  int32_t FCountToGoForwardCount = 0;
+  std::function<void()> FOnChangeScenes;
+  std::atomic<bool> FReverseCrossfader{false};
+  int32_t FFadeType = 1;
+  const TState *FLastLedGeneratorScene = nullptr;
+  TSceneListChangeLEDGenerator FOnChangeLEDGenerator;
+  int32_t FLastLedGeneratorFadeIn = -1;
+};

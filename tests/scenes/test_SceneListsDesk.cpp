@@ -1,0 +1,203 @@
+// Desk-level cases of the scene lists: the real main window offscreen (tests/common/DeskHarness.h),
+// a show with a three-step list opened, the list played through the main window's player as the
+// scene-list window will, the crossfade's levels read from the ArtDmx packets one by one, the
+// LED hand-over, the section saved twice and a new show.
+#include <gtest/gtest.h>
+
+#include "common/DeskHarness.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/NetTestUtil.h"
+#include "mainwindow/MainStandIns.h"
+#include "mainwindow/frMain.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
+#include "scenes/classState.h"
+
+namespace {
+QString Scene(int index, const QString &name, const QString &values, const QString &led = {}) {
+  return QStringLiteral(R"(<state uicolor="0" image="" name="%1" stageIndex="0" stateIndex="%2" timerDelay="0" )"
+                        R"(superfastLEDMode="%3" triggered="False" superfastLEDConfig="%4">)"
+                        R"(<valuesManualDeviceKeyValueList><values>%5</values></valuesManualDeviceKeyValueList>)"
+                        R"(<wizards/><wizardMaster/><padsConfig/></state>)")
+      .arg(name)
+      .arg(index)
+      .arg(led.isEmpty() ? -1 : 0)
+      .arg(led, values);
+}
+
+QString Value(int fixture, int value) {
+  return QStringLiteral(R"(<item deviceName="Dim_%1" paramId="11" active="1" value="%2"/>)").arg(fixture).arg(value);
+}
+
+// Three dimmers; scenes 0..2 of page 0; the list "Main": step 0 fades in over 2 cycles and out
+// over 4, step 1 in over 4, step 2 cuts in.
+QString ListShow() {
+  QString devices = "<devices>";
+  for (int i = 1; i <= 3; ++i)
+    devices += QStringLiteral(R"(<device name="Dim_%1" StartChannel="%1" ChannelCount="1" DimmerAvailable="True" )"
+                              R"(DimmerChannel="1"/>)")
+                   .arg(i);
+  devices += "</devices>";
+  const QString states = "<states>" + Scene(0, "Red", Value(1, 200), "&quot;deck1.effect=3&quot;") +
+                         Scene(1, "Blue", Value(1, 100) + Value(2, 80), "&quot;deck1.effect=5&quot;") +
+                         Scene(2, "Spot", Value(3, 255)) + "</states>";
+  const QString lists =
+      R"(<scenesLists><list name="Main" midiid="0" mididata1="0">)"
+      R"(<scene stopTime="0" fadeIn="2" fadeOut="4" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="0"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="4" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="2"/></items></scene>)"
+      R"(</list></scenesLists>)";
+  return devices + states + lists;
+}
+
+// Channels 1..3 of universe 0 in every ArtDmx packet sent since the pool was last cleared.
+std::vector<std::vector<int>> SentLevels(TDeskHarness &desk) {
+  std::vector<std::vector<int>> packets;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454)) {
+    const auto &b = d.bytes;
+    if (b.size() < 21 || b[8] != 0x00 || b[9] != 0x50 || b[14] != 0 || b[15] != 0)
+      continue;  // ArtDmx of Port-Address 0 only
+    packets.push_back({b[18], b[19], b[20]});
+  }
+  return packets;
+}
+
+// The ArtDmx datagrams of Port-Address 0 sent since the pool was last cleared, as sent.
+std::vector<std::vector<uint8_t>> SentArtDmx(TDeskHarness &desk) {
+  std::vector<std::vector<uint8_t>> packets;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454))
+    if (d.bytes.size() >= 21 && d.bytes[8] == 0x00 && d.bytes[9] == 0x50 && d.bytes[14] == 0 && d.bytes[15] == 0)
+      packets.push_back(d.bytes);
+  return packets;
+}
+
+std::vector<std::vector<int>> TickAndRead(TDeskHarness &desk, int ticks) {
+  desk.Pool().Clear();
+  for (int i = 0; i < ticks; ++i)
+    desk.Tick();
+  return SentLevels(desk);
+}
+}  // namespace
+
+// The list started and stepped through by the player: every packet carries the crossfade's
+// level of its cycle, and each new dominant scene hands its LED configuration over once.
+TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(ListShow());
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(main.SceneLists->Count(), 1);
+  ASSERT_EQ(main.SceneLists->Get(0)->Count(), 3);
+  TSceneListController &player = *main.SceneListPlayer;
+  player.StopAll();
+  player.StartSceneList(*main.SceneLists, QStringLiteral("main"), 0);
+  EXPECT_EQ(TickAndRead(desk, 2), (std::vector<std::vector<int>>{{0, 0, 0}, {0, 0, 0}}));
+
+  // Into step 0 over 2 cycles: off, half, full.
+  player.GoForward(false, 0);
+  EXPECT_EQ(TickAndRead(desk, 4),
+            (std::vector<std::vector<int>>{{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {200, 0, 0}}));
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), 1);
+  EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 0);
+  EXPECT_EQ(main.SceneLedApply->LastFadeIn.load(), -1);  // the fade-in option is off
+
+  // Step 0 to step 1 over 4 cycles: Dim_1 from 200 to 100, Dim_2 up to 80.
+  player.GoForward(false, 0);
+  EXPECT_EQ(TickAndRead(desk, 6), (std::vector<std::vector<int>>{
+                                      {200, 0, 0}, {175, 20, 0}, {150, 40, 0}, {125, 60, 0}, {100, 80, 0}, {100, 80, 0}}));
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), 2);
+  EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 1);
+
+  // Step 2 cuts in; its scene has no LED configuration but is handed over all the same (it
+  // applies nothing).
+  player.GoForward(false, 0);
+  EXPECT_EQ(TickAndRead(desk, 2), (std::vector<std::vector<int>>{{0, 0, 255}, {0, 0, 255}}));
+  EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 2);
+
+  // A playback solo holds the scene list back.
+  ASSERT_TRUE(main.PlaybackPool->SoloOn(0, 0));
+  EXPECT_EQ(TickAndRead(desk, 1), (std::vector<std::vector<int>>{{200, 0, 0}}));
+  main.PlaybackPool->SoloOff();
+  player.StopAll();
+  EXPECT_EQ(TickAndRead(desk, 1), (std::vector<std::vector<int>>{{0, 0, 0}}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// The section as read is written back, and a show written by us saves again byte for byte; a
+// new show has no lists and stops the player; removing a playing scene stops nothing else.
+TEST(SceneListsDesk, SavedTwiceNewShowAndRemovedScenes) {
+  TDeskHarness desk;
+  desk.OpenShowXml(ListShow());
+  TfrmMain &main = desk.Main();
+  const QString first = desk.Path(QStringLiteral("shows/first.show"));
+  ASSERT_TRUE(desk.SaveAs(first));
+  const QByteArray once = DeskReadFile(first);
+  const QByteArray section = DeskSection(once, "scenesLists");
+  for (const char *part : {"<list name=\"Main\" midiid=\"0\" mididata1=\"0\">",
+                           "<scene stopTime=\"0\" fadeIn=\"4\" fadeOut=\"0\" fadeType=\"1\" tc=\"-1\" notes=\"\">",
+                           "<item pageIndex=\"0\" sceneIndex=\"2\" />"})
+    EXPECT_TRUE(section.contains(part)) << part << "\n" << section.toStdString();
+  ASSERT_TRUE(desk.OpenShow(first));
+  const QString second = desk.Path(QStringLiteral("shows/second.show"));
+  ASSERT_TRUE(desk.SaveAs(second));
+  EXPECT_EQ(DeskReadFile(second), once);
+
+  // A scene removed while it plays: the deck forgets it, the list goes on.
+  main.SceneListPlayer->StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
+  main.SceneListPlayer->GoForward(false, 0);
+  EXPECT_EQ(TickAndRead(desk, 4).back(), (std::vector<int>{200, 0, 0}));
+  main.wStates->RemoveScene(0, 0);
+  EXPECT_EQ(TickAndRead(desk, 1).back(), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(main.wStates->Locate(0, 0), nullptr);  // not created again by the player
+
+  ASSERT_TRUE(desk.NewShow());
+  EXPECT_EQ(main.SceneLists->Count(), 0);
+  EXPECT_FALSE(main.SceneListPlayer->DeckARunning());
+  EXPECT_FALSE(main.SceneListPlayer->DeckBRunning());
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// An independent decoder reads the crossfade from the program's packets: the ArtDmx datagrams
+// the desk sent during the step 0 to step 1 crossfade go over the loopback while tshark
+// captures them, and each carries its cycle's levels. Skipped (with the reason) where tshark
+// cannot capture.
+TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
+  const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
+  constexpr int PACKETS = 6;
+  TArtNetCapture cap(sinkIP, PACKETS);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+
+  TDeskHarness desk;
+  desk.OpenShowXml(ListShow());
+  TfrmMain &main = desk.Main();
+  main.SceneListPlayer->StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
+  main.SceneListPlayer->GoForward(false, 0);
+  TickAndRead(desk, 4);
+  main.SceneListPlayer->GoForward(false, 0);
+  desk.Pool().Clear();
+  desk.Tick(PACKETS);
+  const auto packets = SentArtDmx(desk);
+  ASSERT_EQ(int(packets.size()), PACKETS);
+
+  TDatagramSink sink(sinkIP, ArtUDPPort);
+  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
+  TUDPFactory pool;
+  ASSERT_TRUE(pool.Connect(localIP, ArtUDPPort, false));
+  for (const auto &p : packets)
+    ASSERT_TRUE(pool.Send(localIP, sinkIP, p.data(), p.size(), ArtUDPPort));
+  ASSERT_TRUE(sink.WaitFor(PACKETS));
+  for (int i = 0; i < 600 && cap.Running(); ++i)
+    cap.Wait(50);
+  cap.Stop();
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), PACKETS);
+  const char *const levels[PACKETS] = {"c80000", "af1400", "962800", "7d3c00", "645000", "645000"};
+  for (int i = 0; i < PACKETS; ++i) {
+    ASSERT_TRUE(lines[i].startsWith(QStringLiteral("0x5000|"))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(levels[i])))
+        << i << ": " << lines[i].toStdString();
+  }
+  pool.CloseAllConnections();
+}
