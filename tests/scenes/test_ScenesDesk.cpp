@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
@@ -220,22 +221,8 @@ TEST(ScenesDesk, AScenesWizardChasePlaysOnTheWire) {
   ASSERT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
-  const std::vector<int> a{255, 0, 255, 0}, b{0, 255, 0, 255};
-  desk.Tick();
-  std::vector<int> last = Channels(desk, 4);
-  ASSERT_TRUE(last == a || last == b) << last[0] << " " << last[1] << " " << last[2] << " " << last[3];
-  std::vector<int> swaps;
-  for (int tick = 1; tick <= 4 * (kChaseSpeed + 1); ++tick) {
-    desk.Tick();
-    const std::vector<int> now = Channels(desk, 4);
-    ASSERT_TRUE(now == a || now == b) << "tick " << tick;
-    if (now != last)
-      swaps.push_back(tick);
-    last = now;
-  }
-  ASSERT_GE(swaps.size(), 3u);
-  for (size_t i = 1; i < swaps.size(); ++i)
-    EXPECT_EQ(swaps[i] - swaps[i - 1], kChaseSpeed + 1);
+  std::vector<int> last;
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1, last));
   // The show's own wizards are untouched: the chase is the playback's.
   TWizardConfigs shown;
   main.WizardController->GetWizardParameters(shown);
