@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "bindings/BindingCues.h"
 #include "scenes/SceneListsShowSection.h"
 #include "scenes/classState.h"
 
@@ -31,26 +30,6 @@ public:
 private:
   QString FName;
   QStringList *FLog;
-};
-
-// The cues controller as the bindings press it: each call is noted ("ActivateByValue 0 3").
-class TBindingCuesStandIn final : public IBindingCues {
-public:
-  QStringList Calls;
-  void ActivateByValue(int32_t page, int32_t index) override { note("ActivateByValue", page, index); }
-  void DeActivateByValue(int32_t page, int32_t index) override { note("DeActivateByValue", page, index); }
-  void Activate(int32_t page, int32_t index) override { note("Activate", page, index); }
-  void DeActivateWithTest(int32_t page, int32_t index) override { note("DeActivateWithTest", page, index); }
-  void MidiIsPressed(int32_t page, int32_t index, bool pressed) override {
-    note(pressed ? "MidiIsPressed true" : "MidiIsPressed false", page, index);
-  }
-
-private:
-  void note(const char *call, int32_t page, int32_t index) {
-    Calls.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(call)).arg(page).arg(index));
-    if (Calls.size() > 100)
-      Calls.removeFirst();
-  }
 };
 
 // Stands for the LED engine controller's application of a scene's LED configuration: it keeps

@@ -1,5 +1,6 @@
 #include "mainwindow/frMain.h"
 
+#include "bindings/BindingCuesController.h"
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
 #include "bindings/MainMIDIPorts.h"
@@ -49,6 +50,7 @@
 #include "remote/UDPCommandServer.h"
 #include "scenes/SceneParts.h"
 #include "scenes/SceneListsShowSection.h"
+#include "scenes/ShowSceneParts.h"
 #include "scenes/StatesShowSection.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
@@ -144,7 +146,7 @@ public:
   void ChangeStateExternal(int32_t page, int32_t index) override {
     qCInfo(lcMain) << "binding: scene" << index << "of page" << page << "(no scenes yet)";
   }
-  IBindingCues *Cues() override { return FMain.BindingCues; }
+  IBindingCues *Cues() override { return FMain.BindingCues.get(); }
   void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool) override {
     qCInfo(lcMain) << "binding: playback scene" << index << "of page" << page << "at" << level << "(no playback yet)";
   }
@@ -335,7 +337,14 @@ void TfrmMain::FormCreate() {
   DeviceSelector = standIn("DeviceSelector");
   // The scenes: every change of the store pauses the output cycle, and a scene about to be freed
   // is forgotten by whatever plays it first.
-  ScenePartsFactory = std::make_unique<TScenePartsFactory>();
+  {
+    // Scenes store real wizard and extra-function configurations; each playback runs its own.
+    TShowScenePartsRefs refs;
+    refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
+    refs.WizardParameterListController = WizardParameterListController.get();
+    refs.ExtraFunctionContext = [this] { return ExtraFunctionContext(); };
+    ScenePartsFactory = std::make_unique<TShowScenePartsFactory>(std::move(refs));
+  }
   wStates = std::make_unique<TStates>(*ScenePartsFactory);
   wStates->RunPaused = [this](const std::function<void()> &change) {
     TEnginePause pause(*OutputCycle);
@@ -404,6 +413,7 @@ void TfrmMain::FormCreate() {
   frmCues = standIn("frmCues");
   FActionBufferEvent = std::make_unique<TActionBufferEvent>();
   CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
+  BindingCues = std::make_unique<TBindingCuesController>(*CuesExtraFunctionController);
   xml_config->Read(cgCues);
   frmCloudRemote = standIn("frmCloudRemote");
   CloudRemoteExtraFunctionController = newExtraFunctionController(true, 8, 5, "CloudRemoteExtraFunctionController");
@@ -1462,6 +1472,7 @@ void TfrmMain::freeObjects() {
   FCuesSection.reset();
   FCloudRemoteSection.reset();
   freeStandIn(frmCues);
+  BindingCues.reset();
   freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
   freeStandIn(frmCloudRemote);
   freeExtraFunctionController(CloudRemoteExtraFunctionController, "CloudRemoteExtraFunctionController");

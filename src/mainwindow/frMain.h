@@ -43,6 +43,7 @@ class TPads;
 class TPadsConfig;
 class TPlayback;
 class TPlaybackController;
+class IBindingCues;
 class TPlaybackPoolSource;
 struct TPlaybackRefs;
 class TScenePartsFactory;
@@ -269,10 +270,8 @@ public:
   std::unique_ptr<TMainMIDIPorts> MIDIPorts;
   void openMIDI();
   void closeMIDI();
-  // The cue buttons that bindings press: the cues controller once it exists, until then the
-  // stand-in, which notes the calls.
-  TBindingCuesStandIn BindingCuesStandIn;
-  IBindingCues *BindingCues = &BindingCuesStandIn;
+  // The cue buttons that bindings press: the cues controller while it exists.
+  std::unique_ptr<IBindingCues> BindingCues;
   // The binding sets' action handler. Until the command dispatcher exists the code is logged and
   // noted in ExternalCommandLog ("code:value:channel:kind", the latest 100).
   void OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,

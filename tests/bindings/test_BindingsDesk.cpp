@@ -18,8 +18,16 @@
 namespace {
 
 // DMX input channel 1 switches cue 0 of page 0; channel 2 runs "DB03"; MIDI device 1 binds a
-// fader (Control Change 7) to "AF01" and note 36 to cue 3.
+// fader (Control Change 7) to "AF01" and note 36 to cue 3. Cue 0 sets channel 5 to 77, cue 3
+// channel 6 to 66 while it is held.
 const char *const kBindingSections =
+    "<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" onlyOne=\"false\"/></pages>"
+    "<extraFunction functionType=\"1\" name=\"Cue 0\"><extraFunctionManualValue><macro macroname=\"\"><items>"
+    "<item channel=\"5\" value=\"77\"/></items></macro></extraFunctionManualValue></extraFunction>"
+    "<extraFunction functionType=\"0\"/><extraFunction functionType=\"0\"/>"
+    "<extraFunction functionType=\"1\" name=\"Cue 3\" activeWhilePressed=\"true\"><extraFunctionManualValue><macro macroname=\"\"><items>"
+    "<item channel=\"6\" value=\"66\"/></items></macro></extraFunctionManualValue></extraFunction>"
+    "</extraFunctionsCues>"
     "<dmxinputactions name=\"dmx in\">"
     "<actions channel=\"2\" data1=\"0\" data2=\"0\" midimessage=\"0\" shift=\"false\" usedata2=\"false\">"
     "<action destinationChannel=\"0\" action=\"DB03\" inverse=\"false\" useFixedValue=\"false\" fixedValue=\"0\" "
@@ -59,14 +67,16 @@ TEST(BindingsDesk, DMXInputStartsAndReleasesTheBoundCueAndRunsItsActionCode) {
   ASSERT_EQ(main.wpDMXActionsList->ActionMIDIDMXList().Count(), 1);
   EXPECT_EQ(main.wpDMXActionsList->name, QStringLiteral("dmx in"));
 
+  // The bound cue plays on the desk's own ArtDmx output while the input channel is high.
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 5), 0);
   SendArtDmx(desk, {{1, 200}, {2, 77}});
-  ASSERT_TRUE(TickUntil(desk, [&] { return !main.BindingCuesStandIn.Calls.isEmpty() && !main.ExternalCommandLog.isEmpty(); }));
-  EXPECT_EQ(main.BindingCuesStandIn.Calls, QStringList{QStringLiteral("ActivateByValue 0 0")});
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 5) == 77 && !main.ExternalCommandLog.isEmpty(); }));
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("DB03:77:0:3")});
+  EXPECT_EQ(desk.Channel(0, 6), 0) << "only the bound cue starts";
 
   SendArtDmx(desk, {{1, 100}, {2, 77}});
-  ASSERT_TRUE(TickUntil(desk, [&] { return main.BindingCuesStandIn.Calls.size() == 2; }));
-  EXPECT_EQ(main.BindingCuesStandIn.Calls.last(), QStringLiteral("DeActivateByValue 0 0"));
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 5) == 0; }));
   EXPECT_EQ(main.ExternalCommandLog.size(), 1);  // channel 2 did not change
 }
 
@@ -97,7 +107,7 @@ TEST(BindingsDesk, TheSetsAreSavedWithTheShowAndANewShowClearsThem) {
   SendArtDmx(desk, {{1, 255}, {2, 1}});
   desk.Tick(3);
   desk.ProcessEvents(20);
-  EXPECT_TRUE(main.BindingCuesStandIn.Calls.isEmpty());
+  EXPECT_EQ(desk.Channel(0, 5), 0);
   EXPECT_TRUE(main.ExternalCommandLog.isEmpty());
 }
 
@@ -149,10 +159,9 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   burst.push_back({0xFE});
   burst.push_back({0x90, 36, 127});
   ASSERT_TRUE(Backend->Inject(0, burst));
-  for (int i = 0; i < 400 && main.BindingCuesStandIn.Calls.isEmpty(); ++i)
-    desk.ProcessEvents(5);
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == 66; })) << "the note presses cue 3";
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("AF01:234:0:3")});
-  EXPECT_EQ(main.BindingCuesStandIn.Calls, QStringList{QStringLiteral("MidiIsPressed true 0 3")});
+  EXPECT_EQ(desk.Channel(0, 5), 0);
   // Thru: each kept message as received, active sensing never.
   EXPECT_EQ(Backend->SentShort(0), (std::vector<uint32_t>{0x75 << 16 | 0x07B0, 0x7F2490}));
 
@@ -162,7 +171,7 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   for (int i = 0; i < 400 && MIDIinput1; ++i)
     desk.ProcessEvents(5);
   EXPECT_FALSE(MIDIinput1);
-  EXPECT_EQ(main.BindingCuesStandIn.Calls.last(), QStringLiteral("MidiIsPressed false 0 3"));
+  EXPECT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == 0; })) << "the note's release lets cue 3 go";
   EXPECT_EQ(Backend->OpenInputs(0), 0);
 }
 

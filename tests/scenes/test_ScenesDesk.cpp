@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
@@ -13,6 +14,8 @@
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
+#include "wizards/classWizardConfig.h"
+#include "wizards/classWizardController.h"
 
 namespace {
 const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
@@ -94,8 +97,9 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
   const QByteArray once = DeskReadFile(first);
   const QByteArray states = DeskSection(once, "states");
   for (const char *part : {"name=\"Scene 2\"", "superfastLEDMode=\"0\"", "superfastLEDConfig=\"&quot;deck1.effect=3&quot;\"",
-                           "<wizard id=\"2\" dimmers=\"1,2\" />", "<wizardMaster speed=\"12\" />",
-                           "<extraFunction kind=\"4\" name=\"Flash\" />", "value=\"200\""})
+                           "<wizard id=\"2\" Dimmer=\"Solo=0,Off=1\" Gobo=\"Solo=1,Off=1\" />",
+                           "<wizardMaster Dimmer=\"Solo=0,Off=1\" />", "<extraFunction functionType=\"0\" name=\"Flash\"",
+                           "value=\"200\""})
     EXPECT_TRUE(states.contains(part)) << part << "\n" << states.toStdString();
   EXPECT_FALSE(states.contains("stageIndex=\"5\""));
   ExpectWellFormed(first);
@@ -178,4 +182,104 @@ TEST(ScenesDesk, ABadPageIsReported) {
   EXPECT_TRUE(error.contains("\"stageIndex\"")) << error.toStdString();
   EXPECT_TRUE(DeskReadFile(path).contains("stageIndex=\"one\""));
   EXPECT_TRUE(desk.Main().ShowFile->FileName.isEmpty());
+}
+
+namespace {
+constexpr int kChaseSpeed = 3;
+
+// Four dimmers on channels 1..4 in wizard group 0. Scene 1 of page 0 gives group 0's dimmer a
+// solo On/Off chase in blocks of one on and one off; scene 2 holds an extra function that sets
+// channel 7 to 77.
+QString WizardAndFunctionScenes() {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 4; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
+               .arg(i);
+  xml += QStringLiteral("</devices><states>"
+                        "<state name=\"Chase\" stageIndex=\"0\" stateIndex=\"1\"><wizards><wizard id=\"0\" "
+                        "Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=%1,AlternateCountOn=1,AlternateCountOff=1,"
+                        "ValueOn=255,ValueOff=0\"/></wizards><wizardMaster/><padsConfig/></state>"
+                        "<state name=\"Function\" stageIndex=\"0\" stateIndex=\"2\"><wizards/><wizardMaster/>"
+                        "<padsConfig/><extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"Page 1\" "
+                        "onlyOne=\"false\"/></pages><extraFunction functionType=\"1\" name=\"Seven\">"
+                        "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"7\" value=\"77\"/>"
+                        "</items></macro></extraFunctionManualValue></extraFunction></extraFunctions></state>"
+                        "</states>")
+             .arg(kChaseSpeed);
+  return xml;
+}
+}  // namespace
+
+// The pool plays a scene whose stored wizard configuration chases group 0's dimmers: the blocks
+// leave on the wire and swap every speed + 1 ticks; at level 0 the chase stops.
+TEST(ScenesDesk, AScenesWizardChasePlaysOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(WizardAndFunctionScenes());
+  TfrmMain &main = desk.Main();
+  desk.Tick(2);
+  ASSERT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  std::vector<int> last;
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1, last));
+  // The show's own wizards are untouched: the chase is the playback's.
+  TWizardConfigs shown;
+  main.WizardController->GetWizardParameters(shown);
+  EXPECT_FALSE(shown.Get(0).WizardParameterDimmer.contains(QStringLiteral("EffectId=1")));
+
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A scene's stored extra function plays with the scene, scaled by the scene's level, and stops
+// with it.
+TEST(ScenesDesk, AScenesExtraFunctionPlaysWithIt) {
+  TDeskHarness desk;
+  desk.OpenShowXml(WizardAndFunctionScenes());
+  TfrmMain &main = desk.Main();
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 255);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 7), 77);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0})) << "this scene has no wizard";
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 0);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 7), 0);
+  // The preview plays it as well; the same playback given the other scene drops the function
+  // and takes that scene's wizards.
+  main.ArmPreviewScene(0, 2);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 7), 77);
+  main.ArmPreviewScene(0, 1);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 7), 0);
+  const std::vector<int> levels = Channels(desk, 4);
+  EXPECT_TRUE(levels == std::vector<int>({255, 0, 255, 0}) || levels == std::vector<int>({0, 255, 0, 255}));
+}
+
+// Scenes with real wizard and extra-function content re-save byte for byte, and what they hold
+// survives.
+TEST(ScenesDesk, RealWizardAndFunctionContentSurvivesSavingTwice) {
+  TDeskHarness desk;
+  desk.OpenShowXml(WizardAndFunctionScenes());
+  const QString first = desk.Path(QStringLiteral("shows/first.show"));
+  ASSERT_TRUE(desk.SaveAs(first));
+  const QByteArray once = DeskReadFile(first);
+  const QByteArray states = DeskSection(once, "states");
+  for (const char *part : {"Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=3,AlternateCountOn=1,AlternateCountOff=1,"
+                           "ValueOn=255,ValueOff=0\"",
+                           "name=\"Seven\"", "channel=\"7\"", "value=\"77\""})
+    EXPECT_TRUE(states.contains(part)) << part << "\n" << states.toStdString();
+  ExpectWellFormed(first);
+
+  ASSERT_TRUE(desk.OpenShow(first));
+  const QString second = desk.Path(QStringLiteral("shows/second.show"));
+  ASSERT_TRUE(desk.SaveAs(second));
+  EXPECT_EQ(DeskReadFile(second), once);
+  // Opened from our own file, the scenes still play.
+  desk.Main().PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 255);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 7), 77);
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
@@ -129,24 +130,9 @@ TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
   desk.Main().WizardController->LoadConfigurations(scene, TWizardConfig());
 
   const std::vector<int> a{255, 0, 255, 0}, b{0, 255, 0, 255};
-  desk.Tick();
-  const std::vector<int> first = levels(desk);
-  ASSERT_TRUE(first == a || first == b) << first[0] << " " << first[1] << " " << first[2] << " " << first[3];
-  const std::vector<int> second = first == a ? b : a;
   // Every speed + 1 ticks the blocks swap.
-  std::vector<int> swaps;
-  std::vector<int> last = first;
-  for (int tick = 1; tick <= 4 * (SPEED + 1); ++tick) {
-    desk.Tick();
-    const std::vector<int> now = levels(desk);
-    ASSERT_TRUE(now == a || now == b) << "tick " << tick;
-    if (now != last)
-      swaps.push_back(tick);
-    last = now;
-  }
-  ASSERT_GE(swaps.size(), 3u);
-  for (size_t i = 1; i < swaps.size(); ++i)
-    EXPECT_EQ(swaps[i] - swaps[i - 1], SPEED + 1);
+  std::vector<int> last;
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, a, b, SPEED + 1, last));
   EXPECT_EQ(desk.Channel(0, 5), 0) << "group 2 is not in the chase";
 
   // tshark on the loopback decodes the desk's last ArtDmx: the two blocks side by side.

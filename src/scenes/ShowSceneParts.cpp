@@ -1,0 +1,156 @@
+#include "scenes/ShowSceneParts.h"
+
+#include "engine/classProcessOutput.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "scenes/classState.h"
+#include "wizards/classWizardConfig.h"
+#include "wizards/classWizardController.h"
+
+namespace {
+
+// The twenty group-wizard configurations: the scene's "wizards" child.
+class TSceneWizardConfigs final : public IScenePart {
+public:
+  void Define(TXMLNode scene) override { Configs.Define(scene); }
+  void getXML(TXMLNode scene) const override { Configs.getXML(scene); }
+  void Clear() override { Configs.Clear(); }
+  TWizardConfigs Configs;
+};
+
+// The master wizard's configuration: its own element.
+class TSceneWizardMaster final : public IScenePart {
+public:
+  void Define(TXMLNode node) override { Config.Define(node); }
+  void getXML(TXMLNode node) const override { Config.getXML(node); }
+  void Clear() override { Config.Clear(); }
+  TWizardConfig Config;
+};
+
+// The scene's extra functions, stored only: its own element.
+class TSceneExtraFunctions final : public IScenePart {
+public:
+  void Define(TXMLNode node) override { Functions.Define(node); }
+  void getXML(TXMLNode node) const override { Functions.getXML(node); }
+  void Clear() override { Functions.Clear(); }
+  int Count() const override { return Functions.Count(); }
+  void ReloadAll() override { Functions.ReloadAll(); }
+  TExtraFunctionController Functions;
+};
+
+// A playback's parts: the default parts for the pads, its own wizard controller and
+// extra-function controller for the rest.
+class TShowPlaybackParts final : public IPlaybackParts {
+public:
+  TShowPlaybackParts(const TShowScenePartsRefs &show, const TPlaybackRefs &refs, TProcessOutput &scene,
+                     std::unique_ptr<IPlaybackParts> pads)
+      : FShow(show), FRefs(refs), FScene(scene), FPads(std::move(pads)) {}
+
+  void LoadExtraFunctions(const TState &state) override {
+    const auto *stored = dynamic_cast<const TSceneExtraFunctions *>(&state.ExtraFunctions());
+    FHasExtraFunctions = stored && stored->Count() > 0;
+    if (!FHasExtraFunctions) {
+      if (FExtraFunctions)
+        FExtraFunctions->Clear();
+      return;
+    }
+    if (!FExtraFunctions) {
+      TExtraFunctionContext context = FShow.ExtraFunctionContext ? FShow.ExtraFunctionContext() : TExtraFunctionContext();
+      if (FRefs.ProcessOutputExt)
+        context.POExt = FRefs.ProcessOutputExt;
+      if (FRefs.Colors)
+        context.POColors = FRefs.Colors;
+      context.Devices = FRefs.Devices;
+      context.DeviceGroups = FRefs.DeviceGroups;
+      context.LiveDeviceListController = FRefs.LiveDeviceListController;
+      context.MatrixWidth = static_cast<uint32_t>(FRefs.MatrixWidth);
+      context.MatrixHeight = static_cast<uint32_t>(FRefs.MatrixHeight);
+      FExtraFunctions = std::make_unique<TExtraFunctionController>(false, 1, 1, 1, context, nullptr);
+    }
+    FExtraFunctions->Assign(stored->Functions);
+    FExtraFunctions->ReloadAll();
+  }
+
+  void LoadWizards(const TState &state) override {
+    const auto *configs = dynamic_cast<const TSceneWizardConfigs *>(&state.Wizards());
+    const auto *master = dynamic_cast<const TSceneWizardMaster *>(&state.WizardMaster());
+    if (!configs || !master)
+      return;
+    if (!FWizards) {
+      // Empty configurations leave every wizard off: a playback that never gets any (the fixture
+      // test, scenes of manual levels only) needs no controller.
+      bool empty = master->Config.Empty();
+      for (int i = 0; empty && i < configs->Configs.Count(); ++i)
+        empty = configs->Configs.Get(i).Empty();
+      if (empty)
+        return;
+      TWizardRefs refs;
+      refs.ProcessOutput = &FScene;
+      refs.POExt = FRefs.ProcessOutputExt;
+      refs.POColors = FRefs.Colors;
+      refs.Devices = FRefs.Devices;
+      refs.DeviceGroups = FRefs.DeviceGroups;
+      refs.WizardFixturePositionsList = FShow.WizardFixturePositionsList;
+      refs.WizardParameterListController = FShow.WizardParameterListController;
+      refs.LiveDeviceListController = FRefs.LiveDeviceListController;
+      refs.MatrixWidth = FRefs.MatrixWidth;
+      refs.MatrixHeight = FRefs.MatrixHeight;
+      FWizards = std::make_unique<TWizardController>(refs);
+    }
+    FWizards->LoadConfigurations(configs->Configs, master->Config);
+  }
+
+  void ExecuteWizards(TProcessOutput &, bool audio, bool ledFrameBlackout) override {
+    if (FWizards)
+      FWizards->Execute(true, 255, audio, ledFrameBlackout);
+  }
+  bool HasExtraFunctions() const override { return FHasExtraFunctions; }
+  void ExecuteExtraFunctions(TProcessOutput &scene, int32_t nesting, bool audio) override {
+    if (!FExtraFunctions)
+      return;
+    // A scene's functions take no part in the blackout buttons.
+    bool blackoutOn = false, blackoutOff = false;
+    FExtraFunctions->Execute(scene, nesting, audio, blackoutOn, blackoutOff, false, false);
+  }
+
+  void MatrixResize(int32_t width, int32_t height) override {
+    FRefs.MatrixWidth = width;
+    FRefs.MatrixHeight = height;
+    if (FWizards)
+      FWizards->MatrixResize(width, height);
+    if (FExtraFunctions)
+      FExtraFunctions->MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    FPads->MatrixResize(width, height);
+  }
+
+  void LoadPads(const TState &state, const TPads *mainPads) override { FPads->LoadPads(state, mainPads); }
+  void RestartPads() override { FPads->RestartPads(); }
+  void ExecutePads(TProcessOutput &manual, bool audio) override { FPads->ExecutePads(manual, audio); }
+  void SetImages(const QImage *image1, const QImage *image2) override { FPads->SetImages(image1, image2); }
+
+private:
+  const TShowScenePartsRefs &FShow;
+  TPlaybackRefs FRefs;
+  TProcessOutput &FScene;
+  std::unique_ptr<IPlaybackParts> FPads;
+  std::unique_ptr<TWizardController> FWizards;
+  std::unique_ptr<TExtraFunctionController> FExtraFunctions;
+  bool FHasExtraFunctions = false;
+};
+
+}  // namespace
+
+std::unique_ptr<IScenePart> TShowScenePartsFactory::CreateWizardConfigs() const {
+  return std::make_unique<TSceneWizardConfigs>();
+}
+std::unique_ptr<IScenePart> TShowScenePartsFactory::CreateWizardMaster() const {
+  return std::make_unique<TSceneWizardMaster>();
+}
+std::unique_ptr<IScenePart> TShowScenePartsFactory::CreateExtraFunctions() const {
+  return std::make_unique<TSceneExtraFunctions>();
+}
+std::unique_ptr<IPlaybackParts> TShowScenePartsFactory::CreatePlaybackParts(const TPlaybackRefs &refs,
+                                                                            TProcessOutput &manual,
+                                                                            TProcessOutput &scene) const {
+  return std::make_unique<TShowPlaybackParts>(FRefs, refs, scene,
+                                              TScenePartsFactory::CreatePlaybackParts(refs, manual, scene));
+}

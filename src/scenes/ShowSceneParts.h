@@ -1,0 +1,39 @@
+#pragma once
+// The parts factory of a running show: scenes store real group-wizard, master-wizard and
+// extra-function configurations, and every playback runs them through a wizard controller and an
+// extra-function controller of its own, writing into the playback's scene buffer. The pads stay
+// those of the default factory.
+//
+// The playback's controllers are made on its first load (user-interface thread, inside the engine
+// pause the playback's loads run in), so that the dozens of idle playbacks of the pool cost
+// nothing; once loaded, a tick only runs them.
+
+#include "scenes/SceneParts.h"
+
+#include <functional>
+
+struct TExtraFunctionContext;
+class TWizardFixturePositionsList;
+class TWizardParameterListController;
+
+// What the playbacks' controllers share with the show beyond the playback's own references.
+struct TShowScenePartsRefs {
+  TWizardFixturePositionsList *WizardFixturePositionsList = nullptr;
+  TWizardParameterListController *WizardParameterListController = nullptr;
+  // The show's extra-function references at the time a playback first loads (the show's objects
+  // may be made after the factory).
+  std::function<TExtraFunctionContext()> ExtraFunctionContext;
+};
+
+class TShowScenePartsFactory final : public TScenePartsFactory {
+public:
+  explicit TShowScenePartsFactory(TShowScenePartsRefs refs) : FRefs(std::move(refs)) {}
+  std::unique_ptr<IScenePart> CreateWizardConfigs() const override;
+  std::unique_ptr<IScenePart> CreateWizardMaster() const override;
+  std::unique_ptr<IScenePart> CreateExtraFunctions() const override;
+  std::unique_ptr<IPlaybackParts> CreatePlaybackParts(const TPlaybackRefs &refs, TProcessOutput &manual,
+                                                      TProcessOutput &scene) const override;
+
+private:
+  TShowScenePartsRefs FRefs;
+};
