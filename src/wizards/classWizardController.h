@@ -49,7 +49,7 @@ public:
   // group wizards 0..19, then the master. Nothing without a buffer.
   void Execute(bool forPlayback, int32_t playbackLevel, bool audioOn, bool ledFrameBlackout);
 
-  // 99 the master, 0..19 that group wizard; null for any other id.
+  // The master for id 99, that group wizard for ids 0..19; null for any other id.
   TWizard *GetWizard(int32_t id) const;
   TWizard *Wizard(int32_t index) const { return FWizards[static_cast<size_t>(index)].get(); }
 
