@@ -186,6 +186,15 @@ public:
       FCap.waitForFinished(2000);
     }
   }
+  // Calls `send` every 50 ms until the capture has its packets (at most 30 s), then stops it:
+  // sending again covers packets a capture still starting up on a loaded machine missed.
+  void SendUntilCaptured(const std::function<void()> &send) {
+    for (int i = 0; i < 600 && Running(); ++i) {
+      send();
+      Wait(50);
+    }
+    Stop();
+  }
   bool HasFile() const { return QFile::exists(FFile); }
   const QString &Log() const { return FLog; }
   // The given fields of every captured Art-Net packet, one line each, separated by "|".

@@ -30,12 +30,10 @@ TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
 
   // The capture may start a moment after tshark says so: send until it has its four packets.
   const auto poll = BuildArtPoll();
-  for (int i = 0; i < 600 && cap.Running(); ++i) {
+  cap.SendUntilCaptured([&] {
     server.Process(*out);
     pool.Send(localIP, sinkIP, poll.data(), poll.size(), ArtUDPPort);
-    cap.Wait(50);
-  }
-  cap.Stop();
+  });
   ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
 
   const QStringList lines = cap.Fields({"artnet.header.opcode", "artnet.output.universe", "artnet.output.length",

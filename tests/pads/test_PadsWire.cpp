@@ -42,11 +42,7 @@ TEST(PadsWire, TsharkSeesTheEffectPadsSine) {
   TInterfaceArtNetServer server(pool, localIP, sinkIP);
   server.Universe = 0;  // channels 1..512
   server.Connect();
-  for (int i = 0; i < 600 && cap.Running(); ++i) {
-    server.Process(*out);
-    cap.Wait(50);
-  }
-  cap.Stop();
+  cap.SendUntilCaptured([&] { server.Process(*out); });
   ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), 1);

@@ -184,20 +184,28 @@ TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
   ASSERT_TRUE(sink.ok) << sink.error.toStdString();
   TUDPFactory pool;
   ASSERT_TRUE(pool.Connect(localIP, ArtUDPPort, false));
-  for (const auto &p : packets)
-    ASSERT_TRUE(pool.Send(localIP, sinkIP, p.data(), p.size(), ArtUDPPort));
+  // The capture may start a moment after tshark says so: the cycle's packets go out again until
+  // it has six, so the six it holds are the cycle in order, starting at any packet of it.
+  cap.SendUntilCaptured([&] {
+    for (const auto &p : packets)
+      pool.Send(localIP, sinkIP, p.data(), p.size(), ArtUDPPort);
+  });
   ASSERT_TRUE(sink.WaitFor(PACKETS));
-  for (int i = 0; i < 600 && cap.Running(); ++i)
-    cap.Wait(50);
-  cap.Stop();
   ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), PACKETS);
   const char *const levels[PACKETS] = {"c80000", "af1400", "962800", "7d3c00", "645000", "645000"};
-  for (int i = 0; i < PACKETS; ++i) {
-    ASSERT_TRUE(lines[i].startsWith(QStringLiteral("0x5000|"))) << lines[i].toStdString();
-    EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(levels[i])))
-        << i << ": " << lines[i].toStdString();
+  QStringList data;
+  for (const QString &line : lines) {
+    ASSERT_TRUE(line.startsWith(QStringLiteral("0x5000|"))) << line.toStdString();
+    data << line.section(u'|', 1).remove(u':');
   }
+  bool inOrder = false;
+  for (int start = 0; start < PACKETS && !inOrder; ++start) {
+    inOrder = true;
+    for (int i = 0; i < PACKETS; ++i)
+      inOrder = inOrder && data[i].startsWith(QLatin1String(levels[(start + i) % PACKETS]));
+  }
+  EXPECT_TRUE(inOrder) << data.join(u' ').toStdString();
   pool.CloseAllConnections();
 }

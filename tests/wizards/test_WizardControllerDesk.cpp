@@ -149,11 +149,7 @@ TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
   ASSERT_TRUE(sink.ok);
   TUDPFactory pool;
   ASSERT_TRUE(pool.Connect(localIP, 0, false));
-  for (int i = 0; i < 600 && cap.Running(); ++i) {
-    pool.Send(localIP, sinkIP, datagram.data(), datagram.size(), ArtUDPPort);
-    cap.Wait(50);
-  }
-  cap.Stop();
+  cap.SendUntilCaptured([&] { pool.Send(localIP, sinkIP, datagram.data(), datagram.size(), ArtUDPPort); });
   ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), 1);
