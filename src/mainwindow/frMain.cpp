@@ -280,19 +280,19 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create WizardParameterListController"));
   WizardFixturePositionsList = std::make_unique<TWizardFixturePositionsList>();
   note(QStringLiteral("create WizardFixturePositionsList"));
-  {
-    TWizardRefs refs;
-    refs.ProcessOutput = &POEditDMX;
-    refs.POExt = &POMasterExt;
-    refs.POColors = &POMaster;
-    refs.Devices = Devices.get();
-    refs.DeviceGroups = DeviceGroup.get();
+  // What the main window's and every playback's controllers share of the show.
+  auto showSceneRefs = [this] {
+    TShowScenePartsRefs refs;
     refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
     refs.WizardParameterListController = WizardParameterListController.get();
-    refs.LiveDeviceListController = LiveDeviceListController.get();
-    refs.MatrixWidth = LEDMaxWidth;
-    refs.MatrixHeight = LEDMaxHeight;
-    WizardController = std::make_unique<TWizardController>(refs);
+    refs.ExtraFunctionContext = [this] { return ExtraFunctionContext(); };
+    return refs;
+  };
+  {
+    // The main window's wizards see the show as the playbacks' wizards do.
+    TPlaybackRefs refs;
+    fillPlaybackRefs(refs);
+    WizardController = std::make_unique<TWizardController>(ShowWizardRefs(POEditDMX, refs, showSceneRefs()));
   }
   note(QStringLiteral("create WizardController"));
 
@@ -339,11 +339,7 @@ void TfrmMain::FormCreate() {
   // is forgotten by whatever plays it first.
   {
     // Scenes store real wizard and extra-function configurations; each playback runs its own.
-    TShowScenePartsRefs refs;
-    refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
-    refs.WizardParameterListController = WizardParameterListController.get();
-    refs.ExtraFunctionContext = [this] { return ExtraFunctionContext(); };
-    ScenePartsFactory = std::make_unique<TShowScenePartsFactory>(std::move(refs));
+    ScenePartsFactory = std::make_unique<TShowScenePartsFactory>(showSceneRefs());
   }
   wStates = std::make_unique<TStates>(*ScenePartsFactory);
   wStates->RunPaused = [this](const std::function<void()> &change) {

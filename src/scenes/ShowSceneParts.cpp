@@ -6,6 +6,21 @@
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
 
+TWizardRefs ShowWizardRefs(TProcessOutput &output, const TPlaybackRefs &refs, const TShowScenePartsRefs &show) {
+  TWizardRefs wizard;
+  wizard.ProcessOutput = &output;
+  wizard.POExt = refs.ProcessOutputExt;
+  wizard.POColors = refs.Colors;
+  wizard.Devices = refs.Devices;
+  wizard.DeviceGroups = refs.DeviceGroups;
+  wizard.WizardFixturePositionsList = show.WizardFixturePositionsList;
+  wizard.WizardParameterListController = show.WizardParameterListController;
+  wizard.LiveDeviceListController = refs.LiveDeviceListController;
+  wizard.MatrixWidth = refs.MatrixWidth;
+  wizard.MatrixHeight = refs.MatrixHeight;
+  return wizard;
+}
+
 namespace {
 
 // The twenty group-wizard configurations: the scene's "wizards" child.
@@ -83,18 +98,7 @@ public:
         empty = configs->Configs.Get(i).Empty();
       if (empty)
         return;
-      TWizardRefs refs;
-      refs.ProcessOutput = &FScene;
-      refs.POExt = FRefs.ProcessOutputExt;
-      refs.POColors = FRefs.Colors;
-      refs.Devices = FRefs.Devices;
-      refs.DeviceGroups = FRefs.DeviceGroups;
-      refs.WizardFixturePositionsList = FShow.WizardFixturePositionsList;
-      refs.WizardParameterListController = FShow.WizardParameterListController;
-      refs.LiveDeviceListController = FRefs.LiveDeviceListController;
-      refs.MatrixWidth = FRefs.MatrixWidth;
-      refs.MatrixHeight = FRefs.MatrixHeight;
-      FWizards = std::make_unique<TWizardController>(refs);
+      FWizards = std::make_unique<TWizardController>(ShowWizardRefs(FScene, FRefs, FShow));
     }
     FWizards->LoadConfigurations(configs->Configs, master->Config);
   }

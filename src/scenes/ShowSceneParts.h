@@ -10,6 +10,8 @@
 
 #include "scenes/SceneParts.h"
 
+#include "wizards/classWizard.h"
+
 #include <functional>
 
 struct TExtraFunctionContext;
@@ -24,6 +26,10 @@ struct TShowScenePartsRefs {
   // may be made after the factory).
   std::function<TExtraFunctionContext()> ExtraFunctionContext;
 };
+
+// The references a wizard controller writing into output works with: the show's buffers, fixtures
+// and lists, the same for the main window's controller and every playback's.
+TWizardRefs ShowWizardRefs(TProcessOutput &output, const TPlaybackRefs &refs, const TShowScenePartsRefs &show);
 
 class TShowScenePartsFactory final : public TScenePartsFactory {
 public:

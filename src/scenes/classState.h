@@ -83,6 +83,8 @@ public:
   TState *Get(int i) const { return States[static_cast<size_t>(i)].get(); }
 
   TState *Locate(int32_t page, int32_t index) const;
+  // Creates the scene when missing, inside RunPaused: user-interface thread only (a tick that
+  // called it would wait on its own pause).
   TState *LocateCreate(int32_t page, int32_t index);
   bool Exist(int32_t page, int32_t index) const;
   bool HasSceneInPage(int32_t page) const;
