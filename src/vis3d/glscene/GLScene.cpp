@@ -52,16 +52,20 @@ TGLComponent::TGLComponent(TGLComponent *AOwner) : FOwner(AOwner) {
     FOwner->FComponents.push_back(this);
 }
 
-TGLComponent::~TGLComponent() {
-  // Last created first; each leaves the list itself unless we are taking it apart here.
-  FDestroying = true;
+void TGLComponent::DestroyComponents() {
+  // Last created first, each taken off the list before it goes (so it has nothing to search);
+  // one that another's destructor frees meanwhile still leaves the list itself.
   while (!FComponents.empty()) {
     TGLComponent *c = FComponents.back();
     FComponents.pop_back();
     c->FOwner = nullptr;
     delete c;
   }
-  if (FOwner && !FOwner->FDestroying) {
+}
+
+TGLComponent::~TGLComponent() {
+  DestroyComponents();
+  if (FOwner) {
     auto &list = FOwner->FComponents;
     auto it = std::find(list.rbegin(), list.rend(), this);
     if (it != list.rend())
@@ -352,9 +356,11 @@ TGLScene::TGLScene(TGLComponent *AOwner) : TGLComponent(AOwner) {
 }
 
 TGLScene::~TGLScene() {
-  // Nothing is drawn any more: changes during the teardown announce nothing.
+  // Nothing is drawn any more: changes during the teardown announce nothing. The nodes go
+  // while the scene they report to is whole.
   OnChange = nullptr;
   ++FUpdateCount;
+  DestroyComponents();
 }
 
 void TGLScene::NotifyChange() {

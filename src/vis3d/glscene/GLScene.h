@@ -104,11 +104,15 @@ public:
 
   int32_t Tag = 0;
 
+protected:
+  // Frees the owned components now, last created first (a subclass whose members they reach
+  // calls it in its own destructor).
+  void DestroyComponents();
+
 private:
   TGLComponent *FOwner;
   QString FName;
   std::vector<TGLComponent *> FComponents;
-  bool FDestroying = false;
 };
 
 enum TGLBlendingMode : uint8_t { bmOpaque, bmTransparency, bmAdditive };
