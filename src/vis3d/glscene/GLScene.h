@@ -14,7 +14,8 @@
 //
 // 3D space: Y up, one unit a metre, angles in degrees. A node's orientation is its base frame
 // (Direction and Up) turned by turn (about its Y), then pitch (about its X), then roll (about its
-// Z), each about the axis as the earlier rotations left it.
+// Z), each about the axis as the earlier rotations left it; a positive angle turns by the
+// right-hand rule (a turn of 90 takes the Z axis to +X, a pitch of 90 takes Y to +Z).
 
 #include "model/XMLUtil.h"
 #include "platform/WinColor.h"
