@@ -1,0 +1,209 @@
+#include "vis3d/class3dbase.h"
+
+#include "platform/MessageHooks.h"
+
+void RebuildOrientation(TGLBaseSceneObject &node, float turn, float pitch, float roll) {
+  node.SetRollAngle(0);
+  node.SetPitchAngle(0);
+  node.SetTurnAngle(0);
+  node.SetTurnAngle(turn);
+  node.SetPitchAngle(pitch);
+  node.SetRollAngle(roll);
+}
+
+void Apply3dRealItem(TGLBaseSceneObject &node, const QString &name, float value) {
+  float turn = node.TurnAngle(), pitch = node.PitchAngle(), roll = node.RollAngle();
+  QVector3D scale = node.Scale(), pos = node.Position();
+  if (name == u"scale.x")
+    scale.setX(value);
+  else if (name == u"scale.y")
+    scale.setY(value);
+  else if (name == u"scale.z")
+    scale.setZ(value);
+  else if (name == u"pos.x")
+    pos.setX(value);
+  else if (name == u"pos.y")
+    pos.setY(value);
+  else if (name == u"pos.z")
+    pos.setZ(value);
+  else if (name == u"turnangle")
+    turn = value;
+  else if (name == u"pitchangle")
+    pitch = value;
+  else if (name == u"rollangle")
+    roll = value;
+  node.SetScale(scale);
+  node.SetPosition(pos);
+  RebuildOrientation(node, turn, pitch, roll);
+}
+
+void Add3dPlacementItems(const TGLBaseSceneObject &node, T3dconfig &config, T3dAngleOrder order) {
+  config.AddReal(QStringLiteral("scale.x"), node.Scale().x());
+  config.AddReal(QStringLiteral("scale.y"), node.Scale().y());
+  config.AddReal(QStringLiteral("scale.z"), node.Scale().z());
+  config.AddReal(QStringLiteral("pos.x"), node.Position().x());
+  config.AddReal(QStringLiteral("pos.y"), node.Position().y());
+  config.AddReal(QStringLiteral("pos.z"), node.Position().z());
+  if (order == aoTurnPitchRoll) {
+    config.AddReal(QStringLiteral("turnangle"), node.TurnAngle());
+    config.AddReal(QStringLiteral("pitchangle"), node.PitchAngle());
+  } else {
+    config.AddReal(QStringLiteral("pitchangle"), node.PitchAngle());
+    config.AddReal(QStringLiteral("turnangle"), node.TurnAngle());
+  }
+  config.AddReal(QStringLiteral("rollangle"), node.RollAngle());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tgl3dbase
+
+std::unique_ptr<T3dconfig> Tgl3dbase::getConfig() const {
+  auto config = std::make_unique<T3dconfig>();
+  Add3dPlacementItems(*this, *config, aoTurnPitchRoll);
+  return config;
+}
+
+void Tgl3dbase::setConfig(const T3dconfig &config) {
+  for (const auto &item : config.Items) {
+    switch (item->Kind()) {
+    case ckReal:
+      setConfigReal(item->name, static_cast<const T3dconfigItemReal &>(*item).value);
+      break;
+    case ckColor:
+      Tgl3dbase::setConfigColor(item->name, static_cast<const T3dconfigItemColor &>(*item).value);
+      break;
+    case ckString:
+      Tgl3dbase::setConfigString(item->name, static_cast<const T3dconfigItemString &>(*item).value);
+      break;
+    case ckFilename:
+      Tgl3dbase::setConfigFilename(item->name, static_cast<const T3dconfigItemFilename &>(*item).value);
+      break;
+    }
+  }
+}
+
+void Tgl3dbase::setConfigReal(const QString &name, float value) {
+  // Hidden while it moves, then shown: a placed object is always visible afterwards.
+  SetVisible(false);
+  Apply3dRealItem(*this, name, value);
+  SetVisible(true);
+}
+
+void Tgl3dbase::SetSelected(bool value) {
+  FSelected = value;
+  for (int i = 0; i < Count(); ++i) {
+    TGLBaseSceneObject *child = Child(i);
+    switch (child->Kind()) {
+    case nk3dbase:
+    case nk3dobject:
+    case nk3dscan:
+    case nk3dmovehead:
+    case nk3dledRGBround:
+    case nk3dledRGBrect:
+    case nk3dledframe:
+    case nk3dLedFrameZ:
+    case nk3dmoveheadpanel:
+    case nk3dmoveheadpanelRound:
+    case nk3dRibalta:
+    case nk3dBrut:
+      if (auto *object = dynamic_cast<Tgl3dbase *>(child))
+        object->SetSelected(value);
+      break;
+    case nkCube:
+    case nkCylinder:
+    case nkKorvCylinder:
+    case nkSphere:
+    case nkCone:
+    case nkKorvCone:
+    case nkFrustrum:
+      if (auto *primitive = dynamic_cast<TGLSceneObject *>(child))
+        primitive->SetSelected(value);
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+void Tgl3dbase::SetEditing(bool value) {
+  FEditing = value;
+  if (value)
+    EnableEditing();
+  else
+    DisableEditing();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The primitives' program members
+
+std::unique_ptr<T3dconfig> TGLSceneObject::getConfig() const {
+  auto config = std::make_unique<T3dconfig>();
+  config->AddString(QStringLiteral("name"), Name());
+  config->AddColor(QStringLiteral("color"), FColorSelect);
+  Add3dPlacementItems(*this, *config, aoPitchTurnRoll);
+  return config;
+}
+
+void TGLSceneObject::setConfigReal(const QString &name, float value) {
+  const bool visible = Visible();
+  Apply3dRealItem(*this, name, value);
+  SetVisible(visible);
+}
+
+void TGLSceneObject::setConfigColor(const QString &name, TColor value) {
+  if (name != u"color")
+    return;
+  FColorSelect = value;
+  SetFrontEmission(value);
+}
+
+void TGLSceneObject::setConfigString(const QString &name, const QString &value) {
+  if (name == u"name")
+    SetName(value);
+}
+
+void TGLSceneObject::SetSelected(bool value) {
+  if (value == FSelected)
+    return;
+  if (value) {
+    FColorSelect = Material().FrontEmission;
+    SetFrontEmission(clRed);
+  } else {
+    SetFrontEmission(FColorSelect);
+  }
+  FSelected = value;
+}
+
+void TGLSceneObject::Define(TXMLNode node, bool canDefineName) {
+  if (TXMLNode config = ::FindNode(node, "config")) {
+    struct TApply final : T3dconfigItemVisitor {
+      TApply(TGLSceneObject &o, bool canName) : o(o), canName(canName) {}
+      void Real(const QString &n, float v) override { o.setConfigReal(n, v); }
+      void Color(const QString &n, TColor v) override { o.setConfigColor(n, v); }
+      void String(const QString &n, const QString &v) override {
+        if (n == u"name" && !canName)
+          return;
+        try {
+          o.setConfigString(n, v);
+        } catch (const EGLNameError &e) {
+          // The object is kept, unnamed; the rest of the file still loads.
+          pErr(QString::fromStdString(e.what()));
+        }
+      }
+      TGLSceneObject &o;
+      bool canName;
+    } apply(*this, canDefineName);
+    Read3dconfigItems(config, apply);
+  }
+  // A pasted copy lands beside the object it was copied from, not on it.
+  if (!canDefineName)
+    SetPosition(Position() + QVector3D(0, 0, 1.0f));
+}
+
+void TGLSceneObject::getXML(TXMLNode node) const {
+  TXMLNode object = ::AddChild(node, "object");
+  QString className = QString::fromLatin1(ClassName());
+  className.remove(QStringLiteral("Korv")).remove(QStringLiteral("korv"));
+  addAttributeString(object, "className", className);
+  getConfig()->getXML(object);
+}

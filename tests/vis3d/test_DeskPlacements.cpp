@@ -1,0 +1,92 @@
+// Desk-level cases: the 3D placements a show carries in its locations pass through the real main
+// window's open and save unchanged, in the text our placement and primitive classes write.
+#include "Xml3dTestUtil.h"
+#include "common/DeskHarness.h"
+#include "vis3d/3dFixturesConfig.h"
+#include "vis3d/GLKorvObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A location as the location classes write it: cameras, the location object with a cone and
+// its name, and the fixtures' placements (one of a fixture the show no longer has).
+const char *kLocations =
+    "<locations>"
+    "<location c0p=\"0\" c0t=\"0\" c0r=\"0\" c0x=\"0\" c0y=\"-2\" c0z=\"10\">"
+    "<gl3dobject layer=\"0\">"
+    "<object className=\"TGLCone\"><config>"
+    "<item type=\"string\" name=\"name\" value=\"cone1\"/>"
+    "<item type=\"color\" name=\"color\" value=\"65280\"/>"
+    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>"
+    "<item type=\"real\" name=\"scale.y\" value=\"2\"/>"
+    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>"
+    "<item type=\"real\" name=\"pos.x\" value=\"0.100000001490116\"/>"
+    "<item type=\"real\" name=\"pos.y\" value=\"0\"/>"
+    "<item type=\"real\" name=\"pos.z\" value=\"-3.5\"/>"
+    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>"
+    "<item type=\"real\" name=\"turnangle\" value=\"45\"/>"
+    "<item type=\"real\" name=\"rollangle\" value=\"0\"/>"
+    "</config></object>"
+    "<config><item type=\"string\" name=\"name\" value=\"Main\"/></config>"
+    "</gl3dobject>"
+    "<fixturesConfig>"
+    "<fixtureConfig fixtureName=\"Spot 1\"><config>"
+    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>"
+    "<item type=\"real\" name=\"scale.y\" value=\"1\"/>"
+    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>"
+    "<item type=\"real\" name=\"pos.x\" value=\"-1.25\"/>"
+    "<item type=\"real\" name=\"pos.y\" value=\"4\"/>"
+    "<item type=\"real\" name=\"pos.z\" value=\"0.300000011920929\"/>"
+    "<item type=\"real\" name=\"turnangle\" value=\"0\"/>"
+    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>"
+    "<item type=\"real\" name=\"rollangle\" value=\"180\"/>"
+    "</config></fixtureConfig>"
+    "<fixtureConfig fixtureName=\"Gone\"><config>"
+    "<item type=\"real\" name=\"pos.x\" value=\"2\"/>"
+    "</config></fixtureConfig>"
+    "</fixturesConfig>"
+    "</location>"
+    "</locations>";
+
+const char *kDevices = R"(<devices>
+  <device name="Spot 1" StartChannel="1" ChannelCount="1" FixtureType="3"/>
+</devices>)";
+
+TEST(DeskPlacements, OpenAndSaveKeepTheLocationsInOurTextByteForByte) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(QString::fromUtf8(kDevices) + QString::fromUtf8(kLocations));
+  ASSERT_TRUE(desk.Save());
+  TXml3dDoc saved;
+  ReadKorvaneXMLFile(saved.doc, file);
+  TXMLNode locations = DocumentElement(saved.doc).child("locations");
+  ASSERT_TRUE(locations);
+  EXPECT_EQ(XmlText(locations), kLocations);
+
+  // What the show holds is what our classes read and write back.
+  TXMLNode location = locations.child("location");
+  T3dFixturesConfig placements;
+  placements.Define(location.child("fixturesConfig"));
+  ASSERT_NE(placements.getFixtureConfig("Spot 1"), nullptr);
+  TXml3dDoc written;
+  placements.getXML(written.root);
+  EXPECT_EQ(XmlText(written.root.child("fixturesConfig")), XmlText(location.child("fixturesConfig")));
+
+  TXMLNode object = location.child("gl3dobject").child("object");
+  TGLScene scene;
+  TGLSceneObject *cone = CreatePrimitiveByClassName(object.attribute("className").value(), &scene);
+  ASSERT_NE(cone, nullptr);
+  EXPECT_EQ(cone->Kind(), nkKorvCone);
+  cone->Define(object, true);
+  EXPECT_EQ(cone->Name(), "cone1");
+  cone->getXML(written.root);
+  EXPECT_EQ(XmlText(written.root.child("object")), XmlText(object));
+
+  // A second save of the opened show leaves the file as it was.
+  const QByteArray first = DeskReadFile(file);
+  ASSERT_TRUE(desk.OpenShow(file));
+  ASSERT_TRUE(desk.Save());
+  EXPECT_EQ(DeskReadFile(file), first);
+}
+
+} // namespace
