@@ -2,34 +2,21 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <thread>
 
 #include "companion/AudioDeviceSource.h"
 #include "companion/CompanionTestUtil.h"
 #include "companion/FrmMain.h"
+#include "remote/RemoteTestUtil.h"
 
 using namespace tonwell;
 using namespace tonwell::test;
 
 namespace {
-
-template <typename Pred>
-bool ProcessUntil(Pred pred, int timeoutMs = 10000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!pred()) {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 const TBandPacket ZERO_PACKET{};
 
@@ -162,7 +149,7 @@ TEST(TonwellWindow, StoredPositionNamingNoEntryChoosesNothing) {
     EXPECT_FALSE(w.Capturing()) << c.why;
     EXPECT_EQ(rig.StoredIndex(), -1) << c.why;
     EXPECT_EQ(rig.Packets(), (std::vector<TBandPacket>{ZERO_PACKET, ZERO_PACKET})) << c.why;
-    ProcessUntil([] { return false; }, 100);
+    ProcessFor(100);
     EXPECT_EQ(rig.socket->sent.size(), 4u) << c.why << ": no level packets while idle";
   }
 }
@@ -296,7 +283,7 @@ TEST(TonwellWindow, WithoutASoundDeviceOnlyTheZeroPacketGoesOut) {
   TMain &w = rig.Start();
   EXPECT_EQ(w.ComboBox1->count(), 0);
   EXPECT_EQ(rig.StoredIndex(), -1);
-  ProcessUntil([] { return false; }, 100);
+  ProcessFor(100);
   EXPECT_EQ(rig.Packets(), (std::vector<TBandPacket>{ZERO_PACKET, ZERO_PACKET}));
 }
 

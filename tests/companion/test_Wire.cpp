@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "common/DeskHarness.h"
 #include "companion/CompanionTestUtil.h"
 #include "companion/FrmMain.h"
 #include "interfaces/NamespaceTestUtil.h"
 #include "interfaces/NetTestUtil.h"
+#include "mainwindow/frMain.h"
 #include "remote/classTonwell.h"
 
 using namespace tonwell;
@@ -70,13 +72,61 @@ TEST(TonwellWire, DeskReceiverInner) {
       const TTonwellLevels l = server.GetLevels();
       return static_cast<int>(std::max_element(l.begin(), l.end()) - l.begin());
     };
-    const bool shown = WaitUntil([&] { return server.GetLevel(t.band) == 255 && loudest() == t.band; },
-                                 std::chrono::seconds(30));
+    // Past the click of the tone's start, the tone's band alone is full.
+    const bool shown = WaitUntil(
+        [&] {
+          const TTonwellLevels l = server.GetLevels();
+          return loudest() == t.band && l[t.band] == 255 && std::count(l.begin(), l.end(), 255) == 1;
+        },
+        std::chrono::seconds(30));
     program.kill();
     program.waitForFinished(5000);
     EXPECT_TRUE(shown) << t.freq << " Hz: levels " << ::testing::PrintToString(server.GetLevels());
     EXPECT_GT(server.ReceivedCount(), 0u);
   }
+}
+
+// The desk with its Tonwell receiver switched on in its configuration, and the real program
+// sending a tone to it: the levels the desk holds for its audio effects show the tone's band.
+TEST(TonwellWire, DeskHearsTheProgram) { RunInOwnNetworkNamespace("TonwellWire.DeskHearsTheProgramInner", INSIDE); }
+
+TEST(TonwellWire, DeskHearsTheProgramInner) {
+  SKIP_UNLESS_INSIDE_NAMESPACE(INSIDE);
+  const TCommandRun up = RunCommand(QStringLiteral("ip"), {"link", "set", "lo", "up"});
+  ASSERT_EQ(up.code, 0) << up.out.toStdString();
+  QTemporaryDir dir;
+  const QString tone = SoxWav(dir, QStringLiteral("tone.wav"), 48000, true, {"synth", "3", "sine", "1000"});
+  ASSERT_FALSE(tone.isEmpty());
+
+  TDeskOptions options;
+  options.Config = QuietDeskConfig().replace(QStringLiteral("tonwellserveractive=\"false\""),
+                                             QStringLiteral("tonwellserveractive=\"true\" tonwellserverlocalIP=\"127.0.0.1\""));
+  TDeskHarness desk(options);
+  // The harness keeps remote endpoints shut; inside this namespace the desk opens what its
+  // configuration turns on, the way it does when the options change.
+  desk.Main().Options.OpenRemotes = true;
+  desk.Main().ReconnectRemotes();
+  TTonwellServer *receiver = desk.Main().TonwellServer.get();
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(receiver->Active());
+  ASSERT_EQ(receiver->GetLocalIP(), QStringLiteral("127.0.0.1"));
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(VELTRANO_BIN_DIR "/tonwell"), {"--input-file", tone, "--destination", "127.0.0.1"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // The first ticks see the tone's start after silence, a click that reaches every band; once
+  // the latest 2,048 samples are all tone, band 9 alone is full.
+  const auto steady = [&] {
+    const TTonwellLevels l = receiver->GetLevels();
+    return l[9] == 255 && std::count(l.begin(), l.end(), 255) == 1 && l[0] == 0;
+  };
+  const bool heard = WaitUntil(steady, std::chrono::seconds(30));
+  program.kill();
+  program.waitForFinished(5000);
+  EXPECT_TRUE(heard) << ::testing::PrintToString(receiver->GetLevels());
 }
 
 // A file with bad contents ends the program with a message and exit code 1, before any window.
