@@ -23,6 +23,37 @@ namespace {
 
 constexpr const char *INSIDE = "TONWELL_TEST_NETNS";
 
+// The program from the build's program folder, offscreen; ended with the object.
+class TTonwellProgram {
+public:
+  explicit TTonwellProgram(const QStringList &args, QProcess::ProcessChannelMode mode = QProcess::ForwardedErrorChannel) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Process.setProcessEnvironment(env);
+    Process.setProcessChannelMode(mode);
+    Process.start(QStringLiteral(VELTRANO_BIN_DIR "/tonwell"), args);
+  }
+  ~TTonwellProgram() {
+    if (Process.state() != QProcess::NotRunning) {
+      Process.kill();
+      Process.waitForFinished(5000);
+    }
+  }
+  QProcess Process;
+};
+
+// Inside a new namespace loopback starts down.
+void BringLoopbackUp() {
+  const TCommandRun up = RunCommand(QStringLiteral("ip"), {"link", "set", "lo", "up"});
+  ASSERT_EQ(up.code, 0) << up.out.toStdString();
+}
+
+// Past the click of a tone's start after silence (which reaches every band), the tone's band
+// alone is full and the lowest band is quiet.
+bool OnlyBandFull(const TTonwellLevels &l, int band) {
+  return l[band] == 255 && std::count(l.begin(), l.end(), 255) == 1 && l[0] == 0;
+}
+
 TEST(TonwellWire, PacketReachesBothPortsOverLoopback) {
   const QString ip = TestLoopback(1);
   TDatagramSink first(ip, BAND_PORT), second(ip, BAND_ALTERNATE_PORT);
@@ -47,8 +78,7 @@ TEST(TonwellWire, DeskReceiverShowsTheToneBand) { RunInOwnNetworkNamespace("Tonw
 
 TEST(TonwellWire, DeskReceiverInner) {
   SKIP_UNLESS_INSIDE_NAMESPACE(INSIDE);
-  const TCommandRun up = RunCommand(QStringLiteral("ip"), {"link", "set", "lo", "up"});
-  ASSERT_EQ(up.code, 0) << up.out.toStdString();
+  ASSERT_NO_FATAL_FAILURE(BringLoopbackUp());
   QTemporaryDir dir;
   struct TTone {
     const char *freq;
@@ -61,26 +91,9 @@ TEST(TonwellWire, DeskReceiverInner) {
     server.Open(QStringLiteral("127.0.0.1"));
     ASSERT_EQ(server.GetPort(), TONWELL_PORT);
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(VELTRANO_BIN_DIR "/tonwell"), {"--input-file", tone, "--destination", "127.0.0.1"});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const auto loudest = [&] {
-      const TTonwellLevels l = server.GetLevels();
-      return static_cast<int>(std::max_element(l.begin(), l.end()) - l.begin());
-    };
-    // Past the click of the tone's start, the tone's band alone is full.
-    const bool shown = WaitUntil(
-        [&] {
-          const TTonwellLevels l = server.GetLevels();
-          return loudest() == t.band && l[t.band] == 255 && std::count(l.begin(), l.end(), 255) == 1;
-        },
-        std::chrono::seconds(30));
-    program.kill();
-    program.waitForFinished(5000);
+    TTonwellProgram program({"--input-file", tone, "--destination", "127.0.0.1"});
+    ASSERT_TRUE(program.Process.waitForStarted(10000));
+    const bool shown = WaitUntil([&] { return OnlyBandFull(server.GetLevels(), t.band); }, std::chrono::seconds(30));
     EXPECT_TRUE(shown) << t.freq << " Hz: levels " << ::testing::PrintToString(server.GetLevels());
     EXPECT_GT(server.ReceivedCount(), 0u);
   }
@@ -92,8 +105,7 @@ TEST(TonwellWire, DeskHearsTheProgram) { RunInOwnNetworkNamespace("TonwellWire.D
 
 TEST(TonwellWire, DeskHearsTheProgramInner) {
   SKIP_UNLESS_INSIDE_NAMESPACE(INSIDE);
-  const TCommandRun up = RunCommand(QStringLiteral("ip"), {"link", "set", "lo", "up"});
-  ASSERT_EQ(up.code, 0) << up.out.toStdString();
+  ASSERT_NO_FATAL_FAILURE(BringLoopbackUp());
   QTemporaryDir dir;
   const QString tone = SoxWav(dir, QStringLiteral("tone.wav"), 48000, true, {"synth", "3", "sine", "1000"});
   ASSERT_FALSE(tone.isEmpty());
@@ -111,21 +123,9 @@ TEST(TonwellWire, DeskHearsTheProgramInner) {
   ASSERT_TRUE(receiver->Active());
   ASSERT_EQ(receiver->GetLocalIP(), QStringLiteral("127.0.0.1"));
 
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  program.setProcessEnvironment(env);
-  program.start(QStringLiteral(VELTRANO_BIN_DIR "/tonwell"), {"--input-file", tone, "--destination", "127.0.0.1"});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  // The first ticks see the tone's start after silence, a click that reaches every band; once
-  // the latest 2,048 samples are all tone, band 9 alone is full.
-  const auto steady = [&] {
-    const TTonwellLevels l = receiver->GetLevels();
-    return l[9] == 255 && std::count(l.begin(), l.end(), 255) == 1 && l[0] == 0;
-  };
-  const bool heard = WaitUntil(steady, std::chrono::seconds(30));
-  program.kill();
-  program.waitForFinished(5000);
+  TTonwellProgram program({"--input-file", tone, "--destination", "127.0.0.1"});
+  ASSERT_TRUE(program.Process.waitForStarted(10000));
+  const bool heard = WaitUntil([&] { return OnlyBandFull(receiver->GetLevels(), 9); }, std::chrono::seconds(30));
   EXPECT_TRUE(heard) << ::testing::PrintToString(receiver->GetLevels());
 }
 
@@ -147,14 +147,10 @@ TEST(TonwellWire, BadInputEndsTheProgram) {
       {{"--destination", "::1"}, "not an IPv4 address"},
   };
   for (const TCase &c : cases) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VELTRANO_BIN_DIR "/tonwell"), c.args);
-    ASSERT_TRUE(program.waitForFinished(30000)) << c.message;
-    EXPECT_EQ(program.exitCode(), 1) << c.message;
-    EXPECT_TRUE(program.readAllStandardError().contains(c.message)) << c.message;
+    TTonwellProgram program(c.args, QProcess::SeparateChannels);
+    ASSERT_TRUE(program.Process.waitForFinished(30000)) << c.message;
+    EXPECT_EQ(program.Process.exitCode(), 1) << c.message;
+    EXPECT_TRUE(program.Process.readAllStandardError().contains(c.message)) << c.message;
   }
 }
 
