@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QMediaDevices>
+#include <cmath>
 #include <cstring>
 
 namespace tonwell {
@@ -25,7 +26,7 @@ float SampleAt(const char *p, QAudioFormat::SampleFormat format) {
   case QAudioFormat::Float: {
     float v;
     std::memcpy(&v, p, sizeof v);
-    return v;  // the ring turns what is not a finite number into 0
+    return std::isfinite(v) ? v : 0.0f;
   }
   default:
     return 0.0f;
@@ -60,25 +61,28 @@ bool TAudioDeviceSource::Start(QString &error) {
   return true;
 }
 
+qsizetype PushFrames(const char *bytes, qsizetype size, const QAudioFormat &format, TSampleRing &ring) {
+  const int frameBytes = format.bytesPerFrame();
+  const int sampleBytes = format.bytesPerSample();
+  const int channels = format.channelCount();
+  if (frameBytes <= 0 || channels <= 0)
+    return size;  // nothing can be made of it; dropped rather than piled up
+  const qsizetype frames = size / frameBytes;
+  for (qsizetype f = 0; f < frames; ++f) {
+    const char *frame = bytes + f * frameBytes;
+    float sum = 0;
+    for (int c = 0; c < channels; ++c)
+      sum += SampleAt(frame + c * sampleBytes, format.sampleFormat());
+    ring.Push(sum / static_cast<float>(channels));
+  }
+  return frames * frameBytes;
+}
+
 void TAudioDeviceSource::Drain() {
   if (!FInput)
     return;
   FBytes.append(FInput->readAll());
-  const int frameBytes = FFormat.bytesPerFrame();
-  const int sampleBytes = FFormat.bytesPerSample();
-  const int channels = FFormat.channelCount();
-  if (frameBytes <= 0 || channels <= 0)
-    return;
-  const qsizetype frames = FBytes.size() / frameBytes;
-  const char *d = FBytes.constData();
-  for (qsizetype f = 0; f < frames; ++f) {
-    const char *frame = d + f * frameBytes;
-    float sum = 0;
-    for (int c = 0; c < channels; ++c)
-      sum += SampleAt(frame + c * sampleBytes, FFormat.sampleFormat());
-    FRing.Push(sum / static_cast<float>(channels));
-  }
-  FBytes.remove(0, frames * frameBytes);
+  FBytes.remove(0, PushFrames(FBytes.constData(), FBytes.size(), FFormat, FRing));
 }
 
 bool TAudioDeviceSource::Latest(float *samples) {

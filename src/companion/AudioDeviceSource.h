@@ -14,6 +14,10 @@ class QIODevice;
 
 namespace tonwell {
 
+// Mixes the whole frames of `bytes` (in `format`) to mono into the ring; returns the bytes taken
+// (a partial frame at the end is left for the next call).
+qsizetype PushFrames(const char *bytes, qsizetype size, const QAudioFormat &format, TSampleRing &ring);
+
 class TAudioDeviceSource : public TCaptureSource {
 public:
   explicit TAudioDeviceSource(const QAudioDevice &device);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "companion/AudioDeviceSource.h"
 #include "companion/CompanionTestUtil.h"
 #include "companion/WavFileSource.h"
 
@@ -214,6 +215,52 @@ TEST(TonwellCapture, FilePlaysInRealTimeAndLoops) {
   now += 3'600'000'000'000;  // an hour later the latest samples are where the clock says
   source->Latest(out.data());
   EXPECT_EQ(out.back(), static_cast<float>((3015 + 3'600'000 - 1) % 3000));
+}
+
+}  // namespace
+
+namespace {
+
+QAudioFormat Format(QAudioFormat::SampleFormat sampleFormat, int channels) {
+  QAudioFormat f;
+  f.setSampleRate(48000);
+  f.setChannelCount(channels);
+  f.setSampleFormat(sampleFormat);
+  return f;
+}
+
+template <typename T>
+QByteArray Raw(std::initializer_list<T> values) {
+  QByteArray b;
+  for (T v : values)
+    b.append(reinterpret_cast<const char *>(&v), sizeof v);
+  return b;
+}
+
+// What a sound device delivers in its preferred format, mixed to mono.
+TEST(TonwellCapture, DeviceFramesAreMixedToMono) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct TCase {
+    const char *why;
+    QAudioFormat format;
+    QByteArray bytes;
+    qsizetype taken;
+    std::vector<float> mono;
+  };
+  const TCase cases[] = {
+      {"unsigned 8-bit", Format(QAudioFormat::UInt8, 1), Raw<uint8_t>({128, 192, 0}), 3, {0.0f, 0.5f, -1.0f}},
+      {"16-bit stereo", Format(QAudioFormat::Int16, 2), Raw<int16_t>({16384, -16384, 16384, 16384}), 8, {0.0f, 0.5f}},
+      {"32-bit", Format(QAudioFormat::Int32, 1), Raw<int32_t>({INT32_MIN, 1 << 30}), 8, {-1.0f, 0.5f}},
+      {"float, a partial frame left over", Format(QAudioFormat::Float, 2), Raw<float>({0.25f, 0.75f, 0.5f}), 8, {0.5f}},
+      {"float that is not a number", Format(QAudioFormat::Float, 2), Raw<float>({nan, 0.5f}), 8, {0.25f}},
+  };
+  for (const TCase &c : cases) {
+    TSampleRing ring;
+    EXPECT_EQ(PushFrames(c.bytes.constData(), c.bytes.size(), c.format, ring), c.taken) << c.why;
+    std::vector<float> out(FFT_SIZE);
+    ring.CopyLatest(out.data());
+    EXPECT_EQ(std::vector<float>(out.end() - static_cast<std::ptrdiff_t>(c.mono.size()), out.end()), c.mono) << c.why;
+  }
 }
 
 }  // namespace
