@@ -220,3 +220,39 @@ TEST(CommandsDesk, ChannelCopyReachesTheWireThroughTheDMXInputSource) {
   EXPECT_EQ(POEditDMXManual.channels[5], 40);
   POEditDMXManual.channels[5] = -1;
 }
+
+TEST(CommandsDesk, AFunctionKeyCodeFromTheActionQueueTogglesTheFunctionOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<extraFunctionsMainWindow columnCount=\"1\" rowCount=\"12\"><pages><page name=\"Page 1\" onlyOne=\"false\"/>"
+      "</pages><extraFunction functionType=\"1\" name=\"F1\"><extraFunctionManualValue><macro macroname=\"\"><items>"
+      "<item channel=\"7\" value=\"99\"/></items></macro></extraFunctionManualValue></extraFunction>"
+      "</extraFunctionsMainWindow>"));
+  TfrmMain &main = desk.Main();
+  for (int expected : {99, 0}) {
+    main.OnActionEvent(QStringLiteral("MQ00"), 255);
+    main.tmrKeyTimerTimer();
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channel(0, 7), expected);
+  }
+  // An extra function's blackout request raised in a tick is taken by the key timer.
+  main.OutputPipeline->DoBlackOutOn = true;
+  main.tmrKeyTimerTimer();
+  EXPECT_TRUE(main.OutputPipeline->Controls.blackout.load());
+  EXPECT_FALSE(main.OutputPipeline->DoBlackOutOn.load());
+}
+
+TEST(CommandsDesk, ReleaseMessagesReleaseThePlayingControllers) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<extraFunctionsCloudRemote columnCount=\"5\" rowCount=\"8\"><pages><page name=\"Page 1\" onlyOne=\"false\"/>"
+      "</pages><extraFunction functionType=\"1\" name=\"R1\"><extraFunctionManualValue><macro macroname=\"\"><items>"
+      "<item channel=\"9\" value=\"55\"/></items></macro></extraFunctionManualValue></extraFunction>"
+      "</extraFunctionsCloudRemote>"));
+  Post(desk, 1052, 0, 0);  // the cloud remote's first button
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 9), 55);
+  Post(desk, 1048, 0, 0);  // release everything but the scene list
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 9), 0);
+}
