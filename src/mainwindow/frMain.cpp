@@ -855,8 +855,8 @@ void TfrmMain::ReconnectRemotes() {
     udpRemoteServer = std::make_unique<TUDPCommandServer>();
     if (Options.UDPCommandPort)
       udpRemoteServer->DefaultPort = *Options.UDPCommandPort;
-    // The commands themselves are the command dispatcher's (not built yet): the port answers
-    // its ping and drops the rest.
+    // Its datagrams reach the command dispatcher once the port's read handler is connected;
+    // until then the port answers its ping and drops the rest.
     FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
   }
   // The web remote, created anew.
