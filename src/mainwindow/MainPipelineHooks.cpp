@@ -79,3 +79,5 @@ void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
   if (scene && FMain.SceneLedApply)
     FMain.SceneLedApply->ApplySceneLed(*scene, fadeIn, FadeInToLed.load(std::memory_order_relaxed) && fadeIn >= -1);
 }
+
+void TMainEditDMXParts::RequestNextScene() { FMain.NextSceneRequested.store(true); }

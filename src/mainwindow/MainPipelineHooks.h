@@ -69,6 +69,9 @@ public:
   // constructor's functions: every cell, into the edit-DMX buffer.
   void ExecuteSceneExtraFunctions(TProcessOutput &editDMX, bool audio, bool blackout) override;
   void ExecuteWizardConstructor(TProcessOutput &editDMX, bool audio, bool blackout) override;
+  // The chase's next scene (timer thread): only raises the flag that the main window's
+  // next-scene timer takes.
+  void RequestNextScene() override;
 
 private:
   TfrmMain &FMain;

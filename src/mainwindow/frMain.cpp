@@ -13,6 +13,7 @@
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
 #include "engine/EnginePause.h"
@@ -138,14 +139,12 @@ private:
 };
 
 // What target bindings press: the main window's scenes, the cues controller, the playback window
-// and the free-form panels. Only the cues are reachable yet (through BindingCues); the others are
-// logged until their windows exist.
+// and the free-form panels. The scenes and the cues are reachable (the cues through BindingCues);
+// the others are logged until their windows exist.
 class TMainBindingTargets final : public IBindingTargets {
 public:
   explicit TMainBindingTargets(TfrmMain &main) : FMain(main) {}
-  void ChangeStateExternal(int32_t page, int32_t index) override {
-    qCInfo(lcMain) << "binding: scene" << index << "of page" << page << "(no scenes yet)";
-  }
+  void ChangeStateExternal(int32_t page, int32_t index) override { FMain.ChangeStateExternal(page, index); }
   IBindingCues *Cues() override { return FMain.BindingCues.get(); }
   void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool) override {
     qCInfo(lcMain) << "binding: playback scene" << index << "of page" << page << "at" << level << "(no playback yet)";
@@ -673,7 +672,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("extraFunctionsMainWindow", FExtraFunctionsSection.get());
   ShowFile->SetSectionOwner("extraFunctionsCues", FCuesSection.get());
   ShowFile->SetSectionOwner("extraFunctionsCloudRemote", FCloudRemoteSection.get());
-  // Window messages from every thread come here.
+  // The command dispatcher, then window messages from every thread come here.
+  createCommands();
   SetMainMessageReceiver(this);
   openStartShow();
 
@@ -825,16 +825,6 @@ void TfrmMain::closeMIDI() {
     MIDIPorts->closeMIDI();
 }
 
-void TfrmMain::OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,
-                                 int32_t senderId) {
-  (void)senderId;
-  ExternalCommandLog.append(QStringLiteral("%1:%2:%3:%4").arg(command).arg(value).arg(channel).arg(controlChange));
-  if (ExternalCommandLog.size() > 100)
-    ExternalCommandLog.removeFirst();
-  qCInfo(lcMain).noquote() << "command" << command << "value" << value << "channel" << channel << "kind"
-                           << controlChange;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Output and remote connections
 
@@ -861,8 +851,8 @@ void TfrmMain::ReconnectRemotes() {
     udpRemoteServer = std::make_unique<TUDPCommandServer>();
     if (Options.UDPCommandPort)
       udpRemoteServer->DefaultPort = *Options.UDPCommandPort;
-    // The commands themselves are the command dispatcher's (not built yet): the port answers
-    // its ping and drops the rest.
+    // Its datagrams reach the command dispatcher once the port's read handler is connected;
+    // until then the port answers its ping and drops the rest.
     FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
   }
   // The web remote, created anew.
@@ -1355,38 +1345,6 @@ void TfrmMain::freeExtraFunctionController(std::unique_ptr<TExtraFunctionControl
   note(QStringLiteral("free ") + QLatin1String(name));
 }
 
-bool TfrmMain::mainMessage(QEvent *e) {
-  if (e->type() < QEvent::User)
-    return false;
-  auto *message = dynamic_cast<TMainMessageEvent *>(e);
-  if (!message)
-    return false;
-  const int p = static_cast<int>(message->LParam & 0xFFFF);
-  switch (message->Message) {
-  case 1028:
-    if (wExtraFunctionMainWindowController)
-      wExtraFunctionMainWindowController->Activate(0, p);
-    return true;
-  case 1029:
-    if (wExtraFunctionMainWindowController)
-      wExtraFunctionMainWindowController->DeActivateRC(0, p);
-    return true;
-  case WM_USER_FREEZE_SET:
-    if (OutputPipeline)
-      OutputPipeline->Controls.freeze = p != 0;
-    return true;
-  case WM_USER_SCHEDULER_TOGGLE:
-    ++SchedulerToggleRequests;
-    return true;
-  case WM_USER_TIMECODE_TOGGLE:
-    ++TimecodeToggleRequests;
-    return true;
-  default:
-    // Scene changes and the other messages belong to windows that do not exist yet.
-    return false;
-  }
-}
-
 void TfrmMain::freeObjects() {
   // The cloud relay and the controller drivers.
   if (RC) {
@@ -1454,6 +1412,7 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free frmSubDimmers"));
   }
   SetMainMessageReceiver(nullptr);
+  freeCommands();
   if (OutputPipeline)
     for (TOutputSourceKind kind : {osCues, osCloudRemote, osExtraFunctions})
       OutputPipeline->SetSource(kind, nullptr);

@@ -91,6 +91,10 @@ class TTonwellServer;
 class TUDPCommandServer;
 class TwebServer;
 class TUDPFactory;
+class IMainCommandTarget;
+class IMainLEDPanel;
+class TMainCommands;
+class TMainMessageEvent;
 template <class T> class TOutputInterfacesOf;
 
 // Window messages posted to the main window (QEvent::User + the message's offset from WM_USER).
@@ -272,11 +276,71 @@ public:
   void closeMIDI();
   // The cue buttons that bindings press: the cues controller while it exists.
   std::unique_ptr<IBindingCues> BindingCues;
-  // The binding sets' action handler. Until the command dispatcher exists the code is logged and
-  // noted in ExternalCommandLog ("code:value:channel:kind", the latest 100).
+  // ---- Command dispatcher, window messages and scene-change entry points (frMainCommands.cpp,
+  // frMainMessages.cpp)
+  // Every learned or remote input ends here: the code runs through the dispatcher, which moves
+  // this window's controls as a click or a drag would. Each call is also noted in
+  // ExternalCommandLog ("code:value:channel:kind", the latest 100).
   void OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,
                          int32_t senderId);
   QStringList ExternalCommandLog;
+  // The dispatcher's state after the last code (see TMainCommands).
+  bool waitBaseTime() const;
+  int32_t feedbackMIDISequence() const;
+  // The page of the active scene, the page being browsed (0..99) and its previous value.
+  int32_t wScenePage = 0;
+  int32_t wScenePageNew = 0;
+  int32_t oldScenePageNew = 0;
+  // Clamps the browsed pages into 0..99 (the scene names follow when the page changed).
+  void RefreshStage();
+  // For index 0..15: commits the browsed page and changes to that scene of it.
+  void ClickStateId(int32_t index, bool fromTimecode = false);
+  // The scene change. Until scene recall exists it only records the selected scene
+  // (SelectedScenePage/Index) and counts the changes.
+  void ChangeState(int32_t page, int32_t index, bool fromTimecode);
+  int32_t SelectedScenePage = -1;
+  int32_t SelectedSceneIndex = -1;
+  int ChangeStateCount = 0;
+  // Scene changes of the scheduler, the extra functions' scene window and the drive export; and
+  // of the scene bindings, timeline tracks and the scene-list editor (nothing before a scene was
+  // selected, nothing for the selected scene).
+  void OnChangeScene(int32_t page, int32_t index);
+  void ChangeStateExternal(int32_t page, int32_t index);
+  // Timelines and timeline lists by name (the timeline window's, once it exists).
+  void OnActionTimeline(const QString &name);
+  void OnActionTimelineList(const QString &name);
+  void OnActionTimelineOff();
+  // Queues an action code or a timeline text for the key timer (any thread; see wpActionBuffer).
+  void OnActionEvent(const QString &action, uint8_t value);
+  // Message 1124: hi = output * 256 + status, lo = data 1 * 256 + data 2.
+  void SendMIDIByUserMessage(int32_t hi, int32_t lo);
+  // Blackout and freeze as the live strip's buttons have them.
+  void blackOutOn();
+  void blackOutOff();
+  void blackOutToggle();
+  void btFreezeClick();
+  // Releases playbacks and every extra-function controller, but not the scene list.
+  void ReleaseWithoutSceneList();
+  // The action buffer's drain (50 ms) and the next-scene timer (5 ms), which takes the output
+  // cycle's request (NextSceneRequested) and presses btStateNext.
+  // The DMX-input fader (fadeDMXInput): its level (Max − position, per cent) goes to the output.
+  void SetDMXInputFaderPosition(int32_t position);
+  // The LED panel the window messages drive; null while the LED panel does not exist.
+  IMainLEDPanel *LEDPanel = nullptr;
+  // Messages whose window is not built yet: the cues window's cue press and release, the
+  // timeline window's stop and play, the OS2L line (the OS2L commands act on it) and the
+  // facade's timecode scene activation. Each is named after the call its window takes.
+  void PressCue(int32_t index, int32_t value);
+  void ReleaseCueRC(int32_t index, int32_t value);
+  void StopTimeline();
+  void PlayById(int32_t id);
+  void ProcessOS2LCommand(const QByteArray &line);
+  void ActivateScene(int32_t page, int32_t index, bool fromTimecode);
+  QTimer *tmrKeyTimer = nullptr;
+  QTimer *tmrNextScene = nullptr;
+  std::atomic<bool> NextSceneRequested{false};
+  void tmrKeyTimerTimer();
+  void tmrNextSceneTimer();
   // The extra-function controllers: the cues (4 x 4) and the cloud remote (8 x 5) until their
   // windows take them, the wizard constructor's and the selected scene's working copy (run by the
   // edit-DMX source) and the main window's function keys (12 x 1).
@@ -403,8 +467,15 @@ private:
   std::unique_ptr<TExtraFunctionController> newExtraFunctionController(bool saveState, int rows, int columns,
                                                                        const char *name);
   void freeExtraFunctionController(std::unique_ptr<TExtraFunctionController> &controller, const char *name);
-  // Posted window messages (1025-1135) from any thread.
+  // Posted window messages (1025-11024) from any thread (frMainMessages.cpp).
   bool mainMessage(QEvent *event);
+  void runMainMessage(const TMainMessageEvent &message);
+  // The dispatcher and its port onto this window (frMainCommands.cpp).
+  void createCommands();
+  void freeCommands();
+  std::unique_ptr<IMainCommandTarget> FCommandPort;
+  std::unique_ptr<TMainCommands> FCommands;
+  uint64_t FActionBufferRefused = 0;
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;

@@ -37,3 +37,9 @@ IMainMessageSink *SetMainMessageSink(IMainMessageSink *sink) {
 void PostMainMessage(int message, int64_t wParam, int64_t lParam) {
   currentSink.load()->Post(message, wParam, lParam);
 }
+
+void PostMainMessageText(int message, int64_t wParam, int64_t lParam, const QByteArray &text) {
+  std::lock_guard lock(receiverLock);
+  if (receiverObject)
+    QCoreApplication::postEvent(receiverObject.data(), new TMainMessageEvent(message, wParam, lParam, text));
+}

@@ -77,12 +77,14 @@ TEST(ExtraFunctionsDesk, MainWindowFunctionKeysPlayThroughWindowMessages) {
   desk.ProcessEvents();
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 7), 99);
-  QString text;
-  uint8_t value = 0;
-  ASSERT_TRUE(wpActionBuffer.Pop(text, value));
-  EXPECT_EQ(text, QStringLiteral("CB03"));
-  EXPECT_EQ(value, 200);
-  EXPECT_FALSE(wpActionBuffer.Pop(text, value));  // once per run
+  // The queued action reaches the command dispatcher through the key timer, once per run.
+  TfrmMain &main = desk.Main();
+  const QString queued = QStringLiteral("CB03:200:0:99");
+  main.tmrKeyTimerTimer();
+  desk.Tick(2);
+  main.tmrKeyTimerTimer();
+  EXPECT_EQ(main.ExternalCommandLog.count(queued), 1);
+  EXPECT_TRUE(wpActionBuffer.Empty());
   PostMainMessage(1029, 0, 1);
   desk.ProcessEvents();
   desk.Tick(2);

@@ -1,0 +1,492 @@
+// The main window's side of the command dispatcher: the port through which the dispatcher moves
+// this window's controls, the scene-change entry points and the action buffer's drain.
+#include "mainwindow/frMain.h"
+
+#include "engine/ActionBuffer.h"
+#include "engine/BPM.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/EditDMXSource.h"
+#include "engine/OutputPipeline.h"
+#include "engine/ShowDefinition.h"
+#include "engine/classProcessOutput.h"
+#include "engine/frSubDimmers.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "mainwindow/MainCommands.h"
+#include "pads/classPads.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classSceneListController.h"
+#include "ui/sTrackBar.h"
+
+#include <QAbstractButton>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCommands)
+
+namespace {
+
+// The faders of this window by the dispatcher's names (those the window has).
+const char *faderName(TMainFader fader) {
+  switch (fader) {
+  case mfMasterDimmer:
+    return "fadeMasterDimmer";
+  case mfMasterStrobe:
+    return "fadeMasterStrobe";
+  case mfPadInterval:
+    return "fadePadInterval";
+  case mfPadPrecision:
+    return "fadePadprecision";
+  case mfPadBuffer:
+    return "fadePadBuffer";
+  default:
+    return nullptr;
+  }
+}
+
+// The DMX-input fader's range: its level is Max − position, in per cent.
+constexpr int32_t DMX_INPUT_FADER_MAX = 100;
+
+class TMainCommandPort final : public IMainCommandTarget {
+public:
+  explicit TMainCommandPort(TfrmMain &main) : FMain(main) {}
+
+  int32_t Query(TMainQuery query) override {
+    switch (query) {
+    case mqSubDimmerWindow:
+      return FMain.frmSubDimmers != nullptr;
+    case mqShowMasterDimmer:
+      return wpShowMasterDimmer;
+    case mqShowMasterStrobe:
+      return wpShowMasterStrobe;
+    case mqCopyToScene0:
+      return wpGC01CopyToScene;
+    case mqCopyToScene1:
+      return wpGC01CopyToScene1;
+    case mqCopyToScene2:
+      return wpGC01CopyToScene2;
+    case mqWizardVisible: {
+      const QAbstractButton *b = button("btWizard");
+      return b && b->isVisible();
+    }
+    // The timeline, playback, cues and scene-list windows and the LED panel are not built yet:
+    // their codes find no window, as when the window does not exist.
+    case mqTimelineWindow:
+    case mqPlaybackWindow:
+    case mqCuesWindow:
+    case mqSceneListWindow:
+    case mqLEDPanelVisible:
+    case mqPlaybackActive:
+    case mqTimelineCount:
+    case mqTimelineListCount:
+      return 0;
+    }
+    return 0;
+  }
+
+  bool Fader(TMainFader fader, int32_t, TMainFaderState &state) override {
+    if (fader == mfDMXInput) {
+      if (!FMain.OutputPipeline)
+        return false;
+      state = {0, DMX_INPUT_FADER_MAX, true,
+               DMX_INPUT_FADER_MAX - FMain.OutputPipeline->Controls.dmxInputLevel.load()};
+      return true;
+    }
+    const TsTrackBar *f = trackBar(fader);
+    if (!f)
+      return false;
+    state = {f->Min(), f->Max(), f->Orientation() == trVertical, f->Position()};
+    return true;
+  }
+
+  void MoveFader(TMainFader fader, int32_t, int32_t position) override {
+    if (fader == mfDMXInput) {
+      FMain.SetDMXInputFaderPosition(position);
+      return;
+    }
+    if (TsTrackBar *f = trackBar(fader))
+      f->SetPosition(position);
+  }
+
+  void Run(TMainAction action, int32_t a, int32_t b) override;
+
+  void HandOver(TMainHandOver window, QStringView code, int32_t value, int32_t messageClass) override {
+    // The cues window, the scene-list window and the wizard panel take their codes once they
+    // exist; until then the code goes nowhere.
+    qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"
+                                  << int(window) << "(not built yet)";
+  }
+
+private:
+  QAbstractButton *button(const char *name) const {
+    return FMain.findChild<QAbstractButton *>(QLatin1String(name));
+  }
+  TsTrackBar *trackBar(TMainFader fader) const {
+    const char *name = faderName(fader);
+    return name ? FMain.findChild<TsTrackBar *>(QLatin1String(name)) : nullptr;
+  }
+  void press(const char *name) const {
+    if (QAbstractButton *b = button(name))
+      b->click();
+  }
+  // Sets a two-state button down or up and presses it, so that its click handler sees the state.
+  void pressDown(const char *name, bool down) const {
+    if (QAbstractButton *b = button(name)) {
+      b->setCheckable(true);
+      b->setChecked(!down);
+      b->click();
+    }
+  }
+  template <class F> void pads(F &&f) {
+    if (!FMain.Pads)
+      return;
+    FMain.Pads->Guarded(f);
+    FMain.PadViewChanged = true;
+  }
+  TExtraFunctionController *functionKeys() const { return FMain.wExtraFunctionMainWindowController.get(); }
+
+  TfrmMain &FMain;
+};
+
+void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
+  switch (action) {
+  case maBrowsePage:
+    FMain.oldScenePageNew = FMain.wScenePageNew;
+    FMain.wScenePageNew = a;
+    FMain.RefreshStage();
+    break;
+  case maClickStateId:
+    FMain.ClickStateId(a);
+    break;
+  case maNextPage:
+  case maPriorPage:
+    FMain.oldScenePageNew = FMain.wScenePageNew;
+    FMain.wScenePageNew += action == maNextPage ? 1 : -1;
+    FMain.RefreshStage();
+    break;
+  case maPressStatePrior:
+    press("btStatePrior");
+    break;
+  case maPressStateNext:
+    press("btStateNext");
+    break;
+  case maFocusMain:
+    FMain.activateWindow();
+    FMain.raise();
+    break;
+  case maTimelineOff:
+    FMain.OnActionTimelineOff();
+    break;
+  case maPressBeat:
+    press("btBeat");
+    break;
+  // Pads.
+  case maPadEnabled:
+    pads([&] { FMain.Pads->SetActivePadEnabled(a != 0); });
+    break;
+  case maPadTrajectory:
+    pads([&] { FMain.Pads->SetActivePadDoTrajectory(a != 0); });
+    break;
+  case maPadToggleEnabled:
+    pads([&] { FMain.Pads->SetActivePadEnabled(!FMain.Pads->GetActivePadEnabled()); });
+    break;
+  case maPadPressButton:
+    if (a >= 0 && a <= 7)
+      press(QStringLiteral("btPad%1").arg(a + 1).toLatin1().constData());
+    else
+      press("btPadEdit");
+    break;
+  case maPadAddCurrentPoint:
+    pads([&] { FMain.Pads->ActivePadAddCurrentPoint(); });
+    break;
+  case maPadPrior:
+    pads([&] { FMain.Pads->ActivePadPrior(); });
+    break;
+  case maPadNext:
+    pads([&] { FMain.Pads->ActivePadNext(); });
+    break;
+  // Channel copy: levels from outside are taken as DMX levels.
+  case maWriteManualChannel:
+    if (a >= 1 && a <= CHANNEL_COUNT_CONST)
+      POEditDMXManual.channels[size_t(a)] = std::clamp(b, 0, 255);
+    break;
+  case maWriteInputChannel:
+    // The DMX-input source merges the input channels only.
+    if (FMain.OutputPipeline && a >= 1 && a <= CHANNEL_COUNT_INPUT_CONST)
+      FMain.OutputPipeline->Controls.wPlaybackInputArray[size_t(a)].store(std::clamp(b, 0, 255));
+    break;
+  case maSetBPM:
+    RecalcBPM(a, LastBPMDiv.load());
+    break;
+  case maSubDimmer:
+    if (FMain.frmSubDimmers)
+      FMain.frmSubDimmers->ExternalCommand(a, b);
+    break;
+  // The main window's function keys.
+  case maExtraFunctionNoteOnNoteOff:
+    if (TExtraFunctionController *c = functionKeys())
+      c->MidiIsPressed(0, a, b != 0);
+    break;
+  case maExtraFunctionToggle:
+    if (TExtraFunctionController *c = functionKeys())
+      c->Toggle(0, a);
+    break;
+  case maExtraFunctionControlChange:
+    if (TExtraFunctionController *c = functionKeys()) {
+      if (b > 126)
+        c->Activate(0, a);
+      else
+        c->DeActivateWithTest(0, a);
+    }
+    break;
+  // Fixture groups.
+  case maGroupPrior:
+    FMain.SelectPriorGroup();
+    break;
+  case maGroupNext:
+    FMain.SelectNextGroup();
+    break;
+  case maSelectSelectedFixtureGroup:
+    FMain.lstGroupsClick();
+    break;
+  case maCategoryButton: {
+    static const char *const names[] = {"btccAll",  "btccDimmer", "btccColor",  "btccPT",
+                                        "btccGobo", "btccBeamFX", "btccControl"};
+    if (a >= 0 && a < int32_t(std::size(names)))
+      pressDown(names[a], true);
+    break;
+  }
+  // Output reset, release, blackout, freeze and the edit buttons.
+  case maResetEditDMX:
+    POEditDMX.ResetChannels();
+    break;
+  case maPressRelease:
+    press("btRelease");
+    break;
+  case maBlackout:
+    if (a)
+      FMain.blackOutOn();
+    else
+      FMain.blackOutOff();
+    break;
+  case maBlackoutToggle:
+    FMain.blackOutToggle();
+    break;
+  case maFreeze:
+  case maFreezeToggle:
+    if (QAbstractButton *freeze = button("btFreeze")) {
+      freeze->setCheckable(true);
+      freeze->setChecked(action == maFreeze ? a != 0 : !freeze->isChecked());
+      FMain.btFreezeClick();
+    }
+    break;
+  case maPreview:
+  case maPreviewToggle:
+    // The Program button: set without pressing; the edit-DMX source reads it every cycle.
+    if (QAbstractButton *preview = button("btPreview")) {
+      preview->setCheckable(true);
+      preview->setChecked(action == maPreview ? a != 0 : !preview->isChecked());
+      if (FMain.EditDMXSource)
+        FMain.EditDMXSource->programButton = preview->isChecked();
+    }
+    break;
+  case maPressWizard:
+    press("btWizard");
+    break;
+  case maPressPadEdit:
+    press("btPadEdit");
+    break;
+  case maPressSaveScene:
+    press("btSaveScene");
+    break;
+  default:
+    // Timelines by index (StartTimelineAt, StartTimelineListAt), the keyboard navigation,
+    // the playback window, the pad point and axis commands, audio mode, the fixture selector and
+    // group numbers, the parameter faders, the extra-function buttons' redraw and the LED panel
+    // reach controls that are not built yet.
+    qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";
+    break;
+  }
+}
+
+} // namespace
+
+void TfrmMain::createCommands() {
+  FCommandPort = std::make_unique<TMainCommandPort>(*this);
+  FCommands = std::make_unique<TMainCommands>(*FCommandPort);
+  // The release button releases everything, the scene list included.
+  if (auto *release = findChild<QAbstractButton *>(QStringLiteral("btRelease")))
+    connect(release, &QAbstractButton::clicked, this, [this] {
+      ReleaseWithoutSceneList();
+      if (SceneListPlayer)
+        SceneListPlayer->StopAll();
+    });
+  tmrKeyTimer = new QTimer(this);
+  tmrKeyTimer->setInterval(50);
+  connect(tmrKeyTimer, &QTimer::timeout, this, &TfrmMain::tmrKeyTimerTimer);
+  tmrKeyTimer->start();
+  tmrNextScene = new QTimer(this);
+  tmrNextScene->setInterval(5);
+  connect(tmrNextScene, &QTimer::timeout, this, &TfrmMain::tmrNextSceneTimer);
+  tmrNextScene->start();
+}
+
+void TfrmMain::freeCommands() {
+  if (tmrKeyTimer)
+    tmrKeyTimer->stop();
+  if (tmrNextScene)
+    tmrNextScene->stop();
+  FCommands.reset();
+  FCommandPort.reset();
+}
+
+void TfrmMain::OnExternalCommand(const QString &command, int32_t value, int32_t channel, int32_t controlChange,
+                                 int32_t senderId) {
+  ExternalCommandLog.append(QStringLiteral("%1:%2:%3:%4").arg(command).arg(value).arg(channel).arg(controlChange));
+  if (ExternalCommandLog.size() > 100)
+    ExternalCommandLog.removeFirst();
+  if (FCommands)
+    FCommands->Execute({command, value, channel, controlChange, senderId});
+}
+
+bool TfrmMain::waitBaseTime() const { return FCommands && FCommands->waitBaseTime; }
+
+int32_t TfrmMain::feedbackMIDISequence() const { return FCommands ? FCommands->feedbackMIDISequence : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Scene pages and scene changes
+
+void TfrmMain::RefreshStage() {
+  oldScenePageNew = std::clamp(oldScenePageNew, 0, 99);
+  wScenePageNew = std::clamp(wScenePageNew, 0, 99);
+}
+
+void TfrmMain::ClickStateId(int32_t index, bool fromTimecode) {
+  if (index < 0 || index > 15)
+    return;
+  wScenePage = wScenePageNew;
+  ChangeState(wScenePage, index, fromTimecode);
+}
+
+void TfrmMain::ChangeState(int32_t page, int32_t index, bool fromTimecode) {
+  SelectedScenePage = page;
+  SelectedSceneIndex = index;
+  ++ChangeStateCount;
+  qCInfo(lcCommands) << "scene" << index << "of page" << page << (fromTimecode ? "from timecode" : "");
+}
+
+void TfrmMain::OnChangeScene(int32_t page, int32_t index) {
+  if (page != wScenePage) {
+    wScenePageNew = wScenePage = page;
+    RefreshStage();
+  }
+  ChangeState(page, index, false);
+}
+
+void TfrmMain::ChangeStateExternal(int32_t page, int32_t index) {
+  if (index < 0 || index > 15 || SelectedScenePage < 0)
+    return;
+  if (page == SelectedScenePage && index == SelectedSceneIndex)
+    return;
+  if (page != wScenePage)
+    wScenePage = wScenePageNew = page;
+  ChangeState(page, index, false);
+}
+
+void TfrmMain::OnActionTimeline(const QString &name) {
+  // The timeline window starts it once it exists.
+  qCInfo(lcCommands).noquote() << "timeline" << name << "(no timeline window yet)";
+}
+
+void TfrmMain::OnActionTimelineList(const QString &name) {
+  qCInfo(lcCommands).noquote() << "timeline list" << name << "(no timeline window yet)";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The action buffer
+
+void TfrmMain::OnActionEvent(const QString &action, uint8_t value) {
+  if (!wpActionBuffer.Push(action, value))
+    qCWarning(lcCommands).noquote() << "action" << action << "dropped: the action queue is full";
+}
+
+void TfrmMain::tmrKeyTimerTimer() {
+  // Entries the producers could not queue (full queue) are reported here, where logging is safe.
+  const uint64_t refused = wpActionBuffer.Refused();
+  if (refused != FActionBufferRefused) {
+    qCWarning(lcCommands) << refused - FActionBufferRefused << "actions dropped: the action queue was full";
+    FActionBufferRefused = refused;
+  }
+  // Blackout asked for by an extra function inside a tick.
+  if (OutputPipeline) {
+    if (OutputPipeline->DoBlackOutOn.exchange(false))
+      blackOutOn();
+    if (OutputPipeline->DoBlackOutOff.exchange(false))
+      blackOutOff();
+  }
+  QString text;
+  uint8_t value = 0;
+  if (!wpActionBuffer.Pop(text, value))
+    return;
+  if (text.size() < 6) {
+    OnExternalCommand(text, value, 0, 99, 0);
+    return;
+  }
+  // The timeline texts: "TIMELINE_STOP", "TIMELINE_START" and "TIMELINE_LIST_START" with a name.
+  // The name follows the word without a separator.
+  static const QLatin1String listStart("TIMELINE_LIST_START"), start("TIMELINE_START"), stop("TIMELINE_STOP");
+  if (text.startsWith(listStart))
+    OnActionTimelineList(text.mid(listStart.size()));
+  else if (text.startsWith(start))
+    OnActionTimeline(text.mid(start.size()));
+  else if (text == stop)
+    OnActionTimelineOff();
+}
+
+void TfrmMain::OnActionTimelineOff() { qCInfo(lcCommands) << "timeline stop (no timeline window yet)"; }
+
+void TfrmMain::tmrNextSceneTimer() {
+  if (NextSceneRequested.exchange(false))
+    if (auto *next = findChild<QAbstractButton *>(QStringLiteral("btStateNext")))
+      next->click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blackout, freeze, release
+
+namespace {
+void setBlackout(TfrmMain &main, bool on) {
+  if (auto *b = main.findChild<QAbstractButton *>(QStringLiteral("btBlackout"))) {
+    b->setCheckable(true);
+    b->setChecked(on);
+  }
+  if (main.OutputPipeline) {
+    main.OutputPipeline->Controls.blackout = on;
+    main.OutputPipeline->Controls.blackoutBanner = on;
+  }
+}
+} // namespace
+
+void TfrmMain::blackOutOn() { setBlackout(*this, true); }
+
+void TfrmMain::blackOutOff() { setBlackout(*this, false); }
+
+void TfrmMain::blackOutToggle() {
+  const auto *b = findChild<QAbstractButton *>(QStringLiteral("btBlackout"));
+  setBlackout(*this, !(b && b->isChecked()));
+}
+
+void TfrmMain::btFreezeClick() {
+  const auto *b = findChild<QAbstractButton *>(QStringLiteral("btFreeze"));
+  if (OutputPipeline)
+    OutputPipeline->Controls.freeze = b && b->isChecked();
+}
+
+void TfrmMain::ReleaseWithoutSceneList() {
+  if (PlaybackPool)
+    PlaybackPool->ReleaseAll();
+  for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+                                      CloudRemoteExtraFunctionController.get()})
+    if (c)
+      c->ReleaseAll();
+}

@@ -1,0 +1,259 @@
+// The main window's messages from other threads and windows (WM_USER + n, posted as Qt events):
+// one table from the message number to what it runs. Parameters are read as unsigned 16-bit
+// halves, w of WParam, p and q of LParam, so a garbage parameter can only name an index
+// 0..65535, which the targets range-check.
+#include "mainwindow/frMain.h"
+
+#include "bindings/classMMMIDIController.h"
+#include "engine/OutputPipeline.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "mainwindow/MainCommands.h"
+#include "platform/MainMessages.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classSceneListController.h"
+
+#include <QAbstractButton>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <exception>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCommands)
+
+namespace {
+
+struct TMessageArgs {
+  int32_t w, p, q;  // low half of WParam, low and high half of LParam
+  int32_t lowByte;  // low byte of LParam
+  const QByteArray &text;
+};
+
+using THandler = void (*)(TfrmMain &, const TMessageArgs &);
+
+struct TMessageRow {
+  int Message;
+  THandler Run;
+};
+
+IMainLEDPanel *visibleLEDPanel(TfrmMain &m) { return m.LEDPanel && m.LEDPanel->IsVisible() ? m.LEDPanel : nullptr; }
+
+template <class F> void onController(TExtraFunctionController *c, F &&f) {
+  if (c)
+    f(*c);
+}
+
+const TMessageRow kMessages[] = {
+    {1025,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (a.q < 100) {
+         m.wScenePageNew = a.q;
+         m.ClickStateId(a.p);
+       }
+     }},
+    {1026, [](TfrmMain &m, const TMessageArgs &) { m.blackOutOn(); }},
+    {1027, [](TfrmMain &m, const TMessageArgs &) { m.blackOutOff(); }},
+    {1028,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       onController(m.wExtraFunctionMainWindowController.get(), [&](auto &c) { c.Activate(0, a.p); });
+     }},
+    {1029,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       onController(m.wExtraFunctionMainWindowController.get(), [&](auto &c) { c.DeActivateRC(0, a.p); });
+     }},
+    // The playback window's release and levels act on the playback pool it shows.
+    {1030,
+     [](TfrmMain &m, const TMessageArgs &) {
+       if (m.PlaybackPool)
+         m.PlaybackPool->ReleaseAll();
+     }},
+    {1031,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (a.p >= 16)
+         m.SetDMXInputFaderPosition(100 - a.w);
+       else if (m.PlaybackPool)
+         m.PlaybackPool->ChangePlaybackSceneByIndex(a.q, a.p, std::clamp(a.w, 0, 100));
+     }},
+    // The cues window's buttons act on the cue pages' controller.
+    {1032,
+     [](TfrmMain &m, const TMessageArgs &) {
+       onController(m.CuesExtraFunctionController.get(), [](auto &c) { c.ReleaseAll(); });
+     }},
+    {1033,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       onController(m.CuesExtraFunctionController.get(), [&](auto &c) { c.ReleasePage(a.p); });
+     }},
+    {1034, [](TfrmMain &m, const TMessageArgs &a) { m.PressCue(a.p, a.w); }},
+    {1035, [](TfrmMain &m, const TMessageArgs &a) { m.ReleaseCueRC(a.p, a.w); }},
+    {1036, [](TfrmMain &m, const TMessageArgs &) { m.StopTimeline(); }},
+    {1037, [](TfrmMain &m, const TMessageArgs &a) { m.PlayById(a.p); }},
+    {1038,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->StrobeLevel(a.lowByte, false);
+     }},
+    {1039,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->LoadPresetById(a.p);
+     }},
+    {1040,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->LoadPresetByIdLR(a.p, a.q & 0xFF);
+     }},
+    {1041,
+     [](TfrmMain &m, const TMessageArgs &) {
+       if (auto *led = visibleLEDPanel(m))
+         led->LEDsOff();
+     }},
+    {1042,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->LEDColor(a.p != 0);
+     }},
+    {1043,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->SetMasterDimmer(a.p);
+     }},
+    {1044,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->SetSpeed(a.p);
+     }},
+    {1045,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->RedLevel(a.lowByte);
+     }},
+    {1046,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->GreenLevel(a.lowByte);
+     }},
+    {1047,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *led = visibleLEDPanel(m))
+         led->BlueLevel(a.lowByte);
+     }},
+    {1048, [](TfrmMain &m, const TMessageArgs &) { m.ReleaseWithoutSceneList(); }},
+    {1049,
+     [](TfrmMain &m, const TMessageArgs &) {
+       if (m.SceneListPlayer)
+         m.SceneListPlayer->StopAll();
+     }},
+    {1050, [](TfrmMain &m, const TMessageArgs &a) { m.ActivateScene(a.q, a.p, true); }},
+    {1051,
+     [](TfrmMain &m, const TMessageArgs &) {
+       m.closeMIDI();
+       m.openMIDI();
+     }},
+    {1052,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       onController(m.CloudRemoteExtraFunctionController.get(), [&](auto &c) { c.Activate(0, a.p); });
+     }},
+    {1053,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       onController(m.CloudRemoteExtraFunctionController.get(), [&](auto &c) { c.DeActivateWithTest(0, a.p); });
+     }},
+    {1054,
+     [](TfrmMain &m, const TMessageArgs &) {
+       onController(m.CloudRemoteExtraFunctionController.get(), [](auto &c) { c.ReleaseAll(); });
+     }},
+    {WM_USER_OS2L_LINE, [](TfrmMain &m, const TMessageArgs &a) { m.ProcessOS2LCommand(a.text); }},
+    {1124, [](TfrmMain &m, const TMessageArgs &a) { m.SendMIDIByUserMessage(a.q, a.p); }},
+    // Freeze set by an extra function: the button and the output follow without its click
+    // handler (which would send feedback of its own).
+    {WM_USER_FREEZE_SET,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (auto *b = m.findChild<QAbstractButton *>(QStringLiteral("btFreeze"))) {
+         b->setCheckable(true);
+         b->setChecked(a.p != 0);
+       }
+       if (m.OutputPipeline)
+         m.OutputPipeline->Controls.freeze = a.p != 0;
+     }},
+    {WM_USER_SCHEDULER_TOGGLE, [](TfrmMain &m, const TMessageArgs &) { ++m.SchedulerToggleRequests; }},
+    {WM_USER_TIMECODE_TOGGLE, [](TfrmMain &m, const TMessageArgs &) { ++m.TimecodeToggleRequests; }},
+    {WM_USER_CONST + WM_USER_CLOSE_PROGRAM, [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(false); }},
+    {WM_USER_CONST + WM_USER_CLOSE_PROGRAM_SWITCH_OFF,
+     [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(true); }},
+    // Refresh of the remote-controlled views: the windows that have one are not built yet.
+    {11024, [](TfrmMain &, const TMessageArgs &) { qCDebug(lcCommands) << "refresh of the remote views"; }},
+};
+
+} // namespace
+
+bool TfrmMain::mainMessage(QEvent *e) {
+  if (e->type() < QEvent::User)
+    return false;
+  auto *message = dynamic_cast<TMainMessageEvent *>(e);
+  if (!message)
+    return false;
+  runMainMessage(*message);
+  return true;
+}
+
+void TfrmMain::runMainMessage(const TMainMessageEvent &message) {
+  // After the shutdown has freed the windows a message finds nothing (the close messages
+  // themselves do nothing twice).
+  if (FClosed)
+    return;
+  const auto *row = std::find_if(std::begin(kMessages), std::end(kMessages),
+                                 [&](const TMessageRow &r) { return r.Message == message.Message; });
+  if (row == std::end(kMessages))
+    return;
+  const uint64_t l = static_cast<uint64_t>(message.LParam);
+  const TMessageArgs args{int32_t(static_cast<uint64_t>(message.WParam) & 0xFFFF), int32_t(l & 0xFFFF),
+                          int32_t((l >> 16) & 0xFFFF), int32_t(l & 0xFF), message.Text};
+  try {
+    row->Run(*this, args);
+  } catch (const std::exception &e) {
+    qCWarning(lcCommands) << "message" << message.Message << "failed:" << e.what();
+  } catch (...) {
+    qCWarning(lcCommands) << "message" << message.Message << "failed";
+  }
+}
+
+void TfrmMain::SendMIDIByUserMessage(int32_t hi, int32_t lo) {
+  const int status = hi & 0xFF;
+  const int output = (hi >> 8) & 0xFF;
+  const int data1 = (lo >> 8) & 0xFF;
+  const int data2 = lo & 0xFF;
+  TMMMIDIOut *port = output == 0 ? MIDIOutput1.get() : output == 1 ? MIDIOutput2.get() : nullptr;
+  if (!port)
+    return;
+  // The driver refuses what is no short message; a failure is not the sender's concern.
+  try {
+    port->PutShort(status, data1, data2);
+  } catch (...) {
+  }
+}
+
+void TfrmMain::SetDMXInputFaderPosition(int32_t position) {
+  if (OutputPipeline)
+    OutputPipeline->Controls.dmxInputLevel = 100 - std::clamp(position, 0, 100);
+}
+
+void TfrmMain::PressCue(int32_t index, int32_t value) {
+  qCInfo(lcCommands) << "cue" << index << "pressed at" << value << "(no cues window yet)";
+}
+
+void TfrmMain::ReleaseCueRC(int32_t index, int32_t value) {
+  qCInfo(lcCommands) << "cue" << index << "released at" << value << "(no cues window yet)";
+}
+
+void TfrmMain::StopTimeline() { qCInfo(lcCommands) << "timeline stop (no timeline window yet)"; }
+
+void TfrmMain::PlayById(int32_t id) { qCInfo(lcCommands) << "timeline" << id << "(no timeline window yet)"; }
+
+void TfrmMain::ProcessOS2LCommand(const QByteArray &line) {
+  qCDebug(lcCommands) << "OS2L line of" << line.size() << "bytes (no OS2L commands yet)";
+}
+
+void TfrmMain::ActivateScene(int32_t page, int32_t index, bool fromTimecode) {
+  if (page < 0 || page > 99 || index < 0 || index > 15)
+    return;
+  wScenePage = wScenePageNew = page;
+  RefreshStage();
+  ChangeState(page, index, fromTimecode);
+}
