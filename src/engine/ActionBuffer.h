@@ -13,7 +13,7 @@
 
 class TActionBuffer {
 public:
-  static constexpr int CAPACITY = 256;        // entries (a power of two)
+  static constexpr int CAPACITY = 4096;       // entries (a power of two): a burst of MIDI bindings fits
   static constexpr int MAX_TEXT = 255;        // UTF-16 units kept of a text; longer texts are refused
 
   TActionBuffer();
