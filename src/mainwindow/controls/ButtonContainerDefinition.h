@@ -15,6 +15,8 @@ public:
   TColor FColor = 0, FColor2nd = 0;
   QString FImage, FImageOff, FImage2nd;
   QImage FImageBitmap32, FImageOffBitmap32, FImageBitmap322nd;
+  // The same with the top-left pixel's colour see-through (grids with transparent pictures).
+  QImage FImageKeyed32, FImageOffKeyed32, FImageKeyed322nd;
   bool FSelected = false;
   bool FVisible = true;
   bool FEnabled = false;

@@ -203,23 +203,18 @@ void TButtonContainer::drawButton(QPainter &p, int x, int y, bool cursor) {
   p.fillRect(tile, qc(b->FColor));
   const bool hasKey = !b->FKeyCaption.isEmpty();
   const bool selectedNow = b->IsSelected();
-  const QImage &picture = (!b->FSelected && !b->FImageOffBitmap32.isNull()) ? b->FImageOffBitmap32 : b->FImageBitmap32;
+  const bool off = !b->FSelected && !b->FImageOffBitmap32.isNull();
+  const QImage &picture = off ? b->FImageOffBitmap32 : b->FImageBitmap32;
+  const QImage &pictureKeyed = off ? b->FImageOffKeyed32 : b->FImageKeyed32;
   const int ppiScale = ScaleToScreen(32);
 
-  auto drawPicture = [&](const QImage &image, int left, int top) {
+  // Pictures were rendered when set (opaque and with their key colour see-through); each pixel
+  // becomes a square of the screen's scale.
+  auto drawPicture = [&](const QImage &opaque, const QImage &keyed, int left, int top) {
+    const QImage &image = FTransparentImages ? keyed : opaque;
     if (image.isNull())
       return;
-    const QRgb key = image.pixel(0, 0);
-    const double step = ppiScale / 32.0;
-    for (int j = 0; j < 32 && j < image.height(); ++j)
-      for (int i = 0; i < 32 && i < image.width(); ++i) {
-        const QRgb px = image.pixel(i, j);
-        if (FTransparentImages && px == key)
-          continue;
-        const int l = left + static_cast<int>(i * step), t = top + static_cast<int>(j * step);
-        const int r = left + static_cast<int>((i + 1) * step), bt = top + static_cast<int>((j + 1) * step);
-        p.fillRect(QRect(l, t, std::max(r - l, 1), std::max(bt - t, 1)), QColor::fromRgb(px));
-      }
+    p.drawImage(QRect(left, top, ppiScale, ppiScale), image);
   };
   auto keyCaption = [&] {
     if (!hasKey)
@@ -242,7 +237,7 @@ void TButtonContainer::drawButton(QPainter &p, int x, int y, bool cursor) {
       if (!picture.isNull()) {
         const int top = tile.top() + (h - ScaleToScreen(45)) / 2 + ScaleToScreen(13);
         textLine(p, tile, top, b->FCaption, text);
-        drawPicture(picture, tile.left() + (tile.width() - ppiScale) / 2, top + ScaleToScreen(11) + ScaleToScreen(2));
+        drawPicture(picture, pictureKeyed, tile.left() + (tile.width() - ppiScale) / 2, top + ScaleToScreen(11) + ScaleToScreen(2));
       } else {
         textLine(p, tile, tile.top() + (h - ScaleToScreen(11)) / 2 + ScaleToScreen(10), b->FCaption, text);
       }
@@ -256,7 +251,7 @@ void TButtonContainer::drawButton(QPainter &p, int x, int y, bool cursor) {
       if (!b->FImageBitmap322nd.isNull()) {
         const int top = tile.top() + (h - ScaleToScreen(45)) / 2 + ScaleToScreen(17);
         textLine(p, tile, top, b->FCaption2nd, text2);
-        drawPicture(b->FImageBitmap322nd, tile.left() + (tile.width() - ppiScale) / 2,
+        drawPicture(b->FImageBitmap322nd, b->FImageKeyed322nd, tile.left() + (tile.width() - ppiScale) / 2,
                     top + ScaleToScreen(11) + ScaleToScreen(2));
       } else {
         textLine(p, tile, tile.top() + (h - ScaleToScreen(11)) / 2 + ScaleToScreen(16), b->FCaption2nd, text2);
@@ -269,7 +264,7 @@ void TButtonContainer::drawButton(QPainter &p, int x, int y, bool cursor) {
     QRect textArea = tile;
     if (!picture.isNull() && cell.height() >= ScaleToScreen(38)) {
       textArea.setLeft(tile.left() + ScaleToScreen(34));
-      drawPicture(picture, tile.left() + ScaleToScreen(2), tile.top() + (tile.height() - ppiScale) / 2);
+      drawPicture(picture, pictureKeyed, tile.left() + ScaleToScreen(2), tile.top() + (tile.height() - ppiScale) / 2);
     }
     textLine(p, textArea, tile.top() + (h - ScaleToScreen(11)) / 2 + ScaleToScreen(10), b->FCaption, text);
   }
