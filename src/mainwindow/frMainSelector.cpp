@@ -354,6 +354,9 @@ void TfrmMain::detachDeviceSelector() {
   WizardConstructorButtonRelease = nullptr;
   if (WizardConstructorCanAssingTo)
     DeActivateWizardConstructorAssingTo();
+  // The program-wide blink clock outlives the window: its timers stop with it.
+  UIBlinker().SetActiveAttention(false);
+  UIBlinker().SetActive(false);
 }
 
 void TfrmMain::freeDrawnControl(const char *name) {

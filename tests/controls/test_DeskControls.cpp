@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,6 +22,8 @@
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/controls/classParameterFader.h"
+#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "mainwindow/controls/frDeviceSelectorBackgroundImage.h"
 #include "mainwindow/frMain.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"
@@ -242,6 +245,74 @@ TEST(DeskControls, MapMenusLockAndNamesFollowTheConfiguration) {
   main.findChild<QAbstractButton *>("btZoomOut")->click();
   EXPECT_EQ(main.DeviceSelector->Model().Zoom(), 100);
   UIBlinker().SetActive(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeskControls, ScrollBarsPanTheMapByWholeCells) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(devicesAt({{"A", 0, 0}, {"B", 80, 60}}));
+  TDeviceSelector &map = *main.DeviceSelector;
+  map.resize(500, 300);
+  map.Model().SetSize(500, 300);
+  ASSERT_NE(main.scH, nullptr);
+  EXPECT_EQ(main.scH->value(), 0);
+  EXPECT_GE(main.scH->maximum(), 80 - 10);
+  main.scH->setValue(7);
+  EXPECT_EQ(map.Model().InitX(), -350);
+  EXPECT_EQ(main.scH->value(), 7);  // the bar stays where it was put
+  map.Model().SetInitY(-100);       // panning the map moves the bar
+  EXPECT_EQ(main.scV->value(), 2);
+}
+
+TEST(DeskControls, BackgroundDialogLoadsAndRefusesOversizedPictures) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  QTemporaryDir dir;
+  const QString small = dir.filePath("stage.png"), large = dir.filePath("wide.png");
+  for (auto [file, bytes] : {std::pair{small, png(640, 360)}, {large, png(6000, 400)}}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QString chosen = small;
+  main.RunBackgroundDialog = [&](TfrmDeviceSelectorBackgroundImage &dialog) {
+    dialog.ChooseOpenFile = [&] { return chosen; };
+    dialog.btLoadImageClick();
+  };
+  main.findChild<QAction *>("mnuChangeImage")->trigger();
+  EXPECT_TRUE(main.DeviceSelector->Model().HasBackground());
+  EXPECT_EQ(main.DeviceSelector->Model().BackgroundWidth(), 640);
+  EXPECT_TRUE(main.ShowFile->Modified);
+  chosen = large;
+  main.findChild<QAction *>("mnuChangeImage")->trigger();
+  EXPECT_FALSE(main.DeviceSelector->Model().HasBackground());
+  ASSERT_EQ(desk.Messages.errors.size(), 1);
+  EXPECT_TRUE(desk.Messages.errors.front().endsWith("Image too large, more than 5000 pixels."));
+}
+
+TEST(DeskControls, AssignButtonEntersTheModeOnlyWithAnActiveWizard) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  auto *assign = main.findChild<QAbstractButton *>("btWizCEFDrag");
+  ASSERT_NE(assign, nullptr);
+  assign->click();
+  EXPECT_FALSE(WizardConstructorCanAssingTo);
+  EXPECT_FALSE(assign->isChecked());
+  EXPECT_EQ(desk.Messages.errors.size(), 1);
+  main.WizardConstructorHasActiveParameter = [] { return true; };
+  assign->click();
+  EXPECT_TRUE(WizardConstructorCanAssingTo);
+  EXPECT_TRUE(UIBlinker().ActiveAttention());
+  DeActivateWizardConstructorAssingTo();  // as an assignment does
+  EXPECT_FALSE(assign->isChecked());
+  EXPECT_FALSE(UIBlinker().ActiveAttention());
+  assign->click();
+  assign->click();  // released by hand
+  EXPECT_FALSE(WizardConstructorCanAssingTo);
 }
 
 } // namespace

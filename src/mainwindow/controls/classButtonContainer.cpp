@@ -129,6 +129,16 @@ Qt::DropAction TButtonContainer::StartSceneDrag() {
 
 // ---- Painting
 
+void ClearBackBuffer(QImage &buffer, const QWidget &owner) {
+  const qreal dpr = owner.devicePixelRatioF();
+  const QSize size(std::max(owner.width(), 1), std::max(owner.height(), 1));
+  if (buffer.size() != size * dpr) {
+    buffer = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    buffer.setDevicePixelRatio(dpr);
+  }
+  buffer.fill(Qt::black);
+}
+
 namespace {
 QColor qc(TColor c) { return ColorToQColor(c); }
 
@@ -149,13 +159,7 @@ void textLine(QPainter &p, const QRect &tile, int top, const QString &text, cons
 } // namespace
 
 void TButtonContainer::DoPaintBuffer() {
-  const qreal dpr = devicePixelRatioF();
-  const QSize size(std::max(width(), 1), std::max(height(), 1));
-  if (FBuffer.size() != size * dpr) {
-    FBuffer = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    FBuffer.setDevicePixelRatio(dpr);
-  }
-  FBuffer.fill(Qt::black);
+  ClearBackBuffer(FBuffer, *this);
   QPainter p(&FBuffer);
   p.setFont(font());
   for (int y = 0; y < FRows; ++y)

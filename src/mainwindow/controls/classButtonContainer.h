@@ -37,6 +37,10 @@ std::unique_ptr<QMimeData> SceneDragMimeData(int page, int index);
 // The page and index of a scene drag; nothing for other data.
 std::optional<std::pair<int, int>> SceneDragFromMime(const QMimeData *data);
 
+// The 32-bit back buffer of a drawn control at its size (and the screen's pixel ratio), cleared
+// to opaque black.
+void ClearBackBuffer(QImage &buffer, const QWidget &owner);
+
 class TButtonContainer : public QWidget, public IBlinkTarget {
 public:
   TButtonContainer(QWidget *owner, int cols, int rows);

@@ -1,5 +1,7 @@
 #include "mainwindow/controls/classDeviceSelector.h"
 
+#include "mainwindow/controls/classButtonContainer.h"
+
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "platform/Rtl.h"
@@ -55,13 +57,7 @@ bool TDeviceSelector::Select(const QString &name) {
 }
 
 void TDeviceSelector::DoPaintBuffer() {
-  const qreal dpr = devicePixelRatioF();
-  const QSize size(std::max(width(), 1), std::max(height(), 1));
-  if (FBuffer.size() != size * dpr) {
-    FBuffer = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    FBuffer.setDevicePixelRatio(dpr);
-  }
-  FBuffer.fill(Qt::black);
+  ClearBackBuffer(FBuffer, *this);
   QPainter p(&FBuffer);
   p.setFont(font());
   const int x0 = FModel.InitX(), y0 = FModel.InitY();
