@@ -640,6 +640,7 @@ TXMLDocument TShowFile::BuildDocument() { return buildDocument(nullptr, false); 
 TXMLDocument TShowFile::BuildSaveDocument() { return buildDocument(nullptr, true); }
 
 TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress, bool textSections) {
+  FHooks->TakeShowValues(Values);
   pullShowWideSettings(Values);
   clockAndCounts.ClockTime = CLOCK_TIME;
   clockAndCounts.ChannelCount = ChannelCount;

@@ -146,6 +146,9 @@ public:
   // A show was opened (also one that failed and left a new show) or a new one was made: the
   // windows and the engine take it up. Called while the output timer is still stopped.
   virtual void ShowReplaced() {}
+  // A save is about to take the show-wide values: owners that keep their own copy (the fixture
+  // map's view and background) put it into them.
+  virtual void TakeShowValues(TShowRootValues &values) { (void)values; }
   // A show's "interfaces" section with at least one interface: the operator chooses between it
   // and the current set-up.
   virtual void CompareInterfaces(TXMLNode interfaces) { (void)interfaces; }

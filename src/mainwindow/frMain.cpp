@@ -18,6 +18,9 @@
 #include "mainwindow/MainPads.h"
 #include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
+#include "mainwindow/controls/ParameterShiftController.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classDeviceSelector.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
@@ -131,6 +134,7 @@ public:
   }
   void CompareInterfaces(TXMLNode interfaces) override { FMain.compareInterfaces(interfaces); }
   void ShowReplaced() override { FMain.ShowReplaced(); }
+  void TakeShowValues(TShowRootValues &values) override { FMain.TakeSelectorShowValues(values); }
 
 private:
   TfrmMain &FMain;
@@ -226,7 +230,7 @@ void TfrmMain::FormCreate() {
   PrepareUSBDisk = standIn("PrepareUSBDisk");
   PrepareUSBDiskTimeline = standIn("PrepareUSBDiskTimeline");
   wParameterDescriptionOrder = standIn("wParameterDescriptionOrder");
-  parameterShiftController = standIn("parameterShiftController");
+  createParameterShiftController();
   ShowModels = standIn("ShowModels");
   ExtraFunctionScripts = standIn("ExtraFunctionScripts");
   Devices = std::make_unique<TDevices>();
@@ -333,7 +337,7 @@ void TfrmMain::FormCreate() {
 
   // Locations, the fixture selector, scenes, pads and the scene and tool windows.
   wLocations = standIn("wLocations");
-  DeviceSelector = standIn("DeviceSelector");
+  createDeviceSelector();
   // The scenes: every change of the store pauses the output cycle, and a scene about to be freed
   // is forgotten by whatever plays it first.
   {
@@ -461,8 +465,7 @@ void TfrmMain::FormCreate() {
       frmSubDimmers->pRefreshText();
   };
   wSceneExtraFunction = newExtraFunctionController(false, 0, 1, "wSceneExtraFunction");
-  wButtonContainerScenes = standIn("wButtonContainerScenes");
-  wButtonContainerExtraFunction = standIn("wButtonContainerExtraFunction");
+  createButtonContainers();
   wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
   {
     TPlaybackRefs refs;
@@ -484,6 +487,7 @@ void TfrmMain::FormCreate() {
 
   // Main options.
   xml_config->Read(cgMainOptions);
+  applyDrawnControlsConfig();
 
   // The window's place, then the language (asked when the configuration has none).
   move(0, y());
@@ -987,6 +991,8 @@ void TfrmMain::ShowReplaced() {
   }
   if (frmDMXSignal)
     frmDMXSignal->UpdateErrorPanel();
+  // The fixture map: the show's fixtures, view and background.
+  ApplySelectorShowValues();
   // The extra functions bind to the show's devices, groups and scripts once every section is read.
   for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
                                       CloudRemoteExtraFunctionController.get()})
@@ -1346,6 +1352,7 @@ void TfrmMain::freeExtraFunctionController(std::unique_ptr<TExtraFunctionControl
 }
 
 void TfrmMain::freeObjects() {
+  detachDeviceSelector();
   // The cloud relay and the controller drivers.
   if (RC) {
     RC->Close();
@@ -1564,7 +1571,7 @@ void TfrmMain::freeObjects() {
     }
   FBindingTargets.reset();
   freeStandIn(scheduler);
-  freeStandIn(parameterShiftController);
+  freeDrawnControl("parameterShiftController");
   freeStandIn(wParameterDescriptionOrder);
   if (subDimmers) {
     subDimmers.reset();
@@ -1580,9 +1587,9 @@ void TfrmMain::freeObjects() {
   freeStandIn(FMacros);
   FWaitWindow.reset();
   // Objects not in the list above (the windows and grids of the main window itself).
-  freeStandIn(DeviceSelector);
-  freeStandIn(wButtonContainerScenes);
-  freeStandIn(wButtonContainerExtraFunction);
+  freeDrawnControl("DeviceSelector");
+  freeDrawnControl("wButtonContainerScenes");
+  freeDrawnControl("wButtonContainerExtraFunction");
   freeStandIn(frm3dview);
   freeStandIn(window3d);
 }

@@ -73,6 +73,13 @@ class TWizardParameterListController;
 class TWizardParametersShowSection;
 class TWizardPositionsShowSection;
 class TfrmWait;
+class IColorSource;
+class QScrollBar;
+class TButtonContainer;
+class TDeviceSelector;
+class TfrmDeviceSelectorBackgroundImage;
+class TParameterShiftController;
+struct TShowRootValues;
 class TInterfacesInfo;
 class TLedFrames;
 class TLedFramesShowSection;
@@ -486,14 +493,13 @@ private:
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
-      parameterShiftController, ShowModels, ExtraFunctionScripts,
+      ShowModels, ExtraFunctionScripts,
       SuperFastScripts, wMTCController, fSuperLED,
       wLocations,
-      DeviceSelector, MoveheadGotoPositionXYZList, PadView,
+      MoveheadGotoPositionXYZList, PadView,
       frmPlayback, frmTimeline, frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
-      wButtonContainerScenes, wButtonContainerExtraFunction,
       window3d, frm3dview, scheduler, KorvaneBindings,
       KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
   std::array<TStandInPtr, 8> freeForms;
@@ -539,4 +545,47 @@ public:
   // Keys held at the last mouse press on the group list (Ctrl adds a group to the selection).
   Qt::KeyboardModifiers FGroupClickModifiers;
   // End of caption, texts, device-list refresh and group list
+
+  // ---- Drawn controls: the fixture map, the scene and function-key grids, the fine mode of the
+  // parameter faders (frMainSelector.cpp)
+public:
+  // The fine mode every parameter fader shares; the "Fine" button follows it.
+  std::unique_ptr<TParameterShiftController> parameterShiftController;
+  // The fixture map (its change event is DeviceListOnStateChange) with its scroll bars.
+  std::unique_ptr<TDeviceSelector> DeviceSelector;
+  QScrollBar *scH = nullptr;
+  QScrollBar *scV = nullptr;
+  // The 16 scene buttons (keys A..M) and the 12 function keys F1..F12.
+  std::unique_ptr<TButtonContainer> wButtonContainerScenes;
+  std::unique_ptr<TButtonContainer> wButtonContainerExtraFunction;
+  // Repaints the map's live icons every 250 ms while they are on.
+  QTimer *tmrDeviceRepainsButtons = nullptr;
+  void tmrDeviceRepaintButtonsTimer();
+  void DevicelistUpdateScrollBar();
+  void scHChange();
+  void scVChange();
+  void OnChangeParameterShift();
+  void btParameterFineClick();
+  void ToggleShift();
+  void btTCClick();
+  void btWizCEFDragClick();
+  // Whether the wizard constructor's function has an active parameter (the assign mode needs
+  // one); unset: none.
+  std::function<bool()> WizardConstructorHasActiveParameter;
+  // The background-picture dialog; RunBackgroundDialog runs it modally (tests replace it).
+  void mnuChangeImageClick();
+  std::function<void(TfrmDeviceSelectorBackgroundImage &dialog)> RunBackgroundDialog;
+  // The map's values of a show after it was read, and back into the show before it is written.
+  void ApplySelectorShowValues();
+  void TakeSelectorShowValues(TShowRootValues &values);
+
+private:
+  void createParameterShiftController();
+  void createDeviceSelector();
+  void createButtonContainers();
+  void applyDrawnControlsConfig();
+  // Empties the map before the fixtures it points at are freed.
+  void detachDeviceSelector();
+  void freeDrawnControl(const char *name);
+  std::unique_ptr<IColorSource> FSelectorColors;
 };

@@ -20,7 +20,7 @@ class TDeviceGroups;
 class IFixtureSelector {
 public:
   virtual ~IFixtureSelector() = default;
-  // The selected fixtures in list order.
+  // The selected fixtures in the order they were selected.
   virtual TDeviceRefList SelectedDevices() const = 0;
   virtual int SelectedCount() const = 0;
   // Clears the selection grid without firing the change event.

@@ -1,0 +1,18 @@
+#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+
+#include "mainwindow/controls/UIBlinker.h"
+
+bool WizardConstructorCanAssingTo = false;
+std::function<void()> WizardConstructorButtonRelease;
+
+void ActivateWizardConstructorAssingTo() {
+  WizardConstructorCanAssingTo = true;
+  UIBlinker().SetActiveAttention(true);
+}
+
+void DeActivateWizardConstructorAssingTo() {
+  WizardConstructorCanAssingTo = false;
+  UIBlinker().SetActiveAttention(false);
+  if (WizardConstructorButtonRelease)
+    WizardConstructorButtonRelease();
+}

@@ -1,0 +1,381 @@
+// The main window's drawn controls: the fixture map with its scroll bars, menus and background,
+// the scene and function-key grids, and the fine mode of the parameter faders.
+#include "mainwindow/frMain.h"
+
+#include "engine/ConfigFile.h"
+#include "engine/ShowFile.h"
+#include "engine/ChannelProcessing.h"
+#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "mainwindow/controls/ParameterShiftController.h"
+#include "mainwindow/controls/UIBlinker.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "mainwindow/controls/frDeviceSelectorBackgroundImage.h"
+#include "model/DMXPublic.h"
+#include "model/classDevices.h"
+#include "platform/MessageHooks.h"
+#include "ui/language1.h"
+#include "ui/sSpeedButton.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+// The letters of the scene keys, scene 0..15.
+const char *const kSceneKeys[16] = {"A", "S", "D", "F", "G", "H", "J", "K", "L", "Z", "X", "C", "V", "B", "N", "M"};
+
+// Puts `widget` where the design's placeholder of that name stands, and removes the placeholder.
+void replacePlaceholder(QWidget *owner, const char *name, QWidget *widget) {
+  QWidget *placeholder = owner->findChild<QWidget *>(QLatin1String(name));
+  if (!placeholder || placeholder == widget)
+    return;
+  QWidget *parent = placeholder->parentWidget();
+  widget->setParent(parent);
+  if (parent && parent->layout()) {
+    // The placeholder sits in a nested layout: find it and keep its stretch.
+    const std::function<bool(QLayout *)> swap = [&](QLayout *layout) {
+      for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == placeholder) {
+          auto *box = qobject_cast<QBoxLayout *>(layout);
+          const int stretch = box ? box->stretch(i) : 0;
+          delete layout->replaceWidget(placeholder, widget);
+          if (box)
+            box->setStretch(i, stretch);
+          return true;
+        }
+        if (item->layout() && swap(item->layout()))
+          return true;
+      }
+      return false;
+    };
+    swap(parent->layout());
+  }
+  delete placeholder;
+}
+
+QAction *action(QWidget *owner, const char *name) { return owner->findChild<QAction *>(QLatin1String(name)); }
+
+void onTriggered(TfrmMain *main, const char *name, const std::function<void()> &f) {
+  if (QAction *a = action(main, name))
+    QObject::connect(a, &QAction::triggered, main, f);
+}
+
+void onClicked(TfrmMain *main, const char *name, const std::function<void()> &f) {
+  if (auto *b = main->findChild<QAbstractButton *>(QLatin1String(name)))
+    QObject::connect(b, &QAbstractButton::clicked, main, f);
+}
+} // namespace
+
+void TfrmMain::createParameterShiftController() {
+  parameterShiftController = std::make_unique<TParameterShiftController>();
+  parameterShiftController->OnChange = [this] { OnChangeParameterShift(); };
+  note(QStringLiteral("create parameterShiftController"));
+  if (auto *fine = findChild<QAbstractButton *>(QStringLiteral("btParameterFine"))) {
+    fine->setCheckable(true);
+    connect(fine, &QAbstractButton::clicked, this, &TfrmMain::btParameterFineClick);
+  }
+}
+
+void TfrmMain::OnChangeParameterShift() {
+  if (auto *fine = findChild<QAbstractButton *>(QStringLiteral("btParameterFine")))
+    fine->setChecked(parameterShiftController && parameterShiftController->GetShift());
+}
+
+void TfrmMain::btParameterFineClick() {
+  auto *fine = findChild<QAbstractButton *>(QStringLiteral("btParameterFine"));
+  if (!parameterShiftController || !fine)
+    return;
+  if (fine->isChecked())
+    parameterShiftController->ManualShiftOn();
+  else
+    parameterShiftController->ManualShiftOff();
+}
+
+void TfrmMain::ToggleShift() {
+  if (!parameterShiftController)
+    return;
+  parameterShiftController->Toggle();
+  OnChangeParameterShift();
+}
+
+void TfrmMain::createDeviceSelector() {
+  FSelectorColors = std::make_unique<TBlackColorSource>();
+  QWidget *placeholder = findChild<QWidget *>(QStringLiteral("DeviceSelector"));
+  // The map with its two scroll bars, in the placeholder's place.
+  auto *panel = new QWidget(placeholder ? placeholder->parentWidget() : this);
+  panel->setObjectName(QStringLiteral("pnlDeviceSelector"));
+  auto *grid = new QGridLayout(panel);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  DeviceSelector = std::make_unique<TDeviceSelector>(panel, Devices.get(), &POMasterOutput, FSelectorColors.get());
+  if (placeholder) {
+    DeviceSelector->setToolTip(placeholder->toolTip());
+    placeholder->setObjectName(QStringLiteral("DeviceSelectorPlaceholder"));
+  }
+  scV = new QScrollBar(Qt::Vertical, panel);
+  scV->setObjectName(QStringLiteral("scV"));
+  scH = new QScrollBar(Qt::Horizontal, panel);
+  scH->setObjectName(QStringLiteral("scH"));
+  grid->addWidget(DeviceSelector.get(), 0, 0);
+  grid->addWidget(scV, 0, 1);
+  grid->addWidget(scH, 1, 0);
+  replacePlaceholder(this, "DeviceSelectorPlaceholder", panel);
+  note(QStringLiteral("create DeviceSelector"));
+
+  DeviceSelector->FOnChange = [this] { DeviceListOnStateChange(DeviceSelector.get()); };
+  DeviceSelector->FOnMustUpdateScrollBar = [this] { DevicelistUpdateScrollBar(); };
+  DeviceSelector->FSpecialPoupMenu = findChild<QMenu *>(QStringLiteral("pmDevices"));
+  DeviceSelector->FBackgroundPoupMenu = findChild<QMenu *>(QStringLiteral("pmDeviceZoom"));
+  connect(scH, &QScrollBar::valueChanged, this, &TfrmMain::scHChange);
+  connect(scV, &QScrollBar::valueChanged, this, &TfrmMain::scVChange);
+  TextsLinks.Selector = DeviceSelector.get();
+
+  // View commands of the toolbar and the two menus.
+  for (const char *name : {"btZoomIn"})
+    onClicked(this, name, [this] { DeviceSelector->ZoomIn(); });
+  onClicked(this, "btZoomOut", [this] { DeviceSelector->ZoomOut(); });
+  onClicked(this, "btZoomFit", [this] { DeviceSelector->ZoomFitSelected(); });
+  for (const char *name : {"mnuDeviceZoomIn", "mnuDeviceZoomIn1"})
+    onTriggered(this, name, [this] { DeviceSelector->ZoomIn(); });
+  for (const char *name : {"mnuDeviceZoomOut", "mnuDeviceZoomOut1"})
+    onTriggered(this, name, [this] { DeviceSelector->ZoomOut(); });
+  for (const char *name : {"mnuDeviceZoomFit", "mnuDeviceZoomFit1"})
+    onTriggered(this, name, [this] { DeviceSelector->ZoomFit(); });
+  for (const char *name : {"mnuLockDevices", "mnuShowFixtureName"})
+    if (QAction *a = action(this, name))
+      a->setCheckable(true);
+  onTriggered(this, "mnuLockDevices", [this] {
+    const bool on = action(this, "mnuLockDevices")->isChecked();
+    DeviceSelector->SetLock(on);
+    if (xml_config)
+      xml_config->Settings.LockDevices = on;
+  });
+  onTriggered(this, "mnuShowFixtureName", [this] {
+    const bool on = action(this, "mnuShowFixtureName")->isChecked();
+    DeviceSelector->SetShowFixtureName(on);
+    if (xml_config)
+      xml_config->Settings.ShowFixtureName = on;
+  });
+  onTriggered(this, "mnuChangeImage", [this] { mnuChangeImageClick(); });
+
+  tmrDeviceRepainsButtons = new QTimer(this);
+  tmrDeviceRepainsButtons->setInterval(250);
+  connect(tmrDeviceRepainsButtons, &QTimer::timeout, this, &TfrmMain::tmrDeviceRepaintButtonsTimer);
+  tmrDeviceRepainsButtons->start();
+
+  // The wizard constructor's assign button; the time-code button lights the buttons that mirror it.
+  WizardConstructorButtonRelease = [this] {
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag")))
+      b->setChecked(false);
+  };
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"))) {
+    b->setCheckable(true);
+    connect(b, &QAbstractButton::clicked, this, &TfrmMain::btWizCEFDragClick);
+  }
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btTC"))) {
+    b->setCheckable(true);
+    connect(b, &QAbstractButton::clicked, this, &TfrmMain::btTCClick);
+  }
+}
+
+void TfrmMain::applyDrawnControlsConfig() {
+  if (!xml_config)
+    return;
+  const TConfigSettings &s = xml_config->Settings;
+  if (DeviceSelector) {
+    DeviceSelector->SetLock(s.LockDevices);
+    DeviceSelector->SetShowFixtureName(s.ShowFixtureName);
+  }
+  if (QAction *a = action(this, "mnuLockDevices"))
+    a->setChecked(s.LockDevices);
+  if (QAction *a = action(this, "mnuShowFixtureName"))
+    a->setChecked(s.ShowFixtureName);
+  UIBlinker().SetActive(s.BlinkSelected);
+}
+
+void TfrmMain::tmrDeviceRepaintButtonsTimer() {
+  if (!wpDeviceButtonsAdvancedIcons || !DeviceSelector)
+    return;
+  DeviceSelector->PrepareIcons();
+  DeviceSelector->update();
+}
+
+// The map's scroll values go to the bars without their change events. Both bars show the view's
+// left (top) cell: the map reports the visible cells' centre, which is turned into the first
+// visible cell, the unit SetHScrollPos and SetVScrollPos take, so that moving a bar pans the
+// map by whole cells and the bar stays where it was put.
+void TfrmMain::DevicelistUpdateScrollBar() {
+  if (!DeviceSelector || !scH || !scV)
+    return;
+  const TDeviceSelectorModel &m = DeviceSelector->Model();
+  const TSelectorScrollValues &v = m.ScrollValues();
+  const int s = m.CellSize();
+  const int c = m.Width() / s + 1, r = m.Height() / s + 1;
+  const QSignalBlocker bh(scH), bv(scV);
+  // The first visible cell is -px = position - c div 2.
+  const int h = v.HPosition - c / 2, vv = v.VPosition - r / 2;
+  scH->setRange(std::min(v.HMin, h), std::max(v.HMax - c, h));
+  scH->setPageStep(c);
+  scH->setValue(h);
+  scH->setVisible(v.HVisible);
+  scV->setRange(std::min(v.VMin, vv), std::max(v.VMax - r, vv));
+  scV->setPageStep(r);
+  scV->setValue(vv);
+  scV->setVisible(v.VVisible);
+}
+
+void TfrmMain::scHChange() {
+  if (DeviceSelector && scH)
+    DeviceSelector->Model().SetHScrollPos(scH->value());
+}
+
+void TfrmMain::scVChange() {
+  if (DeviceSelector && scV)
+    DeviceSelector->Model().SetVScrollPos(scV->value());
+}
+
+void TfrmMain::mnuChangeImageClick() {
+  if (!DeviceSelector)
+    return;
+  TfrmDeviceSelectorBackgroundImage dialog(this);
+  dialog.SetUp(DeviceSelector.get(), [this] {
+    if (ShowFile)
+      ShowFile->Modified = true;
+  });
+  if (RunBackgroundDialog)
+    RunBackgroundDialog(dialog);
+  else
+    dialog.exec();
+}
+
+void TfrmMain::ApplySelectorShowValues() {
+  if (!DeviceSelector || !ShowFile)
+    return;
+  const TShowRootValues &v = ShowFile->Values;
+  TDeviceSelectorModel &m = DeviceSelector->Model();
+  m.UpdateGrid();
+  if (v.DeviceSelectorZoom < 25 || v.DeviceSelectorZoom > 400)
+    qCWarning(lcControls) << "fixture map zoom" << v.DeviceSelectorZoom << "is outside 25..400; clamped";
+  m.SetZoom(v.DeviceSelectorZoom);
+  m.SetInitX(v.DeviceSelectorX);
+  m.SetInitY(v.DeviceSelectorY);
+  for (const auto &[name, value] : {std::pair{"backgroundwidth", v.BackgroundWidth},
+                                    std::pair{"backgroundheight", v.BackgroundHeight}})
+    if (value < BACKGROUND_MIN_SIZE || value > BACKGROUND_MAX_SIZE)
+      qCWarning(lcControls) << name << value << "is outside 200..5000; clamped";
+  m.SetBackgroundWidth(v.BackgroundWidth);
+  m.SetBackgroundHeight(v.BackgroundHeight);
+  m.SetBackgroundResize(v.BackgroundResize);
+  const QString error = m.BackgroundFromString(v.BackgroundImage);
+  if (!error.isEmpty())
+    qCWarning(lcControls) << "the show's background picture is left out:" << error;
+  DeviceSelector->update();
+}
+
+void TfrmMain::TakeSelectorShowValues(TShowRootValues &values) {
+  if (!DeviceSelector)
+    return;
+  const TDeviceSelectorModel &m = DeviceSelector->Model();
+  values.BackgroundImage = m.BackgroundToString();
+  values.BackgroundWidth = m.BackgroundWidth();
+  values.BackgroundHeight = m.BackgroundHeight();
+  values.BackgroundResize = m.BackgroundResize();
+  values.DeviceSelectorX = m.InitX();
+  values.DeviceSelectorY = m.InitY();
+  values.DeviceSelectorZoom = m.Zoom();
+}
+
+void TfrmMain::createButtonContainers() {
+  wButtonContainerScenes = std::make_unique<TButtonContainer>(this, 16, 1);
+  wButtonContainerScenes->setObjectName(QStringLiteral("wButtonContainerScenes"));
+  QWidget *scenes = findChild<QWidget *>(QStringLiteral("wButtonContainerScenes"));
+  if (scenes && scenes != wButtonContainerScenes.get()) {
+    scenes->setObjectName(QStringLiteral("wButtonContainerScenesPlaceholder"));
+    wButtonContainerScenes->setToolTip(scenes->toolTip());
+    replacePlaceholder(this, "wButtonContainerScenesPlaceholder", wButtonContainerScenes.get());
+  }
+  for (int i = 0; i < 16; ++i)
+    wButtonContainerScenes->GetButtons(i, 0)->SetKeyCaption(QLatin1String(kSceneKeys[i]));
+  note(QStringLiteral("create wButtonContainerScenes"));
+
+  wButtonContainerExtraFunction = std::make_unique<TButtonContainer>(this, 12, 1);
+  wButtonContainerExtraFunction->setObjectName(QStringLiteral("wButtonContainerExtraFunction"));
+  QWidget *extra = findChild<QWidget *>(QStringLiteral("wButtonContainerExtraFunction"));
+  if (extra && extra != wButtonContainerExtraFunction.get()) {
+    extra->setObjectName(QStringLiteral("wButtonContainerExtraFunctionPlaceholder"));
+    wButtonContainerExtraFunction->setToolTip(extra->toolTip());
+    replacePlaceholder(this, "wButtonContainerExtraFunctionPlaceholder", wButtonContainerExtraFunction.get());
+  }
+  wButtonContainerExtraFunction->SetOrientation(bcoHorizontal);
+  wButtonContainerExtraFunction->SetCanBlinkAttention(true);
+  for (int i = 0; i < 12; ++i)
+    wButtonContainerExtraFunction->GetButtons(i, 0)->SetKeyCaption(QStringLiteral("F%1").arg(i + 1));
+  note(QStringLiteral("create wButtonContainerExtraFunction"));
+}
+
+void TfrmMain::btTCClick() {
+  auto *b = findChild<QAbstractButton *>(QStringLiteral("btTC"));
+  MainWindowButtonTimecode = b && b->isChecked();
+  ++TimecodeToggleRequests;
+  UIBlinker().RefreshAllUIControls();
+}
+
+void TfrmMain::btWizCEFDragClick() {
+  auto *b = findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"));
+  if (!b)
+    return;
+  if (!b->isChecked()) {
+    DeActivateWizardConstructorAssingTo();
+    return;
+  }
+  if (WizardConstructorHasActiveParameter && WizardConstructorHasActiveParameter()) {
+    ActivateWizardConstructorAssingTo();
+  } else {
+    pErr(lErrNoWizardActive);
+    b->setChecked(false);
+  }
+}
+
+void TfrmMain::detachDeviceSelector() {
+  if (tmrDeviceRepainsButtons)
+    tmrDeviceRepainsButtons->stop();
+  if (DeviceSelector) {
+    DeviceSelector->FOnChange = nullptr;
+    DeviceSelector->Model() = TDeviceSelectorModel(nullptr);
+  }
+  TextsLinks.Selector = nullptr;
+  WizardConstructorButtonRelease = nullptr;
+  if (WizardConstructorCanAssingTo)
+    DeActivateWizardConstructorAssingTo();
+  // The program-wide blink clock outlives the window: its timers stop with it.
+  UIBlinker().SetActiveAttention(false);
+  UIBlinker().SetActive(false);
+}
+
+void TfrmMain::freeDrawnControl(const char *name) {
+  const QLatin1String n(name);
+  bool had = false;
+  if (n == QLatin1String("parameterShiftController")) {
+    had = parameterShiftController != nullptr;
+    parameterShiftController.reset();
+  } else if (n == QLatin1String("DeviceSelector")) {
+    had = DeviceSelector != nullptr;
+    DeviceSelector.reset();
+    FSelectorColors.reset();
+  } else if (n == QLatin1String("wButtonContainerScenes")) {
+    had = wButtonContainerScenes != nullptr;
+    wButtonContainerScenes.reset();
+  } else if (n == QLatin1String("wButtonContainerExtraFunction")) {
+    had = wButtonContainerExtraFunction != nullptr;
+    wButtonContainerExtraFunction.reset();
+  }
+  if (had)
+    note(QStringLiteral("free ") + n);
+}
