@@ -61,6 +61,25 @@ struct TWizardParameterContext {
   TLiveDeviceListController *LiveDeviceListController = nullptr;
 };
 
+// Builds a parameter text: Key=Value entries joined by ",", booleans as "1" and "0".
+class TParameterTextWriter {
+public:
+  explicit TParameterTextWriter(qsizetype reserve = 512) { FText.reserve(reserve); }
+  void Add(const char *key, const QString &value) {
+    if (!FText.isEmpty())
+      FText += u',';
+    FText += QLatin1String(key);
+    FText += u'=';
+    FText += value;
+  }
+  void Num(const char *key, int32_t v) { Add(key, QString::number(v)); }
+  void Flag(const char *key, bool v) { Add(key, QLatin1String(v ? "1" : "0")); }
+  const QString &Text() const { return FText; }
+
+private:
+  QString FText;
+};
+
 class TWizardParameter {
 public:
   explicit TWizardParameter(const TWizardParameterContext &context);
