@@ -285,6 +285,7 @@ void TfrmMain::FormCreate() {
     refs.ProcessOutput = &POEditDMX;
     refs.POExt = &POMasterExt;
     refs.POColors = &POMaster;
+    refs.SuperFastColorChanger = SuperFastColorChanger.get();
     refs.Devices = Devices.get();
     refs.DeviceGroups = DeviceGroup.get();
     refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
