@@ -30,6 +30,17 @@ public:
   virtual void SetParametersAsString(const QString &prefix, const QString &text) = 0;
 };
 
+// One cycle of a container's render accumulator: a render for every whole unit it holds (and the
+// accumulator at 4 on an audio-flagged cycle when the maximum speed on audio is on).
+inline void RenderMatrixCycle(IWizardEffectContainer &matrix, double &count, double factor, bool maxSpeedOnAudio,
+                              bool audioOn) {
+  count = maxSpeedOnAudio && audioOn ? 4.0 : count + factor;
+  while (count > 1.0) {
+    matrix.Render(audioOn);
+    count -= 1.0;
+  }
+}
+
 class IWizardLedFrames {
 public:
   virtual ~IWizardLedFrames() = default;

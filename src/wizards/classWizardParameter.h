@@ -191,6 +191,10 @@ protected:
   // with FUseMasterBpm, the parameter's own otherwise.
   double BeatPeriodMs() const;
   int32_t BeatPeriodCycles() const;
+  // One cycle of the step clock of the dimmers and colour kinds: counts the cycle (and, with a
+  // tempo, the output period on the beat counter); true when a step is due, or forced (an effect
+  // that restarts). A step starts the count again and adds a beat to the beat counter.
+  bool StepClock(int32_t &countCicle, int32_t tempSpeed, bool forced);
   // The execution gate's live check: a live selection that changed since the last reload
   // rebuilds the fixture groups (the one reload, and allocation, inside a tick).
   void CheckLiveSelection();

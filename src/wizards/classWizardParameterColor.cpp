@@ -346,22 +346,6 @@ QString TWizardParameterColor::GetParameter() const {
 // ---------------------------------------------------------------------------------------------
 // The output cycle
 
-bool TWizardParameterColor::stepClock(int32_t tempSpeed) {
-  if (CountCicle < std::numeric_limits<int32_t>::max())
-    ++CountCicle;
-  // The beat counter counts the real output period, as the channel kind's does.
-  if (FUseBpm)
-    FRealBPMCounter -= std::max<int32_t>(CLOCK_TIME.load(std::memory_order_relaxed), 1);
-  const bool due = FUseBpm ? FRealBPMCounter < 0 : CountCicle > tempSpeed;
-  if (due) {
-    CountCicle = 0;
-    FRealBPMCounter += BeatPeriodMs();
-    if (FRealBPMCounter < 0)
-      FRealBPMCounter = 0;  // a period shorter than the output's: a step every cycle, no run-away
-  }
-  return due;
-}
-
 int32_t TWizardParameterColor::fadeTotal(int32_t tempSpeed) const {
   return FUseBpm ? BeatPeriodCycles() : tempSpeed;
 }
@@ -444,7 +428,7 @@ void TWizardParameterColor::runningColor(bool withBackColor, int32_t fixCount, i
       doFade(0, 0, 0, 0, d, true);
     return;
   }
-  if (stepClock(tempSpeed)) {
+  if (StepClock(CountCicle, tempSpeed, false)) {
     ExecutingFadeIn = FDoFadeIn;
     ++CurrentArrayIndex;
   }
@@ -499,7 +483,7 @@ void TWizardParameterColor::colorFade(int32_t fixCount, int32_t tempSpeed) {
   // A negative alternation or speed from a hand-edited text would divide by zero.
   const int32_t N = std::max(FAlternate, 0) + 1;
   const int32_t speed = std::max(tempSpeed, 0);
-  const bool stepped = stepClock(tempSpeed);
+  const bool stepped = StepClock(CountCicle, tempSpeed, false);
   const int32_t multStep = 200 / N;
   double fadeStep = (200.0 / N) / (speed + 1);
   if (fadeStep == 0)
@@ -582,7 +566,7 @@ void TWizardParameterColor::Execute(bool forPlayback, int32_t playbackLevel, boo
     if (CurrentArrayIndex < 0 || CurrentArrayIndex > n - 1)
       CurrentArrayIndex = 0;
     const bool held = FStopOnListEnd && CurrentArrayIndex == (FReverse ? 0 : n - 1);
-    if (!held && stepClock(tempSpeed)) {
+    if (!held && StepClock(CountCicle, tempSpeed, false)) {
       if (FReverse) {
         if (--CurrentArrayIndex < 0)
           CurrentArrayIndex = n - 1;
@@ -628,11 +612,7 @@ void TWizardParameterColor::Execute(bool forPlayback, int32_t playbackLevel, boo
       if (FSuperFastEffect)
         handToLedFrames(*FSuperFastEffect, ledFrameBlackout);
     } else if (FMatrix && FMatrix->HasEffect()) {
-      FSpeedMatrixCount = FMaxSpeedOnAudio && audioOn ? 4.0 : FSpeedMatrixCount + FSpeedMatrixFactor;
-      while (FSpeedMatrixCount > 1.0) {
-        FMatrix->Render(audioOn);
-        FSpeedMatrixCount -= 1.0;
-      }
+      RenderMatrixCycle(*FMatrix, FSpeedMatrixCount, FSpeedMatrixFactor, FMaxSpeedOnAudio, audioOn);
       handToLedFrames(FMatrix->Image(), ledFrameBlackout);
     }
     break;
@@ -669,7 +649,7 @@ void TWizardParameterColor::Execute(bool forPlayback, int32_t playbackLevel, boo
     if (CurrentArrayIndex < 0 || CurrentArrayIndex >= rows)
       CurrentArrayIndex = 0;
     const bool held = FStopOnListEnd && CurrentArrayIndex == rows - 1;
-    if (!held && stepClock(tempSpeed) && ++CurrentArrayIndex >= rows)
+    if (!held && StepClock(CountCicle, tempSpeed, false) && ++CurrentArrayIndex >= rows)
       CurrentArrayIndex = 0;
     if (!ExecutingFadeIn && !ExecutingFadeOut) {
       doTableGrid(CurrentArrayIndex, 0, 0, 0, 0, fixCount);

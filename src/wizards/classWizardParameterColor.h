@@ -127,7 +127,6 @@ public:
                                        const TWizardParameterList &presetList);
 
 private:
-  bool stepClock(int32_t tempSpeed);
   int32_t fadeTotal(int32_t tempSpeed) const;
   int32_t fadeLength(bool on, int32_t time, int32_t tempSpeed) const;
   TWizardColorFlags flags() const;

@@ -227,23 +227,6 @@ QString TWizardParameterDimmers::GetParameter() const {
 // ---------------------------------------------------------------------------------------------
 // The output cycle
 
-bool TWizardParameterDimmers::stepClock(bool doingReset) {
-  if (CountCicle < std::numeric_limits<int32_t>::max())
-    ++CountCicle;
-  // The beat counter counts the real output period, as the channel kind's does, so that a tempo
-  // keeps its pace at every output rate.
-  if (FUseBpm)
-    FRealBPMCounter -= std::max<int32_t>(CLOCK_TIME.load(std::memory_order_relaxed), 1);
-  const bool due = doingReset || (FUseBpm ? FRealBPMCounter < 0 : CountCicle > FSpeed);
-  if (due) {
-    FRealBPMCounter += BeatPeriodMs();
-    if (FRealBPMCounter < 0)
-      FRealBPMCounter = 0;  // a period shorter than the output's: a step every cycle, no run-away
-    CountCicle = 0;
-  }
-  return due;
-}
-
 void TWizardParameterDimmers::setAll(uint8_t value) {
   for (TWizardDimmers &e : FArrayWizardDimmers) {
     e.Value = value;
@@ -343,7 +326,7 @@ void TWizardParameterDimmers::Execute(bool forPlayback, int32_t playbackLevel, b
       setAll(on);
       OnOffStep = true;
     }
-    if (stepClock(doingReset)) {
+    if (StepClock(CountCicle, FSpeed, doingReset)) {
       if (!doingReset)
         OnOffStep = !OnOffStep;
       bool p = OnOffStep;
@@ -373,7 +356,7 @@ void TWizardParameterDimmers::Execute(bool forPlayback, int32_t playbackLevel, b
       MustReset = false;
       setAll(off);
     }
-    if (stepClock(doingReset)) {
+    if (StepClock(CountCicle, FSpeed, doingReset)) {
       int32_t i = RandomFix;
       for (int draw = 0; draw < 10; ++draw) {
         i = GlobalRandom().Random(n);
@@ -426,7 +409,7 @@ void TWizardParameterDimmers::Execute(bool forPlayback, int32_t playbackLevel, b
       setAll(0);
     }
     const int32_t count = FValueList.Count();
-    if (stepClock(doingReset) && count > 0) {
+    if (StepClock(CountCicle, FSpeed, doingReset) && count > 0) {
       int32_t pos = std::clamp(PositionInList, 0, count - 1);
       int32_t left = FAlternateCountOn;
       for (TWizardDimmers &e : FArrayWizardDimmers) {

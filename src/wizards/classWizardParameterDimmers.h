@@ -71,7 +71,6 @@ public:
   const TDeviceRefList &FixtureListDimmers() const { return FFixtureListDimmers; }
 
 private:
-  bool stepClock(bool doingReset);
   void setAll(uint8_t value);
   void fadeAndOutput(bool doingReset);
   void setValue(int32_t i, uint8_t v, bool mirror);
