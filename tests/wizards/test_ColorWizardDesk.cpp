@@ -6,6 +6,10 @@
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "wizards/classWizardParameterListController.h"
+
+#include <QFile>
 #include "mainwindow/frMain.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterColor.h"
@@ -75,6 +79,38 @@ TEST(ColorWizardDesk, SceneTextsOfBothKindsPlayOnTheWire) {
       << saved.Get(0).WizardParameterColor.toStdString();
   EXPECT_TRUE(saved.Get(1).WizardParameterDimmers.contains(QStringLiteral("AlternateCountOn=1")));
   EXPECT_EQ(wizards.GetColorEffectFadeTime(0), 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, SavedPresetsPlayAndColourOnlyFixturesReachTheColourChanger) {
+  // Presets a show kept while the kinds were not built: they now play as saved.
+  const QString presets = QStringLiteral(
+      "<wizardparameters><color><item name=\"Blue run\" image=\"\" params=\"List=Blue,Off=0\"/></color>"
+      "<dimmers><item name=\"Cells\" image=\"\" params=\"EffectId=0,Off=0,ValueOn=77\"/></dimmers>"
+      "</wizardparameters>");
+  // The LED generator in wizard group 2: a colour-only fixture.
+  QString devices = fixtures();
+  devices.replace(QStringLiteral("</devices>"), QStringLiteral("<device name=\"PIXMIX\" WizardGroup=\"2\"/></devices>"));
+  TDeskHarness desk;
+  desk.OpenShowXml(devices + presets, QStringLiteral("presets.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+  ASSERT_EQ(desk.Main().WizardParameterListController->List(wpitColor).Count(), 1);
+  wizards.SetColorPreset(0, 0);
+  wizards.SetColorPreset(2, 0);
+  wizards.GetWizard(1)->WizardParameterDimmers->LoadPreset(0);
+  desk.Tick();
+  EXPECT_EQ(rgb(desk), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(cells(desk), (std::vector<int>{77, 77, 77, 77}));
+  EXPECT_EQ(wizards.GetActivePresetColor(0), 0);
+  EXPECT_EQ(desk.Main().SuperFastColorChanger->GetColor() & 0xFFFFFFu, 0x0000FFu)
+      << "the generator's colour comes from the colour wizard";
+
+  // Saved and opened again, the presets are the same texts.
+  ASSERT_TRUE(desk.SaveAs(desk.Path(QStringLiteral("shows/presets.show"))));
+  QFile saved(desk.Path(QStringLiteral("shows/presets.show")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray text = saved.readAll();
+  EXPECT_TRUE(text.contains("params=\"List=Blue,Off=0\"")) << "presets keep their texts";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
