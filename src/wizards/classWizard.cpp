@@ -329,6 +329,8 @@ void TWizard::MatrixResize(int32_t width, int32_t height) {
     for (TWizardParameter *p : FByKind)
       if (auto *c = dynamic_cast<TWizardParameterChannel *>(p))
         c->MatrixResize(width, height);
+    if (WizardParameterColor)
+      WizardParameterColor->MatrixResize(width, height);
   });
 }
 

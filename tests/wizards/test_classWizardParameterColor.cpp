@@ -339,3 +339,55 @@ TEST(WizardParameterColor, MasterTakesTheGroupsThatFollowIt) {
   master->SetDoFadeTimeOut(7);
   EXPECT_EQ(c.GetColorEffectFadeTime(99), 7);
 }
+
+namespace {
+// An effect container that notes what the colour kind asks of it.
+struct TNotingContainer final : IWizardEffectContainer {
+  static inline int width = 0, height = 0, renders = 0;
+  static inline QString prefix, text;
+  QImage image{4, 4, QImage::Format_ARGB32};
+  bool HasEffect() const override { return true; }
+  void Render(bool) override { ++renders; }
+  const QImage &Image() const override { return image; }
+  void Resize(int32_t w, int32_t h) override {
+    width = w;
+    height = h;
+  }
+  void SetEffectId(int32_t) override {}
+  void Reset() override {}
+  QString GetParametersAsString(const QString &p) const override { return p + QStringLiteral(":") + text; }
+  void SetParametersAsString(const QString &p, const QString &t) override {
+    prefix = p;
+    text = t;
+  }
+};
+}  // namespace
+
+TEST(WizardParameterColor, OwnMatrixEffect) {
+  TControllerShow show;
+  TRecordingColorLedFrames frames;
+  TWizardRefs refs = show.Refs();
+  refs.ColorLedFrames = &frames;
+  refs.MatrixWidth = 8;
+  refs.MatrixHeight = 6;
+  refs.MatrixFactory = [](int32_t w, int32_t h) -> std::unique_ptr<IWizardEffectContainer> {
+    auto c = std::make_unique<TNotingContainer>();
+    c->Resize(w, h);
+    return c;
+  };
+  show.controller = std::make_unique<TWizardController>(refs);
+  TWizardParameterColor *p = show.controller->GetWizard(0)->WizardParameterColor;
+  EXPECT_EQ(TNotingContainer::width, 8);
+  p->SetParameter(QStringLiteral("Off=0,EffectId=4,MatrixSpeed=0,MatrixEffect=a_b|c"), {}, false);
+  EXPECT_EQ(TNotingContainer::prefix, "colwiz");
+  EXPECT_EQ(TNotingContainer::text, "a b,c");
+  EXPECT_TRUE(p->GetParameter().contains(QStringLiteral(",MatrixEffect=colwiz:a_b|c,")));
+  TNotingContainer::renders = 0;
+  show.Tick();
+  show.Tick();
+  EXPECT_EQ(TNotingContainer::renders, 2) << "one render per cycle at matrix speed 0";
+  EXPECT_EQ(frames.images, 2);
+  show.controller->GetWizard(0)->MatrixResize(16, 12);
+  EXPECT_EQ(TNotingContainer::width, 16);
+  EXPECT_EQ(TNotingContainer::height, 12);
+}
