@@ -77,6 +77,14 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
   context.WizardController = controller;
   context.RunInsideEF = runInsideEF;
   context.LiveDeviceListController = refs.LiveDeviceListController;
+  // The context and matrix mode of the kinds that have one.
+  auto withMatrix = [&](auto &o) {
+    o.Context = context;
+    o.SuperFastEffect = refs.SuperFastEffect;
+    o.MatrixFactory = refs.MatrixFactory;
+    o.MatrixWidth = refs.MatrixWidth;
+    o.MatrixHeight = refs.MatrixHeight;
+  };
   for (size_t i = 0; i < std::size(EXECUTION_ORDER); ++i) {
     const TParameterRow &row = EXECUTION_ORDER[i];
     context.WizardParameterList =
@@ -88,13 +96,9 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
       switch (row.make) {
       case pkChannel: {
         TWizardParameterChannelOptions o;
-        o.Context = context;
+        withMatrix(o);
         o.ChannelType = row.family;
         o.LedFrames = refs.LedFrames;
-        o.SuperFastEffect = refs.SuperFastEffect;
-        o.MatrixFactory = refs.MatrixFactory;
-        o.MatrixWidth = refs.MatrixWidth;
-        o.MatrixHeight = refs.MatrixHeight;
         parameter = std::make_unique<TWizardParameterChannel>(o);
         break;
       }
@@ -103,15 +107,11 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
         break;
       case pkColor: {
         TWizardParameterColorOptions o;
-        o.Context = context;
+        withMatrix(o);
         o.POExt = refs.POExt;
         o.POColors = refs.POColors;
         o.SuperFastColorChanger = refs.SuperFastColorChanger;
         o.LedFrames = refs.ColorLedFrames;
-        o.SuperFastEffect = refs.SuperFastEffect;
-        o.MatrixFactory = refs.MatrixFactory;
-        o.MatrixWidth = refs.MatrixWidth;
-        o.MatrixHeight = refs.MatrixHeight;
         parameter = std::make_unique<TWizardParameterColor>(o);
         break;
       }
