@@ -7,6 +7,9 @@
 // the same fixture count. The controller benchmarks time one tick of the show's wizard
 // controller over the same fixtures: every channel parameter of the twenty group wizards and the
 // master on with one effect (one run per effect, the heaviest decides), and all of them off.
+// The colour benchmark ticks the controller over a second show: the colour kind fading over
+// 1,536 RGB fixtures and 64 pixel strips of 32 pixels driven pixel by pixel, and the dimmers kind
+// chasing the cells of 256 fixtures of 8 cells.
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +25,8 @@
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterChannel.h"
+#include "wizards/classWizardParameterColor.h"
+#include "wizards/classWizardParameterDimmers.h"
 
 #include "AllocationCounter.h"
 
@@ -202,6 +207,127 @@ void BM_WizardControllerAllOff(benchmark::State &state) {
   runTicks(state, bench);
 }
 BENCHMARK(BM_WizardControllerAllOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Stands for the LED engine's pixel output: writes a pixel's red, green and blue at its place in
+// the strip's channels.
+struct TBenchPixels final : IWizardColorLedFrames {
+  void ProcessLEDFrameColorWizard(TProcessOutput &po, const TDevice &d, int32_t pixel, bool, bool, bool, uint8_t r,
+                                  uint8_t g, uint8_t b, uint8_t, uint8_t, uint8_t) override {
+    const int64_t ch = d.StartChannel + 3 * static_cast<int64_t>(pixel < 0 ? 0 : pixel);
+    po.channels[static_cast<size_t>(ch)] = r;
+    po.channels[static_cast<size_t>(ch + 1)] = g;
+    po.channels[static_cast<size_t>(ch + 2)] = b;
+  }
+  void ProcessForWizard(TProcessOutputExt *, TProcessOutput *, TProcessOutput &, const QImage &,
+                        const std::vector<TDevice *> &, bool, bool, bool, bool) override {}
+};
+
+struct TColorControllerBench {
+  static constexpr int kRgb = 1536, kStrips = 64, kPixels = 32, kCells = 256, kCellCount = 8;
+  TDevices devices;
+  TProcessOutput po;
+  TLiveDeviceListController live;
+  TBenchPixels pixels;
+  std::unique_ptr<TWizardController> controller;
+
+  TColorControllerBench() {
+    CLOCK_TIME = 40;
+    ChannelCount = CHANNEL_COUNT_CONST;
+    constexpr int kRgbLayout[7] = {CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE, CHANNEL_DIMMER,
+                                   CHANNEL_WHITE,   CHANNEL_AMBAR,        CHANNEL_UV};
+    int start = 1, n = 0;
+    auto add = [&](std::unique_ptr<TDevice> d, int channels) {
+      d->DeviceName = QStringLiteral("F%1").arg(++n);
+      d->StartChannel = start;
+      d->ChannelCount = channels;
+      d->WizardGroup = n % kGroups;
+      start += channels;
+      devices.AddDevice(std::move(d));
+    };
+    devices.BeginUpdate();
+    for (int i = 0; i < kRgb; ++i) {
+      auto d = std::make_unique<TDevice>();
+      for (int c = 0; c < 7; ++c) {
+        d->ChannelType[static_cast<size_t>(kRgbLayout[c])] = c + 1;
+        d->ChannelAvalability[static_cast<size_t>(kRgbLayout[c])] = true;
+      }
+      add(std::move(d), 7);
+    }
+    for (int i = 0; i < kStrips; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->FixType = ftRibalta;
+      d->SetLedFrameCols(kPixels);
+      add(std::move(d), 3 * kPixels);
+    }
+    for (int i = 0; i < kCells; ++i) {
+      auto d = std::make_unique<TDevice>();
+      for (int k = 0; k < kCellCount; ++k)
+        d->DimmerChannels.Add(k);
+      add(std::move(d), kCellCount);
+    }
+    devices.EndUpdate();
+    TWizardRefs refs;
+    refs.ProcessOutput = &po;
+    refs.Devices = &devices;
+    refs.LiveDeviceListController = &live;
+    refs.ColorLedFrames = &pixels;
+    controller = std::make_unique<TWizardController>(refs);
+  }
+  void SetAll(const QString &color, const QString &dimmers) {
+    TWizardConfig one;
+    one.Text(wckColor) = color;
+    one.Text(wckDimmers) = dimmers;
+    TWizardConfigs all;
+    for (int i = 0; i < TWizardConfigs::COUNT; ++i)
+      all.Get(i).Assign(one);
+    controller->LoadConfigurations(all, one);
+  }
+  void Tick() {
+    po.ResetChannels();
+    controller->Execute(false, 255, false, false);
+  }
+};
+
+const char *const kColorEffects[] = {
+    // Cross-fades through four colours in blocks of two groups.
+    "List=Red|Green|Blue|White,Solo=1,Off=0,EffectId=0,Speed=5,Alternate=2,DoFadeIn=1,DoFadeOut=1,UseRGB=1,"
+    "UseWhite=1,UseAmbar=1,UseUV=1,UsePixels=1",
+    // The continuous colour fade.
+    "List=Red|Green|Blue|White,Solo=1,Off=0,EffectId=3,Speed=5,Alternate=1,UseRGB=1,UseWhite=1,UseAmbar=1,UseUV=1,"
+    "UsePixels=1",
+};
+
+void BM_ColorWizardControllerTick(benchmark::State &state) {
+  TColorControllerBench bench;
+  bench.SetAll(QString::fromLatin1(kColorEffects[state.range(0)]),
+               QStringLiteral("Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=1,Speed=5,AlternateCountOn=2,"
+                              "AlternateCountOff=1,FadeTimeIn=4,FadeTimeOut=8"));
+  for (int i = 0; i < 100; ++i)
+    bench.Tick();
+  const uint64_t before = gAllocations.load();
+  int64_t ticks = 0;
+  for (auto _ : state) {
+    bench.Tick();
+    benchmark::DoNotOptimize(bench.po.channels[1]);
+    ++ticks;
+  }
+  state.counters["allocs_per_tick"] =
+      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks));
+  int lit = 0;
+  for (int32_t v : bench.po.channels)
+    lit += v > 0;
+  state.counters["lit_channels"] = lit;
+  size_t groups = 0;
+  for (int i = 0; i < kGroups; ++i)
+    groups += bench.controller->GetWizard(i)->WizardParameterColor->Groups().size();
+  state.counters["colour_groups"] = static_cast<double>(groups);
+}
+BENCHMARK(BM_ColorWizardControllerTick)
+    ->ArgName("colour_effect")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

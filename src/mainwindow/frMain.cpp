@@ -286,6 +286,7 @@ void TfrmMain::FormCreate() {
   // What the main window's and every playback's controllers share of the show.
   auto showSceneRefs = [this] {
     TShowScenePartsRefs refs;
+    refs.ColorChanger = SuperFastColorChanger.get();
     refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
     refs.WizardParameterListController = WizardParameterListController.get();
     refs.ExtraFunctionContext = [this] { return ExtraFunctionContext(); };

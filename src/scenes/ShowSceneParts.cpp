@@ -15,6 +15,7 @@ TWizardRefs ShowWizardRefs(TProcessOutput &output, const TPlaybackRefs &refs, co
   wizard.DeviceGroups = refs.DeviceGroups;
   wizard.WizardFixturePositionsList = show.WizardFixturePositionsList;
   wizard.WizardParameterListController = show.WizardParameterListController;
+  wizard.SuperFastColorChanger = show.ColorChanger;
   wizard.LiveDeviceListController = refs.LiveDeviceListController;
   wizard.MatrixWidth = refs.MatrixWidth;
   wizard.MatrixHeight = refs.MatrixHeight;

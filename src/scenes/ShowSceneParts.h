@@ -17,11 +17,14 @@
 struct TExtraFunctionContext;
 class TWizardFixturePositionsList;
 class TWizardParameterListController;
+class TSuperFastColorChanger;
 
 // What the playbacks' controllers share with the show beyond the playback's own references.
 struct TShowScenePartsRefs {
   TWizardFixturePositionsList *WizardFixturePositionsList = nullptr;
   TWizardParameterListController *WizardParameterListController = nullptr;
+  // What colour-only fixtures take their colour from.
+  TSuperFastColorChanger *ColorChanger = nullptr;
   // The show's extra-function references at the time a playback first loads (the show's objects
   // may be made after the factory).
   std::function<TExtraFunctionContext()> ExtraFunctionContext;

@@ -14,6 +14,7 @@
 #include "model/classDevice.h"
 
 class TProcessOutput;
+class TProcessOutputExt;
 class TWizardDeviceChannel;
 
 class IWizardEffectContainer {
@@ -29,6 +30,17 @@ public:
   virtual void SetParametersAsString(const QString &prefix, const QString &text) = 0;
 };
 
+// One cycle of a container's render accumulator: a render for every whole unit it holds (and the
+// accumulator at 4 on an audio-flagged cycle when the maximum speed on audio is on).
+inline void RenderMatrixCycle(IWizardEffectContainer &matrix, double &count, double factor, bool maxSpeedOnAudio,
+                              bool audioOn) {
+  count = maxSpeedOnAudio && audioOn ? 4.0 : count + factor;
+  while (count > 1.0) {
+    matrix.Render(audioOn);
+    count -= 1.0;
+  }
+}
+
 class IWizardLedFrames {
 public:
   virtual ~IWizardLedFrames() = default;
@@ -38,6 +50,20 @@ public:
   virtual void ProcessForWizard(TProcessOutput &po, const QImage &image, TFixtureResourceFilter filter,
                                 const std::vector<TWizardDeviceChannel *> &entries, bool onOffValues,
                                 bool ledFrameBlackout) = 0;
+};
+
+// What the colour wizard uses of the LED engine: the colour of a pixel fixture (one pixel, or the
+// whole fixture for pixel -1) and, in matrix mode, an effect image laid over the colour channels
+// of the fixtures listed. Output thread; allocates nothing.
+class IWizardColorLedFrames {
+public:
+  virtual ~IWizardColorLedFrames() = default;
+  virtual void ProcessLEDFrameColorWizard(TProcessOutput &po, const TDevice &device, int32_t pixel, bool useRGB,
+                                          bool useWhite, bool useAmbar, uint8_t red, uint8_t green, uint8_t blue,
+                                          uint8_t white, uint8_t amber, uint8_t level) = 0;
+  virtual void ProcessForWizard(TProcessOutputExt *poExt, TProcessOutput *poColors, TProcessOutput &po,
+                                const QImage &image, const std::vector<TDevice *> &fixtures, bool useRGB,
+                                bool useWhite, bool useAmbar, bool ledFrameBlackout) = 0;
 };
 
 // Creates the effect container of a parameter (width x height); null until the LED engine

@@ -9,39 +9,44 @@
 #include "ui/language.h"
 #include "wizards/WizardParameterKept.h"
 #include "wizards/classWizardParameterChannel.h"
+#include "wizards/classWizardParameterColor.h"
+#include "wizards/classWizardParameterDimmers.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterListController.h"
 
 namespace {
+// Which class a family's parameter is.
+enum TParameterKind : uint8_t { pkChannel, pkDimmers, pkColor, pkKept };
+
 // One parameter of the execution order: its family, its kind in the configuration and its
 // preset list.
 struct TParameterRow {
   TFixtureResourceFilter family;
   TWizardConfigKind kind;
   TWizardParameterItemType presets;
-  bool channel;  // a channel kind (the others wait for their own kinds)
+  TParameterKind make;
 };
 
 constexpr TParameterRow EXECUTION_ORDER[WIZARD_PARAMETER_COUNT] = {
-    {frfStrobe, wckStrobe, wpitStrobe, true},
-    {frfDimmer, wckDimmer, wpitDimmer, true},
-    {frfDimmers, wckDimmers, wpitDimmers, false},
-    {frfColor, wckColor, wpitColor, false},
-    {frfPanTilt, wckPanTilt, wpitPanTilt, false},
-    {frfGobo, wckGobo, wpitGobo, true},
-    {frfPrisma, wckPrisma, wpitPrisma, true},
-    {frfPrismaRot, wckPrismaRot, wpitPrismaRot, true},
-    {frfGoboRot, wckGoboRot, wpitGoboRot, true},
-    {frfFocus, wckFocus, wpitFocus, true},
-    {frfZoom, wckZoom, wpitZoom, true},
-    {frfWash, wckWash, wpitWash, true},
-    {frfSpecial, wckSpecial, wpitSpecial, true},
-    {frfSpecial2, wckSpecial2, wpitSpecial2, true},
-    {frfSpecial3, wckSpecial3, wpitSpecial3, true},
-    {frfSpecial4, wckSpecial4, wpitSpecial4, true},
-    {frfSpecial5, wckSpecial5, wpitSpecial5, true},
-    {frfSpecial6, wckSpecial6, wpitSpecial6, true},
-    {frfMacro, wckMacro, wpitMacro, false},
+    {frfStrobe, wckStrobe, wpitStrobe, pkChannel},
+    {frfDimmer, wckDimmer, wpitDimmer, pkChannel},
+    {frfDimmers, wckDimmers, wpitDimmers, pkDimmers},
+    {frfColor, wckColor, wpitColor, pkColor},
+    {frfPanTilt, wckPanTilt, wpitPanTilt, pkKept},
+    {frfGobo, wckGobo, wpitGobo, pkChannel},
+    {frfPrisma, wckPrisma, wpitPrisma, pkChannel},
+    {frfPrismaRot, wckPrismaRot, wpitPrismaRot, pkChannel},
+    {frfGoboRot, wckGoboRot, wpitGoboRot, pkChannel},
+    {frfFocus, wckFocus, wpitFocus, pkChannel},
+    {frfZoom, wckZoom, wpitZoom, pkChannel},
+    {frfWash, wckWash, wpitWash, pkChannel},
+    {frfSpecial, wckSpecial, wpitSpecial, pkChannel},
+    {frfSpecial2, wckSpecial2, wpitSpecial2, pkChannel},
+    {frfSpecial3, wckSpecial3, wpitSpecial3, pkChannel},
+    {frfSpecial4, wckSpecial4, wpitSpecial4, pkChannel},
+    {frfSpecial5, wckSpecial5, wpitSpecial5, pkChannel},
+    {frfSpecial6, wckSpecial6, wpitSpecial6, pkChannel},
+    {frfMacro, wckMacro, wpitMacro, pkKept},
 };
 
 // The order in which a preset edit reaches the parameters.
@@ -72,6 +77,14 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
   context.WizardController = controller;
   context.RunInsideEF = runInsideEF;
   context.LiveDeviceListController = refs.LiveDeviceListController;
+  // The context and matrix mode of the kinds that have one.
+  auto withMatrix = [&](auto &o) {
+    o.Context = context;
+    o.SuperFastEffect = refs.SuperFastEffect;
+    o.MatrixFactory = refs.MatrixFactory;
+    o.MatrixWidth = refs.MatrixWidth;
+    o.MatrixHeight = refs.MatrixHeight;
+  };
   for (size_t i = 0; i < std::size(EXECUTION_ORDER); ++i) {
     const TParameterRow &row = EXECUTION_ORDER[i];
     context.WizardParameterList =
@@ -79,18 +92,33 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
     std::unique_ptr<TWizardParameter> parameter;
     if (refs.MakeParameter) {
       parameter = refs.MakeParameter(row.family, context);
-    } else if (row.channel) {
-      TWizardParameterChannelOptions o;
-      o.Context = context;
-      o.ChannelType = row.family;
-      o.LedFrames = refs.LedFrames;
-      o.SuperFastEffect = refs.SuperFastEffect;
-      o.MatrixFactory = refs.MatrixFactory;
-      o.MatrixWidth = refs.MatrixWidth;
-      o.MatrixHeight = refs.MatrixHeight;
-      parameter = std::make_unique<TWizardParameterChannel>(o);
     } else {
-      parameter = std::make_unique<TWizardParameterKept>(context, row.family);
+      switch (row.make) {
+      case pkChannel: {
+        TWizardParameterChannelOptions o;
+        withMatrix(o);
+        o.ChannelType = row.family;
+        o.LedFrames = refs.LedFrames;
+        parameter = std::make_unique<TWizardParameterChannel>(o);
+        break;
+      }
+      case pkDimmers:
+        parameter = std::make_unique<TWizardParameterDimmers>(context);
+        break;
+      case pkColor: {
+        TWizardParameterColorOptions o;
+        withMatrix(o);
+        o.POExt = refs.POExt;
+        o.POColors = refs.POColors;
+        o.SuperFastColorChanger = refs.SuperFastColorChanger;
+        o.LedFrames = refs.ColorLedFrames;
+        parameter = std::make_unique<TWizardParameterColor>(o);
+        break;
+      }
+      case pkKept:
+        parameter = std::make_unique<TWizardParameterKept>(context, row.family);
+        break;
+      }
     }
     FByKind[row.kind] = parameter.get();
     FWizardParameters[i] = std::move(parameter);
@@ -99,8 +127,8 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
   auto kept = [this](TWizardConfigKind k) { return dynamic_cast<TWizardParameterKept *>(FByKind[k]); };
   WizardParameterStrobe = channel(wckStrobe);
   WizardParameterDimmer = channel(wckDimmer);
-  WizardParameterDimmers = kept(wckDimmers);
-  WizardParameterColor = kept(wckColor);
+  WizardParameterDimmers = dynamic_cast<TWizardParameterDimmers *>(FByKind[wckDimmers]);
+  WizardParameterColor = dynamic_cast<TWizardParameterColor *>(FByKind[wckColor]);
   WizardParameterPanTilt = kept(wckPanTilt);
   WizardParameterGobo = channel(wckGobo);
   WizardParameterPrisma = channel(wckPrisma);
@@ -301,6 +329,8 @@ void TWizard::MatrixResize(int32_t width, int32_t height) {
     for (TWizardParameter *p : FByKind)
       if (auto *c = dynamic_cast<TWizardParameterChannel *>(p))
         c->MatrixResize(width, height);
+    if (WizardParameterColor)
+      WizardParameterColor->MatrixResize(width, height);
   });
 }
 
@@ -415,7 +445,12 @@ bool TWizard::IsPositionUsedInParam(const TWizardFixturePositions *) const {
 void TWizard::FillFixtureGroupListForMaster(TWizardFixtureGroups &groups, TFixtureResourceFilter filter,
                                             const QString &devicesSequence, bool groupAsFixture) const {
   const TWizardParameter *p = ParameterOf(filter);
-  if (p && !p->Solo() && FRefs.Devices)
+  if (!p || p->Solo() || !FRefs.Devices)
+    return;
+  // The colour kind also drives the colour-only fixtures, which the other families leave out.
+  if (filter == frfColor)
+    GetColorFixturesFromWizardGroup(*FRefs.Devices, FId, devicesSequence, groupAsFixture, groups);
+  else
     FRefs.Devices->GetFixturesFromWizardGroupAddSubList(FId, filter, groups, false, devicesSequence, groupAsFixture);
 }
 

@@ -25,7 +25,10 @@
 class TProcessOutputExt;
 class TWizardFixturePositions;
 class TWizardFixturePositionsList;
+class TSuperFastColorChanger;
 class TWizardParameterChannel;
+class TWizardParameterColor;
+class TWizardParameterDimmers;
 class TWizardParameterItem;
 class TWizardParameterKept;
 class TWizardParameterListController;
@@ -47,6 +50,10 @@ struct TWizardRefs {
   TWizardEffectContainerFactory MatrixFactory = nullptr;
   int32_t MatrixWidth = 0;
   int32_t MatrixHeight = 0;
+  // The colour kind: colour-only fixtures send their colour to the global colour changer; pixel
+  // fixtures and matrix mode go through the LED engine's colour output (null: they write nothing).
+  TSuperFastColorChanger *SuperFastColorChanger = nullptr;
+  IWizardColorLedFrames *ColorLedFrames = nullptr;
   // Makes the parameter of a family in place of the program's own kind (empty: the program's
   // kinds), so that a test or a tool can watch what the wizards do. A parameter it makes leaves
   // the wizard's typed field of that family null.
@@ -100,8 +107,8 @@ public:
 
   TWizardParameterChannel *WizardParameterStrobe = nullptr;
   TWizardParameterChannel *WizardParameterDimmer = nullptr;
-  TWizardParameterKept *WizardParameterDimmers = nullptr;
-  TWizardParameterKept *WizardParameterColor = nullptr;
+  TWizardParameterDimmers *WizardParameterDimmers = nullptr;
+  TWizardParameterColor *WizardParameterColor = nullptr;
   TWizardParameterKept *WizardParameterPanTilt = nullptr;
   TWizardParameterChannel *WizardParameterGobo = nullptr;
   TWizardParameterChannel *WizardParameterPrisma = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "wizards/WizardParameterKept.h"
+#include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterChannel.h"
 
 namespace {
@@ -437,9 +438,9 @@ int32_t TWizardController::GetPanTiltZoom(int32_t id) const {
   return p ? p->Zoom() : 0;
 }
 
-int32_t TWizardController::GetColorEffectFadeTime(int32_t) const {
-  // The colour parameter keeps its text until its own kind lands: it has no fade times yet.
-  return 0;
+int32_t TWizardController::GetColorEffectFadeTime(int32_t id) const {
+  const auto *p = dynamic_cast<const TWizardParameterColor *>(parameter(id, wckColor));
+  return p ? std::max(p->DoFadeTimeIn(), p->DoFadeTimeOut()) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

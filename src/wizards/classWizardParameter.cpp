@@ -1,6 +1,7 @@
 #include "wizards/classWizardParameter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/BPM.h"
 #include "engine/EnginePause.h"
@@ -156,6 +157,23 @@ double TWizardParameter::BeatPeriodMs() const {
 int32_t TWizardParameter::BeatPeriodCycles() const {
   return FUseMasterBpm ? std::max<int32_t>(::RealBPMSpeedInCicles.load(std::memory_order_relaxed), 1)
                        : FRealBPMSpeedInCicles;
+}
+
+bool TWizardParameter::StepClock(int32_t &countCicle, int32_t tempSpeed, bool forced) {
+  if (countCicle < std::numeric_limits<int32_t>::max())
+    ++countCicle;
+  // The beat counter counts the real output period, as the channel kind's does, so that a tempo
+  // keeps its pace at every output rate.
+  if (FUseBpm)
+    FRealBPMCounter -= std::max<int32_t>(CLOCK_TIME.load(std::memory_order_relaxed), 1);
+  const bool due = forced || (FUseBpm ? FRealBPMCounter < 0 : countCicle > tempSpeed);
+  if (due) {
+    countCicle = 0;
+    FRealBPMCounter += BeatPeriodMs();
+    if (FRealBPMCounter < 0)
+      FRealBPMCounter = 0;  // a period shorter than the output's: a step every cycle, no run-away
+  }
+  return due;
 }
 
 void TWizardParameter::LoadPreset(int32_t index) {

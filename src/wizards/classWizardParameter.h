@@ -61,6 +61,25 @@ struct TWizardParameterContext {
   TLiveDeviceListController *LiveDeviceListController = nullptr;
 };
 
+// Builds a parameter text: Key=Value entries joined by ",", booleans as "1" and "0".
+class TParameterTextWriter {
+public:
+  explicit TParameterTextWriter(qsizetype reserve = 512) { FText.reserve(reserve); }
+  void Add(const char *key, const QString &value) {
+    if (!FText.isEmpty())
+      FText += u',';
+    FText += QLatin1String(key);
+    FText += u'=';
+    FText += value;
+  }
+  void Num(const char *key, int32_t v) { Add(key, QString::number(v)); }
+  void Flag(const char *key, bool v) { Add(key, QLatin1String(v ? "1" : "0")); }
+  const QString &Text() const { return FText; }
+
+private:
+  QString FText;
+};
+
 class TWizardParameter {
 public:
   explicit TWizardParameter(const TWizardParameterContext &context);
@@ -172,6 +191,10 @@ protected:
   // with FUseMasterBpm, the parameter's own otherwise.
   double BeatPeriodMs() const;
   int32_t BeatPeriodCycles() const;
+  // One cycle of the step clock of the dimmers and colour kinds: counts the cycle (and, with a
+  // tempo, the output period on the beat counter); true when a step is due, or forced (an effect
+  // that restarts). A step starts the count again and adds a beat to the beat counter.
+  bool StepClock(int32_t &countCicle, int32_t tempSpeed, bool forced);
   // The execution gate's live check: a live selection that changed since the last reload
   // rebuilds the fixture groups (the one reload, and allocation, inside a tick).
   void CheckLiveSelection();

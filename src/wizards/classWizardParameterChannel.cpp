@@ -641,11 +641,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
       if (FSuperFastEffect)
         handToLedFrames(*FSuperFastEffect, ledFrameBlackout);
     } else if (FMatrix && FMatrix->HasEffect()) {
-      FSpeedMatrixCount = FMaxSpeedOnAudio && audioOn ? 4.0 : FSpeedMatrixCount + FSpeedMatrixFactor;
-      while (FSpeedMatrixCount > 1.0) {
-        FMatrix->Render(audioOn);
-        FSpeedMatrixCount -= 1.0;
-      }
+      RenderMatrixCycle(*FMatrix, FSpeedMatrixCount, FSpeedMatrixFactor, FMaxSpeedOnAudio, audioOn);
       handToLedFrames(FMatrix->Image(), ledFrameBlackout);
     }
     break;

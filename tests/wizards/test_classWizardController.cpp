@@ -238,7 +238,7 @@ TEST(WizardController, ScenesLoadGroupsBeforeTheMaster) {
   TWizardController &c = show.Make();
   TWizardConfigs configs;
   configs.Get(0).WizardParameterDimmer = QStringLiteral("Solo=0,Off=0,ValueOn=50");
-  configs.Get(0).WizardParameterColor = QStringLiteral("Solo=1,Off=0,Anything=kept");
+  configs.Get(0).WizardParameterMacro = QStringLiteral("Solo=1,Off=0,Anything=kept");
   TWizardConfig master;
   master.WizardParameterDimmer = QStringLiteral("Solo=1,Off=0,ValueOn=220");
   c.GetWizard(5)->WizardParameterGobo->SetOff(false);
@@ -252,7 +252,7 @@ TEST(WizardController, ScenesLoadGroupsBeforeTheMaster) {
   TWizardConfigs saved;
   TWizardConfig savedMaster;
   c.SaveConfigurations(saved, savedMaster);
-  EXPECT_EQ(saved.Get(0).WizardParameterColor, "Solo=1,Off=0,Anything=kept");
+  EXPECT_EQ(saved.Get(0).WizardParameterMacro, "Solo=1,Off=0,Anything=kept");
   TControllerShow second;
   second.AddDimmer(0);
   TWizardController &c2 = second.Make();

@@ -1,0 +1,149 @@
+#include "wizards/WizardColorFixture.h"
+
+#include <algorithm>
+
+#include "engine/classProcessOutput.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "model/classDevice.h"
+#include "wizards/WizardMatrix.h"
+#include "wizards/classLiveColors.h"
+
+TWizardColorFixture::TWizardColorFixture(TDevice *device, int32_t pixel, TProcessOutput *po,
+                                         const TWizardColorList *colors, TSuperFastColorChanger *colorChanger,
+                                         IWizardColorLedFrames *ledFrames)
+    : FWizardColorList(colors), FIndex(pixel), FDevice(device), FProcessOutput(po),
+      FSuperFastColorChanger(colorChanger), FLedFrames(ledFrames) {}
+
+const TDeviceWizardColor &TWizardColorFixture::Record(const TDevice &device, int32_t code) {
+  LiveColorsVerify(code);
+  // A fixture keeps 32 records: the codes beyond them (none after the live colours are resolved,
+  // but a record must never be read past its table) show "Off".
+  if (code < 0 || code >= WIZARD_COLOR_COUNT)
+    code = OFF_CODE;
+  return device.WizardColors[static_cast<size_t>(code)];
+}
+
+namespace {
+void take(std::array<int32_t, 6> &c, const TDeviceWizardColor &r) { c = {r.r, r.g, r.b, r.a, r.w, r.u}; }
+}  // namespace
+
+const TWizardColor *TWizardColorFixture::step(int32_t index) const {
+  if (index == -1)
+    return &FwcBlack;
+  if (!FWizardColorList || index < 0 || index >= static_cast<int32_t>(FWizardColorList->size()))
+    return nullptr;
+  return &(*FWizardColorList)[static_cast<size_t>(index)];
+}
+
+void TWizardColorFixture::FadeInOutColorIndex(uint8_t colorFrom, uint8_t colorTo, bool strobeFrom, bool strobeTo,
+                                              int32_t currentStep, int32_t totStepIn, int32_t totStepOut,
+                                              const TWizardColorFlags &flags) {
+  if (!FDevice)
+    return;
+  const int32_t total = std::max(totStepIn, totStepOut);
+  const int64_t position = std::min(currentStep, total);
+  TComponents c{};
+  const TDeviceWizardColor &from = Record(*FDevice, colorFrom);
+  bool strobe;
+  if (totStepIn < 1 && totStepOut < 1) {
+    take(c, from);
+    strobe = strobeFrom;
+  } else {
+    strobe = strobeFrom || strobeTo;
+    TComponents out{}, in{};
+    take(out, from);
+    take(in, Record(*FDevice, colorTo));
+    const int64_t s = std::max(total - totStepIn, 0);
+    for (size_t k = 0; k < c.size(); ++k) {
+      int64_t v = 0;
+      if (position < totStepOut)
+        v = out[k] * (totStepOut - position) / totStepOut;
+      if (totStepIn > 0 && s <= position)
+        v += in[k] * (position - s) / totStepIn;
+      c[k] = static_cast<int32_t>(std::min<int64_t>(v, 255));
+    }
+  }
+  output(c, from.colorI, from.colorIFine, strobe, flags);
+}
+
+void TWizardColorFixture::Fade(int32_t fromIndex, int32_t toIndex, int32_t currentStep, int32_t totStep,
+                               const TWizardColorFlags &flags) {
+  if (!FDevice)
+    return;
+  const int64_t position = std::min(currentStep, totStep);
+  TComponents c{};
+  uint8_t wheel = 0, wheelFine = 0;
+  bool strobe = false;
+  const TWizardColor *first = step(fromIndex);
+  if (totStep < 1) {
+    if (first) {
+      const TDeviceWizardColor &r = Record(*FDevice, first->colorIndex);
+      take(c, r);
+      wheel = r.colorI;
+      wheelFine = r.colorIFine;
+      strobe = first->hasStrobe;
+    }
+  } else if (const TWizardColor *second = step(toIndex); first && second) {
+    const TDeviceWizardColor &a = Record(*FDevice, first->colorIndex);
+    TComponents from{}, to{};
+    take(from, a);
+    take(to, Record(*FDevice, second->colorIndex));
+    for (size_t k = 0; k < c.size(); ++k)
+      c[k] = static_cast<int32_t>(from[k] + (to[k] - from[k]) * position / totStep);
+    wheel = a.colorI;
+    wheelFine = a.colorIFine;
+    strobe = first->hasStrobe || second->hasStrobe;
+  }
+  output(c, wheel, wheelFine, strobe, flags);
+}
+
+void TWizardColorFixture::output(const TComponents &c, uint8_t wheel, uint8_t wheelFine, bool strobe,
+                                 const TWizardColorFlags &flags) {
+  auto byte = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+  const uint8_t red = byte(c[0]), green = byte(c[1]), blue = byte(c[2]), amber = byte(c[3]), white = byte(c[4]),
+                uv = byte(c[5]);
+  const TDevice &d = *FDevice;
+  if (d.IsForSuperColor) {
+    if (FSuperFastColorChanger)
+      FSuperFastColorChanger->SetRGB(red, green, blue);
+    return;
+  }
+  if (!FProcessOutput)
+    return;
+  TProcessOutput &po = *FProcessOutput;
+  const bool black = (red | green | blue | amber | white | uv) == 0;
+  if (black && flags.colorOffDimmerOff)
+    d.SetDimmer(po, 0);
+  if (strobe)
+    d.SetStrobe(po, flags.strobeValue);
+  if (d.FixType == ftLEDPanel && d.LedFrame) {
+    const int32_t i = d.GetDeviceIndex();
+    if (i < 0 || i >= static_cast<int32_t>(po.ledPanelColors.size()))
+      return;
+    TRecRGBWA &panel = po.ledPanelColors[static_cast<size_t>(i)];
+    if (flags.useRGB) {
+      panel.c[0] = red;
+      panel.c[1] = green;
+      panel.c[2] = blue;
+    }
+    if (flags.useWhite)
+      panel.c[3] = white;
+    if (flags.useAmbar)
+      panel.c[4] = amber;
+    return;
+  }
+  if (d.FixType == ftMovingPanel || d.FixType == ftRibalta || d.FixType == ftMovingPanelRound) {
+    if (FLedFrames)
+      FLedFrames->ProcessLEDFrameColorWizard(po, d, FIndex, flags.useRGB, flags.useWhite, flags.useAmbar, red, green,
+                                             blue, white, amber, 255);
+    return;
+  }
+  if (flags.useRGB)
+    d.SetRGB(po, red, green, blue, false, wheel, wheelFine);
+  if (flags.useAmbar)
+    d.SetAmbar(po, amber);
+  if (flags.useWhite)
+    d.SetWhite(po, white);
+  if (flags.useUV)
+    d.SetUV(po, uv);
+}

@@ -1,0 +1,151 @@
+// Desk-level cases of the dimmers and colour wizards: the real main window offscreen runs the
+// show's wizards in every tick and sends what they write as ArtDmx; tshark decodes a colour
+// chase of an RGB fixture on the loopback.
+#include <gtest/gtest.h>
+
+#include "common/DeskHarness.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/NetTestUtil.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "wizards/classWizardParameterListController.h"
+
+#include <QFile>
+#include "mainwindow/frMain.h"
+#include "wizards/classWizardController.h"
+#include "wizards/classWizardParameterColor.h"
+#include "wizards/classWizardParameterDimmers.h"
+
+namespace {
+// An RGB fixture on channels 1..3 in wizard group 0, a multi-cell fixture of four cells on
+// channels 11..14 in group 1.
+QString fixtures() {
+  return QStringLiteral(
+      "<devices>"
+      "<device name=\"Par\" StartChannel=\"1\" ChannelCount=\"3\" IsRGB=\"True\" CChannel=\"1\" MChannel=\"2\" "
+      "YChannel=\"3\" WizardGroup=\"0\"/>"
+      "<device name=\"Bar\" StartChannel=\"11\" ChannelCount=\"4\" WizardGroup=\"1\">"
+      "<DimmerChannels><ch>0</ch><ch>1</ch><ch>2</ch><ch>3</ch></DimmerChannels></device>"
+      "</devices>");
+}
+
+std::vector<int> rgb(const TDeskHarness &desk) { return {desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}; }
+
+std::vector<int> cells(const TDeskHarness &desk) {
+  std::vector<int> v;
+  for (int ch = 11; ch <= 14; ++ch)
+    v.push_back(desk.Channel(0, ch));
+  return v;
+}
+
+// The desk's last ArtDmx datagram of universe 0.
+std::vector<uint8_t> lastArtDmx(TDeskHarness &desk) {
+  std::vector<uint8_t> datagram;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort))
+    if (d.bytes.size() > 18 && d.bytes[14] == 0 && d.bytes[15] == 0)
+      datagram = d.bytes;
+  return datagram;
+}
+}  // namespace
+
+TEST(ColorWizardDesk, SceneTextsOfBothKindsPlayOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(fixtures(), QStringLiteral("colours.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+  ASSERT_NE(wizards.GetWizard(0)->WizardParameterColor, nullptr);
+  EXPECT_EQ(wizards.GetWizard(1)->WizardParameterDimmers->Entries().size(), 4u);
+
+  // What a scene stored: a colour chase for group 0, a cell chase for group 1.
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1");
+  scene.Get(1).WizardParameterDimmers =
+      QStringLiteral("Solo=1,Off=0,EffectId=1,Speed=1,AlternateCountOn=1,AlternateCountOff=1,ValueOn=255");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  std::vector<std::vector<int>> colours, chase;
+  for (int i = 0; i < 6; ++i) {
+    desk.Tick();
+    colours.push_back(rgb(desk));
+    chase.push_back(cells(desk));
+  }
+  const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  EXPECT_EQ(colours, (std::vector<std::vector<int>>{red, green, green, blue, blue, red}));
+  const std::vector<int> a{255, 0, 255, 0}, b{0, 255, 0, 255};
+  EXPECT_EQ(chase, (std::vector<std::vector<int>>{a, a, b, b, a, a}));
+
+  // The scene's texts come back as the kinds write them.
+  TWizardConfigs saved;
+  TWizardConfig master;
+  wizards.SaveConfigurations(saved, master);
+  EXPECT_TRUE(saved.Get(0).WizardParameterColor.startsWith(QStringLiteral("List=Red|Green|Blue,EffectId=0,Speed=1,")))
+      << saved.Get(0).WizardParameterColor.toStdString();
+  EXPECT_TRUE(saved.Get(1).WizardParameterDimmers.contains(QStringLiteral("AlternateCountOn=1")));
+  EXPECT_EQ(wizards.GetColorEffectFadeTime(0), 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, SavedPresetsPlayAndColourOnlyFixturesReachTheColourChanger) {
+  // Presets a show kept while the kinds were not built: they now play as saved.
+  const QString presets = QStringLiteral(
+      "<wizardparameters><color><item name=\"Blue run\" image=\"\" params=\"List=Blue,Off=0\"/></color>"
+      "<dimmers><item name=\"Cells\" image=\"\" params=\"EffectId=0,Off=0,ValueOn=77\"/></dimmers>"
+      "</wizardparameters>");
+  // The LED generator in wizard group 2: a colour-only fixture.
+  QString devices = fixtures();
+  devices.replace(QStringLiteral("</devices>"), QStringLiteral("<device name=\"PIXMIX\" WizardGroup=\"2\"/></devices>"));
+  TDeskHarness desk;
+  desk.OpenShowXml(devices + presets, QStringLiteral("presets.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+  ASSERT_EQ(desk.Main().WizardParameterListController->List(wpitColor).Count(), 1);
+  wizards.SetColorPreset(0, 0);
+  wizards.SetColorPreset(2, 0);
+  wizards.GetWizard(1)->WizardParameterDimmers->LoadPreset(0);
+  desk.Tick();
+  EXPECT_EQ(rgb(desk), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(cells(desk), (std::vector<int>{77, 77, 77, 77}));
+  EXPECT_EQ(wizards.GetActivePresetColor(0), 0);
+  EXPECT_EQ(desk.Main().SuperFastColorChanger->GetColor() & 0xFFFFFFu, 0x0000FFu)
+      << "the generator's colour comes from the colour wizard";
+
+  // Saved and opened again, the presets are the same texts.
+  ASSERT_TRUE(desk.SaveAs(desk.Path(QStringLiteral("shows/presets.show"))));
+  QFile saved(desk.Path(QStringLiteral("shows/presets.show")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray text = saved.readAll();
+  EXPECT_TRUE(text.contains("params=\"List=Blue,Off=0\"")) << "presets keep their texts";
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
+  TDeskHarness desk;
+  desk.OpenShowXml(fixtures(), QStringLiteral("tshark.show"));
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=0");
+  desk.Main().WizardController->LoadConfigurations(scene, TWizardConfig());
+  // Speed 0: one colour per tick, from the second colour on.
+  std::vector<std::vector<uint8_t>> datagrams;
+  for (int i = 0; i < 3; ++i) {
+    desk.Tick();
+    datagrams.push_back(lastArtDmx(desk));
+    ASSERT_FALSE(datagrams.back().empty());
+  }
+  const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
+  TArtNetCapture cap(sinkIP, 3);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+  TDatagramSink sink(sinkIP, ArtUDPPort);
+  ASSERT_TRUE(sink.ok);
+  TUDPFactory pool;
+  ASSERT_TRUE(pool.Connect(localIP, 0, false));
+  cap.SendUntilCaptured([&] {
+    for (const auto &d : datagrams)
+      pool.Send(localIP, sinkIP, d.data(), d.size(), ArtUDPPort);
+  });
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), 3);
+  const char *expected[] = {"00ff00", "0000ff", "ff0000"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(lines[i].startsWith(QStringLiteral("0x5000|"))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(expected[i])))
+        << lines[i].toStdString();
+  }
+}
