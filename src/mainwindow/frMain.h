@@ -61,6 +61,9 @@ class TMainPipelineHooks;
 class TSubDimmersShowSection;
 class TDimmersUIController;
 class TfrmDMXSignal;
+class TfrmTimeline;
+class TTimelinesShowSection;
+class TTimelineListsShowSection;
 class TfrmHardwareSetup;
 class TfrmSubDimmers;
 class TDeviceGroups;
@@ -305,6 +308,31 @@ public:
   std::unique_ptr<TfrmDMXSignal> frmDMXSignal;
   std::unique_ptr<TfrmSubDimmers> frmSubDimmers;
 
+  // ---- Timelines (frMainTimelines.cpp)
+  // The timelines window, owner of the timeline player for the whole run.
+  std::unique_ptr<TfrmTimeline> frmTimeline;
+  // Extra functions, the scheduler and the remotes: show the window when hidden and start the
+  // named timeline or play list.
+  void OnActionTimeline(const QString &name);
+  void OnActionTimelineList(const QString &name);
+  // The timelines window's Stop (message 1036, the timeline-off action).
+  void OnActionTimelineOff();
+  // Message 1037: the timeline at that place of the show's list (creation order).
+  void PlayTimelineById(int32_t id);
+  // The web remote's timeline texts.
+  void TimelineGetNames(QStringList &list);
+  void TimelineGetStatus(QStringList &list);
+  bool TimelinesVisible() const;
+  // The Window menu item: inverts the window's visibility.
+  void mnuTimelineClick();
+  // A scene change asked from outside the scene buttons (timeline control tracks, bindings):
+  // ignored for an index outside 0..15 and for the scene asked last; the scene recall plugs in
+  // here (until it exists the request is logged and kept in ExternalSceneRequests).
+  void ChangeStateExternal(int32_t page, int32_t index);
+  QStringList ExternalSceneRequests;
+  // A scene moved to another page or index: the owners of scene references follow.
+  void OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
+
   // ---- Tool windows
   // Shows the tool windows the configuration names at their stored places (at start).
   void ShowWindows();
@@ -390,6 +418,13 @@ private:
   std::unique_ptr<TPlaybackPoolSource> FPlaybackSource;
   std::unique_ptr<TSceneListsShowSection> FSceneListsSection;
   std::unique_ptr<TSceneListSource> FSceneListSource;
+  std::unique_ptr<TTimelinesShowSection> FTimelinesSection;
+  std::unique_ptr<TTimelineListsShowSection> FTimelineListsSection;
+  void createTimelines();
+  void attachTimelines();
+  void freeTimelines();
+  void timelinesShowReplaced();
+  int32_t FExternalScenePage = -1, FExternalSceneIndex = -1;
   void forgetScene(const TState *scene);
   // The show objects every playback of this window is made with.
   void fillPlaybackRefs(TPlaybackRefs &refs) const;
@@ -408,6 +443,8 @@ private:
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
+  bool FTimelineWasVisible = false;
+  bool TimelineTimecodeDown() const;
   // What the LED effects read of the live colours and the audio companion (installed while the
   // objects they read exist).
   std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
@@ -419,7 +456,7 @@ private:
       SuperFastScripts, wMTCController, fSuperLED,
       wLocations,
       DeviceSelector, MoveheadGotoPositionXYZList, PadView,
-      frmPlayback, frmTimeline, frmCues, frmCloudRemote,
+      frmPlayback, frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       wButtonContainerScenes, wButtonContainerExtraFunction,
