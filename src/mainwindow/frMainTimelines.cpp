@@ -35,7 +35,7 @@ void TfrmMain::createTimelines() {
   // The time-code controller is a stand-in that is never enabled; the tempo routine is
   // RecalcBPM until the audio companion's tempo routine replaces it.
   frmTimeline = std::make_unique<TfrmTimeline>(this, std::move(settings));
-  frmTimeline->Controller().RunPaused = wStates->RunPaused;
+  frmTimeline->Controller().SetRunPaused(wStates->RunPaused);
   frmTimeline->OnResetWindows = [this] {
     if (auto *action = findChild<QAction *>(QStringLiteral("mnuResetWindows")))
       action->trigger();

@@ -114,6 +114,8 @@ private:
 enum TPlayState { psStopped, psPlaying, psPaused };
 }  // namespace
 
+IClock *TMP3Player::DefaultClock = nullptr;
+
 void IAudioPlayer::SetVolume0to100(int32_t v) { gVolume = std::clamp(v, 0, 100); }
 int32_t IAudioPlayer::GetVolume0to100() { return gVolume.load(); }
 
@@ -171,7 +173,7 @@ struct TMP3Player::TImpl {
 };
 
 TMP3Player::TMP3Player(const TMP3PlayerOptions &options) : d(std::make_unique<TImpl>()) {
-  d->Clock = options.Clock ? options.Clock : &SystemClock();
+  d->Clock = options.Clock ? options.Clock : DefaultClock ? DefaultClock : &SystemClock();
   d->Output = !options.Silent && !QMediaDevices::defaultAudioOutput().isNull();
   if (!d->Output) {
     static std::atomic<bool> logged{false};

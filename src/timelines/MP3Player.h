@@ -73,6 +73,10 @@ public:
   // Whether sound goes to an audio output (false: the silent clock keeps time).
   bool HasAudioOutput() const;
 
+  // The clock of players made without one of their own; null: the program's clock. (Desk tests
+  // give the program's player a fake clock here before the program starts.)
+  static IClock *DefaultClock;
+
   // Measures a file without playing it: its length in seconds, or a negative error code.
   static double MeasureSeconds(const QString &path, int32_t &error);
 

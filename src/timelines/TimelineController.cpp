@@ -9,51 +9,14 @@
 #include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
-// Queue
-
-bool TTimelinePoolQueue::Push(const TTimelinePoolRequest &r) {
-  const size_t head = FHead.load(std::memory_order_relaxed);
-  if (head - FTail.load(std::memory_order_acquire) >= CAPACITY)
-    return false;
-  FItems[head % CAPACITY] = r;
-  FHead.store(head + 1, std::memory_order_release);
-  return true;
-}
-
-bool TTimelinePoolQueue::Pop(TTimelinePoolRequest &r) {
-  const size_t tail = FTail.load(std::memory_order_relaxed);
-  if (tail == FHead.load(std::memory_order_acquire))
-    return false;
-  r = FItems[tail % CAPACITY];
-  FTail.store(tail + 1, std::memory_order_release);
-  return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // The output cycle's timeline source
 
 class TTimelineController::TSource final : public IOutputSource {
 public:
   explicit TSource(TTimelineController &owner) : FOwner(owner) {}
   void Render(TSourceContext &ctx) override {
-    TPlaybackController &pool = *FOwner.FPlaybackController;
-    TTimelinePoolRequest r;
-    while (FOwner.FQueue.Pop(r)) {
-      if (r.Kind == TTimelinePoolRequest::rqReleaseAll) {
-        pool.ReleaseAll();
-        continue;
-      }
-      TStates *scenes = FOwner.FSettings.Pool.Playback.Scenes;
-      TState *scene = scenes ? scenes->Locate(r.Page, r.Index) : nullptr;
-      if (!scene)
-        continue;
-      // A new scene gets a playback only while two are free; the player asks again.
-      if (r.Level > 0 && pool.FreeCount() < 2 && pool.GetPlaybackSceneDimmer(scene) == 0)
-        FOwner.FRefused.store(true, std::memory_order_relaxed);
-      pool.ChangePlaybackScene(scene, r.Level);
-    }
     if (ctx.master)
-      pool.Execute(0, ctx.audio, ctx.blackout);
+      FOwner.FPlaybackController->Execute(0, ctx.audio, ctx.blackout);
   }
 
 private:
@@ -101,10 +64,12 @@ bool TTimelineController::TimecodeMode() const {
   return FSettings.TimecodeEnabled && FSettings.TimecodeEnabled() && FMTCEnabled && !FEditing;
 }
 
-void TTimelineController::releaseAll() {
-  FQueue.Push({TTimelinePoolRequest::rqReleaseAll, 0, 0, 0});
-  std::fill(FSentLevels.begin(), FSentLevels.end(), int16_t{-1});
+void TTimelineController::SetRunPaused(TRunPaused runPaused) {
+  RunPaused = runPaused;
+  FPlaybackController->RunPaused = std::move(runPaused);
 }
+
+void TTimelineController::releaseAll() { FPlaybackController->ReleaseAll(); }
 
 void TTimelineController::PlayTimeline(TTimeline *timeline) {
   const bool known = timeline && FTimelines.Contains(timeline);
@@ -118,7 +83,6 @@ void TTimelineController::PlayTimeline(TTimeline *timeline) {
     FIsPaused = false;
     releaseAll();
     FCurrentTimeline = timeline;
-    FSentLevels.assign(static_cast<size_t>(timeline->Count()), int16_t{-1});
     if (timeline->ForceMasterBPM()) {
       const int32_t division = std::clamp(timeline->BPMDiv(), 0, 32);
       if (FSettings.SetMasterBPM)
@@ -232,15 +196,6 @@ void TTimelineController::changeScene(int32_t frame, const TTimelineControlTrack
   }
 }
 
-void TTimelineController::sendLevel(size_t slot, const TTimelineTrack &track, int32_t level) {
-  const bool cached = slot < FSentLevels.size();
-  if (cached && FSentLevels[slot] == level)
-    return;
-  if (FQueue.Push({TTimelinePoolRequest::rqLevel, static_cast<int16_t>(level), track.ScenePage(), track.SceneIndex()}) &&
-      cached)
-    FSentLevels[slot] = static_cast<int16_t>(level);
-}
-
 void TTimelineController::Process(TTimeline *timeline, int32_t frame) {
   if (!timeline || frame < 0)
     return;
@@ -260,19 +215,16 @@ void TTimelineController::Process(TTimeline *timeline, int32_t frame) {
       }
     }
   }
-  // A refused scene is asked for again: every level is sent anew.
-  if (FRefused.exchange(false, std::memory_order_relaxed))
-    std::fill(FSentLevels.begin(), FSentLevels.end(), int16_t{-1});
-  const bool sameTimeline = timeline == FCurrentTimeline;
+  // Every tick asks again, so a scene refused while no playback was free gets one as soon as one
+  // is; the same level again changes nothing.
+  TPlaybackController &pool = *FPlaybackController;
   for (int t = 0; t < timeline->Count(); ++t) {
     const TTimelineTrack &track = *timeline->Track(t);
-    const size_t slot = sameTimeline ? static_cast<size_t>(t) : SIZE_MAX;
-    if (FEditing && !track.Visible()) {
-      sendLevel(slot, track, 0);
-      continue;
-    }
-    if (frame < track.GetFrameCount())
-      sendLevel(slot, track, track.Frames[static_cast<size_t>(frame)] * 255 / 100);
+    if (FEditing && !track.Visible())
+      pool.ChangePlaybackSceneByIndex(track.ScenePage(), track.SceneIndex(), 0);
+    else if (frame < track.GetFrameCount())
+      pool.ChangePlaybackSceneByIndex(track.ScenePage(), track.SceneIndex(),
+                                      track.Frames[static_cast<size_t>(frame)] * 255 / 100);
   }
 }
 
@@ -305,20 +257,13 @@ void TTimelineController::GetStatus(QStringList &list) const {
     list << QStringLiteral("{\"status\": \"stopped\"}");
 }
 
-void TTimelineController::ForgetScene(const TState *scene) {
-  RunPausedOrNow(RunPaused, [&] { FPlaybackController->ForgetScene(scene); });
-}
+void TTimelineController::ForgetScene(const TState *scene) { FPlaybackController->ForgetScene(scene); }
 
 void TTimelineController::ShowReplaced() {
   StopTimeline();
-  RunPausedOrNow(RunPaused, [&] {
-    FQueue.Clear();
-    FPlaybackController->SoloOff();
-    FPlaybackController->ReleaseAll();
-    FPlaybackController->ClearAllPlaybacks();
-  });
+  FPlaybackController->SoloOff();
+  FPlaybackController->ReleaseAll();
+  FPlaybackController->ClearAllPlaybacks();
 }
 
-void TTimelineController::ReloadAll() {
-  RunPausedOrNow(RunPaused, [&] { FPlaybackController->ReloadAll(); });
-}
+void TTimelineController::ReloadAll() { FPlaybackController->ReloadAll(); }

@@ -6,11 +6,11 @@
 // asks the main window for a scene change, and every scene track's level becomes the level of a
 // playback of its scene. The output cycle renders the pool as its timeline source.
 //
-// Threads: the pool belongs to the output cycle. The user-interface thread never changes it
-// directly: levels, takes and releases are requests in a bounded single-producer queue that the
-// source applies at the start of its Render, so no tick walks a pool that is changing. Process
-// allocates nothing. Changes of the scenes themselves (a scene freed, a show replaced) run
-// inside the engine pause (RunPaused).
+// Threads: the output cycle renders the pool; the user-interface thread changes it. A new level
+// for a scene already playing is a plain atomic store; taking a playback for a scene (which loads
+// the scene, its wizards among them) and releasing one run inside the engine pause (RunPaused),
+// so no tick walks a pool that is changing. Process allocates nothing while the scenes it plays
+// stay the same.
 
 #include "engine/OutputPipeline.h"
 #include "scenes/SceneParts.h"
@@ -41,30 +41,6 @@ struct TTimelineControllerSettings {
   std::unique_ptr<IAudioPlayer> Player;
 };
 
-// One request of the user-interface thread to the pool.
-struct TTimelinePoolRequest {
-  enum TKind : int16_t { rqLevel, rqReleaseAll };
-  int16_t Kind = rqLevel;
-  int16_t Level = 0;
-  int32_t Page = 0;
-  int32_t Index = 0;
-};
-
-// The bounded single-producer, single-consumer queue of pool requests.
-class TTimelinePoolQueue {
-public:
-  static constexpr size_t CAPACITY = 1024;
-  bool Push(const TTimelinePoolRequest &r);
-  bool Pop(TTimelinePoolRequest &r);
-  void Clear() { FTail.store(FHead.load()); }
-  bool Empty() const { return FHead.load() == FTail.load(); }
-
-private:
-  std::array<TTimelinePoolRequest, CAPACITY> FItems{};
-  std::atomic<size_t> FHead{0};  // written by the producer
-  std::atomic<size_t> FTail{0};  // written by the consumer
-};
-
 class TTimelineController {
 public:
   explicit TTimelineController(TTimelineControllerSettings settings);
@@ -72,14 +48,14 @@ public:
   TTimelineController(const TTimelineController &) = delete;
   TTimelineController &operator=(const TTimelineController &) = delete;
 
-  // The engine pause of the main window, for changes of the pool's scenes.
-  TRunPaused RunPaused;
+  // The engine pause of the main window, for structural changes of the pool.
+  void SetRunPaused(TRunPaused runPaused);
 
   TTimelines &Timelines() { return FTimelines; }
   TTimelineLists &TimelineLists() { return FTimelineLists; }
   IAudioPlayer &Player() { return *FMP3Player; }
   TPlaybackController &Pool() { return *FPlaybackController; }
-  // The output cycle's side: applies the queued requests, then renders the pool into POMaster.
+  // The output cycle's side: renders the pool into POMaster.
   IOutputSource &Source();
 
   void PlayTimeline(TTimeline *timeline);
@@ -128,14 +104,9 @@ public:
   std::function<void()> OnStopTimelineList;
   std::function<void(int32_t data1, int32_t data2)> OnChangeTrack;
 
-  // The pool refused a scene because no playback was free (set by the output cycle).
-  std::atomic<bool> FRefused{false};
-  TTimelinePoolQueue FQueue;
-
 private:
   class TSource;
   void releaseAll();
-  void sendLevel(size_t slot, const TTimelineTrack &track, int32_t level);
   void changeScene(int32_t frame, const TTimelineControlTrackRecord &r);
 
   TTimelineControllerSettings FSettings;
@@ -145,9 +116,7 @@ private:
   std::unique_ptr<TSource> FSource;
   std::unique_ptr<IAudioPlayer> FMP3Player;
   std::unique_ptr<QTimer> FTimerPlayer;
-  // The level last queued per track of the current timeline (-1: none yet); sized when a
-  // timeline starts, so Process never allocates.
-  std::vector<int16_t> FSentLevels;
+  TRunPaused RunPaused;
   TTimeline *FCurrentTimeline = nullptr;
   QString FPlayerTimeAsString;
   int32_t FLastChangeSceneFrame = 0;

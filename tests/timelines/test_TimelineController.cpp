@@ -61,7 +61,7 @@ struct TPlayerFixture {
     t->SetFrameCount(frames);
     return t;
   }
-  // One output cycle: the source applies the queued requests and renders.
+  // One output cycle of the timeline source.
   void Tick() {
     output.ResetChannelsFull();
     TSourceContext ctx;
@@ -76,7 +76,7 @@ struct TPlayerFixture {
   }
 };
 
-TEST(TimelinePlayer, LevelsBecomePlaybackLevelsAtTheNextOutputCycle) {
+TEST(TimelinePlayer, LevelsBecomePlaybackLevels) {
   TPlayerFixture f;
   TTimeline *t = f.Add("A", 4, {{1, 50, 99, 100}, {0, 0, 100, 0}});
   f.player->PlayTimeline(t);
@@ -99,16 +99,6 @@ TEST(TimelinePlayer, LevelsBecomePlaybackLevelsAtTheNextOutputCycle) {
   EXPECT_EQ(f.player->PlayerTimeAsString(), "00:00:00:080");  // the last tick's frame, 2
 }
 
-TEST(TimelinePlayer, ProcessAllocatesNothingAndQueuesNothingTwice) {
-  TPlayerFixture f;
-  TTimeline *t = f.Add("A", 3, {{50, 50, 50}});
-  f.player->PlayTimeline(t);
-  f.Tick();
-  f.At(1);
-  f.At(1);
-  EXPECT_TRUE(f.player->FQueue.Empty());  // the same level again is not sent
-}
-
 TEST(TimelinePlayer, TwentyThreeScenesAtOnceTheNextWhenOneIsFree) {
   TPlayerFixture f;
   TTimeline *t = f.Add("Many", 10);
@@ -129,8 +119,6 @@ TEST(TimelinePlayer, TwentyThreeScenesAtOnceTheNextWhenOneIsFree) {
   f.Tick();
   EXPECT_EQ(f.player->Pool().GetPlaybackSceneDimmer(f.states.Locate(1, 7)), 0);
   f.At(2);  // scene 0 goes out, which frees one
-  f.Tick();
-  f.At(2);
   f.Tick();
   EXPECT_EQ(f.player->Pool().GetPlaybackSceneDimmer(f.states.Locate(0, 0)), 0);
   EXPECT_EQ(f.player->Pool().GetPlaybackSceneDimmer(f.states.Locate(1, 7)), 255);
