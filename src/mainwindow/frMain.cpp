@@ -58,6 +58,8 @@
 #include "scenes/StatesShowSection.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
+#include "timelines/TimelinesShowSection.h"
+#include "timelines/frTimeline.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
@@ -409,7 +411,7 @@ void TfrmMain::FormCreate() {
     PlaybackPool->RunPaused = wStates->RunPaused;
     note(QStringLiteral("create PlaybackPool"));
   }
-  frmTimeline = standIn("frmTimeline");
+  createTimelines();
   frmCues = standIn("frmCues");
   FActionBufferEvent = std::make_unique<TActionBufferEvent>();
   CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
@@ -658,6 +660,7 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("states", FStatesSection.get());
   FSceneListsSection = std::make_unique<TSceneListsShowSection>(*SceneLists);
   ShowFile->SetSectionOwner("scenesLists", FSceneListsSection.get());
+  attachTimelines();
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
       *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
         TEnginePause pause(*OutputCycle);
@@ -955,7 +958,8 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
 void TfrmMain::ShowWindows() {
   const TConfigSettings &s = xml_config->Settings;
   const std::pair<QWidget *, bool> windows[] = {{frmDMXSignal.get(), s.DMXSignalVisible},
-                                                {frmSubDimmers.get(), s.SubDimmersVisible}};
+                                                {frmSubDimmers.get(), s.SubDimmersVisible},
+                                                {frmTimeline.get(), s.TimelineVisible}};
   for (const auto &[window, visible] : windows) {
     if (!window)
       continue;
@@ -975,6 +979,7 @@ void TfrmMain::ShowReplaced() {
   // Nor does the scene list: its decks stood on the old show's steps.
   if (SceneListPlayer)
     SceneListPlayer->StopAll();
+  timelinesShowReplaced();
   DisarmPreview();
   // The live selections take the new show's fixture count (the output cycle is held back here).
   if (LiveDeviceListController && Devices)
@@ -1060,6 +1065,8 @@ void TfrmMain::forgetScene(const TState *scene) {
     PlaybackPool->ForgetScene(scene);
   if (SceneListPlayer)
     SceneListPlayer->ForgetScene(scene);
+  if (frmTimeline)
+    frmTimeline->Controller().ForgetScene(scene);
   if (PreviewScenePlayback && PreviewScenePlayback->State() == scene) {
     PreviewArmed = false;
     PreviewScenePlayback->SetState(nullptr);
@@ -1237,6 +1244,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   // The tool windows' visibility as the operator left it, before hiding the main window.
   FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
   FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();
+  FTimelineWasVisible = TimelinesVisible();
   hide();
   // The scheduler and the timecode stop.
   if (scheduler)
@@ -1300,6 +1308,8 @@ void TfrmMain::SaveConfigToXML() {
   s.Language = wpLanguage;
   s.DMXSignalVisible = FClosing ? FDMXSignalWasVisible : (frmDMXSignal && frmDMXSignal->isVisible());
   s.SubDimmersVisible = FClosing ? FSubDimmersWasVisible : (frmSubDimmers && frmSubDimmers->isVisible());
+  s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
+  s.TimecodeTimeline = TimelineTimecodeDown();
   xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
   // The tool windows that exist, in the save's order; the others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
@@ -1308,6 +1318,8 @@ void TfrmMain::SaveConfigToXML() {
         GetFormPosition(frmDMXSignal.get(), root);
       else if (frmSubDimmers && name == frmSubDimmers->objectName())
         GetFormPosition(frmSubDimmers.get(), root);
+      else if (frmTimeline && name == frmTimeline->objectName())
+        GetFormPosition(frmTimeline.get(), root);
     }
   };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
@@ -1405,7 +1417,7 @@ void TfrmMain::freeObjects() {
     frmDMXSignal.reset();
     note(QStringLiteral("free frmDMXSignal"));
   }
-  freeStandIn(frmTimeline);
+  freeTimelines();
   freeStandIn(frmSceneList);
   if (SceneListPlayer) {
     SceneListPlayer.reset();

@@ -61,6 +61,9 @@ class TMainPipelineHooks;
 class TSubDimmersShowSection;
 class TDimmersUIController;
 class TfrmDMXSignal;
+class TfrmTimeline;
+class TTimelinesShowSection;
+class TTimelineListsShowSection;
 class TfrmHardwareSetup;
 class TfrmSubDimmers;
 class TDeviceGroups;
@@ -313,10 +316,6 @@ public:
   // selected, nothing for the selected scene).
   void OnChangeScene(int32_t page, int32_t index);
   void ChangeStateExternal(int32_t page, int32_t index);
-  // Timelines and timeline lists by name (the timeline window's, once it exists).
-  void OnActionTimeline(const QString &name);
-  void OnActionTimelineList(const QString &name);
-  void OnActionTimelineOff();
   // Queues an action code or a timeline text for the key timer (any thread; see wpActionBuffer).
   void OnActionEvent(const QString &action, uint8_t value);
   // Message 1124: hi = output * 256 + status, lo = data 1 * 256 + data 2.
@@ -335,12 +334,10 @@ public:
   // The LED panel the window messages drive; null while the LED panel does not exist.
   IMainLEDPanel *LEDPanel = nullptr;
   // Messages whose window is not built yet: the cues window's cue press and release, the
-  // timeline window's stop and play, the OS2L line (the OS2L commands act on it) and the
+  // the OS2L line (the OS2L commands act on it) and the
   // facade's timecode scene activation. Each is named after the call its window takes.
   void PressCue(int32_t index, int32_t value);
   void ReleaseCueRC(int32_t index, int32_t value);
-  void StopTimeline();
-  void PlayById(int32_t id);
   void ProcessOS2LCommand(const QByteArray &line);
   void ActivateScene(int32_t page, int32_t index, bool fromTimecode);
   QTimer *tmrKeyTimer = nullptr;
@@ -375,6 +372,26 @@ public:
   // Tool windows (owned here, children of this window so that they stay above it).
   std::unique_ptr<TfrmDMXSignal> frmDMXSignal;
   std::unique_ptr<TfrmSubDimmers> frmSubDimmers;
+
+  // ---- Timelines (frMainTimelines.cpp)
+  // The timelines window, owner of the timeline player for the whole run.
+  std::unique_ptr<TfrmTimeline> frmTimeline;
+  // Extra functions, the scheduler and the remotes: show the window when hidden and start the
+  // named timeline or play list.
+  void OnActionTimeline(const QString &name);
+  void OnActionTimelineList(const QString &name);
+  // The timelines window's Stop (message 1036, the timeline-off action).
+  void OnActionTimelineOff();
+  // Message 1037: the timeline at that place of the show's list (creation order).
+  void PlayTimelineById(int32_t id);
+  // The web remote's timeline texts.
+  void TimelineGetNames(QStringList &list);
+  void TimelineGetStatus(QStringList &list);
+  bool TimelinesVisible() const;
+  // The Window menu item: inverts the window's visibility.
+  void mnuTimelineClick();
+  // A scene moved to another page or index: the owners of scene references follow.
+  void OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
 
   // ---- Tool windows
   // Shows the tool windows the configuration names at their stored places (at start).
@@ -461,6 +478,12 @@ private:
   std::unique_ptr<TPlaybackPoolSource> FPlaybackSource;
   std::unique_ptr<TSceneListsShowSection> FSceneListsSection;
   std::unique_ptr<TSceneListSource> FSceneListSource;
+  std::unique_ptr<TTimelinesShowSection> FTimelinesSection;
+  std::unique_ptr<TTimelineListsShowSection> FTimelineListsSection;
+  void createTimelines();
+  void attachTimelines();
+  void freeTimelines();
+  void timelinesShowReplaced();
   void forgetScene(const TState *scene);
   // The show objects every playback of this window is made with.
   void fillPlaybackRefs(TPlaybackRefs &refs) const;
@@ -486,6 +509,8 @@ private:
   // The tool windows' visibility as it was before the shutdown hid the main window.
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
+  bool FTimelineWasVisible = false;
+  bool TimelineTimecodeDown() const;
   // What the LED effects read of the live colours and the audio companion (installed while the
   // objects they read exist).
   std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
@@ -497,7 +522,7 @@ private:
       SuperFastScripts, wMTCController, fSuperLED,
       wLocations,
       MoveheadGotoPositionXYZList, PadView,
-      frmPlayback, frmTimeline, frmCues, frmCloudRemote,
+      frmPlayback, frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       window3d, frm3dview, scheduler, KorvaneBindings,

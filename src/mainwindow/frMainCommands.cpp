@@ -393,15 +393,6 @@ void TfrmMain::ChangeStateExternal(int32_t page, int32_t index) {
   ChangeState(page, index, false);
 }
 
-void TfrmMain::OnActionTimeline(const QString &name) {
-  // The timeline window starts it once it exists.
-  qCInfo(lcCommands).noquote() << "timeline" << name << "(no timeline window yet)";
-}
-
-void TfrmMain::OnActionTimelineList(const QString &name) {
-  qCInfo(lcCommands).noquote() << "timeline list" << name << "(no timeline window yet)";
-}
-
 // ---------------------------------------------------------------------------------------------
 // The action buffer
 
@@ -442,8 +433,6 @@ void TfrmMain::tmrKeyTimerTimer() {
   else if (text == stop)
     OnActionTimelineOff();
 }
-
-void TfrmMain::OnActionTimelineOff() { qCInfo(lcCommands) << "timeline stop (no timeline window yet)"; }
 
 void TfrmMain::tmrNextSceneTimer() {
   if (NextSceneRequested.exchange(false))

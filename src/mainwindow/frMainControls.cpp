@@ -121,7 +121,7 @@ void TfrmMain::CreateControls() {
   auto *menuWindow = addMenu(this, "pmWindow");
   addMenuItems(this, menuWindow,
              {"mnuSceneList", "mnuPlaybackVisible", "mnuSuperLEDVisible", "mnuDMXOutputInputWindow",
-              "mnuScheduler", "mnuCUEs", "mnuSubDimmers", "mnuFreeFormEditor", "mnu3dWindow",
+              "mnuScheduler", "mnuCUEs", "mnuTimeline", "mnuSubDimmers", "mnuFreeFormEditor", "mnu3dWindow",
               "mnuOrganizeWindows", "mnuResetWindows"});
   btWindow->setMenu(menuWindow);
   for (const char *name : {"mnuDMXOutputInputWindow", "mnuSubDimmers"})
@@ -130,11 +130,15 @@ void TfrmMain::CreateControls() {
           &TfrmMain::mnuDMXOutputInputWindowClick);
   connect(findChild<QAction *>(QStringLiteral("mnuSubDimmers")), &QAction::triggered, this,
           &TfrmMain::mnuSubDimmersClick);
+  findChild<QAction *>(QStringLiteral("mnuTimeline"))->setCheckable(true);
+  connect(findChild<QAction *>(QStringLiteral("mnuTimeline")), &QAction::triggered, this,
+          &TfrmMain::mnuTimelineClick);
   // Each item of a tool window is ticked while its window is visible.
   connect(menuWindow, &QMenu::aboutToShow, this, [this] {
     findChild<QAction *>(QStringLiteral("mnuDMXOutputInputWindow"))
         ->setChecked(frmDMXSignal && frmDMXSignal->isVisible());
     findChild<QAction *>(QStringLiteral("mnuSubDimmers"))->setChecked(frmSubDimmers && frmSubDimmers->isVisible());
+    findChild<QAction *>(QStringLiteral("mnuTimeline"))->setChecked(TimelinesVisible());
   });
   btWindow->setPopupMode(QToolButton::InstantPopup);
 

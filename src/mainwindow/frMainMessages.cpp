@@ -83,8 +83,8 @@ const TMessageRow kMessages[] = {
      }},
     {1034, [](TfrmMain &m, const TMessageArgs &a) { m.PressCue(a.p, a.w); }},
     {1035, [](TfrmMain &m, const TMessageArgs &a) { m.ReleaseCueRC(a.p, a.w); }},
-    {1036, [](TfrmMain &m, const TMessageArgs &) { m.StopTimeline(); }},
-    {1037, [](TfrmMain &m, const TMessageArgs &a) { m.PlayById(a.p); }},
+    {1036, [](TfrmMain &m, const TMessageArgs &) { m.OnActionTimelineOff(); }},
+    {1037, [](TfrmMain &m, const TMessageArgs &a) { m.PlayTimelineById(a.p); }},
     {1038,
      [](TfrmMain &m, const TMessageArgs &a) {
        if (auto *led = visibleLEDPanel(m))
@@ -241,10 +241,6 @@ void TfrmMain::PressCue(int32_t index, int32_t value) {
 void TfrmMain::ReleaseCueRC(int32_t index, int32_t value) {
   qCInfo(lcCommands) << "cue" << index << "released at" << value << "(no cues window yet)";
 }
-
-void TfrmMain::StopTimeline() { qCInfo(lcCommands) << "timeline stop (no timeline window yet)"; }
-
-void TfrmMain::PlayById(int32_t id) { qCInfo(lcCommands) << "timeline" << id << "(no timeline window yet)"; }
 
 void TfrmMain::ProcessOS2LCommand(const QByteArray &line) {
   qCDebug(lcCommands) << "OS2L line of" << line.size() << "bytes (no OS2L commands yet)";

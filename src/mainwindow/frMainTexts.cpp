@@ -214,6 +214,7 @@ const TTextEntry TEXT_TABLE[] = {
     {tsText, "mnuRefresh3D", &l3DRefresh, nullptr, false},
     {tsText, "mnuExecuteVisualizer", &l3DExecuteVisualizer, nullptr, false},
     {tsText, "mnuCUEs", &lmnuCUES, nullptr, false},
+    {tsText, "mnuTimeline", &lTimeline, nullptr, false},
     {tsText, "mnuSubDimmers", &lmnuSubDimmers, nullptr, false},
     {tsText, "mnuFreeFormEditor", &lmnuFreeFormEditor, nullptr, false},
     {tsFreeFormMenu},

@@ -1,0 +1,38 @@
+#include "timelines/frSceneListMidiId.h"
+
+#include "ui/language.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+
+TfrmSceneListMidiId::TfrmSceneListMidiId(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSceneListMidiId"));
+  setWindowTitle(QStringLiteral("MIDI Id"));
+  auto *layout = new QFormLayout(this);
+  edMIDIData1 = new QSpinBox(this);
+  edMIDIData1->setObjectName(QStringLiteral("edMIDIData1"));
+  edMIDIData1->setRange(0, 127);
+  edMIDIData1->setToolTip(QStringLiteral("0-127"));
+  edMIDIId = new QSpinBox(this);
+  edMIDIId->setObjectName(QStringLiteral("edMIDIId"));
+  edMIDIId->setRange(0, 127);
+  edMIDIId->setToolTip(QStringLiteral("1-127"));
+  layout->addRow(lMIDIId + QStringLiteral(" (Data1)"), edMIDIData1);
+  layout->addRow(lMIDIId + QStringLiteral(" (Data2)"), edMIDIId);
+  btOk = new QPushButton(QStringLiteral("&OK"), this);
+  btOk->setObjectName(QStringLiteral("btOk"));
+  btOk->setDefault(true);
+  layout->addRow(btOk);
+  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmSceneListMidiId::SetValues(int32_t data1, int32_t id) {
+  edMIDIData1->setValue(data1);
+  edMIDIId->setValue(id);
+}
+
+void TfrmSceneListMidiId::GetValues(int32_t &data1, int32_t &id) const {
+  data1 = edMIDIData1->value();
+  id = edMIDIId->value();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The timelines window: the show's timelines with a filter, Play, Pause and Stop, adding,
+// renaming and removing timelines, the audio volume, the time-code button and the MIDI-id
+// dialog. It owns the timeline player for the whole run; the rest of the program starts, stops
+// and queries timelines through it. Rows can be dragged out (MIME TIMELINE_MIME_TYPE, the name).
+
+#include "timelines/TimelineController.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QSlider;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+
+inline constexpr const char *TIMELINE_MIME_TYPE = "application/x-veltrano-timeline";
+
+class TfrmTimeline : public QWidget {
+  Q_OBJECT
+public:
+  TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings);
+  ~TfrmTimeline() override;
+
+  TTimelineController &Controller() { return *FTimelineController; }
+
+  // Asks for a line of text (caption, prompt, value in and out); false: cancelled. Unset: the
+  // input dialog.
+  std::function<bool(const QString &caption, const QString &prompt, QString &value)> AskText;
+  // Runs the MIDI-id dialog on (data 1, identity). Unset: the dialog, modal.
+  std::function<void(int32_t &data1, int32_t &id)> AskMIDIId;
+  // Ctrl+W: the main window's window-layout reset.
+  std::function<void()> OnResetWindows;
+
+  void RefreshTexts();
+  void RefreshAll();
+  void RefreshTimeLinesList();
+  void ReloadAll() { FTimelineController->ReloadAll(); }
+  void StartTimeline(const QString &name);
+  void StartTimelineList(const QString &name);
+  void PlayById(int32_t id);
+  void GetNames(QStringList &list) const { FTimelineController->GetNames(list); }
+  void GetStatus(QStringList &list) const { FTimelineController->GetStatus(list); }
+  // No editor yet: nothing to close.
+  void CloseEditor() {}
+  void RefreshColors() {}
+  void SetVolumeFader(int position);
+  void TimelineFormKeyDown() {}
+  // The selected row's timeline, or null.
+  TTimeline *SelectedTimeline() const;
+
+  void btTimelineAddClick();
+  void btPlayClick();
+  void btStopClick();
+  void btPauseClick();
+  void btTimecodeClick();
+  void btMIDIIDClick();
+  void mnuRenameClick();
+  void mnuRemoveClick();
+  void vlVolumeChange(int position);
+
+  QPushButton *btTImelineEdit, *btPlay, *btTimelineAdd, *btPause, *btStop, *btTimelineList, *btTimecode, *btMIDIID;
+  QLabel *lbFilter, *pnlPlayerTime, *lbTimelineName, *lbVolume, *lbAudioVolume;
+  QLineEdit *edFilter;
+  QSlider *vlVolume;
+  QTreeWidget *lstTimelines;
+  QMenu *mnuPopup;
+  QAction *mnuRename, *mnuRemove;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void registerHandlers();
+  void removeHandlers();
+  void selectByCaption(const QString &caption);
+  void updateButtons();
+  void showStopped();
+  bool askName(const QString &caption, const QString &prompt, QString &name);
+
+  std::unique_ptr<TTimelineController> FTimelineController;
+};

@@ -1,0 +1,168 @@
+// Desk-level cases of the timelines: the real main window offscreen, a show with a timeline
+// opened, played from the timelines window and seen on the wire; the show saved again.
+
+#include "common/DeskHarness.h"
+#include "engine/ShowFile.h"
+#include "mainwindow/frMain.h"
+#include "platform/Clock.h"
+#include "timelines/MP3Player.h"
+#include "timelines/frTimeline.h"
+
+#include "MP3Files.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sample show's scenes (scene 2 of page 0 sets Dim_1..Dim_3 to 200, 100, 255) with a
+// timeline that ramps scene 2 from 0 to 100 % over its 50 frames, a second timeline and a list.
+QString ShowWithTimelines(const QString &audio) {
+  QFile f(QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  QString show = QString::fromUtf8(f.readAll());
+  QString ramp;
+  for (int i = 0; i < 50; ++i)
+    ramp += QStringLiteral("%1").arg(i * 100 / 49, 2, 16, QLatin1Char('0')).toUpper();
+  const QString a = audio.toHtmlEscaped();
+  const QString sections =
+      QStringLiteral("\t<timelines>\n"
+                     "\t\t<timeline name=\"Ramp\" tag=\"fade\" audiofile=\"%1\" framecount=\"50\" forcemasterbpm=\"false\" "
+                     "bpm=\"120\" bpmdiv=\"1\" midiid=\"0\" mididata1=\"0\">\n"
+                     "\t\t\t<track pageIndex=\"0\" sceneIndex=\"2\" frames=\"%2\" />\n"
+                     "\t\t\t<controlMarks>\n\t\t\t\t<controlTrack inUseData=\"001\" />\n\t\t\t</controlMarks>\n"
+                     "\t\t\t<controlScenes>\n\t\t\t\t<controlTrack inUseData=\"01\" scenePageData=\"FF00\" "
+                     "sceneIndexData=\"FF01\" />\n\t\t\t</controlScenes>\n"
+                     "\t\t</timeline>\n"
+                     "\t\t<timeline name=\"Other\" tag=\"\" audiofile=\"%1\" framecount=\"0\" forcemasterbpm=\"false\" "
+                     "bpm=\"120\" bpmdiv=\"1\" midiid=\"3\" mididata1=\"1\">\n"
+                     "\t\t\t<controlMarks>\n\t\t\t\t<controlTrack inUseData=\"\" />\n\t\t\t</controlMarks>\n"
+                     "\t\t\t<controlScenes>\n\t\t\t\t<controlTrack inUseData=\"\" />\n\t\t\t</controlScenes>\n"
+                     "\t\t</timeline>\n"
+                     "\t</timelines>\n"
+                     "\t<timelineslists>\n"
+                     "\t\t<timelineslist name=\"Friday\">\n\t\t\t<item name=\"Ramp\" />\n\t\t\t<item name=\"Other\" />\n"
+                     "\t\t</timelineslist>\n"
+                     "\t</timelineslists>\n")
+          .arg(a, ramp);
+  show.replace(QStringLiteral("</vandrel>"), sections + QStringLiteral("</vandrel>"));
+  return show;
+}
+
+// The timeline audio keeps time on this clock (there is no sound card).
+struct TClockScope {
+  TFakeClock clock{1000};
+  TClockScope() { TMP3Player::DefaultClock = &clock; }
+  ~TClockScope() { TMP3Player::DefaultClock = nullptr; }
+};
+
+void ExpectXmllintAccepts(const QString &path) {
+  QProcess p;
+  p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+  ASSERT_TRUE(p.waitForFinished(20000)) << "xmllint is missing";
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+TEST(TimelinesDesk, PlayInTheWindowRampsTheSceneOnTheWireAndReleasesItAtTheEnd) {
+  TMP3Files files;
+  const QString audio = files.Make("ramp.mp3", 2.0);
+  ASSERT_FALSE(audio.isEmpty());
+  TClockScope time;
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithTimelines(audio));
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.frmTimeline);
+  TfrmTimeline &window = *main.frmTimeline;
+  main.findChild<QAction *>(QStringLiteral("mnuTimeline"))->trigger();
+  ASSERT_TRUE(window.isVisible());
+  ASSERT_EQ(window.lstTimelines->topLevelItemCount(), 2);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 3), 0);
+
+  // Outside scene changes need a scene recalled first.
+  main.ClickStateId(0);
+  window.lstTimelines->setCurrentItem(window.lstTimelines->findItems("Ramp", Qt::MatchExactly).first());
+  ASSERT_TRUE(window.btPlay->isEnabled());
+  window.btPlay->click();
+  EXPECT_EQ(window.lbTimelineName->text(), "Ramp");
+  std::vector<int> seen;
+  for (int step = 0; step < 9; ++step) {
+    time.clock.Advance(200);
+    window.Controller().OnTimerPlayerTimer();
+    desk.Tick(1);
+    seen.push_back(desk.Channel(0, 3));
+  }
+  for (size_t i = 1; i < seen.size(); ++i)
+    EXPECT_GT(seen[i], seen[i - 1]) << i;
+  EXPECT_GT(seen.back(), 200);
+  // The control track asked once for scene 1 of page 0.
+  EXPECT_EQ(main.SelectedScenePage, 0);
+  EXPECT_EQ(main.SelectedSceneIndex, 1);
+
+  time.clock.Advance(400);  // the audio has ended
+  window.Controller().OnTimerPlayerTimer();
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 3), 0);
+  EXPECT_EQ(window.pnlPlayerTime->text(), "STOPPED");
+  EXPECT_EQ(window.Controller().Pool().InUseCount(), 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(TimelinesDesk, MessagesAndActionsStartAndStopTimelines) {
+  TMP3Files files;
+  const QString audio = files.Make("ramp.mp3", 2.0);
+  TClockScope time;
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithTimelines(audio));
+  TfrmMain &main = desk.Main();
+  TTimelineController &player = main.frmTimeline->Controller();
+  main.PlayTimelineById(2);  // beyond the list: nothing
+  EXPECT_EQ(player.CurrentTimeline(), nullptr);
+  main.PlayTimelineById(0);
+  ASSERT_NE(player.CurrentTimeline(), nullptr);
+  EXPECT_EQ(player.CurrentTimeline()->Name(), "Ramp");
+  main.OnActionTimelineOff();
+  EXPECT_EQ(player.CurrentTimeline(), nullptr);
+
+  main.OnActionTimeline("Ramp");
+  EXPECT_TRUE(main.TimelinesVisible());
+  QStringList status;
+  main.TimelineGetStatus(status);
+  EXPECT_EQ(status, QStringList{"{\"status\": \"playing\", \"name\": \"Ramp\", \"position\": \"00:00:00:000\"}"});
+  main.OnActionTimelineList("friday");
+  EXPECT_TRUE(player.IsPlayingList());
+  EXPECT_EQ(main.frmTimeline->lbTimelineName->text(), "Ramp [Friday]");
+
+  // A new show stops the player and empties both lists.
+  ASSERT_TRUE(desk.NewShow());
+  EXPECT_EQ(player.CurrentTimeline(), nullptr);
+  EXPECT_EQ(player.Timelines().Count(), 0);
+  EXPECT_EQ(player.TimelineLists().Count(), 0);
+  EXPECT_EQ(main.frmTimeline->lstTimelines->topLevelItemCount(), 0);
+}
+
+TEST(TimelinesDesk, AShowWithTimelinesSavesAgainByteIdentical) {
+  TMP3Files files;
+  const QString audio = files.Make("a&b.mp3", 2.0);
+  TDeskHarness desk;
+  const QString path = desk.OpenShowXml(ShowWithTimelines(audio));
+  ASSERT_EQ(desk.Main().frmTimeline->Controller().Timelines().Count(), 2);
+  ASSERT_TRUE(desk.Save());
+  ExpectXmllintAccepts(path);
+  QFile first(path);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  const QByteArray saved = first.readAll();
+  EXPECT_TRUE(saved.contains("<timeline name=\"Ramp\"")) << saved.constData();
+  ASSERT_TRUE(desk.OpenShow(path));
+  ASSERT_TRUE(desk.SaveAs(desk.Path("shows/again.show")));
+  QFile second(desk.Path("shows/again.show"));
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), saved);
+}
+
+}  // namespace
