@@ -61,6 +61,12 @@ void TfrmMain::btShowConfigClick() {
     if (WizardController)
       WizardController->ReloadParameters();
   };
+  // A moved fixture's LED frame takes the new address at once; the whole frame list is
+  // synchronised when fixtures join or leave and after the window.
+  options.Readdressed = [this](TDevice &device) {
+    if (LedFramesGlobal && LedFramesGlobal->GetFrame(device.DeviceName))
+      LedFramesGlobal->Verify(&device);
+  };
   if (Patch) {
     options.ImportDialog = Patch->ImportDialog;
     options.AskNewPrefix = Patch->AskNewPrefix;
@@ -73,7 +79,6 @@ void TfrmMain::btShowConfigClick() {
     window.FOnRenameDevice = [this](const QString &oldName, const QString &newName) {
       DeviceRenamed(oldName, newName);
     };
-    window.FOnSyncLedFrames = [this] { SyncronizeLedFrames(); };
     needAZFit = Patch && Patch->RunSetUp ? Patch->RunSetUp(window, options) : window.Setup(options);
   }
   (void)needAZFit; // the fixture map zooms to fit once it exists

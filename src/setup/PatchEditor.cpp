@@ -67,7 +67,11 @@ void TPatchEditor::paused(const std::function<void()> &change) const {
 int32_t TPatchEditor::SetAddress(TDevice &device, int32_t universe, int32_t channel) {
   const int32_t start =
       ClampToAddressSpace(StartChannelOf(universe, channel), device.ChannelCount, AddressSpaceEnd(device));
-  paused([&] { device.StartChannel = start; });
+  paused([&] {
+    device.StartChannel = start;
+    if (FRefs.Readdressed)
+      FRefs.Readdressed(device);
+  });
   return start;
 }
 

@@ -81,6 +81,8 @@ struct TPatchRefs {
   // Called inside the pause after fixtures joined or left the list and before any removed one
   // is freed: whoever keeps pointers to fixtures (LED frames, wizards) rebuilds them.
   std::function<void()> StructureChanged;
+  // Called inside the pause of a re-address: whoever copied the fixture's address follows it.
+  std::function<void(TDevice &)> Readdressed;
 };
 
 class TPatchEditor {

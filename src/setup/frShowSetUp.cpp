@@ -228,7 +228,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
       FSequenceFreeForm[k] += QStringLiteral(": ") + options.FreeFormNames[k];
   }
   FneedAZFit = false;
-  Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged});
+  Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
   pcMain->setCurrentIndex(0);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
@@ -464,15 +464,16 @@ void TfrmShowSetUp::AfterChangeDeviceSettings() {
   call(FOnRefreshPTCorr);
   Devices->RefreshChannelNames();
   Devices->RefreshSequences();
-  // What the output cycle reads per channel (channel types, limits) changes in one step.
-  const auto tables = [this] {
+  // The limits are cleared before they are read again: the output must not see the gap. The
+  // channel types and universes in use publish themselves entry by entry while the output runs.
+  const auto limits = [this] {
     (Options.MinMaxTable ? *Options.MinMaxTable : wpMinMaxTable()).loadMinMaxTable(*Devices);
-    RefreshDeviceListTables(*Devices);
   };
   if (Options.RunPaused)
-    Options.RunPaused(tables);
+    Options.RunPaused(limits);
   else
-    tables();
+    limits();
+  RefreshDeviceListTables(*Devices);
   if (wpAutoDefaultChannelValues)
     call(FOnAutoDefaultChannelValues);
 }

@@ -62,6 +62,8 @@ struct TShowSetUpOptions {
   std::function<void(const std::function<void()> &)> RunPaused;
   // Inside that pause, after fixtures joined or left the list and before any is freed.
   std::function<void()> StructureChanged;
+  // Inside the pause of a re-address, with the fixture moved.
+  std::function<void(TDevice &)> Readdressed;
   // The import dialog; empty: the stand-in dialog.
   TFixtureImportDialogFactory ImportDialog;
   // Asks for the prefix of "Change names"; empty: the input dialog.
