@@ -17,6 +17,4 @@ struct TMainPatch {
   // Runs the patch window; empty: its modal Setup. Returns whether the fixture map must zoom
   // to fit.
   std::function<bool(TfrmShowSetUp &window, const TShowSetUpOptions &options)> RunSetUp;
-  // How many times the patch window was opened (refused passwords not counted).
-  int Opened = 0;
 };

@@ -10,7 +10,6 @@
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
-#include "engine/classSubDimmers.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
@@ -34,8 +33,6 @@ void TfrmMain::btShowConfigClick() {
   if (!ShowFile->VerifyPassword())
     return;
   ShowFile->Modified = true;
-  if (Patch)
-    ++Patch->Opened;
 
   TShowSetUpOptions options;
   options.Devices = Devices.get();
@@ -83,16 +80,9 @@ void TfrmMain::btShowConfigClick() {
   }
   (void)needAZFit; // the fixture map zooms to fit once it exists
 
-  // Everything that depends on the patch follows it.
+  // Everything that depends on the patch follows it, as after a show's fixtures were read.
   wpMinMaxTable().loadMinMaxTable(*Devices);
-  RefreshDeviceList();
-  RefreshGroupList();
   RefreshDeviceListTables(*Devices);
-  if (subDimmers)
-    subDimmers->RefreshChannelArray();
-  if (WizardController) {
-    TEnginePause pause(*OutputCycle);
-    WizardController->UpdateFixturesZoom();
-    WizardController->ReloadParameters();
-  }
+  if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
+    FShowSections->DeviceGroups.OnDeviceListRefreshed();
 }

@@ -11,6 +11,7 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
 #include "model/classDeviceGroups.h"
@@ -167,4 +168,45 @@ TEST(DeskPatch, RenamedFixturesAreRenamedEverywhere) {
   EXPECT_TRUE(saved.contains(QStringLiteral("devices=\"Wash1,Other1,Wash2\""))) << saved.toStdString();
   EXPECT_TRUE(saved.contains(QStringLiteral("deviceName=\"Wash2\""))) << saved.toStdString();
   EXPECT_FALSE(saved.contains(QStringLiteral("Dim_"))) << saved.toStdString();
+}
+
+// Fixtures removed while the output runs: the LED frames and the wizards forget them before
+// they are freed, the output ticks between the edits, and the removed dimmer's limit is gone
+// from the wire.
+TEST(DeskPatch, RemovedFixturesLeaveTheOutputAndEveryReader) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\" WizardGroup=\"0\"/>"
+      "<device name=\"Panel1\" StartChannel=\"513\" ChannelCount=\"30\" FixtureType=\"8\" LedFrameCols=\"10\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"0\" LedFrameStartChannel=\"1\"/>"
+      "<device name=\"Dim_2\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\" WizardGroup=\"0\"/></devices>"
+      "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
+      "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
+      "</minmaxtable>"));
+  POEditDMXManual.channels[1] = 255;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 100);
+  TfrmMain &main = desk.Main();
+  ASSERT_NE(main.LedFramesGlobal->GetFrame(QStringLiteral("Panel1")), nullptr);
+
+  main.Patch->RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    selectRows(window, {QStringLiteral("Panel1")});
+    window.btRemoveFixture->click();
+    desk.Tick();
+    selectRows(window, {QStringLiteral("Dim_1")});
+    window.btRemoveFixture->click();
+    desk.Tick();
+    EXPECT_EQ(desk.Channel(0, 1), 255);
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  EXPECT_EQ(patch(*main.Devices), (QStringList{"Dim_2@2"}));
+  EXPECT_EQ(main.LedFramesGlobal->GetFrame(QStringLiteral("Panel1")), nullptr);
+  EXPECT_EQ(main.LedFramesGlobal->GetFrame(QStringLiteral("Dim_1")), nullptr);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 255);
 }
