@@ -327,6 +327,7 @@ public:
   void DeviceRenamed(const QString &oldName, const QString &newName);
   // ---- The patch window ("SHow", frMainPatch.cpp): its links and seams, and the command.
   std::unique_ptr<TMainPatch> Patch;
+  TMainPatch &PatchSeams();  // made when first asked for
   void CreatePatchLinks();
   void btShowConfigClick();
   // The output cycle's hooks object (the LED engine hands its picture to it).

@@ -20,9 +20,14 @@
 #include <QAbstractButton>
 
 void TfrmMain::CreatePatchLinks() {
-  Patch = std::make_unique<TMainPatch>();
   if (auto *btShow = findChild<QAbstractButton *>(QStringLiteral("btShow")))
     connect(btShow, &QAbstractButton::clicked, this, [this] { btShowConfigClick(); });
+}
+
+TMainPatch &TfrmMain::PatchSeams() {
+  if (!Patch)
+    Patch = std::make_unique<TMainPatch>();
+  return *Patch;
 }
 
 void TfrmMain::btShowConfigClick() {

@@ -74,7 +74,7 @@ TEST(DeskPatch, ImportedCopiesAreSavedAndReadBack) {
   choice.FileName = fixture;
   choice.Qtd = 3;
   choice.Channel = 1;
-  desk.Main().Patch->ImportDialog = [choice](QWidget *) { return std::make_unique<TChoiceDialog>(choice); };
+  desk.Main().PatchSeams().ImportDialog = [choice](QWidget *) { return std::make_unique<TChoiceDialog>(choice); };
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
     shown = true;
@@ -114,7 +114,7 @@ TEST(DeskPatch, ReaddressedFixtureCarriesItsLimitOnTheWire) {
   ASSERT_EQ(desk.Channel(0, 1), 100);
   ASSERT_EQ(desk.Channel(0, 10), 255);
 
-  desk.Main().Patch->RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
     selectRows(window, {QStringLiteral("Dim_1")});
     window.edChannel->setValue(10);
@@ -147,11 +147,11 @@ TEST(DeskPatch, RenamedFixturesAreRenamedEverywhere) {
       "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
       "<item deviceName=\"Dim_2\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
       "</minmaxtable>"));
-  desk.Main().Patch->AskNewPrefix = [](QString &prefix) {
+  desk.Main().PatchSeams().AskNewPrefix = [](QString &prefix) {
     prefix = QStringLiteral("Wash");
     return true;
   };
-  desk.Main().Patch->RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
     selectRows(window, {QStringLiteral("Dim_1"), QStringLiteral("Dim_2")});
     window.btGroupChangeName->click();
@@ -191,7 +191,7 @@ TEST(DeskPatch, RemovedFixturesLeaveTheOutputAndEveryReader) {
   TfrmMain &main = desk.Main();
   ASSERT_NE(main.LedFramesGlobal->GetFrame(QStringLiteral("Panel1")), nullptr);
 
-  main.Patch->RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+  main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
     selectRows(window, {QStringLiteral("Panel1")});
     window.btRemoveFixture->click();
