@@ -16,6 +16,7 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
+#include "mainwindow/MainPatch.h"
 #include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/controls/ParameterShiftController.h"
@@ -24,6 +25,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
+#include "model/classMinMax.h"
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
 #include "engine/classSubDimmers.h"
@@ -227,6 +229,7 @@ void TfrmMain::FormCreate() {
   wpShowModelWindowOnNewShow = true;
   // The controls of the window's design.
   CreateControls();
+  CreatePatchLinks();
 
   FMacros = standIn("FMacros");
   PrepareUSBDisk = standIn("PrepareUSBDisk");
@@ -1027,6 +1030,8 @@ void TfrmMain::SyncronizeLedFrames() {
 }
 
 void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
+  if (oldName == newName)
+    return;
   if (LedFramesGlobal)
     LedFramesGlobal->RenameDevice(oldName, newName);
   if (wStates)
@@ -1035,6 +1040,11 @@ void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
     WizardFixturePositionsList->RenameDevice(oldName, newName);
   if (WizardController)
     WizardController->RenameDevice(oldName, newName);
+  if (Devices)
+    Devices->ChangePairName(oldName, newName);
+  wpMinMaxTable().RenameDevice(oldName, newName);
+  if (DeviceGroup)
+    DeviceGroup->RenameDevice(oldName, newName);
 }
 
 void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {

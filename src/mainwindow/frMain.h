@@ -39,6 +39,7 @@ class TActionBufferEvent;
 struct TExtraFunctionContext;
 class TMainEditDMXParts;
 class TMainPadLinks;
+struct TMainPatch;
 class TPads;
 class TPadsConfig;
 class TPlayback;
@@ -410,8 +411,13 @@ public:
   std::unique_ptr<TLedFrames> LedFramesGlobal;
   // Synchronises the LED frames with the device list inside an engine pause.
   void SyncronizeLedFrames();
-  // A fixture was renamed: its LED frame follows (the patch window calls it).
+  // A fixture was renamed (the patch window calls it): every holder of its name follows.
   void DeviceRenamed(const QString &oldName, const QString &newName);
+  // ---- The patch window ("SHow", frMainPatch.cpp): its links and seams, and the command.
+  std::unique_ptr<TMainPatch> Patch;
+  TMainPatch &PatchSeams();  // made when first asked for
+  void CreatePatchLinks();
+  void btShowConfigClick();
   // The output cycle's hooks object (the LED engine hands its picture to it).
   TMainPipelineHooks *PipelineHooks() const { return FPipelineHooks.get(); }
 

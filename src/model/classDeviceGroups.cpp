@@ -124,6 +124,29 @@ bool TDeviceGroups::DeviceHasGroup(const TDevice &device) const {
   return false;
 }
 
+void TDeviceGroups::RenameDevice(const QString &oldName, const QString &newName) {
+  if (oldName.isEmpty() || oldName == newName)
+    return;
+  const auto isSeparator = [](QChar c) { return c == u',' || c == u';' || c == u'\r' || c == u'\n'; };
+  for (QString &text : FListDevices) {
+    if (!text.contains(oldName))
+      continue;
+    QString renamed;
+    renamed.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && !isSeparator(text[i]))
+        continue;
+      const QStringView piece = QStringView(text).mid(start, i - start);
+      renamed += piece == oldName ? QStringView(newName) : piece;
+      if (i < text.size())
+        renamed += text[i];
+      start = i + 1;
+    }
+    text = renamed;
+  }
+}
+
 void TDeviceGroups::Define(TXMLNode wNode) {
   FNames.clear();
   FListDevices.clear();

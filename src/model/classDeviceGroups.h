@@ -41,6 +41,8 @@ public:
   // The operator groups' names.
   void FillGroupListWithoutWizard(QStringList &l) const;
   bool DeviceHasGroup(const TDevice &device) const;
+  // A fixture renamed: every group text naming it exactly names the new name, separators kept.
+  void RenameDevice(const QString &oldName, const QString &newName);
 
   // Clear, then one group per child element ("groupname", "devices").
   void Define(TXMLNode wNode);

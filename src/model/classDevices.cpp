@@ -101,6 +101,21 @@ std::unique_ptr<TDevice> TDevices::DeleteByIndex(int Index) {
   return d;
 }
 
+bool TDevices::Move(int index, int newIndex) {
+  if (index < 0 || index >= Count())
+    return false;
+  newIndex = std::clamp(newIndex, 0, Count() - 1);
+  if (newIndex == index)
+    return true;
+  auto it = FItems.begin();
+  if (newIndex < index)
+    std::rotate(it + newIndex, it + index, it + index + 1);
+  else
+    std::rotate(it + index, it + index + 1, it + newIndex + 1);
+  changed();
+  return true;
+}
+
 TDeviceNameIndex::TDeviceNameIndex(const TDevices &devices) {
   FByName.reserve(devices.Count());
   for (int i = 0; i < devices.Count(); ++i)

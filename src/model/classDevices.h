@@ -51,6 +51,9 @@ public:
   TDevice *AddDeviceVerifyName(std::unique_ptr<TDevice> Device);
   // Takes the fixture out without freeing it: the caller receives it. nullptr when out of range.
   std::unique_ptr<TDevice> DeleteByIndex(int Index);
+  // Moves the fixture at index to newIndex (both clamped into the list), keeping it in every
+  // sequence and pair; false when index is not a fixture.
+  bool Move(int index, int newIndex);
 
   // Bulk loading: between BeginUpdate and the matching EndUpdate, adding and deleting do not
   // rebuild the channel tables; EndUpdate rebuilds them once. A show of a thousand fixtures

@@ -43,6 +43,18 @@ TEST(DeviceGroups, FillListsByGroupName) {
   EXPECT_FALSE(r.groups.DeviceHasGroup(*r.devices.GetDevice("Par1")));
 }
 
+// A renamed fixture is renamed in every group text, whole names only, separators kept.
+TEST(DeviceGroups, RenameDeviceKeepsTheTexts) {
+  Rig r;
+  r.groups.Add("Mixed", "MH1X,MH1;MH1");
+  r.groups.RenameDevice("MH1", "Spot1");
+  EXPECT_EQ(r.groups.GetDevices(0), "Spot1;MH2;");
+  EXPECT_EQ(r.groups.GetDevices(1), "Spot1,par1,Par1,\nMH2");
+  EXPECT_EQ(r.groups.GetDevices(2), "MH1X,Spot1;Spot1");
+  r.groups.RenameDevice("Par1", "Par1");
+  EXPECT_EQ(r.groups.GetDevices(1), "Spot1,par1,Par1,\nMH2");
+}
+
 TEST(DeviceGroups, SelectionAndEdits) {
   Rig r;
   int changes = 0;

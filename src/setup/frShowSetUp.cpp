@@ -1,0 +1,563 @@
+#include "setup/frShowSetUp.h"
+
+#include "engine/ShowDefinition.h"
+#include "engine/ShowSections.h"
+#include "engine/WizardGroupNames.h"
+#include "model/DMXPublic.h"
+#include "model/classDevices.h"
+#include "model/classMinMax.h"
+#include "platform/MessageHooks.h"
+#include "ui/frInputDialog.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sEdit.h"
+#include "ui/sLabel.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
+#include "ui/sSpinEdit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TColumn { colName, colModel, colUniverse, colChannel, colCount, colGroup, colPair, colNote, COLUMN_COUNT };
+
+void call(const std::function<void()> &f) {
+  if (f)
+    f();
+}
+
+TsButton *button(QWidget *parent, QBoxLayout *layout, const char *name) {
+  auto *b = new TsButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(b);
+  return b;
+}
+
+TsSpinEdit *spin(QWidget *parent, QBoxLayout *layout, const char *name) {
+  auto *s = new TsSpinEdit(parent);
+  s->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(s);
+  return s;
+}
+
+// The cursor shows work while it lives.
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TfrmShowSetUp::TfrmShowSetUp(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmShowSetUp"));
+  setModal(true);
+  // Bursts of selection changes coalesce into one update of the selection state.
+  tmrUpdateGrid = new QTimer(this);
+  tmrUpdateGrid->setSingleShot(true);
+  tmrUpdateGrid->setInterval(10);
+  connect(tmrUpdateGrid, &QTimer::timeout, this, &TfrmShowSetUp::UpdateSelectionState);
+  createControls();
+  setCaptions();
+}
+
+TfrmShowSetUp::~TfrmShowSetUp() = default;
+
+void TfrmShowSetUp::createControls() {
+  auto *main = new QVBoxLayout(this);
+  pcMain = new TsPageControl(this);
+  pcMain->setObjectName(QStringLiteral("pcMain"));
+  main->addWidget(pcMain, 1);
+  for (auto [page, name] : {std::pair{&tsFixtures, "tsFixtures"}, std::pair{&tsMatrix, "tsMatrix"},
+                            std::pair{&tsChannelDef, "tsChannelDef"}, std::pair{&tsParamOrder, "tsParamOrder"},
+                            std::pair{&tsWizardParameters, "tsWizardParameters"},
+                            std::pair{&tsProcessing, "tsProcessing"}, std::pair{&tsClockTime, "tsClockTime"}}) {
+    *page = new QWidget(pcMain);
+    (*page)->setObjectName(QString::fromLatin1(name));
+    pcMain->addTab(*page, QString());
+  }
+
+  // The Fixtures tab: filter, list and address editors on the left, the buttons on the right.
+  auto *fixtures = new QHBoxLayout(tsFixtures);
+  auto *left = new QVBoxLayout;
+  fixtures->addLayout(left, 1);
+  edFilter = new TsEdit(tsFixtures);
+  edFilter->setObjectName(QStringLiteral("edFilter"));
+  edFilter->setClearButtonEnabled(true);
+  left->addWidget(edFilter);
+  lst = new TsListView(tsFixtures);
+  lst->setObjectName(QStringLiteral("lst"));
+  lst->setColumnCount(COLUMN_COUNT);
+  lst->setRootIsDecorated(false);
+  lst->setUniformRowHeights(true);
+  lst->setAllColumnsShowFocus(true);
+  lst->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lst->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lst->setMouseTracking(true);
+  lst->viewport()->installEventFilter(this);
+  left->addWidget(lst, 1);
+  auto *address = new QHBoxLayout;
+  left->addLayout(address);
+  edUniverse = spin(tsFixtures, address, "edUniverse");
+  edChannel = spin(tsFixtures, address, "edChannel");
+  dip = new TsLabel(tsFixtures);
+  dip->setObjectName(QStringLiteral("dip"));
+  dip->setMinimumWidth(175);
+  address->addWidget(dip);
+  imgDev = new QLabel(tsFixtures);
+  imgDev->setObjectName(QStringLiteral("imgDev"));
+  imgDev->setFixedSize(32, 32);
+  address->addWidget(imgDev);
+  address->addStretch();
+  ckTestFixtures = new TsCheckBox(tsFixtures);
+  ckTestFixtures->setObjectName(QStringLiteral("ckTestFixtures"));
+  ckTestFixtures->setEnabled(false);
+  address->addWidget(ckTestFixtures);
+  btTouchCtrl = button(tsFixtures, address, "btTouchCtrl");
+  btTouchShift = button(tsFixtures, address, "btTouchShift");
+  for (TsButton *b : {btTouchCtrl, btTouchShift}) {
+    b->setCheckable(true);
+    b->setVisible(false);
+  }
+
+  auto *buttons = new QVBoxLayout;
+  fixtures->addLayout(buttons);
+  btNewFixture = button(tsFixtures, buttons, "btNewFixture");
+  btNewFixtureLocateChannel = button(tsFixtures, buttons, "btNewFixtureLocateChannel");
+  bTsEditFixture = button(tsFixtures, buttons, "bTsEditFixture");
+  btDuplicateFixture = button(tsFixtures, buttons, "btDuplicateFixture");
+  btRemoveFixture = button(tsFixtures, buttons, "btRemoveFixture");
+  btImportFixture = button(tsFixtures, buttons, "btImportFixture");
+  btImportFixtureWEB = button(tsFixtures, buttons, "btImportFixtureWEB");
+  btImportFixturesShow = button(tsFixtures, buttons, "btImportFixturesShow");
+  btCopyProperties = button(tsFixtures, buttons, "btCopyProperties");
+  btReplaceDevice = button(tsFixtures, buttons, "btReplaceDevice");
+  btGroupChangeName = button(tsFixtures, buttons, "btGroupChangeName");
+  btGroupChangeChannel = button(tsFixtures, buttons, "btGroupChangeChannel");
+  btFixUp = button(tsFixtures, buttons, "btFixUp");
+  btFixDown = button(tsFixtures, buttons, "btFixDown");
+  btExportFixture = button(tsFixtures, buttons, "btExportFixture");
+  btExportFixtureWEB = button(tsFixtures, buttons, "btExportFixtureWEB");
+  buttons->addStretch();
+  // The fixture editor, the other import windows, the patch dialogs and the exports are not part
+  // of this program yet: their buttons stay disabled.
+  for (TsButton *b : {btNewFixture, btNewFixtureLocateChannel, bTsEditFixture, btImportFixtureWEB,
+                      btImportFixturesShow, btCopyProperties, btReplaceDevice, btGroupChangeChannel, btExportFixture,
+                      btExportFixtureWEB})
+    b->setEnabled(false);
+
+  auto *bottom = new QHBoxLayout;
+  main->addLayout(bottom);
+  btChannelMap = button(this, bottom, "btChannelMap");
+  btCleanShow = button(this, bottom, "btCleanShow");
+  btSetPassword = button(this, bottom, "btSetPassword");
+  btExport = button(this, bottom, "btExport");
+  for (TsButton *b : {btChannelMap, btCleanShow, btSetPassword, btExport})
+    b->setEnabled(false);
+  bottom->addStretch();
+  btOk = button(this, bottom, "btOk");
+  btOk->setDefault(true);
+
+  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(edFilter, &QLineEdit::textChanged, this, &TfrmShowSetUp::RefreshList);
+  connect(lst, &QTreeWidget::itemSelectionChanged, this, [this] { tmrUpdateGrid->start(); });
+  connect(edUniverse, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
+  connect(edChannel, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
+  connect(btImportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureClick);
+  connect(btDuplicateFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btDuplicateFixtureClick);
+  connect(btRemoveFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btRemoveFixtureClick);
+  connect(btGroupChangeName, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeNameClick);
+  connect(btFixUp, &QPushButton::clicked, this, &TfrmShowSetUp::btFixUpClick);
+  connect(btFixDown, &QPushButton::clicked, this, &TfrmShowSetUp::btFixDownClick);
+  connect(btTouchCtrl, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyCtrl(down); });
+  connect(btTouchShift, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyShift(down); });
+}
+
+void TfrmShowSetUp::setCaptions() {
+  setWindowTitle(lShowSetUpCaption);
+  const QString tabs[] = {ltsFixtures, lMatrixPosition, ltsExtras, lParameterOrder, lWizards, lProcessing, lClockTime};
+  for (int i = 0; i < pcMain->count(); ++i)
+    pcMain->setTabText(i, tabs[i]);
+  btOk->setText(lOk);
+  btChannelMap->setText(lChannelMap);
+  btCleanShow->setText(lbtCleanShow);
+  btSetPassword->setText(lbtSetPassword);
+  btExport->setText(lExportFixtureListAs);
+  lst->setHeaderLabels({lName, lManufacturer + u'/' + lModel, lUniverse, lChannel, lChannelCount, lWizardGroup,
+                        lWizardPair, lNote});
+  btNewFixture->setText(lNewFixture);
+  btNewFixtureLocateChannel->setText(lNewFixtureLocateChannel);
+  bTsEditFixture->setText(lEditFixture);
+  btRemoveFixture->setText(lRemoveFixture);
+  btDuplicateFixture->setText(lDuplicateFixture);
+  btImportFixture->setText(lImportFixture);
+  btImportFixtureWEB->setText(lImportFixtureWEB);
+  btImportFixturesShow->setText(lImportFixtureShow);
+  btCopyProperties->setText(lCopyProperties);
+  btReplaceDevice->setText(lbtWizardReplaceDevice);
+  btGroupChangeName->setText(lFixGroupChangeName + QStringLiteral("..."));
+  btGroupChangeChannel->setText(lFixGroupChangeChannel + QStringLiteral("..."));
+  btFixUp->setText(lUp);
+  btFixDown->setText(lDown);
+  btExportFixture->setText(lExportFixture);
+  btExportFixtureWEB->setText(lExportFixtureWEB);
+  ckTestFixtures->setText(lTestFixtures);
+  btTouchCtrl->setText(QStringLiteral("Ctrl"));
+  btTouchShift->setText(QStringLiteral("Shift"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry and close
+
+void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
+  Options = options;
+  Devices = options.Devices;
+  for (size_t k = 0; k < FSequenceFreeForm.size(); ++k) {
+    FSequenceFreeForm[k] = lSequenceFreeForm + u' ' + QString::number(k + 1);
+    if (!options.FreeFormNames[k].isEmpty())
+      FSequenceFreeForm[k] += QStringLiteral(": ") + options.FreeFormNames[k];
+  }
+  FneedAZFit = false;
+  Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
+  pcMain->setCurrentIndex(0);
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  FFinished = false;
+  RefreshList();
+}
+
+bool TfrmShowSetUp::Setup(const TShowSetUpOptions &options) {
+  Load(options);
+  exec();
+  Finish();
+  return FneedAZFit;
+}
+
+void TfrmShowSetUp::Finish() {
+  if (FFinished)
+    return;
+  FFinished = true;
+  tmrUpdateGrid->stop();
+  ckTestFixtures->setChecked(false);
+  lst->clearSelection();
+  AfterChangeDeviceSettings();
+}
+
+void TfrmShowSetUp::done(int result) {
+  QDialog::done(result);
+  Finish();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+QString TfrmShowSetUp::noteOf(const TDevice &device) const {
+  QStringList notes;
+  if (device.OnlyFor3D)
+    notes << lNoteOnly3d;
+  if (device.LedFrameUseZ)
+    notes << QStringLiteral("Z=") + QString::number(device.LedFrameZ);
+  if (device.FixType == ftLEDPanel && device.GetLedFrameFillMode() == 5)
+    notes << lNoteDirectMapping;
+  return notes.join(QStringLiteral(", "));
+}
+
+void TfrmShowSetUp::fillRow(QTreeWidgetItem &row, const TDevice &device, bool generator) const {
+  row.setText(colName, device.DeviceName);
+  row.setData(colName, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&device)));
+  if (generator) {
+    for (int c : {colModel, colUniverse, colChannel, colCount})
+      row.setText(c, QString());
+  } else {
+    row.setText(colModel, device.Manufacturer + u'/' + device.Model);
+    row.setText(colUniverse, QString::number(UniverseOf(device.StartChannel)));
+    row.setText(colChannel, QString::number(ChannelOf(device.StartChannel)));
+    row.setText(colCount, QString::number(device.ChannelCount));
+  }
+  row.setText(colGroup, WizardGroupDisplayName(Options.GroupNames, device.WizardGroup));
+  row.setText(colPair, device.PairName);
+  row.setText(colNote, noteOf(device));
+}
+
+void TfrmShowSetUp::RefreshList() {
+  if (!Devices)
+    return;
+  const QTreeWidgetItem *focused = lst->currentItem();
+  const QString remembered = focused && focused->isSelected() ? focused->text(colName) : QString();
+  TWaitCursor wait;
+  lst->setUpdatesEnabled(false);
+  const QSignalBlocker block(lst);
+  lst->clear();
+  const QString filter = edFilter->text();
+  QList<QTreeWidgetItem *> rows;
+  rows.reserve(Devices->Count());
+  QTreeWidgetItem *selected = nullptr;
+  for (int i = Options.SuperLedVisible ? 0 : 1; i < Devices->Count(); ++i) {
+    const TDevice &d = *Devices->Get(i);
+    if (!filter.isEmpty() && !d.DeviceName.contains(filter, Qt::CaseInsensitive) &&
+        !d.Manufacturer.contains(filter, Qt::CaseInsensitive) && !d.Model.contains(filter, Qt::CaseInsensitive))
+      continue;
+    auto *row = new QTreeWidgetItem;
+    fillRow(*row, d, i == 0 && d.IsForSuperColor);
+    if (!remembered.isEmpty() && d.DeviceName == remembered)
+      selected = row;
+    rows << row;
+  }
+  lst->addTopLevelItems(rows);
+  if (selected) {
+    lst->setCurrentItem(selected);
+    selected->setSelected(true);
+  }
+  lst->setUpdatesEnabled(true);
+  if (selected)
+    lst->scrollToItem(selected, QAbstractItemView::PositionAtCenter);
+  tmrUpdateGrid->start();
+}
+
+TDevice *TfrmShowSetUp::RowDevice(const QTreeWidgetItem *item) const {
+  return item && Devices ? Devices->GetDevice(item->text(colName)) : nullptr;
+}
+
+std::vector<TDevice *> TfrmShowSetUp::SelectedDevices() const {
+  std::vector<TDevice *> devices;
+  for (int i = 0; i < lst->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem *row = lst->topLevelItem(i);
+    if (row->isSelected())
+      if (TDevice *d = RowDevice(row))
+        devices.push_back(d);
+  }
+  return devices;
+}
+
+TDevice *TfrmShowSetUp::GetSelectedDevice() const {
+  const QList<QTreeWidgetItem *> selected = lst->selectedItems();
+  if (selected.size() != 1)
+    return nullptr;
+  TDevice *d = RowDevice(selected.front());
+  return d && !d->IsForSuperColor ? d : nullptr;
+}
+
+void TfrmShowSetUp::SelectDevices(const std::vector<TDevice *> &devices) {
+  const QSignalBlocker block(lst);
+  lst->clearSelection();
+  QTreeWidgetItem *first = nullptr;
+  for (int i = 0; i < lst->topLevelItemCount(); ++i) {
+    QTreeWidgetItem *row = lst->topLevelItem(i);
+    const TDevice *d = RowDevice(row);
+    if (d && std::find(devices.begin(), devices.end(), d) != devices.end()) {
+      row->setSelected(true);
+      if (!first)
+        first = row;
+    }
+  }
+  if (first)
+    lst->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+  tmrUpdateGrid->start();
+}
+
+void TfrmShowSetUp::UpdateSelectionState() {
+  tmrUpdateGrid->stop();
+  if (!Devices)
+    return;
+  const std::vector<TDevice *> selected = SelectedDevices();
+  bool generatorSelected = false;
+  int first = -1, last = -1;
+  for (int i = 0; i < Devices->Count(); ++i) {
+    const TDevice *d = Devices->Get(i);
+    if (std::find(selected.begin(), selected.end(), d) == selected.end())
+      continue;
+    if (d->IsForSuperColor) {
+      generatorSelected = true;
+      continue;
+    }
+    if (first < 0)
+      first = i;
+    last = i;
+  }
+  TDevice *current = GetSelectedDevice();
+  if (current) {
+    wCanChangeUniverseChannelValue = false;
+    if (current->FixType == ftLEDPanel)
+      edUniverse->setRange(0, CHANNEL_COUNT_EXT_CONST / UNIVERSE_SIZE - 1);
+    else
+      edUniverse->setRange(0, CHANNEL_COUNT_CONST / UNIVERSE_SIZE - 1);
+    edChannel->setRange(1, MaxEditorChannel(*current));
+    edUniverse->setValue(UniverseOf(current->StartChannel));
+    edChannel->setValue(ChannelOf(current->StartChannel));
+    dip->setText(QString::number(ChannelOf(current->StartChannel)));
+    wCanChangeUniverseChannelValue = true;
+  }
+  const bool one = current != nullptr;
+  edUniverse->setEnabled(one);
+  edChannel->setEnabled(one);
+  btDuplicateFixture->setEnabled(one);
+  const int count = static_cast<int>(selected.size());
+  btRemoveFixture->setEnabled(count > 0 && !(count == 1 && generatorSelected));
+  btFixUp->setEnabled(!generatorSelected && first >= 2);
+  btFixDown->setEnabled(!generatorSelected && last >= 1 && last < Devices->Count() - 1);
+  btGroupChangeName->setEnabled(count >= 2);
+  if (one) {
+    imgDev->setPixmap(QPixmap::fromImage(current->GetDeviceIcon()));
+    imgDev->setVisible(true);
+  } else {
+    imgDev->setVisible(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Addressing
+
+void TfrmShowSetUp::edUniverseChange() {
+  dip->setText(QString::number(edChannel->value()));
+  if (!wCanChangeUniverseChannelValue)
+    return;
+  QTreeWidgetItem *row = lst->currentItem();
+  TDevice *d = row ? RowDevice(row) : nullptr;
+  if (!d || d != GetSelectedDevice())
+    return;
+  Editor->SetAddress(*d, edUniverse->value(), edChannel->value());
+  row->setText(colUniverse, QString::number(UniverseOf(d->StartChannel)));
+  row->setText(colChannel, QString::number(ChannelOf(d->StartChannel)));
+  AfterChangeDeviceSettings();
+}
+
+void TfrmShowSetUp::HoverRow(QTreeWidgetItem *item, Qt::KeyboardModifiers modifiers) {
+  if (!item || !(modifiers & Qt::ShiftModifier) || !(modifiers & Qt::AltModifier))
+    return;
+  const TDevice *hovered = RowDevice(item);
+  TDevice *current = GetSelectedDevice();
+  // The LED generator shows no address; the moving fixture itself would chase its own row.
+  if (!hovered || hovered->IsForSuperColor || !current || hovered == current)
+    return;
+  const TUniverseChannel p = ProposeAddressAfter(*hovered, current->ChannelCount);
+  {
+    const QSignalBlocker blockUniverse(edUniverse);
+    const QSignalBlocker blockChannel(edChannel);
+    edUniverse->setValue(p.Universe);
+    edChannel->setValue(p.Channel);
+  }
+  edUniverseChange();
+}
+
+bool TfrmShowSetUp::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == lst->viewport() && event->type() == QEvent::MouseMove) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    HoverRow(lst->itemAt(mouse->position().toPoint()), mouse->modifiers());
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmShowSetUp::AfterChangeDeviceSettings() {
+  if (!Devices)
+    return;
+  call(FOnSyncLedFrames);
+  call(FOnRefreshPTCorr);
+  Devices->RefreshChannelNames();
+  Devices->RefreshSequences();
+  // The limits are cleared before they are read again: the output must not see the gap. The
+  // channel types and universes in use publish themselves entry by entry while the output runs.
+  const auto limits = [this] {
+    (Options.MinMaxTable ? *Options.MinMaxTable : wpMinMaxTable()).loadMinMaxTable(*Devices);
+  };
+  if (Options.RunPaused)
+    Options.RunPaused(limits);
+  else
+    limits();
+  RefreshDeviceListTables(*Devices);
+  if (wpAutoDefaultChannelValues)
+    call(FOnAutoDefaultChannelValues);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void TfrmShowSetUp::refreshAfterStructure() {
+  RefreshList();
+  AfterChangeDeviceSettings();
+}
+
+void TfrmShowSetUp::btImportFixtureClick() {
+  std::unique_ptr<IFixtureImportDialog> dialog =
+      Options.ImportDialog ? Options.ImportDialog(this) : std::make_unique<TfrmFixtureImportStandIn>(this);
+  TFixtureImportChoice choice;
+  if (!dialog || !dialog->Import(choice))
+    return;
+  QString error;
+  std::vector<TDevice *> added;
+  if (choice.FileType == 0) {
+    added = Editor->ImportFixtureFile(choice, error);
+  } else {
+    QString text;
+    if (!TPatchEditor::CheckImportChoice(choice, error) || !TPatchEditor::ReadImportText(choice.FileName, text, error)) {
+      pErr(error);
+      return;
+    }
+    if (!dialog->ConfirmText(text))
+      return;
+    added = Editor->ImportFixtureText(choice, text, error);
+  }
+  if (!error.isEmpty())
+    pErr(error);
+  if (!added.empty())
+    refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btDuplicateFixtureClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  const auto source = std::find_if(selected.begin(), selected.end(), [](TDevice *d) { return !d->IsForSuperColor; });
+  if (source == selected.end())
+    return;
+  if (Editor->Duplicate(**source))
+    refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btRemoveFixtureClick() {
+  if (Editor->Remove(SelectedDevices()) == 0)
+    return;
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btGroupChangeNameClick() {
+  if (!FOnRenameDevice)
+    return;
+  QString prefix;
+  if (Options.AskNewPrefix) {
+    if (!Options.AskNewPrefix(prefix))
+      return;
+  } else {
+    TfrmInputDialog dialog(this);
+    dialog.setWindowTitle(lFixGroupChangeName);
+    dialog.PromptText = lFixGroupChangeNameNewName;
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+    prefix = dialog.ValueText;
+  }
+  Editor->RenameSelection(SelectedDevices(), prefix, FOnRenameDevice);
+  lst->clearSelection();
+  RefreshList();
+}
+
+void TfrmShowSetUp::btFixUpClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  Editor->MoveUp(selected);
+  RefreshList();
+  SelectDevices(selected);
+}
+
+void TfrmShowSetUp::btFixDownClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  Editor->MoveDown(selected);
+  RefreshList();
+  SelectDevices(selected);
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The patch window ("Show configuration"): the modal window in which the operator builds the
+// show's patch on the live device list: the fixture list with its filter, the addresses of the
+// current fixture (typed, or proposed by hovering over another fixture with Shift+Alt), and the
+// buttons that add, import, duplicate, remove, rename and reorder fixtures. Every change is made
+// at once (there is no cancel); the structural ones through the engine pause the caller hands in.
+
+#include "model/classDevice.h"
+#include "setup/FixtureImportDialog.h"
+#include "setup/PatchEditor.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QTreeWidgetItem;
+class TDevices;
+class TLedFrames;
+class TMinMaxTable;
+class TProcessOutput;
+class TProcessOutputExt;
+class TStates;
+class TPads;
+class TWizardController;
+class TWizardFixturePositionsList;
+class IWizardGroupNames;
+class TsListView;
+class TsPageControl;
+class TsEdit;
+class TsSpinEdit;
+class TsButton;
+class TsCheckBox;
+class TsLabel;
+class TsPanel;
+class QLabel;
+
+// What the window works on, handed to Setup in one piece.
+struct TShowSetUpOptions {
+  TDevices *Devices = nullptr;
+  TLedFrames *LedFramesGlobal = nullptr;
+  TProcessOutput *ProcessOutputMaster = nullptr;
+  TProcessOutputExt *ProcessOutputMasterExt = nullptr;
+  TProcessOutput *ProcessOutputScene = nullptr;
+  TProcessOutput *ProcessOutputTest = nullptr;
+  TStates *States = nullptr;
+  TPads *Pads = nullptr;
+  TWizardController *WizardController = nullptr;
+  TWizardFixturePositionsList *WizardFixturePositionsList = nullptr;
+  // The group names shown in the list (the wizard controller in the program).
+  const IWizardGroupNames *GroupNames = nullptr;
+  // The min/max table reloaded after every change; null: the show's.
+  TMinMaxTable *MinMaxTable = nullptr;
+  // The main window's LED panel is visible: the LED generator is listed.
+  bool SuperLedVisible = false;
+  bool F3DWasEnabled = false;
+  // Names of the eight free-form panels (empty when unnamed).
+  std::array<QString, 8> FreeFormNames;
+  // Runs a change of the list's structure while the output cycle reads nothing; empty: at once.
+  std::function<void(const std::function<void()> &)> RunPaused;
+  // Inside that pause, after fixtures joined or left the list and before any is freed.
+  std::function<void()> StructureChanged;
+  // Inside the pause of a re-address, with the fixture moved.
+  std::function<void(TDevice &)> Readdressed;
+  // The import dialog; empty: the stand-in dialog.
+  TFixtureImportDialogFactory ImportDialog;
+  // Asks for the prefix of "Change names"; empty: the input dialog.
+  std::function<bool(QString &prefix)> AskNewPrefix;
+};
+
+class TfrmShowSetUp : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmShowSetUp(QWidget *parent = nullptr);
+  ~TfrmShowSetUp() override;
+
+  // Stores the options, loads the controls, runs the window modally and applies the on-close
+  // settings. Returns whether the main window must zoom its fixture map to fit.
+  bool Setup(const TShowSetUpOptions &options);
+  // Setup without the modal run (the steps before it), and what closing applies.
+  void Load(const TShowSetUpOptions &options);
+  void Finish();
+
+  // ---- Callbacks into the main window.
+  std::function<void()> FOnRefreshDeviceList;
+  TRenameDeviceEvent FOnRenameDevice;
+  std::function<void()> FOnPanTiltCorrection;
+  std::function<void()> FOnCleanShow;
+  std::function<void()> FOnResizeLedFrames;
+  std::function<void(bool)> FOnEnable3D;
+  void SetOnEnable3D(std::function<void(bool)> event) { FOnEnable3D = std::move(event); }
+  // Hooks of AfterChangeDeviceSettings for the parts that keep their own copy of the patch
+  // (LED frames, pan/tilt corrections, automatic default values).
+  std::function<void()> FOnSyncLedFrames;
+  std::function<void()> FOnRefreshPTCorr;
+  std::function<void()> FOnAutoDefaultChannelValues;
+
+  // ---- The fixture list.
+  void RefreshList();
+  // The fixture of the focused row when exactly one row other than the LED generator's is
+  // selected; else null.
+  TDevice *GetSelectedDevice() const;
+  // The selected fixtures in list order (the LED generator included when its row is selected).
+  std::vector<TDevice *> SelectedDevices() const;
+  // What every change of the patch is followed by.
+  void AfterChangeDeviceSettings();
+  // The selection state (the 10 ms timer's work), run at once.
+  void UpdateSelectionState();
+  // The row's fixture (found again by its caption).
+  TDevice *RowDevice(const QTreeWidgetItem *item) const;
+  // Selects exactly the rows of these fixtures.
+  void SelectDevices(const std::vector<TDevice *> &devices);
+  // The address proposal of hovering with Shift and Alt over a row.
+  void HoverRow(QTreeWidgetItem *item, Qt::KeyboardModifiers modifiers);
+
+  // ---- Button handlers.
+  void edUniverseChange();
+  void btImportFixtureClick();
+  void btDuplicateFixtureClick();
+  void btRemoveFixtureClick();
+  void btGroupChangeNameClick();
+  void btFixUpClick();
+  void btFixDownClick();
+
+  TShowSetUpOptions Options;
+  TDevices *Devices = nullptr;
+  bool FneedAZFit = false;
+  bool wCanChangeUniverseChannelValue = true;
+  // Display names of the free-form panels in the processing order.
+  std::array<QString, 8> FSequenceFreeForm;
+  std::unique_ptr<TPatchEditor> Editor;
+
+  TsPageControl *pcMain;
+  QWidget *tsFixtures, *tsMatrix, *tsChannelDef, *tsParamOrder, *tsWizardParameters, *tsProcessing, *tsClockTime;
+  TsListView *lst;
+  TsEdit *edFilter;
+  TsSpinEdit *edUniverse;
+  TsSpinEdit *edChannel;
+  // Placeholder of the DIP-switch display until it exists: shows the channel modulo 512.
+  TsLabel *dip;
+  QLabel *imgDev;
+  TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport;
+  TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
+      *btImportFixture, *btImportFixtureWEB, *btImportFixturesShow, *btCopyProperties, *btReplaceDevice,
+      *btGroupChangeName, *btGroupChangeChannel, *btFixUp, *btFixDown, *btExportFixture, *btExportFixtureWEB;
+  TsCheckBox *ckTestFixtures;
+  TsButton *btTouchCtrl, *btTouchShift;
+  QTimer *tmrUpdateGrid;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void done(int result) override;
+
+private:
+  void createControls();
+  void setCaptions();
+  void fillRow(QTreeWidgetItem &row, const TDevice &device, bool generator) const;
+  QString noteOf(const TDevice &device) const;
+  void refreshAfterStructure();
+  bool FFinished = true;
+};

@@ -1,0 +1,212 @@
+// Desk-level cases of the patch window: the real program opens it from "SHow", and what the
+// operator patches is on the wire, in the saved show and in every holder of a fixture's name.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+#include "PatchTestUtil.h"
+#include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
+#include "common/ModalDialogs.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "mainwindow/MainPatch.h"
+#include "mainwindow/frMain.h"
+#include "model/classDeviceGroups.h"
+#include "model/classDevices.h"
+#include "setup/frShowSetUp.h"
+#include "ui/sButton.h"
+#include "ui/sListView.h"
+#include "ui/sSpinEdit.h"
+
+namespace {
+
+class TChoiceDialog : public IFixtureImportDialog {
+public:
+  explicit TChoiceDialog(TFixtureImportChoice choice) : FChoice(std::move(choice)) {}
+  bool Import(TFixtureImportChoice &choice) override {
+    choice = FChoice;
+    return true;
+  }
+
+private:
+  TFixtureImportChoice FChoice;
+};
+
+void pressShow(TDeskHarness &desk) {
+  auto *button = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"));
+  ASSERT_NE(button, nullptr);
+  button->click();
+}
+
+void selectRows(TfrmShowSetUp &window, const QStringList &names) {
+  window.lst->clearSelection();
+  for (const QString &name : names) {
+    const auto found = window.lst->findItems(name, Qt::MatchExactly, 0);
+    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+    window.lst->setCurrentItem(found.front(), 0, QItemSelectionModel::Select);
+  }
+  window.UpdateSelectionState();
+}
+
+QStringList patch(const TDevices &devices) {
+  QStringList list;
+  for (int i = 1; i < devices.Count(); ++i) {
+    const TDevice &d = *devices.Get(i);
+    list << QStringLiteral("%1@%2").arg(d.DeviceName).arg(d.StartChannel);
+  }
+  return list;
+}
+
+} // namespace
+
+// Three copies imported at universe 0 channel 1 through the real window (modal, as the button
+// runs it) are in the show, saved and read back at their placed addresses, and the show read
+// back saves the same bytes again.
+TEST(DeskPatch, ImportedCopiesAreSavedAndReadBack) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices/>"));
+  const QString fixture = desk.Path(QStringLiteral("pack.fixture"));
+  WritePatchTestFile(fixture, PatchTestFixtureFile(8));
+  TFixtureImportChoice choice;
+  choice.FileName = fixture;
+  choice.Qtd = 3;
+  choice.Channel = 1;
+  desk.Main().PatchSeams().ImportDialog = [choice](QWidget *) { return std::make_unique<TChoiceDialog>(choice); };
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    shown = true;
+    window->btImportFixture->click();
+    window->btOk->click();
+  });
+  pressShow(desk);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(desk.Main().ShowFile->Modified);
+  const QStringList placed{"NONAME1@1", "NONAME2@9", "NONAME3@17"};
+  EXPECT_EQ(patch(*desk.Main().Devices), placed);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+
+  const QString file = desk.Path(QStringLiteral("shows/imported.show"));
+  ASSERT_TRUE(desk.SaveAs(file));
+  const QByteArray first = DeskReadFile(file);
+  ASSERT_TRUE(desk.NewShow());
+  ASSERT_TRUE(desk.OpenShow(file));
+  EXPECT_EQ(patch(*desk.Main().Devices), placed);
+  ASSERT_TRUE(desk.SaveAs(file));
+  EXPECT_EQ(DeskReadFile(file), first);
+}
+
+// A fixture re-addressed while the output runs: its limit (stored by fixture name) moves with
+// it on the wire, and the output ticks between the edits.
+TEST(DeskPatch, ReaddressedFixtureCarriesItsLimitOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\"/></devices>"
+      "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
+      "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
+      "</minmaxtable>"));
+  POEditDMXManual.channels[1] = 255;
+  POEditDMXManual.channels[10] = 255;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 100);
+  ASSERT_EQ(desk.Channel(0, 10), 255);
+
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    selectRows(window, {QStringLiteral("Dim_1")});
+    window.edChannel->setValue(10);
+    EXPECT_TRUE(desk.Main().OutputCycle->FCanProcessDMX.load());
+    desk.Tick();
+    EXPECT_EQ(desk.Channel(0, 1), 255);
+    EXPECT_EQ(desk.Channel(0, 10), 100);
+    window.edChannel->setValue(20);
+    desk.Tick();
+    EXPECT_EQ(desk.Channel(0, 10), 255);
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  EXPECT_EQ(desk.Main().Devices->Get(1)->StartChannel, 20);
+  POEditDMXManual.channels[20] = 255;
+  desk.Tick();
+  EXPECT_EQ(desk.Channel(0, 20), 100);
+}
+
+// "Change names" renames every holder of the names: partners, groups and limits follow, and the
+// saved show says so.
+TEST(DeskPatch, RenamedFixturesAreRenamedEverywhere) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" PairName=\"Dim_2\"/>"
+      "<device name=\"Dim_2\" StartChannel=\"2\" ChannelCount=\"1\" PairName=\"Dim_1\"/>"
+      "<device name=\"Other1\" StartChannel=\"3\" ChannelCount=\"1\"/></devices>"
+      "<devicegroups><group groupname=\"Front\" devices=\"Dim_1,Other1,Dim_2\"/></devicegroups>"
+      "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
+      "<item deviceName=\"Dim_2\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
+      "</minmaxtable>"));
+  desk.Main().PatchSeams().AskNewPrefix = [](QString &prefix) {
+    prefix = QStringLiteral("Wash");
+    return true;
+  };
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    selectRows(window, {QStringLiteral("Dim_1"), QStringLiteral("Dim_2")});
+    window.btGroupChangeName->click();
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  const TDevices &devices = *desk.Main().Devices;
+  EXPECT_EQ(patch(devices), (QStringList{"Wash1@1", "Wash2@2", "Other1@3"}));
+  EXPECT_EQ(devices.Get(1)->PairName, "Wash2");
+  EXPECT_EQ(devices.Get(2)->PairName, "Wash1");
+  ASSERT_TRUE(desk.Save());
+  const QString saved = ReadTextFile(file);
+  EXPECT_TRUE(saved.contains(QStringLiteral("devices=\"Wash1,Other1,Wash2\""))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("deviceName=\"Wash2\""))) << saved.toStdString();
+  EXPECT_FALSE(saved.contains(QStringLiteral("Dim_"))) << saved.toStdString();
+}
+
+// Fixtures removed while the output runs: the LED frames and the wizards forget them before
+// they are freed, the output ticks between the edits, and the removed dimmer's limit is gone
+// from the wire.
+TEST(DeskPatch, RemovedFixturesLeaveTheOutputAndEveryReader) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\" WizardGroup=\"0\"/>"
+      "<device name=\"Panel1\" StartChannel=\"513\" ChannelCount=\"30\" FixtureType=\"8\" LedFrameCols=\"10\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"0\" LedFrameStartChannel=\"1\"/>"
+      "<device name=\"Dim_2\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\" WizardGroup=\"0\"/></devices>"
+      "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
+      "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
+      "</minmaxtable>"));
+  POEditDMXManual.channels[1] = 255;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 100);
+  TfrmMain &main = desk.Main();
+  ASSERT_NE(main.LedFramesGlobal->GetFrame(QStringLiteral("Panel1")), nullptr);
+
+  main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    selectRows(window, {QStringLiteral("Panel1")});
+    window.btRemoveFixture->click();
+    desk.Tick();
+    selectRows(window, {QStringLiteral("Dim_1")});
+    window.btRemoveFixture->click();
+    desk.Tick();
+    EXPECT_EQ(desk.Channel(0, 1), 255);
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  EXPECT_EQ(patch(*main.Devices), (QStringList{"Dim_2@2"}));
+  EXPECT_EQ(main.LedFramesGlobal->GetFrame(QStringLiteral("Panel1")), nullptr);
+  EXPECT_EQ(main.LedFramesGlobal->GetFrame(QStringLiteral("Dim_1")), nullptr);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 255);
+}

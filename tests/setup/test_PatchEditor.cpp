@@ -1,0 +1,308 @@
+#include "setup/PatchEditor.h"
+
+#include "PatchTestUtil.h"
+
+#include "model/classDevices.h"
+#include "ui/language.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PatchEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    pSetEnglish();
+    devices = PatchTestDevices();
+    refs.Devices = devices.get();
+    refs.RunPaused = [this](const std::function<void()> &change) {
+      inPause = true;
+      ++pauses;
+      change();
+      inPause = false;
+    };
+    refs.StructureChanged = [this] {
+      EXPECT_TRUE(inPause);
+      ++structureChanges;
+    };
+    editor = std::make_unique<TPatchEditor>(refs);
+  }
+  QString file(const QString &name, const QByteArray &text) {
+    const QString path = dir.filePath(name);
+    WritePatchTestFile(path, text);
+    return path;
+  }
+  QStringList names() const {
+    QStringList list;
+    for (int i = 0; i < devices->Count(); ++i)
+      list << devices->Get(i)->DeviceName;
+    return list;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TDevices> devices;
+  TPatchRefs refs;
+  std::unique_ptr<TPatchEditor> editor;
+  bool inPause = false;
+  int pauses = 0;
+  int structureChanges = 0;
+};
+
+} // namespace
+
+TEST(PatchAddressing, FitsInUniverseIsOneRule) {
+  struct Case {
+    int32_t start, count;
+    bool fits;
+  } cases[] = {
+      {1, 512, true},  {1, 513, false}, {497, 16, true},  {498, 16, false},
+      {505, 8, true},  {506, 8, false}, {513, 512, true}, {24561, 16, true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FitsInUniverse(c.start, c.count), c.fits) << c.start << "+" << c.count;
+}
+
+TEST(PatchAddressing, PlacementOfImportedCopies) {
+  struct Case {
+    const char *what;
+    int32_t count;
+    TFixtureType type;
+    int32_t address;
+    std::vector<int32_t> starts;
+  } cases[] = {
+      {"three 8-channel at 0/497: the one ending on 512 stays", 8, ftDimmer, 497, {497, 505, 513}},
+      {"512 channels at channel 1 stay on 0/1", 512, ftDimmer, 1, {1, 513}},
+      {"16 channels that would pass 512 start the next universe", 16, ftDimmer, 500, {513, 529}},
+      {"two 16-channel at 47/497 are pulled back to end on 24,576", 16, ftDimmer, 24561, {24561, 24561}},
+      {"more than 512 channels never move", 600, ftDimmer, 2, {2, 602}},
+      {"an LED panel keeps to the extended space", 510, ftLEDPanel, 24577, {24577, 25089}},
+      {"an LED panel at the end of the extended space", 6, ftLEDPanel, 262141, {262139}},
+  };
+  for (const Case &c : cases) {
+    TFixturePlacement placement(c.address);
+    for (int32_t expected : c.starts) {
+      TDevice d;
+      d.ChannelCount = c.count;
+      d.FixType = c.type;
+      placement.Place(d);
+      EXPECT_EQ(d.StartChannel, expected) << c.what;
+    }
+  }
+}
+
+TEST(PatchAddressing, HoverProposesTheAddressAfterTheHoveredFixture) {
+  struct Case {
+    const char *what;
+    int32_t hoveredStart, hoveredCount;
+    TFixtureType hoveredType;
+    int32_t movingCount;
+    int32_t universe, channel;
+  } cases[] = {
+      {"8 channels at 0/505: next universe", 505, 8, ftDimmer, 8, 1, 1},
+      {"8 channels at 0/497: the moving one ends on 512", 497, 8, ftDimmer, 8, 0, 505},
+      {"the moving fixture's size decides", 497, 8, ftDimmer, 16, 1, 1},
+      {"an LED panel carries into the next universe", 510, 6, ftLEDPanel, 3, 1, 4},
+  };
+  for (const Case &c : cases) {
+    TDevice hovered;
+    hovered.StartChannel = c.hoveredStart;
+    hovered.ChannelCount = c.hoveredCount;
+    hovered.FixType = c.hoveredType;
+    const TUniverseChannel p = ProposeAddressAfter(hovered, c.movingCount);
+    EXPECT_EQ(p.Universe, c.universe) << c.what;
+    EXPECT_EQ(p.Channel, c.channel) << c.what;
+  }
+}
+
+TEST(PatchAddressing, ValidPrefixes) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("12 spot"), QStringLiteral("fix12_spot")}, {QString(), QStringLiteral("NONAME")},
+      {QStringLiteral("Par"), QStringLiteral("Par")},           {QStringLiteral("a-b/c"), QStringLiteral("a_b_c")},
+      {QStringLiteral("_x"), QStringLiteral("_x")},
+  };
+  for (const auto &[typed, prefix] : cases)
+    EXPECT_EQ(ValidFixturePrefix(typed), prefix) << typed.toStdString();
+}
+
+TEST_F(PatchEditorTest, TypedAddressesAreKeptOrPulledBack) {
+  TDevice *spot = AddPatchTestFixture(*devices, QStringLiteral("Spot1"), 1, 16);
+  EXPECT_EQ(MaxEditorChannel(*spot), 497);
+  EXPECT_EQ(editor->SetAddress(*spot, 47, 497), 24561);
+  EXPECT_EQ(spot->StartChannel, 24561);
+
+  TDevice *panel = AddPatchTestFixture(*devices, QStringLiteral("Panel1"), 1, 3, ftLEDPanel);
+  EXPECT_EQ(MaxEditorChannel(*panel), 512);
+  EXPECT_EQ(editor->SetAddress(*panel, 511, 512), 262142);
+  EXPECT_EQ(pauses, 2);
+}
+
+TEST_F(PatchEditorTest, ImportPlacesAndNamesTheCopies) {
+  AddPatchTestFixture(*devices, QStringLiteral("pack1"), 1, 4);
+  TFixtureImportChoice choice;
+  choice.FileName = file(QStringLiteral("pack.fixture"), PatchTestFixtureFile(8));
+  choice.Qtd = 3;
+  choice.Prefix = QStringLiteral("Pack");
+  choice.Channel = 497;
+  QString error;
+  const std::vector<TDevice *> added = editor->ImportFixtureFile(choice, error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(added.size(), 3u);
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "pack1", "Pack2", "Pack3", "Pack4"}));
+  const int32_t starts[] = {497, 505, 513};
+  for (size_t i = 0; i < added.size(); ++i) {
+    EXPECT_EQ(added[i]->StartChannel, starts[i]);
+    EXPECT_EQ(added[i]->gridx, 0);
+    EXPECT_EQ(added[i]->gridy, 0);
+    EXPECT_EQ(added[i]->WizardGroup, -1);
+    EXPECT_TRUE(added[i]->PairName.isEmpty());
+    EXPECT_EQ(added[i]->PTCorrPan, 127);
+  }
+  EXPECT_EQ(structureChanges, 1);
+}
+
+TEST_F(PatchEditorTest, BrokenFixtureFilesAddNothing) {
+  struct Case {
+    const char *what;
+    QByteArray text;
+    const char *detail; // a part of the message, or empty
+  } cases[] = {
+      {"truncated XML", "<?xml version=\"1.0\"?>\n<devices><device name=\"A\" ChannelCount=\"4\"", ""},
+      {"wrong root", "<?xml version=\"1.0\"?>\n<vandrel><device name=\"A\" ChannelCount=\"4\"/></vandrel>", "device"},
+      {"no device", "<?xml version=\"1.0\"?>\n<devices><fixture/></devices>", "device"},
+      {"text for a number", "<devices><device name=\"A\" ChannelCount=\"twelve\"/></devices>", "ChannelCount"},
+      {"huge channel count", "<devices><device name=\"A\" ChannelCount=\"2147483647\"/></devices>", "ChannelCount"},
+      {"no channels", "<devices><device name=\"A\" ChannelCount=\"0\"/></devices>", "ChannelCount"},
+      {"start channel below 0", "<devices><device name=\"A\" ChannelCount=\"4\" StartChannel=\"-40\"/></devices>",
+       "StartChannel"},
+      {"backslashes are part of the text", "<devices><device name=\"A\\\" ChannelCount=\"4\\\"/></devices>",
+       "ChannelCount"},
+  };
+  for (const Case &c : cases) {
+    TFixtureImportChoice choice;
+    choice.FileName = file(QStringLiteral("bad.fixture"), c.text);
+    choice.Qtd = 2;
+    QString error;
+    EXPECT_TRUE(editor->ImportFixtureFile(choice, error).empty()) << c.what;
+    EXPECT_TRUE(error.startsWith(lErrInvalidFile)) << c.what << ": " << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(c.detail))) << c.what << ": " << error.toStdString();
+    EXPECT_EQ(devices->Count(), 1) << c.what;
+  }
+  TFixtureImportChoice missing;
+  missing.FileName = dir.filePath(QStringLiteral("absent.fixture"));
+  QString error;
+  EXPECT_TRUE(editor->ImportFixtureFile(missing, error).empty());
+  EXPECT_TRUE(error.startsWith(lErrInvalidFile));
+  EXPECT_EQ(structureChanges, 0);
+}
+
+TEST_F(PatchEditorTest, QuantityOutsideTheRangeIsRefused) {
+  const QString path = file(QStringLiteral("pack.fixture"), PatchTestFixtureFile());
+  for (int qtd : {0, -3, MAX_IMPORT_QUANTITY + 1}) {
+    TFixtureImportChoice choice;
+    choice.FileName = path;
+    choice.Qtd = qtd;
+    QString error;
+    EXPECT_TRUE(editor->ImportFixtureFile(choice, error).empty()) << qtd;
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(editor->ImportFixtureText(choice, QStringLiteral("FIXTURE X\nDMX_CHANNELS 4"), error).empty());
+  }
+  EXPECT_EQ(devices->Count(), 1);
+}
+
+TEST_F(PatchEditorTest, ConsoleTextsImportOrStopAtTheFailure) {
+  TFixtureImportChoice choice;
+  choice.FileType = 2;
+  choice.Qtd = 2;
+  choice.Prefix = QStringLiteral("Wash");
+  choice.Channel = 1;
+  QString error;
+  const auto added =
+      editor->ImportFixtureText(choice, QStringLiteral("FIXTURE Wash\nAUTHOR Maker\nDMX_CHANNELS = 6\n"), error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0]->DeviceName, "Wash1");
+  EXPECT_EQ(added[1]->StartChannel, 7);
+  EXPECT_EQ(added[1]->PTCorrTilt, 127);
+
+  EXPECT_TRUE(editor->ImportFixtureText(choice, QStringLiteral("FIXTURE Wash\nDMX_CHANNELS 99999\n"), error).empty());
+  EXPECT_TRUE(error.contains(QLatin1String("99999"))) << error.toStdString();
+  EXPECT_EQ(devices->Count(), 3);
+}
+
+TEST_F(PatchEditorTest, DuplicateGoesAfterItsPrefixOnChannelOne) {
+  TDevice *par5 = AddPatchTestFixture(*devices, QStringLiteral("Par5"), 3 * 512 + 512, 1);
+  par5->WizardGroup = 2;
+  par5->PairName = QStringLiteral("Spot1");
+  par5->gridx = 9;
+  AddPatchTestFixture(*devices, QStringLiteral("Par6"), 100, 1);
+  AddPatchTestFixture(*devices, QStringLiteral("Spot1"), 200, 1);
+  TDevice *copy = editor->Duplicate(*par5);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "Par5", "Par6", "Par7", "Spot1"}));
+  EXPECT_EQ(copy->StartChannel, 3 * 512 + 1);
+  EXPECT_EQ(copy->WizardGroup, 2);
+  EXPECT_TRUE(copy->PairName.isEmpty());
+  EXPECT_EQ(copy->gridx, 0);
+  EXPECT_EQ(copy->PTCorrFinePan, 127);
+  EXPECT_EQ(editor->Duplicate(*devices->Get(0)), nullptr);
+}
+
+TEST_F(PatchEditorTest, RemovingClearsThePartnerAndSparesTheGenerator) {
+  TDevice *a = AddPatchTestFixture(*devices, QStringLiteral("A1"), 1, 4);
+  TDevice *b = AddPatchTestFixture(*devices, QStringLiteral("B1"), 5, 4);
+  a->PairName = QStringLiteral("B1");
+  b->PairName = QStringLiteral("A1");
+  EXPECT_EQ(editor->Remove({devices->Get(0), a}), 1);
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "B1"}));
+  EXPECT_TRUE(b->PairName.isEmpty());
+  EXPECT_EQ(structureChanges, 1);
+  EXPECT_EQ(editor->Remove({devices->Get(0)}), 0);
+}
+
+TEST_F(PatchEditorTest, RenamingASelectionThroughTemporaryNames) {
+  const struct {
+    QString typed;
+    QStringList result;
+  } cases[] = {
+      {QStringLiteral("12 spot"), {PIXMIX_NAME, "fix12_spot1", "fix12_spot2", "Keep1", "fix12_spot3"}},
+      {QString(), {PIXMIX_NAME, "NONAME1", "NONAME2", "Keep1", "NONAME3"}},
+      // A name the selection takes from itself never clashes on the way.
+      {QStringLiteral("X"), {PIXMIX_NAME, "X1", "X2", "Keep1", "X3"}},
+  };
+  for (const auto &c : cases) {
+    devices = PatchTestDevices();
+    refs.Devices = devices.get();
+    editor = std::make_unique<TPatchEditor>(refs);
+    std::vector<TDevice *> selection{devices->Get(0), AddPatchTestFixture(*devices, QStringLiteral("X2"), 1, 1),
+                                     AddPatchTestFixture(*devices, QStringLiteral("X3"), 2, 1)};
+    AddPatchTestFixture(*devices, QStringLiteral("Keep1"), 3, 1);
+    selection.push_back(AddPatchTestFixture(*devices, QStringLiteral("X1"), 4, 1));
+    QStringList events;
+    editor->RenameSelection(selection, c.typed, [&](const QString &o, const QString &n) {
+      EXPECT_TRUE(inPause);
+      events << o + QStringLiteral(">") + n;
+    });
+    EXPECT_EQ(names(), c.result) << c.typed.toStdString();
+    ASSERT_EQ(events.size(), 6);
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("X2>__TEMPRENAME__"))) << events[0].toStdString();
+    EXPECT_TRUE(events[3].endsWith(QStringLiteral(">") + c.result[1])) << events[3].toStdString();
+  }
+}
+
+TEST_F(PatchEditorTest, MovingKeepsTheGeneratorFirst) {
+  TDevice *a = AddPatchTestFixture(*devices, QStringLiteral("A"), 1, 1);
+  TDevice *b = AddPatchTestFixture(*devices, QStringLiteral("B"), 2, 1);
+  TDevice *c = AddPatchTestFixture(*devices, QStringLiteral("C"), 3, 1);
+  a->PairName = QStringLiteral("C");
+  editor->MoveUp({b, c});
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "B", "C", "A"}));
+  editor->MoveUp({b});
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "B", "C", "A"}));
+  editor->MoveDown({b, c});
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "A", "B", "C"}));
+  editor->MoveDown({c});
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "A", "B", "C"}));
+  EXPECT_EQ(a->PairName, "C");
+  EXPECT_EQ(c->FDeviceIndex, 3);
+}
