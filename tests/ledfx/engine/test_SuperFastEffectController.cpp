@@ -4,6 +4,9 @@
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "platform/Random.h"
+#include "scenes/SceneListsShowSection.h"
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +364,38 @@ TEST(LEDSceneHandOver, TheTextsAScenesSaveStores) {
   EXPECT_EQ(handOver.GetConfigForSceneMode(2), f.c.GetConfigForSceneRight());
   EXPECT_EQ(handOver.GetConfigForSceneMode(3), QStringLiteral("\"CrossfadeDuration=500\",\"PresetList=Night\""));
   EXPECT_TRUE(handOver.GetConfigForSceneMode(-1).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PendingSceneLedChange, PageIndexAndFadeInTravelTogether) {
+  struct Case {
+    int32_t page, index, fadeIn;
+    bool pending;
+  };
+  const Case cases[] = {{0, 0, -1, true},        {99, 15, 1000, true},   {5, 3, -2147483647 - 1, true},
+                        {32767, 32767, -1, true}, {-1, 0, 0, false},      {0, -1, 0, false},
+                        {32768, 0, 0, false},     {0, 70000, 5, false}};
+  for (const Case &c : cases) {
+    TPendingSceneLedChange change;
+    change.Set(c.page, c.index, c.fadeIn);
+    EXPECT_EQ(change.Pending(), c.pending) << c.page << "/" << c.index;
+    int32_t page = -9, index = -9, fadeIn = -9;
+    EXPECT_EQ(change.Take(page, index, fadeIn), c.pending);
+    if (c.pending) {
+      EXPECT_EQ((std::array{page, index, fadeIn}), (std::array{c.page, c.index, c.fadeIn}));
+    }
+    EXPECT_FALSE(change.Take(page, index, fadeIn));
+  }
+  // A later change replaces one not yet taken.
+  TPendingSceneLedChange change;
+  change.Set(1, 2, 3);
+  change.Set(4, 5, 6);
+  int32_t page = 0, index = 0, fadeIn = 0;
+  ASSERT_TRUE(change.Take(page, index, fadeIn));
+  EXPECT_EQ((std::array{page, index, fadeIn}), (std::array{4, 5, 6}));
 }
 
 } // namespace
