@@ -93,6 +93,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
@@ -528,8 +529,7 @@ void TfrmMain::FormCreate() {
   context.mainWidth = width();
   context.mainHeight = height();
   xml_config->Read(cgPanels, context);
-  if (SuperLEDArea && xml_config->Settings.fSuperLED > 0)
-    SuperLEDArea->setFixedHeight(xml_config->Settings.fSuperLED);
+  SetSuperLEDHeight(xml_config->Settings.fSuperLED);
 
   // MIDI ports and the timecode windows.
   xml_config->Read(cgMIDI);
@@ -1052,22 +1052,33 @@ void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
 // Show commands
 
 void TfrmMain::createSuperLEDArea() {
+  // The window's panels above, the LED area below, the splitter between them.
   QWidget *panels = takeCentralWidget();
-  auto *screen = new QWidget(this);
-  screen->setObjectName(QStringLiteral("pnlMainScreen"));
-  auto *layout = new QVBoxLayout(screen);
-  layout->setContentsMargins(0, 0, 0, 0);
+  auto *splitterLED = new QSplitter(Qt::Vertical, this);
+  splitterLED->setObjectName(QStringLiteral("splitterLED"));
+  splitterLED->setChildrenCollapsible(false);
   if (panels)
-    layout->addWidget(panels, 1);
-  SuperLEDArea = new TSuperFastLEDArea(screen, *SuperFastEffectController);
-  SuperLEDArea->setFixedHeight(std::max(height() / 5, 60));
-  layout->addWidget(SuperLEDArea);
-  setCentralWidget(screen);
+    splitterLED->addWidget(panels);
+  SuperLEDArea = new TSuperFastLEDArea(splitterLED, *SuperFastEffectController);
+  SuperLEDArea->setMinimumHeight(20);
+  splitterLED->addWidget(SuperLEDArea);
+  splitterLED->setStretchFactor(0, 1);
+  splitterLED->setStretchFactor(1, 0);
+  setCentralWidget(splitterLED);
+  SetSuperLEDHeight(height() / 5);
   if (auto *item = findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible"))) {
     item->setCheckable(true);
     item->setChecked(FShowSuperLEDPanel);
     connect(item, &QAction::triggered, this, [this](bool checked) { SetShowSuperLEDPanel(checked); });
   }
+}
+
+void TfrmMain::SetSuperLEDHeight(int32_t value) {
+  auto *splitterLED = SuperLEDArea ? qobject_cast<QSplitter *>(SuperLEDArea->parentWidget()) : nullptr;
+  if (!splitterLED || value <= 0)
+    return;
+  const int total = std::max(splitterLED->height(), height());
+  splitterLED->setSizes({std::max(total - value, 1), value});
 }
 
 void TfrmMain::SetShowSuperLEDPanel(bool value) {

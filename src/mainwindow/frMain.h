@@ -331,6 +331,8 @@ public:
   // mnuSuperLEDVisible).
   TSuperFastLEDArea *SuperLEDArea = nullptr;
   void SetShowSuperLEDPanel(bool value);
+  // The LED area's height (the splitter moves).
+  void SetSuperLEDHeight(int32_t value);
   bool ShowSuperLEDPanel() const { return FShowSuperLEDPanel; }
   // The LED engine's merge-frames switch, which the show stores.
   void SetLEDMergeFrames(bool value);
