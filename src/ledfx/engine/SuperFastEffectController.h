@@ -104,7 +104,8 @@ public:
   // Stops preset-list playback, then the chosen deck reads s.
   void SetConfigForSceneLeftRight(const QString &s, bool leftMixer);
 
-  // Preset-list playback.
+  // Preset-list playback (from the output cycle, or from the user-interface thread inside an
+  // engine pause: the check reads the name and position in the tick).
   void SetExecutePresetList(bool value);
   bool ExecutePresetList() const { return FExecutePresetList.load(std::memory_order_relaxed); }
   void SetExecutePresetListName(const QString &name);
