@@ -137,7 +137,10 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
     FContainerRight->Render(audioLevelOn);
   }
 
-  const int32_t p = CrossfaderPosition();
+  // Any integer may come from a stored text: the weights and offsets are worked out wide and
+  // limited to what can be drawn.
+  const int64_t p = CrossfaderPosition();
+  const auto weight = [](int64_t w) { return static_cast<int32_t>(std::clamp<int64_t>(w, 0, 255)); };
   const int32_t mode = MixModeIndex();
   switch (mode) {
   case SUPERFAST_MIX_ADDICTIVE:
@@ -147,17 +150,18 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
     FBmpLeft.Clear();
     FBmpRight.Clear();
     if (left)
-      drawWeighted(FBmpLeft, 0, 0, *left, 2 * (127 - p));
+      drawWeighted(FBmpLeft, 0, 0, *left, weight(2 * (127 - p)));
     if (right)
-      drawWeighted(FBmpRight, 0, 0, *right, 2 * (127 + p));
+      drawWeighted(FBmpRight, 0, 0, *right, weight(2 * (127 + p)));
     mergeWorkImages(mode);
     break;
   case SUPERFAST_MIX_VERTICAL:
   case SUPERFAST_MIX_HORIZONTAL: {
-    const int32_t a = p + 127;
+    const int64_t a = p + 127;
     const bool vertical = mode == SUPERFAST_MIX_VERTICAL;
-    const int32_t d = -(a * (vertical ? Width() : Height())) / 254;
-    const int32_t next = d + (vertical ? Width() : Height());
+    const int64_t extent = vertical ? Width() : Height();
+    const int32_t d = static_cast<int32_t>(std::clamp<int64_t>(-(a * extent) / 254, -2 * extent, 2 * extent));
+    const int32_t next = d + static_cast<int32_t>(extent);
     if (left)
       drawWeighted(*this, vertical ? d : 0, vertical ? 0 : d, *left, 255);
     if (right)
@@ -166,9 +170,9 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   }
   default: // Linear, and any mode outside the list
     if (left)
-      drawWeighted(*this, 0, 0, *left, 127 - p);
+      drawWeighted(*this, 0, 0, *left, weight(127 - p));
     if (right)
-      drawWeighted(*this, 0, 0, *right, 127 + p);
+      drawWeighted(*this, 0, 0, *right, weight(127 + p));
     break;
   }
 
@@ -247,7 +251,7 @@ void TSuperFastMixer::colourise() {
 void TSuperFastMixer::dim(int32_t dimmer) {
   // The picture drawn onto black at the dimmer's weight, then back at full weight: the same as
   // blending every pixel over opaque black in place.
-  const uint32_t weight = static_cast<uint32_t>(std::clamp(int32_t(dimmer * 255 / 100.0), 0, 255));
+  const uint32_t weight = static_cast<uint32_t>(std::clamp(dimmer * 255.0 / 100.0, 0.0, 255.0));
   const size_t count = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
   TColor32 *px = Bits();
   for (size_t i = 0; i < count; ++i)
