@@ -2,6 +2,7 @@
 
 #include "engine/ShowDefinition.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/frMain.h"
 #include "model/ChannelFadePriority.h"
@@ -24,13 +25,36 @@ void TMainPipelineHooks::EndLive() {
     FMain.LiveDeviceListController->TestChanges();
 }
 
+bool TMainPipelineHooks::LEDGeneratorExists() const {
+  return FMain.SuperFastEffectController || LEDFramesInput.Picture.load() != nullptr;
+}
+
+void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
+  TSuperFastEffectController *engine = FMain.SuperFastEffectController.get();
+  if (!engine)
+    return;
+  bool changeNow = false;
+  engine->VerifyPresetList(changeNow, FNextPresetName);
+  if (changeNow)
+    engine->LoadPresetInTick(FNextPresetName, engine->Mixer().CrossfaderPosition() > 0);
+  engine->Render(blackout, audio);
+}
+
 bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) {
-  const TSuperFastImage *picture = LEDFramesInput.Picture.load();
-  if (TLedFrames *frames = FMain.LedFramesGlobal.get(); frames && picture) {
+  TLedFrames *frames = FMain.LedFramesGlobal.get();
+  if (!frames)
+    return false;
+  if (const TSuperFastImage *picture = LEDFramesInput.Picture.load()) {
     const TLedFramesInput &in = LEDFramesInput;
     frames->ProcessOnlyLEDFrames(&ext, &master, picture, in.RChannel, in.GChannel, in.BChannel, in.AChannel,
                                  in.WChannel, in.ZX, in.ZY, in.ZRotate, LEDMaxWidth, LEDMaxHeight,
                                  &GlobalChannelFadePriority);
+  } else if (TSuperFastEffectController *engine = FMain.SuperFastEffectController.get()) {
+    TSuperFastMixer &m = engine->Mixer();
+    m.ProcessZTimer();
+    frames->ProcessOnlyLEDFrames(&ext, &master, &m, m.RChannel(), m.GChannel(), m.BChannel(), m.AChannel(),
+                                 m.WChannel(), m.CurrentZX(), m.CurrentZY(), m.CurrentZRotate(), engine->Width(),
+                                 engine->Height(), &GlobalChannelFadePriority);
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
 
+#include <QString>
 #include <atomic>
 
 class TSuperFastImage;
@@ -32,11 +33,17 @@ public:
   void BeginLive() override;
   void EndLive() override;
 
-  // ---- LED frames (of the main window's LedFramesGlobal)
+  // ---- LED engine and LED frames (of the main window's LedFramesGlobal)
+  // A picture handed here instead of the LED engine's (tests, a layout editor's pattern): while
+  // set, the frames map it with these enables and depth switches.
   TLedFramesInput LEDFramesInput;
-  // The LED generator exists once the LED engine hands its picture.
-  bool LEDGeneratorExists() const override { return LEDFramesInput.Picture.load() != nullptr; }
-  // Maps the LED engine's picture into the extended output, with the master buffer's LED-panel
+  // The LED generator exists with the LED engine (or a picture handed above).
+  bool LEDGeneratorExists() const override;
+  // A preset list's due preset is loaded into the deck the master crossfader hides, then the
+  // engine renders (blackout darkens its master only).
+  void RenderLEDGenerator(bool blackout, bool audio) override;
+  // The master mixer's depth switches step, and the frames map its picture into the extended
+  // output with its colour enables and depth switches, with the master buffer's LED-panel
   // colours and wizard marks; the mapping is then merged back into the master.
   bool ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) override;
   // The frame chosen for the fixture test lights itself.
@@ -56,6 +63,8 @@ public:
 
 private:
   TfrmMain &FMain;
+  // The preset a preset list asked for (kept so that the tick allocates no name).
+  QString FNextPresetName;
 };
 
 class TMainEditDMXParts final : public IEditDMXParts {

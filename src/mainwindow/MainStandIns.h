@@ -8,10 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "scenes/SceneListsShowSection.h"
-#include "scenes/classState.h"
-
-#include <atomic>
 
 class TStandIn {
 public:
@@ -30,19 +26,4 @@ public:
 private:
   QString FName;
   QStringList *FLog;
-};
-
-// Stands for the LED engine controller's application of a scene's LED configuration: it keeps
-// the last scene handed (page, index, fade-in) and counts the hand-overs. Written on the output
-// thread, read on the user-interface thread.
-class TSceneLedApplyStandIn final : public ISceneLedApply {
-public:
-  void ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) override {
-    LastPage = scene.pageIndex;
-    LastIndex = scene.stateIndex;
-    LastFadeIn = applyFadeIn ? fadeIn : -1;
-    Applied.fetch_add(1);
-  }
-  std::atomic<int32_t> LastPage{-1}, LastIndex{-1}, LastFadeIn{-1};
-  std::atomic<int> Applied{0};
 };

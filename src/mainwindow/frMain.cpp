@@ -18,6 +18,8 @@
 #include "mainwindow/MainPads.h"
 #include "mainwindow/MainPatch.h"
 #include "engine/EnginePause.h"
+
+#include <algorithm>
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classButtonContainer.h"
@@ -40,7 +42,11 @@
 #include "interfaces/frInterfaceStatus.h"
 #include "interfaces/frInterfacesCompare.h"
 #include "ledfx/engine/LedFramesConfig.h"
+#include "ledfx/engine/LEDSceneHandOver.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/SuperFastEffectControllerShowSection.h"
+#include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/ChannelFadePriority.h"
@@ -95,6 +101,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
@@ -283,7 +290,17 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create dimmersUIController"));
   // The BPM fader role's position is the master tempo's last BPM.
   dimmersUIController->SetLastBPMSource([] { return LastBPM.load(std::memory_order_relaxed); });
-  fSuperLED = standIn("fSuperLED");
+  // The LED engine at the LED panel's place: the canvas of 20 x 20 until a show sizes it, the
+  // global colour source, no LED scripts yet. Its user-interface changes pause the output cycle.
+  SuperFastEffectController = std::make_unique<TSuperFastEffectController>(LED_MATRIX_SIZE, LED_MATRIX_SIZE,
+                                                                           SuperFastColorChanger.get(), nullptr);
+  SuperFastEffectController->SetRunPaused([this](const std::function<void()> &change) {
+    TEnginePause pause(*OutputCycle);
+    change();
+  });
+  SuperFastSceneHandOver = std::make_unique<TSuperFastSceneHandOver>(*SuperFastEffectController);
+  createSuperLEDArea();
+  note(QStringLiteral("create SuperFastEffectController"));
   WizardParameterListController = std::make_unique<TWizardParameterListController>();
   note(QStringLiteral("create WizardParameterListController"));
   WizardFixturePositionsList = std::make_unique<TWizardFixturePositionsList>();
@@ -446,7 +463,8 @@ void TfrmMain::FormCreate() {
     SceneListPlayer = std::make_unique<TSceneListController>(settings);
     SceneListPlayer->RunPaused = wStates->RunPaused;
     PendingSceneLedChange = std::make_unique<TPendingSceneLedChange>();
-    SceneLedApply = std::make_unique<TSceneLedApplyStandIn>();
+    SceneLedApply = std::make_unique<TSceneLEDApply>();
+    SceneLedApply->SetHandOver(SuperFastSceneHandOver.get());
     SceneListPlayer->SetOnChangeLEDGenerator([this](TState *scene, int32_t &fadeIn) {
       if (scene)
         PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);
@@ -494,6 +512,7 @@ void TfrmMain::FormCreate() {
   // Main options.
   xml_config->Read(cgMainOptions);
   applyDrawnControlsConfig();
+  SetShowSuperLEDPanel(xml_config->Settings.ShowSuperLEDPanel);
 
   // The window's place, then the language (asked when the configuration has none).
   move(0, y());
@@ -515,6 +534,7 @@ void TfrmMain::FormCreate() {
   context.mainWidth = width();
   context.mainHeight = height();
   xml_config->Read(cgPanels, context);
+  SetSuperLEDHeight(xml_config->Settings.fSuperLED);
 
   // MIDI ports and the timecode windows.
   xml_config->Read(cgMIDI);
@@ -670,6 +690,10 @@ void TfrmMain::FormCreate() {
         change();
       });
   ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
+  FSuperFastEffectControllerSection = std::make_unique<TSuperFastEffectControllerShowSection>(*SuperFastEffectController);
+  ShowFile->SetSectionOwner("superFastEffectController", FSuperFastEffectControllerSection.get());
+  FSuperFastPositionPresetSection = std::make_unique<TSuperFastPositionPresetShowSection>(*SuperFastEffectController);
+  ShowFile->SetSectionOwner("superFastPositionPreset", FSuperFastPositionPresetSection.get());
   FBindingSections = {std::make_unique<TBindingSetShowSection>("dmxinputactions", *wpDMXActionsList),
                       std::make_unique<TBindingSetShowSection>("midiinputactions", *wpMIDIActionsList1),
                       std::make_unique<TBindingSetShowSection>("midiinputactions2", *wpMIDIActionsList2)};
@@ -987,6 +1011,12 @@ void TfrmMain::ShowReplaced() {
   // The live selections take the new show's fixture count (the output cycle is held back here).
   if (LiveDeviceListController && Devices)
     LiveDeviceListController->StartVerify(*Devices);
+  // The LED engine takes the show's canvas (keeping its look; a preset list stops) and its
+  // merge-frames switch (on in a new show).
+  if (SuperFastEffectController && ShowFile) {
+    SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
+    SetLEDMergeFrames(ShowFile->Values.LEDMergeFrames);
+  }
   // The wizards' matrix effects render at the show's LED canvas size.
   if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
                            WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))
@@ -1021,6 +1051,51 @@ void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
 
 // ---------------------------------------------------------------------------------------------
 // Show commands
+
+void TfrmMain::createSuperLEDArea() {
+  // The window's panels above, the LED area below, the splitter between them.
+  QWidget *panels = takeCentralWidget();
+  auto *splitterLED = new QSplitter(Qt::Vertical, this);
+  splitterLED->setObjectName(QStringLiteral("splitterLED"));
+  splitterLED->setChildrenCollapsible(false);
+  if (panels)
+    splitterLED->addWidget(panels);
+  SuperLEDArea = new TSuperFastLEDArea(splitterLED, *SuperFastEffectController);
+  SuperLEDArea->setMinimumHeight(20);
+  splitterLED->addWidget(SuperLEDArea);
+  splitterLED->setStretchFactor(0, 1);
+  splitterLED->setStretchFactor(1, 0);
+  setCentralWidget(splitterLED);
+  SetSuperLEDHeight(height() / 5);
+  if (auto *item = findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible"))) {
+    item->setCheckable(true);
+    item->setChecked(FShowSuperLEDPanel);
+    connect(item, &QAction::triggered, this, [this](bool checked) { SetShowSuperLEDPanel(checked); });
+  }
+}
+
+void TfrmMain::SetSuperLEDHeight(int32_t value) {
+  auto *splitterLED = SuperLEDArea ? qobject_cast<QSplitter *>(SuperLEDArea->parentWidget()) : nullptr;
+  if (!splitterLED || value <= 0)
+    return;
+  const int total = std::max(splitterLED->height(), height());
+  splitterLED->setSizes({std::max(total - value, 1), value});
+}
+
+void TfrmMain::SetShowSuperLEDPanel(bool value) {
+  FShowSuperLEDPanel = value;
+  if (SuperLEDArea)
+    SuperLEDArea->setVisible(value);
+  if (auto *item = findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible")))
+    item->setChecked(value);
+}
+
+void TfrmMain::SetLEDMergeFrames(bool value) {
+  if (SuperFastEffectController)
+    SuperFastEffectController->SetMergeFrames(value);
+  if (ShowFile)
+    ShowFile->Values.LEDMergeFrames = value;
+}
 
 void TfrmMain::SyncronizeLedFrames() {
   if (!LedFramesGlobal || !Devices)
@@ -1320,6 +1395,9 @@ void TfrmMain::SaveConfigToXML() {
   s.SubDimmersVisible = FClosing ? FSubDimmersWasVisible : (frmSubDimmers && frmSubDimmers->isVisible());
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
   s.TimecodeTimeline = TimelineTimecodeDown();
+  s.ShowSuperLEDPanel = FShowSuperLEDPanel;
+  if (SuperLEDArea)
+    s.fSuperLED = SuperLEDArea->height();
   xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
   // The tool windows that exist, in the save's order; the others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
@@ -1493,6 +1571,8 @@ void TfrmMain::freeObjects() {
     ShowFile->SetSectionOwner("states", nullptr);
     ShowFile->SetSectionOwner("scenesLists", nullptr);
     ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
+    ShowFile->SetSectionOwner("superFastEffectController", nullptr);
+    ShowFile->SetSectionOwner("superFastPositionPreset", nullptr);
     for (const auto &section : FBindingSections)
       if (section)
         ShowFile->SetSectionOwner(section->Name(), nullptr);
@@ -1506,6 +1586,8 @@ void TfrmMain::freeObjects() {
   FStatesSection.reset();
   FSceneListsSection.reset();
   FLedFramesSection.reset();
+  FSuperFastEffectControllerSection.reset();
+  FSuperFastPositionPresetSection.reset();
   for (auto &section : FBindingSections)
     section.reset();
   if (OutputPipeline) {
@@ -1560,7 +1642,13 @@ void TfrmMain::freeObjects() {
     LedFramesGlobal.reset();
     note(QStringLiteral("free LedFramesGlobal"));
   }
-  freeStandIn(fSuperLED);
+  if (SuperFastEffectController) {
+    delete SuperLEDArea;
+    SuperLEDArea = nullptr;
+    SuperFastSceneHandOver.reset();
+    SuperFastEffectController.reset();
+    note(QStringLiteral("free SuperFastEffectController"));
+  }
   freeStandIn(fWizard);
   freeStandIn(fWizardSimple);
   if (SuperFastColorChanger) {

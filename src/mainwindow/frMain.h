@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "ledfx/engine/LEDSceneHandOver.h"
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"
@@ -56,7 +57,12 @@ class TSceneListController;
 class TSceneListsShowSection;
 class TSceneListSource;
 class TPendingSceneLedChange;
-class TSceneLedApplyStandIn;
+class TSceneLEDApply;
+class TSuperFastEffectController;
+class TSuperFastEffectControllerShowSection;
+class TSuperFastPositionPresetShowSection;
+class TSuperFastSceneHandOver;
+class TSuperFastLEDArea;
 class TPadsShowSection;
 class TMainPipelineHooks;
 class TSubDimmersShowSection;
@@ -263,10 +269,11 @@ public:
   std::unique_ptr<TSceneLists> SceneLists;
   // The scene-list player, the output cycle's scene-list source; the scene-list window takes it
   // over when it exists. Its LED changes wait in PendingSceneLedChange for the next cycle, which
-  // hands them to SceneLedApply (the LED engine controller's place; a stand-in until it exists).
+  // hands them to SceneLedApply, which applies the scene's LED text through the LED engine's
+  // scene hand-over.
   std::unique_ptr<TSceneListController> SceneListPlayer;
   std::unique_ptr<TPendingSceneLedChange> PendingSceneLedChange;
-  std::unique_ptr<TSceneLedApplyStandIn> SceneLedApply;
+  std::unique_ptr<TSceneLEDApply> SceneLedApply;
   std::atomic<bool> PreviewArmed{false};
   // Arms the preview with the scene at (page, index) (none there: disarmed); DisarmPreview ends
   // it. User-interface thread.
@@ -405,6 +412,19 @@ public:
   // faders and the red, green and blue commands set it; the effects' global colour sources and
   // the wizards read it.
   std::unique_ptr<TSuperFastColorChanger> SuperFastColorChanger;
+  // The LED engine (created at the LED panel's place, 20 x 20, resized to every show's canvas)
+  // and its scene hand-over (the LED panel takes both over when it exists).
+  std::unique_ptr<TSuperFastEffectController> SuperFastEffectController;
+  std::unique_ptr<TSuperFastSceneHandOver> SuperFastSceneHandOver;
+  // The LED area at the bottom of the window with the three previews ("showsuperledpanel",
+  // mnuSuperLEDVisible).
+  TSuperFastLEDArea *SuperLEDArea = nullptr;
+  void SetShowSuperLEDPanel(bool value);
+  // The LED area's height (the splitter moves).
+  void SetSuperLEDHeight(int32_t value);
+  bool ShowSuperLEDPanel() const { return FShowSuperLEDPanel; }
+  // The LED engine's merge-frames switch, which the show stores.
+  void SetLEDMergeFrames(bool value);
 
   // ---- LED frames
   // The show's LED frames on the canvas (created with the canvas size, 20 x 20).
@@ -521,11 +541,16 @@ private:
   // objects they read exist).
   std::unique_ptr<TMainLedLiveColors> FLedLiveColors;
   std::unique_ptr<TMainLedAudio> FLedAudio;
+  std::unique_ptr<TSuperFastEffectControllerShowSection> FSuperFastEffectControllerSection;
+  std::unique_ptr<TSuperFastPositionPresetShowSection> FSuperFastPositionPresetSection;
+  bool FShowSuperLEDPanel = true;
+  // Puts the LED area under the window's panels and wires mnuSuperLEDVisible.
+  void createSuperLEDArea();
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
       ShowModels, ExtraFunctionScripts,
-      SuperFastScripts, wMTCController, fSuperLED,
+      SuperFastScripts, wMTCController,
       wLocations,
       MoveheadGotoPositionXYZList, PadView,
       frmPlayback, frmCues, frmCloudRemote,

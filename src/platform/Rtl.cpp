@@ -198,3 +198,11 @@ QString TrimText(const QString &text) {
 bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 int CompareText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive); }
+
+QString UpperCaseAZ(const QString &text) {
+  QString s = text;
+  for (QChar &c : s)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - (u'a' - u'A'));
+  return s;
+}

@@ -41,3 +41,7 @@ QString TrimText(const QString &text);
 // Names (fixtures, scenes, scripts, keys) compare without regard to letter case.
 bool SameText(const QString &a, const QString &b);
 int CompareText(const QString &a, const QString &b);
+
+// Upper case of the letters a-z only; every other character stays as it is (the platform's
+// plain UpperCase).
+QString UpperCaseAZ(const QString &text);

@@ -15,21 +15,22 @@ void TSceneListSource::Render(TSourceContext &ctx) {
 }
 
 void TPendingSceneLedChange::Set(int32_t page, int32_t index, int32_t fadeIn) {
-  // Only a slot with page and index of 0 or more is a change.
-  if (page < 0 || index < 0)
+  // Page in the top 16 bits, index in the next 16, the fade-in in the low 32: a page and index
+  // below 32768 never make the word of "nothing pending".
+  if (page < 0 || index < 0 || page > 0x7FFF || index > 0x7FFF)
     return;
-  FFadeIn.store(fadeIn, std::memory_order_relaxed);
-  FPageIndex.store((uint64_t(uint32_t(page)) << 32) | uint32_t(index), std::memory_order_release);
+  FChange.store((uint64_t(uint32_t(page)) << 48) | (uint64_t(uint32_t(index)) << 32) | uint32_t(fadeIn),
+                std::memory_order_release);
 }
 
 bool TPendingSceneLedChange::Take(int32_t &page, int32_t &index, int32_t &fadeIn) {
-  const uint64_t v = FPageIndex.exchange(NONE, std::memory_order_acquire);
+  const uint64_t v = FChange.exchange(NONE, std::memory_order_acquire);
   if (v == NONE)
     return false;
-  page = static_cast<int32_t>(v >> 32);
-  index = static_cast<int32_t>(v & 0xFFFFFFFFu);
-  fadeIn = FFadeIn.load(std::memory_order_relaxed);
+  page = static_cast<int32_t>(v >> 48);
+  index = static_cast<int32_t>((v >> 32) & 0xFFFFu);
+  fadeIn = static_cast<int32_t>(uint32_t(v & 0xFFFFFFFFu));
   return true;
 }
 
-bool TPendingSceneLedChange::Pending() const { return FPageIndex.load(std::memory_order_relaxed) != NONE; }
+bool TPendingSceneLedChange::Pending() const { return FChange.load(std::memory_order_relaxed) != NONE; }

@@ -34,11 +34,12 @@ private:
 };
 
 // A scene's page and index and a fade-in (cycles) waiting for the next output cycle to apply
-// the scene's LED configuration. Set from any thread (the edit path, the scene-list player
-// inside a tick), taken by the output cycle before its sources run. Page and index travel in
-// one atomic word, so a cycle never takes the page of one change with the index of another.
+// the scene's LED configuration. Set from any thread (scene recall, the scene-list player inside
+// a tick), taken by the output cycle before its sources run. All three travel in one atomic
+// word, so a cycle never takes the scene of one change with the fade-in of another.
 class TPendingSceneLedChange {
 public:
+  // A page or index outside 0..32767 is no change.
   void Set(int32_t page, int32_t index, int32_t fadeIn);
   // True, with the change, when one was pending; it is then no longer pending.
   bool Take(int32_t &page, int32_t &index, int32_t &fadeIn);
@@ -46,8 +47,7 @@ public:
 
 private:
   static constexpr uint64_t NONE = ~uint64_t{0};
-  std::atomic<uint64_t> FPageIndex{NONE};
-  std::atomic<int32_t> FFadeIn{-1};
+  std::atomic<uint64_t> FChange{NONE};
 };
 
 class TState;

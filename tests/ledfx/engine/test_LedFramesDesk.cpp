@@ -98,8 +98,8 @@ TEST(LedFramesDesk, TheCanvasSizeOfAShowIsBounded) {
   EXPECT_EQ(desk.Main().LedFramesGlobal->MaxHeight(), 1);
 }
 
-// The LED engine is not built yet: the test hands the hooks object a picture as the engine will,
-// which makes the LED generator exist for the output cycle.
+// A picture handed to the hooks object takes the LED engine's place in the mapping (the engine
+// itself renders black while it has no effect).
 TEST(LedFramesDesk, ATestPictureReachesTheWireThroughTheFrames) {
   TDeskHarness desk;
   desk.OpenShowXml(QStringLiteral("<devices>") + Panel("Panel", 1, 2, 1) + QStringLiteral("</devices>"));
@@ -107,7 +107,7 @@ TEST(LedFramesDesk, ATestPictureReachesTheWireThroughTheFrames) {
   EXPECT_EQ(desk.Channel(0, 1), 0);
   TMainPipelineHooks *hooks = desk.Main().PipelineHooks();
   ASSERT_NE(hooks, nullptr);
-  EXPECT_FALSE(hooks->LEDGeneratorExists());
+  EXPECT_TRUE(hooks->LEDGeneratorExists());
 
   TSuperFastImage picture(LEDMaxWidth, LEDMaxHeight);
   picture.ScanLine(0)[0] = Color32(200, 100, 50);

@@ -1,0 +1,88 @@
+// One output cycle of the LED engine as the output cycle runs it: the controller's Render (the
+// colour source, four busy slots, two deck mixers and the master, all in "Addictive" at speed
+// -40), the master's depth timer and the LED frames' mapping of the master picture onto one RGB
+// panel covering the canvas (capped at the extended output's size). Canvas sizes 20 x 20, 64 x 64,
+// 128 x 128 and 256 x 256. Targets: mean and p99 below 2.5 ms at 128 x 128 and 10 ms at 256 x 256
+// on one core. "p99_us" is the 99th percentile of the timed cycles; "allocs_per_cycle" counts
+// heap allocations in them (global operator new is replaced in this program to count them).
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/classProcessOutput.h"
+#include "engine/classProcessOutputExt.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "model/ChannelFadePriority.h"
+#include "model/classDevices.h"
+
+#include "AllocationCounter.h"
+
+namespace {
+
+void BM_LedControllerCycle(benchmark::State &state) {
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  TSuperFastColorChanger global;
+  TSuperFastEffectController engine(size, size, &global, nullptr);
+  // Fire, balls, fixed colour and fire again in the four slots; every mixer adds.
+  const QString deck = QStringLiteral("\"%1MixerMixMode=1\",\"%1MixerSpeed=-40\",\"%1MixerCrossfaderPosition=0\",");
+  engine.SetConfigFromScene(deck.arg("ML") + deck.arg("MR") + deck.arg("MM") +
+                            QStringLiteral("\"MLLEffectId=4\",\"MLREffectId=5\",\"MLRCount=10\",\"MLRSize=8\","
+                                           "\"MRLEffectId=1\",\"MRREffectId=4\""));
+  engine.Mixer().SetZAuto(true);
+
+  // One RGB panel over the canvas (as many rows as the extended output holds).
+  TDevices devices;
+  const int32_t rows = std::min(size, CHANNEL_COUNT_EXT_CONST / (size * 3));
+  auto d = std::make_unique<TDevice>();
+  d->DeviceName = QStringLiteral("Panel");
+  d->FixType = ftLEDPanel;
+  d->StartChannel = 1;
+  d->LedFrameStartChannel = 1;
+  d->SetLedFrameCols(size);
+  d->SetLedFrameRows(rows);
+  d->LedFrameColorMode = 2;
+  devices.AddDevice(std::move(d));
+  TLedFrames frames(size, size);
+  frames.SyncronizeWithDevices(devices);
+  auto ext = std::make_unique<TProcessOutputExt>();
+  auto colours = std::make_unique<TProcessOutput>();
+  colours->TesteLedPanelArraySize(devices.Count());
+
+  const auto cycle = [&] {
+    engine.Render(false, false);
+    TSuperFastMixer &m = engine.Mixer();
+    m.ProcessZTimer();
+    frames.ProcessOnlyLEDFrames(ext.get(), colours.get(), &m, m.RChannel(), m.GChannel(), m.BChannel(),
+                                m.AChannel(), m.WChannel(), m.CurrentZX(), m.CurrentZY(), m.CurrentZRotate(), size,
+                                size, &GlobalChannelFadePriority);
+  };
+  for (int i = 0; i < 20; ++i)
+    cycle();
+
+  std::vector<double> times;
+  times.reserve(1 << 16);
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    cycle();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (times.size() < times.capacity())
+      times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    benchmark::DoNotOptimize(ext->channels.data());
+  }
+  const uint64_t allocs = AllocationCount() - before;
+  std::sort(times.begin(), times.end());
+  state.counters["p99_us"] = times.empty() ? 0.0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  state.counters["allocs_per_cycle"] = double(allocs) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+BENCHMARK(BM_LedControllerCycle)->ArgName("size")->Arg(20)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

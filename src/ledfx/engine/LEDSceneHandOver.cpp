@@ -1,0 +1,131 @@
+#include "ledfx/engine/LEDSceneHandOver.h"
+
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "model/DMXPublic.h"
+#include "platform/Rtl.h"
+#include "scenes/classState.h"
+
+void ApplySceneLEDConfig(ILEDSceneHandOver &handOver, int32_t mode, const QString &text) {
+  switch (mode) {
+  case 0:
+    handOver.SetConfigFromScene(text);
+    break;
+  case 1:
+  case 2:
+    handOver.SetConfigFromSceneLeftRight(text);
+    break;
+  case 3:
+    handOver.SetConfigFromScenePresetList(text);
+    break;
+  default:
+    break;
+  }
+}
+
+int32_t SceneCrossfadeDuration(const QString &text, bool presetList, bool &found) {
+  static const QString key = QStringLiteral("CrossfadeDuration=");
+  const qsizetype at = text.indexOf(key);
+  found = at >= 0;
+  if (!found)
+    return 500;
+  const QString window = text.mid(at + key.size(), 10);
+  const qsizetype end = presetList ? window.indexOf(u'"') : window.indexOf(QLatin1String("\","));
+  int32_t value = 500;
+  if (end < 0 || !TryStrToInt(window.left(end), value))
+    return 500;
+  return value;
+}
+
+QString ScenePresetListName(const QString &text, bool &found) {
+  static const QString key = QStringLiteral("PresetList=");
+  const qsizetype at = text.indexOf(key);
+  found = at >= 0;
+  if (!found)
+    return QString();
+  const QString window = text.mid(at + key.size(), 100);
+  const qsizetype end = window.indexOf(u'"');
+  return end < 0 ? window : window.left(end);
+}
+
+void TSuperFastSceneHandOver::applyCrossfade(const QString &text, bool presetList) {
+  bool found = false;
+  const int32_t ms = SceneCrossfadeDuration(text, presetList, found);
+  if (found)
+    SetCrossfadeDuration(ms);
+}
+
+void TSuperFastSceneHandOver::SetConfigFromScene(const QString &text) {
+  if (!SceneSync.load())
+    return;
+  applyCrossfade(text, false);
+  FController.SetConfigFromScene(text);
+}
+
+void TSuperFastSceneHandOver::SetConfigFromSceneLeftRight(const QString &text) {
+  if (!SceneSync.load())
+    return;
+  // Into the deck the master hides, whichever deck the text was saved from.
+  FController.SetConfigForSceneLeftRight(text, FController.Mixer().CrossfaderPosition() > 0);
+}
+
+void TSuperFastSceneHandOver::SetConfigFromScenePresetList(const QString &text) {
+  if (!SceneSync.load())
+    return;
+  applyCrossfade(text, true);
+  bool found = false;
+  const QString name = ScenePresetListName(text, found);
+  if (!found || !FController.PresetLists().GetByName(name))
+    return;
+  TSuperFastMixer &master = FController.Mixer();
+  if (master.CrossfaderPosition() == 0) {
+    const bool effects = FController.ContainerLL().EffectId() != SUPERFAST_EFFECT_OFF ||
+                         FController.ContainerRL().EffectId() != SUPERFAST_EFFECT_OFF;
+    master.SetCrossfaderPosition(effects ? 127 : -127);
+  }
+  FController.SetExecutePresetList(true);
+  FController.SetExecutePresetListName(name);
+}
+
+QString TSuperFastSceneHandOver::GetConfigForSceneMode(int32_t mode) const {
+  const QString crossfade = QStringLiteral("\"CrossfadeDuration=%1\",").arg(GetCrossfadeDuration());
+  switch (mode) {
+  case 0:
+    return crossfade + FController.GetConfigForScene();
+  case 1:
+    return FController.GetConfigForSceneLeft();
+  case 2:
+    return FController.GetConfigForSceneRight();
+  case 3:
+    return crossfade + QStringLiteral("\"PresetList=") + FController.ExecutePresetListName() + u'"';
+  default:
+    return QString();
+  }
+}
+
+int32_t TSuperFastSceneHandOver::GetSuggestionForSceneSave() const {
+  if (FController.ExecutePresetList())
+    return 3;
+  const TSuperFastEffectController &c = FController;
+  const bool left = c.ContainerLL().EffectId() != SUPERFAST_EFFECT_OFF || c.ContainerLR().EffectId() != SUPERFAST_EFFECT_OFF;
+  const bool right = c.ContainerRL().EffectId() != SUPERFAST_EFFECT_OFF || c.ContainerRR().EffectId() != SUPERFAST_EFFECT_OFF;
+  if (left && right)
+    return 0;
+  if (left)
+    return 1;
+  if (right)
+    return 2;
+  return -1;
+}
+
+void TSceneLEDApply::ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) {
+  LastPage = scene.pageIndex;
+  LastIndex = scene.stateIndex;
+  LastFadeIn = applyFadeIn ? fadeIn : -1;
+  Applied.fetch_add(1);
+  ILEDSceneHandOver *handOver = FHandOver.load();
+  if (!handOver)
+    return;
+  ApplySceneLEDConfig(*handOver, scene.SuperfastLEDMode, scene.SuperFastLedConfig);
+  if (applyFadeIn)
+    handOver->SetCrossfadeDuration(fadeIn * CLOCK_TIME.load(std::memory_order_relaxed));
+}

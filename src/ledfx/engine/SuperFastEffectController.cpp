@@ -1,0 +1,237 @@
+#include "ledfx/engine/SuperFastEffectController.h"
+
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffectParameter.h"
+#include "platform/Rtl.h"
+
+#include <cstring>
+
+TSuperFastEffectController::TSuperFastEffectController(int32_t width, int32_t height,
+                                                       TSuperFastColorChanger *colorChanger, TScripts *scripts,
+                                                       TRandomGenerator *random)
+    : FScripts(scripts), FSuperFastColorChanger(colorChanger), FHeight(height), FWidth(width) {
+  for (auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR}) {
+    *slot = std::make_unique<TSuperFastEffectContainer>(width, height, colorChanger, scripts);
+    FContainers.push_back(slot->get());
+  }
+  FMixerL = std::make_unique<TSuperFastMixer>(width, height, colorChanger, random);
+  FMixerL->SetContainerLeft(FContainerLL.get());
+  FMixerL->SetContainerRight(FContainerLR.get());
+  FMixerR = std::make_unique<TSuperFastMixer>(width, height, colorChanger, random);
+  FMixerR->SetContainerLeft(FContainerRL.get());
+  FMixerR->SetContainerRight(FContainerRR.get());
+  FMixer = std::make_unique<TSuperFastMixer>(width, height, colorChanger, random);
+  FMixer->SetMasterImageLeft(FMixerL.get());
+  FMixer->SetMasterImageRight(FMixerR.get());
+}
+
+TSuperFastEffectController::~TSuperFastEffectController() = default;
+
+void TSuperFastEffectController::paused(const std::function<void()> &change) {
+  if (FRunPaused)
+    FRunPaused(change);
+  else
+    change();
+}
+
+void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
+  if (FSuperFastColorChanger)
+    FSuperFastColorChanger->Calculate();
+  FMixerL->Render(false, audioLevelOn);
+  FMixerR->Render(false, audioLevelOn);
+  FMixer->Render(blackOut, audioLevelOn);
+}
+
+void TSuperFastEffectController::ResizeWithParameters(int32_t width, int32_t height) {
+  paused([&] {
+    FWidth = width;
+    FHeight = height;
+    const QString config = GetConfigForScene();
+    for (auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR})
+      (*slot)->Resize(width, height);
+    for (auto *mixer : {&FMixerL, &FMixerR, &FMixer})
+      (*mixer)->Resize(width, height);
+    SetConfigFromScene(config);
+  });
+}
+
+void TSuperFastEffectController::SetMergeFrames(bool v) {
+  for (auto *slot : {&FContainerLL, &FContainerRL, &FContainerLR, &FContainerRR})
+    (*slot)->SetMergeFrames(v);
+}
+
+void TSuperFastEffectController::ResetAll() {
+  paused([&] {
+    FMixerL->ResetAll();
+    FMixerR->ResetAll();
+    FMixer->ResetAll();
+    SetUsePixMixColor(false);
+    SetExecutePresetList(false);
+    SetExecutePresetListName(QString());
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presets
+
+int32_t TSuperFastEffectController::presetIndex(const QString &name) const {
+  for (qsizetype i = 0; i < FLEDPresetsNames.size(); ++i)
+    if (SameText(FLEDPresetsNames[i], name))
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool TSuperFastEffectController::SavePreset(const QString &name, bool leftMixer) {
+  bool saved = false;
+  paused([&] {
+    if (presetIndex(name) >= 0)
+      return;
+    FLEDPresetsValues.append((leftMixer ? FMixerL : FMixerR)->GetParametersAsString(QString()));
+    FLEDPresetsNames.append(name);
+    saved = true;
+  });
+  return saved;
+}
+
+void TSuperFastEffectController::LoadPreset(const QString &name, bool leftMixer) {
+  paused([&] { LoadPresetInTick(name, leftMixer); });
+}
+
+void TSuperFastEffectController::LoadPresetInTick(const QString &name, bool leftMixer) {
+  const int32_t i = presetIndex(name);
+  if (i < 0 || i >= FLEDPresetsValues.size())
+    return;
+  (leftMixer ? FMixerL : FMixerR)->SetParametersAsString(QString(), FLEDPresetsValues[i]);
+}
+
+void TSuperFastEffectController::RemovePreset(const QString &name) {
+  paused([&] {
+    const int32_t i = presetIndex(name);
+    if (i < 0)
+      return;
+    FLEDPresetsNames.removeAt(i);
+    if (i < FLEDPresetsValues.size())
+      FLEDPresetsValues.removeAt(i);
+  });
+}
+
+void TSuperFastEffectController::MovePreset(int32_t curIndex, int32_t newIndex) {
+  const auto inRange = [](const QStringList &l, int32_t i) { return i >= 0 && i < l.size(); };
+  if (!inRange(FLEDPresetsNames, curIndex) || !inRange(FLEDPresetsNames, newIndex) ||
+      !inRange(FLEDPresetsValues, curIndex) || !inRange(FLEDPresetsValues, newIndex))
+    return;
+  paused([&] {
+    FLEDPresetsNames.move(curIndex, newIndex);
+    FLEDPresetsValues.move(curIndex, newIndex);
+  });
+}
+
+void TSuperFastEffectController::ClearPresets() {
+  paused([&] {
+    FLEDPresetsNames.clear();
+    FLEDPresetsValues.clear();
+    FSuperFastPresetLists.Clear();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene configuration
+
+QString TSuperFastEffectController::GetConfigForScene() const {
+  return FMixerL->GetParametersAsString(QStringLiteral("ML")) + FMixerR->GetParametersAsString(QStringLiteral("MR")) +
+         FMixer->GetParametersAsString(QStringLiteral("MM"));
+}
+
+void TSuperFastEffectController::stopPresetList() {
+  SetExecutePresetList(false);
+  SetExecutePresetListName(QString());
+}
+
+void TSuperFastEffectController::SetConfigFromScene(const QString &s) {
+  stopPresetList();
+  FMixerL->SetParametersAsString(QStringLiteral("ML"), s);
+  FMixerR->SetParametersAsString(QStringLiteral("MR"), s);
+  FMixer->SetParametersAsString(QStringLiteral("MM"), s);
+}
+
+void TSuperFastEffectController::SetConfigForSceneLeftRight(const QString &s, bool leftMixer) {
+  stopPresetList();
+  (leftMixer ? FMixerL : FMixerR)->SetParametersAsString(QString(), s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset-list playback
+
+void TSuperFastEffectController::SetExecutePresetList(bool value) {
+  FExecutePresetList.store(value, std::memory_order_relaxed);
+  if (value) {
+    FExecutePresetListIndex = 0;
+    FExecutePresetListCounter = 0;
+    FExecutePresetListChangeNow = true;
+  }
+  if (FOnExecutePresetListChange)
+    FOnExecutePresetListChange(*this);
+}
+
+void TSuperFastEffectController::SetExecutePresetListName(const QString &name) {
+  FExecutePresetListName = name;
+  FExecutePresetListIndex = 0;
+  FExecutePresetListCounter = 0;
+  FExecutePresetListChangeNow = true;
+}
+
+void TSuperFastEffectController::VerifyPresetList(bool &changeNow, QString &newPresetName) {
+  changeNow = false;
+  if (!ExecutePresetList())
+    return;
+  const TSuperFastPresetList *list = FSuperFastPresetLists.GetByName(FExecutePresetListName);
+  if (!list || list->Count() == 0)
+    return;
+  if (FExecutePresetListIndex >= list->Count() || FExecutePresetListIndex < 0)
+    FExecutePresetListIndex = 0;
+  ++FExecutePresetListCounter;
+  const auto &items = list->Items;
+  if (FExecutePresetListChangeNow) {
+    FExecutePresetListChangeNow = false;
+    changeNow = true;
+    newPresetName = items[static_cast<size_t>(FExecutePresetListIndex)].Name;
+    return;
+  }
+  if (FExecutePresetListCounter < items[static_cast<size_t>(FExecutePresetListIndex)].Time)
+    return;
+  if (!list->FLoop && FExecutePresetListIndex == list->Count() - 1)
+    return;
+  FExecutePresetListCounter = 0;
+  FExecutePresetListIndex = FExecutePresetListIndex + 1 >= list->Count() ? 0 : FExecutePresetListIndex + 1;
+  changeNow = true;
+  newPresetName = items[static_cast<size_t>(FExecutePresetListIndex)].Name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show section
+
+void TSuperFastEffectController::getPresetAsXML(TXMLNode root) const {
+  TXMLNode section = AddChild(root, "superFastEffectController");
+  for (qsizetype i = 0; i < FLEDPresetsNames.size(); ++i) {
+    TXMLNode n = AddChild(section, "preset");
+    addAttributeString(n, "name", FLEDPresetsNames[i]);
+    addAttributeString(n, "value", i < FLEDPresetsValues.size() ? FLEDPresetsValues[i] : QString());
+  }
+  FSuperFastPresetLists.getXML(AddChild(section, "presetLists"));
+}
+
+void TSuperFastEffectController::DefinePreset(TXMLNode node) {
+  paused([&] {
+    ClearPresets();
+    for (TXMLNode child : node.children("preset")) {
+      if (!hasAttribute(child, "name") || !hasAttribute(child, "value")) {
+        qCWarning(lcLedEffects) << "LED preset" << child.attribute("name").value() << "without a name or value; skipped";
+        continue;
+      }
+      FLEDPresetsNames.append(getAttributeString(child, "name", QString()));
+      FLEDPresetsValues.append(getAttributeString(child, "value", QString()));
+    }
+    if (TXMLNode lists = node.child("presetLists"))
+      FSuperFastPresetLists.Define(lists);
+  });
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The LED engine: four effect slots (LL, LR, RL, RR), two deck mixers (left: LL and LR, right:
+// RL and RR) and the master mixer over the two decks, rendered once per output cycle; the LED
+// presets (a name and a deck's mixer text), the position presets and the preset lists with
+// their playback; the scene configuration text; and the show section "superFastEffectController".
+//
+// Threads: Render, VerifyPresetList and the scene operations (SetConfigFromScene,
+// SetConfigForSceneLeftRight, StartPresetList) run on the output cycle (or on the user-interface
+// thread inside an engine pause). The preset, preset-list, resize and XML operations run on the
+// user-interface thread and change what the tick walks inside the engine pause that runPaused
+// provides. The master settings are atomics (see TSuperFastMixer).
+
+#include "ledfx/engine/SuperFastEffectContainer.h"
+#include "ledfx/engine/SuperFastMixer.h"
+#include "ledfx/engine/SuperFastPositionPreset.h"
+#include "ledfx/engine/SuperFastPresetList.h"
+#include "model/XMLUtil.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TScripts;
+class TSuperFastColorChanger;
+class TRandomGenerator;
+
+class TSuperFastEffectController {
+public:
+  using TRunPaused = std::function<void(const std::function<void()> &)>;
+
+  TSuperFastEffectController(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
+                             TScripts *scripts, TRandomGenerator *random = nullptr);
+  ~TSuperFastEffectController();
+  TSuperFastEffectController(const TSuperFastEffectController &) = delete;
+  TSuperFastEffectController &operator=(const TSuperFastEffectController &) = delete;
+
+  // How user-interface operations pause the output cycle (default: they run as they are).
+  void SetRunPaused(TRunPaused runPaused) { FRunPaused = std::move(runPaused); }
+
+  // One output cycle: the colour source steps, both decks render, then the master with blackOut.
+  void Render(bool blackOut, bool audioLevelOn);
+  // A new canvas size: every slot, mixer and preview follows and keeps its settings; a playing
+  // preset list stops.
+  void ResizeWithParameters(int32_t width, int32_t height);
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+
+  TSuperFastMixer &MixerL() { return *FMixerL; }
+  TSuperFastMixer &MixerR() { return *FMixerR; }
+  TSuperFastMixer &Mixer() { return *FMixer; }
+  TSuperFastEffectContainer &ContainerLL() const { return *FContainerLL; }
+  TSuperFastEffectContainer &ContainerLR() const { return *FContainerLR; }
+  TSuperFastEffectContainer &ContainerRL() const { return *FContainerRL; }
+  TSuperFastEffectContainer &ContainerRR() const { return *FContainerRR; }
+  // LL, LR, RL, RR.
+  const TSuperFastEffectContainers &Containers() const { return FContainers; }
+  // The newest finished frames of the left deck, the right deck and the master, for the
+  // previews (user-interface thread).
+  const TSuperFastImage &PreviewImageL() { return FMixerL->AcquirePreview(); }
+  const TSuperFastImage &PreviewImageR() { return FMixerR->AcquirePreview(); }
+  const TSuperFastImage &PreviewImageMaster() { return FMixer->AcquirePreview(); }
+
+  // Master settings.
+  void SetMasterDimming(int32_t v) { FMixer->SetDimmer(v); }
+  int32_t GetMasterDimming() const { return FMixer->Dimmer(); }
+  void SetUsePixMixColor(bool v) { FMixer->SetUsePixMixColor(v); }
+  bool GetUsePixMixColor() const { return FMixer->UsePixMixColor(); }
+  void SetStrobe(int32_t v) { FMixer->SetStrobe(v); }
+  int32_t GetStrobe() const { return FMixer->Strobe(); }
+  void SetMasterColor(uint32_t v) { FMixer->SetMasterColor(v); }
+  void SetUseMasterColor(bool v) { FMixer->SetUseMasterColor(v); }
+  // Every slot, in the order LL, RL, LR, RR.
+  void SetMergeFrames(bool v);
+  bool GetMergeFrames() const { return FContainerLL->MergeFrames(); }
+  // The three mixers reset, colourising off, preset-list playback off with no list name.
+  void ResetAll();
+
+  // Presets (user-interface thread).
+  const QStringList &LEDPresetsNames() const { return FLEDPresetsNames; }
+  const QStringList &LEDPresetsValues() const { return FLEDPresetsValues; }
+  // Stores the chosen deck's text under a new name; false (nothing stored) when the name exists
+  // in any letter case.
+  bool SavePreset(const QString &name, bool leftMixer);
+  // The named preset (any letter case) into the chosen deck; an unknown name does nothing.
+  void LoadPreset(const QString &name, bool leftMixer);
+  // The same from the output cycle (which the user-interface operations pause).
+  void LoadPresetInTick(const QString &name, bool leftMixer);
+  void RemovePreset(const QString &name);
+  void MovePreset(int32_t curIndex, int32_t newIndex);
+  // Both preset lists and every preset list.
+  void ClearPresets();
+  TSuperFastPositionPresets &PositionPresets() { return FPositionPresets; }
+  TSuperFastPresetLists &PresetLists() { return FSuperFastPresetLists; }
+
+  // Scene configuration.
+  QString GetConfigForScene() const;
+  QString GetConfigForSceneLeft() const { return FMixerL->GetParametersAsString(QString()); }
+  QString GetConfigForSceneRight() const { return FMixerR->GetParametersAsString(QString()); }
+  QString GetConfigForScenePresetList() const { return QString(); }
+  // Stops preset-list playback, then the decks and the master read their parts.
+  void SetConfigFromScene(const QString &s);
+  // Stops preset-list playback, then the chosen deck reads s.
+  void SetConfigForSceneLeftRight(const QString &s, bool leftMixer);
+
+  // Preset-list playback (from the output cycle, or from the user-interface thread inside an
+  // engine pause: the check reads the name and position in the tick).
+  void SetExecutePresetList(bool value);
+  bool ExecutePresetList() const { return FExecutePresetList.load(std::memory_order_relaxed); }
+  void SetExecutePresetListName(const QString &name);
+  const QString &ExecutePresetListName() const { return FExecutePresetListName; }
+  void SetExecutePresetListIndex(int32_t v) { FExecutePresetListIndex = v; }
+  int32_t ExecutePresetListIndex() const { return FExecutePresetListIndex; }
+  int32_t ExecutePresetListCounter() const { return FExecutePresetListCounter; }
+  void SetOnExecutePresetListChange(std::function<void(TSuperFastEffectController &)> handler) {
+    FOnExecutePresetListChange = std::move(handler);
+  }
+  // Once per output cycle before Render: changeNow with the preset's name when the playing list
+  // wants its next preset loaded.
+  void VerifyPresetList(bool &changeNow, QString &newPresetName);
+
+  // The show section: "superFastEffectController" with the presets and "presetLists".
+  void getPresetAsXML(TXMLNode root) const;
+  // Replaces presets and preset lists by the section's; a "preset" without name or value is
+  // skipped (logged).
+  void DefinePreset(TXMLNode node);
+
+private:
+  void paused(const std::function<void()> &change);
+  void stopPresetList();
+  int32_t presetIndex(const QString &name) const;
+
+  TScripts *FScripts;
+  TSuperFastColorChanger *FSuperFastColorChanger;
+  std::unique_ptr<TSuperFastEffectContainer> FContainerLL, FContainerLR, FContainerRL, FContainerRR;
+  TSuperFastEffectContainers FContainers;
+  std::unique_ptr<TSuperFastMixer> FMixerL, FMixerR, FMixer;
+  int32_t FHeight, FWidth;
+  QStringList FLEDPresetsNames, FLEDPresetsValues;
+  TSuperFastPositionPresets FPositionPresets;
+  TSuperFastPresetLists FSuperFastPresetLists;
+  int32_t FExecutePresetListCounter = 0;
+  std::atomic<bool> FExecutePresetList{false};
+  QString FExecutePresetListName;
+  int32_t FExecutePresetListIndex = 0;
+  bool FExecutePresetListChangeNow = false;
+  std::function<void(TSuperFastEffectController &)> FOnExecutePresetListChange;
+  TRunPaused FRunPaused;
+};

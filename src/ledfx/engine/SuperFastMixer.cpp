@@ -1,0 +1,421 @@
+#include "ledfx/engine/SuperFastMixer.h"
+
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffectContainer.h"
+#include "ledfx/engine/SuperFastEffectParameter.h"
+#include "platform/CommaText.h"
+#include "platform/Random.h"
+#include "platform/Rtl.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *MIX_MODE_NAMES[] = {"Linear", "Addictive", "OR", "Vertical", "Horizontal", "XOR Right", "XOR Left"};
+
+// A pixel is lit when it is anything but opaque black.
+inline bool lit(TColor32 c) { return c != clBlack32; }
+
+// Draws source onto dest with its top-left corner at (x, y): each pixel blended over the
+// destination with the weight (pixel alpha x master) / 255, a master of 255 or more counting as
+// full weight. Parts outside dest are left out.
+void drawWeighted(TSuperFastImage &dest, int32_t x, int32_t y, const TSuperFastImage &source, int32_t master) {
+  if (master <= 0)
+    return;
+  const uint32_t m = static_cast<uint32_t>(std::min(master, 255));
+  const int32_t fromX = std::max(0, -x), toX = std::min(source.Width(), dest.Width() - x);
+  const int32_t fromY = std::max(0, -y), toY = std::min(source.Height(), dest.Height() - y);
+  if (fromX >= toX || fromY >= toY)
+    return;
+  for (int32_t sy = fromY; sy < toY; ++sy) {
+    const TColor32 *s = source.Bits() + static_cast<size_t>(sy) * static_cast<size_t>(source.Width());
+    TColor32 *d = dest.ScanLine(sy + y) + x;
+    for (int32_t sx = fromX; sx < toX; ++sx) {
+      const TColor32 c = s[sx];
+      const uint32_t alpha = AlphaComponent(c);
+      if (alpha == 255 && m == 255)
+        d[sx] = c;
+      else
+        d[sx] = BlendColor32(c, d[sx], (alpha * m + 127) / 255);
+    }
+  }
+}
+
+// "-1" / "0" as the mixer text writes flags.
+QString flagText(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+// "-1", "true" and any non-zero number are true; "0" and "false" false; anything else is no flag.
+bool readFlag(const QString &text, bool &value) {
+  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+    value = true;
+    return true;
+  }
+  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+    value = false;
+    return true;
+  }
+  int32_t n = 0;
+  if (!TryStrToInt(text, n))
+    return false;
+  value = n != 0;
+  return true;
+}
+
+} // namespace
+
+std::span<const char *const> SuperFastMixModeNames() { return MIX_MODE_NAMES; }
+
+// ---------------------------------------------------------------------------------------------
+
+void TSuperFastPreviewBuffer::Resize(int32_t width, int32_t height) {
+  for (TSuperFastImage &image : FImages)
+    image.SetSize(width, height);
+}
+
+void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame) {
+  TSuperFastImage &back = FImages[static_cast<size_t>(FBack)];
+  if (back.Width() != frame.Width() || back.Height() != frame.Height())
+    return;
+  std::copy_n(frame.Bits(), static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height()), back.Bits());
+  FBack = FMiddle.exchange(FBack | DIRTY, std::memory_order_acq_rel) & 3;
+}
+
+const TSuperFastImage &TSuperFastPreviewBuffer::Acquire() {
+  if (FMiddle.load(std::memory_order_acquire) & DIRTY)
+    FFront = FMiddle.exchange(FFront, std::memory_order_acq_rel) & 3;
+  return FImages[static_cast<size_t>(FFront)];
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSuperFastMixer::TSuperFastMixer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
+                                 TRandomGenerator *random)
+    : TSuperFastImage(width, height, true), FBmpLeft(width, height), FBmpRight(width, height),
+      FSuperFastColorChanger(colorChanger), FRandom(random ? *random : GlobalRandom()) {
+  FImagePreview.Resize(width, height);
+}
+
+void TSuperFastMixer::Resize(int32_t width, int32_t height) {
+  SetSize(width, height);
+  FBmpLeft.SetSize(width, height);
+  FBmpRight.SetSize(width, height);
+  FImagePreview.Resize(width, height);
+}
+
+void TSuperFastMixer::SetMixerSpeed(int32_t v) {
+  FMixerSpeed.store(v, std::memory_order_relaxed);
+  if (FContainerLeft)
+    FContainerLeft->SetMasterSpeed(v);
+  if (FContainerRight)
+    FContainerRight->SetMasterSpeed(v);
+}
+
+void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
+  Clear();
+  if (blackOut) {
+    FImagePreview.Publish(*this);
+    return;
+  }
+  if (const int32_t strobe = Strobe(); strobe > 0) {
+    ++FStrobeCount;
+    if (FStrobeCount <= 12 - strobe) {
+      FImagePreview.Publish(*this);
+      return;
+    }
+    FStrobeCount = -2;
+  }
+
+  const TSuperFastImage *left = nullptr;
+  const TSuperFastImage *right = nullptr;
+  if (FMasterImageLeft && FMasterImageRight) {
+    left = FMasterImageLeft;
+    right = FMasterImageRight;
+  } else if (FContainerLeft && FContainerRight) {
+    left = FContainerLeft->Effect();
+    right = FContainerRight->Effect();
+    FContainerLeft->Render(audioLevelOn);
+    FContainerRight->Render(audioLevelOn);
+  }
+
+  // Any integer may come from a stored text: the weights and offsets are worked out wide and
+  // limited to what can be drawn.
+  const int64_t p = CrossfaderPosition();
+  const auto weight = [](int64_t w) { return static_cast<int32_t>(std::clamp<int64_t>(w, 0, 255)); };
+  const int32_t mode = MixModeIndex();
+  switch (mode) {
+  case SUPERFAST_MIX_ADDICTIVE:
+  case SUPERFAST_MIX_OR:
+  case SUPERFAST_MIX_XOR_RIGHT:
+  case SUPERFAST_MIX_XOR_LEFT:
+    FBmpLeft.Clear();
+    FBmpRight.Clear();
+    if (left)
+      drawWeighted(FBmpLeft, 0, 0, *left, weight(2 * (127 - p)));
+    if (right)
+      drawWeighted(FBmpRight, 0, 0, *right, weight(2 * (127 + p)));
+    mergeWorkImages(mode);
+    break;
+  case SUPERFAST_MIX_VERTICAL:
+  case SUPERFAST_MIX_HORIZONTAL: {
+    const int64_t a = p + 127;
+    const bool vertical = mode == SUPERFAST_MIX_VERTICAL;
+    const int64_t extent = vertical ? Width() : Height();
+    const int32_t d = static_cast<int32_t>(std::clamp<int64_t>(-(a * extent) / 254, -2 * extent, 2 * extent));
+    const int32_t next = d + static_cast<int32_t>(extent);
+    if (left)
+      drawWeighted(*this, vertical ? d : 0, vertical ? 0 : d, *left, 255);
+    if (right)
+      drawWeighted(*this, vertical ? next : 0, vertical ? 0 : next, *right, 255);
+    break;
+  }
+  default: // Linear, and any mode outside the list
+    if (left)
+      drawWeighted(*this, 0, 0, *left, weight(127 - p));
+    if (right)
+      drawWeighted(*this, 0, 0, *right, weight(127 + p));
+    break;
+  }
+
+  if (UseMasterColor() || UsePixMixColor())
+    colourise();
+  if (const int32_t dimmer = Dimmer(); dimmer != 100)
+    dim(dimmer);
+  if (InvertVertical())
+    FlipVert();
+  if (InvertHorizontal())
+    FlipHorz();
+  SetMasterAlpha(255);
+  FImagePreview.Publish(*this);
+}
+
+void TSuperFastMixer::mergeWorkImages(int32_t mode) {
+  const int32_t width = std::min(FBmpLeft.Width(), Width());
+  for (int32_t y = 0; y < Height(); ++y) {
+    const TColor32 *l = FBmpLeft.ScanLine(y);
+    const TColor32 *r = FBmpRight.ScanLine(y);
+    TColor32 *out = ScanLine(y);
+    switch (mode) {
+    case SUPERFAST_MIX_ADDICTIVE:
+      for (int32_t x = 0; x < width; ++x) {
+        const TColor32 a = l[x], b = r[x];
+        out[x] = Color32(uint8_t(std::min(255, RedComponent(a) + RedComponent(b))),
+                         uint8_t(std::min(255, GreenComponent(a) + GreenComponent(b))),
+                         uint8_t(std::min(255, BlueComponent(a) + BlueComponent(b))));
+      }
+      break;
+    case SUPERFAST_MIX_OR:
+      for (int32_t x = 0; x < width; ++x) {
+        const bool ll = lit(l[x]), rl = lit(r[x]);
+        if (!ll && rl)
+          out[x] = r[x];
+        else if (ll && !rl)
+          out[x] = l[x];
+      }
+      break;
+    case SUPERFAST_MIX_XOR_RIGHT:
+      for (int32_t x = 0; x < width; ++x)
+        if (lit(l[x]) && lit(r[x]))
+          out[x] = r[x];
+      break;
+    default: // XOR Left
+      for (int32_t x = 0; x < width; ++x)
+        if (lit(l[x]) && lit(r[x]))
+          out[x] = l[x];
+      break;
+    }
+  }
+}
+
+void TSuperFastMixer::colourise() {
+  uint32_t r = 0, g = 0, b = 0;
+  if (UseMasterColor()) {
+    const uint32_t c = MasterColor();
+    r = c & 0xFF;
+    g = (c >> 8) & 0xFF;
+    b = (c >> 16) & 0xFF;
+  } else if (FSuperFastColorChanger) {
+    const TColor32 c = FSuperFastColorChanger->GetColor();
+    r = RedComponent(c);
+    g = GreenComponent(c);
+    b = BlueComponent(c);
+  }
+  const size_t count = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
+  TColor32 *px = Bits();
+  for (size_t i = 0; i < count; ++i) {
+    const TColor32 c = px[i];
+    const uint32_t m = std::max({RedComponent(c), GreenComponent(c), BlueComponent(c)});
+    px[i] = Color32(uint8_t(m * r / 255), uint8_t(m * g / 255), uint8_t(m * b / 255));
+  }
+}
+
+void TSuperFastMixer::dim(int32_t dimmer) {
+  // The picture drawn onto black at the dimmer's weight, then back at full weight: the same as
+  // blending every pixel over opaque black in place.
+  const uint32_t weight = static_cast<uint32_t>(std::clamp(dimmer * 255.0 / 100.0, 0.0, 255.0));
+  const size_t count = static_cast<size_t>(Width()) * static_cast<size_t>(Height());
+  TColor32 *px = Bits();
+  for (size_t i = 0; i < count; ++i)
+    px[i] = BlendColor32(px[i], clBlack32, weight);
+}
+
+void TSuperFastMixer::drawZ() {
+  // Each flag on with a chance of 4 in 10, in the order X, Y, rotation.
+  SetCurrentZX(FRandom.Random(10) > 5);
+  SetCurrentZY(FRandom.Random(10) > 5);
+  SetCurrentZRotate(FRandom.Random(10) > 5);
+}
+
+void TSuperFastMixer::ProcessZTimer() {
+  if (ZAuto()) {
+    if (FZTimer.fetch_add(1, std::memory_order_relaxed) + 1 > 110) {
+      FZTimer.store(0, std::memory_order_relaxed);
+      drawZ();
+    }
+    return;
+  }
+  SetCurrentZX(ZX());
+  SetCurrentZY(ZY());
+  SetCurrentZRotate(ZRotate());
+}
+
+void TSuperFastMixer::SetZAuto(bool v) {
+  if (FZAuto.exchange(v, std::memory_order_relaxed) == v || !v)
+    return;
+  FZTimer.store(0, std::memory_order_relaxed);
+  drawZ();
+}
+
+QString TSuperFastMixer::GetDescriptionForUI() const {
+  const int32_t mode = MixModeIndex();
+  const bool known = mode >= 0 && mode < static_cast<int32_t>(std::size(MIX_MODE_NAMES));
+  return QStringLiteral(": ") + QLatin1String(MIX_MODE_NAMES[known ? mode : SUPERFAST_MIX_LINEAR]);
+}
+
+void TSuperFastMixer::ResetAll() {
+  SetCrossfaderPosition(0);
+  SetMixerSpeed(0);
+  SetMixModeIndex(SUPERFAST_MIX_ADDICTIVE);
+  if (FContainerLeft)
+    FContainerLeft->SetEffectId(SUPERFAST_EFFECT_OFF);
+  if (FContainerRight)
+    FContainerRight->SetEffectId(SUPERFAST_EFFECT_OFF);
+  for (auto *flag : {&FRChannel, &FGChannel, &FBChannel, &FAChannel, &FWChannel})
+    flag->store(true, std::memory_order_relaxed);
+  SetInvertVertical(false);
+  SetInvertHorizontal(false);
+}
+
+QString TSuperFastMixer::GetParametersAsString(const QString &prefix) const {
+  QString s;
+  const auto item = [&](const char *key, const QString &value) {
+    s += u'"' + prefix + QLatin1String(key) + u'=' + value + QLatin1String("\",");
+  };
+  item("MixerCrossfaderPosition", QString::number(CrossfaderPosition()));
+  item("MixerMixMode", QString::number(MixModeIndex()));
+  item("MixerSpeed", QString::number(MixerSpeed()));
+  item("MixerUsePixMixColor", UsePixMixColor() ? QStringLiteral("true") : QStringLiteral("false"));
+  item("MixerStrobe", QString::number(Strobe()));
+  item("MixerRChannel", flagText(RChannel()));
+  item("MixerGChannel", flagText(GChannel()));
+  item("MixerBChannel", flagText(BChannel()));
+  item("MixerAChannel", flagText(AChannel()));
+  item("MixerWChannel", flagText(WChannel()));
+  item("MixerIVert", flagText(InvertVertical()));
+  item("MixerIHorz", flagText(InvertHorizontal()));
+  if (ZAuto())
+    item("ZAuto", flagText(true));
+  if (ZRotate())
+    item("ZRotate", flagText(true));
+  if (ZX())
+    item("ZX", flagText(true));
+  if (ZY())
+    item("ZY", flagText(true));
+  if (FContainerRight)
+    s += FContainerRight->GetParametersAsString(prefix + u'R') + u',';
+  if (FContainerLeft)
+    s += FContainerLeft->GetParametersAsString(prefix + u'L') + u',';
+  return s;
+}
+
+void TSuperFastMixer::SetParametersAsString(const QString &prefix, const QString &value) {
+  if (value.isEmpty())
+    return;
+  for (auto *flag : {&FRChannel, &FGChannel, &FBChannel, &FAChannel, &FWChannel})
+    flag->store(true, std::memory_order_relaxed);
+  for (auto *flag : {&FInvertVertical, &FInvertHorizontal, &FZAuto, &FZRotate, &FZX, &FZY})
+    flag->store(false, std::memory_order_relaxed);
+
+  bool crossfader = false, mode = false, speed = false, pixMix = false, strobe = false;
+  const QStringList items = CommaTextToList(value);
+  for (const QString &item : items) {
+    const qsizetype eq = item.indexOf(u'=');
+    if (eq < 0 || !item.startsWith(prefix))
+      continue;
+    const QStringView key = QStringView(item).mid(prefix.size(), eq - prefix.size());
+    const QString text = item.mid(eq + 1);
+    const auto integer = [&](bool &seen, auto set) {
+      int32_t n = 0;
+      if (!TryStrToInt(text, n)) {
+        qCWarning(lcLedEffects) << "mixer value" << key.toString() << "=" << text.left(32) << "is not a number";
+        return;
+      }
+      set(n);
+      seen = true;
+    };
+    const auto flag = [&](auto set) {
+      bool b = false;
+      if (!readFlag(text, b)) {
+        qCWarning(lcLedEffects) << "mixer flag" << key.toString() << "=" << text.left(32) << "is not a flag";
+        return;
+      }
+      set(b);
+    };
+    if (key == QLatin1String("MixerCrossfaderPosition"))
+      integer(crossfader, [this](int32_t n) { SetCrossfaderPosition(n); });
+    else if (key == QLatin1String("MixerMixMode"))
+      integer(mode, [this](int32_t n) { SetMixModeIndex(n); });
+    else if (key == QLatin1String("MixerSpeed"))
+      integer(speed, [this](int32_t n) { SetMixerSpeed(n); });
+    else if (key == QLatin1String("MixerStrobe"))
+      integer(strobe, [this](int32_t n) { SetStrobe(n); });
+    else if (key == QLatin1String("MixerUsePixMixColor")) {
+      SetUsePixMixColor(text == QLatin1String("true"));
+      pixMix = true;
+    } else if (key == QLatin1String("MixerRChannel"))
+      flag([this](bool b) { SetRChannel(b); });
+    else if (key == QLatin1String("MixerGChannel"))
+      flag([this](bool b) { SetGChannel(b); });
+    else if (key == QLatin1String("MixerBChannel"))
+      flag([this](bool b) { SetBChannel(b); });
+    else if (key == QLatin1String("MixerAChannel"))
+      flag([this](bool b) { SetAChannel(b); });
+    else if (key == QLatin1String("MixerWChannel"))
+      flag([this](bool b) { SetWChannel(b); });
+    else if (key == QLatin1String("MixerIVert"))
+      flag([this](bool b) { SetInvertVertical(b); });
+    else if (key == QLatin1String("MixerIHorz"))
+      flag([this](bool b) { SetInvertHorizontal(b); });
+    else if (key == QLatin1String("ZAuto"))
+      flag([this](bool b) { SetZAuto(b); });
+    else if (key == QLatin1String("ZRotate"))
+      flag([this](bool b) { SetZRotate(b); });
+    else if (key == QLatin1String("ZX"))
+      flag([this](bool b) { SetZX(b); });
+    else if (key == QLatin1String("ZY"))
+      flag([this](bool b) { SetZY(b); });
+  }
+  if (!crossfader)
+    SetCrossfaderPosition(0);
+  if (!mode)
+    SetMixModeIndex(SUPERFAST_MIX_ADDICTIVE);
+  if (!speed)
+    SetMixerSpeed(0);
+  if (!pixMix)
+    SetUsePixMixColor(false);
+  if (!strobe)
+    SetStrobe(0);
+  if (FContainerRight)
+    FContainerRight->SetParametersAsString(prefix + u'R', value);
+  if (FContainerLeft)
+    FContainerLeft->SetParametersAsString(prefix + u'L', value);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// A deck or master mixer of the LED engine: mixes two source images (a deck: the current
+// effects of its two slots; the master: the two decks' pictures) into its own bitmap once per
+// output cycle, by crossfader and mix mode, then strobes, colourises, dims and flips the result.
+// It also keeps the depth (Z) switches the pixel mapping reads, and a copy of every finished
+// frame for the previews.
+//
+// Threads: Render and ProcessZTimer run on the output cycle. Every setting is an atomic that the
+// user-interface thread may write while the cycle runs. SetParametersAsString, Resize and the
+// source setters change the slots' effects or the bitmaps: they run in the tick (a scene change
+// the tick applies) or inside an engine pause. The preview copies are handed over through three
+// buffers, so the user-interface thread reads a whole frame while the tick writes the next one.
+
+#include "ledfx/engine/SuperFastImage.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+class TSuperFastColorChanger;
+class TSuperFastEffectContainer;
+class TRandomGenerator;
+
+inline constexpr int32_t SUPERFAST_MIX_LINEAR = 0;
+inline constexpr int32_t SUPERFAST_MIX_ADDICTIVE = 1;
+inline constexpr int32_t SUPERFAST_MIX_OR = 2;
+inline constexpr int32_t SUPERFAST_MIX_VERTICAL = 3;
+inline constexpr int32_t SUPERFAST_MIX_HORIZONTAL = 4;
+inline constexpr int32_t SUPERFAST_MIX_XOR_RIGHT = 5;
+inline constexpr int32_t SUPERFAST_MIX_XOR_LEFT = 6;
+
+// The mode names in index order, as the menus show them.
+std::span<const char *const> SuperFastMixModeNames();
+
+// The newest finished frame, written by one thread (the tick) and read by one other (the
+// user-interface timer) without a lock: the writer fills its own buffer and swaps it with the
+// middle one; the reader swaps the middle one with its own when a new frame is there.
+class TSuperFastPreviewBuffer {
+public:
+  // Inside an engine pause (no frame is being published or read).
+  void Resize(int32_t width, int32_t height);
+  // Output cycle: copies the frame (of the buffers' size) and publishes it.
+  void Publish(const TSuperFastImage &frame);
+  // Reader: the newest published frame; it stays unchanged until the next call.
+  const TSuperFastImage &Acquire();
+
+private:
+  static constexpr int DIRTY = 4;
+  std::array<TSuperFastImage, 3> FImages;
+  int FBack = 0;
+  std::atomic<int> FMiddle{1};
+  int FFront = 2;
+};
+
+class TSuperFastMixer : public TSuperFastImage {
+public:
+  // random: the generator of the automatic Z changes (null: the program's one).
+  TSuperFastMixer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
+                  TRandomGenerator *random = nullptr);
+  TSuperFastMixer(const TSuperFastMixer &) = delete;
+  TSuperFastMixer &operator=(const TSuperFastMixer &) = delete;
+
+  // One frame into this bitmap (and the preview). audioLevelOn goes to the slots' effects.
+  void Render(bool blackOut, bool audioLevelOn);
+  void Resize(int32_t width, int32_t height);
+  // One output cycle of the depth switches.
+  void ProcessZTimer();
+  // ": " and the mode's name ("Linear" for a mode outside the list, which renders as Linear).
+  QString GetDescriptionForUI() const;
+  // The mixer text: items "<prefix><key>=<value>", each quoted and followed by a comma, then the
+  // right slot's text (prefix + "R") and the left slot's (prefix + "L").
+  QString GetParametersAsString(const QString &prefix) const;
+  // Reads the mixer text of this prefix; absent keys take their defaults, a value that is not a
+  // number (or flag) is skipped with a warning and counts as absent. An empty text changes
+  // nothing.
+  void SetParametersAsString(const QString &prefix, const QString &value);
+  // Crossfader, speed, mode, both slots' effects, channel flags and flips to their defaults.
+  void ResetAll();
+
+  // The sources: a deck's two slots, or the master's two deck pictures (not owned).
+  void SetContainerLeft(TSuperFastEffectContainer *c) { FContainerLeft = c; }
+  void SetContainerRight(TSuperFastEffectContainer *c) { FContainerRight = c; }
+  void SetMasterImageLeft(const TSuperFastImage *image) { FMasterImageLeft = image; }
+  void SetMasterImageRight(const TSuperFastImage *image) { FMasterImageRight = image; }
+  TSuperFastEffectContainer *ContainerLeft() const { return FContainerLeft; }
+  TSuperFastEffectContainer *ContainerRight() const { return FContainerRight; }
+
+  // Settings (any thread).
+  void SetCrossfaderPosition(int32_t v) { FCrossfaderPosition.store(v, std::memory_order_relaxed); }
+  int32_t CrossfaderPosition() const { return FCrossfaderPosition.load(std::memory_order_relaxed); }
+  void SetMixModeIndex(int32_t v) { FMixModeIndex.store(v, std::memory_order_relaxed); }
+  int32_t MixModeIndex() const { return FMixModeIndex.load(std::memory_order_relaxed); }
+  // Stores the speed and hands it to both slots.
+  void SetMixerSpeed(int32_t v);
+  int32_t MixerSpeed() const { return FMixerSpeed.load(std::memory_order_relaxed); }
+  void SetDimmer(int32_t v) { FDimmer.store(v, std::memory_order_relaxed); }
+  int32_t Dimmer() const { return FDimmer.load(std::memory_order_relaxed); }
+  void SetUsePixMixColor(bool v) { FUsePixMixColor.store(v, std::memory_order_relaxed); }
+  bool UsePixMixColor() const { return FUsePixMixColor.load(std::memory_order_relaxed); }
+  void SetStrobe(int32_t v) { FStrobe.store(v, std::memory_order_relaxed); }
+  int32_t Strobe() const { return FStrobe.load(std::memory_order_relaxed); }
+  int32_t StrobeCount() const { return FStrobeCount; }
+  void SetRChannel(bool v) { FRChannel.store(v, std::memory_order_relaxed); }
+  void SetGChannel(bool v) { FGChannel.store(v, std::memory_order_relaxed); }
+  void SetBChannel(bool v) { FBChannel.store(v, std::memory_order_relaxed); }
+  void SetAChannel(bool v) { FAChannel.store(v, std::memory_order_relaxed); }
+  void SetWChannel(bool v) { FWChannel.store(v, std::memory_order_relaxed); }
+  bool RChannel() const { return FRChannel.load(std::memory_order_relaxed); }
+  bool GChannel() const { return FGChannel.load(std::memory_order_relaxed); }
+  bool BChannel() const { return FBChannel.load(std::memory_order_relaxed); }
+  bool AChannel() const { return FAChannel.load(std::memory_order_relaxed); }
+  bool WChannel() const { return FWChannel.load(std::memory_order_relaxed); }
+  // A Windows colour (red in the low byte).
+  void SetMasterColor(uint32_t v) { FMasterColor.store(v, std::memory_order_relaxed); }
+  uint32_t MasterColor() const { return FMasterColor.load(std::memory_order_relaxed); }
+  void SetUseMasterColor(bool v) { FUseMasterColor.store(v, std::memory_order_relaxed); }
+  bool UseMasterColor() const { return FUseMasterColor.load(std::memory_order_relaxed); }
+  void SetInvertHorizontal(bool v) { FInvertHorizontal.store(v, std::memory_order_relaxed); }
+  void SetInvertVertical(bool v) { FInvertVertical.store(v, std::memory_order_relaxed); }
+  bool InvertHorizontal() const { return FInvertHorizontal.load(std::memory_order_relaxed); }
+  bool InvertVertical() const { return FInvertVertical.load(std::memory_order_relaxed); }
+  void SetCurrentZRotate(bool v) { FCurrentZRotate.store(v, std::memory_order_relaxed); }
+  void SetCurrentZX(bool v) { FCurrentZX.store(v, std::memory_order_relaxed); }
+  void SetCurrentZY(bool v) { FCurrentZY.store(v, std::memory_order_relaxed); }
+  bool CurrentZRotate() const { return FCurrentZRotate.load(std::memory_order_relaxed); }
+  bool CurrentZX() const { return FCurrentZX.load(std::memory_order_relaxed); }
+  bool CurrentZY() const { return FCurrentZY.load(std::memory_order_relaxed); }
+  // Turning it on draws new current flags at once and restarts the period.
+  void SetZAuto(bool v);
+  bool ZAuto() const { return FZAuto.load(std::memory_order_relaxed); }
+  void SetZRotate(bool v) { FZRotate.store(v, std::memory_order_relaxed); }
+  void SetZX(bool v) { FZX.store(v, std::memory_order_relaxed); }
+  void SetZY(bool v) { FZY.store(v, std::memory_order_relaxed); }
+  bool ZRotate() const { return FZRotate.load(std::memory_order_relaxed); }
+  bool ZX() const { return FZX.load(std::memory_order_relaxed); }
+  bool ZY() const { return FZY.load(std::memory_order_relaxed); }
+  int32_t ZTimer() const { return FZTimer.load(std::memory_order_relaxed); }
+
+  // The newest finished frame for a preview (one reader: the user-interface thread).
+  const TSuperFastImage &AcquirePreview() { return FImagePreview.Acquire(); }
+
+private:
+  void drawZ();
+  void mergeWorkImages(int32_t mode);
+  void colourise();
+  void dim(int32_t dimmer);
+
+  TSuperFastImage FBmpLeft, FBmpRight;
+  TSuperFastPreviewBuffer FImagePreview;
+  TSuperFastEffectContainer *FContainerLeft = nullptr;
+  TSuperFastEffectContainer *FContainerRight = nullptr;
+  const TSuperFastImage *FMasterImageLeft = nullptr;
+  const TSuperFastImage *FMasterImageRight = nullptr;
+  TSuperFastColorChanger *FSuperFastColorChanger;
+  TRandomGenerator &FRandom;
+
+  std::atomic<int32_t> FCrossfaderPosition{0};
+  std::atomic<int32_t> FMixModeIndex{SUPERFAST_MIX_ADDICTIVE};
+  std::atomic<int32_t> FMixerSpeed{0};
+  std::atomic<int32_t> FDimmer{100};
+  std::atomic<bool> FUsePixMixColor{false};
+  std::atomic<int32_t> FStrobe{0};
+  int32_t FStrobeCount = 0; // output cycle only
+  std::atomic<bool> FBChannel{true}, FWChannel{true}, FRChannel{true}, FGChannel{true}, FAChannel{true};
+  std::atomic<bool> FUseMasterColor{false};
+  std::atomic<uint32_t> FMasterColor{0};
+  std::atomic<bool> FInvertVertical{false}, FInvertHorizontal{false};
+  std::atomic<bool> FCurrentZY{false}, FCurrentZX{false}, FCurrentZRotate{false};
+  std::atomic<bool> FZAuto{false}, FZY{false}, FZRotate{false}, FZX{false};
+  std::atomic<int32_t> FZTimer{0};
+};

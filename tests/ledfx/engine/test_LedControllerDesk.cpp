@@ -1,0 +1,224 @@
+// Desk-level cases of the LED engine: the real program opens a sample show whose scene puts a
+// fixed colour on the pixel fixtures, applies the scene's LED configuration when it is queued,
+// plays a preset list in the tick, keeps its show sections through saving, and shows its
+// previews; tshark reads the pixels on the wire.
+#include "common/DeskHarness.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/NetTestUtil.h"
+#include "ledfx/engine/LEDSceneHandOver.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/SuperFastLEDArea.h"
+#include "ledfx/engine/SuperFastLEDPreview.h"
+#include "mainwindow/frMain.h"
+#include "engine/EnginePause.h"
+#include "model/DMXPublic.h"
+#include "scenes/SceneListsShowSection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/ledengine.show");
+
+// The 16 x 8 panel in colour mode 2 (channels 1..384, red, green, blue per pixel), then the
+// 4 x 2 panel in mode 5 (channels 401..424: eight reds, eight greens, eight blues).
+std::vector<int> ExpectedRedPixels() {
+  std::vector<int> want;
+  for (int p = 0; p < 128; ++p)
+    want.insert(want.end(), {255, 0, 0});
+  want.resize(400, 0);
+  want.insert(want.end(), 8, 255);
+  want.insert(want.end(), 16, 0);
+  return want;
+}
+
+std::vector<int> Channels(const TDeskHarness &desk, int count) {
+  std::vector<int> v;
+  for (int c = 1; c <= count; ++c)
+    v.push_back(desk.Channel(0, c));
+  return v;
+}
+
+void RecallRedScene(TDeskHarness &desk) {
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_NE(main.SuperFastEffectController, nullptr);
+  EXPECT_EQ(main.SuperFastEffectController->Width(), 16);
+  EXPECT_EQ(main.SuperFastEffectController->Height(), 8);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 424), std::vector<int>(424, 0)); // no effect yet
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+}
+
+TEST(LedControllerDesk, ARecalledScenePutsItsColourOnEveryPixel) {
+  TDeskHarness desk;
+  RecallRedScene(desk);
+  TfrmMain &main = desk.Main();
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), 1);
+  EXPECT_EQ(main.SuperFastEffectController->ContainerLL().EffectId(), 1);
+  EXPECT_EQ(Channels(desk, 424), ExpectedRedPixels());
+
+  // The master's colour enables reach the mapping: red off.
+  main.SuperFastEffectController->Mixer().SetRChannel(false);
+  desk.Tick(1);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_EQ(desk.Channel(0, 401), 0);
+  main.SuperFastEffectController->Mixer().SetRChannel(true);
+  // The LED panel's blackout darkens the master picture only.
+  main.SuperFastEffectController->SetMasterDimming(50);
+  desk.Tick(1);
+  EXPECT_EQ(desk.Channel(0, 4), 127);
+
+  // The previews show the decks and the master in the LED area.
+  ASSERT_NE(main.SuperLEDArea, nullptr);
+  main.SuperLEDArea->resize(600, 120);
+  main.SuperLEDArea->RefreshPreviews();
+  TSuperFastLEDPreview *left = main.SuperLEDArea->PreviewL();
+  ASSERT_EQ(left->PreviewBitmap(), &main.SuperFastEffectController->PreviewImageL());
+  EXPECT_EQ(left->PreviewWidth(), 16);
+  EXPECT_EQ(left->PreviewBitmap()->Pixel(15, 7), Color32(255, 0, 0));
+  EXPECT_EQ(main.SuperLEDArea->PreviewMaster()->PreviewBitmap()->Pixel(0, 0), Color32(127, 0, 0));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(LedControllerDesk, APlayingPresetListLoadsIntoTheHiddenDeckInTheTick) {
+  TDeskHarness desk;
+  RecallRedScene(desk);
+  TSuperFastEffectController &engine = *desk.Main().SuperFastEffectController;
+  ASSERT_EQ(engine.LEDPresetsNames(), (QStringList{"Blue", "Blue", "Off"}));
+  ASSERT_EQ(engine.PresetLists().Count(), 2);
+  EXPECT_TRUE(engine.PresetLists().Item(0).FLoop);
+  EXPECT_FALSE(engine.PresetLists().Item(1).FLoop);
+  // A scene of mode 3 starts the list "loop"; the master stands left, so the right deck is the
+  // hidden one and takes the first preset ("Blue": fixed blue in its left slot).
+  TSuperFastSceneHandOver &handOver = *desk.Main().SuperFastSceneHandOver;
+  {
+    TEnginePause pause(*desk.Main().OutputCycle);
+    ApplySceneLEDConfig(handOver, 3, QStringLiteral("\"CrossfadeDuration=800\",\"PresetList=loop\""));
+  }
+  EXPECT_TRUE(engine.ExecutePresetList());
+  desk.Tick(1);
+  EXPECT_EQ(engine.ContainerRL().EffectId(), 1);
+  EXPECT_EQ(Channels(desk, 3), (std::vector<int>{255, 0, 0})); // still the left deck on the wire
+  engine.Mixer().SetCrossfaderPosition(127);
+  desk.Tick(1);
+  EXPECT_EQ(Channels(desk, 3), (std::vector<int>{0, 0, 255}));
+  // Recalling a scene of mode 0 stops the list.
+  desk.Main().PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(1);
+  EXPECT_FALSE(engine.ExecutePresetList());
+  EXPECT_EQ(Channels(desk, 3), (std::vector<int>{255, 0, 0}));
+}
+
+TEST(LedControllerDesk, BothSectionsAndMergeFramesSurviveSavingAndANewShow) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmMain &main = desk.Main();
+  TSuperFastEffectController &engine = *main.SuperFastEffectController;
+  EXPECT_TRUE(engine.GetMergeFrames());
+  const QString saved = desk.Path(QStringLiteral("shows/ledengine_saved.show"));
+  ASSERT_TRUE(desk.SaveAs(saved));
+  const QByteArray original = DeskReadFile(kSample), written = DeskReadFile(saved);
+  for (const char *section : {"superFastEffectController", "superFastPositionPreset"}) {
+    ASSERT_FALSE(DeskSection(original, section).isEmpty()) << section;
+    EXPECT_EQ(DeskSection(written, section), DeskSection(original, section)) << section;
+  }
+
+  // Merge frames is stored in the root; three position presets come back as eight.
+  main.SetLEDMergeFrames(false);
+  engine.PositionPresets().Item(2).SetX(13);
+  desk.OpenShowXml(QStringLiteral("<superFastPositionPreset><preset x=\"1\" y=\"1\" width=\"2\" height=\"2\" "
+                                  "resize=\"false\"/><preset x=\"2\" y=\"1\" width=\"2\" height=\"2\" resize=\"true\"/>"
+                                  "<preset x=\"3\" y=\"1\" width=\"2\" height=\"2\" resize=\"true\"/>"
+                                  "</superFastPositionPreset>"),
+                   QStringLiteral("three.show"));
+  EXPECT_TRUE(engine.GetMergeFrames()); // absent: on
+  EXPECT_EQ(engine.PositionPresets().Count(), 8);
+  EXPECT_EQ(engine.PositionPresets().Item(2).FX, 3);
+  EXPECT_TRUE(engine.LEDPresetsNames().isEmpty());
+  main.SetLEDMergeFrames(false);
+  ASSERT_TRUE(desk.Save());
+  const QByteArray three = DeskReadFile(desk.Path(QStringLiteral("shows/three.show")));
+  EXPECT_TRUE(three.contains("ledgeneratormergeframes=\"false\"")) << three.left(400).toStdString();
+  EXPECT_EQ(DeskSection(three, "superFastPositionPreset").count("<preset "), 8);
+  ASSERT_TRUE(desk.OpenShow(desk.Path(QStringLiteral("shows/three.show"))));
+  EXPECT_FALSE(engine.GetMergeFrames());
+
+  // A new show: merge frames on, no presets, the position presets as they were.
+  engine.PositionPresets().Item(5).SetWidth(17);
+  ASSERT_TRUE(desk.NewShow());
+  EXPECT_TRUE(engine.GetMergeFrames());
+  EXPECT_TRUE(engine.LEDPresetsNames().isEmpty());
+  EXPECT_EQ(engine.PositionPresets().Item(5).FWidth, 17);
+  EXPECT_EQ(engine.Width(), LEDMaxWidth);
+}
+
+TEST(LedControllerDesk, ScenesOfAnyTextNeverStopTheTick) {
+  TDeskHarness desk;
+  const QStringList texts = {
+      QString(5000, u'"'),
+      QStringLiteral("\"MLLEffectId=77\",\"MMMixerMixMode=-5\",\"MLMixerStrobe=x\",\"MLLEffectId=999\""),
+      QStringLiteral("\"MLLEffectId=1\",\"MLLEffect color=not a colour\",\"MLLPosResWidth=-99999\""),
+      QStringLiteral("\"MLMixerCrossfaderPosition=2147483647\",\"MMMixerCrossfaderPosition=-2147483648\","
+                     "\"MMMixerMixMode=2147483647\",\"MLLEffectId=1\""),
+      QStringLiteral("\"PresetList=") + QString(1000, u'x'),
+      QStringLiteral(",,,,=,=\"\",\"\"\"")};
+  QString states = QStringLiteral("<states>");
+  for (int i = 0; i < texts.size(); ++i) {
+    QString escaped = texts[i].toHtmlEscaped();
+    escaped.replace(u'"', QLatin1String("&quot;"));
+    for (int mode : {0, 1, 2, 3, 7})
+      states += QStringLiteral("<state name=\"S\" stageIndex=\"%1\" stateIndex=\"%2\" superfastLEDMode=\"%3\" "
+                               "superfastLEDConfig=\"%4\"/>")
+                    .arg(mode)
+                    .arg(i)
+                    .arg(mode)
+                    .arg(escaped);
+  }
+  states += QStringLiteral("</states>");
+  desk.OpenShowXml(states, QStringLiteral("anytext.show"));
+  TfrmMain &main = desk.Main();
+  int applied = 0;
+  for (int i = 0; i < texts.size(); ++i)
+    for (int mode : {0, 1, 2, 3, 7}) {
+      main.PendingSceneLedChange->Set(mode, i, -1);
+      desk.Tick(2);
+      ++applied;
+    }
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), applied);
+}
+
+// tshark's Art-Net dissector reads the pixel values the program sent for the recalled scene.
+// Skipped (with the reason) where tshark cannot capture.
+TEST(LedControllerDesk, TsharkReadsThePixelsOnTheWire) {
+  const QString sinkIP = TestLoopback(11), localIP = TestLoopback(12);
+  TArtNetCapture cap(sinkIP, 1);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+
+  TDeskHarness desk;
+  RecallRedScene(desk);
+  std::vector<uint8_t> packet;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort))
+    if (d.bytes.size() >= 18 + 424 && d.bytes[8] == 0x00 && d.bytes[9] == 0x50 && d.bytes[14] == 0 && d.bytes[15] == 0)
+      packet = d.bytes;
+  ASSERT_FALSE(packet.empty());
+
+  TDatagramSink sink(sinkIP, ArtUDPPort);
+  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
+  TUDPFactory pool;
+  ASSERT_TRUE(pool.Connect(localIP, ArtUDPPort, false));
+  cap.SendUntilCaptured([&] { pool.Send(localIP, sinkIP, packet.data(), packet.size(), ArtUDPPort); });
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), 1);
+  ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();
+  const QString data = lines[0].section(u'|', 1).remove(u':');
+  QString want;
+  for (int v : ExpectedRedPixels())
+    want += QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
+  EXPECT_TRUE(data.startsWith(want)) << data.left(900).toStdString();
+}
+
+} // namespace
