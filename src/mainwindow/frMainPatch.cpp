@@ -3,6 +3,10 @@
 
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classSceneListController.h"
+#include "timelines/frTimeline.h"
+#include "timelines/TimelineController.h"
 
 #include "engine/ChannelProcessing.h"
 #include "engine/EnginePause.h"
@@ -62,6 +66,13 @@ void TfrmMain::btShowConfigClick() {
       LedFramesGlobal->SyncronizeWithDevices(*Devices);
     if (WizardController)
       WizardController->ReloadParameters();
+    // Scenes playing now run wizards of their own over the fixtures they found when loaded.
+    if (PlaybackPool)
+      PlaybackPool->ReloadAll();
+    if (SceneListPlayer)
+      SceneListPlayer->ReloadAll();
+    if (frmTimeline)
+      frmTimeline->Controller().ReloadAll();
   };
   // A moved fixture's LED frame takes the new address at once; the whole frame list is
   // synchronised when fixtures join or leave and after the window.

@@ -405,6 +405,17 @@ void TSceneListController::ForgetScene(const TState *scene) {
   });
 }
 
+void TSceneListController::ReloadAll() {
+  paused([&] {
+    for (TPlaybackList *deck : {FPlaybackA.get(), FPlaybackB.get()})
+      if (deck)
+        for (int i = 0; i < deck->Count(); ++i) {
+          deck->Playback(i).SetReloadState(true);
+          deck->Playback(i).LoadState();
+        }
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cycle
 

@@ -78,6 +78,9 @@ public:
   void MatrixResize(int32_t width, int32_t height);
   // A scene the store is about to free: the decks forget it, and so does the LED memory.
   void ForgetScene(const TState *scene);
+  // Fixtures joined or left the patch: the decks' playbacks load their scenes again, so that
+  // their wizards and functions hold only fixtures that exist.
+  void ReloadAll();
 
   // ---- Cycle
   // Nothing happens above SCENE_LIST_MAX_NESTING; the decks run their playbacks one deeper.

@@ -2,6 +2,8 @@
 // operator patches is on the wire, in the saved show and in every holder of a fixture's name.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAbstractButton>
 
 #include "PatchTestUtil.h"
@@ -16,6 +18,7 @@
 #include "mainwindow/frMain.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
+#include "scenes/classPlaybackController.h"
 #include "setup/frShowSetUp.h"
 #include "ui/sButton.h"
 #include "ui/sListView.h"
@@ -209,4 +212,46 @@ TEST(DeskPatch, RemovedFixturesLeaveTheOutputAndEveryReader) {
   EXPECT_EQ(main.LedFramesGlobal->GetFrame(QStringLiteral("Dim_1")), nullptr);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 255);
+}
+
+// A fixture removed while a scene plays its wizard chase on the pool: the playing scene's own
+// wizards let go of it before it is freed, the chase goes on over the others and the removed
+// fixture's channel stays dark.
+TEST(DeskPatch, ARemovedFixtureLeavesThePlayingScenesWizards) {
+  TDeskHarness desk;
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 4; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
+               .arg(i);
+  xml += QStringLiteral("</devices><states><state name=\"Chase\" stageIndex=\"0\" stateIndex=\"1\"><wizards>"
+                        "<wizard id=\"0\" Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=1,AlternateCountOn=1,"
+                        "AlternateCountOff=1,ValueOn=255,ValueOff=0\"/></wizards><wizardMaster/><padsConfig/>"
+                        "</state></states>");
+  desk.OpenShowXml(xml);
+  TfrmMain &main = desk.Main();
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  desk.Tick(4);
+  int lit = 0;
+  for (int ch = 1; ch <= 4; ++ch)
+    lit += desk.Channel(0, ch) > 0;
+  ASSERT_EQ(lit, 2);
+
+  main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    selectRows(window, {QStringLiteral("Dim_1")});
+    window.btRemoveFixture->click();
+    desk.Tick();
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  ASSERT_EQ(patch(*main.Devices), (QStringList{"Dim_2@2", "Dim_3@3", "Dim_4@4"}));
+  std::set<std::vector<int>> looks;
+  for (int i = 0; i < 8; ++i) {
+    desk.Tick();
+    EXPECT_EQ(desk.Channel(0, 1), 0) << i;
+    looks.insert({desk.Channel(0, 2), desk.Channel(0, 3), desk.Channel(0, 4)});
+  }
+  EXPECT_GE(looks.size(), 2u);  // still chasing
 }
