@@ -2,8 +2,8 @@
 // Tonwell's window: the device list, a status line, 16 band meters and the 25 ms timer that,
 // while capture runs, computes the bands and sends the band packet.
 //
-// A device change first sends a packet of zeros; if capture was running it stops it and waits
-// 200 ms (a single-shot timer, so the window keeps working) before opening the new device.
+// A device change first sends a packet of zeros; if capture was running it stops it and waits a
+// further 200 ms (a single-shot timer, so the window keeps working) before opening the new device.
 
 #include <QHostAddress>
 #include <QWidget>

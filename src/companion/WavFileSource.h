@@ -1,7 +1,7 @@
 #pragma once
 // A WAV file as Tonwell's only capture device, for machines without sound hardware: the file is
-// read whole, mixed to mono and played in real time, looping, against a monotonic clock that the
-// 25 ms tick reads.
+// read whole, mixed to mono and played in real time, looping, against a monotonic clock that
+// the 25 ms tick reads.
 
 #include <QByteArray>
 #include <QString>

@@ -213,8 +213,8 @@ public:
   // Set by the extra-function codes and by every code handed to the cues window; cleared at the
   // start of every call. The MIDI input delays its next feedback refresh by one period then.
   bool waitBaseTime = false;
-  // The feedback group of the last code (0 masters/blackout, 1 edit-DMX, 2 playback, 3 pad,
-  // 4 LED panel, 5 wizard, 6 cues), where the MIDI feedback timers start.
+  // The feedback group of the last code, where the MIDI feedback timers start: 0 masters and
+  // blackout, 1 edit-DMX, 2 playback, 3 pad, 4 LED panel, 5 wizard, 6 cues.
   int32_t feedbackMIDISequence = 0;
 
 private:

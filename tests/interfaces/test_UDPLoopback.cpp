@@ -215,7 +215,7 @@ TEST_F(Loopback, ArtPollArrivesByteForByte) {
 
 TEST(UDPPool, AnAddressThatCannotBeBoundIsAFailedConnect) {
   TUDPFactory pool;
-  // 192.0.2.1 (documentation range) is on no adapter here: binding fails, nothing is sent.
+  // The documentation address 192.0.2.1 is on no adapter here: binding fails, nothing is sent.
   TInterfaceArtNetServer server(pool, "192.0.2.1", "127.0.0.1");
   server.Connect();
   EXPECT_EQ(server.State, isClosed);

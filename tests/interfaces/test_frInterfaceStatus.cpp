@@ -77,7 +77,7 @@ TEST(InterfaceStatus, ManyRowsFitTheScreen) {
   TfrmInterfaceStatus window;
   window.ScreenHeightOverride = 768;
   window.Fill(&list);
-  // 32 x 20 + 104 = 744 > 668: the window is the screen height - 100 (before the error line).
+  // Rows of 32 x 20 + 104 = 744 > 668: the window is the screen height - 100 (before the error line).
   EXPECT_EQ(window.height(), 668 + 45);
 }
 

@@ -27,8 +27,8 @@ TEST(MP3Player, FrameCountsAgreeWithThePeerTool) {
 
 TEST(MP3Player, ThreeMinutesTwentyAndAHalfSecondsMeasure5012Frames) {
   TMP3Files files;
-  // The encoder pads the tone by about 40 ms, which every decoder counts: this tone decodes to
-  // 200.515 s.
+  // The encoder pads the tone by about 40 ms, which every decoder counts: this tone decodes
+  // to 200.515 s.
   const QString path = files.Make("long.mp3", 200.465);
   ASSERT_FALSE(path.isEmpty());
   TMP3Player player({nullptr, true});

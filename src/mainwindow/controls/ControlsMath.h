@@ -81,7 +81,8 @@ constexpr bool DragTravelStarts(int travel) { return travel > 5 || travel < -5; 
 
 // -1 (off) .. 255.
 int ClampFaderValue(int value);
-// 0 at or left of the slider, 255 right of it, else trunc(255 / width x (x - left)).
+// The value under x: zero at or left of the slider, 255 right of it, else
+// trunc(255 / width x (x - left)).
 int FaderValueAtX(int x, int sliderLeft, int sliderRight);
 
 // Arrow-key acceleration: a key within 50 ms of the previous one counts as a repeat; from the

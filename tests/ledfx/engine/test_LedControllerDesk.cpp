@@ -20,8 +20,8 @@ namespace {
 
 const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/ledengine.show");
 
-// The 16 x 8 panel in colour mode 2 (channels 1..384, red, green, blue per pixel), then the
-// 4 x 2 panel in mode 5 (channels 401..424: eight reds, eight greens, eight blues).
+// The 16 x 8 panel in colour mode 2 (channels 1..384, red, green, blue per pixel), then
+// the 4 x 2 panel in mode 5 (channels 401..424: eight reds, eight greens, eight blues).
 std::vector<int> ExpectedRedPixels() {
   std::vector<int> want;
   for (int p = 0; p < 128; ++p)

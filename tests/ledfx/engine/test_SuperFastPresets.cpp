@@ -172,7 +172,7 @@ TEST(SuperFastLEDPreview, CellsShowEveryStepThPixelWithGaps) {
   EXPECT_EQ(buffer.pixel(99, 50), 0u); // left of the centred grid
   EXPECT_EQ(buffer.pixel(100, 0), Color32(0, 0, 200));
 
-  // 100 x 50 in 40 x 100: only the grid's middle shows; cell 5 (source x 30) starts at 2.
+  // A 100 x 50 grid in 40 x 100: only its middle shows; cell 5 (source x 30) starts at 2.
   TSuperFastImage wide(100, 50);
   for (int x = 0; x < 100; ++x)
     wide.ScanLine(0)[x] = Color32(uint8_t(x), 0, 0);
