@@ -1,5 +1,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 
+#include "platform/Rtl.h"
+
 #include "engine/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
@@ -12,37 +14,6 @@ Q_LOGGING_CATEGORY(lcExtraFunctions, "veltrano.extrafunctions")
 QString copyPasteExtraFunction;
 
 namespace {
-
-// A caption or page name as the inside of a JSON string.
-QString jsonText(const QString &text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-    case '"':
-      out += QLatin1String("\\\"");
-      break;
-    case '\\':
-      out += QLatin1String("\\\\");
-      break;
-    case '\n':
-      out += QLatin1String("\\n");
-      break;
-    case '\r':
-      out += QLatin1String("\\r");
-      break;
-    case '\t':
-      out += QLatin1String("\\t");
-      break;
-    default:
-      if (c.unicode() < 0x20)
-        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-      else
-        out += c;
-    }
-  }
-  return out;
-}
 
 int clampLevel(int level) { return std::clamp(level, 0, 255); }
 
@@ -765,7 +736,7 @@ void TExtraFunctionController::UpdateDisplayNames() {
 void TExtraFunctionController::GetPageNames(QStringList &list) const {
   TLock lock(FLock);
   for (const auto &page : FPageNames)
-    list.append(QStringLiteral("{\"name\": \"") + jsonText(page.first) + QStringLiteral("\"}"));
+    list.append(QStringLiteral("{\"name\": \"") + JsonEscaped(page.first) + QStringLiteral("\"}"));
 }
 
 void TExtraFunctionController::GetPageStatus(int p, QStringList &list) const {
@@ -782,7 +753,7 @@ void TExtraFunctionController::GetPageStatus(int p, QStringList &list) const {
       items += QLatin1String("{\"name\": \"\"}");
       continue;
     }
-    items += QStringLiteral("{\"name\": \"") + jsonText(getName(p, i)) + u'"';
+    items += QStringLiteral("{\"name\": \"") + JsonEscaped(getName(p, i)) + u'"';
     if (const uint32_t c = f->GetUIColor(); c != 0)
       items += QStringLiteral(", \"color\": {\"r\":\"%1\",\"g\":\"%2\",\"b\":\"%3\"}")
                    .arg(c & 0xFF)

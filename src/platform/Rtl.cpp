@@ -199,6 +199,26 @@ bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 int CompareText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive); }
 
+QString JsonEscaped(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+    case u'"': out += QLatin1String("\\\""); break;
+    case u'\\': out += QLatin1String("\\\\"); break;
+    case u'\n': out += QLatin1String("\\n"); break;
+    case u'\r': out += QLatin1String("\\r"); break;
+    case u'\t': out += QLatin1String("\\t"); break;
+    default:
+      if (c.unicode() < 0x20)
+        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+      else
+        out += c;
+    }
+  }
+  return out;
+}
+
 QString UpperCaseAZ(const QString &text) {
   QString s = text;
   for (QChar &c : s)

@@ -1,5 +1,7 @@
 #include "timelines/TimelineController.h"
 
+#include "platform/Rtl.h"
+
 #include "engine/BPM.h"
 #include "model/DMXPublic.h"
 #include "scenes/classState.h"
@@ -25,25 +27,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-QString JsonEscaped(const QString &text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-    case u'"': out += QLatin1String("\\\""); break;
-    case u'\\': out += QLatin1String("\\\\"); break;
-    case u'\n': out += QLatin1String("\\n"); break;
-    case u'\r': out += QLatin1String("\\r"); break;
-    case u'\t': out += QLatin1String("\\t"); break;
-    default:
-      if (c.unicode() < 0x20)
-        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-      else
-        out += c;
-    }
-  }
-  return out;
-}
 
 TTimelineController::TTimelineController(TTimelineControllerSettings settings) : FSettings(std::move(settings)) {
   FPlaybackController = std::make_unique<TPlaybackController>(FSettings.Pool);

@@ -131,6 +131,3 @@ private:
   bool FMTCEnabled = false;
 };
 
-// Text of a JSON string value without its quotes (quotes, backslashes and control characters
-// escaped; ordinary names unchanged).
-QString JsonEscaped(const QString &text);
