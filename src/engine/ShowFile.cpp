@@ -432,8 +432,12 @@ void TShowFile::SetHooks(TShowFileHooks *hooks) { FHooks = hooks ? hooks : &FDef
 
 void TShowFile::BindTarget(const char *name, TShowAttrTarget target) {
   for (TShowAttribute &row : FAttributes)
-    if (std::strcmp(row.name, name) == 0)
+    if (std::strcmp(row.name, name) == 0) {
+      // A text owner reads and writes text only.
+      if (std::holds_alternative<IShowAttrText *>(target) && row.kind != sakText)
+        return;
       row.target = target;
+    }
 }
 
 const TShowAttribute *TShowFile::attribute(const char *name) const {
@@ -542,7 +546,9 @@ void TShowFile::readAttribute(const TXMLAttributeSet &attrs, size_t index) {
   std::visit(
       [&value](auto *target) {
         using T = std::remove_pointer_t<decltype(target)>;
-        if constexpr (std::is_same_v<T, QString>)
+        if constexpr (std::is_same_v<T, IShowAttrText>)
+          target->SetAttrText(std::get<QString>(value));
+        else if constexpr (std::is_same_v<T, QString>)
           *target = std::get<QString>(value);
         else if constexpr (std::is_same_v<T, bool>)
           *target = std::get<bool>(value);
@@ -603,7 +609,9 @@ void TShowFile::writeAttribute(TXMLNode root, const TShowAttribute &row) {
   std::visit(
       [&](auto *target) {
         using T = std::remove_pointer_t<decltype(target)>;
-        if constexpr (std::is_same_v<T, QString>)
+        if constexpr (std::is_same_v<T, IShowAttrText>)
+          addAttributeString(root, name, target->GetAttrText());
+        else if constexpr (std::is_same_v<T, QString>)
           addAttributeString(root, name, *target);
         else if constexpr (std::is_same_v<T, bool>) {
           if (row.kind == sakBoolLenient)
@@ -618,6 +626,9 @@ void TShowFile::writeAttribute(TXMLNode root, const TShowAttribute &row) {
 
 void TShowFile::resetAttributes() {
   Values = TShowRootValues{};
+  for (const TShowAttribute &row : FAttributes)
+    if (IShowAttrText *const *owner = std::get_if<IShowAttrText *>(&row.target); owner && *owner)
+      (*owner)->NewShowAttr();
   ResetChannelCatColors();
   LEDMaxWidth = 20;
   LEDMaxHeight = 20;

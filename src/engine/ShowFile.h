@@ -111,7 +111,18 @@ enum TShowAttrMissing {
   samUnchanged,    // the value the new-show reset left
 };
 
-using TShowAttrTarget = std::variant<bool *, int32_t *, uint8_t *, QString *>;
+// A text attribute whose owner keeps the setting in a form of its own: the owner gives the text
+// a save writes, takes the text an opened show holds, and resets the setting for a new show
+// (also before a show is read, so that a show without the attribute keeps the new-show value).
+class IShowAttrText {
+public:
+  virtual ~IShowAttrText() = default;
+  virtual QString GetAttrText() const = 0;
+  virtual void SetAttrText(const QString &text) = 0;
+  virtual void NewShowAttr() = 0;
+};
+
+using TShowAttrTarget = std::variant<bool *, int32_t *, uint8_t *, QString *, IShowAttrText *>;
 using TShowAttrValue = std::variant<bool, int32_t, QString>;
 
 struct TShowAttribute {
@@ -192,7 +203,8 @@ public:
   void SetHooks(TShowFileHooks *hooks);
   TShowFileHooks *Hooks() const { return FHooks; }
 
-  // Points a root attribute at another variable (an owner that holds its own setting).
+  // Points a root attribute at another variable (an owner that holds its own setting), or at the
+  // owner of a text attribute.
   void BindTarget(const char *name, TShowAttrTarget target);
   const std::vector<TShowAttribute> &Attributes() const { return FAttributes; }
 

@@ -20,6 +20,7 @@
 #include "engine/EnginePause.h"
 
 #include <algorithm>
+#include "mainwindow/MainParameterOrders.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classButtonContainer.h"
@@ -238,10 +239,12 @@ void TfrmMain::FormCreate() {
   CreateControls();
   CreatePatchLinks();
 
-  FMacros = standIn("FMacros");
+  FMacros.clear();
+  note(QStringLiteral("create FMacros"));
   PrepareUSBDisk = standIn("PrepareUSBDisk");
   PrepareUSBDiskTimeline = standIn("PrepareUSBDiskTimeline");
-  wParameterDescriptionOrder = standIn("wParameterDescriptionOrder");
+  wParameterDescriptionOrder.clear();
+  note(QStringLiteral("create wParameterDescriptionOrder"));
   createParameterShiftController();
   ShowModels = standIn("ShowModels");
   ExtraFunctionScripts = standIn("ExtraFunctionScripts");
@@ -667,6 +670,10 @@ void TfrmMain::FormCreate() {
     }
   };
   ShowFile->SetHooks(FShowFileHooks.get());
+  // The parameter, wizard and description orders are kept here and written as text.
+  ShowFile->BindTarget("parameterOrder", &FParameterOrders->ParameterOrder);
+  ShowFile->BindTarget("wizOrder", &FParameterOrders->WizardOrder);
+  ShowFile->BindTarget("descriptionOrder", &FParameterOrders->DescriptionOrder);
   ShowFile->SetInterfaces(InterfacesInfo.get());
   FShowSections->Attach(*ShowFile);
   FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
@@ -1032,6 +1039,8 @@ void TfrmMain::ShowReplaced() {
     frmDMXSignal->UpdateErrorPanel();
   // The fixture map: the show's fixtures, view and background.
   ApplySelectorShowValues();
+  // The parameter faders of the new show's fixtures, in its parameter order.
+  ProcessList(0, 9999);
   // The extra functions bind to the show's devices, groups and scripts once every section is read.
   for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
                                       CloudRemoteExtraFunctionController.get()})
@@ -1682,8 +1691,11 @@ void TfrmMain::freeObjects() {
     }
   FBindingTargets.reset();
   freeStandIn(scheduler);
+  // The parameter faders leave the shared fine mode before it goes.
+  freeParametersPanel();
   freeDrawnControl("parameterShiftController");
-  freeStandIn(wParameterDescriptionOrder);
+  wParameterDescriptionOrder.clear();
+  note(QStringLiteral("free wParameterDescriptionOrder"));
   if (subDimmers) {
     subDimmers.reset();
     note(QStringLiteral("free subDimmers"));
@@ -1695,7 +1707,8 @@ void TfrmMain::freeObjects() {
     xml_config.reset();
     note(QStringLiteral("free xml_config"));
   }
-  freeStandIn(FMacros);
+  FMacros.clear();
+  note(QStringLiteral("free FMacros"));
   FWaitWindow.reset();
   // Objects not in the list above (the windows and grids of the main window itself).
   freeDrawnControl("DeviceSelector");

@@ -5,6 +5,7 @@
 // show; CloseVeltrano stops and frees them in a fixed order. Objects of subsystems that are not
 // built yet are stand-ins (MainStandIns.h) created and freed at their real object's place.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "mainwindow/MainStandIns.h"
@@ -89,6 +91,11 @@ class TButtonContainer;
 class TDeviceSelector;
 class TfrmDeviceSelectorBackgroundImage;
 class TParameterShiftController;
+class TParameterFader;
+class TDevice;
+class IActionPopupMenu;
+class QBoxLayout;
+class TMainParameterOrders;
 struct TShowRootValues;
 class TInterfacesInfo;
 class TLedFrames;
@@ -548,7 +555,7 @@ private:
   void createSuperLEDArea();
 
   // Stand-ins, named after the objects they stand for, in creation order.
-  TStandInPtr FMacros, PrepareUSBDisk, PrepareUSBDiskTimeline, wParameterDescriptionOrder,
+  TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels, ExtraFunctionScripts,
       SuperFastScripts, wMTCController,
       wLocations,
@@ -644,4 +651,94 @@ private:
   void detachDeviceSelector();
   void freeDrawnControl(const char *name);
   std::unique_ptr<IColorSource> FSelectorColors;
+
+  // ---- The parameter-fader panel (frMainParameters.cpp): one fader per channel type that every
+  // selected fixture has, in the show's parameter order, the fixtures' macro buttons and the
+  // colour chart; a second view has one fader per channel description. Faders write the manual
+  // edit buffer POEditDMXManual, which the edit-DMX source merges on the next tick.
+public:
+  struct TParameterDescriptionAndLastValue {
+    QString name;
+    int32_t value = -1;  // the last value read for it, -1 = not set
+  };
+  struct TParameterGroup {
+    int32_t nameIndex = 0;  // into parameterDescription
+    int32_t channel = 0;    // absolute output channel 1..24,576
+  };
+  QWidget *pnlParameters = nullptr;
+  QWidget *pnlButtonsParameter = nullptr;
+  QWidget *pnlFunctions = nullptr;
+  QWidget *pnlF = nullptr;
+  QScrollBar *vFunctions = nullptr;
+  QWidget *pnlDescriptions = nullptr;
+  QWidget *pnlD = nullptr;
+  QScrollBar *vDescriptions = nullptr;
+  // The colour chart (a child of pnlF that rebuilds keep) and its picture, made once.
+  QWidget *imgColor = nullptr;
+  QImage imgColorBitmap;
+  QTimer *tmrProcess = nullptr;
+  std::array<TParameterFader *, 41> parameterFaderByFunction{};
+  std::array<TParameterFader *, 41> parameterFaderBySequence{};
+  std::vector<TParameterDescriptionAndLastValue> parameterDescription;
+  std::vector<TParameterGroup> parameterGroups;
+  // The distinct macro names of the selected fixtures.
+  QStringList FMacros;
+  // The show's preferred order of description texts ("descriptionOrder"; a new show clears it).
+  QStringList wParameterDescriptionOrder;
+  int32_t parametersPage = 0;
+  bool parametersHasMorePages = false;
+  int32_t FLastProcessListPage = 0;
+  int32_t FLastProcessPageLimit = 9999;
+  bool wRefreshing = false;
+  bool wCanChange = true;
+  bool wCanProcess = true;
+  int32_t wPositionF = 0;
+  int32_t wPositionD = 0;
+  // The binding menu the function faders share, made anew by every rebuild; unset factory: a
+  // stand-in that only notes the codes (ParameterActionCodes) until the binding menu exists.
+  std::unique_ptr<IActionPopupMenu> FActionPopupMenuParameters;
+  std::function<std::unique_ptr<IActionPopupMenu>()> NewParametersActionMenu;
+  QStringList ParameterActionCodes;
+
+  void ProcessList(int32_t currentPage, int32_t controllerPageLimit);
+  void pnlParametersResize();
+  void pnlButtonsParameterResize();
+  void btFunctionClick();
+  void btDescriptionClick();
+  void ToggleParamDescription();
+  void btccAllClick();
+  uint8_t GetCurrentChannelCat() const;
+  void OnParameterFaderChange(TParameterFader *Sender);
+  void OnParameterFaderButtonClick(TParameterFader *Sender, int32_t ChannelType, const QString &ParameterName);
+  void OnParameterFaderEffectClick(TParameterFader *Sender);
+  void macroClick(const QString &caption);
+  // Sets the macro on every selected fixture into POEditDMXManual.
+  void ChooseMacroClick(const QString &name);
+  void imgColorMouseDown(QPoint at);
+  void imgColorMouseMove(QPoint at, bool leftHeld);
+  void vFunctionsChange(int32_t position);
+  void vDescriptionsChange(int32_t position);
+  void tmrProcessTimer();
+  // The dispatcher's fader codes: the fader of that type, or at that display position, takes the
+  // value (a byte) as a move would.
+  void SetParameterFaderLevel(int32_t channelType, int32_t value);
+  void SetParameterFaderLevelSequence(int32_t position, int32_t value);
+  // The 220 x 208 colour chart: hue across, white to full colour to black downwards, a grey
+  // strip at the right.
+  static QImage MakeParameterColorChart();
+
+private:
+  void createParametersPanel(QWidget *central, QBoxLayout *columns);
+  void freeParameterFaders();
+  void freeParametersPanel();
+  bool ShowFunctionFaders(int32_t page, int32_t limit, int32_t &top);
+  void createParameterInterface(size_t index, int32_t &top);
+  // The selected fixtures (without allocating when the selector is the fixture map).
+  const std::vector<TDevice *> &parameterSelection();
+  std::vector<TDevice *> FParameterSelection;
+  std::array<int32_t, 41> FParamCount{};
+  std::array<int32_t, 41> FParamFirstValue{};
+  std::array<int32_t, 41> FParamEffect{};
+  std::unique_ptr<TMainParameterOrders> FParameterOrders;
+  bool FFunctionView = true;
 };

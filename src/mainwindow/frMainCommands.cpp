@@ -256,6 +256,12 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
       pressDown(names[a], true);
     break;
   }
+  case maParameterFaderLevel:
+    FMain.SetParameterFaderLevel(a, b);
+    break;
+  case maParameterFaderSequence:
+    FMain.SetParameterFaderLevelSequence(a, b);
+    break;
   // Output reset, release, blackout, freeze and the edit buttons.
   case maResetEditDMX:
     POEditDMX.ResetChannels();
@@ -302,7 +308,7 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
   default:
     // Timelines by index (StartTimelineAt, StartTimelineListAt), the keyboard navigation,
     // the playback window, the pad point and axis commands, audio mode, the fixture selector and
-    // group numbers, the parameter faders, the extra-function buttons' redraw and the LED panel
+    // group numbers, the extra-function buttons' redraw and the LED panel
     // reach controls that are not built yet.
     qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";
     break;

@@ -149,7 +149,7 @@ void TfrmMain::CreateControls() {
   pnlInterfaceStatus->setText(QStringLiteral("i"));
   connect(pnlInterfaceStatus, &QAbstractButton::clicked, this, &TfrmMain::pnlInterfaceStatusClick);
   addButtons(this, tbMain,
-             {"btShow", "btFunction", "btDescription", "btParameterFine", "btFixReset",
+             {"btShow", "btFixReset",
               "btRelease", "btBlackout", "btFreeze", "bt3D", "btAction", "btTC", "btScheduler", "btMenu"});
 
   // Scenes, extra functions and the playback controls.
@@ -168,8 +168,7 @@ void TfrmMain::CreateControls() {
   tbWizard->setObjectName(QStringLiteral("tbWizard"));
   addButtons(this, tbWizard,
              {"btWizard", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq", "btWizC", "btWizCCancel",
-              "btWizCApply", "btWizCEFDrag", "btccAll", "btccDimmer", "btccColor", "btccPT", "btccGobo",
-              "btccBeamFX", "btccControl", "btEf1", "btEf2"});
+              "btWizCApply", "btWizCEFDrag", "btEf1", "btEf2"});
 
   // The window's panels: fixtures and groups, scenes and extra functions, pads.
   auto *central = new QWidget(this);
@@ -267,6 +266,9 @@ void TfrmMain::CreateControls() {
   for (const char *name : {"fadePadBuffer", "fadePadprecision", "fadePadInterval", "fadeLens", "fadePadAmplitude",
                            "fadePadBasePoint", "fadePadHeight"})
     addFader(central, pads, name, trHorizontal);
+
+  // The parameter faders with their view, category and fine buttons (frMainParameters.cpp).
+  createParametersPanel(central, columns);
 
   setCentralWidget(central);
 }

@@ -304,3 +304,48 @@ TEST_F(ShowFile, ProgramTemplateIsAShow) {
 }
 
 } // namespace
+
+namespace {
+// An owner that keeps a root text attribute in its own form and notes every call.
+class TRecordingTextOwner : public IShowAttrText {
+public:
+  QString GetAttrText() const override { return QStringLiteral("owned:") + value; }
+  void SetAttrText(const QString &text) override {
+    calls << QStringLiteral("set ") + text;
+    value = text;
+  }
+  void NewShowAttr() override {
+    calls << QStringLiteral("new");
+    value = QStringLiteral("fresh");
+  }
+  QString value;
+  QStringList calls;
+};
+} // namespace
+
+TEST_F(ShowFile, AnOwnerKeepsARootTextAttributeInItsOwnForm) {
+  TScopedMessageCapture capture;
+  TRecordingTextOwner owner;
+  show.BindTarget("wizOrder", &owner);
+  // Only text rows take a text owner: a boolean row keeps its own target.
+  show.BindTarget("backgroundresize", &owner);
+
+  ASSERT_TRUE(show.Open(dataShow("full.show")));
+  EXPECT_EQ(owner.calls, (QStringList{"new", "set 4,5"}));
+  EXPECT_TRUE(show.Values.WizOrder.isEmpty());
+  EXPECT_TRUE(show.Values.BackgroundResize);
+  ASSERT_TRUE(show.Save(path("a.show")));
+  EXPECT_TRUE(readFile(path("a.show")).contains(" wizOrder=\"owned:4,5\" "));
+
+  // A show without the attribute keeps the new-show value, which a save writes.
+  owner.calls.clear();
+  QFile plain(path("plain.show"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.write("<?xml version=\"1.0\"?>\n<vandrel version=\"X6.1\"/>\n");
+  plain.close();
+  ASSERT_TRUE(show.Open(path("plain.show")));
+  EXPECT_EQ(owner.calls, QStringList{"new"});
+  ASSERT_TRUE(show.Save(path("b.show")));
+  EXPECT_TRUE(readFile(path("b.show")).contains(" wizOrder=\"owned:fresh\" "));
+  EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
+}
