@@ -73,14 +73,21 @@ void BM_ProcessList(benchmark::State &state) {
 }
 BENCHMARK(BM_ProcessList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_FaderWrite(benchmark::State &state) {
+// The dimmer fader of a fresh rebuild; null (the run marked failed) when there is none.
+TParameterFader *dimmerFader(benchmark::State &state) {
   TfrmMain &main = panelDesk().desk.Main();
   main.ProcessList(0, 9999);
   TParameterFader *dimmer = main.parameterFaderByFunction[CHANNEL_DIMMER];
-  if (!dimmer) {
+  if (!dimmer)
     state.SkipWithError("no dimmer fader");
+  return dimmer;
+}
+
+void BM_FaderWrite(benchmark::State &state) {
+  TfrmMain &main = panelDesk().desk.Main();
+  TParameterFader *dimmer = dimmerFader(state);
+  if (!dimmer)
     return;
-  }
   dimmer->SetValue(1);
   const uint64_t before = AllocationCount();
   for (auto _ : state)
@@ -91,13 +98,9 @@ void BM_FaderWrite(benchmark::State &state) {
 BENCHMARK(BM_FaderWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FaderMove(benchmark::State &state) {
-  TfrmMain &main = panelDesk().desk.Main();
-  main.ProcessList(0, 9999);
-  TParameterFader *dimmer = main.parameterFaderByFunction[CHANNEL_DIMMER];
-  if (!dimmer) {
-    state.SkipWithError("no dimmer fader");
+  TParameterFader *dimmer = dimmerFader(state);
+  if (!dimmer)
     return;
-  }
   int value = 0;
   const uint64_t before = AllocationCount();
   for (auto _ : state)

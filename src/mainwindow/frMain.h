@@ -731,6 +731,7 @@ private:
   void createParametersPanel(QWidget *central, QBoxLayout *columns);
   void freeParameterFaders();
   void freeParametersPanel();
+  void showParameterView(bool functions);
   bool ShowFunctionFaders(int32_t page, int32_t limit, int32_t &top);
   void createParameterInterface(size_t index, int32_t &top);
   // The selected fixtures (without allocating when the selector is the fixture map).

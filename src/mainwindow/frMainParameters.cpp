@@ -77,7 +77,7 @@ protected:
   }
 
 private:
-  const QImage &FImage;
+  QImage FImage;
 };
 
 // Until the binding menu exists: notes the codes each fader is offered with.
@@ -539,27 +539,35 @@ void TfrmMain::OnParameterFaderButtonClick(TParameterFader *Sender, int32_t Chan
     }
     return;
   }
+  // The fader takes the first fixture's values of that name, which its change handler writes to
+  // every selected fixture with the type; then each fixture that defines the name gets its own.
   const int fine = GlobalChannelDefinition[static_cast<size_t>(ChannelType)].Fine;
-  bool firstValue = true, firstFine = true;
-  for (const TDevice *d : selection) {
+  const bool hasFine = fine >= 0 && fine < kTypeSlots;
+  auto valuesOf = [&](const TDevice *d, uint8_t &value, uint8_t &fineValue) {
     const TDeviceParametersValues *values = d->ParametersValues[static_cast<size_t>(ChannelType)].get();
+    return values && values->GetValues(ParameterName, value, fineValue);
+  };
+  int firstValue = -1, firstFine = -1;
+  for (const TDevice *d : selection) {
     uint8_t value = 0, fineValue = 0;
-    if (!values || !values->GetValues(ParameterName, value, fineValue))
+    if (!valuesOf(d, value, fineValue))
       continue;
-    if (firstValue) {
-      firstValue = false;
-      Sender->SetValue(value);
-    }
+    if (firstValue < 0)
+      firstValue = value;
+    if (firstFine < 0 && hasFine && d->ChannelAvalability[static_cast<size_t>(fine)])
+      firstFine = fineValue;
+  }
+  if (firstValue >= 0)
+    Sender->SetValue(firstValue);
+  if (firstFine >= 0)
+    Sender->SetFineValue(firstFine);
+  for (const TDevice *d : selection) {
+    uint8_t value = 0, fineValue = 0;
+    if (!valuesOf(d, value, fineValue))
+      continue;
     writeManual(DeviceParameterChannel(*d, ChannelType), value);
-    if (fine >= 0 && fine < kTypeSlots && d->ChannelAvalability[static_cast<size_t>(fine)]) {
-      if (firstFine) {
-        firstFine = false;
-        Sender->SetFineValue(fineValue);
-        // The fader's change wrote the coarse value of the first fixture to all: this one's own.
-        writeManual(DeviceParameterChannel(*d, ChannelType), value);
-      }
+    if (hasFine)
       writeManual(DeviceParameterChannel(*d, fine), fineValue);
-    }
   }
 }
 
@@ -702,23 +710,19 @@ void TfrmMain::pnlButtonsParameterResize() {
   StackButton(fine, ScaleToScreen(2), w);
 }
 
-void TfrmMain::btFunctionClick() {
-  FFunctionView = true;
-  pnlFunctions->show();
-  pnlDescriptions->hide();
-  child<QAbstractButton>(this, "btFunction")->setChecked(true);
-  pnlButtonsParameter->resize(pnlButtonsParameter->width(), ScaleToScreen(64));
+void TfrmMain::showParameterView(bool functions) {
+  FFunctionView = functions;
+  pnlFunctions->setVisible(functions);
+  pnlDescriptions->setVisible(!functions);
+  child<QAbstractButton>(this, functions ? "btFunction" : "btDescription")->setChecked(true);
+  // The description view has no category row and no fine button.
+  pnlButtonsParameter->resize(pnlButtonsParameter->width(), ScaleToScreen(functions ? 64 : 32));
   pnlParametersResize();
 }
 
-void TfrmMain::btDescriptionClick() {
-  FFunctionView = false;
-  pnlFunctions->hide();
-  pnlDescriptions->show();
-  child<QAbstractButton>(this, "btDescription")->setChecked(true);
-  pnlButtonsParameter->resize(pnlButtonsParameter->width(), ScaleToScreen(32));
-  pnlParametersResize();
-}
+void TfrmMain::btFunctionClick() { showParameterView(true); }
+
+void TfrmMain::btDescriptionClick() { showParameterView(false); }
 
 void TfrmMain::ToggleParamDescription() {
   if (FFunctionView)

@@ -101,4 +101,6 @@ void TfrmMain::btShowConfigClick() {
   RefreshDeviceListTables(*Devices);
   if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
     FShowSections->DeviceGroups.OnDeviceListRefreshed();
+  // The parameter faders of the fixtures as they are patched now.
+  ProcessList(0, 9999);
 }

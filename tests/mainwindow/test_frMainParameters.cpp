@@ -57,11 +57,12 @@ const QString kTenRoles = QStringLiteral(
 const QString kResetMacro = QStringLiteral(
     "<macros><macro macroname=\"Reset\"><items><item channel=\"5\" value=\"200\"/></items></macro></macros>");
 
-QString redPreset(int value) {
-  return QStringLiteral("<colori><parameter name=\"Red\" value=\"%1\" maxvalue=\"%2\" valuefine=\"0\" "
+QString redPreset(int value, int fine = 0) {
+  return QStringLiteral("<colori><parameter name=\"Red\" value=\"%1\" maxvalue=\"%2\" valuefine=\"%3\" "
                         "maxvaluefine=\"255\" colori=\"255\" image=\"X\"/></colori>")
       .arg(value)
-      .arg(value + 10);
+      .arg(value + 10)
+      .arg(fine);
 }
 
 std::vector<int> functionTypes(TfrmMain &main) {
@@ -222,17 +223,24 @@ TEST(ParameterPanel, WhatASelectionGetsAndWhatTheFadersWrite) {
          EXPECT_EQ(manual(7), -1);
        }},
       {"a preset button writes each fixture's own value of that name",
-       {device("A", 1, 5, kHeadRoles, {}, redPreset(16)), device("B", 10, 5, kHeadRoles, {}, redPreset(40))},
-       {"A", "B"},
+       {device("A", 1, 5, kHeadRoles, {}, redPreset(16)), device("B", 10, 5, kHeadRoles, {}, redPreset(40)),
+        device("C", 20, 6, kHeadRoles + " ctCHANNEL_COLOR1FINE=\"6\" caCHANNEL_COLOR1FINE=\"true\"", {},
+               redPreset(60, 7)),
+        device("D", 30, 5, kHeadRoles)},
+       {"A", "B", "C", "D"},
        {},
        [](TfrmMain &m) {
          TParameterFader *colour = m.parameterFaderByFunction[CHANNEL_COLOR1];
          ASSERT_TRUE(colour);
-         EXPECT_EQ(colour->ButtonList(), QStringList{"Red"});
          m.OnParameterFaderButtonClick(colour, CHANNEL_COLOR1, "Red");
          EXPECT_EQ(colour->Value(), 16);
+         EXPECT_EQ(colour->FineValue(), 7);
          EXPECT_EQ(manual(5), 16);
          EXPECT_EQ(manual(14), 40);
+         EXPECT_EQ(manual(24), 60);
+         EXPECT_EQ(manual(25), 7);
+         // A fixture without the name takes the fader's value.
+         EXPECT_EQ(manual(34), 16);
        }},
       {"an effect mark puts the fixtures' channels on that effect pad and takes them off again",
        {device("A", 1, 5, kHeadRoles), device("B", 10, 5, kHeadRoles)},
@@ -454,4 +462,21 @@ TEST(ParameterPanel, StoredOrdersOfAnyShapeOpenWithoutAnError) {
   EXPECT_TRUE(desk.Messages.errors.isEmpty());
 }
 
+} // namespace
+
+namespace {
+TEST(ParameterPanel, TheColourChartRunsFromWhiteThroughTheHueToBlackWithAGreyStrip) {
+  const QImage chart = TfrmMain::MakeParameterColorChart();
+  ASSERT_EQ(chart.size(), QSize(220, 208));
+  struct Case {
+    QPoint at;
+    QColor colour;
+  } cases[] = {
+      {{0, 0}, Qt::white},          {{100, 0}, Qt::white},      {{0, 207}, Qt::black},
+      {{150, 207}, Qt::black},      {{0, 104}, QColor(254, 0, 0)}, {{219, 0}, Qt::white},
+      {{219, 207}, Qt::black},      {{215, 104}, QColor(127, 127, 127)},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(QColor(chart.pixel(c.at)), c.colour) << c.at.x() << "," << c.at.y();
+}
 } // namespace
