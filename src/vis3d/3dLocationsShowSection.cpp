@@ -10,7 +10,8 @@ void T3dLocationsShowSection::Attach(TShowFile *file) {
   if (!file)
     return;
   file->SetSectionOwner("locations", this);
-  file->BindTarget("activeLocation", &ActiveLocationName);
+  FActiveName = &file->Values.ActiveLocation;
+  file->BindTarget("activeLocation", FActiveName);
 }
 
 void T3dLocationsShowSection::ReadSection(TXMLNode node) {
@@ -25,13 +26,13 @@ void T3dLocationsShowSection::WriteSection(TXMLNode root) { FLocations.getXML(::
 void T3dLocationsShowSection::NewShow() {
   FActive = nullptr;
   FLocations.Clear();
-  ActiveLocationName.clear();
+  FActiveName->clear();
 }
 
 void T3dLocationsShowSection::ResolveActive() {
-  FActive = ActiveLocationName.isEmpty() ? nullptr : FLocations.getByName(ActiveLocationName);
+  FActive = FActiveName->isEmpty() ? nullptr : FLocations.getByName(*FActiveName);
 }
 
 void T3dLocationsShowSection::TakeActiveName() {
-  ActiveLocationName = FActive ? FActive->Name() : QString();
+  *FActiveName = FActive ? FActive->Name() : QString();
 }

@@ -16,7 +16,8 @@ public:
   // a new show.
   T3dLocationsShowSection(T3dLocations &locations, const TDevices &devices, T3dLocation *&active);
 
-  // Owns the section and the root attribute of the show file (null detaches).
+  // Owns the section of the show file and takes the root attribute as the file's show value
+  // (Values.ActiveLocation, bound as its target).
   void Attach(TShowFile *file);
 
   void ReadSection(TXMLNode node) override;
@@ -29,10 +30,12 @@ public:
   // The name a save writes: the active location's as it is now.
   void TakeActiveName();
 
-  // The root attribute's value, bound to the show file.
-  QString ActiveLocationName;
+  // The root attribute's value: the show file's once attached, this one before.
+  QString &ActiveLocationName() { return *FActiveName; }
+  QString OwnActiveLocationName;
 
 private:
+  QString *FActiveName = &OwnActiveLocationName;
   T3dLocations &FLocations;
   const TDevices &FDevices;
   T3dLocation *&FActive;

@@ -174,19 +174,19 @@ TEST_F(Locations, TheShowSectionSetsAndClearsTheActiveLocation) {
   TDevices devices;
   T3dLocation *active = nullptr;
   T3dLocationsShowSection section(locations, devices, active);
-  section.ActiveLocationName = "Second";
+  section.ActiveLocationName() = "Second";
   doc.Parse("<locations><location><gl3dobject><config><item type=\"string\" name=\"name\" value=\"First\"/>"
             "</config></gl3dobject></location><location><gl3dobject><config>"
             "<item type=\"string\" name=\"name\" value=\"Second\"/></config></gl3dobject></location></locations>");
   section.ReadSection(doc.root.first_child());
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active->Name(), "Second");
-  section.ActiveLocationName = "second";
+  section.ActiveLocationName() = "second";
   section.ResolveActive();
   EXPECT_EQ(active, nullptr);
   active = locations.Locations[0];
   section.TakeActiveName();
-  EXPECT_EQ(section.ActiveLocationName, "First");
+  EXPECT_EQ(section.ActiveLocationName(), "First");
   section.NewShow();
   EXPECT_EQ(active, nullptr);
   EXPECT_EQ(locations.Count(), 0);
