@@ -10,39 +10,45 @@
 
 namespace {
 
+// A cone as the primitives write it, and a fixture's placement.
+#define CONE_XML \
+    "<object className=\"TGLCone\"><config>" \
+    "<item type=\"string\" name=\"name\" value=\"cone1\"/>" \
+    "<item type=\"color\" name=\"color\" value=\"65280\"/>" \
+    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>" \
+    "<item type=\"real\" name=\"scale.y\" value=\"2\"/>" \
+    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>" \
+    "<item type=\"real\" name=\"pos.x\" value=\"0.100000001490116\"/>" \
+    "<item type=\"real\" name=\"pos.y\" value=\"0\"/>" \
+    "<item type=\"real\" name=\"pos.z\" value=\"-3.5\"/>" \
+    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>" \
+    "<item type=\"real\" name=\"turnangle\" value=\"45\"/>" \
+    "<item type=\"real\" name=\"rollangle\" value=\"0\"/>" \
+    "</config></object>"
+#define SPOT_PLACEMENT_XML \
+    "<fixtureConfig fixtureName=\"Spot_1\"><config>" \
+    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>" \
+    "<item type=\"real\" name=\"scale.y\" value=\"1\"/>" \
+    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>" \
+    "<item type=\"real\" name=\"pos.x\" value=\"-1.25\"/>" \
+    "<item type=\"real\" name=\"pos.y\" value=\"4\"/>" \
+    "<item type=\"real\" name=\"pos.z\" value=\"0.300000011920929\"/>" \
+    "<item type=\"real\" name=\"turnangle\" value=\"0\"/>" \
+    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>" \
+    "<item type=\"real\" name=\"rollangle\" value=\"180\"/>" \
+    "</config></fixtureConfig>"
+
 // A location as the location classes write it: cameras, the location object with a cone and
 // its name, and the fixtures' placements (one of a fixture the show no longer has).
 const char *kLocations =
     "<locations>"
     "<location c0p=\"0\" c0t=\"0\" c0r=\"0\" c0x=\"0\" c0y=\"-2\" c0z=\"10\">"
     "<gl3dobject layer=\"0\">"
-    "<object className=\"TGLCone\"><config>"
-    "<item type=\"string\" name=\"name\" value=\"cone1\"/>"
-    "<item type=\"color\" name=\"color\" value=\"65280\"/>"
-    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>"
-    "<item type=\"real\" name=\"scale.y\" value=\"2\"/>"
-    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>"
-    "<item type=\"real\" name=\"pos.x\" value=\"0.100000001490116\"/>"
-    "<item type=\"real\" name=\"pos.y\" value=\"0\"/>"
-    "<item type=\"real\" name=\"pos.z\" value=\"-3.5\"/>"
-    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>"
-    "<item type=\"real\" name=\"turnangle\" value=\"45\"/>"
-    "<item type=\"real\" name=\"rollangle\" value=\"0\"/>"
-    "</config></object>"
+    CONE_XML
     "<config><item type=\"string\" name=\"name\" value=\"Main\"/></config>"
     "</gl3dobject>"
     "<fixturesConfig>"
-    "<fixtureConfig fixtureName=\"Spot_1\"><config>"
-    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>"
-    "<item type=\"real\" name=\"scale.y\" value=\"1\"/>"
-    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>"
-    "<item type=\"real\" name=\"pos.x\" value=\"-1.25\"/>"
-    "<item type=\"real\" name=\"pos.y\" value=\"4\"/>"
-    "<item type=\"real\" name=\"pos.z\" value=\"0.300000011920929\"/>"
-    "<item type=\"real\" name=\"turnangle\" value=\"0\"/>"
-    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>"
-    "<item type=\"real\" name=\"rollangle\" value=\"180\"/>"
-    "</config></fixtureConfig>"
+    SPOT_PLACEMENT_XML
     "<fixtureConfig fixtureName=\"Gone\"><config>"
     "<item type=\"real\" name=\"pos.x\" value=\"2\"/>"
     "</config></fixtureConfig>"
@@ -57,19 +63,7 @@ const char *kLocationsSaved =
     "<location c0p=\"0\" c0t=\"0\" c0r=\"0\" c0x=\"0\" c0y=\"-2\" c0z=\"10\" c1p=\"0\" c1t=\"0\" c1r=\"0\" "
     "c1x=\"0\" c1y=\"-2\" c1z=\"4\" c2p=\"0\" c2t=\"0\" c2r=\"0\" c2x=\"0\" c2y=\"-2\" c2z=\"4\">"
     "<gl3dobject layer=\"0\">"
-    "<object className=\"TGLCone\"><config>"
-    "<item type=\"string\" name=\"name\" value=\"cone1\"/>"
-    "<item type=\"color\" name=\"color\" value=\"65280\"/>"
-    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>"
-    "<item type=\"real\" name=\"scale.y\" value=\"2\"/>"
-    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>"
-    "<item type=\"real\" name=\"pos.x\" value=\"0.100000001490116\"/>"
-    "<item type=\"real\" name=\"pos.y\" value=\"0\"/>"
-    "<item type=\"real\" name=\"pos.z\" value=\"-3.5\"/>"
-    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>"
-    "<item type=\"real\" name=\"turnangle\" value=\"45\"/>"
-    "<item type=\"real\" name=\"rollangle\" value=\"0\"/>"
-    "</config></object>"
+    CONE_XML
     "<config><item type=\"string\" name=\"name\" value=\"Main\"/>"
     "<item type=\"real\" name=\"scale.x\" value=\"1\"/><item type=\"real\" name=\"scale.y\" value=\"1\"/>"
     "<item type=\"real\" name=\"scale.z\" value=\"1\"/><item type=\"real\" name=\"pos.x\" value=\"0\"/>"
@@ -78,17 +72,7 @@ const char *kLocationsSaved =
     "<item type=\"real\" name=\"rollangle\" value=\"0\"/></config>"
     "</gl3dobject>"
     "<fixturesConfig>"
-    "<fixtureConfig fixtureName=\"Spot_1\"><config>"
-    "<item type=\"real\" name=\"scale.x\" value=\"1\"/>"
-    "<item type=\"real\" name=\"scale.y\" value=\"1\"/>"
-    "<item type=\"real\" name=\"scale.z\" value=\"1\"/>"
-    "<item type=\"real\" name=\"pos.x\" value=\"-1.25\"/>"
-    "<item type=\"real\" name=\"pos.y\" value=\"4\"/>"
-    "<item type=\"real\" name=\"pos.z\" value=\"0.300000011920929\"/>"
-    "<item type=\"real\" name=\"turnangle\" value=\"0\"/>"
-    "<item type=\"real\" name=\"pitchangle\" value=\"0\"/>"
-    "<item type=\"real\" name=\"rollangle\" value=\"180\"/>"
-    "</config></fixtureConfig>"
+    SPOT_PLACEMENT_XML
     "</fixturesConfig>"
     "<locationCreator BoolAHeight=\"false\" BoolSDimension=\"false\" BoolCreateTrussHeight=\"false\" "
     "BoolCreateAudio=\"false\" BoolCreateOnStage=\"false\" BoolDancefloor=\"false\" "
