@@ -225,14 +225,14 @@ TEST_F(VenueCreator, SettingsAreWrittenInOrderAndReadInAnyCase) {
 
 TEST_F(VenueCreator, SizesBeyondTheDialogsLargestBuildAtThoseSizes) {
   // Every switch on; the sizes scaled from the dialog's largest (1 = exactly those).
-  auto everything = [this](int64_t factor) {
+  auto everything = [&creator = *c, built = location](int64_t factor) {
     for (auto set : {&T3dLocationCreator::SetBoolAHeight, &T3dLocationCreator::SetBoolSDimension,
                      &T3dLocationCreator::SetBoolCreateTrussHeight, &T3dLocationCreator::SetBoolCreateAudio,
                      &T3dLocationCreator::SetBoolCreateOnStage, &T3dLocationCreator::SetBoolDancefloor,
                      &T3dLocationCreator::SetBoolDancefloorHeight, &T3dLocationCreator::SetBoolDancefloorAudience,
                      &T3dLocationCreator::SetBoolCreateBarricade, &T3dLocationCreator::SetBoolCreateFloorAudio,
                      &T3dLocationCreator::SetBoolDancefloorTables})
-      (c->*set)(true);
+      (creator.*set)(true);
     const std::pair<void (T3dLocationCreator::*)(int32_t), int64_t> sizes[] = {
         {&T3dLocationCreator::SetValueAmbientX, 20099},          {&T3dLocationCreator::SetValueAmbientZ, 20099},
         {&T3dLocationCreator::SetValueStageX, 20099},            {&T3dLocationCreator::SetValueStageZ, 20099},
@@ -240,9 +240,9 @@ TEST_F(VenueCreator, SizesBeyondTheDialogsLargestBuildAtThoseSizes) {
         {&T3dLocationCreator::SetValueRoofHeight, 2599},         {&T3dLocationCreator::SetValueStageTrussHeight, 1599},
         {&T3dLocationCreator::SetValueDancefloorTrussHeight, 1599}, {&T3dLocationCreator::SetValueStageHeight, 1099}};
     for (const auto &[set, largest] : sizes)
-      (c->*set)(static_cast<int32_t>(std::min<int64_t>(largest * factor, INT32_MAX)));
-    c->CreateLocation();
-    return location->Count();
+      (creator.*set)(static_cast<int32_t>(std::min<int64_t>(largest * factor, INT32_MAX)));
+    creator.CreateLocation();
+    return built->Count();
   };
   const int largest = everything(1);
   EXPECT_GT(largest, 2000);
