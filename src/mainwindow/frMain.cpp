@@ -83,6 +83,8 @@
 #include "ui/language3D.h"
 #include "ui/sLabel.h"
 #include "ui/sMemo.h"
+#include "vis3d/3dLocationsShowSection.h"
+#include "vis3d/class3dLocation.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameter.h"
@@ -146,7 +148,11 @@ public:
   }
   void CompareInterfaces(TXMLNode interfaces) override { FMain.compareInterfaces(interfaces); }
   void ShowReplaced() override { FMain.ShowReplaced(); }
-  void TakeShowValues(TShowRootValues &values) override { FMain.TakeSelectorShowValues(values); }
+  void TakeShowValues(TShowRootValues &values) override {
+    FMain.TakeSelectorShowValues(values);
+    if (FMain.FLocationsSection)
+      FMain.FLocationsSection->TakeActiveName();
+  }
 
 private:
   TfrmMain &FMain;
@@ -362,7 +368,8 @@ void TfrmMain::FormCreate() {
   wpPTCorrActive = false;
 
   // Locations, the fixture selector, scenes, pads and the scene and tool windows.
-  wLocations = standIn("wLocations");
+  wLocations = std::make_unique<T3dLocations>();
+  note(QStringLiteral("create wLocations"));
   createDeviceSelector();
   // The scenes: every change of the store pauses the output cycle, and a scene about to be freed
   // is forgotten by whatever plays it first.
@@ -678,6 +685,8 @@ void TfrmMain::FormCreate() {
   FShowSections->Attach(*ShowFile);
   FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
+  FLocationsSection = std::make_unique<T3dLocationsShowSection>(*wLocations, *Devices, wActiveLocation);
+  FLocationsSection->Attach(ShowFile.get());
   FWizardGroupNamesSection = std::make_unique<TWizardGroupNamesShowSection>(*WizardController);
   ShowFile->SetSectionOwner("wizardgroupnames", FWizardGroupNamesSection.get());
   FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList);
@@ -1003,6 +1012,9 @@ void TfrmMain::ShowWindows() {
 }
 
 void TfrmMain::ShowReplaced() {
+  // The active location by the name the show gave (a show model names it after its sections).
+  if (FLocationsSection)
+    FLocationsSection->ResolveActive();
   // No playback goes on into the new show: solo ends, the pool is released and emptied, the
   // preview disarmed.
   if (PlaybackPool) {
@@ -1126,6 +1138,8 @@ void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
     WizardController->RenameDevice(oldName, newName);
   if (Devices)
     Devices->ChangePairName(oldName, newName);
+  if (wLocations)
+    wLocations->RenameDeviceName(oldName, newName);
   wpMinMaxTable().RenameDevice(oldName, newName);
   if (DeviceGroup)
     DeviceGroup->RenameDevice(oldName, newName);
@@ -1576,6 +1590,7 @@ void TfrmMain::freeObjects() {
     if (FShowSections)
       FShowSections->Detach(*ShowFile);
     ShowFile->SetSectionOwner("subdimmers", nullptr);
+    ShowFile->SetSectionOwner("locations", nullptr);
     ShowFile->SetSectionOwner("pads", nullptr);
     ShowFile->SetSectionOwner("states", nullptr);
     ShowFile->SetSectionOwner("scenesLists", nullptr);
@@ -1591,6 +1606,7 @@ void TfrmMain::freeObjects() {
   FShowFileHooks.reset();
   FShowSections.reset();
   FSubDimmersSection.reset();
+  FLocationsSection.reset();
   FPadsSection.reset();
   FStatesSection.reset();
   FSceneListsSection.reset();
@@ -1669,7 +1685,11 @@ void TfrmMain::freeObjects() {
   freeStandIn(SuperFastScripts);
   freeStandIn(ShowModels);
   freeStandIn(ExtraFunctionScripts);
-  freeStandIn(wLocations);
+  if (wLocations) {
+    wActiveLocation = nullptr;
+    wLocations.reset();
+    note(QStringLiteral("free wLocations"));
+  }
   freeStandIn(SceneChoose);
   for (auto [object, name] : {std::pair{&PreviewScenePlayback, "PreviewScenePlayback"},
                               std::pair{&ShowFixtureTestPlayback, "ShowFixtureTestPlayback"}})

@@ -27,6 +27,9 @@ class QTimer;
 class IClock;
 class IUDPFactory;
 class TConfigFile;
+class T3dLocation;
+class T3dLocations;
+class T3dLocationsShowSection;
 class TActionsList;
 class TBindingSetShowSection;
 class TBindingsDMXTarget;
@@ -265,6 +268,10 @@ public:
   std::unique_ptr<TScenePartsFactory> ScenePartsFactory;
   // The show's scenes (owner of the "states" section); changed only inside an engine pause.
   std::unique_ptr<TStates> wStates;
+  // The show's 3D locations (owner of the "locations" section and of the root attribute
+  // "activeLocation") and the active one (nullptr for a new show).
+  std::unique_ptr<T3dLocations> wLocations;
+  T3dLocation *wActiveLocation = nullptr;
   // The playback pool, the output cycle's playback source (the playback window takes it over).
   std::unique_ptr<TPlaybackController> PlaybackPool;
   // The scene shown in preview (into POMaster instead of the sources while one is armed), and
@@ -503,6 +510,7 @@ private:
   std::unique_ptr<TMainShowFileHooks> FShowFileHooks;
   std::unique_ptr<TShowSections> FShowSections;
   std::unique_ptr<TSubDimmersShowSection> FSubDimmersSection;
+  std::unique_ptr<T3dLocationsShowSection> FLocationsSection;
   std::unique_ptr<TWizardParametersShowSection> FWizardParametersSection;
   std::unique_ptr<TWizardGroupNamesShowSection> FWizardGroupNamesSection;
   std::unique_ptr<TWizardPositionsShowSection> FWizardPositionsSection;
@@ -558,7 +566,6 @@ private:
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels, ExtraFunctionScripts,
       SuperFastScripts, wMTCController,
-      wLocations,
       MoveheadGotoPositionXYZList, PadView,
       frmPlayback, frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
