@@ -673,7 +673,10 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
   FWizardGroupNamesSection = std::make_unique<TWizardGroupNamesShowSection>(*WizardController);
   ShowFile->SetSectionOwner("wizardgroupnames", FWizardGroupNamesSection.get());
-  FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList);
+  FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList, [this] {
+    if (WizardController)
+      WizardController->PositionsChanged();
+  });
   ShowFile->SetSectionOwner("wizardpositions", FWizardPositionsSection.get());
   FWizardParametersSection = std::make_unique<TWizardParametersShowSection>(*WizardParameterListController);
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());

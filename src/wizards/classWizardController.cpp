@@ -462,6 +462,7 @@ void TWizardGroupNamesShowSection::WriteSection(TXMLNode root) {
 }
 
 void TWizardGroupNamesShowSection::NewShow() {
+  ResetMasterPanTiltSpeedZoom();
   FController.AllOff();
   FController.ClearWizardNames();
   FController.ResetAndClear();

@@ -35,6 +35,38 @@ void TWizardBasePositionOverride::Set(const QString &name) {
 }
 
 namespace {
+constexpr int32_t SPEED_FADER_MAX = 246;
+constexpr int32_t ZOOM_FADER_MAX = 350;
+}  // namespace
+
+bool WizardMasterFaderCommand(QStringView code, int32_t value) {
+  const int64_t v = std::clamp(value, 0, 255);
+  if (code == u"WF01") {
+    const int32_t position = static_cast<int32_t>(SPEED_FADER_MAX - SPEED_FADER_MAX * v / 255);
+    WizardMasterSpeedOverride = position == SPEED_FADER_MAX ? 0 : position + 1;
+    return true;
+  }
+  if (code == u"WF02") {
+    const int32_t position = static_cast<int32_t>(ZOOM_FADER_MAX - ZOOM_FADER_MAX * v / 255);
+    WizardMasterZoomOverride = ZOOM_FADER_MAX - position;
+    return true;
+  }
+  return false;
+}
+
+int32_t MasterGetWizardPTSpeed() {
+  const int32_t o = WizardMasterSpeedOverride.load(std::memory_order_relaxed);
+  return o == 0 ? SPEED_FADER_MAX : std::clamp(o - 1, 0, SPEED_FADER_MAX - 1);
+}
+
+int32_t MasterGetWizardPTZoom() { return std::clamp(WizardMasterZoomOverride.load(std::memory_order_relaxed), 0, ZOOM_FADER_MAX); }
+
+void ResetMasterPanTiltSpeedZoom() {
+  WizardMasterSpeedOverride = 0;
+  WizardMasterZoomOverride = 0;
+}
+
+namespace {
 const QString MATRIX_PREFIX = QStringLiteral("ptwiz");
 constexpr int32_t STEP_NOW = 2147483646;
 

@@ -30,6 +30,16 @@ extern std::atomic<int32_t> WizardMasterSpeedOverride;
 // 0 = off, else the zoom in percent that replaces every pan/tilt parameter's zoom.
 extern std::atomic<int32_t> WizardMasterZoomOverride;
 
+// The wizard panel's master pan/tilt faders moved by an action code with a value 0..255: "WF01"
+// the speed fader (246 positions, the bottom end off, else the override is position + 1 cycles),
+// "WF02" the zoom fader (0..350, 0 off). False, changing nothing, for any other code.
+bool WizardMasterFaderCommand(QStringView code, int32_t value);
+// The faders' positions as feedback reads them: speed 0..246 (246 off), zoom 0..350 (0 off).
+int32_t MasterGetWizardPTSpeed();
+int32_t MasterGetWizardPTZoom();
+// A new show starts with both overrides off.
+void ResetMasterPanTiltSpeedZoom();
+
 // The base position every pan/tilt parameter uses while it is set. The user-interface thread and
 // the live functions on the output thread both write it; the name is an immutable text swapped
 // whole, so a tick reads either the old name or the new one, never a torn one.
