@@ -177,21 +177,22 @@ const char *const kEffects[] = {
     "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=5,Speed=5,VList=255%0%128%64",
 };
 
-void runTicks(benchmark::State &state, TControllerBench &bench) {
+// Ticks a bench (warm first) and counts the heap allocations per tick and the channels the last
+// tick lit, so that the work measured is real output.
+template <typename Bench> void runTicks(benchmark::State &state, Bench &bench, const TProcessOutput &po) {
   for (int i = 0; i < 100; ++i)
     bench.Tick();
   const uint64_t before = gAllocations.load();
   int64_t ticks = 0;
   for (auto _ : state) {
     bench.Tick();
-    benchmark::DoNotOptimize(bench.fixtures.po.channels[2]);
+    benchmark::DoNotOptimize(po.channels[2]);
     ++ticks;
   }
   state.counters["allocs_per_tick"] =
       benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks));
-  // The channels the last tick lit: the work measured is real output.
   int lit = 0;
-  for (int32_t v : bench.fixtures.po.channels)
+  for (int32_t v : po.channels)
     lit += v > 0;
   state.counters["lit_channels"] = lit;
 }
@@ -199,7 +200,7 @@ void runTicks(benchmark::State &state, TControllerBench &bench) {
 void BM_WizardControllerTick(benchmark::State &state) {
   TControllerBench bench;
   bench.SetAll(QString::fromLatin1(kEffects[state.range(0)]));
-  runTicks(state, bench);
+  runTicks(state, bench, bench.fixtures.po);
 }
 BENCHMARK(BM_WizardControllerTick)
     ->ArgName("effect")
@@ -210,7 +211,7 @@ BENCHMARK(BM_WizardControllerTick)
 
 void BM_WizardControllerAllOff(benchmark::State &state) {
   TControllerBench bench;
-  runTicks(state, bench);
+  runTicks(state, bench, bench.fixtures.po);
 }
 BENCHMARK(BM_WizardControllerAllOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -401,21 +402,7 @@ struct TPanTiltControllerBench {
 
 void BM_PanTiltWizardControllerTick(benchmark::State &state) {
   TPanTiltControllerBench bench;
-  for (int i = 0; i < 100; ++i)
-    bench.Tick();
-  const uint64_t before = gAllocations.load();
-  int64_t ticks = 0;
-  for (auto _ : state) {
-    bench.Tick();
-    benchmark::DoNotOptimize(bench.po.channels[1]);
-    ++ticks;
-  }
-  state.counters["allocs_per_tick"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks));
-  int lit = 0;
-  for (int32_t v : bench.po.channels)
-    lit += v > 0;
-  state.counters["lit_channels"] = lit;
+  runTicks(state, bench, bench.po);
 }
 BENCHMARK(BM_PanTiltWizardControllerTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

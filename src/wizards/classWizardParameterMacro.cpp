@@ -1,9 +1,7 @@
 #include "wizards/classWizardParameterMacro.h"
 
 #include <algorithm>
-#include <limits>
 
-#include "engine/BPM.h"
 #include "engine/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
@@ -104,24 +102,7 @@ void TWizardParameterMacro::Execute(bool forPlayback, int32_t playbackLevel, boo
     return;
   }
 
-  const bool held = FStopOnListEnd && (FReverse ? CurrentArrayIndex == 0 : CurrentArrayIndex >= count - 1);
-  if (!held) {
-    if (CountCicle < std::numeric_limits<int32_t>::max())
-      ++CountCicle;
-    FRealBPMCounter -= 40;
-    const bool due = FUseBpm ? FRealBPMCounter < 0 : CountCicle > tempSpeed;
-    if (due) {
-      CurrentArrayIndex += FReverse ? -1 : 1;
-      CountCicle = 0;
-      FRealBPMCounter += BeatPeriodMs();
-    }
-  }
-  if (!FReverse && CurrentArrayIndex >= count)
-    CurrentArrayIndex = 0;
-  else if (FReverse && CurrentArrayIndex < 0)
-    CurrentArrayIndex = count - 1;
-  // A list shortened since the last step starts again inside it.
-  CurrentArrayIndex = std::clamp(CurrentArrayIndex, 0, count - 1);
+  StepListIndex(CurrentArrayIndex, count, CountCicle, tempSpeed, FReverse, FStopOnListEnd);
 
   CountAlternate = 0;
   CurrentArrayIndexAlternate = CurrentArrayIndex;

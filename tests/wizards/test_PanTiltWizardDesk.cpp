@@ -6,7 +6,7 @@
 
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
-#include "interfaces/NetTestUtil.h"
+#include "WizardDeskTestUtil.h"
 #include "mainwindow/frMain.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterMacro.h"
@@ -66,21 +66,7 @@ TEST(PanTiltWizardDesk, ACircleGoesOutAsCoarseAndFinePanTilt) {
       break;
     }
   ASSERT_FALSE(datagram.empty()) << "an ArtDmx of universe 0 with the first point";
-  const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
-  TArtNetCapture cap(sinkIP, 1);
-  if (!cap.Started())
-    GTEST_SKIP() << cap.Why();
-  TDatagramSink sink(sinkIP, ArtUDPPort);
-  ASSERT_TRUE(sink.ok);
-  TUDPFactory pool;
-  ASSERT_TRUE(pool.Connect(localIP, 0, false));
-  cap.SendUntilCaptured([&] { pool.Send(localIP, sinkIP, datagram.data(), datagram.size(), ArtUDPPort); });
-  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
-  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
-  ASSERT_EQ(lines.size(), 1);
-  ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();
-  EXPECT_TRUE(lines[0].section(u'|', 1).remove(u':').startsWith(QStringLiteral("7f7fa77f")))
-      << "pan 32639, tilt 42879: " << lines[0].toStdString();
+  ExpectTsharkDecodesArtDmx(datagram, QStringLiteral("7f7fa77f"));  // pan 32639, tilt 42879
 }
 
 TEST(PanTiltWizardDesk, MasterFadersOverrideSpeedAndZoomThroughTheDispatcher) {
