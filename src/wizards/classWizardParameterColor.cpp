@@ -542,10 +542,7 @@ void TWizardParameterColor::Execute(bool forPlayback, int32_t playbackLevel, boo
     return;
   CheckLiveSelection();
   const int32_t tempSpeed = FSpeed;
-  if (FMaxSpeedOnAudio && audioOn) {
-    CountCicle = tempSpeed;
-    FRealBPMCounter = -0.0001;
-  }
+  ForceStepOnAudio(CountCicle, tempSpeed, FMaxSpeedOnAudio, audioOn);
   if (!FSolo && !FIsMaster)
     return;
   const int32_t groups = static_cast<int32_t>(FWCFixtureGroupList.size());

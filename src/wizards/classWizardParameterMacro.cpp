@@ -85,10 +85,7 @@ void TWizardParameterMacro::Execute(bool forPlayback, int32_t playbackLevel, boo
   if (!FProcessOutput || FOff)
     return;
   CheckLiveSelection();
-  if (FMaxSpeedOnAudio && audioOn) {
-    CountCicle = tempSpeed;
-    FRealBPMCounter = -0.0001;
-  }
+  ForceStepOnAudio(CountCicle, tempSpeed, FMaxSpeedOnAudio, audioOn);
   if (!FSolo && !FIsMaster)
     return;
   const int32_t groups = static_cast<int32_t>(FixtureGroupList.size());

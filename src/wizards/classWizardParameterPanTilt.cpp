@@ -585,10 +585,7 @@ void TWizardParameterPanTilt::Execute(bool forPlayback, int32_t playbackLevel, b
 
   if (FOff || (!FSolo && !FIsMaster))
     return;
-  if (audioOn && FMaxSpeedOnAudio) {
-    CountCicle = tempSpeed;
-    FRealBPMCounter = -0.0001;
-  }
+  ForceStepOnAudio(CountCicle, tempSpeed, FMaxSpeedOnAudio, audioOn);
   switch (FEffectId) {
   case PANTILT_EFFECT_PATTERN: effectPattern(tempSpeed, tempZoom); break;
   case PANTILT_EFFECT_LIST: effectList(tempSpeed); break;
