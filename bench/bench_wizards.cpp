@@ -9,7 +9,10 @@
 // master on with one effect (one run per effect, the heaviest decides), and all of them off.
 // The colour benchmark ticks the controller over a second show: the colour kind fading over
 // 1,536 RGB fixtures and 64 pixel strips of 32 pixels driven pixel by pixel, and the dimmers kind
-// chasing the cells of 256 fixtures of 8 cells.
+// chasing the cells of 256 fixtures of 8 cells. The pan/tilt benchmark ticks the controller over
+// 1,536 moving heads in 20 groups, paired two by two: every group spins its heads with pairs, a
+// lens spread and the dimmer tied to the direction, and plays a list of three macros with
+// alternation.
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +30,9 @@
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
+#include "wizards/classWizardParameterPanTilt.h"
+#include "wizards/classWizardPosition.h"
+#include "model/classControls.h"
 
 #include "AllocationCounter.h"
 
@@ -171,21 +177,22 @@ const char *const kEffects[] = {
     "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=5,Speed=5,VList=255%0%128%64",
 };
 
-void runTicks(benchmark::State &state, TControllerBench &bench) {
+// Ticks a bench (warm first) and counts the heap allocations per tick and the channels the last
+// tick lit, so that the work measured is real output.
+template <typename Bench> void runTicks(benchmark::State &state, Bench &bench, const TProcessOutput &po) {
   for (int i = 0; i < 100; ++i)
     bench.Tick();
   const uint64_t before = gAllocations.load();
   int64_t ticks = 0;
   for (auto _ : state) {
     bench.Tick();
-    benchmark::DoNotOptimize(bench.fixtures.po.channels[2]);
+    benchmark::DoNotOptimize(po.channels[2]);
     ++ticks;
   }
   state.counters["allocs_per_tick"] =
       benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks));
-  // The channels the last tick lit: the work measured is real output.
   int lit = 0;
-  for (int32_t v : bench.fixtures.po.channels)
+  for (int32_t v : po.channels)
     lit += v > 0;
   state.counters["lit_channels"] = lit;
 }
@@ -193,7 +200,7 @@ void runTicks(benchmark::State &state, TControllerBench &bench) {
 void BM_WizardControllerTick(benchmark::State &state) {
   TControllerBench bench;
   bench.SetAll(QString::fromLatin1(kEffects[state.range(0)]));
-  runTicks(state, bench);
+  runTicks(state, bench, bench.fixtures.po);
 }
 BENCHMARK(BM_WizardControllerTick)
     ->ArgName("effect")
@@ -204,7 +211,7 @@ BENCHMARK(BM_WizardControllerTick)
 
 void BM_WizardControllerAllOff(benchmark::State &state) {
   TControllerBench bench;
-  runTicks(state, bench);
+  runTicks(state, bench, bench.fixtures.po);
 }
 BENCHMARK(BM_WizardControllerAllOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -330,5 +337,73 @@ BENCHMARK(BM_ColorWizardControllerTick)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct TPanTiltControllerBench {
+  TDevices devices;
+  TProcessOutput po;
+  TLiveDeviceListController live;
+  TWizardFixturePositionsList positions;
+  std::unique_ptr<TWizardController> controller;
+
+  TPanTiltControllerBench() {
+    CLOCK_TIME = 40;
+    ChannelCount = CHANNEL_COUNT_CONST;
+    constexpr int kLayoutPT[] = {CHANNEL_PAN, CHANNEL_PANFINE, CHANNEL_TILT, CHANNEL_TILTFINE, CHANNEL_DIMMER,
+                                 CHANNEL_SPECIAL, CHANNEL_SPECIAL2};
+    constexpr int width = int(std::size(kLayoutPT));
+    devices.BeginUpdate();
+    for (int i = 0; i < kFixtures; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Head %1").arg(i + 1);
+      if (i % 2 == 1)
+        d->PairName = QStringLiteral("Head %1").arg(i);
+      d->StartChannel = i * width + 1;
+      d->ChannelCount = width;
+      d->WizardGroup = i % kGroups;
+      d->SetWizardZoomX(100);
+      d->SetWizardZoomY(100);
+      for (int c = 0; c < width; ++c) {
+        d->ChannelType[static_cast<size_t>(kLayoutPT[c])] = c + 1;
+        d->ChannelAvalability[static_cast<size_t>(kLayoutPT[c])] = true;
+      }
+      for (int m = 0; m < 3; ++m) {
+        TMacro *macro = d->Macros.Add(QStringLiteral("Macro %1").arg(m));
+        macro->Add(6, 10 + m);
+        macro->Add(7, 100 + m);
+      }
+      positions.GetPositions(ALL_CENTER_POSITION_NAME)->SetPosition(d->DeviceName, 30000, 31000);
+      devices.AddDevice(std::move(d));
+    }
+    devices.EndUpdate();
+    TWizardRefs refs;
+    refs.ProcessOutput = &po;
+    refs.Devices = &devices;
+    refs.LiveDeviceListController = &live;
+    refs.WizardFixturePositionsList = &positions;
+    controller = std::make_unique<TWizardController>(refs);
+    TWizardConfig one;
+    one.WizardParameterPanTilt = QStringLiteral(
+        "Solo=1,Off=0,EffectId=2,Speed=6,Smooth=1,UsePair=1,Zoom=100,SpinPoints=9,SpinIncrease=20,SpinLens=800,"
+        "SpinLockLens=0,SpinStyle=7,DimmerEffect=1,StayStartPosition=2,AlternateCount=2");
+    one.WizardParameterMacro =
+        QStringLiteral("List=$Macro_0$|$Macro_1$|$Macro_2$,Solo=1,Off=0,Speed=2,Alternate=3,Mirror=1");
+    TWizardConfigs all;
+    for (int i = 0; i < TWizardConfigs::COUNT; ++i)
+      all.Get(i).Assign(one);
+    controller->LoadConfigurations(all, one);
+  }
+  void Tick() {
+    po.ResetChannels();
+    controller->Execute(false, 255, false, false);
+  }
+};
+
+void BM_PanTiltWizardControllerTick(benchmark::State &state) {
+  TPanTiltControllerBench bench;
+  runTicks(state, bench, bench.po);
+}
+BENCHMARK(BM_PanTiltWizardControllerTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

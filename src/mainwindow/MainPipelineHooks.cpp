@@ -13,11 +13,14 @@
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardController.h"
+#include "wizards/classWizardParameterPanTilt.h"
 
 void TMainPipelineHooks::BeginLive() {
   LiveColorsReset();
   if (FMain.LiveDeviceListController && FMain.Devices)
     FMain.LiveDeviceListController->StartVerify(*FMain.Devices);
+  // The live functions that follow set the base position again for this cycle, or leave it off.
+  WizardBasePositionOverride.Clear();
 }
 
 void TMainPipelineHooks::EndLive() {

@@ -689,7 +689,10 @@ void TfrmMain::FormCreate() {
   FLocationsSection->Attach(ShowFile.get());
   FWizardGroupNamesSection = std::make_unique<TWizardGroupNamesShowSection>(*WizardController);
   ShowFile->SetSectionOwner("wizardgroupnames", FWizardGroupNamesSection.get());
-  FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList);
+  FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList, [this] {
+    if (WizardController)
+      WizardController->PositionsChanged();
+  });
   ShowFile->SetSectionOwner("wizardpositions", FWizardPositionsSection.get());
   FWizardParametersSection = std::make_unique<TWizardParametersShowSection>(*WizardParameterListController);
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());

@@ -16,6 +16,7 @@
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sTrackBar.h"
+#include "wizards/classWizardParameterPanTilt.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
@@ -111,6 +112,9 @@ public:
   void Run(TMainAction action, int32_t a, int32_t b) override;
 
   void HandOver(TMainHandOver window, QStringView code, int32_t value, int32_t messageClass) override {
+    // The master pan/tilt faders set the overrides every pan/tilt wizard reads.
+    if (window == mhWizard && WizardMasterFaderCommand(code, value))
+      return;
     // The cues window, the scene-list window and the wizard panel take their codes once they
     // exist; until then the code goes nowhere.
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"

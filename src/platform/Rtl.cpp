@@ -226,3 +226,18 @@ QString UpperCaseAZ(const QString &text) {
       c = QChar(c.unicode() - (u'a' - u'A'));
   return s;
 }
+
+bool SameTextAZ(const QString &a, const QString &b) {
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= u'A' && x <= u'Z')
+      x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z')
+      y = static_cast<char16_t>(y + 32);
+    if (x != y)
+      return false;
+  }
+  return true;
+}

@@ -45,6 +45,8 @@ int CompareText(const QString &a, const QString &b);
 // Upper case of the letters a-z only; every other character stays as it is (the platform's
 // plain UpperCase).
 QString UpperCaseAZ(const QString &text);
+// Compares the letters a..z without regard to case; every other character must match exactly.
+bool SameTextAZ(const QString &a, const QString &b);
 // Text of a JSON string value without its quotes (quotes, backslashes and control characters
 // escaped; ordinary names unchanged).
 QString JsonEscaped(const QString &text);

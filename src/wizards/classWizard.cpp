@@ -7,16 +7,17 @@
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 #include "ui/language.h"
-#include "wizards/WizardParameterKept.h"
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterListController.h"
+#include "wizards/classWizardParameterMacro.h"
+#include "wizards/classWizardParameterPanTilt.h"
 
 namespace {
 // Which class a family's parameter is.
-enum TParameterKind : uint8_t { pkChannel, pkDimmers, pkColor, pkKept };
+enum TParameterKind : uint8_t { pkChannel, pkDimmers, pkColor, pkPanTilt, pkMacro };
 
 // One parameter of the execution order: its family, its kind in the configuration and its
 // preset list.
@@ -32,7 +33,7 @@ constexpr TParameterRow EXECUTION_ORDER[WIZARD_PARAMETER_COUNT] = {
     {frfDimmer, wckDimmer, wpitDimmer, pkChannel},
     {frfDimmers, wckDimmers, wpitDimmers, pkDimmers},
     {frfColor, wckColor, wpitColor, pkColor},
-    {frfPanTilt, wckPanTilt, wpitPanTilt, pkKept},
+    {frfPanTilt, wckPanTilt, wpitPanTilt, pkPanTilt},
     {frfGobo, wckGobo, wpitGobo, pkChannel},
     {frfPrisma, wckPrisma, wpitPrisma, pkChannel},
     {frfPrismaRot, wckPrismaRot, wpitPrismaRot, pkChannel},
@@ -46,7 +47,7 @@ constexpr TParameterRow EXECUTION_ORDER[WIZARD_PARAMETER_COUNT] = {
     {frfSpecial4, wckSpecial4, wpitSpecial4, pkChannel},
     {frfSpecial5, wckSpecial5, wpitSpecial5, pkChannel},
     {frfSpecial6, wckSpecial6, wpitSpecial6, pkChannel},
-    {frfMacro, wckMacro, wpitMacro, pkKept},
+    {frfMacro, wckMacro, wpitMacro, pkMacro},
 };
 
 // The order in which a preset edit reaches the parameters.
@@ -115,8 +116,18 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
         parameter = std::make_unique<TWizardParameterColor>(o);
         break;
       }
-      case pkKept:
-        parameter = std::make_unique<TWizardParameterKept>(context, row.family);
+      case pkPanTilt: {
+        TWizardParameterPanTiltOptions o;
+        o.Context = context;
+        o.WizardFixturePositionsList = refs.WizardFixturePositionsList;
+        o.MatrixFactory = refs.MatrixFactory;
+        o.MatrixWidth = refs.MatrixWidth;
+        o.MatrixHeight = refs.MatrixHeight;
+        parameter = std::make_unique<TWizardParameterPanTilt>(o);
+        break;
+      }
+      case pkMacro:
+        parameter = std::make_unique<TWizardParameterMacro>(context);
         break;
       }
     }
@@ -124,12 +135,11 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
     FWizardParameters[i] = std::move(parameter);
   }
   auto channel = [this](TWizardConfigKind k) { return dynamic_cast<TWizardParameterChannel *>(FByKind[k]); };
-  auto kept = [this](TWizardConfigKind k) { return dynamic_cast<TWizardParameterKept *>(FByKind[k]); };
   WizardParameterStrobe = channel(wckStrobe);
   WizardParameterDimmer = channel(wckDimmer);
   WizardParameterDimmers = dynamic_cast<TWizardParameterDimmers *>(FByKind[wckDimmers]);
   WizardParameterColor = dynamic_cast<TWizardParameterColor *>(FByKind[wckColor]);
-  WizardParameterPanTilt = kept(wckPanTilt);
+  WizardParameterPanTilt = dynamic_cast<TWizardParameterPanTilt *>(FByKind[wckPanTilt]);
   WizardParameterGobo = channel(wckGobo);
   WizardParameterPrisma = channel(wckPrisma);
   WizardParameterPrismaRot = channel(wckPrismaRot);
@@ -143,7 +153,7 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
   WizardParameterSpecial4 = channel(wckSpecial4);
   WizardParameterSpecial5 = channel(wckSpecial5);
   WizardParameterSpecial6 = channel(wckSpecial6);
-  WizardParameterMacro = kept(wckMacro);
+  WizardParameterMacro = dynamic_cast<TWizardParameterMacro *>(FByKind[wckMacro]);
 }
 
 TWizard::~TWizard() {
@@ -331,6 +341,8 @@ void TWizard::MatrixResize(int32_t width, int32_t height) {
         c->MatrixResize(width, height);
     if (WizardParameterColor)
       WizardParameterColor->MatrixResize(width, height);
+    if (WizardParameterPanTilt)
+      WizardParameterPanTilt->MatrixResize(width, height);
   });
 }
 
@@ -437,9 +449,13 @@ void TWizard::EndReplaceWizardGroup() {
     }
 }
 
-bool TWizard::IsPositionUsedInParam(const TWizardFixturePositions *) const {
-  // The pan/tilt parameter is still a kept text: it moves to no position.
-  return false;
+bool TWizard::IsPositionUsedInParam(const TWizardFixturePositions *positions) const {
+  return WizardParameterPanTilt && WizardParameterPanTilt->IsPositionUsedInParam(positions);
+}
+
+void TWizard::PositionsChanged() {
+  if (WizardParameterPanTilt)
+    WizardParameterPanTilt->MountPositionArray();
 }
 
 void TWizard::FillFixtureGroupListForMaster(TWizardFixtureGroups &groups, TFixtureResourceFilter filter,

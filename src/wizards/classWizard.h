@@ -30,7 +30,8 @@ class TWizardParameterChannel;
 class TWizardParameterColor;
 class TWizardParameterDimmers;
 class TWizardParameterItem;
-class TWizardParameterKept;
+class TWizardParameterMacro;
+class TWizardParameterPanTilt;
 class TWizardParameterListController;
 
 // The show objects a wizard and its parameters work with (none owned). The controller takes the
@@ -109,7 +110,7 @@ public:
   TWizardParameterChannel *WizardParameterDimmer = nullptr;
   TWizardParameterDimmers *WizardParameterDimmers = nullptr;
   TWizardParameterColor *WizardParameterColor = nullptr;
-  TWizardParameterKept *WizardParameterPanTilt = nullptr;
+  TWizardParameterPanTilt *WizardParameterPanTilt = nullptr;
   TWizardParameterChannel *WizardParameterGobo = nullptr;
   TWizardParameterChannel *WizardParameterPrisma = nullptr;
   TWizardParameterChannel *WizardParameterPrismaRot = nullptr;
@@ -123,7 +124,7 @@ public:
   TWizardParameterChannel *WizardParameterSpecial4 = nullptr;
   TWizardParameterChannel *WizardParameterSpecial5 = nullptr;
   TWizardParameterChannel *WizardParameterSpecial6 = nullptr;
-  TWizardParameterKept *WizardParameterMacro = nullptr;
+  TWizardParameterMacro *WizardParameterMacro = nullptr;
 
   // ---- Configurations.
   // Empties wc, then stores the text of every parameter that is not both solo and off.
@@ -175,6 +176,9 @@ public:
   void EndReplaceWizardGroup();
   // Whether the pan/tilt parameter moves to or from that named position.
   bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const;
+  // The named positions changed: the pan/tilt parameter rebuilds its areas and loaded
+  // positions (inside the caller's engine pause).
+  void PositionsChanged();
 
   // ---- For the master's parameters: this group's fixtures of the family when this group's
   // parameter of that family follows the master.

@@ -7,7 +7,7 @@
 #include "model/DMXPublic.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
-#include "wizards/WizardParameterKept.h"
+#include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterChannel.h"
 
@@ -155,6 +155,13 @@ bool TWizardController::IsPositionUsedInParam(const TWizardFixturePositions *pos
     return true;
   return std::any_of(FWizards.begin(), FWizards.end(),
                      [positions](const auto &w) { return w->IsPositionUsedInParam(positions); });
+}
+
+void TWizardController::PositionsChanged() {
+  TWizardParameter::TPause pause;
+  MasterWizard->PositionsChanged();
+  for (const auto &w : FWizards)
+    w->PositionsChanged();
 }
 
 void TWizardController::RenameDevice(const QString &oldName, const QString &newName) {
@@ -306,8 +313,8 @@ TWizardParameterChannel *TWizardController::channel(int32_t id, TWizardConfigKin
   return dynamic_cast<TWizardParameterChannel *>(parameter(id, kind));
 }
 
-TWizardParameterKept *TWizardController::kept(int32_t id, TWizardConfigKind kind) const {
-  return dynamic_cast<TWizardParameterKept *>(parameter(id, kind));
+TWizardParameterPanTilt *TWizardController::panTilt(int32_t id) const {
+  return dynamic_cast<TWizardParameterPanTilt *>(parameter(id, wckPanTilt));
 }
 
 int32_t TWizardController::activePreset(int32_t id, TWizardConfigKind kind) const {
@@ -376,7 +383,7 @@ void TWizardController::FaderDimmerEffectSpeed(int32_t id, uint8_t v) { speedFad
 void TWizardController::FaderPanTiltEffectSpeed(int32_t id, uint8_t v) { speedFader(id, wckPanTilt, v, 200, 10000); }
 
 void TWizardController::FaderPanTiltZoom(int32_t id, uint8_t v) {
-  if (TWizardParameterKept *p = kept(id, wckPanTilt))
+  if (TWizardParameterPanTilt *p = panTilt(id))
     p->SetZoom(PropMidiValue(v, 10, 350));
 }
 
@@ -409,7 +416,7 @@ void TWizardController::FaderGobo_UD(int32_t id, int32_t step) { valueOnStep(id,
 void TWizardController::FaderPanTiltEffectSpeed_UD(int32_t id, int32_t step) { speedStep(id, wckPanTilt, step, 200, 60000); }
 
 void TWizardController::FaderPanTiltZoom_UD(int32_t id, int32_t step) {
-  if (TWizardParameterKept *p = kept(id, wckPanTilt))
+  if (TWizardParameterPanTilt *p = panTilt(id))
     p->SetZoom(clampedSum(p->Zoom(), step, 10, 350));
 }
 
@@ -434,7 +441,7 @@ int32_t TWizardController::GetColorEffectSpeed(int32_t id) const { return speed(
 int32_t TWizardController::GetPanTiltEffectSpeed(int32_t id) const { return speed(id, wckPanTilt); }
 
 int32_t TWizardController::GetPanTiltZoom(int32_t id) const {
-  const TWizardParameterKept *p = kept(id, wckPanTilt);
+  const TWizardParameterPanTilt *p = panTilt(id);
   return p ? p->Zoom() : 0;
 }
 
@@ -455,6 +462,7 @@ void TWizardGroupNamesShowSection::WriteSection(TXMLNode root) {
 }
 
 void TWizardGroupNamesShowSection::NewShow() {
+  ResetMasterPanTiltSpeedZoom();
   FController.AllOff();
   FController.ClearWizardNames();
   FController.ResetAndClear();

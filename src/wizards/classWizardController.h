@@ -66,6 +66,9 @@ public:
   void ClearWizardNames();
   void UpdateWizardParameterItem(const TWizardParameterItem &preset);
   bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const;
+  // The show's named positions changed (edited, renamed, loaded): every pan/tilt parameter
+  // rebuilds its areas and loaded positions, inside the engine pause.
+  void PositionsChanged();
   // A fixture renamed: the wizards that select it by name follow.
   void RenameDevice(const QString &oldName, const QString &newName);
   void RenameGroup(const QString &oldName, const QString &newName);
@@ -179,7 +182,7 @@ public:
 private:
   TWizardParameter *parameter(int32_t id, TWizardConfigKind kind) const;
   TWizardParameterChannel *channel(int32_t id, TWizardConfigKind kind) const;
-  TWizardParameterKept *kept(int32_t id, TWizardConfigKind kind) const;
+  TWizardParameterPanTilt *panTilt(int32_t id) const;
   int32_t activePreset(int32_t id, TWizardConfigKind kind) const;
   void autoParameter(int32_t id, TWizardConfigKind kind);
   void nextPreset(int32_t id, TWizardConfigKind kind, int32_t start);

@@ -176,6 +176,21 @@ bool TWizardParameter::StepClock(int32_t &countCicle, int32_t tempSpeed, bool fo
   return due;
 }
 
+void TWizardParameter::StepListIndex(int32_t &index, int32_t count, int32_t &countCicle, int32_t tempSpeed,
+                                     bool reverse, bool stopOnListEnd) {
+  if (index < 0 || index > count - 1)
+    index = 0;
+  const bool held = stopOnListEnd && index == (reverse ? 0 : count - 1);
+  if (held || !StepClock(countCicle, tempSpeed, false))
+    return;
+  if (reverse) {
+    if (--index < 0)
+      index = count - 1;
+  } else if (++index >= count) {
+    index = 0;
+  }
+}
+
 void TWizardParameter::LoadPreset(int32_t index) {
   if (!FWizardParameterList || index < 0 || index >= FWizardParameterList->Count())
     return;

@@ -195,6 +195,18 @@ protected:
   // tempo, the output period on the beat counter); true when a step is due, or forced (an effect
   // that restarts). A step starts the count again and adds a beat to the beat counter.
   bool StepClock(int32_t &countCicle, int32_t tempSpeed, bool forced);
+  // Audio with the maximum speed on audio makes this cycle step, whatever the clock says.
+  void ForceStepOnAudio(int32_t &countCicle, int32_t tempSpeed, bool maxSpeedOnAudio, bool audioOn) {
+    if (maxSpeedOnAudio && audioOn) {
+      countCicle = tempSpeed;
+      FRealBPMCounter = -0.0001;
+    }
+  }
+  // One cycle of a list walked step by step (the colour and macro kinds): an index outside the
+  // list starts again at 0; unless stop-at-end holds it on the list's last entry (reversed: its
+  // first), a due step of the clock moves it by one, wrapping at both ends.
+  void StepListIndex(int32_t &index, int32_t count, int32_t &countCicle, int32_t tempSpeed, bool reverse,
+                     bool stopOnListEnd);
   // The execution gate's live check: a live selection that changed since the last reload
   // rebuilds the fixture groups (the one reload, and allocation, inside a tick).
   void CheckLiveSelection();

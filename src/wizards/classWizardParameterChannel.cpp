@@ -458,10 +458,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
   if (FOff || (!FSolo && !FIsMaster))
     return;
   const int32_t tempSpeed = std::max(FSpeed, 1);
-  if (FMaxSpeedOnAudio && audioOn) {
-    CountCicle = tempSpeed;
-    FRealBPMCounter = -0.0001;
-  }
+  ForceStepOnAudio(CountCicle, tempSpeed, FMaxSpeedOnAudio, audioOn);
   const int32_t gc = groupCount();
   if (gc == 0) {
     if (FEffectId == 6 && FMatrix && FMatrix->HasEffect())

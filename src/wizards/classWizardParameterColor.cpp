@@ -542,10 +542,7 @@ void TWizardParameterColor::Execute(bool forPlayback, int32_t playbackLevel, boo
     return;
   CheckLiveSelection();
   const int32_t tempSpeed = FSpeed;
-  if (FMaxSpeedOnAudio && audioOn) {
-    CountCicle = tempSpeed;
-    FRealBPMCounter = -0.0001;
-  }
+  ForceStepOnAudio(CountCicle, tempSpeed, FMaxSpeedOnAudio, audioOn);
   if (!FSolo && !FIsMaster)
     return;
   const int32_t groups = static_cast<int32_t>(FWCFixtureGroupList.size());
@@ -563,17 +560,7 @@ void TWizardParameterColor::Execute(bool forPlayback, int32_t playbackLevel, boo
     }
     ExecutingFadeIn = FDoFadeIn;
     ExecutingFadeOut = FDoFadeOut;
-    if (CurrentArrayIndex < 0 || CurrentArrayIndex > n - 1)
-      CurrentArrayIndex = 0;
-    const bool held = FStopOnListEnd && CurrentArrayIndex == (FReverse ? 0 : n - 1);
-    if (!held && StepClock(CountCicle, tempSpeed, false)) {
-      if (FReverse) {
-        if (--CurrentArrayIndex < 0)
-          CurrentArrayIndex = n - 1;
-      } else if (++CurrentArrayIndex >= n) {
-        CurrentArrayIndex = 0;
-      }
-    }
+    StepListIndex(CurrentArrayIndex, n, CountCicle, tempSpeed, FReverse, FStopOnListEnd);
     const int32_t in = fadeLength(FDoFadeIn, FDoFadeTimeIn, tempSpeed);
     const int32_t out = fadeLength(FDoFadeOut, FDoFadeTimeOut, tempSpeed);
     CountAlternate = 0;

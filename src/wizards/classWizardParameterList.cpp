@@ -4,21 +4,6 @@
 
 #include "wizards/classWizardAutoImages.h"
 
-bool SameTextAZ(const QString &a, const QString &b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= u'A' && x <= u'Z')
-      x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z')
-      y = static_cast<char16_t>(y + 32);
-    if (x != y)
-      return false;
-  }
-  return true;
-}
-
 TWizardParameterItem *TWizardParameterList::Add(std::unique_ptr<TWizardParameterItem> item) {
   Items.push_back(std::move(item));
   return Items.back().get();

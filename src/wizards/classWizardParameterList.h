@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/XMLUtil.h"
+#include "platform/Rtl.h"
 #include "wizards/classWizardParameterItem.h"
 
 // The kind of a list (chooses the automatic pictures).
@@ -34,9 +35,6 @@ enum TWizardParameterItemType : uint8_t {
   wpitMacro,
 };
 inline constexpr int WIZARD_PARAMETER_ITEM_TYPE_COUNT = 19;
-
-// Compares the letters a..z without regard to case; every other character must match exactly.
-bool SameTextAZ(const QString &a, const QString &b);
 
 class TWizardParameterList {
 public:

@@ -141,6 +141,8 @@ void TWizardFixturePositionsList::getXML(TXMLNode node) const {
 void TWizardPositionsShowSection::ReadSection(TXMLNode node) {
   FList.Define(node);
   FList.CheckDefaultPositions();
+  if (FOnChanged)
+    FOnChanged();
 }
 
 void TWizardPositionsShowSection::WriteSection(TXMLNode root) { FList.getXML(AddChild(root, "wizardpositions")); }
@@ -148,4 +150,6 @@ void TWizardPositionsShowSection::WriteSection(TXMLNode root) { FList.getXML(Add
 void TWizardPositionsShowSection::NewShow() {
   FList.Clear();
   FList.CheckDefaultPositions();
+  if (FOnChanged)
+    FOnChanged();
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,14 +109,17 @@ private:
 };
 
 // The "wizardpositions" section of the show file. Reading and a new show leave the built-in
-// position in the list.
+// position in the list, then tell onChanged (the pan/tilt wizards rebuild what they loaded of
+// the positions).
 class TWizardPositionsShowSection : public TShowSectionOwner {
 public:
-  explicit TWizardPositionsShowSection(TWizardFixturePositionsList &list) : FList(list) {}
+  explicit TWizardPositionsShowSection(TWizardFixturePositionsList &list, std::function<void()> onChanged = {})
+      : FList(list), FOnChanged(std::move(onChanged)) {}
   void ReadSection(TXMLNode node) override;
   void WriteSection(TXMLNode root) override;
   void NewShow() override;
 
 private:
   TWizardFixturePositionsList &FList;
+  std::function<void()> FOnChanged;
 };

@@ -11,6 +11,7 @@
 
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
+#include "WizardDeskTestUtil.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/frMain.h"
@@ -140,22 +141,7 @@ TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
   for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort))
     if (d.bytes.size() > 18 && d.bytes[14] == 0 && d.bytes[15] == 0)  // Port-Address 0
       datagram = d.bytes;
-  ASSERT_FALSE(datagram.empty());
-  const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
-  TArtNetCapture cap(sinkIP, 1);
-  if (!cap.Started())
-    GTEST_SKIP() << cap.Why();
-  TDatagramSink sink(sinkIP, ArtUDPPort);
-  ASSERT_TRUE(sink.ok);
-  TUDPFactory pool;
-  ASSERT_TRUE(pool.Connect(localIP, 0, false));
-  cap.SendUntilCaptured([&] { pool.Send(localIP, sinkIP, datagram.data(), datagram.size(), ArtUDPPort); });
-  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
-  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
-  ASSERT_EQ(lines.size(), 1);
-  ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();
-  const QString expected = last == a ? QStringLiteral("ff00ff0000") : QStringLiteral("00ff00ff00");
-  EXPECT_TRUE(lines[0].section(u'|', 1).remove(u':').startsWith(expected)) << lines[0].toStdString();
+  ExpectTsharkDecodesArtDmx(datagram, last == a ? QStringLiteral("ff00ff0000") : QStringLiteral("00ff00ff00"));
 }
 
 TEST(WizardControllerDesk, SoloChangesWhileTicksRun) {

@@ -2,7 +2,8 @@
 
 #include "WizardControllerTestUtil.h"
 #include "ui/language.h"
-#include "wizards/WizardParameterKept.h"
+#include "wizards/classWizardParameterMacro.h"
+#include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/classWizardParameterItem.h"
 
 namespace {
@@ -45,15 +46,16 @@ TEST(Wizard, GetParametersLeavesOnlySoloAndOffEmpty) {
   auto w = wizard(show);
   w->WizardParameterDimmer->SetSolo(false);  // master and off
   w->WizardParameterGobo->SetOff(false);     // solo and on
-  const QString kept = QStringLiteral("Solo=0,Off=1,Whatever=\"kept as it came\"");
-  w->WizardParameterPanTilt->SetParameter(kept, QString(), true);
+  w->WizardParameterPanTilt->SetParameter(QStringLiteral("Solo=0,Off=1,Zoom=120,Unknown=dropped"), QString(), true);
   TWizardConfig wc;
   wc.WizardParameterMacro = QStringLiteral("emptied first");
   w->GetParameters(wc);
   EXPECT_TRUE(wc.WizardParameterDimmer.contains(QStringLiteral("Off=1"))) << wc.WizardParameterDimmer.toStdString();
   EXPECT_TRUE(wc.WizardParameterDimmer.contains(QStringLiteral("Solo=0")));
   EXPECT_TRUE(wc.WizardParameterGobo.contains(QStringLiteral("Off=0")));
-  EXPECT_EQ(wc.WizardParameterPanTilt, kept) << "a kind not built yet gives its text back unchanged";
+  EXPECT_TRUE(wc.WizardParameterPanTilt.contains(QStringLiteral(",Solo=0,Off=1,")));
+  EXPECT_TRUE(wc.WizardParameterPanTilt.contains(QStringLiteral(",Zoom=120,")));
+  EXPECT_FALSE(wc.WizardParameterPanTilt.contains(QStringLiteral("Unknown")));
   for (TWizardConfigKind k : {wckStrobe, wckDimmers, wckColor, wckPrisma, wckSpecial6, wckMacro})
     EXPECT_TRUE(wc.Text(k).isEmpty()) << int(k);
 
@@ -63,7 +65,7 @@ TEST(Wizard, GetParametersLeavesOnlySoloAndOffEmpty) {
   other->SetParameters(wc);
   EXPECT_TRUE(other->WizardParameterStrobe->Off());
   EXPECT_FALSE(other->WizardParameterDimmer->Solo());
-  EXPECT_FALSE(other->WizardParameterPanTilt->Solo()) << "the kept kind takes its solo flag from the text";
+  EXPECT_FALSE(other->WizardParameterPanTilt->Solo()) << "the pan/tilt kind takes its solo flag from the text";
   EXPECT_TRUE(other->WizardParameterPanTilt->Off());
   TWizardConfig again;
   other->GetParameters(again);

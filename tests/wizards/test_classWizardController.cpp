@@ -6,7 +6,8 @@
 #include "engine/OutputCycle.h"
 #include "platform/Clock.h"
 #include "ui/language.h"
-#include "wizards/WizardParameterKept.h"
+#include "wizards/classWizardParameterMacro.h"
+#include "wizards/classWizardParameterPanTilt.h"
 
 TEST(WizardController, ExecutesEachWizardsParametersInOrderThenTheMaster) {
   TControllerShow show;
@@ -238,7 +239,7 @@ TEST(WizardController, ScenesLoadGroupsBeforeTheMaster) {
   TWizardController &c = show.Make();
   TWizardConfigs configs;
   configs.Get(0).WizardParameterDimmer = QStringLiteral("Solo=0,Off=0,ValueOn=50");
-  configs.Get(0).WizardParameterMacro = QStringLiteral("Solo=1,Off=0,Anything=kept");
+  configs.Get(0).WizardParameterMacro = QStringLiteral("List=Strobe|Open,Solo=1,Off=0,Speed=7");
   TWizardConfig master;
   master.WizardParameterDimmer = QStringLiteral("Solo=1,Off=0,ValueOn=220");
   c.GetWizard(5)->WizardParameterGobo->SetOff(false);
@@ -252,7 +253,8 @@ TEST(WizardController, ScenesLoadGroupsBeforeTheMaster) {
   TWizardConfigs saved;
   TWizardConfig savedMaster;
   c.SaveConfigurations(saved, savedMaster);
-  EXPECT_EQ(saved.Get(0).WizardParameterMacro, "Solo=1,Off=0,Anything=kept");
+  EXPECT_TRUE(saved.Get(0).WizardParameterMacro.startsWith(QStringLiteral("List=Strobe|Open,Speed=7,Solo=1,Off=0")))
+      << saved.Get(0).WizardParameterMacro.toStdString();
   TControllerShow second;
   second.AddDimmer(0);
   TWizardController &c2 = second.Make();

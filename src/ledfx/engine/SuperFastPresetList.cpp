@@ -2,7 +2,6 @@
 
 #include "ledfx/engine/SuperFastEffectParameter.h"
 #include "platform/Rtl.h"
-#include "wizards/classWizardParameterList.h" // SameTextAZ
 
 #include <cstring>
 
