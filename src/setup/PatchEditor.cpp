@@ -1,5 +1,6 @@
 #include "setup/PatchEditor.h"
 
+#include "fixtures/DeviceLite.h"
 #include "model/DMXPublic.h"
 #include "model/DeviceImport.h"
 #include "model/XMLUtil.h"
@@ -177,13 +178,12 @@ std::vector<TDevice *> TPatchEditor::ImportFixtureFile(const TFixtureImportChoic
     return {};
   const TXMLDocument doc = GetNewXMLDocument();
   try {
-    ReadKorvaneXMLFile(doc, choice.FileName);
+    ReadFixtureDocument(doc, choice.FileName);
   } catch (const std::exception &e) {
     error = invalidFile(QString::fromStdString(e.what()));
     return {};
   }
-  const TXMLNode root = DocumentElement(doc);
-  const TXMLNode node = NodeName(root) == QLatin1String("devices") ? FindNode(root, "device") : TXMLNode();
+  const TXMLNode node = FixtureDeviceNode(doc);
   if (!node) {
     error = invalidFile(QStringLiteral("no \"device\" in \"devices\""));
     return {};
@@ -235,6 +235,23 @@ std::vector<TDevice *> TPatchEditor::ImportFixtureText(const TFixtureImportChoic
     copies.push_back(std::move(device));
   }
   return addPlaced(std::move(copies), choice.Channel);
+}
+
+TDevice *TPatchEditor::AddNew(std::unique_ptr<TDevice> device) {
+  TDevice *added = nullptr;
+  paused([&] {
+    added = FRefs.Devices->AddDevice(std::move(device));
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
+  return added;
+}
+
+void TPatchEditor::Edited() {
+  paused([&] {
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
 }
 
 TDevice *TPatchEditor::Duplicate(const TDevice &source) {

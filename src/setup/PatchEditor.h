@@ -104,6 +104,11 @@ public:
   static bool CheckImportChoice(const TFixtureImportChoice &choice, QString &error);
   static bool ReadImportText(const QString &fileName, QString &text, QString &error);
 
+  // Appends a fixture made in the fixture editor.
+  TDevice *AddNew(std::unique_ptr<TDevice> device);
+  // After the fixture editor changed a listed fixture: whoever copied its roles or geometry
+  // takes them again.
+  void Edited();
   // A copy of the fixture after the last fixture with its name prefix, on channel 1 of its
   // universe; nullptr for the LED generator or when the copy cannot be read back.
   TDevice *Duplicate(const TDevice &source);
