@@ -109,6 +109,12 @@ public:
   // After the fixture editor changed a listed fixture: whoever copied its roles or geometry
   // takes them again.
   void Edited();
+  // Gives each fixture the definition of a fixture file's "device" node, keeping what makes it
+  // this fixture of this show (name, address, map place, pan/tilt corrections, wizard group,
+  // partner). A fixture that no longer fits in the universe it starts in (LED panels excepted)
+  // starts on channel 1 and is named in moved. False, with nothing changed, when the node does
+  // not read as a fixture.
+  bool Replace(const std::vector<TDevice *> &devices, TXMLNode definition, QStringList &moved, QString &error);
   // A copy of the fixture after the last fixture with its name prefix, on channel 1 of its
   // universe; nullptr for the LED generator or when the copy cannot be read back.
   TDevice *Duplicate(const TDevice &source);

@@ -3,6 +3,7 @@
 #include "engine/ShowDefinition.h"
 #include "fixtures/frFixtureEditor.h"
 #include "fixtures/frImportFixture.h"
+#include "setup/frShowSetupReplace.h"
 #include "engine/ShowSections.h"
 #include "engine/WizardGroupNames.h"
 #include "model/DMXPublic.h"
@@ -154,7 +155,7 @@ void TfrmShowSetUp::createControls() {
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
   for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
-                      btImportFixturesShow, btCopyProperties, btReplaceDevice, btGroupChangeChannel, btExportFixture,
+                      btImportFixturesShow, btCopyProperties, btGroupChangeChannel, btExportFixture,
                       btExportFixtureWEB})
     b->setEnabled(false);
 
@@ -177,6 +178,7 @@ void TfrmShowSetUp::createControls() {
   connect(edChannel, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
   connect(btImportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureClick);
   connect(btNewFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btNewFixtureClick);
+  connect(btReplaceDevice, &QPushButton::clicked, this, &TfrmShowSetUp::btReplaceDeviceClick);
   const auto editFocused = [this] {
     if (const QTreeWidgetItem *row = lst->currentItem())
       EditDevice(row->text(colName), false);
@@ -416,6 +418,7 @@ void TfrmShowSetUp::UpdateSelectionState() {
   btFixDown->setEnabled(!generatorSelected && last >= 1 && last < Devices->Count() - 1);
   btGroupChangeName->setEnabled(count >= 2);
   bTsEditFixture->setEnabled(one);
+  btReplaceDevice->setEnabled(count > 0 && !(count == 1 && generatorSelected));
   if (one) {
     imgDev->setPixmap(QPixmap::fromImage(current->GetDeviceIcon()));
     imgDev->setVisible(true);
@@ -555,6 +558,17 @@ void TfrmShowSetUp::btNewFixtureClick() {
     device->pAutoChannelName(lDimmer);
   device->pDefaultImage();
   Editor->AddNew(std::move(device));
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btReplaceDeviceClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  const auto origin = std::find_if(selected.begin(), selected.end(), [](TDevice *d) { return !d->IsForSuperColor; });
+  if (origin == selected.end())
+    return;
+  TfrmShowSetupReplace dialog(this, *Editor);
+  dialog.Replace(Devices, (*origin)->DeviceName);
   call(FOnRefreshDeviceList);
   refreshAfterStructure();
 }

@@ -124,6 +124,8 @@ public:
   // page. Returns the editor's result, 0 when no fixture bears the name.
   int EditDevice(const QString &name, bool ledFrame);
   void btNewFixtureClick();
+  // The fixture library's pick-only browser, then the fixtures that take the chosen type.
+  void btReplaceDeviceClick();
   void edUniverseChange();
   void btImportFixtureClick();
   void btDuplicateFixtureClick();
