@@ -83,6 +83,7 @@ void TfrmMain::btShowConfigClick() {
   if (Patch) {
     options.ImportDialog = Patch->ImportDialog;
     options.AskNewPrefix = Patch->AskNewPrefix;
+    options.RunFixtureEditor = Patch->RunFixtureEditor;
   }
 
   bool needAZFit = false;

@@ -1,18 +1,13 @@
 #pragma once
-// The import dialog the patch window asks for a fixture file and how to place its copies. The
-// fixture library's picker takes this place when it exists; until then TfrmFixtureImportStandIn
-// (file, quantity, prefix, universe, channel) does.
+// The import dialog the patch window asks for a fixture file and how to place its copies: the
+// fixture library's browser (TfrmImportFixture) in the program, a fake in tests.
 
 #include "setup/PatchEditor.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class TsEdit;
-class TsSpinEdit;
-class TsButton;
+class QWidget;
 
 class IFixtureImportDialog {
 public:
@@ -27,26 +22,3 @@ public:
 };
 
 using TFixtureImportDialogFactory = std::function<std::unique_ptr<IFixtureImportDialog>(QWidget *parent)>;
-
-class TfrmFixtureImportStandIn : public QDialog, public IFixtureImportDialog {
-  Q_OBJECT
-public:
-  explicit TfrmFixtureImportStandIn(QWidget *parent = nullptr);
-  bool Import(TFixtureImportChoice &choice) override;
-
-  // The choice the controls hold (the file type follows the file's extension).
-  TFixtureImportChoice Choice() const;
-
-  TsEdit *edFileName;
-  TsButton *btBrowse;
-  TsSpinEdit *edQtd;
-  TsEdit *edPrefix;
-  TsSpinEdit *edUniverse;
-  TsSpinEdit *edChannel;
-  TsButton *btOk;
-  TsButton *btCancel;
-};
-
-// The file type the import reads for a file name: ".r20" Avolites, ".fxt" Regia, else a
-// fixture file.
-int FixtureImportFileType(const QString &fileName);

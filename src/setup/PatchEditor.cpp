@@ -1,5 +1,6 @@
 #include "setup/PatchEditor.h"
 
+#include "fixtures/DeviceLite.h"
 #include "model/DMXPublic.h"
 #include "model/DeviceImport.h"
 #include "model/XMLUtil.h"
@@ -177,13 +178,12 @@ std::vector<TDevice *> TPatchEditor::ImportFixtureFile(const TFixtureImportChoic
     return {};
   const TXMLDocument doc = GetNewXMLDocument();
   try {
-    ReadKorvaneXMLFile(doc, choice.FileName);
+    ReadFixtureDocument(doc, choice.FileName);
   } catch (const std::exception &e) {
     error = invalidFile(QString::fromStdString(e.what()));
     return {};
   }
-  const TXMLNode root = DocumentElement(doc);
-  const TXMLNode node = NodeName(root) == QLatin1String("devices") ? FindNode(root, "device") : TXMLNode();
+  const TXMLNode node = FixtureDeviceNode(doc);
   if (!node) {
     error = invalidFile(QStringLiteral("no \"device\" in \"devices\""));
     return {};
@@ -235,6 +235,69 @@ std::vector<TDevice *> TPatchEditor::ImportFixtureText(const TFixtureImportChoic
     copies.push_back(std::move(device));
   }
   return addPlaced(std::move(copies), choice.Channel);
+}
+
+TDevice *TPatchEditor::AddNew(std::unique_ptr<TDevice> device) {
+  TDevice *added = nullptr;
+  paused([&] {
+    added = FRefs.Devices->AddDevice(std::move(device));
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
+  return added;
+}
+
+void TPatchEditor::Edited() {
+  paused([&] {
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
+}
+
+bool TPatchEditor::Replace(const std::vector<TDevice *> &devices, TXMLNode definition, QStringList &moved,
+                           QString &error) {
+  moved.clear();
+  error.clear();
+  // Read once into a scratch fixture first: a definition that fails changes no fixture.
+  TDevice scratch;
+  try {
+    scratch.Define(QStringLiteral("Replace"), definition, false);
+  } catch (const std::exception &e) {
+    error = invalidFile(QString::fromStdString(e.what()));
+    return false;
+  }
+  if (const QString why = checkPlaceable(scratch); !why.isEmpty()) {
+    error = invalidFile(why);
+    return false;
+  }
+  paused([&] {
+    for (TDevice *d : devices) {
+      if (!d || d->IsForSuperColor)
+        continue;
+      const QString name = d->DeviceName, pairName = d->PairName;
+      const int32_t start = d->StartChannel, gridx = d->gridx, gridy = d->gridy, group = d->WizardGroup;
+      const uint8_t pan = d->PTCorrPan, finePan = d->PTCorrFinePan, tilt = d->PTCorrTilt, fineTilt = d->PTCorrFineTilt;
+      d->Define(name, definition, false);
+      d->StartChannel = start;
+      d->gridx = gridx;
+      d->gridy = gridy;
+      d->PTCorrPan = pan;
+      d->PTCorrFinePan = finePan;
+      d->PTCorrTilt = tilt;
+      d->PTCorrFineTilt = fineTilt;
+      d->WizardGroup = group;
+      d->PairName = pairName;
+      // A fixture that ends exactly on the universe's last channel still fits.
+      if (d->FixType != ftLEDPanel && (UniverseOf(d->StartChannel) + 1) * UNIVERSE_SIZE <
+                                          int64_t(d->StartChannel) + d->ChannelCount - 1) {
+        d->StartChannel = 1;
+        moved << name;
+      }
+    }
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
+  return true;
 }
 
 TDevice *TPatchEditor::Duplicate(const TDevice &source) {

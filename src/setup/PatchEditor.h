@@ -104,6 +104,17 @@ public:
   static bool CheckImportChoice(const TFixtureImportChoice &choice, QString &error);
   static bool ReadImportText(const QString &fileName, QString &text, QString &error);
 
+  // Appends a fixture made in the fixture editor.
+  TDevice *AddNew(std::unique_ptr<TDevice> device);
+  // After the fixture editor changed a listed fixture: whoever copied its roles or geometry
+  // takes them again.
+  void Edited();
+  // Gives each fixture the definition of a fixture file's "device" node, keeping what makes it
+  // this fixture of this show (name, address, map place, pan/tilt corrections, wizard group,
+  // partner). A fixture that no longer fits in the universe it starts in (LED panels excepted)
+  // starts on channel 1 and is named in moved. False, with nothing changed, when the node does
+  // not read as a fixture.
+  bool Replace(const std::vector<TDevice *> &devices, TXMLNode definition, QStringList &moved, QString &error);
   // A copy of the fixture after the last fixture with its name prefix, on channel 1 of its
   // universe; nullptr for the LED generator or when the copy cannot be read back.
   TDevice *Duplicate(const TDevice &source);

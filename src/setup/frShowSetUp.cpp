@@ -1,6 +1,9 @@
 #include "setup/frShowSetUp.h"
 
 #include "engine/ShowDefinition.h"
+#include "fixtures/frFixtureEditor.h"
+#include "fixtures/frImportFixture.h"
+#include "setup/frShowSetupReplace.h"
 #include "engine/ShowSections.h"
 #include "engine/WizardGroupNames.h"
 #include "model/DMXPublic.h"
@@ -149,10 +152,10 @@ void TfrmShowSetUp::createControls() {
   btExportFixture = button(tsFixtures, buttons, "btExportFixture");
   btExportFixtureWEB = button(tsFixtures, buttons, "btExportFixtureWEB");
   buttons->addStretch();
-  // The fixture editor, the other import windows, the patch dialogs and the exports are not part
-  // of this program yet: their buttons stay disabled.
-  for (TsButton *b : {btNewFixture, btNewFixtureLocateChannel, bTsEditFixture, btImportFixtureWEB,
-                      btImportFixturesShow, btCopyProperties, btReplaceDevice, btGroupChangeChannel, btExportFixture,
+  // The channel locator, the other import windows, the patch dialogs and the exports are not
+  // part of this program yet: their buttons stay disabled.
+  for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
+                      btImportFixturesShow, btCopyProperties, btGroupChangeChannel, btExportFixture,
                       btExportFixtureWEB})
     b->setEnabled(false);
 
@@ -174,6 +177,14 @@ void TfrmShowSetUp::createControls() {
   connect(edUniverse, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
   connect(edChannel, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
   connect(btImportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureClick);
+  connect(btNewFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btNewFixtureClick);
+  connect(btReplaceDevice, &QPushButton::clicked, this, &TfrmShowSetUp::btReplaceDeviceClick);
+  const auto editFocused = [this] {
+    if (const QTreeWidgetItem *row = lst->currentItem())
+      EditDevice(row->text(colName), false);
+  };
+  connect(bTsEditFixture, &QPushButton::clicked, this, editFocused);
+  connect(lst, &QTreeWidget::itemDoubleClicked, this, editFocused);
   connect(btDuplicateFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btDuplicateFixtureClick);
   connect(btRemoveFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btRemoveFixtureClick);
   connect(btGroupChangeName, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeNameClick);
@@ -406,6 +417,8 @@ void TfrmShowSetUp::UpdateSelectionState() {
   btFixUp->setEnabled(!generatorSelected && first >= 2);
   btFixDown->setEnabled(!generatorSelected && last >= 1 && last < Devices->Count() - 1);
   btGroupChangeName->setEnabled(count >= 2);
+  bTsEditFixture->setEnabled(one);
+  btReplaceDevice->setEnabled(count > 0 && !(count == 1 && generatorSelected));
   if (one) {
     imgDev->setPixmap(QPixmap::fromImage(current->GetDeviceIcon()));
     imgDev->setVisible(true);
@@ -488,7 +501,7 @@ void TfrmShowSetUp::refreshAfterStructure() {
 
 void TfrmShowSetUp::btImportFixtureClick() {
   std::unique_ptr<IFixtureImportDialog> dialog =
-      Options.ImportDialog ? Options.ImportDialog(this) : std::make_unique<TfrmFixtureImportStandIn>(this);
+      Options.ImportDialog ? Options.ImportDialog(this) : std::make_unique<TfrmImportFixture>(this);
   TFixtureImportChoice choice;
   if (!dialog || !dialog->Import(choice))
     return;
@@ -510,6 +523,54 @@ void TfrmShowSetUp::btImportFixtureClick() {
     pErr(error);
   if (!added.empty())
     refreshAfterStructure();
+}
+
+int TfrmShowSetUp::runFixtureEditor(TDevice &device, bool ledFrame) {
+  TfrmFixtureEditor editor(this, Options.ProcessOutputScene, Devices);
+  editor.RunPaused = Options.RunPaused;
+  editor.Load(&device, LEDMaxWidth, LEDMaxHeight, ledFrame, FOnRenameDevice);
+  return Options.RunFixtureEditor ? Options.RunFixtureEditor(editor) : editor.exec();
+}
+
+int TfrmShowSetUp::EditDevice(const QString &name, bool ledFrame) {
+  TDevice *device = Devices ? Devices->GetDevice(name) : nullptr;
+  if (!device || device->IsForSuperColor)
+    return 0;
+  const int result = runFixtureEditor(*device, ledFrame);
+  // Whatever the result, the edits are in the fixture: whoever copied its roles or its
+  // geometry takes them again.
+  Editor->Edited();
+  if (result == QDialog::Accepted)
+    call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+  return result;
+}
+
+void TfrmShowSetUp::btNewFixtureClick() {
+  if (!Devices)
+    return;
+  auto device = std::make_unique<TDevice>();
+  device->DeviceName = Devices->NewFixtureName(lNewDevice, 1);
+  if (runFixtureEditor(*device, false) != QDialog::Accepted)
+    return;
+  if (std::all_of(device->ChannelDesc.begin(), device->ChannelDesc.end(),
+                  [](const QString &d) { return d.trimmed().isEmpty(); }))
+    device->pAutoChannelName(lDimmer);
+  device->pDefaultImage();
+  Editor->AddNew(std::move(device));
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btReplaceDeviceClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  const auto origin = std::find_if(selected.begin(), selected.end(), [](TDevice *d) { return !d->IsForSuperColor; });
+  if (origin == selected.end())
+    return;
+  TfrmShowSetupReplace dialog(this, *Editor);
+  dialog.Replace(Devices, (*origin)->DeviceName);
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
 }
 
 void TfrmShowSetUp::btDuplicateFixtureClick() {

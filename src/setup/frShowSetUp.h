@@ -16,6 +16,7 @@
 #include <memory>
 
 class QTimer;
+class TfrmFixtureEditor;
 class QTreeWidgetItem;
 class TDevices;
 class TLedFrames;
@@ -68,6 +69,9 @@ struct TShowSetUpOptions {
   TFixtureImportDialogFactory ImportDialog;
   // Asks for the prefix of "Change names"; empty: the input dialog.
   std::function<bool(QString &prefix)> AskNewPrefix;
+  // Runs the fixture editor once it was given the fixture (its Load done); empty: modally.
+  // Returns the editor's result.
+  std::function<int(TfrmFixtureEditor &editor)> RunFixtureEditor;
 };
 
 class TfrmShowSetUp : public QDialog {
@@ -116,6 +120,12 @@ public:
   void HoverRow(QTreeWidgetItem *item, Qt::KeyboardModifiers modifiers);
 
   // ---- Button handlers.
+  // The fixture editor on a listed fixture (not the LED generator); optionally on its LED frame
+  // page. Returns the editor's result, 0 when no fixture bears the name.
+  int EditDevice(const QString &name, bool ledFrame);
+  void btNewFixtureClick();
+  // The fixture library's pick-only browser, then the fixtures that take the chosen type.
+  void btReplaceDeviceClick();
   void edUniverseChange();
   void btImportFixtureClick();
   void btDuplicateFixtureClick();
@@ -159,5 +169,6 @@ private:
   void fillRow(QTreeWidgetItem &row, const TDevice &device, bool generator) const;
   QString noteOf(const TDevice &device) const;
   void refreshAfterStructure();
+  int runFixtureEditor(TDevice &device, bool ledFrame);
   bool FFinished = true;
 };

@@ -175,8 +175,6 @@ TEST_F(PatchEditorTest, BrokenFixtureFilesAddNothing) {
       {"no channels", "<devices><device name=\"A\" ChannelCount=\"0\"/></devices>", "ChannelCount"},
       {"start channel below 0", "<devices><device name=\"A\" ChannelCount=\"4\" StartChannel=\"-40\"/></devices>",
        "StartChannel"},
-      {"backslashes are part of the text", "<devices><device name=\"A\\\" ChannelCount=\"4\\\"/></devices>",
-       "ChannelCount"},
   };
   for (const Case &c : cases) {
     TFixtureImportChoice choice;
@@ -194,6 +192,20 @@ TEST_F(PatchEditorTest, BrokenFixtureFilesAddNothing) {
   EXPECT_TRUE(editor->ImportFixtureFile(missing, error).empty());
   EXPECT_TRUE(error.startsWith(lErrInvalidFile));
   EXPECT_EQ(structureChanges, 0);
+}
+
+// Fixture files are read with every backslash removed from their text, whatever it escapes.
+TEST_F(PatchEditorTest, BackslashesAreRemovedFromFixtureFiles) {
+  TFixtureImportChoice choice;
+  choice.FileName = file(QStringLiteral("slashed.fixture"),
+                         "<devices><device name=\"A\\\" model=\"A\\B\" ChannelCount=\"4\\\"/></devices>");
+  choice.Qtd = 2;
+  QString error;
+  const std::vector<TDevice *> added = editor->ImportFixtureFile(choice, error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0]->ChannelCount, 4);
+  EXPECT_EQ(added[0]->Model, QStringLiteral("AB"));
 }
 
 TEST_F(PatchEditorTest, QuantityOutsideTheRangeIsRefused) {
