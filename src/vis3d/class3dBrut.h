@@ -16,12 +16,6 @@ public:
   void SetRowCount(int32_t n) override;
   // Lights every lamp.
   void SetColor(TColor c) override;
-  void SetBlackOut(bool value) { FBlackout = value; }
-  void EnableEditing() override {
-    SetColor(clLime);
-    ShowArrow(true);
-  }
-  void DisableEditing() override { ShowArrow(false); }
 
   TGLCube *Body() const { return FCubeBody; }
   const std::vector<TGLKorvCylinder *> &Lamps() const { return FCylinders; }
@@ -31,7 +25,6 @@ private:
   void RefreshGLCyl();
   TGLCube *FCubeBody;
   std::vector<TGLKorvCylinder *> FCylinders; // owned as components
-  bool FBlackout = false;
   TColor FColor = clBlack;
   int32_t FColCount = 0, FRowCount = 0;
 };

@@ -37,6 +37,16 @@ public:
   // Redraws without a fixture (the location editor's models).
   using T3DStageObject::Refresh;
   virtual void Refresh() {}
+  // The location editor's lamp-off: stored; a model that draws it says so.
+  virtual void SetBlackOut(bool value) { FBlackOut = value; }
+  bool BlackOut() const { return FBlackOut; }
+  // Editing mode lights the model pure green and shows its front; the next refresh gives the
+  // colour back.
+  void EnableEditing() override {
+    SetColor(clLime);
+    ShowArrow(true);
+  }
+  void DisableEditing() override { ShowArrow(false); }
 
 protected:
   Tgl3dFixture(TGLComponent *AOwner, TGLNodeKind kind);
@@ -45,6 +55,7 @@ protected:
   TGLHUDText *FInfoText = nullptr;
   QString FTextName, FTextChannel;
   TGLArrowLine *FArrow;
+  bool FBlackOut = false;
 };
 
 // A new part of a model: created with the model as owner and hung under parent.

@@ -137,9 +137,8 @@ void Tgl3dledframe::Refresh() {
 }
 
 void Tgl3dledframe::SetBlackOut(bool value) {
-  if (value == FBlackout)
+  if (!Store3d(FBlackOut, value))
     return;
-  FBlackout = value;
   Refresh();
 }
 

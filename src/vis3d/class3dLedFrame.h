@@ -21,9 +21,8 @@ public:
   // Colours every square from DMXValues (the fixture adds nothing here).
   void Refresh() override;
   void Refresh(const TDevice &) override { Refresh(); }
-  void SetBlackOut(bool value);
+  void SetBlackOut(bool value) override;
   void EnableEditing() override;
-  void DisableEditing() override { ShowArrow(false); }
 
   std::span<uint8_t> DMXValues() override { return FDMXValues; }
   std::span<const int32_t> DMXChannels() const override { return FDMXChannels; }
@@ -38,7 +37,7 @@ private:
   TGLCube *FCubeBody;
   TGLPixelBatch *FPlanes, *FCubes;
   int32_t FColorMode = 0, FColCount = 0, FFillMode = 0, FRowCount = 0;
-  bool FBlackout = false, FInvertVertical = false, FInvertHorizontal = false;
+  bool FInvertVertical = false, FInvertHorizontal = false;
   std::vector<uint8_t> FDMXValues;
   std::vector<int32_t> FDMXChannels;
 };

@@ -89,9 +89,8 @@ void Tgl3dLedFrameZ::Refresh(const TDevice &device) { refresh(&device); }
 void Tgl3dLedFrameZ::Refresh() { refresh(nullptr); }
 
 void Tgl3dLedFrameZ::SetBlackOut(bool value) {
-  if (value == FBlackout)
+  if (!Store3d(FBlackOut, value))
     return;
-  FBlackout = value;
   Refresh();
 }
 

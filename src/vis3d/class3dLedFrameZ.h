@@ -25,9 +25,8 @@ public:
   // With the fixture, custom-map cells take their channels from its map.
   void Refresh(const TDevice &device) override;
   void Refresh() override;
-  void SetBlackOut(bool value);
+  void SetBlackOut(bool value) override;
   void EnableEditing() override;
-  void DisableEditing() override { ShowArrow(false); }
 
   std::span<uint8_t> DMXValues() override { return FDMXValues; }
   TGLDummyCube *Body() const { return FCubeBody; }
@@ -39,7 +38,7 @@ private:
   TGLDummyCube *FCubeBody;
   TGLPixelBatch *FCubes;
   int32_t FColorMode = 0, FColCount = 0, FFillMode = 0, FRowCount = 0;
-  bool FBlackout = false, FInvertVertical = false, FInvertHorizontal = false;
+  bool FInvertVertical = false, FInvertHorizontal = false;
   int32_t FPixelSize3d = 0;
   std::vector<uint8_t> FDMXValues;
 };

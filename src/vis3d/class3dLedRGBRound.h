@@ -9,21 +9,13 @@ public:
   explicit Tgl3dledRGBround(TGLComponent *AOwner);
   T3DModelClass ModelClass() const override { return mc3dLedRGBRound; }
   void SetColor(TColor c) override;
-  // Stored only: blackout reaches the light as the black colour of the refresh.
-  void SetBlackOut(bool value) { FBlackout = value; }
-  void EnableEditing() override {
-    SetColor(clLime);
-    ShowArrow(true);
-  }
-  void DisableEditing() override { ShowArrow(false); }
+  // The blackout flag is only stored: blackout reaches the light as the black of the refresh.
 
   TColor Color() const { return FColor; }
-  bool BlackOut() const { return FBlackout; }
   TGLKorvCone *Front() const { return fCylinderLight; }
 
 private:
   TGLKorvCylinder *fCylinderBody;
   TGLKorvCone *fCylinderLight;
-  bool FBlackout = false;
   TColor FColor = clBlack;
 };

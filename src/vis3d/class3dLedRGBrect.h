@@ -8,20 +8,12 @@ public:
   explicit Tgl3dledRGBrect(TGLComponent *AOwner);
   T3DModelClass ModelClass() const override { return mc3dLedRGBRect; }
   void SetColor(TColor c) override;
-  // Stored only: blackout reaches the light as the black colour of the refresh.
-  void SetBlackOut(bool value) { FBlackout = value; }
-  void EnableEditing() override {
-    SetColor(clLime);
-    ShowArrow(true);
-  }
-  void DisableEditing() override { ShowArrow(false); }
+  // The blackout flag is only stored: blackout reaches the light as the black of the refresh.
 
   TColor Color() const { return FColor; }
-  bool BlackOut() const { return FBlackout; }
   TGLCube *Front() const { return fCubeLight; }
 
 private:
   TGLCube *fCubeBody, *fCubeLight;
-  bool FBlackout = false;
   TColor FColor = clBlack;
 };

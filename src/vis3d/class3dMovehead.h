@@ -14,12 +14,7 @@ public:
   void SetTiltAngle(double degrees) override;
   // Black hides the beam; any other colour shows it and lights beam and lens.
   void SetColor(TColor c) override;
-  void SetBlackOut(bool value);
-  void EnableEditing() override {
-    SetColor(clLime);
-    ShowArrow(true);
-  }
-  void DisableEditing() override { ShowArrow(false); }
+  void SetBlackOut(bool value) override;
 
   TColor Color() const { return FColor; }
   TGLKorvCone *Beam() const { return fConeLight; }
@@ -34,7 +29,6 @@ private:
   TGLKorvCylinder *fCylinderLight;
   TGLDummyCube *fhead1;
   TGLCube *fCube1, *fCube2, *fCube3, *fCubeBody;
-  bool FBlackOut = false;
   double FPanAngle = 0, FTiltAngle = 0;
   TColor FColor = clBlack;
 };

@@ -13,7 +13,6 @@ public:
 
   void SetTiltAngle(double degrees) override;
   void SetDimmer(uint8_t v) override { FDimmer = v; }
-  void SetBlackOut(bool v) { FBlackOut = v; }
   // A change resizes the values and rebuilds the bars and cells.
   void SetColCount(int32_t n) override;
   void SetRowCount(int32_t n) override;
@@ -24,7 +23,6 @@ public:
   void Refresh(const TDevice &device) override;
   void Refresh() override;
   void EnableEditing() override;
-  void DisableEditing() override { ShowArrow(false); }
 
   std::span<uint8_t> DMXValues() override { return FDMXValues; }
   TGLCube *Head() const { return FCubeHead; }
@@ -40,7 +38,6 @@ private:
   TGLCube *FCubeHead;
   TGLPixelBatch *FCylinders;
   TGLCube *FCube1, *FCube2, *FBase;
-  bool FBlackOut = false;
   int32_t FColCount = 0, FColorMode = 0, FRowCount = 0, FFillMode = 0;
   bool FInvertVertical = false, FInvertHorizontal = false;
   double FTiltAngle = 0;

@@ -14,12 +14,11 @@ public:
   void SetTiltAngle(double degrees) override;
   // Black hides the beam; any other colour shows and lights it.
   void SetColor(TColor c) override;
-  void SetBlackOut(bool value);
+  void SetBlackOut(bool value) override;
+  // The scan's editing mode does not show its arrow.
   void EnableEditing() override { SetColor(clLime); }
-  void DisableEditing() override { ShowArrow(false); }
 
   TColor Color() const { return FColor; }
-  bool BlackOut() const { return FBlackOut; }
   TGLKorvCone *Beam() const { return fConeLight; }
   TGLDummyCube *Mirror() const { return fMirror; }
   TGLDummyCube *DummyMirror() const { return fDummyMirror; }
@@ -28,7 +27,6 @@ private:
   TGLDummyCube *fMirror, *fDummyMirror, *fDummyLight;
   TGLKorvCone *fConeLight;
   TGLCube *fCube1, *fCube2, *fCubeBody;
-  bool FBlackOut = false;
   double FPanAngle = 0, FTiltAngle = 0;
   TColor FColor = clBlack;
 };
