@@ -14,14 +14,9 @@
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "FilledOutputExt.h"
 
 namespace {
-std::unique_ptr<TProcessOutputExt> filledOutput() {
-  auto po = std::make_unique<TProcessOutputExt>();
-  for (int ch = 1; ch <= CHANNEL_COUNT_EXT_CONST; ++ch)
-    po->channels[static_cast<size_t>(ch)] = (ch * 37) % 256;
-  return po;
-}
 
 std::unique_ptr<TDevice> ledFrame(int32_t start, int32_t cols, int32_t rows) {
   auto d = std::make_unique<TDevice>();
@@ -37,7 +32,7 @@ std::unique_ptr<TDevice> ledFrame(int32_t start, int32_t cols, int32_t rows) {
 
 void BM_Refresh3dScene(benchmark::State &state) {
   ChannelDefinitionDefaults();
-  auto po = filledOutput();
+  auto po = FilledOutputExt();
   TDevices devices;
   int32_t start = 1;
   const auto add = [&](std::unique_ptr<TDevice> d, int i) {
