@@ -15,17 +15,12 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "FilledOutputExt.h"
 
 namespace {
-std::unique_ptr<TProcessOutputExt> filledOutput() {
-  auto po = std::make_unique<TProcessOutputExt>();
-  for (int ch = 1; ch <= CHANNEL_COUNT_EXT_CONST; ++ch)
-    po->channels[static_cast<size_t>(ch)] = (ch * 37) % 256;
-  return po;
-}
 
 void BM_LedPanel1500x1500Frame(benchmark::State &state) {
-  auto po = filledOutput();
+  auto po = FilledOutputExt();
   TDevice panel;
   panel.FixType = ftLEDPanel;
   panel.StartChannel = 1;
@@ -54,7 +49,7 @@ BENCHMARK(BM_LedPanel1500x1500Frame)->Arg(2)->Arg(21)->Unit(benchmark::kMillisec
 // Moving heads with colour wheel, gobos, prism and strobe; RGBW washes; 16 x 16 moving panels.
 void BM_Simulation1000Fixtures(benchmark::State &state) {
   ChannelDefinitionDefaults();
-  auto po = filledOutput();
+  auto po = FilledOutputExt();
   std::vector<std::unique_ptr<TDevice>> fixtures;
   int32_t start = 1;
   for (int i = 0; i < 1000; ++i) {

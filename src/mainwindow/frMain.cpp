@@ -22,6 +22,7 @@
 #include <algorithm>
 #include "mainwindow/MainParameterOrders.h"
 #include "mainwindow/MainPipelineHooks.h"
+#include "vis3d/3dFixtureModels.h"
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -198,6 +199,9 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   connect(tmrInitForm, &QTimer::timeout, this, &TfrmMain::tmrInitFormTimer);
   tmrRefreshData = new QTimer(this);
   tmrRefreshData->setInterval(1000);
+  tmr3d = new QTimer(this);
+  tmr3d->setInterval(80);
+  connect(tmr3d, &QTimer::timeout, this, &TfrmMain::tmr3dTimer);
   OutputCycle = std::make_unique<TOutputCycle>(options.OutputClock ? *options.OutputClock : SystemClock());
   // The wizard parameters' reloads from this thread pause this window's output cycle.
   TWizardParameter::SetEngineCycle(OutputCycle.get());
@@ -516,8 +520,11 @@ void TfrmMain::FormCreate() {
   window3d = standIn("window3d");
 
   // The 3D view, unless "-no3d" turned it off.
-  if (FAllow3D)
+  if (FAllow3D) {
     frm3dview = standIn("frm3dview");
+    F3dFixtureModels = std::make_unique<T3dFixtureModels>(*Devices);
+    note(QStringLiteral("create F3dFixtureModels"));
+  }
 
   // Main options.
   xml_config->Read(cgMainOptions);
@@ -612,6 +619,10 @@ void TfrmMain::FormCreate() {
 
   // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
+  if (wp3DRefreshInterval > 0)
+    tmr3d->setInterval(wp3DRefreshInterval);
+  if (F3dFixtureModels && wCanRefresh3d && wp3DRefreshInterval > 0)
+    tmr3d->start();
 
   // The action pop-up menu.
   FActionPopupMenu = standIn("FActionPopupMenu");
@@ -666,6 +677,8 @@ void TfrmMain::FormCreate() {
   FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] {
     RefreshDeviceList();
     RefreshGroupList();
+    // Every fixture's 3D model follows the patch.
+    Refresh3d();
     // The sub-dimmers govern the channels of the fixtures as they are patched now.
     if (subDimmers)
       subDimmers->RefreshChannelArray();
@@ -1061,6 +1074,8 @@ void TfrmMain::ShowReplaced() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->ReloadAll();
+  // The 3D models of the show's fixtures.
+  Refresh3d();
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1392,6 +1407,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   }
   // The window's own timers.
   tmrRefreshData->stop();
+  tmr3d->stop();
   tmrInitForm->stop();
   // The configuration, then every object in order.
   SaveConfigToXML();
@@ -1639,6 +1655,11 @@ void TfrmMain::freeObjects() {
     AttachDeviceGroups(nullptr);
     DeviceGroup.reset();
     note(QStringLiteral("free DeviceGroup"));
+  }
+  // The fixtures point at their 3D models: the models go first.
+  if (F3dFixtureModels) {
+    F3dFixtureModels.reset();
+    note(QStringLiteral("free F3dFixtureModels"));
   }
   if (Devices) {
     TextsLinks.Devices = nullptr;

@@ -79,6 +79,7 @@ class TTimelineListsShowSection;
 class TfrmHardwareSetup;
 class TfrmSubDimmers;
 class TDeviceGroups;
+class T3dFixtureModels;
 class TDevices;
 class TLiveDeviceListController;
 class TWizardController;
@@ -216,6 +217,16 @@ public:
   TfrmMainOptions Options;
   bool FAllow3D = true;       // the 3D view may exist (no "-no3d")
   bool wCanRefresh3d = true;  // the 3D refresh timer works
+  // The fixture models of the built-in 3D view (none with "-no3d"), rebuilt from the patch by
+  // Refresh3d and driven from the 3D output by the 3D timer (frMain3d.cpp).
+  std::unique_ptr<T3dFixtureModels> F3dFixtureModels;
+  QTimer *tmr3d = nullptr;
+  void Refresh3d();
+  // The 3D timer: a refresh when at least 75 ms passed since the last one.
+  void tmr3dTimer();
+  // One refresh of the 3D state and the models from the 3D output.
+  void Refresh3dModels();
+  int64_t F3dLastRefreshMs = -1;
   TCommandLine CommandLine;
   // "create X" and "free X" of every long-lived object, in order (shown by tests).
   QStringList LifecycleLog;

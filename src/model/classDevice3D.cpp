@@ -11,6 +11,7 @@
 #include "engine/ShowDefinition.h"
 #include "engine/classProcessOutputExt.h"
 #include "model/DMXColors.h"
+#include "model/Decode3DPixel.h"
 #include "platform/Rtl.h"
 #include "ui/language.h"
 #include "vis3d/3DStageObject.h"
@@ -25,7 +26,6 @@ inline int32_t valueAt(const TProcessOutputExt &po, int64_t ch) {
 }
 // A level as the byte that is shown or sent: negative (unset) as 0, otherwise its low byte.
 inline uint8_t asByte(int64_t v) { return v < 0 ? 0 : static_cast<uint8_t>(v & 0xFF); }
-inline int32_t min255(int32_t v) { return std::min(v, 255); }
 
 // Add-in of x to a colour channel c: c moves toward 255 by x / 255 of the distance left.
 inline int32_t addIn(int32_t c, int32_t x) {
@@ -506,90 +506,7 @@ TKVis3bUpdateRef TDevice::Get3DUpdateCommand(int32_t id, int32_t &arraySize, con
 
 int32_t TDevice::Decode3DPixel(int32_t colorMode, const TProcessOutputExt &po, int64_t ch, int64_t k,
                                int32_t &r, int32_t &g, int32_t &b) {
-  const auto V = [&](int64_t offset) { return valueAt(po, ch + offset); };
-  // One byte split into three bit fields: top three bits, middle bits shifted up, low bits.
-  const auto split = [&](int32_t &hi, int32_t &mid, int32_t &lo) {
-    const int32_t v = V(0);
-    hi = v & 0xE0;
-    mid = (v & 0x1C) << 3;
-    lo = (v & 3) << 6;
-  };
-  switch (colorMode) {
-  case 1: split(r, g, b); return 1;
-  case 2: r = V(0); g = V(1); b = V(2); return 3;
-  case 3: r = V(0); g = V(1); b = V(2); return 4;
-  case 4: r = V(1); g = V(2); b = V(3); return 4;
-  case 5: r = V(0); g = V(k); b = V(2 * k); return 1;
-  case 6: r = 255 - V(0); g = 255 - V(1); b = 255 - V(2); return 3;
-  case 7: r = 255 - V(0); g = 255 - V(1); b = 255 - V(2); return 6;
-  case 8: r = V(0); g = V(1); b = V(2); return 6;
-  case 9: r = V(0); g = V(2 * k); b = V(4 * k); return 2;
-  case 10: {
-    const TColor c = STARColorValueToTColor(V(0));
-    r = GetRValue(c); g = GetGValue(c); b = GetBValue(c);
-    return 1;
-  }
-  case 11: b = V(0); r = V(1); g = V(2); return 3;
-  case 12: g = V(0); b = V(1); r = V(2); return 3;
-  case 13: r = V(0); b = V(1); g = V(2); return 3;
-  case 14: b = V(0); g = V(1); r = V(2); return 3;
-  case 15: g = V(0); r = V(1); b = V(2); return 3;
-  case 16: split(b, r, g); return 1;
-  case 17: split(g, b, r); return 1;
-  case 18: split(r, b, g); return 1;
-  case 19: split(b, g, r); return 1;
-  case 20: split(g, r, b); return 1;
-  case 21: {
-    const int32_t w = V(3);
-    r = min255(w + V(0)); g = min255(w + V(1)); b = min255(w + V(2));
-    return 4;
-  }
-  case 22: {
-    const int32_t v = V(0);
-    r = v & 0xE0; g = (v & 0x18) << 4; b = (v & 3) << 5;
-    return 1;
-  }
-  case 23: r = 255 - V(2); g = 255 - V(1); b = 255 - V(0); return 3;
-  case 24: r = 255 - V(2); g = 255 - V(1); b = 255 - V(0); return 6;
-  case 25: {
-    const int32_t v = V(0);
-    b = v & 0xC0; g = (v & 0x38) << 2; r = (v & 7) << 5;
-    return 1;
-  }
-  case 26: {
-    const TColor c = STAR2ColorValueToTColor(V(0));
-    r = GetRValue(c); g = GetGValue(c); b = GetBValue(c);
-    return 1;
-  }
-  case 27: {
-    const int32_t a = V(3);
-    r = min255(a + V(0)); g = min255(a / 2 + V(1)); b = V(2);
-    return 4;
-  }
-  case 28: case 29: {
-    const int32_t a = colorMode == 28 ? V(3) : V(4), w = colorMode == 28 ? V(4) : V(3);
-    r = min255(a + w + V(0)); g = min255(a / 2 + w + V(1)); b = min255(w + V(2));
-    return 5;
-  }
-  case 30: {
-    const int32_t w = V(0);
-    r = min255(w + V(1)); g = min255(w + V(2)); b = min255(w + V(3));
-    return 4;
-  }
-  case 31: case 32: case 33: case 34: case 35: {
-    const int32_t w = V(3);
-    const int32_t c0 = min255(w + V(0)), c1 = min255(w + V(1)), c2 = min255(w + V(2));
-    switch (colorMode) {
-    case 31: b = c0; r = c1; g = c2; break;
-    case 32: g = c0; b = c1; r = c2; break;
-    case 33: r = c0; b = c1; g = c2; break;
-    case 34: b = c0; g = c1; r = c2; break;
-    default: g = c0; r = c1; b = c2; break;
-    }
-    return 4;
-  }
-  default: r = g = b = V(0); return 1;
-  }
+  return ::Decode3DPixel(colorMode, [&](int64_t offset) { return valueAt(po, ch + offset); }, k, r, g, b);
 }
 
 void TDevice::Update3DLedFrameArray(const TProcessOutputExt &po) {

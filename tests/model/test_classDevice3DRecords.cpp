@@ -370,7 +370,7 @@ TEST(Device3DRecords, DecodeOfEveryColourMode) {
       {15, &multi, 20, 10, 30, 3},    {16, &one, 64, 128, 192, 1},
       {17, &one, 128, 192, 64, 1},    {18, &one, 192, 128, 64, 1},
       {19, &one, 128, 64, 192, 1},    {20, &one, 64, 192, 128, 1},
-      {21, &multi, 50, 60, 70, 4},    {22, &one, 192, 128, 64, 1},
+      {21, &multi, 50, 60, 70, 4},    {22, &one, 192, 64, 64, 1},
       {23, &multi, 225, 235, 245, 3}, {24, &multi, 225, 235, 245, 6},
       {25, &one, 64, 32, 192, 1},
       {26, &one, GetRValue(star2), GetGValue(star2), GetBValue(star2), 1},

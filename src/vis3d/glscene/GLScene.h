@@ -338,6 +338,12 @@ public:
   void SetHeight(float v);
   void SetBottomRadius(float v);
   void SetTopRadius(float v);
+  // Faces around the axis.
+  int Slices() const { return FSlices; }
+  void SetSlices(int v) {
+    FSlices = v;
+    NotifyChange();
+  }
   bool LocalBounds(QVector3D &min, QVector3D &max) const override;
 
 protected:
@@ -345,6 +351,7 @@ protected:
 
 private:
   float FHeight = 1, FBottomRadius = 0.5f, FTopRadius = 0.5f;
+  int FSlices = 16;
 };
 
 // Standing along its local Y axis, base at -Height/2, apex at +Height/2.
@@ -466,6 +473,13 @@ public:
   explicit TGLPixelBatch(TGLComponent *AOwner) : TGLSceneObject(AOwner, nkPixelBatch) {}
   TGLPixelShape Shape() const { return FShape; }
   void SetShape(TGLPixelShape s);
+  // Faces around the axis of cylinder pixels (which stand along Y: size X and Z are the
+  // diameters, Y the height).
+  int Slices() const { return FSlices; }
+  void SetSlices(int v) {
+    FSlices = v;
+    geometryChanged();
+  }
   int PixelCount() const { return static_cast<int>(FPositions.size()); }
   // New pixels sit at the origin, size 1, black, present, tag 0.
   void SetPixelCount(int n);
@@ -510,4 +524,5 @@ private:
   std::vector<int32_t> FTags;
   uint64_t FGeometryVersion = 0;
   bool FColorsChanged = false;
+  int FSlices = 16;
 };
