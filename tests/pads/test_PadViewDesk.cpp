@@ -12,12 +12,17 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/InterfaceArtNetServer.h"
+#include "interfaces/NetTestUtil.h"
+#include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
 #include "pads/frDeltaPanTilt.h"
+#include "setup/frShowSetUp.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sListBox.h"
@@ -115,6 +120,36 @@ TEST(PadViewDesk, TheCorrectionWindowEditsLive) {
   EXPECT_EQ(desk.Channel(0, 1), 99);
 }
 
+// The show set-up window: a fixture moved there takes its correction along, and its
+// correction button opens the correction window.
+TEST(PadViewDesk, TheShowSetUpRefreshesAndOpensTheCorrection) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(Devices(MovingHead(1, QStringLiteral("PTCorrPan=\"137\""))), kCorrOn));
+  TfrmMain &main = desk.Main();
+  bool windowShown = false;
+  main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    main.Devices->GetDevice(QStringLiteral("MH_1"))->StartChannel = 21;
+    window.AfterChangeDeviceSettings();
+    EXPECT_TRUE(wpPTCorrChange[21]);
+    EXPECT_FALSE(wpPTCorrChange[1]);
+    whenShown<TfrmDeltaPanTilt>([&](TfrmDeltaPanTilt *w) {
+      windowShown = true;
+      w->btOk->click();
+    });
+    window.FOnPanTiltCorrection();
+    window.Finish();
+    return false;
+  };
+  main.btShowConfigClick();
+  EXPECT_TRUE(windowShown);
+  POEditDMXManual.channels[1] = 100;
+  POEditDMXManual.channels[21] = 100;
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 21), 90);
+  EXPECT_EQ(desk.Channel(0, 1), 100);
+}
+
 TEST(PadViewDesk, AShowWithoutMovingHeadsGivesTheErrorAndNoWindow) {
   TDeskHarness desk;
   desk.OpenShowXml(
@@ -173,4 +208,33 @@ TEST(PadViewDesk, ABadGridSizeGivesTheDefault) {
     const int grid = desk.Main().PadView->GridSize();
     EXPECT_TRUE(grid == 12 || grid == 8) << size << " gave " << grid;
   }
+}
+
+// An independent decoder sees the corrected pan: the desk's final output (pan 100 corrected by
+// 137) goes out as ArtDmx over loopback while tshark captures it; the 3D output keeps 100.
+TEST(PadViewDesk, TsharkSeesTheCorrectedPan) {
+  const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
+  TArtNetCapture cap(sinkIP, 1);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(Devices(MovingHead(1, QStringLiteral("PTCorrPan=\"137\""))), kCorrOn));
+  POEditDMXManual.channels[1] = 100;
+  desk.Tick(2);
+  ASSERT_EQ(POMasterOutput3D.channels[1], 100);
+  auto out = std::make_unique<TDMXArrayExt>(POMasterOutput.channels);
+
+  TDatagramSink sink(sinkIP, ArtUDPPort);
+  ASSERT_TRUE(sink.ok);
+  TUDPFactory pool;
+  TInterfaceArtNetServer server(pool, localIP, sinkIP);
+  server.Universe = 0;
+  server.Connect();
+  cap.SendUntilCaptured([&] { server.Process(*out); });
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), 1);
+  ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();
+  // Channel 1 is 90 (0x5a).
+  EXPECT_TRUE(lines[0].section(u'|', 1).remove(u':').startsWith(QStringLiteral("5a"))) << lines[0].toStdString();
 }
