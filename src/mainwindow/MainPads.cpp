@@ -91,10 +91,15 @@ constexpr std::pair<const char *, int> kGridSizeItems[] = {{"mnuGridMin", 8}, {"
 } // namespace
 
 void TfrmMain::createPadView() {
-  QWidget *panel = findChild<QWidget *>(QStringLiteral("pnlPadRight"));
+  // The view fills the panel made in its place, which becomes the pad panel's right part.
+  QWidget *panel = findChild<QWidget *>(QStringLiteral("PadView"));
+  if (panel)
+    panel->setObjectName(QStringLiteral("pnlPadRight"));
   PadView = std::make_unique<TPadView>(panel ? panel : this, Pads.get());
   PadView->setObjectName(QStringLiteral("PadView"));
   if (panel) {
+    PadView->setToolTip(panel->toolTip());
+    panel->setToolTip(QString());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PadView.get());

@@ -240,8 +240,8 @@ void TfrmMain::CreateControls() {
   auto *pads = new QVBoxLayout;
   columns->addLayout(pads, 2);
   addControl<TsLabel>(central, pads, "lbPad");
-  // The pad view (PadView) fills this panel; it pops up the pad menu itself.
-  addControl<TsPanel>(central, pads, "pnlPadRight", 1);
+  // The pad view's place; the view fills it (and pops up the pad menu itself) once it exists.
+  addControl<TsPanel>(central, pads, "PadView", 1);
   auto *menuPads = addMenu(this, "pmPads");
   addMenuItems(this, menuPads,
              {"mnuLoadPoints", "mnuSavePoints", "mnuPadKindPT", "mnuPadKindPTPosition", "mnuPadKindLed1",

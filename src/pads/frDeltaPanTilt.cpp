@@ -262,7 +262,15 @@ TDevice *TfrmDeltaPanTilt::SelectedDevice() const {
   return Devices->GetDevice(lst->currentItem()->text());
 }
 
-void TfrmDeltaPanTilt::setField(TsSpinEdit *field, int value) { field->setValue(std::clamp(value, -127, 127)); }
+void TfrmDeltaPanTilt::showFields(const TDevice &device) {
+  // The pad reaches 255 (an offset of 128); a field shows its maximum then.
+  const std::pair<TsSpinEdit *, uint8_t> fields[] = {{edPan, device.PTCorrPan},
+                                                      {edFinePan, device.PTCorrFinePan},
+                                                      {edTilt, device.PTCorrTilt},
+                                                      {edFineTilt, device.PTCorrFineTilt}};
+  for (const auto &[field, value] : fields)
+    field->setValue(std::clamp(value - 127, -127, 127));
+}
 
 void TfrmDeltaPanTilt::showPoint(const TDevice &device) {
   PadView->padx = static_cast<uint16_t>(device.PTCorrPan * 256 + device.PTCorrFinePan);
@@ -289,10 +297,7 @@ void TfrmDeltaPanTilt::RefreshValues() {
       rows[i].first->setVisible(has[i]);
       rows[i].second->setVisible(has[i]);
     }
-    setField(edPan, d->PTCorrPan - 127);
-    setField(edFinePan, d->PTCorrFinePan - 127);
-    setField(edTilt, d->PTCorrTilt - 127);
-    setField(edFineTilt, d->PTCorrFineTilt - 127);
+    showFields(*d);
     showPoint(*d);
   }
   RefreshPositions();
@@ -325,11 +330,7 @@ void TfrmDeltaPanTilt::PadViewChange() {
     d->PTCorrFinePan = static_cast<uint8_t>(PadView->padx % 256);
     d->PTCorrTilt = static_cast<uint8_t>(PadView->pady / 256);
     d->PTCorrFineTilt = static_cast<uint8_t>(PadView->pady % 256);
-    // The pad reaches 255 (an offset of 128); the field shows its maximum then.
-    setField(edPan, d->PTCorrPan - 127);
-    setField(edFinePan, d->PTCorrFinePan - 127);
-    setField(edTilt, d->PTCorrTilt - 127);
-    setField(edFineTilt, d->PTCorrFineTilt - 127);
+    showFields(*d);
   }
   RefreshPositions();
 }

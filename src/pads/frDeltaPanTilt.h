@@ -97,7 +97,8 @@ private:
   void refreshTexts();
   void showPoint(const TDevice &device);
   void restoreBuffer();
-  void setField(TsSpinEdit *field, int value);
+  // The four fields show the fixture's corrections as offsets.
+  void showFields(const TDevice &device);
 
   std::unique_ptr<std::array<int32_t, CHANNEL_COUNT_CONST + 1>> TempManualValues;
   TProcessOutput *ProcessOutput = nullptr;
