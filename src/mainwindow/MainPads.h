@@ -2,7 +2,8 @@
 // The main window's side of the show's pad list: the two colour pictures the pads pick from,
 // the guard that runs the list's output writes and structural changes inside an engine pause,
 // the fixture selection and pan/tilt pick-up reaching the active pad, and the point file
-// dialogs.
+// dialogs. The main window's pad view and its pan/tilt correction command (TfrmMain members)
+// are made in MainPads.cpp as well.
 
 #include "mainwindow/frMainTexts.h"
 #include "pads/classPads.h"

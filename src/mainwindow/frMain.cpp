@@ -55,9 +55,11 @@
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
+#include "pads/PTCorr.h"
 #include "pads/PadsShowSection.h"
 #include "pads/classPadConfig.h"
 #include "pads/classPads.h"
+#include "pads/componentPadView.h"
 #include "platform/Clock.h"
 #include "platform/MainMessages.h"
 #include "platform/classUDPFactory.h"
@@ -415,11 +417,14 @@ void TfrmMain::FormCreate() {
   tmrPadView = new QTimer(this);
   tmrPadView->setInterval(50);
   connect(tmrPadView, &QTimer::timeout, this, [this] {
-    if (PadViewChanged.exchange(false))
+    if (PadViewChanged.exchange(false)) {
       ++PadViewRepaints;
+      if (PadView)
+        PadView->update();
+    }
   });
   tmrPadView->start();
-  PadView = standIn("PadView");
+  createPadView();
   SceneLists = std::make_unique<TSceneLists>();
   SceneLists->RunPaused = wStates->RunPaused;
   note(QStringLiteral("create SceneLists"));
@@ -529,6 +534,7 @@ void TfrmMain::FormCreate() {
   // Main options.
   xml_config->Read(cgMainOptions);
   applyDrawnControlsConfig();
+  applyPadViewConfig();
   SetShowSuperLEDPanel(xml_config->Settings.ShowSuperLEDPanel);
 
   // The window's place, then the language (asked when the configuration has none).
@@ -688,6 +694,8 @@ void TfrmMain::FormCreate() {
       WizardController->UpdateFixturesZoom();
       WizardController->ReloadParameters();
     }
+    // The pan/tilt corrections follow the fixtures' channels.
+    RefreshPTCorr(*Devices);
   };
   ShowFile->SetHooks(FShowFileHooks.get());
   // The parameter, wizard and description orders are kept here and written as text.
@@ -1067,6 +1075,13 @@ void TfrmMain::ShowReplaced() {
     frmDMXSignal->UpdateErrorPanel();
   // The fixture map: the show's fixtures, view and background.
   ApplySelectorShowValues();
+  // The show's pan/tilt corrections reach the output; the pad view shows the show's pads.
+  if (Devices)
+    RefreshPTCorr(*Devices);
+  if (PadView) {
+    PadView->RefreshBackground();
+    PadView->update();
+  }
   // The parameter faders of the new show's fixtures, in its parameter order.
   ProcessList(0, 9999);
   // The extra functions bind to the show's devices, groups and scripts once every section is read.
@@ -1438,6 +1453,10 @@ void TfrmMain::SaveConfigToXML() {
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
   s.TimecodeTimeline = TimelineTimecodeDown();
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
+  if (PadView) {
+    s.PadGridSize = PadView->GridSize();
+    s.PadDrawGrid = PadView->DrawGrid();
+  }
   if (SuperLEDArea)
     s.fSuperLED = SuperLEDArea->height();
   xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
@@ -1673,11 +1692,16 @@ void TfrmMain::freeObjects() {
   if (Pads) {
     tmrPadView->stop();
     TextsLinks.Pads = nullptr;
+    if (PadView)
+      PadView->SetPads(nullptr);
     Pads.reset();
     PadLinks.reset();
     note(QStringLiteral("free Pads"));
   }
-  freeStandIn(PadView);
+  if (PadView) {
+    PadView.reset();
+    note(QStringLiteral("free PadView"));
+  }
   if (SceneLists) {
     SceneLists.reset();
     note(QStringLiteral("free SceneLists"));

@@ -69,6 +69,7 @@ class TSuperFastPositionPresetShowSection;
 class TSuperFastSceneHandOver;
 class TSuperFastLEDArea;
 class TPadsShowSection;
+class TPadView;
 class TMainPipelineHooks;
 class TSubDimmersShowSection;
 class TDimmersUIController;
@@ -269,6 +270,14 @@ public:
   std::unique_ptr<TPads> Pads;
   std::atomic<bool> PadViewChanged{false};
   int PadViewRepaints = 0;
+  // The view of the active pad in the "PadView" panel, with the pad menu, the two colour
+  // pictures, the skin's colours and the configuration's grid (MainPads.cpp).
+  std::unique_ptr<TPadView> PadView;
+  // The skin's colours into the pad view (at creation and after a change of skin).
+  void RefreshPadViewColors();
+  // The pan/tilt correction window on the show's fixtures (fixtureName selected first; empty:
+  // the first), with the correction tables rebuilt before and after it.
+  void PTCorr(const QString &fixtureName);
   // What loading a scene does to the pads: its configuration applied (none: the default kinds)
   // and one forced step, with the output cycle held off meanwhile.
   void LoadPadsConfig(const TPadsConfig &config);
@@ -577,7 +586,7 @@ private:
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels, ExtraFunctionScripts,
       SuperFastScripts, wMTCController,
-      MoveheadGotoPositionXYZList, PadView,
+      MoveheadGotoPositionXYZList,
       frmPlayback, frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
@@ -665,6 +674,8 @@ private:
   void createDeviceSelector();
   void createButtonContainers();
   void applyDrawnControlsConfig();
+  void createPadView();
+  void applyPadViewConfig();
   // Empties the map before the fixtures it points at are freed.
   void detachDeviceSelector();
   void freeDrawnControl(const char *name);

@@ -182,8 +182,7 @@ void TfrmMain::CreateControls() {
   auto *menuDevices = addMenu(this, "pmDevices");
   addMenuItems(this, menuDevices,
              {"mnuAddToGroup", "mnuRemoveGroup", "mnuUpdateGroups", "mnuOrganizeGroups", "mnuDeviceZoomOut",
-              "mnuDeviceZoomIn", "mnuDeviceZoomFit", "mnuChangeImage", "mnuClearDevices", "mnuGrid",
-              "mnuGridMin", "mnuGridMid", "mnuGridMax", "mnuGridEnabled", "mnuLocateDeviceInOutWindow",
+              "mnuDeviceZoomIn", "mnuDeviceZoomFit", "mnuChangeImage", "mnuClearDevices", "mnuLocateDeviceInOutWindow",
               "mnuLocateDeviceMap", "mnuLockDevices", "mnuShowFixtureName"});
   connect(selector, &QWidget::customContextMenuRequested, this,
           [selector, menuDevices](const QPoint &p) { menuDevices->popup(selector->mapToGlobal(p)); });
@@ -240,16 +239,18 @@ void TfrmMain::CreateControls() {
   auto *pads = new QVBoxLayout;
   columns->addLayout(pads, 2);
   addControl<TsLabel>(central, pads, "lbPad");
-  auto *padView = addControl<TsPanel>(central, pads, "PadView", 1);
+  // The pad view's place; the view fills it (and pops up the pad menu itself) once it exists.
+  addControl<TsPanel>(central, pads, "PadView", 1);
   auto *menuPads = addMenu(this, "pmPads");
   addMenuItems(this, menuPads,
              {"mnuLoadPoints", "mnuSavePoints", "mnuPadKindPT", "mnuPadKindPTPosition", "mnuPadKindLed1",
               "mnuPadKindLed2", "mnuPSine", "mnuPRamp1", "mnuPRamp2", "mnuPOnOff", "mnuPXY",
               "mnuPXYColorIGoboI", "mnuPADUseWhite", "mnuPADUseAmbar", "mnuPADUseUV", "mnuDeletePad",
               "mnuClearPad"});
-  padView->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(padView, &QWidget::customContextMenuRequested, this,
-          [padView, menuPads](const QPoint &p) { menuPads->popup(padView->mapToGlobal(p)); });
+  auto *menuGrid = addMenu(this, "mnuGridMenu");
+  menuPads->addMenu(menuGrid);
+  addMenuItems(this, menuGrid, {"mnuGridEnabled", "mnuGridMin", "mnuGridMid", "mnuGridMax"});
+  menuGrid->menuAction()->setObjectName(QStringLiteral("mnuGrid"));
   auto *padButtons = new QToolBar(central);
   padButtons->setObjectName(QStringLiteral("tbPads"));
   pads->addWidget(padButtons);

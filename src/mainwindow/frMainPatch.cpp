@@ -18,6 +18,7 @@
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "model/classMinMax.h"
+#include "pads/PTCorr.h"
 #include "setup/frShowSetUp.h"
 #include "wizards/classWizardController.h"
 
@@ -93,6 +94,8 @@ void TfrmMain::btShowConfigClick() {
     window.FOnRenameDevice = [this](const QString &oldName, const QString &newName) {
       DeviceRenamed(oldName, newName);
     };
+    window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
+    window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
     needAZFit = Patch && Patch->RunSetUp ? Patch->RunSetUp(window, options) : window.Setup(options);
   }
   (void)needAZFit; // the fixture map zooms to fit once it exists
