@@ -17,6 +17,8 @@
 #include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
 #include "mainwindow/MainPatch.h"
+#include "mainwindow/MainScenes.h"
+#include "mainwindow/frPassword.h"
 #include "engine/EnginePause.h"
 
 #include <algorithm>
@@ -145,7 +147,15 @@ public:
   }
   void CompareInterfaces(TXMLNode interfaces) override { FMain.compareInterfaces(interfaces); }
   void ShowReplaced() override { FMain.ShowReplaced(); }
-  void TakeShowValues(TShowRootValues &values) override { FMain.TakeSelectorShowValues(values); }
+  void TakeShowValues(TShowRootValues &values) override {
+    FMain.TakeSelectorShowValues(values);
+    // The selected scene is the one the show recalls when it is opened again.
+    if (FMain.wSelectedState) {
+      values.ActiveStage = FMain.wSelectedState->pageIndex;
+      values.ActiveState = FMain.wSelectedState->stateIndex;
+    }
+  }
+  bool AskPassword(QString &password) override { return ::AskPassword(&FMain, password); }
 
 private:
   TfrmMain &FMain;
@@ -490,6 +500,7 @@ void TfrmMain::FormCreate() {
   };
   wSceneExtraFunction = newExtraFunctionController(false, 0, 1, "wSceneExtraFunction");
   createButtonContainers();
+  createSceneControls();
   wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
   {
     TPlaybackRefs refs;
@@ -1037,6 +1048,17 @@ void TfrmMain::ShowReplaced() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->ReloadAll();
+  // The show's scene is recalled (scene 0 of page 0 in a new show) and shown on its page. The
+  // recall marks a show modified; a show just read or made is not.
+  if (ShowFile) {
+    const bool modified = ShowFile->Modified;
+    const int32_t page = std::clamp(ShowFile->Values.ActiveStage, 0, 99);
+    const int32_t index = std::clamp(ShowFile->Values.ActiveState, 0, 15);
+    wSelectedState = nullptr;
+    oldScenePageNew = wScenePage = wScenePageNew = page;
+    ChangeState(page, index, false);
+    ShowFile->Modified = modified;
+  }
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1146,6 +1168,8 @@ void TfrmMain::fillPlaybackRefs(TPlaybackRefs &refs) const {
 }
 
 void TfrmMain::forgetScene(const TState *scene) {
+  if (wSelectedState == scene)
+    wSelectedState = nullptr;
   if (PlaybackPool)
     PlaybackPool->ForgetScene(scene);
   if (SceneListPlayer)
@@ -1212,7 +1236,7 @@ void TfrmMain::mnuSubDimmersClick() {
 }
 
 void TfrmMain::mnuInterfacesSetupClick() {
-  if (!InterfacesInfo || FClosing)
+  if (!InterfacesInfo || FClosing || !VerifyPassword())
     return;
   const bool wasPaused = FInterfacesPaused;
   PauseInterfaces();

@@ -68,6 +68,8 @@ struct TShowSetUpOptions {
   TFixtureImportDialogFactory ImportDialog;
   // Asks for the prefix of "Change names"; empty: the input dialog.
   std::function<bool(QString &prefix)> AskNewPrefix;
+  // The password button: sets, changes or removes the show's lock; empty: the button stays off.
+  std::function<void()> SetNewPassword;
 };
 
 class TfrmShowSetUp : public QDialog {
