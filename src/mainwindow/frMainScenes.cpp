@@ -298,7 +298,7 @@ void TfrmMain::ChangeState(int32_t page, int32_t index, bool fromTimecode) {
     EditDMXSource->SceneChanged = true;
   pLoadState(*scene);
   SceneSteps->TriggerMIDIFeedback(1, 0);
-  qCInfo(lcCommands) << "scene" << index << "of page" << page << (fromTimecode ? "from timecode" : "");
+  qCDebug(lcCommands) << "scene" << index << "of page" << page << (fromTimecode ? "from timecode" : "");
 }
 
 void TfrmMain::pLoadState(TState &scene) {
