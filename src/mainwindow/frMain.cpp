@@ -1058,6 +1058,10 @@ void TfrmMain::ShowReplaced() {
     oldScenePageNew = wScenePage = wScenePageNew = page;
     ChangeState(page, index, false);
     ShowFile->Modified = modified;
+    // The show starts on its scene at once: every output buffer was emptied with the previous
+    // show, so there is no look of this show to crossfade from.
+    if (EditDMXSource)
+      EditDMXSource->SceneChanged = false;
   }
 }
 
