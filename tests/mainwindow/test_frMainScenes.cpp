@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <QRadioButton>
 
 #include "bindings/MIDIBackendFake.h"
@@ -591,4 +593,34 @@ TEST(ShowLock, SettingChangingAndRemovingThePassword) {
   main.SetNewPassword();
   EXPECT_TRUE(show.Values.PasswordMd5.isEmpty());
   EXPECT_TRUE(desk.Messages.messages.contains(QStringLiteral("Password was removed.")));
+}
+
+// The grid itself: a left click recalls the button's scene; a right click (with the setting on)
+// or a click while "Menu" is down opens the scene menu on that button instead.
+TEST(SceneGrid, ClicksRecallAndOpenTheMenu) {
+  TDeskHarness desk;
+  desk.OpenShowXml(TwoScenesShow());
+  TfrmMain &main = desk.Main();
+  TButtonContainer *grid = main.wButtonContainerScenes.get();
+  ASSERT_NE(grid, nullptr);
+  grid->resize(std::max(grid->width(), 800), std::max(grid->height(), 60));
+  const QPoint s = grid->mapFromGlobal(grid->GetScreenCenterPosition(1, 0));
+  QTest::mouseClick(grid, Qt::LeftButton, {}, s);
+  EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));
+  auto *menu = main.findChild<QMenu *>(QStringLiteral("pmScenes"));
+  ASSERT_NE(menu, nullptr);
+  const bool rightClickForMenu = wpRightClickForMenu;
+  wpRightClickForMenu = true;
+  const QPoint a = grid->mapFromGlobal(grid->GetScreenCenterPosition(0, 0));
+  QTest::mouseClick(grid, Qt::RightButton, {}, a);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(main.wPopUpMenuStateIndex, 0);
+  EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));
+  menu->hide();
+  wpRightClickForMenu = rightClickForMenu;
+  Button(main, "btMenu")->setChecked(true);
+  QTest::mouseClick(grid, Qt::LeftButton, {}, a);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));
+  menu->hide();
 }
