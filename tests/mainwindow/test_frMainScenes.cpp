@@ -42,12 +42,13 @@ QString TwoScenesShow(const QString &rootAttributes = {}) {
         .arg(QLatin1String(device))
         .arg(level);
   };
+  // S also holds a level of a fixture that was removed from the patch: it is skipped.
   const auto scene = [&](const char *name, int index, int level1, int level2) {
     return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><valuesManualDeviceKeyValueList>"
-                          "<values>%3%4</values></valuesManualDeviceKeyValueList></state>")
+                          "<values>%3%4%5</values></valuesManualDeviceKeyValueList></state>")
         .arg(QLatin1String(name))
         .arg(index)
-        .arg(item("Dim_1", level1), item("Dim_2", level2));
+        .arg(item("Dim_1", level1), item("Dim_2", level2), index == 1 ? item("Gone", 77) : QString());
   };
   return DeskShowXml(
       QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
@@ -271,6 +272,7 @@ TEST(SceneRecall, AClickOnSceneSPutsItsLevelsOnTheWire) {
   desk.Tick(40);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(desk.Channel(0, 2), 90);
+  EXPECT_EQ(desk.Channel(0, 3), 0);
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
