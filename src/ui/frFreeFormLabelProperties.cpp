@@ -1,5 +1,6 @@
 #include "ui/frFreeFormLabelProperties.h"
 
+#include "interfaces/frHardwareSetupEditAsText.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -12,63 +13,9 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
-
-namespace {
-
-class TLineNumberArea final : public QWidget {
-public:
-  explicit TLineNumberArea(TLineNumberEdit *editor) : QWidget(editor), FEditor(editor) {}
-  QSize sizeHint() const override { return {FEditor->LineNumberAreaWidth(), 0}; }
-
-protected:
-  void paintEvent(QPaintEvent *event) override { FEditor->PaintLineNumbers(event); }
-
-private:
-  TLineNumberEdit *FEditor;
-};
-
-}  // namespace
-
-TLineNumberEdit::TLineNumberEdit(QWidget *parent) : QPlainTextEdit(parent), FNumbers(new TLineNumberArea(this)) {
-  const auto relayout = [this] { setViewportMargins(LineNumberAreaWidth(), 0, 0, 0); };
-  connect(this, &QPlainTextEdit::blockCountChanged, this, relayout);
-  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
-    if (dy)
-      FNumbers->scroll(0, dy);
-    else
-      FNumbers->update(0, rect.y(), FNumbers->width(), rect.height());
-  });
-  relayout();
-}
-
-int TLineNumberEdit::LineNumberAreaWidth() const {
-  const int digits = QString::number(std::max(1, blockCount())).size();
-  return 6 + fontMetrics().horizontalAdvance(u'9') * digits;
-}
-
-void TLineNumberEdit::resizeEvent(QResizeEvent *event) {
-  QPlainTextEdit::resizeEvent(event);
-  const QRect r = contentsRect();
-  FNumbers->setGeometry(r.left(), r.top(), LineNumberAreaWidth(), r.height());
-}
-
-void TLineNumberEdit::PaintLineNumbers(QPaintEvent *event) {
-  QPainter p(FNumbers);
-  p.fillRect(event->rect(), palette().alternateBase());
-  QTextBlock block = firstVisibleBlock();
-  int top = int(blockBoundingGeometry(block).translated(contentOffset()).top());
-  while (block.isValid() && top <= event->rect().bottom()) {
-    const int height = int(blockBoundingRect(block).height());
-    if (block.isVisible())
-      p.drawText(0, top, FNumbers->width() - 3, height, Qt::AlignRight, QString::number(block.blockNumber() + 1));
-    top += height;
-    block = block.next();
-  }
-}
 
 TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFreeFormLabelProperties"));
@@ -89,7 +36,7 @@ TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDia
   layout->addWidget(lbPromptText);
   edValueText = new TsEdit(this);
   layout->addWidget(edValueText);
-  edLines = new TLineNumberEdit(this);
+  edLines = new TLineNumberMemo(this);
   edLines->hide();
   layout->addWidget(edLines);
   lbSample = new QLabel(this);

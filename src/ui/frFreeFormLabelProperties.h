@@ -6,30 +6,15 @@
 #include "platform/WinColor.h"
 
 #include <QDialog>
-#include <QPlainTextEdit>
 
 class QLabel;
 class QRadioButton;
+class TLineNumberMemo;
 class TsButton;
 class TsComboBox;
 class TsEdit;
 class TsLabel;
 class TsSpinEdit;
-
-// A plain text editor with the line numbers in a margin at its left.
-class TLineNumberEdit : public QPlainTextEdit {
-  Q_OBJECT
-public:
-  explicit TLineNumberEdit(QWidget *parent = nullptr);
-  int LineNumberAreaWidth() const;
-  void PaintLineNumbers(QPaintEvent *event);
-
-protected:
-  void resizeEvent(QResizeEvent *event) override;
-
-private:
-  QWidget *FNumbers;
-};
 
 class TfrmFreeFormLabelProperties : public QDialog {
   Q_OBJECT
@@ -41,7 +26,7 @@ public:
   QRadioButton *rbList;
   TsLabel *lbPromptText;
   TsEdit *edValueText;
-  TLineNumberEdit *edLines;
+  TLineNumberMemo *edLines;  // the line editor with line numbers of the interface text window
   QLabel *lbSample;
   TsButton *btColor;
   TsComboBox *cbFont;

@@ -1,6 +1,7 @@
 // The caption, colour and picture dialogs and the panel control dialogs, offscreen.
 #include "common/ModalDialogs.h"
 #include "engine/WizardGroupNames.h"
+#include "interfaces/frHardwareSetupEditAsText.h"
 #include "ui/frColorDialog.h"
 #include "ui/frFreeFormLabelProperties.h"
 #include "ui/frInputDialogInteger.h"
@@ -123,7 +124,7 @@ TEST(LabelPropertiesDialog, ModesShowTheirEditorAndSample) {
   d.edValueText->setText(QStringLiteral("Static"));
   EXPECT_EQ(d.lbSample->text(), QStringLiteral("Static"));
   EXPECT_EQ(d.GetMode(), 0);
-  EXPECT_GT(d.edLines->LineNumberAreaWidth(), 0);
+  EXPECT_GT(d.edLines->GutterWidth(), 0);
 }
 
 TEST(LabelPropertiesDialog, FontsComeFromTheFontDatabase) {
