@@ -7,6 +7,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 #include "model/DMXPublic.h"
+#include "platform/CodePage.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
 #include "ui/DMXUtils.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <algorithm>
 #include <cstring>
@@ -802,11 +804,33 @@ bool TShowFile::verifyModified() {
 // ---------------------------------------------------------------------------------------------
 // Password
 
-QString TShowFile::PasswordDigest(const QString &password) {
-  QByteArray text = password.toUtf8();
-  const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5);
-  text.fill('\0');
+QString GetHash(const QString &password) {
+  QByteArray bytes = ToCodePage1252(password);
+  QString text = FromCodePage1252(bytes);
+  QByteArray utf8 = text.toUtf8();
+  const QByteArray digest = QCryptographicHash::hash(utf8, QCryptographicHash::Md5);
+  bytes.fill('\0');
+  text.fill(QChar(u'\0'));
+  utf8.fill('\0');
   return QString::fromLatin1(digest.toHex().toUpper());
+}
+
+QString TShowFile::PasswordDigest(const QString &password) { return GetHash(password); }
+
+void TShowFile::acceptLock() {
+  QString &lock = Values.PasswordMd5;
+  if (lock.isEmpty())
+    return;
+  static const QRegularExpression digest(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+  if (digest.match(lock).hasMatch()) {
+    lock = lock.toUpper();
+    return;
+  }
+  // No password could ever match it, so the show could never be saved again: it is dropped.
+  qCWarning(lcShowFile) << "the show's \"lock\" is not a password digest and is ignored";
+  lock.clear();
+  pErr(QStringLiteral("The show's password lock is damaged (\"lock\" is not 32 hexadecimal digits) and was "
+                      "ignored: the show opens without a password."));
 }
 
 bool TShowFile::VerifyPassword() {
@@ -975,6 +999,7 @@ bool TShowFile::Open(const QString &fileNameIn) {
       progress.Begin(lmnuOpenShowFile + u' ' + fileName, 22);
       PasswordLock = true;
       readAttributes(root);
+      acceptLock();
       for (const char *name : readOrder()) {
         progress.Step(stepText(readSteps, name));
         if (std::strcmp(name, "interfaces") == 0) {

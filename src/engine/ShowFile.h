@@ -182,6 +182,11 @@ public:
 class TInterfacesInfo;
 class TShowFileProgress;
 
+// The lock digest of a password: its text in the 8-bit code page (a character the page cannot
+// hold becomes "?"), as UTF-8, MD5, 32 upper-case hexadecimal digits; so a lock made on another
+// machine from the same typed text matches.
+QString GetHash(const QString &password);
+
 class TShowFile {
 public:
   TShowFile();
@@ -234,7 +239,7 @@ public:
   // Save as for a show without one), or Save as. False when refused, cancelled or not written.
   bool mnuSaveClick();
   bool mnuSaveShowAsClick();
-  // The "lock" value of a password: uppercase hexadecimal MD5 of its UTF-8 text.
+  // The "lock" value of a password (GetHash).
   static QString PasswordDigest(const QString &password);
 
   // Resets the show to a new one (after the unsaved-changes question; false when cancelled).
@@ -272,6 +277,8 @@ private:
   void keepSection(const char *name, TXMLNode source);
   void clearKept();
   void readAttributes(TXMLNode root);
+  // A "lock" that is not 32 hexadecimal digits is reported and dropped; a digest is upper-cased.
+  void acceptLock();
   void readAttribute(const TXMLAttributeSet &attrs, size_t index);
   void writeAttribute(TXMLNode root, const TShowAttribute &row);
   void resetAttributes();

@@ -17,6 +17,8 @@
 #include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
 #include "mainwindow/MainPatch.h"
+#include "mainwindow/MainScenes.h"
+#include "mainwindow/frPassword.h"
 #include "engine/EnginePause.h"
 
 #include <algorithm>
@@ -155,7 +157,13 @@ public:
     FMain.TakeSelectorShowValues(values);
     if (FMain.FLocationsSection)
       FMain.FLocationsSection->TakeActiveName();
+    // The selected scene is the one the show recalls when it is opened again.
+    if (FMain.wSelectedState) {
+      values.ActiveStage = FMain.wSelectedState->pageIndex;
+      values.ActiveState = FMain.wSelectedState->stateIndex;
+    }
   }
+  bool AskPassword(QString &password) override { return ::AskPassword(&FMain, password); }
 
 private:
   TfrmMain &FMain;
@@ -509,6 +517,7 @@ void TfrmMain::FormCreate() {
   };
   wSceneExtraFunction = newExtraFunctionController(false, 0, 1, "wSceneExtraFunction");
   createButtonContainers();
+  createSceneControls();
   wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
   {
     TPlaybackRefs refs;
@@ -1089,6 +1098,21 @@ void TfrmMain::ShowReplaced() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->ReloadAll();
+  // The show's scene is recalled (scene 0 of page 0 in a new show) and shown on its page. The
+  // recall marks a show modified; a show just read or made is not.
+  if (ShowFile) {
+    const bool modified = ShowFile->Modified;
+    const int32_t page = std::clamp(ShowFile->Values.ActiveStage, 0, 99);
+    const int32_t index = std::clamp(ShowFile->Values.ActiveState, 0, 15);
+    wSelectedState = nullptr;
+    oldScenePageNew = wScenePage = wScenePageNew = page;
+    ChangeState(page, index, false);
+    ShowFile->Modified = modified;
+    // The show starts on its scene at once: every output buffer was emptied with the previous
+    // show, so there is no look of this show to crossfade from.
+    if (EditDMXSource)
+      EditDMXSource->SceneChanged = false;
+  }
   // The 3D models of the show's fixtures.
   Refresh3d();
 }
@@ -1202,6 +1226,8 @@ void TfrmMain::fillPlaybackRefs(TPlaybackRefs &refs) const {
 }
 
 void TfrmMain::forgetScene(const TState *scene) {
+  if (wSelectedState == scene)
+    wSelectedState = nullptr;
   if (PlaybackPool)
     PlaybackPool->ForgetScene(scene);
   if (SceneListPlayer)
@@ -1268,7 +1294,7 @@ void TfrmMain::mnuSubDimmersClick() {
 }
 
 void TfrmMain::mnuInterfacesSetupClick() {
-  if (!InterfacesInfo || FClosing)
+  if (!InterfacesInfo || FClosing || !VerifyPassword())
     return;
   const bool wasPaused = FInterfacesPaused;
   PauseInterfaces();

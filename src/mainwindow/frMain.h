@@ -123,6 +123,7 @@ class TUDPFactory;
 class IMainCommandTarget;
 class IMainLEDPanel;
 class TMainCommands;
+class TMainSceneSteps;
 class TMainMessageEvent;
 template <class T> class TOutputInterfacesOf;
 
@@ -347,12 +348,48 @@ public:
   void RefreshStage();
   // For index 0..15: commits the browsed page and changes to that scene of it.
   void ClickStateId(int32_t index, bool fromTimecode = false);
-  // The scene change. Until scene recall exists it only records the selected scene
-  // (SelectedScenePage/Index) and counts the changes.
+  // The scene recall (frMainScenes.cpp): the scene (created empty when missing) becomes the
+  // selected one and is loaded into the edit-DMX path, with the output cycle paused meanwhile.
+  // SelectedScenePage/Index mirror the selected scene; ChangeStateCount counts the recalls.
   void ChangeState(int32_t page, int32_t index, bool fromTimecode);
   int32_t SelectedScenePage = -1;
   int32_t SelectedSceneIndex = -1;
   int ChangeStateCount = 0;
+  // ---- Scene buttons: recall, store and clear (frMainScenes.cpp)
+  // The scene last recalled into the edit-DMX path; the scene button the last press, key or
+  // menu refers to; false while a scene loads (the parameter-fader rebuild waits).
+  TState *wSelectedState = nullptr;
+  int32_t wPopUpMenuStateIndex = 0;
+  bool wCanProcess = true;
+  // The collaborators of the recall and the store (tests replace it to see their order).
+  std::unique_ptr<TMainSceneSteps> SceneSteps;
+  void pLoadState(TState &scene);
+  void pSaveState(TState &scene);
+  // Save scene (menu, Ctrl+S, bindings): the password, then the dialog on the pending page's
+  // scene of wPopUpMenuStateIndex. fromBindings names a nameless scene after its button.
+  void mnuSaveStateClick(bool fromBindings = false);
+  // Clear scene: the scene of the pending page at wPopUpMenuStateIndex becomes empty.
+  void mnuClearStateClick();
+  // The bindings' save: the selected scene's button, then the save command.
+  void SaveScene();
+  // The quick save button: the password, then the store without the dialog.
+  void btSaveSceneClick();
+  void btStateNextClick();
+  void btStatePriorClick();
+  void NextPage();
+  void PriorPage();
+  // Scene buttons: captions, colours, pictures, marks, the pending-page preview and page labels.
+  void RefreshStateNames();
+  // The six pad buttons follow the active pad's switches.
+  void RefreshPlayButton();
+  // The page labels: the page picker, its page pending.
+  void lbStateStageClick(QWidget *label);
+  // The LED area is shown: a recall hands its LED setting over, a store asks for it.
+  bool SceneLEDPanelVisible() const;
+  // The show lock (frPassword.h): the password before a protected operation, and the set-up's
+  // set, change or remove.
+  bool VerifyPassword();
+  void SetNewPassword();
   // Scene changes of the scheduler, the extra functions' scene window and the drive export; and
   // of the scene bindings, timeline tracks and the scene-list editor (nothing before a scene was
   // selected, nothing for the selected scene).
@@ -670,6 +707,10 @@ public:
   void TakeSelectorShowValues(TShowRootValues &values);
 
 private:
+  void createSceneControls();
+  void sceneGridMouseUp(int index);
+  // "menu" or "click" by the last press on the scene grid.
+  bool FSceneGridMenu = false;
   void createParameterShiftController();
   void createDeviceSelector();
   void createButtonContainers();

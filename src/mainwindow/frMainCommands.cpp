@@ -15,6 +15,7 @@
 #include "pads/classPads.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/classState.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
 
@@ -366,25 +367,6 @@ int32_t TfrmMain::feedbackMIDISequence() const { return FCommands ? FCommands->f
 // ---------------------------------------------------------------------------------------------
 // Scene pages and scene changes
 
-void TfrmMain::RefreshStage() {
-  oldScenePageNew = std::clamp(oldScenePageNew, 0, 99);
-  wScenePageNew = std::clamp(wScenePageNew, 0, 99);
-}
-
-void TfrmMain::ClickStateId(int32_t index, bool fromTimecode) {
-  if (index < 0 || index > 15)
-    return;
-  wScenePage = wScenePageNew;
-  ChangeState(wScenePage, index, fromTimecode);
-}
-
-void TfrmMain::ChangeState(int32_t page, int32_t index, bool fromTimecode) {
-  SelectedScenePage = page;
-  SelectedSceneIndex = index;
-  ++ChangeStateCount;
-  qCInfo(lcCommands) << "scene" << index << "of page" << page << (fromTimecode ? "from timecode" : "");
-}
-
 void TfrmMain::OnChangeScene(int32_t page, int32_t index) {
   if (page != wScenePage) {
     wScenePageNew = wScenePage = page;
@@ -394,9 +376,9 @@ void TfrmMain::OnChangeScene(int32_t page, int32_t index) {
 }
 
 void TfrmMain::ChangeStateExternal(int32_t page, int32_t index) {
-  if (index < 0 || index > 15 || SelectedScenePage < 0)
+  if (index < 0 || index > 15 || !wSelectedState)
     return;
-  if (page == SelectedScenePage && index == SelectedSceneIndex)
+  if (page == wSelectedState->pageIndex && index == wSelectedState->stateIndex)
     return;
   if (page != wScenePage)
     wScenePage = wScenePageNew = page;

@@ -202,6 +202,12 @@ void TfrmMain::CreateControls() {
 
   auto *scenes = new QVBoxLayout;
   columns->addLayout(scenes, 3);
+  // The current page and the pending page of the scene buttons.
+  auto *pages = new QHBoxLayout;
+  scenes->addLayout(pages);
+  addControl<TsLabel>(central, pages, "lbStateStage");
+  addControl<TsLabel>(central, pages, "lbStateStageNew");
+  pages->addStretch(1);
   auto *wScenes = addControl<TsPanel>(central, scenes, "wButtonContainerScenes", 3);
   auto *menuScenes = addMenu(this, "pmScenes");
   addMenuItems(this, menuScenes,

@@ -11,6 +11,7 @@
 #include "platform/MainMessages.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/classState.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
@@ -247,9 +248,14 @@ void TfrmMain::ProcessOS2LCommand(const QByteArray &line) {
 }
 
 void TfrmMain::ActivateScene(int32_t page, int32_t index, bool fromTimecode) {
-  if (page < 0 || page > 99 || index < 0 || index > 15)
+  if (page < 0 || page > 99 || index < 0 || index > 15 || !wStates)
     return;
-  wScenePage = wScenePageNew = page;
+  // A time-code event reaches a stored scene, the first of a page, or the one after a stored
+  // scene (so that a list of new scenes can be recorded in order).
+  if (index != 0 && !wStates->Exist(page, index) && !wStates->Exist(page, index - 1))
+    return;
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = page;
   RefreshStage();
-  ChangeState(page, index, fromTimecode);
+  ClickStateId(index, fromTimecode);
 }

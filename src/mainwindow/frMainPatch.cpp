@@ -55,6 +55,7 @@ void TfrmMain::btShowConfigClick() {
   options.WizardController = WizardController.get();
   options.WizardFixturePositionsList = WizardFixturePositionsList.get();
   options.GroupNames = WizardController.get();
+  options.SetNewPassword = [this] { SetNewPassword(); };
   options.SuperLedVisible = TextsLinks.LedPanelVisible && TextsLinks.LedPanelVisible();
   options.F3DWasEnabled = wCanRefresh3d;
   options.RunPaused = [this](const std::function<void()> &change) {

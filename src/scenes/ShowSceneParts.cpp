@@ -144,6 +144,19 @@ private:
 
 }  // namespace
 
+TWizardConfigs *SceneWizardConfigs(const TState &scene) {
+  auto *part = dynamic_cast<TSceneWizardConfigs *>(&scene.Wizards());
+  return part ? &part->Configs : nullptr;
+}
+TWizardConfig *SceneWizardMaster(const TState &scene) {
+  auto *part = dynamic_cast<TSceneWizardMaster *>(&scene.WizardMaster());
+  return part ? &part->Config : nullptr;
+}
+TExtraFunctionController *SceneExtraFunctions(const TState &scene) {
+  auto *part = dynamic_cast<TSceneExtraFunctions *>(&scene.ExtraFunctions());
+  return part ? &part->Functions : nullptr;
+}
+
 std::unique_ptr<IScenePart> TShowScenePartsFactory::CreateWizardConfigs() const {
   return std::make_unique<TSceneWizardConfigs>();
 }

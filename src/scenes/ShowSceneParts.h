@@ -34,6 +34,15 @@ struct TShowScenePartsRefs {
 // and lists, the same for the main window's controller and every playback's.
 TWizardRefs ShowWizardRefs(TProcessOutput &output, const TPlaybackRefs &refs, const TShowScenePartsRefs &show);
 
+class TExtraFunctionController;
+class TWizardConfigs;
+class TWizardConfig;
+
+// A scene's stored parts as this factory makes them; null for a scene made by another factory.
+TWizardConfigs *SceneWizardConfigs(const TState &scene);
+TWizardConfig *SceneWizardMaster(const TState &scene);
+TExtraFunctionController *SceneExtraFunctions(const TState &scene);
+
 class TShowScenePartsFactory final : public TScenePartsFactory {
 public:
   explicit TShowScenePartsFactory(TShowScenePartsRefs refs) : FRefs(std::move(refs)) {}

@@ -170,6 +170,10 @@ void TfrmShowSetUp::createControls() {
   bottom->addStretch();
   btOk = button(this, bottom, "btOk");
   btOk->setDefault(true);
+  connect(btSetPassword, &QPushButton::clicked, this, [this] {
+    if (Options.SetNewPassword)
+      Options.SetNewPassword();
+  });
 
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(edFilter, &QLineEdit::textChanged, this, &TfrmShowSetUp::RefreshList);
@@ -233,6 +237,7 @@ void TfrmShowSetUp::setCaptions() {
 void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   Options = options;
   Devices = options.Devices;
+  btSetPassword->setEnabled(bool(options.SetNewPassword));
   for (size_t k = 0; k < FSequenceFreeForm.size(); ++k) {
     FSequenceFreeForm[k] = lSequenceFreeForm + u' ' + QString::number(k + 1);
     if (!options.FreeFormNames[k].isEmpty())

@@ -72,6 +72,8 @@ struct TShowSetUpOptions {
   // Runs the fixture editor once it was given the fixture (its Load done); empty: modally.
   // Returns the editor's result.
   std::function<int(TfrmFixtureEditor &editor)> RunFixtureEditor;
+  // The password button: sets, changes or removes the show's lock; empty: the button stays off.
+  std::function<void()> SetNewPassword;
 };
 
 class TfrmShowSetUp : public QDialog {

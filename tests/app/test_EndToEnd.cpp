@@ -193,6 +193,49 @@ TEST_F(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
                           << widestGap << " s";
 }
 
+// The program opens a show on its stored scene: scene S (page 0, button 2) of two scenes with
+// other dimmer levels is recalled at start, and every ArtDmx carries S's levels, never A's.
+TEST_F(EndToEnd, AnOpenedShowRecallsItsSceneOnTheWire) {
+  const QString tshark = QStandardPaths::findExecutable("tshark");
+  if (tshark.isEmpty())
+    GTEST_SKIP() << "tshark is not installed";
+  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
+  const auto scene = [](const char *name, int index, int level1, int level2) {
+    return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><valuesManualDeviceKeyValueList>"
+                          "<values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%3\"/>"
+                          "<item deviceName=\"Dim_2\" paramId=\"-1\" active=\"1\" value=\"%4\"/></values>"
+                          "</valuesManualDeviceKeyValueList></state>")
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(level1)
+        .arg(level2);
+  };
+  ASSERT_TRUE(WriteTextFile(
+      d + "/shows/show.show",
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vandrel version=\"X6.1\" activeState=\"1\">"
+                     "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                     "DimmerAvailable=\"True\" DimmerChannel=\"1\"/><device name=\"Dim_2\" StartChannel=\"2\" "
+                     "ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices><states>") +
+          scene("A", 0, 40, 0) + scene("S", 1, 200, 90) + QStringLiteral("</states></vandrel>\n")));
+
+  QString runLog;
+  const int code = RunInNamespace(d, kCaptureScript, runLog);
+  if (code == 3)
+    GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
+  ASSERT_EQ(code, 0) << runLog.toStdString();
+  QProcess read;
+  read.start(tshark, {"-r", d + "/cap.pcapng", "-Y", "artnet", "-T", "fields", "-e", "dmx_chan.data_filter"});
+  ASSERT_TRUE(read.waitForFinished(120000));
+  const QStringList lines = QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  int withS = 0;
+  for (const QString &line : lines) {
+    EXPECT_FALSE(line.startsWith("28")) << "scene A's level went out: " << line.toStdString();
+    if (line.startsWith("c8,5a") || line.startsWith("c85a") || line.startsWith("c8 5a"))
+      ++withS;
+  }
+  EXPECT_GE(withS, 5) << "packets: " << lines.size() << "; program log: " << ReadTextFile(d + "/program.log").toStdString();
+}
+
 // Started twice, the first run closed while its start question was open (the main window still
 // off screen): the first run stores no off-screen place, and the second shows its main window on
 // the screen.

@@ -62,8 +62,8 @@ TEST(MainMessages, ChangeSceneBrowsesAndActivatesOnlyValidPagesAndScenes) {
     int SelectedPage, SelectedIndex, BrowsedPage;
   } const cases[] = {
       {99, 15, 99, 15, 99},  // the last scene of page 100
-      {100, 3, -1, -1, 0},   // no page 100: nothing
-      {7, 16, -1, -1, 7},    // no scene 16: only the browsed page changes
+      {100, 3, 0, 0, 0},     // no page 100: the new show's scene stays
+      {7, 16, 0, 0, 7},      // no scene 16: only the browsed page changes
       {2, 5, 2, 5, 2},
   };
   for (const auto &c : cases) {
@@ -96,10 +96,11 @@ TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   Post(desk, 1041, 0, 0);
   EXPECT_EQ(led.Calls, (QStringList{QStringLiteral("preset 12 side 1"), QStringLiteral("strobe 52")}));
   // Garbage everywhere changes no scene.
+  const int recalls = main.ChangeStateCount;
   Post(desk, 1025, -1, -1);
   Post(desk, 1050, -1, -1);
   Post(desk, 1028, -1, -1);
-  EXPECT_EQ(main.ChangeStateCount, 0);
+  EXPECT_EQ(main.ChangeStateCount, recalls);
   main.LEDPanel = nullptr;
 }
 
@@ -148,15 +149,18 @@ TEST(MainMessages, FreezeFromAMessageSetsTheButtonWithoutItsClickHandler) {
 TEST(MainMessages, ChangeStateExternalNeedsASelectionAndADifferentScene) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
-  main.ChangeStateExternal(3, 4);  // before any scene was selected
-  EXPECT_EQ(main.ChangeStateCount, 0);
+  // A new show selects its first scene; before any scene was selected nothing changes.
+  const int recalls = main.ChangeStateCount;
+  main.wSelectedState = nullptr;
+  main.ChangeStateExternal(3, 4);
+  EXPECT_EQ(main.ChangeStateCount, recalls);
   main.ClickStateId(2);
-  ASSERT_EQ(main.ChangeStateCount, 1);
+  ASSERT_EQ(main.ChangeStateCount, recalls + 1);
   main.ChangeStateExternal(0, 2);  // the selected scene
   main.ChangeStateExternal(0, 16);
-  EXPECT_EQ(main.ChangeStateCount, 1);
+  EXPECT_EQ(main.ChangeStateCount, recalls + 1);
   main.ChangeStateExternal(5, 1);
-  EXPECT_EQ(main.ChangeStateCount, 2);
+  EXPECT_EQ(main.ChangeStateCount, recalls + 2);
   EXPECT_EQ(main.wScenePage, 5);
   EXPECT_EQ(main.wScenePageNew, 5);
 }

@@ -30,6 +30,9 @@ QString Value(int fixture, int value) {
   return QStringLiteral(R"(<item deviceName="Dim_%1" paramId="11" active="1" value="%2"/>)").arg(fixture).arg(value);
 }
 
+// The show starts on an empty scene button, so that only the list plays.
+const QString kStartOnEmptyButton = QStringLiteral("activeState=\"15\"");
+
 // Three dimmers; scenes 0..2 of page 0; the list "Main": step 0 fades in over 2 cycles and out
 // over 4, step 1 in over 4, step 2 cuts in.
 QString ListShow() {
@@ -84,7 +87,7 @@ std::vector<std::vector<int>> TickAndRead(TDeskHarness &desk, int ticks) {
 // level of its cycle, and each new dominant scene hands its LED configuration over once.
 TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
   TDeskHarness desk;
-  desk.OpenShowXml(ListShow());
+  desk.OpenShowXml(DeskShowXml(ListShow(), kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
   ASSERT_EQ(main.SceneLists->Count(), 1);
   ASSERT_EQ(main.SceneLists->Get(0)->Count(), 3);
@@ -92,12 +95,14 @@ TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
   player.StopAll();
   player.StartSceneList(*main.SceneLists, QStringLiteral("main"), 0);
   EXPECT_EQ(TickAndRead(desk, 2), (std::vector<std::vector<int>>{{0, 0, 0}, {0, 0, 0}}));
+  // The hand-overs of the list's steps, after the one of the scene the opening recalled.
+  const int opened = main.SceneLedApply->Applied.load();
 
   // Into step 0 over 2 cycles: off, half, full.
   player.GoForward(false, 0);
   EXPECT_EQ(TickAndRead(desk, 4),
             (std::vector<std::vector<int>>{{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {200, 0, 0}}));
-  EXPECT_EQ(main.SceneLedApply->Applied.load(), 1);
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), opened + 1);
   EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 0);
   EXPECT_EQ(main.SceneLedApply->LastFadeIn.load(), -1);  // the fade-in option is off
 
@@ -105,7 +110,7 @@ TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
   player.GoForward(false, 0);
   EXPECT_EQ(TickAndRead(desk, 6), (std::vector<std::vector<int>>{
                                       {200, 0, 0}, {175, 20, 0}, {150, 40, 0}, {125, 60, 0}, {100, 80, 0}, {100, 80, 0}}));
-  EXPECT_EQ(main.SceneLedApply->Applied.load(), 2);
+  EXPECT_EQ(main.SceneLedApply->Applied.load(), opened + 2);
   EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 1);
 
   // Step 2 cuts in; its scene has no LED configuration but is handed over all the same (it
@@ -127,7 +132,7 @@ TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
 // new show has no lists and stops the player; removing a playing scene stops nothing else.
 TEST(SceneListsDesk, SavedTwiceNewShowAndRemovedScenes) {
   TDeskHarness desk;
-  desk.OpenShowXml(ListShow());
+  desk.OpenShowXml(DeskShowXml(ListShow(), kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
   const QString first = desk.Path(QStringLiteral("shows/first.show"));
   ASSERT_TRUE(desk.SaveAs(first));
@@ -169,7 +174,7 @@ TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
     GTEST_SKIP() << cap.Why();
 
   TDeskHarness desk;
-  desk.OpenShowXml(ListShow());
+  desk.OpenShowXml(DeskShowXml(ListShow(), kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
   main.SceneListPlayer->StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
   main.SceneListPlayer->GoForward(false, 0);

@@ -45,7 +45,9 @@ TEST(ScenesDesk, ThePoolPlaysASceneOnTheWire) {
   TDeskHarness desk;
   ASSERT_TRUE(desk.OpenShow(kSample));
   TfrmMain &main = desk.Main();
-  ASSERT_EQ(main.wStates->Count(), 2);
+  // Its two scenes, and the empty one the opening recalled on button A.
+  ASSERT_EQ(main.wStates->Count(), 3);
+  ASSERT_FALSE(main.wStates->Exist(0, 0));
   desk.Tick(2);
   EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
 
@@ -120,7 +122,9 @@ TEST(ScenesDesk, ANewShowTakesTheTemplatesScenes) {
   ASSERT_TRUE(desk.OpenShow(kSample));
   ASSERT_TRUE(desk.NewShow());
   TStates &states = *desk.Main().wStates;
-  ASSERT_EQ(states.Count(), 1);
+  // The template's scene, and the empty one the new show recalled on button A.
+  ASSERT_EQ(states.Count(), 2);
+  EXPECT_FALSE(states.Exist(0, 0));
   EXPECT_TRUE(states.Exist(3, 4));
   EXPECT_EQ(states.Locate(3, 4)->StateName, "From template");
 }
@@ -135,7 +139,9 @@ TEST(ScenesDesk, NewShowClearsScenesAndPlaybacks) {
   main.ArmPreviewScene(0, 1);
   desk.Tick();
   ASSERT_TRUE(desk.NewShow());
-  EXPECT_EQ(main.wStates->Count(), 0);
+  // Only the empty scene the new show recalled on button A.
+  EXPECT_EQ(main.wStates->Count(), 1);
+  EXPECT_FALSE(main.wStates->Exist(0, 0));
   EXPECT_EQ(main.PlaybackPool->GetLoadAsString(), "0/24");
   EXPECT_FALSE(main.PreviewArmed.load());
   EXPECT_EQ(main.PreviewScenePlayback->State(), nullptr);

@@ -45,9 +45,8 @@ void RecallRedScene(TDeskHarness &desk) {
   ASSERT_NE(main.SuperFastEffectController, nullptr);
   EXPECT_EQ(main.SuperFastEffectController->Width(), 16);
   EXPECT_EQ(main.SuperFastEffectController->Height(), 8);
-  desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 424), std::vector<int>(424, 0)); // no effect yet
-  main.PendingSceneLedChange->Set(0, 0, -1);
+  // Opening the show recalls its scene (button A), whose LED state the next tick hands over.
+  EXPECT_TRUE(main.PendingSceneLedChange->Pending());
   desk.Tick(2);
 }
 

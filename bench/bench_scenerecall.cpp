@@ -1,0 +1,66 @@
+// The scene recall of the main window on a large show: 1,000 fixtures of 24 channels and two
+// scenes holding a hand-set level for every channel. The output cycle computes nothing while a
+// recall runs, so the time of one recall is the time the output stands still (target: under
+// 10 ms). The real main window, offscreen, through the desk harness (output to a recording pool).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "common/DeskHarness.h"
+#include "engine/OutputCycle.h"
+#include "mainwindow/frMain.h"
+
+namespace {
+
+constexpr int FIXTURES = 1000;
+constexpr int CHANNELS = 24;
+
+QString largeShow() {
+  QString devices, values1, values2;
+  for (int f = 0; f < FIXTURES; ++f) {
+    const QString name = QStringLiteral("Fx_%1").arg(f);
+    devices += QStringLiteral("<device name=\"%1\" StartChannel=\"%2\" ChannelCount=\"%3\"/>")
+                   .arg(name)
+                   .arg(f * CHANNELS + 1)
+                   .arg(CHANNELS);
+    for (int c = 1; c <= CHANNELS; ++c) {
+      const QString item = QStringLiteral("<item deviceName=\"%1\" paramId=\"-%2\" active=\"1\" value=\"%3\"/>");
+      values1 += item.arg(name).arg(c).arg((f + c) % 256);
+      values2 += item.arg(name).arg(c).arg((f * 3 + c) % 256);
+    }
+  }
+  const auto scene = [](int index, const QString &values) {
+    return QStringLiteral("<state name=\"S%1\" stageIndex=\"0\" stateIndex=\"%1\"><valuesManualDeviceKeyValueList>"
+                          "<values>%2</values></valuesManualDeviceKeyValueList></state>")
+        .arg(index)
+        .arg(values);
+  };
+  return QStringLiteral("<devices>") + devices + QStringLiteral("</devices><states>") + scene(0, values1) +
+         scene(1, values2) + QStringLiteral("</states>");
+}
+
+void BM_ChangeStateLargeShow(benchmark::State &state) {
+  TDeskHarness desk;
+  desk.OpenShowXml(largeShow());
+  TfrmMain &main = desk.Main();
+  int index = 0;
+  for (auto _ : state) {
+    index ^= 1;
+    main.ChangeState(0, index, false);
+  }
+  // Every recall leaves the output computing again.
+  if (!main.OutputCycle->FCanProcessDMX.load())
+    state.SkipWithError("processing stayed off");
+}
+BENCHMARK(BM_ChangeStateLargeShow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,606 @@
+// The main window's scene buttons: which page the buttons show and which is pending, recalling a
+// scene into the edit-DMX path, storing the edit-DMX path into a scene, clearing a scene, and the
+// captions, colours, pictures and marks of the buttons. Every way of choosing a scene ends in
+// ClickStateId or ChangeState.
+#include "mainwindow/frMain.h"
+
+#include "bindings/classAction.h"
+#include "bindings/classMMMIDIController.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/EditDMXSource.h"
+#include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "engine/classProcessOutput.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "ledfx/engine/LEDSceneHandOver.h"
+#include "ledfx/engine/SuperFastLEDArea.h"
+#include "mainwindow/MainScenes.h"
+#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "mainwindow/controls/UIBlinker.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/frPassword.h"
+#include "mainwindow/frSaveScene.h"
+#include "model/DMXPublic.h"
+#include "model/SetGetDMXArrays.h"
+#include "model/classDevices.h"
+#include "pads/classPads.h"
+#include "scenes/ScenePadsConfig.h"
+#include "scenes/ShowSceneParts.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
+#include "ui/sPanel.h"
+#include "ui/DMXUtils.h"
+#include "ui/language.h"
+#include "wizards/classWizardConfig.h"
+#include "wizards/classWizardController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMouseEvent>
+#include <exception>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCommands)
+
+namespace {
+
+// Runs a handler when the watched label is clicked.
+class TLabelClick final : public QObject {
+public:
+  TLabelClick(QObject *parent, std::function<void(QWidget *)> onClick) : QObject(parent), FOnClick(std::move(onClick)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonRelease)
+      if (auto *w = qobject_cast<QWidget *>(watched))
+        FOnClick(w);
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void(QWidget *)> FOnClick;
+};
+
+// The scene at (page, index); a new empty one appended there when the store holds none.
+TState *locateOrAddEmpty(TStates &states, int32_t page, int32_t index) {
+  if (TState *s = states.Locate(page, index))
+    return s;
+  auto empty = std::make_unique<TState>(states.Factory());
+  empty->pageIndex = page;
+  empty->stateIndex = index;
+  TState *result = empty.get();
+  states.AddState(std::move(empty));
+  return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rules of the scene buttons
+
+int32_t SceneNoteOn(int32_t page, int32_t index) {
+  const int32_t note = (page + 1) * (index + 1) - 1;
+  return note >= 0 && note < 128 ? note : -1;
+}
+
+QString SceneBindingMarks(const TActionsList *dmx, const TActionsList *midi1, const TActionsList *midi2, int32_t page,
+                          int32_t index) {
+  if (page < 0 || index < 0)
+    return QString();
+  const bool shift = midi1 && midi1->ShiftActive();
+  const auto has = [&](const TActionsList *list, TActionMIDIDMXType kind) {
+    return list && list->ActionMIDIDMXList().HasAction(uint32_t(page), uint32_t(index), shift, kind);
+  };
+  QString marks;
+  if (has(dmx, amdSceneMainDMX))
+    marks += u'D';
+  if (has(midi1, amdSceneMainMIDI) || has(midi2, amdSceneMainMIDI))
+    marks += u'M';
+  return marks;
+}
+
+QString SceneKeyCaption(int32_t index, const QString &marks) {
+  if (index < 0 || index >= sceneKeys.size())
+    return QString();
+  const QString key(sceneKeys[index]);
+  return marks.isEmpty() ? key : key + u'[' + marks + u']';
+}
+
+QString SceneDefaultName(int32_t page, const QString &keyCaption) {
+  return lScene + u' ' + GetScenePageDescription(page, false) + keyCaption;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The collaborators of the recall and the store
+
+bool TMainSceneSteps::WizardConstructorHasActiveParameter() {
+  return FMain.WizardConstructorHasActiveParameter && FMain.WizardConstructorHasActiveParameter();
+}
+
+void TMainSceneSteps::PlaybackReleaseScenes() {
+  // The playback window's release-scenes button acts on the pool it shows.
+  if (FMain.PlaybackPool)
+    FMain.PlaybackPool->ReleaseAll();
+}
+
+void TMainSceneSteps::SendSceneNote(int32_t note) {
+  // A failing output skips the rest of the announcement; the recall goes on.
+  try {
+    if (wpMIDISendNoteOn1 && MIDIOutput1)
+      MIDIOutput1->PutShort(0x90, note, 127);
+    if (wpMIDISendNoteOn2 && MIDIOutput2)
+      MIDIOutput2->PutShort(0x90, note, 127);
+  } catch (const std::exception &e) {
+    qCWarning(lcCommands) << "scene note not sent:" << e.what();
+  }
+}
+
+void TMainSceneSteps::SetPendingSceneLed(int32_t page, int32_t index) {
+  if (FMain.PendingSceneLedChange)
+    FMain.PendingSceneLedChange->Set(page, index, -1);
+}
+
+void TMainSceneSteps::ResetSelectionGrid() {
+  if (FMain.DeviceSelector)
+    FMain.DeviceSelector->ResetSelectionGrid();
+}
+
+void TMainSceneSteps::LoadPads(const TState &scene) {
+  if (!FMain.Pads)
+    return;
+  const auto *stored = dynamic_cast<const TScenePadsConfig *>(&scene.PadsConfig());
+  const TPadsConfig none;
+  const TPadsConfig &config = stored ? stored->Config : none;
+  FMain.Pads->Guarded([&] { config.SetConfig(*FMain.Pads); });
+  FMain.PadViewChanged = true;
+}
+
+void TMainSceneSteps::LoadExtraFunctions(const TState &scene) {
+  TExtraFunctionController *target = FMain.wSceneExtraFunction.get();
+  if (!target)
+    return;
+  if (const TExtraFunctionController *stored = SceneExtraFunctions(scene))
+    target->Assign(*stored);
+  else
+    target->Clear();
+  target->ReloadAll();
+}
+
+void TMainSceneSteps::LoadWizards(const TState &scene) {
+  TWizardController *wizards = FMain.WizardController.get();
+  if (!wizards)
+    return;
+  const TWizardConfigs *configs = SceneWizardConfigs(scene);
+  const TWizardConfig *master = SceneWizardMaster(scene);
+  if (configs && master) {
+    wizards->LoadConfigurations(*configs, *master);
+  } else {
+    // A scene of another factory carries no wizards: every wizard resets.
+    const TWizardConfigs none;
+    const TWizardConfig noMaster;
+    wizards->LoadConfigurations(none, noMaster);
+  }
+}
+
+void TMainSceneSteps::RefreshPanels() {
+  FMain.RefreshPlayButton();
+  FMain.RefreshStateNames();
+}
+
+void TMainSceneSteps::LoadManualValues(const TState &scene) {
+  POEditDMXManual.ResetChannelsFull();
+  if (FMain.Devices)
+    GetDeviceKeyValueList(POEditDMXManual, *FMain.Devices, &scene.valuesManualDeviceKeyValueList);
+}
+
+void TMainSceneSteps::ExecutePads() {
+  if (FMain.Pads)
+    FMain.Pads->Guarded([&] { FMain.Pads->Execute(true, false); });
+}
+
+void TMainSceneSteps::StoreManualValues(TState &scene) {
+  if (FMain.Devices)
+    SetDeviceKeyValueList(POEditDMXManual, *FMain.Devices, scene.valuesManualDeviceKeyValueList);
+}
+
+void TMainSceneSteps::StorePadsAndWizards(TState &scene) {
+  if (auto *pads = dynamic_cast<TScenePadsConfig *>(&scene.PadsConfig()); pads && FMain.Pads)
+    pads->Config.GetConfig(*FMain.Pads);
+  TWizardConfigs *configs = SceneWizardConfigs(scene);
+  TWizardConfig *master = SceneWizardMaster(scene);
+  if (configs && master && FMain.WizardController)
+    FMain.WizardController->SaveConfigurations(*configs, *master);
+}
+
+void TMainSceneSteps::StoreExtraFunctions(TState &scene) {
+  TExtraFunctionController *stored = SceneExtraFunctions(scene);
+  if (stored && FMain.wSceneExtraFunction)
+    stored->Assign(*FMain.wSceneExtraFunction);
+}
+
+void TMainSceneSteps::StoreLED(TState &scene) {
+  ILEDSceneHandOver *handOver = FMain.SceneLedApply ? FMain.SceneLedApply->HandOver() : nullptr;
+  const int32_t mode = scene.SuperfastLEDMode;
+  scene.SuperFastLedConfig = (mode >= 0 && mode <= 3 && handOver) ? handOver->GetConfigForSceneMode(mode) : QString();
+}
+
+void TMainSceneSteps::RefreshButtons() {
+  UIBlinker().RefreshAllUIControls();
+  if (auto *edit = FMain.findChild<QAbstractButton *>(QStringLiteral("btExtraFunctionEdit"))) {
+    edit->setCheckable(true);
+    edit->setChecked(FMain.wSceneExtraFunction && FMain.wSceneExtraFunction->Count() > 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+void TfrmMain::RefreshStage() {
+  oldScenePageNew = std::clamp(oldScenePageNew, 0, 99);
+  wScenePageNew = std::clamp(wScenePageNew, 0, 99);
+  if (oldScenePageNew != wScenePageNew)
+    RefreshStateNames();
+}
+
+void TfrmMain::NextPage() {
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = std::min(wScenePageNew + 1, 99);
+  RefreshStage();
+}
+
+void TfrmMain::PriorPage() {
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = std::max(wScenePageNew - 1, 0);
+  RefreshStage();
+}
+
+bool TfrmMain::SceneLEDPanelVisible() const { return SuperLEDArea && FShowSuperLEDPanel; }
+
+// ---------------------------------------------------------------------------------------------
+// Recall
+
+void TfrmMain::ClickStateId(int32_t index, bool fromTimecode) {
+  if (index < 0 || index > 15)
+    return;
+  if (wScenePageNew != wScenePage) {
+    wScenePage = wScenePageNew;
+    if (auto *pending = findChild<QLabel *>(QStringLiteral("lbStateStageNew")))
+      pending->clear();
+    if (auto *current = findChild<QLabel *>(QStringLiteral("lbStateStage")))
+      current->setText(GetScenePageDescription(wScenePage, false));
+  }
+  ChangeState(wScenePage, index, fromTimecode);
+}
+
+void TfrmMain::ChangeState(int32_t page, int32_t index, bool fromTimecode) {
+  if (!wStates || !SceneSteps)
+    return;
+  // The tick does not only skip while the scene's objects are replaced: a tick already running
+  // is waited for (bounded), so none reads a half-loaded scene.
+  TEnginePause pause(*OutputCycle);
+  if (ShowFile)
+    ShowFile->Modified = true;
+  SceneSteps->DeActivateWizardConstructorAssign();
+  if (SceneSteps->WizardConstructorHasActiveParameter())
+    SceneSteps->WizardConstructorCancel();
+  TState *scene = locateOrAddEmpty(*wStates, page, index);
+  wSelectedState = scene;
+  SelectedScenePage = page;
+  SelectedSceneIndex = index;
+  ++ChangeStateCount;
+  if (!fromTimecode)
+    SceneSteps->SceneListMarkTime(page, index);
+  if (EditDMXSource)
+    EditDMXSource->SceneChanged = true;
+  pLoadState(*scene);
+  SceneSteps->TriggerMIDIFeedback(1, 0);
+  qCDebug(lcCommands) << "scene" << index << "of page" << page << (fromTimecode ? "from timecode" : "");
+}
+
+void TfrmMain::pLoadState(TState &scene) {
+  TEnginePause pause(*OutputCycle);
+  wCanProcess = false;
+  SceneSteps->SchedulerPause();
+  QWidget *panel = centralWidget();
+  if (panel)
+    panel->setUpdatesEnabled(false);
+  SceneSteps->RecorderAddScene(scene.pageIndex, scene.stateIndex);
+  if (SceneLEDPanelVisible())
+    SceneSteps->SetPendingSceneLed(scene.pageIndex, scene.stateIndex);
+  ActiveEditScenePage = scene.pageIndex;
+  ActiveEditSceneIndex = scene.stateIndex;
+  if (wpMIDISendNoteOn1 || wpMIDISendNoteOn2)
+    if (const int32_t note = SceneNoteOn(scene.pageIndex, scene.stateIndex); note >= 0)
+      SceneSteps->SendSceneNote(note);
+  SceneSteps->ResetSelectionGrid();
+  SceneSteps->LoadPads(scene);
+  SceneSteps->LoadExtraFunctions(scene);
+  SceneSteps->LoadWizards(scene);
+  SceneSteps->RefreshPanels();
+  SceneSteps->LoadManualValues(scene);
+  SceneSteps->ExecutePads();
+  if (panel) {
+    panel->setUpdatesEnabled(true);
+    panel->update();
+  }
+  wCanProcess = true;
+  SceneSteps->RefreshButtons();
+  SceneSteps->SchedulerResume();
+}
+
+void TfrmMain::btStateNextClick() {
+  // The next stored scene of the pending page after the selected one, wrapping once.
+  if (!wStates)
+    return;
+  const int32_t from = wSelectedState ? wSelectedState->stateIndex : -1;
+  for (int32_t step = 1; step <= 16; ++step) {
+    const int32_t i = ((from + step) % 16 + 16) % 16;
+    if (const TState *s = wStates->Locate(wScenePageNew, i); s && !s->FEmpty) {
+      ClickStateId(i);
+      return;
+    }
+  }
+}
+
+void TfrmMain::btStatePriorClick() {
+  if (!wStates)
+    return;
+  const int32_t from = wSelectedState ? wSelectedState->stateIndex : 16;
+  for (int32_t step = 1; step <= 16; ++step) {
+    const int32_t i = ((from - step) % 16 + 16) % 16;
+    if (const TState *s = wStates->Locate(wScenePageNew, i); s && !s->FEmpty) {
+      ClickStateId(i);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Store and clear
+
+void TfrmMain::pSaveState(TState &scene) {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (SceneSteps->WizardConstructorHasActiveParameter())
+    SceneSteps->WizardConstructorApply();
+  {
+    // A playback or the scene list may play this scene: its parts change only between ticks.
+    TEnginePause pause(*OutputCycle);
+    scene.setEmpty(false);
+    SceneSteps->StoreManualValues(scene);
+    SceneSteps->StorePadsAndWizards(scene);
+    SceneSteps->StoreExtraFunctions(scene);
+    SceneSteps->StoreLED(scene);
+  }
+  if (ShowFile)
+    ShowFile->Modified = true;
+  SceneSteps->PlaybackRefreshAll();
+  SceneSteps->SceneListRefreshAll();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+// The key caption of a scene button as drawn (with its binding marks).
+QString drawnKeyCaption(const TButtonContainer *grid, int32_t index) {
+  const TButtonContainerDefinition *b = grid ? grid->GetButtons(index, 0) : nullptr;
+  return b ? b->FKeyCaption : SceneKeyCaption(index, QString());
+}
+
+}  // namespace
+
+void TfrmMain::mnuSaveStateClick(bool fromBindings) {
+  if (!wStates || !VerifyPassword())
+    return;
+  const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  SceneSteps->SchedulerPause();
+  {
+    TfrmSaveScene dialog(this);
+    // Save acts on the pending page, as Clear does.
+    TState *scene = locateOrAddEmpty(*wStates, wScenePageNew, index);
+    if (fromBindings && scene->StateName.trimmed().isEmpty())
+      scene->StateName = SceneDefaultName(wScenePageNew, drawnKeyCaption(wButtonContainerScenes.get(), index));
+    dialog.PromptText = lStateName;
+    dialog.setWindowTitle(windowTitle());
+    dialog.ValueText = scene->StateName;
+    dialog.SetSceneColor(TColor(scene->FUIColor));
+    dialog.SetImage(scene->Image);
+    if (SceneLEDPanelVisible()) {
+      ILEDSceneHandOver *handOver = SceneLedApply ? SceneLedApply->HandOver() : nullptr;
+      if (scene->FEmpty && handOver)
+        scene->SuperfastLEDMode = handOver->GetSuggestionForSceneSave();
+      dialog.SetLEDMode(scene->SuperfastLEDMode);
+      dialog.pnlPIXMIX->setEnabled(true);
+    }
+    if (dialog.exec() == mrOk) {
+      scene->StateName = clear(dialog.ValueText);
+      scene->SetUIColor(int32_t(dialog.GetSceneColor()));
+      scene->Image = dialog.FImage;
+      scene->SuperfastLEDMode = dialog.pnlPIXMIX->isEnabled() ? dialog.LEDMode() : -1;
+      pSaveState(*scene);
+      RefreshStateNames();
+      UIBlinker().RefreshAllUIControls();
+    }
+  }
+  SceneSteps->SchedulerResume();
+  SceneSteps->SceneListStopEditingScene();
+}
+
+void TfrmMain::SaveScene() {
+  if (wSelectedState)
+    wPopUpMenuStateIndex = wSelectedState->stateIndex;
+  mnuSaveStateClick(true);
+}
+
+void TfrmMain::btSaveSceneClick() {
+  if (!wStates || !VerifyPassword())
+    return;
+  SceneSteps->SchedulerPause();
+  const int32_t index = wSelectedState ? wSelectedState->stateIndex : std::clamp(wPopUpMenuStateIndex, 0, 15);
+  TState *scene = locateOrAddEmpty(*wStates, wScenePageNew, index);
+  if (scene->StateName.trimmed().isEmpty())
+    scene->StateName = SceneDefaultName(wScenePageNew, drawnKeyCaption(wButtonContainerScenes.get(), index));
+  // The quick save keeps the scene's LED choice; without the LED panel there is none to keep.
+  if (!SceneLEDPanelVisible())
+    scene->SuperfastLEDMode = -1;
+  pSaveState(*scene);
+  RefreshStateNames();
+  SceneSteps->SchedulerResume();
+}
+
+void TfrmMain::mnuClearStateClick() {
+  if (!wStates)
+    return;
+  const int32_t page = wScenePageNew;
+  const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  SceneSteps->PlaybackReleaseScenes();
+  const bool wasSelected = wSelectedState && wSelectedState == wStates->Locate(page, index);
+  RunPausedOrNow(wStates->RunPaused, [&] {
+    wStates->RemoveScene(page, index);
+    locateOrAddEmpty(*wStates, page, index);
+  });
+  // The selected scene was freed: its empty successor stands in its place.
+  if (wasSelected)
+    wSelectedState = wStates->Locate(page, index);
+  if (ShowFile)
+    ShowFile->Modified = true;
+  RefreshStateNames();
+  SceneSteps->PlaybackRefreshAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The buttons
+
+void TfrmMain::RefreshStateNames() {
+  TButtonContainer *grid = wButtonContainerScenes.get();
+  if (!grid || !wStates)
+    return;
+  for (int32_t i = 0; i < 16; ++i) {
+    TButtonContainerDefinition *b = grid->GetButtons(i, 0);
+    if (!b)
+      continue;
+    const TState *scene = wStates->Locate(wScenePage, i);
+    b->SetPageIndex(wScenePage);
+    b->SetSceneIndex(i);
+    b->SetSelected(scene && scene == wSelectedState);
+    QString marks;
+    if (scene) {
+      b->SetCaption(scene->StateName);
+      b->SetColor(TColor(scene->FUIColor));
+      b->SetImage(scene->Image);
+      marks = SceneBindingMarks(wpDMXActionsList.get(), wpMIDIActionsList1.get(), wpMIDIActionsList2.get(),
+                                wScenePage, i);
+    } else {
+      b->SetCaption(QString());
+      b->SetColor(0);
+      b->SetImage(QString());
+    }
+    b->SetKeyCaption(SceneKeyCaption(i, marks));
+    // The pending page shows as a band on every button; an empty caption draws no band.
+    if (wScenePageNew == wScenePage) {
+      b->SetColor2nd(0);
+      b->SetCaption2nd(QString());
+      b->SetImage2nd(QString());
+    } else if (const TState *pending = wStates->Locate(wScenePageNew, i)) {
+      b->SetColor2nd(TColor(pending->FUIColor));
+      b->SetCaption2nd(pending->StateName.trimmed().isEmpty() ? QStringLiteral(" ") : pending->StateName);
+      b->SetImage2nd(pending->Image);
+    } else {
+      b->SetColor2nd(0);
+      b->SetCaption2nd(QStringLiteral(" "));
+      b->SetImage2nd(QString());
+    }
+  }
+  if (auto *pending = findChild<QLabel *>(QStringLiteral("lbStateStageNew")))
+    pending->setText(wScenePageNew == wScenePage ? QString() : GetScenePageDescription(wScenePageNew, false));
+  grid->update();
+  if (auto *current = findChild<QLabel *>(QStringLiteral("lbStateStage")))
+    current->setText(GetScenePageDescription(wScenePage, false));
+}
+
+void TfrmMain::RefreshPlayButton() {
+  if (!Pads)
+    return;
+  const std::pair<const char *, bool> states[] = {
+      {"btPadExecuteTrajectory", Pads->GetActivePadDoTrajectory()},
+      {"btPadRandom", Pads->GetActivePadRandom()},
+      {"btPadLoop", Pads->GetActivePadLoop()},
+      {"btPlayPad", Pads->GetActivePadEnabled()},
+      {"btPADAudio", Pads->GetActivePadAudio()},
+      {"btPADAudio2x", Pads->GetActivePadAudio2x()},
+  };
+  for (const auto &[name, down] : states)
+    if (auto *b = findChild<QAbstractButton *>(QLatin1String(name))) {
+      b->setCheckable(true);
+      b->setChecked(down);
+    }
+}
+
+void TfrmMain::lbStateStageClick(QWidget *label) {
+  if (!wStates || !label)
+    return;
+  // The pages that hold scenes, and the current one, to choose the pending page from.
+  QMenu picker(this);
+  for (int32_t page = 0; page < 100; ++page)
+    if (page == wScenePage || wStates->HasSceneInPage(page))
+      picker.addAction(GetScenePageDescription(page, false))->setData(page);
+  const QAction *chosen = picker.exec(label->mapToGlobal(QPoint(0, -10)));
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = chosen ? chosen->data().toInt() : wScenePage;
+  RefreshStateNames();
+}
+
+void TfrmMain::sceneGridMouseUp(int index) {
+  const auto *menuButton = findChild<QAbstractButton *>(QStringLiteral("btMenu"));
+  if (FSceneGridMenu || (menuButton && menuButton->isChecked())) {
+    if (auto *menu = findChild<QMenu *>(QStringLiteral("pmScenes")))
+      menu->popup(QCursor::pos());
+  } else {
+    ClickStateId(index, false);
+  }
+}
+
+void TfrmMain::createSceneControls() {
+  SceneSteps = std::make_unique<TMainSceneSteps>(*this);
+  if (TButtonContainer *grid = wButtonContainerScenes.get()) {
+    grid->FOnButtonContainerMouseDown = [this](int x, int, int, int, TButtonShiftState shift) {
+      wPopUpMenuStateIndex = x;
+      FSceneGridMenu = shift.Buttons.testFlag(Qt::RightButton) && wpRightClickForMenu;
+    };
+    grid->FOnButtonContainerMouseUp = [this](int x, int) { sceneGridMouseUp(x); };
+  }
+  const auto onClick = [this](const char *name, void (TfrmMain::*handler)()) {
+    if (auto *b = findChild<QAbstractButton *>(QLatin1String(name)))
+      connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+  };
+  onClick("btSaveScene", &TfrmMain::btSaveSceneClick);
+  onClick("btStatePrior", &TfrmMain::btStatePriorClick);
+  onClick("btStateNext", &TfrmMain::btStateNextClick);
+  onClick("btPgPrior", &TfrmMain::PriorPage);
+  onClick("btPgNext", &TfrmMain::NextPage);
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btMenu")))
+    b->setCheckable(true);
+  const auto onItem = [this](const char *name, auto handler) {
+    if (auto *item = findChild<QAction *>(QLatin1String(name)))
+      connect(item, &QAction::triggered, this, handler);
+  };
+  onItem("mnuSaveState", [this] { mnuSaveStateClick(false); });
+  onItem("mnuClearState", [this] { mnuClearStateClick(); });
+  auto *labelClick = new TLabelClick(this, [this](QWidget *label) { lbStateStageClick(label); });
+  for (const char *name : {"lbStateStage", "lbStateStageNew"})
+    if (auto *label = findChild<QLabel *>(QLatin1String(name)))
+      label->installEventFilter(labelClick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The show lock
+
+bool TfrmMain::VerifyPassword() { return !ShowFile || ShowFile->VerifyPassword(); }
+
+void TfrmMain::SetNewPassword() {
+  if (ShowFile)
+    ::SetNewPassword(*ShowFile, this);
+}
