@@ -10,13 +10,13 @@
 // playing preset list asks for.
 
 #include "ledfx/panel/SuperLEDAsk.h"
+#include "ui/ActionPopupMenu.h"
 
 #include <QFrame>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-class IActionPopupMenu;
 class QAction;
 class QMenu;
 class QTimer;
