@@ -694,6 +694,12 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
   FSuperFastEffectControllerSection = std::make_unique<TSuperFastEffectControllerShowSection>(*SuperFastEffectController);
   ShowFile->SetSectionOwner("superFastEffectController", FSuperFastEffectControllerSection.get());
+  // Every show starts the LED panel afresh before its sections are read: crossfaders, speeds,
+  // the crossfade time, the load-next counter.
+  FSuperFastEffectControllerSection->OnNewShow = [this] {
+    if (SuperLEDPanelModel)
+      SuperLEDPanelModel->ResetAll();
+  };
   FSuperFastPositionPresetSection = std::make_unique<TSuperFastPositionPresetShowSection>(*SuperFastEffectController);
   ShowFile->SetSectionOwner("superFastPositionPreset", FSuperFastPositionPresetSection.get());
   FBindingSections = {std::make_unique<TBindingSetShowSection>("dmxinputactions", *wpDMXActionsList),
@@ -1019,17 +1025,10 @@ void TfrmMain::ShowReplaced() {
     SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
     SetLEDMergeFrames(ShowFile->Values.LEDMergeFrames);
   }
-  // The LED panel: a new show starts it afresh (faders, presets, load-next counter, its preset
-  // window); an opened show's presets fill its list.
-  if (fSuperLED && ShowFile) {
-    if (ShowFile->FileName.isEmpty()) {
-      fSuperLED->ResetPresetCounter();
-      fSuperLED->ResetAll();
-      fSuperLED->CloseChildWindows();
-    } else {
-      fSuperLED->RefreshPresetList();
-    }
-  }
+  // The LED panel shows the show's presets and its reset engine; the preset-list window of the
+  // old show goes.
+  if (fSuperLED)
+    fSuperLED->ShowReplaced();
   // The wizards' matrix effects render at the show's LED canvas size.
   if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
                            WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))

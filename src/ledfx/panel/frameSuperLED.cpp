@@ -763,6 +763,14 @@ void TfrmSuperLED::ResetAll() {
   FollowModel();
 }
 
+void TfrmSuperLED::ShowReplaced() {
+  ResetPresetCounter();
+  CloseChildWindows();
+  RefreshPresetList();
+  FFollowedSerial = FModel.ChangeSerial() - 1;
+  FollowModel();
+}
+
 void TfrmSuperLED::CloseChildWindows() {
   TfrmSuperFastPresetList *window = FfrmSuperFastPresetList;
   FfrmSuperFastPresetList = nullptr;

@@ -74,6 +74,9 @@ public:
   void ResetPresetCounter();
   void ResetAll();
   void CloseChildWindows();
+  // A show was opened or a new one made (its engine already reset and read): the panel's
+  // preset window closes, the list shows the show's presets, the faders follow the engine.
+  void ShowReplaced();
 
   void RefreshButtonText();
   void pRefreshText();
