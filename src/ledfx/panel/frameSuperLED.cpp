@@ -41,6 +41,8 @@ TsSpeedButton *MakeButton(QWidget *parent, const char *name, const QString &capt
   b->setText(caption);
   b->setCheckable(toggle);
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Captions may be cut: the strip must not make the main window wider than the operator set it.
+  b->setMinimumWidth(8);
   return b;
 }
 
@@ -132,6 +134,7 @@ void TfrmSuperLED::build() {
   lstLEDList = new TsListBox(listSide);
   lstLEDList->setObjectName(QStringLiteral("lstLEDList"));
   lstLEDList->setContextMenuPolicy(Qt::CustomContextMenu);
+  lstLEDList->setMinimumWidth(20);
   listLayout->addWidget(lstLEDList, 1);
   auto *loadRow = new QHBoxLayout();
   btExecPresetList = MakeButton(listSide, "btExecPresetList", QStringLiteral("EPList"), true);
