@@ -37,8 +37,3 @@ void LedAskNewName(const TLedAskHooks &hooks, QWidget *parent, const QString &ca
     pErr(lSetUpListExistInList);
   }
 }
-
-int LedOrganizeTarget(int current, int count, int by) {
-  const int target = current + by;
-  return current >= 0 && target >= 0 && target < count ? target : -1;
-}

@@ -30,6 +30,3 @@ bool LedAskYesNo(const TLedAskHooks &hooks, const QString &question);
 // again; cancel gives up.
 void LedAskNewName(const TLedAskHooks &hooks, QWidget *parent, const QString &caption, const QString &prompt,
                    const QString &current, const std::function<bool(const QString &name)> &accept);
-// The row in list an organiser moves the selection to (by places from the current one), or -1
-// when either is out of range.
-int LedOrganizeTarget(int current, int count, int by);

@@ -1,30 +1,18 @@
 #pragma once
 // The organiser of the LED preset lists: reorders and renames them over the shared list
-// organiser.
+// organiser; a change of letter case only is a valid new name.
 //
 // User-interface thread only; the engine pauses the output cycle for every change.
 
-#include "ledfx/panel/SuperLEDAsk.h"
-#include "ui/frListOrganize.h"
+#include "ledfx/panel/LedListOrganize.h"
 
-class TSuperFastEffectController;
-
-class TfrmListOrganizePIXMIXPresetsList : public TfrmListOrganize {
+class TfrmListOrganizePIXMIXPresetsList : public TLedListOrganize {
   Q_OBJECT
 public:
   explicit TfrmListOrganizePIXMIXPresetsList(QWidget *parent = nullptr);
-  // Fills the list and shows the dialog modally.
-  void Organize(TSuperFastEffectController &controller);
-  void SetController(TSuperFastEffectController &controller);
-  void MoveUp() override;
-  void MoveDown() override;
-  void RefreshList() override;
-  // Asks for the selected list's new name until it is usable or cancelled; a change of letter
-  // case only is accepted.
-  void btEditClick();
-  TLedAskHooks Ask;
+  void btEditClick() override;
 
-private:
-  void move(int32_t by);
-  TSuperFastEffectController *FSuperFastEffectController = nullptr;
+protected:
+  QStringList names() const override;
+  void moveItem(int from, int to) override;
 };
