@@ -16,6 +16,7 @@
 #include "engine/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
@@ -24,7 +25,10 @@
 
 namespace {
 
-void BM_LedControllerCycle(benchmark::State &state) {
+// The cycle as the output cycle runs it, the master crossfader sweeping; withPanel: through the
+// LED panel's model, whose own part (the automatic crossfade that sweeps, a preset list asking
+// for its next preset every cycle) is the difference between the two benchmarks of a size.
+void LedCycle(benchmark::State &state, bool withPanel) {
   const int32_t size = static_cast<int32_t>(state.range(0));
   TSuperFastColorChanger global;
   TSuperFastEffectController engine(size, size, &global, nullptr);
@@ -53,8 +57,31 @@ void BM_LedControllerCycle(benchmark::State &state) {
   auto colours = std::make_unique<TProcessOutput>();
   colours->TesteLedPanelArraySize(devices.Count());
 
+  TSuperLEDPanelModel panel(engine);
+  if (withPanel) {
+    engine.SavePreset(QStringLiteral("A"), true);
+    engine.SavePreset(QStringLiteral("B"), false);
+    TSuperFastPresetList &list = engine.PresetLists().AddPresetList(QStringLiteral("Run"));
+    list.AddSuperFastPreset(QStringLiteral("A"), 1);
+    list.AddSuperFastPreset(QStringLiteral("B"), 1);
+    engine.SetExecutePresetList(true);
+    engine.SetExecutePresetListName(QStringLiteral("Run"));
+    panel.SetCrossfadeDuration(10000);
+  }
+  QString pending;
   const auto cycle = [&] {
-    engine.Render(false, false);
+    if (withPanel) {
+      if (!panel.CrossfaderAuto())
+        panel.StartAutoCrossfade();
+      panel.Render(false, false);
+      // The interface thread's side, outside the timed part's concern: take what was asked.
+      panel.TakePendingPreset(pending);
+    } else {
+      // The same master sweep by hand, so that both benchmarks mix the same pictures.
+      TSuperFastMixer &m = engine.Mixer();
+      m.SetCrossfaderPosition(m.CrossfaderPosition() >= 127 ? -127 : m.CrossfaderPosition() + 1);
+      engine.Render(false, false);
+    }
     TSuperFastMixer &m = engine.Mixer();
     m.ProcessZTimer();
     frames.ProcessOnlyLEDFrames(ext.get(), colours.get(), &m, m.RChannel(), m.GChannel(), m.BChannel(),
@@ -81,7 +108,11 @@ void BM_LedControllerCycle(benchmark::State &state) {
   state.counters["allocs_per_cycle"] = double(allocs) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
-BENCHMARK(BM_LedControllerCycle)->ArgName("size")->Arg(20)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+void BM_LedControllerCycle(benchmark::State &state) { LedCycle(state, false); }
+void BM_LedPanelCycle(benchmark::State &state) { LedCycle(state, true); }
+
+BENCHMARK(BM_LedControllerCycle)->ArgName("size")->Arg(1)->Arg(20)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LedPanelCycle)->ArgName("size")->Arg(1)->Arg(20)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

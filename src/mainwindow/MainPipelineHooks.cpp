@@ -3,6 +3,7 @@
 #include "engine/ShowDefinition.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/frMain.h"
 #include "model/ChannelFadePriority.h"
@@ -33,14 +34,8 @@ bool TMainPipelineHooks::LEDGeneratorExists() const {
 }
 
 void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
-  TSuperFastEffectController *engine = FMain.SuperFastEffectController.get();
-  if (!engine)
-    return;
-  bool changeNow = false;
-  engine->VerifyPresetList(changeNow, FNextPresetName);
-  if (changeNow)
-    engine->LoadPresetInTick(FNextPresetName, engine->Mixer().CrossfaderPosition() > 0);
-  engine->Render(blackout, audio);
+  if (TSuperLEDPanelModel *panel = FMain.SuperLEDPanelModel.get())
+    panel->Render(blackout, audio);
 }
 
 bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) {

@@ -63,8 +63,6 @@ public:
 
 private:
   TfrmMain &FMain;
-  // The preset a preset list asked for (kept so that the tick allocates no name).
-  QString FNextPresetName;
 };
 
 class TMainEditDMXParts final : public IEditDMXParts {

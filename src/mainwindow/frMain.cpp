@@ -51,6 +51,8 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperFastEffectControllerShowSection.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/ChannelFadePriority.h"
@@ -321,7 +323,7 @@ void TfrmMain::FormCreate() {
     TEnginePause pause(*OutputCycle);
     change();
   });
-  SuperFastSceneHandOver = std::make_unique<TSuperFastSceneHandOver>(*SuperFastEffectController);
+  SuperLEDPanelModel = std::make_unique<TSuperLEDPanelModel>(*SuperFastEffectController);
   createSuperLEDArea();
   note(QStringLiteral("create SuperFastEffectController"));
   WizardParameterListController = std::make_unique<TWizardParameterListController>();
@@ -491,7 +493,7 @@ void TfrmMain::FormCreate() {
     SceneListPlayer->RunPaused = wStates->RunPaused;
     PendingSceneLedChange = std::make_unique<TPendingSceneLedChange>();
     SceneLedApply = std::make_unique<TSceneLEDApply>();
-    SceneLedApply->SetHandOver(SuperFastSceneHandOver.get());
+    SceneLedApply->SetHandOver(SuperLEDPanelModel.get());
     SceneListPlayer->SetOnChangeLEDGenerator([this](TState *scene, int32_t &fadeIn) {
       if (scene)
         PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);
@@ -741,6 +743,12 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("ledFramesConfig", FLedFramesSection.get());
   FSuperFastEffectControllerSection = std::make_unique<TSuperFastEffectControllerShowSection>(*SuperFastEffectController);
   ShowFile->SetSectionOwner("superFastEffectController", FSuperFastEffectControllerSection.get());
+  // Every show starts the LED panel afresh before its sections are read: crossfaders, speeds,
+  // the crossfade time, the load-next counter.
+  FSuperFastEffectControllerSection->OnNewShow = [this] {
+    if (SuperLEDPanelModel)
+      SuperLEDPanelModel->ResetAll();
+  };
   FSuperFastPositionPresetSection = std::make_unique<TSuperFastPositionPresetShowSection>(*SuperFastEffectController);
   ShowFile->SetSectionOwner("superFastPositionPreset", FSuperFastPositionPresetSection.get());
   FBindingSections = {std::make_unique<TBindingSetShowSection>("dmxinputactions", *wpDMXActionsList),
@@ -1069,6 +1077,10 @@ void TfrmMain::ShowReplaced() {
     SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
     SetLEDMergeFrames(ShowFile->Values.LEDMergeFrames);
   }
+  // The LED panel shows the show's presets and its reset engine; the preset-list window of the
+  // old show goes.
+  if (fSuperLED)
+    fSuperLED->ShowReplaced();
   // The wizards' matrix effects render at the show's LED canvas size.
   if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
                            WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))
@@ -1131,16 +1143,35 @@ void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
 // Show commands
 
 void TfrmMain::createSuperLEDArea() {
-  // The window's panels above, the LED area below, the splitter between them.
+  // The window's panels above, the LED panel below, the splitter between them.
   QWidget *panels = takeCentralWidget();
   auto *splitterLED = new QSplitter(Qt::Vertical, this);
   splitterLED->setObjectName(QStringLiteral("splitterLED"));
   splitterLED->setChildrenCollapsible(false);
   if (panels)
     splitterLED->addWidget(panels);
-  SuperLEDArea = new TSuperFastLEDArea(splitterLED, *SuperFastEffectController);
-  SuperLEDArea->setMinimumHeight(20);
-  splitterLED->addWidget(SuperLEDArea);
+  TfrmSuperLED::TSettings settings;
+  settings.Model = SuperLEDPanelModel.get();
+  settings.ColorChanger = SuperFastColorChanger.get();
+  settings.DimmersUIController = dimmersUIController.get();
+  fSuperLED = new TfrmSuperLED(splitterLED, std::move(settings));
+  fSuperLED->setMinimumHeight(20);
+  SuperLEDArea = fSuperLED->PreviewArea();
+  // The fader title buttons open the keyboard command entry, once the main window has one.
+  fSuperLED->OnCommand = [](QObject *button) {
+    qCInfo(lcMain) << "LED panel command" << (button ? button->objectName() : QString());
+  };
+  // A renamed preset keeps the scenes that name it.
+  fSuperLED->OnReplacePIXMIXPresetsNameEvent = [this](const QString &oldName, const QString &newName) {
+    if (oldName != newName && wStates)
+      wStates->RenamePIXMIXPresetName(oldName, newName);
+  };
+  TextsLinks.LedPanelVisible = [this] { return fSuperLED && fSuperLED->isVisible(); };
+  TextsLinks.ToolWindowTexts[twLedPanel] = [this] {
+    if (fSuperLED)
+      fSuperLED->pRefreshText();
+  };
+  splitterLED->addWidget(fSuperLED);
   splitterLED->setStretchFactor(0, 1);
   splitterLED->setStretchFactor(1, 0);
   setCentralWidget(splitterLED);
@@ -1153,7 +1184,7 @@ void TfrmMain::createSuperLEDArea() {
 }
 
 void TfrmMain::SetSuperLEDHeight(int32_t value) {
-  auto *splitterLED = SuperLEDArea ? qobject_cast<QSplitter *>(SuperLEDArea->parentWidget()) : nullptr;
+  auto *splitterLED = fSuperLED ? qobject_cast<QSplitter *>(fSuperLED->parentWidget()) : nullptr;
   if (!splitterLED || value <= 0)
     return;
   const int total = std::max(splitterLED->height(), height());
@@ -1162,8 +1193,8 @@ void TfrmMain::SetSuperLEDHeight(int32_t value) {
 
 void TfrmMain::SetShowSuperLEDPanel(bool value) {
   FShowSuperLEDPanel = value;
-  if (SuperLEDArea)
-    SuperLEDArea->setVisible(value);
+  if (fSuperLED)
+    fSuperLED->setVisible(value);
   if (auto *item = findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible")))
     item->setChecked(value);
 }
@@ -1483,8 +1514,8 @@ void TfrmMain::SaveConfigToXML() {
     s.PadGridSize = PadView->GridSize();
     s.PadDrawGrid = PadView->DrawGrid();
   }
-  if (SuperLEDArea)
-    s.fSuperLED = SuperLEDArea->height();
+  if (fSuperLED)
+    s.fSuperLED = fSuperLED->height();
   xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
   // The tool windows that exist, in the save's order; the others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
@@ -1578,6 +1609,8 @@ void TfrmMain::freeObjects() {
   // freed with the other tool windows below and touches the registry no more.
   if (frmSubDimmers)
     frmSubDimmers->UIControllerRemoveControls();
+  if (fSuperLED)
+    fSuperLED->UIControllerRemoveControls();
   if (dimmersUIController) {
     dimmersUIController.reset();
     note(QStringLiteral("free dimmersUIController"));
@@ -1742,9 +1775,12 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free LedFramesGlobal"));
   }
   if (SuperFastEffectController) {
-    delete SuperLEDArea;
+    TextsLinks.LedPanelVisible = nullptr;
+    TextsLinks.ToolWindowTexts[twLedPanel] = nullptr;
+    delete fSuperLED;
+    fSuperLED = nullptr;
     SuperLEDArea = nullptr;
-    SuperFastSceneHandOver.reset();
+    SuperLEDPanelModel.reset();
     SuperFastEffectController.reset();
     note(QStringLiteral("free SuperFastEffectController"));
   }

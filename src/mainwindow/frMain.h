@@ -66,7 +66,8 @@ class TSceneLEDApply;
 class TSuperFastEffectController;
 class TSuperFastEffectControllerShowSection;
 class TSuperFastPositionPresetShowSection;
-class TSuperFastSceneHandOver;
+class TSuperLEDPanelModel;
+class TfrmSuperLED;
 class TSuperFastLEDArea;
 class TPadsShowSection;
 class TPadView;
@@ -484,11 +485,13 @@ public:
   // the wizards read it.
   std::unique_ptr<TSuperFastColorChanger> SuperFastColorChanger;
   // The LED engine (created at the LED panel's place, 20 x 20, resized to every show's canvas)
-  // and its scene hand-over (the LED panel takes both over when it exists).
+  // and the LED panel's model over it: the per-tick render with the automatic crossfade and the
+  // scene hand-over.
   std::unique_ptr<TSuperFastEffectController> SuperFastEffectController;
-  std::unique_ptr<TSuperFastSceneHandOver> SuperFastSceneHandOver;
-  // The LED area at the bottom of the window with the three previews ("showsuperledpanel",
-  // mnuSuperLEDVisible).
+  std::unique_ptr<TSuperLEDPanelModel> SuperLEDPanelModel;
+  // The LED panel at the bottom of the window ("showsuperledpanel", mnuSuperLEDVisible) and its
+  // three previews.
+  TfrmSuperLED *fSuperLED = nullptr;
   TSuperFastLEDArea *SuperLEDArea = nullptr;
   void SetShowSuperLEDPanel(bool value);
   // The LED area's height (the splitter moves).

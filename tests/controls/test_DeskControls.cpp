@@ -94,6 +94,8 @@ TEST(DeskControls, BothRowsShowTheirKeys) {
 TEST(DeskControls, TheMapShowsEachFixtureAtItsCellAndABandReachesTheSelectionInOrder) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
+  // Without the LED panel the map shows no LED-panel cell at (0, 0), where the band starts.
+  main.SetShowSuperLEDPanel(false);
   desk.OpenShowXml(devicesAt({{"Back", 4, 3}, {"Front", 1, 1}, {"Left", 2, 1}, {"Far", 40, 40}}));
   TDeviceSelector &map = *main.DeviceSelector;
   EXPECT_EQ(main.TextsLinks.Selector, static_cast<IFixtureSelector *>(&map));

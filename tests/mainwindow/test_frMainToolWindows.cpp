@@ -78,9 +78,10 @@ TEST_F(ToolWindows, SubDimmerMenuShowsTheWindowAndItsFadersSetTheLevels) {
   EXPECT_EQ(m.frmSubDimmers->parentWidget(), &m);
   EXPECT_EQ(m.frmSubDimmers->wMainForm, &m);
   EXPECT_FALSE(m.frmSubDimmers->isVisible());
-  // The ten faders are registered with the program's fader registry.
+  // The ten faders are registered with the program's fader registry, beside the LED panel's
+  // eight (speeds, master crossfader, dimmer, strobe, red, green, blue).
   ASSERT_TRUE(m.dimmersUIController);
-  EXPECT_EQ(m.dimmersUIController->Count(), SUB_DIMMERS_COUNT);
+  EXPECT_EQ(m.dimmersUIController->Count(), SUB_DIMMERS_COUNT + 8);
 
   Action("mnuSubDimmers")->trigger();
   EXPECT_TRUE(m.frmSubDimmers->isVisible());

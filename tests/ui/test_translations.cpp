@@ -244,7 +244,7 @@ TEST(Translations, PortugueseIsNotLeftInEnglish) {
       "DJ", "Dimmer", "Dimmers", "Extras", "Fade", "Fade GO+", "Fade GO-", "Fader", "Gobo", "Gobo I",
       "Gobo rot", "HTP", "Horizontal", "Interfaces", "Joystick", "Laser", "LED RGB", "Live", "LTP", "Lumens",
       "MIDI", "MIDI data 1", "MIDI data 2", "Macro", "Macros", "Master dimmer", "Master/Sub Dimmer/Strobe",
-      "Offline", "P/T", "PAD LED", "PAD PAN/TILT", "PAD XY", "Pan", "Playback", "Presets", "Prisma",
+      "Offline", "P/T", "PAD LED", "PAD PAN/TILT", "PAD XY", "Pan", "Playback", "Preset", "Presets", "Prisma",
       "Regia (.FXT)", "Ribalta", "Script", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Tags", "Tilt",
       "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Volume", "Wizard", "Wizards", "Zoom",
       "Brut/Mini brut", "INterfaces", "pan/tilt", "wash", "Fade in (ms)", "Fade out (ms)", "Data 1", "Item",
@@ -283,7 +283,7 @@ TEST(Translations, SpanishIsNotLeftInEnglish) {
       "Dimmer", "Dimmers", "ERROR: ", "Extras", "Fade", "Fade GO+", "Fade GO-", "Fade in (ms)", "Fade out (ms)",
       "Fader", "Gobo", "Gobo I", "HTP", "INterfaces", "Interfaces", "Joystick", "LTP", "Live", "Live 1", "Live 2",
       "Live 3", "Live 4", "Live 5", "Live 6", "Live 7", "Live 8", "MIDI", "MIDI data 1", "MIDI data 2", "Macro",
-      "Macros", "Master/Sub Dimmer/Strobe", "No", "Offline", "On", "On/Off", "P/T", "PAD PAN/TILT", "PAD XY",
+      "Macros", "Master/Sub Dimmer/Strobe", "No", "Offline", "On", "On/Off", "P/T", "PAD PAN/TILT", "PAD XY", "Preset",
       "PAD XY: Color I x Gobo I", "Pan", "Playback", "Playback visible", "Presets", "Prisma", "Regia (.FXT)",
       "Ribalta", "Scripts", "Skin...", "Skins", "Solo", "Strobe", "Sub dimmers", "Tempo", "Tempo (ms)", "Tilt",
       "Timecode", "Timecode...", "Timeline", "UV", "Vertical", "Wizards", "Zoom", "pan/tilt", "wash", "Sub dimmer"};

@@ -72,40 +72,44 @@ void TSuperFastSceneHandOver::SetConfigFromScenePresetList(const QString &text) 
   if (!SceneSync.load())
     return;
   applyCrossfade(text, true);
-  bool found = false;
-  const QString name = ScenePresetListName(text, found);
-  if (!found || !FController.PresetLists().GetByName(name))
-    return;
-  TSuperFastMixer &master = FController.Mixer();
-  if (master.CrossfaderPosition() == 0) {
-    const bool effects = FController.ContainerLL().EffectId() != SUPERFAST_EFFECT_OFF ||
-                         FController.ContainerRL().EffectId() != SUPERFAST_EFFECT_OFF;
-    master.SetCrossfaderPosition(effects ? 127 : -127);
-  }
-  FController.SetExecutePresetList(true);
-  FController.SetExecutePresetListName(name);
+  StartScenePresetList(FController, text);
 }
 
-QString TSuperFastSceneHandOver::GetConfigForSceneMode(int32_t mode) const {
-  const QString crossfade = QStringLiteral("\"CrossfadeDuration=%1\",").arg(GetCrossfadeDuration());
+bool StartScenePresetList(TSuperFastEffectController &controller, const QString &text) {
+  bool found = false;
+  const QString name = ScenePresetListName(text, found);
+  if (!found || !controller.PresetLists().GetByName(name))
+    return false;
+  TSuperFastMixer &master = controller.Mixer();
+  if (master.CrossfaderPosition() == 0) {
+    const bool effects = controller.ContainerLL().EffectId() != SUPERFAST_EFFECT_OFF ||
+                         controller.ContainerRL().EffectId() != SUPERFAST_EFFECT_OFF;
+    master.SetCrossfaderPosition(effects ? 127 : -127);
+  }
+  controller.SetExecutePresetList(true);
+  controller.SetExecutePresetListName(name);
+  return true;
+}
+
+QString SceneLEDConfigText(const TSuperFastEffectController &controller, int32_t mode, int32_t crossfadeMs) {
+  const QString crossfade = QStringLiteral("\"CrossfadeDuration=%1\",").arg(crossfadeMs);
   switch (mode) {
   case 0:
-    return crossfade + FController.GetConfigForScene();
+    return crossfade + controller.GetConfigForScene();
   case 1:
-    return FController.GetConfigForSceneLeft();
+    return controller.GetConfigForSceneLeft();
   case 2:
-    return FController.GetConfigForSceneRight();
+    return controller.GetConfigForSceneRight();
   case 3:
-    return crossfade + QStringLiteral("\"PresetList=") + FController.ExecutePresetListName() + u'"';
+    return crossfade + QStringLiteral("\"PresetList=") + controller.ExecutePresetListName() + u'"';
   default:
     return QString();
   }
 }
 
-int32_t TSuperFastSceneHandOver::GetSuggestionForSceneSave() const {
-  if (FController.ExecutePresetList())
+int32_t SceneLEDSuggestion(const TSuperFastEffectController &c) {
+  if (c.ExecutePresetList())
     return 3;
-  const TSuperFastEffectController &c = FController;
   const bool left = c.ContainerLL().EffectId() != SUPERFAST_EFFECT_OFF || c.ContainerLR().EffectId() != SUPERFAST_EFFECT_OFF;
   const bool right = c.ContainerRL().EffectId() != SUPERFAST_EFFECT_OFF || c.ContainerRR().EffectId() != SUPERFAST_EFFECT_OFF;
   if (left && right)
@@ -116,6 +120,12 @@ int32_t TSuperFastSceneHandOver::GetSuggestionForSceneSave() const {
     return 2;
   return -1;
 }
+
+QString TSuperFastSceneHandOver::GetConfigForSceneMode(int32_t mode) const {
+  return SceneLEDConfigText(FController, mode, GetCrossfadeDuration());
+}
+
+int32_t TSuperFastSceneHandOver::GetSuggestionForSceneSave() const { return SceneLEDSuggestion(FController); }
 
 void TSceneLEDApply::ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) {
   LastPage = scene.pageIndex;

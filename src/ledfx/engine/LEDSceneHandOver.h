@@ -38,6 +38,15 @@ void ApplySceneLEDConfig(ILEDSceneHandOver &handOver, int32_t mode, const QStrin
 int32_t SceneCrossfadeDuration(const QString &text, bool presetList, bool &found);
 // The preset-list name behind the first "PresetList=" (at most 100 characters, up to '"').
 QString ScenePresetListName(const QString &text, bool &found);
+// The text a scene of that mode stores, with the crossfade time crossfadeMs.
+QString SceneLEDConfigText(const TSuperFastEffectController &controller, int32_t mode, int32_t crossfadeMs);
+// The mode proposed for a scene saved empty: 3 while a preset list plays, else 0, 1 or 2 by the
+// decks that have an effect, -1 when neither has.
+int32_t SceneLEDSuggestion(const TSuperFastEffectController &controller);
+// Starts the preset list a mode 3 text names, when it exists: a master crossfader at exactly 0
+// turns to the deck with effects (right when slot LL or RL has one, else left). False: no such
+// list, playback left as it was.
+bool StartScenePresetList(TSuperFastEffectController &controller, const QString &text);
 
 // The hand-over by the engine controller alone: the deck a mode 1 or 2 text goes to is the one
 // the master crossfader hides (left when it stands right of centre); a preset list starts at

@@ -126,6 +126,17 @@ void TSuperFastEffectController::MovePreset(int32_t curIndex, int32_t newIndex) 
   });
 }
 
+bool TSuperFastEffectController::RenamePreset(int32_t index, const QString &newName) {
+  if (index < 0 || index >= FLEDPresetsNames.size())
+    return false;
+  paused([&] {
+    const QString oldName = FLEDPresetsNames[index];
+    FLEDPresetsNames[index] = newName;
+    FSuperFastPresetLists.RenameSuperFastPreset(oldName, newName);
+  });
+  return true;
+}
+
 void TSuperFastEffectController::ClearPresets() {
   paused([&] {
     FLEDPresetsNames.clear();

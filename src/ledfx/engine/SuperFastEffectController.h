@@ -38,6 +38,8 @@ public:
 
   // How user-interface operations pause the output cycle (default: they run as they are).
   void SetRunPaused(TRunPaused runPaused) { FRunPaused = std::move(runPaused); }
+  // Runs a change of what the tick walks (preset-list entries, ...) inside that pause.
+  void Paused(const std::function<void()> &change) { paused(change); }
 
   // One output cycle: the colour source steps, both decks render, then the master with blackOut.
   void Render(bool blackOut, bool audioLevelOn);
@@ -89,6 +91,9 @@ public:
   void LoadPresetInTick(const QString &name, bool leftMixer);
   void RemovePreset(const QString &name);
   void MovePreset(int32_t curIndex, int32_t newIndex);
+  // The preset at index takes newName, and so does every preset-list entry that named it (a list
+  // would otherwise silently stop loading it); false for an index out of range.
+  bool RenamePreset(int32_t index, const QString &newName);
   // Both preset lists and every preset list.
   void ClearPresets();
   TSuperFastPositionPresets &PositionPresets() { return FPositionPresets; }

@@ -11,6 +11,8 @@ void TSuperFastEffectControllerShowSection::WriteSection(TXMLNode root) { FContr
 void TSuperFastEffectControllerShowSection::NewShow() {
   FController.ClearPresets();
   FController.ResetAll();
+  if (OnNewShow)
+    OnNewShow();
 }
 
 void TSuperFastPositionPresetShowSection::ReadSection(TXMLNode node) {

@@ -8,6 +8,8 @@
 
 #include "engine/ShowFile.h"
 
+#include <functional>
+
 class TSuperFastEffectController;
 
 class TSuperFastEffectControllerShowSection : public TShowSectionOwner {
@@ -15,8 +17,9 @@ public:
   explicit TSuperFastEffectControllerShowSection(TSuperFastEffectController &controller) : FController(controller) {}
   void ReadSection(TXMLNode node) override;
   void WriteSection(TXMLNode root) override;
-  // No presets, no preset lists, the mixers reset.
+  // No presets, no preset lists, the mixers reset; then OnNewShow (the LED panel's reset).
   void NewShow() override;
+  std::function<void()> OnNewShow;
 
 private:
   TSuperFastEffectController &FController;

@@ -55,6 +55,26 @@ TSuperFastPresetList &TSuperFastPresetLists::AddPresetList(const QString &name) 
   return *FLists.back();
 }
 
+void TSuperFastPresetLists::Delete(int32_t index) {
+  if (index >= 0 && index < Count())
+    FLists.erase(FLists.begin() + index);
+}
+
+void TSuperFastPresetLists::Move(int32_t curIndex, int32_t newIndex) {
+  if (curIndex < 0 || curIndex >= Count() || newIndex < 0 || newIndex >= Count() || curIndex == newIndex)
+    return;
+  auto list = std::move(FLists[static_cast<size_t>(curIndex)]);
+  FLists.erase(FLists.begin() + curIndex);
+  FLists.insert(FLists.begin() + newIndex, std::move(list));
+}
+
+int32_t TSuperFastPresetLists::IndexOf(const TSuperFastPresetList *list) const {
+  for (size_t i = 0; i < FLists.size(); ++i)
+    if (FLists[i].get() == list)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
 void TSuperFastPresetLists::RenameSuperFastPreset(const QString &oldName, const QString &newName) {
   for (const auto &list : FLists)
     for (TSuperFastPresetListItem &item : list->Items)

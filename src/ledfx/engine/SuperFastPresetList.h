@@ -48,6 +48,11 @@ public:
   // The first list whose name equals name with only the letters a-z compared without case.
   TSuperFastPresetList *GetByName(const QString &name) const;
   TSuperFastPresetList &AddPresetList(const QString &name);
+  // Removes and frees the list at index (out of range: nothing).
+  void Delete(int32_t index);
+  // Moves the list at curIndex to newIndex (either out of range: nothing).
+  void Move(int32_t curIndex, int32_t newIndex);
+  int32_t IndexOf(const TSuperFastPresetList *list) const;
   // Every entry equal to oldName (ignoring case) becomes newName, keeping its time.
   void RenameSuperFastPreset(const QString &oldName, const QString &newName);
   // The names of the lists containing filter (a-z folded), all names for an empty filter.

@@ -9,10 +9,13 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/SuperFastLEDPreview.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "mainwindow/frMain.h"
 #include "engine/EnginePause.h"
 #include "model/DMXPublic.h"
 #include "scenes/SceneListsShowSection.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,17 +94,22 @@ TEST(LedControllerDesk, APlayingPresetListLoadsIntoTheHiddenDeckInTheTick) {
   EXPECT_FALSE(engine.PresetLists().Item(1).FLoop);
   // A scene of mode 3 starts the list "loop"; the master stands left, so the right deck is the
   // hidden one and takes the first preset ("Blue": fixed blue in its left slot).
-  TSuperFastSceneHandOver &handOver = *desk.Main().SuperFastSceneHandOver;
+  TSuperLEDPanelModel &handOver = *desk.Main().SuperLEDPanelModel;
   {
     TEnginePause pause(*desk.Main().OutputCycle);
     ApplySceneLEDConfig(handOver, 3, QStringLiteral("\"CrossfadeDuration=800\",\"PresetList=loop\""));
   }
   EXPECT_TRUE(engine.ExecutePresetList());
+  EXPECT_EQ(handOver.GetCrossfadeDuration(), 800);
+  // The tick asks for the preset; the LED panel loads it on the interface thread, with an
+  // automatic crossfade towards that deck.
   desk.Tick(1);
-  EXPECT_EQ(engine.ContainerRL().EffectId(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine.ContainerRL().EffectId() == 1; }, 5000));
+  EXPECT_TRUE(handOver.CrossfaderAuto());
   EXPECT_EQ(Channels(desk, 3), (std::vector<int>{255, 0, 0})); // still the left deck on the wire
-  engine.Mixer().SetCrossfaderPosition(127);
-  desk.Tick(1);
+  // 800 ms: 12.75 steps a tick, the whole way in 20 ticks.
+  desk.Tick(20);
+  EXPECT_EQ(engine.Mixer().CrossfaderPosition(), 127);
   EXPECT_EQ(Channels(desk, 3), (std::vector<int>{0, 0, 255}));
   // Recalling a scene of mode 0 stops the list.
   desk.Main().PendingSceneLedChange->Set(0, 0, -1);

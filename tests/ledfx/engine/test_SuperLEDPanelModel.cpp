@@ -1,0 +1,211 @@
+// The LED panel's state without its widgets: the automatic crossfade, preset loads into decks,
+// the load-next counter, the preset-list hand-over and the scene texts by mode.
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
+#include "platform/Random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PanelFixture {
+  TSuperFastColorChanger colours;
+  TRandomGenerator random{11};
+  TSuperFastEffectController c{8, 4, &colours, nullptr, &random};
+  TSuperLEDPanelModel model{c};
+
+  // A preset per name whose left deck crossfader names it (its value + 1).
+  void Presets(const QStringList &names) {
+    for (int i = 0; i < names.size(); ++i) {
+      c.MixerL().SetCrossfaderPosition(i + 1);
+      ASSERT_TRUE(c.SavePreset(names[i], true));
+    }
+    c.MixerL().SetCrossfaderPosition(0);
+  }
+  int Ticks(int max) {
+    int n = 0;
+    while (model.CrossfaderAuto() && n < max) {
+      model.Render(false, false);
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST(SuperLEDPanelModel, TheAutomaticCrossfadeSweepsInTheSetTime) {
+  struct Case {
+    int32_t ms;
+    int32_t start;
+    int ticksMin, ticksMax;
+    int32_t end;
+  };
+  // 0 ms jumps in one tick; 10,000 ms sweeps 254 steps at 1.02 a tick; 500 ms at 20.4 a tick.
+  const Case cases[] = {{0, -127, 1, 1, 127}, {0, 40, 1, 1, -127}, {10000, -127, 248, 250, 127},
+                        {500, 0, 7, 7, 127}, {-50, 127, 1, 1, -127}, {20000, 127, 248, 250, -127}};
+  for (const Case &k : cases) {
+    PanelFixture f;
+    f.model.SetCrossfadeDuration(k.ms);
+    EXPECT_EQ(f.model.GetCrossfadeDuration(), std::clamp(k.ms, 0, 10000));
+    f.c.Mixer().SetCrossfaderPosition(k.start);
+    // New content goes to the deck the master hides; the fade runs towards it.
+    EXPECT_EQ(f.model.StartAutoCrossfade(), k.start > 0) << k.ms;
+    const int ticks = f.Ticks(1000);
+    EXPECT_GE(ticks, k.ticksMin) << k.ms << " from " << k.start;
+    EXPECT_LE(ticks, k.ticksMax) << k.ms << " from " << k.start;
+    EXPECT_EQ(f.model.MasterCrossfader(), k.end);
+    EXPECT_FALSE(f.model.CrossfaderAuto());
+  }
+}
+
+TEST(SuperLEDPanelModel, TakingTheMasterStopsTheFadeWhereItIs) {
+  PanelFixture f;
+  f.model.SetCrossfadeDuration(10000);
+  f.c.Mixer().SetCrossfaderPosition(-127);
+  f.model.StartAutoCrossfade();
+  for (int i = 0; i < 10; ++i)
+    f.model.Render(false, false);
+  const int32_t at = f.model.MasterCrossfader();
+  EXPECT_GT(at, -127);
+  f.model.StopAutoCrossfade();
+  for (int i = 0; i < 10; ++i)
+    f.model.Render(false, false);
+  EXPECT_EQ(f.model.MasterCrossfader(), at);
+}
+
+TEST(SuperLEDPanelModel, LoadsGoToTheChosenOrHiddenDeck) {
+  PanelFixture f;
+  f.Presets({"One", "Two"});
+  // Automatic at +40: the left deck, fading down; at 0 the right deck, fading up.
+  f.c.Mixer().SetCrossfaderPosition(40);
+  EXPECT_TRUE(f.model.Load(QStringLiteral("two"), false, true));
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), 2);
+  EXPECT_EQ(f.model.CrossfaderDirection(), -1);
+  f.Ticks(100);
+  EXPECT_EQ(f.model.MasterCrossfader(), -127);
+  f.c.Mixer().SetCrossfaderPosition(0);
+  EXPECT_FALSE(f.model.Load(QStringLiteral("One"), true, true));
+  EXPECT_EQ(f.c.MixerR().CrossfaderPosition(), 1);
+  EXPECT_EQ(f.model.CrossfaderDirection(), 1);
+  // A plain load at +127 leaves the master where it is.
+  f.model.StopAutoCrossfade();
+  f.c.Mixer().SetCrossfaderPosition(127);
+  EXPECT_TRUE(f.model.Load(QStringLiteral("Two"), true, false));
+  EXPECT_FALSE(f.model.CrossfaderAuto());
+  f.model.Render(false, false);
+  EXPECT_EQ(f.model.MasterCrossfader(), 127);
+  // Nothing selected: nothing loaded.
+  f.c.MixerL().SetCrossfaderPosition(-5);
+  f.model.Load(QString(), true, false);
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), -5);
+}
+
+TEST(SuperLEDPanelModel, LoadNextWrapsAndAdvancesOnAnEmptyList) {
+  PanelFixture f;
+  f.model.LoadNextPresetInTick(true);
+  f.model.LoadNextPresetInTick(true);
+  EXPECT_EQ(f.model.NextPresetIndex(), 1); // wrapped to 0 each time, then advanced
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), 0);
+  f.Presets({"A", "B", "C"});
+  f.model.ResetPresetCounter();
+  std::vector<int32_t> loaded;
+  for (int i = 0; i < 5; ++i) {
+    f.model.LoadNextPresetInTick(true);
+    loaded.push_back(f.c.MixerL().CrossfaderPosition() - 1);
+  }
+  EXPECT_EQ(loaded, (std::vector<int32_t>{0, 1, 2, 0, 1}));
+  // By name from the tick: with an automatic crossfade into the hidden deck, any letter case.
+  f.c.Mixer().SetCrossfaderPosition(0);
+  f.model.LoadPresetByNameInTick(QStringLiteral("c"));
+  EXPECT_EQ(f.c.MixerR().CrossfaderPosition(), 3);
+  EXPECT_TRUE(f.model.CrossfaderAuto());
+  f.model.LoadPresetByNameInTick(QStringLiteral("nope"));
+  EXPECT_EQ(f.c.MixerR().CrossfaderPosition(), 3);
+}
+
+TEST(SuperLEDPanelModel, APlayingListHandsItsPresetToTheInterfaceThread) {
+  PanelFixture f;
+  f.Presets({"A", "B"});
+  TSuperFastPresetList &list = f.c.PresetLists().AddPresetList(QStringLiteral("Show"));
+  list.AddSuperFastPreset(QStringLiteral("B"), 2);
+  list.AddSuperFastPreset(QStringLiteral("A"), 2);
+  const uint32_t serial = f.model.ChangeSerial();
+  f.c.SetExecutePresetList(true);
+  f.c.SetExecutePresetListName(QStringLiteral("Show"));
+  EXPECT_NE(f.model.ChangeSerial(), serial); // the panel's button follows
+  QString name;
+  EXPECT_FALSE(f.model.TakePendingPreset(name));
+  f.model.Render(false, false);
+  // The tick loads nothing itself.
+  EXPECT_EQ(f.c.MixerR().CrossfaderPosition(), 0);
+  ASSERT_TRUE(f.model.TakePendingPreset(name));
+  EXPECT_EQ(name, QStringLiteral("B"));
+  EXPECT_FALSE(f.model.TakePendingPreset(name));
+}
+
+TEST(SuperLEDPanelModel, ScenesComeBackByModeOnlyWhileSynced) {
+  PanelFixture f;
+  f.model.SetConfigFromScene(QStringLiteral("\"CrossfadeDuration=1500\",\"MLMixerCrossfaderPosition=-9\","));
+  EXPECT_EQ(f.model.GetCrossfadeDuration(), 1500);
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), -9);
+  // The crossfade entry: letters or a number that overruns the window give 500.
+  for (const char *text : {"\"CrossfadeDuration=abc\",", "\"CrossfadeDuration=123456789012\","}) {
+    f.model.SetCrossfadeDuration(1500);
+    f.model.SetConfigFromScene(QLatin1String(text));
+    EXPECT_EQ(f.model.GetCrossfadeDuration(), 500) << text;
+  }
+  // A deck text goes to the hidden deck with an automatic crossfade.
+  f.c.Mixer().SetCrossfaderPosition(0);
+  f.model.SetConfigFromSceneLeftRight(QStringLiteral("\"MixerCrossfaderPosition=66\""));
+  EXPECT_EQ(f.c.MixerR().CrossfaderPosition(), 66);
+  EXPECT_TRUE(f.model.CrossfaderAuto());
+  // Scene SYNC up: nothing changes.
+  f.model.SceneSync = false;
+  f.c.PresetLists().AddPresetList(QStringLiteral("L"));
+  const QString before = f.c.GetConfigForScene();
+  f.model.SetConfigFromScene(QStringLiteral("\"CrossfadeDuration=900\",\"MLMixerCrossfaderPosition=50\","));
+  f.model.SetConfigFromSceneLeftRight(QStringLiteral("\"MixerCrossfaderPosition=1\""));
+  f.model.SetConfigFromScenePresetList(QStringLiteral("\"CrossfadeDuration=700\",\"PresetList=L\""));
+  EXPECT_EQ(f.c.GetConfigForScene(), before);
+  EXPECT_EQ(f.model.GetCrossfadeDuration(), 500);
+  EXPECT_FALSE(f.c.ExecutePresetList());
+  f.model.SceneSync = true;
+  f.model.SetConfigFromScenePresetList(QStringLiteral("\"CrossfadeDuration=700\",\"PresetList=L\""));
+  EXPECT_EQ(f.model.GetCrossfadeDuration(), 700);
+  EXPECT_TRUE(f.c.ExecutePresetList());
+  // The texts it stores.
+  EXPECT_EQ(f.model.GetSuggestionForSceneSave(), 3);
+  EXPECT_EQ(f.model.GetConfigForSceneMode(3), QStringLiteral("\"CrossfadeDuration=700\",\"PresetList=L\""));
+  EXPECT_TRUE(f.model.GetConfigForSceneMode(0).startsWith(QLatin1String("\"CrossfadeDuration=700\",\"MLMixer")));
+}
+
+TEST(SuperLEDPanelModel, ANewShowClearsPresetsListsAndFaders) {
+  PanelFixture f;
+  f.Presets({"A"});
+  f.c.PresetLists().AddPresetList(QStringLiteral("L"));
+  f.c.MixerL().SetCrossfaderPosition(20);
+  f.c.MixerR().SetMixerSpeed(-10);
+  f.c.Mixer().SetCrossfaderPosition(-60);
+  f.model.SetCrossfadeDuration(3000);
+  f.model.LoadNextPresetInTick(true);
+  f.model.ResetAll();
+  EXPECT_TRUE(f.c.LEDPresetsNames().isEmpty());
+  EXPECT_EQ(f.c.PresetLists().Count(), 0);
+  EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), 0);
+  EXPECT_EQ(f.c.MixerR().MixerSpeed(), 0);
+  EXPECT_EQ(f.model.MasterCrossfader(), 0);
+  EXPECT_EQ(f.model.GetCrossfadeDuration(), 500);
+  EXPECT_EQ(f.model.NextPresetIndex(), 0);
+}
+
+TEST(SuperFastEffectController, RenamingAPresetRenamesItInThePresetLists) {
+  PanelFixture f;
+  f.Presets({"Intro", "Drop"});
+  f.c.PresetLists().AddPresetList(QStringLiteral("L")).AddSuperFastPreset(QStringLiteral("intro"), 5);
+  ASSERT_TRUE(f.c.RenamePreset(0, QStringLiteral("Opening")));
+  EXPECT_EQ(f.c.LEDPresetsNames(), (QStringList{"Opening", "Drop"}));
+  EXPECT_EQ(f.c.PresetLists().Item(0).Items[0], (TSuperFastPresetListItem{QStringLiteral("Opening"), 5}));
+  EXPECT_FALSE(f.c.RenamePreset(2, QStringLiteral("X")));
+}
+
+} // namespace
