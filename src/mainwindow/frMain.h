@@ -764,7 +764,6 @@ public:
   int32_t FLastProcessPageLimit = 9999;
   bool wRefreshing = false;
   bool wCanChange = true;
-  bool wCanProcess = true;
   int32_t wPositionF = 0;
   int32_t wPositionD = 0;
   // The binding menu the function faders share, made anew by every rebuild; unset factory: a
