@@ -1,5 +1,5 @@
-// The 3D link's per-refresh work: the update records of a 1,500 x 1,500 LED panel (one frame,
-// 2.25 million pixels in 7,501 records, colour modes RGB and RGBW), and the simulation plus
+// The 3D link's per-refresh work: the update records of a 1,500 x 1,500 LED panel (one
+// frame, 2.25 million pixels in 7,501 records, colour modes RGB and RGBW), and the simulation plus
 // update record of 1,000 fixtures of mixed kinds. "allocs" counts heap allocations per
 // iteration: after the create record sized the buffers there must be none.
 #include "engine/classProcessOutputExt.h"

@@ -1,7 +1,7 @@
 // The scene recall of the main window on a large show: 1,000 fixtures of 24 channels and two
 // scenes holding a hand-set level for every channel. The output cycle computes nothing while a
-// recall runs, so the time of one recall is the time the output stands still (target: under
-// 10 ms). The real main window, offscreen, through the desk harness (output to a recording pool).
+// recall runs, so the time of one recall is the time the output stands still (target:
+// under 10 ms). The real main window, offscreen, through the desk harness (output to a recording pool).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -43,9 +43,9 @@ public:
   void SetFontName(const QString &name);
   void SetFontSize(int32_t size);
   void SetFontColor(TColor color);
-  // 0 static text, 1 page name, any other value one text per page.
+  // Mode 0 static text, 1 page name, any other value one text per page.
   void SetMode(int32_t mode);
-  // 1 page name, else 0 static text, else 2.
+  // Mode 1 page name, else 0 static text, else 2.
   int32_t GetMode() const;
   void accept() override;
 

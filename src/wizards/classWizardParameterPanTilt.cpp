@@ -97,8 +97,8 @@ TXYPos positionOf(const TWizardFixturePositions *positions, const TDevice &d) {
   return {x, y};
 }
 
-// The dimmer and colour effects tied to the direction of the spin: 1 tilt increases,
-// 2 tilt decreases, 3 pan increases, 4 pan decreases.
+// The dimmer and colour effects tied to the direction of the spin: 1 tilt increases, 2 tilt
+// decreases, 3 pan increases, 4 pan decreases.
 bool directionMatches(int32_t effect, int32_t dx, int32_t dy) {
   return (effect == 1 && dy > 0) || (effect == 2 && dy < 0) || (effect == 3 && dx > 0) || (effect == 4 && dx < 0);
 }

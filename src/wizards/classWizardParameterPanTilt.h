@@ -25,9 +25,9 @@
 
 class TWizardFixturePositionsList;
 
-// 0 = off, else the speed in cycles that replaces every pan/tilt parameter's speed.
+// Off at 0, else the speed in cycles that replaces every pan/tilt parameter's speed.
 extern std::atomic<int32_t> WizardMasterSpeedOverride;
-// 0 = off, else the zoom in percent that replaces every pan/tilt parameter's zoom.
+// Off at 0, else the zoom in percent that replaces every pan/tilt parameter's zoom.
 extern std::atomic<int32_t> WizardMasterZoomOverride;
 
 // The wizard panel's master pan/tilt faders moved by an action code with a value 0..255: "WF01"

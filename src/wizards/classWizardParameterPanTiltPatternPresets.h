@@ -1,6 +1,6 @@
 #pragma once
-// The built-in pan/tilt pattern shapes: thirteen named closed paths in pattern units (-10000..
-// 10000 around a fixture's base position, y is tilt), one line "name=x@y@x@y..." each. The
+// The built-in pan/tilt pattern shapes: thirteen named closed paths in pattern units
+// (-10000..10000 around a fixture's base position, y is tilt), one line "name=x@y@x@y..." each. The
 // pan/tilt wizard loads one by name for its "Move between patterns" effect, and the random
 // settings draw from them. Program constants: nothing in a show changes them.
 

@@ -4,8 +4,8 @@
 #include "wizards/classWizardParameterMacro.h"
 
 namespace {
-// Fixtures with one channel each, every one defining the macros "M0".."M3": macro k writes
-// 10 x (k + 1) on the fixture's channel 1.
+// Fixtures with one channel each, every one defining the macros "M0".."M3": macro k
+// writes 10 x (k + 1) on the fixture's channel 1.
 struct TMacroShow : TWizardShow {
   explicit TMacroShow(int fixtures, int firstStart = 1) {
     for (int i = 0; i < fixtures; ++i) {

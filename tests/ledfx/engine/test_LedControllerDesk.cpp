@@ -107,7 +107,7 @@ TEST(LedControllerDesk, APlayingPresetListLoadsIntoTheHiddenDeckInTheTick) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine.ContainerRL().EffectId() == 1; }, 5000));
   EXPECT_TRUE(handOver.CrossfaderAuto());
   EXPECT_EQ(Channels(desk, 3), (std::vector<int>{255, 0, 0})); // still the left deck on the wire
-  // 800 ms: 12.75 steps a tick, the whole way in 20 ticks.
+  // At 800 ms: 12.75 steps a tick, the whole way in 20 ticks.
   desk.Tick(20);
   EXPECT_EQ(engine.Mixer().CrossfaderPosition(), 127);
   EXPECT_EQ(Channels(desk, 3), (std::vector<int>{0, 0, 255}));

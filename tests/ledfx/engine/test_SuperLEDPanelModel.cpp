@@ -40,7 +40,7 @@ TEST(SuperLEDPanelModel, TheAutomaticCrossfadeSweepsInTheSetTime) {
     int ticksMin, ticksMax;
     int32_t end;
   };
-  // 0 ms jumps in one tick; 10,000 ms sweeps 254 steps at 1.02 a tick; 500 ms at 20.4 a tick.
+  // A time of 0 ms jumps in one tick; 10,000 ms sweeps 254 steps at 1.02 a tick; 500 ms at 20.4 a tick.
   const Case cases[] = {{0, -127, 1, 1, 127}, {0, 40, 1, 1, -127}, {10000, -127, 248, 250, 127},
                         {500, 0, 7, 7, 127}, {-50, 127, 1, 1, -127}, {20000, 127, 248, 250, -127}};
   for (const Case &k : cases) {
