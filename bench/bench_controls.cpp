@@ -2,6 +2,8 @@
 // fixture map's live-icon refresh with a full repaint of 1,536 fixtures.
 #include <benchmark/benchmark.h>
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <QApplication>
 
 #include "engine/classProcessOutputExt.h"
@@ -73,11 +75,4 @@ BENCHMARK(BM_FixtureMapIconsAndRepaint)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "OffscreenBenchmarkMain.h"
+
 #include "fixtures/DeviceLite.h"
 #include "fixtures/frImportFixture.h"
 #include "model/classDevice.h"
@@ -76,13 +78,4 @@ BENCHMARK(BM_SearchFolderForFixtures)->Unit(benchmark::kMillisecond)->Repetition
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  pSetEnglish();
-  library();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv, [] { pSetEnglish(); library(); }); }

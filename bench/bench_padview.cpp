@@ -5,6 +5,8 @@
 //   switch on (the rebuild that runs on every change in the correction window).
 #include <benchmark/benchmark.h>
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <QApplication>
 
 #include "engine/ShowDefinition.h"
@@ -69,11 +71,4 @@ BENCHMARK(BM_RefreshPTCorr_1536Fixtures)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }

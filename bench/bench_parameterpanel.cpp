@@ -9,6 +9,8 @@
 #include <memory>
 #include <benchmark/benchmark.h>
 
+#include "OffscreenBenchmarkMain.h"
+
 #include "AllocationCounter.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -112,12 +114,4 @@ BENCHMARK(BM_FaderMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gDesk.reset();
-  return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv, {}, [] { gDesk.reset(); }); }

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "OffscreenBenchmarkMain.h"
+
 #include "engine/ShowSections.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/classDevices.h"
@@ -108,13 +110,4 @@ BENCHMARK(BM_RefreshList)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 
 } // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  pSetEnglish();
-  pSetEnglish1();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv, [] { pSetEnglish(); pSetEnglish1(); }); }

@@ -4,6 +4,8 @@
 // under 10 ms). The real main window, offscreen, through the desk harness (output to a recording pool).
 #include <benchmark/benchmark.h>
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <QApplication>
 
 #include "common/DeskHarness.h"
@@ -56,11 +58,4 @@ BENCHMARK(BM_ChangeStateLargeShow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }
