@@ -118,9 +118,8 @@ void TfrmMain::CreateControls() {
   auto *mnu3DActive = findChild<QAction *>(QStringLiteral("mnu3DActive"));
   mnu3DActive->setCheckable(true);
   connect(mnu3DActive, &QAction::triggered, this, [this] {
-    // The click has already flipped the tick; the setting follows the tick it had.
-    auto *item = findChild<QAction *>(QStringLiteral("mnu3DActive"));
-    item->setChecked(!item->isChecked());
+    // The click has already flipped the tick; the setting follows the tick the menu showed.
+    findChild<QAction *>(QStringLiteral("mnu3DActive"))->setChecked(wp3DActive);
     mnu3DActiveClick();
   });
   connect(menuOptions, &QMenu::aboutToShow, this, [this] {
