@@ -34,10 +34,11 @@ TVisualizerLink::TVisualizerLink(IUDPFactory &udp, const QString &localIP, const
     qCWarning(lcVisualizerLink) << "visualiser destination is not an IPv4 address:" << FDestination;
     return;
   }
-  if (!ParseIPv4(FLocal, address) || !FUdp.Connect(FLocal, 0, false)) {
-    qCWarning(lcVisualizerLink) << "visualiser link cannot bind" << FLocal << FUdp.LastError();
+  if (!ParseIPv4(FLocal, address)) {
+    qCWarning(lcVisualizerLink) << "visualiser link cannot bind" << FLocal;
     return;
   }
+  // The socket is opened by the first send, so that a desk with the link off opens none.
   FReady = true;
 }
 
@@ -46,7 +47,11 @@ bool TVisualizerLink::EnsureSocket() {
   // on its next send.
   if (!FReady)
     return false;
-  return FUdp.Connected(FLocal) || FUdp.Connect(FLocal, 0, false);
+  if (FUdp.Connected(FLocal) || FUdp.Connect(FLocal, 0, false))
+    return true;
+  qCWarning(lcVisualizerLink) << "visualiser link cannot bind" << FLocal << FUdp.LastError();
+  FReady = false;
+  return false;
 }
 
 void TVisualizerLink::Send(const uint8_t *bytes, size_t size) {

@@ -31,8 +31,9 @@ public:
   // Waits that many milliseconds; the default sleeps.
   using TPause = std::function<void(int ms)>;
 
-  // Connects the socket of localIP ("0.0.0.0": any adapter). A destination that is no dotted
-  // IPv4 address, or a socket that cannot be opened, leaves the link silent (one warning).
+  // Sends from the socket of localIP ("0.0.0.0": any adapter), opened by the first send. A
+  // destination that is no dotted IPv4 address, or a socket that cannot be opened, leaves the
+  // link silent (one warning).
   TVisualizerLink(IUDPFactory &udp, const QString &localIP, const QString &destinationIP, TPause pause = {});
 
   // The link can send.

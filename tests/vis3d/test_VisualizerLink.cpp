@@ -26,7 +26,7 @@ struct FakeUdp : IUDPFactory {
     ++connects;
     return connectOk;
   }
-  bool Connected(const QString &) const override { return true; }
+  bool Connected(const QString &) const override { return connects > 0 && connectOk; }
   bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
             uint16_t port) override {
     EXPECT_EQ(port, TVisualizerLink::PORT);
@@ -197,8 +197,8 @@ TEST_F(Link, BadDestinationOrFailedBindLeavesTheLinkSilent) {
     FakeUdp fake;
     fake.connectOk = c.connectOk;
     TVisualizerLink link(fake, c.local, c.destination, fake.pause());
-    EXPECT_EQ(link.Ready(), c.ready) << c.destination;
     link.Clear();
+    EXPECT_EQ(link.Ready(), c.ready) << c.destination;
     link.FullSend({});
     EXPECT_EQ(fake.wire.size(), c.ready ? 2u : 0u) << c.destination;
   }
