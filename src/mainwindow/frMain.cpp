@@ -25,6 +25,7 @@
 #include "mainwindow/MainParameterOrders.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "vis3d/3dFixtureModels.h"
+#include "vis3d/VisualizerLink.h"
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -646,6 +647,7 @@ void TfrmMain::FormCreate() {
 
   // The external visualiser's addresses.
   xml_config->Read(cg3DAddresses);
+  UpdateUDP3DBindings();
 
   // The cloud relay client, with the stored ID and password digest.
   RC = std::make_unique<TRC>();
@@ -1481,6 +1483,8 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   tmrRefreshData->stop();
   tmr3d->stop();
   tmrInitForm->stop();
+  // The visualiser forgets the scene before the link goes.
+  ClearExternal3D();
   // The configuration, then every object in order.
   SaveConfigToXML();
   note(QStringLiteral("save configuration"));
@@ -1733,6 +1737,10 @@ void TfrmMain::freeObjects() {
     AttachDeviceGroups(nullptr);
     DeviceGroup.reset();
     note(QStringLiteral("free DeviceGroup"));
+  }
+  if (udp3D) {
+    udp3D.reset();
+    note(QStringLiteral("free udp3D"));
   }
   // The fixtures point at their 3D models: the models go first.
   if (F3dFixtureModels) {

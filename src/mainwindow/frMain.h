@@ -82,6 +82,7 @@ class TfrmHardwareSetup;
 class TfrmSubDimmers;
 class TDeviceGroups;
 class T3dFixtureModels;
+class TVisualizerLink;
 class TDevices;
 class TLiveDeviceListController;
 class TWizardController;
@@ -230,6 +231,16 @@ public:
   // One refresh of the 3D state and the models from the 3D output.
   void Refresh3dModels();
   int64_t F3dLastRefreshMs = -1;
+  // The external visualiser link (frMain3d.cpp): the sender, made from the configured addresses
+  // by UpdateUDP3DBindings; null until then.
+  std::unique_ptr<TVisualizerLink> udp3D;
+  void UpdateUDP3DBindings();
+  // At shutdown, while the link is on: the clear message.
+  void ClearExternal3D();
+  // "Send 3D data to external visualizer": each click toggles wp3DActive.
+  void mnu3DActiveClick();
+  // Ctrl+R: the full rebuild, upload included.
+  void mnuRefresh3DClick() { Refresh3d(); }
   TCommandLine CommandLine;
   // "create X" and "free X" of every long-lived object, in order (shown by tests).
   QStringList LifecycleLog;

@@ -114,6 +114,21 @@ void TfrmMain::CreateControls() {
               "mnuAbout"});
   connect(findChild<QAction *>(QStringLiteral("mnuLanguage")), &QAction::triggered, this,
           &TfrmMain::mnuLanguageClick);
+  // The visualiser link: ticked by the setting whenever the menu opens.
+  auto *mnu3DActive = findChild<QAction *>(QStringLiteral("mnu3DActive"));
+  mnu3DActive->setCheckable(true);
+  connect(mnu3DActive, &QAction::triggered, this, [this] {
+    // The click has already flipped the tick; the setting follows the tick the menu showed.
+    findChild<QAction *>(QStringLiteral("mnu3DActive"))->setChecked(wp3DActive);
+    mnu3DActiveClick();
+  });
+  connect(menuOptions, &QMenu::aboutToShow, this, [this] {
+    findChild<QAction *>(QStringLiteral("mnu3DActive"))->setChecked(wp3DActive);
+  });
+  auto *mnuRefresh3D = findChild<QAction *>(QStringLiteral("mnuRefresh3D"));
+  mnuRefresh3D->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  mnuRefresh3D->setShortcutContext(Qt::ApplicationShortcut);
+  connect(mnuRefresh3D, &QAction::triggered, this, &TfrmMain::mnuRefresh3DClick);
   btOptions->setMenu(menuOptions);
   btOptions->setPopupMode(QToolButton::InstantPopup);
 

@@ -317,6 +317,9 @@ public:
   // None is 0; stored in wFixtureType3D.
   uint8_t Get3DFixtureType();
   bool Has3DSupport() const { return wFixtureType3D != 0; }
+  // The beam angle the visualiser records carry: lights without a usable angle (below 3) of
+  // the LED and strobe types go out as a 50-degree flood.
+  int32_t OpenAngle3DStartSent() const;
   // Fills the create record; additionalDataCount receives the number of pixel-layout records
   // that follow it.
   const TKVis3aCreateObj &Get3DCreateCommand(int32_t id, int32_t &additionalDataCount);

@@ -76,6 +76,17 @@ int32_t matrixRecordsFor(int64_t n) {
 // ---------------------------------------------------------------------------------------------
 // Model kind
 
+int32_t TDevice::OpenAngle3DStartSent() const {
+  switch (FixType) {
+  case ftLEDRGBRound: case ftLEDRGBRect: case ftLED1Round: case ftLED1Rect: case ftStrobe:
+    // A light without a usable beam angle is shown as a wide flood; the fixture's own setting
+    // (saved with the show) stays as the user left it.
+    return OpenAngle3DStart < 3 ? 50 : OpenAngle3DStart;
+  default:
+    return OpenAngle3DStart;
+  }
+}
+
 uint8_t TDevice::Get3DFixtureType() {
   const bool beamRoles = GetZoomAvailable() || GetGoboIAvailable() || GetPrismaAvailable() ||
                          GetFrostAvailable();
@@ -99,15 +110,6 @@ uint8_t TDevice::Get3DFixtureType() {
   case ftMovingPanelRound: kind = 'G'; break;
   default: kind = 0; break;
   }
-  switch (FixType) {
-  case ftLEDRGBRound: case ftLEDRGBRect: case ftLED1Round: case ftLED1Rect: case ftStrobe:
-    // A light without a usable beam angle gets a wide flood.
-    if (OpenAngle3DStart < 3)
-      OpenAngle3DStart = 50;
-    break;
-  default:
-    break;
-  }
   wFixtureType3D = kind;
   return kind;
 }
@@ -129,7 +131,7 @@ const TKVis3aCreateObj &TDevice::Get3DCreateCommand(int32_t id, int32_t &additio
     if (kind == 'J' || kind == 'N') {
       rec.SetParam(5, static_cast<uint16_t>(PixelSize3d));
     } else {
-      rec.SetParam(5, static_cast<uint16_t>(OpenAngle3DStart * 10));
+      rec.SetParam(5, static_cast<uint16_t>(OpenAngle3DStartSent() * 10));
       rec.SetParam(6, static_cast<uint16_t>(LightDistance));
       rec.SetParam(7, static_cast<uint16_t>(GetLightIntensityPercent()));
     }
@@ -173,7 +175,12 @@ const TKVis3aCreateObj &TDevice::Get3DCreateCommand(int32_t id, int32_t &additio
   std::fill(name.begin(), name.end(), uint8_t{0});
   const qsizetype n = std::min<qsizetype>(DeviceName.size(), TKVis3aCreateObj::DataLength);
   for (qsizetype i = 0; i < n; ++i)
-    name[static_cast<size_t>(i)] = static_cast<uint8_t>(DeviceName[i].unicode() & 0xFF);
+  {
+    // The name field holds Latin-1 bytes; a character beyond it is shown as "?" rather than as
+    // an unrelated letter from its low byte.
+    const char16_t c = DeviceName[i].unicode();
+    name[static_cast<size_t>(i)] = c > 0xFF ? uint8_t{'?'} : static_cast<uint8_t>(c);
+  }
 
   for (TKVis3bUpdateObjMatrix &m : wKVis3bUpdateObjMatrixArray)
     std::fill_n(m.Data(), TKVis3bUpdateObjMatrix::DataLength, uint8_t{0});
@@ -419,7 +426,7 @@ TKVis3bUpdateRef TDevice::Get3DUpdateCommand(int32_t id, int32_t &arraySize, con
   if (isSimpleKind(kind)) {
     TKVis3bUpdateObjSimple &rec = wKVis3bUpdateObjSimple;
     rec.SetObjectId(objectId);
-    rec.SetOpeningAngle(static_cast<int16_t>(OpenAngle3DStart * 10));
+    rec.SetOpeningAngle(static_cast<int16_t>(OpenAngle3DStartSent() * 10));
     rec.SetColorR(red);
     rec.SetColorG(green);
     rec.SetColorB(blue);
@@ -434,7 +441,7 @@ TKVis3bUpdateRef TDevice::Get3DUpdateCommand(int32_t id, int32_t &arraySize, con
       rec.SetTiltAngle(tenths(FCurrentTilt));
       rec.SetOpeningAngle(opening());
     } else {
-      rec.SetOpeningAngle(static_cast<int16_t>(OpenAngle3DStart * 10));
+      rec.SetOpeningAngle(static_cast<int16_t>(OpenAngle3DStartSent() * 10));
     }
     rec.SetColor1R(red);
     rec.SetColor1G(green);

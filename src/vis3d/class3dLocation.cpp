@@ -1,6 +1,8 @@
 #include "vis3d/class3dLocation.h"
 
 #include "model/DMXPublic.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
 #include "platform/Rtl.h"
 
 #include <QDir>
@@ -216,4 +218,23 @@ void T3dLocations::FillListWithUserObjects(std::vector<const Tgl3dobject *> &lis
 void T3dLocations::RenameDeviceName(const QString &OldName, const QString &NewName) {
   for (T3dLocation *location : Locations)
     location->RenameDeviceName(OldName, NewName);
+}
+
+void T3dLocation::GetFull3D(TVis3DRecordList &list, const TDevices &Devices) {
+  int32_t idIncrement = 0;
+  Tgl3dobject::GetFull3D(list, idIncrement);
+  for (int d = 0; d < Devices.Count(); ++d) {
+    TDevice *dev = Devices[d];
+    dev->Get3DFixtureType();
+    if (!dev->Has3DSupport() || dev->IsForSuperColor)
+      continue;
+    int32_t extra = 0;
+    dev->Get3DCreateCommand(d, extra);
+    if (fixturesConfig)
+      if (const T3dconfig *config = fixturesConfig->getFixtureConfig(dev->DeviceName))
+        config->CompleteBasic3DInfo(dev->wKVis3aCreateObj);
+    list.push_back(dev->wKVis3aCreateObj.Datagram());
+    for (int32_t i = 0; i < extra; ++i)
+      list.push_back(dev->Get3DCreateCommandAdditionalData(i).Datagram());
+  }
 }

@@ -40,6 +40,10 @@ public:
   // (letter case ignored) take it. An object whose siblings already use the new name keeps its
   // old one (logged); the others are renamed.
   void RenameDeviceName(const QString &OldName, const QString &NewName);
+  // The records of a full send to the visualiser: the location as a composite (its "D" has id
+  // 1), then every fixture with a visualiser kind that is not for the LED generator, in list
+  // order: its "+" placed from this location's entry for it, followed by its "!" records.
+  void GetFull3D(TVis3DRecordList &list, const TDevices &Devices);
 
   std::unique_ptr<T3dLocationCreator> LocationCreator;
   std::array<TcamPosition, 3> cameras;

@@ -1,6 +1,7 @@
 #include "vis3d/class3dbase.h"
 
 #include "platform/MessageHooks.h"
+#include "platform/Rtl.h"
 
 void RebuildOrientation(TGLBaseSceneObject &node, float turn, float pitch, float roll) {
   node.SetRollAngle(0);
@@ -206,4 +207,41 @@ void TGLSceneObject::getXML(TXMLNode node) const {
   className.remove(QStringLiteral("Korv")).remove(QStringLiteral("korv"));
   addAttributeString(object, "className", className);
   getConfig()->getXML(object);
+}
+
+void Place3DCreateRecord(TKVis3aCreateObj &rec, const TGLBaseSceneObject &object) {
+  const auto length = [](float v) { return static_cast<int32_t>(Trunc(static_cast<double>(v) * 10000)); };
+  const auto angle = [](float v) { return static_cast<int16_t>(Trunc(static_cast<double>(v) * 10)); };
+  rec.SetScaleX(length(object.Scale().x()));
+  rec.SetScaleY(length(object.Scale().y()));
+  rec.SetScaleZ(length(object.Scale().z()));
+  rec.SetPosX(length(object.Position().x()));
+  rec.SetPosY(length(object.Position().y()));
+  rec.SetPosZ(length(object.Position().z()));
+  rec.SetAngleX(angle(object.RollAngle()));
+  rec.SetAngleY(angle(object.PitchAngle()));
+  rec.SetAngleZ(angle(object.TurnAngle()));
+}
+
+void TGLSceneObject::GetFull3D(TVis3DRecordList &list, int32_t &idIncrement) {
+  TKVis3aCreateObj &rec = wKVis3aCreateObj;
+  ++idIncrement;
+  rec.SetMyId(static_cast<uint32_t>(idIncrement));
+  char kind = 'U';
+  switch (Kind()) {
+  case nkCylinder: case nkKorvCylinder: kind = 'Y'; break;
+  case nkCone: case nkKorvCone: kind = 'O'; break;
+  case nkSphere: kind = 'S'; break;
+  case nkFrustrum: kind = 'F'; break;
+  default: break;
+  }
+  rec.SetObjectType(static_cast<uint8_t>(kind));
+  Place3DCreateRecord(rec, *this);
+  const TColor c = Material().FrontEmission;
+  rec.SetColorR(static_cast<uint8_t>(c & 0xFF));
+  rec.SetColorG(static_cast<uint8_t>((c >> 8) & 0xFF));
+  rec.SetColorB(static_cast<uint8_t>((c >> 16) & 0xFF));
+  for (int n = 1; n <= 8; ++n)
+    rec.SetParam(n, 0);
+  list.push_back(rec.Datagram());
 }

@@ -23,6 +23,10 @@ void Apply3dRealItem(TGLBaseSceneObject &node, const QString &name, float value)
 enum T3dAngleOrder : uint8_t { aoTurnPitchRoll, aoPitchTurnRoll };
 void Add3dPlacementItems(const TGLBaseSceneObject &node, T3dconfig &config, T3dAngleOrder order);
 
+// A visualiser create record's scale, position and angles from a node (lengths x 10000, angles
+// x 10, truncated toward zero).
+void Place3DCreateRecord(TKVis3aCreateObj &rec, const TGLBaseSceneObject &object);
+
 class Tgl3dbase : public TGLDummyCube {
 public:
   explicit Tgl3dbase(TGLComponent *AOwner) : Tgl3dbase(AOwner, nk3dbase) {}

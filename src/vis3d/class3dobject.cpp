@@ -442,3 +442,35 @@ QString Paste3dClipboardText(Tgl3dobject &target, const QString &text, const QSt
     return {};
   return target.DefineFromClipboard(root, baseName);
 }
+
+void Tgl3dobject::GetFull3D(TVis3DRecordList &list, int32_t &idIncrement) {
+  TKVis3aCreateObj &start = wKVis3aCreateObjStart;
+  Place3DCreateRecord(start, *this);
+  start.SetColorR(0);
+  start.SetColorG(0);
+  start.SetColorB(0);
+  if (wHDObjectId > 0) {
+    start.SetMyId(0);
+    start.SetObjectType('X');
+    start.SetParam(1, static_cast<uint16_t>(wHDObjectId & 0xFFFF));
+    list.push_back(start.Datagram());
+    return;
+  }
+  ++idIncrement;
+  start.SetMyId(static_cast<uint32_t>(idIncrement));
+  start.SetObjectType('D');
+  start.SetParam(1, 0);
+  list.push_back(start.Datagram());
+  for (int i = 0; i < Count(); ++i) {
+    TGLBaseSceneObject *child = Child(i);
+    if (child->Kind() == nk3dobject)
+      static_cast<Tgl3dobject *>(child)->GetFull3D(list, idIncrement);
+    else if (auto *primitive = dynamic_cast<TGLSceneObject *>(child))
+      primitive->GetFull3D(list, idIncrement);
+    // Lights, texts and the fixtures' own models are not objects of the visualiser.
+  }
+  TKVis3aCreateObj &end = wKVis3aCreateObjEnd;
+  end = start;
+  end.SetObjectType('E');
+  list.push_back(end.Datagram());
+}

@@ -83,6 +83,11 @@ public:
   TKVis3aCreateObj wKVis3aCreateObjStart;
   TKVis3aCreateObj wKVis3aCreateObjEnd;
 
+  // Appends this object's visualiser records: an object of the visualiser's own library
+  // (wHDObjectId > 0) as one "X" record that uses no id; any other as "D" (the next id), the
+  // records of its children in order, and "E" with the same id and placement.
+  void GetFull3D(TVis3DRecordList &list, int32_t &idIncrement);
+
   // New primitives owned by and placed under this object; an empty name leaves them unnamed
   // (a refused name raises EGLNameError and creates nothing).
   TGLSceneObject *AddCube(const QString &name);

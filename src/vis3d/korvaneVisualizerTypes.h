@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 // One record of N held bytes (length included) whose identifier is Id.
 template <size_t N, char Id>
@@ -193,3 +194,7 @@ private:
   std::span<const TKVis3bUpdateObjMatrix> FMatrix;
   bool FIsMatrix = false;
 };
+
+// The records of a full send in order, each as its datagram bytes; the records stay their
+// builders' (a user object's, a primitive's, a fixture's).
+using TVis3DRecordList = std::vector<std::span<const uint8_t>>;

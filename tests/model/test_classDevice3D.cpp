@@ -71,19 +71,40 @@ TEST(Device3D, ModelKindByFixtureType) {
   }
 }
 
-TEST(Device3D, NarrowBeamOfLedLightsIsWidenedWhenTheKindIsAsked) {
-  Bed led(ftLED1Round);
+TEST(Device3D, NarrowBeamOfLedLightsIsWidenedOnlyOnTheWire) {
+  struct Case {
+    TFixtureType type;
+    int32_t start, sent;
+  };
+  const Case cases[] = {{ftLED1Round, 0, 50}, {ftStrobe, 2, 50}, {ftStrobe, 3, 3}, {ftMovingHead, 0, 0}};
+  for (const Case &c : cases) {
+    Bed b(c.type);
+    b.d.OpenAngle3DStart = c.start;
+    b.d.Get3DFixtureType();
+    // The fixture keeps its own setting, which the show saves.
+    EXPECT_EQ(b.d.OpenAngle3DStart, c.start) << int(c.type);
+    EXPECT_EQ(b.d.OpenAngle3DStartSent(), c.sent) << int(c.type);
+  }
+  Bed led(ftLEDRGBRound);
   led.d.OpenAngle3DStart = 0;
   led.d.Get3DFixtureType();
-  EXPECT_EQ(led.d.OpenAngle3DStart, 50);
-  Bed head(ftMovingHead);
-  head.d.OpenAngle3DStart = 0;
-  head.d.Get3DFixtureType();
-  EXPECT_EQ(head.d.OpenAngle3DStart, 0);
-  Bed wide(ftStrobe);
-  wide.d.OpenAngle3DStart = 3;
-  wide.d.Get3DFixtureType();
-  EXPECT_EQ(wide.d.OpenAngle3DStart, 3);
+  int32_t size = 0;
+  const TKVis3bUpdateRef ref = led.d.Get3DUpdateCommand(0, size, *led.po);
+  ASSERT_NE(ref.Simple(), nullptr);
+  EXPECT_EQ(ref.Simple()->GetOpeningAngle(), 500);
+  EXPECT_EQ(led.d.OpenAngle3DStart, 0);
+}
+
+TEST(Device3D, NameBeyondLatin1GoesOutAsQuestionMark) {
+  Bed b(ftLEDRGBRound);
+  b.d.DeviceName = QString::fromUtf8("\u0141\u00e9A");
+  b.d.Get3DFixtureType();
+  int32_t extra = 0;
+  const TKVis3aCreateObj &rec = b.d.Get3DCreateCommand(0, extra);
+  EXPECT_EQ(rec.GetData30()[0], '?');
+  EXPECT_EQ(rec.GetData30()[1], 0xE9);
+  EXPECT_EQ(rec.GetData30()[2], 'A');
+  EXPECT_EQ(rec.GetData30()[3], 0);
 }
 
 TEST(Device3D, PanAndTiltAngles) {

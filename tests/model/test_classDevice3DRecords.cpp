@@ -100,7 +100,7 @@ TEST(Device3DRecords, CreateRecordOfEachKind) {
 
 TEST(Device3DRecords, CreateRecordNameSimpleBeamAndRebuild) {
   Bed b(ftMovingHead);
-  b.d.DeviceName = QString(40, QChar(0x141)); // only the low byte of each character travels
+  b.d.DeviceName = QString(40, QChar(0x141)); // beyond Latin-1: "?", and only the first 30
   b.d.Get3DFixtureType();
   const bool simple = wp3DExternalSimpleBeam;
   wp3DExternalSimpleBeam = true;
@@ -109,7 +109,7 @@ TEST(Device3DRecords, CreateRecordNameSimpleBeamAndRebuild) {
   wp3DExternalSimpleBeam = simple;
   EXPECT_EQ(rec.GetParam(8), 1);
   for (size_t i = 0; i < 30; ++i)
-    EXPECT_EQ(rec.GetData30()[i], 0x41);
+    EXPECT_EQ(rec.GetData30()[i], '?');
   b.d.DeviceName = "Wash_Left";
   b.d.Get3DCreateCommand(1, extra);
   EXPECT_EQ(rec.GetData30()[8], 't');

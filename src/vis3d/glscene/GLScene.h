@@ -297,6 +297,9 @@ public:
   // Appends "object" with "className" (the program's cylinder and cone as the plain ones) and
   // the "config" element.
   void getXML(TXMLNode node) const;
+  // Fills this primitive's "+" record (the next id, its kind letter, placement, and the colour
+  // of its emission, so a selected one goes out red) and appends it to list.
+  void GetFull3D(TVis3DRecordList &list, int32_t &idIncrement);
 
   TKVis3aCreateObj wKVis3aCreateObj;
 

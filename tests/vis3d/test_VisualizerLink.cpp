@@ -1,0 +1,238 @@
+#include "Library3dTestUtil.h"
+#include "model/ChannelDefinition.h"
+#include "engine/classProcessOutputExt.h"
+#include "model/DMXPublic.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
+#include "platform/classUDPFactory.h"
+#include "vis3d/VisualizerLink.h"
+#include "vis3d/class3dLocation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps every datagram and, between them, the pauses the link asked for ("p2").
+struct FakeUdp : IUDPFactory {
+  std::vector<std::string> wire; // each datagram as bytes, or "p<ms>" for a pause
+  std::vector<std::string> sentFrom, sentTo;
+  bool connectOk = true;
+  int connects = 0;
+  bool Connect(const QString &, uint16_t, bool, const TUDPReadHandler &) override {
+    ++connects;
+    return connectOk;
+  }
+  bool Connected(const QString &) const override { return connects > 0 && connectOk; }
+  bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
+            uint16_t port) override {
+    EXPECT_EQ(port, TVisualizerLink::PORT);
+    sentFrom.push_back(bindIP.toStdString());
+    sentTo.push_back(destination.toStdString());
+    wire.emplace_back(reinterpret_cast<const char *>(bytes), size);
+    return false; // a failed datagram must not stop the others
+  }
+  QString LastError() const override { return QStringLiteral("refused"); }
+  TVisualizerLink::TPause pause() {
+    return [this](int ms) { wire.push_back("p" + std::to_string(ms)); };
+  }
+  std::vector<std::string> datagrams() const {
+    std::vector<std::string> out;
+    for (const std::string &w : wire)
+      if (w[0] != 'p')
+        out.push_back(w);
+    return out;
+  }
+};
+
+int64_t le(const std::string &b, size_t at, size_t n) {
+  int64_t v = 0;
+  for (size_t i = n; i-- > 0;)
+    v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  return n == 2 ? static_cast<int16_t>(v) : n == 4 ? static_cast<int32_t>(v) : v;
+}
+std::string header(uint32_t count) {
+  return std::string("*") + char(count & 0xFF) + char(count >> 8 & 0xFF) + char(count >> 16 & 0xFF) + char(count >> 24);
+}
+
+struct Link : ::testing::Test {
+  TProgramFolder3d folder;
+  T3dLocations locations;
+  TDevices devices;
+  FakeUdp udp;
+  std::vector<std::string> FullSend(T3dLocation *location) {
+    TVis3DRecordList list;
+    if (location)
+      location->GetFull3D(list, devices);
+    TVisualizerLink link(udp, "0.0.0.0", "127.0.0.1", udp.pause());
+    link.FullSend(list);
+    return udp.datagrams();
+  }
+  TDevice *AddFixture(TFixtureType type, const QString &name) {
+    auto d = std::make_unique<TDevice>();
+    d->FixType = type;
+    d->StartChannel = 1 + devices.Count() * 20;
+    d->DeviceName = name;
+    return devices.AddDevice(std::move(d));
+  }
+};
+
+TEST_F(Link, OneCubeLocationGoldenBytes) {
+  T3dLocation *loc = locations.Add();
+  TGLSceneObject *cube = loc->AddCube("box");
+  cube->SetPosition(1.25f, 0, -0.5f);
+  cube->SetTurnAngle(90);
+  FullSend(loc);
+  ASSERT_EQ(udp.wire.size(), 5u);
+  EXPECT_EQ(udp.wire[0], header(4));
+  EXPECT_EQ(udp.wire[2], "p2"); // one pause, after the first record only
+  const std::string d = udp.wire[1], u = udp.wire[3], e = udp.wire[4];
+  struct Case {
+    const std::string &rec;
+    char kind;
+    int64_t command, id;
+  };
+  for (const Case &c : {Case{d, 'D', 1, 1}, Case{u, 'U', 2, 2}, Case{e, 'E', 3, 1}}) {
+    ASSERT_EQ(c.rec.size(), 91u);
+    EXPECT_EQ(c.rec[0], '+');
+    EXPECT_EQ(le(c.rec, 1, 4), c.command);
+    EXPECT_EQ(le(c.rec, 5, 4), c.id);
+    EXPECT_EQ(c.rec[9], c.kind);
+  }
+  EXPECT_EQ(le(u, 22, 4), 12500);
+  EXPECT_EQ(le(u, 30, 4), -5000);
+  EXPECT_EQ(le(u, 10, 4), 10000);
+  EXPECT_EQ(le(u, 38, 2), 900);
+  EXPECT_EQ(d.substr(10), e.substr(10)); // the end repeats the start's placement
+  // The records a location owns are never numbered in place.
+  EXPECT_EQ(le(std::string(reinterpret_cast<const char *>(cube->wKVis3aCreateObj.Datagram().data()), 91), 1, 4), 0);
+}
+
+TEST_F(Link, PrimitivesCarryKindAndEmissionAndLibraryObjectsUseNoId) {
+  T3dLocation *loc = locations.Add();
+  loc->AddCylinder("c");
+  loc->AddCone("o");
+  loc->AddSphere("s")->SetSelected(true);
+  loc->AddFrustrum("f");
+  Tgl3dobject *lib = loc->Addgl3dobject("lib", {}, {});
+  lib->wHDObjectId = 7;
+  lib->AddCube("hidden");
+  loc->AddCube("after");
+  const auto dg = FullSend(loc);
+  ASSERT_EQ(dg.size(), 9u); // header, D, Y, O, S, F, X, U, E
+  std::string kinds;
+  for (size_t i = 1; i < dg.size(); ++i)
+    kinds += dg[i][9];
+  EXPECT_EQ(kinds, "DYOSFXUE");
+  EXPECT_EQ(static_cast<uint8_t>(dg[4][40]), 255); // the selected sphere goes out red
+  EXPECT_EQ(dg[4][41] | dg[4][42], 0);
+  EXPECT_EQ(le(dg[6], 5, 4), 0);
+  EXPECT_EQ(le(dg[6], 45, 2), 7);
+  EXPECT_EQ(le(dg[7], 5, 4), 6); // the library object took no id
+  EXPECT_EQ(le(dg[8], 5, 4), 1);
+}
+
+TEST_F(Link, FixturesFollowTheLocationPlacedOrRaw) {
+  T3dLocation *loc = locations.Add();
+  TDevice *wash = AddFixture(ftLEDRGBRound, "Wash Left");
+  AddFixture(ftDimmer, "dim"); // no kind: not sent
+  AddFixture(ftMovingHead, "Spot")->IsForSuperColor = true;
+  AddFixture(ftMovingHead, "Head");
+  auto placement = std::make_unique<T3dconfig>();
+  placement->AddReal("pos.x", 2.5f);
+  placement->AddReal("turnangle", 45);
+  loc->fixturesConfig->addFixtureConfig("Head", std::move(placement));
+  const auto dg = FullSend(loc);
+  ASSERT_EQ(dg.size(), 5u); // header, D, E, Wash Left, Head
+  EXPECT_EQ(dg[0], header(5));
+  const std::string &w = dg[3], &h = dg[4];
+  EXPECT_EQ(w[9], 'P');
+  EXPECT_EQ(le(w, 5, 4), 0);
+  EXPECT_EQ(w.substr(61), std::string("Wash Left") + std::string(21, '\0'));
+  EXPECT_EQ(le(w, 10, 4), 1); // no placement entry: raw scale 1 at the origin
+  EXPECT_EQ(le(w, 14, 4), 1);
+  EXPECT_EQ(le(w, 22, 4) | le(w, 26, 4) | le(w, 30, 4), 0);
+  EXPECT_EQ(h[9], 'M');
+  EXPECT_EQ(le(h, 1, 4), 4);
+  EXPECT_EQ(le(h, 5, 4), 3); // the fixture's index in the show
+  EXPECT_EQ(le(h, 22, 4), 25000);
+  EXPECT_EQ(le(h, 38, 2), 450);
+  EXPECT_EQ(wash->wKVis3aCreateObj.GetCommandID(), 0u);
+}
+
+TEST_F(Link, PauseFollowsEveryTenthRecordStartingWithTheFirst) {
+  T3dLocation *loc = locations.Add();
+  for (int i = 0; i < 19; ++i)
+    loc->AddCube({});
+  FullSend(loc); // 21 records
+  std::vector<size_t> pausedAfter;
+  size_t sent = 0;
+  for (const std::string &w : udp.wire)
+    if (w[0] == 'p')
+      pausedAfter.push_back(sent - 1); // datagrams after the header
+    else
+      ++sent;
+  EXPECT_EQ(pausedAfter, (std::vector<size_t>{1, 11, 21}));
+}
+
+TEST_F(Link, NoLocationAndClearSendTheHeaderWithOne) {
+  FullSend(nullptr);
+  TVisualizerLink link(udp, "0.0.0.0", "127.0.0.1", udp.pause());
+  link.Clear();
+  EXPECT_EQ(udp.wire, (std::vector<std::string>{header(1), header(1)}));
+}
+
+TEST_F(Link, BadDestinationOrFailedBindLeavesTheLinkSilent) {
+  struct Case {
+    const char *local, *destination;
+    bool connectOk, ready;
+  };
+  const Case cases[] = {{"0.0.0.0", "127.0.0.1", true, true},  {"0.0.0.0", "visualiser.local", true, false},
+                        {"0.0.0.0", "127.0.0.1 ", true, false}, {"0.0.0.0", "", true, false},
+                        {"127.0.0.1", "127.0.0.1", false, false}, {"300.0.0.1", "127.0.0.1", true, false}};
+  for (const Case &c : cases) {
+    FakeUdp fake;
+    fake.connectOk = c.connectOk;
+    TVisualizerLink link(fake, c.local, c.destination, fake.pause());
+    link.Clear();
+    EXPECT_EQ(link.Ready(), c.ready) << c.destination;
+    link.FullSend({});
+    EXPECT_EQ(fake.wire.size(), c.ready ? 2u : 0u) << c.destination;
+  }
+  FakeUdp bound;
+  TVisualizerLink link(bound, "127.0.0.1", "127.0.0.1", bound.pause());
+  link.Clear();
+  EXPECT_EQ(bound.sentFrom, std::vector<std::string>{"127.0.0.1"});
+}
+
+TEST_F(Link, UpdatesGoOutUnchangedInDeviceOrder) {
+  AddFixture(ftLEDRGBRound, "par");
+  AddFixture(ftDimmer, "dim");
+  AddFixture(ftMovingHead, "pixel")->IsForSuperColor = true;
+  TDevice *head = AddFixture(ftMovingHead, "head");
+  head->ChannelType[CHANNEL_GOBOROT] = 1;
+  head->ChannelAvalability[CHANNEL_GOBOROT] = true;
+  for (int i = 0; i < devices.Count(); ++i)
+    devices[i]->Get3DFixtureType();
+  auto po = std::make_unique<TProcessOutputExt>();
+  po->channels[static_cast<size_t>(head->StartChannel)] = 20;
+  TVisualizerLink link(udp, "0.0.0.0", "127.0.0.1", udp.pause());
+  link.SendUpdates(devices, *po);
+  link.SendUpdates(devices, *po);
+  ASSERT_EQ(udp.wire.size(), 4u);
+  for (size_t tick = 0; tick < 2; ++tick) {
+    const std::string &par = udp.wire[2 * tick], &h = udp.wire[2 * tick + 1];
+    EXPECT_EQ(par.size(), 8u);
+    EXPECT_EQ(par[0], '1');
+    EXPECT_EQ(le(par, 1, 2), 0);
+    EXPECT_EQ(h.size(), 23u);
+    EXPECT_EQ(h[0], '2');
+    EXPECT_EQ(le(h, 1, 2), 3);
+    EXPECT_EQ(le(h, 17, 2), 3 * static_cast<int64_t>(tick + 1)); // gobo rotation at 20 adds 3
+  }
+}
+
+} // namespace
