@@ -78,6 +78,7 @@
 #include "timelines/frTimeline.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/frPlayback.h"
 #include "scenes/classState.h"
 #include "remote/classOS2L.h"
 #include "remote/classRC.h"
@@ -181,8 +182,9 @@ public:
   explicit TMainBindingTargets(TfrmMain &main) : FMain(main) {}
   void ChangeStateExternal(int32_t page, int32_t index) override { FMain.ChangeStateExternal(page, index); }
   IBindingCues *Cues() override { return FMain.BindingCues.get(); }
-  void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool) override {
-    qCInfo(lcMain) << "binding: playback scene" << index << "of page" << page << "at" << level << "(no playback yet)";
+  void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool isMidi) override {
+    if (FMain.frmPlayback)
+      FMain.frmPlayback->ActivatePlayback(page, index, level, isMidi);
   }
   void FreeFormExternalDMX(int32_t panel, int32_t tag, int32_t level) override {
     qCInfo(lcMain) << "binding: free-form panel" << panel << "control" << tag << "at" << level << "(no panels yet)";
@@ -447,9 +449,7 @@ void TfrmMain::FormCreate() {
     if (frmDMXSignal)
       frmDMXSignal->pRefreshText();
   };
-  frmPlayback = standIn("frmPlayback");
-  // The playback pool merges into the master buffer; until the playback window owns it, the main
-  // window does.
+  // The playback pool merges into the master buffer; the playback window plays it on its faders.
   {
     TPlaybackControllerRefs refs;
     fillPlaybackRefs(refs.Playback);
@@ -459,6 +459,11 @@ void TfrmMain::FormCreate() {
     PlaybackPool = std::make_unique<TPlaybackController>(refs);
     PlaybackPool->RunPaused = wStates->RunPaused;
     note(QStringLiteral("create PlaybackPool"));
+    frmPlayback = std::make_unique<TfrmPlayback>(
+        this, *PlaybackPool, *wStates,
+        TPlaybackBindingLists{wpMIDIActionsList1.get(), wpMIDIActionsList2.get(), wpDMXActionsList.get()});
+    frmPlayback->SetOnKeyUp([this](QKeyEvent *e) { forwardKey(e); });
+    note(QStringLiteral("create frmPlayback"));
   }
   createTimelines();
   frmCues = standIn("frmCues");
@@ -1063,6 +1068,9 @@ void TfrmMain::ShowReplaced() {
     PlaybackPool->ReleaseAll();
     PlaybackPool->ClearAllPlaybacks();
   }
+  // The playback window starts the new show on page 0 with its faders down and solo off.
+  if (frmPlayback)
+    frmPlayback->ShowReplaced();
   // Nor does the scene list: its decks stood on the old show's steps.
   if (SceneListPlayer)
     SceneListPlayer->StopAll();
@@ -1615,7 +1623,10 @@ void TfrmMain::freeObjects() {
     dimmersUIController.reset();
     note(QStringLiteral("free dimmersUIController"));
   }
-  freeStandIn(frmPlayback);
+  if (frmPlayback) {
+    frmPlayback.reset();
+    note(QStringLiteral("free frmPlayback"));
+  }
   if (PlaybackPool) {
     PlaybackPool.reset();
     note(QStringLiteral("free PlaybackPool"));
