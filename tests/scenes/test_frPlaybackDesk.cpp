@@ -72,3 +72,39 @@ TEST(PlaybackWindowDesk, MenuToggleAndNewShow) {
   desk.Tick(2);
   EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
 }
+
+// The action codes reach the window through the dispatcher: a fader code plays its scene, the
+// master code scales it, the release code takes everything off, the page codes page.
+TEST(PlaybackWindowDesk, ActionCodesDriveTheWindow) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmMain &main = desk.Main();
+  TfrmPlayback &playback = *main.frmPlayback;
+  main.OnExternalCommand(QStringLiteral("FF03"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.GetLevel(2), 255);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+
+  main.OnExternalCommand(QStringLiteral("FF99"), 0, 0, 3, 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  main.OnExternalCommand(QStringLiteral("FF99"), 255, 0, 3, 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+
+  main.OnExternalCommand(QStringLiteral("FF00"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.GetLevel(2), 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+
+  // A fader code for a slot without a scene moves nothing.
+  main.OnExternalCommand(QStringLiteral("FF10"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.GetLevel(9), 0);
+
+  main.OnExternalCommand(QStringLiteral("YF98"), 255, 0, 3, 0);
+  main.OnExternalCommand(QStringLiteral("YF98"), 255, 0, 3, 0);
+  const int page = playback.Page();
+  EXPECT_NE(page, 0);
+  main.OnExternalCommand(QStringLiteral("YF99"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.Page(), page == 2 ? 1 : 0);
+}
