@@ -463,6 +463,10 @@ void TfrmMain::FormCreate() {
         this, *PlaybackPool, *wStates,
         TPlaybackBindingLists{wpMIDIActionsList1.get(), wpMIDIActionsList2.get(), wpDMXActionsList.get()});
     frmPlayback->SetOnKeyUp([this](QKeyEvent *e) { forwardKey(e); });
+    TextsLinks.ToolWindowTexts[twPlayback] = [this] {
+      if (frmPlayback)
+        frmPlayback->pRefreshText();
+    };
     note(QStringLiteral("create frmPlayback"));
   }
   createTimelines();
@@ -1048,7 +1052,8 @@ void TfrmMain::ShowWindows() {
   const TConfigSettings &s = xml_config->Settings;
   const std::pair<QWidget *, bool> windows[] = {{frmDMXSignal.get(), s.DMXSignalVisible},
                                                 {frmSubDimmers.get(), s.SubDimmersVisible},
-                                                {frmTimeline.get(), s.TimelineVisible}};
+                                                {frmTimeline.get(), s.TimelineVisible},
+                                                {frmPlayback.get(), s.PlaybackVisible}};
   for (const auto &[window, visible] : windows) {
     if (!window)
       continue;
@@ -1451,6 +1456,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
   FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();
   FTimelineWasVisible = TimelinesVisible();
+  FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
   hide();
   // The scheduler and the timecode stop.
   if (scheduler)
@@ -1516,6 +1522,7 @@ void TfrmMain::SaveConfigToXML() {
   s.DMXSignalVisible = FClosing ? FDMXSignalWasVisible : (frmDMXSignal && frmDMXSignal->isVisible());
   s.SubDimmersVisible = FClosing ? FSubDimmersWasVisible : (frmSubDimmers && frmSubDimmers->isVisible());
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
+  s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.TimecodeTimeline = TimelineTimecodeDown();
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
   if (PadView) {
@@ -1534,6 +1541,8 @@ void TfrmMain::SaveConfigToXML() {
         GetFormPosition(frmSubDimmers.get(), root);
       else if (frmTimeline && name == frmTimeline->objectName())
         GetFormPosition(frmTimeline.get(), root);
+      else if (frmPlayback && name == frmPlayback->objectName())
+        GetFormPosition(frmPlayback.get(), root);
     }
   };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
@@ -1624,6 +1633,7 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free dimmersUIController"));
   }
   if (frmPlayback) {
+    TextsLinks.ToolWindowTexts[twPlayback] = nullptr;
     frmPlayback.reset();
     note(QStringLiteral("free frmPlayback"));
   }

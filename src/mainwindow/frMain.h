@@ -614,6 +614,7 @@ private:
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
   bool FTimelineWasVisible = false;
+  bool FPlaybackWasVisible = false;
   bool TimelineTimecodeDown() const;
   // What the LED effects read of the live colours and the audio companion (installed while the
   // objects they read exist).

@@ -4,6 +4,7 @@
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
+#include "ui/language.h"
 #include "ui/sTrackBar.h"
 
 #include <QCoreApplication>
@@ -84,9 +85,9 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   auto *top = new QHBoxLayout;
   lbPlaybackCapacity = new QLabel(this);
   lbPlaybackCapacity->setObjectName(QStringLiteral("lbPlaybackCapacity"));
-  auto *btPgPrior = new QPushButton(QStringLiteral("<"), this);
+  btPgPrior = new QPushButton(QStringLiteral("<"), this);
   btPgPrior->setObjectName(QStringLiteral("btPgPrior"));
-  auto *btPgNext = new QPushButton(QStringLiteral(">"), this);
+  btPgNext = new QPushButton(QStringLiteral(">"), this);
   btPgNext->setObjectName(QStringLiteral("btPgNext"));
   connect(btPgPrior, &QPushButton::clicked, this, [this] { PriorPage(); });
   connect(btPgNext, &QPushButton::clicked, this, [this] { NextPage(); });
@@ -160,9 +161,9 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   btMenu = new QPushButton(this);
   btMenu->setObjectName(QStringLiteral("btMenu"));
   btMenu->setCheckable(true);
-  auto *btCopyToScene = new QPushButton(this);
+  btCopyToScene = new QPushButton(this);
   btCopyToScene->setObjectName(QStringLiteral("btCopyToScene"));
-  connect(btCopyToScene, &QPushButton::clicked, this, [this, btCopyToScene] {
+  connect(btCopyToScene, &QPushButton::clicked, this, [this] {
     if (FOnAddPlaybackToExtraFunction)
       FOnAddPlaybackToExtraFunction(btCopyToScene);
   });
@@ -174,9 +175,9 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   centre->addLayout(bottom);
 
   auto *right = new QVBoxLayout;
-  auto *btFadePlaybackMaster = new QPushButton(this);
+  btFadePlaybackMaster = new QPushButton(this);
   btFadePlaybackMaster->setObjectName(QStringLiteral("btFadePlaybackMaster"));
-  connect(btFadePlaybackMaster, &QPushButton::clicked, this, [this, btFadePlaybackMaster] {
+  connect(btFadePlaybackMaster, &QPushButton::clicked, this, [this] {
     if (FOnCommand)
       FOnCommand(btFadePlaybackMaster);
   });
@@ -195,10 +196,21 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   right->addWidget(lbFadePlaybackMaster);
   outer->addLayout(right);
 
+  pRefreshText();
   RefreshAll();
 }
 
 TfrmPlayback::~TfrmPlayback() = default;
+
+void TfrmPlayback::pRefreshText() {
+  btReleaseScenes->setToolTip(lHintbtReleaseScenes);
+  btPgNext->setToolTip(lNextPage);
+  btPgPrior->setToolTip(lPriorPage);
+  btFadePlaybackMaster->setToolTip(lbtFadePlaybackMaster);
+  fadePlaybackMaster->setToolTip(lbtFadePlaybackMaster);
+  btMenu->setToolTip(lbtEditPlayback);
+  btCopyToScene->setToolTip(lbtPlaybackAddToSceneHint);
+}
 
 void TfrmPlayback::Execute(bool audioLevelOn, bool doBlackout) { FPool.Execute(0, audioLevelOn, doBlackout); }
 

@@ -61,6 +61,8 @@ public:
   void ClickStateId(int32_t index);
   bool PlaybackFormKeyDown(int key, Qt::KeyboardModifiers shift);
   void MatrixResize(int32_t width, int32_t height);
+  // Hints from the UI texts of the current language.
+  void pRefreshText();
   // A new show: page 0, the pool emptied and reloaded, the master re-applied, solo off.
   void ShowReplaced();
 
@@ -114,6 +116,10 @@ private:
   QLabel *lbStateStage = nullptr;
   QPushButton *btMenu = nullptr;
   QPushButton *btReleaseScenes = nullptr;
+  QPushButton *btPgPrior = nullptr;
+  QPushButton *btPgNext = nullptr;
+  QPushButton *btFadePlaybackMaster = nullptr;
+  QPushButton *btCopyToScene = nullptr;
   std::function<void(QObject *)> FOnCommand;
   std::function<void(QObject *)> FOnAddPlaybackToExtraFunction;
   std::function<void(QKeyEvent *)> FOnKeyUp;
