@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/frPlayback.h"
@@ -107,4 +108,22 @@ TEST(PlaybackWindowDesk, ActionCodesDriveTheWindow) {
   EXPECT_NE(page, 0);
   main.OnExternalCommand(QStringLiteral("YF99"), 255, 0, 3, 0);
   EXPECT_EQ(playback.Page(), page == 2 ? 1 : 0);
+}
+
+// The window comes back visible where the configuration put it; hidden from the menu, the
+// configuration says so after closing.
+TEST(PlaybackWindowDesk, VisibilityAndPlaceInTheConfiguration) {
+  TDeskHarness desk(TDeskOptions{QuietDeskConfig(QStringLiteral("windowplaybackvisible=\"true\""),
+                                                 QStringLiteral("<Form_frmPlayback top=\"120\" left=\"40\" "
+                                                                "width=\"900\" height=\"400\"/>")),
+                                 {},
+                                 {}});
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.frmPlayback->isVisible());
+  EXPECT_EQ(main.frmPlayback->pos(), QPoint(40, 120));
+  main.findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->trigger();
+  desk.Close();
+  const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
+  EXPECT_TRUE(config.contains(QStringLiteral("windowplaybackvisible=\"false\""))) << config.toStdString();
+  EXPECT_TRUE(config.contains(QStringLiteral("<Form_frmPlayback"))) << config.toStdString();
 }
