@@ -2,6 +2,7 @@
 // keys, and the page levels the web remote reads.
 #include <gtest/gtest.h>
 
+#include "bindings/classAction.h"
 #include "scenes/SceneTestUtil.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/frPlayback.h"
@@ -189,10 +190,34 @@ TEST(PlaybackWindow, SceneKeysToggleAndTheMenuButtonOpensTheLearnMenu) {
   EXPECT_EQ(f.PoolLevel(0, 1), 0);  // opening the menu plays nothing
 }
 
-TEST(PlaybackWindow, KeyCaptionsWithoutBindings) {
+// Marks only where the page holds a scene object: D for a DMX binding, M for one in either MIDI
+// set (the first set's shift layer).
+TEST(PlaybackWindow, KeyCaptionsCarryTheBindingMarks) {
   TPlaybackWindowFixture f;
-  EXPECT_EQ(f.window->KeyCaption(0), "A");
-  EXPECT_EQ(f.window->KeyCaption(15), "M");
+  TActionsList dmx, midi1, midi2;
+  auto bind = [](TActionsList &list, int page, int index, TActionMIDIDMXType kind) {
+    auto a = std::make_unique<TActionMIDIDMX>();
+    a->Page = page;
+    a->Index = index;
+    a->ActionType = kind;
+    a->Data = 144;
+    a->Data1 = page * 16 + index;
+    ASSERT_TRUE(list.ActionMIDIDMXList().AddWithTest(a));
+  };
+  bind(dmx, 0, 0, amdScenePlaybackDMX);
+  bind(midi1, 0, 0, amdScenePlaybackMIDI);
+  bind(dmx, 0, 1, amdScenePlaybackDMX);
+  bind(midi2, 0, 2, amdScenePlaybackMIDI);
+  bind(dmx, 0, 15, amdScenePlaybackDMX);  // no scene object at index 15
+  bind(midi1, 0, 3, amdSceneMainMIDI);    // a main-window scene binding is not a playback one
+  TfrmPlayback window(nullptr, *f.pool, f.states, {&midi1, &midi2, &dmx});
+  const QString expected[] = {"A[DM]", "S[D]", "D[M]", "F", "G"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(window.KeyCaption(i), expected[i]) << i;
+  EXPECT_EQ(window.KeyCaption(15), "M");
+  midi1.SetShiftActive(true);
+  window.RefreshStateNames();
+  EXPECT_EQ(window.KeyCaption(0), "A[D]");
 }
 
 TEST(PlaybackWindow, ReleaseAllAndNewShow) {
