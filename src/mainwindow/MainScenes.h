@@ -57,7 +57,7 @@ public:
   }
   virtual void SceneListRefreshAll() {}
   virtual void SceneListStopEditingScene() {}
-  virtual void PlaybackRefreshAll() {}
+  virtual void PlaybackRefreshAll();
   virtual void PlaybackReleaseScenes();
   virtual void RecorderAddScene(int32_t page, int32_t index) {
     (void)page;

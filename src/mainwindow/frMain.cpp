@@ -79,6 +79,7 @@
 #include "timelines/frTimeline.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/frPlayback.h"
 #include "scenes/classState.h"
 #include "remote/classOS2L.h"
 #include "remote/classRC.h"
@@ -182,8 +183,9 @@ public:
   explicit TMainBindingTargets(TfrmMain &main) : FMain(main) {}
   void ChangeStateExternal(int32_t page, int32_t index) override { FMain.ChangeStateExternal(page, index); }
   IBindingCues *Cues() override { return FMain.BindingCues.get(); }
-  void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool) override {
-    qCInfo(lcMain) << "binding: playback scene" << index << "of page" << page << "at" << level << "(no playback yet)";
+  void ActivatePlayback(int32_t page, int32_t index, int32_t level, bool isMidi) override {
+    if (FMain.frmPlayback)
+      FMain.frmPlayback->ActivatePlayback(page, index, level, isMidi);
   }
   void FreeFormExternalDMX(int32_t panel, int32_t tag, int32_t level) override {
     qCInfo(lcMain) << "binding: free-form panel" << panel << "control" << tag << "at" << level << "(no panels yet)";
@@ -448,9 +450,7 @@ void TfrmMain::FormCreate() {
     if (frmDMXSignal)
       frmDMXSignal->pRefreshText();
   };
-  frmPlayback = standIn("frmPlayback");
-  // The playback pool merges into the master buffer; until the playback window owns it, the main
-  // window does.
+  // The playback pool merges into the master buffer; the playback window plays it on its faders.
   {
     TPlaybackControllerRefs refs;
     fillPlaybackRefs(refs.Playback);
@@ -460,6 +460,15 @@ void TfrmMain::FormCreate() {
     PlaybackPool = std::make_unique<TPlaybackController>(refs);
     PlaybackPool->RunPaused = wStates->RunPaused;
     note(QStringLiteral("create PlaybackPool"));
+    frmPlayback = std::make_unique<TfrmPlayback>(
+        this, *PlaybackPool, *wStates,
+        TPlaybackBindingLists{wpMIDIActionsList1.get(), wpMIDIActionsList2.get(), wpDMXActionsList.get()});
+    frmPlayback->SetOnKeyUp([this](QKeyEvent *e) { forwardKey(e); });
+    TextsLinks.ToolWindowTexts[twPlayback] = [this] {
+      if (frmPlayback)
+        frmPlayback->pRefreshText();
+    };
+    note(QStringLiteral("create frmPlayback"));
   }
   createTimelines();
   frmCues = standIn("frmCues");
@@ -1045,7 +1054,8 @@ void TfrmMain::ShowWindows() {
   const TConfigSettings &s = xml_config->Settings;
   const std::pair<QWidget *, bool> windows[] = {{frmDMXSignal.get(), s.DMXSignalVisible},
                                                 {frmSubDimmers.get(), s.SubDimmersVisible},
-                                                {frmTimeline.get(), s.TimelineVisible}};
+                                                {frmTimeline.get(), s.TimelineVisible},
+                                                {frmPlayback.get(), s.PlaybackVisible}};
   for (const auto &[window, visible] : windows) {
     if (!window)
       continue;
@@ -1065,6 +1075,9 @@ void TfrmMain::ShowReplaced() {
     PlaybackPool->ReleaseAll();
     PlaybackPool->ClearAllPlaybacks();
   }
+  // The playback window starts the new show on page 0 with its faders down and solo off.
+  if (frmPlayback)
+    frmPlayback->ShowReplaced();
   // Nor does the scene list: its decks stood on the old show's steps.
   if (SceneListPlayer)
     SceneListPlayer->StopAll();
@@ -1445,6 +1458,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
   FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();
   FTimelineWasVisible = TimelinesVisible();
+  FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
   hide();
   // The scheduler and the timecode stop.
   if (scheduler)
@@ -1512,6 +1526,7 @@ void TfrmMain::SaveConfigToXML() {
   s.DMXSignalVisible = FClosing ? FDMXSignalWasVisible : (frmDMXSignal && frmDMXSignal->isVisible());
   s.SubDimmersVisible = FClosing ? FSubDimmersWasVisible : (frmSubDimmers && frmSubDimmers->isVisible());
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
+  s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.TimecodeTimeline = TimelineTimecodeDown();
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
   if (PadView) {
@@ -1530,6 +1545,8 @@ void TfrmMain::SaveConfigToXML() {
         GetFormPosition(frmSubDimmers.get(), root);
       else if (frmTimeline && name == frmTimeline->objectName())
         GetFormPosition(frmTimeline.get(), root);
+      else if (frmPlayback && name == frmPlayback->objectName())
+        GetFormPosition(frmPlayback.get(), root);
     }
   };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
@@ -1619,7 +1636,11 @@ void TfrmMain::freeObjects() {
     dimmersUIController.reset();
     note(QStringLiteral("free dimmersUIController"));
   }
-  freeStandIn(frmPlayback);
+  if (frmPlayback) {
+    TextsLinks.ToolWindowTexts[twPlayback] = nullptr;
+    frmPlayback.reset();
+    note(QStringLiteral("free frmPlayback"));
+  }
   if (PlaybackPool) {
     PlaybackPool.reset();
     note(QStringLiteral("free PlaybackPool"));

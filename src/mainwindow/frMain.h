@@ -50,6 +50,7 @@ class TPads;
 class TPadsConfig;
 class TPlayback;
 class TPlaybackController;
+class TfrmPlayback;
 class IBindingCues;
 class TPlaybackPoolSource;
 struct TPlaybackRefs;
@@ -307,6 +308,8 @@ public:
   T3dLocation *wActiveLocation = nullptr;
   // The playback pool, the output cycle's playback source (the playback window takes it over).
   std::unique_ptr<TPlaybackController> PlaybackPool;
+  // The playback window: 16 faders per page on the pool.
+  std::unique_ptr<TfrmPlayback> frmPlayback;
   // The scene shown in preview (into POMaster instead of the sources while one is armed), and
   // the fixture test's playback and scene.
   std::unique_ptr<TPlayback> PreviewScenePlayback;
@@ -622,6 +625,7 @@ private:
   bool FDMXSignalWasVisible = false;
   bool FSubDimmersWasVisible = false;
   bool FTimelineWasVisible = false;
+  bool FPlaybackWasVisible = false;
   bool TimelineTimecodeDown() const;
   // What the LED effects read of the live colours and the audio companion (installed while the
   // objects they read exist).
@@ -638,7 +642,7 @@ private:
       ShowModels, ExtraFunctionScripts,
       SuperFastScripts, wMTCController,
       MoveheadGotoPositionXYZList,
-      frmPlayback, frmCues, frmCloudRemote,
+      frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       window3d, frm3dview, scheduler, KorvaneBindings,

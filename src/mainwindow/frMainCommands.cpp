@@ -14,6 +14,7 @@
 #include "mainwindow/MainCommands.h"
 #include "pads/classPads.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/frPlayback.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
 #include "ui/sTrackBar.h"
@@ -71,14 +72,16 @@ public:
       const QAbstractButton *b = button("btWizard");
       return b && b->isVisible();
     }
-    // The timeline, playback, cues and scene-list windows and the LED panel are not built yet:
-    // their codes find no window, as when the window does not exist.
-    case mqTimelineWindow:
     case mqPlaybackWindow:
+      return FMain.frmPlayback != nullptr;
+    case mqPlaybackActive:
+      return FMain.frmPlayback && FMain.frmPlayback->isVisible() && FMain.frmPlayback->isActiveWindow();
+    // The timeline, cues and scene-list windows and the LED panel are not built yet: their codes
+    // find no window, as when the window does not exist.
+    case mqTimelineWindow:
     case mqCuesWindow:
     case mqSceneListWindow:
     case mqLEDPanelVisible:
-    case mqPlaybackActive:
     case mqTimelineCount:
     case mqTimelineListCount:
       return 0;
@@ -86,7 +89,7 @@ public:
     return 0;
   }
 
-  bool Fader(TMainFader fader, int32_t, TMainFaderState &state) override {
+  bool Fader(TMainFader fader, int32_t index, TMainFaderState &state) override {
     if (fader == mfDMXInput) {
       if (!FMain.OutputPipeline)
         return false;
@@ -94,16 +97,22 @@ public:
                DMX_INPUT_FADER_MAX - FMain.OutputPipeline->Controls.dmxInputLevel.load()};
       return true;
     }
-    const TsTrackBar *f = trackBar(fader);
+    const TsTrackBar *f = trackBar(fader, index);
     if (!f)
       return false;
     state = {f->Min(), f->Max(), f->Orientation() == trVertical, f->Position()};
     return true;
   }
 
-  void MoveFader(TMainFader fader, int32_t, int32_t position) override {
+  void MoveFader(TMainFader fader, int32_t index, int32_t position) override {
     if (fader == mfDMXInput) {
       FMain.SetDMXInputFaderPosition(position);
+      return;
+    }
+    // A playback fader moves as a drag would, and only while its page slot holds a scene.
+    if (fader == mfPlayback) {
+      if (FMain.frmPlayback)
+        FMain.frmPlayback->Level(index, position);
       return;
     }
     if (TsTrackBar *f = trackBar(fader))
@@ -126,7 +135,12 @@ private:
   QAbstractButton *button(const char *name) const {
     return FMain.findChild<QAbstractButton *>(QLatin1String(name));
   }
-  TsTrackBar *trackBar(TMainFader fader) const {
+  TsTrackBar *trackBar(TMainFader fader, int32_t index = 0) const {
+    if (fader == mfPlayback || fader == mfPlaybackMaster) {
+      if (!FMain.frmPlayback || (fader == mfPlayback && (index < 0 || index >= PLAYBACK_FADER_COUNT)))
+        return nullptr;
+      return fader == mfPlayback ? &FMain.frmPlayback->Fader(index) : &FMain.frmPlayback->MasterFader();
+    }
     const char *name = faderName(fader);
     return name ? FMain.findChild<TsTrackBar *>(QLatin1String(name)) : nullptr;
   }
@@ -147,6 +161,28 @@ private:
       return;
     FMain.Pads->Guarded(f);
     FMain.PadViewChanged = true;
+  }
+  static void runPlayback(TfrmPlayback &playback, TMainAction action, int32_t a) {
+    switch (action) {
+    case maPlaybackActivateSolo:
+      playback.ActivateSolo(a);
+      break;
+    case maPlaybackDeactivateSolo:
+      playback.DeactivateSolo();
+      break;
+    case maPlaybackRelease:
+      playback.ReleaseAll();
+      break;
+    case maPlaybackPageNext:
+      playback.NextPage();
+      break;
+    case maPlaybackPagePrior:
+      playback.PriorPage();
+      break;
+    default:
+      playback.SetPage(a);
+      break;
+    }
   }
   TExtraFunctionController *functionKeys() const { return FMain.wExtraFunctionMainWindowController.get(); }
 
@@ -309,6 +345,22 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     break;
   case maPressSaveScene:
     press("btSaveScene");
+    break;
+  case maShowPlayback:
+    if (FMain.frmPlayback) {
+      FMain.frmPlayback->show();
+      FMain.frmPlayback->raise();
+      FMain.frmPlayback->activateWindow();
+    }
+    break;
+  case maPlaybackActivateSolo:
+  case maPlaybackDeactivateSolo:
+  case maPlaybackRelease:
+  case maPlaybackPageNext:
+  case maPlaybackPagePrior:
+  case maPlaybackSetPage:
+    if (TfrmPlayback *playback = FMain.frmPlayback.get())
+      runPlayback(*playback, action, a);
     break;
   default:
     // Timelines by index (StartTimelineAt, StartTimelineListAt), the keyboard navigation,

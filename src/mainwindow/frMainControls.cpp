@@ -2,6 +2,7 @@
 
 #include "engine/frSubDimmers.h"
 #include "interfaces/frDMXSignal.h"
+#include "scenes/frPlayback.h"
 
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
@@ -146,6 +147,11 @@ void TfrmMain::CreateControls() {
   connect(findChild<QAction *>(QStringLiteral("mnuSubDimmers")), &QAction::triggered, this,
           &TfrmMain::mnuSubDimmersClick);
   findChild<QAction *>(QStringLiteral("mnuTimeline"))->setCheckable(true);
+  findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setCheckable(true);
+  connect(findChild<QAction *>(QStringLiteral("mnuPlaybackVisible")), &QAction::triggered, this, [this] {
+    if (frmPlayback)
+      frmPlayback->setVisible(!frmPlayback->isVisible());
+  });
   connect(findChild<QAction *>(QStringLiteral("mnuTimeline")), &QAction::triggered, this,
           &TfrmMain::mnuTimelineClick);
   // Each item of a tool window is ticked while its window is visible.
@@ -154,6 +160,7 @@ void TfrmMain::CreateControls() {
         ->setChecked(frmDMXSignal && frmDMXSignal->isVisible());
     findChild<QAction *>(QStringLiteral("mnuSubDimmers"))->setChecked(frmSubDimmers && frmSubDimmers->isVisible());
     findChild<QAction *>(QStringLiteral("mnuTimeline"))->setChecked(TimelinesVisible());
+    findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setChecked(frmPlayback && frmPlayback->isVisible());
   });
   btWindow->setPopupMode(QToolButton::InstantPopup);
 

@@ -30,6 +30,7 @@
 #include "scenes/ShowSceneParts.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
+#include "scenes/frPlayback.h"
 #include "ui/sPanel.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
@@ -121,9 +122,16 @@ bool TMainSceneSteps::WizardConstructorHasActiveParameter() {
   return FMain.WizardConstructorHasActiveParameter && FMain.WizardConstructorHasActiveParameter();
 }
 
+void TMainSceneSteps::PlaybackRefreshAll() {
+  if (FMain.frmPlayback)
+    FMain.frmPlayback->RefreshAll();
+}
+
 void TMainSceneSteps::PlaybackReleaseScenes() {
-  // The playback window's release-scenes button acts on the pool it shows.
-  if (FMain.PlaybackPool)
+  // The playback window's release-scenes button: the pool lets go and the faders go down.
+  if (FMain.frmPlayback)
+    FMain.frmPlayback->ReleaseAll();
+  else if (FMain.PlaybackPool)
     FMain.PlaybackPool->ReleaseAll();
 }
 

@@ -1,0 +1,129 @@
+// Desk-level cases of the playback window: the real main window offscreen with the sample show,
+// its faders and buttons playing scenes on the wire.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+
+#include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
+#include "mainwindow/frMain.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/frPlayback.h"
+#include "ui/sTrackBar.h"
+
+namespace {
+const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
+
+std::vector<int> Channels(const TDeskHarness &desk, int count) {
+  std::vector<int> v;
+  for (int c = 1; c <= count; ++c)
+    v.push_back(desk.Channel(0, c));
+  return v;
+}
+}  // namespace
+
+// Raising fader 3 sends scene 3's levels in the ArtDmx; the master scales them; the fader
+// down takes them off again.
+TEST(PlaybackWindowDesk, RaisingAFaderSendsTheScenesLevels) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmPlayback &playback = *desk.Main().frmPlayback;
+  desk.Tick(2);
+  ASSERT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+
+  playback.Fader(2).SetPosition(0);  // fully up
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+  const std::vector<uint8_t> frame = desk.ArtDmx(0);
+  ASSERT_GE(frame.size(), 4u);
+  EXPECT_EQ(frame[0], 200);
+  EXPECT_EQ(frame[2], 255);
+
+  playback.MasterFader().SetPosition(50);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200 * 127 / 255, 100 * 127 / 255, 255 * 127 / 255, 0}));
+
+  playback.Fader(2).SetPosition(255);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// The Window menu shows and hides the window; a new show starts it on page 0 with nothing playing.
+TEST(PlaybackWindowDesk, MenuToggleAndNewShow) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmMain &main = desk.Main();
+  TfrmPlayback &playback = *main.frmPlayback;
+  auto *item = main.findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(playback.isVisible());
+  item->trigger();
+  EXPECT_TRUE(playback.isVisible());
+  item->trigger();
+  EXPECT_FALSE(playback.isVisible());
+
+  playback.SceneButton(1).click();
+  EXPECT_EQ(main.PlaybackPool->GetLoadAsString(), "1/24");
+  playback.SetPage(7);
+  desk.NewShow();
+  EXPECT_EQ(playback.Page(), 0);
+  EXPECT_EQ(main.PlaybackPool->GetLoadAsString(), "0/24");
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+}
+
+// The action codes reach the window through the dispatcher: a fader code plays its scene, the
+// master code scales it, the release code takes everything off, the page codes page.
+TEST(PlaybackWindowDesk, ActionCodesDriveTheWindow) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmMain &main = desk.Main();
+  TfrmPlayback &playback = *main.frmPlayback;
+  main.OnExternalCommand(QStringLiteral("FF03"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.GetLevel(2), 255);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+
+  main.OnExternalCommand(QStringLiteral("FF99"), 0, 0, 3, 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  main.OnExternalCommand(QStringLiteral("FF99"), 255, 0, 3, 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+
+  main.OnExternalCommand(QStringLiteral("FF00"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.GetLevel(2), 0);
+  desk.Tick(2);
+  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+
+  // A fader code for a slot without a scene moves nothing.
+  main.OnExternalCommand(QStringLiteral("FF10"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.GetLevel(9), 0);
+
+  main.OnExternalCommand(QStringLiteral("YF98"), 255, 0, 3, 0);
+  main.OnExternalCommand(QStringLiteral("YF98"), 255, 0, 3, 0);
+  const int page = playback.Page();
+  EXPECT_NE(page, 0);
+  main.OnExternalCommand(QStringLiteral("YF99"), 255, 0, 3, 0);
+  EXPECT_EQ(playback.Page(), page == 2 ? 1 : 0);
+}
+
+// The window comes back visible where the configuration put it; hidden from the menu, the
+// configuration says so after closing.
+TEST(PlaybackWindowDesk, VisibilityAndPlaceInTheConfiguration) {
+  TDeskHarness desk(TDeskOptions{QuietDeskConfig(QStringLiteral("windowplaybackvisible=\"true\""),
+                                                 QStringLiteral("<Form_frmPlayback top=\"120\" left=\"40\" "
+                                                                "width=\"900\" height=\"400\"/>")),
+                                 {},
+                                 {}});
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.frmPlayback->isVisible());
+  EXPECT_EQ(main.frmPlayback->pos(), QPoint(40, 120));
+  main.findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->trigger();
+  desk.Close();
+  const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
+  EXPECT_TRUE(config.contains(QStringLiteral("windowplaybackvisible=\"false\""))) << config.toStdString();
+  EXPECT_TRUE(config.contains(QStringLiteral("<Form_frmPlayback"))) << config.toStdString();
+}
