@@ -247,7 +247,8 @@ void TfrmMain::mnuMoveToOtherPageClick() {
 void TfrmMain::mnuCleanAllPageClick() {
   if (!wStates || !fQuestion(lConfirmPageClean))
     return;
-  const int32_t page = wScenePage;
+  // The page the menu was opened on, which is the page its enabling tests looked at.
+  const int32_t page = wScenePageNew;
   const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
   SceneSteps->PlaybackReleaseScenes();
   if (wSelectedState && wSelectedState->pageIndex == page)

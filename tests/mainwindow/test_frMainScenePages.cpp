@@ -319,6 +319,14 @@ TEST(SceneMenu, ClearingThePageLeavesOnePlaceholderSelected) {
   EXPECT_TRUE(main.wStates->Locate(0, 6)->FEmpty);
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 6));
   EXPECT_EQ(main.wStates->Locate(1, 4)->StateName, QStringLiteral("Other"));
+  // Opened on a browsed page, the command clears that page and activates its placeholder there.
+  main.wScenePageNew = 1;
+  main.wPopUpMenuStateIndex = 2;
+  main.findChild<QAction *>(QStringLiteral("mnuCleanAllPage"))->trigger();
+  EXPECT_EQ(main.wStates->Locate(1, 4), nullptr);
+  EXPECT_EQ(main.wScenePage, 1);
+  EXPECT_EQ(main.wSelectedState, main.wStates->Locate(1, 2));
+  EXPECT_TRUE(main.wStates->Locate(0, 6)->FEmpty);
 }
 
 TEST(SceneMenu, ItemsForAbsentSubsystemsStayDisabled) {
