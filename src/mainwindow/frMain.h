@@ -394,6 +394,10 @@ public:
   void pnlPagesResize();
   void popUpStatePopup();
   void mnuMoveToOtherPageClick();
+  void mnuMoveToOtherPositionClick();
+  // The scene picker offering the free positions from a page: true with the chosen page and
+  // 1-based position, false when cancelled. Unset while the picker is not part of the desk.
+  std::function<bool(int32_t fromPage, int32_t &page, int32_t &position)> SelectFreePosition;
   void mnuCleanAllPageClick();
   void mnuAddToCuesClick();
   // The four-character action code of the button whose menu is open ("MX01".."MX16").

@@ -207,7 +207,10 @@ void TfrmMain::popUpStatePopup() {
   lastAction = QStringLiteral("MX%1").arg(index + 1, 2, 10, QLatin1Char('0'));
   // The scene picker, the cues window and the binding lists' learn dialogs are not part of this
   // desk yet: their items stay disabled rather than doing nothing when chosen.
-  for (const char *name : {"mnuMoveToOtherPosition", "mnuAddToCues", "mnuMIDIScene", "mnuMIDIScene2", "mnuDMXScene",
+  if (!SelectFreePosition)
+    if (QAction *a = item("mnuMoveToOtherPosition"))
+      a->setEnabled(false);
+  for (const char *name : {"mnuAddToCues", "mnuMIDIScene", "mnuMIDIScene2", "mnuDMXScene",
                            "mnuMIDIRemoveScene", "mnuMIDIRemoveScene2", "mnuDMXRemoveScene",
                            "mnuMIDIRemoveSceneButton", "mnuMIDIRemoveSceneButton2", "mnuDMXRemoveSceneButton",
                            "mnuMIDIFeedbackRemoveSceneButton", "mnuMIDIFeedbackRemoveSceneButton2"})
@@ -229,12 +232,14 @@ void TfrmMain::mnuMoveToOtherPageClick() {
     if (!s)
       continue;
     // An empty placeholder at the target would be found before the moved scene.
-    if (wStates->Locate(to, i)) {
-      if (wSelectedState == wStates->Locate(to, i))
-        wSelectedState = nullptr;
-      RunPausedOrNow(wStates->RunPaused, [&] { wStates->RemoveScene(to, i); });
-    }
-    RunPausedOrNow(wStates->RunPaused, [&] { s->pageIndex = to; });
+    RunPausedOrNow(wStates->RunPaused, [&] {
+      while (const TState *placeholder = wStates->Locate(to, i)) {
+        if (wSelectedState == placeholder)
+          wSelectedState = nullptr;
+        wStates->RemoveScene(to, i);
+      }
+      s->pageIndex = to;
+    });
     OnChangeScenePageIndex(from, i, to, i);
   }
   if (ShowFile)
@@ -242,6 +247,43 @@ void TfrmMain::mnuMoveToOtherPageClick() {
   RefreshStage();
   RefreshStateNames();
   SceneSteps->PlaybackRefreshAll();
+}
+
+void TfrmMain::mnuMoveToOtherPositionClick() {
+  if (!wStates || !SelectFreePosition)
+    return;
+  // The scene the menu was opened for.
+  const int32_t oldPage = wScenePageNew;
+  const int32_t oldIndex = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  TState *s = wStates->Locate(oldPage, oldIndex);
+  if (!s)
+    return;
+  int32_t page = oldPage, position = 0;
+  if (!SelectFreePosition(oldPage, page, position) || position < 1 || position > 16 || page < 0 || page > 99)
+    return;
+  const int32_t index = position - 1;
+  if (isRealScene(*wStates, page, index))
+    return;
+  RunPausedOrNow(wStates->RunPaused, [&] {
+    // A placeholder left at the target would be found before the moved scene.
+    while (TState *placeholder = wStates->Locate(page, index)) {
+      if (placeholder == s)
+        break;
+      if (wSelectedState == placeholder)
+        wSelectedState = nullptr;
+      wStates->RemoveScene(page, index);
+    }
+    s->pageIndex = page;
+    s->stateIndex = index;
+  });
+  if (ShowFile)
+    ShowFile->Modified = true;
+  wScenePage = wScenePageNew = page;
+  RefreshStage();
+  RefreshStateNames();
+  SceneSteps->PlaybackRefreshAll();
+  ClickStateId(index, true);
+  OnChangeScenePageIndex(oldPage, oldIndex, page, index);
 }
 
 void TfrmMain::mnuCleanAllPageClick() {
@@ -308,6 +350,7 @@ void TfrmMain::createScenePageControls() {
       connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   onItem("mnuMoveToOtherPage", &TfrmMain::mnuMoveToOtherPageClick);
+  onItem("mnuMoveToOtherPosition", &TfrmMain::mnuMoveToOtherPositionClick);
   onItem("mnuCleanAllPage", &TfrmMain::mnuCleanAllPageClick);
   onItem("mnuAddToCues", &TfrmMain::mnuAddToCuesClick);
 

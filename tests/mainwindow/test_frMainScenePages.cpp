@@ -301,6 +301,48 @@ TEST(SceneMenu, MoveAllScenesNeedsAPageWithoutRealScenes) {
   (void)menu;
 }
 
+TEST(SceneMenu, MovingToAFreePositionReplacesThePlaceholderThere) {
+  TDeskHarness desk;
+  desk.OpenShowXml(PagesShow({{0, 2, "C"}, {1, 0, "Other"}}));
+  TfrmMain &main = desk.Main();
+  AddPlaceholder(main, 3, 5);
+  QStringList log;
+  TRecordingHolder timelines(log, sphTimelines);
+  main.SetScenePageIndexHolder(sphTimelines, &timelines);
+  QAction *item = main.findChild<QAction *>(QStringLiteral("mnuMoveToOtherPosition"));
+  main.wPopUpMenuStateIndex = 2;
+  main.popUpStatePopup();
+  EXPECT_FALSE(item->isEnabled()) << "no picker, no item";
+
+  struct TCase {
+    bool chosen;
+    int page, position;
+    bool moves;
+  } cases[] = {{false, 3, 6, false}, {true, 3, 0, false}, {true, 1, 1, false}, {true, 3, 6, true}};
+  for (const TCase &c : cases) {
+    main.SelectFreePosition = [&c](int32_t from, int32_t &page, int32_t &position) {
+      EXPECT_EQ(from, 0);
+      page = c.page;
+      position = c.position;
+      return c.chosen;
+    };
+    main.wScenePage = main.wScenePageNew = 0;
+    main.wPopUpMenuStateIndex = 2;
+    main.popUpStatePopup();
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(main.wStates->Locate(0, 2) == nullptr, c.moves) << c.page << "," << c.position;
+  }
+  const TState *moved = main.wStates->Locate(3, 5);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->StateName, QStringLiteral("C"));
+  EXPECT_EQ(main.wSelectedState, moved);
+  EXPECT_EQ(main.wScenePage, 3);
+  EXPECT_EQ(main.wScenePageNew, 3);
+  EXPECT_EQ(main.wStates->Locate(1, 0)->StateName, QStringLiteral("Other"));
+  EXPECT_EQ(log, QStringList{QStringLiteral("%1: 0,2>3,5").arg(int(sphTimelines))});
+}
+
 TEST(SceneMenu, ClearingThePageLeavesOnePlaceholderSelected) {
   TDeskHarness desk;
   desk.OpenShowXml(PagesShow({{0, 0, "A"}, {0, 4, "E"}, {1, 4, "Other"}}));
