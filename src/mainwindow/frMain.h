@@ -400,6 +400,9 @@ public:
   std::function<bool(int32_t fromPage, int32_t &page, int32_t &position)> SelectFreePosition;
   void mnuCleanAllPageClick();
   void mnuAddToCuesClick();
+  // The cues window's add: shows the window and adds the scene to its current page; false when
+  // that page is full. Unset while the cues window is not part of the desk.
+  std::function<bool(int32_t page, int32_t index)> AddSceneToCues;
   // The four-character action code of the button whose menu is open ("MX01".."MX16").
   QString lastAction;
   // The pending gesture of the pressed scene button: 0 none, 1 left (activate on release),

@@ -210,7 +210,10 @@ void TfrmMain::popUpStatePopup() {
   if (!SelectFreePosition)
     if (QAction *a = item("mnuMoveToOtherPosition"))
       a->setEnabled(false);
-  for (const char *name : {"mnuAddToCues", "mnuMIDIScene", "mnuMIDIScene2", "mnuDMXScene",
+  if (!AddSceneToCues)
+    if (QAction *a = item("mnuAddToCues"))
+      a->setEnabled(false);
+  for (const char *name : {"mnuMIDIScene", "mnuMIDIScene2", "mnuDMXScene",
                            "mnuMIDIRemoveScene", "mnuMIDIRemoveScene2", "mnuDMXRemoveScene",
                            "mnuMIDIRemoveSceneButton", "mnuMIDIRemoveSceneButton2", "mnuDMXRemoveSceneButton",
                            "mnuMIDIFeedbackRemoveSceneButton", "mnuMIDIFeedbackRemoveSceneButton2"})
@@ -312,7 +315,10 @@ void TfrmMain::mnuCleanAllPageClick() {
 }
 
 void TfrmMain::mnuAddToCuesClick() {
-  // The cues window is not part of this desk yet; its menu item stays disabled.
+  if (!AddSceneToCues)
+    return;
+  if (!AddSceneToCues(wScenePageNew, std::clamp(wPopUpMenuStateIndex, 0, 15)))
+    pErr(lAddToCuesFull);
 }
 
 // ---------------------------------------------------------------------------------------------

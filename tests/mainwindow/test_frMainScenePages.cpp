@@ -383,6 +383,27 @@ TEST(SceneMenu, ItemsForAbsentSubsystemsStayDisabled) {
   main.wPopUpMenuStateIndex = 3;
   main.popUpStatePopup();
   EXPECT_FALSE(main.findChild<QAction *>(QStringLiteral("mnuClearState"))->isEnabled());
+  // With a cues window: the scene of the browsed page goes to it; a full page is reported.
+  QStringList added;
+  bool full = false;
+  main.AddSceneToCues = [&](int32_t page, int32_t index) {
+    added << QStringLiteral("%1,%2").arg(page).arg(index);
+    return !full;
+  };
+  main.wScenePageNew = 4;
+  main.popUpStatePopup();
+  EXPECT_FALSE(main.findChild<QAction *>(QStringLiteral("mnuAddToCues"))->isEnabled()) << "no scene there";
+  main.wScenePageNew = 0;
+  main.wPopUpMenuStateIndex = 0;
+  main.popUpStatePopup();
+  QAction *addToCues = main.findChild<QAction *>(QStringLiteral("mnuAddToCues"));
+  EXPECT_TRUE(addToCues->isEnabled());
+  addToCues->trigger();
+  full = true;
+  addToCues->trigger();
+  EXPECT_EQ(added, (QStringList{"0,0", "0,0"}));
+  EXPECT_EQ(desk.Messages.errors,
+            QStringList{QStringLiteral("All the positions on the page are already filled, choose another CUEs page.")});
 }
 
 // ---------------------------------------------------------------------------------------------
