@@ -530,6 +530,7 @@ void TfrmMain::FormCreate() {
   wSceneExtraFunction = newExtraFunctionController(false, 0, 1, "wSceneExtraFunction");
   createButtonContainers();
   createSceneControls();
+  createScenePageControls();
   wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
   {
     TPlaybackRefs refs;
@@ -557,6 +558,7 @@ void TfrmMain::FormCreate() {
   applyDrawnControlsConfig();
   applyPadViewConfig();
   SetShowSuperLEDPanel(xml_config->Settings.ShowSuperLEDPanel);
+  SetShowMenuScenePages(xml_config->Settings.ShowMenuScenePages);
 
   // The window's place, then the language (asked when the configuration has none).
   move(0, y());
@@ -1529,6 +1531,7 @@ void TfrmMain::SaveConfigToXML() {
   s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.TimecodeTimeline = TimelineTimecodeDown();
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
+  s.ShowMenuScenePages = FShowMenuScenePages;
   if (PadView) {
     s.PadGridSize = PadView->GridSize();
     s.PadDrawGrid = PadView->DrawGrid();

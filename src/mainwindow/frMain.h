@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "mainwindow/MainScenePages.h"
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"
@@ -393,6 +394,47 @@ public:
   void btStatePriorClick();
   void NextPage();
   void PriorPage();
+  // ---- Scene pages, gestures and the scene menu (frMainScenePages.cpp)
+  // A scene moved to another page or index: every holder slot hears of it, in slot order.
+  void OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
+  // Fills a holder slot (null: the slot's own holder, or none where that subsystem is absent).
+  void SetScenePageIndexHolder(TScenePageIndexSlot slot, IScenePageIndexHolder *holder);
+  void btPgUp10Click();
+  void btPgDw10Click();
+  // A page button (position 0..9) plus ten times the decade button that is down.
+  void bt1Click(int32_t position);
+  void SetShowMenuScenePages(bool value);
+  bool ShowMenuScenePages() const { return FShowMenuScenePages; }
+  void pnlPagesResize();
+  void popUpStatePopup();
+  void mnuMoveToOtherPageClick();
+  void mnuMoveToOtherPositionClick();
+  // The scene picker offering the free positions from a page: true with the chosen page and
+  // 1-based position, false when cancelled. Unset while the picker is not part of the desk.
+  std::function<bool(int32_t fromPage, int32_t &page, int32_t &position)> SelectFreePosition;
+  void mnuCleanAllPageClick();
+  void mnuAddToCuesClick();
+  // The cues window's add: shows the window and adds the scene to its current page; false when
+  // that page is full. Unset while the cues window is not part of the desk.
+  std::function<bool(int32_t page, int32_t index)> AddSceneToCues;
+  // The four-character action code of the button whose menu is open ("MX01".."MX16").
+  QString lastAction;
+  // The pending gesture of the pressed scene button: 0 none, 1 left (activate on release),
+  // 2 right with right-click-for-menu (menu on release).
+  int32_t wSceneCommand = 0;
+  int32_t initialSceneDragX = 0;
+  int32_t initialSceneDragY = 0;
+  bool FShowMenuScenePages = false;
+  void createScenePageControls();
+  void sceneGridMouseDown(int index, int x, int y, Qt::MouseButtons buttons);
+  void sceneGridMouseMove(int index, int x, int y, Qt::MouseButtons buttons);
+  // A drag armed past the 10-pixel zone (it starts after the system's drag distance), and one
+  // under way.
+  bool FSceneDragArmed = false;
+  bool FSceneDragging = false;
+  QPoint FSceneDragArmPoint;
+  std::array<IScenePageIndexHolder *, sphCount> FScenePageIndexHolders{};
+  std::vector<std::unique_ptr<IScenePageIndexHolder>> FOwnScenePageIndexHolders;
   // Scene buttons: captions, colours, pictures, marks, the pending-page preview and page labels.
   void RefreshStateNames();
   // The six pad buttons follow the active pad's switches.
@@ -484,9 +526,7 @@ public:
   bool TimelinesVisible() const;
   // The Window menu item: inverts the window's visibility.
   void mnuTimelineClick();
-  // A scene moved to another page or index: the owners of scene references follow.
-  void OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
-
+  void TimelinesChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   // ---- Tool windows
   // Shows the tool windows the configuration names at their stored places (at start).
   void ShowWindows();
@@ -727,8 +767,6 @@ public:
 private:
   void createSceneControls();
   void sceneGridMouseUp(int index);
-  // "menu" or "click" by the last press on the scene grid.
-  bool FSceneGridMenu = false;
   void createParameterShiftController();
   void createDeviceSelector();
   void createButtonContainers();

@@ -200,10 +200,10 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     FMain.ClickStateId(a);
     break;
   case maNextPage:
+    FMain.NextPage();
+    break;
   case maPriorPage:
-    FMain.oldScenePageNew = FMain.wScenePageNew;
-    FMain.wScenePageNew += action == maNextPage ? 1 : -1;
-    FMain.RefreshStage();
+    FMain.PriorPage();
     break;
   case maPressStatePrior:
     press("btStatePrior");

@@ -230,10 +230,16 @@ void TfrmMain::CreateControls() {
   addControl<TsLabel>(central, pages, "lbStateStage");
   addControl<TsLabel>(central, pages, "lbStateStageNew");
   pages->addStretch(1);
-  auto *wScenes = addControl<TsPanel>(central, scenes, "wButtonContainerScenes", 3);
-  auto *menuScenes = addMenu(this, "pmScenes");
+  // The scene grid with the page-button column beside it (filled by the scene pages).
+  auto *sceneRow = new QHBoxLayout;
+  scenes->addLayout(sceneRow, 3);
+  auto *wScenes = addControl<TsPanel>(central, sceneRow, "wButtonContainerScenes", 1);
+  auto *pnlPages = addControl<QWidget>(central, sceneRow, "pnlPages");
+  pnlPages->setFixedWidth(48);
+  auto *menuScenes = addMenu(this, "popUpState");
   addMenuItems(this, menuScenes,
-             {"mnuSaveState", "mnuClearState", "mnuClear", "mnuMoveToOtherPosition", "mnuCleanAllPage",
+             {"mnuSaveState", "mnuClearState", "mnuClear", "mnuMoveToOtherPosition", "mnuMoveToOtherPage",
+              "mnuCleanAllPage",
               "mnuApplyWizard", "mnuAddToCues", "mnuAddScene", "mnuReplaceScene", "mnuMIDIScene",
               "mnuMIDIScene2", "mnuDMXScene", "mnuMIDIRemoveScene", "mnuMIDIRemoveSceneButton",
               "mnuMIDIRemoveScene2", "mnuMIDIRemoveSceneButton2", "mnuMIDIFeedbackRemoveSceneButton",

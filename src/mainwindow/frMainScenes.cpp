@@ -255,14 +255,18 @@ void TfrmMain::RefreshStage() {
 }
 
 void TfrmMain::NextPage() {
-  oldScenePageNew = wScenePageNew;
-  wScenePageNew = std::min(wScenePageNew + 1, 99);
+  if (wScenePageNew <= 98) {
+    oldScenePageNew = wScenePageNew;
+    ++wScenePageNew;
+  }
   RefreshStage();
 }
 
 void TfrmMain::PriorPage() {
-  oldScenePageNew = wScenePageNew;
-  wScenePageNew = std::max(wScenePageNew - 1, 0);
+  if (wScenePageNew > 0) {
+    oldScenePageNew = wScenePageNew;
+    --wScenePageNew;
+  }
   RefreshStage();
 }
 
@@ -446,7 +450,12 @@ void TfrmMain::SaveScene() {
 void TfrmMain::btSaveSceneClick() {
   if (!wStates || !VerifyPassword())
     return;
-  SceneSteps->SchedulerPause();
+  // The scheduler runs again however the store ends.
+  struct TSchedulerHold {
+    TMainSceneSteps &Steps;
+    explicit TSchedulerHold(TMainSceneSteps &steps) : Steps(steps) { Steps.SchedulerPause(); }
+    ~TSchedulerHold() { Steps.SchedulerResume(); }
+  } hold(*SceneSteps);
   const int32_t index = wSelectedState ? wSelectedState->stateIndex : std::clamp(wPopUpMenuStateIndex, 0, 15);
   TState *scene = locateOrAddEmpty(*wStates, wScenePageNew, index);
   if (scene->StateName.trimmed().isEmpty())
@@ -456,7 +465,7 @@ void TfrmMain::btSaveSceneClick() {
     scene->SuperfastLEDMode = -1;
   pSaveState(*scene);
   RefreshStateNames();
-  SceneSteps->SchedulerResume();
+  SceneSteps->SceneListStopEditingScene();
 }
 
 void TfrmMain::mnuClearStateClick() {
@@ -561,25 +570,8 @@ void TfrmMain::lbStateStageClick(QWidget *label) {
   RefreshStateNames();
 }
 
-void TfrmMain::sceneGridMouseUp(int index) {
-  const auto *menuButton = findChild<QAbstractButton *>(QStringLiteral("btMenu"));
-  if (FSceneGridMenu || (menuButton && menuButton->isChecked())) {
-    if (auto *menu = findChild<QMenu *>(QStringLiteral("pmScenes")))
-      menu->popup(QCursor::pos());
-  } else {
-    ClickStateId(index, false);
-  }
-}
-
 void TfrmMain::createSceneControls() {
   SceneSteps = std::make_unique<TMainSceneSteps>(*this);
-  if (TButtonContainer *grid = wButtonContainerScenes.get()) {
-    grid->FOnButtonContainerMouseDown = [this](int x, int, int, int, TButtonShiftState shift) {
-      wPopUpMenuStateIndex = x;
-      FSceneGridMenu = shift.Buttons.testFlag(Qt::RightButton) && wpRightClickForMenu;
-    };
-    grid->FOnButtonContainerMouseUp = [this](int x, int) { sceneGridMouseUp(x); };
-  }
   const auto onClick = [this](const char *name, void (TfrmMain::*handler)()) {
     if (auto *b = findChild<QAbstractButton *>(QLatin1String(name)))
       connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });

@@ -132,7 +132,7 @@ void TfrmMain::TimelineGetStatus(QStringList &list) {
     frmTimeline->GetStatus(list);
 }
 
-void TfrmMain::OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) {
+void TfrmMain::TimelinesChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) {
   if (frmTimeline)
     frmTimeline->Controller().Timelines().ChangeScenePageIndex(oldPage, oldIndex, newPage, newIndex);
 }

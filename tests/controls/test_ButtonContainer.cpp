@@ -2,6 +2,8 @@
 // blink clock and the wizard-constructor assign mode.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -123,9 +125,13 @@ TEST(ButtonContainer, SceneDragCarriesPageAndIndex) {
   QMimeData text;
   text.setText(QStringLiteral("7,12"));
   EXPECT_FALSE(SceneDragFromMime(&text));
-  QMimeData bad;
-  bad.setData(QString::fromLatin1(SCENE_DRAG_MIME_TYPE), "7;x");
-  EXPECT_FALSE(SceneDragFromMime(&bad));
+  // Malformed payloads, and a drag of the same type from another process.
+  for (const QByteArray &payload : {QByteArray("7;x"), QByteArray("7,12"), QByteArray("7,12,x"),
+                                   QByteArray("7,12,") + QByteArray::number(QCoreApplication::applicationPid() + 1)}) {
+    QMimeData bad;
+    bad.setData(QString::fromLatin1(SCENE_DRAG_MIME_TYPE), payload);
+    EXPECT_FALSE(SceneDragFromMime(&bad)) << payload.constData();
+  }
 }
 
 class TCountingTarget : public IBlinkTarget {

@@ -609,7 +609,7 @@ TEST(SceneGrid, ClicksRecallAndOpenTheMenu) {
   const QPoint s = grid->mapFromGlobal(grid->GetScreenCenterPosition(1, 0));
   QTest::mouseClick(grid, Qt::LeftButton, {}, s);
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));
-  auto *menu = main.findChild<QMenu *>(QStringLiteral("pmScenes"));
+  auto *menu = main.findChild<QMenu *>(QStringLiteral("popUpState"));
   ASSERT_NE(menu, nullptr);
   const bool rightClickForMenu = wpRightClickForMenu;
   wpRightClickForMenu = true;

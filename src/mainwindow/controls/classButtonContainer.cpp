@@ -2,6 +2,7 @@
 
 #include "ui/ScreenDPI.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -13,8 +14,10 @@ int BC_NAVIGATION_BUTTON_HEIGHT = 50;
 int BC_CAPTION_HEIGHT = 25;
 
 std::unique_ptr<QMimeData> SceneDragMimeData(int page, int index) {
+  // The process id travels along: another program's drag of the same type is no scene of ours.
   auto data = std::make_unique<QMimeData>();
-  data->setData(QString::fromLatin1(SCENE_DRAG_MIME_TYPE), QStringLiteral("%1,%2").arg(page).arg(index).toLatin1());
+  data->setData(QString::fromLatin1(SCENE_DRAG_MIME_TYPE),
+                QStringLiteral("%1,%2,%3").arg(page).arg(index).arg(QCoreApplication::applicationPid()).toLatin1());
   return data;
 }
 
@@ -22,11 +25,12 @@ std::optional<std::pair<int, int>> SceneDragFromMime(const QMimeData *data) {
   if (!data || !data->hasFormat(QString::fromLatin1(SCENE_DRAG_MIME_TYPE)))
     return std::nullopt;
   const QList<QByteArray> parts = data->data(QString::fromLatin1(SCENE_DRAG_MIME_TYPE)).split(',');
-  bool ok1 = false, ok2 = false;
-  if (parts.size() != 2)
+  bool ok1 = false, ok2 = false, ok3 = false;
+  if (parts.size() != 3)
     return std::nullopt;
   const int page = parts[0].toInt(&ok1), index = parts[1].toInt(&ok2);
-  if (!ok1 || !ok2)
+  const qint64 pid = parts[2].toLongLong(&ok3);
+  if (!ok1 || !ok2 || !ok3 || pid != QCoreApplication::applicationPid())
     return std::nullopt;
   return std::pair{page, index};
 }

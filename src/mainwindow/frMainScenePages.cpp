@@ -1,0 +1,391 @@
+// The main window's scene pages: browsing the 100 pages (page buttons, decades, steps of ten),
+// the gestures on the scene grid (click, menu, drag), the scene menu's page commands, and the
+// notification that tells every holder of scene references that a scene moved.
+#include "mainwindow/frMain.h"
+
+#include "engine/ShowFile.h"
+#include "mainwindow/MainScenes.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "platform/MessageHooks.h"
+#include "scenes/classSceneLists.h"
+#include "scenes/classState.h"
+#include "timelines/Timeline.h"
+#include "ui/DMXUtils.h"
+#include "ui/language.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyleHints>
+#include <algorithm>
+
+namespace {
+
+// A holder slot served by a subsystem of the main window.
+class TFunctionHolder final : public IScenePageIndexHolder {
+public:
+  explicit TFunctionHolder(std::function<void(int32_t, int32_t, int32_t, int32_t)> f) : F(std::move(f)) {}
+  void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) override {
+    F(oldPage, oldIndex, newPage, newIndex);
+  }
+
+private:
+  std::function<void(int32_t, int32_t, int32_t, int32_t)> F;
+};
+
+// Lays the page column out whenever it changes size.
+class TResizeWatch final : public QObject {
+public:
+  TResizeWatch(QObject *parent, std::function<void()> onResize) : QObject(parent), FOnResize(std::move(onResize)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Resize)
+      FOnResize();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> FOnResize;
+};
+
+const char *const DECADE_CAPTIONS[10] = {"0+", "1+ (S)", "2+ (C)", "3+ (CS)", "4+", "5+", "6+", "7+", "8+", "9+"};
+
+bool isRealScene(const TStates &states, int32_t page, int32_t index) {
+  const TState *s = states.Locate(page, index);
+  return s && !s->FEmpty;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Notification
+
+void TfrmMain::SetScenePageIndexHolder(TScenePageIndexSlot slot, IScenePageIndexHolder *holder) {
+  if (slot < 0 || slot >= sphCount)
+    return;
+  FScenePageIndexHolders[static_cast<size_t>(slot)] = holder;
+}
+
+void TfrmMain::OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) {
+  for (IScenePageIndexHolder *holder : FScenePageIndexHolders)
+    if (holder)
+      holder->ChangeScenePageIndex(oldPage, oldIndex, newPage, newIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+void TfrmMain::btPgUp10Click() {
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = wScenePageNew < 10 ? 0 : wScenePageNew - 10;
+  RefreshStage();
+}
+
+void TfrmMain::btPgDw10Click() {
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = wScenePageNew >= 90 ? 99 : wScenePageNew + 10;
+  RefreshStage();
+}
+
+void TfrmMain::bt1Click(int32_t position) {
+  int32_t decade = 0;
+  for (int32_t d = 0; d < 10; ++d)
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("bt%1x").arg(d)); b && b->isChecked())
+      decade = d;
+  oldScenePageNew = wScenePageNew;
+  wScenePageNew = std::clamp(position, 0, 9) + 10 * decade;
+  RefreshStage();
+}
+
+void TfrmMain::SetShowMenuScenePages(bool value) {
+  FShowMenuScenePages = value;
+  if (auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages")))
+    panel->setVisible(value);
+}
+
+void TfrmMain::pnlPagesResize() {
+  auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages"));
+  if (!panel)
+    return;
+  const int h = panel->height() / 23;
+  const int spacer = (panel->height() - 22 * h) / 2;
+  int top = 0;
+  const auto place = [&](const QString &name) {
+    if (auto *b = panel->findChild<QAbstractButton *>(name))
+      b->setGeometry(0, top, panel->width(), h);
+    top += h;
+  };
+  for (int d = 0; d < 10; ++d)
+    place(QStringLiteral("bt%1x").arg(d));
+  top += spacer;
+  for (int p = 1; p <= 10; ++p)
+    place(QStringLiteral("bt%1").arg(p % 10));
+  top += spacer;
+  place(QStringLiteral("btPgUp10"));
+  place(QStringLiteral("btPgDw10"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gestures on the scene grid
+
+void TfrmMain::sceneGridMouseDown(int index, int x, int y, Qt::MouseButtons buttons) {
+  wPopUpMenuStateIndex = index;
+  if (buttons.testFlag(Qt::RightButton) && wpRightClickForMenu)
+    wSceneCommand = 2;
+  if (buttons.testFlag(Qt::LeftButton))
+    wSceneCommand = 1;
+  initialSceneDragX = x;
+  initialSceneDragY = y;
+}
+
+void TfrmMain::sceneGridMouseMove(int index, int x, int y, Qt::MouseButtons buttons) {
+  TButtonContainer *grid = wButtonContainerScenes.get();
+  if (!grid || !wStates || index != wPopUpMenuStateIndex || !buttons.testFlag(Qt::LeftButton))
+    return;
+  if (std::abs(x - initialSceneDragX) <= 10 && std::abs(y - initialSceneDragY) <= 10)
+    return;
+  if (FSceneDragging)
+    return;
+  if (FSceneDragArmed) {
+    // The drag proper takes over once the mouse went the system's threshold further.
+    if ((QPoint(x, y) - FSceneDragArmPoint).manhattanLength() >= QApplication::startDragDistance()) {
+      FSceneDragArmed = false;
+      FSceneDragging = true;
+      grid->StartSceneDrag();
+      FSceneDragging = false;
+    }
+    return;
+  }
+  if (!isRealScene(*wStates, wScenePageNew, index))
+    return;
+  wSceneCommand = 0;
+  grid->SetTag1(wScenePageNew);
+  grid->SetTag2(index);
+  FSceneDragArmed = true;
+  FSceneDragArmPoint = QPoint(x, y);
+}
+
+void TfrmMain::sceneGridMouseUp(int index) {
+  const int32_t command = wSceneCommand;
+  wSceneCommand = 0;
+  FSceneDragArmed = false;
+  auto *menuButton = findChild<QAbstractButton *>(QStringLiteral("btMenu"));
+  auto *menu = findChild<QMenu *>(QStringLiteral("popUpState"));
+  if (command == 2 || (command == 1 && menuButton && menuButton->isChecked())) {
+    if (menu)
+      menu->popup(QCursor::pos());
+  } else if (command == 1) {
+    ClickStateId(index, false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene menu
+
+void TfrmMain::popUpStatePopup() {
+  // Menu mode ends with the menu.
+  if (auto *menuButton = findChild<QAbstractButton *>(QStringLiteral("btMenu")))
+    menuButton->setChecked(false);
+  const auto item = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+  if (QAction *movePage = item("mnuMoveToOtherPage")) {
+    const bool differ = wScenePage != wScenePageNew;
+    movePage->setEnabled(differ);
+    movePage->setText(lMoveScenesToPage1 + GetScenePageDescription(wScenePage, false) + lMoveScenesToPage2 +
+                      (differ ? GetScenePageDescription(wScenePageNew, false) : QStringLiteral("...")));
+  }
+  const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  const bool exists = wStates && wStates->Locate(wScenePageNew, index);
+  for (const char *name : {"mnuClearState", "mnuMoveToOtherPosition", "mnuAddToCues", "mnuMIDIScene",
+                           "mnuMIDIScene2", "mnuDMXScene"})
+    if (QAction *a = item(name))
+      a->setEnabled(exists);
+  lastAction = QStringLiteral("MX%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+  // The scene picker, the cues window and the binding lists' learn dialogs are not part of this
+  // desk yet: their items stay disabled rather than doing nothing when chosen.
+  if (!SelectFreePosition)
+    if (QAction *a = item("mnuMoveToOtherPosition"))
+      a->setEnabled(false);
+  if (!AddSceneToCues)
+    if (QAction *a = item("mnuAddToCues"))
+      a->setEnabled(false);
+  for (const char *name : {"mnuMIDIScene", "mnuMIDIScene2", "mnuDMXScene",
+                           "mnuMIDIRemoveScene", "mnuMIDIRemoveScene2", "mnuDMXRemoveScene",
+                           "mnuMIDIRemoveSceneButton", "mnuMIDIRemoveSceneButton2", "mnuDMXRemoveSceneButton",
+                           "mnuMIDIFeedbackRemoveSceneButton", "mnuMIDIFeedbackRemoveSceneButton2"})
+    if (QAction *a = item(name))
+      a->setEnabled(false);
+}
+
+void TfrmMain::mnuMoveToOtherPageClick() {
+  if (!wStates || wScenePage == wScenePageNew)
+    return;
+  for (int32_t i = 0; i < 16; ++i)
+    if (isRealScene(*wStates, wScenePageNew, i)) {
+      pErr(lMoveScenesToPageErr);
+      return;
+    }
+  const int32_t from = wScenePage, to = wScenePageNew;
+  for (int32_t i = 0; i < 16; ++i) {
+    TState *s = wStates->Locate(from, i);
+    if (!s)
+      continue;
+    // An empty placeholder at the target would be found before the moved scene.
+    RunPausedOrNow(wStates->RunPaused, [&] {
+      while (const TState *placeholder = wStates->Locate(to, i)) {
+        if (wSelectedState == placeholder)
+          wSelectedState = nullptr;
+        wStates->RemoveScene(to, i);
+      }
+      s->pageIndex = to;
+    });
+    OnChangeScenePageIndex(from, i, to, i);
+  }
+  if (ShowFile)
+    ShowFile->Modified = true;
+  RefreshStage();
+  RefreshStateNames();
+  SceneSteps->PlaybackRefreshAll();
+}
+
+void TfrmMain::mnuMoveToOtherPositionClick() {
+  if (!wStates || !SelectFreePosition)
+    return;
+  // The scene the menu was opened for.
+  const int32_t oldPage = wScenePageNew;
+  const int32_t oldIndex = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  TState *s = wStates->Locate(oldPage, oldIndex);
+  if (!s)
+    return;
+  int32_t page = oldPage, position = 0;
+  if (!SelectFreePosition(oldPage, page, position) || position < 1 || position > 16 || page < 0 || page > 99)
+    return;
+  const int32_t index = position - 1;
+  if (isRealScene(*wStates, page, index))
+    return;
+  RunPausedOrNow(wStates->RunPaused, [&] {
+    // A placeholder left at the target would be found before the moved scene.
+    while (TState *placeholder = wStates->Locate(page, index)) {
+      if (placeholder == s)
+        break;
+      if (wSelectedState == placeholder)
+        wSelectedState = nullptr;
+      wStates->RemoveScene(page, index);
+    }
+    s->pageIndex = page;
+    s->stateIndex = index;
+  });
+  if (ShowFile)
+    ShowFile->Modified = true;
+  wScenePage = wScenePageNew = page;
+  RefreshStage();
+  RefreshStateNames();
+  SceneSteps->PlaybackRefreshAll();
+  ClickStateId(index, true);
+  OnChangeScenePageIndex(oldPage, oldIndex, page, index);
+}
+
+void TfrmMain::mnuCleanAllPageClick() {
+  if (!wStates || !fQuestion(lConfirmPageClean))
+    return;
+  // The page the menu was opened on, which is the page its enabling tests looked at.
+  const int32_t page = wScenePageNew;
+  const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  SceneSteps->PlaybackReleaseScenes();
+  if (wSelectedState && wSelectedState->pageIndex == page)
+    wSelectedState = nullptr;
+  RunPausedOrNow(wStates->RunPaused, [&] {
+    for (int32_t i = 0; i < 16; ++i)
+      while (wStates->Locate(page, i))
+        wStates->RemoveScene(page, i);
+    auto empty = std::make_unique<TState>(wStates->Factory());
+    empty->pageIndex = page;
+    empty->stateIndex = index;
+    empty->setEmpty(true);
+    wStates->AddState(std::move(empty));
+  });
+  if (ShowFile)
+    ShowFile->Modified = true;
+  RefreshStateNames();
+  ClickStateId(index, true);
+}
+
+void TfrmMain::mnuAddToCuesClick() {
+  if (!AddSceneToCues)
+    return;
+  if (!AddSceneToCues(wScenePageNew, std::clamp(wPopUpMenuStateIndex, 0, 15)))
+    pErr(lAddToCuesFull);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void TfrmMain::createScenePageControls() {
+  FOwnScenePageIndexHolders.clear();
+  const auto own = [this](TScenePageIndexSlot slot, std::function<void(int32_t, int32_t, int32_t, int32_t)> f) {
+    FOwnScenePageIndexHolders.push_back(std::make_unique<TFunctionHolder>(std::move(f)));
+    SetScenePageIndexHolder(slot, FOwnScenePageIndexHolders.back().get());
+  };
+  own(sphScenes, [this](int32_t op, int32_t oi, int32_t np, int32_t ni) {
+    if (wStates)
+      wStates->ChangeScenePageIndex(op, oi, np, ni);
+  });
+  own(sphSceneLists, [this](int32_t op, int32_t oi, int32_t np, int32_t ni) {
+    if (SceneLists)
+      SceneLists->ChangeScenePageIndex(op, oi, np, ni);
+  });
+  own(sphTimelines, [this](int32_t op, int32_t oi, int32_t np, int32_t ni) { TimelinesChangeScenePageIndex(op, oi, np, ni); });
+
+  if (TButtonContainer *grid = wButtonContainerScenes.get()) {
+    grid->FOnButtonContainerMouseDown = [this](int x, int, int mx, int my, TButtonShiftState shift) {
+      sceneGridMouseDown(x, mx, my, shift.Buttons);
+    };
+    grid->FOnButtonContainerMouseMove = [this](int x, int, int mx, int my, TButtonShiftState shift) {
+      sceneGridMouseMove(x, mx, my, shift.Buttons);
+    };
+    grid->FOnButtonContainerMouseUp = [this](int x, int) { sceneGridMouseUp(x); };
+  }
+  if (auto *menu = findChild<QMenu *>(QStringLiteral("popUpState")))
+    connect(menu, &QMenu::aboutToShow, this, &TfrmMain::popUpStatePopup);
+  const auto onItem = [this](const char *name, void (TfrmMain::*handler)()) {
+    if (auto *item = findChild<QAction *>(QLatin1String(name)))
+      connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  onItem("mnuMoveToOtherPage", &TfrmMain::mnuMoveToOtherPageClick);
+  onItem("mnuMoveToOtherPosition", &TfrmMain::mnuMoveToOtherPositionClick);
+  onItem("mnuCleanAllPage", &TfrmMain::mnuCleanAllPageClick);
+  onItem("mnuAddToCues", &TfrmMain::mnuAddToCuesClick);
+
+  auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages"));
+  if (!panel)
+    return;
+  const auto button = [panel](const QString &name, const QString &caption) {
+    auto *b = new QPushButton(caption, panel);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+  };
+  // The decades only choose: a page changes with the next page button.
+  auto *decades = new QButtonGroup(panel);
+  decades->setExclusive(true);
+  for (int d = 0; d < 10; ++d) {
+    QPushButton *b = button(QStringLiteral("bt%1x").arg(d), QLatin1String(DECADE_CAPTIONS[d]));
+    b->setCheckable(true);
+    b->setChecked(d == 0);
+    decades->addButton(b, d);
+  }
+  for (int p = 0; p < 10; ++p) {
+    QPushButton *b = button(QStringLiteral("bt%1").arg((p + 1) % 10), QString::number(p + 1));
+    connect(b, &QPushButton::clicked, this, [this, p] { bt1Click(p); });
+  }
+  connect(button(QStringLiteral("btPgUp10"), QStringLiteral("-10")), &QPushButton::clicked, this,
+          &TfrmMain::btPgUp10Click);
+  connect(button(QStringLiteral("btPgDw10"), QStringLiteral("+10")), &QPushButton::clicked, this,
+          &TfrmMain::btPgDw10Click);
+  panel->installEventFilter(new TResizeWatch(panel, [this] { pnlPagesResize(); }));
+  SetShowMenuScenePages(FShowMenuScenePages);
+}
