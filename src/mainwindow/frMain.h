@@ -419,8 +419,8 @@ public:
   std::function<bool(int32_t page, int32_t index)> AddSceneToCues;
   // The four-character action code of the button whose menu is open ("MX01".."MX16").
   QString lastAction;
-  // The pending gesture of the pressed scene button: 0 none, 1 left (activate on release),
-  // 2 right with right-click-for-menu (menu on release).
+  // The pending gesture of the pressed scene button: 0 none, 1 left (activate on release), 2
+  // right with right-click-for-menu (menu on release).
   int32_t wSceneCommand = 0;
   int32_t initialSceneDragX = 0;
   int32_t initialSceneDragY = 0;
