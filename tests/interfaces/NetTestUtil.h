@@ -154,11 +154,12 @@ inline bool WaitForStdErr(QProcess &p, const QString &text, int timeoutMs, QStri
   return false;
 }
 
-// tshark capturing the first `count` datagrams sent to sinkIP:6454 on the loopback into a file of
-// its own. A test skips with Why() when it did not start (no tshark, or no capture allowed).
+// tshark capturing the first `count` datagrams sent to sinkIP:port (Art-Net's by default) on the
+// loopback into a file of its own. A test skips with Why() when it did not start (no tshark, or no
+// capture allowed).
 class TArtNetCapture {
 public:
-  TArtNetCapture(const QString &sinkIP, int count) {
+  TArtNetCapture(const QString &sinkIP, int count, uint16_t port = 6454) {
     FTshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
     if (FTshark.isEmpty()) {
       FWhy = QStringLiteral("tshark is not installed");
@@ -166,7 +167,7 @@ public:
     }
     FFile = FDir.filePath(QStringLiteral("artnet.pcapng"));
     FCap.setProcessChannelMode(QProcess::SeparateChannels);
-    FCap.start(FTshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port 6454").arg(sinkIP), "-c",
+    FCap.start(FTshark, {"-i", "lo", "-f", QStringLiteral("udp and dst host %1 and dst port %2").arg(sinkIP).arg(port), "-c",
                          QString::number(count), "-a", "duration:90", "-w", FFile});
     if (!FDir.isValid() || !FCap.waitForStarted(5000) || !WaitForStdErr(FCap, "Capturing on", 60000, FLog)) {
       Stop();
@@ -197,9 +198,10 @@ public:
   }
   bool HasFile() const { return QFile::exists(FFile); }
   const QString &Log() const { return FLog; }
-  // The given fields of every captured Art-Net packet, one line each, separated by "|".
-  QStringList Fields(const QStringList &fields) const {
-    QStringList args = {"-r", FFile, "-Y", "artnet", "-T", "fields", "-E", "separator=|"};
+  // The given fields of every captured packet that passes the display filter (Art-Net by
+  // default), one line each, separated by "|".
+  QStringList Fields(const QStringList &fields, const QString &displayFilter = QStringLiteral("artnet")) const {
+    QStringList args = {"-r", FFile, "-Y", displayFilter, "-T", "fields", "-E", "separator=|"};
     for (const QString &f : fields)
       args << "-e" << f;
     QProcess read;

@@ -4,6 +4,7 @@
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
+#include "interfaces/NetTestUtil.h"
 #include "platform/classUDPFactory.h"
 #include "vis3d/VisualizerLink.h"
 #include "vis3d/class3dLocation.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,109 @@ TEST_F(Link, UpdatesGoOutUnchangedInDeviceOrder) {
     EXPECT_EQ(le(h, 1, 2), 3);
     EXPECT_EQ(le(h, 17, 2), 3 * static_cast<int64_t>(tick + 1)); // gobo rotation at 20 adds 3
   }
+}
+
+TEST_F(Link, LedPanelsSendTheirPixelLayoutAndMatrixUpdates) {
+  T3dLocation *loc = locations.Add();
+  // A mapped panel with 260 used cells of 300: its layout takes two "!" records.
+  TDevice *mapped = AddFixture(ftLEDPanel, "mapped");
+  mapped->SetLedFrameFillMode(4);
+  mapped->SetLedFrameCols(30);
+  mapped->SetLedFrameRows(10);
+  std::fill(mapped->aCustomLEDMap.begin(), mapped->aCustomLEDMap.end(), 0);
+  std::fill_n(mapped->aCustomLEDMap.begin(), 260, 1);
+  // A plain 10 x 30 panel: no layout, 300 pixels in two matrix updates.
+  TDevice *plain = AddFixture(ftLEDPanel, "plain");
+  plain->SetLedFrameCols(10);
+  plain->SetLedFrameRows(30);
+  plain->StartChannel = 1000;
+  const auto dg = FullSend(loc);
+  std::string kinds;
+  for (const std::string &d : dg)
+    kinds += d[0] == '+' ? std::string(1, d[9]) : d.substr(0, 1);
+  EXPECT_EQ(kinds, "*DEV!!N");
+  ASSERT_EQ(dg.size(), 7u);
+  EXPECT_EQ(dg[0], header(7));
+  const std::string &first = dg[4], &second = dg[5];
+  ASSERT_EQ(first.size(), 1007u);
+  ASSERT_EQ(second.size(), 1007u);
+  // The numbering of the full send takes the place of the fixture id; the sequence follows.
+  EXPECT_EQ(le(first, 1, 4), 4);
+  EXPECT_EQ(le(second, 1, 4), 5);
+  EXPECT_EQ(le(first, 5, 2), 0);
+  EXPECT_EQ(le(second, 5, 2), 1);
+  // The second layout record: 10 pixels, then 240 places of 9999.
+  const size_t pairs = 7;
+  EXPECT_EQ(le(second, pairs + 9 * 4, 2), 19); // pixel 259: column 19, row 8
+  EXPECT_EQ(le(second, pairs + 9 * 4 + 2, 2), 8);
+  for (size_t i = 10; i < 250; ++i) {
+    EXPECT_EQ(le(second, pairs + i * 4, 2), 9999) << i;
+    EXPECT_EQ(le(second, pairs + i * 4 + 2, 2), 9999) << i;
+  }
+
+  udp.wire.clear();
+  auto po = std::make_unique<TProcessOutputExt>();
+  TVisualizerLink link(udp, "0.0.0.0", "127.0.0.1", udp.pause());
+  link.SendUpdates(devices, *po);
+  std::vector<std::pair<char, size_t>> updates;
+  for (const std::string &d : udp.wire)
+    updates.emplace_back(d[0], d.size());
+  EXPECT_EQ(updates, (std::vector<std::pair<char, size_t>>{{'3', 912}, {'3', 912}, {'3', 912}}));
+}
+
+// tshark on the loopback sees every record kind at its size, and the header and numbering of a
+// one-cube location's full send. Skipped (with the reason) where tshark cannot capture.
+TEST_F(Link, TsharkSeesEveryRecordKindOnTheLoopback) {
+  TArtNetCapture cap(QStringLiteral("127.0.0.1"), 80, TVisualizerLink::PORT);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+  T3dLocation *cubeOnly = locations.Add();
+  cubeOnly->AddCube("box");
+  TVis3DRecordList cubeList;
+  TDevices none;
+  cubeOnly->GetFull3D(cubeList, none);
+
+  T3dLocation *stage = locations.Add();
+  AddFixture(ftLEDRGBRound, "par");
+  TDevice *head = AddFixture(ftMovingHead, "head");
+  head->ChannelType[CHANNEL_GOBOROT] = 1;
+  head->ChannelAvalability[CHANNEL_GOBOROT] = true;
+  TDevice *panel = AddFixture(ftLEDPanel, "panel");
+  panel->SetLedFrameFillMode(4);
+  panel->SetLedFrameCols(30);
+  panel->SetLedFrameRows(10);
+  std::fill(panel->aCustomLEDMap.begin(), panel->aCustomLEDMap.end(), 1);
+  TVis3DRecordList stageList;
+  stage->GetFull3D(stageList, devices);
+  auto po = std::make_unique<TProcessOutputExt>();
+
+  TUDPFactory pool;
+  TVisualizerLink link(pool, "127.0.0.1", "127.0.0.1", [](int) {});
+  cap.SendUntilCaptured([&] {
+    link.FullSend(cubeList);
+    link.FullSend(stageList);
+    link.SendUpdates(devices, *po);
+  });
+  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  const QStringList payloads = cap.Fields({"data.data"}, QStringLiteral("udp"));
+  ASSERT_FALSE(payloads.isEmpty());
+  std::set<std::pair<char, qsizetype>> kinds;
+  bool cubeSendSeen = false;
+  for (qsizetype i = 0; i < payloads.size(); ++i) {
+    const QByteArray b = QByteArray::fromHex(payloads[i].toLatin1());
+    if (!b.isEmpty())
+      kinds.emplace(b[0], b.size());
+    if (b.toHex() == "2a04000000" && i + 3 < payloads.size()) {
+      cubeSendSeen = true;
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(QByteArray::fromHex(payloads[i + k].toLatin1()).mid(1, 4).toHex(),
+                  QByteArray::number(k).rightJustified(2, '0') + "000000");
+    }
+  }
+  EXPECT_TRUE(cubeSendSeen);
+  for (const std::pair<char, qsizetype> &k : std::vector<std::pair<char, qsizetype>>{
+           {'*', 5}, {'+', 91}, {'!', 1007}, {'1', 8}, {'2', 23}, {'3', 912}})
+    EXPECT_TRUE(kinds.count(k)) << k.first << " " << k.second;
 }
 
 } // namespace
