@@ -9,14 +9,15 @@
 #include "platform/MessageHooks.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
+#include "scenes/frPlayback.h"
 #include "timelines/Timeline.h"
 #include "ui/DMXUtils.h"
+#include "ui/ScenePagePanel.h"
 #include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
@@ -37,23 +38,13 @@ private:
   std::function<void(int32_t, int32_t, int32_t, int32_t)> F;
 };
 
-// Lays the page column out whenever it changes size.
-class TResizeWatch final : public QObject {
-public:
-  TResizeWatch(QObject *parent, std::function<void()> onResize) : QObject(parent), FOnResize(std::move(onResize)) {}
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Resize)
-      FOnResize();
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  std::function<void()> FOnResize;
-};
-
-const char *const DECADE_CAPTIONS[10] = {"0+", "1+ (S)", "2+ (C)", "3+ (CS)", "4+", "5+", "6+", "7+", "8+", "9+"};
+// The main window's own page column (the playback window, a child window, has one too).
+QWidget *mainPagesPanel(TfrmMain &main) {
+  for (QWidget *w : main.findChildren<QWidget *>(QStringLiteral("pnlPages")))
+    if (w->window() == &main)
+      return w;
+  return nullptr;
+}
 
 bool isRealScene(const TStates &states, int32_t page, int32_t index) {
   const TState *s = states.Locate(page, index);
@@ -93,41 +84,23 @@ void TfrmMain::btPgDw10Click() {
 }
 
 void TfrmMain::bt1Click(int32_t position) {
-  int32_t decade = 0;
-  for (int32_t d = 0; d < 10; ++d)
-    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("bt%1x").arg(d)); b && b->isChecked())
-      decade = d;
+  QWidget *panel = mainPagesPanel(*this);
   oldScenePageNew = wScenePageNew;
-  wScenePageNew = std::clamp(position, 0, 9) + 10 * decade;
+  wScenePageNew = ScenePagePanelPage(position, panel ? ScenePagePanelDecade(panel) : 0);
   RefreshStage();
 }
 
 void TfrmMain::SetShowMenuScenePages(bool value) {
   FShowMenuScenePages = value;
-  if (auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages")))
+  if (QWidget *panel = mainPagesPanel(*this))
     panel->setVisible(value);
+  if (frmPlayback)
+    frmPlayback->SetShowPages(value);
 }
 
 void TfrmMain::pnlPagesResize() {
-  auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages"));
-  if (!panel)
-    return;
-  const int h = panel->height() / 23;
-  const int spacer = (panel->height() - 22 * h) / 2;
-  int top = 0;
-  const auto place = [&](const QString &name) {
-    if (auto *b = panel->findChild<QAbstractButton *>(name))
-      b->setGeometry(0, top, panel->width(), h);
-    top += h;
-  };
-  for (int d = 0; d < 10; ++d)
-    place(QStringLiteral("bt%1x").arg(d));
-  top += spacer;
-  for (int p = 1; p <= 10; ++p)
-    place(QStringLiteral("bt%1").arg(p % 10));
-  top += spacer;
-  place(QStringLiteral("btPgUp10"));
-  place(QStringLiteral("btPgDw10"));
+  if (QWidget *panel = mainPagesPanel(*this))
+    LayoutScenePagePanel(panel);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,32 +333,10 @@ void TfrmMain::createScenePageControls() {
   onItem("mnuCleanAllPage", &TfrmMain::mnuCleanAllPageClick);
   onItem("mnuAddToCues", &TfrmMain::mnuAddToCuesClick);
 
-  auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages"));
+  QWidget *panel = mainPagesPanel(*this);
   if (!panel)
     return;
-  const auto button = [panel](const QString &name, const QString &caption) {
-    auto *b = new QPushButton(caption, panel);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  // The decades only choose: a page changes with the next page button.
-  auto *decades = new QButtonGroup(panel);
-  decades->setExclusive(true);
-  for (int d = 0; d < 10; ++d) {
-    QPushButton *b = button(QStringLiteral("bt%1x").arg(d), QLatin1String(DECADE_CAPTIONS[d]));
-    b->setCheckable(true);
-    b->setChecked(d == 0);
-    decades->addButton(b, d);
-  }
-  for (int p = 0; p < 10; ++p) {
-    QPushButton *b = button(QStringLiteral("bt%1").arg((p + 1) % 10), QString::number(p + 1));
-    connect(b, &QPushButton::clicked, this, [this, p] { bt1Click(p); });
-  }
-  connect(button(QStringLiteral("btPgUp10"), QStringLiteral("-10")), &QPushButton::clicked, this,
-          &TfrmMain::btPgUp10Click);
-  connect(button(QStringLiteral("btPgDw10"), QStringLiteral("+10")), &QPushButton::clicked, this,
-          &TfrmMain::btPgDw10Click);
-  panel->installEventFilter(new TResizeWatch(panel, [this] { pnlPagesResize(); }));
+  BuildScenePagePanel(panel, {[this](int32_t position, int32_t) { bt1Click(position); },
+                              [this] { btPgUp10Click(); }, [this] { btPgDw10Click(); }});
   SetShowMenuScenePages(FShowMenuScenePages);
 }

@@ -33,6 +33,8 @@
 #include "scenes/frPlayback.h"
 #include "ui/sPanel.h"
 #include "ui/DMXUtils.h"
+#include "ui/LabelClick.h"
+#include "ui/frChoosePage.h"
 #include "ui/language.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
@@ -48,23 +50,6 @@
 Q_DECLARE_LOGGING_CATEGORY(lcCommands)
 
 namespace {
-
-// Runs a handler when the watched label is clicked.
-class TLabelClick final : public QObject {
-public:
-  TLabelClick(QObject *parent, std::function<void(QWidget *)> onClick) : QObject(parent), FOnClick(std::move(onClick)) {}
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::MouseButtonRelease)
-      if (auto *w = qobject_cast<QWidget *>(watched))
-        FOnClick(w);
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  std::function<void(QWidget *)> FOnClick;
-};
 
 // The scene at (page, index); a new empty one appended there when the store holds none.
 TState *locateOrAddEmpty(TStates &states, int32_t page, int32_t index) {
@@ -559,14 +544,9 @@ void TfrmMain::RefreshPlayButton() {
 void TfrmMain::lbStateStageClick(QWidget *label) {
   if (!wStates || !label)
     return;
-  // The pages that hold scenes, and the current one, to choose the pending page from.
-  QMenu picker(this);
-  for (int32_t page = 0; page < 100; ++page)
-    if (page == wScenePage || wStates->HasSceneInPage(page))
-      picker.addAction(GetScenePageDescription(page, false))->setData(page);
-  const QAction *chosen = picker.exec(label->mapToGlobal(QPoint(0, -10)));
+  const int32_t chosen = ChoosePage(*wStates, label, wScenePage);
   oldScenePageNew = wScenePageNew;
-  wScenePageNew = chosen ? chosen->data().toInt() : wScenePage;
+  wScenePageNew = chosen;
   RefreshStateNames();
 }
 

@@ -4,6 +4,9 @@
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
+#include "ui/LabelClick.h"
+#include "ui/ScenePagePanel.h"
+#include "ui/frChoosePage.h"
 #include "ui/language.h"
 #include "ui/sTrackBar.h"
 
@@ -79,6 +82,13 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   setMinimumSize(600, 200);
   resize(1026, 591);
   auto *outer = new QHBoxLayout(this);
+  pnlPages = new QWidget(this);
+  pnlPages->setObjectName(QStringLiteral("pnlPages"));
+  pnlPages->setFixedWidth(40);
+  BuildScenePagePanel(pnlPages, {[this](int32_t position, int32_t decade) { SetPage(ScenePagePanelPage(position, decade)); },
+                                 [this] { PageBack10(); }, [this] { PageForward10(); }});
+  pnlPages->hide();
+  outer->addWidget(pnlPages);
   auto *centre = new QVBoxLayout;
   outer->addLayout(centre, 1);
 
@@ -155,6 +165,7 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   bold.setBold(true);
   bold.setPixelSize(15);
   lbStateStage->setFont(bold);
+  lbStateStage->installEventFilter(new TLabelClick(this, [this](QWidget *) { lbStateStageClick(); }));
   btReleaseScenes = new QPushButton(this);
   btReleaseScenes->setObjectName(QStringLiteral("btReleaseScenes"));
   connect(btReleaseScenes, &QPushButton::clicked, this, [this] { ReleaseAll(); });
@@ -230,6 +241,10 @@ void TfrmPlayback::PriorPage() {
   if (FPage > 0)
     SetPage(FPage - 1);
 }
+
+void TfrmPlayback::SetShowPages(bool value) { pnlPages->setVisible(value); }
+
+void TfrmPlayback::lbStateStageClick() { SetPage(ChoosePage(wStates, lbStateStage, FPage)); }
 
 void TfrmPlayback::PageBack10() { SetPage(std::max(0, FPage - 10)); }
 

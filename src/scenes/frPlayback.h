@@ -43,6 +43,11 @@ public:
   // Page buttons: "-10" goes back ten pages (not below 0), "+10" forward ten (not above 99).
   void PageBack10();
   void PageForward10();
+  // The page column at the left (hidden by default; the main window's "stagepanel" setting).
+  void SetShowPages(bool value);
+  QWidget &PagesPanel() const { return *pnlPages; }
+  // A click on the page label: the page picker near it chooses the page.
+  void lbStateStageClick();
   void RefreshAll();
   void RefreshStateNames();
   void RefreshPlaybackValues();
@@ -101,6 +106,7 @@ private:
   TPlaybackController &FPool;
   TStates &wStates;
   TPlaybackBindingLists FLists;
+  QWidget *pnlPages = nullptr;
   int32_t FPage = 0;
   bool FQuiet = false;
   int32_t wPopUpMenuStateIndex = -1;

@@ -13,13 +13,13 @@
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
-#include "engine/ShowFile.h"
 #include "mainwindow/MainScenes.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"
 #include "scenes/classState.h"
+#include "scenes/frPlayback.h"
 #include "ui/DMXUtils.h"
 
 namespace {
@@ -52,7 +52,15 @@ void AddPlaceholder(TfrmMain &main, int page, int index) {
   main.wStates->AddState(std::move(empty));
 }
 
-QAbstractButton *Button(TfrmMain &main, const QString &name) { return main.findChild<QAbstractButton *>(name); }
+// A control of the main window itself (the playback window, a child window, has page buttons of the
+// same names).
+template <typename T = QAbstractButton> T *Own(TfrmMain &main, const QString &name) {
+  for (T *w : main.findChildren<T *>(name))
+    if (w->window() == &main)
+      return w;
+  return nullptr;
+}
+QAbstractButton *Button(TfrmMain &main, const QString &name) { return Own(main, name); }
 
 // Records the holders' notifications in slot order.
 class TRecordingHolder final : public IScenePageIndexHolder {
@@ -173,10 +181,11 @@ TEST(ScenePages, WithoutASelectedSceneNextAndPriorSearchFromTheEnds) {
 TEST(ScenePages, ThePageColumnFollowsTheSettingAndLaysOutItsButtons) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
-  auto *panel = main.findChild<QWidget *>(QStringLiteral("pnlPages"));
+  auto *panel = Own<QWidget>(main, QStringLiteral("pnlPages"));
   ASSERT_NE(panel, nullptr);
   main.SetShowMenuScenePages(true);
   EXPECT_TRUE(panel->isVisibleTo(&main));
+  EXPECT_TRUE(main.frmPlayback->PagesPanel().isVisibleTo(main.frmPlayback.get()));
   panel->resize(48, 230 + 6);
   main.pnlPagesResize();
   // h = 236 div 23 = 10, spacer = (236 - 220) div 2 = 8.
@@ -186,6 +195,7 @@ TEST(ScenePages, ThePageColumnFollowsTheSettingAndLaysOutItsButtons) {
   EXPECT_EQ(Button(main, QStringLiteral("bt3x"))->text(), QStringLiteral("3+ (CS)"));
   main.SetShowMenuScenePages(false);
   EXPECT_FALSE(panel->isVisibleTo(&main));
+  EXPECT_FALSE(main.frmPlayback->PagesPanel().isVisibleTo(main.frmPlayback.get()));
 }
 
 // ---------------------------------------------------------------------------------------------

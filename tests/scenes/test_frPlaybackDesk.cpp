@@ -2,14 +2,17 @@
 // its faders and buttons playing scenes on the wire.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QPushButton>
 
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
+#include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/frPlayback.h"
+#include "ui/frChoosePage.h"
 #include "ui/sTrackBar.h"
 
 namespace {
@@ -126,4 +129,41 @@ TEST(PlaybackWindowDesk, VisibilityAndPlaceInTheConfiguration) {
   const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
   EXPECT_TRUE(config.contains(QStringLiteral("windowplaybackvisible=\"false\""))) << config.toStdString();
   EXPECT_TRUE(config.contains(QStringLiteral("<Form_frmPlayback"))) << config.toStdString();
+}
+
+// The page column follows the main window's "stagepanel" setting and pages by decade and digit;
+// a click on the page label opens the page picker, whose quick button for page 1 brings it back.
+TEST(PlaybackWindowDesk, PageColumnAndPagePicker) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmMain &main = desk.Main();
+  TfrmPlayback &playback = *main.frmPlayback;
+  EXPECT_FALSE(playback.PagesPanel().isVisibleTo(&playback));
+  main.SetShowMenuScenePages(true);
+  EXPECT_TRUE(playback.PagesPanel().isVisibleTo(&playback));
+  const auto click = [&playback](const char *name) {
+    playback.PagesPanel().findChild<QAbstractButton *>(QLatin1String(name))->click();
+  };
+  click("bt2x");
+  EXPECT_EQ(playback.Page(), 0); // a decade alone pages nowhere
+  click("bt3");
+  EXPECT_EQ(playback.Page(), 22);
+  click("btPgUp10");
+  EXPECT_EQ(playback.Page(), 12);
+  click("btPgUp10");
+  click("btPgUp10");
+  EXPECT_EQ(playback.Page(), 0);
+  playback.SetPage(95);
+  click("btPgDw10");
+  EXPECT_EQ(playback.Page(), 99);
+
+  QStringList offered;
+  whenShown<TfrmChoosePage>([&offered](TfrmChoosePage *picker) {
+    for (QAbstractButton *b : picker->QuickButtons())
+      offered << b->text();
+    picker->QuickButtons().front()->click();
+  });
+  playback.lbStateStageClick();
+  EXPECT_EQ(offered, QStringList{QStringLiteral("1")});
+  EXPECT_EQ(playback.Page(), 0);
 }

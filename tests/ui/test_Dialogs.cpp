@@ -1,4 +1,5 @@
 #include "common/ModalDialogs.h"
+#include "ui/frChoosePage.h"
 #include "ui/frColorDialog.h"
 #include "ui/frInputDialog.h"
 #include "ui/frListOrganize.h"
@@ -13,6 +14,7 @@
 #include "ui/sListBox.h"
 #include "ui/sBitBtn.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -341,4 +343,62 @@ TEST(MessageDialog, OtherThreadsNeverOpenWindows) {
   });
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, "Interface lost");
+}
+
+// The page picker: the tens button follows the page, a unit button chooses under the tens that is
+// down, quick buttons name the pages that hold scenes, and a cancel keeps the page.
+TEST(ChoosePage, TensUnitsQuickButtonsAndCancel) {
+  const auto button = [](TfrmChoosePage &p, const char *name) {
+    return p.findChild<QAbstractButton *>(QLatin1String(name));
+  };
+  {
+    TfrmChoosePage picker;
+    picker.SetPage(37);
+    EXPECT_TRUE(button(picker, "bt3x")->isChecked());
+    EXPECT_EQ(button(picker, "bt3x")->text(), QStringLiteral("3+ (CS)"));
+    button(picker, "bt5")->click();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.Page(), 34);
+  }
+  {
+    TfrmChoosePage picker;
+    picker.SetPage(37);
+    picker.SetPage(120); // outside the pages: the tens stay as they were
+    EXPECT_TRUE(button(picker, "bt3x")->isChecked());
+    button(picker, "bt9x")->click(); // the tens alone choose nothing
+    EXPECT_EQ(picker.result(), 0);
+    button(picker, "bt0")->click(); // "10"
+    EXPECT_EQ(picker.Page(), 99);
+  }
+  {
+    TfrmChoosePage picker;
+    const int narrow = picker.width();
+    picker.AddQuickButtons(QStringLiteral("1,12,41"));
+    QStringList captions;
+    for (QAbstractButton *b : picker.QuickButtons())
+      captions << b->text();
+    EXPECT_EQ(captions, (QStringList{"1", "12", "41"}));
+    EXPECT_GT(picker.width(), narrow);
+    EXPECT_TRUE(picker.findChild<QWidget *>(QStringLiteral("bv"))->isVisibleTo(&picker));
+    picker.QuickButtons()[1]->click();
+    EXPECT_EQ(picker.Page(), 11);
+  }
+  {
+    // No pages with scenes: no quick column; garbage items are skipped.
+    TfrmChoosePage picker;
+    const int narrow = picker.width();
+    picker.AddQuickButtons(QString());
+    EXPECT_EQ(picker.width(), narrow);
+    picker.AddQuickButtons(QStringLiteral("x,0,101,7"));
+    ASSERT_EQ(picker.QuickButtons().size(), 1u);
+    EXPECT_EQ(picker.QuickButtons()[0]->text(), QStringLiteral("7"));
+  }
+  {
+    // Modal: the picker closed without a choice gives back the current page.
+    TfrmChoosePage picker;
+    picker.SetPage(37);
+    whenShown<TfrmChoosePage>([](TfrmChoosePage *d) { d->findChild<QAbstractButton *>("btCancel")->click(); });
+    EXPECT_EQ(picker.exec(), QDialog::Rejected);
+    EXPECT_EQ(picker.Page(), 37);
+  }
 }
