@@ -9,6 +9,7 @@
 #include "vis3d/class3dLocation.h"
 #include "vis3d/class3dMovehead.h"
 #include "vis3d/class3dScan.h"
+#include "ui/sSpeedButton.h"
 #include "vis3d/editor/frame3d.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@ protected:
     pConfigLanguage();
     language3D::pConfigLanguage();
   }
-  TDevice *add(const QString &name, uint8_t type) {
+  TDevice *add(const QString &name, TFixtureType type) {
     auto d = std::make_unique<TDevice>();
     d->DeviceName = name;
     d->FixType = type;
