@@ -12,7 +12,13 @@
 #include "vis3d/class3dLocation.h"
 #include "vis3d/class3dMovehead.h"
 #include "vis3d/editor/fr3d.h"
+#include "vis3d/editor/fr3DFrameReorder.h"
 #include "vis3d/editor/frame3d.h"
+#include "common/ModalDialogs.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "ui/sSpinEdit.h"
+
+#include <QPushButton>
 
 #include <QAction>
 #include <QApplication>
@@ -89,6 +95,37 @@ TEST(Desk3dView, ANewShowGetsOneDefaultLocationAndRefreshKeepsIt) {
   desk.OpenShow(desk.Path("shows/new.show"));
   EXPECT_EQ(main.wLocations->Count(), 1);
   EXPECT_EQ(main.wActiveLocation->Name(), lDefault);
+}
+
+TEST(Desk3dView, ReorderLaysTheLedPanelOutOnTheModelAndInTheShow) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Wall\" StartChannel=\"1\" ChannelCount=\"600\" FixtureType=\"8\" "
+      "LedFrameCols=\"20\" LedFrameRows=\"10\" LedFrameColorMode=\"2\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  const TLedFrame *led = main.LedFramesGlobal->GetFrame(QStringLiteral("Wall"));
+  ASSERT_NE(led, nullptr);
+  // One frame: at row 0 of the canvas the wall stands on the floor, its middle 5 m up.
+  const float top = 5.0f - static_cast<float>(led->PosY);
+  whenShown<Tfrm3DFrameReorder>([](Tfrm3DFrameReorder *d) {
+    d->edX->setValue(100);
+    d->edY->setValue(100);
+    d->btOk->click();
+  });
+  main.Organize3D();
+  EXPECT_TRUE(main.window3d->isVisible());
+  auto *model = dynamic_cast<Tgl3dbase *>(main.F3dFixtureModels->Model(QStringLiteral("Wall")));
+  ASSERT_NE(model, nullptr);
+  EXPECT_FLOAT_EQ(model->Scale().x(), 20);
+  EXPECT_FLOAT_EQ(model->Scale().y(), 10);
+  EXPECT_FLOAT_EQ(model->Position().x(), 0);
+  EXPECT_FLOAT_EQ(model->Position().y(), top);
+  ASSERT_TRUE(desk.Save());
+  desk.OpenShow(file);
+  model = dynamic_cast<Tgl3dbase *>(main.F3dFixtureModels->Model(QStringLiteral("Wall")));
+  ASSERT_NE(model, nullptr);
+  EXPECT_FLOAT_EQ(model->Scale().x(), 20);
+  EXPECT_FLOAT_EQ(model->Position().y(), top);
 }
 
 TEST(Desk3dView, WithoutThe3DViewTheWindowStaysAndTheWheelDoesNothing) {

@@ -12,6 +12,7 @@ class TsSpinEdit;
 class QPushButton;
 
 class Tfrm3DFrameReorder : public QDialog {
+  Q_OBJECT
 public:
   explicit Tfrm3DFrameReorder(QWidget *parent = nullptr);
   T3dPanelLayoutOptions Options() const;
