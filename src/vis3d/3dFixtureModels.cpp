@@ -14,6 +14,7 @@
 #include "vis3d/class3dmoveheadpanel.h"
 #include "vis3d/class3dmoveheadpanelround.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -127,20 +128,30 @@ void T3dFixtureModels::SyncModels() {
   if (!FDevices)
     return;
   FScene->BeginUpdate();
-  for (int i = 0; i < FMe->ComponentCount(); ++i)
+  // Models by name, letter case ignored (the first of a name, as a look-up by name finds it):
+  // a rebuild of a large rig looks each one up once.
+  QHash<QString, Tgl3dFixture *> byName;
+  byName.reserve(FMe->ComponentCount());
+  for (int i = 0; i < FMe->ComponentCount(); ++i) {
     FMe->Component(i)->Tag = -1;
+    auto *m = dynamic_cast<Tgl3dFixture *>(FMe->Component(i));
+    if (m && !byName.contains(m->Name().toCaseFolded()))
+      byName.insert(m->Name().toCaseFolded(), m);
+  }
   for (int i = 0; i < FDevices->Count(); ++i) {
     TDevice &d = *FDevices->Get(i);
     d.Model3d = nullptr;
     const T3DModelClass cls = Fixture3dModelClass(d);
     if (cls == mc3dOther)
       continue;
-    Tgl3dFixture *model = Model(d.DeviceName);
+    const QString key = d.DeviceName.toCaseFolded();
+    Tgl3dFixture *model = byName.value(key);
     if (model && (model->ModelClass() != cls || model->Tag == 0)) {
       // Retyped (or a second fixture of one name): the old model cannot show this fixture.
       if (model->Tag == 0)
         model = nullptr;
       else {
+        byName.remove(key);
         delete model;
         model = nullptr;
       }
@@ -150,6 +161,8 @@ void T3dFixtureModels::SyncModels() {
       model->MoveTo(FMe);
       model->SetNameAsIs(d.DeviceName);
       setInitialPlacement(*model, i);
+      if (!byName.contains(key))
+        byName.insert(key, model);
     }
     model->Tag = 0;
     d.Model3d = model;
@@ -237,11 +250,17 @@ void T3dFixtureModels::RefreshLocation(T3dLocations &locations, T3dLocation *&ac
   if (progress && FDevices)
     for (int i = 0; i < FDevices->Count(); i += 10)
       progress(i);
+  // The location's placements by fixture name (exact; the first of a name).
+  QHash<QString, T3dconfig *> placements;
+  placements.reserve(static_cast<qsizetype>(active->fixturesConfig->configs.size()));
+  for (const auto &entry : active->fixturesConfig->configs)
+    if (!placements.contains(entry->fixtureName))
+      placements.insert(entry->fixtureName, entry->config.get());
   for (int i = FMe->ComponentCount() - 1; i >= 0; --i) {
     auto *model = dynamic_cast<Tgl3dFixture *>(FMe->Component(i));
     if (!model)
       continue;
-    if (T3dconfig *saved = active->fixturesConfig->getFixtureConfig(model->Name()))
+    if (T3dconfig *saved = placements.value(model->Name()))
       model->setConfig(*saved);
     else
       active->fixturesConfig->addFixtureConfig(model->Name(), model->getConfig());
