@@ -17,16 +17,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "vis3d/Desk3dShow.h"
+
 namespace {
 
-const char *kShow =
-    "<devices>"
-    "<device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"5\" FixtureType=\"3\" PanAvailable=\"True\" "
-    "PanChannel=\"1\" TiltAvailable=\"True\" TiltChannel=\"2\" IsRGB=\"True\" CChannel=\"3\" MChannel=\"4\" "
-    "YChannel=\"5\"/>"
-    "<device name=\"Frame\" StartChannel=\"101\" ChannelCount=\"6\" FixtureType=\"8\" LedFrameCols=\"2\" "
-    "LedFrameRows=\"1\" LedFrameColorMode=\"2\"/>"
-    "</devices>";
+const char *const kShow = kDesk3dShow;
 
 TEST(Desk3dPicture, TheViewShowsTheFramesPixelsInTheirOutputColours) {
   TDeskHarness desk;

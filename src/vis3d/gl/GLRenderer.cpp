@@ -721,8 +721,10 @@ void TGLRenderer::Render(const TGLBaseSceneObject &root, const TGLCamera &camera
     s.blendOrder.clear();
     for (const auto &b : s.blended)
       s.blendOrder.push_back(&b);
-    std::stable_sort(s.blendOrder.begin(), s.blendOrder.end(),
-                     [](const auto *a, const auto *b) { return a->depth > b->depth; });
+    // Farthest first; equal depths keep the scene's order (the entries lie in one array), and
+    // no sort buffer is allocated per frame.
+    std::sort(s.blendOrder.begin(), s.blendOrder.end(),
+              [](const auto *a, const auto *b) { return a->depth != b->depth ? a->depth > b->depth : a < b; });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     size_t i = 0;
