@@ -1,15 +1,13 @@
 #pragma once
-// The 3D benchmarks' rig: 200 moving heads and 100 LED pars on the first 1,000 channels, then
-// ten LED frames of 100 x 87 RGB pixels (87,000 pixels) filling the extended buffer.
+// The 3D benchmarks' rig: 200 moving heads, 100 LED pars and ten LED frames of 87,000 RGB
+// pixels in all (the extended buffer's channels), named F0, F1, ...
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 
 #include <memory>
 
-#include <QString>
-
-inline std::unique_ptr<TDevice> Rig3dLedFrame(int32_t start, int32_t cols, int32_t rows) {
+inline std::unique_ptr<TDevice> RigLedFrame(int32_t start, int32_t cols, int32_t rows) {
   auto d = std::make_unique<TDevice>();
   d->FixType = ftLEDPanel;
   d->StartChannel = start;
@@ -21,7 +19,7 @@ inline std::unique_ptr<TDevice> Rig3dLedFrame(int32_t start, int32_t cols, int32
   return d;
 }
 
-// Fills devices with the rig; returns the number of channels it uses.
+// Returns the last channel used.
 inline int32_t BuildRig3d(TDevices &devices) {
   ChannelDefinitionDefaults();
   int32_t start = 1;
@@ -58,7 +56,8 @@ inline int32_t BuildRig3d(TDevices &devices) {
     add(std::move(d));
   }
   start = 1001;
+  // 87,000 pixels of three channels fill the extended buffer's 262,144 channels.
   for (int i = 0; i < 10; ++i)
-    add(Rig3dLedFrame(start, 100, 87));
+    add(RigLedFrame(start, 100, 87));
   return start - 1;
 }

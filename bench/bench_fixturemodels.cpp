@@ -3,6 +3,9 @@
 // rebuild of one 300 x 290 frame. "allocs" counts heap allocations per iteration: once the
 // models are built a refresh must make none.
 #include "engine/classProcessOutputExt.h"
+#include "model/ChannelDefinition.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/class3dLedFrame.h"
 
@@ -36,7 +39,7 @@ void BM_Refresh3dScene(benchmark::State &state) {
 BENCHMARK(BM_Refresh3dScene)->Unit(benchmark::kMillisecond);
 
 void BM_LedFrameGeometry300x290(benchmark::State &state) {
-  auto d = Rig3dLedFrame(1, 300, 290);
+  auto d = RigLedFrame(1, 300, 290);
   Tgl3dledframe frame(nullptr);
   for (auto _ : state) {
     frame.UpdateModel(*d, 300, 300);

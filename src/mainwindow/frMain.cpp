@@ -25,6 +25,8 @@
 #include "mainwindow/MainParameterOrders.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "vis3d/3dFixtureModels.h"
+#include "vis3d/editor/fr3d.h"
+#include "vis3d/editor/frame3d.h"
 #include "vis3d/VisualizerLink.h"
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classButtonContainer.h"
@@ -544,14 +546,8 @@ void TfrmMain::FormCreate() {
     ShowFixtureTestPlayback->SetState(ShowFixtureTestScene.get());
     ShowFixtureTestPlayback->SetDimmer(0);
   }
-  window3d = standIn("window3d");
-
-  // The 3D view, unless "-no3d" turned it off.
-  if (FAllow3D) {
-    frm3dview = standIn("frm3dview");
-    F3dFixtureModels = std::make_unique<T3dFixtureModels>(*Devices);
-    note(QStringLiteral("create F3dFixtureModels"));
-  }
+  // The 3D window, and its view unless "-no3d" turned it off.
+  Create3DWindow();
 
   // Main options.
   xml_config->Read(cgMainOptions);
@@ -732,6 +728,11 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
   FLocationsSection = std::make_unique<T3dLocationsShowSection>(*wLocations, *Devices, wActiveLocation);
   FLocationsSection->Attach(ShowFile.get());
+  // The view lets go of the location and the models before the locations are emptied.
+  FLocationsSection->BeforeClear = [this] {
+    if (frm3dview)
+      frm3dview->RemoveAll();
+  };
   FWizardGroupNamesSection = std::make_unique<TWizardGroupNamesShowSection>(*WizardController);
   ShowFile->SetSectionOwner("wizardgroupnames", FWizardGroupNamesSection.get());
   FWizardPositionsSection = std::make_unique<TWizardPositionsShowSection>(*WizardFixturePositionsList, [this] {
@@ -1766,9 +1767,9 @@ void TfrmMain::freeObjects() {
     udp3D.reset();
     note(QStringLiteral("free udp3D"));
   }
-  // The fixtures point at their 3D models: the models go first.
+  // The fixtures point at their 3D models: the models let go of them first.
   if (F3dFixtureModels) {
-    F3dFixtureModels.reset();
+    F3dFixtureModels->DetachDevices();
     note(QStringLiteral("free F3dFixtureModels"));
   }
   if (Devices) {
@@ -1876,6 +1877,5 @@ void TfrmMain::freeObjects() {
   freeDrawnControl("DeviceSelector");
   freeDrawnControl("wButtonContainerScenes");
   freeDrawnControl("wButtonContainerExtraFunction");
-  freeStandIn(frm3dview);
-  freeStandIn(window3d);
+  Free3DWindow();
 }

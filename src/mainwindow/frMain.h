@@ -84,6 +84,8 @@ class TfrmHardwareSetup;
 class TfrmSubDimmers;
 class TDeviceGroups;
 class T3dFixtureModels;
+class Tfrm3d;
+class Tframe3dview;
 class TVisualizerLink;
 class TDevices;
 class TLiveDeviceListController;
@@ -225,9 +227,19 @@ public:
   bool wCanRefresh3d = true;  // the 3D refresh timer works
   // The fixture models of the built-in 3D view (none with "-no3d"), rebuilt from the patch by
   // Refresh3d and driven from the 3D output by the 3D timer (frMain3d.cpp).
-  std::unique_ptr<T3dFixtureModels> F3dFixtureModels;
+  // The 3D view's models (owned by frm3dview; nullptr without it).
+  T3dFixtureModels *F3dFixtureModels = nullptr;
+  // The 3D window (always) and its view (unless "-no3d"), frMain3d.cpp.
+  std::unique_ptr<Tfrm3d> window3d;
+  std::unique_ptr<Tframe3dview> frm3dview;
+  void Create3DWindow();
+  void Free3DWindow();
+  // "3D window": shows or hides the 3D window.
+  void mnu3dWindowClick();
+  // The set-up's organise-3D button: the window shown and the LED panel models laid out.
+  void Organize3D();
   QTimer *tmr3d = nullptr;
-  void Refresh3d();
+  void Refresh3d(bool showWaitMessage = false);
   // The 3D timer: a refresh when at least 75 ms passed since the last one.
   void tmr3dTimer();
   // One refresh of the 3D state and the models from the 3D output.
@@ -242,7 +254,7 @@ public:
   // "Send 3D data to external visualizer": each click toggles wp3DActive.
   void mnu3DActiveClick();
   // Ctrl+R: the full rebuild, upload included.
-  void mnuRefresh3DClick() { Refresh3d(); }
+  void mnuRefresh3DClick() { Refresh3d(true); }
   TCommandLine CommandLine;
   // "create X" and "free X" of every long-lived object, in order (shown by tests).
   QStringList LifecycleLog;
@@ -685,7 +697,7 @@ private:
       frmCues, frmCloudRemote,
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
-      window3d, frm3dview, scheduler, KorvaneBindings,
+      scheduler, KorvaneBindings,
       KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
   std::array<TStandInPtr, 8> freeForms;
 

@@ -10,17 +10,70 @@
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/VisualizerLink.h"
 #include "vis3d/class3dLocation.h"
+#include "vis3d/editor/fr3d.h"
+#include "vis3d/editor/frame3d.h"
+#include "ledfx/engine/classLedFrame.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QTimer>
 
-void TfrmMain::Refresh3d() {
+void TfrmMain::Create3DWindow() {
+  window3d = std::make_unique<Tfrm3d>(this);
+  window3d->OnMainKeyDown = [this](QKeyEvent *e) { forwardKey(e); };
+  window3d->OnMainKeyUp = [this](QKeyEvent *e) { forwardKey(e); };
+  note(QStringLiteral("create window3d"));
+  if (!FAllow3D)
+    return;
+  frm3dview = std::make_unique<Tframe3dview>(window3d.get(), *Devices, T3dViewHost{wLocations.get(), &wActiveLocation});
+  window3d->SetFrame3D(frm3dview.get());
+  F3dFixtureModels = &frm3dview->Models();
+  note(QStringLiteral("create frm3dview"));
+}
+
+void TfrmMain::Free3DWindow() {
+  if (frm3dview) {
+    F3dFixtureModels = nullptr;
+    if (window3d)
+      window3d->Frame3D = nullptr;
+    frm3dview.reset();
+    note(QStringLiteral("free frm3dview"));
+  }
+  if (window3d) {
+    window3d.reset();
+    note(QStringLiteral("free window3d"));
+  }
+}
+
+void TfrmMain::mnu3dWindowClick() {
+  if (!window3d)
+    return;
+  window3d->setVisible(!window3d->isVisible());
+  if (auto *item = findChild<QAction *>(QStringLiteral("mnu3dWindow")))
+    item->setChecked(window3d->isVisible());
+}
+
+void TfrmMain::Organize3D() {
+  if (!frm3dview || !LedFramesGlobal)
+    return;
+  if (window3d && !window3d->isVisible())
+    window3d->show();
+  std::vector<T3dLedFrameInfo> frames;
+  frames.reserve(LedFramesGlobal->LedFrames.size());
+  for (const auto &f : LedFramesGlobal->LedFrames)
+    frames.push_back({f->Device(), f->LedFrameName, f->Rows, f->Cols, f->PosX, f->PosY});
+  frm3dview->RepositionLedFrames(frames, LEDMaxWidth, LEDMaxHeight);
+}
+
+void TfrmMain::Refresh3d(bool showWaitMessage) {
   const bool running = tmr3d->isActive();
   tmr3d->stop();
+  if (frm3dview)
+    frm3dview->RefreshLocation(showWaitMessage);
   if (F3dFixtureModels)
-    F3dFixtureModels->Rebuild(POMasterOutput3D, LEDMaxWidth, LEDMaxHeight,
-                              wp3DRefreshInterval > 0 ? wp3DRefreshInterval : 80);
+    F3dFixtureModels->RefreshGeometry(POMasterOutput3D, LEDMaxWidth, LEDMaxHeight,
+                                      wp3DRefreshInterval > 0 ? wp3DRefreshInterval : 80);
   // The visualiser numbers objects by their create records, so every rebuild describes the
   // whole location again before updates stream.
   if (wp3DActive && udp3D && Devices) {
@@ -43,7 +96,14 @@ void TfrmMain::tmr3dTimer() {
   if (F3dLastRefreshMs >= 0 && now - F3dLastRefreshMs < 75)
     return;
   F3dLastRefreshMs = now;
-  Refresh3dModels();
+  // The models move only while someone can see them; the 3D state follows the output always
+  // (the visualiser's updates are made from it).
+  if (window3d && window3d->isVisible())
+    Refresh3dModels();
+  else if (Devices && wCanRefresh3d)
+    for (int i = 0; i < Devices->Count(); ++i)
+      if (!Devices->Get(i)->IsForSuperColor)
+        Devices->Get(i)->Recalc3D(POMasterOutput3D, false);
   if (wp3DActive && udp3D && Devices && wCanRefresh3d)
     udp3D->SendUpdates(*Devices, POMasterOutput3D);
 }

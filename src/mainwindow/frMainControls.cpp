@@ -147,6 +147,8 @@ void TfrmMain::CreateControls() {
   connect(findChild<QAction *>(QStringLiteral("mnuSubDimmers")), &QAction::triggered, this,
           &TfrmMain::mnuSubDimmersClick);
   findChild<QAction *>(QStringLiteral("mnuTimeline"))->setCheckable(true);
+  findChild<QAction *>(QStringLiteral("mnu3dWindow"))->setCheckable(true);
+  connect(findChild<QAction *>(QStringLiteral("mnu3dWindow")), &QAction::triggered, this, &TfrmMain::mnu3dWindowClick);
   findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setCheckable(true);
   connect(findChild<QAction *>(QStringLiteral("mnuPlaybackVisible")), &QAction::triggered, this, [this] {
     if (frmPlayback)

@@ -58,6 +58,8 @@ void TfrmMain::btShowConfigClick() {
   options.SetNewPassword = [this] { SetNewPassword(); };
   options.SuperLedVisible = TextsLinks.LedPanelVisible && TextsLinks.LedPanelVisible();
   options.F3DWasEnabled = wCanRefresh3d;
+  if (frm3dview)
+    options.Organize3D = [this] { Organize3D(); };
   options.RunPaused = [this](const std::function<void()> &change) {
     TEnginePause pause(*OutputCycle);
     change();

@@ -167,6 +167,11 @@ void TfrmShowSetUp::createControls() {
   btExport = button(this, bottom, "btExport");
   for (TsButton *b : {btChannelMap, btCleanShow, btSetPassword, btExport})
     b->setEnabled(false);
+  btOrganize3D = button(this, bottom, "btOrganize3D");
+  connect(btOrganize3D, &QPushButton::clicked, this, [this] {
+    if (Options.Organize3D)
+      Options.Organize3D();
+  });
   bottom->addStretch();
   btOk = button(this, bottom, "btOk");
   btOk->setDefault(true);
@@ -208,6 +213,7 @@ void TfrmShowSetUp::setCaptions() {
   btCleanShow->setText(lbtCleanShow);
   btSetPassword->setText(lbtSetPassword);
   btExport->setText(lExportFixtureListAs);
+  btOrganize3D->setText(lFramePosition3D);
   lst->setHeaderLabels({lName, lManufacturer + u'/' + lModel, lUniverse, lChannel, lChannelCount, lWizardGroup,
                         lWizardPair, lNote});
   btNewFixture->setText(lNewFixture);
@@ -238,6 +244,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   Options = options;
   Devices = options.Devices;
   btSetPassword->setEnabled(bool(options.SetNewPassword));
+  btOrganize3D->setVisible(bool(options.Organize3D));
   for (size_t k = 0; k < FSequenceFreeForm.size(); ++k) {
     FSequenceFreeForm[k] = lSequenceFreeForm + u' ' + QString::number(k + 1);
     if (!options.FreeFormNames[k].isEmpty())

@@ -74,6 +74,9 @@ struct TShowSetUpOptions {
   std::function<int(TfrmFixtureEditor &editor)> RunFixtureEditor;
   // The password button: sets, changes or removes the show's lock; empty: the button stays off.
   std::function<void()> SetNewPassword;
+  // "Reorder 3D": lays the LED panel models of the 3D view out again; empty (no 3D view): the
+  // button is hidden.
+  std::function<void()> Organize3D;
 };
 
 class TfrmShowSetUp : public QDialog {
@@ -153,7 +156,7 @@ public:
   // Placeholder of the DIP-switch display until it exists: shows the channel modulo 512.
   TsLabel *dip;
   QLabel *imgDev;
-  TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport;
+  TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
   TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
       *btImportFixture, *btImportFixtureWEB, *btImportFixturesShow, *btCopyProperties, *btReplaceDevice,
       *btGroupChangeName, *btGroupChangeChannel, *btFixUp, *btFixDown, *btExportFixture, *btExportFixtureWEB;

@@ -15,6 +15,8 @@ void T3dLocationsShowSection::Attach(TShowFile *file) {
 }
 
 void T3dLocationsShowSection::ReadSection(TXMLNode node) {
+  if (BeforeClear)
+    BeforeClear();
   FActive = nullptr;
   FLocations.Define(node, &FDevices);
   // The root attributes are read before the sections.
@@ -24,6 +26,8 @@ void T3dLocationsShowSection::ReadSection(TXMLNode node) {
 void T3dLocationsShowSection::WriteSection(TXMLNode root) { FLocations.getXML(::AddChild(root, "locations")); }
 
 void T3dLocationsShowSection::NewShow() {
+  if (BeforeClear)
+    BeforeClear();
   FActive = nullptr;
   FLocations.Clear();
   FActiveName->clear();

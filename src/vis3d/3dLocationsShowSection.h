@@ -4,6 +4,7 @@
 // "activeLocation", the name of the location the 3D view, the visualiser link and the aiming
 // work on.
 
+#include <functional>
 #include "engine/ShowFile.h"
 
 class T3dLocation;
@@ -29,6 +30,8 @@ public:
   void ResolveActive();
   // The name a save writes: the active location's as it is now.
   void TakeActiveName();
+  // Runs before the locations are emptied (the 3D view lets go of them first).
+  std::function<void()> BeforeClear;
 
   // The root attribute's value: the show file's once attached, this one before.
   QString &ActiveLocationName() { return *FActiveName; }

@@ -99,7 +99,11 @@ TEST(DeskLocations, OpeningLeavesTheLibraryAloneExceptForMissingPlainNames) {
 }
 
 TEST(DeskLocations, ANewShowHasNoLocationAndAnUnknownActiveNameNone) {
-  TDeskHarness desk;
+  // Without the 3D view, which gives a show without an active location the default one
+  // (Desk3dView's cases).
+  TDeskOptions options;
+  options.Arguments = {QStringLiteral("-no3d")};
+  TDeskHarness desk(options);
   desk.OpenShowXml(ShowWithLocations());
   ASSERT_NE(desk.Main().wActiveLocation, nullptr);
   ASSERT_TRUE(desk.NewShow());

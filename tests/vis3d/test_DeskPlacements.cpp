@@ -89,7 +89,10 @@ const char *kDevices = R"(<devices>
 </devices>)";
 
 TEST(DeskPlacements, OpenAndSaveWriteTheLocationsInOurText) {
-  TDeskHarness desk;
+  // Without the 3D view, which would give this show (no active location) the default one.
+  TDeskOptions options;
+  options.Arguments = {QStringLiteral("-no3d")};
+  TDeskHarness desk(options);
   const QString file = desk.OpenShowXml(QString::fromUtf8(kDevices) + QString::fromUtf8(kLocations));
   ASSERT_TRUE(desk.Save());
   TXml3dDoc saved;
