@@ -47,8 +47,10 @@ void ChooseSceneListStepTestNeedToShow(QWidget *parent) {
     ChooseSceneListStepDone();
     return;
   }
-  auto *chooser = new TfrmChooseSceneListStep(parent);
-  chooser->setAttribute(Qt::WA_DeleteOnClose);
-  chooser->ChooseStep(function, controller);
+  {
+    // The chooser lives while it is shown and goes when it closes.
+    TfrmChooseSceneListStep chooser(parent);
+    chooser.ChooseStep(function, controller);
+  }
   ChooseSceneListStepDone();
 }

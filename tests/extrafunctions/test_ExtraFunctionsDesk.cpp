@@ -114,7 +114,8 @@ TEST(ExtraFunctionsDesk, FreezeAndSchedulerButtonsReachTheMainWindowWithoutWaiti
 // keep their child exactly as read.
 TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
   const QString kept[] = {
-      QStringLiteral("<extraFunctionExecuteScene level=\"50\"><scene page=\"0\" index=\"3\"/></extraFunctionExecuteScene>"),
+      QStringLiteral("<extraFunctionExecuteScene dimmer=\"50\" fadeTime=\"25\" loop=\"true\"><sceneList><sceneListItem "
+                     "pageIndex=\"0\" sceneIndex=\"3\" time=\"750\"/></sceneList></extraFunctionExecuteScene>"),
       QStringLiteral("<extraFunctionApplyParameters><item deviceName=\"Spot &amp; 1\" value=\"3\"/></extraFunctionApplyParameters>"),
       QStringLiteral("<extraFunctionWizard><wizard Dimmer=\"x\" executeFor=\"1\" selected=\"a,b\" liveIndex=\"0\"/></extraFunctionWizard>"),
       QString(),  // action: built here
@@ -126,8 +127,8 @@ TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
       QStringLiteral("<extraFunctionSceneList sceneListName=\"Set\" onActivate=\"0\" onActivateWhenRunning=\"1\" "
                      "extraFunctionIndex=\"-1\" step=\"0\" activeWhilePressed=\"false\"/>"),
       QStringLiteral("<extraFunctionScript scriptName=\"Chase\"><params a=\"1\"/></extraFunctionScript>"),
-      QStringLiteral("<extraFunctionMastersSubs target=\"4\"/>"),
-      QStringLiteral("<extraFunctionTimeline action=\"0\" timelineName=\"Intro\"/>"),
+      QStringLiteral("<extraFunctionMastersSubs masterSubs=\"4\"/>"),
+      QStringLiteral("<extraFunctionTimeline functionId=\"1\" timelineName=\"Intro\" timelineListName=\"\"/>"),
   };
   QString cells;
   cells += QStringLiteral("<extraFunction functionType=\"0\" name=\"\"/>");
