@@ -2,12 +2,18 @@
 // offscreen, a show opened, ticks run, the ArtDmx bytes on loopback and the saved file.
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <QPushButton>
 
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "extrafunctions/frChooseSceneListStep.h"
+#include "extrafunctions/ExtraFunctionTestUtil.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
+#include "engine/ActionBuffer.h"
+#include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
+#include "timelines/frTimeline.h"
 
 namespace {
 
@@ -43,17 +49,6 @@ QString LoopShow() {
       R"(</extraFunction><inUse><pos id="0" dimmer="255"/></inUse></extraFunctionsCues>)");
   return QStringLiteral(R"(<vandrel version="2021" activeState="15">)") + devices + states + cues +
          QStringLiteral("</vandrel>");
-}
-
-bool WellFormed(const QByteArray &text) {
-  QProcess lint;
-  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
-  if (!lint.waitForStarted(3000))
-    return true;
-  lint.write(text);
-  lint.closeWriteChannel();
-  lint.waitForFinished(10000);
-  return lint.exitCode() == 0;
 }
 
 // Channels 1 and 2 of universe 0 in every ArtDmx packet sent during n ticks.
@@ -114,4 +109,67 @@ TEST(ExtraFunctionSceneKindsDesk, AChangeSceneCueSelectsTheSceneOnTheMainWindow)
   EXPECT_EQ(desk.Main().wSelectedState->stateIndex, 1);
   EXPECT_EQ(desk.Channel(0, 2), 100);
   EXPECT_EQ(desk.Channel(0, 1), 0);
+}
+
+// A timeline cue hands its text to the action queue once per press; the key timer's drain starts
+// the timeline from the user-interface thread (the timeline window comes up).
+TEST(ExtraFunctionSceneKindsDesk, ATimelineCueStartsTheTimelineThroughTheActionQueue) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      R"(<extraFunctionsCues columnCount="4" rowCount="4"><pages><page name="Page 1" onlyOne="false"/></pages>)"
+      R"(<extraFunction functionType="14" name="Go"><extraFunctionTimeline functionId="1" timelineName="Intro" )"
+      R"(timelineListName=""/></extraFunction></extraFunctionsCues>)"));
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.frmTimeline);
+  main.frmTimeline->hide();
+  wpActionBuffer.clear();
+  main.CuesExtraFunctionController->Activate(0, 0);
+  desk.TickOutput(3);
+  QString text;
+  uint8_t value = 0;
+  ASSERT_TRUE(wpActionBuffer.Pop(text, value));
+  EXPECT_EQ(text, QStringLiteral("TIMELINE_STARTIntro"));
+  EXPECT_TRUE(wpActionBuffer.Empty());
+  ASSERT_TRUE(wpActionBuffer.Push(text, value));
+  main.tmrKeyTimerTimer();
+  EXPECT_TRUE(main.frmTimeline->isVisible());
+}
+
+// A cue playing the list "Main" (A, then B) and a cue that asks for its step chooser: the main
+// window's timer opens the chooser within its period, and the step clicked goes on the wire.
+TEST(ExtraFunctionSceneKindsDesk, TheStepChooserOpensFromTheMainWindowTimer) {
+  TDeskHarness desk;
+  QString show = LoopShow();
+  show.replace(QStringLiteral("</vandrel>"),
+               QStringLiteral(R"(<scenesLists><list name="Main" midiid="0" mididata1="0">)"
+                              R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="0"/></items></scene>)"
+                              R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+                              R"(</list></scenesLists></vandrel>)"));
+  show.replace(QStringLiteral("<inUse>"),
+               QStringLiteral(R"(<extraFunction functionType="11" name="List"><extraFunctionSceneList sceneListName="Main" )"
+                              R"(onActivate="0" onActivateWhenRunning="0" extraFunctionIndex="-1" step="1" activeWhilePressed="false"/>)"
+                              R"(</extraFunction><extraFunction functionType="11" name="Steps"><extraFunctionSceneList )"
+                              R"(sceneListName="" onActivate="9" onActivateWhenRunning="2" extraFunctionIndex="2" step="1" )"
+                              R"(activeWhilePressed="false"/></extraFunction><inUse>)"));
+  desk.OpenShowXml(show, QStringLiteral("steps.show"));
+  TExtraFunctionController &cues = *desk.Main().CuesExtraFunctionController;
+  cues.ReleaseAll();
+  cues.Activate(0, 2);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  EXPECT_EQ(cues.GetName(0, 2), QStringLiteral("List [1.2]"));
+  int shown = 0;
+  whenShown<TfrmChooseSceneListStep>([&](TfrmChooseSceneListStep *chooser) {
+    ++shown;
+    EXPECT_EQ(chooser->FList, QStringList({QStringLiteral("#1 A"), QStringLiteral("#2 B")}));
+    chooser->Buttons()[1]->click();
+  });
+  cues.Activate(0, 3);
+  cues.DeActivateWithTest(0, 3);
+  desk.Tick(2);
+  desk.ProcessEvents(300);
+  EXPECT_EQ(shown, 1);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_EQ(desk.Channel(0, 2), 100);
 }

@@ -10,6 +10,7 @@
 #include "engine/ActionBuffer.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
+#include "extrafunctions/ExtraFunctionTestUtil.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
 #include "platform/MainMessages.h"
@@ -37,18 +38,6 @@ QString RunningCueShow() {
                         "onlyOne=\"false\"/></pages>%1<inUse><pos id=\"0\" dimmer=\"255\"/></inUse>"
                         "</extraFunctionsCues>")
       .arg(ManualValues(QStringLiteral("Cue 0"), 5, 77));
-}
-
-// xmllint's verdict on a text; true when xmllint is not installed.
-bool WellFormed(const QByteArray &text) {
-  QProcess lint;
-  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
-  if (!lint.waitForStarted(3000))
-    return true;
-  lint.write(text);
-  lint.closeWriteChannel();
-  lint.waitForFinished(10000);
-  return lint.exitCode() == 0;
 }
 
 }  // namespace
