@@ -3,6 +3,8 @@
 #include "engine/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
+#include "scenes/SceneParts.h"
+#include "scenes/classState.h"
 
 #include <QLoggingCategory>
 
@@ -27,9 +29,29 @@ QString checkBooleans(TXMLNode node, std::initializer_list<const char *> names) 
 } // namespace
 
 TExtraFunction::TExtraFunction(const TExtraFunctionContext &context)
-    : FMatrixHeight(context.MatrixHeight), FMatrixWidth(context.MatrixWidth), FContext(context) {
+    : FContext(context), FMatrixHeight(context.MatrixHeight), FMatrixWidth(context.MatrixWidth) {
   if (context.WithSceneLists)
-    FExtraFunctionSceneList = std::make_unique<TExtraFunctionSceneList>();
+    FExtraFunctionSceneList = std::make_unique<TExtraFunctionSceneList>(FContext);
+  FExtraFunctionExecuteScene.MatrixResize(FMatrixWidth, FMatrixHeight);
+  if (FExtraFunctionSceneList)
+    FExtraFunctionSceneList->MatrixResize(FMatrixWidth, FMatrixHeight);
+}
+
+TPlaybackRefs ExtraFunctionPlaybackRefs(const TExtraFunctionContext &context, uint32_t width, uint32_t height) {
+  TPlaybackRefs refs;
+  refs.ProcessOutputExt = context.POExt;
+  refs.Colors = context.POColors;
+  refs.Devices = context.Devices;
+  refs.DeviceGroups = context.DeviceGroups;
+  refs.MainPads = context.Pads;
+  refs.Image1 = context.Image1;
+  refs.Image2 = context.Image2;
+  refs.Scenes = context.Scenes;
+  refs.LedFrames = context.LedFrames;
+  refs.LiveDeviceListController = context.LiveDeviceListController;
+  refs.MatrixWidth = static_cast<int32_t>(width);
+  refs.MatrixHeight = static_cast<int32_t>(height);
+  return refs;
 }
 
 TExtraFunction::~TExtraFunction() = default;
@@ -57,6 +79,56 @@ void TExtraFunction::ensureBuffer() {
     FProcessOutputEF->ResetChannelsFull();
     FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
   }
+  // The private players too: made here, on the user-interface thread, never inside a tick.
+  if (FFunctionType == tefExecuteScene)
+    FExtraFunctionExecuteScene.EnsurePlayback();
+  else if (FFunctionType == tefSceneList && FExtraFunctionSceneList)
+    FExtraFunctionSceneList->EnsureController();
+}
+
+void TExtraFunction::MatrixResize(uint32_t width, uint32_t height) {
+  FMatrixWidth = width;
+  FMatrixHeight = height;
+  FExtraFunctionExecuteScene.MatrixResize(width, height);
+  if (FExtraFunctionSceneList)
+    FExtraFunctionSceneList->MatrixResize(width, height);
+}
+
+uint32_t TExtraFunction::GetUIColor() const {
+  if (FUIColor != 0 || FFunctionType != tefExecuteScene)
+    return FUIColor;
+  return FExtraFunctionExecuteScene.GetUIColor();
+}
+
+QString TExtraFunction::GetImage() const {
+  if (!FImage.isEmpty() || FFunctionType != tefExecuteScene)
+    return FImage;
+  return FExtraFunctionExecuteScene.GetImage();
+}
+
+// Named, coloured and pictured after the scene, when it exists.
+static void takeScene(TExtraFunction &f, const TStates *scenes, int32_t page, int32_t index) {
+  if (const TState *scene = scenes ? scenes->Locate(page, index) : nullptr) {
+    f.SetName(scene->StateName);
+    f.SetUIColor(static_cast<uint32_t>(scene->FUIColor));
+    f.SetImage(scene->Image);
+    f.SetImageOff(QString());
+  }
+}
+
+void TExtraFunction::SetScene(int32_t page, int32_t index, bool replace) {
+  SetFunctionType(tefExecuteScene);
+  if (replace)
+    FExtraFunctionExecuteScene.ClearSceneList();
+  FExtraFunctionExecuteScene.AddToSceneList(page, index);
+  takeScene(*this, FContext.Scenes, page, index);
+}
+
+void TExtraFunction::SetSceneShortcut(int32_t page, int32_t index) {
+  SetFunctionType(tefEditDMXChangeScene);
+  FExtraFunctionEditDMXChangeScene.SetPage(page);
+  FExtraFunctionEditDMXChangeScene.SetScene(index);
+  takeScene(*this, FContext.Scenes, page, index);
 }
 
 void TExtraFunction::SetFunctionType(TExtraFunctionType v) {
@@ -73,8 +145,6 @@ void TExtraFunction::SetUIColor(uint32_t color) {
 
 TExtraFunctionKeptPart *TExtraFunction::keptPart(TExtraFunctionType kind) {
   switch (kind) {
-  case tefExecuteScene:
-    return &FExtraFunctionExecuteScene;
   case tefApplyParameters:
     return &FExtraFunctionApplyParameters;
   case tefWizard:
@@ -85,16 +155,8 @@ TExtraFunctionKeptPart *TExtraFunction::keptPart(TExtraFunctionType kind) {
     return &FExtraFunctionSuperLED;
   case tefLive:
     return &FExtraFunctionLive;
-  case tefEditDMXChangeScene:
-    return &FExtraFunctionEditDMXChangeScene;
-  case tefSceneList:
-    return FExtraFunctionSceneList.get();
   case tefScript:
     return &FExtraFunctionScript;
-  case tefMastersSubs:
-    return &FExtraFunctionMastersSubs;
-  case tefTimeline:
-    return &FExtraFunctionTimeline;
   default:
     return nullptr;
   }
@@ -112,14 +174,25 @@ void TExtraFunction::latchedEnding() {
   FExecuting = true;
 }
 
-void TExtraFunction::fadingPath(TProcessOutput &target, bool blackout, bool applyParameters, bool &finished) {
+void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool audio, bool blackout,
+                                bool applyParameters, bool &finished) {
   if (!blackout || !FOffOnBlackOut) {
     FHasExecutedBefore = true;
     if (ExecuteFadeBefore()) {
+      const TChannelFadePriority &table = FChangeFadePriority ? FChannelFadePriority : GlobalChannelFadePriority;
       switch (FFunctionType) {
       case tefManualValues:
         if (FProcessOutputEF)
           FExtraFunctionManualValues.Execute(*FProcessOutputEF, finished);
+        break;
+      case tefExecuteScene:
+        if (FProcessOutputEF)
+          FExtraFunctionExecuteScene.Execute(*FProcessOutputEF, nesting + 1, FExecuting, audio, finished, table,
+                                             blackout);
+        break;
+      case tefSceneList:
+        if (FProcessOutputEF && FExtraFunctionSceneList)
+          FExtraFunctionSceneList->Execute(*FProcessOutputEF, nesting + 1, FExecuting, audio, finished, blackout);
         break;
       default:
         // The kinds completed by their subsystems render nothing yet and never end by themselves.
@@ -139,7 +212,7 @@ void TExtraFunction::fadingPath(TProcessOutput &target, bool blackout, bool appl
   FExecuting = !finished;
 }
 
-void TExtraFunction::Execute(TProcessOutput &target, int32_t /*nesting*/, bool /*audio*/, bool &blackoutOn,
+void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn,
                              QString &actionText, uint8_t &actionValue, bool blackout) {
   if (FProcessOutputEF) {
     FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
@@ -152,14 +225,14 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t /*nesting*/, bool /
   case tefManualValues:
   case tefExecuteScene:
   case tefWizard:
-    fadingPath(target, blackout, false, finished);
+    fadingPath(target, nesting, audio, blackout, false, finished);
     break;
   case tefApplyParameters:
-    fadingPath(target, blackout, true, finished);
+    fadingPath(target, nesting, audio, blackout, true, finished);
     break;
   case tefSceneList:
     if (SceneListPlayMode())
-      fadingPath(target, blackout, false, finished);
+      fadingPath(target, nesting, audio, blackout, false, finished);
     break;
   case tefScript:
     // A new run (started and not yet released) begins with its script not terminated.
@@ -185,10 +258,16 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t /*nesting*/, bool /
     FExtraFunctionAction.Execute(FExecuting, actionText, actionValue);
     latchedEnding();
     break;
+  case tefEditDMXChangeScene:
+    FExtraFunctionEditDMXChangeScene.Execute(FExecuting);
+    latchedEnding();
+    break;
+  case tefTimeline:
+    FExtraFunctionTimeline.Execute(FExecuting, actionText);
+    latchedEnding();
+    break;
   case tefSuperLED:
   case tefLive:
-  case tefEditDMXChangeScene:
-  case tefTimeline:
     latchedEnding();
     break;
   case tefMainWindowButton:
@@ -226,10 +305,17 @@ bool TExtraFunction::ExecuteFadeBefore() {
   if (FExecutionState == esTurnOff) {
     FHasFinishedExecution = true;
     FExecutionState = esOff;
+    if (FFunctionType == tefExecuteScene)
+      FExtraFunctionExecuteScene.ReloadNow();
     return false;
   }
   if (FExecutionState == esOff) {
     FAutoOffCounter = -1;
+    if (FFunctionType == tefExecuteScene)
+      FExtraFunctionExecuteScene.ReloadNow();
+    else if (FFunctionType == tefSceneList && FExtraFunctionSceneList)
+      // Every run starts from a stopped player.
+      FExtraFunctionSceneList->TurnOff(esOff);
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
       part->Started();
     FFadeStepCurrent = 0;
@@ -312,13 +398,13 @@ void TExtraFunction::TurnOff() {
     if (FExtraFunctionSceneList) {
       if (FExecutionState == esFadeOut) {
         FExecutionState = esTurnOff;
-        FExtraFunctionSceneList->TurnOff();
+        FExtraFunctionSceneList->TurnOff(esTurnOff);
       } else if (FFadeOut > 0) {
         FExecutionState = esFadeOut;
         FFadeStepCurrent = FFadeOut;
       } else {
         FExecutionState = esTurnOff;
-        FExtraFunctionSceneList->TurnOff();
+        FExtraFunctionSceneList->TurnOff(esTurnOff);
       }
     }
     break;
@@ -394,13 +480,22 @@ void TExtraFunction::ResetAll() {
   FExtraFunctionManualValues.Reset();
   FExtraFunctionAction.Reset();
   FExtraFunctionMainWindowButton.Reset();
+  FExtraFunctionExecuteScene.Reset();
+  FExtraFunctionEditDMXChangeScene.Reset();
+  FExtraFunctionMastersSubs.Reset();
+  FExtraFunctionTimeline.Reset();
+  if (FExtraFunctionSceneList)
+    FExtraFunctionSceneList->Reset();
   for (int k = 0; k < EXTRA_FUNCTION_TYPE_COUNT; ++k)
     if (TExtraFunctionKeptPart *part = keptPart(static_cast<TExtraFunctionType>(k)))
       part->Reset();
   FChangeFadePriority = false;
   GlobalChannelFadePriority.AssignTo(FChannelFadePriority);
-  // An Off function holds no buffer.
+  // An Off function holds no buffer and no private player.
   FProcessOutputEF.reset();
+  FExtraFunctionExecuteScene.FreePlayback();
+  if (FExtraFunctionSceneList)
+    FExtraFunctionSceneList->FreeController();
 }
 
 void TExtraFunction::Assign(const TExtraFunction &from) {
@@ -434,7 +529,19 @@ void TExtraFunction::Assign(const TExtraFunction &from) {
     break;
   case tefSceneList:
     if (FExtraFunctionSceneList && from.FExtraFunctionSceneList)
-      FExtraFunctionSceneList->AssignSceneList(*from.FExtraFunctionSceneList);
+      FExtraFunctionSceneList->Assign(*from.FExtraFunctionSceneList);
+    break;
+  case tefExecuteScene:
+    FExtraFunctionExecuteScene.Assign(from.FExtraFunctionExecuteScene);
+    break;
+  case tefEditDMXChangeScene:
+    FExtraFunctionEditDMXChangeScene.Assign(from.FExtraFunctionEditDMXChangeScene);
+    break;
+  case tefMastersSubs:
+    FExtraFunctionMastersSubs.Assign(from.FExtraFunctionMastersSubs);
+    break;
+  case tefTimeline:
+    FExtraFunctionTimeline.Assign(from.FExtraFunctionTimeline);
     break;
   default:
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
@@ -471,6 +578,8 @@ QString TExtraFunction::Check(TXMLNode node) {
   }
   if (kind == tefManualValues)
     return TExtraFunctionManualValues::Check(node);
+  if (kind == tefExecuteScene)
+    return TExtraFunctionExecuteScene::Check(node);
   return {};
 }
 
@@ -513,6 +622,22 @@ void TExtraFunction::Define(TXMLNode node) {
   case tefMainWindowButton:
     FExtraFunctionMainWindowButton.Define(node);
     break;
+  case tefExecuteScene:
+    FExtraFunctionExecuteScene.Define(node);
+    break;
+  case tefEditDMXChangeScene:
+    FExtraFunctionEditDMXChangeScene.Define(node);
+    break;
+  case tefSceneList:
+    if (FExtraFunctionSceneList)
+      FExtraFunctionSceneList->Define(node);
+    break;
+  case tefMastersSubs:
+    FExtraFunctionMastersSubs.Define(node);
+    break;
+  case tefTimeline:
+    FExtraFunctionTimeline.Define(node);
+    break;
   default:
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
       part->Define(node);
@@ -550,6 +675,22 @@ void TExtraFunction::getXML(TXMLNode parent) {
     break;
   case tefMainWindowButton:
     FExtraFunctionMainWindowButton.getXML(node);
+    break;
+  case tefExecuteScene:
+    FExtraFunctionExecuteScene.getXML(node);
+    break;
+  case tefEditDMXChangeScene:
+    FExtraFunctionEditDMXChangeScene.getXML(node);
+    break;
+  case tefSceneList:
+    if (FExtraFunctionSceneList)
+      FExtraFunctionSceneList->getXML(node);
+    break;
+  case tefMastersSubs:
+    FExtraFunctionMastersSubs.getXML(node);
+    break;
+  case tefTimeline:
+    FExtraFunctionTimeline.getXML(node);
     break;
   default:
     if (const TExtraFunctionKeptPart *part = keptPart(FFunctionType))

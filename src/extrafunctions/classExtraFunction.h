@@ -13,7 +13,9 @@
 // thread; everything else on the user-interface thread. The controller serialises the two (see
 // classExtraFunctionController.h); a function used on its own belongs to one thread at a time.
 
+#include "extrafunctions/classExtraFunctionExecuteScene.h"
 #include "extrafunctions/classExtraFunctionParts.h"
+#include "extrafunctions/classExtraFunctionSceneList.h"
 #include "extrafunctions/classExtraFunctionTypes.h"
 #include "model/ChannelFadePriority.h"
 #include "model/XMLUtil.h"
@@ -21,9 +23,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QImage;
+struct TPlaybackRefs;
 class TDeviceGroups;
 class TDevices;
 class TLedFrames;
@@ -68,7 +72,14 @@ struct TExtraFunctionContext {
   TLiveDeviceListController *LiveDeviceListController = nullptr;
 };
 
+// The references a function's private playbacks play with: the context's show objects at the
+// given LED matrix size.
+TPlaybackRefs ExtraFunctionPlaybackRefs(const TExtraFunctionContext &context, uint32_t width, uint32_t height);
+
 class TExtraFunction {
+  // Constructed first: the parts keep a reference to it.
+  TExtraFunctionContext FContext;
+
 public:
   explicit TExtraFunction(const TExtraFunctionContext &context);
   ~TExtraFunction();
@@ -111,10 +122,27 @@ public:
   // Why node cannot be read as a function; empty when it can.
   static QString Check(TXMLNode node);
   void ReloadAll() {}
+  // The scenes the function plays must be loaded afresh on its next cycle (a scene changed).
+  void ReloadNow() { FExtraFunctionExecuteScene.ReloadNow(); }
+  void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) {
+    FExtraFunctionExecuteScene.ChangeScenePageIndex(oldPage, oldIndex, newPage, newIndex);
+  }
+  void RenameSceneList(const QString &oldName, const QString &newName) {
+    if (FExtraFunctionSceneList)
+      FExtraFunctionSceneList->RenameSceneList(oldName, newName);
+  }
+  // Kind execute scene; with replace the sequence starts anew; named and coloured after the scene.
+  void SetScene(int32_t page, int32_t index, bool replace);
+  // Kind change scene for that scene, named and coloured after it.
+  void SetSceneShortcut(int32_t page, int32_t index);
+  // Raised (sender: this function) when the masters/subs part changes its role.
+  void SetOnChangeMastersSubs(std::function<void(TExtraFunction *)> event) { FOnChangeMastersSubs = std::move(event); }
 
   // ---- queries
-  uint32_t GetUIColor() const { return FUIColor; }
-  const QString &GetImage() const { return FImage; }
+  // The own colour; for execute scene without one, its first scene's.
+  uint32_t GetUIColor() const;
+  // The own image; for execute scene without one, its first scene's.
+  QString GetImage() const;
   const QString &GetImageOff() const { return FImageOff; }
   uint8_t GetMIDIFeedbackColor(int device) const;
   bool SceneListPlayMode() const;  // scene list with its part, in a play mode
@@ -147,10 +175,7 @@ public:
   void SetOffOnBlackOut(bool v) { FOffOnBlackOut = v; }
   void SetChangeFadePriority(bool v) { FChangeFadePriority = v; }
   void SetUIColor(uint32_t color);
-  void MatrixResize(uint32_t width, uint32_t height) {
-    FMatrixWidth = width;
-    FMatrixHeight = height;
-  }
+  void MatrixResize(uint32_t width, uint32_t height);
 
   // ---- fields
   QString FName;
@@ -158,17 +183,17 @@ public:
   TExtraFunctionManualValues FExtraFunctionManualValues;
   TExtraFunctionAction FExtraFunctionAction;
   TExtraFunctionMainWindowButton FExtraFunctionMainWindowButton;
-  TExtraFunctionKeptPart FExtraFunctionExecuteScene{"extraFunctionExecuteScene"};
+  TExtraFunctionExecuteScene FExtraFunctionExecuteScene{FContext};
   TExtraFunctionKeptPart FExtraFunctionApplyParameters{"extraFunctionApplyParameters"};
   TExtraFunctionKeptPart FExtraFunctionWizard{"extraFunctionWizard"};
   TExtraFunctionKeptPart FExtraFunctionFog{"extraFunctionFog"};
   TExtraFunctionKeptPart FExtraFunctionSuperLED{"extraFunctionSuperLED"};
   TExtraFunctionLive FExtraFunctionLive;
-  TExtraFunctionKeptPart FExtraFunctionEditDMXChangeScene{"extraFunctionEditDMXChangeScene"};
+  TExtraFunctionEditDMXChangeScene FExtraFunctionEditDMXChangeScene;
   std::unique_ptr<TExtraFunctionSceneList> FExtraFunctionSceneList;  // only with the show's scene lists
   TExtraFunctionKeptPart FExtraFunctionScript{"extraFunctionScript"};
-  TExtraFunctionKeptPart FExtraFunctionMastersSubs{"extraFunctionMastersSubs"};
-  TExtraFunctionKeptPart FExtraFunctionTimeline{"extraFunctionTimeline"};
+  TExtraFunctionMastersSubs FExtraFunctionMastersSubs{[this](TExtraFunctionMastersSubs *) { ChangeMastersSubs(); }};
+  TExtraFunctionTimeline FExtraFunctionTimeline;
   bool FExecuting = false;
   bool FLastKeyState = false;
   int32_t FStateChangeCount = 0;
@@ -205,6 +230,11 @@ public:
   std::array<uint8_t, 2> MIDIFeedbackOffColor{};
 
 private:
+  std::function<void(TExtraFunction *)> FOnChangeMastersSubs;
+  void ChangeMastersSubs() {
+    if (FOnChangeMastersSubs)
+      FOnChangeMastersSubs(this);
+  }
   // Does the kind write channels into the own buffer?
   static bool KindHasBuffer(TExtraFunctionType kind);
   void ensureBuffer();
@@ -213,9 +243,9 @@ private:
   const TExtraFunctionKeptPart *keptPart(TExtraFunctionType kind) const {
     return const_cast<TExtraFunction *>(this)->keptPart(kind);
   }
-  void fadingPath(TProcessOutput &target, bool blackout, bool applyParameters, bool &finished);
+  void fadingPath(TProcessOutput &target, int32_t nesting, bool audio, bool blackout, bool applyParameters,
+                  bool &finished);
   void latchedEnding();
 
-  TExtraFunctionContext FContext;
   std::unique_ptr<TProcessOutput> FProcessOutputEF;
 };

@@ -45,6 +45,7 @@ TExtraFunctionController::TExtraFunctionController() : FHasExecutionList(false) 
 }
 
 TExtraFunctionController::~TExtraFunctionController() {
+  ChooseSceneListStepForget(this);
   ExecutionList.clear();
   FItems.clear();
 }
@@ -637,7 +638,23 @@ void TExtraFunctionController::MoveDown(int index) {
 
 QString TExtraFunctionController::getName(int p, int i) const {
   const TExtraFunction *f = GetExtraFunction(p, i);
-  return f ? f->FName : QString();
+  if (!f)
+    return QString();
+  const TExtraFunctionSceneList *part = f->FExtraFunctionSceneList.get();
+  if (f->FFunctionType != tefSceneList || !part)
+    return f->FName;
+  const int current = part->GetCurrentScene();
+  const auto position = [&] { return QStringLiteral("%1 [%2.%3]").arg(f->FName).arg(current).arg(part->GetTotalScenes()); };
+  switch (part->FOnActivate) {
+  case efsloaExecute:
+    return current <= 0 ? f->FName : position();
+  case efsloaExecuteSelectedStep:
+    if (f->FExecutionState != esOff)
+      return position();
+    return f->FName + QStringLiteral(" > ") + QString::number(part->FLastExecutedStep + 1);
+  default:
+    return f->FName;
+  }
 }
 
 QString TExtraFunctionController::GetName(int p, int i) const {
@@ -811,8 +828,16 @@ void TExtraFunctionController::ExtraFunctionSceneListOtherFunction(TExtraFunctio
   case efsloaStopAll:
     SceneListStopAll();
     break;
+  case efsloaSelectStep:
+    if (part)
+      part->GoToStep(function->FExtraFunctionSceneList->FStep - 1, target->FExecutionState);
+    break;
+  case efsloaShowStepWindow:
+    // The output cycle only asks; the main window's timer opens the chooser.
+    ChooseSceneListStep(target, this);
+    break;
   default:
-    // Selecting a step and the step window join with the scene lists.
+    // The play modes, and modes this program does not know, do nothing here.
     break;
   }
 }
@@ -842,6 +867,44 @@ void TExtraFunctionController::ReloadAll() {
   TLock lock(FLock);
   for (auto &cell : FItems)
     cell->ReloadAll();
+}
+
+void TExtraFunctionController::RefreshPlayback() {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    if (cell->FFunctionType == tefExecuteScene)
+      cell->ReloadNow();
+}
+
+void TExtraFunctionController::ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage,
+                                                    int32_t newIndex) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->ChangeScenePageIndex(oldPage, oldIndex, newPage, newIndex);
+}
+
+void TExtraFunctionController::RenameSceneList(const QString &oldName, const QString &newName) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->RenameSceneList(oldName, newName);
+}
+
+int TExtraFunctionController::GetSceneCount(int p, int i) const {
+  TLock lock(FLock);
+  const TExtraFunction *f = GetExtraFunction(p, i);
+  return f && f->FFunctionType == tefExecuteScene ? f->FExtraFunctionExecuteScene.GetSceneCount() : 0;
+}
+
+void TExtraFunctionController::DragDropScene(int p, int i, int32_t scenePage, int32_t sceneIndex, bool replace) {
+  TLock lock(FLock);
+  if (TExtraFunction *f = GetExtraFunction(p, i))
+    f->SetScene(scenePage, sceneIndex, replace);
+}
+
+void TExtraFunctionController::DragDropSceneAsShortcut(int p, int i, int32_t scenePage, int32_t sceneIndex) {
+  TLock lock(FLock);
+  if (TExtraFunction *f = GetExtraFunction(p, i))
+    f->SetSceneShortcut(scenePage, sceneIndex);
 }
 
 void TExtraFunctionController::MatrixResize(uint32_t width, uint32_t height) {

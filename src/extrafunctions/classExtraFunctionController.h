@@ -150,6 +150,15 @@ public:
   void SceneListGoBackAll();
   void ReloadAll();
   void MatrixResize(uint32_t width, uint32_t height);
+  // Every execute-scene cell loads its scene afresh on its next cycle (a scene changed).
+  void RefreshPlayback();
+  void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
+  void RenameSceneList(const QString &oldName, const QString &newName);
+  // Entries of an execute-scene cell's sequence; 0 for other kinds and missing cells.
+  int GetSceneCount(int p, int i) const;
+  // The cell becomes an execute-scene function of that scene, or a change-scene shortcut to it.
+  void DragDropScene(int p, int i, int32_t scenePage, int32_t sceneIndex, bool replace);
+  void DragDropSceneAsShortcut(int p, int i, int32_t scenePage, int32_t sceneIndex);
 
   // ---- the clipboard
   // Copies a cell into copyPasteExtraFunction.

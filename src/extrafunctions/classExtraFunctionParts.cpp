@@ -2,6 +2,7 @@
 
 #include "engine/classProcessOutput.h"
 #include "model/DMXPublic.h"
+#include "platform/MainMessages.h"
 
 #include <cstring>
 
@@ -139,18 +140,76 @@ void TExtraFunctionLive::ReadSettings(TXMLNode function) {
     FActiveWhilePressed = getAttributeBoolean(part, "activeWhilePressed", FActiveWhilePressed);
 }
 
-void TExtraFunctionSceneList::ReadSettings(TXMLNode function) {
-  const TXMLNode part = FindNode(function, "extraFunctionSceneList");
-  const int32_t mode = getAttributeInteger(part, "onActivate", efsloaExecute);
-  FOnActivate = mode >= efsloaExecute && mode <= efsloaShowStepWindow
-                    ? static_cast<TExtraFunctionSceneListOnActivate>(mode)
-                    : efsloaExecute;
-  const int32_t running = getAttributeInteger(part, "onActivateWhenRunning", efsloawrStop);
-  FOnActivateWhenRunning = running >= efsloawrGoF && running <= efsloawrStop
-                               ? static_cast<TExtraFunctionSceneListOnActivateWhenRunning>(running)
-                               : efsloawrStop;
-  FExtraFunctionIndex = getAttributeInteger(part, "extraFunctionIndex", -1);
-  FActiveWhilePressed = getAttributeBoolean(part, "activeWhilePressed", false);
+// ---- change scene
+
+void TExtraFunctionEditDMXChangeScene::Execute(bool executing) const {
+  if (!executing)
+    PostMainMessage(WM_USER_CHANGE_SCENE, 0, static_cast<int64_t>(FScene) + static_cast<int64_t>(FPage) * 65536);
+}
+
+void TExtraFunctionEditDMXChangeScene::Define(TXMLNode function) {
+  const TXMLNode part = FindNode(function, "extraFunctionEditDMXChangeScene");
+  if (!part)
+    return;
+  FPage = getAttributeInteger(part, "page", 0);
+  FScene = getAttributeInteger(part, "scene", 0);
+}
+
+void TExtraFunctionEditDMXChangeScene::getXML(TXMLNode function) const {
+  TXMLNode part = AddChild(function, "extraFunctionEditDMXChangeScene");
+  addAttributeInteger(part, "page", FPage);
+  addAttributeInteger(part, "scene", FScene);
+}
+
+// ---- masters/subs
+
+void TExtraFunctionMastersSubs::Define(TXMLNode function) {
+  Reset();
+  const TXMLNode part = FindNode(function, "extraFunctionMastersSubs");
+  if (part && part.attribute("masterSubs"))
+    FMastersSubs = getAttributeInteger(part, "masterSubs", 0);
+}
+
+void TExtraFunctionMastersSubs::getXML(TXMLNode function) const {
+  addAttributeInteger(AddChild(function, "extraFunctionMastersSubs"), "masterSubs", FMastersSubs);
+}
+
+// ---- timeline
+
+void TExtraFunctionTimeline::Execute(bool executing, QString &actionText) const {
+  if (executing)
+    return;
+  switch (FFunctionId) {
+  case 0:
+    actionText = QStringLiteral("TIMELINE_STOP");
+    break;
+  case 1:
+    if (!FTimelineName.isEmpty())
+      actionText = QStringLiteral("TIMELINE_START") + FTimelineName;
+    break;
+  case 2:
+    if (!FTimelineListName.isEmpty())
+      actionText = QStringLiteral("TIMELINE_LIST_START") + FTimelineListName;
+    break;
+  default:
+    break;
+  }
+}
+
+void TExtraFunctionTimeline::Define(TXMLNode function) {
+  const TXMLNode part = FindNode(function, "extraFunctionTimeline");
+  if (!part)
+    return;
+  FFunctionId = getAttributeInteger(part, "functionId", 0);
+  FTimelineName = getAttributeString(part, "timelineName", QString());
+  FTimelineListName = getAttributeString(part, "timelineListName", QString());
+}
+
+void TExtraFunctionTimeline::getXML(TXMLNode function) const {
+  TXMLNode part = AddChild(function, "extraFunctionTimeline");
+  addAttributeInteger(part, "functionId", FFunctionId);
+  addAttributeString(part, "timelineName", FTimelineName);
+  addAttributeString(part, "timelineListName", FTimelineListName);
 }
 
 const char *ExtraFunctionChildName(TExtraFunctionType kind) {

@@ -1,9 +1,9 @@
 #pragma once
 // The part objects of an extra function: one per kind, each reading and writing its own child of
-// the function's "extraFunction" node. Manual values, action and main-window button act here;
-// the kinds that other subsystems complete (scenes, wizards, fog, LED generator, live, scene
-// lists, scripts, masters/subs, timelines) keep their child exactly as read and write it back,
-// and hold the few settings the owning function itself needs (press behaviour, scene-list mode).
+// the function's "extraFunction" node: manual values, action, main-window button, change scene,
+// masters/subs and timeline here. The kinds that other subsystems complete (wizards, fog, LED
+// generator, live, apply parameters, scripts) keep their child exactly as read and write it back,
+// and hold the few settings the owning function itself needs (press behaviour).
 
 #include "extrafunctions/classExtraFunctionTypes.h"
 #include "model/XMLUtil.h"
@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -134,36 +135,76 @@ protected:
   void ReadSettings(TXMLNode function) override;
 };
 
-class TExtraFunctionSceneList final : public TExtraFunctionKeptPart {
+// Makes the main window switch to a scene, as if the operator had clicked it.
+class TExtraFunctionEditDMXChangeScene {
 public:
-  TExtraFunctionSceneList() : TExtraFunctionKeptPart({"extraFunctionSceneList"}) {}
-  TExtraFunctionSceneListOnActivate FOnActivate = efsloaExecute;
-  TExtraFunctionSceneListOnActivateWhenRunning FOnActivateWhenRunning = efsloawrGoF;
-  int32_t FExtraFunctionIndex = -1;
-  bool FActiveWhilePressed = false;
+  int32_t FPage = 0;
+  int32_t FScene = 0;
 
-  bool PlayMode() const { return FOnActivate == efsloaExecute || FOnActivate == efsloaExecuteSelectedStep; }
-  void Reset() override {
-    TExtraFunctionKeptPart::Reset();
-    FOnActivate = efsloaExecute;
-    FOnActivateWhenRunning = efsloawrGoF;
-    FExtraFunctionIndex = -1;
-    FActiveWhilePressed = false;
+  // Posts the scene change on the first cycle of a run (the output cycle never waits for it).
+  void Execute(bool executing) const;
+  void SetPage(int32_t n) { FPage = n; }
+  void SetScene(int32_t n) { FScene = n; }
+  void Reset() {
+    FPage = 0;
+    FScene = 0;
   }
-  void AssignSceneList(const TExtraFunctionSceneList &from) {
-    Assign(from);
-    FOnActivate = from.FOnActivate;
-    FOnActivateWhenRunning = from.FOnActivateWhenRunning;
-    FExtraFunctionIndex = from.FExtraFunctionIndex;
-    FActiveWhilePressed = from.FActiveWhilePressed;
+  void Assign(const TExtraFunctionEditDMXChangeScene &from) {
+    FPage = from.FPage;
+    FScene = from.FScene;
   }
-  // The list commands; their work joins with the scene lists.
-  void GoForward() {}
-  void GoBack() {}
-  void StopAll() {}
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
+};
 
-protected:
-  void ReadSettings(TXMLNode function) override;
+// Names one master or sub fader role for the free-form fader that shows the function.
+class TExtraFunctionMastersSubs {
+public:
+  using TChangeEvent = std::function<void(TExtraFunctionMastersSubs *sender)>;
+  explicit TExtraFunctionMastersSubs(TChangeEvent onChange = {}) : FOnChangeMastersSubs(std::move(onChange)) {}
+
+  int32_t FMastersSubs = 0;  // the role's ordinal (TSubDimmersTypes)
+
+  // Stores the role and tells the owner, so that the fader showing it follows.
+  void SetMastersSubs(int32_t role) {
+    FMastersSubs = role;
+    if (FOnChangeMastersSubs)
+      FOnChangeMastersSubs(this);
+  }
+  void Reset() { FMastersSubs = 0; }
+  void Assign(const TExtraFunctionMastersSubs &from) { FMastersSubs = from.FMastersSubs; }
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
+
+private:
+  TChangeEvent FOnChangeMastersSubs;
+};
+
+// Stops the running timeline or starts a timeline or a timeline list by name, through the
+// controller's action event.
+class TExtraFunctionTimeline {
+public:
+  int32_t FFunctionId = 0;  // 0 stop, 1 start a timeline, 2 start a timeline list
+  QString FTimelineName;
+  QString FTimelineListName;
+
+  // On the first cycle of a run: the action text, empty when there is nothing to start.
+  void Execute(bool executing, QString &actionText) const;
+  void SetFunctionId(int32_t n) { FFunctionId = n; }
+  void SetTimelineName(const QString &v) { FTimelineName = v; }
+  void SetTimelineListName(const QString &v) { FTimelineListName = v; }
+  void Reset() {
+    FFunctionId = 0;
+    FTimelineName.clear();
+    FTimelineListName.clear();
+  }
+  void Assign(const TExtraFunctionTimeline &from) {
+    FFunctionId = from.FFunctionId;
+    FTimelineName = from.FTimelineName;
+    FTimelineListName = from.FTimelineListName;
+  }
+  void Define(TXMLNode function);
+  void getXML(TXMLNode function) const;
 };
 
 // The XML child name of each kind (null for Off).

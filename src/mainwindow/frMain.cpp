@@ -1128,6 +1128,7 @@ void TfrmMain::ShowReplaced() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->ReloadAll();
+  RefreshExtraFunctionScenes();
   // The show's scene is recalled (scene 0 of page 0 in a new show) and shown on its page. The
   // recall marks a show modified; a show just read or made is not.
   if (ShowFile) {
@@ -1560,6 +1561,24 @@ void TfrmMain::SaveConfigToXML() {
   xml_config->Save();
 }
 
+void TfrmMain::RefreshExtraFunctionScenes() {
+  for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+                                      CloudRemoteExtraFunctionController.get()})
+    if (c)
+      c->RefreshPlayback();
+}
+
+void TfrmMain::RenameExtraFunctionSceneList(const QString &oldName, const QString &newName) {
+  for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+                                      CloudRemoteExtraFunctionController.get(), wSceneExtraFunction.get()})
+    if (c)
+      c->RenameSceneList(oldName, newName);
+  if (wStates)
+    for (int k = 0; k < wStates->Count(); ++k)
+      if (TExtraFunctionController *stored = SceneExtraFunctions(*wStates->Get(k)))
+        stored->RenameSceneList(oldName, newName);
+}
+
 TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
   TExtraFunctionContext context;
   context.POExt = &POMasterExt;
@@ -1570,6 +1589,8 @@ TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
   context.MatrixWidth = static_cast<uint32_t>(LEDMaxWidth);
   context.MatrixHeight = static_cast<uint32_t>(LEDMaxHeight);
   context.WithSceneLists = true;
+  context.Scenes = wStates.get();
+  context.SceneLists = SceneLists.get();
   context.LiveDeviceListController = LiveDeviceListController.get();
   return context;
 }

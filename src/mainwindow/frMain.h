@@ -490,9 +490,11 @@ public:
   void ActivateScene(int32_t page, int32_t index, bool fromTimecode);
   QTimer *tmrKeyTimer = nullptr;
   QTimer *tmrNextScene = nullptr;
+  QTimer *tmrChooseSceneList = nullptr;
   std::atomic<bool> NextSceneRequested{false};
   void tmrKeyTimerTimer();
   void tmrNextSceneTimer();
+  void tmrChooseSceneListTimer();
   // The extra-function controllers: the cues (4 x 4) and the cloud remote (8 x 5) until their
   // windows take them, the wizard constructor's and the selected scene's working copy (run by the
   // edit-DMX source) and the main window's function keys (12 x 1).
@@ -503,6 +505,11 @@ public:
   std::unique_ptr<TExtraFunctionController> wExtraFunctionMainWindowController;
   // The show objects every extra function is created with.
   TExtraFunctionContext ExtraFunctionContext() const;
+  // The execute-scene functions of the main window, cue and remote grids load their scenes
+  // afresh (a show opened, a scene stored or moved, a function edited).
+  void RefreshExtraFunctionScenes();
+  // A scene list was renamed: every scene-list function naming it follows, stored scenes' too.
+  void RenameExtraFunctionSceneList(const QString &oldName, const QString &newName);
   // Requests of the scheduler and timecode buttons (messages 1126 and 1127), counted until the
   // scheduler and the timecode input exist.
   int SchedulerToggleRequests = 0;

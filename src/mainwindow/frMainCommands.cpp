@@ -2,6 +2,8 @@
 // this window's controls, the scene-change entry points and the action buffer's drain.
 #include "mainwindow/frMain.h"
 
+#include "extrafunctions/frChooseSceneListStep.h"
+
 #include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
@@ -392,6 +394,16 @@ void TfrmMain::createCommands() {
   tmrNextScene->setInterval(5);
   connect(tmrNextScene, &QTimer::timeout, this, &TfrmMain::tmrNextSceneTimer);
   tmrNextScene->start();
+  // The scene-list step chooser asked for by an extra function inside a tick.
+  tmrChooseSceneList = new QTimer(this);
+  tmrChooseSceneList->setInterval(50);
+  connect(tmrChooseSceneList, &QTimer::timeout, this, &TfrmMain::tmrChooseSceneListTimer);
+  tmrChooseSceneList->start();
+}
+
+void TfrmMain::tmrChooseSceneListTimer() {
+  if (isEnabled())
+    ChooseSceneListStepTestNeedToShow(this);
 }
 
 void TfrmMain::freeCommands() {
@@ -399,6 +411,8 @@ void TfrmMain::freeCommands() {
     tmrKeyTimer->stop();
   if (tmrNextScene)
     tmrNextScene->stop();
+  if (tmrChooseSceneList)
+    tmrChooseSceneList->stop();
   FCommands.reset();
   FCommandPort.reset();
 }

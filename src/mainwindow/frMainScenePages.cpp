@@ -3,6 +3,8 @@
 // notification that tells every holder of scene references that a scene moved.
 #include "mainwindow/frMain.h"
 
+#include "extrafunctions/classExtraFunctionController.h"
+
 #include "engine/ShowFile.h"
 #include "mainwindow/MainScenes.h"
 #include "mainwindow/controls/classButtonContainer.h"
@@ -66,6 +68,7 @@ void TfrmMain::OnChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t
   for (IScenePageIndexHolder *holder : FScenePageIndexHolders)
     if (holder)
       holder->ChangeScenePageIndex(oldPage, oldIndex, newPage, newIndex);
+  RefreshExtraFunctionScenes();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,6 +314,16 @@ void TfrmMain::createScenePageControls() {
     if (SceneLists)
       SceneLists->ChangeScenePageIndex(op, oi, np, ni);
   });
+  // The execute-scene functions of the three grids follow their scenes.
+  const auto ownGrid = [&](TScenePageIndexSlot slot, std::unique_ptr<TExtraFunctionController> &grid) {
+    own(slot, [&grid](int32_t op, int32_t oi, int32_t np, int32_t ni) {
+      if (grid)
+        grid->ChangeScenePageIndex(op, oi, np, ni);
+    });
+  };
+  ownGrid(sphMainExtraFunctions, wExtraFunctionMainWindowController);
+  ownGrid(sphCues, CuesExtraFunctionController);
+  ownGrid(sphCloudRemote, CloudRemoteExtraFunctionController);
   own(sphTimelines, [this](int32_t op, int32_t oi, int32_t np, int32_t ni) { TimelinesChangeScenePageIndex(op, oi, np, ni); });
 
   if (TButtonContainer *grid = wButtonContainerScenes.get()) {

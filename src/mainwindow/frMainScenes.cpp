@@ -376,6 +376,7 @@ void TfrmMain::pSaveState(TState &scene) {
     ShowFile->Modified = true;
   SceneSteps->PlaybackRefreshAll();
   SceneSteps->SceneListRefreshAll();
+  RefreshExtraFunctionScenes();
   QGuiApplication::restoreOverrideCursor();
 }
 

@@ -50,6 +50,9 @@ public:
   void Clear() override { Functions.Clear(); }
   int Count() const override { return Functions.Count(); }
   void ReloadAll() override { Functions.ReloadAll(); }
+  void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) override {
+    Functions.ChangeScenePageIndex(oldPage, oldIndex, newPage, newIndex);
+  }
   TExtraFunctionController Functions;
 };
 
@@ -80,6 +83,9 @@ public:
       context.LiveDeviceListController = FRefs.LiveDeviceListController;
       context.MatrixWidth = static_cast<uint32_t>(FRefs.MatrixWidth);
       context.MatrixHeight = static_cast<uint32_t>(FRefs.MatrixHeight);
+      // A playback's functions play no scene lists of their own.
+      context.WithSceneLists = false;
+      context.SceneLists = nullptr;
       FExtraFunctions = std::make_unique<TExtraFunctionController>(false, 1, 1, 1, context, nullptr);
     }
     FExtraFunctions->Assign(stored->Functions);

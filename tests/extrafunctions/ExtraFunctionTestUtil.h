@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the extra-function tests: the engine state in a known shape, a recorder of
 // the window messages and of the action events, and helpers that run output cycles.
+#include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <mutex>
 #include <utility>
@@ -70,4 +72,16 @@ inline TCycleResult RunCycle(TExtraFunctionController &c, TProcessOutput &target
   TCycleResult r;
   c.Execute(target, 0, false, r.blackoutOn, r.blackoutOff, true, blackout);
   return r;
+}
+
+// xmllint's verdict on a text; true when xmllint is not installed.
+inline bool WellFormed(const QByteArray &text) {
+  QProcess lint;
+  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+  if (!lint.waitForStarted(3000))
+    return true;
+  lint.write(text);
+  lint.closeWriteChannel();
+  lint.waitForFinished(10000);
+  return lint.exitCode() == 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/ActionBuffer.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
+#include "extrafunctions/ExtraFunctionTestUtil.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
 #include "platform/MainMessages.h"
@@ -37,18 +38,6 @@ QString RunningCueShow() {
                         "onlyOne=\"false\"/></pages>%1<inUse><pos id=\"0\" dimmer=\"255\"/></inUse>"
                         "</extraFunctionsCues>")
       .arg(ManualValues(QStringLiteral("Cue 0"), 5, 77));
-}
-
-// xmllint's verdict on a text; true when xmllint is not installed.
-bool WellFormed(const QByteArray &text) {
-  QProcess lint;
-  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
-  if (!lint.waitForStarted(3000))
-    return true;
-  lint.write(text);
-  lint.closeWriteChannel();
-  lint.waitForFinished(10000);
-  return lint.exitCode() == 0;
 }
 
 }  // namespace
@@ -114,7 +103,8 @@ TEST(ExtraFunctionsDesk, FreezeAndSchedulerButtonsReachTheMainWindowWithoutWaiti
 // keep their child exactly as read.
 TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
   const QString kept[] = {
-      QStringLiteral("<extraFunctionExecuteScene level=\"50\"><scene page=\"0\" index=\"3\"/></extraFunctionExecuteScene>"),
+      QStringLiteral("<extraFunctionExecuteScene dimmer=\"50\" fadeTime=\"25\" loop=\"true\"><sceneList><sceneListItem "
+                     "pageIndex=\"0\" sceneIndex=\"3\" time=\"750\"/></sceneList></extraFunctionExecuteScene>"),
       QStringLiteral("<extraFunctionApplyParameters><item deviceName=\"Spot &amp; 1\" value=\"3\"/></extraFunctionApplyParameters>"),
       QStringLiteral("<extraFunctionWizard><wizard Dimmer=\"x\" executeFor=\"1\" selected=\"a,b\" liveIndex=\"0\"/></extraFunctionWizard>"),
       QString(),  // action: built here
@@ -126,8 +116,8 @@ TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
       QStringLiteral("<extraFunctionSceneList sceneListName=\"Set\" onActivate=\"0\" onActivateWhenRunning=\"1\" "
                      "extraFunctionIndex=\"-1\" step=\"0\" activeWhilePressed=\"false\"/>"),
       QStringLiteral("<extraFunctionScript scriptName=\"Chase\"><params a=\"1\"/></extraFunctionScript>"),
-      QStringLiteral("<extraFunctionMastersSubs target=\"4\"/>"),
-      QStringLiteral("<extraFunctionTimeline action=\"0\" timelineName=\"Intro\"/>"),
+      QStringLiteral("<extraFunctionMastersSubs masterSubs=\"4\"/>"),
+      QStringLiteral("<extraFunctionTimeline functionId=\"1\" timelineName=\"Intro\" timelineListName=\"\"/>"),
   };
   QString cells;
   cells += QStringLiteral("<extraFunction functionType=\"0\" name=\"\"/>");

@@ -389,7 +389,7 @@ TEST_F(ControllerTest, AssignMakesAStorageCopyThatRunsEveryCell) {
 namespace {
 
 // A scene's stored functions (the parameterless controller) are read from and written into the
-// scene's "extraFunctions" node unchanged, the scene-list kind included.
+// scene's "extraFunctions" node and read again unchanged, the scene-list kind included.
 TEST(StorageController, ASceneListReadsAndWritesItsNodeUnchanged) {
   TExtraFunctionState state;
   const char *xml = R"(<extraFunctions columnCount="1" rowCount="2"><pages><page name="Page 1" onlyOne="false"/></pages>)"
@@ -404,7 +404,10 @@ TEST(StorageController, ASceneListReadsAndWritesItsNodeUnchanged) {
   TXMLDocument out = GetNewXMLDocument();
   scene.getXML(out->append_child("extraFunctions"));
   const QByteArray text = KorvaneXMLText(out);
-  EXPECT_TRUE(text.contains(R"(<extraFunctionSceneList sceneListName="Set" onActivate="3" />)")) << text.constData();
+  // Written whole: the attributes the node lacked with the values they were read as.
+  EXPECT_TRUE(text.contains(R"(<extraFunctionSceneList sceneListName="Set" onActivate="3" onActivateWhenRunning="2" )"
+                            R"(extraFunctionIndex="-1" step="1" activeWhilePressed="false" />)"))
+      << text.constData();
   EXPECT_FALSE(text.contains("inUse"));
   TExtraFunctionController again;
   again.Define(DocumentElement(out));
