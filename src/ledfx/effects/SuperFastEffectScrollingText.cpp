@@ -120,22 +120,28 @@ void TSuperFastEffectScrollingText::RenderTextBitmap() {
   FHaveTextBmp = true;
   FBuiltText = text;
   FFontFamily = family;
-  // The ranges keep size and scales small; stored values beyond them are held to them.
-  RenderTextToBitmap(FTextBmp, text, family, std::clamp(FSize, 1, 50));
-  if ((FScaleX != 100 || FScaleY != 100) && !FTextBmp.Empty()) {
-    const int32_t w = std::max(FTextBmp.Width() * std::clamp(FScaleX, 20, 300) / 100, 1);
-    const int32_t h = std::max(FTextBmp.Height() * std::clamp(FScaleY, 20, 300) / 100, 1);
-    ResampleLinear(FTextBmp, FScratchBmp, w, h);
-    FTextBmp.Assign(FScratchBmp);
+  // The ranges keep size and scales small; stored values beyond them are held to them. The text
+  // is drawn, scaled and turned between the two bitmaps; the last one written is shown.
+  FTextBmp = &FTextBmpA;
+  RenderTextToBitmap(FTextBmpA, text, family, std::clamp(FSize, 1, 50));
+  const int32_t turns = FTextRotation >= 1 && FTextRotation <= 3 ? FTextRotation : 0;
+  if ((FScaleX != 100 || FScaleY != 100) && !FTextBmpA.Empty()) {
+    const int32_t w = std::max(FTextBmpA.Width() * std::clamp(FScaleX, 20, 300) / 100, 1);
+    const int32_t h = std::max(FTextBmpA.Height() * std::clamp(FScaleY, 20, 300) / 100, 1);
+    ResampleLinear(FTextBmpA, FTextBmpB, w, h);
+    FTextBmp = &FTextBmpB;
   }
-  if (FTextRotation >= 1 && FTextRotation <= 3)
-    RotateQuarterTurns(FTextBmp, FScratchBmp, FTextRotation);
+  if (turns != 0) {
+    TSuperFastImage &other = FTextBmp == &FTextBmpA ? FTextBmpB : FTextBmpA;
+    RotateQuarterTurns(*FTextBmp, other, turns);
+    FTextBmp = &other;
+  }
 }
 
 void TSuperFastEffectScrollingText::SetTextNew() {
   if (!FHaveTextBmp || FRedrawTextBmp || FTestDateTime)
     RenderTextBitmap();
-  const int32_t tw = FTextBmp.Width(), th = FTextBmp.Height();
+  const int32_t tw = FTextBmp->Width(), th = FTextBmp->Height();
   const int32_t centred = int32_t(Round(FRenderBmp.Width() / 2.0 - tw / 2.0)) + FPosition;
   switch (FDirection) {
   case 0: FPointLeft = QPoint(centred, -th); break;
@@ -150,7 +156,7 @@ void TSuperFastEffectScrollingText::RenderEffectFrame() {
   ClearFrame();
   if (!FHaveTextBmp || FRedrawTextBmp || FTestDateTime)
     RenderTextBitmap();
-  const int32_t tw = FTextBmp.Width(), th = FTextBmp.Height();
+  const int32_t tw = FTextBmp->Width(), th = FTextBmp->Height();
   const int32_t step = std::clamp(FStep, 1, 10);
   if (FStatic) {
     FPointLeft = QPoint(int32_t(Round(FRenderBmp.Width() / 2.0 - tw / 2.0)),
@@ -188,7 +194,7 @@ void TSuperFastEffectScrollingText::DrawScrollingText() {
   const TColor32 color = GetColor();
   if (!FHaveTextBmp || FRedrawTextBmp || FTestDateTime)
     RenderTextBitmap();
-  const int32_t tw = FTextBmp.Width(), th = FTextBmp.Height();
+  const int32_t tw = FTextBmp->Width(), th = FTextBmp->Height();
   const int32_t x = FPointLeft.x(), y = FPointLeft.y();
   const int32_t rw = FRenderBmp.Width(), rh = FRenderBmp.Height();
   // Only the columns and rows that can land on the drawing are walked (the wave moves a row by
@@ -202,7 +208,7 @@ void TSuperFastEffectScrollingText::DrawScrollingText() {
     if (FSine != 0)
       o = int32_t(Trunc(std::sin((FSineStatic ? double(x + j) : double(j)) / period) * wave));
     for (int32_t i = i0; i < i1; ++i)
-      if (FTextBmp.Pixel(j, i) != 0)
+      if (FTextBmp->Pixel(j, i) != 0)
         SetPixelTS(FRenderBmp, x + j, y + i + o, color);
   }
 }

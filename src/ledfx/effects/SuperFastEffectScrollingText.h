@@ -37,7 +37,7 @@ public:
   // s with "!DD", "!MM", "!YYYY", "!YY", "!hh", "!mm" and "!ss" replaced, in that order.
   static QString ReplaceDateTimeTokens(const QString &s, const QDateTime &now);
 
-  const TSuperFastImage &TextBmp() const { return FTextBmp; }
+  const TSuperFastImage &TextBmp() const { return *FTextBmp; }
   QPoint PointLeft() const { return FPointLeft; }
   // The family the text is drawn in.
   QString FontFamily() const { return FFontFamily; }
@@ -67,8 +67,10 @@ private:
   int32_t FTextRotation = 0;
   int32_t FScaleX = 100, FScaleY = 100;
   QPoint FPointLeft;
-  TSuperFastImage FTextBmp{0, 0, true};
-  TSuperFastImage FScratchBmp{0, 0, true}; // the resample and rotation work space
+  // The text is drawn into one and scaled or turned into the other; FTextBmp is the result.
+  TSuperFastImage FTextBmpA{0, 0, true};
+  TSuperFastImage FTextBmpB{0, 0, true};
+  TSuperFastImage *FTextBmp = &FTextBmpA;
   bool FRedrawTextBmp = true;
   bool FHaveTextBmp = false;
   QString FBuiltText; // what the text bitmap shows

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -60,50 +61,68 @@ void ResampleLinear(const TSuperFastImage &source, TSuperFastImage &dest, int32_
     dest.Clear(0);
     return;
   }
-  // Each target pixel centre maps back onto the source; the four source pixels around it are
-  // weighted by their distance (edges repeat their outermost pixels).
-  const double fx = double(sw) / width, fy = double(sh) / height;
+  // Each target pixel centre, (i + 1/2) x size / target - 1/2 on the source, lies between two
+  // source pixels; the four around it are weighted by their distance in 1/256 steps (edges repeat
+  // their outermost pixels). Where the four are alike (most of a text's area) the pixel is simply
+  // taken over. The columns' places are worked out once for all rows.
+  struct TTap {
+    int32_t i0, i1;
+    uint32_t w;
+  };
+  const auto tap = [](int32_t i, int32_t size, int32_t target) {
+    const int64_t step = (int64_t(size) << 16) / target;
+    const int64_t s = std::clamp<int64_t>(step / 2 - 32768 + step * i, 0, int64_t(size - 1) << 16);
+    const int32_t i0 = int32_t(s >> 16);
+    return TTap{i0, std::min(i0 + 1, size - 1), uint32_t((s >> 8) & 255)};
+  };
+  std::vector<TTap> columns(static_cast<size_t>(width));
+  for (int32_t x = 0; x < width; ++x)
+    columns[size_t(x)] = tap(x, sw, width);
   for (int32_t y = 0; y < height; ++y) {
-    const double sy = std::clamp((y + 0.5) * fy - 0.5, 0.0, double(sh - 1));
-    const int32_t y0 = int32_t(sy), y1 = std::min(y0 + 1, sh - 1);
-    const double wy = sy - y0;
+    const TTap row = tap(y, sh, height);
+    const TColor32 *top = source.Bits() + size_t(row.i0) * size_t(sw);
+    const TColor32 *bottom = source.Bits() + size_t(row.i1) * size_t(sw);
+    const uint32_t wy = row.w;
     TColor32 *line = dest.ScanLine(y);
     for (int32_t x = 0; x < width; ++x) {
-      const double sx = std::clamp((x + 0.5) * fx - 0.5, 0.0, double(sw - 1));
-      const int32_t x0 = int32_t(sx), x1 = std::min(x0 + 1, sw - 1);
-      const double wx = sx - x0;
-      const TColor32 c00 = source.Pixel(x0, y0), c10 = source.Pixel(x1, y0), c01 = source.Pixel(x0, y1),
-                     c11 = source.Pixel(x1, y1);
-      TColor32 out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const auto ch = [shift](TColor32 c) { return double((c >> shift) & 0xFF); };
-        const double top = ch(c00) * (1 - wx) + ch(c10) * wx;
-        const double bottom = ch(c01) * (1 - wx) + ch(c11) * wx;
-        const double v = top * (1 - wy) + bottom * wy;
-        out |= TColor32(std::clamp(int(std::lround(v)), 0, 255)) << shift;
+      const TTap &col = columns[size_t(x)];
+      const TColor32 c00 = top[col.i0], c10 = top[col.i1], c01 = bottom[col.i0], c11 = bottom[col.i1];
+      if (c00 == c10 && c00 == c01 && c00 == c11) {
+        line[x] = c00;
+        continue;
       }
-      line[x] = out;
+      const uint32_t wx = col.w;
+      TColor32 mixed = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const auto ch = [shift](TColor32 c) { return (c >> shift) & 0xFFu; };
+        const uint32_t upper = ch(c00) * (256 - wx) + ch(c10) * wx;
+        const uint32_t lower = ch(c01) * (256 - wx) + ch(c11) * wx;
+        mixed |= std::min<uint32_t>((upper * (256 - wy) + lower * wy + 32768) >> 16, 255) << shift;
+      }
+      line[x] = mixed;
     }
   }
 }
 
-void RotateQuarterTurns(TSuperFastImage &bmp, TSuperFastImage &scratch, int32_t quarterTurns) {
+void RotateQuarterTurns(const TSuperFastImage &source, TSuperFastImage &dest, int32_t quarterTurns) {
   quarterTurns = ((quarterTurns % 4) + 4) % 4;
-  if (quarterTurns == 0 || bmp.Empty())
-    return;
-  const int32_t w = bmp.Width(), h = bmp.Height();
-  const bool swapSides = quarterTurns != 2;
-  scratch.SetSize(swapSides ? h : w, swapSides ? w : h);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const TColor32 c = bmp.Pixel(x, y);
-      switch (quarterTurns) {
-      case 1: scratch.ScanLine(x)[h - 1 - y] = c; break;         // the top row becomes the right column
-      case 2: scratch.ScanLine(h - 1 - y)[w - 1 - x] = c; break;
-      default: scratch.ScanLine(w - 1 - x)[y] = c; break;         // the top row becomes the left column
-      }
-    }
-  bmp.Assign(scratch);
+  const int32_t w = source.Width(), h = source.Height();
+  const bool swapSides = quarterTurns % 2 != 0;
+  dest.SetSize(swapSides ? h : w, swapSides ? w : h);
+  // In tiles, so that the rows read and the columns written both stay in the cache.
+  constexpr int32_t tile = 32;
+  for (int32_t ty = 0; ty < h; ty += tile)
+    for (int32_t tx = 0; tx < w; tx += tile)
+      for (int32_t y = ty; y < std::min(ty + tile, h); ++y)
+        for (int32_t x = tx; x < std::min(tx + tile, w); ++x) {
+          const TColor32 c = source.Pixel(x, y);
+          switch (quarterTurns) {
+          case 0: dest.ScanLine(y)[x] = c; break;
+          case 1: dest.ScanLine(x)[h - 1 - y] = c; break; // the top row becomes the right column
+          case 2: dest.ScanLine(h - 1 - y)[w - 1 - x] = c; break;
+          default: dest.ScanLine(w - 1 - x)[y] = c; break; // the top row becomes the left column
+          }
+        }
 }
 
 void DeclareTextFontParameters(TSuperFastEffect &effect) {

@@ -39,9 +39,9 @@ inline void SetPixelTS(TSuperFastImage &bmp, int32_t x, int32_t y, TColor32 colo
 void RenderTextToBitmap(TSuperFastImage &dest, const QString &text, const QString &family, int32_t pointSize);
 // dest becomes source resampled to width x height (each at least 1) with a linear kernel.
 void ResampleLinear(const TSuperFastImage &source, TSuperFastImage &dest, int32_t width, int32_t height);
-// Exact rotations of bmp by quarter turns clockwise (1 = 90, 2 = 180, 3 = 270 degrees); scratch
-// is work space.
-void RotateQuarterTurns(TSuperFastImage &bmp, TSuperFastImage &scratch, int32_t quarterTurns);
+// dest becomes source turned exactly by quarter turns clockwise (1 = 90, 2 = 180, 3 = 270
+// degrees).
+void RotateQuarterTurns(const TSuperFastImage &source, TSuperFastImage &dest, int32_t quarterTurns);
 
 // Declares "Text font" (options: the screen's fonts; default: "Tahoma" or the first) and right
 // after it the hidden "Text font name", which keeps the family so that a show moved to another

@@ -126,23 +126,27 @@ TEST(SuperFastEffectScrollingText, ScalingAndRotation) {
   EXPECT_EQ(t->TextBmp().Width(), std::max(tw * 20 / 100, 1));
   t->SetParameter(QStringLiteral("Scale X"), int32_t(100));
   t->SetParameter(QStringLiteral("Scale Y"), int32_t(100));
-  const TSuperFastImage &bmp = t->TextBmp();
-  std::vector<TColor32> upright(bmp.Bits(), bmp.Bits() + size_t(tw) * size_t(th));
+  std::vector<TColor32> upright(t->TextBmp().Bits(), t->TextBmp().Bits() + size_t(tw) * size_t(th));
+  const auto at = [&](int x, int y) { return upright[size_t(y) * size_t(tw) + size_t(x)]; };
   // 90 degrees: the sides swap and the top row becomes the right column.
   t->SetParameter(QStringLiteral("Text rotation"), int32_t(1));
-  ASSERT_EQ(bmp.Width(), th);
-  ASSERT_EQ(bmp.Height(), tw);
+  ASSERT_EQ(t->TextBmp().Width(), th);
+  ASSERT_EQ(t->TextBmp().Height(), tw);
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x)
-      ASSERT_EQ(bmp.Pixel(th - 1 - y, x), upright[size_t(y) * size_t(tw) + size_t(x)]);
+      ASSERT_EQ(t->TextBmp().Pixel(th - 1 - y, x), at(x, y));
   t->SetParameter(QStringLiteral("Text rotation"), int32_t(2));
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x)
-      ASSERT_EQ(bmp.Pixel(tw - 1 - x, th - 1 - y), upright[size_t(y) * size_t(tw) + size_t(x)]);
+      ASSERT_EQ(t->TextBmp().Pixel(tw - 1 - x, th - 1 - y), at(x, y));
   t->SetParameter(QStringLiteral("Text rotation"), int32_t(3));
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x)
-      ASSERT_EQ(bmp.Pixel(y, tw - 1 - x), upright[size_t(y) * size_t(tw) + size_t(x)]);
+      ASSERT_EQ(t->TextBmp().Pixel(y, tw - 1 - x), at(x, y));
+  // Scaled and turned: the turned size of the scaled text.
+  t->SetParameter(QStringLiteral("Scale X"), int32_t(150));
+  EXPECT_EQ(t->TextBmp().Width(), th);
+  EXPECT_EQ(t->TextBmp().Height(), tw * 150 / 100);
 }
 
 TEST(SuperFastEffectScrollingText, TheTextBitmapIsWhiteOnNothingAndTheResampleIsLinear) {
