@@ -12,7 +12,7 @@
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 
-#include "AllocationCounter.h"
+#include "EffectSlotBench.h"
 
 #include <QGuiApplication>
 #include <iterator>
@@ -69,17 +69,7 @@ void BM_CatalogueEffectStep(benchmark::State &state) {
   TSuperFastEffectContainer slot(128, 128, &global);
   slot.SetParametersAsString(QString(), QStringLiteral("\"EffectId=%1\",").arg(c.id) + QString::fromLatin1(c.items));
   slot.SetMasterSpeed(0);
-  for (int i = 0; i < 30; ++i)
-    slot.Render(false);
-  int cycle = 0;
-  const uint64_t before = AllocationCount();
-  for (auto _ : state) {
-    global.Calculate();
-    slot.Render(++cycle % 8 == 0);
-    benchmark::DoNotOptimize(slot.Effect()->Bits());
-  }
-  state.counters["allocs_per_cycle"] =
-      benchmark::Counter(double(AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1)));
+  RunEffectSlotCycles(state, slot, global, 30);
   state.SetLabel(c.label);
 }
 

@@ -121,7 +121,8 @@ void TSuperFastEffectScrollingText::RenderTextBitmap() {
   FBuiltText = text;
   FFontFamily = family;
   // The ranges keep size and scales small; stored values beyond them are held to them. The text
-  // is drawn, scaled and turned between the two bitmaps; the last one written is shown.
+  // is drawn into the first bitmap, scaled into the second and turned into the second or third,
+  // so that each keeps its size (and storage) from one rebuild to the next.
   FTextBmp = &FTextBmpA;
   RenderTextToBitmap(FTextBmpA, text, family, std::clamp(FSize, 1, 50));
   const int32_t turns = FTextRotation >= 1 && FTextRotation <= 3 ? FTextRotation : 0;
@@ -132,7 +133,7 @@ void TSuperFastEffectScrollingText::RenderTextBitmap() {
     FTextBmp = &FTextBmpB;
   }
   if (turns != 0) {
-    TSuperFastImage &other = FTextBmp == &FTextBmpA ? FTextBmpB : FTextBmpA;
+    TSuperFastImage &other = FTextBmp == &FTextBmpA ? FTextBmpB : FTextBmpC;
     RotateQuarterTurns(*FTextBmp, other, turns);
     FTextBmp = &other;
   }

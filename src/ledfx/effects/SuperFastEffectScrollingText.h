@@ -67,9 +67,10 @@ private:
   int32_t FTextRotation = 0;
   int32_t FScaleX = 100, FScaleY = 100;
   QPoint FPointLeft;
-  // The text is drawn into one and scaled or turned into the other; FTextBmp is the result.
+  // The text as drawn, scaled, and turned after scaling; FTextBmp is the result.
   TSuperFastImage FTextBmpA{0, 0, true};
   TSuperFastImage FTextBmpB{0, 0, true};
+  TSuperFastImage FTextBmpC{0, 0, true};
   TSuperFastImage *FTextBmp = &FTextBmpA;
   bool FRedrawTextBmp = true;
   bool FHaveTextBmp = false;

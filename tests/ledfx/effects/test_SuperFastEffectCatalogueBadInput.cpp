@@ -6,6 +6,7 @@
 
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
+#include "platform/CommaText.h"
 
 namespace {
 
@@ -77,6 +78,42 @@ TEST(SuperFastEffectCatalogueBadInput, HostileParameterTextsDrawBoundedOrNothing
       EXPECT_EQ(again.GetParametersAsString(QStringLiteral("X")), written);
     }
   SuperFastFrameInfoArray = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The option lists hold ", " and quoted items: read through the one comma-text parser they give
+// exactly the options whose indices the stored values are.
+TEST(SuperFastEffectCatalogueBadInput, OptionListsReadAsTheirOptions) {
+  const struct {
+    int32_t id;
+    const char *name;
+    QStringList options;
+  } cases[] = {
+      {2, "Style", {"Left<->Right", "Up<->Down", "Clockwise", "Counterclockwise", "Clockwise with moving center",
+                    "Counterclockwise with moving center", "Left", "Right", "Up", "Down"}},
+      {6, "Style", {"Horizontal", "Vertical", "Diagonal left", "Diagonal right", "Horizontal symetric",
+                    "Vertical symetric", "Circle", "Hyperbola"}},
+      {3, "Plasma color", {"RGB", "Red", "Green", "Blue", "Red/Green", "Red/Blue", "Green/Blue", "Grayscale",
+                           "Psycodelic", "Zebra", "Custom"}},
+      {7, "Direction", {"Top->Bottom", "Bottom->Top", "Left->Right", "Right->Left"}},
+      {7, "Text rotation", {"0", "90", "180", "270"}},
+      {8, "Style", {"Open Rectangle", "Filled Rectangle", "OpenCircle", "Filled Circle", "Open Diamond",
+                    "Filled Diamond", "Open Star", "Filled Star", "Text", "Heart"}},
+      {10, "Direction", {"Bottom->Top", "Top->Bottom", "Right->Left", "Left->Right"}},
+      {11, "Direction", {"Up->Down", "Down->Up", "Left->Right", "Right->Left"}},
+      {12, "Direction", {"Vertical", "Horizontal"}},
+  };
+  for (const auto &c : cases) {
+    TSuperFastEffectContainer slot(8, 8, nullptr);
+    slot.SetEffectId(c.id);
+    ASSERT_NE(slot.Effect(), nullptr);
+    const TSuperFastEffectParameter *p = slot.Effect()->Parameters().GetParameter(QLatin1String(c.name));
+    ASSERT_NE(p, nullptr) << c.id << " " << c.name;
+    EXPECT_EQ(CommaTextToList(p->ValueRange), c.options) << c.id << " " << c.name;
+  }
 }
 
 } // namespace
