@@ -9,7 +9,7 @@
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 
-#include "AllocationCounter.h"
+#include "EffectSlotBench.h"
 
 namespace {
 
@@ -24,17 +24,7 @@ void BM_EffectSlotRender(benchmark::State &state) {
   if (id == 5)
     slot.SetParametersAsString(QStringLiteral("B"), QStringLiteral("\"BEffectId=5\",\"BCount=10\",\"BSize=8\""));
   slot.SetMasterSpeed(speed);
-  for (int i = 0; i < 10; ++i)
-    slot.Render(false);
-  int cycle = 0;
-  const uint64_t before = AllocationCount();
-  for (auto _ : state) {
-    global.Calculate();
-    slot.Render(++cycle % 8 == 0);
-    benchmark::DoNotOptimize(slot.Effect()->Bits());
-  }
-  state.counters["allocs_per_cycle"] =
-      benchmark::Counter(double(AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1)));
+  RunEffectSlotCycles(state, slot, global, 10);
   state.SetLabel(FindSuperFastEffectKind(id)->Name);
 }
 

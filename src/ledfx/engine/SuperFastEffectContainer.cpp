@@ -1,8 +1,18 @@
 #include "ledfx/engine/SuperFastEffectContainer.h"
 
 #include "ledfx/effects/SuperFastEffectBalls.h"
+#include "ledfx/effects/SuperFastEffectChess.h"
+#include "ledfx/effects/SuperFastEffectCrossFader.h"
 #include "ledfx/effects/SuperFastEffectFire.h"
 #include "ledfx/effects/SuperFastEffectFixedColor.h"
+#include "ledfx/effects/SuperFastEffectPlasma.h"
+#include "ledfx/effects/SuperFastEffectRadar.h"
+#include "ledfx/effects/SuperFastEffectScroll.h"
+#include "ledfx/effects/SuperFastEffectScrollingText.h"
+#include "ledfx/effects/SuperFastEffectShapes.h"
+#include "ledfx/effects/SuperFastEffectStarwars.h"
+#include "ledfx/effects/SuperFastEffectVU.h"
+#include "ledfx/effects/SuperFastEffectWaterfall.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -25,8 +35,8 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {19, nullptr, "Arrow"},
     {5, make<TSuperFastEffectBalls>, "Balls"},
     {32, nullptr, "Chars"},
-    {13, nullptr, "Chessboard"},
-    {12, nullptr, "Crossfader"},
+    {13, make<TSuperFastEffectChess>, "Chessboard"},
+    {12, make<TSuperFastEffectCrossFader>, "Crossfader"},
     {15, nullptr, "Escape"},
     {4, make<TSuperFastEffectFire>, "Fire"},
     {1, make<TSuperFastEffectFixedColor>, "Fixed color"},
@@ -35,23 +45,23 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {31, nullptr, "Open/close"},
     {26, nullptr, "Patterns"},
     {28, nullptr, "Pizza slice"},
-    {3, nullptr, "Plasma"},
-    {2, nullptr, "Radar"},
+    {3, make<TSuperFastEffectPlasma>, "Plasma"},
+    {2, make<TSuperFastEffectRadar>, "Radar"},
     {23, nullptr, "Rotating cubes"},
     {18, nullptr, "Screen capture"},
     {999, nullptr, "Script"},
-    {6, nullptr, "Scroll"},
+    {6, make<TSuperFastEffectScroll>, "Scroll"},
     {29, nullptr, "Scroll bars"},
-    {7, nullptr, "Scrolling text"},
+    {7, make<TSuperFastEffectScrollingText>, "Scrolling text"},
     {20, nullptr, "Sine"},
-    {8, nullptr, "Shapes"},
+    {8, make<TSuperFastEffectShapes>, "Shapes"},
     {22, nullptr, "Spiral"},
-    {9, nullptr, "Starwars"},
+    {9, make<TSuperFastEffectStarwars>, "Starwars"},
     {16, nullptr, "Triangles"},
     {34, nullptr, "Vertices"},
-    {10, nullptr, "VU"},
+    {10, make<TSuperFastEffectVU>, "VU"},
     {17, nullptr, "Walking pixels"},
-    {11, nullptr, "Waterfall"},
+    {11, make<TSuperFastEffectWaterfall>, "Waterfall"},
     {30, nullptr, "Waves"},
     {33, nullptr, "YoYo"},
 };

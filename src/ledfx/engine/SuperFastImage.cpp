@@ -67,6 +67,18 @@ void TSuperFastImage::LineS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TCol
   // Both ends beyond one edge: nothing of the line can be inside.
   if ((x1 < l && x2 < l) || (x1 > r && x2 > r) || (y1 < t && y2 < t) || (y1 > b && y2 > b))
     return;
+  if (x1 == x2 && y1 != y2) {
+    // A vertical line (the filled circles are made of them): the clipped run at once. It covers
+    // y1 towards y2, y2 itself only with drawLast.
+    int64_t from = y1, to = y2 > y1 ? int64_t(y2) - (drawLast ? 0 : 1) : int64_t(y2) + (drawLast ? 0 : 1);
+    if (from > to)
+      std::swap(from, to);
+    from = std::max(from, t);
+    to = std::min(to, b);
+    for (int64_t y = from; y <= to; ++y)
+      put(x1, int32_t(y), color);
+    return;
+  }
   const int64_t dx = std::abs(int64_t(x2) - x1), dy = std::abs(int64_t(y2) - y1);
   const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int64_t err = dx - dy;

@@ -1,0 +1,153 @@
+#include "ledfx/effects/SuperFastEffectPlasma.h"
+
+#include "platform/Random.h"
+#include "platform/Rtl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+void TSuperFastColorTables::Build() {
+  const auto level = [](double v) { return uint8_t(std::clamp<int64_t>(Trunc(v), 0, 255)); };
+  bool white = false;
+  int32_t counter = 0;
+  for (int32_t i = 0; i <= 360; ++i) {
+    ArrayRGB[size_t(i)] = TSuperFastEffect::HSVtoRGB(i, 255, 255);
+    const double pi = std::numbers::pi;
+    ArrayPSY[size_t(i)] = {level(std::sin(i * pi / 32) * 128 + 128), level(std::sin(i * pi / 64) * 128 + 128),
+                           level(std::sin(i * pi / 128) * 128 + 128)};
+    if (++counter > 10) {
+      counter = 0;
+      white = !white;
+    }
+    const uint8_t z = white ? 255 : 0;
+    ArrayZebra[size_t(i)] = {z, z, z};
+  }
+}
+
+void TSuperFastEffectPlasma::InitializeEffect(TSuperFastEffectFlags &flags) {
+  flags.UseDefaultTrail = false;
+  flags.UseDefaultColorParameters = true;
+  flags.RandomColorOption = false;
+  FTables.Build();
+  FTime = 0;
+  FDinamicCounter = 0;
+  DeclareParameters(ParameterTable);
+}
+
+void TSuperFastEffectPlasma::SetParameterEffect(const QString &name, const TSuperFastValue &) {
+  const TSuperFastEffectParameters &p = Parameters();
+  if (name == QLatin1String("Plasma color"))
+    FPlasmaColor = p.GetIntegerValue(name);
+  else if (name == QLatin1String("Size"))
+    SetSizeN(p.GetIntegerValue(name));
+  else if (name == QLatin1String("Step"))
+    FStep = p.GetIntegerValue(name);
+  else if (name == QLatin1String("Dinamic"))
+    SetDinamic(p.GetBooleanValue(name));
+}
+
+void TSuperFastEffectPlasma::SetRandomColor() {
+  TRandomGenerator &random = GlobalRandom();
+  if (random.Random(10) < 4)
+    FPlasmaColor = random.Random(8);
+}
+
+void TSuperFastEffectPlasma::SetSizeN(int32_t size) {
+  if (size == FSize)
+    return;
+  FRenderBmp.Clear(clBlack32);
+  FSize = size;
+  Regenerate();
+}
+
+void TSuperFastEffectPlasma::SetDinamic(bool dinamic) {
+  FDinamic = dinamic;
+  if (!dinamic)
+    GenerateOldMap();
+}
+
+void TSuperFastEffectPlasma::Regenerate() {
+  if (FDinamic)
+    GenerateMap();
+  else
+    GenerateOldMap();
+}
+
+void TSuperFastEffectPlasma::ResetEffect() { Regenerate(); }
+
+bool TSuperFastEffectPlasma::ResizeField() {
+  const int32_t w = FRenderBmp.Width() + 1, h = FRenderBmp.Height() + 1;
+  if (w == FFieldWidth && h == FFieldHeight)
+    return false;
+  FFieldWidth = w;
+  FFieldHeight = h;
+  FPlasma.assign(size_t(w) * size_t(h), 0);
+  return true;
+}
+
+void TSuperFastEffectPlasma::GenerateOldMap() {
+  ResizeField();
+  const double S = std::max(FSize, 1);
+  int32_t *cell = FPlasma.data();
+  for (int32_t y = 0; y < FFieldHeight; ++y)
+    for (int32_t x = 0; x < FFieldWidth; ++x)
+      *cell++ = int32_t(Trunc(((std::sin(x / S) * 128 + 128) + (std::sin(y / S / 2) * 128 + 128) +
+                               (std::sin((x + y) / S) * 128 + 128) +
+                               (std::sin(std::sqrt(double(x) * x + double(y) * y) / S / 2) * 128 + 128)) /
+                              4));
+}
+
+void TSuperFastEffectPlasma::GenerateMap() {
+  ResizeField();
+  const double a = std::max(FSize, 1) / 10.0;
+  const double n = FDinamicCounter;
+  int32_t *cell = FPlasma.data();
+  for (int32_t y = 0; y < FFieldHeight; ++y) {
+    const double c = std::cos((n + y) * 0.05 / a) * 128 + 128;
+    for (int32_t x = 0; x < FFieldWidth; ++x) {
+      const double b = (n + x) * 0.02;
+      const double alpha = std::sin(0.075 / a * (x * std::sin(b) + y * std::cos(2 * b)));
+      const double beta = std::sin(0.055 / a * (x * std::cos(3 * b) + y * std::sin(4 * b)));
+      const double d = std::sin((n + x) * 0.04 / a) * 128 + 128;
+      const double gamma = std::sin(b + std::sqrt(c + d));
+      *cell++ = int32_t(Trunc(((alpha * 128 + 128) + (beta * 128 + 128) + (gamma * 128 + 128)) / 3));
+    }
+  }
+  // (Wraps to 0 after about 2.7 years of steps: one jump of the animation, never an overflow.)
+  FDinamicCounter = FDinamicCounter == INT32_MAX ? 0 : FDinamicCounter + 1;
+}
+
+void TSuperFastEffectPlasma::RenderEffectFrame() {
+  // The phase only indexes the 360-entry period: kept within it, it can run for ever.
+  FTime = ((FTime + FStep) % 360 + 360) % 360;
+  if (FDinamic)
+    GenerateMap();
+  else if (ResizeField())
+    GenerateOldMap();
+  if (FPlasmaColor < 0 || FPlasmaColor > 10)
+    return; // a variant beyond the list leaves the picture as it is
+  const std::array<TRGB, 361> &table =
+      FPlasmaColor == 8 ? FTables.ArrayPSY : FPlasmaColor == 9 ? FTables.ArrayZebra : FTables.ArrayRGB;
+  const int32_t w = std::min(FRenderBmp.Width(), FFieldWidth), h = std::min(FRenderBmp.Height(), FFieldHeight);
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
+    for (int32_t x = 0; x < w; ++x) {
+      const TRGB &e = table[size_t((row[x] + FTime) % 360)];
+      TColor32 c = 0;
+      switch (FPlasmaColor) {
+      case 1: c = Color32(e.r, 0, 0); break;
+      case 2: c = Color32(0, e.g, 0); break;
+      case 3: c = Color32(0, 0, e.b); break;
+      case 4: c = Color32(e.r, e.g, 0); break;
+      case 5: c = Color32(e.r, 0, e.b); break;
+      case 6: c = Color32(0, e.g, e.b); break;
+      case 7: c = Color32(255, 255, 255, e.r); break;
+      case 9: c = e.r > 0 ? GetColor() : clBlack32; break;
+      case 10: c = (GetColor() & 0x00FFFFFFu) | (TColor32(e.r) << 24); break;
+      default: c = Color32(e.r, e.g, e.b); break;
+      }
+      FRenderBmp.SetPixelS(x, y, c);
+    }
+  }
+}

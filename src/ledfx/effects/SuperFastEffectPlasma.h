@@ -1,0 +1,66 @@
+#pragma once
+// The plasma: a field of sine sums, fixed or animated, whose values plus a moving phase index
+// three colour tables; the variants pick channels of an entry, a grey level carried in alpha,
+// zebra stripes or the effect colour.
+
+#include "ledfx/engine/SuperFastEffect.h"
+
+#include <array>
+#include <vector>
+
+// The three 361-entry colour tables the plasma and the scroll index: a hue circle, a
+// "psychedelic" mix of three sines, and zebra stripes of 11 entries each.
+struct TSuperFastColorTables {
+  std::array<TRGB, 361> ArrayRGB{};
+  std::array<TRGB, 361> ArrayPSY{};
+  std::array<TRGB, 361> ArrayZebra{};
+  void Build();
+};
+
+// The colour variants both effects offer, by index.
+inline constexpr const char *SUPERFAST_COLOR_VARIANTS =
+    "RGB,Red,Green,Blue,Red/Green,Red/Blue,Green/Blue,Grayscale,Psycodelic,Zebra,Custom";
+
+class TSuperFastEffectPlasma : public TSuperFastEffect {
+public:
+  using TSuperFastEffect::TSuperFastEffect;
+
+  static constexpr std::array<TSuperFastParameterDecl, 4> ParameterTable{{
+      {"Plasma color", evtListOption, SUPERFAST_COLOR_VARIANTS, "0"},
+      {"Size", evtInteger, "1,100", "20"},
+      {"Step", evtInteger, "1,10", "1"},
+      {"Dinamic", evtBoolean, "", "false"},
+  }};
+
+  const TSuperFastColorTables &Tables() const { return FTables; }
+  int32_t Time() const { return FTime; }
+  void SetTime(int32_t time) { FTime = time; }
+  int32_t PlasmaColor() const { return FPlasmaColor; }
+  int32_t FieldValue(int32_t x, int32_t y) const { return FPlasma[size_t(y) * size_t(FFieldWidth) + size_t(x)]; }
+  // Four calls in ten pick one of the first eight variants at random.
+  void SetRandomColor() override;
+
+protected:
+  void InitializeEffect(TSuperFastEffectFlags &flags) override;
+  void SetParameterEffect(const QString &name, const TSuperFastValue &value) override;
+  void ResetEffect() override;
+  void RenderEffectFrame() override;
+
+private:
+  void SetSizeN(int32_t size);
+  void SetDinamic(bool dinamic);
+  void Regenerate();
+  bool ResizeField();
+  void GenerateOldMap();
+  void GenerateMap();
+
+  TSuperFastColorTables FTables;
+  int32_t FSize = 0;
+  int32_t FPlasmaColor = 0;
+  int32_t FTime = 0;
+  int32_t FStep = 1;
+  bool FDinamic = false;
+  int32_t FDinamicCounter = 0;
+  std::vector<int32_t> FPlasma; // (width + 1) x (height + 1), row by row
+  int32_t FFieldWidth = 0, FFieldHeight = 0;
+};
