@@ -3,6 +3,7 @@
 #include "ledfx/effects/SuperFastEffectBalls.h"
 #include "ledfx/effects/SuperFastEffectFire.h"
 #include "ledfx/effects/SuperFastEffectFixedColor.h"
+#include "ledfx/effects/SuperFastEffectGIF.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -30,7 +31,7 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {15, nullptr, "Escape"},
     {4, make<TSuperFastEffectFire>, "Fire"},
     {1, make<TSuperFastEffectFixedColor>, "Fixed color"},
-    {14, nullptr, "GIF"},
+    {14, make<TSuperFastEffectGIF>, "GIF"},
     {27, nullptr, "Mosaic"},
     {31, nullptr, "Open/close"},
     {26, nullptr, "Patterns"},
