@@ -491,7 +491,8 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
       e->setRange(INT32_MIN, INT32_MAX);
     e->setValue(p.GetIntegerValue());
     place(e, COLUMN2_LEFT, 80);
-    connect(e, &QSpinBox::textChanged, this, [this, name, e] {
+    connect(e, &QSpinBox::valueChanged, this, [this, name](int v) { setParameter(name, int32_t(v)); });
+    connect(e->findChild<QLineEdit *>(), &QLineEdit::textEdited, this, [this, name, e] {
       // What is typed is written as it stands: a text that is no number is 0.
       bool ok = false;
       const int v = e->cleanText().trimmed().toInt(&ok);
