@@ -3,6 +3,7 @@
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "ledfx/engine/classGIFlibrary.h"
 
+#include <array>
 #include <cstring>
 
 void TSuperFastEffectGIF::InitializeEffect(TSuperFastEffectFlags &flags) {
@@ -26,11 +27,13 @@ void TSuperFastEffectGIF::SetGIFFileName(const QString &value) {
 }
 
 void TSuperFastEffectGIF::RenderEffectFrame() {
-  FRenderBmp.Clear(0);
   const TGIFFrames *frames = FGIFFile ? FGIFFile->Frames() : nullptr;
-  // Frames of another size belong to a canvas this effect is not (yet) made for.
-  if (!frames || frames->Count == 0 || frames->Width != Width() || frames->Height != Height())
+  // Frames of another size belong to a canvas this effect is not (yet) made for. Otherwise a
+  // frame covers every pixel of the drawing, so there is nothing to clear first.
+  if (!frames || frames->Count == 0 || frames->Width != Width() || frames->Height != Height()) {
+    FRenderBmp.Clear(0);
     return;
+  }
   if (++FCurrentFrame >= frames->Count)
     FCurrentFrame = 0;
   const TColor32 *source = frames->Frame(FCurrentFrame);
@@ -54,13 +57,15 @@ void TSuperFastEffectGIF::tint() {
   const uint32_t tb = BlueComponent(GetColor());
   const uint32_t tg = GreenComponent(GetColor());
   const uint32_t tr = RedComponent(GetColor());
+  // The tinted colour of each of the 256 greys, once per step instead of once per pixel.
+  std::array<TColor32, 256> tinted;
+  for (uint32_t grey = 0; grey < 256; ++grey)
+    tinted[grey] = Color32(static_cast<uint8_t>(grey * tr / 255), static_cast<uint8_t>(grey * tg / 255),
+                           static_cast<uint8_t>(grey * tb / 255), 255);
   TColor32 *p = FRenderBmp.Bits();
   TColor32 *const end = p + static_cast<size_t>(FRenderBmp.Width()) * static_cast<size_t>(FRenderBmp.Height());
-  for (; p != end; ++p) {
+  for (; p != end; ++p)
     // Luma with the usual weights (blue 0.114, red 0.299): a pure blue pixel under a red tint
     // gives 29, a pure red one 76.
-    const uint32_t grey = LedMonoValue(BlueComponent(*p), GreenComponent(*p), RedComponent(*p));
-    *p = Color32(static_cast<uint8_t>(grey * tr / 255), static_cast<uint8_t>(grey * tg / 255),
-                 static_cast<uint8_t>(grey * tb / 255), 255);
-  }
+    *p = tinted[LedMonoValue(BlueComponent(*p), GreenComponent(*p), RedComponent(*p))];
 }
