@@ -210,24 +210,22 @@ void TfrmSuperFastEffectParameters::build() {
     });
 
   // The two script lists follow each other; the parameter page's one also chooses the script.
-  connect(cbScript, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (FQuiet)
-      return;
-    FQuiet = true;
-    cbSourceCodeScript->setCurrentIndex(index);
-    FQuiet = false;
-    showSource();
-    ReloadScript();
-  });
-  connect(cbSourceCodeScript, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (FQuiet)
-      return;
-    FQuiet = true;
-    cbScript->setCurrentIndex(index);
-    FQuiet = false;
-    showSource();
-    RefreshErrorList();
-  });
+  const auto follow = [this](QComboBox *list, QComboBox *other, bool chooses) {
+    connect(list, &QComboBox::currentIndexChanged, this, [this, other, chooses](int index) {
+      if (FQuiet)
+        return;
+      FQuiet = true;
+      other->setCurrentIndex(index);
+      FQuiet = false;
+      showSource();
+      if (chooses)
+        ReloadScript();
+      else
+        RefreshErrorList();
+    });
+  };
+  follow(cbScript, cbSourceCodeScript, true);
+  follow(cbSourceCodeScript, cbScript, false);
   connect(pg, &QTabWidget::currentChanged, this, [this] {
     if (pg->currentWidget() == tbSourceCode)
       showSource();

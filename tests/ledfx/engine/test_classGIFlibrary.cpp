@@ -4,6 +4,8 @@
 #include "ledfx/engine/classGIFlibrary.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -198,6 +200,46 @@ TEST_F(GIFLibrary, InstallingRunsInsideThePauseAndShutdownStopsTheWorker) {
   ASSERT_NE(late, nullptr);
   lib.WaitIdle();
   EXPECT_EQ(late->Frames(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The frames gifsicle explodes from a GIF, resized as the library was asked to, in order.
+TEST_F(GIFLibrary, FramesMatchWhatGifsicleExplodes) {
+  const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+  if (gifsicle.isEmpty())
+    GTEST_SKIP() << "gifsicle is not installed";
+  QImage quarters(4, 2, QImage::Format_RGB32);
+  quarters.fill(qRgb(200, 0, 0));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 2; x < 4; ++x)
+      quarters.setPixel(x, y, qRgb(0, 0, 200));
+  const QString in = path("peer.gif");
+  ASSERT_TRUE(giftest::WriteGif(in, {SolidFrame(4, 2, qRgb(255, 255, 0)), quarters, SolidFrame(4, 2, qRgb(0, 90, 90))}));
+  QProcess p;
+  p.start(gifsicle, {QStringLiteral("--explode"), QStringLiteral("--resize"), QStringLiteral("16x8"),
+                     QStringLiteral("-o"), path("frame.gif"), in});
+  ASSERT_TRUE(p.waitForFinished(10000));
+  ASSERT_EQ(p.exitCode(), 0);
+  TGIFlib lib(16, 8);
+  TGIFfile *f = lib.GetGifFile(in);
+  settle(lib);
+  ASSERT_EQ(f->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const QImage peer = QImage(path("frame.gif") + QStringLiteral(".%1").arg(i, 3, 10, QLatin1Char('0')))
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(peer.size(), QSize(16, 8)) << i;
+    // Away from the one edge inside a frame, resampling filters agree within a small tolerance.
+    for (const QPoint pt : {QPoint(0, 0), QPoint(2, 7), QPoint(13, 1), QPoint(15, 7)}) {
+      const TColor32 ours = f->Frames()->Frame(i)[pt.y() * 16 + pt.x()];
+      const QRgb theirs = peer.pixel(pt);
+      EXPECT_NEAR(RedComponent(ours), qRed(theirs), 8) << i;
+      EXPECT_NEAR(GreenComponent(ours), qGreen(theirs), 8) << i;
+      EXPECT_NEAR(BlueComponent(ours), qBlue(theirs), 8) << i;
+    }
+  }
 }
 
 } // namespace
