@@ -52,6 +52,9 @@
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/LedScriptLibrary.h"
+#include "ledfx/engine/classGIFlibrary.h"
+#include "platform/MessageHooks.h"
 #include "ledfx/engine/SuperFastEffectControllerShowSection.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
@@ -295,6 +298,7 @@ void TfrmMain::FormCreate() {
   FLedLiveColors = std::make_unique<TMainLedLiveColors>();
   SetSuperFastLiveColors(FLedLiveColors.get());
   SuperFastScripts = standIn("SuperFastScripts");
+  LedScriptLibrary = std::make_unique<TLedScriptLibraryStandIn>();
   wpActionBuffer.clear();
   // The three binding sets, each firing into the command handler; the shift codes of either MIDI
   // device switch the first set's layer.
@@ -329,6 +333,12 @@ void TfrmMain::FormCreate() {
     change();
   });
   SuperLEDPanelModel = std::make_unique<TSuperLEDPanelModel>(*SuperFastEffectController);
+  // GIF frames are put in place between ticks; decoding itself never holds the output up.
+  GetGIFLibInstance()->SetRunPaused([this](const std::function<void()> &change) {
+    TEnginePause pause(*OutputCycle);
+    change();
+  });
+  ResizeGIFLibrary(false);
   createSuperLEDArea();
   note(QStringLiteral("create SuperFastEffectController"));
   WizardParameterListController = std::make_unique<TWizardParameterListController>();
@@ -1095,6 +1105,7 @@ void TfrmMain::ShowReplaced() {
     SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
     SetLEDMergeFrames(ShowFile->Values.LEDMergeFrames);
   }
+  ResizeGIFLibrary(false);
   // The LED panel shows the show's presets and its reset engine; the preset-list window of the
   // old show goes.
   if (fSuperLED)
@@ -1173,6 +1184,7 @@ void TfrmMain::createSuperLEDArea() {
   settings.Model = SuperLEDPanelModel.get();
   settings.ColorChanger = SuperFastColorChanger.get();
   settings.DimmersUIController = dimmersUIController.get();
+  settings.LedScripts = LedScriptLibrary.get();
   fSuperLED = new TfrmSuperLED(splitterLED, std::move(settings));
   fSuperLED->setMinimumHeight(20);
   SuperLEDArea = fSuperLED->PreviewArea();
@@ -1223,6 +1235,15 @@ void TfrmMain::SetLEDMergeFrames(bool value) {
     SuperFastEffectController->SetMergeFrames(value);
   if (ShowFile)
     ShowFile->Values.LEDMergeFrames = value;
+}
+
+void TfrmMain::ResizeGIFLibrary(bool report) {
+  TGIFlib *lib = GetGIFLibInstance();
+  if (report && lib->Width() == LEDMaxWidth && lib->Height() == LEDMaxHeight)
+    return;
+  const QString errors = lib->SetImageAreaSize(LEDMaxHeight, LEDMaxWidth);
+  if (report && !errors.isEmpty())
+    pErr(errors);
 }
 
 void TfrmMain::SyncronizeLedFrames() {
@@ -1829,6 +1850,8 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free LedFramesGlobal"));
   }
   if (SuperFastEffectController) {
+    // The GIF library outlives the window (effects elsewhere keep its files): it pauses no more.
+    GetGIFLibInstance()->SetRunPaused(nullptr);
     TextsLinks.LedPanelVisible = nullptr;
     TextsLinks.ToolWindowTexts[twLedPanel] = nullptr;
     delete fSuperLED;

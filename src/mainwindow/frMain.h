@@ -69,6 +69,7 @@ class TSuperFastEffectController;
 class TSuperFastEffectControllerShowSection;
 class TSuperFastPositionPresetShowSection;
 class TSuperLEDPanelModel;
+class ILedScriptLibrary;
 class TfrmSuperLED;
 class TSuperFastLEDArea;
 class TPadsShowSection;
@@ -562,6 +563,10 @@ public:
   // scene hand-over.
   std::unique_ptr<TSuperFastEffectController> SuperFastEffectController;
   std::unique_ptr<TSuperLEDPanelModel> SuperLEDPanelModel;
+  // The LED scripts as the effect window edits them (in memory until the script host joins).
+  std::unique_ptr<ILedScriptLibrary> LedScriptLibrary;
+  // The GIF frames follow the LED canvas; after the show set-up a failure is shown.
+  void ResizeGIFLibrary(bool report);
   // The LED panel at the bottom of the window ("showsuperledpanel", mnuSuperLEDVisible) and its
   // three previews.
   TfrmSuperLED *fSuperLED = nullptr;

@@ -110,4 +110,6 @@ void TfrmMain::btShowConfigClick() {
     FShowSections->DeviceGroups.OnDeviceListRefreshed();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
+  // The GIF frames of a changed LED canvas, with the files that failed named.
+  ResizeGIFLibrary(true);
 }

@@ -13,6 +13,7 @@
 #include "ledfx/effects/SuperFastEffectStarwars.h"
 #include "ledfx/effects/SuperFastEffectVU.h"
 #include "ledfx/effects/SuperFastEffectWaterfall.h"
+#include "ledfx/effects/SuperFastEffectGIF.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -40,7 +41,7 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {15, nullptr, "Escape"},
     {4, make<TSuperFastEffectFire>, "Fire"},
     {1, make<TSuperFastEffectFixedColor>, "Fixed color"},
-    {14, nullptr, "GIF"},
+    {14, make<TSuperFastEffectGIF>, "GIF"},
     {27, nullptr, "Mosaic"},
     {31, nullptr, "Open/close"},
     {26, nullptr, "Patterns"},

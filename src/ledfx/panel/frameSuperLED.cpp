@@ -7,6 +7,7 @@
 #include "ledfx/engine/SuperFastMixer.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/panel/frListOrganizePIXMIXPresets.h"
+#include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "ledfx/panel/frSuperFastPresetList.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
@@ -78,6 +79,7 @@ QWidget *FaderColumn(QWidget *parent, TsSpeedButton *title, TsTrackBar *fader, T
 
 TfrmSuperLED::TfrmSuperLED(QWidget *parent, TSettings settings)
     : QFrame(parent), FModel(*settings.Model), FSuperFastScripts(settings.Scripts),
+      FLedScripts(settings.LedScripts),
       FSuperFastColorChanger(settings.ColorChanger), FDimmersUIController(settings.DimmersUIController),
       FActionPopupMenu(std::move(settings.ActionPopupMenu)) {
   setObjectName(QStringLiteral("fSuperLED"));
@@ -267,8 +269,8 @@ void TfrmSuperLED::build() {
     });
   int slot = 0;
   for (TsSpeedButton *b : {btL1, btL2, btL3, btL4}) {
-    // The effect parameters window of a slot joins later; until then the click is noted.
-    connect(b, &QAbstractButton::clicked, this, [slot] { qCInfo(lcSuperLED) << "effect slot" << slot << "settings"; });
+    SuperFastEffectController().Containers()[static_cast<size_t>(slot)]->SetButton(static_cast<QAbstractButton *>(b));
+    connect(b, &QAbstractButton::clicked, this, [this, slot] { LEDContainerSetup(slot); });
     ++slot;
   }
   for (TsSpeedButton *b : {btM1, btM2, btMIXER})
@@ -550,6 +552,18 @@ void TfrmSuperLED::ledsOff() {
   c.MixerL().SetCrossfaderPosition(0);
   c.MixerR().SetCrossfaderPosition(0);
   c.Mixer().SetCrossfaderPosition(0);
+}
+
+void TfrmSuperLED::LEDContainerSetup(int32_t slot) {
+  TSuperFastEffectController &c = SuperFastEffectController();
+  TfrmSuperFastEffectParameters window(this);
+  window.RunPaused = [&c](const std::function<void()> &change) { c.Paused(change); };
+  window.Ask = Ask;
+  window.Prepare(c.Containers(), FLedScripts, slot, [this](void *) { RefreshButtonText(); }, &c.PositionPresets());
+  if (RunEffectWindow)
+    RunEffectWindow(window);
+  else
+    window.exec();
 }
 
 void TfrmSuperLED::RefreshButtonText() {

@@ -20,6 +20,7 @@
 class QAction;
 class QMenu;
 class QTimer;
+class ILedScriptLibrary;
 class TDimmersUIController;
 class TScripts;
 class TSuperFastColorChanger;
@@ -27,6 +28,7 @@ class TSuperFastEffectController;
 class TSuperFastLEDArea;
 class TSuperFastMixer;
 class TSuperLEDPanelModel;
+class TfrmSuperFastEffectParameters;
 class TfrmSuperFastPresetList;
 class TsLabel;
 class TsListBox;
@@ -39,6 +41,7 @@ public:
   struct TSettings {
     TSuperLEDPanelModel *Model = nullptr; // not owned; lives longer than the panel
     TScripts *Scripts = nullptr;
+    ILedScriptLibrary *LedScripts = nullptr; // the script pages of the effect window
     TSuperFastColorChanger *ColorChanger = nullptr;
     TDimmersUIController *DimmersUIController = nullptr;
     std::unique_ptr<IActionPopupMenu> ActionPopupMenu; // owned; none: no learn menus
@@ -94,6 +97,10 @@ public:
   std::function<void(const QString &, const QString &)> OnReplacePIXMIXPresetsNameEvent;
   // Dialog hooks (unset: the program's dialogs).
   TLedAskHooks Ask;
+  // Opens the effect window of slot 0..3 (LL, LR, RL, RR) and frees it when it closes.
+  void LEDContainerSetup(int32_t slot);
+  // Shows the prepared effect window (unset: modally); tests work the window here instead.
+  std::function<void(TfrmSuperFastEffectParameters &)> RunEffectWindow;
 
   // Designed controls.
   TsListBox *lstLEDList;
@@ -133,6 +140,7 @@ private:
 
   TSuperLEDPanelModel &FModel;
   TScripts *FSuperFastScripts;
+  ILedScriptLibrary *FLedScripts;
   TSuperFastColorChanger *FSuperFastColorChanger;
   TDimmersUIController *FDimmersUIController;
   std::unique_ptr<IActionPopupMenu> FActionPopupMenu;

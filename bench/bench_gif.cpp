@@ -1,0 +1,82 @@
+// The GIF effect's step at 256 x 256 with the tint (heap allocations per step reported), and the
+// GIF frame library decoding a 500-frame file at 128 x 128 on its worker (frames per second).
+#include "../tests/ledfx/GifTestWriter.h"
+#include "AllocationCounter.h"
+#include "ledfx/effects/SuperFastEffectGIF.h"
+#include "ledfx/engine/classGIFlibrary.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class TStepGIF : public TSuperFastEffectGIF {
+public:
+  using TSuperFastEffectGIF::RenderEffectFrame;
+  using TSuperFastEffectGIF::TSuperFastEffectGIF;
+};
+
+QImage Gradient(int w, int h, int shift) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgb(((x + shift) * 7) & 0xF0, ((y + shift) * 5) & 0xF0, ((x + y) * 3) & 0xF0));
+  return img;
+}
+
+void BM_GIFEffectStepTinted(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bench.gif"));
+  std::vector<QImage> frames;
+  for (int i = 0; i < 8; ++i)
+    frames.push_back(Gradient(64, 64, i * 8));
+  giftest::WriteGif(file, frames);
+  TGIFlib &lib = *GetGIFLibInstance();
+  lib.SetImageAreaSize(256, 256);
+  std::unique_ptr<TSuperFastEffect> made = TSuperFastEffect::Make<TStepGIF>(256, 256, nullptr);
+  auto &e = static_cast<TStepGIF &>(*made);
+  e.SetParameter(QStringLiteral("GIF"), file);
+  e.SetParameter(QStringLiteral("Use colors"), true);
+  lib.WaitIdle();
+  lib.InstallFinished();
+  e.RenderEffectFrame();
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    e.RenderEffectFrame();
+    benchmark::DoNotOptimize(e.RenderBmp().Bits());
+  }
+  state.counters["allocs/step"] =
+      benchmark::Counter(double(AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1)));
+}
+BENCHMARK(BM_GIFEffectStepTinted)->Unit(benchmark::kMicrosecond);
+
+void BM_GIFDecode500Frames(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("long.gif"));
+  std::vector<QImage> frames;
+  for (int i = 0; i < 500; ++i)
+    frames.push_back(Gradient(96, 96, i));
+  giftest::WriteGif(file, frames);
+  int32_t decoded = 0;
+  for (auto _ : state) {
+    TGIFlib lib(128, 128);
+    TGIFfile *f = lib.GetGifFile(file);
+    lib.WaitIdle();
+    lib.InstallFinished();
+    decoded = f->Count();
+  }
+  state.counters["frames"] = decoded;
+  state.counters["frames/s"] = benchmark::Counter(double(decoded) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GIFDecode500Frames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv); // the image plug-ins and the library's event receiver
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,71 @@
+#include "ledfx/effects/SuperFastEffectGIF.h"
+
+#include "ledfx/engine/LedFrameDMXChannels.h"
+#include "ledfx/engine/classGIFlibrary.h"
+
+#include <array>
+#include <cstring>
+
+void TSuperFastEffectGIF::InitializeEffect(TSuperFastEffectFlags &flags) {
+  FGIFLib = GetGIFLibInstance();
+  flags.UseDefaultTrail = false;
+  flags.UseDefaultColorParameters = true; // GetColor serves the tint
+  DeclareParameters(ParameterTable);
+}
+
+void TSuperFastEffectGIF::SetParameterEffect(const QString &name, const TSuperFastValue &) {
+  const TSuperFastEffectParameters &p = Parameters();
+  if (name == QLatin1String("GIF"))
+    SetGIFFileName(p.GetGifFilename(name));
+  else if (name == QLatin1String("Use colors"))
+    FUseColors = p.GetBooleanValue(name);
+}
+
+void TSuperFastEffectGIF::SetGIFFileName(const QString &value) {
+  FGIFFileName = value;
+  FGIFFile = FGIFLib ? FGIFLib->GetGifFile(FGIFFileName) : nullptr;
+}
+
+void TSuperFastEffectGIF::RenderEffectFrame() {
+  const TGIFFrames *frames = FGIFFile ? FGIFFile->Frames() : nullptr;
+  // Frames of another size belong to a canvas this effect is not (yet) made for. Otherwise a
+  // frame covers every pixel of the drawing, so there is nothing to clear first.
+  if (!frames || frames->Count == 0 || frames->Width != Width() || frames->Height != Height()) {
+    FRenderBmp.Clear(0);
+    return;
+  }
+  if (++FCurrentFrame >= frames->Count)
+    FCurrentFrame = 0;
+  const TColor32 *source = frames->Frame(FCurrentFrame);
+  const int32_t w = FRenderBmp.Width(), h = FRenderBmp.Height();
+  if (w == frames->Width && h == frames->Height) {
+    std::memcpy(FRenderBmp.Bits(), source, static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(TColor32));
+  } else {
+    // The placed window has its own size: the whole frame, nearest neighbour.
+    for (int32_t y = 0; y < h; ++y) {
+      const TColor32 *row = source + static_cast<size_t>(int64_t(y) * frames->Height / h) * size_t(frames->Width);
+      TColor32 *dest = FRenderBmp.ScanLine(y);
+      for (int32_t x = 0; x < w; ++x)
+        dest[x] = row[int64_t(x) * frames->Width / w];
+    }
+  }
+  if (FUseColors)
+    tint();
+}
+
+void TSuperFastEffectGIF::tint() {
+  const uint32_t tb = BlueComponent(GetColor());
+  const uint32_t tg = GreenComponent(GetColor());
+  const uint32_t tr = RedComponent(GetColor());
+  // The tinted colour of each of the 256 greys, once per step instead of once per pixel.
+  std::array<TColor32, 256> tinted;
+  for (uint32_t grey = 0; grey < 256; ++grey)
+    tinted[grey] = Color32(static_cast<uint8_t>(grey * tr / 255), static_cast<uint8_t>(grey * tg / 255),
+                           static_cast<uint8_t>(grey * tb / 255), 255);
+  TColor32 *p = FRenderBmp.Bits();
+  TColor32 *const end = p + static_cast<size_t>(FRenderBmp.Width()) * static_cast<size_t>(FRenderBmp.Height());
+  for (; p != end; ++p)
+    // Luma with the usual weights (blue 0.114, red 0.299): a pure blue pixel under a red tint
+    // gives 29, a pure red one 76.
+    *p = tinted[LedMonoValue(BlueComponent(*p), GreenComponent(*p), RedComponent(*p))];
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Plays an animated GIF: one ready-made frame of the GIF frame library per effect step (the
+// animation runs at the effect speed, not at the file's own delays), optionally tinted with the
+// effect colour by the frame's brightness. Draws nothing while the file has no frames of the
+// canvas size (not decoded yet, missing, unreadable, or decoded for another canvas).
+
+#include "ledfx/engine/SuperFastEffect.h"
+
+#include <array>
+
+class TGIFfile;
+class TGIFlib;
+
+class TSuperFastEffectGIF : public TSuperFastEffect {
+public:
+  using TSuperFastEffect::TSuperFastEffect;
+
+  static constexpr std::array<TSuperFastParameterDecl, 2> ParameterTable{{
+      {"GIF", evtGifFile, "", ""},
+      {"Use colors", evtBoolean, "", "false"},
+  }};
+
+  void SetGIFFileName(const QString &value);
+  const QString &GIFFileName() const { return FGIFFileName; }
+  void SetUseColors(bool value) { FUseColors = value; }
+  bool UseColors() const { return FUseColors; }
+  TGIFfile *GIFFile() const { return FGIFFile; }
+  int32_t CurrentFrame() const { return FCurrentFrame; }
+
+protected:
+  void InitializeEffect(TSuperFastEffectFlags &flags) override;
+  void SetParameterEffect(const QString &name, const TSuperFastValue &value) override;
+  void RenderEffectFrame() override;
+
+private:
+  void tint();
+
+  TGIFfile *FGIFFile = nullptr; // owned by the library
+  TGIFlib *FGIFLib = nullptr;
+  int32_t FCurrentFrame = 0;
+  QString FGIFFileName;
+  bool FUseColors = false;
+};

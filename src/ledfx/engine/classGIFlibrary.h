@@ -1,0 +1,144 @@
+#pragma once
+// The GIF frame library: one process-wide cache of animated GIF files, each decoded into its
+// frames at the LED canvas size, so that the GIF effect only copies ready-made frames.
+//
+// Decoding runs on the library's own worker thread: asking for a file that is not cached yet
+// returns its entry at once, without frames; the effect draws nothing until the worker has
+// decoded it and the frames were put in place. Neither asking nor decoding ever holds up the
+// output cycle. Paths are compared exactly (two names that differ in letter case are two files).
+//
+// Threads: GetGifFile may be called from the user-interface thread and from the output cycle
+// (a scene that names a GIF loads in the tick); it only takes the cache's lock for a moment.
+// The worker decodes into a result of its own; finished results are put into their files on the
+// user-interface thread (through its event loop, or by SetImageAreaSize / InstallFinished),
+// inside an engine pause when one is installed, so that the tick never sees frames change under
+// it. The output cycle reads Frames() only.
+
+#include "ledfx/engine/SuperFastImage.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+// A crafted GIF must not exhaust memory: more frames than this, or more bytes of frames at the
+// canvas size, are refused.
+inline constexpr int32_t GIF_MAX_FRAMES = 2000;
+inline constexpr int64_t GIF_MAX_FRAME_BYTES = int64_t(256) * 1024 * 1024;
+
+// The frames of one GIF at one size, one after the other, row by row, opaque or transparent
+// pixels as the file has them.
+struct TGIFFrames {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Count = 0;
+  std::vector<TColor32> Pixels;
+  const TColor32 *Frame(int32_t index) const {
+    return Pixels.data() + static_cast<size_t>(index) * static_cast<size_t>(Width) * static_cast<size_t>(Height);
+  }
+};
+
+struct TGIFDecodeResult {
+  std::unique_ptr<TGIFFrames> Frames; // never null: a failure keeps the frames decoded before it
+  QString Error;                      // empty, or the error text with the file's name
+};
+
+// Decodes a GIF into frames of width x height. A missing file gives no frames and no error.
+using TGIFDecoder = std::function<TGIFDecodeResult(const QString &fileName, int32_t width, int32_t height)>;
+
+// The decoder of the program: Qt's GIF reader, each composed frame scaled to the size.
+TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t height);
+
+// An error text as the library reports it: the text, ":", the file's name without folder, #13.
+QString GIFErrorText(const QString &text, const QString &fileName);
+
+class TGIFfile {
+public:
+  explicit TGIFfile(const QString &filename) : Filename(filename) {}
+  const QString Filename;
+
+  // The frames in use; null until the first decode has been put in place.
+  const TGIFFrames *Frames() const { return FFrames.get(); }
+  int32_t Count() const { return FFrames ? FFrames->Count : 0; }
+  // The error text of the decode that was put in place last (empty when it went well).
+  const QString &LastError() const { return FLastError; }
+
+private:
+  friend class TGIFlib;
+  std::unique_ptr<TGIFFrames> FFrames;
+  QString FLastError;
+  // Guarded by the library's lock: the latest decode asked for and a finished one not yet in place.
+  uint64_t FWanted = 0;
+  uint64_t FPendingGeneration = 0;
+  std::unique_ptr<TGIFFrames> FPending;
+  QString FPendingError;
+};
+
+class TGIFlib {
+public:
+  TGIFlib(int32_t width, int32_t height, TGIFDecoder decoder = DecodeGIFFrames);
+  ~TGIFlib();
+  TGIFlib(const TGIFlib &) = delete;
+  TGIFlib &operator=(const TGIFlib &) = delete;
+
+  int32_t Width() const { return FImgWidth.load(std::memory_order_relaxed); }
+  int32_t Height() const { return FImgHeight.load(std::memory_order_relaxed); }
+
+  // The cached file of that path; on a miss a new entry is cached and its decode queued. Null
+  // for an empty name. Any thread.
+  TGIFfile *GetGifFile(const QString &filename);
+  // Stores the frame size and, when files are cached, decodes them all again at it on the
+  // worker; waits for that (the output keeps running), puts the frames in place and returns the
+  // error texts of the files that failed, joined. User-interface thread.
+  QString SetImageAreaSize(int32_t height, int32_t width);
+
+  int32_t Count() const;
+  TGIFfile *Items(int32_t index) const;
+
+  // Puts every finished decode into its file (inside the engine pause when one is installed).
+  // User-interface thread; the worker asks for it through the event loop by itself.
+  void InstallFinished();
+  // Waits until the worker has nothing left to decode.
+  void WaitIdle();
+  // How structural changes are wrapped (the main window passes an engine pause); unset: direct.
+  void SetRunPaused(std::function<void(const std::function<void()> &)> runPaused);
+  // Another decoder (tests hold it on a latch); set while nothing is queued.
+  void SetDecoder(TGIFDecoder decoder);
+  // Stops the worker; queued decodes are dropped. Later requests are cached without frames.
+  void Shutdown();
+
+private:
+  struct TJob {
+    TGIFfile *File;
+    uint64_t Generation;
+    int32_t Width, Height;
+  };
+  void queue(TGIFfile *file, int32_t width, int32_t height); // lock held
+  void workerLoop();
+  void postInstall();
+
+  std::atomic<int32_t> FImgWidth, FImgHeight;
+  TGIFDecoder FDecoder;
+  std::function<void(const std::function<void()> &)> FRunPaused;
+  mutable std::mutex FLock;
+  std::condition_variable FWake, FIdle;
+  std::vector<std::unique_ptr<TGIFfile>> FFiles;
+  std::deque<TJob> FJobs;
+  uint64_t FGeneration = 0;
+  bool FBusy = false;
+  bool FStopping = false;
+  bool FInstallPosted = false;
+  std::unique_ptr<QObject> FReceiver; // lives on the user-interface thread; runs the installs
+  std::thread FWorker;
+};
+
+// The program's library: created on first use with frames of 20 x 20; lives for the run.
+TGIFlib *GetGIFLibInstance();

@@ -1,0 +1,245 @@
+// The GIF frame library: decoding on the worker at the canvas size, the cache by exact path,
+// re-decoding after a canvas change and the errors of files that are not good GIFs.
+#include "ledfx/GifTestWriter.h"
+#include "ledfx/engine/classGIFlibrary.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using giftest::SolidFrame;
+
+class GIFLibrary : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+  QString threeFrames() {
+    const QString p = path("three.gif");
+    EXPECT_TRUE(giftest::WriteGif(p, {SolidFrame(4, 2, qRgb(255, 0, 0)), SolidFrame(4, 2, qRgb(0, 255, 0)),
+                                      SolidFrame(4, 2, qRgb(0, 0, 255))}));
+    return p;
+  }
+  static void settle(TGIFlib &lib) {
+    lib.WaitIdle();
+    lib.InstallFinished();
+  }
+};
+
+TEST_F(GIFLibrary, DecodesEveryFrameInOrderAtTheCanvasSize) {
+  TGIFlib lib(8, 6);
+  TGIFfile *f = lib.GetGifFile(threeFrames());
+  ASSERT_NE(f, nullptr);
+  settle(lib);
+  const TGIFFrames *frames = f->Frames();
+  ASSERT_NE(frames, nullptr);
+  EXPECT_EQ(frames->Count, 3);
+  EXPECT_EQ(frames->Width, 8);
+  EXPECT_EQ(frames->Height, 6);
+  const TColor32 expected[] = {Color32(255, 0, 0), Color32(0, 255, 0), Color32(0, 0, 255)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(frames->Frame(i)[0], expected[i]) << i;
+    EXPECT_EQ(frames->Frame(i)[8 * 6 - 1], expected[i]) << i;
+  }
+  EXPECT_TRUE(f->LastError().isEmpty());
+}
+
+TEST_F(GIFLibrary, PathsAreCachedExactlyAndAnEmptyNameGivesNothing) {
+  TGIFlib lib(4, 2);
+  const QString p = threeFrames();
+  TGIFfile *f = lib.GetGifFile(p);
+  EXPECT_EQ(lib.GetGifFile(p), f);
+  // Linux names are case-sensitive: another spelling is another (here missing) file.
+  TGIFfile *other = lib.GetGifFile(dir.filePath(QStringLiteral("THREE.gif")));
+  EXPECT_NE(other, f);
+  EXPECT_EQ(lib.GetGifFile(QString()), nullptr);
+  EXPECT_EQ(lib.Count(), 2);
+  settle(lib);
+  EXPECT_EQ(f->Count(), 3);
+  EXPECT_EQ(other->Count(), 0);
+}
+
+TEST_F(GIFLibrary, AMissingFileIsCachedWithoutFramesOrMessage) {
+  TGIFlib lib(4, 2);
+  TGIFfile *f = lib.GetGifFile(path("nowhere.gif"));
+  ASSERT_NE(f, nullptr);
+  settle(lib);
+  ASSERT_NE(f->Frames(), nullptr);
+  EXPECT_EQ(f->Count(), 0);
+  EXPECT_TRUE(f->LastError().isEmpty());
+  EXPECT_EQ(lib.Count(), 1);
+  EXPECT_TRUE(lib.SetImageAreaSize(3, 3).isEmpty());
+}
+
+TEST_F(GIFLibrary, SetImageAreaSizeOnAnEmptyCacheOnlyStoresTheSize) {
+  TGIFlib lib(20, 20);
+  EXPECT_TRUE(lib.SetImageAreaSize(5, 7).isEmpty()); // height first
+  EXPECT_EQ(lib.Width(), 7);
+  EXPECT_EQ(lib.Height(), 5);
+  EXPECT_EQ(lib.Count(), 0);
+  TGIFfile *f = lib.GetGifFile(threeFrames());
+  settle(lib);
+  EXPECT_EQ(f->Frames()->Width, 7);
+  EXPECT_EQ(f->Frames()->Height, 5);
+}
+
+TEST_F(GIFLibrary, ACanvasChangeDecodesEveryCachedFileAgain) {
+  TGIFlib lib(4, 2);
+  TGIFfile *f = lib.GetGifFile(threeFrames());
+  settle(lib);
+  EXPECT_TRUE(lib.SetImageAreaSize(10, 12).isEmpty());
+  EXPECT_EQ(f->Frames()->Width, 12);
+  EXPECT_EQ(f->Frames()->Height, 10);
+  EXPECT_EQ(f->Count(), 3);
+  EXPECT_EQ(f->Frames()->Frame(2)[12 * 10 - 1], Color32(0, 0, 255));
+}
+
+// Files that are no good GIFs: an error naming the file (folder left out, ending in #13), the
+// frames decoded before the fault kept, the library going on.
+TEST_F(GIFLibrary, BadFilesGiveAnErrorNamingTheFile) {
+  QByteArray good = giftest::EncodeGif({SolidFrame(4, 2, qRgb(255, 255, 255)), SolidFrame(4, 2, qRgb(9, 9, 9))});
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    const char *error;
+    int frames;
+  } cases[] = {
+      {"text.gif", QByteArray("this is not a picture"), "Error on import GIF frame:text.gif\r", 0},
+      {"empty.gif", QByteArray(), "Error on import GIF frame:empty.gif\r", 0},
+      {"png.gif", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"), "Error on import GIF frame:png.gif\r", 0},
+      {"cut.gif", good.left(100), "Error on import GIF frame:cut.gif\r", 0}, // ends in the palette
+  };
+  TGIFlib lib(4, 2);
+  std::vector<TGIFfile *> files;
+  for (const Case &c : cases) {
+    QFile out(path(c.name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.bytes);
+    out.close();
+    files.push_back(lib.GetGifFile(path(c.name)));
+  }
+  settle(lib);
+  QString all;
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(files[i]->LastError(), QLatin1String(cases[i].error)) << cases[i].name;
+    EXPECT_EQ(files[i]->Count(), cases[i].frames) << cases[i].name;
+    all += QLatin1String(cases[i].error);
+  }
+  EXPECT_EQ(lib.SetImageAreaSize(2, 4), all);
+}
+
+TEST_F(GIFLibrary, AGifBeyondTheFrameOrMemoryLimitIsRefused) {
+  // 2,001 one-pixel frames: too many frames, whatever the canvas.
+  std::vector<QImage> many(GIF_MAX_FRAMES + 1, SolidFrame(1, 1, qRgb(1, 2, 3)));
+  ASSERT_TRUE(giftest::WriteGif(path("many.gif"), many));
+  // Two frames that fit at 4 x 4 but not at a canvas where two frames pass 256 MiB.
+  ASSERT_TRUE(giftest::WriteGif(path("two.gif"), {SolidFrame(1, 1, qRgb(1, 1, 1)), SolidFrame(1, 1, qRgb(2, 2, 2))}));
+  TGIFlib lib(4, 4);
+  TGIFfile *tooMany = lib.GetGifFile(path("many.gif"));
+  TGIFfile *two = lib.GetGifFile(path("two.gif"));
+  settle(lib);
+  EXPECT_EQ(tooMany->LastError(), QLatin1String("GIF file too large:many.gif\r"));
+  EXPECT_EQ(tooMany->Count(), 0);
+  EXPECT_EQ(two->Count(), 2);
+  const QString errors = lib.SetImageAreaSize(6000, 6000); // 144 MB a frame
+  EXPECT_TRUE(errors.contains(QLatin1String("GIF file too large:two.gif\r")));
+  EXPECT_EQ(two->Count(), 0);
+}
+
+// Nothing waits for the decoder: the file is there at once, without frames, until the worker
+// has finished and the result was put in place.
+TEST_F(GIFLibrary, RequestsReturnAtOnceWhileTheDecoderWorks) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  std::atomic<int> calls{0};
+  TGIFlib lib(4, 2, [&](const QString &file, int32_t w, int32_t h) {
+    ++calls;
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return open; });
+    return DecodeGIFFrames(file, w, h);
+  });
+  TGIFfile *f = lib.GetGifFile(threeFrames());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Frames(), nullptr);
+  lib.InstallFinished();
+  EXPECT_EQ(f->Frames(), nullptr);
+  {
+    std::lock_guard lock(m);
+    open = true;
+  }
+  cv.notify_all();
+  lib.WaitIdle();
+  EXPECT_EQ(f->Frames(), nullptr); // decoded, not yet in place
+  // The worker asks the user-interface thread's event loop to put it in place.
+  QCoreApplication::processEvents();
+  ASSERT_NE(f->Frames(), nullptr);
+  EXPECT_EQ(f->Count(), 3);
+  EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(GIFLibrary, InstallingRunsInsideThePauseAndShutdownStopsTheWorker) {
+  TGIFlib lib(4, 2);
+  int paused = 0;
+  lib.SetRunPaused([&](const std::function<void()> &change) {
+    ++paused;
+    change();
+  });
+  TGIFfile *f = lib.GetGifFile(threeFrames());
+  settle(lib);
+  EXPECT_GE(paused, 1);
+  EXPECT_EQ(f->Count(), 3);
+  lib.Shutdown();
+  TGIFfile *late = lib.GetGifFile(path("late.gif"));
+  ASSERT_NE(late, nullptr);
+  lib.WaitIdle();
+  EXPECT_EQ(late->Frames(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The frames gifsicle explodes from a GIF, resized as the library was asked to, in order.
+TEST_F(GIFLibrary, FramesMatchWhatGifsicleExplodes) {
+  const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+  if (gifsicle.isEmpty())
+    GTEST_SKIP() << "gifsicle is not installed";
+  QImage quarters(4, 2, QImage::Format_RGB32);
+  quarters.fill(qRgb(200, 0, 0));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 2; x < 4; ++x)
+      quarters.setPixel(x, y, qRgb(0, 0, 200));
+  const QString in = path("peer.gif");
+  ASSERT_TRUE(giftest::WriteGif(in, {SolidFrame(4, 2, qRgb(255, 255, 0)), quarters, SolidFrame(4, 2, qRgb(0, 90, 90))}));
+  QProcess p;
+  p.start(gifsicle, {QStringLiteral("--explode"), QStringLiteral("--resize"), QStringLiteral("16x8"),
+                     QStringLiteral("-o"), path("frame.gif"), in});
+  ASSERT_TRUE(p.waitForFinished(10000));
+  ASSERT_EQ(p.exitCode(), 0);
+  TGIFlib lib(16, 8);
+  TGIFfile *f = lib.GetGifFile(in);
+  settle(lib);
+  ASSERT_EQ(f->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const QImage peer = QImage(path("frame.gif") + QStringLiteral(".%1").arg(i, 3, 10, QLatin1Char('0')))
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(peer.size(), QSize(16, 8)) << i;
+    // Away from the one edge inside a frame, resampling filters agree within a small tolerance.
+    for (const QPoint pt : {QPoint(0, 0), QPoint(2, 7), QPoint(13, 1), QPoint(15, 7)}) {
+      const TColor32 ours = f->Frames()->Frame(i)[pt.y() * 16 + pt.x()];
+      const QRgb theirs = peer.pixel(pt);
+      EXPECT_NEAR(RedComponent(ours), qRed(theirs), 8) << i;
+      EXPECT_NEAR(GreenComponent(ours), qGreen(theirs), 8) << i;
+      EXPECT_NEAR(BlueComponent(ours), qBlue(theirs), 8) << i;
+    }
+  }
+}
+
+} // namespace

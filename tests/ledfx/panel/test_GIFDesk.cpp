@@ -1,0 +1,145 @@
+// Desk-level cases of the GIF effect: the real program (offscreen, output to loopback) with the
+// sample LED show; the GIF's pixels on the wire, chosen by a scene or in the effect window.
+#include "common/DeskHarness.h"
+#include "ledfx/GifTestWriter.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/classGIFlibrary.h"
+#include "ledfx/panel/frSuperFastEffectParametersWin.h"
+#include "ledfx/panel/frameSuperLED.h"
+#include "mainwindow/frMain.h"
+#include "ui/sSpeedButton.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/ledengine.show");
+
+// The sample show with its scene playing a GIF in the left deck's first slot.
+QString GifSceneShow(const QString &gif) {
+  QFile f(kSample);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  QString xml = QString::fromUtf8(f.readAll());
+  const QString ledRed = QStringLiteral("&quot;MLLEffectId=1&quot;,&quot;MLLEffect color=4294901760&quot;");
+  const QString gifSlot = QStringLiteral("&quot;MLLEffectId=14&quot;,&quot;MLLGIF=%1&quot;").arg(gif);
+  return xml.replace(ledRed, gifSlot);
+}
+
+// The first pixel of the panel (RGB on channels 1..3 of universe 0).
+std::array<int, 3> FirstPixel(const TDeskHarness &desk) {
+  return {desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)};
+}
+
+// Holds the library's decoder until opened.
+struct TLatch {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  int waiting = 0;
+  void Open() {
+    {
+      std::lock_guard lock(m);
+      open = true;
+    }
+    cv.notify_all();
+  }
+};
+
+TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreThere) {
+  QTemporaryDir dir;
+  const QString gif = dir.filePath(QStringLiteral("green.gif"));
+  ASSERT_TRUE(giftest::WriteGif(gif, {giftest::SolidFrame(2, 1, qRgb(0, 255, 0))}));
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(GifSceneShow(gif));
+  TGIFlib &lib = *GetGIFLibInstance();
+  TLatch latch;
+  lib.SetDecoder([&](const QString &file, int32_t w, int32_t h) {
+    std::unique_lock lock(latch.m);
+    ++latch.waiting;
+    latch.cv.wait(lock, [&] { return latch.open; });
+    return DecodeGIFFrames(file, w, h);
+  });
+  // The scene names the GIF inside the tick: the tick returns at once and every later one runs.
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  const size_t before = desk.Pool().Count();
+  desk.Tick(6);
+  EXPECT_GT(desk.Pool().Count(), before);
+  EXPECT_EQ(main.SuperFastEffectController->ContainerLL().EffectId(), 14);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 0}));
+  {
+    std::lock_guard lock(latch.m);
+    EXPECT_EQ(latch.waiting, 1);
+  }
+  latch.Open();
+  lib.WaitIdle();
+  lib.SetDecoder(DecodeGIFFrames);
+  desk.TickOutput(2);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 0})); // decoded, not yet in place
+  desk.ProcessEvents(); // the user-interface thread puts the frames in place between ticks
+  desk.Tick(6);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST(GIFDesk, TheSlotButtonOpensTheEffectWindowWhereAGifIsChosen) {
+  QTemporaryDir dir;
+  const QString gif = dir.filePath(QStringLiteral("blue.gif"));
+  ASSERT_TRUE(giftest::WriteGif(gif, {giftest::SolidFrame(4, 4, qRgb(0, 0, 255))}));
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  main.PendingSceneLedChange->Set(0, 0, -1); // red in slot L1, the master on the left deck
+  desk.Tick(4);
+  ASSERT_EQ(FirstPixel(desk)[0], 255);
+  TfrmSuperLED &panel = *main.fSuperLED;
+  int opened = 0;
+  panel.RunEffectWindow = [&](TfrmSuperFastEffectParameters &w) {
+    ++opened;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("LED generator setup: L1"));
+    w.cbEffectList->setCurrentIndex(w.cbEffectList->findText(QStringLiteral("GIF")));
+    w.ChooseFile = [&](const QString &, QString &file) {
+      file = gif;
+      return true;
+    };
+    const TSuperFastEffectParameters &p = w.Container()->Effect()->Parameters();
+    for (int32_t i = 0; i < p.Count(); ++i)
+      if (p.Items(i)->Name == QLatin1String("GIF"))
+        qobject_cast<QPushButton *>(w.ParameterControl(i))->click();
+  };
+  panel.btL1->click();
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(panel.btL1->text(), QStringLiteral("L1: GIF"));
+  GetGIFLibInstance()->WaitIdle();
+  desk.ProcessEvents();
+  desk.Tick(6);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST(GIFDesk, ABadGifKeepsTheDeskRunningAndDark) {
+  QTemporaryDir dir;
+  const QString gif = dir.filePath(QStringLiteral("broken.gif"));
+  QFile f(gif);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("GIF89a but nothing after");
+  f.close();
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(GifSceneShow(gif));
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+  ASSERT_EQ(main.SuperFastEffectController->ContainerLL().EffectId(), 14);
+  GetGIFLibInstance()->WaitIdle();
+  desk.Tick(4);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(GetGIFLibInstance()->GetGifFile(gif)->LastError(), QStringLiteral("Error on import GIF frame:broken.gif\r"));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()); // the effect says nothing; the tick goes on
+}
+
+} // namespace
