@@ -2,6 +2,8 @@
 // this window's controls, the scene-change entry points and the action buffer's drain.
 #include "mainwindow/frMain.h"
 
+#include "freeform/frFreeForm.h"
+
 #include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
 #include "engine/ChannelProcessing.h"
@@ -522,4 +524,7 @@ void TfrmMain::ReleaseWithoutSceneList() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->ReleaseAll();
+  for (const auto &panel : freeForms)
+    if (panel)
+      panel->ReleaseAll();
 }
