@@ -629,8 +629,8 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
     FEditWidth = getAttributeInteger(pXMLNode, "eWidth", width());
     FEditHeight = getAttributeInteger(pXMLNode, "eHeight", height());
   }
-  const TXMLNode controls = ChildNode(pXMLNode, "controls");
-  if (const TXMLNode functions = ChildNode(controls, "extraFunctions")) {
+  const TXMLNode controls = FindNode(pXMLNode, "controls");
+  if (const TXMLNode functions = FindNode(controls, "extraFunctions")) {
     FExtraFunctionController->Define(functions);
     FExtraFunctionController->ReloadAll();
   } else {
@@ -643,7 +643,7 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
     convertMastersSubsFaders(controls);
   }
   if (controls) {
-    if (const TXMLNode rules = ChildNode(controls, "rules"))
+    if (const TXMLNode rules = FindNode(controls, "rules"))
       FRules.Define(rules, taggedComponents());
   }
   if (importExternalCommandMapping && FSettings.MIDIActionsList1 && FSettings.DMXActionsList) {
@@ -669,7 +669,7 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
   }
   RefreshControls();
   if (controls) {
-    if (const TXMLNode keyboard = ChildNode(controls, "keyboard")) {
+    if (const TXMLNode keyboard = FindNode(controls, "keyboard")) {
       FKeyboard = std::make_unique<pugi::xml_document>();
       CloneKorvaneXMLNode(keyboard, FKeyboard->append_child("keyboard"));
     }
