@@ -492,6 +492,12 @@ void TfrmFreeForm::ClearShow() {
   ClearAllComponents();
   FExtraFunctionController->ReleaseAll();
   FExtraFunctionController->Clear();
+  // A cleared panel holds the one empty page that reading it back gives, so that a new show
+  // saves and opens unchanged and a control added at once has a slot.
+  FExtraFunctionController->SetColCount(1);
+  FExtraFunctionController->SetRowCount(1);
+  FExtraFunctionController->PageAdd(QStringLiteral("Page 1"), false);
+  verifyAndClearExtraFunctions();
   FFreeFormName.clear();
   SetFreeFormActive(false);
   refreshPageList();
