@@ -168,19 +168,13 @@ void TFreeFormButton::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void TFreeFormButton::Define(TXMLNode node) {
-  FoLeft = std::max(0, FreeFormRequiredInt(node, "left"));
-  FoTop = std::max(0, FreeFormRequiredInt(node, "top"));
-  FoWidth = FreeFormRequiredInt(node, "width");
-  FoHeight = FreeFormRequiredInt(node, "height");
+  FoRect.Define(node);
   FTag = FreeFormRequiredInt64(node, "tag");
   FMIDIFeedback.Define(node);
 }
 
 void TFreeFormButton::getXML(TXMLNode node) {
-  addAttributeInteger(node, "left", FoLeft);
-  addAttributeInteger(node, "top", FoTop);
-  addAttributeInteger(node, "width", FoWidth);
-  addAttributeInteger(node, "height", FoHeight);
+  FoRect.getXML(node);
   FreeFormAddInt64(node, "tag", FTag);
   FMIDIFeedback.getXML(node);
 }

@@ -38,10 +38,10 @@ public:
   void SetSceneIndex(int32_t v) { FSceneIndex = v; }
   void SetMainWindowButton(TMainWindowButton v) { FMainWindowButton = v; }
   void SetOS2LName(const QString &v) { FOS2LName = v; }
-  void SetoLeft(int32_t v) { FoLeft = v; }
-  void SetoTop(int32_t v) { FoTop = v; }
-  void SetoWidth(int32_t v) { FoWidth = v; }
-  void SetoHeight(int32_t v) { FoHeight = v; }
+  void SetoLeft(int32_t v) { FoRect.Left = v; }
+  void SetoTop(int32_t v) { FoRect.Top = v; }
+  void SetoWidth(int32_t v) { FoRect.Width = v; }
+  void SetoHeight(int32_t v) { FoRect.Height = v; }
   void SetOnBeforeDestroy(TNotify v) { FOnBeforeDestroy = std::move(v); }
   // The panel's press and release handling.
   void SetOnMouse(TMouse v) { FOnMouse = std::move(v); }
@@ -62,10 +62,11 @@ public:
   const QString &OS2LName() const { return FOS2LName; }
   int32_t PageIndex() const { return FPageIndex; }
   int32_t SceneIndex() const { return FSceneIndex; }
-  int32_t oLeft() const { return FoLeft; }
-  int32_t oTop() const { return FoTop; }
-  int32_t oWidth() const { return FoWidth; }
-  int32_t oHeight() const { return FoHeight; }
+  const TFreeFormDesignRect &oRect() const { return FoRect; }
+  int32_t oLeft() const { return FoRect.Left; }
+  int32_t oTop() const { return FoRect.Top; }
+  int32_t oWidth() const { return FoRect.Width; }
+  int32_t oHeight() const { return FoRect.Height; }
   // The back buffer as last painted (tests read its pixels).
   const QImage &Buffer() const { return FBuffer; }
   void DoPaintBuffer();
@@ -91,7 +92,7 @@ private:
   TNotify FOnBeforeDestroy;
   int32_t FSceneIndex = -1, FPageIndex = -1;
   QString FImageOff;
-  int32_t FoLeft = 0, FoTop = 0, FoWidth = 0, FoHeight = 0;
+  TFreeFormDesignRect FoRect;
   QString FOS2LName;
   TMainWindowButton FMainWindowButton = mWButtonNone;
   int64_t FTag = 0;

@@ -185,10 +185,7 @@ void TFreeFormFader::changeEvent(QEvent *event) {
 }
 
 void TFreeFormFader::Define(TXMLNode node) {
-  FoLeft = std::max(0, FreeFormRequiredInt(node, "left"));
-  FoTop = std::max(0, FreeFormRequiredInt(node, "top"));
-  FoWidth = FreeFormRequiredInt(node, "width");
-  FoHeight = FreeFormRequiredInt(node, "height");
+  FoRect.Define(node);
   if (FRules) {
     if (hasAttribute(node, "groupOffId"))
       FRules->GetComponentRule(0, this).FGroupOffId = getAttributeInteger(node, "groupOffId", 0);
@@ -197,14 +194,11 @@ void TFreeFormFader::Define(TXMLNode node) {
   }
   FTag = FreeFormRequiredInt64(node, "tag");
   FMIDIFeedback.Define(node);
-  SetOrientation(FoWidth < FoHeight ? trVertical : trHorizontal);
+  SetOrientation(FoRect.Width < FoRect.Height ? trVertical : trHorizontal);
 }
 
 void TFreeFormFader::getXML(TXMLNode node) {
-  addAttributeInteger(node, "left", FoLeft);
-  addAttributeInteger(node, "top", FoTop);
-  addAttributeInteger(node, "width", FoWidth);
-  addAttributeInteger(node, "height", FoHeight);
+  FoRect.getXML(node);
   FreeFormAddInt64(node, "tag", FTag);
   FMIDIFeedback.getXML(node);
 }

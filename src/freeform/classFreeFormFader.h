@@ -50,14 +50,15 @@ public:
   void SetOnChange(TNotify v) { FOnChange = std::move(v); }
   void SetOnFaderMouseDown(TNotify v) { FOnFaderMouseDown = std::move(v); }
   void SetOnBeforeDestroy(TNotify v) { FOnBeforeDestroy = std::move(v); }
-  void SetoLeft(int32_t v) { FoLeft = v; }
-  void SetoTop(int32_t v) { FoTop = v; }
-  void SetoWidth(int32_t v) { FoWidth = v; }
-  void SetoHeight(int32_t v) { FoHeight = v; }
-  int32_t oLeft() const { return FoLeft; }
-  int32_t oTop() const { return FoTop; }
-  int32_t oWidth() const { return FoWidth; }
-  int32_t oHeight() const { return FoHeight; }
+  void SetoLeft(int32_t v) { FoRect.Left = v; }
+  void SetoTop(int32_t v) { FoRect.Top = v; }
+  void SetoWidth(int32_t v) { FoRect.Width = v; }
+  void SetoHeight(int32_t v) { FoRect.Height = v; }
+  const TFreeFormDesignRect &oRect() const { return FoRect; }
+  int32_t oLeft() const { return FoRect.Left; }
+  int32_t oTop() const { return FoRect.Top; }
+  int32_t oWidth() const { return FoRect.Width; }
+  int32_t oHeight() const { return FoRect.Height; }
   void SetOrientation(TTrackBarOrientation o);
   TTrackBarOrientation Orientation() const { return FModel.FOrientation; }
   const TFreeFormFaderModel &Model() const { return FModel; }
@@ -99,7 +100,7 @@ private:
 
   TFreeFormFaderModel FModel;
   bool FMoveThumb = false;
-  int32_t FoTop = 0, FoHeight = 0, FoLeft = 0, FoWidth = 0;
+  TFreeFormDesignRect FoRect;
   TNotify FOnBeforeDestroy;
   QString FCaptionValue;
   TColor FColor = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Rtl.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -39,4 +40,18 @@ int64_t FreeFormRequiredInt64(TXMLNode node, const char *name) {
 
 void FreeFormAddInt64(TXMLNode node, const char *name, int64_t value) {
   node.append_attribute(name).set_value(std::to_string(value).c_str());
+}
+
+void TFreeFormDesignRect::Define(TXMLNode node) {
+  Left = std::max(0, FreeFormRequiredInt(node, "left"));
+  Top = std::max(0, FreeFormRequiredInt(node, "top"));
+  Width = FreeFormRequiredInt(node, "width");
+  Height = FreeFormRequiredInt(node, "height");
+}
+
+void TFreeFormDesignRect::getXML(TXMLNode node) const {
+  addAttributeInteger(node, "left", Left);
+  addAttributeInteger(node, "top", Top);
+  addAttributeInteger(node, "width", Width);
+  addAttributeInteger(node, "height", Height);
 }

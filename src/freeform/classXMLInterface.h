@@ -27,3 +27,11 @@ int32_t FreeFormRequiredInt(TXMLNode node, const char *name);
 int64_t FreeFormRequiredInt64(TXMLNode node, const char *name);
 // A 64-bit attribute written in decimal.
 void FreeFormAddInt64(TXMLNode node, const char *name, int64_t value);
+
+// A control's design rectangle ("left", "top", "width", "height"), kept apart from its actual
+// bounds. All four are required; a negative left or top reads as 0, sizes are kept as read.
+struct TFreeFormDesignRect {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  void Define(TXMLNode node);
+  void getXML(TXMLNode node) const;
+};

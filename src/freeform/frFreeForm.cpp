@@ -286,16 +286,15 @@ QString TfrmFreeForm::GetControlCaptionByActionIndex(int64_t id) const {
 }
 
 void TfrmFreeForm::placeControl(QWidget *control) {
-  int l = 0, t = 0, w = 0, h = 0;
-  if (auto *b = dynamic_cast<TFreeFormButton *>(control)) {
-    l = b->oLeft(), t = b->oTop(), w = b->oWidth(), h = b->oHeight();
-  } else if (auto *f = dynamic_cast<TFreeFormFader *>(control)) {
-    l = f->oLeft(), t = f->oTop(), w = f->oWidth(), h = f->oHeight();
-  } else {
+  TFreeFormDesignRect r;
+  if (auto *b = dynamic_cast<TFreeFormButton *>(control))
+    r = b->oRect();
+  else if (auto *f = dynamic_cast<TFreeFormFader *>(control))
+    r = f->oRect();
+  else
     return;
-  }
   // A size that is zero or negative in the file is stored as read and shown as nothing.
-  control->setGeometry(l, t, std::max(0, w), std::max(0, h));
+  control->setGeometry(r.Left, r.Top, std::max(0, r.Width), std::max(0, r.Height));
   control->show();
 }
 
@@ -713,18 +712,16 @@ void TfrmFreeForm::getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, 
   if (FRules.Count() > 0)
     FRules.getXML(controls.append_child("rules"));
   if (insertExternalCommandMapping) {
-    if (FSettings.MIDIActionsList1)
-      for (int i = 0; i < FSettings.MIDIActionsList1->Count(); ++i) {
-        const TActionMIDIDMX &a = FSettings.MIDIActionsList1->Item(i);
-        if (a.ActionType == amdFreeFormMIDI && a.Page == static_cast<uint32_t>(FMyWindowId))
-          a.getXML(pXMLnode.append_child("actionmidi1"));
+    // This panel's bindings: its window id is their page.
+    auto write = [&](const TActionMIDIDMXList *list, TActionMIDIDMXType kind, const char *name) {
+      for (int i = 0; list && i < list->Count(); ++i) {
+        const TActionMIDIDMX &a = list->Item(i);
+        if (a.ActionType == kind && a.Page == static_cast<uint32_t>(FMyWindowId))
+          a.getXML(pXMLnode.append_child(name));
       }
-    if (FSettings.DMXActionsList)
-      for (int i = 0; i < FSettings.DMXActionsList->Count(); ++i) {
-        const TActionMIDIDMX &a = FSettings.DMXActionsList->Item(i);
-        if (a.ActionType == amdFreeFormDMX && a.Page == static_cast<uint32_t>(FMyWindowId))
-          a.getXML(pXMLnode.append_child("actiondmx"));
-      }
+    };
+    write(FSettings.MIDIActionsList1, amdFreeFormMIDI, "actionmidi1");
+    write(FSettings.DMXActionsList, amdFreeFormDMX, "actiondmx");
   }
 }
 
