@@ -39,6 +39,9 @@
 #include "engine/ShowSections.h"
 #include "engine/classSubDimmers.h"
 #include "extrafunctions/ExtraFunctionOutputSource.h"
+#include "freeform/FreeFormShowSection.h"
+#include "freeform/classFreeFormManager.h"
+#include "freeform/frFreeForm.h"
 #include "extrafunctions/ExtraFunctionsShowSection.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "engine/frSubDimmers.h"
@@ -171,6 +174,7 @@ public:
       values.ActiveStage = FMain.wSelectedState->pageIndex;
       values.ActiveState = FMain.wSelectedState->stateIndex;
     }
+    FMain.TakeFreeFormShowValues(values);
   }
   bool AskPassword(QString &password) override { return ::AskPassword(&FMain, password); }
 
@@ -498,10 +502,7 @@ void TfrmMain::FormCreate() {
   fWizard = standIn("fWizard");
 
   // The free-form manager and its eight panels.
-  FreeFormManager = standIn("FreeFormManager");
-  for (int i = 0; i < 8; ++i)
-    freeForms[static_cast<size_t>(i)] =
-        std::make_unique<TStandIn>(QStringLiteral("freeForm%1").arg(i).toLatin1().constData(), &LifecycleLog);
+  createFreeForms();
 
   // The scene-list window, then the fixtures as the engine sees them.
   frmSceneList = standIn("frmSceneList");
@@ -788,6 +789,7 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("extraFunctionsMainWindow", FExtraFunctionsSection.get());
   ShowFile->SetSectionOwner("extraFunctionsCues", FCuesSection.get());
   ShowFile->SetSectionOwner("extraFunctionsCloudRemote", FCloudRemoteSection.get());
+  attachFreeForms();
   // The command dispatcher, then window messages from every thread come here.
   createCommands();
   SetMainMessageReceiver(this);
@@ -1140,6 +1142,7 @@ void TfrmMain::ShowReplaced() {
     if (c)
       c->ReloadAll();
   RefreshExtraFunctionScenes();
+  freeFormsShowReplaced();
   // The show's scene is recalled (scene 0 of page 0 in a new show) and shown on its page. The
   // recall marks a show modified; a show just read or made is not.
   if (ShowFile) {
@@ -1668,9 +1671,7 @@ void TfrmMain::freeObjects() {
   // Bindings and free-form panels.
   freeStandIn(KorvaneBindingsFeedbackActions);
   freeStandIn(KorvaneBindings);
-  for (auto &panel : freeForms)
-    freeStandIn(panel);
-  freeStandIn(FreeFormManager);
+  freeFreeForms();
   // The fader registry.
   // The sub-dimmer window's faders leave the fader registry before it goes; the window itself is
   // freed with the other tool windows below and touches the registry no more.

@@ -41,6 +41,10 @@ class TDMXActionDrain;
 class TEditDMXSource;
 class TExtraFunctionController;
 class TExtraFunctionOutputSource;
+class TFreeFormManager;
+class TFreeFormShowSection;
+class TfrmFreeForm;
+struct TShowRootValues;
 class TExtraFunctionsShowSection;
 class TActionBufferEvent;
 struct TExtraFunctionContext;
@@ -707,11 +711,26 @@ private:
       SuperFastScripts, wMTCController,
       MoveheadGotoPositionXYZList,
       frmCues, frmCloudRemote,
-      fWizardSimple, fWizard, FreeFormManager,
+      fWizardSimple, fWizard,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       scheduler, KorvaneBindings,
       KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
-  std::array<TStandInPtr, 8> freeForms;
+
+  // The eight free-form panels with their manager and show sections (frMainFreeForms.cpp).
+public:
+  std::unique_ptr<TFreeFormManager> FreeFormManager;
+  std::array<std::unique_ptr<TfrmFreeForm>, 8> freeForms;
+  void pRefreshFreeFormMenu();
+  void mnuFreeFormClick(int index);
+  void TakeFreeFormShowValues(TShowRootValues &values) const;
+
+private:
+  std::array<std::unique_ptr<TFreeFormShowSection>, 8> FFreeFormSections;
+  void createFreeForms();
+  void attachFreeForms();
+  void detachFreeForms();
+  void freeFreeForms();
+  void freeFormsShowReplaced();
 
   // Caption, texts, device-list refresh and group list
 public:

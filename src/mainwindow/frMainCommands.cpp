@@ -3,6 +3,7 @@
 #include "mainwindow/frMain.h"
 
 #include "extrafunctions/frChooseSceneListStep.h"
+#include "freeform/frFreeForm.h"
 
 #include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
@@ -536,4 +537,7 @@ void TfrmMain::ReleaseWithoutSceneList() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->ReleaseAll();
+  for (const auto &panel : freeForms)
+    if (panel)
+      panel->ReleaseAll();
 }

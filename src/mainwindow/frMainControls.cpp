@@ -1,5 +1,7 @@
 #include "mainwindow/frMain.h"
 
+#include "freeform/frFreeForm.h"
+
 #include "engine/frSubDimmers.h"
 #include "interfaces/frDMXSignal.h"
 #include "scenes/frPlayback.h"
@@ -137,7 +139,9 @@ void TfrmMain::CreateControls() {
   auto *menuWindow = addMenu(this, "pmWindow");
   addMenuItems(this, menuWindow,
              {"mnuSceneList", "mnuPlaybackVisible", "mnuSuperLEDVisible", "mnuDMXOutputInputWindow",
-              "mnuScheduler", "mnuCUEs", "mnuTimeline", "mnuSubDimmers", "mnuFreeFormEditor", "mnu3dWindow",
+              "mnuScheduler", "mnuCUEs", "mnuTimeline", "mnuSubDimmers", "mnuFreeForm1", "mnuFreeForm2",
+              "mnuFreeForm3", "mnuFreeForm4", "mnuFreeForm5", "mnuFreeForm6", "mnuFreeForm7", "mnuFreeForm8",
+              "mnuFreeFormEditor", "mnu3dWindow",
               "mnuOrganizeWindows", "mnuResetWindows"});
   btWindow->setMenu(menuWindow);
   for (const char *name : {"mnuDMXOutputInputWindow", "mnuSubDimmers"})
@@ -149,6 +153,13 @@ void TfrmMain::CreateControls() {
   findChild<QAction *>(QStringLiteral("mnuTimeline"))->setCheckable(true);
   findChild<QAction *>(QStringLiteral("mnu3dWindow"))->setCheckable(true);
   connect(findChild<QAction *>(QStringLiteral("mnu3dWindow")), &QAction::triggered, this, &TfrmMain::mnu3dWindowClick);
+  // Each panel's item shows or hides it; only the items of active panels are visible.
+  for (int i = 0; i < 8; ++i) {
+    auto *item = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
+    item->setCheckable(true);
+    item->setVisible(false);
+    connect(item, &QAction::triggered, this, [this, i] { mnuFreeFormClick(i); });
+  }
   findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setCheckable(true);
   connect(findChild<QAction *>(QStringLiteral("mnuPlaybackVisible")), &QAction::triggered, this, [this] {
     if (frmPlayback)
@@ -163,6 +174,9 @@ void TfrmMain::CreateControls() {
     findChild<QAction *>(QStringLiteral("mnuSubDimmers"))->setChecked(frmSubDimmers && frmSubDimmers->isVisible());
     findChild<QAction *>(QStringLiteral("mnuTimeline"))->setChecked(TimelinesVisible());
     findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setChecked(frmPlayback && frmPlayback->isVisible());
+    for (size_t i = 0; i < freeForms.size(); ++i)
+      findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1))
+          ->setChecked(freeForms[i] && freeForms[i]->isVisible());
   });
   btWindow->setPopupMode(QToolButton::InstantPopup);
 

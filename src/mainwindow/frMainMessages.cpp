@@ -4,6 +4,8 @@
 // 0..65535, which the targets range-check.
 #include "mainwindow/frMain.h"
 
+#include "freeform/frFreeForm.h"
+
 #include "bindings/classMMMIDIController.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -179,7 +181,13 @@ const TMessageRow kMessages[] = {
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM_SWITCH_OFF,
      [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(true); }},
     // Refresh of the remote-controlled views: the windows that have one are not built yet.
-    {11024, [](TfrmMain &, const TMessageArgs &) { qCDebug(lcCommands) << "refresh of the remote views"; }},
+    {11024,
+     [](TfrmMain &m, const TMessageArgs &) {
+       qCDebug(lcCommands) << "refresh of the remote views";
+       for (const auto &panel : m.freeForms)
+         if (panel)
+           panel->RefreshControls();
+     }},
 };
 
 } // namespace

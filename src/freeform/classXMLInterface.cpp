@@ -1,0 +1,57 @@
+#include "freeform/classXMLInterface.h"
+
+#include "platform/Rtl.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+[[noreturn]] void badAttribute(TXMLNode node, const char *name, const char *what) {
+  throw EConvertError(QStringLiteral("\"%1\": %2 attribute \"%3\" (%4)")
+                          .arg(NodeName(node), QLatin1String(what), QLatin1String(name),
+                               getAttributeString(node, name, QString()))
+                          .toStdString());
+}
+}  // namespace
+
+QString FreeFormRequiredString(TXMLNode node, const char *name) {
+  if (!hasAttribute(node, name))
+    badAttribute(node, name, "missing");
+  return getAttributeString(node, name, QString());
+}
+
+int32_t FreeFormRequiredInt(TXMLNode node, const char *name) {
+  if (!hasAttribute(node, name))
+    badAttribute(node, name, "missing");
+  int32_t value = 0;
+  if (!TryAttributeInteger(node.attribute(name), value))
+    badAttribute(node, name, "invalid");
+  return value;
+}
+
+int64_t FreeFormRequiredInt64(TXMLNode node, const char *name) {
+  if (!hasAttribute(node, name))
+    badAttribute(node, name, "missing");
+  int64_t value = 0;
+  if (!TryStrToInt64(getAttributeString(node, name, QString()), value))
+    badAttribute(node, name, "invalid");
+  return value;
+}
+
+void FreeFormAddInt64(TXMLNode node, const char *name, int64_t value) {
+  node.append_attribute(name).set_value(std::to_string(value).c_str());
+}
+
+void TFreeFormDesignRect::Define(TXMLNode node) {
+  Left = std::max(0, FreeFormRequiredInt(node, "left"));
+  Top = std::max(0, FreeFormRequiredInt(node, "top"));
+  Width = FreeFormRequiredInt(node, "width");
+  Height = FreeFormRequiredInt(node, "height");
+}
+
+void TFreeFormDesignRect::getXML(TXMLNode node) const {
+  addAttributeInteger(node, "left", Left);
+  addAttributeInteger(node, "top", Top);
+  addAttributeInteger(node, "width", Width);
+  addAttributeInteger(node, "height", Height);
+}

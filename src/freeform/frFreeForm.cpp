@@ -1,0 +1,868 @@
+#include "freeform/frFreeForm.h"
+
+#include "bindings/classAction.h"
+#include "freeform/FreeFormCells.h"
+#include "freeform/classFreeFormButton.h"
+#include "freeform/classFreeFormFader.h"
+#include "model/DMXPublic.h"
+#include "platform/Rtl.h"
+#include "ui/language.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcFreeForm, "veltrano.freeform")
+
+namespace {
+// A control element of a kind this window does not build: kept as read, written back in place.
+class TFreeFormKeptControl final : public QWidget {
+public:
+  TFreeFormKeptControl(QWidget *owner, TXMLNode node) : QWidget(owner) {
+    hide();
+    CloneKorvaneXMLNode(node, FDoc.append_child("control"));
+  }
+  void getXML(TXMLNode node) const { CloneKorvaneXMLNode(FDoc.first_child(), node); }
+
+private:
+  pugi::xml_document FDoc;
+};
+
+bool isNamed(TXMLNode node, const char *name) {
+  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+QPushButton *toolButton(QWidget *parent, QLayout *layout, const char *name, const QString &caption) {
+  auto *b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(b);
+  return b;
+}
+
+// The names a ".form" import would merge into the program, for the question before it does.
+QStringList bindingsOf(TXMLNode root) {
+  QStringList lines;
+  for (TXMLNode child = root.first_child(); child; child = child.next_sibling())
+    if (isNamed(child, "actionmidi1") || isNamed(child, "actionmidi2") || isNamed(child, "actiondmx"))
+      lines.append(QString::fromUtf8(child.name()) + QStringLiteral(" ") +
+                   getAttributeString(child, "index", QString()));
+  return lines;
+}
+}  // namespace
+
+TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), FSettings(std::move(settings)) {
+  setMinimumSize(250, 200);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPixelSize(11);
+  setFont(f);
+  FExtraFunctionController = std::make_unique<TExtraFunctionController>(true, 1, 1, 1, FSettings.Context,
+                                                                         FSettings.ActionEvent);
+  FExtraFunctionController->SetStructuralGuard(FSettings.Guard);
+  FExtraFunctionController->SetExecutionStepCount(4);
+  FSource = std::make_unique<TFreeFormOutputSource>(*FExtraFunctionController, FFreeFormActive);
+
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *splitter = new QSplitter(this);
+  splitter->setObjectName(QStringLiteral("splitter"));
+  layout->addWidget(splitter);
+  pnlLeft = new QWidget(splitter);
+  pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+  pnlLeft->setMinimumWidth(145);
+  pnlLeft->resize(192, pnlLeft->height());
+  auto *left = new QVBoxLayout(pnlLeft);
+  left->setContentsMargins(0, 0, 0, 0);
+  btAddPage = toolButton(pnlLeft, left, "btAddPage", QStringLiteral("Page+"));
+  lstPages = new QListWidget(pnlLeft);
+  lstPages->setObjectName(QStringLiteral("lstPages"));
+  QFont listFont(QStringLiteral("Tahoma"));
+  listFont.setPixelSize(16);
+  lstPages->setFont(listFont);
+  left->addWidget(lstPages);
+  auto *pnlRight = new QWidget(splitter);
+  pnlRight->setObjectName(QStringLiteral("pnlRight"));
+  auto *right = new QVBoxLayout(pnlRight);
+  right->setContentsMargins(0, 0, 0, 0);
+  auto *pnlToolBox = new QWidget(pnlRight);
+  pnlToolBox->setObjectName(QStringLiteral("pnlToolBox"));
+  pnlToolBox->setFixedHeight(32);
+  auto *tools = new QHBoxLayout(pnlToolBox);
+  tools->setContentsMargins(2, 2, 2, 2);
+  btReleasePage = toolButton(pnlToolBox, tools, "btReleasePage", QStringLiteral("Release Page"));
+  btReleaseAll = toolButton(pnlToolBox, tools, "btReleaseAll", QStringLiteral("Release All"));
+  btPrior = toolButton(pnlToolBox, tools, "btPrior", QStringLiteral("Pg Up"));
+  lbPage = new QLabel(QStringLiteral("1"), pnlToolBox);
+  lbPage->setObjectName(QStringLiteral("lbPage"));
+  tools->addWidget(lbPage);
+  btNext = toolButton(pnlToolBox, tools, "btNext", QStringLiteral("Pg Dw"));
+  btPages = toolButton(pnlToolBox, tools, "btPages", QStringLiteral("Pages"));
+  btPages->setCheckable(true);
+  btPages->setChecked(true);
+  btKiosk = toolButton(pnlToolBox, tools, "btKiosk", QStringLiteral("Kiosk (Ctrl+K)"));
+  tools->addStretch(1);
+  btDeleteAll = toolButton(pnlToolBox, tools, "btDeleteAll", QStringLiteral("Delete all"));
+  btDeleteAll->hide();
+  btSizeReset = toolButton(pnlToolBox, tools, "btSizeReset", QStringLiteral("Size reset"));
+  btCopyScene = toolButton(pnlToolBox, tools, "btCopyScene", QStringLiteral("Copy Scene"));
+  btEdit = toolButton(pnlToolBox, tools, "btEdit", QStringLiteral("Edit"));
+  btEdit->setCheckable(true);
+  btMenu = toolButton(pnlToolBox, tools, "btMenu", QStringLiteral("Menu"));
+  btMenu->setCheckable(true);
+  right->addWidget(pnlToolBox);
+  pnlMain = new QScrollArea(pnlRight);
+  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+  pnlMain->setFrameShape(QFrame::NoFrame);
+  FArea = new QWidget;
+  FArea->setObjectName(QStringLiteral("pnlMainArea"));
+  pnlMain->setWidget(FArea);
+  right->addWidget(pnlMain, 1);
+  splitter->setSizes({192, 400});
+
+  connect(btReleasePage, &QPushButton::clicked, this, [this] { ReleasePage(); });
+  connect(btReleaseAll, &QPushButton::clicked, this, [this] { ReleaseAll(); });
+  connect(btPrior, &QPushButton::clicked, this, [this] { PriorPage(); });
+  connect(btNext, &QPushButton::clicked, this, [this] { NextPage(); });
+  connect(btPages, &QPushButton::toggled, this, [this](bool on) { pnlLeft->setVisible(on); });
+  connect(btCopyScene, &QPushButton::clicked, this, [this] {
+    if (FOnAddFreeFormToExtraFunction)
+      FOnAddFreeFormToExtraFunction(this);
+  });
+  connect(lstPages, &QListWidget::itemClicked, this, [this] { pageChanged(); });
+
+  tmrRefresh = new QTimer(this);
+  tmrRefresh->setInterval(100);
+  connect(tmrRefresh, &QTimer::timeout, this, [this] {
+    if (isVisible())
+      RefreshStates();
+  });
+  tmrRefresh->start();
+  refreshPageList();
+}
+
+TfrmFreeForm::~TfrmFreeForm() {
+  tmrRefresh->stop();
+  clearComponents();
+  FRules.Clear();
+  FExtraFunctionController->SetStructuralGuard(nullptr);
+}
+
+int TfrmFreeForm::pageCount() const { return FExtraFunctionController->GetPageCount(); }
+
+void TfrmFreeForm::SetFreeFormActive(bool b) {
+  FFreeFormActive = b;
+  if (!b)
+    hide();
+}
+
+// ---- pages
+
+int TfrmFreeForm::ShownPage() const {
+  const int row = lstPages->currentRow();
+  return row < 0 ? 0 : row;
+}
+
+void TfrmFreeForm::refreshPageList() {
+  const int selected = lstPages->currentRow();
+  QStringList names;
+  for (int p = 0; p < pageCount(); ++p)
+    names.append(FExtraFunctionController->PageGetName(p));
+  lstPages->clear();
+  lstPages->addItems(names);
+  if (names.isEmpty())
+    return;
+  lstPages->setCurrentRow(selected >= 0 && selected < names.size() ? selected : 0);
+}
+
+void TfrmFreeForm::pageChanged() {
+  FExtraFunctionController->SetActivePage(ShownPage());
+  RefreshControls();
+  UpdateExternalController();
+}
+
+void TfrmFreeForm::GotoPage(int id) {
+  if (id < 0 || id >= pageCount())
+    return;
+  lstPages->setCurrentRow(id);
+  pageChanged();
+}
+
+void TfrmFreeForm::PriorPage() { GotoPage(ShownPage() - 1); }
+void TfrmFreeForm::NextPage() { GotoPage(ShownPage() + 1); }
+
+void TfrmFreeForm::ReleasePage() {
+  FExtraFunctionController->ReleasePage(ShownPage());
+  UpdateExternalController();
+  RefreshStates();
+}
+
+void TfrmFreeForm::ReleaseAll() {
+  FExtraFunctionController->ReleaseAll();
+  UpdateExternalController();
+  RefreshControls();
+}
+
+void TfrmFreeForm::ActivateButtonPage(int32_t gotoPage) {
+  switch (gotoPage) {
+    case GOTO_RELEASE_ALL:
+      ReleaseAll();
+      break;
+    case GOTO_RELEASE_PAGE:
+      ReleasePage();
+      break;
+    case GOTO_PAGE_UP:
+      PriorPage();
+      break;
+    case GOTO_PAGE_DOWN:
+      NextPage();
+      break;
+    case GOTO_FIRST_PAGE:
+      GotoPage(0);
+      break;
+    case GOTO_LAST_PAGE:
+      GotoPage(pageCount() - 1);
+      break;
+    default:
+      GotoPage(gotoPage);
+      break;
+  }
+}
+
+void TfrmFreeForm::PageListMouseDown(int y) {
+  QListWidgetItem *item = lstPages->itemAt(QPoint(2, y));
+  lstPages->setCurrentRow(item ? lstPages->row(item) : -1);
+  pageChanged();
+}
+
+void TfrmFreeForm::RemovePage() {
+  if (pageCount() < 2)
+    return;
+  // Deleting frees the page's functions: the controller runs it inside the engine pause.
+  FExtraFunctionController->PageDelete(ShownPage());
+  RefreshControls();
+  UpdateExternalController();
+}
+
+// ---- controls
+
+std::vector<IFreeFormComponent *> TfrmFreeForm::taggedComponents() const {
+  std::vector<IFreeFormComponent *> list;
+  list.reserve(FComponents.size());
+  for (QWidget *w : FComponents)
+    if (auto *c = dynamic_cast<IFreeFormComponent *>(w))
+      list.push_back(c);
+  return list;
+}
+
+int64_t TfrmFreeForm::freeTag() const {
+  int64_t tag = 0;
+  while (GetComponentByTag(tag))
+    ++tag;
+  return tag;
+}
+
+QWidget *TfrmFreeForm::GetComponentByTag(int64_t id) const {
+  for (QWidget *w : FComponents)
+    if (auto *c = dynamic_cast<IFreeFormComponent *>(w); c && c->GetTag() == id)
+      return w;
+  return nullptr;
+}
+
+QString TfrmFreeForm::GetControlCaptionByActionIndex(int64_t id) const {
+  QWidget *w = GetComponentByTag(id);
+  if (dynamic_cast<TFreeFormButton *>(w))
+    return QStringLiteral("Button");
+  if (dynamic_cast<TFreeFormFader *>(w))
+    return QStringLiteral("Fader");
+  return QString();
+}
+
+void TfrmFreeForm::placeControl(QWidget *control) {
+  TFreeFormDesignRect r;
+  if (auto *b = dynamic_cast<TFreeFormButton *>(control))
+    r = b->oRect();
+  else if (auto *f = dynamic_cast<TFreeFormFader *>(control))
+    r = f->oRect();
+  else
+    return;
+  // A size that is zero or negative in the file is stored as read and shown as nothing.
+  control->setGeometry(r.Left, r.Top, std::max(0, r.Width), std::max(0, r.Height));
+  control->show();
+}
+
+void TfrmFreeForm::bindButton(TFreeFormButton *button) {
+  button->SetOnMouse([this](TFreeFormButton *b, Qt::MouseButton mb, bool pressed) {
+    if (mb != Qt::LeftButton || btMenu->isChecked())
+      return;
+    if (auto *page = dynamic_cast<TFreeFormButtonPage *>(b)) {
+      if (pressed)
+        ActivateButtonPage(page->GotoPage());
+      return;
+    }
+    auto *ef = static_cast<TFreeFormButtonEF *>(b);
+    const int p = effectivePage(ef->ExecutePage0());
+    if (pressed)
+      FExtraFunctionController->Activate(p, ef->ExtraFunctionIndex());
+    else
+      FExtraFunctionController->DeActivateWithTest(p, ef->ExtraFunctionIndex());
+    UpdateExternalController();
+    RefreshStates();
+  });
+}
+
+void TfrmFreeForm::bindFader(TFreeFormFaderEF *fader) {
+  fader->SetOnChangeValue([this](TFreeFormFader *f) {
+    auto *ef = static_cast<TFreeFormFaderEF *>(f);
+    TSubDimmersTypes role;
+    if (ef->MastersSubsRole(role))
+      return;
+    const int p = effectivePage(ef->ExecutePage0());
+    const int level = ef->GetLevel();
+    if (level <= 0)
+      FExtraFunctionController->DeActivateByValue(p, ef->ExtraFunctionIndex());
+    else
+      FExtraFunctionController->ActivateWithDimmer(p, ef->ExtraFunctionIndex(), level);
+    UpdateExternalController();
+  });
+}
+
+void TfrmFreeForm::RefreshControls() {
+  refreshPageList();
+  const int page = ShownPage();
+  if (page >= pageCount())
+    return;
+  FCurrentPageName = FExtraFunctionController->PageGetName(page);
+  lbPage->setText(QString::number(page + 1));
+  const int count = pageCount();
+  btNext->setEnabled(page < count - 1 && count >= 2);
+  btPrior->setEnabled(page > 0 && count >= 2);
+  TagComponentsForExternalCommand(taggedComponents());
+  for (QWidget *w : FComponents) {
+    if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(w)) {
+      bindButton(pb);
+      pb->SetSelected(TFreeFormButtonPage::SelectedFor(pb->GotoPage(), page, count));
+      pb->update();
+    } else if (auto *b = dynamic_cast<TFreeFormButtonEF *>(w)) {
+      const int p = effectivePage(b->ExecutePage0());
+      TExtraFunction *f = GetExtraFunctionForFreeForm(*FExtraFunctionController, p, b->ExtraFunctionIndex());
+      if (f) {
+        f->FUIComponentOnFreeForm = b;
+        b->SetImage(f->GetImage());
+        b->SetImageOff(f->GetImageOff());
+        b->SetCaption(FExtraFunctionController->GetName(p, b->ExtraFunctionIndex()));
+        b->SetColor(static_cast<TColor>(f->GetUIColor()));
+        b->SetOS2LName(f->FName);
+        int32_t scenePage = -1, scene = -1;
+        FreeFormSceneShortcut(*f, scenePage, scene);
+        b->SetPageIndex(scenePage);
+        b->SetSceneIndex(scene);
+        b->SetMainWindowButton(f->FFunctionType == tefMainWindowButton
+                                   ? static_cast<TMainWindowButton>(
+                                         f->FExtraFunctionMainWindowButton.FMainWindowButtonType + 1)
+                                   : mWButtonNone);
+      }
+      bindButton(b);
+      b->update();
+    } else if (auto *fd = dynamic_cast<TFreeFormFaderEF *>(w)) {
+      fd->SetOnChangeValue(nullptr);
+      const int p = effectivePage(fd->ExecutePage0());
+      TExtraFunction *f = GetExtraFunctionForFreeForm(*FExtraFunctionController, p, fd->ExtraFunctionIndex());
+      if (f) {
+        f->FUIComponentOnFreeForm = fd;
+        fd->SetExtraFunction(f);
+        fd->SetCaption(f->FName);
+        fd->SetColor(static_cast<TColor>(f->GetUIColor()));
+        fd->UpdateMastersSubsFader();
+        if (f->FFunctionType != tefMastersSubs) {
+          fd->ResetFader();
+          if (FExtraFunctionController->InExecutionList(f) && fd->GetLevel() != f->FDimmerLevel)
+            fd->SetLevel(f->FDimmerLevel);
+          fd->RefreshCaptions();
+        }
+      }
+      bindFader(fd);
+      fd->update();
+    }
+  }
+  ProcessMIDIFeedback();
+}
+
+void TfrmFreeForm::RefreshStates() {
+  for (QWidget *w : FComponents)
+    if (auto *b = dynamic_cast<TFreeFormButtonEF *>(w)) {
+      bool has = false, active = false;
+      FExtraFunctionController->Status(effectivePage(b->ExecutePage0()), b->ExtraFunctionIndex(), has, active);
+      b->SetSelected(active);
+    }
+}
+
+void TfrmFreeForm::verifyAndClearExtraFunctions() {
+  TExtraFunctionController &c = *FExtraFunctionController;
+  const int rows = c.RowCount() * c.ColCount();
+  std::vector<bool> used(static_cast<size_t>(std::max(0, c.Count())), false);
+  for (QWidget *w : FComponents) {
+    int slot = -1;
+    if (auto *b = dynamic_cast<TFreeFormButtonEF *>(w))
+      slot = b->ExtraFunctionIndex();
+    else if (auto *f = dynamic_cast<TFreeFormFaderEF *>(w))
+      slot = f->ExtraFunctionIndex();
+    if (slot < 0 || slot >= rows)
+      continue;
+    for (int k = 0; k < c.GetPageCount(); ++k) {
+      const size_t index = static_cast<size_t>(k * rows + slot);
+      if (index < used.size())
+        used[index] = true;
+    }
+  }
+  // A running function may be reset here: the output cycle must not see it half done.
+  auto reset = [&] {
+    c.Edit([&] {
+      for (size_t i = 0; i < used.size(); ++i)
+        if (!used[i])
+          if (TExtraFunction *f = c.Item(static_cast<int>(i)))
+            f->ResetAll();
+    });
+  };
+  if (FSettings.Guard && FFreeFormActive)
+    FSettings.Guard(reset);
+  else
+    reset();
+}
+
+void TfrmFreeForm::unconnectExtraFunction(QWidget *control) {
+  int slot = -1;
+  if (auto *b = dynamic_cast<TFreeFormButtonEF *>(control))
+    slot = b->ExtraFunctionIndex();
+  else if (auto *f = dynamic_cast<TFreeFormFaderEF *>(control)) {
+    slot = f->ExtraFunctionIndex();
+    f->SetExtraFunction(nullptr);
+  }
+  if (slot < 0)
+    return;
+  if (TExtraFunction *f = FExtraFunctionController->GetExtraFunction(0, slot)) {
+    FExtraFunctionController->Edit([f] { f->ResetAll(); });
+    f->FUIComponentOnFreeForm = nullptr;
+  }
+}
+
+void TfrmFreeForm::clearComponents() {
+  while (!FComponents.empty()) {
+    QWidget *w = FComponents.back();
+    FComponents.pop_back();
+    if (auto *c = dynamic_cast<IFreeFormComponent *>(w))
+      FRules.DeleteComponent(c);
+    delete w;
+  }
+  // No function keeps a reference to a freed control.
+  for (int i = 0; i < FExtraFunctionController->Count(); ++i)
+    if (TExtraFunction *f = FExtraFunctionController->Item(i))
+      f->FUIComponentOnFreeForm = nullptr;
+}
+
+void TfrmFreeForm::ClearAllComponents() {
+  FKeyboard.reset();
+  const bool visible = pnlMain->isVisible();
+  pnlMain->hide();
+  btEdit->setChecked(false);
+  auto clear = [&] {
+    for (auto it = FComponents.rbegin(); it != FComponents.rend(); ++it)
+      unconnectExtraFunction(*it);
+    clearComponents();
+  };
+  // Removing every control of an active panel resets its functions while ticks may run them.
+  if (FSettings.Guard && FFreeFormActive)
+    FSettings.Guard(clear);
+  else
+    clear();
+  FRules.Clear();
+  verifyAndClearExtraFunctions();
+  pnlMain->setVisible(visible);
+}
+
+void TfrmFreeForm::ClearShow() {
+  ClearAllComponents();
+  FExtraFunctionController->ReleaseAll();
+  FExtraFunctionController->Clear();
+  // A cleared panel holds the one empty page that reading it back gives, so that a new show
+  // saves and opens unchanged and a control added at once has a slot.
+  FExtraFunctionController->SetColCount(1);
+  FExtraFunctionController->SetRowCount(1);
+  FExtraFunctionController->PageAdd(QStringLiteral("Page 1"), false);
+  verifyAndClearExtraFunctions();
+  FFreeFormName.clear();
+  SetFreeFormActive(false);
+  refreshPageList();
+}
+
+void TfrmFreeForm::DeleteComponent(QWidget *control) {
+  auto it = std::find(FComponents.begin(), FComponents.end(), control);
+  if (it == FComponents.end())
+    return;
+  unconnectExtraFunction(control);
+  FComponents.erase(it);
+  if (auto *c = dynamic_cast<IFreeFormComponent *>(control))
+    FRules.DeleteComponent(c);
+  delete control;
+  verifyAndClearExtraFunctions();
+  RefreshControls();
+}
+
+TFreeFormButtonEF *TfrmFreeForm::AddButtonEF(int x, int y) {
+  // A panel cleared by a new show holds no page: the control gets "Page 1" to live on.
+  if (pageCount() < 1)
+    FExtraFunctionController->PageAdd(QStringLiteral("Page 1"), false);
+  auto *b = new TFreeFormButtonEF(FArea);
+  b->SetRules(&FRules);
+  b->SetExtraFunctionIndex(FreeFormGetFreePositionId(*FExtraFunctionController, b));
+  b->SetoLeft(std::max(0, x));
+  b->SetoTop(std::max(0, y));
+  b->SetoWidth(50);
+  b->SetoHeight(50);
+  b->SetTag(freeTag());
+  FComponents.push_back(b);
+  placeControl(b);
+  RefreshControls();
+  return b;
+}
+
+TFreeFormFaderEF *TfrmFreeForm::AddFaderEF(int x, int y) {
+  if (pageCount() < 1)
+    FExtraFunctionController->PageAdd(QStringLiteral("Page 1"), false);
+  auto *f = new TFreeFormFaderEF(FArea);
+  f->SetRules(&FRules);
+  f->SetDimmersUIController(FSettings.DimmersUIController);
+  const int slot = FreeFormGetFreePositionId(*FExtraFunctionController, f);
+  f->SetExtraFunction(FExtraFunctionController->GetExtraFunction(0, slot));
+  f->SetExtraFunctionIndex(slot);
+  f->SetoLeft(std::max(0, x));
+  f->SetoTop(std::max(0, y));
+  f->SetoWidth(45);
+  f->SetoHeight(60);
+  f->SetTag(freeTag());
+  FComponents.push_back(f);
+  placeControl(f);
+  RefreshControls();
+  return f;
+}
+
+// ---- reading and writing
+
+void TfrmFreeForm::defineControls(TXMLNode controls) {
+  for (TXMLNode node = controls.first_child(); node; node = node.next_sibling()) {
+    if (!isNamed(node, "control"))
+      continue;
+    const QString cls = getAttributeString(node, "class", QString());
+    std::unique_ptr<QWidget> control;
+    if (cls == QLatin1String("TFreeFormButton") || cls == QLatin1String("TFreeFormButtonEF")) {
+      auto b = std::make_unique<TFreeFormButtonEF>(FArea);
+      b->SetRules(&FRules);
+      b->Define(node);
+      control = std::move(b);
+    } else if (cls == QLatin1String("TFreeFormButtonPage")) {
+      auto b = std::make_unique<TFreeFormButtonPage>(FArea);
+      b->Define(node);
+      control = std::move(b);
+    } else if (cls == QLatin1String("TFreeFormFaderEF")) {
+      auto f = std::make_unique<TFreeFormFaderEF>(FArea);
+      f->SetRules(&FRules);
+      f->SetDimmersUIController(FSettings.DimmersUIController);
+      f->Define(node);
+      control = std::move(f);
+    } else if (cls == QLatin1String("TFreeFormFaderMastersSubs")) {
+      continue;  // converted in the second pass
+    } else {
+      // Texts, frames, previews and classes unknown here stay as they were read.
+      control = std::make_unique<TFreeFormKeptControl>(FArea, node);
+    }
+    placeControl(control.get());
+    FComponents.push_back(control.release());
+  }
+}
+
+void TfrmFreeForm::convertMastersSubsFaders(TXMLNode controls) {
+  const QStringList names = lExtraFunctionsMastersSubs.split(QLatin1Char(','));
+  for (TXMLNode node = controls.first_child(); node; node = node.next_sibling()) {
+    if (!isNamed(node, "control") ||
+        getAttributeString(node, "class", QString()) != QLatin1String("TFreeFormFaderMastersSubs"))
+      continue;
+    auto f = std::make_unique<TFreeFormFaderEF>(FArea);
+    f->SetRules(&FRules);
+    f->SetDimmersUIController(FSettings.DimmersUIController);
+    f->TFreeFormFader::Define(node);
+    const int slot = FreeFormGetFreePositionId(*FExtraFunctionController, f.get());
+    TExtraFunction *ef = FExtraFunctionController->GetExtraFunction(0, slot);
+    if (!ef)
+      continue;
+    const int32_t role = getAttributeInteger(node, "mastersSubs", 0);
+    FExtraFunctionController->Edit([&] {
+      FreeFormSetMastersSubs(*ef, static_cast<TSubDimmersTypes>(
+                                      std::clamp<int32_t>(role, ssMasterDimmer, ssSceneListCrossfader1)));
+      ef->SetUIColor(static_cast<uint32_t>(getAttributeInteger(node, "color", 0)));
+      ef->SetName(role >= 0 && role < names.size() ? names[role].trimmed() : QString());
+    });
+    f->SetExtraFunction(ef);
+    f->SetExtraFunctionIndex(slot);
+    placeControl(f.get());
+    FComponents.push_back(f.release());
+  }
+}
+
+void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, bool testWizardNames,
+                          bool importControls) {
+  (void)testWizardNames;
+  pnlMain->hide();
+  if (importControls)
+    ClearAllComponents();
+  FFreeFormName = getAttributeString(pXMLNode, "freeFormName", QString());
+  SetFreeFormActive(getAttributeBoolean(pXMLNode, "freeFormActive", false));
+  btPages->setChecked(getAttributeBoolean(pXMLNode, "freeFormShowPagePanel", true));
+  pnlLeft->setVisible(btPages->isChecked());
+  FMIDIId = getAttributeInteger(pXMLNode, "freeFormMIDIId", 1);
+  FSnapToGrid = getAttributeBoolean(pXMLNode, "freeFormSnapToGrid", false);
+  if (hasAttribute(pXMLNode, "top") || hasAttribute(pXMLNode, "left"))
+    move(getAttributeInteger(pXMLNode, "left", x()), getAttributeInteger(pXMLNode, "top", y()));
+  if (importControls) {
+    resize(getAttributeInteger(pXMLNode, "width", width()), getAttributeInteger(pXMLNode, "height", height()));
+    FEditWidth = getAttributeInteger(pXMLNode, "eWidth", width());
+    FEditHeight = getAttributeInteger(pXMLNode, "eHeight", height());
+  }
+  const TXMLNode controls = FindNode(pXMLNode, "controls");
+  if (const TXMLNode functions = FindNode(controls, "extraFunctions")) {
+    FExtraFunctionController->Define(functions);
+    FExtraFunctionController->ReloadAll();
+  } else {
+    FExtraFunctionController->Clear();
+    FExtraFunctionController->PageAdd(QStringLiteral("Page 1"), false);
+  }
+  if (controls && importControls) {
+    defineControls(controls);
+    RefreshControls();
+    convertMastersSubsFaders(controls);
+  }
+  if (controls) {
+    if (const TXMLNode rules = FindNode(controls, "rules"))
+      FRules.Define(rules, taggedComponents());
+  }
+  if (importExternalCommandMapping && FSettings.MIDIActionsList1 && FSettings.DMXActionsList) {
+    const char *midiName = nullptr;
+    for (TXMLNode child = pXMLNode.first_child(); child; child = child.next_sibling()) {
+      const bool midi = isNamed(child, "actionmidi1") || isNamed(child, "actionmidi2");
+      if (midi && !midiName)
+        midiName = child.name();
+      TActionMIDIDMXList *list = nullptr;
+      if (midi && std::strcmp(child.name(), midiName) == 0)
+        list = FSettings.MIDIActionsList1;
+      else if (isNamed(child, "actiondmx"))
+        list = FSettings.DMXActionsList;
+      if (!list)
+        continue;
+      auto entry = std::make_unique<TActionMIDIDMX>();
+      TBindingReadReport report;
+      if (!entry->Define(child, report))
+        continue;
+      entry->Page = static_cast<uint32_t>(FMyWindowId);
+      list->AddWithTest(entry);
+    }
+  }
+  RefreshControls();
+  if (controls) {
+    if (const TXMLNode keyboard = FindNode(controls, "keyboard")) {
+      FKeyboard = std::make_unique<pugi::xml_document>();
+      CloneKorvaneXMLNode(keyboard, FKeyboard->append_child("keyboard"));
+    }
+  }
+  FExtraFunctionController->ReleaseAll();
+  verifyAndClearExtraFunctions();
+  FArea->resize(std::max(FEditWidth, 1), std::max(FEditHeight, 1));
+  pnlMain->show();
+}
+
+void TfrmFreeForm::getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, bool includeWizardNames) {
+  (void)includeWizardNames;
+  btEdit->setChecked(false);
+  addAttributeString(pXMLnode, "freeFormName", FFreeFormName);
+  addAttributeBoolLower(pXMLnode, "freeFormActive", FFreeFormActive);
+  addAttributeBoolLower(pXMLnode, "freeFormShowPagePanel", btPages->isChecked());
+  addAttributeInteger(pXMLnode, "freeFormMIDIId", FMIDIId);
+  addAttributeBoolLower(pXMLnode, "freeFormSnapToGrid", FSnapToGrid);
+  addAttributeInteger(pXMLnode, "top", y());
+  addAttributeInteger(pXMLnode, "left", x());
+  addAttributeInteger(pXMLnode, "width", width());
+  addAttributeInteger(pXMLnode, "height", height());
+  addAttributeInteger(pXMLnode, "eWidth", FEditWidth);
+  addAttributeInteger(pXMLnode, "eHeight", FEditHeight);
+  TXMLNode controls = pXMLnode.append_child("controls");
+  FExtraFunctionController->getXML(controls.append_child("extraFunctions"));
+  for (QWidget *w : FComponents) {
+    if (auto *kept = dynamic_cast<TFreeFormKeptControl *>(w))
+      kept->getXML(controls.append_child("control"));
+    else if (auto *c = dynamic_cast<IXMLInterface *>(w))
+      c->getXML(controls.append_child("control"));
+  }
+  if (FKeyboard)
+    CloneKorvaneXMLNode(FKeyboard->first_child(), controls.append_child("keyboard"));
+  if (FRules.Count() > 0)
+    FRules.getXML(controls.append_child("rules"));
+  if (insertExternalCommandMapping) {
+    // This panel's bindings: its window id is their page.
+    auto write = [&](const TActionMIDIDMXList *list, TActionMIDIDMXType kind, const char *name) {
+      for (int i = 0; list && i < list->Count(); ++i) {
+        const TActionMIDIDMX &a = list->Item(i);
+        if (a.ActionType == kind && a.Page == static_cast<uint32_t>(FMyWindowId))
+          a.getXML(pXMLnode.append_child(name));
+      }
+    };
+    write(FSettings.MIDIActionsList1, amdFreeFormMIDI, "actionmidi1");
+    write(FSettings.DMXActionsList, amdFreeFormDMX, "actiondmx");
+  }
+}
+
+// ---- ".form" files
+
+bool TfrmFreeForm::ExportToFile(const QString &fileName, QString &error) {
+  try {
+    TXMLDocument doc = GetNewXMLDocument();
+    TXMLNode root = doc->append_child("form");
+    getXML(root, true, true);
+    WriteKorvaneXMLFile(doc, fileName);
+    return true;
+  } catch (const std::exception &e) {
+    error = QString::fromStdString(e.what());
+    return false;
+  }
+}
+
+bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
+  TXMLDocument doc = GetNewXMLDocument();
+  try {
+    ReadKorvaneXMLFile(doc, fileName);
+  } catch (const std::exception &e) {
+    error = QString::fromStdString(e.what());
+    return false;
+  }
+  const TXMLNode root = DocumentElement(doc);
+  if (!root || std::strcmp(root.name(), "form") != 0) {
+    error = QStringLiteral("\"%1\" is not a panel file").arg(fileName);
+    return false;
+  }
+  // The file is first read into a scratch panel: a file that fails leaves this panel whole.
+  try {
+    TFreeFormSettings scratchSettings = FSettings;
+    scratchSettings.MIDIActionsList1 = nullptr;
+    scratchSettings.DMXActionsList = nullptr;
+    scratchSettings.DimmersUIController = nullptr;
+    scratchSettings.Guard = nullptr;
+    TfrmFreeForm scratch(nullptr, scratchSettings);
+    scratch.SetMyWindowId(FMyWindowId);
+    scratch.Define(root, false, false, true);
+  } catch (const std::exception &e) {
+    error = QString::fromStdString(e.what());
+    return false;
+  }
+  // Bindings from the file join the program's only when the operator agrees.
+  const QStringList bindings = bindingsOf(root);
+  bool takeBindings = false;
+  if (!bindings.isEmpty() && FSettings.Question)
+    takeBindings = FSettings.Question(QStringLiteral("The file brings these bindings:\n%1\nAdd them?")
+                                          .arg(bindings.join(QLatin1Char('\n'))));
+  const bool wasActive = FFreeFormActive;
+  Define(root, takeBindings, true, true);
+  if (wasActive && !FFreeFormActive)
+    hide();
+  if (FOnChangeFreeFormName)
+    FOnChangeFreeFormName(this);
+  return true;
+}
+
+// ---- program-wide requests
+
+void TfrmFreeForm::OS2LCommand(const QString &name, int32_t value, bool state) {
+  for (QWidget *w : FComponents) {
+    if (auto *f = dynamic_cast<TFreeFormFader *>(w); f && f->Caption().toUpper() == name) {
+      const bool horizontal = f->Orientation() == trHorizontal;
+      if (value == -1)
+        f->SetValue(horizontal == state ? f->Max() : f->Min());
+      else {
+        const int32_t k = (f->Max() - f->Min()) * value / 255;
+        f->SetValue(horizontal ? f->Min() + k : f->Max() - k);
+      }
+      return;
+    }
+    if (auto *b = dynamic_cast<TFreeFormButton *>(w); b && !b->OS2LName().isEmpty() && b->OS2LName().toUpper() == name) {
+      if (dynamic_cast<TFreeFormButtonPage *>(b)) {
+        if (state)
+          b->ClickBUtton();
+      } else if (auto *ef = dynamic_cast<TFreeFormButtonEF *>(b)) {
+        const int p = effectivePage(ef->ExecutePage0());
+        if (state)
+          FExtraFunctionController->ActivateByValue(p, ef->ExtraFunctionIndex());
+        else
+          FExtraFunctionController->DeActivateByValue(p, ef->ExtraFunctionIndex());
+        RefreshStates();
+      }
+      return;
+    }
+  }
+}
+
+void TfrmFreeForm::FillMidiFeedbackList(QStringList &list) {
+  for (QWidget *w : FComponents) {
+    auto *fb = dynamic_cast<IFreeFormMIDIFeedback *>(w);
+    if (!fb || fb->GetMIDIFeedbackData() < 128)
+      continue;
+    QString caption;
+    QString kind;
+    if (auto *b = dynamic_cast<TFreeFormButton *>(w))
+      kind = QStringLiteral("Button"), caption = b->Caption();
+    else if (auto *f = dynamic_cast<TFreeFormFader *>(w))
+      kind = QStringLiteral("Fader"), caption = f->Caption();
+    if (!caption.isEmpty())
+      kind += QStringLiteral(" (") + caption + QLatin1Char(')');
+    list.append(QStringLiteral("*%1 %2, %3|%4|%5|%6|%7")
+                    .arg(lFreeForm)
+                    .arg(FMyWindowId + 1)
+                    .arg(kind)
+                    .arg(fb->GetMIDIFeedbackData())
+                    .arg(fb->GetMIDIFeedbackData1())
+                    .arg(fb->GetMIDIFeedbackData2Off())
+                    .arg(fb->GetMIDIFeedbackData2On()));
+  }
+}
+
+void TfrmFreeForm::RemoveAllFeedbackMidi() {
+  for (QWidget *w : FComponents)
+    if (auto *fb = dynamic_cast<IFreeFormMIDIFeedback *>(w)) {
+      fb->SetMIDIFeedbackData(0);
+      fb->SetMIDIFeedbackData1(0);
+      fb->SetMIDIFeedbackData2Off(0);
+      fb->SetMIDIFeedbackData2On(0);
+    }
+}
+
+void TfrmFreeForm::SetKiosk(bool on) {
+  FKiosk = on;
+  // Kiosk mode hides the editing buttons; the panel fills the screen once it is shown.
+  for (QPushButton *b : {btEdit, btMenu, btSizeReset, btCopyScene, btDeleteAll})
+    b->setVisible(!on && b != btDeleteAll);
+}
+
+void TfrmFreeForm::ReleaseMenuButton() { btMenu->setChecked(false); }
+
+void TfrmFreeForm::RefreshText() {
+  btAddPage->setText(QStringLiteral("Page+"));
+  // Captions are set again by the main menu's refresh; the window title follows its item.
+}
+
+void TfrmFreeForm::MatrixResize(uint32_t width, uint32_t height) {
+  FMatrixWidth = width;
+  FMatrixHeight = height;
+  FExtraFunctionController->MatrixResize(width, height);
+}

@@ -1,0 +1,175 @@
+#pragma once
+// A free-form panel: a tool window that the user fills with drawn controls bound to its own
+// extra-function controller, organised in named pages. A control bound to a function holds a
+// slot and acts on the function of that slot on the page shown, so one layout serves every page.
+// The controller is one of the output cycle's ordered sources while the panel is active.
+//
+// Controls of kinds this window does not build (texts, frames, previews, unknown classes) and
+// the key assignments are kept as read and written back in their place.
+//
+// User-interface thread; the output cycle reads the controller and the active flag.
+
+#include "extrafunctions/classExtraFunctionController.h"
+#include "freeform/FreeFormOutputSource.h"
+#include "freeform/classFreeFormManager.h"
+#include "freeform/classFreeFormRules.h"
+#include "model/XMLUtil.h"
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class TActionMIDIDMXList;
+class TDimmersUIController;
+class TFreeFormButton;
+class TFreeFormFader;
+class TFreeFormFaderEF;
+class TFreeFormButtonEF;
+class TFreeFormButtonPage;
+
+struct TFreeFormSettings {
+  TExtraFunctionContext Context;
+  IExtraFunctionActionEvent *ActionEvent = nullptr;
+  // Runs changes that free or replace functions where no tick sees them half done.
+  TExtraFunctionController::TStructuralGuard Guard;
+  TDimmersUIController *DimmersUIController = nullptr;
+  // The program's binding lists: the first MIDI input's (the panel's MIDI bindings for both
+  // inputs) and the DMX input's. None: a ".form" file's bindings are not taken.
+  TActionMIDIDMXList *MIDIActionsList1 = nullptr;
+  TActionMIDIDMXList *DMXActionsList = nullptr;
+  // Asks a yes/no question (the import of a ".form" file's scripts and bindings); none: no.
+  std::function<bool(const QString &)> Question;
+  // Shows an error (a ".form" file that cannot be read); none: logged only.
+  std::function<void(const QString &)> Error;
+};
+
+class TfrmFreeForm : public QWidget, public IFreeFormManagedPanel {
+public:
+  TfrmFreeForm(QWidget *owner, TFreeFormSettings settings);
+  ~TfrmFreeForm() override;
+
+  // Called after every change of pages, page selection or function states.
+  virtual void UpdateExternalController() {}
+
+  void Define(TXMLNode pXMLNode, bool importExternalCommandMapping, bool testWizardNames, bool importControls);
+  void getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, bool includeWizardNames);
+  void ClearAllComponents();
+  // The show's clearing: no controls, no pages, no name, inactive.
+  void ClearShow();
+  void RefreshControls();
+  void ReleaseAll();
+  void RefreshText();
+  void MatrixResize(uint32_t width, uint32_t height);
+
+  void SetFreeFormActive(bool b);
+  bool FreeFormActive() const override { return FFreeFormActive.load(); }
+  void SetFreeFormName(const QString &v) { FFreeFormName = v; }
+  const QString &FreeFormName() const { return FFreeFormName; }
+  void SetMyWindowId(int32_t v) { FMyWindowId = v; }
+  int32_t MyWindowId() const { return FMyWindowId; }
+  void SetMIDIId(int32_t v) { FMIDIId = v; }
+  int32_t MIDIId() const override { return FMIDIId; }
+  bool SnapToGrid() const { return FSnapToGrid; }
+  bool Kiosk() const { return FKiosk; }
+  int32_t EditWidth() const { return FEditWidth; }
+  int32_t EditHeight() const { return FEditHeight; }
+  void SetOnChangeFreeFormName(std::function<void(TfrmFreeForm *)> v) { FOnChangeFreeFormName = std::move(v); }
+  void SetOnAddFreeFormToExtraFunction(std::function<void(TfrmFreeForm *)> v) {
+    FOnAddFreeFormToExtraFunction = std::move(v);
+  }
+
+  // Pages: the page shown, stepping and jumping (ignored out of range), page-button targets.
+  int ShownPage() const;
+  void GotoPage(int id);
+  void PriorPage();
+  void NextPage();
+  void ReleasePage();
+  void ActivateButtonPage(int32_t gotoPage);
+  // A mouse-down on the page list at y (pixels of the list): the entry under it, else page 0.
+  void PageListMouseDown(int y);
+  // Removes the page shown with its functions (only when two pages or more exist).
+  void RemovePage();
+
+  // Controls in component order.
+  const std::vector<QWidget *> &Components() const { return FComponents; }
+  QWidget *GetComponentByTag(int64_t id) const;
+  QString GetControlCaptionByActionIndex(int64_t id) const;
+  TFreeFormRules &Rules() { return FRules; }
+  TExtraFunctionController &Controller() { return *FExtraFunctionController; }
+  IOutputSource &Source() { return *FSource; }
+  // A new button or fader bound to a free slot, with a free tag (the designer's and menus' way).
+  TFreeFormButtonEF *AddButtonEF(int x, int y);
+  TFreeFormFaderEF *AddFaderEF(int x, int y);
+  // Removes a control with its rules and its function.
+  void DeleteComponent(QWidget *control);
+  // The 100 ms refresh: buttons show whether their functions run.
+  void RefreshStates();
+
+  // ".form" files. Export writes the panel with its bindings; import reads the file into a
+  // scratch panel first and replaces this panel only when that succeeded. False with error set
+  // when nothing changed.
+  bool ExportToFile(const QString &fileName, QString &error);
+  bool ImportFromFile(const QString &fileName, QString &error);
+
+  // IFreeFormManagedPanel
+  void OS2LCommand(const QString &name, int32_t value, bool state) override;
+  void ProcessMIDIFeedback() override {}
+  void FillMidiFeedbackList(QStringList &list) override;
+  void RemoveAllFeedbackMidi() override;
+  void SetKiosk(bool on) override;
+  void ReleaseMenuButton() override;
+  void UpdateBackground() override {}
+
+  // Tool-bar parts, by their names.
+  QPushButton *btReleasePage = nullptr, *btReleaseAll = nullptr, *btPrior = nullptr, *btNext = nullptr,
+              *btPages = nullptr, *btKiosk = nullptr, *btDeleteAll = nullptr, *btSizeReset = nullptr,
+              *btCopyScene = nullptr, *btEdit = nullptr, *btMenu = nullptr, *btAddPage = nullptr;
+  QLabel *lbPage = nullptr;
+  QListWidget *lstPages = nullptr;
+  QWidget *pnlLeft = nullptr;
+  QScrollArea *pnlMain = nullptr;
+
+private:
+  void refreshPageList();
+  void pageChanged();
+  void placeControl(QWidget *control);
+  void bindButton(TFreeFormButton *button);
+  void bindFader(TFreeFormFaderEF *fader);
+  int effectivePage(bool executePage0) const { return executePage0 ? 0 : ShownPage(); }
+  void unconnectExtraFunction(QWidget *control);
+  void verifyAndClearExtraFunctions();
+  void clearComponents();
+  std::vector<IFreeFormComponent *> taggedComponents() const;
+  void defineControls(TXMLNode controls);
+  void convertMastersSubsFaders(TXMLNode controls);
+  int pageCount() const;
+  // The lowest tag no control holds.
+  int64_t freeTag() const;
+
+  TFreeFormSettings FSettings;
+  std::unique_ptr<TExtraFunctionController> FExtraFunctionController;
+  std::unique_ptr<TFreeFormOutputSource> FSource;
+  TFreeFormRules FRules;
+  std::vector<QWidget *> FComponents;
+  QWidget *FArea = nullptr;  // the client area inside pnlMain that owns the controls
+  // The key assignments, kept as read until the keyboard manager exists.
+  std::unique_ptr<pugi::xml_document> FKeyboard;
+  std::atomic<bool> FFreeFormActive{false};
+  QString FFreeFormName;
+  int32_t FMyWindowId = 0;
+  int32_t FMIDIId = 1;
+  bool FSnapToGrid = false;
+  bool FKiosk = false;
+  int32_t FEditWidth = 0, FEditHeight = 0, FExecWidth = 0, FExecHeight = 0;
+  uint32_t FMatrixWidth = 0, FMatrixHeight = 0;
+  QString FCurrentPageName;
+  std::function<void(TfrmFreeForm *)> FOnChangeFreeFormName, FOnAddFreeFormToExtraFunction;
+  QTimer *tmrRefresh = nullptr;
+};

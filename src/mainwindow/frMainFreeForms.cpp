@@ -1,0 +1,131 @@
+// The main window's eight free-form panels: creation with the manager, their output sources,
+// their show sections, the "Custom window" menu items and what a new or opened show does to
+// them.
+
+#include "mainwindow/frMain.h"
+
+#include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "extrafunctions/ExtraFunctionOutputSource.h"
+#include "freeform/FreeFormShowSection.h"
+#include "freeform/classFreeFormManager.h"
+#include "freeform/frFreeForm.h"
+#include "bindings/classAction.h"
+#include "mainwindow/frMainTexts.h"
+#include "platform/MessageHooks.h"
+#include "ui/language.h"
+
+#include <QAction>
+
+void TfrmMain::createFreeForms() {
+  FreeFormManager = std::make_unique<TFreeFormManager>();
+  note(QStringLiteral("create FreeFormManager"));
+  for (int i = 0; i < FREE_FORM_COUNT; ++i) {
+    TFreeFormSettings s;
+    s.Context = ExtraFunctionContext();
+    s.ActionEvent = FActionBufferEvent.get();
+    // Functions are freed or replaced only while no tick computes.
+    s.Guard = [this](const std::function<void()> &change) {
+      TEnginePause pause(*OutputCycle);
+      change();
+    };
+    s.DimmersUIController = dimmersUIController.get();
+    s.MIDIActionsList1 = &wpMIDIActionsList1->ActionMIDIDMXList();
+    s.DMXActionsList = &wpDMXActionsList->ActionMIDIDMXList();
+    s.Question = [](const QString &text) { return fQuestion(text); };
+    s.Error = [](const QString &text) { pErr(text); };
+    auto panel = std::make_unique<TfrmFreeForm>(this, std::move(s));
+    FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = panel.get();
+    panel->SetMyWindowId(i);
+    panel->setObjectName(QStringLiteral("freeForm%1").arg(i));
+    panel->SetOnChangeFreeFormName([this](TfrmFreeForm *) { pRefreshFreeFormMenu(); });
+    TextsLinks.ToolWindowTexts[twFreeForm1 + i] = [p = panel.get()] { p->RefreshText(); };
+    freeForms[static_cast<size_t>(i)] = std::move(panel);
+    note(QStringLiteral("create freeForm%1").arg(i));
+  }
+  TextsLinks.RefreshFreeFormMenu = [this] { pRefreshFreeFormMenu(); };
+}
+
+void TfrmMain::attachFreeForms() {
+  for (int i = 0; i < FREE_FORM_COUNT; ++i) {
+    TfrmFreeForm &panel = *freeForms[static_cast<size_t>(i)];
+    OutputPipeline->SetSource(static_cast<TOutputSourceKind>(osFreeForm1 + i), &panel.Source());
+    FFreeFormSections[static_cast<size_t>(i)] = std::make_unique<TFreeFormShowSection>(panel, i);
+    ShowFile->SetSectionOwner(FFreeFormSections[static_cast<size_t>(i)]->Name(),
+                              FFreeFormSections[static_cast<size_t>(i)].get());
+  }
+}
+
+void TfrmMain::detachFreeForms() {
+  for (int i = 0; i < FREE_FORM_COUNT; ++i) {
+    if (OutputPipeline)
+      OutputPipeline->SetSource(static_cast<TOutputSourceKind>(osFreeForm1 + i), nullptr);
+    // The show keeps the sections as read once their owners are gone.
+    if (ShowFile && FFreeFormSections[static_cast<size_t>(i)])
+      ShowFile->SetSectionOwner(FFreeFormSections[static_cast<size_t>(i)]->Name(), nullptr);
+    FFreeFormSections[static_cast<size_t>(i)].reset();
+  }
+}
+
+void TfrmMain::freeFreeForms() {
+  detachFreeForms();
+  TextsLinks.RefreshFreeFormMenu = nullptr;
+  for (int i = 0; i < FREE_FORM_COUNT; ++i) {
+    TextsLinks.ToolWindowTexts[twFreeForm1 + i] = nullptr;
+    if (!freeForms[static_cast<size_t>(i)])
+      continue;
+    if (FreeFormManager)
+      FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = nullptr;
+    freeForms[static_cast<size_t>(i)].reset();
+    note(QStringLiteral("free freeForm%1").arg(i));
+  }
+  if (FreeFormManager) {
+    FreeFormManager.reset();
+    note(QStringLiteral("free FreeFormManager"));
+  }
+}
+
+void TfrmMain::freeFormsShowReplaced() {
+  if (!ShowFile)
+    return;
+  for (int i = 0; i < FREE_FORM_COUNT; ++i) {
+    TfrmFreeForm *panel = freeForms[static_cast<size_t>(i)].get();
+    if (!panel)
+      continue;
+    panel->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    panel->Controller().ReloadAll();
+    panel->setVisible(panel->FreeFormActive() && ShowFile->Values.WindowFreeFormVisible[static_cast<size_t>(i)]);
+  }
+  if (FreeFormManager)
+    FreeFormManager->TestKiosk();
+  pRefreshFreeFormMenu();
+}
+
+void TfrmMain::TakeFreeFormShowValues(TShowRootValues &values) const {
+  for (int i = 0; i < FREE_FORM_COUNT; ++i)
+    if (const TfrmFreeForm *panel = freeForms[static_cast<size_t>(i)].get())
+      values.WindowFreeFormVisible[static_cast<size_t>(i)] = panel->isVisible();
+}
+
+void TfrmMain::pRefreshFreeFormMenu() {
+  for (int i = 0; i < FREE_FORM_COUNT; ++i) {
+    TfrmFreeForm *panel = freeForms[static_cast<size_t>(i)].get();
+    auto *item = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
+    if (!panel || !item)
+      continue;
+    const QString caption = panel->FreeFormName().trimmed().isEmpty()
+                                ? lmnuFreeForm + QLatin1Char(' ') + QString::number(i + 1)
+                                : panel->FreeFormName();
+    item->setText(caption);
+    item->setVisible(panel->FreeFormActive());
+    panel->setWindowTitle(caption);
+  }
+}
+
+void TfrmMain::mnuFreeFormClick(int index) {
+  if (index < 0 || index >= FREE_FORM_COUNT)
+    return;
+  if (TfrmFreeForm *panel = freeForms[static_cast<size_t>(index)].get())
+    panel->setVisible(!panel->isVisible());
+}
