@@ -103,6 +103,7 @@ class TParameterShiftController;
 class TParameterFader;
 class TDevice;
 class IActionPopupMenu;
+class TActionPopupMenu;
 class QBoxLayout;
 class TMainParameterOrders;
 struct TShowRootValues;
@@ -345,6 +346,10 @@ public:
   void closeMIDI();
   // The cue buttons that bindings press: the cues controller while it exists.
   std::unique_ptr<IBindingCues> BindingCues;
+  // The binding menu of this window's controls, and a new one over the three sets for a tool
+  // window (learning or removing a binding marks the show modified).
+  std::unique_ptr<TActionPopupMenu> FActionPopupMenu;
+  std::unique_ptr<TActionPopupMenu> NewActionPopupMenu();
   // ---- Command dispatcher, window messages and scene-change entry points (frMainCommands.cpp,
   // frMainMessages.cpp)
   // Every learned or remote input ends here: the code runs through the dispatcher, which moves
@@ -686,7 +691,7 @@ private:
       fWizardSimple, fWizard, FreeFormManager,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       window3d, frm3dview, scheduler, KorvaneBindings,
-      KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
+      KorvaneBindingsFeedbackActions, MIDIControllers, SceneChoose;
   std::array<TStandInPtr, 8> freeForms;
 
   // Caption, texts, device-list refresh and group list
