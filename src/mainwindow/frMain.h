@@ -412,6 +412,8 @@ public:
   bool ShowMenuScenePages() const { return FShowMenuScenePages; }
   void pnlPagesResize();
   void popUpStatePopup();
+  // The scene menu's learn and remove items over the three binding sets.
+  void connectSceneBindingItems();
   void mnuMoveToOtherPageClick();
   void mnuMoveToOtherPositionClick();
   // The scene picker offering the free positions from a page: true with the chosen page and

@@ -120,3 +120,50 @@ TEST(LearnDesk, CueFeedbackValuesAreRecomputedWhenAShowIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+QAction *MenuItem(TfrmMain &main, const char *name) { return main.findChild<QAction *>(QLatin1String(name)); }
+
+// The scene menu of the main window: the scene's own DMX binding and the button's code, learned
+// and removed from the menu of the scene that was right-clicked.
+TEST(LearnDesk, SceneMenuLearnsAndRemovesTheScenesBindings) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<states><state name=\"Intro\" stageIndex=\"0\" stateIndex=\"2\"/></states>"));
+  TfrmMain &main = desk.Main();
+  main.wScenePageNew = 0;
+  main.wPopUpMenuStateIndex = 2;
+  main.popUpStatePopup();
+  EXPECT_EQ(main.lastAction, QStringLiteral("MX03"));
+  EXPECT_TRUE(MenuItem(main, "mnuDMXScene")->isEnabled());
+  EXPECT_FALSE(MenuItem(main, "mnuDMXRemoveScene")->isEnabled());
+  EXPECT_TRUE(MenuItem(main, "mnuMIDISceneButton")->text().endsWith(QStringLiteral("[MX03])")));
+  whenShown<TfrmInputDMXChannel>([](TfrmInputDMXChannel *d) {
+    d->edChannel->setValue(5);
+    d->btOk->click();
+  });
+  MenuItem(main, "mnuDMXScene")->trigger();
+  uint16_t data = 0, data1 = 0;
+  ASSERT_TRUE(main.wpDMXActionsList->ActionMIDIDMXList().GetActionByPageIndex(0, 2, false, amdSceneMainDMX, data, data1));
+  EXPECT_EQ(data, 5);
+  EXPECT_TRUE(main.ShowFile->Modified);
+
+  whenShown<TfrmInputDMXChannel>([](TfrmInputDMXChannel *d) {
+    d->edChannel->setValue(6);
+    d->btOk->click();
+  });
+  MenuItem(main, "mnuDMXSceneButton")->trigger();
+  ASSERT_NE(main.wpDMXActionsList->GetActionsByChannel(6), nullptr);
+  EXPECT_TRUE(main.wpDMXActionsList->GetActionsByChannel(6)->HasActionCode(QStringLiteral("MX03")));
+
+  main.popUpStatePopup();
+  EXPECT_TRUE(MenuItem(main, "mnuDMXRemoveScene")->isEnabled());
+  EXPECT_TRUE(MenuItem(main, "mnuDMXRemoveSceneButton")->isEnabled());
+  EXPECT_FALSE(MenuItem(main, "mnuMIDIRemoveSceneButton")->isEnabled());
+  MenuItem(main, "mnuDMXRemoveScene")->trigger();
+  MenuItem(main, "mnuDMXRemoveSceneButton")->trigger();
+  EXPECT_EQ(main.wpDMXActionsList->ActionMIDIDMXList().Count(), 0);
+  EXPECT_FALSE(main.wpDMXActionsList->HasActionCode(QStringLiteral("MX03"), false));
+}
+
+}  // namespace
