@@ -1,6 +1,10 @@
 #pragma once
 // Small makers of the program's controls shared by the binding dialogs and windows.
 
+#include <QDialog>
+#include <QHBoxLayout>
+
+#include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
@@ -24,4 +28,18 @@ inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
   auto *s = new TsSpinEdit(parent);
   s->setRange(lo, hi);
   return s;
+}
+
+// The "&OK" (default, accepts) and "&Cancel" (rejects) buttons of a dialog, right-aligned in a row.
+inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel) {
+  ok = NewButton(lOk, dialog);
+  ok->setDefault(true);
+  cancel = NewButton(lCancel, dialog);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
 }

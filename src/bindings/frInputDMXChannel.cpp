@@ -20,17 +20,7 @@ TfrmInputDMXChannel::TfrmInputDMXChannel(QWidget *parent) : QDialog(parent) {
   auto *form = new QFormLayout;
   form->addRow(NewLabel(lUniverse, this), edUniverse);
   form->addRow(NewLabel(lInputDMXChannelMessage, this), edChannel);
-  btOk = new TsButton(this);
-  btOk->setText(lOk);
-  btOk->setDefault(true);
-  btCancel = new TsButton(this);
-  btCancel->setText(lCancel);
-  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btOk);
-  buttons->addWidget(btCancel);
+  QHBoxLayout *buttons = NewOkCancelRow(this, btOk, btCancel);
   auto *main = new QVBoxLayout(this);
   main->addLayout(form);
   main->addLayout(buttons);

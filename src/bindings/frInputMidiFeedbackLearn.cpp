@@ -47,17 +47,7 @@ TfrmInputMidiFeedbackLearn::TfrmInputMidiFeedbackLearn(QWidget *parent) : QDialo
   cbColors->addItems(ListTextToLines(lSelectMIDIColorTableItems));
   cbColors->setCurrentIndex(0);
   connect(cbColors, &QComboBox::currentIndexChanged, this, [this] { cbColorsChange(); });
-  btOk = new TsButton(this);
-  btOk->setText(lOk);
-  btOk->setDefault(true);
-  btCancel = new TsButton(this);
-  btCancel->setText(lCancel);
-  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btOk);
-  buttons->addWidget(btCancel);
+  QHBoxLayout *buttons = NewOkCancelRow(this, btOk, btCancel);
   auto *main = new QVBoxLayout(this);
   main->addLayout(grid);
   main->addWidget(lbColors);

@@ -71,17 +71,7 @@ TfrmInputMidiLearn::TfrmInputMidiLearn(QWidget *parent) : QDialog(parent) {
   row(3, lMIDIData2, edData2, lbData2, 0, 127);
   ckFixedData2 = new TsCheckBox(this);
   ckFixedData2->setText(lMIDI2FixedData2);
-  btOk = new TsButton(this);
-  btOk->setText(lOk);
-  btOk->setDefault(true);
-  btCancel = new TsButton(this);
-  btCancel->setText(lCancel);
-  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btOk);
-  buttons->addWidget(btCancel);
+  QHBoxLayout *buttons = NewOkCancelRow(this, btOk, btCancel);
   auto *main = new QVBoxLayout(this);
   main->addLayout(grid);
   main->addWidget(ckFixedData2);

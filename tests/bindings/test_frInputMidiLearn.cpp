@@ -142,3 +142,47 @@ TEST_F(LearnFixture, ClearEmptiesTheFieldsAndDisablesOk) {
 }
 
 }  // namespace
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "bindings/frInputMidiFeedbackLearn.h"
+
+namespace {
+
+// A real sequencer client sees the test message the feedback learn dialog sends on opening.
+TEST(LearnPeers, AseqdumpSeesTheFeedbackLearnTestMessage) {
+  const QString aseqdump = QStandardPaths::findExecutable(QStringLiteral("aseqdump"));
+  if (!QFile::exists(QStringLiteral("/dev/snd/seq")) || aseqdump.isEmpty())
+    GTEST_SKIP() << "no ALSA sequencer or no aseqdump on this machine";
+  QProcess dump;
+  dump.start(aseqdump, {});
+  ASSERT_TRUE(dump.waitForStarted(5000));
+  QThread::msleep(300);
+  TMMMIDIController controller(CreateRtMidiBackend());
+  qsizetype port = -1;
+  for (qsizetype i = 0; i < controller.StringListMidiOut().size() && port < 0; ++i)
+    if (controller.StringListMidiOut()[i].contains(QStringLiteral("aseqdump"), Qt::CaseInsensitive))
+      port = i;
+  if (port < 0) {
+    dump.kill();
+    dump.waitForFinished();
+    GTEST_SKIP() << "aseqdump's port is not listed";
+  }
+  MIDIOutput1 = controller.GetNewMidiOut(static_cast<uint32_t>(port));
+  ASSERT_TRUE(MIDIOutput1);
+  TActionsList set;
+  set.ActionFeedbackList().SetByActionCode(QStringLiteral("DB02"), 0x90, 60, 0, 127, false, 0);
+  whenShown<TfrmInputMidiFeedbackLearn>([](TfrmInputMidiFeedbackLearn *d) { d->btCancel->click(); });
+  FeedbackMIDILearn(set, QStringLiteral("DB02"), false, 1);
+  controller.FreeAndNilOut(MIDIOutput1);
+  QThread::msleep(300);
+  dump.kill();
+  dump.waitForFinished();
+  const QString out = QString::fromLocal8Bit(dump.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QStringLiteral("Note on")) && out.contains(QStringLiteral("60"))) << out.toStdString();
+}
+
+}  // namespace
