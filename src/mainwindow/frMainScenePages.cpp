@@ -441,6 +441,7 @@ void TfrmMain::createScenePageControls() {
     };
     grid->FOnButtonContainerMouseUp = [this](int x, int) { sceneGridMouseUp(x); };
   }
+  connectSceneBindingItems();
   if (auto *menu = findChild<QMenu *>(QStringLiteral("popUpState")))
     connect(menu, &QMenu::aboutToShow, this, &TfrmMain::popUpStatePopup);
   const auto onItem = [this](const char *name, void (TfrmMain::*handler)()) {
@@ -451,7 +452,6 @@ void TfrmMain::createScenePageControls() {
   onItem("mnuMoveToOtherPosition", &TfrmMain::mnuMoveToOtherPositionClick);
   onItem("mnuCleanAllPage", &TfrmMain::mnuCleanAllPageClick);
   onItem("mnuAddToCues", &TfrmMain::mnuAddToCuesClick);
-  connectSceneBindingItems();
 
   auto *panel = findChild<QWidget *>(QStringLiteral("pnlPages"));
   if (!panel)
