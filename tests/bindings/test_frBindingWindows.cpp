@@ -34,78 +34,83 @@ struct TFakePanels final : public IFreeFormMIDIFeedbackManager {
 class FeedbackWindow : public LearnFixture {
 protected:
   QTreeWidgetItem *Row(const QString &code) {
-    for (int i = 0; i < W.lstFeedback->topLevelItemCount(); ++i)
-      if (W.lstFeedback->topLevelItem(i)->text(0).contains(u'[' + code + u']'))
-        return W.lstFeedback->topLevelItem(i);
+    for (int i = 0; i < Window->lstFeedback->topLevelItemCount(); ++i)
+      if (Window->lstFeedback->topLevelItem(i)->text(0).contains(u'[' + code + u']'))
+        return Window->lstFeedback->topLevelItem(i);
     return nullptr;
   }
   void Select(const QString &code) {
     QTreeWidgetItem *row = Row(code);
     ASSERT_NE(row, nullptr) << code.toStdString();
-    W.lstFeedback->setCurrentItem(row);
+    Window->lstFeedback->setCurrentItem(row);
+  }
+  // Made after the fixture applied the UI language: the window reads its texts when built.
+  void SetUp() override {
+    LearnFixture::SetUp();
+    Window = std::make_unique<TfrmInputMidiFeedback>();
   }
   TFakePanels Panels;
-  TfrmInputMidiFeedback W;
+  std::unique_ptr<TfrmInputMidiFeedback> Window;
 };
 
 TEST_F(FeedbackWindow, FilterGivesTheMatchingRowsAndEntriesShowTheirValues) {
   Set1.ActionFeedbackList().SetByActionCode(QStringLiteral("DB02"), 144, 10, 0, 127, false, 0);
   Panels.Lines << QStringLiteral("*Custom 1, Fader (blackout)|176 (B0)|1 (01)|0 (00)|127 (7F)");
-  W.Open(1, Set1, MIDIOutput1.get(), Panels);
-  EXPECT_EQ(W.lstFeedback->topLevelItemCount(), 258);
-  W.edFilter->setText(QStringLiteral("blackout"));
-  ASSERT_EQ(W.lstFeedback->topLevelItemCount(), 2);
-  QTreeWidgetItem *row = W.lstFeedback->topLevelItem(0);
+  Window->Open(1, Set1, MIDIOutput1.get(), Panels);
+  EXPECT_EQ(Window->lstFeedback->topLevelItemCount(), 258);
+  Window->edFilter->setText(QStringLiteral("blackout"));
+  ASSERT_EQ(Window->lstFeedback->topLevelItemCount(), 2);
+  QTreeWidgetItem *row = Window->lstFeedback->topLevelItem(0);
   EXPECT_EQ(row->text(0), QStringLiteral("EDITDMX - Blackout [DB02]"));
   EXPECT_EQ(row->text(1), QStringLiteral("General"));
   EXPECT_EQ(row->text(2), QStringLiteral("144 (90)"));
   EXPECT_EQ(row->text(5), QStringLiteral("127 (7F)"));
-  EXPECT_EQ(W.lstFeedback->topLevelItem(1)->text(0), QStringLiteral("*Custom 1, Fader (blackout)"));
-  EXPECT_EQ(W.lstFeedback->topLevelItem(1)->text(3), QStringLiteral("1 (01)"));
-  W.lstFeedback->setCurrentItem(W.lstFeedback->topLevelItem(1));
-  EXPECT_TRUE(W.pnlFreeForm->isVisibleTo(&W));
-  EXPECT_FALSE(W.pnlEdit->isVisibleTo(&W));
+  EXPECT_EQ(Window->lstFeedback->topLevelItem(1)->text(0), QStringLiteral("*Custom 1, Fader (blackout)"));
+  EXPECT_EQ(Window->lstFeedback->topLevelItem(1)->text(3), QStringLiteral("1 (01)"));
+  Window->lstFeedback->setCurrentItem(Window->lstFeedback->topLevelItem(1));
+  EXPECT_TRUE(Window->pnlFreeForm->isVisibleTo(Window.get()));
+  EXPECT_FALSE(Window->pnlEdit->isVisibleTo(Window.get()));
 }
 
 TEST_F(FeedbackWindow, ShiftShowsTheOtherLayerAndEditingCreatesTheEntry) {
-  W.Open(1, Set1, nullptr, Panels);
-  W.ckShift->click();
+  Window->Open(1, Set1, nullptr, Panels);
+  Window->ckShift->click();
   EXPECT_TRUE(Set1.ShiftActive());
   Select(QStringLiteral("AF01"));
-  EXPECT_TRUE(W.btClearMidiValues->isEnabled());
+  EXPECT_TRUE(Window->btClearMidiValues->isEnabled());
   EXPECT_TRUE(Row(QStringLiteral("AF01"))->text(2).isEmpty());
-  W.edData->setValue(176);
-  W.edData2On->setValue(100);
+  Window->edData->setValue(176);
+  Window->edData2On->setValue(100);
   const TActionFeedback *e = Set1.ActionFeedbackList().FindByActionCode(QStringLiteral("AF01"), true);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::tuple(e->Data, e->Data2On), std::tuple(176, 100));
   EXPECT_EQ(Row(QStringLiteral("AF01"))->text(5), QStringLiteral("100 (64)"));
-  EXPECT_EQ(W.lbData2On->text(), QStringLiteral("64"));
-  W.ckShift->click();
+  EXPECT_EQ(Window->lbData2On->text(), QStringLiteral("64"));
+  Window->ckShift->click();
   EXPECT_TRUE(Row(QStringLiteral("AF01"))->text(2).isEmpty()) << "the entry belongs to the shift layer";
-  W.ckShift->click();
+  Window->ckShift->click();
   Select(QStringLiteral("AF01"));
-  W.btClearMidiValues->click();
+  Window->btClearMidiValues->click();
   EXPECT_EQ(Set1.ActionFeedbackList().Count(), 0);
   EXPECT_TRUE(Row(QStringLiteral("AF01"))->text(2).isEmpty());
 }
 
 TEST_F(FeedbackWindow, ColourModesOfCueRows) {
-  W.Open(1, Set1, nullptr, Panels);
+  Window->Open(1, Set1, nullptr, Panels);
   Select(QStringLiteral("DB02"));
-  EXPECT_FALSE(W.cbColors->isVisibleTo(&W)) << "only cue buttons have colour modes";
+  EXPECT_FALSE(Window->cbColors->isVisibleTo(Window.get())) << "only cue buttons have colour modes";
   Select(QStringLiteral("CB05"));
-  EXPECT_TRUE(W.cbColors->isVisibleTo(&W));
-  W.cbColors->setCurrentIndex(2);  // "3 Chs->RGB"
-  EXPECT_FALSE(W.edData2Off->isVisibleTo(&W));
-  EXPECT_FALSE(W.edData2On->isVisibleTo(&W));
-  EXPECT_FALSE(W.btColorTable->isVisibleTo(&W));
-  EXPECT_EQ(W.edData1->maximum(), 125);
-  W.edData1->setValue(127);
+  EXPECT_TRUE(Window->cbColors->isVisibleTo(Window.get()));
+  Window->cbColors->setCurrentIndex(2);  // "3 Chs->RGB"
+  EXPECT_FALSE(Window->edData2Off->isVisibleTo(Window.get()));
+  EXPECT_FALSE(Window->edData2On->isVisibleTo(Window.get()));
+  EXPECT_FALSE(Window->btColorTable->isVisibleTo(Window.get()));
+  EXPECT_EQ(Window->edData1->maximum(), 125);
+  Window->edData1->setValue(127);
   EXPECT_EQ(Set1.ActionFeedbackList().FindByActionCode(QStringLiteral("CB05"), false)->Data1, 125);
-  W.cbColors->setCurrentIndex(1);
-  EXPECT_TRUE(W.btColorTable->isVisibleTo(&W));
-  EXPECT_EQ(W.edData1->maximum(), 127);
+  Window->cbColors->setCurrentIndex(1);
+  EXPECT_TRUE(Window->btColorTable->isVisibleTo(Window.get()));
+  EXPECT_EQ(Window->edData1->maximum(), 127);
   EXPECT_EQ(Set1.ActionFeedbackList().FindByActionCode(QStringLiteral("CB05"), false)->ColorTable, 1u);
 }
 
@@ -114,24 +119,24 @@ TEST_F(FeedbackWindow, OpeningAndClosingKeepsTheSettingsAndClearAllEmptiesBoth) 
   Set1.SetMIDIFeedbackRefreshAfterCommand(200);
   Set1.ActionFeedbackList().SetByActionCode(QStringLiteral("DB02"), 144, 10, 0, 127, true, 0);
   Panels.Lines << QStringLiteral("*Custom 1, Button|144 (90)|1 (01)|0 (00)|127 (7F)");
-  W.Open(1, Set1, nullptr, Panels);
-  W.Close();
+  Window->Open(1, Set1, nullptr, Panels);
+  Window->Close();
   EXPECT_EQ(Set1.MIDIFeedbackInactiveColorPercent(), 95);
   EXPECT_EQ(Set1.MIDIFeedbackRefreshAfterCommand(), 200);
-  W.btClearList->click();
+  Window->btClearList->click();
   EXPECT_EQ(Set1.ActionFeedbackList().Count(), 0);
   EXPECT_EQ(Panels.Cleared, QList<int>{1});
-  EXPECT_EQ(W.lstFeedback->topLevelItemCount(), 257);
+  EXPECT_EQ(Window->lstFeedback->topLevelItemCount(), 257);
 }
 
 TEST_F(FeedbackWindow, TestMessagesGoToTheWindowsOutput) {
-  W.Open(2, Set2, MIDIOutput2.get(), Panels);
+  Window->Open(2, Set2, MIDIOutput2.get(), Panels);
   Backend->ClearSent();
-  W.edTestData1->setValue(60);
-  W.edTestData2->setValue(127);
-  EXPECT_EQ(W.lbTestData1->text(), QStringLiteral("3C"));
+  Window->edTestData1->setValue(60);
+  Window->edTestData2->setValue(127);
+  EXPECT_EQ(Window->lbTestData1->text(), QStringLiteral("3C"));
   EXPECT_EQ(Backend->SentShort(1), (std::vector<uint32_t>{0x003C90, 0x7F3C90}));
-  EXPECT_EQ(W.edTestData2->maximum(), 127);
+  EXPECT_EQ(Window->edTestData2->maximum(), 127);
 }
 
 TEST(MidiFeedbackColorTableWindow, EditWritesTheFieldsBackAndKeepsWhatItCannotShow) {
