@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bindings/BindingTargets.h"
+#include "bindings/MIDILearn.h"
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
 #include "model/DMXPublic.h"
@@ -90,6 +91,11 @@ void TMainMIDIPorts::runMessage(int device, TActionsList &set, TMessage m) {
     status -= 16;
   int value = m.data2;
   set.ProcessEncoders(status, m.data1, value, FSet1.ShiftActive());
+  // While a learn dialog is open the messages teach it and run nothing.
+  if (windowMIDI) {
+    windowMIDI->ReceiveMIDIMessage(device, status, m.data1, value);
+    return;
+  }
   const int kind = (status - 128) / 16;
   bool canSendFeedback = true;
   set.ProcessMIDI(status, m.data1, value, kind, canSendFeedback);

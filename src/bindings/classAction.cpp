@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bindings/BindingReadNumbers.h"
 #include "model/DMXPublic.h"
 
 Q_LOGGING_CATEGORY(lcBindings, "veltrano.bindings")
@@ -39,14 +40,7 @@ bool readNumber(TXMLNode node, const char *name, int32_t lo, int32_t hi, bool re
   return true;
 }
 
-// Reads a row of integer attributes; on the first failure reports `what` with the reason.
-struct TNumberField {
-  const char *name;
-  int32_t lo, hi;
-  bool required;
-  int32_t def;
-  int32_t *out;
-};
+}  // namespace
 
 bool readNumbers(TXMLNode node, std::initializer_list<TNumberField> fields, const QString &what,
                  TBindingReadReport &report) {
@@ -59,6 +53,8 @@ bool readNumbers(TXMLNode node, std::initializer_list<TNumberField> fields, cons
   }
   return true;
 }
+
+namespace {
 
 bool validTargetType(int32_t t) {
   return t >= amdSceneMainMIDI && t <= amdFreeFormDMX && t != amdUnUsed1 && t != amdUnUsed2;
@@ -421,36 +417,6 @@ void TActionFeedbackList::getXML(TXMLNode node) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Encoders (kept as read)
-
-TMIDIEncoders::TMIDIEncoders() = default;
-TMIDIEncoders::~TMIDIEncoders() = default;
-
-void TMIDIEncoders::Clear() { FKept.reset(); }
-
-void TMIDIEncoders::Define(TXMLNode node) {
-  Clear();
-  if (!node)
-    return;
-  FKept = std::make_unique<pugi::xml_document>();
-  FKept->append_copy(node);
-}
-
-void TMIDIEncoders::getXML(TXMLNode parent) const {
-  if (FKept && FKept->first_child())
-    parent.append_copy(FKept->first_child());
-  else
-    AddChild(parent, "encoders");
-}
-
-void TMIDIEncoders::ProcessEncoders(int status, int data1, int &data2, bool shift) const {
-  (void)status;
-  (void)data1;
-  (void)data2;
-  (void)shift;
-}
-
-// ---------------------------------------------------------------------------------------------
 // TActionsList
 
 TActionsList::TActionsList() = default;
@@ -498,7 +464,7 @@ void TActionsList::readInto(TXMLNode node, bool loadWithName, TBindingReadReport
   }
   FActionMIDIDMXList.Define(node.child("mididmxlist"), report);
   FActionFeedbackList.Define(node.child("feedbacklist"), report);
-  FMIDIEncoders.Define(node.child("encoders"));
+  FMIDIEncoders.Define(node.child("encoders"), report);
   FMIDIFeedbackColorTable1.Clear();
   FMIDIFeedbackColorTable2.Clear();
   if (const TXMLAttribute legacy = node.attribute("colortable")) {

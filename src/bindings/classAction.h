@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include "bindings/classMIDIEncoders.h"
+#include "bindings/classMIDIFeedbackColorTable.h"
 #include "model/XMLUtil.h"
 
 // The action handler: (action code, value 0..255, destination channel, message kind, sender id).
@@ -164,36 +166,6 @@ public:
 
 private:
   std::vector<std::unique_ptr<TActionFeedback>> FItems;
-};
-
-// The relative-encoder table of a set. Until encoders are built the table is kept as it was read
-// and written back unchanged, and passes every message through.
-class TMIDIEncoders {
-public:
-  TMIDIEncoders();
-  ~TMIDIEncoders();
-  void Clear();
-  void Define(TXMLNode node);
-  // Appends the "encoders" element.
-  void getXML(TXMLNode parent) const;
-  void ProcessEncoders(int status, int data1, int &data2, bool shift) const;
-  void Swap(TMIDIEncoders &other) { FKept.swap(other.FKept); }
-
-private:
-  std::unique_ptr<pugi::xml_document> FKept;
-};
-
-// A feedback colour table of a set. Until colour tables are built the table's text form is kept
-// as it was read and written back unchanged; a cleared table is 36 zeros.
-class TMIDIFeedbackColorTable {
-public:
-  void Clear() { FText = ClearedText(); }
-  QString GetAsString() const { return FText; }
-  void SetAsString(const QString &text) { FText = text; }
-  static QString ClearedText() { return QString(36, u'0'); }
-
-private:
-  QString FText = ClearedText();
 };
 
 class TActionsList {

@@ -4,6 +4,8 @@
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
 #include "bindings/MainMIDIPorts.h"
+#include "bindings/classActionPopupMenu.h"
+#include "bindings/classMIDIFeedbackColorTable.h"
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
 #include "engine/ActionBuffer.h"
@@ -457,7 +459,8 @@ void TfrmMain::FormCreate() {
   SceneLists = std::make_unique<TSceneLists>();
   SceneLists->RunPaused = wStates->RunPaused;
   note(QStringLiteral("create SceneLists"));
-  frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &POMasterOutput, Devices.get());
+  frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &POMasterOutput, Devices.get(),
+                                                 NewActionPopupMenu());
   note(QStringLiteral("create frmDMXSignal"));
   // Keys pressed in the monitor reach the main window's keyboard commands first.
   frmDMXSignal->SetOnKeyDown([this](QKeyEvent *e) { return forwardKey(e); });
@@ -529,7 +532,7 @@ void TfrmMain::FormCreate() {
   subDimmers = std::make_unique<TSubDimmers>(FEngineDevices.get());
   note(QStringLiteral("create subDimmers"));
   frmSubDimmers = std::make_unique<TfrmSubDimmers>(this, subDimmers.get(), dimmersUIController.get(), Devices.get(),
-                                                   WizardController.get());
+                                                   WizardController.get(), NewActionPopupMenu());
   frmSubDimmers->wMainForm = this;
   frmSubDimmers->OnShowModified = [this] {
     if (ShowFile)
@@ -661,7 +664,8 @@ void TfrmMain::FormCreate() {
     tmr3d->start();
 
   // The action pop-up menu.
-  FActionPopupMenu = standIn("FActionPopupMenu");
+  FActionPopupMenu = NewActionPopupMenu();
+  note(QStringLiteral("create FActionPopupMenu"));
 
   // The external visualiser's addresses.
   xml_config->Read(cg3DAddresses);
@@ -1079,7 +1083,21 @@ void TfrmMain::ShowWindows() {
   }
 }
 
+std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
+  auto menu = std::make_unique<TActionPopupMenu>(*wpMIDIActionsList1, *wpMIDIActionsList2, *wpDMXActionsList);
+  menu->SetOnChange([this] {
+    if (ShowFile)
+      ShowFile->Modified = true;
+  });
+  return menu;
+}
+
 void TfrmMain::ShowReplaced() {
+  // The cue buttons' feedback values come from the show's colour tables of both MIDI devices.
+  if (CuesExtraFunctionController) {
+    MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList1, *CuesExtraFunctionController, 0);
+    MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList2, *CuesExtraFunctionController, 1);
+  }
   // The active location by the name the show gave (a show model names it after its sections).
   if (FLocationsSection)
     FLocationsSection->ResolveActive();
@@ -1481,7 +1499,10 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   if (MIDIControllers)
     note(QStringLiteral("disconnect MIDIControllers"));
   closeMIDI();
-  freeStandIn(FActionPopupMenu);
+  if (FActionPopupMenu) {
+    FActionPopupMenu.reset();
+    note(QStringLiteral("free FActionPopupMenu"));
+  }
   // The tool windows' visibility as the operator left it, before hiding the main window.
   FDMXSignalWasVisible = frmDMXSignal && frmDMXSignal->isVisible();
   FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();

@@ -110,6 +110,7 @@ class TParameterShiftController;
 class TParameterFader;
 class TDevice;
 class IActionPopupMenu;
+class TActionPopupMenu;
 class QBoxLayout;
 class TMainParameterOrders;
 struct TShowRootValues;
@@ -362,6 +363,10 @@ public:
   void closeMIDI();
   // The cue buttons that bindings press: the cues controller while it exists.
   std::unique_ptr<IBindingCues> BindingCues;
+  // The binding menu of this window's controls, and a new one over the three sets for a tool
+  // window (learning or removing a binding marks the show modified).
+  std::unique_ptr<TActionPopupMenu> FActionPopupMenu;
+  std::unique_ptr<TActionPopupMenu> NewActionPopupMenu();
   // ---- Command dispatcher, window messages and scene-change entry points (frMainCommands.cpp,
   // frMainMessages.cpp)
   // Every learned or remote input ends here: the code runs through the dispatcher, which moves
@@ -424,6 +429,8 @@ public:
   bool ShowMenuScenePages() const { return FShowMenuScenePages; }
   void pnlPagesResize();
   void popUpStatePopup();
+  // The scene menu's learn and remove items over the three binding sets.
+  void connectSceneBindingItems();
   void mnuMoveToOtherPageClick();
   void mnuMoveToOtherPositionClick();
   // The scene picker offering the free positions from a page: true with the chosen page and
@@ -714,7 +721,7 @@ private:
       fWizardSimple, fWizard,
       frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
       scheduler, KorvaneBindings,
-      KorvaneBindingsFeedbackActions, FActionPopupMenu, MIDIControllers, SceneChoose;
+      KorvaneBindingsFeedbackActions, MIDIControllers, SceneChoose;
 
   // The eight free-form panels with their manager and show sections (frMainFreeForms.cpp).
 public:

@@ -259,7 +259,9 @@ void TfrmMain::CreateControls() {
               "mnuApplyWizard", "mnuAddToCues", "mnuAddScene", "mnuReplaceScene", "mnuMIDIScene",
               "mnuMIDIScene2", "mnuDMXScene", "mnuMIDIRemoveScene", "mnuMIDIRemoveSceneButton",
               "mnuMIDIRemoveScene2", "mnuMIDIRemoveSceneButton2", "mnuMIDIFeedbackRemoveSceneButton",
-              "mnuMIDIFeedbackRemoveSceneButton2", "mnuDMXRemoveScene", "mnuDMXRemoveSceneButton"});
+              "mnuMIDIFeedbackRemoveSceneButton2", "mnuDMXRemoveScene", "mnuDMXRemoveSceneButton",
+              "mnuMIDISceneButton", "mnuMIDISceneButton2", "mnuMIDIFeedbackSceneButton",
+              "mnuMIDIFeedbackSceneButton2", "mnuDMXSceneButton"});
   wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wScenes, &QWidget::customContextMenuRequested, this,
           [wScenes, menuScenes](const QPoint &p) { menuScenes->popup(wScenes->mapToGlobal(p)); });

@@ -20,6 +20,7 @@
 #include "pads/classPads.h"
 #include "platform/CommaText.h"
 #include "platform/WinColor.h"
+#include "bindings/classActionPopupMenu.h"
 #include "ui/ActionPopupMenu.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -80,15 +81,25 @@ private:
   QImage FImage;
 };
 
-// Until the binding menu exists: notes the codes each fader is offered with.
-class TParametersActionMenuStandIn final : public IActionPopupMenu {
+// Notes the codes each fader is offered with, and hands them to the binding menu.
+class TParametersActionMenuRecorder final : public IActionPopupMenu {
 public:
-  explicit TParametersActionMenuStandIn(QStringList &codes) : FCodes(codes) {}
-  void AddActionMenuButton(QAbstractButton *, const QString &codes) override { FCodes << codes; }
-  void AddActionMenuFader(QWidget *, const QString &codes) override { FCodes << codes; }
+  TParametersActionMenuRecorder(QStringList &codes, std::unique_ptr<IActionPopupMenu> menu)
+      : FCodes(codes), FMenu(std::move(menu)) {}
+  void AddActionMenuButton(QAbstractButton *button, const QString &codes) override {
+    FCodes << codes;
+    if (FMenu)
+      FMenu->AddActionMenuButton(button, codes);
+  }
+  void AddActionMenuFader(QWidget *fader, const QString &codes) override {
+    FCodes << codes;
+    if (FMenu)
+      FMenu->AddActionMenuFader(fader, codes);
+  }
 
 private:
   QStringList &FCodes;
+  std::unique_ptr<IActionPopupMenu> FMenu;
 };
 
 // The action code of a function fader's channel type; empty for types without one.
@@ -283,7 +294,8 @@ void TfrmMain::ProcessList(int32_t currentPage, int32_t controllerPageLimit) {
   ParameterActionCodes.clear();
   FActionPopupMenuParameters = NewParametersActionMenu
                                    ? NewParametersActionMenu()
-                                   : std::make_unique<TParametersActionMenuStandIn>(ParameterActionCodes);
+                                   : std::make_unique<TParametersActionMenuRecorder>(
+                                         ParameterActionCodes, wpMIDIActionsList1 ? NewActionPopupMenu() : nullptr);
 
   if (auto *fine = child<QAbstractButton>(this, "btParameterFine"))
     fine->setChecked(false);

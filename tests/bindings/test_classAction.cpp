@@ -291,15 +291,17 @@ TEST(BindingSets, LegacyAttributes) {
   EXPECT_EQ(set.actionslist[0]->actions[0]->destinationChannel, 517);
   EXPECT_EQ(set.ActionFeedbackList().Item(0).ColorTable, 1u);  // the attribute's presence counts
   EXPECT_EQ(set.ActionFeedbackList().Item(1).ColorTable, 0u);
-  EXPECT_EQ(set.MIDIFeedbackColorTable1().GetAsString(), QStringLiteral("0102030405060708090A0B0C0D0E0F10"));
-  EXPECT_EQ(set.MIDIFeedbackColorTable2().GetAsString(), QStringLiteral("0102030405060708090A0B0C0D0E0F10"));
+  // The older 32-character table (eight on, eight off values) loads both tables; the inactive
+  // entries stay 0.
+  EXPECT_EQ(set.MIDIFeedbackColorTable1().GetAsString(), QStringLiteral("010203040506070800090A0B0C0D0E0F1000"));
+  EXPECT_EQ(set.MIDIFeedbackColorTable2().GetAsString(), QStringLiteral("010203040506070800090A0B0C0D0E0F1000"));
   // Written in today's form: one channel, both tables by name.
   TXMLDocument out = GetNewXMLDocument();
   set.getXML(out->append_child("s"), false);
   const QByteArray text = KorvaneXMLText(out);
   EXPECT_TRUE(text.contains("destinationChannel=\"517\"")) << text.constData();
   EXPECT_FALSE(text.contains("destinationUniverse")) << text.constData();
-  EXPECT_TRUE(text.contains("colortable1=\"0102030405060708090A0B0C0D0E0F10\"")) << text.constData();
+  EXPECT_TRUE(text.contains("colortable1=\"010203040506070800090A0B0C0D0E0F1000\"")) << text.constData();
 }
 
 // Bad entries are dropped with a message each; what is sound is kept.

@@ -1,0 +1,45 @@
+#pragma once
+// Small makers of the program's controls shared by the binding dialogs and windows.
+
+#include <QDialog>
+#include <QHBoxLayout>
+
+#include "ui/language.h"
+#include "ui/sButton.h"
+#include "ui/sLabel.h"
+#include "ui/sSpinEdit.h"
+
+// The note below the test fields of both feedback windows.
+inline const QString kMIDIStatusNote = QStringLiteral("128 (80) Note Off, 144 (90) Note On, 176 (B0) Control Change");
+
+inline TsLabel *NewLabel(const QString &text, QWidget *parent) {
+  auto *l = new TsLabel(parent);
+  l->setText(text);
+  return l;
+}
+
+inline TsButton *NewButton(const QString &text, QWidget *parent) {
+  auto *b = new TsButton(parent);
+  b->setText(text);
+  return b;
+}
+
+inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
+  auto *s = new TsSpinEdit(parent);
+  s->setRange(lo, hi);
+  return s;
+}
+
+// The "&OK" (default, accepts) and "&Cancel" (rejects) buttons of a dialog, right-aligned in a row.
+inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel) {
+  ok = NewButton(lOk, dialog);
+  ok->setDefault(true);
+  cancel = NewButton(lCancel, dialog);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
+}
