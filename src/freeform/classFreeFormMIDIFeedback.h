@@ -1,31 +1,14 @@
 #pragma once
 // The MIDI feedback settings of a panel button or fader: the panel's feedback sender and the
-// feedback learn dialog read and set them through IFreeFormMIDIFeedback. Nothing is validated and
-// nothing is sent by the control itself.
+// feedback learn dialog read and set them through IFreeFormMIDIFeedback (status byte: feedback
+// is sent only when bit 7 is set; colour table 0 = the two second-byte values, 1 = the
+// controller's colour table, 2 and more = the colour as separate components). Nothing is
+// validated and nothing is sent by the control itself.
 
+#include "bindings/FreeFormMIDIFeedback.h"
 #include "model/XMLUtil.h"
 
 #include <cstdint>
-
-class IFreeFormMIDIFeedback {
-public:
-  virtual ~IFreeFormMIDIFeedback() = default;
-  // Status byte; feedback is sent only when bit 7 is set, so 0 means none.
-  virtual void SetMIDIFeedbackData(uint8_t value) = 0;
-  virtual uint8_t GetMIDIFeedbackData() const = 0;
-  // First data byte (note or controller number).
-  virtual void SetMIDIFeedbackData1(uint8_t value) = 0;
-  virtual uint8_t GetMIDIFeedbackData1() const = 0;
-  // Second data byte while the control is off, and while it is on.
-  virtual void SetMIDIFeedbackData2Off(uint8_t value) = 0;
-  virtual uint8_t GetMIDIFeedbackData2Off() const = 0;
-  virtual void SetMIDIFeedbackData2On(uint8_t value) = 0;
-  virtual uint8_t GetMIDIFeedbackData2On() const = 0;
-  // 0 = the two second-byte values, 1 = the controller's colour table, 2 and more = the colour
-  // as separate components.
-  virtual void SetMIDIFeedbackColorTable(int32_t value) = 0;
-  virtual int32_t GetMIDIFeedbackColorTable() const = 0;
-};
 
 // The five values as buttons and faders hold and store them.
 struct TFreeFormMIDIFeedbackData {
