@@ -1,4 +1,5 @@
 #include "mainwindow/frMain.h"
+#include "scenes/frSceneList.h"
 
 #include "engine/frSubDimmers.h"
 #include "interfaces/frDMXSignal.h"
@@ -148,6 +149,11 @@ void TfrmMain::CreateControls() {
           &TfrmMain::mnuSubDimmersClick);
   findChild<QAction *>(QStringLiteral("mnuTimeline"))->setCheckable(true);
   findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setCheckable(true);
+  findChild<QAction *>(QStringLiteral("mnuSceneList"))->setCheckable(true);
+  connect(findChild<QAction *>(QStringLiteral("mnuSceneList")), &QAction::triggered, this, [this] {
+    if (frmSceneList)
+      frmSceneList->setVisible(!frmSceneList->isVisible());
+  });
   connect(findChild<QAction *>(QStringLiteral("mnuPlaybackVisible")), &QAction::triggered, this, [this] {
     if (frmPlayback)
       frmPlayback->setVisible(!frmPlayback->isVisible());
@@ -161,6 +167,7 @@ void TfrmMain::CreateControls() {
     findChild<QAction *>(QStringLiteral("mnuSubDimmers"))->setChecked(frmSubDimmers && frmSubDimmers->isVisible());
     findChild<QAction *>(QStringLiteral("mnuTimeline"))->setChecked(TimelinesVisible());
     findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setChecked(frmPlayback && frmPlayback->isVisible());
+    findChild<QAction *>(QStringLiteral("mnuSceneList"))->setChecked(frmSceneList && frmSceneList->isVisible());
   });
   btWindow->setPopupMode(QToolButton::InstantPopup);
 

@@ -203,6 +203,7 @@ void TfrmSceneList::createControls() {
   mainLayout->addLayout(toolBar);
   connect(btStop, &QToolButton::clicked, this, [this] { btStopClick(); });
   connect(btOptions, &QToolButton::clicked, this, [this] { btOptionsClick(); });
+  connect(btTimecode, &QToolButton::clicked, this, [this] { btTimecodeClick(); });
 
   pnlTimecode = new QWidget(main);
   pnlTimecode->setObjectName(QStringLiteral("pnlTimecode"));
@@ -504,11 +505,9 @@ void TfrmSceneList::RefreshSceneList() {
           formatTimeCode(int64_t(step->FTimeForTC) * clock),
           step->FNotes};
       for (int c = 0; c < GRID_COLUMNS; ++c) {
+        // Texts stand at the top of the row, beside the first scene's band.
         auto *item = new QTableWidgetItem(cells[c]);
-        if (c != 10 && c != 4)
-          item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-        else
-          item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
         grid->setItem(i, c, item);
       }
     }
@@ -761,11 +760,17 @@ void TfrmSceneList::btOptionsClick() {
     TfrmSceneListOptions dialog(this);
     dialog.Setup(FSceneListConfig, *FDevices);
   }
+  if (FOnOptionsChanged)
+    FOnOptionsChanged();
+}
+
+void TfrmSceneList::btTimecodeClick() {
+  pnlTimecode->setVisible(btTimecode->isChecked());
+  FLastMTCFrameReceived = 0;
 }
 
 void TfrmSceneList::closeEvent(QCloseEvent *event) {
   // The window is only hidden; scene editing ends without switching the preview off.
   FEditingScene = false;
-  event->ignore();
-  hide();
+  QWidget::closeEvent(event);
 }

@@ -93,6 +93,11 @@ public:
   void btGoBClick();
   // Runs the options dialog on the show's fixtures; the options hold its state afterwards.
   void btOptionsClick();
+  // The Time Code button: the time-code bar shows exactly while it is down, and time code starts
+  // again from position 0.
+  void btTimecodeClick();
+  // Raised after the options dialog closed (the options may have changed).
+  void SetOnOptionsChanged(std::function<void()> f) { FOnOptionsChanged = std::move(f); }
   // Replaces the running of the options dialog (tests run it without a modal loop).
   std::function<void(TSceneListConfig &, const TDevices &)> RunOptionsDialog;
 
@@ -216,4 +221,5 @@ private:
   TSLEditSceneEvent FOnEditScene;
   TSLEditSceneChannelValueEvent FOnGetChannelValue, FOnSetChannelValue;
   std::function<void(const QString &, const QString &)> FOnRenameSceneList;
+  std::function<void()> FOnOptionsChanged;
 };
