@@ -13,6 +13,7 @@
 #include "scenes/classSceneListConfig.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
+#include "ui/ActionPopupMenu.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -26,7 +27,6 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 class QWidget;
-class IActionPopupMenu;
 class TDevices;
 class TStates;
 class TsSpeedButton;
