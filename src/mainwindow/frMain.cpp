@@ -1720,7 +1720,9 @@ void TfrmMain::freeObjects() {
     frmSceneList.reset();
     SceneLedApply.reset();
     PendingSceneLedChange.reset();
+    // The window took the player with it.
     note(QStringLiteral("free frmSceneList"));
+    note(QStringLiteral("free SceneListPlayer"));
   }
   if (frmSubDimmers) {
     TextsLinks.ToolWindowTexts[twSubDimmers] = nullptr;
