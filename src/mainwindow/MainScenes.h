@@ -55,7 +55,7 @@ public:
     (void)page;
     (void)index;
   }
-  virtual void SceneListRefreshAll() {}
+  virtual void SceneListRefreshAll();
   virtual void SceneListStopEditingScene() {}
   virtual void PlaybackRefreshAll();
   virtual void PlaybackReleaseScenes();

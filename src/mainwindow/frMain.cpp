@@ -85,6 +85,9 @@
 #include "scenes/StatesShowSection.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
+#include "scenes/classSceneListConfig.h"
+#include "scenes/frSceneList.h"
+#include "ui/sSpeedButton.h"
 #include "timelines/TimelinesShowSection.h"
 #include "timelines/frTimeline.h"
 #include "scenes/classPlayback.h"
@@ -111,6 +114,7 @@
 #include "wizards/classWizardParameterListController.h"
 #include "wizards/classWizardPosition.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -507,24 +511,38 @@ void TfrmMain::FormCreate() {
   // The free-form manager and its eight panels.
   createFreeForms();
 
-  // The scene-list window, then the fixtures as the engine sees them.
-  frmSceneList = standIn("frmSceneList");
-  // The scene-list player (the scene-list window's, once that window exists). Its LED change is
-  // raised inside a tick: it only stores the change, which the next tick applies.
+  // The scene-list window with its player, then the fixtures as the engine sees them. The
+  // player's LED change is raised inside a tick: it only stores the change, which the next tick
+  // applies.
   {
     TSceneListControllerSettings settings;
     fillPlaybackRefs(settings.Playback);
     settings.Factory = ScenePartsFactory.get();
-    SceneListPlayer = std::make_unique<TSceneListController>(settings);
-    SceneListPlayer->RunPaused = wStates->RunPaused;
+    auto player = std::make_unique<TSceneListController>(settings);
+    player->RunPaused = wStates->RunPaused;
     PendingSceneLedChange = std::make_unique<TPendingSceneLedChange>();
     SceneLedApply = std::make_unique<TSceneLEDApply>();
     SceneLedApply->SetHandOver(SuperLEDPanelModel.get());
-    SceneListPlayer->SetOnChangeLEDGenerator([this](TState *scene, int32_t &fadeIn) {
+    player->SetOnChangeLEDGenerator([this](TState *scene, int32_t &fadeIn) {
       if (scene)
         PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);
     });
+    SceneListPlayer = player.get();
     note(QStringLiteral("create SceneListPlayer"));
+    TSceneListWindowRefs refs;
+    refs.SceneLists = SceneLists.get();
+    refs.Scenes = wStates.get();
+    refs.Devices = Devices.get();
+    refs.MatrixWidth = LEDMaxWidth;
+    refs.MatrixHeight = LEDMaxHeight;
+    frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs);
+    frmSceneList->SetOnOptionsChanged([this] { sceneListOptionsChanged(); });
+    TextsLinks.ToolWindowTexts[twSceneList] = [this] {
+      if (frmSceneList)
+        frmSceneList->RefreshTexts();
+    };
+    TextsLinks.UpdateWindowsCaptions = [this] { UpdateWindowsCaptions(); };
+    note(QStringLiteral("create frmSceneList"));
   }
   frmWizardConfigPanTiltPositionHighlightOptions = standIn("frmWizardConfigPanTiltPositionHighlightOptions");
   FEngineDevices = std::make_unique<TDeviceEngineView>([this] { return Devices ? Devices->Count() : 0; },
@@ -763,6 +781,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("states", FStatesSection.get());
   FSceneListsSection = std::make_unique<TSceneListsShowSection>(*SceneLists);
   ShowFile->SetSectionOwner("scenesLists", FSceneListsSection.get());
+  FSceneListConfigSection = std::make_unique<TSceneListConfigShowSection>(frmSceneList->SceneListConfig());
+  ShowFile->SetSectionOwner("scenesListConfig", FSceneListConfigSection.get());
   attachTimelines();
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
       *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
@@ -1074,12 +1094,18 @@ void TfrmMain::ShowWindows() {
   const std::pair<QWidget *, bool> windows[] = {{frmDMXSignal.get(), s.DMXSignalVisible},
                                                 {frmSubDimmers.get(), s.SubDimmersVisible},
                                                 {frmTimeline.get(), s.TimelineVisible},
-                                                {frmPlayback.get(), s.PlaybackVisible}};
+                                                {frmPlayback.get(), s.PlaybackVisible},
+                                                {frmSceneList.get(), s.SceneListVisible}};
   for (const auto &[window, visible] : windows) {
     if (!window)
       continue;
     SetFormPosition(window, wpConfigNode);
     window->setVisible(visible);
+  }
+  // The scene list's Time Code button as the configuration left it.
+  if (frmSceneList) {
+    frmSceneList->btTimecode->setChecked(s.TimecodeSceneList);
+    frmSceneList->btTimecodeClick();
   }
 }
 
@@ -1111,9 +1137,14 @@ void TfrmMain::ShowReplaced() {
   // The playback window starts the new show on page 0 with its faders down and solo off.
   if (frmPlayback)
     frmPlayback->ShowReplaced();
-  // Nor does the scene list: its decks stood on the old show's steps.
-  if (SceneListPlayer)
-    SceneListPlayer->StopAll();
+  // Nor does the scene list: its decks stood on the old show's steps. The window shows the new
+  // show's lists at the LED canvas size of the show, and its options reach the output cycle.
+  if (frmSceneList) {
+    frmSceneList->Reset();
+    frmSceneList->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    frmSceneList->RefreshAll();
+    sceneListOptionsChanged();
+  }
   timelinesShowReplaced();
   DisarmPreview();
   // The live selections take the new show's fixture count (the output cycle is held back here).
@@ -1292,6 +1323,24 @@ void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
   wpMinMaxTable().RenameDevice(oldName, newName);
   if (DeviceGroup)
     DeviceGroup->RenameDevice(oldName, newName);
+  if (frmSceneList)
+    frmSceneList->SceneListConfig().RenameDevice(oldName, newName);
+}
+
+void TfrmMain::sceneListOptionsChanged() {
+  if (FPipelineHooks && frmSceneList)
+    FPipelineHooks->FadeInToLed.store(frmSceneList->SceneListConfig().FadeInToLed, std::memory_order_relaxed);
+}
+
+void TfrmMain::UpdateWindowsCaptions() {
+  if (!frmSceneList)
+    return;
+  const auto down = [this](const char *name) {
+    const auto *b = findChild<QAbstractButton *>(QLatin1String(name));
+    return b && b->isChecked();
+  };
+  const auto *offline = findChild<QAction *>(QStringLiteral("mnuOffline"));
+  frmSceneList->SetCaptionStates(down("btBlackout"), down("btFreeze"), offline && offline->isChecked());
 }
 
 void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {
@@ -1508,6 +1557,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FSubDimmersWasVisible = frmSubDimmers && frmSubDimmers->isVisible();
   FTimelineWasVisible = TimelinesVisible();
   FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
+  FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   hide();
   // The scheduler and the timecode stop.
   if (scheduler)
@@ -1576,6 +1626,9 @@ void TfrmMain::SaveConfigToXML() {
   s.SubDimmersVisible = FClosing ? FSubDimmersWasVisible : (frmSubDimmers && frmSubDimmers->isVisible());
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
   s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
+  s.SceneListVisible = FClosing ? FSceneListWasVisible : (frmSceneList && frmSceneList->isVisible());
+  if (frmSceneList)
+    s.TimecodeSceneList = frmSceneList->btTimecode->isChecked();
   s.TimecodeTimeline = TimelineTimecodeDown();
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
   s.ShowMenuScenePages = FShowMenuScenePages;
@@ -1597,6 +1650,8 @@ void TfrmMain::SaveConfigToXML() {
         GetFormPosition(frmTimeline.get(), root);
       else if (frmPlayback && name == frmPlayback->objectName())
         GetFormPosition(frmPlayback.get(), root);
+      else if (frmSceneList && name == frmSceneList->objectName())
+        GetFormPosition(frmSceneList.get(), root);
     }
   };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
@@ -1719,11 +1774,19 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free frmDMXSignal"));
   }
   freeTimelines();
-  freeStandIn(frmSceneList);
-  if (SceneListPlayer) {
-    SceneListPlayer.reset();
+  if (frmSceneList) {
+    // The options go with the window: the show file no longer asks for them.
+    if (ShowFile)
+      ShowFile->SetSectionOwner("scenesListConfig", nullptr);
+    FSceneListConfigSection.reset();
+    TextsLinks.ToolWindowTexts[twSceneList] = nullptr;
+    TextsLinks.UpdateWindowsCaptions = nullptr;
+    SceneListPlayer = nullptr;
+    frmSceneList.reset();
     SceneLedApply.reset();
     PendingSceneLedChange.reset();
+    // The window took the player with it.
+    note(QStringLiteral("free frmSceneList"));
     note(QStringLiteral("free SceneListPlayer"));
   }
   if (frmSubDimmers) {

@@ -65,6 +65,8 @@ class TStates;
 class TStatesShowSection;
 class TSceneLists;
 class TSceneListController;
+class TfrmSceneList;
+class TSceneListConfigShowSection;
 class TSceneListsShowSection;
 class TSceneListSource;
 class TPendingSceneLedChange;
@@ -336,11 +338,16 @@ public:
   std::unique_ptr<TState> ShowFixtureTestScene;
   // The show's scene lists (owner of the "scenesLists" section).
   std::unique_ptr<TSceneLists> SceneLists;
-  // The scene-list player, the output cycle's scene-list source; the scene-list window takes it
-  // over when it exists. Its LED changes wait in PendingSceneLedChange for the next cycle, which
-  // hands them to SceneLedApply, which applies the scene's LED text through the LED engine's
-  // scene hand-over.
-  std::unique_ptr<TSceneListController> SceneListPlayer;
+  // The scene-list player, the output cycle's scene-list source, owned by the scene-list window
+  // (null once the window is freed). Its LED changes wait in PendingSceneLedChange for the next
+  // cycle, which hands them to SceneLedApply, which applies the scene's LED text through the LED
+  // engine's scene hand-over.
+  TSceneListController *SceneListPlayer = nullptr;
+  // The scene-list window: the show's lists, the steps of the selected one and the two decks;
+  // owner of the player and of the scene-list options (the "scenesListConfig" section).
+  std::unique_ptr<TfrmSceneList> frmSceneList;
+  // The window's caption follows blackout, freeze and offline.
+  void UpdateWindowsCaptions();
   std::unique_ptr<TPendingSceneLedChange> PendingSceneLedChange;
   std::unique_ptr<TSceneLEDApply> SceneLedApply;
   std::atomic<bool> PreviewArmed{false};
@@ -701,6 +708,10 @@ private:
   bool FSubDimmersWasVisible = false;
   bool FTimelineWasVisible = false;
   bool FPlaybackWasVisible = false;
+  bool FSceneListWasVisible = false;
+  std::unique_ptr<TSceneListConfigShowSection> FSceneListConfigSection;
+  // The scene-list options' switches that the output cycle reads.
+  void sceneListOptionsChanged();
   bool TimelineTimecodeDown() const;
   // What the LED effects read of the live colours and the audio companion (installed while the
   // objects they read exist).
@@ -719,7 +730,7 @@ private:
       MoveheadGotoPositionXYZList,
       frmCues, frmCloudRemote,
       fWizardSimple, fWizard,
-      frmSceneList, frmWizardConfigPanTiltPositionHighlightOptions,
+      frmWizardConfigPanTiltPositionHighlightOptions,
       scheduler, KorvaneBindings,
       KorvaneBindingsFeedbackActions, MIDIControllers, SceneChoose;
 

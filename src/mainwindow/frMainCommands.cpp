@@ -512,6 +512,7 @@ void setBlackout(TfrmMain &main, bool on) {
     main.OutputPipeline->Controls.blackout = on;
     main.OutputPipeline->Controls.blackoutBanner = on;
   }
+  main.UpdateWindowsCaptions();
 }
 } // namespace
 
@@ -528,6 +529,7 @@ void TfrmMain::btFreezeClick() {
   const auto *b = findChild<QAbstractButton *>(QStringLiteral("btFreeze"));
   if (OutputPipeline)
     OutputPipeline->Controls.freeze = b && b->isChecked();
+  UpdateWindowsCaptions();
 }
 
 void TfrmMain::ReleaseWithoutSceneList() {

@@ -1,4 +1,5 @@
 #include "mainwindow/frMain.h"
+#include "scenes/frSceneList.h"
 
 #include "freeform/frFreeForm.h"
 
@@ -161,6 +162,11 @@ void TfrmMain::CreateControls() {
     connect(item, &QAction::triggered, this, [this, i] { mnuFreeFormClick(i); });
   }
   findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setCheckable(true);
+  findChild<QAction *>(QStringLiteral("mnuSceneList"))->setCheckable(true);
+  connect(findChild<QAction *>(QStringLiteral("mnuSceneList")), &QAction::triggered, this, [this] {
+    if (frmSceneList)
+      frmSceneList->setVisible(!frmSceneList->isVisible());
+  });
   connect(findChild<QAction *>(QStringLiteral("mnuPlaybackVisible")), &QAction::triggered, this, [this] {
     if (frmPlayback)
       frmPlayback->setVisible(!frmPlayback->isVisible());
@@ -177,6 +183,7 @@ void TfrmMain::CreateControls() {
     for (size_t i = 0; i < freeForms.size(); ++i)
       findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1))
           ->setChecked(freeForms[i] && freeForms[i]->isVisible());
+    findChild<QAction *>(QStringLiteral("mnuSceneList"))->setChecked(frmSceneList && frmSceneList->isVisible());
   });
   btWindow->setPopupMode(QToolButton::InstantPopup);
 

@@ -13,6 +13,7 @@
 #include "platform/MainMessages.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/frSceneList.h"
 #include "scenes/classState.h"
 
 #include <QAbstractButton>
@@ -141,8 +142,8 @@ const TMessageRow kMessages[] = {
     {1048, [](TfrmMain &m, const TMessageArgs &) { m.ReleaseWithoutSceneList(); }},
     {1049,
      [](TfrmMain &m, const TMessageArgs &) {
-       if (m.SceneListPlayer)
-         m.SceneListPlayer->StopAll();
+       if (m.frmSceneList)
+         m.frmSceneList->btStopClick();
      }},
     {1050, [](TfrmMain &m, const TMessageArgs &a) { m.ActivateScene(a.q, a.p, true); }},
     {1051,
@@ -180,10 +181,11 @@ const TMessageRow kMessages[] = {
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM, [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(false); }},
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM_SWITCH_OFF,
      [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(true); }},
-    // Refresh of the remote-controlled views: the windows that have one are not built yet.
+    // Refresh of the remote-controlled views.
     {11024,
      [](TfrmMain &m, const TMessageArgs &) {
-       qCDebug(lcCommands) << "refresh of the remote views";
+       if (m.frmSceneList)
+         m.frmSceneList->RefreshAll();
        for (const auto &panel : m.freeForms)
          if (panel)
            panel->RefreshControls();

@@ -3,6 +3,7 @@
 // captions, colours, pictures and marks of the buttons. Every way of choosing a scene ends in
 // ClickStateId or ChangeState.
 #include "mainwindow/frMain.h"
+#include "scenes/frSceneList.h"
 
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
@@ -110,6 +111,11 @@ bool TMainSceneSteps::WizardConstructorHasActiveParameter() {
 void TMainSceneSteps::PlaybackRefreshAll() {
   if (FMain.frmPlayback)
     FMain.frmPlayback->RefreshAll();
+}
+
+void TMainSceneSteps::SceneListRefreshAll() {
+  if (FMain.frmSceneList)
+    FMain.frmSceneList->RefreshAll();
 }
 
 void TMainSceneSteps::PlaybackReleaseScenes() {

@@ -1,0 +1,225 @@
+#pragma once
+// The scene-list window: the show's scene lists by name, the steps of the selected list in a
+// grid (scenes with colour and picture, fades, stop time, fade type, time code, notes), which
+// step stands on which deck and how far each deck is faded in, the GO buttons, the crossfader
+// and the scene-list master. The window owns the two-deck player, its options and its learn
+// menus; the lists belong to the main window.
+//
+// Threads: the player changes state inside the output cycle too, and raises its list-mode and
+// scenes events there. Those events only queue a call onto this window's thread; every refresh
+// runs on the user-interface thread and reads the player's state through a snapshot taken inside
+// the player's engine pause.
+
+#include "scenes/classSceneListConfig.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
+#include "ui/ActionPopupMenu.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QWidget;
+class TDevices;
+class TStates;
+class TsSpeedButton;
+class TsSpinEdit;
+class TsTrackBar;
+
+// The MIDI time-code reader as the window sees it: a handler for every complete position
+// (hours x 90,000 + minutes x 1,500 + seconds x 25 + frames) and one for the track-change
+// command; both called on the user-interface thread.
+class ISceneListTimeCode {
+public:
+  virtual ~ISceneListTimeCode() = default;
+  virtual void SetOnMTCSceneListNewFrame(std::function<void(int32_t frame)> handler) = 0;
+  virtual void SetOnMTCSceneListChangeTrack(std::function<void(int32_t data1, int32_t data2)> handler) = 0;
+};
+
+using TSLEditSceneEvent = std::function<void(int32_t page, int32_t index)>;
+using TSLEditSceneChannelValueEvent = std::function<void(int32_t channel, uint8_t &value)>;
+
+// What the window is made with.
+struct TSceneListWindowRefs {
+  TSceneLists *SceneLists = nullptr;
+  TStates *Scenes = nullptr;
+  TDevices *Devices = nullptr;
+  ISceneListTimeCode *MTCController = nullptr;  // null: no time-code reader
+  int32_t MatrixWidth = 0;
+  int32_t MatrixHeight = 0;
+};
+
+// The window caption: the base text, then " [" + the states that apply ("blackout", "freeze",
+// "offline", joined by "/") + "]" when any applies.
+QString SceneListWindowCaption(const QString &base, bool blackout, bool freeze, bool offline);
+
+class TfrmSceneList : public QWidget {
+  Q_OBJECT
+public:
+  // Takes over the player (and the learn-menu object, which may be null while no learn menus
+  // exist).
+  TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListController> player, const TSceneListWindowRefs &refs,
+                std::unique_ptr<IActionPopupMenu> actionPopupMenu = nullptr);
+  ~TfrmSceneList() override;
+
+  TSceneListController &Player() const { return *FSceneListController; }
+  TSceneListConfig &SceneListConfig() { return FSceneListConfig; }
+
+  void RefreshTexts();
+  void RefreshAll();
+  // A new show: the player stops and the crossfader goes to 0.
+  void Reset();
+  // Rebuilds the lists box; with a name, selects the last list of exactly that name (none
+  // when no list has it); otherwise keeps the selected index when it is still there.
+  void RefreshSceneLists(const QString &Default = QString());
+  void lstListsClick();
+  void RefreshSceneList();
+  void RefreshSceneListCaptionOnly();
+  void RefreshSceneListTimeColumnOnly();
+  void RefreshFaderLabels();
+  void CenterList();
+  void MatrixResize(int32_t width, int32_t height);
+  void SetCaptionStates(bool blackout, bool freeze, bool offline);
+  // The Stop button: the player stops, the crossfader goes to 0, no list stays selected.
+  void btStopClick();
+  void btGoFClick();
+  void btGoBClick();
+  // Runs the options dialog on the show's fixtures; the options hold its state afterwards.
+  void btOptionsClick();
+  // The Time Code button: the time-code bar shows exactly while it is down, and time code starts
+  // again from position 0.
+  void btTimecodeClick();
+  // Raised after the options dialog closed (the options may have changed).
+  void SetOnOptionsChanged(std::function<void()> f) { FOnOptionsChanged = std::move(f); }
+  // Replaces the running of the options dialog (tests run it without a modal loop).
+  std::function<void(TSceneListConfig &, const TDevices &)> RunOptionsDialog;
+
+  // The deck status of a step: empty, "NEXT" or the deck's level followed by "%".
+  QString GetSceneStatus(const TSceneListItem *step) const;
+  // The list of the lists box's selected item; null when nothing is selected.
+  TSceneListPtr SelectedList() const;
+  // The step of a grid row (row 0 is the heading); null for a row without a step.
+  TSceneListItemPtr RowStep(int row) const;
+  // The grid row count including the heading row.
+  int RowCount() const;
+  int RowHeight(int row) const;
+  QString Cell(int column, int row) const;
+
+  void SetOnCommand(std::function<void(QObject *)> f) { FOnCommand = std::move(f); }
+  void SetOnEditScene(TSLEditSceneEvent f) { FOnEditScene = std::move(f); }
+  void SetOnSaveScene(std::function<void(QObject *)> f) { FOnSaveScene = std::move(f); }
+  void SetOnStopEditing(std::function<void(QObject *)> f) { FOnStopEditing = std::move(f); }
+  void SetOnGetChannelValue(TSLEditSceneChannelValueEvent f) { FOnGetChannelValue = std::move(f); }
+  void SetOnSetChannelValue(TSLEditSceneChannelValueEvent f) { FOnSetChannelValue = std::move(f); }
+  void SetOnChangedSceneNames(std::function<void(QObject *)> f) { FOnChangedSceneNames = std::move(f); }
+  void SetOnRenameSceneList(std::function<void(const QString &, const QString &)> f) {
+    FOnRenameSceneList = std::move(f);
+  }
+
+  // Controls, for the main window and tests.
+  QListWidget *lstLists = nullptr;
+  QTableWidget *grid = nullptr;
+  QLabel *lbDeckA = nullptr;
+  QLabel *lbDeckB = nullptr;
+  QLabel *lbStatus = nullptr;
+  QLabel *lbManualFade = nullptr;
+  QLabel *lbFadeSceneListMaster = nullptr;
+  TsTrackBar *faderCross = nullptr;
+  TsTrackBar *fadeSceneListMaster = nullptr;
+  TsSpeedButton *btFadeSceneListMaster = nullptr;
+  TsSpeedButton *btAddList = nullptr;
+  TsSpeedButton *btMIDIID = nullptr;
+  TsSpeedButton *btExportHTML = nullptr;
+  TsSpeedButton *btStop = nullptr;
+  TsSpeedButton *btTimecode = nullptr;
+  TsSpeedButton *btAddScene = nullptr;
+  TsSpeedButton *btAddNextScene = nullptr;
+  TsSpeedButton *btSeq = nullptr;
+  TsSpeedButton *btRemoveScene = nullptr;
+  TsSpeedButton *btUp = nullptr;
+  TsSpeedButton *btDown = nullptr;
+  TsSpeedButton *btEditScene = nullptr;
+  TsSpeedButton *btEditGrid = nullptr;
+  TsSpeedButton *btOptions = nullptr;
+  TsSpeedButton *btMarkTime = nullptr;
+  QLabel *pnlPlayerTime = nullptr;
+  QWidget *pnlTimecode = nullptr;
+  QWidget *pnlEdit = nullptr;
+  TsSpeedButton *btFade1 = nullptr;
+  TsSpeedButton *btFade2 = nullptr;
+  TsSpeedButton *btFade3 = nullptr;
+  TsSpinEdit *edFadeIn = nullptr;
+  TsSpinEdit *edFadeOut = nullptr;
+  TsSpinEdit *edStopTime = nullptr;
+  TsSpinEdit *edTCHour = nullptr;
+  TsSpinEdit *edTCMinute = nullptr;
+  TsSpinEdit *edTCSecond = nullptr;
+  TsSpinEdit *edTCMilisecond = nullptr;
+  TsSpeedButton *btRemoveTC = nullptr;
+  TsSpeedButton *btDirBack = nullptr;
+  TsSpeedButton *btDirForward = nullptr;
+  QPushButton *btGoB = nullptr;
+  QPushButton *btGoF = nullptr;
+  QWidget *pnlFaders = nullptr;
+  QPushButton *btPageUp = nullptr;
+  QPushButton *btSaveScene = nullptr;
+  QPushButton *btPageDown = nullptr;
+  QTimer *tmrUpdate = nullptr;
+  QTimer *tmrUpdateCaptions = nullptr;
+
+  // What the window last read of the player (user-interface thread only).
+  struct TPlayerView {
+    TSceneListItemPtr DeckAStep, DeckBStep;
+    TSceneListPtr DeckAList, DeckBList;
+    int32_t DeckALevel = 100;
+    int32_t DeckBLevel = 0;
+    TListMode Mode = lmNoChange;
+    bool Reverse = false;
+  };
+  TPlayerView ReadPlayer() const;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void createControls();
+  // The player's events: safe from any thread.
+  void ChangeListMode();
+  void ChangeScenes();
+  void tmrUpdateTimer();
+  void RefreshEditButtons();
+  void setCaption();
+  friend class TSceneListGridDelegate;
+  const TStates *Scenes() const { return FScenes; }
+
+  std::unique_ptr<TSceneListController> FSceneListController;
+  TSceneListConfig FSceneListConfig;
+  std::unique_ptr<IActionPopupMenu> FActionPopupMenu;
+  TSceneLists *FSceneLists = nullptr;
+  TStates *FScenes = nullptr;
+  TDevices *FDevices = nullptr;
+  ISceneListTimeCode *FMTCController = nullptr;
+  int32_t FMatrixWidth = 0;
+  int32_t FMatrixHeight = 0;
+  int32_t FDimmerPage = 0;
+  bool FEditingScene = false;
+  int32_t FLastMTCFrameReceived = 0;
+  bool FBlackout = false, FFreeze = false, FOffline = false;
+  // The step each grid row shows (index = grid row - 1); empty when the grid shows no step.
+  std::vector<TSceneListItemPtr> FRowSteps;
+  // The list the grid shows, kept alive while it is shown.
+  TSceneListPtr FShownList;
+  std::vector<TSceneListPtr> FListItems;
+  std::function<void(QObject *)> FOnCommand, FOnSaveScene, FOnStopEditing, FOnChangedSceneNames;
+  TSLEditSceneEvent FOnEditScene;
+  TSLEditSceneChannelValueEvent FOnGetChannelValue, FOnSetChannelValue;
+  std::function<void(const QString &, const QString &)> FOnRenameSceneList;
+  std::function<void()> FOnOptionsChanged;
+};

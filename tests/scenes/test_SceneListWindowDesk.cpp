@@ -1,0 +1,189 @@
+// Desk-level cases of the scene-list window: the real main window offscreen with a show holding
+// a list and the window's options; the list played from the window's buttons onto the wire,
+// stopped and refreshed by window messages, the options saved back byte for byte, renamed with
+// their fixture, refused when broken, the fade-in handed to the LED panel, and the window's
+// visibility, menu and caption.
+#include <gtest/gtest.h>
+
+#include "common/DeskHarness.h"
+#include "engine/ConfigFile.h"
+#include "ledfx/engine/LEDSceneHandOver.h"
+#include "mainwindow/frMain.h"
+#include "platform/MainMessages.h"
+#include "scenes/classSceneListConfig.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
+#include "scenes/frSceneList.h"
+#include "ui/language1.h"
+#include "ui/sSpeedButton.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// Dimmers Dim_1 (channel 1) and Front (channel 2); scene 0 sets Dim_1 to 200 and
+// carries an LED configuration, scene 1 sets channel 2 to 90; the list "Main" fades into scene 0
+// over 2 cycles, then to scene 1.
+QString WindowShow(const QString &config) {
+  const QString devices =
+      R"(<devices><device name="Dim_1" StartChannel="1" ChannelCount="1" DimmerAvailable="True" DimmerChannel="1" FixType="1"/>)"
+      R"(<device name="Front" StartChannel="2" ChannelCount="1" DimmerAvailable="True" DimmerChannel="1" FixType="1"/></devices>)";
+  const auto scene = [](int index, const char *name, const char *fixture, int value, const char *led) {
+    return QStringLiteral(R"(<state uicolor="0" image="" name="%1" stageIndex="0" stateIndex="%2" timerDelay="0" )"
+                          R"(superfastLEDMode="%3" triggered="False" superfastLEDConfig="%4">)"
+                          R"(<valuesManualDeviceKeyValueList><values><item deviceName="%5" paramId="11" active="1" )"
+                          R"(value="%6"/></values></valuesManualDeviceKeyValueList><wizards/><wizardMaster/><padsConfig/></state>)")
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(*led ? 0 : -1)
+        .arg(QLatin1String(led), QLatin1String(fixture))
+        .arg(value);
+  };
+  const QString states = "<states>" + scene(0, "Red", "Dim_1", 200, "&quot;deck1.effect=3&quot;") +
+                         scene(1, "Front", "Front", 90, "") + "</states>";
+  const QString lists =
+      R"(<scenesLists><list name="Main" midiid="5" mididata1="2">)"
+      R"(<scene stopTime="0" fadeIn="2" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="0"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+      R"(</list></scenesLists>)";
+  return devices + states + lists + config;
+}
+
+// The options' element as saved (written without children, so it closes itself).
+QByteArray ConfigElement(const QByteArray &file) {
+  const qsizetype from = file.indexOf("<scenesListConfig ");
+  const qsizetype to = from < 0 ? -1 : file.indexOf("/>", from);
+  return to < 0 ? QByteArray() : file.mid(from, to + 2 - from);
+}
+
+const QString kStartOnEmptyButton = QStringLiteral("activeState=\"15\"");
+const QString kConfig = QStringLiteral(
+    R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,&quot;Front, left&quot;" faderInPage="4" fadeInToLed="true"/>)");
+
+}  // namespace
+
+TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.frmSceneList);
+  TfrmSceneList &window = *main.frmSceneList;
+  EXPECT_EQ(&window.Player(), main.SceneListPlayer);
+  // The opened show's lists are in the window.
+  ASSERT_EQ(window.lstLists->count(), 1);
+  EXPECT_EQ(window.lstLists->item(0)->text(), QStringLiteral("Main [2/5]"));
+  window.RefreshSceneLists(QStringLiteral("Main"));
+  window.lstListsClick();
+  // Go+ from the window: the first step fades in over two cycles.
+  window.btGoF->click();
+  desk.Tick(4);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  EXPECT_EQ(window.Cell(1, 1), QStringLiteral("100%"));
+  EXPECT_EQ(window.Cell(1, 2), QStringLiteral("NEXT"));
+  window.btGoF->click();
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_EQ(desk.Channel(0, 2), 90);
+  // Message 1049 clicks Stop: nothing of the list stays on the wire.
+  PostMainMessage(1049, 0, 0);
+  desk.ProcessEvents();
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 2), 0);
+  EXPECT_EQ(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.pnlPlayerTime->text(), QStringLiteral("STOPPED"));
+  // Message 11024 refreshes the window: a list added elsewhere appears.
+  auto list = std::make_shared<TSceneList>();
+  list->FName = QStringLiteral("Encore");
+  main.SceneLists->Add(list);
+  PostMainMessage(11024, 0, 0);
+  desk.ProcessEvents();
+  EXPECT_EQ(window.lstLists->count(), 2);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(SceneListWindowDesk, OptionsSaveBackRenameAndGiveTheLedPanelTheFadeIn) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  TSceneListConfig &config = main.frmSceneList->SceneListConfig();
+  EXPECT_TRUE(config.TheaterMode);
+  EXPECT_EQ(config.FixtureList, (QStringList{QStringLiteral("Dim_1"), QStringLiteral("Front, left")}));
+  const QString first = desk.Path(QStringLiteral("shows/first.show"));
+  ASSERT_TRUE(desk.SaveAs(first));
+  const QByteArray once = DeskReadFile(first);
+  EXPECT_EQ(ConfigElement(once),
+            QByteArray(R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,&quot;Front, left&quot;" )"
+                       R"(faderInPage="4" fadeInToLed="true" />)"));
+  ASSERT_TRUE(desk.OpenShow(first));
+  const QString second = desk.Path(QStringLiteral("shows/second.show"));
+  ASSERT_TRUE(desk.SaveAs(second));
+  EXPECT_EQ(DeskReadFile(second), once);
+
+  // With the fade-in option on, the step's fade-in (2 cycles) becomes the LED crossfade time.
+  TfrmSceneList &window = *main.frmSceneList;
+  window.RefreshSceneLists(QStringLiteral("Main"));
+  window.lstListsClick();
+  const int before = main.SceneLedApply->Applied.load();
+  window.btGoF->click();
+  desk.Tick(3);
+  ASSERT_GT(main.SceneLedApply->Applied.load(), before);
+  EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 0);
+  EXPECT_EQ(main.SceneLedApply->LastFadeIn.load(), 2);
+  // Turned off in the options dialog, the next hand-over (step 1, fade-in 0) carries none.
+  window.RunOptionsDialog = [](TSceneListConfig &c, const TDevices &) { c.FadeInToLed = false; };
+  window.btOptions->click();
+  window.btGoF->click();
+  desk.Tick(3);
+  EXPECT_EQ(main.SceneLedApply->LastIndex.load(), 1);
+  EXPECT_EQ(main.SceneLedApply->LastFadeIn.load(), -1);
+
+  // A fixture renamed in the show is renamed in the options and saved so.
+  main.DeviceRenamed(QStringLiteral("DIM_1"), QStringLiteral("Stage"));
+  EXPECT_EQ(config.FixtureList.first(), QStringLiteral("Stage"));
+  ASSERT_TRUE(desk.Save());
+  EXPECT_TRUE(ConfigElement(DeskReadFile(second)).contains("fixtureList=\"Stage,")) << ConfigElement(DeskReadFile(second)).toStdString();
+  // A new show keeps the window's options.
+  ASSERT_TRUE(desk.NewShow());
+  EXPECT_EQ(config.FixtureList.first(), QStringLiteral("Stage"));
+  EXPECT_EQ(main.frmSceneList->lstLists->count(), 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(SceneListWindowDesk, BrokenOptionsAreRefusedNamingSectionAndAttribute) {
+  for (const char *bad : {R"(<scenesListConfig faderInPage="many"/>)", R"(<scenesListConfig theaterMode="maybe"/>)"}) {
+    TDeskHarness desk;
+    desk.OpenShowXml(DeskShowXml(WindowShow(QLatin1String(bad)), kStartOnEmptyButton));
+    const QString errors = desk.Messages.errors.join('\n');
+    EXPECT_TRUE(errors.contains(QLatin1String("scenesListConfig"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QLatin1String(QByteArray(bad).contains("faderInPage") ? "faderInPage" : "theaterMode")))
+        << errors.toStdString();
+  }
+}
+
+TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  EXPECT_FALSE(window.isVisible());
+  main.findChild<QAction *>(QStringLiteral("mnuSceneList"))->trigger();
+  EXPECT_TRUE(window.isVisible());
+  window.btTimecode->setChecked(true);
+  window.btTimecodeClick();
+  EXPECT_TRUE(window.pnlTimecode->isVisible());
+  main.blackOutOn();
+  EXPECT_EQ(window.windowTitle(), lSceneList + QStringLiteral(" [blackout]"));
+  main.blackOutOff();
+  EXPECT_EQ(window.windowTitle(), lSceneList);
+  // The closed window is only hidden; the next run shows it again with Time Code down.
+  desk.Restart();
+  TfrmSceneList &again = *desk.Main().frmSceneList;
+  EXPECT_TRUE(again.isVisible());
+  EXPECT_TRUE(again.btTimecode->isChecked());
+  EXPECT_TRUE(again.pnlTimecode->isVisible());
+  desk.Main().findChild<QAction *>(QStringLiteral("mnuSceneList"))->trigger();
+  EXPECT_FALSE(again.isVisible());
+}
