@@ -1604,6 +1604,7 @@ TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
   context.MatrixHeight = static_cast<uint32_t>(LEDMaxHeight);
   context.WithSceneLists = true;
   context.LiveDeviceListController = LiveDeviceListController.get();
+  context.EFScripts = ExtraFunctionScripts.get();
   return context;
 }
 

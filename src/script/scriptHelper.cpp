@@ -226,6 +226,21 @@ template <typename M> bool walkRead(TSCWalk &w, int32_t first, int32_t count, M 
 
 TSCWalkStates &walks(TSCRunContext &c) { return c.Walks ? *c.Walks : SCThreadWalks(); }
 
+// A field of a fixture; def for an id outside the table.
+template <typename T> T fixtureValue(void *p, int32_t id, T TSCFixture::*field, const T &def) {
+  const TSCFixtureTable &t = Table(Ctx(p));
+  return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].*field : def;
+}
+
+// The next fixture of a filtered walk (group or type).
+bool fixtureWalk(void *p, TSCWalk TSCWalkStates::*walk, int32_t TSCFixture::*field, int32_t &next) {
+  TSCRunContext &c = Ctx(p);
+  const TSCFixtureTable &t = Table(c);
+  TSCWalk &w = walks(c).*walk;
+  return walkRead(w, 0, t.Count(), [&](int32_t i) { return t.Fixtures[static_cast<size_t>(i)].*field == w.Filter; },
+                  next);
+}
+
 void post(int message, int64_t wParam, int64_t lParam) { PostMainMessage(message, wParam, lParam); }
 
 void registerUI(void *p, int32_t id, TSCParameterListItemType type, const QString &text, const QString &items = {},
@@ -345,44 +360,26 @@ std::vector<ScriptHostRow> buildRows() {
       n += f.Group == g;
     return n;
   }));
-  r.push_back(row("function GetFixGroup(fixId: integer): integer;", [](void *p, int32_t id) -> int32_t {
-    const TSCFixtureTable &t = Table(Ctx(p));
-    return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].Group : 0;
-  }));
+  r.push_back(row("function GetFixGroup(fixId: integer): integer;",
+                  [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::Group, 0); }));
   r.push_back(row("procedure IteratorFixGroupReset(groupId: integer);",
                   [](void *p, int32_t g) { walks(Ctx(p)).Group = TSCWalk{g, -1}; }));
   r.push_back(row("function IteratorFixGroupRead(var nextFixId: integer): boolean;", [](void *p, int32_t &next) -> bool {
-    TSCRunContext &c = Ctx(p);
-    const TSCFixtureTable &t = Table(c);
-    TSCWalk &w = walks(c).Group;
-    return walkRead(w, 0, t.Count(), [&](int32_t i) { return t.Fixtures[static_cast<size_t>(i)].Group == w.Filter; },
-                    next);
+    return fixtureWalk(p, &TSCWalkStates::Group, &TSCFixture::Group, next);
   }));
-  r.push_back(row("function GetFixType(fixId: integer): integer;", [](void *p, int32_t id) -> int32_t {
-    const TSCFixtureTable &t = Table(Ctx(p));
-    return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].Type : 0;
-  }));
+  r.push_back(row("function GetFixType(fixId: integer): integer;",
+                  [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::Type, 0); }));
   r.push_back(row("procedure IteratorFixTypeReset(fixType: integer);",
                   [](void *p, int32_t type) { walks(Ctx(p)).Type = TSCWalk{type, -1}; }));
   r.push_back(row("function IteratorFixTypeRead(var nextFixId: integer): boolean;", [](void *p, int32_t &next) -> bool {
-    TSCRunContext &c = Ctx(p);
-    const TSCFixtureTable &t = Table(c);
-    TSCWalk &w = walks(c).Type;
-    return walkRead(w, 0, t.Count(), [&](int32_t i) { return t.Fixtures[static_cast<size_t>(i)].Type == w.Filter; },
-                    next);
+    return fixtureWalk(p, &TSCWalkStates::Type, &TSCFixture::Type, next);
   }));
-  r.push_back(row("function GetFixName(fixId: integer): string;", [](void *p, int32_t id) -> QString {
-    const TSCFixtureTable &t = Table(Ctx(p));
-    return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].Name : QString();
-  }));
-  r.push_back(row("function GetFixStartChannel(fixId: integer): integer;", [](void *p, int32_t id) -> int32_t {
-    const TSCFixtureTable &t = Table(Ctx(p));
-    return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].StartChannel : 1;
-  }));
-  r.push_back(row("function GetFixChannelCount(fixId: integer): integer;", [](void *p, int32_t id) -> int32_t {
-    const TSCFixtureTable &t = Table(Ctx(p));
-    return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].ChannelCount : 0;
-  }));
+  r.push_back(row("function GetFixName(fixId: integer): string;",
+                  [](void *p, int32_t id) -> QString { return fixtureValue(p, id, &TSCFixture::Name, QString()); }));
+  r.push_back(row("function GetFixStartChannel(fixId: integer): integer;",
+                  [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::StartChannel, 1); }));
+  r.push_back(row("function GetFixChannelCount(fixId: integer): integer;",
+                  [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::ChannelCount, 0); }));
   r.push_back(row("function GetFixIdByName(name: string): integer;",
                   [](void *p, QString name) -> int32_t { return Table(Ctx(p)).IdByName(name); }));
   r.push_back(row("procedure IteratorChannelTypeReset(fixType: integer);",
@@ -466,10 +463,8 @@ std::vector<ScriptHostRow> buildRows() {
   // Pan and tilt.
   r.push_back(row("function GetFixPTPairIndex(fixId: integer): integer;",
                   [](void *p, int32_t id) -> int32_t { return PairIndex(Table(Ctx(p)), id); }));
-  r.push_back(row("function GetFixPTPairId(fixId: integer): integer;", [](void *p, int32_t id) -> int32_t {
-    const TSCFixtureTable &t = Table(Ctx(p));
-    return t.Valid(id) ? t.Fixtures[static_cast<size_t>(id)].PairId : -1;
-  }));
+  r.push_back(row("function GetFixPTPairId(fixId: integer): integer;",
+                  [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::PairId, -1); }));
   r.push_back(row("procedure SetFixPT(fixId: integer; positionId: integer; pan: integer; tilt: integer; setPair: boolean);",
                   [](void *p, int32_t id, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
                     SetFixPT(Ctx(p), id, pos, pan, tilt, pair);

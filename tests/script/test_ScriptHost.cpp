@@ -15,6 +15,8 @@
 #include "wizards/classLiveColors.h"
 
 #include <QSet>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -366,4 +368,55 @@ TEST_F(ScriptHostTest, TheColourFaderMixesEachFixturesOwnColours) {
   wpLiveColor[1] = live1;
   Run(QStringLiteral("SetFixColor(1, CL_RED)"));
   EXPECT_EQ(Buffer.channels[10], 29);  // round(0.114 x 255)
+}
+
+TEST_F(ScriptHostTest, RunsOnSeveralThreadsKeepTheirOwnWalksWhileTheTableIsRebuilt) {
+  for (int i = 0; i < 60; ++i)
+    AddFixture(QStringLiteral("F%1").arg(i), 1 + i, 1, ftDimmer, i % 3, {{CHANNEL_DIMMER, 1}});
+  Publish();
+  const QString source = Lines({
+      "procedure OnExecute;",
+      "var i, n, r, g: integer;",
+      "begin g := GetUIValue(1);",
+      "  for r := 1 to 40 do begin",
+      "    n := 0; IteratorFixGroupReset(g); while IteratorFixGroupRead(i) do n := n + 1;",
+      "    if n <> GetFixInGroupCount(g) then SetChannel(2, 1);",
+      "  end;",
+      "  SetChannel(1, n);",
+      "end;",
+  });
+  constexpr int kThreads = 3;
+  struct Worker {
+    ScriptRuntime Rt;
+    TProcessOutput Out;
+    TSCParameterList List;
+  };
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int w = 0; w < kThreads; ++w) {
+    workers.push_back(std::make_unique<Worker>());
+    ASSERT_TRUE(Load(workers.back()->Rt, source));
+    workers.back()->List.AddParameter(1, scplitGroupbox, {}, {}, 0, 0, 0).Value = {w + 1};
+  }
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kThreads; ++w)
+    threads.emplace_back([&, w] {
+      Worker &k = *workers[size_t(w)];
+      const int32_t entry = k.Rt.FindEntry("ONEXECUTE");
+      for (int round = 0; round < 20; ++round) {
+        k.Out.ResetChannelsFull();
+        TSCRunContext c;
+        c.Channels = &k.Out;
+        c.Parameters = &k.List;
+        c.TakeFixtures();
+        k.Rt.Call(entry, {}, &c);
+        if (k.Out.channels[1] != 20 || k.Out.channels[2] != -1)
+          stop = true;
+      }
+    });
+  for (int i = 0; i < 30; ++i)
+    SCUpdateFixtures(Devices, &Positions);
+  for (std::thread &t : threads)
+    t.join();
+  EXPECT_FALSE(stop.load());
 }
