@@ -76,6 +76,18 @@ void SCUpdateFixtures(const TDevices &devices, const TWizardFixturePositionsList
   for (size_t i = used.size(); i-- > 0;)
     byName[used[i]->DeviceName.toCaseFolded()] = static_cast<int32_t>(i);
 
+  // Each saved position's entries by fixture name (the first of a name, case counting), so that
+  // a large show does not scan every position's entries once per fixture.
+  std::vector<QHash<QString, std::pair<uint16_t, uint16_t>>> entries(static_cast<size_t>(positionCount));
+  for (int32_t p = 0; p < positionCount; ++p)
+    if (const TWizardFixturePositions *pos = positions->Get(p)) {
+      auto &map = entries[static_cast<size_t>(p)];
+      map.reserve(pos->Count());
+      for (int e = 0; e < pos->Count(); ++e)
+        if (!map.contains(pos->Get(e).FixtureName))
+          map.insert(pos->Get(e).FixtureName, {pos->Get(e).X, pos->Get(e).Y});
+    }
+
   for (size_t i = 0; i < used.size(); ++i) {
     const TDevice &d = *used[i];
     TSCFixture &f = table->Fixtures[i];
@@ -101,11 +113,10 @@ void SCUpdateFixtures(const TDevices &devices, const TWizardFixturePositionsList
     const int32_t zx = static_cast<int32_t>(Trunc(d.GetWizardZoomX() / 100.0 * 8192));
     const int32_t zy = static_cast<int32_t>(Trunc(d.GetWizardZoomY() / 100.0 * 10240));
     for (int32_t p = 0; p < positionCount; ++p) {
-      uint16_t x = 32639, y = 32639;
-      if (const TWizardFixturePositions *pos = positions->Get(p); !pos || !pos->GetPosition(d.DeviceName, x, y)) {
-        x = 32639;
-        y = 32639;
-      }
+      const auto &map = entries[static_cast<size_t>(p)];
+      const auto found = map.constFind(d.DeviceName);
+      const uint16_t x = found == map.cend() ? uint16_t(32639) : found->first;
+      const uint16_t y = found == map.cend() ? uint16_t(32639) : found->second;
       TSCPositionRecord &r = table->PanTilt[i * static_cast<size_t>(positionCount) + static_cast<size_t>(p)];
       r.pan = x;
       r.tilt = y;
