@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <atomic>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcConfig, "veltrano.config")
@@ -68,6 +69,8 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
       {"extrafunctionsonlyonmainform", false, cdValue, &wpExtraFunctionKeysOnlyOnMainForm,
        cgStartOptions, S},
       {"showmodelwindowonnewshow", true, cdValue, &wpShowModelWindowOnNewShow, cgStartOptions, S},
+      {"externalMayCloseProgram", false, cdValue, &s.ExternalMayCloseProgram, cgStartOptions, S},
+      {"externalMaySwitchOff", false, cdValue, &s.ExternalMaySwitchOff, cgStartOptions, S},
       {"cuesshowpagelist", true, cdValue, &s.CuesShowPageList, cgCues, S},
       {"usecontrollerakaiapcmini", false, cdValue, &s.UseAkaiAPCMini, cgControllers,
        S | cfSaveIfControllers},
@@ -391,10 +394,26 @@ void TConfigFile::Read(TConfigGroup group, const TConfigReadContext &context) {
     else
       readRow(attrs, row, context);
   }
+  if (group == cgStartOptions)
+    SetExternalShutdownRights({Settings.ExternalMayCloseProgram, Settings.ExternalMaySwitchOff});
   if (pair1)
     readPorts(attrs, cfPortsPair1);
   if (pair2)
     readPorts(attrs, cfPortsPair2);
+}
+
+namespace {
+std::atomic<bool> gExternalMayClose{false};
+std::atomic<bool> gExternalMaySwitchOff{false};
+} // namespace
+
+TExternalShutdownRights ExternalShutdownRights() {
+  return {gExternalMayClose.load(std::memory_order_acquire), gExternalMaySwitchOff.load(std::memory_order_acquire)};
+}
+
+void SetExternalShutdownRights(TExternalShutdownRights rights) {
+  gExternalMayClose.store(rights.CloseProgram, std::memory_order_release);
+  gExternalMaySwitchOff.store(rights.SwitchOff, std::memory_order_release);
 }
 
 void TConfigFile::ReadAll(const TConfigReadContext &context) {

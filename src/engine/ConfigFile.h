@@ -73,6 +73,10 @@ struct TConfigSettings {
   // Appearance and language (until their owners bind their own variables).
   QString SkinName;
   QString Language;                 // kept when missing: then the language dialog asks
+  // What senders outside the operator's hand (a show's scripts, remote commands) may do:
+  // "externalMayCloseProgram", "externalMaySwitchOff"; both off unless the operator allows it.
+  bool ExternalMayCloseProgram = false;
+  bool ExternalMaySwitchOff = false;
   // Start show.
   bool ReloadShow = false;
   QString LastShowFile;
@@ -235,6 +239,16 @@ void SetConfigAttribute(const char *name, const QString &value);
 inline void SetConfigAttribute(const char *name, const char *value) {
   SetConfigAttribute(name, QString::fromUtf8(value));
 }
+
+// Whether a show's scripts and remote commands may close the program, or close it and switch
+// the computer off. Both off by default; reading the start options of the configuration sets
+// them ("externalMayCloseProgram", "externalMaySwitchOff"). Any thread.
+struct TExternalShutdownRights {
+  bool CloseProgram = false;
+  bool SwitchOff = false;
+};
+TExternalShutdownRights ExternalShutdownRights();
+void SetExternalShutdownRights(TExternalShutdownRights rights);
 
 // The show to reopen at start: "lastshowfile" when "reloadshow" reads true and the file name is
 // not empty; otherwise the empty text.

@@ -70,6 +70,10 @@
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
+#include "remote/classTonwell.h"
+#include "script/ScriptsShowSection.h"
+#include "script/classScriptLibrary.h"
+#include "script/scriptHelper.h"
 #include "pads/PTCorr.h"
 #include "pads/PadsShowSection.h"
 #include "pads/classPadConfig.h"
@@ -252,6 +256,26 @@ void TfrmMain::setDefaultTitle() { setWindowTitle(QStringLiteral("Veltrano")); }
 
 bool TfrmMain::wModified() const { return ShowFile && ShowFile->Modified; }
 
+namespace {
+
+// What the extra functions' scripts read of the desk beyond the show; reached from the output
+// thread, so only objects that live until the output timer has stopped.
+class TMainScriptHostLinks : public ISCHostLinks {
+public:
+  explicit TMainScriptHostLinks(TfrmMain &main) : FMain(main) {}
+  uint8_t TonwellLevel(int band) const override {
+    return FMain.TonwellServer ? FMain.TonwellServer->GetLevel(band) : 0;
+  }
+  QStringList PresetNames() const override {
+    return FMain.SuperLEDPanelModel ? FMain.SuperLEDPanelModel->PresetNamesSnapshot() : QStringList();
+  }
+
+private:
+  TfrmMain &FMain;
+};
+
+} // namespace
+
 TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_unique<TStandIn>(name, &LifecycleLog); }
 
 void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
@@ -287,7 +311,10 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create wParameterDescriptionOrder"));
   createParameterShiftController();
   ShowModels = standIn("ShowModels");
-  ExtraFunctionScripts = standIn("ExtraFunctionScripts");
+  ExtraFunctionScripts = std::make_unique<TScripts>(SCScriptOnUses);
+  note(QStringLiteral("create ExtraFunctionScripts"));
+  FScriptHostLinks = std::make_unique<TMainScriptHostLinks>(*this);
+  SetSCHostLinks(FScriptHostLinks.get());
   Devices = std::make_unique<TDevices>();
   note(QStringLiteral("create Devices"));
   TextsLinks.Devices = Devices.get();
@@ -749,6 +776,8 @@ void TfrmMain::FormCreate() {
     }
     // The pan/tilt corrections follow the fixtures' channels.
     RefreshPTCorr(*Devices);
+    // Scripts number the fixtures anew.
+    SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());
   };
   ShowFile->SetHooks(FShowFileHooks.get());
   // The parameter, wizard and description orders are kept here and written as text.
@@ -777,6 +806,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("wizardparameters", FWizardParametersSection.get());
   FPadsSection = std::make_unique<TPadsShowSection>(*Pads);
   ShowFile->SetSectionOwner("pads", FPadsSection.get());
+  FDMXScriptsSection = std::make_unique<TScriptsShowSection>("dmxscripts", *ExtraFunctionScripts, true);
+  ShowFile->SetSectionOwner("dmxscripts", FDMXScriptsSection.get());
   FStatesSection = std::make_unique<TStatesShowSection>(*wStates);
   ShowFile->SetSectionOwner("states", FStatesSection.get());
   FSceneListsSection = std::make_unique<TSceneListsShowSection>(*SceneLists);
@@ -1124,6 +1155,9 @@ void TfrmMain::ShowReplaced() {
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList1, *CuesExtraFunctionController, 0);
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList2, *CuesExtraFunctionController, 1);
   }
+  // Scripts number the new show's fixtures.
+  if (Devices)
+    SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());
   // The active location by the name the show gave (a show model names it after its sections).
   if (FLocationsSection)
     FLocationsSection->ResolveActive();
@@ -1692,6 +1726,7 @@ TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
   context.Scenes = wStates.get();
   context.SceneLists = SceneLists.get();
   context.LiveDeviceListController = LiveDeviceListController.get();
+  context.EFScripts = ExtraFunctionScripts.get();
   return context;
 }
 
@@ -1848,6 +1883,7 @@ void TfrmMain::freeObjects() {
     ShowFile->SetSectionOwner("states", nullptr);
     ShowFile->SetSectionOwner("scenesLists", nullptr);
     ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
+    ShowFile->SetSectionOwner("dmxscripts", nullptr);
     ShowFile->SetSectionOwner("superFastEffectController", nullptr);
     ShowFile->SetSectionOwner("superFastPositionPreset", nullptr);
     for (const auto &section : FBindingSections)
@@ -1861,6 +1897,7 @@ void TfrmMain::freeObjects() {
   FSubDimmersSection.reset();
   FLocationsSection.reset();
   FPadsSection.reset();
+  FDMXScriptsSection.reset();
   FStatesSection.reset();
   FSceneListsSection.reset();
   FLedFramesSection.reset();
@@ -1956,7 +1993,12 @@ void TfrmMain::freeObjects() {
   }
   freeStandIn(SuperFastScripts);
   freeStandIn(ShowModels);
-  freeStandIn(ExtraFunctionScripts);
+  if (ExtraFunctionScripts) {
+    SetSCHostLinks(nullptr);
+    FScriptHostLinks.reset();
+    ExtraFunctionScripts.reset();
+    note(QStringLiteral("free ExtraFunctionScripts"));
+  }
   if (wLocations) {
     wActiveLocation = nullptr;
     wLocations.reset();

@@ -28,6 +28,9 @@ class QTimer;
 class IClock;
 class IUDPFactory;
 class TConfigFile;
+class ISCHostLinks;
+class TScripts;
+class TScriptsShowSection;
 class T3dLocation;
 class T3dLocations;
 class T3dLocationsShowSection;
@@ -534,6 +537,9 @@ public:
   int SchedulerToggleRequests = 0;
   int TimecodeToggleRequests = 0;
 
+  // The extra functions' script library (compiled against the script API of scriptHelper.h).
+  std::unique_ptr<TScripts> ExtraFunctionScripts;
+
   // Remote endpoints.
   std::unique_ptr<TTonwellServer> TonwellServer;
   std::unique_ptr<TOS2LServer> OS2LServer;
@@ -660,6 +666,10 @@ private:
   QTimer *tmrRefreshData = nullptr;
   QTimer *tmrPadView = nullptr;
   std::unique_ptr<TPadsShowSection> FPadsSection;
+  // The extra functions' script library's section ("dmxscripts") and what its scripts reach of
+  // the desk (Tonwell levels, LED preset names).
+  std::unique_ptr<TScriptsShowSection> FDMXScriptsSection;
+  std::unique_ptr<ISCHostLinks> FScriptHostLinks;
   std::unique_ptr<TfrmWait> FWaitWindow;
   std::unique_ptr<TDeviceEngineView> FEngineDevices;
   std::unique_ptr<TOutputInterfacesOf<TInterfacesInfo>> FOutputInterfaces;
@@ -725,7 +735,7 @@ private:
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
-      ShowModels, ExtraFunctionScripts,
+      ShowModels,
       SuperFastScripts, wMTCController,
       MoveheadGotoPositionXYZList,
       frmCues, frmCloudRemote,
