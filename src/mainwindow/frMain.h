@@ -448,6 +448,7 @@ public:
   std::function<bool(int32_t fromPage, int32_t &page, int32_t &position)> SelectFreePosition;
   void mnuCleanAllPageClick();
   void mnuAddToCuesClick();
+  void mnuApplyWizardClick();
   // The cues window's add: shows the window and adds the scene to its current page; false when
   // that page is full. Unset while the cues window is not part of the desk.
   std::function<bool(int32_t page, int32_t index)> AddSceneToCues;

@@ -19,6 +19,10 @@
 #include "ui/ScenePagePanel.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "model/classDevices.h"
+#include "wizards/classWizardController.h"
+#include "wizards/classWizardParameterListController.h"
+#include "wizards/frWizardApplyScene.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -388,6 +392,25 @@ void TfrmMain::mnuAddToCuesClick() {
     pErr(lAddToCuesFull);
 }
 
+void TfrmMain::mnuApplyWizardClick() {
+  if (!wStates || !Devices || !WizardController || !WizardParameterListController)
+    return;
+  const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
+  // A position without a scene is saved first, so that the presets have a scene to go into.
+  if (!isRealScene(*wStates, wScenePageNew, index))
+    mnuSaveStateClick();
+  if (!isRealScene(*wStates, wScenePageNew, index))
+    return;
+  TState *scene = wStates->Locate(wScenePageNew, index);
+  if (!ApplyWizard(*scene, *Devices, *WizardController, *WizardParameterListController, this))
+    return;
+  if (ShowFile)
+    ShowFile->Modified = true;
+  // The output follows a changed scene that is the one on stage.
+  if (scene == wSelectedState)
+    pLoadState(*scene);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Controls
 
@@ -437,6 +460,7 @@ void TfrmMain::createScenePageControls() {
   onItem("mnuMoveToOtherPosition", &TfrmMain::mnuMoveToOtherPositionClick);
   onItem("mnuCleanAllPage", &TfrmMain::mnuCleanAllPageClick);
   onItem("mnuAddToCues", &TfrmMain::mnuAddToCuesClick);
+  onItem("mnuApplyWizard", &TfrmMain::mnuApplyWizardClick);
 
   QWidget *panel = mainPagesPanel(*this);
   if (!panel)

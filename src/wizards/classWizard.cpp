@@ -198,6 +198,13 @@ TWizardConfigKind TWizard::KindOf(TFixtureResourceFilter filter) {
   return static_cast<TWizardConfigKind>(WIZARD_PARAMETER_COUNT);
 }
 
+TWizardParameterItemType TWizard::PresetsOf(TFixtureResourceFilter filter) {
+  for (const TParameterRow &row : EXECUTION_ORDER)
+    if (row.family == filter)
+      return row.presets;
+  return static_cast<TWizardParameterItemType>(WIZARD_PARAMETER_ITEM_TYPE_COUNT);
+}
+
 TWizardParameter *TWizard::ParameterOf(TFixtureResourceFilter filter) const {
   const TWizardConfigKind kind = KindOf(filter);
   return kind < WIZARD_PARAMETER_COUNT ? FByKind[kind] : nullptr;

@@ -21,6 +21,7 @@
 #include "wizards/WizardMatrix.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameter.h"
+#include "wizards/classWizardParameterList.h"
 
 class TProcessOutputExt;
 class TWizardFixturePositions;
@@ -105,6 +106,8 @@ public:
   // The parameter of a channel family; null for a filter that names none (frfNone, frfAll).
   TWizardParameter *ParameterOf(TFixtureResourceFilter filter) const;
   static TWizardConfigKind KindOf(TFixtureResourceFilter filter);
+  // The preset list of a channel family (WIZARD_PARAMETER_ITEM_TYPE_COUNT for none).
+  static TWizardParameterItemType PresetsOf(TFixtureResourceFilter filter);
 
   TWizardParameterChannel *WizardParameterStrobe = nullptr;
   TWizardParameterChannel *WizardParameterDimmer = nullptr;

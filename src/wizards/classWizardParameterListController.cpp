@@ -35,6 +35,10 @@ TWizardParameterList &TWizardParameterListController::List(TWizardParameterItemT
   return *FByType[static_cast<size_t>(type)];
 }
 
+const TWizardParameterList &TWizardParameterListController::List(TWizardParameterItemType type) const {
+  return *FByType[static_cast<size_t>(type)];
+}
+
 const char *TWizardParameterListController::NodeName(TWizardParameterItemType type) {
   for (const TListRow &row : FILE_ORDER)
     if (row.type == type)

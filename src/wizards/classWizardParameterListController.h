@@ -25,6 +25,7 @@ public:
 
   // The list of a kind.
   TWizardParameterList &List(TWizardParameterItemType type);
+  const TWizardParameterList &List(TWizardParameterItemType type) const;
   // The list's element name ("strobe" .. "macro").
   static const char *NodeName(TWizardParameterItemType type);
 
