@@ -55,7 +55,7 @@ void TMIDIEncoders::ProcessEncoders(int status, int data1, int &data2, bool shif
   } else {
     const int64_t t = now();
     const int64_t ms = e.HasLastChange ? t - e.LastChangeControlReceived : kSlowTurnMs;
-    // 13 steps at once down to 7 just under the slow-turn time: whole part of 13 - 0.05 ms.
+    // Thirteen steps at once down to 7 just under the slow-turn time: whole part of 13 - 0.05 ms.
     const int step = (ms >= kSlowTurnMs || ms < 0) ? 1 : static_cast<int>((260 - ms) / 20);
     e.HasLastChange = true;
     e.LastChangeControlReceived = t;

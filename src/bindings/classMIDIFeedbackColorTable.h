@@ -15,7 +15,7 @@ class TActionsList;
 class TExtraFunctionController;
 
 // Colour indexes: 0 white (also black and mixed), 1 red, 2 green, 3 blue, 4 yellow, 5 cyan,
-// 6 magenta, 7 orange, 8 inactive.
+// then 6 magenta, 7 orange and 8 inactive.
 inline constexpr int MIDI_FEEDBACK_COLOR_COUNT = 9;
 inline constexpr int MIDI_FEEDBACK_COLOR_INACTIVE = 8;
 
@@ -25,7 +25,7 @@ public:
   std::array<uint8_t, MIDI_FEEDBACK_COLOR_COUNT> midiDataOff{};
 
   void Clear();
-  // 36 upper-case hexadecimal digits: the nine on values, then the nine off values.
+  // Thirty-six upper-case hexadecimal digits: the nine on values, then the nine off values.
   QString GetAsString() const;
   // Reads the 36-character form, or the older 32-character one (eight on and eight off values;
   // the inactive entries stay 0). Digits are read in either letter case. Any other length, or a

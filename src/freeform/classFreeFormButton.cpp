@@ -88,23 +88,7 @@ void TFreeFormButton::SetSelected(bool b) {
 }
 
 bool TFreeFormButton::IsSelected() const {
-  if (FSelected)
-    return true;
-  if (FPageIndex >= 0 && FPageIndex == ActiveEditScenePage && FSceneIndex == ActiveEditSceneIndex)
-    return true;
-  switch (FMainWindowButton) {
-    case mWButtonBlackout:
-      return MainWindowButtonBlackout;
-    case mWButtonFreeze:
-      return MainWindowButtonFreeze;
-    case mWButtonScheduler:
-      return MainWindowButtonScheduler;
-    case mWButtonTimecode:
-      return MainWindowButtonTimecode;
-    case mWButtonNone:
-      break;
-  }
-  return false;
+  return ButtonShowsSelected(FSelected, FPageIndex, FSceneIndex, FMainWindowButton);
 }
 
 void TFreeFormButton::ClickBUtton() {

@@ -1,6 +1,6 @@
 #pragma once
-// The show of the 3D desk cases: a moving head (pan 1, tilt 2, red, green, blue 3..5) and a
-// 2 x 1 RGB LED frame at 101.
+// The show of the 3D desk cases: a moving head (pan 1, tilt 2, red, green, blue 3..5) and
+// a 2 x 1 RGB LED frame at 101.
 inline constexpr const char *kDesk3dShow =
     "<devices>"
     "<device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"5\" FixtureType=\"3\" PanAvailable=\"True\" "

@@ -1,6 +1,6 @@
 #pragma once
 // A bar-graph level meter with falling bars and peak-hold dots: it simulates music, or shows the
-// 16 band levels of the audio companion.
+// sixteen band levels of the audio companion.
 
 #include "ledfx/engine/SuperFastEffect.h"
 

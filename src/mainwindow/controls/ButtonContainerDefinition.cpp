@@ -3,24 +3,7 @@
 #include "model/DMXColors.h"
 
 bool TButtonContainerDefinition::IsSelected() const {
-  if (FSelected)
-    return true;
-  // A button that stands for no scene never matches "no scene loaded".
-  if (FPageIndex >= 0 && FPageIndex == ActiveEditScenePage && FSceneIndex == ActiveEditSceneIndex)
-    return true;
-  switch (FMainWindowButton) {
-  case mWButtonBlackout:
-    return MainWindowButtonBlackout;
-  case mWButtonFreeze:
-    return MainWindowButtonFreeze;
-  case mWButtonScheduler:
-    return MainWindowButtonScheduler;
-  case mWButtonTimecode:
-    return MainWindowButtonTimecode;
-  case mWButtonNone:
-    break;
-  }
-  return false;
+  return ButtonShowsSelected(FSelected, FPageIndex, FSceneIndex, FMainWindowButton);
 }
 
 namespace {

@@ -19,3 +19,8 @@ extern bool MainWindowButtonBlackout;
 extern bool MainWindowButtonFreeze;
 extern bool MainWindowButtonScheduler;
 extern bool MainWindowButtonTimecode;
+
+// Whether a grid button shows as selected: it is, or it stands for the scene loaded for editing
+// (a button that stands for no scene, page -1, never matches "no scene loaded"), or it mirrors a
+// main-window state that is on.
+bool ButtonShowsSelected(bool selected, int32_t page, int32_t scene, TMainWindowButton mirrors);

@@ -13,7 +13,7 @@
 namespace {
 
 // An 8 x 4 panel in colour mode 2 (red, green, blue per pixel, row by row from channel 1) on an
-// 8 x 4 canvas; its scene shows the left deck's first slot with the given slot items.
+// An 8 x 4 canvas; its scene shows the left deck's first slot with the given slot items.
 QString PanelShow(const QString &slotItems) {
   QString config = QStringLiteral("\"CrossfadeDuration=500\",\"MLMixerCrossfaderPosition=-127\",\"MLMixerMixMode=1\","
                                   "\"MMMixerCrossfaderPosition=-127\",\"MMMixerMixMode=1\",") +

@@ -128,7 +128,7 @@ TEST(SuperFastEffectScrollingText, ScalingAndRotation) {
   t->SetParameter(QStringLiteral("Scale Y"), int32_t(100));
   std::vector<TColor32> upright(t->TextBmp().Bits(), t->TextBmp().Bits() + size_t(tw) * size_t(th));
   const auto at = [&](int x, int y) { return upright[size_t(y) * size_t(tw) + size_t(x)]; };
-  // 90 degrees: the sides swap and the top row becomes the right column.
+  // Turned by 90 degrees: the sides swap and the top row becomes the right column.
   t->SetParameter(QStringLiteral("Text rotation"), int32_t(1));
   ASSERT_EQ(t->TextBmp().Width(), th);
   ASSERT_EQ(t->TextBmp().Height(), tw);

@@ -72,7 +72,7 @@ TEST(SuperFastEffectStarwarsVU, StarsStayInTheirDepthAndSize) {
 TEST(SuperFastEffectStarwarsVU, BarsLevelsAndRamp) {
   TSeededRandom seeded;
   auto vu = MakeEffect<TVU>(32, 32);
-  // 32 pixels wide at bar width 2: 17 bars, the last one beyond the canvas.
+  // A canvas 32 pixels wide at bar width 2: 17 bars, the last one beyond the canvas.
   EXPECT_EQ(vu->BarCount(), 17);
   vu->RenderEffectFrame();
   EXPECT_EQ(vu->Bars().size(), 17u);

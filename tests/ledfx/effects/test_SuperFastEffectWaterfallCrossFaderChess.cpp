@@ -167,7 +167,7 @@ TEST(SuperFastEffectWaterfallCrossFaderChess, ChessboardPaceAndColours) {
   TSeededRandom seeded;
   auto chess = MakeEffect<TChess>(8, 8);
   // Change time 20: the first step swaps (any parameter set swaps at the next step), then every
-  // 21 steps, each time with a new first colour (random by default).
+  // Twenty-one steps, each time with a new first colour (random by default).
   std::vector<int> swaps;
   std::vector<TColor32> colours;
   bool invert = chess->Invert();
