@@ -10,6 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -18,6 +23,39 @@
 #include "Rig3d.h"
 
 namespace {
+
+// Stands for the visualiser: a socket on its port, so that loopback datagrams find a receiver
+// (without one, the kernel answers each with a port-unreachable message, which a real network
+// does not do to the sender's cost).
+class TVisualizerSink {
+public:
+  TVisualizerSink() {
+    FFd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(TVisualizerLink::PORT);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (FFd >= 0 && ::bind(FFd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
+      ::close(FFd);
+      FFd = -1;
+    }
+  }
+  ~TVisualizerSink() {
+    if (FFd >= 0)
+      ::close(FFd);
+  }
+  TVisualizerSink(const TVisualizerSink &) = delete;
+  TVisualizerSink &operator=(const TVisualizerSink &) = delete;
+  // Empties the receive buffer between iterations, as the visualiser reads.
+  void Drain() const {
+    char buffer[2048];
+    while (FFd >= 0 && ::recv(FFd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+  }
+
+private:
+  int FFd = -1;
+};
 
 void BM_VisualizerUpdateTick(benchmark::State &state) {
   auto po = FilledOutputExt();
@@ -39,11 +77,15 @@ void BM_VisualizerUpdateTick(benchmark::State &state) {
     state.SkipWithError("no loopback socket");
     return;
   }
+  TVisualizerSink sink;
   int tick = 0;
   const uint64_t before = gAllocations.load();
   for (auto _ : state) {
     po->channels[1] = tick++ % 256;
     link.SendUpdates(devices, *po);
+    state.PauseTiming();
+    sink.Drain();
+    state.ResumeTiming();
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
@@ -57,10 +99,15 @@ void BM_VisualizerFullSend3000(benchmark::State &state) {
   TVis3DRecordList list;
   for (TKVis3aCreateObj &o : objects)
     list.push_back(o.Datagram());
+  TVisualizerSink sink;
   TUDPFactory udp;
   TVisualizerLink link(udp, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
-  for (auto _ : state)
+  for (auto _ : state) {
     link.FullSend(list);
+    state.PauseTiming();
+    sink.Drain();
+    state.ResumeTiming();
+  }
 }
 BENCHMARK(BM_VisualizerFullSend3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
