@@ -216,6 +216,13 @@ int TDeskHarness::Channel(int universe, int channel) const {
   return data[static_cast<size_t>(channel - 1)];
 }
 
+std::vector<int> TDeskHarness::Channels(int universe, int count) const {
+  std::vector<int> v;
+  for (int c = 1; c <= count; ++c)
+    v.push_back(Channel(universe, c));
+  return v;
+}
+
 int32_t TDeskHarness::Output(int channel) const { return POMasterOutput.channels[static_cast<size_t>(channel)]; }
 
 void TDeskHarness::Close() {

@@ -133,6 +133,8 @@ public:
   std::vector<uint8_t> ArtDmx(int universe) const;
   // Channel 1..512 of that universe as last sent; -1 when nothing was sent.
   int Channel(int universe, int channel) const;
+  // Channels 1..count of that universe as last sent.
+  std::vector<int> Channels(int universe, int count) const;
   // The final output buffer (POMasterOutput) at an absolute channel 1..
   int32_t Output(int channel) const;
 

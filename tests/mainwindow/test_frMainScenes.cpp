@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QRadioButton>
 
+#include "common/SceneBindingTestUtil.h"
 #include "bindings/MIDIBackendFake.h"
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
@@ -179,18 +180,9 @@ TEST(SceneRules, NoteOnIsTheProductOfPageAndIndexBelow128) {
 
 TEST(SceneRules, KeyCaptionsCarryTheBindingMarks) {
   TActionsList dmx, midi1, midi2;
-  auto bind = [](TActionsList &list, int page, int index, TActionMIDIDMXType kind) {
-    auto a = std::make_unique<TActionMIDIDMX>();
-    a->Page = page;
-    a->Index = index;
-    a->ActionType = kind;
-    a->Data = 144;
-    a->Data1 = page * 16 + index;
-    ASSERT_TRUE(list.ActionMIDIDMXList().AddWithTest(a));
-  };
-  bind(dmx, 0, 7, amdSceneMainDMX);
-  bind(midi1, 0, 7, amdSceneMainMIDI);
-  bind(midi2, 2, 7, amdSceneMainMIDI);
+  BindScene(dmx, 0, 7, amdSceneMainDMX);
+  BindScene(midi1, 0, 7, amdSceneMainMIDI);
+  BindScene(midi2, 2, 7, amdSceneMainMIDI);
   EXPECT_EQ(SceneKeyCaption(7, SceneBindingMarks(&dmx, &midi1, &midi2, 0, 7)), QStringLiteral("K[DM]"));
   EXPECT_EQ(SceneKeyCaption(7, SceneBindingMarks(&dmx, &midi1, &midi2, 2, 7)), QStringLiteral("K[M]"));
   EXPECT_EQ(SceneKeyCaption(7, SceneBindingMarks(&dmx, &midi1, &midi2, 1, 7)), QStringLiteral("K"));

@@ -20,13 +20,6 @@
 namespace {
 const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
 
-std::vector<int> Channels(const TDeskHarness &desk, int count) {
-  std::vector<int> v;
-  for (int c = 1; c <= count; ++c)
-    v.push_back(desk.Channel(0, c));
-  return v;
-}
-
 // xmllint, where installed, accepts the file.
 void ExpectWellFormed(const QString &path) {
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
@@ -49,22 +42,22 @@ TEST(ScenesDesk, ThePoolPlaysASceneOnTheWire) {
   ASSERT_EQ(main.wStates->Count(), 3);
   ASSERT_FALSE(main.wStates->Exist(0, 0));
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 128);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200 * 128 / 255, 100 * 128 / 255, 255 * 128 / 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200 * 128 / 255, 100 * 128 / 255, 255 * 128 / 255, 0}));
   EXPECT_EQ(main.PlaybackPool->GetLoadAsString(), "1/24");
 
   // The other scene at full merges by the highest level.
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({100, 50, 128, 40}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({100, 50, 128, 40}));
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 0);
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
@@ -76,14 +69,14 @@ TEST(ScenesDesk, SoloAndThePoolMaster) {
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   ASSERT_TRUE(main.PlaybackPool->SoloOn(0, 2));
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200, 100, 255, 0}));
   main.PlaybackPool->SetDimmerMaster(0);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
   main.PlaybackPool->SetDimmerMaster(255);
   main.PlaybackPool->SoloOff();
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({30, 0, 0, 40}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({30, 0, 0, 40}));
 }
 
 // A show written by us re-saves byte for byte, with the scene levels, LED text and mode and the
@@ -157,11 +150,11 @@ TEST(ScenesDesk, ThePreviewReplacesTheSources) {
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   main.ArmPreviewScene(0, 2);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200, 100, 255, 0}));
   main.ArmPreviewScene(3, 3);  // nothing there: disarmed
   EXPECT_FALSE(main.PreviewArmed.load());
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({30, 0, 0, 40}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({30, 0, 0, 40}));
 }
 
 // A fixture renamed keeps the levels its scenes stored for it.
@@ -224,7 +217,7 @@ TEST(ScenesDesk, AScenesWizardChasePlaysOnTheWire) {
   desk.OpenShowXml(WizardAndFunctionScenes());
   TfrmMain &main = desk.Main();
   desk.Tick(2);
-  ASSERT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  ASSERT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   std::vector<int> last;
@@ -236,7 +229,7 @@ TEST(ScenesDesk, AScenesWizardChasePlaysOnTheWire) {
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
@@ -249,7 +242,7 @@ TEST(ScenesDesk, AScenesExtraFunctionPlaysWithIt) {
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 255);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 7), 77);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0})) << "this scene has no wizard";
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0})) << "this scene has no wizard";
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 2, 0);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 7), 0);
@@ -261,7 +254,7 @@ TEST(ScenesDesk, AScenesExtraFunctionPlaysWithIt) {
   main.ArmPreviewScene(0, 1);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 7), 0);
-  const std::vector<int> levels = Channels(desk, 4);
+  const std::vector<int> levels = desk.Channels(0, 4);
   EXPECT_TRUE(levels == std::vector<int>({255, 0, 255, 0}) || levels == std::vector<int>({0, 255, 0, 255}));
 }
 

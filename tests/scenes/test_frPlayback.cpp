@@ -2,6 +2,7 @@
 // keys, and the page levels the web remote reads.
 #include <gtest/gtest.h>
 
+#include "common/SceneBindingTestUtil.h"
 #include "bindings/classAction.h"
 #include "scenes/SceneTestUtil.h"
 #include "scenes/classPlaybackController.h"
@@ -195,21 +196,12 @@ TEST(PlaybackWindow, SceneKeysToggleAndTheMenuButtonOpensTheLearnMenu) {
 TEST(PlaybackWindow, KeyCaptionsCarryTheBindingMarks) {
   TPlaybackWindowFixture f;
   TActionsList dmx, midi1, midi2;
-  auto bind = [](TActionsList &list, int page, int index, TActionMIDIDMXType kind) {
-    auto a = std::make_unique<TActionMIDIDMX>();
-    a->Page = page;
-    a->Index = index;
-    a->ActionType = kind;
-    a->Data = 144;
-    a->Data1 = page * 16 + index;
-    ASSERT_TRUE(list.ActionMIDIDMXList().AddWithTest(a));
-  };
-  bind(dmx, 0, 0, amdScenePlaybackDMX);
-  bind(midi1, 0, 0, amdScenePlaybackMIDI);
-  bind(dmx, 0, 1, amdScenePlaybackDMX);
-  bind(midi2, 0, 2, amdScenePlaybackMIDI);
-  bind(dmx, 0, 15, amdScenePlaybackDMX);  // no scene object at index 15
-  bind(midi1, 0, 3, amdSceneMainMIDI);    // a main-window scene binding is not a playback one
+  BindScene(dmx, 0, 0, amdScenePlaybackDMX);
+  BindScene(midi1, 0, 0, amdScenePlaybackMIDI);
+  BindScene(dmx, 0, 1, amdScenePlaybackDMX);
+  BindScene(midi2, 0, 2, amdScenePlaybackMIDI);
+  BindScene(dmx, 0, 15, amdScenePlaybackDMX);  // no scene object at index 15
+  BindScene(midi1, 0, 3, amdSceneMainMIDI);    // a main-window scene binding is not a playback one
   TfrmPlayback window(nullptr, *f.pool, f.states, {&midi1, &midi2, &dmx});
   const QString expected[] = {"A[DM]", "S[D]", "D[M]", "F", "G"};
   for (int i = 0; i < 5; ++i)

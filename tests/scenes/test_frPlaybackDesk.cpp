@@ -17,13 +17,6 @@
 
 namespace {
 const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
-
-std::vector<int> Channels(const TDeskHarness &desk, int count) {
-  std::vector<int> v;
-  for (int c = 1; c <= count; ++c)
-    v.push_back(desk.Channel(0, c));
-  return v;
-}
 }  // namespace
 
 // Raising fader 3 sends scene 3's levels in the ArtDmx; the master scales them; the fader
@@ -33,11 +26,11 @@ TEST(PlaybackWindowDesk, RaisingAFaderSendsTheScenesLevels) {
   ASSERT_TRUE(desk.OpenShow(kSample));
   TfrmPlayback &playback = *desk.Main().frmPlayback;
   desk.Tick(2);
-  ASSERT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  ASSERT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
 
   playback.Fader(2).SetPosition(0);  // fully up
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200, 100, 255, 0}));
   const std::vector<uint8_t> frame = desk.ArtDmx(0);
   ASSERT_GE(frame.size(), 4u);
   EXPECT_EQ(frame[0], 200);
@@ -45,11 +38,11 @@ TEST(PlaybackWindowDesk, RaisingAFaderSendsTheScenesLevels) {
 
   playback.MasterFader().SetPosition(50);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200 * 127 / 255, 100 * 127 / 255, 255 * 127 / 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200 * 127 / 255, 100 * 127 / 255, 255 * 127 / 255, 0}));
 
   playback.Fader(2).SetPosition(255);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
@@ -74,7 +67,7 @@ TEST(PlaybackWindowDesk, MenuToggleAndNewShow) {
   EXPECT_EQ(playback.Page(), 0);
   EXPECT_EQ(main.PlaybackPool->GetLoadAsString(), "0/24");
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
 }
 
 // The action codes reach the window through the dispatcher: a fader code plays its scene, the
@@ -87,19 +80,19 @@ TEST(PlaybackWindowDesk, ActionCodesDriveTheWindow) {
   main.OnExternalCommand(QStringLiteral("FF03"), 255, 0, 3, 0);
   EXPECT_EQ(playback.GetLevel(2), 255);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200, 100, 255, 0}));
 
   main.OnExternalCommand(QStringLiteral("FF99"), 0, 0, 3, 0);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
   main.OnExternalCommand(QStringLiteral("FF99"), 255, 0, 3, 0);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({200, 100, 255, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({200, 100, 255, 0}));
 
   main.OnExternalCommand(QStringLiteral("FF00"), 255, 0, 3, 0);
   EXPECT_EQ(playback.GetLevel(2), 0);
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 4), std::vector<int>({0, 0, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
 
   // A fader code for a slot without a scene moves nothing.
   main.OnExternalCommand(QStringLiteral("FF10"), 255, 0, 3, 0);

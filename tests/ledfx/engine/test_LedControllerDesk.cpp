@@ -35,13 +35,6 @@ std::vector<int> ExpectedRedPixels() {
   return want;
 }
 
-std::vector<int> Channels(const TDeskHarness &desk, int count) {
-  std::vector<int> v;
-  for (int c = 1; c <= count; ++c)
-    v.push_back(desk.Channel(0, c));
-  return v;
-}
-
 void RecallRedScene(TDeskHarness &desk) {
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(desk.OpenShow(kSample));
@@ -59,7 +52,7 @@ TEST(LedControllerDesk, ARecalledScenePutsItsColourOnEveryPixel) {
   TfrmMain &main = desk.Main();
   EXPECT_EQ(main.SceneLedApply->Applied.load(), 1);
   EXPECT_EQ(main.SuperFastEffectController->ContainerLL().EffectId(), 1);
-  EXPECT_EQ(Channels(desk, 424), ExpectedRedPixels());
+  EXPECT_EQ(desk.Channels(0, 424), ExpectedRedPixels());
 
   // The master's colour enables reach the mapping: red off.
   main.SuperFastEffectController->Mixer().SetRChannel(false);
@@ -106,16 +99,16 @@ TEST(LedControllerDesk, APlayingPresetListLoadsIntoTheHiddenDeckInTheTick) {
   desk.Tick(1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine.ContainerRL().EffectId() == 1; }, 5000));
   EXPECT_TRUE(handOver.CrossfaderAuto());
-  EXPECT_EQ(Channels(desk, 3), (std::vector<int>{255, 0, 0})); // still the left deck on the wire
+  EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{255, 0, 0})); // still the left deck on the wire
   // At 800 ms: 12.75 steps a tick, the whole way in 20 ticks.
   desk.Tick(20);
   EXPECT_EQ(engine.Mixer().CrossfaderPosition(), 127);
-  EXPECT_EQ(Channels(desk, 3), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{0, 0, 255}));
   // Recalling a scene of mode 0 stops the list.
   desk.Main().PendingSceneLedChange->Set(0, 0, -1);
   desk.Tick(1);
   EXPECT_FALSE(engine.ExecutePresetList());
-  EXPECT_EQ(Channels(desk, 3), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{255, 0, 0}));
 }
 
 TEST(LedControllerDesk, BothSectionsAndMergeFramesSurviveSavingAndANewShow) {

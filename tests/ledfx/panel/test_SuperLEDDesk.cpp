@@ -18,13 +18,6 @@ namespace {
 
 const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/ledengine.show");
 
-std::vector<int> Channels(const TDeskHarness &desk, int count) {
-  std::vector<int> v;
-  for (int c = 1; c <= count; ++c)
-    v.push_back(desk.Channel(0, c));
-  return v;
-}
-
 TEST(SuperLEDDesk, APresetSavedFromTheLeftDeckPlaysTheSameFromTheRightDeck) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
@@ -39,7 +32,7 @@ TEST(SuperLEDDesk, APresetSavedFromTheLeftDeckPlaysTheSameFromTheRightDeck) {
   desk.Tick(2);
   TSuperFastEffectController &engine = *main.SuperFastEffectController;
   ASSERT_LT(engine.Mixer().CrossfaderPosition(), 0);
-  const std::vector<int> left = Channels(desk, 424);
+  const std::vector<int> left = desk.Channels(0, 424);
   ASSERT_EQ(left[0], 255);
 
   panel.Ask.Text = [](const QString &, const QString &, QString &value) {
@@ -55,7 +48,7 @@ TEST(SuperLEDDesk, APresetSavedFromTheLeftDeckPlaysTheSameFromTheRightDeck) {
   EXPECT_EQ(engine.Mixer().CrossfaderPosition(), 127);
   engine.MixerL().SetParametersAsString(QString(), QStringLiteral("\"LEffectId=0\",\"REffectId=0\","));
   desk.Tick(2);
-  EXPECT_EQ(Channels(desk, 424), left);
+  EXPECT_EQ(desk.Channels(0, 424), left);
 
   // The preset is in the saved show.
   const QString saved = desk.Path(QStringLiteral("shows/ledpanel_saved.show"));
