@@ -4,6 +4,7 @@
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
 #include "bindings/MainMIDIPorts.h"
+#include "bindings/SceneLearnMenu.h"
 #include "bindings/classActionPopupMenu.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
 #include "bindings/classAction.h"
@@ -514,6 +515,11 @@ void TfrmMain::FormCreate() {
         this, *PlaybackPool, *wStates,
         TPlaybackBindingLists{wpMIDIActionsList1.get(), wpMIDIActionsList2.get(), wpDMXActionsList.get()});
     frmPlayback->SetOnKeyUp([this](QKeyEvent *e) { forwardKey(e); });
+    frmPlayback->SetActionPopupMenu(NewActionPopupMenu());
+    frmPlayback->SetOnBindingsChanged([this] {
+      if (ShowFile)
+        ShowFile->Modified = true;
+    });
     TextsLinks.ToolWindowTexts[twPlayback] = [this] {
       if (frmPlayback)
         frmPlayback->pRefreshText();

@@ -116,6 +116,7 @@ class TParameterFader;
 class TDevice;
 class IActionPopupMenu;
 class TActionPopupMenu;
+class TSceneLearnMenu;
 class QBoxLayout;
 class TMainParameterOrders;
 struct TShowRootValues;
@@ -376,6 +377,8 @@ public:
   // The binding menu of this window's controls, and a new one over the three sets for a tool
   // window (learning or removing a binding marks the show modified).
   std::unique_ptr<TActionPopupMenu> FActionPopupMenu;
+  // The binding items of the scene menu.
+  std::unique_ptr<TSceneLearnMenu> FSceneLearnMenu;
   std::unique_ptr<TActionPopupMenu> NewActionPopupMenu();
   // ---- Command dispatcher, window messages and scene-change entry points (frMainCommands.cpp,
   // frMainMessages.cpp)

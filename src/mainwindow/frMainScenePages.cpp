@@ -6,6 +6,7 @@
 #include "bindings/classAction.h"
 #include "bindings/frInputMidiFeedbackLearn.h"
 #include "bindings/frInputMidiLearn.h"
+#include "bindings/SceneLearnMenu.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainScenes.h"
@@ -183,8 +184,7 @@ void TfrmMain::popUpStatePopup() {
   }
   const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
   const bool exists = wStates && wStates->Locate(wScenePageNew, index);
-  for (const char *name : {"mnuClearState", "mnuMoveToOtherPosition", "mnuAddToCues", "mnuMIDIScene",
-                           "mnuMIDIScene2", "mnuDMXScene"})
+  for (const char *name : {"mnuClearState", "mnuMoveToOtherPosition", "mnuAddToCues"})
     if (QAction *a = item(name))
       a->setEnabled(exists);
   lastAction = QStringLiteral("MX%1").arg(index + 1, 2, 10, QLatin1Char('0'));
@@ -198,98 +198,25 @@ void TfrmMain::popUpStatePopup() {
       a->setEnabled(false);
   // The binding items: the scene's own bindings, and the button's code on either layer of the
   // MIDI shift (DMX bindings have no shift).
-  const QString description = ActionGetDescriptionForPopupMenu(lastAction);
-  const std::pair<const char *, QString> captions[] = {{"mnuMIDISceneButton", lMIDIControlUsed + description},
-                                                       {"mnuMIDISceneButton2", lMIDIControlUsed + description},
-                                                       {"mnuDMXSceneButton", lDMXControlUsed + description},
-                                                       {"mnuMIDIFeedbackSceneButton", lMIDIButtonFeedback + description},
-                                                       {"mnuMIDIFeedbackSceneButton2", lMIDIButtonFeedback + description}};
-  for (const auto &[name, caption] : captions)
-    if (QAction *a = item(name))
-      a->setText(caption);
-  const bool shift = wpMIDIActionsList1->ShiftActive();
-  const auto enable = [&item](const char *name, bool on) {
-    if (QAction *a = item(name))
-      a->setEnabled(on);
-  };
-  const auto &targets1 = wpMIDIActionsList1->ActionMIDIDMXList(), &targets2 = wpMIDIActionsList2->ActionMIDIDMXList();
-  const uint32_t page = static_cast<uint32_t>(wScenePageNew), cell = static_cast<uint32_t>(index);
-  enable("mnuMIDIRemoveScene", exists && targets1.HasAction(page, cell, shift, amdSceneMainMIDI));
-  enable("mnuMIDIRemoveScene2", exists && targets2.HasAction(page, cell, shift, amdSceneMainMIDI));
-  enable("mnuDMXRemoveScene",
-         exists && wpDMXActionsList->ActionMIDIDMXList().HasAction(page, cell, shift, amdSceneMainDMX));
-  enable("mnuMIDIRemoveSceneButton", wpMIDIActionsList1->HasActionCode(lastAction, shift));
-  enable("mnuMIDIRemoveSceneButton2", wpMIDIActionsList2->HasActionCode(lastAction, shift));
-  enable("mnuDMXRemoveSceneButton", wpDMXActionsList->HasActionCode(lastAction, false));
-  enable("mnuMIDIFeedbackRemoveSceneButton",
-         wpMIDIActionsList1->ActionFeedbackList().FindByActionCode(lastAction, shift) != nullptr);
-  enable("mnuMIDIFeedbackRemoveSceneButton2",
-         wpMIDIActionsList2->ActionFeedbackList().FindByActionCode(lastAction, shift) != nullptr);
+  if (FSceneLearnMenu)
+    FSceneLearnMenu->Refresh();
 }
 
 void TfrmMain::connectSceneBindingItems() {
+  FSceneLearnMenu = std::make_unique<TSceneLearnMenu>(*this, *wpMIDIActionsList1, *wpMIDIActionsList2,
+                                                      *wpDMXActionsList, amdSceneMainMIDI, amdSceneMainDMX);
   // The scene of the menu is on the browsed page, where the right-click was.
-  const auto scene = [this] {
-    return std::pair(static_cast<uint32_t>(wScenePageNew), static_cast<uint32_t>(std::clamp(wPopUpMenuStateIndex, 0, 15)));
-  };
-  const auto shift = [this] { return wpMIDIActionsList1->ShiftActive(); };
-  const auto changed = [this] {
+  FSceneLearnMenu->SetTarget([this] {
+    const int32_t index = std::clamp(wPopUpMenuStateIndex, 0, 15);
+    return TSceneLearnTarget{static_cast<uint32_t>(wScenePageNew), static_cast<uint32_t>(index),
+                             wStates && wStates->Locate(wScenePageNew, index) != nullptr, lastAction};
+  });
+  FSceneLearnMenu->SetOnChange([this] {
     if (ShowFile)
       ShowFile->Modified = true;
     RefreshStateNames();
-  };
-  const auto on = [this, changed](const char *name, std::function<bool()> run) {
-    if (auto *item = findChild<QAction *>(QLatin1String(name)))
-      connect(item, &QAction::triggered, this, [run = std::move(run), changed] {
-        if (run())
-          changed();
-      });
-  };
-  const std::pair<const char *, TActionsList *> midi[] = {{"", wpMIDIActionsList1.get()}, {"2", wpMIDIActionsList2.get()}};
-  for (int d = 0; d < 2; ++d) {
-    TActionsList *set = midi[d].second;
-    const QString suffix = QLatin1String(midi[d].first);
-    const int32_t device = d + 1;
-    const auto name = [&suffix](const char *base) { return (QLatin1String(base) + suffix).toLatin1(); };
-    on(name("mnuMIDIScene").constData(), [=] {
-      const auto [page, index] = scene();
-      return InputMIDIGetValues(*set, page, index, shift(), amdSceneMainMIDI, true, device);
-    });
-    on(name("mnuMIDIRemoveScene").constData(), [=] {
-      const auto [page, index] = scene();
-      set->ActionMIDIDMXList().RemoveAction(page, index, shift(), amdSceneMainMIDI);
-      return true;
-    });
-    on(name("mnuMIDISceneButton").constData(),
-       [=, this] { return InputMIDIActionGetValues(*set, shift(), true, device, lastAction); });
-    on(name("mnuMIDIRemoveSceneButton").constData(), [=, this] {
-      set->RemoveActionCode(lastAction, shift());
-      return true;
-    });
-    on(name("mnuMIDIFeedbackSceneButton").constData(), [=, this] {
-      FeedbackMIDILearn(*set, lastAction, shift(), device);
-      return true;
-    });
-    on(name("mnuMIDIFeedbackRemoveSceneButton").constData(), [=, this] {
-      set->ActionFeedbackList().RemoveByActionCode(lastAction, shift());
-      return true;
-    });
-  }
-  TActionsList *dmx = wpDMXActionsList.get();
-  on("mnuDMXScene", [=] {
-    const auto [page, index] = scene();
-    return InputDMXGetChannel(*dmx, page, index, amdSceneMainDMX);
   });
-  on("mnuDMXRemoveScene", [=] {
-    const auto [page, index] = scene();
-    dmx->ActionMIDIDMXList().RemoveAction(page, index, shift(), amdSceneMainDMX);
-    return true;
-  });
-  on("mnuDMXSceneButton", [=, this] { return InputDMXGetActionChannel(*dmx, lastAction); });
-  on("mnuDMXRemoveSceneButton", [=, this] {
-    dmx->RemoveActionCode(lastAction, false);
-    return true;
-  });
+  FSceneLearnMenu->Connect();
 }
 
 void TfrmMain::mnuMoveToOtherPageClick() {

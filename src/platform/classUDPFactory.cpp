@@ -1,6 +1,7 @@
 #include "platform/classUDPFactory.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -150,6 +151,53 @@ bool TUDPServer::SendTo(uint32_t destination, uint16_t port, const uint8_t *byte
   return false;
 }
 
+size_t TUDPServer::SendBatch(uint32_t destination, uint16_t port, std::span<const std::span<const uint8_t>> datagrams) {
+  const int fd = FFd.load();
+  if (fd < 0 || datagrams.empty())
+    return 0;
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(destination);
+  // A visualiser update is hundreds of datagrams per tick: one system call per chunk instead of
+  // one per datagram. The headers live on the stack, so nothing is allocated.
+  constexpr size_t CHUNK = 64;
+  mmsghdr msgs[CHUNK];
+  iovec iov[CHUNK];
+  size_t sent = 0;
+  for (size_t base = 0; base < datagrams.size(); base += CHUNK) {
+    const size_t n = std::min(CHUNK, datagrams.size() - base);
+    for (size_t i = 0; i < n; ++i) {
+      const auto &d = datagrams[base + i];
+      iov[i].iov_base = const_cast<uint8_t *>(d.data());
+      iov[i].iov_len = d.size();
+      msgs[i] = {};
+      msgs[i].msg_hdr.msg_name = &sa;
+      msgs[i].msg_hdr.msg_namelen = sizeof sa;
+      msgs[i].msg_hdr.msg_iov = &iov[i];
+      msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    size_t i = 0;
+    while (i < n) {
+      // MSG_DONTWAIT as in SendTo: a datagram that finds no room is dropped, never waited for.
+      const int r = ::sendmmsg(fd, msgs + i, static_cast<unsigned>(n - i), MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (r > 0) {
+        for (int k = 0; k < r; ++k)
+          sent += msgs[i + static_cast<size_t>(k)].msg_len == iov[i + static_cast<size_t>(k)].iov_len ? 1 : 0;
+        i += static_cast<size_t>(r);
+        continue;
+      }
+      if (r < 0 && errno == EINTR)
+        continue;
+      // The first datagram of the rest failed: drop it and go on with the next.
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
+        FDropped.fetch_add(1, std::memory_order_relaxed);
+      ++i;
+    }
+  }
+  return sent;
+}
+
 void TUDPServer::StartListener() {
   if (FListener.joinable() || !Active())
     return;
@@ -293,6 +341,26 @@ bool TUDPFactory::Send(const QString &bindIP, const QString &destination, const 
   }
   // "255.255.255.255" needs nothing special: every socket may broadcast.
   return s->SendTo(destination, port, bytes, size);
+}
+
+size_t TUDPFactory::SendBatch(const QString &bindIP, const QString &destination,
+                              std::span<const std::span<const uint8_t>> datagrams, uint16_t port) {
+  uint32_t address;
+  if (!ParseIPv4(destination, address))
+    return 0;
+  // The same pool rule as Send: find the socket under the lock, send without it.
+  TUDPServer *s = nullptr;
+  {
+    std::unique_lock lock(FLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      FDroppedBusy.fetch_add(datagrams.size(), std::memory_order_relaxed);
+      return 0;
+    }
+    s = Find(bindIP);
+    if (!s)
+      s = GetUDPServerLocked(bindIP, false);
+  }
+  return s->SendBatch(address, port, datagrams);
 }
 
 uint64_t TUDPFactory::DroppedDatagrams() const {

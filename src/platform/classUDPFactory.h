@@ -65,6 +65,10 @@ public:
   // the datagram is dropped, counted in DroppedDatagrams, and the result is false.
   bool SendTo(QStringView destination, uint16_t port, const uint8_t *bytes, size_t size, QString *error = nullptr);
   bool SendTo(uint32_t destination, uint16_t port, const uint8_t *bytes, size_t size, QString *error = nullptr);
+  // Many datagrams to one address in as few system calls as the kernel allows, in order; the
+  // same rules as SendTo for each (a datagram that cannot go now is dropped and counted, the
+  // next one is tried). Allocates nothing. Returns how many were sent.
+  size_t SendBatch(uint32_t destination, uint16_t port, std::span<const std::span<const uint8_t>> datagrams);
   uint64_t DroppedDatagrams() const { return FDropped.load(std::memory_order_relaxed); }
 
 private:
@@ -95,6 +99,15 @@ public:
   // is dropped and the result is false) nor for a lock the user-interface thread holds.
   virtual bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
                     uint16_t port) = 0;
+  // Sends the datagrams in order from the socket of the bind address, as Send does each one;
+  // a pool may do it with fewer system calls. Returns how many were sent.
+  virtual size_t SendBatch(const QString &bindIP, const QString &destination,
+                           std::span<const std::span<const uint8_t>> datagrams, uint16_t port) {
+    size_t sent = 0;
+    for (const auto &d : datagrams)
+      sent += Send(bindIP, destination, d.data(), d.size(), port) ? 1 : 0;
+    return sent;
+  }
   // Message of the last failure to create or open a socket; cleared by each Connect.
   virtual QString LastError() const = 0;
 };
@@ -110,6 +123,8 @@ public:
   bool Connected(const QString &bindIP) const override;
   bool Send(const QString &bindIP, const QString &destination, const uint8_t *bytes, size_t size,
             uint16_t port) override;
+  size_t SendBatch(const QString &bindIP, const QString &destination,
+                   std::span<const std::span<const uint8_t>> datagrams, uint16_t port) override;
   QString LastError() const override { return FLastError; }
 
   // The socket of the bind address (exact text), created and opened when there is none; a

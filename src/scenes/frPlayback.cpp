@@ -1,6 +1,9 @@
 #include "scenes/frPlayback.h"
 
+#include "bindings/SceneLearnMenu.h"
 #include "bindings/classAction.h"
+#include "bindings/classActionPopupMenu.h"
+#include "model/DMXPublic.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
@@ -14,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -144,6 +148,12 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
     connect(b, &QPushButton::clicked, this, [this, i] {
       sceneElement(i);
     });
+    // A right click opens the learn menu where the show asks for it.
+    b->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(b, &QWidget::customContextMenuRequested, this, [this, i] {
+      if (wpRightClickForMenu)
+        openLearnMenu(i);
+    });
     sceneRow->addWidget(b);
     wSceneButtons[size_t(i)] = b;
     auto *s = new QPushButton(QStringLiteral("solo"), this);
@@ -207,6 +217,26 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   right->addWidget(lbFadePlaybackMaster);
   outer->addLayout(right);
 
+  // The learn menu of the scene elements: the scene's own bindings and the fader's code.
+  if (FLists.MIDI1 && FLists.MIDI2 && FLists.DMX) {
+    popUpState = new QMenu(this);
+    popUpState->setObjectName(QStringLiteral("popUpState"));
+    TSceneLearnMenu::BuildMenus(*popUpState);
+    FSceneLearnMenu = std::make_unique<TSceneLearnMenu>(*popUpState, *FLists.MIDI1, *FLists.MIDI2, *FLists.DMX,
+                                                        amdScenePlaybackMIDI, amdScenePlaybackDMX);
+    FSceneLearnMenu->SetTarget([this] {
+      const int32_t index = wPopUpMenuStateIndex;
+      const bool scene = index >= 0 && index < PLAYBACK_FADER_COUNT && usable(wStates.Locate(FPage, index));
+      return TSceneLearnTarget{uint32_t(FPage), uint32_t(std::max(index, 0)), scene, lastAction};
+    });
+    FSceneLearnMenu->SetOnChange([this] {
+      RefreshStateNames();
+      if (FOnBindingsChanged)
+        FOnBindingsChanged();
+    });
+    FSceneLearnMenu->Connect();
+  }
+
   pRefreshText();
   RefreshAll();
 }
@@ -221,6 +251,8 @@ void TfrmPlayback::pRefreshText() {
   fadePlaybackMaster->setToolTip(lbtFadePlaybackMaster);
   btMenu->setToolTip(lbtEditPlayback);
   btCopyToScene->setToolTip(lbtPlaybackAddToSceneHint);
+  if (popUpState)
+    TSceneLearnMenu::RefreshTexts(*popUpState);
 }
 
 void TfrmPlayback::Execute(bool audioLevelOn, bool doBlackout) { FPool.Execute(0, audioLevelOn, doBlackout); }
@@ -428,11 +460,29 @@ void TfrmPlayback::sceneElement(int32_t index) {
 
 void TfrmPlayback::openLearnMenu(int32_t index) {
   btMenu->setChecked(false);
+  if (index < 0 || index > PLAYBACK_FADER_COUNT)
+    return;
   wPopUpMenuStateIndex = index;
   lastAction = QStringLiteral("FF%1").arg(index + 1, 2, 10, QLatin1Char('0'));
-  // Learning needs the binding dialogs; until they exist the menu only records what it was
-  // opened for.
   RefreshPlaybackValues();
+  if (!popUpState)
+    return;
+  FSceneLearnMenu->Refresh();
+  // Keys typed before the menu opened are not meant for it.
+  QCoreApplication::removePostedEvents(this, QEvent::KeyPress);
+  QWidget *anchor = index < PLAYBACK_FADER_COUNT ? static_cast<QWidget *>(wSceneButtons[size_t(index)]) : btMenu;
+  const QSize size = popUpState->sizeHint();
+  popUpState->popup(anchor->mapToGlobal(anchor->rect().center()) - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void TfrmPlayback::SetActionPopupMenu(std::unique_ptr<TActionPopupMenu> menu) {
+  FActionPopupMenu = std::move(menu);
+  if (!FActionPopupMenu)
+    return;
+  FActionPopupMenu->AddActionMenuButton(btReleaseScenes, QStringLiteral("FF00"));
+  FActionPopupMenu->AddActionMenuFader(fadePlaybackMaster, QStringLiteral("FF99"));
+  FActionPopupMenu->AddActionMenuButton(btPgPrior, QStringLiteral("YF98"));
+  FActionPopupMenu->AddActionMenuButton(btPgNext, QStringLiteral("YF99"));
 }
 
 bool TfrmPlayback::PlaybackFormKeyDown(int key, Qt::KeyboardModifiers shift) {

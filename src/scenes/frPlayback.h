@@ -11,8 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QMenu;
+class TActionPopupMenu;
+class TSceneLearnMenu;
 class QPushButton;
 class TActionsList;
 class TPlaybackController;
@@ -22,11 +26,12 @@ class TsTrackBar;
 inline constexpr int PLAYBACK_FADER_COUNT = 16;
 inline constexpr int PLAYBACK_PAGE_COUNT = 100;
 
-// The binding lists the key captions' marks come from; null lists hold no binding.
+// The binding sets the key captions' marks come from and the learn menus write; with any of
+// them null the marks show nothing and the learn menus stay closed.
 struct TPlaybackBindingLists {
-  const TActionsList *MIDI1 = nullptr;
-  const TActionsList *MIDI2 = nullptr;
-  const TActionsList *DMX = nullptr;
+  TActionsList *MIDI1 = nullptr;
+  TActionsList *MIDI2 = nullptr;
+  TActionsList *DMX = nullptr;
 };
 
 class TfrmPlayback : public QWidget {
@@ -75,6 +80,11 @@ public:
   void SetOnAddPlaybackToExtraFunction(std::function<void(QObject *)> handler) {
     FOnAddPlaybackToExtraFunction = std::move(handler);
   }
+  // The binding menus of the release button ("FF00"), the master fader ("FF99") and the page
+  // buttons ("YF98", "YF99").
+  void SetActionPopupMenu(std::unique_ptr<TActionPopupMenu> menu);
+  // After a learn menu changed a binding set.
+  void SetOnBindingsChanged(std::function<void()> handler) { FOnBindingsChanged = std::move(handler); }
   // Key-up events go to the main window's key-up handler.
   void SetOnKeyUp(std::function<void(QKeyEvent *)> handler) { FOnKeyUp = std::move(handler); }
 
@@ -91,6 +101,8 @@ public:
   // The learn menu's index of the last scene element opened with the menu button down (-1: none).
   int32_t PopUpMenuStateIndex() const { return wPopUpMenuStateIndex; }
   QString LastAction() const { return lastAction; }
+  // The learn menu of the scene elements; null without binding sets.
+  QMenu *LearnMenu() const { return popUpState; }
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -129,4 +141,8 @@ private:
   std::function<void(QObject *)> FOnCommand;
   std::function<void(QObject *)> FOnAddPlaybackToExtraFunction;
   std::function<void(QKeyEvent *)> FOnKeyUp;
+  std::function<void()> FOnBindingsChanged;
+  QMenu *popUpState = nullptr;
+  std::unique_ptr<TSceneLearnMenu> FSceneLearnMenu;
+  std::unique_ptr<TActionPopupMenu> FActionPopupMenu;
 };

@@ -87,6 +87,7 @@ void TVisualizerLink::FullSend(const TVis3DRecordList &records, const std::funct
 void TVisualizerLink::SendUpdates(const TDevices &devices, const TProcessOutputExt &po) {
   if (!EnsureSocket())
     return;
+  FBatch.clear();
   for (int d = 0; d < devices.Count(); ++d) {
     TDevice *dev = devices[d];
     if (!dev->Has3DSupport() || dev->IsForSuperColor)
@@ -104,11 +105,13 @@ void TVisualizerLink::SendUpdates(const TDevices &devices, const TProcessOutputE
                                     << "only the first" << MAX_MATRIX_RECORDS * 300 << "are sent";
       }
     }
-    for (size_t i = 0; i < n; ++i) {
-      const std::span<const uint8_t> b = ref.Datagram(i);
-      Send(b.data(), b.size());
-    }
+    // Every fixture keeps its update records in its own fields, so the bytes stay put until
+    // the whole batch is sent below.
+    for (size_t i = 0; i < n; ++i)
+      FBatch.push_back(ref.Datagram(i));
   }
+  FUdp.SendBatch(FLocal, FDestination, FBatch, PORT);
+  FBatch.clear(); // keeps its capacity: the next tick allocates nothing
 }
 
 void TVisualizerLink::Clear() {

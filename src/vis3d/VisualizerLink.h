@@ -60,6 +60,8 @@ private:
   bool FReady = false;
   // The numbered copy of a record (the largest record is 1,007 bytes).
   std::vector<uint8_t> FCopy;
+  // The datagrams of one update tick, sent together.
+  std::vector<std::span<const uint8_t>> FBatch;
   // Fixtures whose records were cut at MAX_MATRIX_RECORDS and said so.
   std::vector<const TDevice *> FTruncatedLogged;
 };

@@ -90,6 +90,18 @@ TEST(SendBufferFull, Inside) {
   ASSERT_EQ(SlowLoopback(false), QString());
   simple.Process(0, *out);
   EXPECT_FALSE(simple.Error()) << "simple mode stopped for a dropped datagram";
+
+  // A batch (the visualiser's updates) drops what finds no room, counts it, and never waits.
+  ASSERT_EQ(SlowLoopback(true), QString());
+  TUDPServer batchSender;
+  batchSender.BindIP = QStringLiteral("127.0.0.1");
+  ASSERT_TRUE(batchSender.Open());
+  const std::vector<uint8_t> datagram(1000, 0x33);
+  const std::vector<std::span<const uint8_t>> batch(3000, std::span<const uint8_t>(datagram));
+  const size_t batchSent = batchSender.SendBatch(0x7f000001u, ArtUDPPort, batch);
+  EXPECT_LT(batchSent, batch.size());
+  EXPECT_EQ(batchSent + batchSender.DroppedDatagrams(), batch.size());
+  ASSERT_EQ(SlowLoopback(false), QString());
   receiver.Close();
 }
 

@@ -3,6 +3,8 @@
 // 127.0.0.0/8, so parallel tests never meet.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "NetTestUtil.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/ArtNetPublic.h"
@@ -241,6 +243,38 @@ TEST(UDPPool, AdapterListStartsWithAnyAndHoldsOnlyIPv4) {
   }
   FillListWithNetworkAdapters(list, false);
   EXPECT_FALSE(list.contains("0.0.0.0"));
+}
+
+TEST(UDPServer, BatchArrivesInOrderByteForByteAcrossChunks) {
+  const QString ip = TestLoopback(1);
+  TUDPServer server;
+  server.BindIP = ip;
+  std::mutex lock;
+  std::vector<std::vector<uint8_t>> got;
+  server.SetReadHandler([&](std::span<const uint8_t> d, const TUDPPeer &) {
+    std::lock_guard g(lock);
+    got.emplace_back(d.begin(), d.end());
+  });
+  ASSERT_TRUE(server.Open());
+  TUDPServer sender;
+  sender.BindIP = TestLoopback(2);
+  // Several system-call chunks, datagrams of different lengths.
+  std::vector<std::vector<uint8_t>> sent;
+  for (int i = 0; i < 150; ++i)
+    sent.push_back(std::vector<uint8_t>(static_cast<size_t>(1 + i % 97), static_cast<uint8_t>(i)));
+  std::vector<std::span<const uint8_t>> batch(sent.begin(), sent.end());
+  uint32_t address;
+  ASSERT_TRUE(ParseIPv4(ip, address));
+  EXPECT_EQ(sender.SendBatch(address, server.LocalPort(), batch), 0u) << "a closed socket sends nothing";
+  ASSERT_TRUE(sender.Open());
+  EXPECT_EQ(sender.SendBatch(address, server.LocalPort(), batch), sent.size());
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard g(lock);
+    return got.size() == sent.size();
+  }));
+  std::lock_guard g(lock);
+  EXPECT_EQ(got, sent);
+  EXPECT_EQ(sender.DroppedDatagrams(), 0u);
 }
 
 TEST(UDPServer, ListenerSurvivesAFailingHandlerAndTellsTheLocalAddress) {

@@ -7,8 +7,11 @@
 #include "scenes/SceneTestUtil.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/frPlayback.h"
+#include "ui/language.h"
 #include "ui/sTrackBar.h"
+#include <QMenu>
 
+#include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -210,6 +213,72 @@ TEST(PlaybackWindow, KeyCaptionsCarryTheBindingMarks) {
   midi1.SetShiftActive(true);
   window.RefreshStateNames();
   EXPECT_EQ(window.KeyCaption(0), "A[D]");
+}
+
+// The learn menu: scene items only over a scene, remove items only over a binding (DMX
+// bindings have no shift layer), and a removal refreshes the marks.
+TEST(PlaybackWindow, LearnMenuEnablesByBindingAndRemoves) {
+  TPlaybackWindowFixture f;
+  TActionsList dmx, midi1, midi2;
+  BindScene(dmx, 0, 0, amdScenePlaybackDMX);
+  BindScene(midi1, 0, 0, amdScenePlaybackMIDI);
+  midi2.EditActionCode(QStringLiteral("FF01"), 144, 1, 0, 0, false, false);
+  TfrmPlayback window(nullptr, *f.pool, f.states, {&midi1, &midi2, &dmx});
+  ASSERT_NE(window.LearnMenu(), nullptr);
+  window.pRefreshText();
+  const auto item = [&](const char *name) {
+    QAction *a = window.LearnMenu()->findChild<QAction *>(QLatin1String(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  };
+  struct TCase {
+    int key;
+    const char *code;
+    bool scene, removeScene1, removeScene2, removeDMX, removeButton2;
+  };
+  const TCase cases[] = {
+      {Qt::Key_P, "FF17", false, false, false, false, false},  // the master has no scene
+      {Qt::Key_A, "FF01", true, true, false, true, true},
+      {Qt::Key_S, "FF02", true, false, false, false, false},
+  };
+  for (const TCase &c : cases) {
+    window.MenuButton().setChecked(true);
+    QTest::keyClick(&window, c.key);
+    EXPECT_EQ(window.LastAction(), c.code);
+    EXPECT_TRUE(window.LearnMenu()->isVisible()) << c.code;
+    EXPECT_EQ(item("mnuMIDIScene")->isEnabled(), c.scene) << c.code;
+    EXPECT_EQ(item("mnuDMXScene")->isEnabled(), c.scene) << c.code;
+    EXPECT_EQ(item("mnuMIDIRemoveScene")->isEnabled(), c.removeScene1) << c.code;
+    EXPECT_EQ(item("mnuMIDIRemoveScene2")->isEnabled(), c.removeScene2) << c.code;
+    EXPECT_EQ(item("mnuDMXRemoveScene")->isEnabled(), c.removeDMX) << c.code;
+    EXPECT_EQ(item("mnuMIDIRemoveSceneButton2")->isEnabled(), c.removeButton2) << c.code;
+    EXPECT_TRUE(item("mnuMIDISceneButton")->text().startsWith(lMIDIControlUsed)) << c.code;
+    window.LearnMenu()->hide();
+  }
+  // On the shift layer the MIDI bindings are other ones; a DMX binding has no layer.
+  midi1.SetShiftActive(true);
+  window.MenuButton().setChecked(true);
+  QTest::keyClick(&window, Qt::Key_A);
+  EXPECT_FALSE(item("mnuMIDIRemoveScene")->isEnabled());
+  EXPECT_FALSE(item("mnuMIDIRemoveSceneButton2")->isEnabled());
+  EXPECT_TRUE(item("mnuDMXRemoveScene")->isEnabled());
+  window.LearnMenu()->hide();
+  midi1.SetShiftActive(false);
+
+  // Removals over FF01: the bindings go, and the marks with them.
+  window.MenuButton().setChecked(true);
+  QTest::keyClick(&window, Qt::Key_A);
+  int changes = 0;
+  window.SetOnBindingsChanged([&] { ++changes; });
+  EXPECT_EQ(window.KeyCaption(0), "A[DM]");
+  item("mnuDMXRemoveScene")->trigger();
+  item("mnuMIDIRemoveScene")->trigger();
+  EXPECT_EQ(window.KeyCaption(0), "A");
+  item("mnuMIDIRemoveSceneButton2")->trigger();
+  EXPECT_FALSE(midi2.HasActionCode(QStringLiteral("FF01"), false));
+  EXPECT_EQ(changes, 3);
+  window.LearnMenu()->hide();
+  EXPECT_EQ(TfrmPlayback(nullptr, *f.pool, f.states).LearnMenu(), nullptr) << "no sets, no learn menu";
 }
 
 TEST(PlaybackWindow, ReleaseAllAndNewShow) {

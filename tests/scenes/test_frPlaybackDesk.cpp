@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 
 #include "common/DeskHarness.h"
@@ -159,4 +160,34 @@ TEST(PlaybackWindowDesk, PageColumnAndPagePicker) {
   playback.lbStateStageClick();
   EXPECT_EQ(offered, QStringList{QStringLiteral("1")});
   EXPECT_EQ(playback.Page(), 0);
+}
+
+// The running desk's playback window binds with the show's sets: its learn menu follows the
+// scene under the fader, and the release button, master fader and page buttons carry their
+// codes' binding menus.
+TEST(PlaybackWindowDesk, LearnMenusUseTheShowsBindingSets) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmPlayback &playback = *desk.Main().frmPlayback;
+  ASSERT_NE(playback.LearnMenu(), nullptr);
+  playback.MenuButton().setChecked(true);
+  playback.SceneButton(2).click();
+  EXPECT_EQ(playback.LastAction(), "FF03");
+  auto *learnScene = playback.LearnMenu()->findChild<QAction *>(QStringLiteral("mnuMIDIScene"));
+  ASSERT_NE(learnScene, nullptr);
+  EXPECT_TRUE(learnScene->isEnabled());
+  EXPECT_FALSE(learnScene->text().isEmpty()) << "captions come from the UI language";
+  playback.LearnMenu()->hide();
+
+  const std::pair<const char *, const char *> bound[] = {
+      {"btReleaseScenes", "FF00"}, {"fadePlaybackMaster", "FF99"}, {"btPgPrior", "YF98"}, {"btPgNext", "YF99"}};
+  for (const auto &[name, code] : bound) {
+    auto *control = playback.findChild<QWidget *>(QLatin1String(name));
+    ASSERT_NE(control, nullptr) << name;
+    ASSERT_NE(control->findChild<QMenu *>(), nullptr) << name;
+    bool found = false;
+    for (QAction *a : control->findChildren<QAction *>())
+      found = found || a->property("veltranoActionCode").toString() == QLatin1String(code);
+    EXPECT_TRUE(found) << name;
+  }
 }
