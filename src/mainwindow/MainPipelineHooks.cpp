@@ -1,5 +1,7 @@
 #include "mainwindow/MainPipelineHooks.h"
 
+#include "ledfx/engine/LedScriptApi.h"
+
 #include "engine/ShowDefinition.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "ledfx/engine/SuperFastEffectController.h"
@@ -103,3 +105,5 @@ void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
 }
 
 void TMainEditDMXParts::RequestNextScene() { FMain.NextSceneRequested.store(true); }
+
+void TMainPipelineHooks::PointLEDScriptChannels(TDMXArrayExt &channels) { ::PointLEDScriptChannels(channels.data()); }

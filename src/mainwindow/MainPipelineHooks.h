@@ -32,6 +32,8 @@ public:
   // gets a new change identifier. (The base-position override's reset goes between them.)
   void BeginLive() override;
   void EndLive() override;
+  // LED scripts read the previous cycle's final output.
+  void PointLEDScriptChannels(TDMXArrayExt &channels) override;
 
   // ---- LED engine and LED frames (of the main window's LedFramesGlobal)
   // A picture handed here instead of the LED engine's (tests, a layout editor's pattern): while

@@ -58,6 +58,7 @@
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/LedScriptApi.h"
 #include "ledfx/engine/LedScriptLibrary.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "platform/MessageHooks.h"
@@ -335,8 +336,9 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create SuperFastColorChanger"));
   FLedLiveColors = std::make_unique<TMainLedLiveColors>();
   SetSuperFastLiveColors(FLedLiveColors.get());
-  SuperFastScripts = standIn("SuperFastScripts");
-  LedScriptLibrary = std::make_unique<TLedScriptLibraryStandIn>();
+  SuperFastScripts = std::make_unique<TScripts>(SCGENScriptOnUses);
+  note(QStringLiteral("create SuperFastScripts"));
+  LedScriptLibrary = std::make_unique<TLedScriptLibrary>(*SuperFastScripts);
   wpActionBuffer.clear();
   // The three binding sets, each firing into the command handler; the shift codes of either MIDI
   // device switch the first set's layer.
@@ -363,9 +365,9 @@ void TfrmMain::FormCreate() {
   // The BPM fader role's position is the master tempo's last BPM.
   dimmersUIController->SetLastBPMSource([] { return LastBPM.load(std::memory_order_relaxed); });
   // The LED engine at the LED panel's place: the canvas of 20 x 20 until a show sizes it, the
-  // global colour source, no LED scripts yet. Its user-interface changes pause the output cycle.
-  SuperFastEffectController = std::make_unique<TSuperFastEffectController>(LED_MATRIX_SIZE, LED_MATRIX_SIZE,
-                                                                           SuperFastColorChanger.get(), nullptr);
+  // global colour source, the LED script library. Its user-interface changes pause the output cycle.
+  SuperFastEffectController = std::make_unique<TSuperFastEffectController>(
+      LED_MATRIX_SIZE, LED_MATRIX_SIZE, SuperFastColorChanger.get(), SuperFastScripts.get());
   SuperFastEffectController->SetRunPaused([this](const std::function<void()> &change) {
     TEnginePause pause(*OutputCycle);
     change();
@@ -814,6 +816,8 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("pads", FPadsSection.get());
   FDMXScriptsSection = std::make_unique<TScriptsShowSection>("dmxscripts", *ExtraFunctionScripts, true);
   ShowFile->SetSectionOwner("dmxscripts", FDMXScriptsSection.get());
+  FLEDScriptsSection = std::make_unique<TScriptsShowSection>("genscripts", *SuperFastScripts, false);
+  ShowFile->SetSectionOwner("genscripts", FLEDScriptsSection.get());
   FStatesSection = std::make_unique<TStatesShowSection>(*wStates);
   ShowFile->SetSectionOwner("states", FStatesSection.get());
   FSceneListsSection = std::make_unique<TSceneListsShowSection>(*SceneLists);
@@ -1890,6 +1894,7 @@ void TfrmMain::freeObjects() {
     ShowFile->SetSectionOwner("scenesLists", nullptr);
     ShowFile->SetSectionOwner("ledFramesConfig", nullptr);
     ShowFile->SetSectionOwner("dmxscripts", nullptr);
+    ShowFile->SetSectionOwner("genscripts", nullptr);
     ShowFile->SetSectionOwner("superFastEffectController", nullptr);
     ShowFile->SetSectionOwner("superFastPositionPreset", nullptr);
     for (const auto &section : FBindingSections)
@@ -1997,7 +2002,12 @@ void TfrmMain::freeObjects() {
     SuperFastColorChanger.reset();
     note(QStringLiteral("free SuperFastColorChanger"));
   }
-  freeStandIn(SuperFastScripts);
+  if (SuperFastScripts) {
+    ::PointLEDScriptChannels(nullptr);
+    LedScriptLibrary.reset();
+    SuperFastScripts.reset();
+    note(QStringLiteral("free SuperFastScripts"));
+  }
   freeStandIn(ShowModels);
   if (ExtraFunctionScripts) {
     SetSCHostLinks(nullptr);

@@ -543,6 +543,8 @@ public:
 
   // The extra functions' script library (compiled against the script API of scriptHelper.h).
   std::unique_ptr<TScripts> ExtraFunctionScripts;
+  // The LED effects' script library ("genscripts"), compiled with the LED host.
+  std::unique_ptr<TScripts> SuperFastScripts;
 
   // Remote endpoints.
   std::unique_ptr<TTonwellServer> TonwellServer;
@@ -673,6 +675,7 @@ private:
   // The extra functions' script library's section ("dmxscripts") and what its scripts reach of
   // the desk (Tonwell levels, LED preset names).
   std::unique_ptr<TScriptsShowSection> FDMXScriptsSection;
+  std::unique_ptr<TScriptsShowSection> FLEDScriptsSection;
   std::unique_ptr<ISCHostLinks> FScriptHostLinks;
   std::unique_ptr<TfrmWait> FWaitWindow;
   std::unique_ptr<TDeviceEngineView> FEngineDevices;
@@ -740,7 +743,7 @@ private:
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels,
-      SuperFastScripts, wMTCController,
+      wMTCController,
       MoveheadGotoPositionXYZList,
       frmCues, frmCloudRemote,
       fWizardSimple, fWizard,

@@ -1,74 +1,69 @@
 #include "ledfx/engine/LedScriptLibrary.h"
 
-#include "script/ScriptCompiler.h"
+#include "ledfx/effects/SuperFastEffectScript.h"
+#include "ledfx/engine/LedScriptApi.h"
+#include "script/classScriptLibrary.h"
 
-#include <algorithm>
-
-const TLedScriptLibraryStandIn::TEntry *TLedScriptLibraryStandIn::entry(const QString &name) const {
-  const auto it = std::find_if(FScripts.begin(), FScripts.end(),
-                               [&](const TEntry &e) { return e.Name.compare(name, Qt::CaseInsensitive) == 0; });
-  return it == FScripts.end() ? nullptr : &*it;
-}
-
-TLedScriptLibraryStandIn::TEntry *TLedScriptLibraryStandIn::entry(const QString &name) {
-  return const_cast<TEntry *>(std::as_const(*this).entry(name));
-}
-
-QStringList TLedScriptLibraryStandIn::ScriptNames() const {
+QStringList TLedScriptLibrary::ScriptNames() const {
   QStringList names;
-  for (const TEntry &e : FScripts)
-    names << e.Name;
+  FScripts.PopulateScriptList(names);
   return names;
 }
 
-QString TLedScriptLibraryStandIn::Find(const QString &name) const {
-  const TEntry *e = entry(name);
-  return e ? e->Name : QString();
+QString TLedScriptLibrary::Find(const QString &name) const {
+  const TScript *s = FScripts.GetByName(name);
+  return s ? s->ScriptName : QString();
 }
 
-QString TLedScriptLibraryStandIn::Source(const QString &name) const {
-  const TEntry *e = entry(name);
-  return e ? e->Source : QString();
+QString TLedScriptLibrary::Source(const QString &name) const {
+  const TScript *s = FScripts.GetByName(name);
+  return s ? s->Sourcecode() : QString();
 }
 
-void TLedScriptLibraryStandIn::SetSourcecode(const QString &name, const QString &source) {
-  TEntry *e = entry(name);
-  if (!e || (e->Source == source && !e->Source.isEmpty()))
-    return;
-  e->Source = source;
-  e->Messages.clear();
-  const ScriptCompileResult r = CompileScriptSource(source, [](ScriptCompiler &, const QByteArray &unit) {
-    return unit == "SYSTEM";
-  });
-  for (const ScriptMessage &m : r.Messages)
-    if (m.IsError)
-      e->Messages.push_back({m.Line, m.Formatted()});
+void TLedScriptLibrary::SetSourcecode(const QString &name, const QString &source) {
+  if (TScript *s = FScripts.GetByName(name)) {
+    const int32_t compiles = s->CompileCount();
+    s->SetSourcecode(source);
+    // A new compile starts without the old run's error.
+    if (s->CompileCount() != compiles)
+      NoteLedScriptRunError(s->ScriptName, QString());
+  }
 }
 
-std::vector<TLedScriptMessage> TLedScriptLibraryStandIn::CompileErrors(const QString &name) const {
-  const TEntry *e = entry(name);
-  return e ? e->Messages : std::vector<TLedScriptMessage>{};
+std::vector<TLedScriptMessage> TLedScriptLibrary::CompileErrors(const QString &name) const {
+  std::vector<TLedScriptMessage> list;
+  const TScript *s = FScripts.GetByName(name);
+  if (!s)
+    return list;
+  for (const TScriptCompileMessage &m : s->CompileErrors)
+    list.push_back({m.Line, m.Text});
+  if (const QString run = LedScriptRunError(s->ScriptName); !run.isEmpty())
+    list.push_back({0, run});
+  return list;
 }
 
-bool TLedScriptLibraryStandIn::AddScript(const QString &name) {
-  if (name.isEmpty() || entry(name))
+bool TLedScriptLibrary::AddScript(const QString &name) {
+  if (name.isEmpty() || FScripts.GetByName(name))
     return false;
-  FScripts.push_back({name, QString(), {}});
+  FScripts.Add().ScriptName = name;
   return true;
 }
 
-void TLedScriptLibraryStandIn::RemoveByName(const QString &name) {
-  std::erase_if(FScripts, [&](const TEntry &e) { return e.Name.compare(name, Qt::CaseInsensitive) == 0; });
+void TLedScriptLibrary::RemoveByName(const QString &name) { FScripts.RemoveByName(name); }
+
+QStringList TLedScriptLibrary::HostDeclarations() const { return SCGENDeclarations(); }
+
+std::vector<std::pair<QString, int64_t>> TLedScriptLibrary::HostConstants() const { return SCGENConstants(); }
+
+QString TLedScriptLibrary::EffectScriptName(const TSuperFastEffect *effect) const {
+  const auto *script = dynamic_cast<const TSuperFastEffectScript *>(effect);
+  return script ? script->ScriptName() : QString();
 }
 
-QString TLedScriptLibraryStandIn::EffectScriptName(const TSuperFastEffect *effect) const {
-  const auto it = FEffectScripts.find(effect);
-  return it == FEffectScripts.end() ? QString() : it->second;
+void TLedScriptLibrary::SetEffectScriptName(TSuperFastEffect *effect, const QString &name) {
+  // Through the "Script" parameter, as a stored parameter text binds it.
+  if (effect && dynamic_cast<TSuperFastEffectScript *>(effect))
+    effect->SetParameter(QStringLiteral("Script"), TSuperFastValue(name));
 }
 
-void TLedScriptLibraryStandIn::SetEffectScriptName(TSuperFastEffect *effect, const QString &name) {
-  if (name.isEmpty())
-    FEffectScripts.erase(effect);
-  else
-    FEffectScripts[effect] = name;
-}
+void TLedScriptLibrary::MergeScripts(TXMLNode node) { FScripts.Define(node, true); }

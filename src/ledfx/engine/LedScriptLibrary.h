@@ -1,16 +1,15 @@
 #pragma once
 // What the LED effect windows use of the LED script library and of the script effect: the
 // scripts by name with their source and compile messages, the LED host's declarations for the
-// code reference, and the script an effect runs. The script host implements it; until it is
-// built the main window holds TLedScriptLibraryStandIn, which keeps the scripts in memory and
-// compiles them with the script compiler against an empty host unit.
+// code reference, and the script an effect runs.
 //
 // User-interface thread only.
 
 #include <QString>
+
+#include "model/XMLUtil.h"
 #include <QStringList>
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -42,10 +41,19 @@ public:
   // The script a script effect runs (empty for any other effect) and choosing it.
   virtual QString EffectScriptName(const TSuperFastEffect *effect) const = 0;
   virtual void SetEffectScriptName(TSuperFastEffect *effect, const QString &name) = 0;
+  // Reads the "script" children of an imported file's section into the library; a script of
+  // the same name (case ignored) is replaced.
+  virtual void MergeScripts(TXMLNode node) = 0;
 };
 
-class TLedScriptLibraryStandIn final : public ILedScriptLibrary {
+class TScripts;
+
+// The show's LED script library ("genscripts") as the effect windows see it: the scripts of a
+// TScripts compiled with the LED host, their compile messages followed by the last run-time
+// error of an effect running them, and the script effects' bound names.
+class TLedScriptLibrary final : public ILedScriptLibrary {
 public:
+  explicit TLedScriptLibrary(TScripts &scripts) : FScripts(scripts) {}
   QStringList ScriptNames() const override;
   QString Find(const QString &name) const override;
   QString Source(const QString &name) const override;
@@ -53,18 +61,12 @@ public:
   std::vector<TLedScriptMessage> CompileErrors(const QString &name) const override;
   bool AddScript(const QString &name) override;
   void RemoveByName(const QString &name) override;
-  QStringList HostDeclarations() const override { return {}; }
-  std::vector<std::pair<QString, int64_t>> HostConstants() const override { return {}; }
+  QStringList HostDeclarations() const override;
+  std::vector<std::pair<QString, int64_t>> HostConstants() const override;
   QString EffectScriptName(const TSuperFastEffect *effect) const override;
   void SetEffectScriptName(TSuperFastEffect *effect, const QString &name) override;
+  void MergeScripts(TXMLNode node) override;
 
 private:
-  struct TEntry {
-    QString Name, Source;
-    std::vector<TLedScriptMessage> Messages;
-  };
-  TEntry *entry(const QString &name);
-  const TEntry *entry(const QString &name) const;
-  std::vector<TEntry> FScripts;
-  std::map<const TSuperFastEffect *, QString> FEffectScripts;
+  TScripts &FScripts;
 };

@@ -14,6 +14,7 @@
 #include "ledfx/effects/SuperFastEffectVU.h"
 #include "ledfx/effects/SuperFastEffectWaterfall.h"
 #include "ledfx/effects/SuperFastEffectGIF.h"
+#include "ledfx/effects/SuperFastEffectScript.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -50,7 +51,7 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {2, make<TSuperFastEffectRadar>, "Radar"},
     {23, nullptr, "Rotating cubes"},
     {18, nullptr, "Screen capture"},
-    {999, nullptr, "Script"},
+    {999, MakeSuperFastEffectScript, "Script"},
     {6, make<TSuperFastEffectScroll>, "Scroll"},
     {29, nullptr, "Scroll bars"},
     {7, make<TSuperFastEffectScrollingText>, "Scrolling text"},

@@ -1,5 +1,7 @@
 #include "ledfx/panel/frameSuperLED.h"
 
+#include "ledfx/engine/LedScriptLibrary.h"
+
 #include "engine/classSubDimmers.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
@@ -731,7 +733,7 @@ void TfrmSuperLED::ImportFile(const QString &fileName) {
   TSuperFastEffectController &c = SuperFastEffectController();
   QStringList scriptNames;
   for (TXMLNode s : scripts.children("script"))
-    scriptNames << getAttributeString(s, "name", QString());
+    scriptNames << getAttributeString(s, "scriptName", QString());
   QString question;
   if (presets)
     question = QStringLiteral("Replace the %1 presets and %2 preset lists by the file's?")
@@ -742,8 +744,12 @@ void TfrmSuperLED::ImportFile(const QString &fileName) {
                 QStringLiteral("Scripts replaced or added: %1").arg(scriptNames.join(QStringLiteral(", ")));
   if (question.isEmpty() || !LedAskYesNo(Ask, question))
     return;
-  if (!scriptNames.isEmpty())
-    qCInfo(lcSuperLED) << "LED scripts of" << path << "are not merged: no LED script library";
+  if (!scriptNames.isEmpty()) {
+    if (FLedScripts)
+      FLedScripts->MergeScripts(scripts);
+    else
+      qCInfo(lcSuperLED) << "LED scripts of" << path << "are not merged: no LED script library";
+  }
   if (presets) {
     c.DefinePreset(presets);
     RefreshPresetList();

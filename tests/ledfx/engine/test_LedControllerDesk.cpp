@@ -6,6 +6,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "script/classScriptLibrary.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/SuperFastLEDPreview.h"
@@ -222,3 +223,38 @@ TEST(LedControllerDesk, TsharkReadsThePixelsOnTheWire) {
 }
 
 } // namespace
+
+// The LED script library of the running desk: a show's "genscripts" compile with the LED host,
+// a deck playing the script effect draws on the wire, a script that never ends its frame keeps
+// the output going, and the section saves back.
+TEST(LedControllerDesk, AScriptEffectDrawsAndNeverStopsTheOutput) {
+  TDeskHarness desk;
+  RecallRedScene(desk);
+  TfrmMain &main = desk.Main();
+  ASSERT_NE(main.SuperFastScripts, nullptr);
+  TScript &green = main.SuperFastScripts->Add();
+  green.ScriptName = QStringLiteral("Green");
+  green.SetSourcecode(QStringLiteral("procedure OnExecute(w, h: integer); begin SetColorRGB(0, 255, 0); DoClear; end;"));
+  TScript &loop = main.SuperFastScripts->Add();
+  loop.ScriptName = QStringLiteral("Loop");
+  loop.SetSourcecode(QStringLiteral("procedure OnExecute(w, h: integer); begin while true do; end;"));
+  ASSERT_TRUE(green.CanRun && loop.CanRun);
+  const auto play = [&](const char *script) {
+    TEnginePause pause(*main.OutputCycle);
+    main.SuperFastEffectController->ContainerLL().SetParametersAsString(
+        QStringLiteral("L"), QStringLiteral("\"LEffectId=999\",\"LScript=%1\"").arg(QLatin1String(script)));
+  };
+  play("Green");
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 3), std::vector<int>({0, 255, 0}));
+
+  play("Loop");
+  for (int i = 0; i < 5; ++i) {
+    desk.Pool().Clear();
+    desk.Tick(1);
+    EXPECT_FALSE(desk.ArtDmx(0).empty()) << "tick " << i << " sent no ArtDmx";
+  }
+  ASSERT_TRUE(desk.Save());
+  desk.NewShow();
+  EXPECT_EQ(main.SuperFastScripts->Count(), 0) << "a new show clears the library";
+}

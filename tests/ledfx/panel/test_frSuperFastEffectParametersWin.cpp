@@ -1,6 +1,8 @@
 // The effect parameters window offscreen: the run-time rows by value type, stepping through the
 // slots, the position page with its presets, and the script pages against the script library.
+#include "ledfx/engine/LedScriptApi.h"
 #include "ledfx/engine/LedScriptLibrary.h"
+#include "script/classScriptLibrary.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "platform/MessageHooks.h"
@@ -33,7 +35,7 @@ protected:
     wpLanguage = QStringLiteral("en");
     pConfigLanguage();
     for (int i = 0; i < 4; ++i) {
-      slots_.push_back(std::make_unique<TSuperFastEffectContainer>(16, 8, nullptr));
+      slots_.push_back(std::make_unique<TSuperFastEffectContainer>(16, 8, nullptr, &ledScripts));
       buttons[i].setText(QStringLiteral("L%1: Off").arg(i + 1));
       slots_.back()->SetButton(static_cast<QAbstractButton *>(&buttons[i]));
       containers.push_back(slots_.back().get());
@@ -55,7 +57,8 @@ protected:
   std::vector<std::unique_ptr<TSuperFastEffectContainer>> slots_;
   QPushButton buttons[4];
   TSuperFastEffectContainers containers;
-  TLedScriptLibraryStandIn scripts;
+  TScripts ledScripts{SCGENScriptOnUses};
+  TLedScriptLibrary scripts{ledScripts};
   TSuperFastPositionPresets presets;
   std::vector<void *> refreshed;
   TfrmSuperFastEffectParameters w;

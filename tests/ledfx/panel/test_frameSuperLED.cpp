@@ -331,7 +331,7 @@ TEST(frameSuperLED, ImportAsksFirstAndRefusesBadFiles) {
   p.ImportFile(file("newer.show", "<vandrel version=\"9999\">" + section + "</vandrel>"));
   EXPECT_EQ(f.c.LEDPresetsNames(), QStringList{"Mine"});
   const QString good = file("good.show", "<vandrel version=\"" + wpVersion.toUtf8() + "\">" + section +
-                                             "<genscripts><script name=\"Glow\"/></genscripts></vandrel>");
+                                             "<genscripts><script scriptName=\"Glow\"/></genscripts></vandrel>");
   bool asked = false;
   p.Ask.YesNo = [&](const QString &q) {
     asked = true;
