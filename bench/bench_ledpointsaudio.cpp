@@ -3,8 +3,8 @@
 // parameters: an effect slot at speed 0 draws one frame per output cycle. Four slots and three
 // mixers share the 25 ms cycle with the other sources: a frame should stay under 2 ms, the mosaic
 // under 3 ms. The audio effects hear all three band groups trigger at every step (a fake view of
-// the audio receiver): the balls with the strongest rise, the corners with rises that keep all
-// 200 lines running. "allocs_per_cycle" counts heap allocations in the timed cycles.
+// the audio receiver): the balls with the strongest rise, the corners with rises that keep all of
+// their 200 lines running. "allocs_per_cycle" counts heap allocations in the timed cycles.
 #include <benchmark/benchmark.h>
 
 #include "ledfx/engine/SuperFastColorChanger.h"

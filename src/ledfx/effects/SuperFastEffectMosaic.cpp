@@ -208,7 +208,21 @@ void TSuperFastEffectMosaic::FillPolygonAA(TSuperFastImage &bmp, std::span<const
     const int32_t from = std::max(colFrom, int32_t(std::max(std::floor(spanMin), -1e9)));
     const int32_t to = std::min(colTo, int32_t(std::min(std::ceil(spanMax), 1e9)));
     TColor32 *line = bmp.ScanLine(row);
-    for (int32_t px = from; px < to; ++px) {
+    // Where every sub-row has one span, the pixels between the innermost ends are wholly
+    // covered: written directly. Only the pixels at the ends are measured.
+    int32_t innerFrom = to, innerTo = to;
+    bool single = true;
+    double innerL = -1e300, innerR = 1e300;
+    for (int32_t s = 0; s < kSub && single; ++s) {
+      single = counts[size_t(s)] == 2;
+      innerL = std::max(innerL, crossings[size_t(s)][0]);
+      innerR = std::min(innerR, crossings[size_t(s)][1]);
+    }
+    if (single && std::ceil(innerL) < std::floor(innerR)) {
+      innerFrom = std::clamp(int32_t(std::max(std::ceil(innerL), -1e9)), from, to);
+      innerTo = std::clamp(int32_t(std::min(std::floor(innerR), 1e9)), innerFrom, to);
+    }
+    const auto measured = [&](int32_t px) {
       double covered = 0;
       for (int32_t s = 0; s < kSub; ++s) {
         const std::array<double, kMaxPoints> &xs = crossings[size_t(s)];
@@ -223,6 +237,16 @@ void TSuperFastEffectMosaic::FillPolygonAA(TSuperFastImage &bmp, std::span<const
         line[px] = color;
       else if (weight > 0)
         line[px] = BlendColor32(color, line[px], uint32_t(weight));
+    };
+    for (int32_t px = from; px < innerFrom; ++px)
+      measured(px);
+    if (AlphaComponent(color) == 255) {
+      std::fill(line + innerFrom, line + innerTo, color);
+    } else {
+      for (int32_t px = innerFrom; px < innerTo; ++px)
+        line[px] = BlendColor32(color, line[px], AlphaComponent(color));
     }
+    for (int32_t px = innerTo; px < to; ++px)
+      measured(px);
   }
 }

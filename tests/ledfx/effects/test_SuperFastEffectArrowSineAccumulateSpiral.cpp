@@ -33,7 +33,7 @@ TEST(SuperFastEffectArrowSineAccumulateSpiral, ParametersAndFlags) {
   auto arrow = MakeEffect<TSuperFastEffectArrow>(16, 16);
   ExpectParameterTable(*arrow, TSuperFastEffectArrow::ParameterTable);
   EXPECT_FALSE(arrow->Parameters().GetParameter(QStringLiteral("Show trail")));
-  EXPECT_EQ(arrow->Parameters().GetParameter(QStringLiteral("Effect color"))->Value, QStringLiteral("16777215"));
+  EXPECT_EQ(arrow->Parameters().GetParameter(QStringLiteral("Effect color"))->Value, QStringLiteral("4294967295")); // white
   EXPECT_EQ(arrow->ColorModeIndex(), csEffectColor);
   auto sine = MakeEffect<TSuperFastEffectSine>(16, 16);
   ExpectParameterTable(*sine, TSuperFastEffectSine::ParameterTable);
@@ -167,15 +167,16 @@ TEST(SuperFastEffectAccumulate, BarsPileUpThenPeelOff) {
   }
   EXPECT_FALSE(a->Filling());
   EXPECT_EQ(a->PosStop(), 10);
-  // Peeling: the block shrinks from the right two columns at a time.
+  // Peeling: the block shrinks from the right two columns at a time, until the canvas is empty
+  // and filling starts again.
   a->RenderEffectFrame();
   EXPECT_EQ(LitPixels(a->RenderBmp(), 0, 0, 10, 1), 10);
-  int previous = 10;
-  for (int i = 0; i < 40 && !a->Filling(); ++i) {
+  for (int i = 0; i < 60 && !a->Filling(); ++i) {
+    const int32_t stop = a->PosStop();
     a->RenderEffectFrame();
-    const int block = LitPixels(a->RenderBmp(), 0, 0, std::max(a->PosStop(), 0), 1);
-    EXPECT_LE(block, previous);
-    previous = block;
+    if (!a->Filling()) {
+      EXPECT_TRUE(stop - a->PosStop() == 0 || stop - a->PosStop() == 2) << stop << " " << a->PosStop();
+    }
   }
   EXPECT_TRUE(a->Filling());
 }
@@ -266,15 +267,13 @@ TEST(SuperFastEffectSpiral, TheCentreStaysOrWandersWithinTheDistance) {
   EXPECT_NE(s->RenderBmp().Pixel(20, 20), clBlack32); // the arms start at the centre
   EXPECT_EQ(s->OffsetX(), 0);
   s->SetParameter(QStringLiteral("Distance to center"), int32_t(10));
-  // One pixel per four steps at first (the timers ran on meanwhile: the first move comes at once).
-  s->RenderEffectFrame();
-  EXPECT_EQ(s->OffsetX(), 1);
-  EXPECT_EQ(s->OffsetY(), 1);
-  for (int i = 0; i < 3; ++i)
+  // One pixel per four steps at first (the timers count from the start).
+  const int32_t offsets[] = {0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3};
+  for (const int32_t offset : offsets) {
     s->RenderEffectFrame();
-  EXPECT_EQ(s->OffsetX(), 1);
-  s->RenderEffectFrame();
-  EXPECT_EQ(s->OffsetX(), 2);
+    EXPECT_EQ(s->OffsetX(), offset);
+    EXPECT_EQ(s->OffsetY(), offset);
+  }
   for (int i = 0; i < 400; ++i) {
     s->RenderEffectFrame();
     ASSERT_LE(std::abs(s->OffsetX()), 10);

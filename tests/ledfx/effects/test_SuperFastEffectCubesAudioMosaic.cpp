@@ -347,7 +347,7 @@ TEST(SuperFastEffectMosaic, TheAntiAliasedFillCoversWhatItShould) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
       const TColor32 p = bmp.Pixel(x, y);
-      const bool inside = x >= 2 && y >= 2 && x + y + 2 <= 19, outside = x < 2 || y < 2 || x + y >= 20;
+      const bool inside = x >= 2 && y >= 2 && x + y <= 18, outside = x < 2 || y < 2 || x + y >= 20;
       if (inside) {
         EXPECT_EQ(p, Color32(200, 0, 0)) << x << "," << y;
       } else if (outside) {

@@ -180,7 +180,7 @@ TEST(SuperFastEffectTriangles, OneTriangleJoinedIsTheSameTriangleAndLinesTakeThe
   EXPECT_EQ(off->RenderBmp().Pixel(9, 31), Color32(0, 0, 255));
   // Another colour source draws every line in its colour.
   off->SetParameter(QStringLiteral("Color source"), int32_t(0));
-  off->SetParameter(QStringLiteral("Effect color"), QStringLiteral("65280")); // green
+  off->SetParameter(QStringLiteral("Effect color"), QStringLiteral("4278255360")); // green
   off->RenderEffectFrame();
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
@@ -193,7 +193,7 @@ TEST(SuperFastEffectWalkingPixels, FadeInFiftyPaintsFiftyOnePositionsFadingTowar
   TSeededRandom seeded;
   auto w = Untrailed<TWalking>(60, 60);
   w->SetParameter(QStringLiteral("Color source"), int32_t(0));
-  w->SetParameter(QStringLiteral("Effect color"), QStringLiteral("16777215")); // white
+  w->SetParameter(QStringLiteral("Effect color"), QStringLiteral("4294967295")); // white
   w->SetParameter(QStringLiteral("Fade In"), int32_t(50));
   ASSERT_EQ(w->WalkingPixels().size(), 1u);
   const TWalkingPixelCoordinate &walker = w->WalkingPixels()[0];
