@@ -139,7 +139,7 @@ TEST(LedCatalogueDesk, TheSecondBatchPlaysFromScenesAndSurvivesSaving) {
       {15, "\"MLLCount=20\"", true},
       {16, "\"MLLCount=3\"", true},
       {17, "\"MLLCount=10\",\"MLLFade In=3\"", true},
-      {19, "\"MLLCount=3\",\"MLLAngle=10\"", true},
+      {19, "\"MLLCount=100\",\"MLLAngle=10\",\"MLLCenter offset=0\"", true},
       {20, "", true},
       {21, "", true},
       {22, "", true},
