@@ -180,21 +180,40 @@ void TSuperFastEffectMosaic::FillPolygonAA(TSuperFastImage &bmp, std::span<const
   const int32_t colTo = std::min<int32_t>(clipRight, int32_t(std::min(std::ceil(maxX), 1e9)));
   if (colFrom >= colTo)
     return;
+  // The edges that cross rows, each from its upper end, with its x step per unit of y.
+  struct TEdge {
+    double top, bottom, x, slope;
+  };
+  std::array<TEdge, kMaxPoints> edges;
+  size_t edgeCount = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const QPointF &a = points[k], &b = points[(k + 1) % n];
+    if (a.y() == b.y())
+      continue;
+    const QPointF &u = a.y() < b.y() ? a : b, &v = a.y() < b.y() ? b : a;
+    edges[edgeCount++] = {u.y(), v.y(), u.x(), (v.x() - u.x()) / (v.y() - u.y())};
+  }
   // The crossings of each sub-row, sorted: spans between the first and second, third and
   // fourth, ... are inside by the even-odd rule.
   std::array<std::array<double, kMaxPoints>, kSub> crossings;
   std::array<int32_t, kSub> counts;
+  std::array<const TEdge *, kMaxPoints> active;
   for (int32_t row = rowFrom; row < rowTo; ++row) {
+    size_t activeCount = 0;
+    for (size_t k = 0; k < edgeCount; ++k)
+      if (edges[k].top < row + 1 && edges[k].bottom > row)
+        active[activeCount++] = &edges[k];
+    if (activeCount < 2)
+      continue;
     double spanMin = 1e300, spanMax = -1e300;
     for (int32_t s = 0; s < kSub; ++s) {
       const double ys = row + (s + 0.5) / kSub;
       int32_t c = 0;
-      for (size_t k = 0; k < n; ++k) {
-        const QPointF &a = points[k], &b = points[(k + 1) % n];
-        if ((a.y() <= ys) == (b.y() <= ys))
+      for (size_t k = 0; k < activeCount; ++k) {
+        const TEdge &e = *active[k];
+        if (ys < e.top || ys >= e.bottom)
           continue;
-        const double x = a.x() + (ys - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-        crossings[size_t(s)][size_t(c++)] = x;
+        crossings[size_t(s)][size_t(c++)] = e.x + (ys - e.top) * e.slope;
       }
       std::sort(crossings[size_t(s)].begin(), crossings[size_t(s)].begin() + c);
       counts[size_t(s)] = c & ~1;
