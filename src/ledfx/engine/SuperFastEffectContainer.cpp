@@ -14,7 +14,21 @@
 #include "ledfx/effects/SuperFastEffectVU.h"
 #include "ledfx/effects/SuperFastEffectWaterfall.h"
 #include "ledfx/effects/SuperFastEffectGIF.h"
+<<<<<<< HEAD
 #include "ledfx/effects/SuperFastEffectScript.h"
+=======
+#include "ledfx/effects/SuperFastEffectAccumulate.h"
+#include "ledfx/effects/SuperFastEffectArrow.h"
+#include "ledfx/effects/SuperFastEffectAudioBallsBassMidTreble.h"
+#include "ledfx/effects/SuperFastEffectAudioCorners.h"
+#include "ledfx/effects/SuperFastEffectEscape.h"
+#include "ledfx/effects/SuperFastEffectMosaic.h"
+#include "ledfx/effects/SuperFastEffectRotatingCubes.h"
+#include "ledfx/effects/SuperFastEffectSine.h"
+#include "ledfx/effects/SuperFastEffectSpiral.h"
+#include "ledfx/effects/SuperFastEffectTriangles.h"
+#include "ledfx/effects/SuperFastEffectWalkingPixels.h"
+>>>>>>> wip/i54
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -31,38 +45,38 @@ std::unique_ptr<TSuperFastEffect> make(int32_t width, int32_t height, TSuperFast
 // In chooser order. The ids without a maker belong to effects not built yet.
 constexpr TSuperFastEffectKind kKinds[] = {
     {0, nullptr, "Off"},
-    {21, nullptr, "Accumulate"},
-    {24, nullptr, "Audio balls"},
-    {25, nullptr, "Audio corners"},
-    {19, nullptr, "Arrow"},
+    {21, make<TSuperFastEffectAccumulate>, "Accumulate"},
+    {24, make<TSuperFastEffectAudioBallsBassMidTreble>, "Audio balls"},
+    {25, make<TSuperFastEffectAudioCorners>, "Audio corners"},
+    {19, make<TSuperFastEffectArrow>, "Arrow"},
     {5, make<TSuperFastEffectBalls>, "Balls"},
     {32, nullptr, "Chars"},
     {13, make<TSuperFastEffectChess>, "Chessboard"},
     {12, make<TSuperFastEffectCrossFader>, "Crossfader"},
-    {15, nullptr, "Escape"},
+    {15, make<TSuperFastEffectEscape>, "Escape"},
     {4, make<TSuperFastEffectFire>, "Fire"},
     {1, make<TSuperFastEffectFixedColor>, "Fixed color"},
     {14, make<TSuperFastEffectGIF>, "GIF"},
-    {27, nullptr, "Mosaic"},
+    {27, make<TSuperFastEffectMosaic>, "Mosaic"},
     {31, nullptr, "Open/close"},
     {26, nullptr, "Patterns"},
     {28, nullptr, "Pizza slice"},
     {3, make<TSuperFastEffectPlasma>, "Plasma"},
     {2, make<TSuperFastEffectRadar>, "Radar"},
-    {23, nullptr, "Rotating cubes"},
+    {23, make<TSuperFastEffectRotatingCubes>, "Rotating cubes"},
     {18, nullptr, "Screen capture"},
     {999, MakeSuperFastEffectScript, "Script"},
     {6, make<TSuperFastEffectScroll>, "Scroll"},
     {29, nullptr, "Scroll bars"},
     {7, make<TSuperFastEffectScrollingText>, "Scrolling text"},
-    {20, nullptr, "Sine"},
+    {20, make<TSuperFastEffectSine>, "Sine"},
     {8, make<TSuperFastEffectShapes>, "Shapes"},
-    {22, nullptr, "Spiral"},
+    {22, make<TSuperFastEffectSpiral>, "Spiral"},
     {9, make<TSuperFastEffectStarwars>, "Starwars"},
-    {16, nullptr, "Triangles"},
+    {16, make<TSuperFastEffectTriangles>, "Triangles"},
     {34, nullptr, "Vertices"},
     {10, make<TSuperFastEffectVU>, "VU"},
-    {17, nullptr, "Walking pixels"},
+    {17, make<TSuperFastEffectWalkingPixels>, "Walking pixels"},
     {11, make<TSuperFastEffectWaterfall>, "Waterfall"},
     {30, nullptr, "Waves"},
     {33, nullptr, "YoYo"},

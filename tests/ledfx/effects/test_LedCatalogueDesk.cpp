@@ -127,4 +127,40 @@ TEST(LedCatalogueDesk, EveryNewEffectPlaysFromASceneAndSurvivesSaving) {
   }
 }
 
+TEST(LedCatalogueDesk, TheSecondBatchPlaysFromScenesAndSurvivesSaving) {
+  TDeskHarness desk;
+  // The audio effects follow the beat triggers of the audio receiver, which nothing sets yet:
+  // they play and stay dark.
+  const struct {
+    int32_t id;
+    const char *items;
+    bool lit;
+  } cases[] = {
+      {15, "\"MLLCount=20\"", true},
+      {16, "\"MLLCount=3\"", true},
+      {17, "\"MLLCount=10\",\"MLLFade In=3\"", true},
+      {19, "\"MLLCount=100\",\"MLLAngle=10\",\"MLLCenter offset=0\"", true},
+      {20, "", true},
+      {21, "", true},
+      {22, "", true},
+      {23, "\"MLLSize=3\",\"MLLCount=2\"", true},
+      {24, "", false},
+      {25, "", false},
+      {27, "\"MLLCount X=4\",\"MLLCount Y=2\",\"MLLMove=true\"", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    OpenAndRun(desk, c.id, QString::fromLatin1(c.items), 12);
+    bool anyLit = false;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        anyLit |= !(Pixel(desk, x, y) == TRgb{0, 0, 0});
+    EXPECT_EQ(anyLit, c.lit);
+    ASSERT_TRUE(desk.Save());
+    desk.OpenShow(desk.Main().ShowFile->FileName);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Main().SuperFastEffectController->ContainerLL().EffectId(), c.id);
+  }
+}
+
 } // namespace
