@@ -8,9 +8,10 @@
 
 namespace {
 
-TEST(WebServer, ListensOnItsBindAddressAndAnswersUnavailable) {
+TEST(WebServer, ListensOnItsBindAddressAndAnswersOnce) {
   const QString ip = TestLoopback(1);
   TwebServer web;
+  web.WebFolder = QStringLiteral("/nonexistent/web");
   web.SetBindIP(ip);
   web.SetActive(true);
   EXPECT_TRUE(web.GetActive());
@@ -27,8 +28,8 @@ TEST(WebServer, ListensOnItsBindAddressAndAnswersUnavailable) {
     return browser.state() == QAbstractSocket::UnconnectedState;
   }));
   answer += browser.readAll();
-  EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 Service Unavailable\r\n")) << answer.toStdString();
-  EXPECT_TRUE(answer.endsWith("\r\n\r\nWeb remote not available.\r\n")) << answer.toStdString();
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 404 Not Found\r\n")) << answer.toStdString();
+  EXPECT_TRUE(answer.contains("Connection: close\r\n")) << answer.toStdString();
 
   // Reactivating re-creates the listener; deactivating frees the port.
   web.SetActive(true);
