@@ -252,7 +252,7 @@ TEST(OS2LServer, CutsEachConnectionIntoTheRingAndClosesAStreamWithoutEnd) {
   EXPECT_EQ(lines[2], std::make_pair(2, QByteArray(R"({"evt":"beat","bpm":99})")));
   EXPECT_EQ(server.Ring().Line(1), lines[1].second);
 
-  // 4 KiB without an object's end closes that connection only.
+  // Four KiB without an object's end closes that connection only.
   b.write("{\"name\":\"" + QByteArray(OS2L_MAX_PENDING, 'x'));
   EXPECT_TRUE(ProcessUntil([&] { return b.state() == QAbstractSocket::UnconnectedState; }));
   EXPECT_EQ(a.state(), QAbstractSocket::ConnectedState);

@@ -30,6 +30,7 @@
 #include "remote/RemoteTestUtil.h"
 #include "remote/classOS2L.h"
 #include "remote/frWebServer.h"
+#include "scenes/classState.h"
 
 namespace {
 
