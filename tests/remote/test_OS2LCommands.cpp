@@ -100,8 +100,9 @@ TEST(OS2LParser, ReadsEventsTempoAndRefusesWhatIsNoObject) {
     TOS2LEvent event;
     QString error;
     EXPECT_EQ(ParseOS2LLine(c.line, event, &error), c.result) << c.line.toStdString();
-    if (c.result == oprMalformed)
+    if (c.result == oprMalformed) {
       EXPECT_FALSE(error.isEmpty());
+    }
     if (c.result != oprParsed)
       continue;
     EXPECT_EQ(event.Evt, QLatin1String(c.evt)) << c.line.toStdString();

@@ -357,9 +357,16 @@ TEST(RemoteDesk, ChromiumClicksASceneOnTheRemoteAndAnotherSiteCannotDriveTheDesk
   EXPECT_EQ(browser.Script(QStringLiteral("arguments[0](document.getElementById('scene1').textContent)")).toString(),
             SCENE_NAME);
   EXPECT_EQ(browser.Script(QStringLiteral("arguments[0](document.querySelectorAll('#sceneGrid script').length)")).toInt(-1), 0);
+  // The page redraws its buttons every two seconds: find the button again right before a click.
   const int recalls = main.ChangeStateCount;
-  browser.Call("POST", browser.S(QStringLiteral("/element/") + scene + QStringLiteral("/click")), {});
-  ASSERT_TRUE(ProcessUntil([&] { return main.ChangeStateCount > recalls; }, 20000));
+  ASSERT_TRUE(ProcessUntil(
+      [&] {
+        scene = browser.Find(QStringLiteral("#scene2"));
+        browser.Call("POST", browser.S(QStringLiteral("/element/") + scene + QStringLiteral("/click")), {});
+        ProcessFor(300);
+        return main.ChangeStateCount > recalls;
+      },
+      20000));
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(desk.Channel(0, 2), 100);

@@ -21,7 +21,7 @@ TEST(WebServer, ListensOnItsBindAddressAndAnswersOnce) {
   QTcpSocket browser;
   browser.connectToHost(ip, WEB_REMOTE_DEFAULT_PORT);
   ASSERT_TRUE(ProcessUntil([&] { return browser.state() == QAbstractSocket::ConnectedState; }));
-  browser.write("GET /index.html HTTP/1.1\r\nHost: desk\r\n\r\n");
+  browser.write("GET /index.html HTTP/1.1\r\nHost: " + ip.toLatin1() + "\r\n\r\n");
   QByteArray answer;
   ASSERT_TRUE(ProcessUntil([&] {
     answer += browser.readAll();

@@ -212,8 +212,9 @@ TEST(WebServer, ServicesNeedTheKeyAndAnswerTheirLines) {
     const TWebAnswer a = f.get(c.target);
     EXPECT_EQ(a.Status, 200) << c.target.toStdString();
     EXPECT_EQ(a.ContentType, "application/vnd.api+json");
-    if (!c.body.isEmpty())
+    if (!c.body.isEmpty()) {
       EXPECT_EQ(a.Body, c.body) << c.target.toStdString();
+    }
     EXPECT_FALSE(QJsonDocument::fromJson(a.Body).isNull()) << c.target.toStdString();
     EXPECT_EQ(f.facade.posts, c.posts) << c.target.toStdString();
   }
@@ -303,7 +304,7 @@ TEST(WebServer, AnswersOverLoopbackWithBoundedHeads) {
 
 // curl and jq as a browser's script would use the services: every body parses, a missing key
 // is refused, names come back as data.
-QByteArray Run(const QString &program, const QStringList &args, const QByteArray &input = {}) {
+QByteArray RunPeer(const QString &program, const QStringList &args, const QByteArray &input = {}) {
   QProcess p;
   p.start(program, args);
   if (!input.isEmpty()) {
@@ -331,7 +332,7 @@ TEST(WebServer, CurlAndJqReadTheServices) {
     QStringList args{QStringLiteral("-s"), QStringLiteral("--path-as-is"), QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
     if (withKey)
       args << QStringLiteral("-H") << QStringLiteral("X-Veltrano-Key: ") + QString::fromLatin1(KEY);
-    return Run(QStringLiteral("curl"), args << base + path);
+    return RunPeer(QStringLiteral("curl"), args << base + path);
   };
   for (const QString &path : {QStringLiteral("/services/edmx_get_scenes_status/0"),
                               QStringLiteral("/services/cues_get_page_status/0"),
@@ -341,12 +342,12 @@ TEST(WebServer, CurlAndJqReadTheServices) {
     const qsizetype cut = out.lastIndexOf('\n');
     ASSERT_GT(cut, 0) << path.toStdString();
     EXPECT_EQ(out.mid(cut + 1), "200");
-    EXPECT_EQ(Run(QStringLiteral("jq"), {QStringLiteral("-e"), QStringLiteral(".data|length > 0")}, out.left(cut)).trimmed(),
+    EXPECT_EQ(RunPeer(QStringLiteral("jq"), {QStringLiteral("-e"), QStringLiteral(".data|length > 0")}, out.left(cut)).trimmed(),
               "true")
         << path.toStdString();
   }
   const QByteArray out = curl(QStringLiteral("/services/edmx_get_scenes_status/0"), true);
-  EXPECT_EQ(Run(QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral(".data[0].name")}, out.left(out.lastIndexOf('\n')))
+  EXPECT_EQ(RunPeer(QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral(".data[0].name")}, out.left(out.lastIndexOf('\n')))
                 .trimmed(),
             f.facade.sceneName.toUtf8());
   EXPECT_TRUE(curl(QStringLiteral("/services/main_set_blackout_on"), false).endsWith("\n403"));
