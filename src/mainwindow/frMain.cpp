@@ -104,6 +104,9 @@
 #include "remote/classRC.h"
 #include "remote/classTonwell.h"
 #include "remote/frWebServer.h"
+#include "remote/IRemoteFacade.h"
+#include "remote/OS2LCommands.h"
+#include "mainwindow/MainRemote.h"
 #include "ui/DMXUtils.h"
 #include "ui/frWait.h"
 #include "ui/language.h"
@@ -1045,7 +1048,9 @@ void TfrmMain::ReconnectRemotes() {
     webServer = std::make_unique<TwebServer>();
     if (Options.WebRemotePort)
       webServer->Port = *Options.WebRemotePort;
-    webServer->SetKorvaneBindings(nullptr);  // the bindings facade is not built yet
+    if (!FRemoteFacade)
+      FRemoteFacade = MakeMainRemoteFacade(*this);
+    webServer->SetKorvaneBindings(FRemoteFacade.get());
     webServer->SetBindIP(wpWebRemoteServerLocalIP);
     try {
       webServer->SetActive(true);

@@ -137,6 +137,8 @@ class TSubDimmers;
 class TTonwellServer;
 class TUDPCommandServer;
 class TwebServer;
+class IRemoteFacade;
+class IOS2LCommandTarget;
 class TUDPFactory;
 class IMainCommandTarget;
 class IMainLEDPanel;
@@ -550,6 +552,10 @@ public:
   std::unique_ptr<TTonwellServer> TonwellServer;
   std::unique_ptr<TOS2LServer> OS2LServer;
   std::unique_ptr<TUDPCommandServer> udpRemoteServer;
+  // What the web services read and post through (the bindings facade's operations), and the
+  // port the OS2L commands act on; both outlive the servers.
+  std::unique_ptr<IRemoteFacade> FRemoteFacade;
+  std::unique_ptr<IOS2LCommandTarget> FOS2LTarget;
   std::unique_ptr<TwebServer> webServer;
   std::unique_ptr<TRC> RC;
 

@@ -163,7 +163,11 @@ const TMessageRow kMessages[] = {
      [](TfrmMain &m, const TMessageArgs &) {
        onController(m.CloudRemoteExtraFunctionController.get(), [](auto &c) { c.ReleaseAll(); });
      }},
-    {WM_USER_OS2L_LINE, [](TfrmMain &m, const TMessageArgs &a) { m.ProcessOS2LCommand(a.text); }},
+    {WM_USER_OS2L_LINE,
+     [](TfrmMain &m, const TMessageArgs &a) {
+       if (a.p < 64)
+         m.ProcessOS2LCommand(a.text);
+     }},
     {1124, [](TfrmMain &m, const TMessageArgs &a) { m.SendMIDIByUserMessage(a.q, a.p); }},
     // Freeze set by an extra function: the button and the output follow without its click
     // handler (which would send feedback of its own).
@@ -251,10 +255,6 @@ void TfrmMain::PressCue(int32_t index, int32_t value) {
 
 void TfrmMain::ReleaseCueRC(int32_t index, int32_t value) {
   qCInfo(lcCommands) << "cue" << index << "released at" << value << "(no cues window yet)";
-}
-
-void TfrmMain::ProcessOS2LCommand(const QByteArray &line) {
-  qCDebug(lcCommands) << "OS2L line of" << line.size() << "bytes (no OS2L commands yet)";
 }
 
 void TfrmMain::ActivateScene(int32_t page, int32_t index, bool fromTimecode) {

@@ -3,7 +3,9 @@
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
+#include "platform/MainMessages.h"
 #include "remote/RemoteBind.h"
 
 Q_LOGGING_CATEGORY(lcOS2L, "veltrano.remote.os2l")
@@ -60,10 +62,21 @@ void TOS2LServer::AcceptConnections() {
       socket->deleteLater();
       continue;
     }
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+    auto cutter = std::make_shared<TOS2LLineCutter>();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, cutter] {
       const QByteArray bytes = socket->readAll();
-      if (FOnData && !bytes.isEmpty())
-        FOnData(bytes);
+      const bool ok = cutter->Feed(bytes.constData(), bytes.size(), [this](const QByteArray &line) {
+        const int index = FRing.Store(line);
+        if (FOnLine)
+          FOnLine(index, line);
+        else
+          PostMainMessageText(WM_USER_OS2L_LINE, 0, index, line);
+      });
+      if (!ok) {
+        qCWarning(lcOS2L) << "OS2L connection closed: more than" << OS2L_MAX_PENDING << "bytes without an object's end";
+        socket->abort();
+        socket->deleteLater();
+      }
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
   }

@@ -2,16 +2,21 @@
 // The OS2L server: DJ software connects over TCP (port 33222, which OS2L programs usually find
 // through the service "_os2l._tcp" of DNS-SD) and sends JSON objects of beats and button events.
 //
-// This server accepts and keeps the connections and reads what they send; the bytes go to the
-// data hook on the user-interface thread, where the OS2L line ring and its message plug in.
-// Without a hook the bytes are read and discarded, so a DJ program never sees its connection
-// stall or reset. The server lives on the user-interface thread; a failure to open never throws.
+// This server accepts and keeps the connections and cuts what each one sends into objects (one
+// cutter per connection, so two DJ programs never mix their bytes). Every object is stored in
+// the ring of 64 lines and handed to the line hook with its line number; the default hook posts
+// window message 1055 with the line's bytes, so the main window parses exactly what arrived even
+// when 64 further objects have reused the ring entry meanwhile. A connection that holds
+// OS2L_MAX_PENDING bytes without ending an object is closed. No service is advertised. The
+// server lives on the user-interface thread; a failure to open never throws.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "remote/OS2LCommands.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -20,9 +25,9 @@ constexpr uint16_t OS2L_PORT = 33222;
 // Connections beyond this many are closed at once.
 constexpr int OS2L_MAX_CONNECTIONS = 16;
 
-// Bytes as they arrive from one connection (any cut), user-interface thread. The hook must not
-// open or close the server (that frees the connection it is called from).
-using TOS2LDataHook = std::function<void(const QByteArray &bytes)>;
+// One object cut from a connection, with the ring line it was stored in; user-interface thread.
+// The hook must not open or close the server (that frees the connection it is called from).
+using TOS2LLineHook = std::function<void(int line, const QByteArray &bytes)>;
 
 class TOS2LServer {
 public:
@@ -45,12 +50,17 @@ public:
   uint16_t ServerPort() const;
   int ConnectionCount() const;
 
-  void SetOnData(TOS2LDataHook hook) { FOnData = std::move(hook); }
+  // Replaces the hook (null: back to posting message 1055 to the main window).
+  void SetOnLine(TOS2LLineHook hook) { FOnLine = std::move(hook); }
+  void ResetCommandLine(int line) { FRing.ResetCommandLine(line); }
+  const TOS2LRing &Ring() const { return FRing; }
 
 private:
   void AcceptConnections();
+  void Receive(QTcpSocket *socket);
 
   std::unique_ptr<QTcpServer> FTCPServer;
   QString FLocalIP;
-  TOS2LDataHook FOnData;
+  TOS2LLineHook FOnLine;
+  TOS2LRing FRing;
 };

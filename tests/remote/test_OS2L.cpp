@@ -12,7 +12,7 @@ TEST(OS2LServer, AcceptsConnectionsAndHandsOnTheBytes) {
   const QString ip = TestLoopback(1);
   TOS2LServer server;
   QByteArray received;
-  server.SetOnData([&](const QByteArray &bytes) { received += bytes; });
+  server.SetOnLine([&](int, const QByteArray &bytes) { received += bytes; });
   server.Open(ip);
   EXPECT_EQ(server.GetLocalIP(), ip);
   ASSERT_TRUE(server.Active());

@@ -8,9 +8,10 @@
 
 namespace {
 
-TEST(WebServer, ListensOnItsBindAddressAndAnswersUnavailable) {
+TEST(WebServer, ListensOnItsBindAddressAndAnswersOnce) {
   const QString ip = TestLoopback(1);
   TwebServer web;
+  web.WebFolder = QStringLiteral("/nonexistent/web");
   web.SetBindIP(ip);
   web.SetActive(true);
   EXPECT_TRUE(web.GetActive());
@@ -20,15 +21,15 @@ TEST(WebServer, ListensOnItsBindAddressAndAnswersUnavailable) {
   QTcpSocket browser;
   browser.connectToHost(ip, WEB_REMOTE_DEFAULT_PORT);
   ASSERT_TRUE(ProcessUntil([&] { return browser.state() == QAbstractSocket::ConnectedState; }));
-  browser.write("GET /index.html HTTP/1.1\r\nHost: desk\r\n\r\n");
+  browser.write("GET /index.html HTTP/1.1\r\nHost: " + ip.toLatin1() + "\r\n\r\n");
   QByteArray answer;
   ASSERT_TRUE(ProcessUntil([&] {
     answer += browser.readAll();
     return browser.state() == QAbstractSocket::UnconnectedState;
   }));
   answer += browser.readAll();
-  EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 Service Unavailable\r\n")) << answer.toStdString();
-  EXPECT_TRUE(answer.endsWith("\r\n\r\nWeb remote not available.\r\n")) << answer.toStdString();
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 404 Not Found\r\n")) << answer.toStdString();
+  EXPECT_TRUE(answer.contains("Connection: close\r\n")) << answer.toStdString();
 
   // Reactivating re-creates the listener; deactivating frees the port.
   web.SetActive(true);

@@ -1,0 +1,215 @@
+#include "mainwindow/MainRemote.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include "engine/BPM.h"
+#include "engine/OutputPipeline.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "freeform/classFreeFormManager.h"
+#include "mainwindow/frMain.h"
+#include "platform/MainMessages.h"
+#include "platform/Rtl.h"
+#include "remote/IRemoteFacade.h"
+#include "remote/OS2LCommands.h"
+#include "remote/classOS2L.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classState.h"
+#include "scenes/frPlayback.h"
+#include "scenes/frSceneList.h"
+
+Q_LOGGING_CATEGORY(lcMainRemote, "veltrano.main.remote")
+
+namespace {
+
+QString colorPart(int32_t color) {
+  const uint32_t c = uint32_t(color);
+  return QStringLiteral(", \"color\": {\"r\":\"%1\",\"g\":\"%2\",\"b\":\"%3\"}")
+      .arg(c & 0xFF)
+      .arg((c >> 8) & 0xFF)
+      .arg((c >> 16) & 0xFF);
+}
+
+bool buttonDown(const TfrmMain &main, const char *name) {
+  const auto *b = main.findChild<QAbstractButton *>(QLatin1String(name));
+  return b && b->isChecked();
+}
+
+class TMainRemoteFacade : public IRemoteFacade {
+public:
+  explicit TMainRemoteFacade(TfrmMain &main) : m(main) {}
+
+  void PostToMainForm(int message, int64_t wParam, int64_t lParam) override { PostMainMessage(message, wParam, lParam); }
+
+  void MainGetPageSceneInfo(int32_t page, QStringList &lines) override {
+    for (int i = 0; i < 16; ++i) {
+      const TState *scene = m.wStates ? m.wStates->Locate(page, i) : nullptr;
+      if (!scene) {
+        lines << QStringLiteral("{\"name\": \"\"}");
+        continue;
+      }
+      QString line = QStringLiteral("{\"name\": \"") + JsonEscaped(scene->StateName) + u'"';
+      if (scene->FUIColor != 0)
+        line += colorPart(scene->FUIColor);
+      lines << line + u'}';
+    }
+  }
+
+  void MainGetActivePage(QStringList &lines) override {
+    if (const TState *s = m.wSelectedState)
+      lines << QStringLiteral("{\"activePage\": \"%1\", \"activeScene\": \"%2\"}").arg(s->pageIndex).arg(s->stateIndex);
+  }
+
+  void MainGetEfStatus(QStringList &lines) override {
+    if (m.wExtraFunctionMainWindowController)
+      m.wExtraFunctionMainWindowController->GetPageStatus(0, lines);
+  }
+
+  void TimelineGetNames(QStringList &lines) override { m.TimelineGetNames(lines); }
+  void TimelineGetStatus(QStringList &lines) override { m.TimelineGetStatus(lines); }
+  bool TimelinesVisible() override { return m.TimelinesVisible(); }
+  bool MainWindowGetBlackout() override { return buttonDown(m, "btBlackout"); }
+
+  void PlaybackGetPageLevels(int32_t page, QStringList &lines) override {
+    if (m.frmPlayback)
+      m.frmPlayback->GetPageLevels(page, lines);
+  }
+
+  void CuesGetPageNames(QStringList &lines) override {
+    if (m.CuesExtraFunctionController)
+      m.CuesExtraFunctionController->GetPageNames(lines);
+  }
+
+  void CuesGetPageStatus(int32_t page, QStringList &lines) override {
+    if (m.CuesExtraFunctionController)
+      m.CuesExtraFunctionController->GetPageStatus(page, lines);
+  }
+
+private:
+  TfrmMain &m;
+};
+
+class TMainOS2LTarget : public IOS2LCommandTarget {
+public:
+  explicit TMainOS2LTarget(TfrmMain &main) : m(main) {}
+
+  void Beat(double bpm) override {
+    if (m.OutputPipeline)
+      m.OutputPipeline->audioLevelOnCounter = 0;
+    RecalcBPM(bpm, LastBPMDiv.load());
+  }
+  void BlackOut(bool on) override {
+    if (on)
+      m.blackOutOn();
+    else
+      m.blackOutOff();
+  }
+  void Freeze(bool down) override {
+    if (auto *b = m.findChild<QAbstractButton *>(QStringLiteral("btFreeze"))) {
+      b->setCheckable(true);
+      b->setChecked(down);
+    }
+    m.btFreezeClick();
+  }
+  void PressRelease() override {
+    if (auto *b = m.findChild<QAbstractButton *>(QStringLiteral("btRelease")))
+      b->click();
+  }
+  void ChangeScene(int32_t page, int32_t index) override { m.OnChangeScene(page, index); }
+  bool FindSceneUpperCase(const QString &upperName, int32_t &page, int32_t &index) override {
+    return m.wStates && m.wStates->FindUpperCase(upperName, page, index);
+  }
+  void ExtraFunctionActivate(int32_t index) override {
+    if (auto *c = m.wExtraFunctionMainWindowController.get())
+      c->Activate(0, index);
+  }
+  void ExtraFunctionDeActivateRC(int32_t index) override {
+    if (auto *c = m.wExtraFunctionMainWindowController.get())
+      c->DeActivateRC(0, index);
+  }
+  bool ExtraFunctionActivateByName(const QString &upperName) override {
+    auto *c = m.wExtraFunctionMainWindowController.get();
+    return c && c->ActivateByName(upperName);
+  }
+  bool ExtraFunctionDeActivateRCByName(const QString &upperName) override {
+    auto *c = m.wExtraFunctionMainWindowController.get();
+    return c && c->DeActivateRCByName(upperName);
+  }
+  bool SceneListWindowExists() override { return m.frmSceneList != nullptr; }
+  void SceneListShow() override {
+    if (m.frmSceneList && !m.frmSceneList->isVisible())
+      m.frmSceneList->show();
+  }
+  void SceneListStart(const QString &upperName, int32_t step) override {
+    if (!m.frmSceneList || !m.SceneLists)
+      return;
+    m.frmSceneList->Player().StartSceneList(*m.SceneLists, upperName, step);
+    m.frmSceneList->RefreshSceneLists(upperName);
+    m.frmSceneList->lstListsClick();
+    m.frmSceneList->btGoFClick();
+  }
+  void SceneListGoForward() override {
+    if (m.frmSceneList)
+      m.frmSceneList->btGoFClick();
+  }
+  void SceneListGoBack() override {
+    if (m.frmSceneList)
+      m.frmSceneList->btGoBClick();
+  }
+  void SceneListStopAll() override {
+    if (m.frmSceneList)
+      m.frmSceneList->Player().StopAll();
+  }
+  void RunActionCode(const QString &code, int32_t value, int32_t channel) override {
+    // Confirming a window from the network would answer a question (a save, an overwrite, a
+    // deletion) that the operator has in front of them: never while a modal window is open.
+    if (code == QLatin1String("NB10") && QApplication::activeModalWidget()) {
+      qCInfo(lcMainRemote) << "OS2L: NB10 ignored while a modal window is open";
+      return;
+    }
+    m.OnExternalCommand(code, value, channel, 0, 0);
+  }
+  void FreeFormCommand(int32_t panel, const QString &control, int32_t value, bool pressed) override {
+    if (m.FreeFormManager)
+      m.FreeFormManager->OS2LCommand(panel, control, value, pressed);
+  }
+
+private:
+  TfrmMain &m;
+};
+
+}  // namespace
+
+std::unique_ptr<IRemoteFacade> MakeMainRemoteFacade(TfrmMain &main) { return std::make_unique<TMainRemoteFacade>(main); }
+
+std::unique_ptr<IOS2LCommandTarget> MakeMainOS2LTarget(TfrmMain &main) { return std::make_unique<TMainOS2LTarget>(main); }
+
+void TfrmMain::ProcessOS2LCommand(const QByteArray &line) {
+  if (!OS2LServer)
+    return;
+  TOS2LEvent event;
+  QString error;
+  switch (ParseOS2LLine(line, event, &error)) {
+  case oprIgnored:
+    return;
+  case oprMalformed: {
+    // A DJ program that sends garbage must not fill the log: one line a second at most.
+    static QElapsedTimer last;
+    static int dropped = 0;
+    ++dropped;
+    if (!last.isValid() || last.elapsed() >= 1000) {
+      qCWarning(lcMainRemote).noquote() << "OS2L:" << dropped << "malformed object(s) dropped:" << error;
+      dropped = 0;
+      last.start();
+    }
+    return;
+  }
+  case oprParsed:
+    break;
+  }
+  if (!FOS2LTarget)
+    FOS2LTarget = MakeMainOS2LTarget(*this);
+  ProcessOS2LEvent(*FOS2LTarget, event);
+}

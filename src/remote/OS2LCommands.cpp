@@ -1,0 +1,191 @@
+#include "remote/OS2LCommands.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+TOS2LRing::TOS2LRing() {
+  for (auto &line : CommandMap)
+    line.fill(0);
+}
+
+int TOS2LRing::Store(const QByteArray &line) {
+  const int index = FCurrentCommandLine;
+  auto &entry = CommandMap[size_t(index)];
+  entry.fill(0);
+  std::memcpy(entry.data(), line.constData(), size_t(std::min<qsizetype>(line.size(), MAX_COMMAND_LENGTH)));
+  FCurrentCommandLine = (FCurrentCommandLine + 1) % MAX_COMMAND_COUNT;
+  return index;
+}
+
+void TOS2LRing::ResetCommandLine(int line) {
+  if (line >= 0 && line < MAX_COMMAND_COUNT)
+    CommandMap[size_t(line)].fill(0);
+}
+
+QByteArray TOS2LRing::Line(int line) const {
+  if (line < 0 || line >= MAX_COMMAND_COUNT)
+    return {};
+  const auto &entry = CommandMap[size_t(line)];
+  const auto end = std::find(entry.begin(), entry.end(), '\0');
+  return QByteArray(entry.data(), qsizetype(end - entry.begin()));
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Walks keys and scalar values; nested objects and arrays are walked through, the key that
+// holds a value deciding where it goes.
+void walk(const QJsonObject &object, TOS2LEvent &event);
+
+void walkValue(const QString &upperKey, const QJsonValue &value, TOS2LEvent &event) {
+  if (value.isObject()) {
+    walk(value.toObject(), event);
+  } else if (value.isArray()) {
+    for (const QJsonValue &item : value.toArray())
+      walkValue(upperKey, item, event);
+  } else if (value.isDouble()) {
+    if (upperKey == QLatin1String("BPM"))
+      event.BPM = value.toDouble();
+  } else if (value.isString()) {
+    if (upperKey == QLatin1String("EVT"))
+      event.Evt = value.toString().toUpper();
+    else if (upperKey == QLatin1String("NAME"))
+      event.Name = value.toString().toUpper();
+    else if (upperKey == QLatin1String("STATE"))
+      event.State = value.toString().toUpper();
+  }
+}
+
+void walk(const QJsonObject &object, TOS2LEvent &event) {
+  for (auto it = object.begin(); it != object.end(); ++it)
+    walkValue(it.key().toUpper(), it.value(), event);
+}
+
+// StrToIntDef(text, 0): a part that is not a whole number counts as 0.
+int32_t numberOrZero(const QString &text) {
+  bool ok = false;
+  const int32_t n = text.trimmed().toInt(&ok, 10);
+  return ok ? n : 0;
+}
+
+}  // namespace
+
+TOS2LParseResult ParseOS2LLine(const QByteArray &line, TOS2LEvent &event, QString *error) {
+  event = TOS2LEvent{};
+  qsizetype end = line.indexOf('\0');
+  if (end < 0)
+    end = std::min<qsizetype>(line.size(), MAX_COMMAND_LENGTH);
+  qsizetype begin = 0;
+  while (begin < end && isBlank(line[begin]))
+    ++begin;
+  if (begin >= end || line[begin] != '{' || line[end - 1] != '}')
+    return oprIgnored;
+  QJsonParseError parseError{};
+  const QJsonDocument document = QJsonDocument::fromJson(line.mid(begin, end - begin), &parseError);
+  if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+    if (error)
+      *error = parseError.errorString();
+    return oprMalformed;
+  }
+  walk(document.object(), event);
+  return oprParsed;
+}
+
+bool IsSceneCode(const QString &name, int32_t &page, int32_t &index) {
+  static const QString letters = QStringLiteral("ASDFGHJKLZXCVBNM");
+  if (name.size() < 2 || name.size() > 4)
+    return false;
+  const QString code = name.rightJustified(4, u'0');
+  for (int i = 0; i < 3; ++i)
+    if (!code[i].isDigit() || code[i].unicode() > '9')
+      return false;
+  const int number = code.left(3).toInt();
+  const int letter = letters.indexOf(code[3]);
+  if (number < 1 || number > 100 || letter < 0)
+    return false;
+  page = number - 1;
+  index = letter;
+  return true;
+}
+
+void ProcessOS2LCommandBtn(IOS2LCommandTarget &target, const QString &name, const QString &state) {
+  const bool pressed = state == QLatin1String("ON");
+  if (name == QLatin1String("BLACKOUT")) {
+    target.BlackOut(pressed);
+    return;
+  }
+  if (name == QLatin1String("FREEZE")) {
+    target.Freeze(pressed);
+    return;
+  }
+  if (name == QLatin1String("RELEASE")) {
+    if (pressed)
+      target.PressRelease();
+    return;
+  }
+  int32_t page = 0, index = 0;
+  if (pressed && IsSceneCode(name, page, index))
+    target.ChangeScene(page, index);
+  if (pressed && target.FindSceneUpperCase(name, page, index))
+    target.ChangeScene(page, index);
+  // F1..F9 and F10..F12.
+  if ((name.size() == 2 || name.size() == 3) && name[0] == u'F') {
+    bool ok = false;
+    const int key = name.mid(1).toInt(&ok, 10);
+    if (ok && name[1] != u'0' && name[1] != u'+' && key >= 1 && key <= 12 && (name.size() == 2 || key >= 10)) {
+      if (pressed)
+        target.ExtraFunctionActivate(key - 1);
+      else
+        target.ExtraFunctionDeActivateRC(key - 1);
+      return;
+    }
+  }
+  if (pressed ? target.ExtraFunctionActivateByName(name) : target.ExtraFunctionDeActivateRCByName(name))
+    return;
+  if (name.size() <= 3 || name[2] != u':')
+    return;
+  const QStringList parts = name.split(u':');
+  const QString &head = parts[0];
+  if (head == QLatin1String("SL")) {
+    if (!pressed || !target.SceneListWindowExists())
+      return;
+    if (parts.size() == 3) {
+      target.SceneListShow();
+      const int32_t step = numberOrZero(parts[2]);
+      if (step > 0)
+        target.SceneListStart(parts[1], step - 1);
+    } else if (parts.size() == 2) {
+      if (parts[1] == QLatin1String("GOF"))
+        target.SceneListGoForward();
+      else if (parts[1] == QLatin1String("GOB"))
+        target.SceneListGoBack();
+      else if (parts[1] == QLatin1String("STOP"))
+        target.SceneListStopAll();
+    }
+    return;
+  }
+  if (head == QLatin1String("AC")) {
+    if (pressed && (parts.size() == 3 || parts.size() == 4))
+      target.RunActionCode(parts[1], numberOrZero(parts[2]), parts.size() == 4 ? numberOrZero(parts[3]) : 0);
+    return;
+  }
+  if (head.size() == 2 && head[0] == u'W' && head[1] >= u'1' && head[1] <= u'8') {
+    const int32_t panel = head[1].unicode() - '1';
+    if (parts.size() == 2)
+      target.FreeFormCommand(panel, parts[1], -1, pressed);
+    else if (parts.size() == 3)
+      target.FreeFormCommand(panel, parts[1], numberOrZero(parts[2]), true);
+  }
+}
+
+void ProcessOS2LEvent(IOS2LCommandTarget &target, const TOS2LEvent &event) {
+  if (event.Evt == QLatin1String("BEAT"))
+    target.Beat(event.BPM);
+  else if (event.Evt == QLatin1String("BTN"))
+    ProcessOS2LCommandBtn(target, event.Name, event.State);
+}
