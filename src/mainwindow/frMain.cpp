@@ -71,6 +71,9 @@
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "remote/classTonwell.h"
+#include "clocks/MainClocks.h"
+#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "clocks/classMTCController.h"
 #include "script/ScriptsShowSection.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
@@ -185,6 +188,8 @@ public:
       values.ActiveState = FMain.wSelectedState->stateIndex;
     }
     FMain.TakeFreeFormShowValues(values);
+    if (FMain.Clocks)
+      FMain.Clocks->TakeShowValues(values);
   }
   bool AskPassword(QString &password) override { return ::AskPassword(&FMain, password); }
 
@@ -351,7 +356,8 @@ void TfrmMain::FormCreate() {
   }
   wpMIDIActionsList2->SetShiftSet(wpMIDIActionsList1.get());
   FBindingTargets = std::make_unique<TMainBindingTargets>(*this);
-  wMTCController = standIn("wMTCController");
+  Clocks = std::make_unique<TMainClocks>(*this);
+  Clocks->CreateTimecode();
   LEDMaxWidth = LED_MATRIX_SIZE;
   LEDMaxHeight = LED_MATRIX_SIZE;
   LedFramesGlobal = std::make_unique<TLedFrames>(LEDMaxWidth, LEDMaxHeight);
@@ -562,6 +568,7 @@ void TfrmMain::FormCreate() {
     refs.Devices = Devices.get();
     refs.MatrixWidth = LEDMaxWidth;
     refs.MatrixHeight = LEDMaxHeight;
+    refs.MTCController = &Clocks->SceneListTimeCode();
     frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs);
     frmSceneList->SetOnOptionsChanged([this] { sceneListOptionsChanged(); });
     TextsLinks.ToolWindowTexts[twSceneList] = [this] {
@@ -643,9 +650,10 @@ void TfrmMain::FormCreate() {
   MIDIPorts = std::make_unique<TMainMIDIPorts>(MMMIDIController(), *wpMIDIActionsList1, *wpMIDIActionsList2,
                                                *FBindingTargets);
   openMIDI();
+  Clocks->MTC->OpenMidi();
 
   // The scheduler.
-  scheduler = standIn("scheduler");
+  Clocks->CreateScheduler();
 
   // Connect the interfaces.
   if (Options.ConnectInterfaces)
@@ -740,6 +748,7 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create OS2LServer"));
   TonwellLocalIP = [this] { return TonwellServer ? TonwellServer->GetLocalIP() : QString(); };
   OS2LLocalIP = [this] { return OS2LServer ? OS2LServer->GetLocalIP() : QString(); };
+  Clocks->HookTonwell();
   ReconnectRemotes();
   RefreshCaption();
 
@@ -815,6 +824,7 @@ void TfrmMain::FormCreate() {
   FSceneListConfigSection = std::make_unique<TSceneListConfigShowSection>(frmSceneList->SceneListConfig());
   ShowFile->SetSectionOwner("scenesListConfig", FSceneListConfigSection.get());
   attachTimelines();
+  Clocks->AttachShowFile(*ShowFile);
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
       *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
         TEnginePause pause(*OutputCycle);
@@ -1013,8 +1023,11 @@ void TfrmMain::ReconnectRemotes() {
   if (!Options.OpenRemotes)
     return;
   // The audio companion's receiver and the OS2L server.
-  if (wpTonwellServerActive && TonwellServer)
+  if (wpTonwellServerActive && TonwellServer) {
+    if (Clocks)
+      Clocks->Beat.Reset();
     TonwellServer->Open(wpTonwellServerLocalIP);
+  }
   if (wpOS2LServerActive && OS2LServer)
     OS2LServer->Open(wpOS2LServerLocalIP);
   // The UDP command port, created anew.
@@ -1243,6 +1256,13 @@ void TfrmMain::ShowReplaced() {
   }
   // The 3D models of the show's fixtures.
   Refresh3d();
+  // The scheduler and time code as the show and the configuration leave them; an opened show
+  // recalls its last scheduled scene.
+  if (Clocks && ShowFile) {
+    const bool modified = ShowFile->Modified;
+    Clocks->ShowReplaced(!ShowFile->FileName.isEmpty());
+    ShowFile->Modified = modified;
+  }
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1594,9 +1614,10 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   hide();
   // The scheduler and the timecode stop.
-  if (scheduler)
-    note(QStringLiteral("pause scheduler"));
-  freeStandIn(wMTCController);
+  if (Clocks) {
+    Clocks->Stop();
+    Clocks->FreeTimecode();
+  }
   // A tick that is sending finishes first (bounded).
   waitForSendingTick();
   // The wait window while the rest closes.
@@ -1616,6 +1637,8 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Options.CloseRemotesSettleMs));
   if (TonwellServer) {
     TonwellServer->Close();
+    if (Clocks)
+      Clocks->UnhookTonwell();
     SetSuperFastAudioView(nullptr);
     FLedAudio.reset();
     TonwellServer.reset();
@@ -1664,6 +1687,7 @@ void TfrmMain::SaveConfigToXML() {
   if (frmSceneList)
     s.TimecodeSceneList = frmSceneList->btTimecode->isChecked();
   s.TimecodeTimeline = TimelineTimecodeDown();
+  s.TimecodeMain = MainWindowButtonTimecode;
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
   s.ShowMenuScenePages = FShowMenuScenePages;
   if (PadView) {
@@ -2024,7 +2048,10 @@ void TfrmMain::freeObjects() {
       note(QStringLiteral("free ") + QLatin1String(name));
     }
   FBindingTargets.reset();
-  freeStandIn(scheduler);
+  if (Clocks) {
+    Clocks->FreeScheduler();
+    Clocks.reset();
+  }
   // The parameter faders leave the shared fine mode before it goes.
   freeParametersPanel();
   freeDrawnControl("parameterShiftController");
