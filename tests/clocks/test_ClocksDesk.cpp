@@ -20,6 +20,7 @@
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
+#include "remote/classTonwell.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
 

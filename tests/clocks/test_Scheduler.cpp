@@ -7,6 +7,9 @@
 #include "clocks/classScheduler.h"
 #include "model/XMLUtil.h"
 
+// The tables name only the fields of a rule that differ from its defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 struct TRuleSpec {
@@ -131,8 +134,9 @@ TEST(SchedulerSearch, NextAndPriorEvents) {
     else
       s.PriorEvent(c.from, c.limit, e, found);
     EXPECT_EQ(found, c.expected.isValid()) << c.what;
-    if (found)
+    if (found) {
       EXPECT_EQ(e.FDateTime, c.expected) << c.what;
+    }
   }
 }
 
