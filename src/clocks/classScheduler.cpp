@@ -38,10 +38,8 @@ void TSchedulerEvent::SetDateTime(const QDateTime &value) {
 }
 
 void TSchedulerEvent::SetMinute(const QDate &date, int32_t minuteOfDay) {
-  const QDateTime value(date, QTime(minuteOfDay / 60, minuteOfDay % 60));
-  if (value == FDateTime && date == FDate && minuteOfDay == FMinuteOfDay)
+  if (date == FDate && minuteOfDay == FMinuteOfDay)
     return;
-  FDateTime = value;
   FDate = date;
   FMinuteOfDay = minuteOfDay;
   FYear = static_cast<uint16_t>(date.year());
@@ -151,10 +149,12 @@ void TScheduler::getXML(TXMLNode parentNode) const {
 // ---- Searches
 
 const TSchedulerRule *TScheduler::firstRuleAt(const QDate &date, int32_t minuteOfDay) const {
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
   const int32_t weekDay = SchedulerWeekDay(date);
   const int32_t hour = minuteOfDay / 60, minute = minuteOfDay % 60;
   for (const auto &r : FRules)
-    if (r->MatchesDay(date.day(), date.month(), weekDay) && r->MatchesTime(hour, minute))
+    if (r->MatchesDay(day, month, weekDay) && r->MatchesTime(hour, minute))
       return r.get();
   return nullptr;
 }
@@ -168,10 +168,12 @@ const TSchedulerRule *TScheduler::SearchRule(uint16_t day, uint16_t month, uint1
 }
 
 int32_t TScheduler::firstMinuteOfDay(const QDate &date, int32_t fromMinute, const TSchedulerRule *&rule) const {
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
   const int32_t weekDay = SchedulerWeekDay(date);
   int32_t best = MINUTES_PER_DAY;
   for (const auto &r : FRules) {
-    if (r->FMinute < 0 || r->FMinute > 59 || !r->MatchesDay(date.day(), date.month(), weekDay))
+    if (r->FMinute < 0 || r->FMinute > 59 || !r->MatchesDay(day, month, weekDay))
       continue;
     int32_t t = -1;
     if (r->FHour == -1) {
@@ -195,10 +197,12 @@ int32_t TScheduler::firstMinuteOfDay(const QDate &date, int32_t fromMinute, cons
 }
 
 int32_t TScheduler::lastMinuteOfDay(const QDate &date, int32_t toMinute, const TSchedulerRule *&rule) const {
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
   const int32_t weekDay = SchedulerWeekDay(date);
   int32_t best = -1;
   for (const auto &r : FRules) {
-    if (r->FMinute < 0 || r->FMinute > 59 || !r->MatchesDay(date.day(), date.month(), weekDay))
+    if (r->FMinute < 0 || r->FMinute > 59 || !r->MatchesDay(day, month, weekDay))
       continue;
     int32_t t = -1;
     if (r->FHour == -1) {
@@ -277,31 +281,48 @@ void TScheduler::EventsInPeriod(const QDateTime &startDate, const QDateTime &end
   list.Clear();
   if (FRules.empty())
     return;
-  QDate endDay;
-  int32_t endMinute = 0;
+  QDate date, endDay;
+  int32_t from = 0, endMinute = 0;
+  splitMinute(startDate, date, from);
   splitMinute(endDate, endDay, endMinute);
-  // Compared by date and minute, so that a day the clocks change on neither loses nor repeats
-  // an event.
-  const int64_t endKey = endDay.toJulianDay() * MINUTES_PER_DAY + endMinute;
-  QDate date;
-  int32_t minute = 0;
-  splitMinute(startDate, date, minute);
-  for (;;) {
-    auto event = std::make_unique<TSchedulerEvent>();
-    bool found = false;
-    nextFrom(date, minute, 365, *event, found);
-    if (!found)
-      break;
-    const int64_t key = event->Date().toJulianDay() * MINUTES_PER_DAY + event->MinuteOfDay();
-    if (key > endKey)
-      break;
-    date = event->Date();
-    minute = event->MinuteOfDay() + 1;
-    if (minute >= MINUTES_PER_DAY) {
-      minute = 0;
-      date = date.addDays(1);
+  if (!date.isValid() || !endDay.isValid())
+    return;
+  const QDate startDay = date;
+  // Day by day: the minutes at which the day's rules fire, each with the first rule in list
+  // order that fires then. Dates and minutes, not instants, so that a day the clocks change on
+  // neither loses nor repeats an event.
+  std::vector<std::pair<int32_t, int32_t>> firings;  // (minute of the day, rule's place)
+  for (; date <= endDay; date = date.addDays(1)) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    const int32_t weekDay = SchedulerWeekDay(date);
+    firings.clear();
+    for (size_t i = 0; i < FRules.size(); ++i) {
+      const TSchedulerRule &r = *FRules[i];
+      if (r.FMinute < 0 || r.FMinute > 59 || !r.MatchesDay(day, month, weekDay))
+        continue;
+      if (r.FHour == -1) {
+        for (int32_t h = 0; h < 24; ++h)
+          firings.emplace_back(h * 60 + r.FMinute, int32_t(i));
+      } else if (r.FHour >= 0 && r.FHour <= 23) {
+        firings.emplace_back(r.FHour * 60 + r.FMinute, int32_t(i));
+      }
     }
-    list.Items.push_back(std::move(event));
+    std::sort(firings.begin(), firings.end());
+    const int32_t lo = date == startDay ? from : 0;
+    const int32_t hi = date == endDay ? endMinute : MINUTES_PER_DAY - 1;
+    int32_t last = -1;
+    for (const auto &[minute, index] : firings) {
+      if (minute == last)
+        continue;  // a later rule at the same minute does not count
+      last = minute;
+      if (minute < lo || minute > hi)
+        continue;
+      auto event = std::make_unique<TSchedulerEvent>();
+      event->SetMinute(date, minute);
+      event->SetSchedulerRule(FRules[size_t(index)].get());
+      list.Items.push_back(std::move(event));
+    }
   }
 }
 

@@ -79,7 +79,9 @@ public:
 class TSchedulerEvent {
 public:
   const TSchedulerRule *FSchedulerRule = nullptr;  // not owned
-  QDateTime FDateTime;
+  // The local date-time of the occurrence (made when asked: a calendar of many events seldom
+  // needs it, and each costs a time-zone lookup).
+  QDateTime DateTime() const { return QDateTime(FDate, QTime(FMinuteOfDay / 60, FMinuteOfDay % 60)); }
   uint16_t FDay = 0, FHour = 0, FMinute = 0, FMonth = 0, FYear = 0;
 
   void SetDateTime(const QDateTime &value);

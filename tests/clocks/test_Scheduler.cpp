@@ -135,7 +135,7 @@ TEST(SchedulerSearch, NextAndPriorEvents) {
       s.PriorEvent(c.from, c.limit, e, found);
     EXPECT_EQ(found, c.expected.isValid()) << c.what;
     if (found) {
-      EXPECT_EQ(e.FDateTime, c.expected) << c.what;
+      EXPECT_EQ(e.DateTime(), c.expected) << c.what;
     }
   }
 }
@@ -149,8 +149,8 @@ TEST(SchedulerSearch, EventsInPeriod) {
   s.EventsInPeriod(At(2026, 1, 5, 0, 0), At(2026, 1, 7, 10, 0), list);
   ASSERT_EQ(list.Count(), 3) << "an event exactly at the end is included";
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(list[i].FDateTime, At(2026, 1, 5 + i, 10, 0));
-    EXPECT_EQ(list[i].FDateTime.time().second(), 0);
+    EXPECT_EQ(list[i].DateTime(), At(2026, 1, 5 + i, 10, 0));
+    EXPECT_EQ(list[i].DateTime().time().second(), 0);
   }
   // Once an hour at its minute.
   TScheduler hourly;

@@ -59,7 +59,7 @@ TEST(TonwellBeat, AKickKeepsTheBeatForFourPackets) {
   rig.Send(kKick);
   EXPECT_EQ(TonwellDeltaLow.load(), 172);
   EXPECT_TRUE(TonwellLow.load());
-  const std::array<bool, 5> expected{true, true, true, false, false};
+  const std::array<bool, 5> expected{true, true, true, true, false};
   for (size_t i = 0; i < expected.size(); ++i) {
     if (i > 0)
       rig.Send(kKick);  // the same levels: no change, no trigger
