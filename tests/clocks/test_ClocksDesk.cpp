@@ -129,13 +129,16 @@ TEST(ClocksDesk, SectionsAndSwitchesSurviveASave) {
   const QByteArray scheduler = DeskSection(first, "scheduler");
   const QByteArray timecodeSaved = DeskSection(first, "timecodeconfig");
   EXPECT_TRUE(scheduler.contains("Hour=\"-1\" Minute=\"15\"")) << scheduler.constData();
-  EXPECT_TRUE(timecodeSaved.contains("midiCommandMidiId=\"144\"")) << timecodeSaved.constData();
+  // A section without children is written as one empty element.
+  EXPECT_TRUE(first.contains("<timecodeconfig startScenePage=\"0\" startSceneIndex=\"1\" startSceneActive=\"true\""));
+  EXPECT_TRUE(first.contains("endReconnectMidi=\"false\" midiCommandMidiId=\"144\""));
   ASSERT_TRUE(desk.OpenShow(file));
   main.ShowFile->Modified = true;
   ASSERT_TRUE(desk.Save());
   const QByteArray second = DeskReadFile(file);
   EXPECT_EQ(DeskSection(second, "scheduler"), scheduler);
   EXPECT_EQ(DeskSection(second, "timecodeconfig"), timecodeSaved);
+  EXPECT_EQ(second, first) << "the second save writes the same file";
 
   // A new show: no rules, the scheduler on, time code settings back to their defaults.
   ASSERT_TRUE(desk.NewShow());
