@@ -15,6 +15,8 @@ void RecalcBPM(double bpm, int32_t division) {
   if (!(bpm >= 30.0))  // also a NaN
     bpm = 30.0;
   bpm = std::min(bpm, 200.0);
+  // A division beyond 32 (a stored or remote value) would make a period of hours.
+  division = std::clamp<int32_t>(division, 0, 32);
   double period = 60000.0 / bpm;
   if (division == 0)
     period /= 2.0;

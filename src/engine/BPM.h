@@ -15,7 +15,7 @@ extern std::atomic<int32_t> RealBPMSpeedInCicles;
 extern std::atomic<double> LastBPM;
 extern std::atomic<int32_t> LastBPMDiv;
 
-// Sets the master tempo: bpm is clamped to 30..200, the period is 60,000 / bpm multiplied by the
+// Sets the master tempo: bpm is clamped to 30..200 and the division to 0..32, the period is 60,000 / bpm multiplied by the
 // division (a division of 0 halves it); the period in cycles divides by CLOCK_TIME, truncated,
 // at least 1.
 void RecalcBPM(double bpm, int32_t division);

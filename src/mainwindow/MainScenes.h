@@ -40,8 +40,8 @@ public:
   TMainSceneSteps &operator=(const TMainSceneSteps &) = delete;
 
   // The scheduler holds its rules while scenes are replaced or stored.
-  virtual void SchedulerPause() {}
-  virtual void SchedulerResume() {}
+  virtual void SchedulerPause();
+  virtual void SchedulerResume();
   // The wizard constructor: its assign mode ends on a recall; its unsaved work is discarded by
   // a recall and applied before a store.
   virtual void DeActivateWizardConstructorAssign() {}

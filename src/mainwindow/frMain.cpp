@@ -73,6 +73,9 @@
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "remote/classTonwell.h"
+#include "clocks/MainClocks.h"
+#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "clocks/classMTCController.h"
 #include "script/ScriptsShowSection.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
@@ -190,6 +193,8 @@ public:
       values.ActiveState = FMain.wSelectedState->stateIndex;
     }
     FMain.TakeFreeFormShowValues(values);
+    if (FMain.Clocks)
+      FMain.Clocks->TakeShowValues(values);
   }
   bool AskPassword(QString &password) override { return ::AskPassword(&FMain, password); }
 
@@ -357,7 +362,8 @@ void TfrmMain::FormCreate() {
   }
   wpMIDIActionsList2->SetShiftSet(wpMIDIActionsList1.get());
   FBindingTargets = std::make_unique<TMainBindingTargets>(*this);
-  wMTCController = standIn("wMTCController");
+  Clocks = std::make_unique<TMainClocks>(*this);
+  Clocks->CreateTimecode();
   LEDMaxWidth = LED_MATRIX_SIZE;
   LEDMaxHeight = LED_MATRIX_SIZE;
   LedFramesGlobal = std::make_unique<TLedFrames>(LEDMaxWidth, LEDMaxHeight);
@@ -573,6 +579,7 @@ void TfrmMain::FormCreate() {
     refs.Devices = Devices.get();
     refs.MatrixWidth = LEDMaxWidth;
     refs.MatrixHeight = LEDMaxHeight;
+    refs.MTCController = &Clocks->SceneListTimeCode();
     frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs);
     frmSceneList->SetOnOptionsChanged([this] { sceneListOptionsChanged(); });
     TextsLinks.ToolWindowTexts[twSceneList] = [this] {
@@ -654,9 +661,10 @@ void TfrmMain::FormCreate() {
   MIDIPorts = std::make_unique<TMainMIDIPorts>(MMMIDIController(), *wpMIDIActionsList1, *wpMIDIActionsList2,
                                                *FBindingTargets);
   openMIDI();
+  Clocks->MTC->OpenMidi();
 
   // The scheduler.
-  scheduler = standIn("scheduler");
+  Clocks->CreateScheduler();
 
   // Connect the interfaces.
   if (Options.ConnectInterfaces)
@@ -751,6 +759,7 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create OS2LServer"));
   TonwellLocalIP = [this] { return TonwellServer ? TonwellServer->GetLocalIP() : QString(); };
   OS2LLocalIP = [this] { return OS2LServer ? OS2LServer->GetLocalIP() : QString(); };
+  Clocks->HookTonwell();
   ReconnectRemotes();
   RefreshCaption();
 
@@ -828,6 +837,7 @@ void TfrmMain::FormCreate() {
   FSceneListConfigSection = std::make_unique<TSceneListConfigShowSection>(frmSceneList->SceneListConfig());
   ShowFile->SetSectionOwner("scenesListConfig", FSceneListConfigSection.get());
   attachTimelines();
+  Clocks->AttachShowFile(*ShowFile);
   FLedFramesSection = std::make_unique<TLedFramesShowSection>(
       *LedFramesGlobal, *Devices, [this](const std::function<void()> &change) {
         TEnginePause pause(*OutputCycle);
@@ -1026,8 +1036,11 @@ void TfrmMain::ReconnectRemotes() {
   if (!Options.OpenRemotes)
     return;
   // The audio companion's receiver and the OS2L server.
-  if (wpTonwellServerActive && TonwellServer)
+  if (wpTonwellServerActive && TonwellServer) {
+    if (Clocks)
+      Clocks->Beat.Reset();
     TonwellServer->Open(wpTonwellServerLocalIP);
+  }
   if (wpOS2LServerActive && OS2LServer)
     OS2LServer->Open(wpOS2LServerLocalIP);
   // The UDP command port, created anew.
@@ -1258,6 +1271,13 @@ void TfrmMain::ShowReplaced() {
   }
   // The 3D models of the show's fixtures.
   Refresh3d();
+  // The scheduler and time code as the show and the configuration leave them; an opened show
+  // recalls its last scheduled scene.
+  if (Clocks && ShowFile) {
+    const bool modified = ShowFile->Modified;
+    Clocks->ShowReplaced(!ShowFile->FileName.isEmpty());
+    ShowFile->Modified = modified;
+  }
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1609,9 +1629,10 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   hide();
   // The scheduler and the timecode stop.
-  if (scheduler)
-    note(QStringLiteral("pause scheduler"));
-  freeStandIn(wMTCController);
+  if (Clocks) {
+    Clocks->Stop();
+    Clocks->FreeTimecode();
+  }
   // A tick that is sending finishes first (bounded).
   waitForSendingTick();
   // The wait window while the rest closes.
@@ -1631,6 +1652,8 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Options.CloseRemotesSettleMs));
   if (TonwellServer) {
     TonwellServer->Close();
+    if (Clocks)
+      Clocks->UnhookTonwell();
     SetSuperFastAudioView(nullptr);
     FLedAudio.reset();
     TonwellServer.reset();
@@ -1679,6 +1702,7 @@ void TfrmMain::SaveConfigToXML() {
   if (frmSceneList)
     s.TimecodeSceneList = frmSceneList->btTimecode->isChecked();
   s.TimecodeTimeline = TimelineTimecodeDown();
+  s.TimecodeMain = MainWindowButtonTimecode;
   s.ShowSuperLEDPanel = FShowSuperLEDPanel;
   s.ShowMenuScenePages = FShowMenuScenePages;
   if (PadView) {
@@ -2045,7 +2069,10 @@ void TfrmMain::freeObjects() {
       note(QStringLiteral("free ") + QLatin1String(name));
     }
   FBindingTargets.reset();
-  freeStandIn(scheduler);
+  if (Clocks) {
+    Clocks->FreeScheduler();
+    Clocks.reset();
+  }
   // The parameter faders leave the shared fine mode before it goes.
   freeParametersPanel();
   freeDrawnControl("parameterShiftController");

@@ -145,6 +145,9 @@ class IMainLEDPanel;
 class TMainCommands;
 class TMainSceneSteps;
 class TMainMessageEvent;
+class TMainClocks;
+class ILocalClock;
+class TfrmTimeCode;
 template <class T> class TOutputInterfacesOf;
 
 // Window messages posted to the main window (QEvent::User + the message's offset from WM_USER).
@@ -191,6 +194,10 @@ struct TfrmMainOptions {
   std::optional<uint16_t> OS2LPort;
   // Ends the message loop at the end of the shutdown; unset: QCoreApplication::exit(0).
   std::function<void()> Terminate;
+  // The local date and time the scheduler fires its rules by; null: the computer's.
+  ILocalClock *LocalClock = nullptr;
+  // Replaces the modal run of the time-code window (tests set its controls without a loop).
+  std::function<void(TfrmTimeCode &window)> RunTimecodeWindow;
 };
 
 class TfrmMain : public QMainWindow {
@@ -542,6 +549,8 @@ public:
   // scheduler and the timecode input exist.
   int SchedulerToggleRequests = 0;
   int TimecodeToggleRequests = 0;
+  // The show clocks: scheduler, time code, tap tempo and the audio companion's beat.
+  std::unique_ptr<TMainClocks> Clocks;
 
   // The extra functions' script library (compiled against the script API of scriptHelper.h).
   std::unique_ptr<TScripts> ExtraFunctionScripts;
@@ -749,12 +758,11 @@ private:
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels,
-      wMTCController,
       MoveheadGotoPositionXYZList,
       frmCues, frmCloudRemote,
       fWizardSimple, fWizard,
       frmWizardConfigPanTiltPositionHighlightOptions,
-      scheduler, KorvaneBindings,
+      KorvaneBindings,
       KorvaneBindingsFeedbackActions, MIDIControllers, SceneChoose;
 
   // The eight free-form panels with their manager and show sections (frMainFreeForms.cpp).

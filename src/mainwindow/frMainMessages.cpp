@@ -7,6 +7,7 @@
 #include "freeform/frFreeForm.h"
 
 #include "bindings/classMMMIDIController.h"
+#include "clocks/MainClocks.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainCommands.h"
@@ -148,6 +149,10 @@ const TMessageRow kMessages[] = {
     {1050, [](TfrmMain &m, const TMessageArgs &a) { m.ActivateScene(a.q, a.p, true); }},
     {1051,
      [](TfrmMain &m, const TMessageArgs &) {
+       if (m.Clocks) {
+         m.Clocks->mnuReconectarMidiClick();
+         return;
+       }
        m.closeMIDI();
        m.openMIDI();
      }},
@@ -180,8 +185,18 @@ const TMessageRow kMessages[] = {
        if (m.OutputPipeline)
          m.OutputPipeline->Controls.freeze = a.p != 0;
      }},
-    {WM_USER_SCHEDULER_TOGGLE, [](TfrmMain &m, const TMessageArgs &) { ++m.SchedulerToggleRequests; }},
-    {WM_USER_TIMECODE_TOGGLE, [](TfrmMain &m, const TMessageArgs &) { ++m.TimecodeToggleRequests; }},
+    {WM_USER_SCHEDULER_TOGGLE,
+     [](TfrmMain &m, const TMessageArgs &) {
+       ++m.SchedulerToggleRequests;
+       if (m.Clocks)
+         m.Clocks->ToggleScheduler();
+     }},
+    {WM_USER_TIMECODE_TOGGLE,
+     [](TfrmMain &m, const TMessageArgs &) {
+       ++m.TimecodeToggleRequests;
+       if (m.Clocks)
+         m.Clocks->ToggleTimecode();
+     }},
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM, [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(false); }},
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM_SWITCH_OFF,
      [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(true); }},

@@ -2,6 +2,7 @@
 // scene into the edit-DMX path, storing the edit-DMX path into a scene, clearing a scene, and the
 // captions, colours, pictures and marks of the buttons. Every way of choosing a scene ends in
 // ClickStateId or ChangeState.
+#include "clocks/MainClocks.h"
 #include "mainwindow/frMain.h"
 #include "scenes/frSceneList.h"
 
@@ -106,6 +107,16 @@ QString SceneDefaultName(int32_t page, const QString &keyCaption) {
 
 bool TMainSceneSteps::WizardConstructorHasActiveParameter() {
   return FMain.WizardConstructorHasActiveParameter && FMain.WizardConstructorHasActiveParameter();
+}
+
+void TMainSceneSteps::SchedulerPause() {
+  if (FMain.Clocks)
+    FMain.Clocks->SchedulerPause();
+}
+
+void TMainSceneSteps::SchedulerResume() {
+  if (FMain.Clocks)
+    FMain.Clocks->SchedulerResume();
 }
 
 void TMainSceneSteps::PlaybackRefreshAll() {

@@ -1,5 +1,6 @@
 // The main window's drawn controls: the fixture map with its scroll bars, menus and background,
 // the scene and function-key grids, and the fine mode of the parameter faders.
+#include "clocks/MainClocks.h"
 #include "mainwindow/frMain.h"
 
 #include "engine/ConfigFile.h"
@@ -324,6 +325,8 @@ void TfrmMain::btTCClick() {
   auto *b = findChild<QAbstractButton *>(QStringLiteral("btTC"));
   MainWindowButtonTimecode = b && b->isChecked();
   ++TimecodeToggleRequests;
+  if (Clocks)
+    Clocks->btTCClick(MainWindowButtonTimecode);
   UIBlinker().RefreshAllUIControls();
 }
 

@@ -4,6 +4,9 @@
 
 #include "mainwindow/frMain.h"
 
+#include "clocks/MainClocks.h"
+#include "clocks/classMTCController.h"
+
 #include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
@@ -32,9 +35,16 @@ void TfrmMain::createTimelines() {
   settings.Pool.ChannelFadePriority = &GlobalChannelFadePriority;
   settings.Pool.Factory = ScenePartsFactory.get();
   settings.ChangeStateExternal = [this](int32_t page, int32_t index) { ChangeStateExternal(page, index); };
-  // The time-code controller is a stand-in that is never enabled; the tempo routine is
-  // RecalcBPM until the audio companion's tempo routine replaces it.
+  // Time code comes from the show clocks' controller; the master tempo is RecalcBPM's.
+  settings.TimecodeEnabled = [this] { return Clocks && Clocks->MTC && Clocks->MTC->Enabled(); };
   frmTimeline = std::make_unique<TfrmTimeline>(this, std::move(settings));
+  if (Clocks && Clocks->MTC) {
+    TTimelineController *player = &frmTimeline->Controller();
+    Clocks->MTC->SetOnMTCTimelineNewFrame([player](uint32_t frame) { player->OnMTCTimelineNewFrame(frame); });
+    Clocks->MTC->SetOnMTCTimelineChangeTrack(
+        [player](int32_t data1, int32_t data2) { player->OnMTCTimelineChangeTrack(data1, data2); });
+    Clocks->MTC->SetOnMTCTimelineChangeEnabled([player](bool) { player->OnMTCTimelineChangeEnabled(); });
+  }
   frmTimeline->Controller().SetRunPaused(wStates->RunPaused);
   frmTimeline->OnResetWindows = [this] {
     if (auto *action = findChild<QAction *>(QStringLiteral("mnuResetWindows")))
@@ -64,6 +74,11 @@ void TfrmMain::attachTimelines() {
 void TfrmMain::freeTimelines() {
   if (!frmTimeline)
     return;
+  if (Clocks && Clocks->MTC) {
+    Clocks->MTC->SetOnMTCTimelineNewFrame(nullptr);
+    Clocks->MTC->SetOnMTCTimelineChangeTrack(nullptr);
+    Clocks->MTC->SetOnMTCTimelineChangeEnabled(nullptr);
+  }
   TextsLinks.ToolWindowTexts[twTimeline] = nullptr;
   TimelineLoadHooks() = {};
   if (OutputPipeline)

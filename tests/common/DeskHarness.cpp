@@ -105,7 +105,7 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // ---------------------------------------------------------------------------------------------
 // The harness
 
-TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage) {
+TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
   WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
   WriteTextFile(Path(QStringLiteral("ver.dat")), QStringLiteral("2026.1\n2026-12-13\n"));
@@ -135,6 +135,7 @@ void TDeskHarness::start(const QStringList &arguments) {
   m.UDPFactory = &FPool;
   m.StartOutputTimer = false;
   m.OutputClock = &FClock;
+  m.LocalClock = FLocalClock;
   m.OpenRemotes = false;
   m.CloseRemotesSettleMs = 0;
   m.CloseWaitForSendingMs = 100;

@@ -42,6 +42,7 @@
 
 class TfrmMain;
 class TProgramEntry;
+class ILocalClock;
 
 // The socket pool of the harness: nothing is opened, every datagram is kept.
 class TRecordingUDPPool : public IUDPFactory {
@@ -83,6 +84,8 @@ struct TDeskOptions {
   QStringList Arguments;
   // "template.show" of the program folder; empty: no template.
   QString TemplateShow;
+  // The local date and time of the scheduler (kept by the caller); null: the computer's.
+  ILocalClock *LocalClock = nullptr;
 };
 
 // The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3
@@ -152,5 +155,6 @@ private:
   QTemporaryDir FDir;
   TRecordingUDPPool FPool;
   TFakeClock FClock;
+  ILocalClock *FLocalClock = nullptr;
   std::unique_ptr<TProgramEntry> FEntry;
 };

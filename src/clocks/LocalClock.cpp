@@ -1,0 +1,6 @@
+#include "clocks/LocalClock.h"
+
+ILocalClock &SystemLocalClock() {
+  static TSystemLocalClock clock;
+  return clock;
+}

@@ -1,0 +1,265 @@
+#include "clocks/MainClocks.h"
+
+#include "clocks/BPMTap.h"
+#include "clocks/classMTCController.h"
+#include "clocks/classScheduler.h"
+#include "clocks/frTimeCode.h"
+#include "engine/BPM.h"
+#include "engine/ConfigFile.h"
+#include "engine/OutputPipeline.h"
+#include "engine/ShowFile.h"
+#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "mainwindow/frMain.h"
+#include "remote/classTonwell.h"
+#include "timelines/frTimeline.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <cmath>
+
+// The scene-list window keeps its handlers here, so that the window may outlive the time-code
+// controller during the shutdown and the controller may be made after the window.
+class TMainClocks::TSceneListTimeCode final : public ISceneListTimeCode {
+public:
+  explicit TSceneListTimeCode(TMainClocks &owner) : FOwner(owner) {}
+  void SetOnMTCSceneListNewFrame(std::function<void(int32_t frame)> handler) override {
+    FNewFrame = std::move(handler);
+    hand();
+  }
+  void SetOnMTCSceneListChangeTrack(std::function<void(int32_t data1, int32_t data2)> handler) override {
+    FChangeTrack = std::move(handler);
+    hand();
+  }
+  void hand() {
+    if (!FOwner.MTC)
+      return;
+    FOwner.MTC->SetOnMTCSceneListNewFrame(FNewFrame);
+    FOwner.MTC->SetOnMTCSceneListChangeTrack(FChangeTrack);
+  }
+
+private:
+  TMainClocks &FOwner;
+  std::function<void(int32_t)> FNewFrame;
+  std::function<void(int32_t, int32_t)> FChangeTrack;
+};
+
+class TMainClocks::TSchedulerSection final : public TShowSectionOwner {
+public:
+  explicit TSchedulerSection(TScheduler &scheduler) : FScheduler(scheduler) {}
+  void ReadSection(TXMLNode node) override { FScheduler.Define(node); }
+  void WriteSection(TXMLNode root) override { FScheduler.getXML(root); }
+  // A new show: no rule fires while the rules are replaced; the scheduler is on.
+  void NewShow() override {
+    FScheduler.Pause();
+    FScheduler.Clear();
+    FScheduler.SetEnabled(true);
+    FScheduler.Resume();
+  }
+
+private:
+  TScheduler &FScheduler;
+};
+
+class TMainClocks::TTimecodeSection final : public TShowSectionOwner {
+public:
+  explicit TTimecodeSection(TTimecodeConfig &config) : FConfig(config) {}
+  void ReadSection(TXMLNode node) override { FConfig.Define(node); }
+  void WriteSection(TXMLNode root) override { FConfig.getXML(AddChild(root, "timecodeconfig")); }
+  void NewShow() override { FConfig.Clear(); }
+
+private:
+  TTimecodeConfig &FConfig;
+};
+
+TMainClocks::TMainClocks(TfrmMain &main) : FMain(main), FSceneListTimeCode(std::make_unique<TSceneListTimeCode>(*this)) {}
+
+ISceneListTimeCode &TMainClocks::SceneListTimeCode() { return *FSceneListTimeCode; }
+
+TMainClocks::~TMainClocks() {
+  UnhookTonwell();
+  if (FMain.ShowFile)
+    DetachShowFile(*FMain.ShowFile);
+}
+
+void TMainClocks::CreateTimecode() {
+  MTC = std::make_unique<TMTCController>();
+  FMain.LifecycleLog.append(QStringLiteral("create wMTCController"));
+  MTC->RunWindow = [this](TTimecodeConfig &config) {
+    TfrmTimeCode window(&FMain, *MTC);
+    window.Setup(config, FMain.wStates.get());
+    if (FMain.Options.RunTimecodeWindow)
+      FMain.Options.RunTimecodeWindow(window);
+    else
+      window.exec();
+  };
+  FSceneListTimeCode->hand();
+}
+
+void TMainClocks::CreateScheduler() {
+  Scheduler = std::make_unique<TScheduler>(FMain.Options.LocalClock);
+  FMain.LifecycleLog.append(QStringLiteral("create scheduler"));
+  TScheduler &s = *Scheduler;
+  s.SetOnSchedulerChangeScene([this](int32_t page, int32_t index) { FMain.OnChangeScene(page, index); });
+  s.SetOnSchedulerTimeline([this](const QString &name) { FMain.OnActionTimeline(name); });
+  s.SetOnSchedulerTimelineList([this](const QString &name) { FMain.OnActionTimelineList(name); });
+  s.SetOnSchedulerTimelineOff([this](const QString &) { FMain.OnActionTimelineOff(); });
+  // Cues, scene lists, the cloud remote and release-all stay unset until their windows exist:
+  // an unset operation does nothing.
+  if (auto *b = FMain.findChild<QAbstractButton *>(QStringLiteral("btScheduler"))) {
+    b->setCheckable(true);
+    QObject::connect(b, &QAbstractButton::clicked, &FMain, [this](bool down) { btSchedulerClick(down); });
+  }
+  if (auto *b = FMain.findChild<QAbstractButton *>(QStringLiteral("btBeat")))
+    QObject::connect(b, &QAbstractButton::clicked, &FMain, [this] { btBeatClick(); });
+  if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuTimecode")))
+    QObject::connect(a, &QAction::triggered, &FMain, [this] { mnuTimecodeClick(); });
+  if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuReconectarMidi")))
+    QObject::connect(a, &QAction::triggered, &FMain, [this] { mnuReconectarMidiClick(); });
+}
+
+void TMainClocks::HookTonwell() {
+  if (FMain.OutputPipeline)
+    Beat.SetPipelineBeat(&FMain.OutputPipeline->Controls.TonwellBeat);
+  if (FMain.TonwellServer) {
+    TTonwellBeatDetector *beat = &Beat;
+    FMain.TonwellServer->SetOnPacket(
+        [beat](const TTonwellLevels &previous, const TTonwellLevels &levels) { beat->Process(previous, levels); });
+  }
+}
+
+void TMainClocks::UnhookTonwell() {
+  if (FMain.TonwellServer)
+    FMain.TonwellServer->SetOnPacket({});
+  Beat.SetPipelineBeat(nullptr);
+}
+
+void TMainClocks::AttachShowFile(TShowFile &file) {
+  if (Scheduler) {
+    FSchedulerSection = std::make_unique<TSchedulerSection>(*Scheduler);
+    file.SetSectionOwner("scheduler", FSchedulerSection.get());
+  }
+  if (MTC) {
+    FTimecodeSection = std::make_unique<TTimecodeSection>(MTC->TimecodeConfig());
+    file.SetSectionOwner("timecodeconfig", FTimecodeSection.get());
+  }
+}
+
+void TMainClocks::DetachShowFile(TShowFile &file) {
+  if (FSchedulerSection && file.SectionOwner("scheduler") == FSchedulerSection.get())
+    file.SetSectionOwner("scheduler", nullptr);
+  if (FTimecodeSection && file.SectionOwner("timecodeconfig") == FTimecodeSection.get())
+    file.SetSectionOwner("timecodeconfig", nullptr);
+  FSchedulerSection.reset();
+  FTimecodeSection.reset();
+}
+
+void TMainClocks::ShowReplaced(bool loaded) {
+  if (!FMain.ShowFile)
+    return;
+  const TShowRootValues &v = FMain.ShowFile->Values;
+  if (Scheduler) {
+    Scheduler->SetEnabled(v.SchedulerEnabled);
+    MainWindowButtonScheduler = v.SchedulerEnabled;
+    setButton("btScheduler", v.SchedulerEnabled);
+  }
+  // Time code follows as the configuration left the button for an opened show; a new show
+  // starts without it.
+  const bool timecode = loaded && FMain.xml_config && FMain.xml_config->Settings.TimecodeMain;
+  setButton("btTC", timecode);
+  MainWindowButtonTimecode = timecode;
+  if (MTC)
+    MTC->SetEnabled(timecode);
+  if (loaded && Scheduler && v.ActivateLastScheduledSceneWhenLoad)
+    Scheduler->SearchAndActivateLastSceneInOneMonth();
+}
+
+void TMainClocks::TakeShowValues(TShowRootValues &values) const {
+  if (Scheduler)
+    values.SchedulerEnabled = Scheduler->Enabled();
+}
+
+void TMainClocks::Stop() {
+  SchedulerPause();
+  FMain.LifecycleLog.append(QStringLiteral("pause scheduler"));
+  if (MTC) {
+    MTC->SetEnabled(false);
+    MTC->CloseMidi();
+  }
+}
+
+void TMainClocks::FreeTimecode() {
+  if (!MTC)
+    return;
+  MTC.reset();
+  FMain.LifecycleLog.append(QStringLiteral("free wMTCController"));
+}
+
+void TMainClocks::FreeScheduler() {
+  if (!Scheduler)
+    return;
+  if (FMain.ShowFile)
+    DetachShowFile(*FMain.ShowFile);
+  Scheduler.reset();
+  FMain.LifecycleLog.append(QStringLiteral("free scheduler"));
+}
+
+void TMainClocks::SchedulerPause() {
+  if (Scheduler)
+    Scheduler->Pause();
+}
+
+void TMainClocks::SchedulerResume() {
+  if (Scheduler)
+    Scheduler->Resume();
+}
+
+void TMainClocks::setButton(const char *name, bool down) {
+  if (auto *b = FMain.findChild<QAbstractButton *>(QLatin1String(name))) {
+    b->setCheckable(true);
+    b->setChecked(down);
+  }
+}
+
+void TMainClocks::btSchedulerClick(bool down) {
+  MainWindowButtonScheduler = down;
+  if (Scheduler)
+    Scheduler->SetEnabled(down);
+}
+
+void TMainClocks::btTCClick(bool down) {
+  MainWindowButtonTimecode = down;
+  if (FMain.xml_config)
+    FMain.xml_config->Settings.TimecodeMain = down;
+  if (MTC)
+    MTC->SetEnabled(down);
+}
+
+void TMainClocks::ToggleScheduler() {
+  const bool down = !(Scheduler && Scheduler->Enabled());
+  setButton("btScheduler", down);
+  btSchedulerClick(down);
+}
+
+void TMainClocks::ToggleTimecode() {
+  const bool down = !(MTC && MTC->Enabled());
+  setButton("btTC", down);
+  btTCClick(down);
+}
+
+void TMainClocks::btBeatClick() {
+  const double bpm = BPMEvaluate();
+  if (bpm > 30.0 && bpm < 170.0)
+    RecalcBPM(std::trunc(bpm), LastBPMDiv.load(std::memory_order_relaxed));
+}
+
+void TMainClocks::mnuTimecodeClick() {
+  if (MTC)
+    MTC->Setup();
+}
+
+void TMainClocks::mnuReconectarMidiClick() {
+  FMain.closeMIDI();
+  FMain.openMIDI();
+  if (MTC)
+    MTC->Reconnect();
+}

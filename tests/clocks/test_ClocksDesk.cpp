@@ -1,0 +1,200 @@
+// Desk-level cases of the show clocks: the real main window offscreen on a fake local clock, a
+// scheduler rule recalling its scene onto the wire, the last scheduled scene at load, the
+// sections kept through a save, the buttons and the time-code window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include "clocks/LocalClock.h"
+#include "clocks/MainClocks.h"
+#include "clocks/classMTCController.h"
+#include "clocks/classScheduler.h"
+#include "clocks/frTimeCode.h"
+#include "common/DeskHarness.h"
+#include "engine/OutputPipeline.h"
+#include "engine/ShowFile.h"
+#include "mainwindow/frMain.h"
+#include "model/DMXPublic.h"
+#include "platform/MainMessages.h"
+#include "remote/classTonwell.h"
+#include "timelines/TimelineController.h"
+#include "timelines/frTimeline.h"
+
+namespace {
+
+QString Scene(int index, int value) {
+  return QStringLiteral(R"(<state uicolor="0" image="" name="S%1" stageIndex="0" stateIndex="%1" timerDelay="0" )"
+                        R"(superfastLEDMode="-1" triggered="False" superfastLEDConfig="">)"
+                        R"(<valuesManualDeviceKeyValueList><values><item deviceName="Dim_1" paramId="11" active="1" )"
+                        R"(value="%2"/></values></valuesManualDeviceKeyValueList><wizards/><wizardMaster/><padsConfig/>)"
+                        R"(</state>)")
+      .arg(index)
+      .arg(value);
+}
+
+QString ClockShow(const QString &rules, const QString &rootAttributes = {}) {
+  const QString devices =
+      QStringLiteral(R"(<devices><device name="Dim_1" StartChannel="1" ChannelCount="1" DimmerAvailable="True" )"
+                     R"(DimmerChannel="1"/></devices>)");
+  const QString states = "<states>" + Scene(0, 0) + Scene(1, 200) + "</states>";
+  return DeskShowXml(devices + states + "<scheduler>" + rules + "</scheduler>", rootAttributes);
+}
+
+QString Rule(int hour, int minute, int index, int type = 0, const QString &parameter = {}) {
+  return QStringLiteral(R"(<rule ScenePage="0" SceneIndex="%3" CuePage="0" CueIndex="0" CloudRemoteIndex="0" )"
+                        R"(Day="-1" Hour="%1" Minute="%2" Month="-1" WeekDay="-1" RuleType="%4" RuleParameter="%5"/>)")
+      .arg(hour)
+      .arg(minute)
+      .arg(index)
+      .arg(type)
+      .arg(parameter);
+}
+
+}  // namespace
+
+TEST(ClocksDesk, ARuleForTheNextMinuteRecallsItsSceneOnTheWire) {
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(11, 59, 30)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(ClockShow(Rule(12, 0, 1), QStringLiteral("activateLastScheduledSceneWhenLoad=\"false\"")));
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.Clocks && main.Clocks->Scheduler);
+  TScheduler &scheduler = *main.Clocks->Scheduler;
+  EXPECT_TRUE(scheduler.Enabled());
+  EXPECT_TRUE(scheduler.Running());
+  EXPECT_EQ(scheduler.Count(), 1);
+  desk.Tick(30);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  scheduler.OnTimerTimer();  // the clock's tick, still 11:59
+  desk.Tick(5);
+  EXPECT_EQ(main.SelectedSceneIndex, 0);
+  clock.AdvanceSeconds(35);
+  scheduler.OnTimerTimer();
+  EXPECT_EQ(main.SelectedSceneIndex, 1);
+  desk.Tick(40);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+
+  // The scheduler button switches it off; a rule of the next minute then does nothing.
+  auto *button = main.findChild<QAbstractButton *>(QStringLiteral("btScheduler"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isChecked());
+  button->click();
+  EXPECT_FALSE(scheduler.Enabled());
+  // Message 1126 toggles it back.
+  PostMainMessage(WM_USER_SCHEDULER_TOGGLE, 0, 0);
+  desk.ProcessEvents();
+  EXPECT_TRUE(scheduler.Enabled());
+  EXPECT_TRUE(button->isChecked());
+}
+
+TEST(ClocksDesk, AnOpenedShowRecallsItsLastScheduledScene) {
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(21, 0)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(ClockShow(Rule(20, 30, 1)));
+  EXPECT_EQ(desk.Main().SelectedSceneIndex, 1);
+  EXPECT_FALSE(desk.Main().ShowFile->Modified);
+  desk.Tick(40);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  // A later timeline rule is the most recent occurrence: nothing is recalled.
+  desk.OpenShowXml(ClockShow(Rule(20, 30, 1) + Rule(20, 45, 0, 1, QStringLiteral("T"))), QStringLiteral("b.show"));
+  EXPECT_EQ(desk.Main().SelectedSceneIndex, 0);
+}
+
+TEST(ClocksDesk, SectionsAndSwitchesSurviveASave) {
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  const QString timecode = QStringLiteral(
+      R"(<timecodeconfig startScenePage="0" startSceneIndex="1" startSceneActive="true" endScenePage="-1" )"
+      R"(endSceneIndex="-1" endSceneActive="false" startReleaseAll="false" endStopSceneList="true" )"
+      R"(endStopTimeline="false" endReconnectMidi="false" midiCommandMidiId="144"/>)");
+  QString show = ClockShow(Rule(20, 30, 1) + Rule(-1, 15, 0, 3), QStringLiteral("schedulerEnabled=\"false\""));
+  show.replace(QStringLiteral("<scheduler>"), timecode + QStringLiteral("<scheduler>"));
+  const QString file = desk.OpenShowXml(show);
+  TfrmMain &main = desk.Main();
+  EXPECT_FALSE(main.Clocks->Scheduler->Enabled());
+  EXPECT_EQ(main.Clocks->MTC->TimecodeConfig().MIDICommandMIDIID, 144);
+  main.ShowFile->Modified = true;
+  ASSERT_TRUE(desk.Save());
+  const QByteArray first = DeskReadFile(file);
+  EXPECT_TRUE(first.contains("schedulerEnabled=\"false\""));
+  const QByteArray scheduler = DeskSection(first, "scheduler");
+  const QByteArray timecodeSaved = DeskSection(first, "timecodeconfig");
+  EXPECT_TRUE(scheduler.contains("Hour=\"-1\" Minute=\"15\"")) << scheduler.constData();
+  // A section without children is written as one empty element.
+  EXPECT_TRUE(first.contains("<timecodeconfig startScenePage=\"0\" startSceneIndex=\"1\" startSceneActive=\"true\""));
+  EXPECT_TRUE(first.contains("endReconnectMidi=\"false\" midiCommandMidiId=\"144\""));
+  ASSERT_TRUE(desk.OpenShow(file));
+  main.ShowFile->Modified = true;
+  ASSERT_TRUE(desk.Save());
+  const QByteArray second = DeskReadFile(file);
+  EXPECT_EQ(DeskSection(second, "scheduler"), scheduler);
+  EXPECT_EQ(DeskSection(second, "timecodeconfig"), timecodeSaved);
+  EXPECT_EQ(second, first) << "the second save writes the same file";
+
+  // A new show: no rules, the scheduler on, time code settings back to their defaults.
+  ASSERT_TRUE(desk.NewShow());
+  EXPECT_EQ(main.Clocks->Scheduler->Count(), 0);
+  EXPECT_TRUE(main.Clocks->Scheduler->Enabled());
+  EXPECT_EQ(main.Clocks->MTC->TimecodeConfig().MIDICommandMIDIID, 146);
+  EXPECT_FALSE(main.Clocks->MTC->Enabled());
+}
+
+TEST(ClocksDesk, TimecodeButtonFollowsAndTheWindowWarnsOfASharedInput) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices/>"));
+  TfrmMain &main = desk.Main();
+  auto *tc = main.findChild<QAbstractButton *>(QStringLiteral("btTC"));
+  ASSERT_NE(tc, nullptr);
+  tc->click();
+  EXPECT_TRUE(main.Clocks->MTC->Enabled());
+  EXPECT_TRUE(tc->isChecked());
+  PostMainMessage(WM_USER_TIMECODE_TOGGLE, 0, 0);
+  desk.ProcessEvents();
+  EXPECT_FALSE(main.Clocks->MTC->Enabled());
+  EXPECT_FALSE(tc->isChecked());
+
+  const int32_t saved1 = wpMIDIInput1, savedMTC = wpMIDIInputMTC;
+  wpMIDIInput1 = 1;
+  wpMIDIInputMTC = 1;
+  bool alert = false, alertAfterOff = true, ran = false;
+  main.Options.RunTimecodeWindow = [&](TfrmTimeCode &w) {
+    ran = true;
+    alert = !w.lbAlert->isHidden();
+    w.ckOnEndStopTimeline->click();
+    wpMIDIInputMTC = 0;
+    w.UpdateAlert();
+    alertAfterOff = !w.lbAlert->isHidden();
+    w.accept();
+  };
+  auto *menu = main.findChild<QAction *>(QStringLiteral("mnuTimecode"));
+  ASSERT_NE(menu, nullptr);
+  menu->trigger();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(alert);
+  EXPECT_FALSE(alertAfterOff);
+  EXPECT_TRUE(main.Clocks->MTC->TimecodeConfig().EndStopTimeline) << "the window edits the show's settings";
+  wpMIDIInput1 = saved1;
+  wpMIDIInputMTC = savedMTC;
+}
+
+// The beat detector sits in the audio companion's receiver and reaches the output cycle.
+TEST(ClocksDesk, TonwellBeatReachesTheOutputCycle) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.TonwellServer);
+  std::array<uint8_t, 16> kick{};
+  kick.fill(0);
+  main.TonwellServer->ProcessDatagram(kick);
+  kick[0] = kick[1] = kick[2] = kick[3] = 60;
+  main.TonwellServer->ProcessDatagram(kick);
+  EXPECT_TRUE(main.OutputPipeline->Controls.TonwellBeat.load());
+}
