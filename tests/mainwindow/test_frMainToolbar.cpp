@@ -4,6 +4,7 @@
 // the real program through the desk harness; one runs it with real sockets on loopback.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "engine/frSubDimmers.h"
+#include "freeform/frFreeForm.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"
 #include "interfaces/NetTestUtil.h"
