@@ -132,6 +132,9 @@ void TfrmMain::createToolbarMenus() {
     if (ShowFile && ShowFile->mnuSaveShowAsClick())
       RefreshCaption();
   });
+  btSave->setMenu(mnuSaveShow);
+  btSave->setPopupMode(QToolButton::InstantPopup);
+  connect(mnuSaveShow, &QMenu::aboutToShow, this, cancelSequenceEditing);
   connect(btSave, &QAbstractButton::clicked, this, [this, btSave, mnuSaveShow, cancelSequenceEditing] {
     cancelSequenceEditing();
     popupBelow(btSave, mnuSaveShow);
@@ -151,6 +154,9 @@ void TfrmMain::createToolbarMenus() {
            {"mnuDevicePTCorr", "mnuInvPanOutput", "mnuInvTiltOutput", "mnuInvPanOutput2", "mnuInvTiltOutput2",
             "mnuApplyWizardColorsCorrection", "mnuJoystick", "mnuJoystickSensHi", "mnuJoystickSensMid",
             "mnuJoystickSensLow", "mnuJoystickConfigure", "mnuMIDI", "mnuMIDI2", "mnuDMX"});
+  btOptions->setMenu(mnuOptions);
+  btOptions->setPopupMode(QToolButton::InstantPopup);
+  connect(mnuOptions, &QMenu::aboutToShow, this, cancelSequenceEditing);
   connect(btOptions, &QAbstractButton::clicked, this, [btOptions, mnuOptions, cancelSequenceEditing] {
     cancelSequenceEditing();
     popupBelow(btOptions, mnuOptions);
@@ -176,6 +182,9 @@ void TfrmMain::createToolbarMenus() {
             "mnuSceneList", "mnuCloudRemote", "mnuSubDimmers", nullptr, "mnuFreeForm1", "mnuFreeForm2",
             "mnuFreeForm3", "mnuFreeForm4", "mnuFreeForm5", "mnuFreeForm6", "mnuFreeForm7", "mnuFreeForm8",
             "mnuFreeFormEditor", nullptr, "mnuResetWindows", "mnuOrganizeWindows"});
+  btWindow->setMenu(mnuWindow);
+  btWindow->setPopupMode(QToolButton::InstantPopup);
+  connect(mnuWindow, &QMenu::aboutToShow, this, cancelSequenceEditing);
   connect(btWindow, &QAbstractButton::clicked, this, [btWindow, mnuWindow, cancelSequenceEditing] {
     cancelSequenceEditing();
     popupBelow(btWindow, mnuWindow);
@@ -217,10 +226,10 @@ void TfrmMain::createToolbarMenus() {
   for (const char *name : {"btShow", "btBlackout", "btFreeze", "btMenu"})
     tbMain->addWidget(newButton(this, name));
   pnlOffline = newPanel(this, "pnlOffline", QStringLiteral("OFFLINE"), kRed);
-  tbMain->addWidget(pnlOffline);
+  pnlOffline->setProperty("toolbarAction", QVariant::fromValue<QObject *>(tbMain->addWidget(pnlOffline)));
   // Hidden at start: the program always starts online. (A widget of a tool bar is shown and
   // hidden through its action.)
-  pnlOffline->setVisible(false);
+  qobject_cast<QAction *>(pnlOffline->property("toolbarAction").value<QObject *>())->setVisible(false);
 
   // The right-hand group: from the right edge leftwards the interface status, interfaces, 3D,
   // action, fixture reset and release buttons, the time code, scheduler, load and MIDI shift
@@ -275,6 +284,9 @@ void TfrmMain::createToolbarMenus() {
     closeMIDI();
     openMIDI();
   });
+  btAction->setMenu(mnuAction);
+  btAction->setPopupMode(QToolButton::InstantPopup);
+  connect(mnuAction, &QMenu::aboutToShow, this, cancelSequenceEditing);
   connect(btAction, &QAbstractButton::clicked, this, [btAction, mnuAction, cancelSequenceEditing] {
     cancelSequenceEditing();
     popupBelow(btAction, mnuAction);
@@ -302,6 +314,9 @@ void TfrmMain::createToolbarMenus() {
   mnuRefresh3D->setShortcutContext(Qt::ApplicationShortcut);
   addAction(mnuRefresh3D);
   connect(mnuRefresh3D, &QAction::triggered, this, &TfrmMain::mnuRefresh3DClick);
+  bt3D->setMenu(mnu3D);
+  bt3D->setPopupMode(QToolButton::InstantPopup);
+  connect(mnu3D, &QMenu::aboutToShow, this, cancelSequenceEditing);
   connect(bt3D, &QAbstractButton::clicked, this, [bt3D, mnu3D, cancelSequenceEditing] {
     cancelSequenceEditing();
     popupBelow(bt3D, mnu3D);
@@ -392,7 +407,8 @@ void TfrmMain::CleanShow() {
 void TfrmMain::mnuOfflineClick() {
   FOffline = !FOffline;
   if (pnlOffline)
-    pnlOffline->setVisible(FOffline);
+    if (auto *action = qobject_cast<QAction *>(pnlOffline->property("toolbarAction").value<QObject *>()))
+      action->setVisible(FOffline);
   // While the interfaces are paused they stay silent; their resume applies the offline state.
   if (OutputCycle && !FInterfacesPaused)
     OutputCycle->ReleaseInterfaces(FOffline, false);
