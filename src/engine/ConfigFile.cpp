@@ -5,6 +5,8 @@
 #include "platform/Rtl.h"
 
 #include <QFile>
+#include <QSaveFile>
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <atomic>
@@ -463,13 +465,17 @@ bool TConfigFile::Save() {
              .arg(FFileName));
     return false;
   }
-  try {
-    WriteKorvaneXMLFile(FDocument, FFileName);
-  } catch (const EXMLError &e) {
-    qCWarning(lcConfig).noquote() << "configuration not saved:" << e.what();
+  // The file holds the cloud relay's password digest: readable by its owner only, from the
+  // moment its new content exists (the mode is set on the temporary file before it is written).
+  const QByteArray text = KorvaneXMLText(FDocument);
+  QSaveFile file(FFileName);
+  if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 ||
+      file.write(text) != text.size() || !file.commit()) {
+    const QString reason = file.errorString();
+    qCWarning(lcConfig).noquote() << "configuration not saved:" << reason;
     pErr(QStringLiteral("The settings could not be saved to \"%1\" (%2). The previous file was "
                         "left unchanged.")
-             .arg(FFileName, QString::fromUtf8(e.what())));
+             .arg(FFileName, reason));
     return false;
   }
   return true;
@@ -502,13 +508,17 @@ void DeleteConfigFormPosition(const QString &windowName) {
     wpConfigNode.remove_child(child);
 }
 
+QString ConfigFreeFormWindowName(int index) {
+  return index == 0 ? QStringLiteral("frmFreeForm") : QStringLiteral("frmFreeForm%1").arg(index + 1);
+}
+
 const QStringList &ConfigSavedWindowNames() {
   static const QStringList names = [] {
     QStringList list{"frm3d",       "frmPlayback",   "frmSceneList",
                      "frmCues",     "frmCloudRemote", "frmDMXSignal",
                      "frmTimeline", "frmSubDimmers", "frmWizardConfigPanTiltPositionHighlightOptions"};
     for (int i = 0; i < 8; ++i)
-      list << QStringLiteral("freeForm") + QString::number(i);
+      list << ConfigFreeFormWindowName(i);
     return list;
   }();
   return names;

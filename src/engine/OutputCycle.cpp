@@ -30,11 +30,15 @@ void storeRing(std::array<std::atomic<int32_t>, PROCESSING_TIME_RING> &ring, std
   index.store(i, std::memory_order_relaxed);
 }
 
+// The average of the ring as a percentage of the output period the timer really runs at, so that
+// a shorter period shows (and warns of) the load it really leaves; truncated. Integer arithmetic
+// keeps the figures exact (10 ms of 40 gives 25, not 24).
 int loadPercent(const std::array<std::atomic<int32_t>, PROCESSING_TIME_RING> &ring) {
   int64_t sum = 0;
   for (const auto &v : ring)
     sum += v.load(std::memory_order_relaxed);
-  return static_cast<int>(static_cast<double>(sum) / PROCESSING_TIME_RING * 2.5);
+  const int64_t period = std::max<int64_t>(CLOCK_TIME.load(std::memory_order_relaxed), 1);
+  return static_cast<int>(sum * 100 / (int64_t(PROCESSING_TIME_RING) * period));
 }
 
 // Clears a flag when the scope ends, whatever way it ends.

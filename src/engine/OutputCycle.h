@@ -113,7 +113,7 @@ public:
   // differs from the last scan. Timer thread.
   void ScanDMXInput();
 
-  // Load display: sum of each ring / 25 × 2.5, truncated (percent of a 40 ms period).
+  // Load display: the ring's average as a percentage of the output period (CLOCK_TIME), truncated.
   int SceneLoadPercent() const;
   int NetworkLoadPercent() const;
 

@@ -21,4 +21,6 @@ struct TMainPatch {
   // Runs the patch window; empty: its modal Setup. Returns whether the fixture map must zoom
   // to fit.
   std::function<bool(TfrmShowSetUp &window, const TShowSetUpOptions &options)> RunSetUp;
+  // Hears each step of the command as it is taken (tests record the order).
+  std::function<void(const char *step)> OnStep;
 };

@@ -173,7 +173,7 @@ public:
   }
   void ResumeInterfaces() override {
     if (FPaused && !FMain.FInterfacesPaused && FMain.OutputCycle)
-      FMain.OutputCycle->ReleaseInterfaces(false, FHeld);
+      FMain.OutputCycle->ReleaseInterfaces(FMain.Offline(), FHeld);
     FPaused = FHeld = false;
   }
   bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
@@ -311,6 +311,7 @@ void TfrmMain::FormCreate() {
   wpShowModelWindowOnNewShow = true;
   // The controls of the window's design.
   CreateControls();
+  createWindowManagement();
   CreatePatchLinks();
 
   FMacros.clear();
@@ -953,8 +954,6 @@ void TfrmMain::tmrInitFormTimer() {
                                      .arg(height());
 }
 
-void TfrmMain::SetMainFormEnabled(bool enabled) { setEnabled(enabled); }
-
 void TfrmMain::pConfigLanguage(bool autoClose) {
   QString chosen;
   if (Options.ChooseLanguage) {
@@ -1096,6 +1095,8 @@ void TfrmMain::CloseRemotes() {
 void TfrmMain::PauseInterfaces() {
   if (FInterfacesPaused)
     return;
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))
+    b->setEnabled(false);
   if (OutputCycle)
     OutputCycle->HoldInterfaces(500);
   FInterfacesPaused = true;
@@ -1105,6 +1106,7 @@ void TfrmMain::PauseInterfaces() {
     FOwnUDPFactory->CloseAllConnections();
     FOwnUDPFactory->Clear();
   }
+  RefreshInterfacesPanel();
 }
 
 void TfrmMain::ResumeInterfaces() {
@@ -1112,8 +1114,12 @@ void TfrmMain::ResumeInterfaces() {
     return;
   ReconnectOutputs();
   FInterfacesPaused = false;
+  // Offline stays offline: the interfaces are connected again but receive nothing.
   if (OutputCycle)
-    OutputCycle->ReleaseInterfaces(false);
+    OutputCycle->ReleaseInterfaces(FOffline);
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))
+    b->setEnabled(true);
+  RefreshInterfacesPanel();
 }
 
 void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
@@ -1148,26 +1154,6 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
 // ---------------------------------------------------------------------------------------------
 // Tool windows
 
-void TfrmMain::ShowWindows() {
-  const TConfigSettings &s = xml_config->Settings;
-  const std::pair<QWidget *, bool> windows[] = {{frmDMXSignal.get(), s.DMXSignalVisible},
-                                                {frmSubDimmers.get(), s.SubDimmersVisible},
-                                                {frmTimeline.get(), s.TimelineVisible},
-                                                {frmPlayback.get(), s.PlaybackVisible},
-                                                {frmSceneList.get(), s.SceneListVisible}};
-  for (const auto &[window, visible] : windows) {
-    if (!window)
-      continue;
-    SetFormPosition(window, wpConfigNode);
-    window->setVisible(visible);
-  }
-  // The scene list's Time Code button as the configuration left it.
-  if (frmSceneList) {
-    frmSceneList->btTimecode->setChecked(s.TimecodeSceneList);
-    frmSceneList->btTimecodeClick();
-  }
-}
-
 std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
   auto menu = std::make_unique<TActionPopupMenu>(*wpMIDIActionsList1, *wpMIDIActionsList2, *wpDMXActionsList);
   menu->SetOnChange([this] {
@@ -1178,6 +1164,8 @@ std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
 }
 
 void TfrmMain::ShowReplaced() {
+  // The bar's interface status follows a show that brought its own interfaces.
+  RefreshInterfacesPanel();
   // The cue buttons' feedback values come from the show's colour tables of both MIDI devices.
   if (CuesExtraFunctionController) {
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList1, *CuesExtraFunctionController, 0);
@@ -1401,17 +1389,6 @@ void TfrmMain::sceneListOptionsChanged() {
     FPipelineHooks->FadeInToLed.store(frmSceneList->SceneListConfig().FadeInToLed, std::memory_order_relaxed);
 }
 
-void TfrmMain::UpdateWindowsCaptions() {
-  if (!frmSceneList)
-    return;
-  const auto down = [this](const char *name) {
-    const auto *b = findChild<QAbstractButton *>(QLatin1String(name));
-    return b && b->isChecked();
-  };
-  const auto *offline = findChild<QAction *>(QStringLiteral("mnuOffline"));
-  frmSceneList->SetCaptionStates(down("btBlackout"), down("btFreeze"), offline && offline->isChecked());
-}
-
 void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {
   if (wStates)
     wStates->RenameGroup(oldName, newName);
@@ -1540,11 +1517,11 @@ void TfrmMain::RunWithInterfacesHeld(const std::function<void()> &change) {
   if (!OutputCycle->HoldInterfaces(500)) {
     // A tick is still sending: the interfaces stay as they are, and the ticks feed them again.
     qCWarning(lcMain) << "interfaces not changed: an output hand-off did not finish";
-    wpCanProcessInterfaces.store(true);
+    wpCanProcessInterfaces.store(!FOffline);
     return;
   }
   change();
-  OutputCycle->ReleaseInterfaces(false);
+  OutputCycle->ReleaseInterfaces(FOffline);
 }
 
 void TfrmMain::startOutputTimer() {
@@ -1690,7 +1667,8 @@ void TfrmMain::SaveConfigToXML() {
     return;
   TConfigSettings &s = xml_config->Settings;
   s.Has3DWindow = window3d != nullptr;
-  s.HasControllerDrivers = MIDIControllers != nullptr;
+  // The controller drivers are a stand-in until they are part of the desk: nothing of theirs is written.
+  s.HasControllerDrivers = false;
   s.HasSceneListWindow = frmSceneList != nullptr;
   s.HasTimelineWindow = frmTimeline != nullptr;
   s.Language = wpLanguage;
@@ -1712,20 +1690,20 @@ void TfrmMain::SaveConfigToXML() {
   if (fSuperLED)
     s.fSuperLED = fSuperLED->height();
   xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
-  // The tool windows that exist, in the save's order; the others keep their stored places.
+  s.Window3DVisible = window3d && window3d->isVisible();
+  // The tool windows that exist, in the save's order (the 3D window only beside its view); the
+  // others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
-    for (const QString &name : ConfigSavedWindowNames()) {
-      if (frmDMXSignal && name == frmDMXSignal->objectName())
-        GetFormPosition(frmDMXSignal.get(), root);
-      else if (frmSubDimmers && name == frmSubDimmers->objectName())
-        GetFormPosition(frmSubDimmers.get(), root);
-      else if (frmTimeline && name == frmTimeline->objectName())
-        GetFormPosition(frmTimeline.get(), root);
-      else if (frmPlayback && name == frmPlayback->objectName())
-        GetFormPosition(frmPlayback.get(), root);
-      else if (frmSceneList && name == frmSceneList->objectName())
-        GetFormPosition(frmSceneList.get(), root);
-    }
+    std::vector<QWidget *> windows{frmPlayback.get(), frmSceneList.get(), frmDMXSignal.get(), frmTimeline.get(),
+                                   frmSubDimmers.get()};
+    if (window3d && frm3dview)
+      windows.push_back(window3d.get());
+    for (const auto &panel : freeForms)
+      windows.push_back(panel.get());
+    for (const QString &name : ConfigSavedWindowNames())
+      for (QWidget *window : windows)
+        if (window && name == window->objectName())
+          GetFormPosition(window, root);
   };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
     if (InterfacesInfo)

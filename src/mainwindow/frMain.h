@@ -6,6 +6,8 @@
 // built yet are stand-ins (MainStandIns.h) created and freed at their real object's place.
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -23,6 +25,8 @@
 #include "model/XMLUtil.h"
 
 class QKeyEvent;
+class QAbstractButton;
+class QColor;
 class QListWidget;
 class QTimer;
 class IClock;
@@ -657,6 +661,81 @@ public:
   // is disconnected); skipped, and logged, when a running hand-off does not end within 500 ms.
   void RunWithInterfacesHeld(const std::function<void()> &change);
 
+  // ---- The bar's show commands, menus and status panels (frMainToolbar.cpp)
+  // New: a new show (template offered); false when cancelled at the save question.
+  bool btNewClick() { return mnuNewShowClick(); }
+  // Open: the save question, then the open dialog in the shows folder.
+  void btOpenClick();
+  // The open dialog (tests replace it): the chosen file, empty when cancelled.
+  std::function<QString(const QString &folder)> ChooseShowToOpen;
+  // The template chooser of a new show: a chosen template's show file and name, or an existing
+  // show file with an empty name; false when nothing was chosen. Unset until the show templates
+  // are part of the desk (then New offers none).
+  std::function<bool(QString &fileName, QString &modelName)> ChooseModel;
+  void LoadModel();
+  // The patch window's "Clear SHOW": every extra function, pad and scene of the show goes, and
+  // scene 1 of page 1 becomes the active one.
+  void CleanShow();
+  // Offline (Ctrl+I reconnects): nothing is sent to the interfaces while offline; the windows'
+  // titles say so.
+  void mnuOfflineClick();
+  bool Offline() const { return FOffline; }
+  void mnuReconectInterfacesClick();
+  // Lays out the right-hand status group of the bar: hidden panels take no room.
+  void RefreshInterfacesPanel();
+  // Once a second: the load display and the blinking interface and time-code panels.
+  void tmrRefreshDataTimer();
+  void btReleaseClick();
+  void btSchedulerClick();
+  // The bar's panels (owned by the bar).
+  QWidget *pnlStatusRow = nullptr;
+  QAbstractButton *pnlCPU = nullptr;
+  QAbstractButton *pnlInterfaceStatus = nullptr;
+  QAbstractButton *pnlStatusTC = nullptr;
+  QAbstractButton *pnlScheduler = nullptr;
+  QAbstractButton *pnlMIDIShift = nullptr;
+  QAbstractButton *pnlOffline = nullptr;
+  // The colour a status panel shows now (lime, red, or invalid when it has none).
+  static QColor PanelColor(const QAbstractButton *panel);
+  // The scheduler's rule count and state while the scheduler is not part of the desk.
+  std::function<int()> SchedulerRuleCount;
+  std::function<bool()> SchedulerEnabled;
+  // The time-code input has received a frame rate (false while no time code arrives).
+  std::function<bool()> TimecodeHasFrameRate;
+
+  // ---- Options (frMainOptions.cpp)
+  void GeneralOptions();
+  // The options and skin dialogs; their items stay disabled while unset. Each returns whether
+  // the operator confirmed.
+  std::function<bool()> RunConfigDialog;
+  std::function<bool()> RunSkinDialog;
+  void mnuSkinClick();
+  // The skin's colours into the windows that paint with them.
+  void UpdateUI();
+
+  // ---- Window management (frMainWindows.cpp)
+  void mnuWindowPopup();
+  void mnuResetWindowsClick();
+  void mnuOrganizeWindowsClick();
+  // Places a window into a numbered zone of a monitor's work area (nothing for a missing one).
+  void SetFormPos(QWidget *form, int zone);
+  // The monitors' work areas, the first monitor first (tests give a fake list).
+  std::function<QList<QRect>()> ScreenWorkAreas;
+  QList<QRect> screenWorkAreas() const;
+  // A window's stored place ("Form_" + its name), moved onto the nearest monitor when it lies
+  // off every one; false when none is stored.
+  bool ApplyStoredPlace(QWidget *form);
+  // The pad panel's width to restore when it is shown again.
+  int32_t FLastPadWidth = 0;
+  // The main window is dragged or resized by the operator: the panels are re-laid once, after
+  // the drag ended (the pointer held is what tells a drag; tests replace it).
+  std::function<bool()> PointerDragging;
+  void ResizeStart();
+  void ResizeEnd();
+  bool PanelsAlignSuspended() const { return FAlignSuspended; }
+  int PanelsRelaidAfterDrag = 0;
+  QTimer *tmrResizeEnd = nullptr;
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   bool event(QEvent *event) override;
@@ -684,6 +763,12 @@ private:
   bool FClosing = false;
   bool FOutputTimerWanted = false;  // the output timer runs (and restarts after a show is read)
   bool FInterfacesPaused = false;
+  bool FOffline = false;
+  bool FRefreshBlink = false;
+  bool FAlignSuspended = false;
+  // The bar's menus and status panels, and the window management's hooks (created once).
+  void createToolbarMenus();
+  void createWindowManagement();
   QTimer *tmrRefreshData = nullptr;
   QTimer *tmrPadView = nullptr;
   std::unique_ptr<TPadsShowSection> FPadsSection;

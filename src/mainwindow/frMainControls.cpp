@@ -98,104 +98,8 @@ void TfrmMain::CreateControls() {
   // Show and window commands.
   auto *tbMain = addToolBar(QString());
   tbMain->setObjectName(QStringLiteral("tbMain"));
-  addButtons(this, tbMain, {"btNew", "btOpen"});
-  auto *btSave = addButton(this, tbMain, "btSave");
-  auto *menuSave = addMenu(this, "pmSave");
-  addMenuItems(this, menuSave, {"mnuSave", "mnuSaveShowAs"});
-  btSave->setMenu(menuSave);
-  btSave->setPopupMode(QToolButton::MenuButtonPopup);
-
-  auto *btOptions = addButton(this, tbMain, "btOptions");
-  auto *menuOptions = addMenu(this, "pmOptions");
-  addMenuItems(this, menuOptions,
-             {"mnuGeneralOptions", "mnuLanguage", "mnuSkin", "mnuShowHints", "mnuInterfacesSetup",
-              "mnuReconectInterfaces", "mnuReconectarMidi", "mnuOffline", "mnuTimecode", "mnuDevicePTCorr",
-              "mnuInvPanOutput", "mnuInvTiltOutput", "mnuInvPanOutput2", "mnuInvTiltOutput2",
-              "mnuApplyWizardColorsCorrection", "mnuJoystick", "mnuJoystickSensHi", "mnuJoystickSensMid",
-              "mnuJoystickSensLow", "mnuJoystickConfigure", "mnu3DActive", "mnu3DEditor", "mnuRefresh3D",
-              "mnuExecuteVisualizer", "mnuGenerateTemplateScenes", "mnuPrepareUSBDisk",
-              "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z", "mnuMIDI", "mnuMIDI2", "mnuDMX",
-              "mnuAbout"});
-  connect(findChild<QAction *>(QStringLiteral("mnuLanguage")), &QAction::triggered, this,
-          &TfrmMain::mnuLanguageClick);
-  // The visualiser link: ticked by the setting whenever the menu opens.
-  auto *mnu3DActive = findChild<QAction *>(QStringLiteral("mnu3DActive"));
-  mnu3DActive->setCheckable(true);
-  connect(mnu3DActive, &QAction::triggered, this, [this] {
-    // The click has already flipped the tick; the setting follows the tick the menu showed.
-    findChild<QAction *>(QStringLiteral("mnu3DActive"))->setChecked(wp3DActive);
-    mnu3DActiveClick();
-  });
-  connect(menuOptions, &QMenu::aboutToShow, this, [this] {
-    findChild<QAction *>(QStringLiteral("mnu3DActive"))->setChecked(wp3DActive);
-  });
-  auto *mnuRefresh3D = findChild<QAction *>(QStringLiteral("mnuRefresh3D"));
-  mnuRefresh3D->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  mnuRefresh3D->setShortcutContext(Qt::ApplicationShortcut);
-  connect(mnuRefresh3D, &QAction::triggered, this, &TfrmMain::mnuRefresh3DClick);
-  btOptions->setMenu(menuOptions);
-  btOptions->setPopupMode(QToolButton::InstantPopup);
-
-  auto *btWindow = addButton(this, tbMain, "btWindow");
-  auto *menuWindow = addMenu(this, "pmWindow");
-  addMenuItems(this, menuWindow,
-             {"mnuSceneList", "mnuPlaybackVisible", "mnuSuperLEDVisible", "mnuDMXOutputInputWindow",
-              "mnuScheduler", "mnuCUEs", "mnuTimeline", "mnuSubDimmers", "mnuFreeForm1", "mnuFreeForm2",
-              "mnuFreeForm3", "mnuFreeForm4", "mnuFreeForm5", "mnuFreeForm6", "mnuFreeForm7", "mnuFreeForm8",
-              "mnuFreeFormEditor", "mnu3dWindow",
-              "mnuOrganizeWindows", "mnuResetWindows"});
-  btWindow->setMenu(menuWindow);
-  for (const char *name : {"mnuDMXOutputInputWindow", "mnuSubDimmers"})
-    findChild<QAction *>(QLatin1String(name))->setCheckable(true);
-  connect(findChild<QAction *>(QStringLiteral("mnuDMXOutputInputWindow")), &QAction::triggered, this,
-          &TfrmMain::mnuDMXOutputInputWindowClick);
-  connect(findChild<QAction *>(QStringLiteral("mnuSubDimmers")), &QAction::triggered, this,
-          &TfrmMain::mnuSubDimmersClick);
-  findChild<QAction *>(QStringLiteral("mnuTimeline"))->setCheckable(true);
-  findChild<QAction *>(QStringLiteral("mnu3dWindow"))->setCheckable(true);
-  connect(findChild<QAction *>(QStringLiteral("mnu3dWindow")), &QAction::triggered, this, &TfrmMain::mnu3dWindowClick);
-  // Each panel's item shows or hides it; only the items of active panels are visible.
-  for (int i = 0; i < 8; ++i) {
-    auto *item = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
-    item->setCheckable(true);
-    item->setVisible(false);
-    connect(item, &QAction::triggered, this, [this, i] { mnuFreeFormClick(i); });
-  }
-  findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setCheckable(true);
-  findChild<QAction *>(QStringLiteral("mnuSceneList"))->setCheckable(true);
-  connect(findChild<QAction *>(QStringLiteral("mnuSceneList")), &QAction::triggered, this, [this] {
-    if (frmSceneList)
-      frmSceneList->setVisible(!frmSceneList->isVisible());
-  });
-  connect(findChild<QAction *>(QStringLiteral("mnuPlaybackVisible")), &QAction::triggered, this, [this] {
-    if (frmPlayback)
-      frmPlayback->setVisible(!frmPlayback->isVisible());
-  });
-  connect(findChild<QAction *>(QStringLiteral("mnuTimeline")), &QAction::triggered, this,
-          &TfrmMain::mnuTimelineClick);
-  // Each item of a tool window is ticked while its window is visible.
-  connect(menuWindow, &QMenu::aboutToShow, this, [this] {
-    findChild<QAction *>(QStringLiteral("mnuDMXOutputInputWindow"))
-        ->setChecked(frmDMXSignal && frmDMXSignal->isVisible());
-    findChild<QAction *>(QStringLiteral("mnuSubDimmers"))->setChecked(frmSubDimmers && frmSubDimmers->isVisible());
-    findChild<QAction *>(QStringLiteral("mnuTimeline"))->setChecked(TimelinesVisible());
-    findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"))->setChecked(frmPlayback && frmPlayback->isVisible());
-    for (size_t i = 0; i < freeForms.size(); ++i)
-      findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1))
-          ->setChecked(freeForms[i] && freeForms[i]->isVisible());
-    findChild<QAction *>(QStringLiteral("mnuSceneList"))->setChecked(frmSceneList && frmSceneList->isVisible());
-  });
-  btWindow->setPopupMode(QToolButton::InstantPopup);
-
-  connect(addButton(this, tbMain, "btInterfaces"), &QAbstractButton::clicked, this, &TfrmMain::mnuInterfacesSetupClick);
-  connect(findChild<QAction *>(QStringLiteral("mnuInterfacesSetup")), &QAction::triggered, this,
-          &TfrmMain::mnuInterfacesSetupClick);
-  auto *pnlInterfaceStatus = addButton(this, tbMain, "pnlInterfaceStatus");
-  pnlInterfaceStatus->setText(QStringLiteral("i"));
-  connect(pnlInterfaceStatus, &QAbstractButton::clicked, this, &TfrmMain::pnlInterfaceStatusClick);
-  addButtons(this, tbMain,
-             {"btShow", "btFixReset",
-              "btRelease", "btBlackout", "btFreeze", "bt3D", "btAction", "btTC", "btScheduler", "btMenu"});
+  // Its buttons, menus and status panels (frMainToolbar.cpp).
+  createToolbarMenus();
 
   // Scenes, extra functions and the playback controls.
   addToolBarBreak();
@@ -293,7 +197,6 @@ void TfrmMain::CreateControls() {
   scenes->addLayout(status);
   addControl<TsPanel>(central, status, "pnlAudio")->setFixedHeight(24);
   addControl<TsLabel>(central, status, "lbMasterBPM");
-  addControl<TsPanel>(central, status, "pnlCPU")->setFixedHeight(24);
 
   auto *pads = new QVBoxLayout;
   columns->addLayout(pads, 2);

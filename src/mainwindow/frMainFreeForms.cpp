@@ -4,6 +4,7 @@
 
 #include "mainwindow/frMain.h"
 
+#include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
@@ -38,7 +39,7 @@ void TfrmMain::createFreeForms() {
     auto panel = std::make_unique<TfrmFreeForm>(this, std::move(s));
     FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = panel.get();
     panel->SetMyWindowId(i);
-    panel->setObjectName(QStringLiteral("freeForm%1").arg(i));
+    panel->setObjectName(ConfigFreeFormWindowName(i));
     panel->SetOnChangeFreeFormName([this](TfrmFreeForm *) { pRefreshFreeFormMenu(); });
     TextsLinks.ToolWindowTexts[twFreeForm1 + i] = [p = panel.get()] { p->RefreshText(); };
     freeForms[static_cast<size_t>(i)] = std::move(panel);
@@ -119,8 +120,9 @@ void TfrmMain::pRefreshFreeFormMenu() {
                                 : panel->FreeFormName();
     item->setText(caption);
     item->setVisible(panel->FreeFormActive());
-    panel->setWindowTitle(caption);
   }
+  // The panels' titles: their item's caption with the blackout, freeze and offline state.
+  UpdateWindowsCaptions();
 }
 
 void TfrmMain::mnuFreeFormClick(int index) {

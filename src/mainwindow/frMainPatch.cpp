@@ -21,8 +21,13 @@
 #include "pads/PTCorr.h"
 #include "setup/frShowSetUp.h"
 #include "wizards/classWizardController.h"
+#include "freeform/classFreeFormManager.h"
+#include "ledfx/engine/classGIFlibrary.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "platform/MessageHooks.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 void TfrmMain::CreatePatchLinks() {
   if (auto *btShow = findChild<QAbstractButton *>(QStringLiteral("btShow")))
@@ -38,11 +43,40 @@ TMainPatch &TfrmMain::PatchSeams() {
 void TfrmMain::btShowConfigClick() {
   if (!Devices || !ShowFile || !OutputCycle)
     return;
+  const auto step = [this](const char *name) {
+    if (Patch && Patch->OnStep)
+      Patch->OnStep(name);
+  };
+  // Before the window: nothing of the live show may change under it, and no running
+  // editing or playing state may act on fixtures the window is about to change.
   if (TextsLinks.CancelDeviceSequenceEditing)
     TextsLinks.CancelDeviceSequenceEditing();
-  if (!ShowFile->VerifyPassword())
+  step("verify password");
+  if (!VerifyPassword())
     return;
   ShowFile->Modified = true;
+  step("mark modified");
+  const bool repaintWasRunning = tmrDeviceRepainsButtons && tmrDeviceRepainsButtons->isActive();
+  if (tmrDeviceRepainsButtons)
+    tmrDeviceRepainsButtons->stop();
+  step("stop repaint timer");
+  if (FreeFormManager)
+    FreeFormManager->DisableEditing();
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btWizardPanTiltE")); b && b->isChecked())
+    b->click();
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btChase")); b && b->isChecked())
+    b->click();
+  step("chase off");
+  // The scheduler (not part of the desk yet) would pause here.
+  step("pause scheduler");
+  RefreshPlayButton();
+  if (DeviceSelector)
+    DeviceSelector->ResetSelectionGrid();
+  step("reset selection");
+  const bool timer3dWasRunning = tmr3d && tmr3d->isActive();
+  if (tmr3d)
+    tmr3d->stop();
+  step("stop 3D timer");
 
   TShowSetUpOptions options;
   options.Devices = Devices.get();
@@ -57,7 +91,7 @@ void TfrmMain::btShowConfigClick() {
   options.GroupNames = WizardController.get();
   options.SetNewPassword = [this] { SetNewPassword(); };
   options.SuperLedVisible = TextsLinks.LedPanelVisible && TextsLinks.LedPanelVisible();
-  options.F3DWasEnabled = wCanRefresh3d;
+  options.F3DWasEnabled = timer3dWasRunning || wCanRefresh3d;
   if (frm3dview)
     options.Organize3D = [this] { Organize3D(); };
   options.RunPaused = [this](const std::function<void()> &change) {
@@ -99,17 +133,37 @@ void TfrmMain::btShowConfigClick() {
     };
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
+    window.FOnCleanShow = [this] { CleanShow(); };
+    step("set-up window");
     needAZFit = Patch && Patch->RunSetUp ? Patch->RunSetUp(window, options) : window.Setup(options);
   }
-  (void)needAZFit; // the fixture map zooms to fit once it exists
 
   // Everything that depends on the patch follows it, as after a show's fixtures were read.
+  ResetAllPOs();
+  step("reset sources");
   wpMinMaxTable().loadMinMaxTable(*Devices);
   RefreshDeviceListTables(*Devices);
   if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
     FShowSections->DeviceGroups.OnDeviceListRefreshed();
+  step("refresh device list");
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
-  // The GIF frames of a changed LED canvas, with the files that failed named.
-  ResizeGIFLibrary(true);
+  step("rebuild parameter faders");
+  if (timer3dWasRunning && tmr3d)
+    tmr3d->start();
+  step("resume scheduler");
+  if (needAZFit && DeviceSelector)
+    DeviceSelector->ZoomFitSelected();
+  // The GIF frames of a changed LED canvas; the files that failed are named at the end.
+  const bool gifResized = GetGIFLibInstance()->Width() != LEDMaxWidth || GetGIFLibInstance()->Height() != LEDMaxHeight;
+  const QString gifErrors = gifResized ? GetGIFLibInstance()->SetImageAreaSize(LEDMaxHeight, LEDMaxWidth) : QString();
+  step("resize GIF library");
+  // A new frame rate of the patch window takes effect now.
+  OutputCycle->verifyMMTimer();
+  step("verify output timer");
+  if (repaintWasRunning && tmrDeviceRepainsButtons)
+    tmrDeviceRepainsButtons->start();
+  step("restart repaint timer");
+  if (!gifErrors.isEmpty())
+    pErr(gifErrors);
 }

@@ -209,7 +209,7 @@ TEST_F(OutputCycleTest, RingsRecordEveryTickAndWrapAfter25) {
   EXPECT_EQ(cycle.processingTimeNetworkIndex.load(), 0);
   for (int i = 0; i < PROCESSING_TIME_RING; ++i)
     EXPECT_EQ(cycle.processingTimeScene[i].load(), 7) << i;
-  EXPECT_EQ(cycle.SceneLoadPercent(), 17);  // 7 × 25 / 25 × 2.5 = 17.5, truncated
+  EXPECT_EQ(cycle.SceneLoadPercent(), 17);  // 7 ms of a 40 ms period = 17.5 %, truncated
   TickAt(1000 + 25 * 40);
   EXPECT_EQ(cycle.processingTimeSceneIndex.load(), 1);
 }

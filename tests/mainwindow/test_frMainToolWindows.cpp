@@ -86,7 +86,7 @@ TEST_F(ToolWindows, SubDimmerMenuShowsTheWindowAndItsFadersSetTheLevels) {
   Action("mnuSubDimmers")->trigger();
   EXPECT_TRUE(m.frmSubDimmers->isVisible());
   // The window menu ticks the item of a visible window.
-  QMenu *windows = m.findChild<QMenu *>(QStringLiteral("pmWindow"));
+  QMenu *windows = m.findChild<QMenu *>(QStringLiteral("mnuWindow"));
   ASSERT_TRUE(windows);
   emit windows->aboutToShow();
   EXPECT_TRUE(Action("mnuSubDimmers")->isChecked());

@@ -1,0 +1,120 @@
+#include "mainwindow/MainWindowLayout.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+
+QRect FormZoneRect(const QList<QRect> &workAreas, int zone) {
+  if (workAreas.isEmpty())
+    return {};
+  const bool firstMonitor = zone == 1 || zone == 20 || zone == 21 || zone == 25 || zone == 26;
+  const QRect a = firstMonitor || workAreas.size() < 2 ? workAreas.first() : workAreas.at(1);
+  const int x = a.x(), y = a.y(), w = a.width(), h = a.height();
+  switch (zone) {
+  case 1:
+  case 2:
+    return a;
+  case 20:
+    return {x, y, w, h * 2 / 3};
+  case 21:
+    return {x, y + h * 2 / 3, w, h - h * 2 / 3};
+  case 25:
+  case 3:
+    return {x, y, w, h / 2};
+  case 26:
+    return {x, y + h * 2 / 3, w / 2, h - h * 2 / 3};
+  case 4:
+    return {x, y + h / 2, w, h - h / 2};
+  case 5:
+    return {x, y + h / 2, w / 2, h - h / 2};
+  case 6:
+    return {x + w / 2, y + h / 2, w - w / 2, h - h / 2};
+  case 7:
+    return {x, y, w / 2, h};
+  case 8:
+    return {x + w / 2, y, w - w / 2, h};
+  case 9:
+    return {x, y, w / 2, h / 2};
+  case 10:
+    return {x + w / 2, y, w - w / 2, h / 2};
+  default:
+    return {};
+  }
+}
+
+TSecondMonitorZones SecondMonitorZones(bool d, bool c, bool p) {
+  TSecondMonitorZones z;
+  const int count = int(d) + int(c) + int(p);
+  if (count == 1) {
+    z.DMXSignal = d ? 2 : 0;
+    z.Cues = c ? 2 : 0;
+    z.Playback = p ? 2 : 0;
+  } else if (count == 2) {
+    if (d && p) {
+      z.DMXSignal = 3;
+      z.Playback = 4;
+    } else if (d && c) {
+      z.DMXSignal = 3;
+      z.Cues = 4;
+    } else {
+      z.Cues = 4;
+      z.Playback = 3;
+    }
+  } else if (count == 3) {
+    z.DMXSignal = 5;
+    z.Cues = 6;
+    z.Playback = 3;
+  }
+  return z;
+}
+
+QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas) {
+  if (workAreas.isEmpty())
+    return place;
+  for (const QRect &a : workAreas)
+    if (a.intersects(place))
+      return place;
+  // The work area whose nearest point is closest to the place's centre.
+  const QPoint c = place.center();
+  const QRect *best = nullptr;
+  int64_t bestDistance = std::numeric_limits<int64_t>::max();
+  for (const QRect &a : workAreas) {
+    const int64_t dx = c.x() < a.left() ? a.left() - c.x() : (c.x() > a.right() ? c.x() - a.right() : 0);
+    const int64_t dy = c.y() < a.top() ? a.top() - c.y() : (c.y() > a.bottom() ? c.y() - a.bottom() : 0);
+    const int64_t distance = dx * dx + dy * dy;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = &a;
+    }
+  }
+  const QRect &a = *best;
+  const int w = std::min(std::max(place.width(), 1), a.width());
+  const int h = std::min(std::max(place.height(), 1), a.height());
+  const int left = std::clamp(place.left(), a.left(), a.left() + a.width() - w);
+  const int top = std::clamp(place.top(), a.top(), a.top() + a.height() - h);
+  return {left, top, w, h};
+}
+
+TLoadDisplay LoadDisplay(int s, int n) {
+  TLoadDisplay d;
+  d.Text = QStringLiteral("S:%1% N:%2%").arg(s).arg(n);
+  d.Red = s + n >= 90;
+  return d;
+}
+
+QString WindowStateSuffix(bool blackout, bool freeze, bool offline) {
+  QStringList words;
+  if (blackout)
+    words << QStringLiteral("blackout");
+  if (freeze)
+    words << QStringLiteral("freeze");
+  if (offline)
+    words << QStringLiteral("offline");
+  return words.isEmpty() ? QString() : QStringLiteral(" [") + words.join(u'/') + u']';
+}
+
+QString RemoveE(const QString &caption) {
+  QString text = caption;
+  text.remove(u'&');
+  return text;
+}

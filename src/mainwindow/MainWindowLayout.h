@@ -1,0 +1,45 @@
+#pragma once
+// What the main window's bar and window commands compute, without a widget: the screen zones
+// windows are arranged into, the windows' places on a second monitor, the load display of the
+// bar and the state suffix of the tool windows' titles. The window code applies the results.
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// Screen zones of the arrangement, numbered as the window commands use them. On the first
+// monitor's work area: 1 all of it, 20 its upper two thirds, 21 its lower third, 25 its upper
+// half, 26 the left half of its lower third. On the second monitor's (the first when there is
+// only one): 2 all of it, 3 its upper half, 4 its lower half, 5 and 6 the left and right halves
+// of the lower half, 7 and 8 its left and right halves, 9 and 10 the left and right halves of
+// the upper half. workAreas lists the monitors' work areas, the first monitor first. An empty
+// rectangle for an unknown zone or without monitors.
+QRect FormZoneRect(const QList<QRect> &workAreas, int zone);
+
+// The zones of the DMX-signal (D), cues (C) and playback (P) windows on the second monitor for
+// the windows that are visible; 0 for a window that is not placed.
+struct TSecondMonitorZones {
+  int DMXSignal = 0;
+  int Cues = 0;
+  int Playback = 0;
+};
+TSecondMonitorZones SecondMonitorZones(bool dmxSignal, bool cues, bool playback);
+
+// A stored window place moved onto the work area nearest to it when it lies outside every one
+// (a monitor that is gone); a place that touches a work area stays as it is. Its size is kept,
+// shrunk only to fit the work area it is moved onto.
+QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas);
+
+// The bar's load display from the scene and network load in per cent of the output period:
+// "S:<s>% N:<n>%", red when the two reach 90 together.
+struct TLoadDisplay {
+  QString Text;
+  bool Red = false;
+};
+TLoadDisplay LoadDisplay(int scenePercent, int networkPercent);
+
+// The state suffix of the tool windows' titles: " [blackout/freeze/offline]" with the words
+// that apply, in that order; empty when none does.
+QString WindowStateSuffix(bool blackout, bool freeze, bool offline);
+// Removes every "&" of a menu caption.
+QString RemoveE(const QString &caption);

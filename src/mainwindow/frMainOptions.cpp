@@ -1,0 +1,51 @@
+// The main window's option commands: the general options (remote endpoints closed around the
+// dialog and reopened with the new settings), the skin with the colour refresh of every window
+// that paints with the skin's colours.
+
+#include "mainwindow/frMain.h"
+
+#include "engine/OutputCycle.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "timelines/frTimeline.h"
+#include "ui/UIGlobalColors.h"
+
+#include <QTimer>
+
+void TfrmMain::GeneralOptions() {
+  if (!RunConfigDialog)
+    return;
+  CloseRemotes();
+  RunConfigDialog();
+  if (DeviceSelector)
+    DeviceSelector->update();
+  ReconnectRemotes();
+  RefreshCaption();
+  // The parameter faders are rebuilt by their timer (the options may have changed them).
+  wCanProcess = false;
+  if (tmrProcess)
+    tmrProcess->start();
+}
+
+void TfrmMain::mnuSkinClick() {
+  if (!RunSkinDialog || !OutputCycle)
+    return;
+  const bool timer3dWasRunning = tmr3d && tmr3d->isActive();
+  const bool outputWasRunning = OutputCycle->TimerRunning();
+  OutputCycle->killMMTimer();
+  if (tmr3d)
+    tmr3d->stop();
+  RunSkinDialog();
+  UpdateUI();
+  if (outputWasRunning)
+    OutputCycle->createMMTimer();
+  if (timer3dWasRunning)
+    tmr3d->start();
+}
+
+void TfrmMain::UpdateUI() {
+  UpdateColors();
+  RefreshPadViewColors();
+  if (frmTimeline)
+    frmTimeline->RefreshColors();
+  update();
+}

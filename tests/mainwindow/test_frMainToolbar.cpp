@@ -1,0 +1,663 @@
+// The main window's bar, options, configuration writer and window management: the load display
+// and status panels, the show commands, offline and reconnect, the writer's file, the patch
+// command's sequence, and the tool windows placed, reset, arranged and titled. Desk cases run
+// the real program through the desk harness; one runs it with real sockets on loopback.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLayout>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+
+#include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
+#include "common/ModalDialogs.h"
+#include "engine/ConfigFile.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "engine/frSubDimmers.h"
+#include "freeform/frFreeForm.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/InterfacesInfo.h"
+#include "interfaces/NetTestUtil.h"
+#include "interfaces/frDMXSignal.h"
+#include "mainwindow/MainPatch.h"
+#include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/ProgramStart.h"
+#include "mainwindow/frMain.h"
+#include "mainwindow/frPassword.h"
+#include "model/DMXPublic.h"
+#include "scenes/frPlayback.h"
+#include "scenes/frSceneList.h"
+#include "setup/frShowSetUp.h"
+#include "timelines/frTimeline.h"
+
+namespace {
+
+QAbstractButton *Button(TfrmMain &m, const char *name) { return m.findChild<QAbstractButton *>(QLatin1String(name)); }
+QAction *Item(TfrmMain &m, const char *name) { return m.findChild<QAction *>(QLatin1String(name)); }
+
+// Puts a global setting back when the case ends.
+template <class T> struct TRestore {
+  T &value;
+  T saved;
+  explicit TRestore(T &v) : value(v), saved(v) {}
+  ~TRestore() { value = saved; }
+};
+struct TRestoreClock {
+  int32_t saved = CLOCK_TIME.load();
+  ~TRestoreClock() { CLOCK_TIME.store(saved); }
+};
+
+void FillRings(TOutputCycle &cycle, int sceneMs, int networkMs) {
+  for (auto &v : cycle.processingTimeScene)
+    v.store(sceneMs);
+  for (auto &v : cycle.processingTimeNetwork)
+    v.store(networkMs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the window code computes
+
+TEST(MainWindowLayout, ZonesOfOneAndTwoMonitors) {
+  const QList<QRect> one{QRect(0, 0, 1200, 900)};
+  const QList<QRect> two{QRect(0, 0, 1200, 900), QRect(1200, 0, 1000, 800)};
+  struct Case {
+    const QList<QRect> *areas;
+    int zone;
+    QRect expected;
+  } cases[] = {
+      {&one, 1, {0, 0, 1200, 900}},     {&one, 20, {0, 0, 1200, 600}},    {&one, 21, {0, 600, 1200, 300}},
+      {&one, 25, {0, 0, 1200, 450}},    {&one, 26, {0, 600, 600, 300}},   {&one, 2, {0, 0, 1200, 900}},
+      {&two, 1, {0, 0, 1200, 900}},     {&two, 2, {1200, 0, 1000, 800}},  {&two, 3, {1200, 0, 1000, 400}},
+      {&two, 4, {1200, 400, 1000, 400}}, {&two, 5, {1200, 400, 500, 400}}, {&two, 6, {1700, 400, 500, 400}},
+      {&two, 21, {0, 600, 1200, 300}},  {&two, 99, {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FormZoneRect(*c.areas, c.zone), c.expected) << c.areas->size() << " monitors, zone " << c.zone;
+  EXPECT_EQ(FormZoneRect({}, 1), QRect());
+}
+
+TEST(MainWindowLayout, SecondMonitorGivesOneZonePerVisibleWindow) {
+  struct Case {
+    bool d, c, p;
+    int zd, zc, zp;
+  } cases[] = {
+      {true, false, false, 2, 0, 0}, {false, true, false, 0, 2, 0}, {false, false, true, 0, 0, 2},
+      {true, false, true, 3, 0, 4},  {true, true, false, 3, 4, 0},  {false, true, true, 0, 4, 3},
+      {true, true, true, 5, 6, 3},   {false, false, false, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    const TSecondMonitorZones z = SecondMonitorZones(c.d, c.c, c.p);
+    EXPECT_EQ(z.DMXSignal, c.zd) << c.d << c.c << c.p;
+    EXPECT_EQ(z.Cues, c.zc) << c.d << c.c << c.p;
+    EXPECT_EQ(z.Playback, c.zp) << c.d << c.c << c.p;
+  }
+}
+
+TEST(MainWindowLayout, PlacesOffEveryScreenAreMovedOntoTheNearest) {
+  const QList<QRect> two{QRect(0, 0, 1200, 900), QRect(1200, 0, 1000, 800)};
+  // On a screen, or touching one: kept.
+  EXPECT_EQ(PlaceOnNearestScreen({100, 100, 300, 200}, two), QRect(100, 100, 300, 200));
+  EXPECT_EQ(PlaceOnNearestScreen({1100, 100, 300, 200}, two), QRect(1100, 100, 300, 200));
+  // A monitor that is gone, left of the first: onto the first, size kept.
+  EXPECT_EQ(PlaceOnNearestScreen({-3000, 50, 300, 200}, two), QRect(0, 50, 300, 200));
+  // Far right and below: onto the second's bottom right corner.
+  EXPECT_EQ(PlaceOnNearestScreen({5000, 5000, 300, 200}, two), QRect(1900, 600, 300, 200));
+  // Larger than the screen: shrunk to it.
+  EXPECT_EQ(PlaceOnNearestScreen({-5000, -5000, 3000, 2000}, two), QRect(0, 0, 1200, 900));
+}
+
+TEST(MainWindowLayout, TitleSuffixOfTheWindowStates) {
+  EXPECT_EQ(QStringLiteral("CUEs") + WindowStateSuffix(true, true, true), "CUEs [blackout/freeze/offline]");
+  EXPECT_EQ(QStringLiteral("CUEs") + WindowStateSuffix(false, true, false), "CUEs [freeze]");
+  EXPECT_EQ(WindowStateSuffix(true, false, true), " [blackout/offline]");
+  EXPECT_EQ(WindowStateSuffix(false, false, false), "");
+  EXPECT_EQ(RemoveE("&Free &form"), "Free form");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bar
+
+TEST(Toolbar, LoadDisplayIsAShareOfTheRealOutputPeriod) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  TRestoreClock clock;
+  struct Case {
+    int period, scene, network;
+    const char *text;
+    bool red;
+  } cases[] = {
+      {40, 10, 26, "S:25% N:65%", true},   // 90 reached
+      {40, 10, 25, "S:25% N:62%", false},  // 87
+      {25, 10, 16, "S:40% N:64%", true},   // the same times weigh more at a shorter period
+      {40, 0, 0, "S:0% N:0%", false},
+  };
+  for (const Case &c : cases) {
+    CLOCK_TIME.store(c.period);
+    FillRings(*m.OutputCycle, c.scene, c.network);
+    m.tmrRefreshDataTimer();
+    EXPECT_EQ(m.pnlCPU->text(), c.text) << c.period << "/" << c.scene << "/" << c.network;
+    EXPECT_EQ(TfrmMain::PanelColor(m.pnlCPU), c.red ? QColor(Qt::red) : QColor(Qt::green)) << c.text;
+  }
+  // The panels sit in the bar's right-hand group.
+  auto *bar = m.findChild<QToolBar *>(QStringLiteral("tbMain"));
+  ASSERT_TRUE(bar);
+  for (QWidget *panel : {static_cast<QWidget *>(m.pnlCPU), static_cast<QWidget *>(m.pnlInterfaceStatus),
+                         static_cast<QWidget *>(m.pnlStatusTC), static_cast<QWidget *>(m.pnlScheduler),
+                         static_cast<QWidget *>(m.pnlMIDIShift), static_cast<QWidget *>(m.pnlOffline)})
+    EXPECT_TRUE(bar->isAncestorOf(panel)) << panel->objectName().toStdString();
+}
+
+TEST(Toolbar, StatusPanelsHideWithoutTheirSourceAndBlinkWhileItFails) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  TRestore<int32_t> mtc(wpMIDIInputMTC);
+  // Configured interfaces: "i" shown, lime while none fails.
+  m.RefreshInterfacesPanel();
+  EXPECT_FALSE(m.pnlInterfaceStatus->isHidden());
+  m.tmrRefreshDataTimer();
+  m.tmrRefreshDataTimer();
+  EXPECT_EQ(TfrmMain::PanelColor(m.pnlInterfaceStatus), QColor(Qt::green));
+
+  // No interface and simple mode off: "i" hidden and the interfaces button at the right edge.
+  m.PauseInterfaces();
+  m.InterfacesInfo->RemoveAll();
+  m.InterfacesInfo->SetSimpleMode(false);
+  m.ResumeInterfaces();
+  m.RefreshInterfacesPanel();
+  desk.ProcessEvents();
+  EXPECT_TRUE(m.pnlInterfaceStatus->isHidden());
+  QAbstractButton *btInterfaces = Button(m, "btInterfaces");
+  EXPECT_EQ(btInterfaces->geometry().right(), m.pnlStatusRow->contentsRect().right());
+
+  // No time-code input: "tc" and the time-code button hidden.
+  wpMIDIInputMTC = 0;
+  m.RefreshInterfacesPanel();
+  EXPECT_TRUE(m.pnlStatusTC->isHidden());
+  EXPECT_TRUE(Button(m, "btTC")->isHidden());
+  // An input but no time code arriving: "tc" alternates between lime and red.
+  wpMIDIInputMTC = 1;
+  m.RefreshInterfacesPanel();
+  EXPECT_FALSE(m.pnlStatusTC->isHidden());
+  EXPECT_FALSE(Button(m, "btTC")->isHidden());
+  QList<QColor> seen;
+  for (int i = 0; i < 4; ++i) {
+    m.tmrRefreshDataTimer();
+    seen << TfrmMain::PanelColor(m.pnlStatusTC);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], seen[2]);
+  EXPECT_EQ(seen[1], seen[3]);
+  // Time code arriving: lime.
+  m.TimecodeHasFrameRate = [] { return true; };
+  m.tmrRefreshDataTimer();
+  m.tmrRefreshDataTimer();
+  EXPECT_EQ(TfrmMain::PanelColor(m.pnlStatusTC), QColor(Qt::green));
+
+  // A scheduler without rules shows nothing; with rules it shows its state.
+  EXPECT_TRUE(m.pnlScheduler->isHidden());
+  m.SchedulerRuleCount = [] { return 2; };
+  m.SchedulerEnabled = [] { return true; };
+  m.RefreshInterfacesPanel();
+  EXPECT_FALSE(m.pnlScheduler->isHidden());
+  EXPECT_TRUE(Button(m, "btScheduler")->isChecked());
+  EXPECT_EQ(TfrmMain::PanelColor(m.pnlScheduler), QColor(Qt::green));
+}
+
+TEST(Toolbar, ShowCommandsKeepTheShowWhenCancelled) {
+  TDeskHarness desk;
+  const QString path = desk.OpenShowXml(QStringLiteral("<devices/>"), QStringLiteral("kept.show"));
+  TfrmMain &m = desk.Main();
+  const QString title = m.windowTitle();
+  // The save question is cancelled (the harness answers Cancel): nothing changes.
+  m.ShowFile->Modified = true;
+  Button(m, "btNew")->click();
+  EXPECT_EQ(m.ShowFile->FileName, path);
+  EXPECT_EQ(m.windowTitle(), title);
+  int asked = 0;
+  m.ChooseShowToOpen = [&](const QString &) {
+    ++asked;
+    return path;
+  };
+  Button(m, "btOpen")->click();
+  EXPECT_EQ(asked, 0);
+  // Without changes Open asks for a file in the shows folder.
+  m.ShowFile->Modified = false;
+  QString folder;
+  m.ChooseShowToOpen = [&](const QString &f) {
+    folder = f;
+    return QString();
+  };
+  Button(m, "btOpen")->click();
+  EXPECT_EQ(folder, wpBaseDir + "shows");
+  // New without changes: no file name, the title follows.
+  EXPECT_TRUE(m.btNewClick());
+  EXPECT_TRUE(m.ShowFile->FileName.isEmpty());
+  EXPECT_FALSE(m.windowTitle().contains("kept.show"));
+}
+
+TEST(Toolbar, AShowWithTheRunningInterfacesOpensWithoutTheComparison) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  int compared = 0;
+  m.Options.UseShowInterfaces = [&](TXMLNode) {
+    ++compared;
+    return false;
+  };
+  // The running list as the show's own section.
+  TXMLDocument doc = GetNewXMLDocument();
+  m.InterfacesInfo->getXML(doc->append_child("interfaces"));
+  const QString same = QString::fromUtf8(KorvaneXMLText(doc));
+  desk.OpenShowXml(same.mid(same.indexOf("<interfaces")), QStringLiteral("same.show"));
+  EXPECT_EQ(compared, 0);
+  desk.OpenShowXml(LoopbackInterfaces("127.0.0.1", "127.0.0.9"), QStringLiteral("other.show"));
+  EXPECT_EQ(compared, 1);
+}
+
+TEST(Toolbar, OfflineStopsTheOutputAndMarksTheTitlesUntilTurnedOff) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices/>"));
+  TfrmMain &m = desk.Main();
+  desk.Tick(2);
+  ASSERT_GT(desk.Pool().Count(), 0u);
+  EXPECT_TRUE(m.pnlOffline->isHidden());
+
+  Item(m, "mnuOffline")->trigger();
+  EXPECT_TRUE(m.Offline());
+  desk.ProcessEvents();
+  EXPECT_FALSE(m.pnlOffline->isHidden());
+  EXPECT_TRUE(m.frmDMXSignal->windowTitle().endsWith("[offline]")) << m.frmDMXSignal->windowTitle().toStdString();
+  // The interfaces menu ticks its item.
+  emit m.findChild<QMenu *>(QStringLiteral("mnuInterfaces"))->aboutToShow();
+  EXPECT_TRUE(Item(m, "mnuOffline")->isChecked());
+  desk.Pool().Clear();
+  desk.Tick(3);
+  EXPECT_EQ(desk.Pool().Count(), 0u);
+  // Reconnecting (Ctrl+I) while offline stays offline.
+  Item(m, "mnuReconectInterfaces")->trigger();
+  EXPECT_EQ(Item(m, "mnuReconectInterfaces")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+  desk.Tick(3);
+  EXPECT_EQ(desk.Pool().Count(), 0u);
+
+  Item(m, "mnuOffline")->trigger();
+  EXPECT_FALSE(m.Offline());
+  desk.ProcessEvents();
+  EXPECT_TRUE(m.pnlOffline->isHidden());
+  EXPECT_EQ(m.frmDMXSignal->windowTitle(), "DMX");
+  desk.Tick(2);
+  EXPECT_EQ(desk.ArtDmx(0).size(), 512u);
+}
+
+TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  const auto names = [&](const char *menu) {
+    QStringList list;
+    for (QAction *a : m.findChild<QMenu *>(QLatin1String(menu))->actions())
+      list << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return list;
+  };
+  EXPECT_EQ(names("mnuSaveShow"), (QStringList{"mnuSave", "mnuSaveShowAs"}));
+  EXPECT_EQ(names("mnuInterfaces"),
+            (QStringList{"mnuInterfacesSetup", "mnuOffline", "-", "mnuReconectInterfaces", "-", "mnuPrepareUSBDisk",
+                         "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}));
+  EXPECT_EQ(names("mnuAction"), (QStringList{"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "-", "mnuReconectarMidi",
+                                             "-", "mnuScheduler"}));
+  EXPECT_EQ(names("mnuOptions").mid(0, 8), (QStringList{"mnuGeneralOptions", "mnuLanguage", "mnuSkin", "-",
+                                                        "mnuGenerateTemplateScenes", "-", "mnuShowHints", "mnuAbout"}));
+  EXPECT_EQ(names("mnuWindow").mid(0, 9),
+            (QStringList{"mnuSuperLEDVisible", "mnuDMXOutputInputWindow", "mnuPlaybackVisible", "mnuCUEs",
+                         "mnuTimeline", "mnuSceneList", "mnuCloudRemote", "mnuSubDimmers", "-"}));
+  EXPECT_EQ(names("mnuWindow").mid(names("mnuWindow").size() - 3),
+            (QStringList{"-", "mnuResetWindows", "mnuOrganizeWindows"}));
+  EXPECT_EQ(Item(m, "mnuSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+  EXPECT_EQ(Item(m, "mnuResetWindows")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+  EXPECT_EQ(Item(m, "mnuReconectarMidi")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+  for (const char *name : {"mnuActionDMX", "mnuActionMIDI", "mnuScheduler", "mnuCUEs", "mnuCloudRemote"})
+    EXPECT_FALSE(Item(m, name)->isEnabled()) << name;
+  emit m.findChild<QMenu *>(QStringLiteral("mnuOptions"))->aboutToShow();
+  EXPECT_FALSE(Item(m, "mnuGeneralOptions")->isEnabled());
+  EXPECT_TRUE(Item(m, "mnuLanguage")->isEnabled());
+  // Given an options dialog, the general options close and reopen the endpoints around it.
+  int ran = 0;
+  m.RunConfigDialog = [&] {
+    ++ran;
+    return true;
+  };
+  emit m.findChild<QMenu *>(QStringLiteral("mnuOptions"))->aboutToShow();
+  ASSERT_TRUE(Item(m, "mnuGeneralOptions")->isEnabled());
+  Item(m, "mnuGeneralOptions")->trigger();
+  EXPECT_EQ(ran, 1);
+  // A skin change stops and restarts what runs, then repaints with the new colours.
+  int skins = 0;
+  m.RunSkinDialog = [&] {
+    ++skins;
+    return true;
+  };
+  emit m.findChild<QMenu *>(QStringLiteral("mnuOptions"))->aboutToShow();
+  Item(m, "mnuSkin")->trigger();
+  EXPECT_EQ(skins, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The configuration writer
+
+TEST(ConfigWriter, WritesBooleansAsTrueOrFalseKeepsForeignAttributesAndOneChildEach) {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("notes=\"keep me\" lastshowfile=\"/x/y.show\""));
+  TDeskHarness desk(options);
+  TfrmMain &m = desk.Main();
+  m.SaveConfigToXML();
+  m.SaveConfigToXML();
+  const QString file = desk.Path("config_show.xml");
+  const QString text = ReadTextFile(file);
+  EXPECT_EQ(text.count("<interfaces"), 1) << text.toStdString();
+  EXPECT_EQ(text.count("notes=\"desk\""), 4);  // the current interfaces only
+  for (const QString &name : ConfigSavedWindowNames()) {
+    const int count = text.count("<Form_" + name + " ");
+    // Every window that exists once; the cues, cloud remote and highlight-options windows and the
+    // 3D window without its view are not part of this desk.
+    const bool exists = m.findChild<QWidget *>(name) != nullptr && (name != "frm3d" || m.frm3dview);
+    EXPECT_EQ(count, exists ? 1 : 0) << name.toStdString();
+  }
+  EXPECT_TRUE(text.contains("notes=\"keep me\""));
+  EXPECT_TRUE(text.contains("language=\"en\""));
+  // Every boolean of the table reads "true" or "false".
+  TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, text.toUtf8());
+  const TXMLNode root = doc->child("config");
+  ASSERT_TRUE(root);
+  int booleans = 0;
+  for (const TConfigAttribute &row : m.xml_config->Attributes()) {
+    if (!std::holds_alternative<bool>(row.def))
+      continue;
+    const auto a = root.attribute(row.name);
+    if (a.empty())
+      continue;
+    ++booleans;
+    const QString v = QString::fromUtf8(a.value());
+    EXPECT_TRUE(v == "true" || v == "false") << row.name << "=" << v.toStdString();
+  }
+  EXPECT_GT(booleans, 20);
+  // The controller drivers are not part of this desk: their attributes are not written.
+  EXPECT_TRUE(root.attribute("usecontrollerakaiapcmini").empty());
+  EXPECT_TRUE(root.attribute("usecontrollerbehringercmdlc1").empty());
+  // Readable by its owner only: it holds the cloud relay's password digest.
+  EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+            QFileDevice::Permissions());
+  // Another XML reader takes the file.
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (!xmllint.isEmpty()) {
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+  }
+}
+
+TEST(ConfigWriter, WithoutThe3DViewThe3DWindowsPlaceIsNotWritten) {
+  TDeskOptions options;
+  options.Arguments = {QStringLiteral("-no3d")};
+  TDeskHarness desk(options);
+  TfrmMain &m = desk.Main();
+  ASSERT_FALSE(m.frm3dview);
+  m.SaveConfigToXML();
+  const QString text = ReadTextFile(desk.Path("config_show.xml"));
+  EXPECT_FALSE(text.contains("<Form_frm3d ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<Form_frmFreeForm ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<Form_frmFreeForm8 ")) << text.toStdString();
+}
+
+TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices/>"));
+  TfrmMain &m = desk.Main();
+  QStringList steps;
+  m.PatchSeams().OnStep = [&](const char *step) { steps << QLatin1String(step); };
+  m.PatchSeams().RunSetUp = [&](TfrmShowSetUp &, const TShowSetUpOptions &) {
+    steps << QStringLiteral("window ran");
+    // The window changes the frame rate; the output timer takes it after the window.
+    return false;
+  };
+  Button(m, "btShow")->click();
+  const QStringList expected{"verify password",  "mark modified",        "stop repaint timer", "chase off",
+                             "pause scheduler",  "reset selection",      "stop 3D timer",      "set-up window",
+                             "window ran",       "reset sources",        "refresh device list", "rebuild parameter faders",
+                             "resume scheduler", "resize GIF library",   "verify output timer", "restart repaint timer"};
+  EXPECT_EQ(steps, expected);
+
+  // A refused password: nothing after the question.
+  steps.clear();
+  m.ShowFile->Modified = false;
+  m.ShowFile->Values.PasswordMd5 = GetHash(QStringLiteral("secret"));
+  m.ShowFile->PasswordLock = true;
+  whenShown<TfrmPassword>([](TfrmPassword *w) { w->reject(); });
+  Button(m, "btShow")->click();
+  EXPECT_EQ(steps, QStringList{"verify password"});
+  EXPECT_FALSE(m.ShowFile->Modified);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window management
+
+TEST(Windows, NoVisibilityAttributesStartWithEveryToolWindowHidden) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  for (QWidget *w : std::initializer_list<QWidget *>{m.frmPlayback.get(), m.frmSceneList.get(), m.frmTimeline.get(),
+                                                     m.frmDMXSignal.get(), m.frmSubDimmers.get()})
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  for (const auto &panel : m.freeForms)
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(Windows, StoredPlacesOffEveryScreenComeBackOntoTheNearest) {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("windowplaybackvisible=\"true\""),
+                                   QStringLiteral("<Form_frmPlayback top=\"-4000\" width=\"300\" height=\"200\" "
+                                                  "left=\"-6000\"/><Form_frmSubDimmers top=\"50\" width=\"abc\" "
+                                                  "height=\"220\" left=\"70\"/>"));
+  TDeskHarness desk(options);
+  TfrmMain &m = desk.Main();
+  m.ScreenWorkAreas = [] { return QList<QRect>{QRect(0, 0, 1600, 900)}; };
+  const int subWidth = m.frmSubDimmers->width();
+  m.ShowWindows();
+  EXPECT_TRUE(m.frmPlayback->isVisible());
+  EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 0));
+  EXPECT_LE(m.frmPlayback->width(), 1600);
+  // An unreadable attribute keeps that part of the place.
+  EXPECT_EQ(m.frmSubDimmers->pos(), QPoint(70, 50));
+  EXPECT_EQ(m.frmSubDimmers->width(), subWidth);
+}
+
+TEST(Windows, TitlesCarryTheBlackoutFreezeAndOfflineStates) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  for (const char *name : {"btBlackout", "btFreeze"})
+    Button(m, name)->setCheckable(true);
+  Button(m, "btBlackout")->setChecked(true);
+  Button(m, "btFreeze")->setChecked(true);
+  m.mnuOfflineClick();
+  EXPECT_EQ(m.frmPlayback->windowTitle(), "Playback [blackout/freeze/offline]");
+  EXPECT_EQ(m.frmDMXSignal->windowTitle(), "DMX [blackout/freeze/offline]");
+  EXPECT_EQ(m.frmTimeline->windowTitle(), "Timeline [blackout/freeze/offline]");
+  EXPECT_EQ(m.frmSubDimmers->windowTitle(), "Sub dimmers [blackout/freeze/offline]");
+  EXPECT_TRUE(m.frmSceneList->windowTitle().endsWith(" [blackout/freeze/offline]"));
+  Button(m, "btBlackout")->setChecked(false);
+  m.mnuOfflineClick();
+  EXPECT_EQ(m.frmPlayback->windowTitle(), "Playback [freeze]");
+  EXPECT_TRUE(m.freeForms[0]->windowTitle().endsWith(" [freeze]")) << m.freeForms[0]->windowTitle().toStdString();
+}
+
+TEST(Windows, ResetMovesEveryWindowHomeAndKeepsSizes) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  m.frmPlayback->move(300, 200);
+  const QSize playbackSize = m.frmPlayback->size();
+  m.frmDMXSignal->move(500, 100);
+  m.freeForms[3]->move(40, 40);
+  SetConfigAttribute("x", true);  // the document exists
+  TXMLNode sequenceEdit = wpConfigNode.append_child("Form_frmShowSetupDeviceSequenceEdit");
+  sequenceEdit.append_attribute("top").set_value("10");
+  auto *pad = m.findChild<QWidget *>(QStringLiteral("pnlPadRight"));
+  ASSERT_TRUE(pad);
+  struct Case {
+    int width, expected;
+  } cases[] = {{5, 200}, {10, 10}};
+  for (const Case &c : cases) {
+    pad->resize(c.width, pad->height());
+    m.findChild<QAction *>(QStringLiteral("mnuResetWindows"))->trigger();
+    EXPECT_EQ(pad->width(), c.expected) << c.width;
+  }
+  EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 0));
+  EXPECT_EQ(m.frmPlayback->size(), playbackSize);
+  EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(0, 0));
+  EXPECT_EQ(m.freeForms[3]->pos(), QPoint(0, 0));
+  EXPECT_EQ(m.pnlParameters->width(), 200);
+  EXPECT_TRUE(wpConfigNode.child("Form_frmShowSetupDeviceSequenceEdit").empty());
+}
+
+TEST(Windows, ArrangeOnOneMonitorPlacesTheThreeWindowsShownOrNot) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  m.ScreenWorkAreas = [] { return QList<QRect>{QRect(0, 0, 1500, 900)}; };
+  m.frmDMXSignal->show();
+  m.frmPlayback->hide();
+  m.mnuOrganizeWindowsClick();
+  // Without the playback window the main window takes the whole screen.
+  EXPECT_EQ(m.pos(), QPoint(0, 0));
+  EXPECT_EQ(m.size(), QSize(1500, 900));
+  EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(0, 0));
+  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1500, 450));
+  EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 600));
+  EXPECT_EQ(m.frmPlayback->size(), QSize(1500, 300));
+  // With it, the main window keeps the upper two thirds.
+  m.frmPlayback->show();
+  m.mnuOrganizeWindowsClick();
+  EXPECT_EQ(m.size(), QSize(1500, 600));
+  EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 600));
+  EXPECT_EQ(m.frmPlayback->width(), 1500);
+}
+
+TEST(Windows, ArrangeOnTwoMonitorsPutsTheVisibleWindowsOnTheSecond) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  m.ScreenWorkAreas = [] { return QList<QRect>{QRect(0, 0, 1500, 900), QRect(1500, 0, 1000, 800)}; };
+  m.frmDMXSignal->show();
+  m.frmPlayback->show();
+  m.mnuOrganizeWindowsClick();
+  EXPECT_EQ(m.pos(), QPoint(0, 0));
+  EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(1500, 0));
+  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1000, 400));
+  EXPECT_EQ(m.frmPlayback->pos(), QPoint(1500, 400));
+  // Only the playback window: all of the second monitor.
+  m.frmDMXSignal->hide();
+  m.mnuOrganizeWindowsClick();
+  EXPECT_EQ(m.frmPlayback->pos(), QPoint(1500, 0));
+  EXPECT_EQ(m.frmPlayback->size(), QSize(1000, 800));
+}
+
+TEST(Windows, TheWindowMenuTicksTheVisibleWindows) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  m.frmTimeline->show();
+  m.freeForms[1]->show();
+  emit m.findChild<QMenu *>(QStringLiteral("mnuWindow"))->aboutToShow();
+  EXPECT_TRUE(Item(m, "mnuTimeline")->isChecked());
+  EXPECT_TRUE(Item(m, "mnuFreeForm2")->isChecked());
+  EXPECT_FALSE(Item(m, "mnuPlaybackVisible")->isChecked());
+  EXPECT_EQ(Item(m, "mnuSuperLEDVisible")->isChecked(), m.ShowSuperLEDPanel());
+  Item(m, "mnuPlaybackVisible")->trigger();
+  EXPECT_TRUE(m.frmPlayback->isVisible());
+}
+
+TEST(Windows, SetMainFormEnabledTakesTheToolWindowsAlong) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  m.SetMainFormEnabled(false);
+  for (QWidget *w : std::initializer_list<QWidget *>{&m, m.frmPlayback.get(), m.frmDMXSignal.get(),
+                                                     m.frmTimeline.get(), m.frmSceneList.get(), m.frmSubDimmers.get()})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  m.SetMainFormEnabled(true);
+  EXPECT_TRUE(m.frmPlayback->isEnabled());
+}
+
+TEST(Windows, PanelsAreNotReLaidWhileTheMainWindowIsDragged) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  bool held = true;
+  m.PointerDragging = [&] { return held; };
+  auto *panels = m.findChild<QWidget *>(QStringLiteral("pnlMain"));
+  ASSERT_TRUE(panels && panels->layout());
+  m.resize(m.width() + 40, m.height());
+  desk.ProcessEvents();
+  EXPECT_TRUE(m.PanelsAlignSuspended());
+  EXPECT_FALSE(panels->layout()->isEnabled());
+  m.move(m.x() + 10, m.y());
+  desk.ProcessEvents();
+  EXPECT_EQ(m.PanelsRelaidAfterDrag, 0);
+  // The button let go: one re-layout once the moves stopped.
+  held = false;
+  QTRY_COMPARE_WITH_TIMEOUT(m.PanelsRelaidAfterDrag, 1, 5000);
+  EXPECT_FALSE(m.PanelsAlignSuspended());
+  EXPECT_TRUE(panels->layout()->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real program on loopback sockets
+
+TEST(RealProgram, OfflineStopsTheArtDmxALoopbackListenerReceives) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SetProgramFolder(dir.filePath(QStringLiteral("veltrano")));
+  ASSERT_TRUE(WriteTextFile(dir.filePath("template.show"), TemplateShow()));
+  const QString bind = TestLoopback(1), listener = TestLoopback(2);
+  ASSERT_TRUE(WriteTextFile(dir.filePath("config_show.xml"), QuietConfig({}, LoopbackInterfaces(bind, listener))));
+  TDatagramSink sink(listener, ArtUDPPort);
+  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
+  TFakeClock clock(1000);
+  TfrmMainOptions options;
+  options.Arguments.emplace();
+  options.StartOutputTimer = false;
+  options.OutputClock = &clock;
+  options.CloseRemotesSettleMs = 0;
+  options.OpenRemotes = false;
+  options.UseShowInterfaces = [](TXMLNode) { return false; };
+  options.Terminate = [] {};
+  {
+    TfrmMain m(options);
+    m.FormCreate();
+    ASSERT_FALSE(m.InterfacesInfo->SimpleMode());
+    const auto tick = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        clock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
+        m.OutputCycle->BaseTime();
+      }
+    };
+    tick(3);
+    ASSERT_TRUE(sink.WaitFor(3));
+    m.findChild<QAction *>(QStringLiteral("mnuOffline"))->trigger();
+    EXPECT_TRUE(m.frmDMXSignal->windowTitle().endsWith("[offline]"));
+    QTest::qWait(100);  // whatever was on its way has arrived
+    const size_t before = sink.Received().size();
+    tick(5);
+    QTest::qWait(200);
+    EXPECT_EQ(sink.Received().size(), before);
+    m.findChild<QAction *>(QStringLiteral("mnuOffline"))->trigger();
+    tick(3);
+    ASSERT_TRUE(sink.WaitFor(before + 3));
+    const auto last = sink.Received().back().bytes;
+    ASSERT_GE(last.size(), size_t(ART_DMX_HEADER_SIZE));
+    EXPECT_EQ(std::string(last.begin(), last.begin() + 7), "Art-Net");
+    m.CloseVeltrano(false);
+  }
+  wpBaseDir.clear();
+}
+
+}  // namespace
