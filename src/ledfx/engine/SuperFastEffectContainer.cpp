@@ -14,9 +14,7 @@
 #include "ledfx/effects/SuperFastEffectVU.h"
 #include "ledfx/effects/SuperFastEffectWaterfall.h"
 #include "ledfx/effects/SuperFastEffectGIF.h"
-<<<<<<< HEAD
 #include "ledfx/effects/SuperFastEffectScript.h"
-=======
 #include "ledfx/effects/SuperFastEffectAccumulate.h"
 #include "ledfx/effects/SuperFastEffectArrow.h"
 #include "ledfx/effects/SuperFastEffectAudioBallsBassMidTreble.h"
@@ -28,7 +26,6 @@
 #include "ledfx/effects/SuperFastEffectSpiral.h"
 #include "ledfx/effects/SuperFastEffectTriangles.h"
 #include "ledfx/effects/SuperFastEffectWalkingPixels.h"
->>>>>>> wip/i54
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
