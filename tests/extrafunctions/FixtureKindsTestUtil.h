@@ -1,6 +1,7 @@
 #pragma once
 // A small patch for the kinds that act on fixtures: strobes, dimmers, spots in wizard groups and
 // fog machines, with an extra function bound to it the way a controller binds its cells.
+#include <map>
 #include <memory>
 
 #include "engine/classProcessOutput.h"
