@@ -79,6 +79,11 @@ void TExtraFunction::ensureBuffer() {
     FProcessOutputEF->ResetChannelsFull();
     FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
   }
+  // The kinds that write fixed levels or run wizards write into the own buffer.
+  FExtraFunctionApplyParameters.SetBuffer(FProcessOutputEF.get());
+  FExtraFunctionFog.SetBuffer(FProcessOutputEF.get());
+  if (FFunctionType == tefWizard)
+    FExtraFunctionWizard.SetBuffer(FProcessOutputEF.get());
   // The private players too: made here, on the user-interface thread, never inside a tick.
   if (FFunctionType == tefExecuteScene)
     FExtraFunctionExecuteScene.EnsurePlayback();
@@ -92,6 +97,24 @@ void TExtraFunction::MatrixResize(uint32_t width, uint32_t height) {
   FExtraFunctionExecuteScene.MatrixResize(width, height);
   if (FExtraFunctionSceneList)
     FExtraFunctionSceneList->MatrixResize(width, height);
+  FExtraFunctionWizard.MatrixResize(width, height);
+}
+
+void TExtraFunction::ReloadAll() {
+  FExtraFunctionFog.RefreshChannelAndValuesList();
+  FExtraFunctionApplyParameters.RefreshChannelAndValuesList();
+  FExtraFunctionWizard.RefreshChannelAndValuesList();
+  FExtraFunctionLive.Reload();
+}
+
+void TExtraFunction::RenameDevice(const QString &oldName, const QString &newName) {
+  FExtraFunctionFog.RenameDevice(oldName, newName);
+  FExtraFunctionApplyParameters.RenameDevice(oldName, newName);
+  FExtraFunctionWizard.RenameDevice(oldName, newName);
+}
+
+void TExtraFunction::RenameGroup(const QString &oldName, const QString &newName) {
+  FExtraFunctionWizard.RenameGroup(oldName, newName);
 }
 
 uint32_t TExtraFunction::GetUIColor() const {
@@ -145,16 +168,6 @@ void TExtraFunction::SetUIColor(uint32_t color) {
 
 TExtraFunctionKeptPart *TExtraFunction::keptPart(TExtraFunctionType kind) {
   switch (kind) {
-  case tefApplyParameters:
-    return &FExtraFunctionApplyParameters;
-  case tefWizard:
-    return &FExtraFunctionWizard;
-  case tefFog:
-    return &FExtraFunctionFog;
-  case tefSuperLED:
-    return &FExtraFunctionSuperLED;
-  case tefLive:
-    return &FExtraFunctionLive;
   case tefScript:
     return &FExtraFunctionScript;
   default:
@@ -193,6 +206,13 @@ void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool au
       case tefSceneList:
         if (FProcessOutputEF && FExtraFunctionSceneList)
           FExtraFunctionSceneList->Execute(*FProcessOutputEF, nesting + 1, FExecuting, audio, finished, blackout);
+        break;
+      case tefApplyParameters:
+        FExtraFunctionApplyParameters.Execute(finished);
+        break;
+      case tefWizard:
+        // The LED panel blacks out by the own table's flag, whichever table the merge uses.
+        FExtraFunctionWizard.Execute(audio, finished, blackout && FChannelFadePriority.Blackout[CHANNEL_LEDPANEL]);
         break;
       default:
         // The kinds completed by their subsystems render nothing yet and never end by themselves.
@@ -250,6 +270,7 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
     FExecuting = !finished;
     break;
   case tefFog:
+    FExtraFunctionFog.Execute();
     FCurrentDimmer = FDimmerLevel;
     ExecuteFadeAfter(target, blackout);
     latchedEnding();
@@ -267,6 +288,9 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
     latchedEnding();
     break;
   case tefSuperLED:
+    FExtraFunctionSuperLED.Execute(FExecuting);
+    latchedEnding();
+    break;
   case tefLive:
     latchedEnding();
     break;
@@ -316,6 +340,8 @@ bool TExtraFunction::ExecuteFadeBefore() {
     else if (FFunctionType == tefSceneList && FExtraFunctionSceneList)
       // Every run starts from a stopped player.
       FExtraFunctionSceneList->TurnOff(esOff);
+    else if (FFunctionType == tefWizard)
+      FExtraFunctionWizard.Resync();
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
       part->Started();
     FFadeStepCurrent = 0;
@@ -484,6 +510,10 @@ void TExtraFunction::ResetAll() {
   FExtraFunctionEditDMXChangeScene.Reset();
   FExtraFunctionMastersSubs.Reset();
   FExtraFunctionTimeline.Reset();
+  FExtraFunctionApplyParameters.Reset();
+  FExtraFunctionFog.Reset();
+  FExtraFunctionSuperLED.Reset();
+  FExtraFunctionLive.Reset();
   if (FExtraFunctionSceneList)
     FExtraFunctionSceneList->Reset();
   for (int k = 0; k < EXTRA_FUNCTION_TYPE_COUNT; ++k)
@@ -492,6 +522,9 @@ void TExtraFunction::ResetAll() {
   FChangeFadePriority = false;
   GlobalChannelFadePriority.AssignTo(FChannelFadePriority);
   // An Off function holds no buffer and no private player.
+  FExtraFunctionApplyParameters.SetBuffer(nullptr);
+  FExtraFunctionFog.SetBuffer(nullptr);
+  FExtraFunctionWizard.SetBuffer(nullptr);
   FProcessOutputEF.reset();
   FExtraFunctionExecuteScene.FreePlayback();
   if (FExtraFunctionSceneList)
@@ -514,6 +547,8 @@ void TExtraFunction::Assign(const TExtraFunction &from) {
   FSolo = from.FSolo;
   FAutoOff = from.FAutoOff;
   FAutoOffValue = from.FAutoOffValue;
+  // The wizard part makes its wizards in the own buffer: it exists before the part is copied.
+  ensureBuffer();
   switch (FFunctionType) {
   case tefManualValues:
     FExtraFunctionManualValues.Assign(from.FExtraFunctionManualValues);
@@ -526,6 +561,19 @@ void TExtraFunction::Assign(const TExtraFunction &from) {
     break;
   case tefLive:
     FExtraFunctionLive.AssignLive(from.FExtraFunctionLive);
+    break;
+  case tefApplyParameters:
+    FExtraFunctionApplyParameters.Assign(from.FExtraFunctionApplyParameters);
+    break;
+  case tefWizard:
+    FExtraFunctionWizard.Assign(from.FExtraFunctionWizard);
+    break;
+  case tefFog:
+    FExtraFunctionFog.Assign(from.FExtraFunctionFog);
+    FExtraFunctionFog.RefreshChannelAndValuesList();
+    break;
+  case tefSuperLED:
+    FExtraFunctionSuperLED.Assign(from.FExtraFunctionSuperLED);
     break;
   case tefSceneList:
     if (FExtraFunctionSceneList && from.FExtraFunctionSceneList)
@@ -608,6 +656,7 @@ void TExtraFunction::Define(TXMLNode node) {
   FActiveWhilePressed = getAttributeBoolean(node, "activeWhilePressed", false);
   FAutoOff = getAttributeBoolean(node, "aOff", false);
   FAutoOffValue = std::max(0, getAttributeInteger(node, "aOffValue", 0));
+  ensureBuffer();
   switch (FFunctionType) {
   case tefManualValues:
     try {
@@ -637,6 +686,21 @@ void TExtraFunction::Define(TXMLNode node) {
     break;
   case tefTimeline:
     FExtraFunctionTimeline.Define(node);
+    break;
+  case tefApplyParameters:
+    FExtraFunctionApplyParameters.Define(node);
+    break;
+  case tefWizard:
+    FExtraFunctionWizard.Define(node);
+    break;
+  case tefFog:
+    FExtraFunctionFog.Define(node);
+    break;
+  case tefSuperLED:
+    FExtraFunctionSuperLED.Define(node);
+    break;
+  case tefLive:
+    FExtraFunctionLive.Define(node);
     break;
   default:
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
@@ -691,6 +755,21 @@ void TExtraFunction::getXML(TXMLNode parent) {
     break;
   case tefTimeline:
     FExtraFunctionTimeline.getXML(node);
+    break;
+  case tefApplyParameters:
+    FExtraFunctionApplyParameters.getXML(node);
+    break;
+  case tefWizard:
+    FExtraFunctionWizard.getXML(node);
+    break;
+  case tefFog:
+    FExtraFunctionFog.getXML(node);
+    break;
+  case tefSuperLED:
+    FExtraFunctionSuperLED.getXML(node);
+    break;
+  case tefLive:
+    FExtraFunctionLive.getXML(node);
     break;
   default:
     if (const TExtraFunctionKeptPart *part = keptPart(FFunctionType))

@@ -13,9 +13,14 @@
 // thread; everything else on the user-interface thread. The controller serialises the two (see
 // classExtraFunctionController.h); a function used on its own belongs to one thread at a time.
 
+#include "extrafunctions/classExtraFunctionApplyParameters.h"
 #include "extrafunctions/classExtraFunctionExecuteScene.h"
+#include "extrafunctions/classExtraFunctionFog.h"
+#include "extrafunctions/classExtraFunctionLive.h"
 #include "extrafunctions/classExtraFunctionParts.h"
 #include "extrafunctions/classExtraFunctionSceneList.h"
+#include "extrafunctions/classExtraFunctionSuperLED.h"
+#include "extrafunctions/classExtraFunctionWizard.h"
 #include "extrafunctions/classExtraFunctionTypes.h"
 #include "model/ChannelFadePriority.h"
 #include "model/XMLUtil.h"
@@ -70,6 +75,8 @@ struct TExtraFunctionContext {
   TSceneLists *SceneLists = nullptr;
   TScripts *EFScripts = nullptr;
   TLiveDeviceListController *LiveDeviceListController = nullptr;
+  // The LED panel the LED-generator functions load presets into (null: they do nothing).
+  ILedPanel *LedPanel = nullptr;
 };
 
 // The references a function's private playbacks play with: the context's show objects at the
@@ -97,7 +104,10 @@ public:
   // Merges the own buffer into target at FCurrentDimmer.
   void ExecuteFadeAfter(TProcessOutput &target, bool blackout);
   void VerifyBlackOutOff(bool &blackoutOff);
-  void ExecuteLive() {}
+  void ExecuteLive() {
+    if (FFunctionType == tefLive)
+      FExtraFunctionLive.Execute();
+  }
 
   // ---- press behaviour (user-interface thread, or the output thread through auto-off)
   void TurnOff();
@@ -121,7 +131,21 @@ public:
   bool DefineAsString(const QString &text, QString *error = nullptr);
   // Why node cannot be read as a function; empty when it can.
   static QString Check(TXMLNode node);
-  void ReloadAll() {}
+  void ReloadAll();
+  // The renames and edits of the show that the kinds' settings follow.
+  void RenameDevice(const QString &oldName, const QString &newName);
+  void RenameGroup(const QString &oldName, const QString &newName);
+  void RenamePIXMIXPresetName(const QString &oldName, const QString &newName) {
+    FExtraFunctionSuperLED.RenamePIXMIXPresetName(oldName, newName);
+  }
+  void ReplaceWizardGroup(int32_t oldId, int32_t newId) { FExtraFunctionWizard.ReplaceWizardGroup(oldId, newId); }
+  void EndReplaceWizardGroup() { FExtraFunctionWizard.EndReplaceWizardGroup(); }
+  void UpdateWizardParameterItem(const TWizardParameterItem &preset) {
+    FExtraFunctionWizard.UpdateWizardParameterItem(preset);
+  }
+  bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const {
+    return FFunctionType == tefWizard && FExtraFunctionWizard.IsPositionUsedInParam(positions);
+  }
   // The scenes the function plays must be loaded afresh on its next cycle (a scene changed).
   void ReloadNow() { FExtraFunctionExecuteScene.ReloadNow(); }
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) {
@@ -184,11 +208,11 @@ public:
   TExtraFunctionAction FExtraFunctionAction;
   TExtraFunctionMainWindowButton FExtraFunctionMainWindowButton;
   TExtraFunctionExecuteScene FExtraFunctionExecuteScene{FContext};
-  TExtraFunctionKeptPart FExtraFunctionApplyParameters{"extraFunctionApplyParameters"};
-  TExtraFunctionKeptPart FExtraFunctionWizard{"extraFunctionWizard"};
-  TExtraFunctionKeptPart FExtraFunctionFog{"extraFunctionFog"};
-  TExtraFunctionKeptPart FExtraFunctionSuperLED{"extraFunctionSuperLED"};
-  TExtraFunctionLive FExtraFunctionLive;
+  TExtraFunctionApplyParameters FExtraFunctionApplyParameters{nullptr, FContext.Devices};
+  TExtraFunctionWizard FExtraFunctionWizard{ExtraFunctionWizardRefs(FContext)};
+  TExtraFunctionFog FExtraFunctionFog{nullptr, FContext.Devices};
+  TExtraFunctionSuperLED FExtraFunctionSuperLED{FContext.LedPanel};
+  TExtraFunctionLive FExtraFunctionLive{FContext.Devices, FContext.DeviceGroups, FContext.LiveDeviceListController};
   TExtraFunctionEditDMXChangeScene FExtraFunctionEditDMXChangeScene;
   std::unique_ptr<TExtraFunctionSceneList> FExtraFunctionSceneList;  // only with the show's scene lists
   TExtraFunctionKeptPart FExtraFunctionScript{"extraFunctionScript"};

@@ -869,6 +869,73 @@ void TExtraFunctionController::ReloadAll() {
     cell->ReloadAll();
 }
 
+void TExtraFunctionController::RenameDevice(const QString &oldName, const QString &newName) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->RenameDevice(oldName, newName);
+}
+
+void TExtraFunctionController::RenameGroup(const QString &oldName, const QString &newName) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->RenameGroup(oldName, newName);
+}
+
+void TExtraFunctionController::RenamePIXMIXPresetName(const QString &oldName, const QString &newName) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->RenamePIXMIXPresetName(oldName, newName);
+}
+
+void TExtraFunctionController::ReplaceWizardGroup(int32_t oldId, int32_t newId) {
+  if (oldId == newId)
+    return;
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->ReplaceWizardGroup(oldId, newId);
+}
+
+void TExtraFunctionController::EndReplaceWizardGroup() {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->EndReplaceWizardGroup();
+}
+
+void TExtraFunctionController::UpdateWizardParameterItem(const TWizardParameterItem &preset) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->UpdateWizardParameterItem(preset);
+}
+
+bool TExtraFunctionController::IsPositionUsedInParam(const TWizardFixturePositions *positions) const {
+  TLock lock(FLock);
+  for (const auto &cell : FItems)
+    if (cell->IsPositionUsedInParam(positions))
+      return true;
+  return false;
+}
+
+void TExtraFunctionController::AddSuperLEDPresets() {
+  const QStringList names = FContext.LedPanel ? FContext.LedPanel->PresetNames() : QStringList();
+  if (names.isEmpty())
+    return;
+  structural([&] {
+    int next = 0;
+    for (auto &cell : FItems) {
+      if (next >= names.size())
+        break;
+      if (cell->FFunctionType != tefOff)
+        continue;
+      cell->ResetAll();
+      cell->SetFunctionType(tefSuperLED);
+      cell->FExtraFunctionSuperLED.SetFunctionId(2);
+      cell->FExtraFunctionSuperLED.SetPresetName(names[next]);
+      cell->SetName(names[next]);
+      ++next;
+    }
+  });
+}
+
 void TExtraFunctionController::RefreshPlayback() {
   TLock lock(FLock);
   for (auto &cell : FItems)

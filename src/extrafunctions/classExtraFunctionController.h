@@ -150,6 +150,18 @@ public:
   void SceneListGoBackAll();
   void ReloadAll();
   void MatrixResize(uint32_t width, uint32_t height);
+  // Every cell follows a renamed fixture, device group or LED preset, renumbered wizard groups
+  // (two passes) and an edited wizard preset.
+  void RenameDevice(const QString &oldName, const QString &newName);
+  void RenameGroup(const QString &oldName, const QString &newName);
+  void RenamePIXMIXPresetName(const QString &oldName, const QString &newName);
+  void ReplaceWizardGroup(int32_t oldId, int32_t newId);
+  void EndReplaceWizardGroup();
+  void UpdateWizardParameterItem(const TWizardParameterItem &preset);
+  bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const;
+  // Each Off cell, in cell order, becomes an LED-generator function loading the next of the
+  // LED panel's presets (named after it), while presets remain.
+  void AddSuperLEDPresets();
   // Every execute-scene cell loads its scene afresh on its next cycle (a scene changed).
   void RefreshPlayback();
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);

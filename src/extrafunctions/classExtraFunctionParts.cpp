@@ -132,14 +132,6 @@ void TExtraFunctionKeptPart::getXML(TXMLNode function) const {
     function.append_copy(child);
 }
 
-void TExtraFunctionLive::ReadSettings(TXMLNode function) {
-  FActiveWhilePressed = false;
-  if (const TXMLNode old = FindNode(function, "extraFunctionChangeWizardPTBasePosition"))
-    FActiveWhilePressed = getAttributeBoolean(old, "activeWhilePressed", FActiveWhilePressed);
-  if (const TXMLNode part = FindNode(function, "extraFunctionLive"))
-    FActiveWhilePressed = getAttributeBoolean(part, "activeWhilePressed", FActiveWhilePressed);
-}
-
 // ---- change scene
 
 void TExtraFunctionEditDMXChangeScene::Execute(bool executing) const {

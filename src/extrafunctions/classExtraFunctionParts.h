@@ -118,23 +118,6 @@ private:
   bool FTerminated = false;
 };
 
-class TExtraFunctionLive final : public TExtraFunctionKeptPart {
-public:
-  TExtraFunctionLive() : TExtraFunctionKeptPart({"extraFunctionChangeWizardPTBasePosition", "extraFunctionLive"}) {}
-  bool FActiveWhilePressed = false;
-  void Reset() override {
-    TExtraFunctionKeptPart::Reset();
-    FActiveWhilePressed = false;
-  }
-  void AssignLive(const TExtraFunctionLive &from) {
-    Assign(from);
-    FActiveWhilePressed = from.FActiveWhilePressed;
-  }
-
-protected:
-  void ReadSettings(TXMLNode function) override;
-};
-
 // Makes the main window switch to a scene, as if the operator had clicked it.
 class TExtraFunctionEditDMXChangeScene {
 public:

@@ -65,6 +65,7 @@
 #include "ledfx/engine/SuperFastEffectControllerShowSection.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
+#include "extrafunctions/ExtraFunctionLedPanel.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
@@ -540,6 +541,7 @@ void TfrmMain::FormCreate() {
   }
   createTimelines();
   frmCues = standIn("frmCues");
+  FExtraFunctionLedPanel = std::make_unique<TExtraFunctionLedPanel>([this] { return fSuperLED; });
   FActionBufferEvent = std::make_unique<TActionBufferEvent>();
   CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
   BindingCues = std::make_unique<TBindingCuesController>(*CuesExtraFunctionController);
@@ -550,6 +552,9 @@ void TfrmMain::FormCreate() {
   // The wizard panels.
   FTempExtraFunctionEditDMXWizardController =
       newExtraFunctionController(false, 1, 1, "FTempExtraFunctionEditDMXWizardController");
+  // The wizard constructor's one cell runs a wizard of its own, which the wizard panels edit.
+  if (TExtraFunction *constructor = FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0))
+    constructor->SetFunctionType(tefWizard);
   fWizardSimple = standIn("fWizardSimple");
   fWizard = standIn("fWizard");
 
@@ -794,6 +799,11 @@ void TfrmMain::FormCreate() {
       TEnginePause pause(*OutputCycle);
       WizardController->UpdateFixturesZoom();
       WizardController->ReloadParameters();
+    }
+    // The extra functions resolve their fixtures, channels and wizards against the new patch.
+    {
+      TEnginePause pause(*OutputCycle);
+      ForEachExtraFunctionController([](TExtraFunctionController &c) { c.ReloadAll(); });
     }
     // The pan/tilt corrections follow the fixtures' channels.
     RefreshPTCorr(*Devices);
@@ -1215,6 +1225,13 @@ void TfrmMain::ShowReplaced() {
   if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
                            WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))
     WizardController->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+  {
+    // The wizards of extra functions too.
+    TEnginePause pause(*OutputCycle);
+    ForEachExtraFunctionController([this](TExtraFunctionController &c) {
+      c.MatrixResize(static_cast<uint32_t>(LEDMaxWidth), static_cast<uint32_t>(LEDMaxHeight));
+    });
+  }
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
   if (EditDMXSource && ShowFile)
     EditDMXSource->programButton = ShowFile->Values.Preview;
@@ -1305,6 +1322,9 @@ void TfrmMain::createSuperLEDArea() {
   fSuperLED->OnReplacePIXMIXPresetsNameEvent = [this](const QString &oldName, const QString &newName) {
     if (oldName != newName && wStates)
       wStates->RenamePIXMIXPresetName(oldName, newName);
+    if (oldName != newName)
+      ForEachExtraFunctionController(
+          [&](TExtraFunctionController &c) { c.RenamePIXMIXPresetName(oldName, newName); });
   };
   TextsLinks.LedPanelVisible = [this] { return fSuperLED && fSuperLED->isVisible(); };
   TextsLinks.ToolWindowTexts[twLedPanel] = [this] {
@@ -1382,6 +1402,13 @@ void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
     DeviceGroup->RenameDevice(oldName, newName);
   if (frmSceneList)
     frmSceneList->SceneListConfig().RenameDevice(oldName, newName);
+  {
+    TEnginePause pause(*OutputCycle);
+    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
+      c.RenameDevice(oldName, newName);
+      c.ReloadAll();
+    });
+  }
 }
 
 void TfrmMain::sceneListOptionsChanged() {
@@ -1392,6 +1419,13 @@ void TfrmMain::sceneListOptionsChanged() {
 void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {
   if (wStates)
     wStates->RenameGroup(oldName, newName);
+  {
+    TEnginePause pause(*OutputCycle);
+    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
+      c.RenameGroup(oldName, newName);
+      c.ReloadAll();
+    });
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1730,6 +1764,21 @@ void TfrmMain::RenameExtraFunctionSceneList(const QString &oldName, const QStrin
         stored->RenameSceneList(oldName, newName);
 }
 
+void TfrmMain::ForEachExtraFunctionController(const std::function<void(TExtraFunctionController &)> &f) {
+  for (TExtraFunctionController *c :
+       {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+        CloudRemoteExtraFunctionController.get(), wSceneExtraFunction.get(), FTempExtraFunctionEditDMXWizardController.get()})
+    if (c)
+      f(*c);
+  for (const auto &panel : freeForms)
+    if (panel)
+      f(panel->Controller());
+  if (wStates)
+    for (int k = 0; k < wStates->Count(); ++k)
+      if (TExtraFunctionController *stored = SceneExtraFunctions(*wStates->Get(k)))
+        f(*stored);
+}
+
 TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
   TExtraFunctionContext context;
   context.POExt = &POMasterExt;
@@ -1744,6 +1793,10 @@ TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
   context.SceneLists = SceneLists.get();
   context.LiveDeviceListController = LiveDeviceListController.get();
   context.EFScripts = ExtraFunctionScripts.get();
+  context.POColors = &POMaster;
+  context.WizardFixturePositions = WizardFixturePositionsList.get();
+  context.ColorChanger = SuperFastColorChanger.get();
+  context.LedPanel = FExtraFunctionLedPanel.get();
   return context;
 }
 

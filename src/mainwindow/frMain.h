@@ -47,6 +47,7 @@ class TDeviceEngineView;
 class TDMXActionDrain;
 class TEditDMXSource;
 class TExtraFunctionController;
+class TExtraFunctionLedPanel;
 class TExtraFunctionOutputSource;
 class TFreeFormManager;
 class TFreeFormShowSection;
@@ -549,6 +550,11 @@ public:
   void RefreshExtraFunctionScenes();
   // A scene list was renamed: every scene-list function naming it follows, stored scenes' too.
   void RenameExtraFunctionSceneList(const QString &oldName, const QString &newName);
+  // Every extra-function controller of the window: function keys, cues, remote, the scene's,
+  // the wizard constructor's, the free-form panels' and the stored scenes'.
+  void ForEachExtraFunctionController(const std::function<void(TExtraFunctionController &)> &f);
+  // The LED panel as the LED-generator functions reach it (requests queued from the tick).
+  std::unique_ptr<TExtraFunctionLedPanel> FExtraFunctionLedPanel;
   // Requests of the scheduler and timecode buttons (messages 1126 and 1127), counted until the
   // scheduler and the timecode input exist.
   int SchedulerToggleRequests = 0;

@@ -48,6 +48,8 @@ public:
   // An empty name clears the override. Setting the name it already holds changes nothing.
   void Set(const QString &name);
   void Clear() { FName.store(nullptr); }
+  // The same with a text made beforehand (the live pass sets it without allocating).
+  void SetShared(std::shared_ptr<const QString> name) { FName.store(std::move(name)); }
   // Null while no override is set.
   std::shared_ptr<const QString> Get() const { return FName.load(); }
 

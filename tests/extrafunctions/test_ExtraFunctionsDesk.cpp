@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -99,8 +100,8 @@ TEST(ExtraFunctionsDesk, FreezeAndSchedulerButtonsReachTheMainWindowWithoutWaiti
   EXPECT_FALSE(main.OutputPipeline->Controls.freeze.load());
 }
 
-// Functions of all fifteen kinds in the three sections; the kinds whose subsystems come later
-// keep their child exactly as read.
+// Functions of all fifteen kinds in the three sections; every kind writes its child again, the
+// kinds whose subsystems come later exactly as read.
 TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
   const QString kept[] = {
       QStringLiteral("<extraFunctionExecuteScene dimmer=\"50\" fadeTime=\"25\" loop=\"true\"><sceneList><sceneListItem "
@@ -152,7 +153,8 @@ TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
   for (const QString &child : kept) {
     if (child.isEmpty())
       continue;
-    const QByteArray open = child.left(child.indexOf(QLatin1Char('>'))).remove(QLatin1Char('/')).toUtf8();
+    // The kinds read and write their own attributes: the element itself appears in every section.
+    const QByteArray open = child.left(child.indexOf(QRegularExpression(QStringLiteral("[ >/]")))).toUtf8();
     EXPECT_EQ(first.count(open), 3) << open.constData();
   }
   EXPECT_EQ(first.count("<pos id=\"1\" dimmer=\"128\""), 1);

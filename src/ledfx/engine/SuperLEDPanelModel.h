@@ -61,6 +61,7 @@ public:
   void LoadNextPresetInTick(bool leftMixer);
   void ResetPresetCounter() { FNextPresetIndex.store(0, std::memory_order_relaxed); }
   int32_t NextPresetIndex() const { return FNextPresetIndex.load(std::memory_order_relaxed); }
+  void SetNextPresetIndex(int32_t index) { FNextPresetIndex.store(index, std::memory_order_relaxed); }
   // The preset a playing preset list asked for, once no Render runs (user-interface thread);
   // false while none waits or a Render runs.
   bool TakePendingPreset(QString &name);
