@@ -46,6 +46,9 @@
 #include "freeform/frFreeForm.h"
 #include "extrafunctions/ExtraFunctionsShowSection.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "bindings/classKorvaneBindings.h"
+#include "bindings/classKorvaneBindingsDesk.h"
+#include "bindings/classKorvaneBindingsFeedbackActions.h"
 #include "engine/frSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
@@ -698,8 +701,12 @@ void TfrmMain::FormCreate() {
   }
 
   // Controller bindings and their feedback.
-  KorvaneBindings = standIn("KorvaneBindings");
-  KorvaneBindingsFeedbackActions = standIn("KorvaneBindingsFeedbackActions");
+  KorvaneBindingsDesk = std::make_unique<TKorvaneBindingsDesk>(*this);
+  KorvaneBindings = std::make_unique<TKorvaneBindings>(KorvaneBindingsDesk->Refs());
+  note(QStringLiteral("create KorvaneBindings"));
+  KorvaneBindingsFeedbackActions = std::make_unique<TKorvaneBindingsFeedbackActions>(*KorvaneBindings);
+  note(QStringLiteral("create KorvaneBindingsFeedbackActions"));
+  KorvaneFeedbackTimers = std::make_unique<TKorvaneFeedbackTimers>(*this, *KorvaneBindingsFeedbackActions);
 
   // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
@@ -1035,7 +1042,7 @@ void TfrmMain::ReconnectRemotes() {
     webServer = std::make_unique<TwebServer>();
     if (Options.WebRemotePort)
       webServer->Port = *Options.WebRemotePort;
-    webServer->SetKorvaneBindings(nullptr);  // the bindings facade is not built yet
+    webServer->SetKorvaneBindings(KorvaneBindings.get());
     webServer->SetBindIP(wpWebRemoteServerLocalIP);
     try {
       webServer->SetActive(true);
@@ -1780,8 +1787,18 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free UDPFactory"));
   }
   // Bindings and free-form panels.
-  freeStandIn(KorvaneBindingsFeedbackActions);
-  freeStandIn(KorvaneBindings);
+  if (webServer)
+    webServer->SetKorvaneBindings(nullptr);
+  KorvaneFeedbackTimers.reset();
+  if (KorvaneBindingsFeedbackActions) {
+    KorvaneBindingsFeedbackActions.reset();
+    note(QStringLiteral("free KorvaneBindingsFeedbackActions"));
+  }
+  if (KorvaneBindings) {
+    KorvaneBindings.reset();
+    note(QStringLiteral("free KorvaneBindings"));
+  }
+  KorvaneBindingsDesk.reset();
   freeFreeForms();
   // The fader registry.
   // The sub-dimmer window's faders leave the fader registry before it goes; the window itself is
@@ -2049,4 +2066,9 @@ void TfrmMain::freeObjects() {
   freeDrawnControl("wButtonContainerScenes");
   freeDrawnControl("wButtonContainerExtraFunction");
   Free3DWindow();
+}
+
+void TfrmMain::TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
+  if (KorvaneFeedbackTimers)
+    KorvaneFeedbackTimers->TriggerMIDIFeedback(sequence, baseTime);
 }

@@ -139,6 +139,10 @@ class TwebServer;
 class TUDPFactory;
 class IMainCommandTarget;
 class IMainLEDPanel;
+class TKorvaneBindings;
+class TKorvaneBindingsDesk;
+class TKorvaneBindingsFeedbackActions;
+class TKorvaneFeedbackTimers;
 class TMainCommands;
 class TMainSceneSteps;
 class TMainMessageEvent;
@@ -742,8 +746,17 @@ private:
       frmCues, frmCloudRemote,
       fWizardSimple, fWizard,
       frmWizardConfigPanTiltPositionHighlightOptions,
-      scheduler, KorvaneBindings,
-      KorvaneBindingsFeedbackActions, MIDIControllers, SceneChoose;
+      scheduler, MIDIControllers, SceneChoose;
+
+public:
+  // The bindings facade over this window and its neighbours (created after the output timer
+  // starts), its MIDI feedback sender and the two feedback timers.
+  std::unique_ptr<TKorvaneBindingsDesk> KorvaneBindingsDesk;
+  std::unique_ptr<TKorvaneBindings> KorvaneBindings;
+  std::unique_ptr<TKorvaneBindingsFeedbackActions> KorvaneBindingsFeedbackActions;
+  std::unique_ptr<TKorvaneFeedbackTimers> KorvaneFeedbackTimers;
+  void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime);
+private:
 
   // The eight free-form panels with their manager and show sections (frMainFreeForms.cpp).
 public:
