@@ -707,6 +707,11 @@ void TfrmMain::FormCreate() {
   KorvaneBindingsFeedbackActions = std::make_unique<TKorvaneBindingsFeedbackActions>(*KorvaneBindings);
   note(QStringLiteral("create KorvaneBindingsFeedbackActions"));
   KorvaneFeedbackTimers = std::make_unique<TKorvaneFeedbackTimers>(*this, *KorvaneBindingsFeedbackActions);
+  if (MIDIPorts)
+    MIDIPorts->OnFeedbackRestart = [this](int device) {
+      if (KorvaneFeedbackTimers)
+        KorvaneFeedbackTimers->RestartAfterMIDI(device - 1, feedbackMIDISequence(), waitBaseTime());
+    };
 
   // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
