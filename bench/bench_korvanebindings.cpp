@@ -2,8 +2,8 @@
 // binding set that binds all feedback codes of the catalogue, through the facade over neighbours
 // that answer at once and an output that only counts (goal: under 1 ms for the seven groups;
 // "allocs" counts heap allocations in the timed passes). And the web remote's status lines of a
-// 10 x 10 cue page of a real extra-function controller holding 100 named functions (goal: under
-// 1 ms).
+// cue page of ten by ten slots of a real extra-function controller holding a hundred named
+// functions (goal: under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <QRegularExpression>
