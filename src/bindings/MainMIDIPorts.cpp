@@ -147,4 +147,6 @@ void TMainMIDIPorts::runMessage(int device, TActionsList &set, TMessage m) {
   TMMMIDIOut *out = device == 1 ? MIDIOutput1.get() : MIDIOutput2.get();
   if (thru && out)
     out->PutShort(status, m.data1, m.data2);
+  if (canSendFeedback && OnFeedbackRestart)
+    OnFeedbackRestart(device);
 }

@@ -7,6 +7,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IBindingTargets;
@@ -33,6 +34,10 @@ public:
   // (0xFF), keeps per (status, data 1) only the latest data 2 in first-seen order, and runs each
   // kept message. An input whose device went away is closed after its last messages ran.
   void MIDIInputMidiInput(TMMMIDIIn *sender);
+
+  // After each message of device 1 or 2 whose bindings allow feedback: the device's feedback
+  // timer restarts so the controller shows the result soon.
+  std::function<void(int device)> OnFeedbackRestart;
 
 private:
   struct TMessage {

@@ -66,10 +66,7 @@ public:
   // MIDI: the Note On of a recalled scene (on each output the settings name) and the feedback
   // timers restarting after a command.
   virtual void SendSceneNote(int32_t note);
-  virtual void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
-    (void)sequence;
-    (void)baseTime;
-  }
+  virtual void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime);
   // The recall's parts, each into the edit-DMX path.
   virtual void SetPendingSceneLed(int32_t page, int32_t index);
   virtual void ResetSelectionGrid();

@@ -47,6 +47,9 @@
 #include "freeform/frFreeForm.h"
 #include "extrafunctions/ExtraFunctionsShowSection.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "bindings/classKorvaneBindings.h"
+#include "bindings/classKorvaneBindingsDesk.h"
+#include "bindings/classKorvaneBindingsFeedbackActions.h"
 #include "engine/frSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
@@ -723,8 +726,17 @@ void TfrmMain::FormCreate() {
   }
 
   // Controller bindings and their feedback.
-  KorvaneBindings = standIn("KorvaneBindings");
-  KorvaneBindingsFeedbackActions = standIn("KorvaneBindingsFeedbackActions");
+  KorvaneBindingsDesk = std::make_unique<TKorvaneBindingsDesk>(*this);
+  KorvaneBindings = std::make_unique<TKorvaneBindings>(KorvaneBindingsDesk->Refs());
+  note(QStringLiteral("create KorvaneBindings"));
+  KorvaneBindingsFeedbackActions = std::make_unique<TKorvaneBindingsFeedbackActions>(*KorvaneBindings);
+  note(QStringLiteral("create KorvaneBindingsFeedbackActions"));
+  KorvaneFeedbackTimers = std::make_unique<TKorvaneFeedbackTimers>(*this, *KorvaneBindingsFeedbackActions);
+  if (MIDIPorts)
+    MIDIPorts->OnFeedbackRestart = [this](int device) {
+      if (KorvaneFeedbackTimers)
+        KorvaneFeedbackTimers->RestartAfterMIDI(device - 1, feedbackMIDISequence(), waitBaseTime());
+    };
 
   // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
@@ -1850,8 +1862,18 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free UDPFactory"));
   }
   // Bindings and free-form panels.
-  freeStandIn(KorvaneBindingsFeedbackActions);
-  freeStandIn(KorvaneBindings);
+  if (webServer)
+    webServer->SetKorvaneBindings(nullptr);
+  KorvaneFeedbackTimers.reset();
+  if (KorvaneBindingsFeedbackActions) {
+    KorvaneBindingsFeedbackActions.reset();
+    note(QStringLiteral("free KorvaneBindingsFeedbackActions"));
+  }
+  if (KorvaneBindings) {
+    KorvaneBindings.reset();
+    note(QStringLiteral("free KorvaneBindings"));
+  }
+  KorvaneBindingsDesk.reset();
   freeFreeForms();
   // The fader registry.
   // The sub-dimmer window's faders leave the fader registry before it goes; the window itself is
@@ -2128,4 +2150,9 @@ void TfrmMain::freeObjects() {
   freeDrawnControl("wButtonContainerScenes");
   freeDrawnControl("wButtonContainerExtraFunction");
   Free3DWindow();
+}
+
+void TfrmMain::TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
+  if (KorvaneFeedbackTimers)
+    KorvaneFeedbackTimers->TriggerMIDIFeedback(sequence, baseTime);
 }

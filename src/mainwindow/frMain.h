@@ -147,6 +147,10 @@ class IOS2LCommandTarget;
 class TUDPFactory;
 class IMainCommandTarget;
 class IMainLEDPanel;
+class TKorvaneBindings;
+class TKorvaneBindingsDesk;
+class TKorvaneBindingsFeedbackActions;
+class TKorvaneFeedbackTimers;
 class TMainCommands;
 class TMainSceneSteps;
 class TMainMessageEvent;
@@ -853,8 +857,17 @@ private:
       frmCues, frmCloudRemote,
       fWizardSimple, fWizard,
       frmWizardConfigPanTiltPositionHighlightOptions,
-      KorvaneBindings,
-      KorvaneBindingsFeedbackActions, MIDIControllers, SceneChoose;
+      MIDIControllers, SceneChoose;
+
+public:
+  // The bindings facade over this window and its neighbours (created after the output timer
+  // starts), its MIDI feedback sender and the two feedback timers.
+  std::unique_ptr<TKorvaneBindingsDesk> KorvaneBindingsDesk;
+  std::unique_ptr<TKorvaneBindings> KorvaneBindings;
+  std::unique_ptr<TKorvaneBindingsFeedbackActions> KorvaneBindingsFeedbackActions;
+  std::unique_ptr<TKorvaneFeedbackTimers> KorvaneFeedbackTimers;
+  void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime);
+private:
 
   // The eight free-form panels with their manager and show sections (frMainFreeForms.cpp).
 public:

@@ -602,3 +602,7 @@ void TfrmMain::SetNewPassword() {
   if (ShowFile)
     ::SetNewPassword(*ShowFile, this);
 }
+
+void TMainSceneSteps::TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
+  FMain.TriggerMIDIFeedback(sequence, baseTime);
+}
