@@ -1,6 +1,9 @@
 #include "mainwindow/frMain.h"
 
 #include "bindings/BindingCuesController.h"
+#include "extrafunctions/frCues.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include <QToolButton>
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
 #include "bindings/MainMIDIPorts.h"
@@ -521,11 +524,11 @@ void TfrmMain::FormCreate() {
     note(QStringLiteral("create frmPlayback"));
   }
   createTimelines();
-  frmCues = standIn("frmCues");
   FActionBufferEvent = std::make_unique<TActionBufferEvent>();
   CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
   BindingCues = std::make_unique<TBindingCuesController>(*CuesExtraFunctionController);
   xml_config->Read(cgCues);
+  createCuesWindow();
   frmCloudRemote = standIn("frmCloudRemote");
   CloudRemoteExtraFunctionController = newExtraFunctionController(true, 8, 5, "CloudRemoteExtraFunctionController");
 
@@ -1126,7 +1129,8 @@ void TfrmMain::ShowWindows() {
                                                 {frmSubDimmers.get(), s.SubDimmersVisible},
                                                 {frmTimeline.get(), s.TimelineVisible},
                                                 {frmPlayback.get(), s.PlaybackVisible},
-                                                {frmSceneList.get(), s.SceneListVisible}};
+                                                {frmSceneList.get(), s.SceneListVisible},
+                                                {frmCues.get(), s.CuesVisible}};
   for (const auto &[window, visible] : windows) {
     if (!window)
       continue;
@@ -1154,6 +1158,11 @@ void TfrmMain::ShowReplaced() {
   if (CuesExtraFunctionController) {
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList1, *CuesExtraFunctionController, 0);
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList2, *CuesExtraFunctionController, 1);
+  }
+  // The cues window shows the new show's pages (a new show's grid is 4 x 4).
+  if (frmCues) {
+    frmCues->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    frmCues->RefreshAll();
   }
   // Scripts number the new show's fixtures.
   if (Devices)
@@ -1592,6 +1601,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FTimelineWasVisible = TimelinesVisible();
   FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
+  FCuesWasVisible = (frmCues && frmCues->isVisible());
   hide();
   // The scheduler and the timecode stop.
   if (scheduler)
@@ -1661,6 +1671,9 @@ void TfrmMain::SaveConfigToXML() {
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
   s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.SceneListVisible = FClosing ? FSceneListWasVisible : (frmSceneList && frmSceneList->isVisible());
+  s.CuesVisible = FClosing ? FCuesWasVisible : (frmCues && frmCues->isVisible());
+  if (frmCues)
+    s.CuesShowPageList = frmCues->btPages->isChecked();
   if (frmSceneList)
     s.TimecodeSceneList = frmSceneList->btTimecode->isChecked();
   s.TimecodeTimeline = TimelineTimecodeDown();
@@ -1686,6 +1699,8 @@ void TfrmMain::SaveConfigToXML() {
         GetFormPosition(frmPlayback.get(), root);
       else if (frmSceneList && name == frmSceneList->objectName())
         GetFormPosition(frmSceneList.get(), root);
+      else if (frmCues && name == frmCues->objectName())
+        GetFormPosition(frmCues.get(), root);
     }
   };
   xml_config->SaveHooks.interfaces = [this](TXMLNode node) {
@@ -1845,7 +1860,10 @@ void TfrmMain::freeObjects() {
   FExtraFunctionsSection.reset();
   FCuesSection.reset();
   FCloudRemoteSection.reset();
-  freeStandIn(frmCues);
+  if (frmCues) {
+    frmCues.reset();
+    note(QStringLiteral("free frmCues"));
+  }
   BindingCues.reset();
   freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
   freeStandIn(frmCloudRemote);

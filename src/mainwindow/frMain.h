@@ -69,6 +69,7 @@ class TStatesShowSection;
 class TSceneLists;
 class TSceneListController;
 class TfrmSceneList;
+class TfrmCues;
 class TSceneListConfigShowSection;
 class TSceneListsShowSection;
 class TSceneListSource;
@@ -522,6 +523,10 @@ public:
   // windows take them, the wizard constructor's and the selected scene's working copy (run by the
   // edit-DMX source) and the main window's function keys (12 x 1).
   std::unique_ptr<TExtraFunctionController> CuesExtraFunctionController;
+  // The cues window: the cue pages of CuesExtraFunctionController, pressed, bound and edited.
+  std::unique_ptr<TfrmCues> frmCues;
+  bool FCuesWasVisible = false;
+  void createCuesWindow();
   std::unique_ptr<TExtraFunctionController> CloudRemoteExtraFunctionController;
   std::unique_ptr<TExtraFunctionController> FTempExtraFunctionEditDMXWizardController;
   std::unique_ptr<TExtraFunctionController> wSceneExtraFunction;
@@ -739,7 +744,7 @@ private:
       ShowModels,
       SuperFastScripts, wMTCController,
       MoveheadGotoPositionXYZList,
-      frmCues, frmCloudRemote,
+      frmCloudRemote,
       fWizardSimple, fWizard,
       frmWizardConfigPanTiltPositionHighlightOptions,
       scheduler, KorvaneBindings,
