@@ -34,6 +34,7 @@ struct TCuesBench {
     refs.DMXActionsList = &dmx;
     window = std::make_unique<TfrmCues>(nullptr, std::move(refs));
     window->resize(900, 700);
+    window->show();
     for (int i = 0; i < 100; ++i)
       controller->Activate(0, i);
     window->RefreshButtonsStatus();

@@ -479,11 +479,8 @@ void TfrmCues::hideEvent(QHideEvent *event) {
 
 void TfrmCues::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  // The toolbar's layout keeps its left-hand controls clear of the right-hand buttons.
   setMinimumWidth(btPages->isChecked() ? 450 : 250);
-  // Toolbar controls that would run under the right-hand buttons are hidden.
-  const int limit = btCopyToScene->x();
-  for (QWidget *w : std::initializer_list<QWidget *>{btReleasePage, btReleaseAll, btPrior, lbPage, btNext, btPages})
-    w->setVisible(limit <= 0 || w->x() + w->width() < limit || !isVisible());
 }
 
 // ---------------------------------------------------------------------------------------------

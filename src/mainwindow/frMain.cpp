@@ -1864,6 +1864,8 @@ void TfrmMain::freeObjects() {
     frmCues.reset();
     note(QStringLiteral("free frmCues"));
   }
+  ExtraFunctionEditorSetModified = nullptr;
+  ExtraFunctionEditorRefs = {};
   BindingCues.reset();
   freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
   freeStandIn(frmCloudRemote);

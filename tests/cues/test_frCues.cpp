@@ -27,6 +27,7 @@ protected:
     refs.MIDIActionsList1 = &midi1;
     refs.MIDIActionsList2 = &midi2;
     refs.DMXActionsList = &dmx;
+    copyPasteExtraFunction.clear();
     window = std::make_unique<TfrmCues>(nullptr, std::move(refs));
     for (int i = 0; i < 16; ++i)
       MakeManualValues(*cell(i), {{1, 10 + i}});
@@ -127,6 +128,7 @@ TEST_F(CuesTest, PageCodesActOnlyAtFullValueAndOnlyWhereAPageExists) {
   EXPECT_EQ(window->GetSelectedPageIndex(), 0);
 
   window->externalCommand(u"CB01", 255, 99);
+  cycle();
   window->externalCommand(u"UB96", 128, 0);
   window->externalCommand(u"UB97", 0, 0);
   EXPECT_TRUE(running(1));

@@ -46,10 +46,12 @@ protected:
   }
   // A click in a column of a row of the channel table.
   void clickCell(TfrmExtraFunctionEditor &e, int type, int column) {
+    e.resize(800, 900);
     e.show();
     e.pg->setCurrentIndex(1);
     QTreeWidgetItem *item = row(e, type);
     ASSERT_NE(item, nullptr);
+    e.lvChannels->scrollToItem(item);
     const QRect rect = e.lvChannels->visualItemRect(item);
     const int x = e.lvChannels->header()->sectionViewportPosition(column) + e.lvChannels->columnWidth(column) / 2;
     QTest::mouseClick(e.lvChannels->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
