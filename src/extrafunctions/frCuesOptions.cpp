@@ -3,6 +3,7 @@
 #include "ui/language.h"
 
 #include <QGridLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +61,21 @@ TfrmCuesOptions::TfrmCuesOptions(QWidget *parent) : QDialog(parent) {
     AlternateButton = 2;
     accept();
   });
+}
+
+void TfrmCuesOptions::closeEvent(QCloseEvent *event) {
+  FCloseBox = true;
+  QDialog::closeEvent(event);
+  FCloseBox = false;
+}
+
+void TfrmCuesOptions::reject() {
+  if (FCloseBox) {
+    QDialog::reject();
+    return;
+  }
+  AlternateButton = 0;
+  accept();
 }
 
 void TfrmCuesOptions::keyPressEvent(QKeyEvent *event) {

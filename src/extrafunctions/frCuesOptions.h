@@ -22,6 +22,13 @@ public:
   QPushButton *btReset, *btSuperLEDFunctions;
   int AlternateButton = 0;
 
+  // OK is the cancel button too: Escape applies the shown sizes; only the close box cancels.
+  void reject() override;
+
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  bool FCloseBox = false;
 };

@@ -82,10 +82,12 @@ TEST(CuesDesk, CommandsAndWindowMessagesReachTheSelectedPage) {
   // Release all (1032), then press cue 0 of page 0 (1034: page in LParam, cell in WParam).
   PostMainMessage(1032, 0, 0);
   PostMainMessage(1034, 0, 0);
+  desk.ProcessEvents(50);
   desk.Tick(4);
   EXPECT_EQ(desk.Channel(0, 6), 0);
   EXPECT_EQ(desk.Channel(0, 5), 77);
   PostMainMessage(1035, 0, 0);
+  desk.ProcessEvents(50);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 5), 0);
   // The page code selects the second page.

@@ -243,7 +243,7 @@ TEST_F(CuesTest, TheOptionsDialogReportsItsChoiceAndTheCloseBoxAppliesNothing) {
          d->btOk->click();
        },
        10, 3, 2},
-      {[](TfrmCuesOptions *d) { d->btReset->click(); }, 4, 4, 1},
+      {[](TfrmCuesOptions *d) { d->btReset->click(); }, 10, 3, 1},  // one empty page, the size kept
   };
   addPages(2);
   for (const Case &c : cases) {
@@ -270,14 +270,20 @@ TEST_F(CuesTest, LedPresetsFillOnlyTheEmptyCellsInOrder) {
 
 TEST_F(CuesTest, ShowGridsOfAnySizeAreShownAsHeld) {
   for (auto [cols, rows] : {std::pair(0, 0), std::pair(50, 50), std::pair(1, 1)}) {
-    controller->SetColCount(cols);
-    controller->SetRowCount(rows);
-    controller->UpdateSize();
+    pugi::xml_document doc;
+    const QString xml = QStringLiteral("<extraFunctionsCues columnCount=\"%1\" rowCount=\"%2\"><pages><page "
+                                       "name=\"P\" onlyOne=\"false\"/></pages></extraFunctionsCues>")
+                            .arg(cols)
+                            .arg(rows);
+    ASSERT_TRUE(doc.load_string(xml.toUtf8().constData()));
+    controller->Define(doc.first_child());
     window->RefreshAll();
     window->RefreshButtonsStatus();
     window->externalCommand(u"CB99", 255, 99);
     window->externalCommand(u"MC02", 255, 0);
-    EXPECT_EQ(window->wButtonContainer->Cols(), std::max(1, cols));
+    window->externalCommand(u"CP00", 255, 99);
+    EXPECT_EQ(window->wButtonContainer->Cols(), std::max(1, controller->ColCount()));
+    EXPECT_EQ(window->wButtonContainer->Rows(), std::max(1, controller->RowCount()));
   }
 }
 

@@ -137,6 +137,7 @@ TEST_F(EditorTest, OpeningAndClosingWithoutEditsLeavesTheFunctionByteIdentical) 
     f->SetSolo(true);
     f->FChannelFadePriority.Priority[CHANNEL_PAN] = cpLTP;
     f->SetChangeFadePriority(true);
+    f->getXMLAsString();  // writing brings the fine types into line with their coarse types
     const QString before = f->getXMLAsString();
     auto e = open(f, TEFEditorOptions(0x3FF));
     e->VerifyExtraFunction();
