@@ -57,6 +57,7 @@ public:
   TExtraFunctionController &operator=(const TExtraFunctionController &) = delete;
 
   void SetStructuralGuard(TStructuralGuard guard) { FGuard = std::move(guard); }
+  const TStructuralGuard &StructuralGuard() const { return FGuard; }
   // Runs an edit of cells that may be running (an editor's settings) where the output cycle
   // cannot see it half done; changes that free or replace cells use the operations below.
   void Edit(const std::function<void()> &change) {

@@ -1,6 +1,9 @@
 #include "mainwindow/frMain.h"
 
 #include "bindings/BindingCuesController.h"
+#include "extrafunctions/frCues.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include <QToolButton>
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
 #include "bindings/MainMIDIPorts.h"
@@ -543,12 +546,12 @@ void TfrmMain::FormCreate() {
     note(QStringLiteral("create frmPlayback"));
   }
   createTimelines();
-  frmCues = standIn("frmCues");
   FExtraFunctionLedPanel = std::make_unique<TExtraFunctionLedPanel>([this] { return fSuperLED; });
   FActionBufferEvent = std::make_unique<TActionBufferEvent>();
   CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
   BindingCues = std::make_unique<TBindingCuesController>(*CuesExtraFunctionController);
   xml_config->Read(cgCues);
+  createCuesWindow();
   frmCloudRemote = standIn("frmCloudRemote");
   CloudRemoteExtraFunctionController = newExtraFunctionController(true, 8, 5, "CloudRemoteExtraFunctionController");
 
@@ -1193,6 +1196,11 @@ void TfrmMain::ShowReplaced() {
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList1, *CuesExtraFunctionController, 0);
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList2, *CuesExtraFunctionController, 1);
   }
+  // The cues window shows the new show's pages (a new show's grid is 4 x 4).
+  if (frmCues) {
+    frmCues->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    frmCues->RefreshAll();
+  }
   // Scripts number the new show's fixtures.
   if (Devices)
     SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());
@@ -1650,6 +1658,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FTimelineWasVisible = TimelinesVisible();
   FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
+  FCuesWasVisible = (frmCues && frmCues->isVisible());
   hide();
   // The scheduler and the timecode stop.
   if (Clocks) {
@@ -1723,6 +1732,9 @@ void TfrmMain::SaveConfigToXML() {
   s.TimelineVisible = FClosing ? FTimelineWasVisible : TimelinesVisible();
   s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.SceneListVisible = FClosing ? FSceneListWasVisible : (frmSceneList && frmSceneList->isVisible());
+  s.CuesVisible = FClosing ? FCuesWasVisible : (frmCues && frmCues->isVisible());
+  if (frmCues)
+    s.CuesShowPageList = frmCues->btPages->isChecked();
   if (frmSceneList)
     s.TimecodeSceneList = frmSceneList->btTimecode->isChecked();
   s.TimecodeTimeline = TimelineTimecodeDown();
@@ -1741,7 +1753,7 @@ void TfrmMain::SaveConfigToXML() {
   // others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
     std::vector<QWidget *> windows{frmPlayback.get(), frmSceneList.get(), frmDMXSignal.get(), frmTimeline.get(),
-                                   frmSubDimmers.get()};
+                                   frmSubDimmers.get(), frmCues.get()};
     if (window3d && frm3dview)
       windows.push_back(window3d.get());
     for (const auto &panel : freeForms)
@@ -1937,7 +1949,12 @@ void TfrmMain::freeObjects() {
   FExtraFunctionsSection.reset();
   FCuesSection.reset();
   FCloudRemoteSection.reset();
-  freeStandIn(frmCues);
+  if (frmCues) {
+    frmCues.reset();
+    note(QStringLiteral("free frmCues"));
+  }
+  ExtraFunctionEditorSetModified = nullptr;
+  ExtraFunctionEditorRefs = {};
   BindingCues.reset();
   freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
   freeStandIn(frmCloudRemote);

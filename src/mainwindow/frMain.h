@@ -74,6 +74,7 @@ class TStatesShowSection;
 class TSceneLists;
 class TSceneListController;
 class TfrmSceneList;
+class TfrmCues;
 class TSceneListConfigShowSection;
 class TSceneListsShowSection;
 class TSceneListSource;
@@ -543,6 +544,10 @@ public:
   // windows take them, the wizard constructor's and the selected scene's working copy (run by the
   // edit-DMX source) and the main window's function keys (12 x 1).
   std::unique_ptr<TExtraFunctionController> CuesExtraFunctionController;
+  // The cues window: the cue pages of CuesExtraFunctionController, pressed, bound and edited.
+  std::unique_ptr<TfrmCues> frmCues;
+  bool FCuesWasVisible = false;
+  void createCuesWindow();
   std::unique_ptr<TExtraFunctionController> CloudRemoteExtraFunctionController;
   std::unique_ptr<TExtraFunctionController> FTempExtraFunctionEditDMXWizardController;
   std::unique_ptr<TExtraFunctionController> wSceneExtraFunction;
@@ -854,7 +859,7 @@ private:
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels,
       MoveheadGotoPositionXYZList,
-      frmCues, frmCloudRemote,
+      frmCloudRemote,
       fWizardSimple, fWizard,
       frmWizardConfigPanTiltPositionHighlightOptions,
       MIDIControllers, SceneChoose;

@@ -1,6 +1,7 @@
 // The main window's side of the command dispatcher: the port through which the dispatcher moves
 // this window's controls, the scene-change entry points and the action buffer's drain.
 #include "mainwindow/frMain.h"
+#include "extrafunctions/frCues.h"
 
 #include "extrafunctions/frChooseSceneListStep.h"
 #include "freeform/frFreeForm.h"
@@ -81,8 +82,9 @@ public:
       return FMain.frmPlayback && FMain.frmPlayback->isVisible() && FMain.frmPlayback->isActiveWindow();
     // The timeline, cues and scene-list windows and the LED panel are not built yet: their codes
     // find no window, as when the window does not exist.
-    case mqTimelineWindow:
     case mqCuesWindow:
+      return FMain.frmCues != nullptr;
+    case mqTimelineWindow:
     case mqSceneListWindow:
     case mqLEDPanelVisible:
     case mqTimelineCount:
@@ -128,6 +130,10 @@ public:
     // The master pan/tilt faders set the overrides every pan/tilt wizard reads.
     if (window == mhWizard && WizardMasterFaderCommand(code, value))
       return;
+    if (window == mhCues && FMain.frmCues) {
+      FMain.frmCues->externalCommand(code, value, messageClass);
+      return;
+    }
     // The cues window, the scene-list window and the wizard panel take their codes once they
     // exist; until then the code goes nowhere.
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"

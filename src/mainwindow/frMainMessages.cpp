@@ -3,6 +3,8 @@
 // halves, w of WParam, p and q of LParam, so a garbage parameter can only name an index
 // 0..65535, which the targets range-check.
 #include "mainwindow/frMain.h"
+#include "extrafunctions/frCues.h"
+#include <QPushButton>
 
 #include "freeform/frFreeForm.h"
 
@@ -80,11 +82,17 @@ const TMessageRow kMessages[] = {
     // The cues window's buttons act on the cue pages' controller.
     {1032,
      [](TfrmMain &m, const TMessageArgs &) {
-       onController(m.CuesExtraFunctionController.get(), [](auto &c) { c.ReleaseAll(); });
+       if (m.frmCues)
+         m.frmCues->btReleaseAll->click();
+       else
+         onController(m.CuesExtraFunctionController.get(), [](auto &c) { c.ReleaseAll(); });
      }},
     {1033,
      [](TfrmMain &m, const TMessageArgs &a) {
-       onController(m.CuesExtraFunctionController.get(), [&](auto &c) { c.ReleasePage(a.p); });
+       if (m.frmCues)
+         m.frmCues->ReleasePage(a.p);
+       else
+         onController(m.CuesExtraFunctionController.get(), [&](auto &c) { c.ReleasePage(a.p); });
      }},
     {1034, [](TfrmMain &m, const TMessageArgs &a) { m.PressCue(a.p, a.w); }},
     {1035, [](TfrmMain &m, const TMessageArgs &a) { m.ReleaseCueRC(a.p, a.w); }},
@@ -205,6 +213,8 @@ const TMessageRow kMessages[] = {
      [](TfrmMain &m, const TMessageArgs &) {
        if (m.frmSceneList)
          m.frmSceneList->RefreshAll();
+       if (m.frmCues)
+         m.frmCues->RefreshAll();
        for (const auto &panel : m.freeForms)
          if (panel)
            panel->RefreshControls();
@@ -264,12 +274,15 @@ void TfrmMain::SetDMXInputFaderPosition(int32_t position) {
     OutputPipeline->Controls.dmxInputLevel = 100 - std::clamp(position, 0, 100);
 }
 
+// The message carries the page in LParam and the cell in WParam.
 void TfrmMain::PressCue(int32_t index, int32_t value) {
-  qCInfo(lcCommands) << "cue" << index << "pressed at" << value << "(no cues window yet)";
+  if (frmCues)
+    frmCues->PressCue(index, value);
 }
 
 void TfrmMain::ReleaseCueRC(int32_t index, int32_t value) {
-  qCInfo(lcCommands) << "cue" << index << "released at" << value << "(no cues window yet)";
+  if (frmCues)
+    frmCues->ReleaseCueRC(index, value);
 }
 
 void TfrmMain::ActivateScene(int32_t page, int32_t index, bool fromTimecode) {

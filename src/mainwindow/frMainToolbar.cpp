@@ -204,8 +204,7 @@ void TfrmMain::createToolbarMenus() {
     if (frmPlayback)
       frmPlayback->setVisible(!frmPlayback->isVisible());
   });
-  // The cues and cloud remote windows are not part of the desk yet.
-  item("mnuCUEs")->setEnabled(false);
+  // The cloud remote window is not part of the desk yet.
   item("mnuCloudRemote")->setEnabled(false);
   if (item("mnuCloudRemote")->text().isEmpty())
     item("mnuCloudRemote")->setText(QStringLiteral("Cloud Remote"));

@@ -129,7 +129,8 @@ void TfrmMain::ShowWindows() {
                                                 {frmSceneList.get(), s.SceneListVisible},
                                                 {frmTimeline.get(), s.TimelineVisible},
                                                 {frmDMXSignal.get(), s.DMXSignalVisible},
-                                                {frmSubDimmers.get(), s.SubDimmersVisible}};
+                                                {frmSubDimmers.get(), s.SubDimmersVisible},
+                                                {frmCues.get(), s.CuesVisible}};
   for (const auto &[window, visible] : windows)
     if (window)
       window->setVisible(visible);
@@ -138,7 +139,8 @@ void TfrmMain::ShowWindows() {
       panel->hide();
   for (QWidget *window : {static_cast<QWidget *>(window3d.get()), static_cast<QWidget *>(frmPlayback.get()),
                           static_cast<QWidget *>(frmDMXSignal.get()), static_cast<QWidget *>(frmTimeline.get()),
-                          static_cast<QWidget *>(frmSceneList.get()), static_cast<QWidget *>(frmSubDimmers.get())})
+                          static_cast<QWidget *>(frmSceneList.get()), static_cast<QWidget *>(frmSubDimmers.get()),
+                          static_cast<QWidget *>(frmCues.get())})
     ApplyStoredPlace(window);
   // The scene list's Time Code button as the configuration left it.
   if (frmSceneList) {
@@ -161,6 +163,7 @@ void TfrmMain::mnuWindowPopup() {
   tick("mnuTimeline", TimelinesVisible());
   tick("mnuSubDimmers", shown(frmSubDimmers.get()));
   tick("mnuSceneList", shown(frmSceneList.get()));
+  tick("mnuCUEs", shown(frmCues.get()));
   for (size_t i = 0; i < freeForms.size(); ++i)
     tick(QStringLiteral("mnuFreeForm%1").arg(i + 1).toLatin1().constData(), shown(freeForms[i].get()));
 }
@@ -172,6 +175,7 @@ void TfrmMain::mnuResetWindowsClick() {
                         frmTimeline.get(),
                         frmSceneList.get(),
                         frmSubDimmers.get(),
+                        frmCues.get(),
                         frm3dview.get(),
                         window3d.get()};
   for (QWidget *w : windows)
@@ -261,7 +265,7 @@ void TfrmMain::UpdateWindowsCaptions() {
 void TfrmMain::SetMainFormEnabled(bool enabled) {
   setEnabled(enabled);
   QWidget *windows[] = {frmPlayback.get(), frmDMXSignal.get(),  frmTimeline.get(), frmSceneList.get(),
-                        frmSubDimmers.get(), frm3dview.get(), window3d.get()};
+                        frmSubDimmers.get(), frmCues.get(), frm3dview.get(), window3d.get()};
   for (QWidget *w : windows)
     if (w)
       w->setEnabled(enabled);

@@ -381,19 +381,19 @@ TEST(SceneMenu, ClearingThePageLeavesOnePlaceholderSelected) {
   EXPECT_TRUE(main.wStates->Locate(0, 6)->FEmpty);
 }
 
-TEST(SceneMenu, ItemsForAbsentSubsystemsStayDisabled) {
+TEST(SceneMenu, ItemsFollowTheSceneUnderTheMenu) {
   TDeskHarness desk;
   desk.OpenShowXml(PagesShow({{0, 0, "A"}}));
   TfrmMain &main = desk.Main();
   main.wPopUpMenuStateIndex = 0;
   main.popUpStatePopup();
   EXPECT_TRUE(main.findChild<QAction *>(QStringLiteral("mnuClearState"))->isEnabled());
-  EXPECT_FALSE(main.findChild<QAction *>(QStringLiteral("mnuAddToCues"))->isEnabled());
+  EXPECT_TRUE(main.findChild<QAction *>(QStringLiteral("mnuAddToCues"))->isEnabled()) << "the cues window takes it";
   EXPECT_EQ(main.lastAction, QStringLiteral("MX01"));
   main.wPopUpMenuStateIndex = 3;
   main.popUpStatePopup();
   EXPECT_FALSE(main.findChild<QAction *>(QStringLiteral("mnuClearState"))->isEnabled());
-  // With a cues window: the scene of the browsed page goes to it; a full page is reported.
+  // The scene of the browsed page goes to the cues window; a full page is reported.
   QStringList added;
   bool full = false;
   main.AddSceneToCues = [&](int32_t page, int32_t index) {
