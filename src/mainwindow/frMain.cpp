@@ -117,6 +117,8 @@
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
 #include "wizards/classWizardPosition.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -533,7 +535,7 @@ void TfrmMain::FormCreate() {
   FTempExtraFunctionEditDMXWizardController =
       newExtraFunctionController(false, 1, 1, "FTempExtraFunctionEditDMXWizardController");
   fWizardSimple = standIn("fWizardSimple");
-  fWizard = standIn("fWizard");
+  createWizardArea();
 
   // The free-form manager and its eight panels.
   createFreeForms();
@@ -1256,6 +1258,40 @@ void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The wizard area
+
+void TfrmMain::createWizardArea() {
+  auto *panels = findChild<QWidget *>(QStringLiteral("pnlMain"));
+  auto *columns = panels ? qobject_cast<QBoxLayout *>(panels->layout()) : nullptr;
+  WizardArea = new TWizardArea(panels ? panels : this);
+  if (columns)
+    columns->addWidget(WizardArea, 3);
+  auto *view = new TfrmWizardByGroup(
+      WizardArea->Viewport(), nullptr, nullptr, WizardController ? WizardController->MasterWizard.get() : nullptr,
+      WizardParameterListController.get(), WizardController.get(),
+      [this](TWizardController *controller, TWizardParameterItem *item, const QString &className) {
+        OnShowUpdateWizardParameterItem(controller, item, className);
+      });
+  WizardArea->SetView(view);
+  WizardArea->AttachButton(findChild<QAbstractButton *>(QStringLiteral("btWizard")));
+  note(QStringLiteral("create WizardArea"));
+}
+
+void TfrmMain::freeWizardArea() {
+  if (!WizardArea)
+    return;
+  delete WizardArea;
+  WizardArea = nullptr;
+  note(QStringLiteral("free WizardArea"));
+}
+
+void TfrmMain::OnShowUpdateWizardParameterItem(TWizardController *controller, TWizardParameterItem *item,
+                                               const QString &) {
+  if (controller && item)
+    controller->UpdateWizardParameterItem(*item);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Show commands
 
 void TfrmMain::createSuperLEDArea() {
@@ -1858,6 +1894,7 @@ void TfrmMain::freeObjects() {
   }
   FWizardGroupNamesSection.reset();
   FWizardPositionsSection.reset();
+  freeWizardArea();
   if (WizardController) {
     WizardController.reset();
     note(QStringLiteral("free WizardController"));
@@ -1983,7 +2020,6 @@ void TfrmMain::freeObjects() {
     SuperFastEffectController.reset();
     note(QStringLiteral("free SuperFastEffectController"));
   }
-  freeStandIn(fWizard);
   freeStandIn(fWizardSimple);
   if (SuperFastColorChanger) {
     SetSuperFastLiveColors(nullptr);

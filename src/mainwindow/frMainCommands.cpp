@@ -22,6 +22,8 @@
 #include "scenes/classState.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
@@ -128,6 +130,11 @@ public:
     // The master pan/tilt faders set the overrides every pan/tilt wizard reads.
     if (window == mhWizard && WizardMasterFaderCommand(code, value))
       return;
+    // The "S" codes go to the wizard view (the wizard main panel takes them once it exists).
+    if (window == mhWizard && code.startsWith(u'S') && FMain.WizardArea && FMain.WizardArea->View()) {
+      FMain.WizardArea->View()->externalCommand(code, value);
+      return;
+    }
     // The cues window, the scene-list window and the wizard panel take their codes once they
     // exist; until then the code goes nowhere.
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"
