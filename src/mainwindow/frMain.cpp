@@ -1245,6 +1245,9 @@ void TfrmMain::ShowReplaced() {
   }
   // The 3D models of the show's fixtures.
   Refresh3d();
+  // The wizard rows of the new show's kinds, presets and recalled wizards.
+  if (WizardArea && WizardArea->View())
+    WizardArea->View()->RefreshUI();
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {

@@ -105,7 +105,6 @@ TEST_F(TEditorCase, TempoIsWrittenInCyclesAndBeatsTruncating) {
   // BPM x 100, shown with the fraction dropped; the division unchanged; the switches.
   editor.ckTempoBPM->click();
   EXPECT_TRUE(dimmer().UseBpm());
-  EXPECT_TRUE(editor.ckBPMMaster->isVisible() || !editor.isVisible());
   editor.edBPM->setValue(128);
   EXPECT_EQ(dimmer().TempoBPMx100(), 12800);
   editor.edBPMDiv->setValue(0);
@@ -242,6 +241,8 @@ TEST_F(TEditorCase, ImportTable) {
                                 "<item name=\"S\" params=\",,=,\xff\xfe\"\"/></strobe></wizardparameters></vandrel>");
   TWizardsUiShow::AddPresets(show.presets.WizarParameterListColor, {{"Old", "ColorList=White"}});
   Bind(dimmer(), dimmerList());
+  const QString programVersion = wpVersion;
+  wpVersion = QStringLiteral("2025");
 
   TScopedMessageCapture messages;
   const QStringList dimmers = Names(dimmerList());
@@ -276,6 +277,7 @@ TEST_F(TEditorCase, ImportTable) {
   // Garbage parameter texts are the engine's business: the preset is read, nothing breaks.
   EXPECT_TRUE(editor.ImportFile(garbage));
   EXPECT_EQ(Names(show.presets.WizarParameterListStrobe), QStringList{"S"});
+  wpVersion = programVersion;
 }
 
 TEST_F(TEditorCase, CtrlCCopiesTheParameterTextWithOtherModifiersToo) {

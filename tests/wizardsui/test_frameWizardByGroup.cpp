@@ -92,6 +92,10 @@ TEST_F(TViewCase, SCodesActOnTheShownWizardsFrames) {
   view->externalCommand(u"SF11", 200);
   EXPECT_FALSE(dimmer.Off());
   EXPECT_EQ(dimmer.SelectedName(), QStringLiteral("Two"));
+  view->externalCommand(u"SF82", 255);
+  EXPECT_EQ(dimmer.SelectedName(), QStringLiteral("One"));
+  view->externalCommand(u"SF81", 255);
+  EXPECT_EQ(dimmer.SelectedName(), QStringLiteral("Two"));
   view->externalCommand(u"SF12", 0);
   EXPECT_EQ(view->frameWizardParameterDimmer->vlSpeed->Position(), 2);
   EXPECT_EQ(dimmer.Speed(), 2);
@@ -108,9 +112,7 @@ TEST_F(TViewCase, SCodesActOnTheShownWizardsFrames) {
   EXPECT_EQ(show.Master().WizardParameterGobo->ValueOff(), 200);
   EXPECT_EQ(view->frameWizardParameterGobo->vlParam1->Position(), goboFader);
 
-  // Next/prior, and codes of no row.
-  view->externalCommand(u"SF82", 255);
-  EXPECT_EQ(dimmer.SelectedName(), QStringLiteral("One"));
+  // Codes of no row.
   const QString before = dimmer.GetParameter();
   view->externalCommand(u"SF23", 255);
   view->externalCommand(u"SX11", 255);
