@@ -96,7 +96,7 @@ TEST_F(TEditorCase, OpeningFindsTheSelectedPresetAndSwitchesTheParameterOn) {
 
 TEST_F(TEditorCase, TempoIsWrittenInCyclesAndBeatsTruncating) {
   Bind(dimmer(), dimmerList());
-  // 100 ms at a 40 ms output period is 2 cycles, shown again as 80.
+  // At a 40 ms output period, 100 ms is 2 cycles, shown again as 80.
   editor.edSpeed->setValue(100);
   EXPECT_EQ(dimmer().Speed(), 2);
   editor.Bind({}, &dimmer(), &show.presets, &dimmerList(), show.wizards);
