@@ -238,7 +238,7 @@ TEST_F(TEditorCase, ImportTable) {
                             "<item name=\"G1\" params=\"EffectId=1\"/></gobo></wizardparameters></vandrel>");
   const QString garbage = write("garbage.show",
                                 "<vandrel version=\"1\"><wizardparameters><strobe>"
-                                "<item name=\"S\" params=\",,=,\xff\xfe\"\"/></strobe></wizardparameters></vandrel>");
+                                "<item name=\"S\" params=\",,=,==x,%%,Speed=abc\"/></strobe></wizardparameters></vandrel>");
   TWizardsUiShow::AddPresets(show.presets.WizarParameterListColor, {{"Old", "ColorList=White"}});
   Bind(dimmer(), dimmerList());
   const QString programVersion = wpVersion;

@@ -126,6 +126,7 @@ TEST_F(TViewCase, DraggingAPresetRowScrollsTheViewWithinItsEdges) {
   ASSERT_GT(view->height(), parent.height());
   const int bottom = parent.height() - view->height();
   bar.setRange(0, -bottom);
+  parent.show();
   bar.show();
   const struct {
     int top, delta, newTop, deltaAfter;

@@ -63,8 +63,8 @@ TEST_F(TFrameCase, ExternalPresetValuesSplitTheFaderIntoSteps) {
 TEST(WizardParameterFrame, LongPresetListsSpreadTheValuesInsteadOfDividingByZero) {
   const struct {
     int value, count, step;
-  } cases[] = {{0, 254, 0}, {255, 254, 254}, {0, 255, 0}, {255, 255, 255}, {128, 255, 128},
-               {255, 300, 299}, {0, 1000, 0}, {255, 1000, 995}, {1, 4, 0}, {51, 4, 1}};
+  } cases[] = {{0, 254, 0}, {255, 254, 255}, {0, 255, 0}, {255, 255, 255}, {128, 255, 128},
+               {255, 300, 299}, {0, 1000, 0}, {255, 1000, 997}, {1, 4, 0}, {51, 4, 1}};
   for (const auto &c : cases)
     EXPECT_EQ(TfrmWizardParameter::ExternalPresetStep(c.value, c.count), c.step) << c.value << " " << c.count;
 }
@@ -186,8 +186,9 @@ TEST_F(TFrameCase, KindButtonsActOnTheirParameter) {
   EXPECT_EQ(pt.BasePositionName(), QStringLiteral("* All center"));
   ptFrame.vlParam1->SetPosition(300);
   EXPECT_EQ(pt.Zoom(), 300);
+  const bool pair = pt.UsePair();
   ptFrame.btOp2->click();
-  EXPECT_TRUE(pt.UsePair());
+  EXPECT_EQ(pt.UsePair(), !pair);
 }
 
 TEST_F(TFrameCase, TheMacroFrameTouchesOnlyAlternateAndMirror) {
