@@ -132,6 +132,8 @@
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
 #include "wizards/classWizardPosition.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -562,7 +564,7 @@ void TfrmMain::FormCreate() {
   if (TExtraFunction *constructor = FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0))
     constructor->SetFunctionType(tefWizard);
   fWizardSimple = standIn("fWizardSimple");
-  fWizard = standIn("fWizard");
+  createWizardArea();
 
   // The free-form manager and its eight panels.
   createFreeForms();
@@ -1303,6 +1305,9 @@ void TfrmMain::ShowReplaced() {
     Clocks->ShowReplaced(!ShowFile->FileName.isEmpty());
     ShowFile->Modified = modified;
   }
+  // The wizard rows of the new show's kinds, presets and recalled wizards.
+  if (WizardArea && WizardArea->View())
+    WizardArea->View()->RefreshUI();
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1313,6 +1318,40 @@ void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
     Pads->Execute(true, false);
   });
   PadViewChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The wizard area
+
+void TfrmMain::createWizardArea() {
+  auto *panels = findChild<QWidget *>(QStringLiteral("pnlMain"));
+  auto *columns = panels ? qobject_cast<QBoxLayout *>(panels->layout()) : nullptr;
+  WizardArea = new TWizardArea(panels ? panels : this);
+  if (columns)
+    columns->addWidget(WizardArea, 3);
+  auto *view = new TfrmWizardByGroup(
+      WizardArea->Viewport(), nullptr, nullptr, WizardController ? WizardController->MasterWizard.get() : nullptr,
+      WizardParameterListController.get(), WizardController.get(),
+      [this](TWizardController *controller, TWizardParameterItem *item, const QString &className) {
+        OnShowUpdateWizardParameterItem(controller, item, className);
+      });
+  WizardArea->SetView(view);
+  WizardArea->AttachButton(findChild<QAbstractButton *>(QStringLiteral("btWizard")));
+  note(QStringLiteral("create WizardArea"));
+}
+
+void TfrmMain::freeWizardArea() {
+  if (!WizardArea)
+    return;
+  delete WizardArea;
+  WizardArea = nullptr;
+  note(QStringLiteral("free WizardArea"));
+}
+
+void TfrmMain::OnShowUpdateWizardParameterItem(TWizardController *controller, TWizardParameterItem *item,
+                                               const QString &) {
+  if (controller && item)
+    controller->UpdateWizardParameterItem(*item);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1967,6 +2006,7 @@ void TfrmMain::freeObjects() {
   }
   FWizardGroupNamesSection.reset();
   FWizardPositionsSection.reset();
+  freeWizardArea();
   if (WizardController) {
     WizardController.reset();
     note(QStringLiteral("free WizardController"));
@@ -2093,7 +2133,6 @@ void TfrmMain::freeObjects() {
     SuperFastEffectController.reset();
     note(QStringLiteral("free SuperFastEffectController"));
   }
-  freeStandIn(fWizard);
   freeStandIn(fWizardSimple);
   if (SuperFastColorChanger) {
     SetSuperFastLiveColors(nullptr);

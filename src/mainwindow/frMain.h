@@ -105,9 +105,11 @@ class Tframe3dview;
 class TVisualizerLink;
 class TDevices;
 class TLiveDeviceListController;
+class TWizardArea;
 class TWizardController;
 class TWizardFixturePositionsList;
 class TWizardGroupNamesShowSection;
+class TWizardParameterItem;
 class TWizardParameterListController;
 class TWizardParametersShowSection;
 class TWizardPositionsShowSection;
@@ -320,6 +322,8 @@ public:
   // The show's twenty group wizards and the master over the edit-DMX buffer, run by the edit-DMX
   // source every tick (owner of "wizardgroupnames"; the group names of the sub-dimmer windows).
   std::unique_ptr<TWizardController> WizardController;
+  // The wizard area with the master wizard's by-group view (owned by the window's panels).
+  TWizardArea *WizardArea = nullptr;
   // The show's pad list over POEditDMXManual (run by the edit-DMX source), with the pictures,
   // guard and selection links of the main window. PadViewChanged is set by the output cycle when
   // the pad view needs a repaint; the pad-view timer clears it (PadViewRepaints counts them while
@@ -854,13 +858,24 @@ private:
   bool FShowSuperLEDPanel = true;
   // Puts the LED area under the window's panels and wires mnuSuperLEDVisible.
   void createSuperLEDArea();
+  // Puts the wizard area beside the window's panels, shown by btWizard; frees it before the
+  // wizards it shows.
+  void createWizardArea();
+  void freeWizardArea();
+
+public:
+  // A wizard preset was saved over in an editor: the wizards that run it take the new text.
+  void OnShowUpdateWizardParameterItem(TWizardController *controller, TWizardParameterItem *item,
+                                       const QString &className);
+
+private:
 
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels,
       MoveheadGotoPositionXYZList,
       frmCloudRemote,
-      fWizardSimple, fWizard,
+      fWizardSimple,
       frmWizardConfigPanTiltPositionHighlightOptions,
       MIDIControllers, SceneChoose;
 

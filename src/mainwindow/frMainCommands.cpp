@@ -23,6 +23,8 @@
 #include "scenes/classState.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
@@ -132,6 +134,11 @@ public:
       return;
     if (window == mhCues && FMain.frmCues) {
       FMain.frmCues->externalCommand(code, value, messageClass);
+      return;
+    }
+    // The "S" codes go to the wizard view (the wizard main panel takes them once it exists).
+    if (window == mhWizard && code.startsWith(u'S') && FMain.WizardArea && FMain.WizardArea->View()) {
+      FMain.WizardArea->View()->externalCommand(code, value);
       return;
     }
     // The cues window, the scene-list window and the wizard panel take their codes once they

@@ -1,0 +1,704 @@
+#include "wizards/ui/frameWizardParameter.h"
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "mainwindow/controls/classButtonContainer.h"
+#include "model/DMXColors.h"
+#include "model/DMXPublic.h"
+#include "ui/ScreenDPI.h"
+#include "ui/sTrackBar.h"
+#include "wizards/classWizardParameter.h"
+#include "wizards/classWizardParameterChannel.h"
+#include "wizards/classWizardParameterColor.h"
+#include "wizards/classWizardParameterDimmers.h"
+#include "wizards/classWizardParameterItem.h"
+#include "wizards/classWizardParameterList.h"
+#include "wizards/classWizardParameterMacro.h"
+#include "wizards/classWizardParameterPanTilt.h"
+#include "wizards/ui/frWizardConfigParameter.h"
+
+namespace {
+int S(int n) { return ScaleToScreen(n); }
+
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, bool checkable = false) {
+  auto *b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setCheckable(checkable);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+QLabel *label(QWidget *parent, const char *name, const QString &caption) {
+  auto *l = new QLabel(caption, parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+TsTrackBar *fader(QWidget *parent, const char *name, int min, int max, int position) {
+  auto *f = new TsTrackBar(parent);
+  f->setObjectName(QLatin1String(name));
+  f->SetOrientation(trHorizontal);
+  f->SetMin(min);
+  f->SetMax(max);
+  f->SetPosition(position);
+  return f;
+}
+
+// Jumps a fader to the point clicked on it, before the fader itself takes the press.
+class TFaderJump : public QObject {
+public:
+  explicit TFaderJump(TsTrackBar *fader) : QObject(fader), FFader(fader) { fader->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+      const int border = S(11);
+      if (FFader->Orientation() == trHorizontal) {
+        const int span = std::max(1, FFader->width() - 2 * border);
+        FFader->SetPosition((p.x() - border) * FFader->Max() / span);
+      } else {
+        const int span = std::max(1, FFader->height() - 2 * border);
+        FFader->SetPosition((p.y() - border) * FFader->Max() / span);
+      }
+    }
+    return false;
+  }
+
+private:
+  TsTrackBar *FFader;
+};
+}  // namespace
+
+// ---- The base.
+
+TfrmWizardParameter::TfrmWizardParameter(QWidget *owner, const TWizardParameterFrameRefs &refs)
+    : QWidget(owner),
+      FrameMain(refs.FrameMain),
+      FrameSimpleMain(refs.FrameSimpleMain),
+      FWizardParameter(refs.WizardParameter),
+      FOnUpdateWizardParameterItem(refs.OnUpdateWizardParameterItem),
+      WizardParameterList(refs.WizardParameterList),
+      WizardParameterListController(refs.WizardParameterListController),
+      WizardController(refs.WizardController) {
+  resize(S(667), S(FRAME_HEIGHT));
+  setFixedHeight(S(FRAME_HEIGHT));
+  pnl = new QWidget(this);
+  pnl->setObjectName(QStringLiteral("pnl"));
+  paramName = label(pnl, "paramName", QString());
+  QFont bold = paramName->font();
+  bold.setBold(true);
+  paramName->setFont(bold);
+  btSolo = pushButton(pnl, "btSolo", QStringLiteral("Solo"), true);
+  btMaster = pushButton(pnl, "btMaster", QStringLiteral("Master"), true);
+  soloGroup = new QButtonGroup(this);
+  soloGroup->addButton(btSolo);
+  soloGroup->addButton(btMaster);
+  connect(btSolo, &QPushButton::clicked, this, [this] { btSoloClick(); });
+  connect(btMaster, &QPushButton::clicked, this, [this] { btSoloClick(); });
+
+  pnlList = new QWidget(pnl);
+  pnlList->setObjectName(QStringLiteral("pnlList"));
+  wButtonContainer = new TButtonContainer(pnlList, 1, 1);
+  wButtonContainer->setObjectName(QStringLiteral("wButtonContainer"));
+  wButtonContainer->SetHorizontalNavigation(true);
+  wButtonContainer->SetButtonWidth(S(PRESET_BUTTON_WIDTH));
+  wButtonContainer->SetMoveWithMouse(true);
+  wButtonContainer->FOnButtonContainerLeftClick = [this](int x, int) { ButtonContainerLeftClick(x); };
+  wButtonContainer->FOnButtonContainerRightClick = [](int, int) {};
+  wButtonContainer->FOnButtonContainerMoveParentEvent = [this](int &delta) { ButtonContainerMoveParentEvent(delta); };
+
+  lbParam1 = label(pnl, "lbParam1", QStringLiteral("Value"));
+  vlParam1 = fader(pnl, "vlParam1", 0, 255, 255);
+  lbValue1 = label(pnl, "lbValue1", QStringLiteral("0"));
+  lbParam = label(pnl, "lbParam", QStringLiteral("Speed"));
+  vlSpeed = fader(pnl, "vlSpeed", 2, 250, 25);
+  vlSpeed->SetFrequency(100);
+  lbValue = label(pnl, "lbValue", QStringLiteral("0"));
+  new TFaderJump(vlSpeed);
+  new TFaderJump(vlParam1);
+  vlSpeed->SetOnChange([this](TsTrackBar *) {
+    if (!FQuietFaders)
+      vlSpeedChange();
+  });
+  vlParam1->SetOnChange([this](TsTrackBar *) {
+    if (!FQuietFaders)
+      vlParam1Change();
+  });
+
+  btOp1 = pushButton(pnl, "btOp1", QString());
+  btOp2 = pushButton(pnl, "btOp2", QString());
+  btOp3 = pushButton(pnl, "btOp3", QString());
+  connect(btOp1, &QPushButton::clicked, this, [this] { btOp1Click(); });
+  connect(btOp2, &QPushButton::clicked, this, [this] { btOp2Click(); });
+  connect(btOp3, &QPushButton::clicked, this, [this] { btOp3Click(); });
+  btParameters = pushButton(pnl, "btParameters", QStringLiteral("Ef"), true);
+  btAuto = pushButton(pnl, "btAuto", QStringLiteral("Auto"));
+  btOff = pushButton(pnl, "btOff", QStringLiteral("OFF"));
+  connect(btParameters, &QPushButton::clicked, this, [this] { btParametersClick(); });
+  connect(btAuto, &QPushButton::clicked, this, [this] { btAutoClick(); });
+  connect(btOff, &QPushButton::clicked, this, [this] { btOffClick(); });
+  RefreshUI(false);
+}
+
+TfrmWizardParameter::~TfrmWizardParameter() = default;
+
+void TfrmWizardParameter::SetFaderQuietly(TsTrackBar *f, int position) {
+  const bool was = FQuietFaders;
+  FQuietFaders = true;
+  f->SetPosition(position);
+  FQuietFaders = was;
+}
+
+void TfrmWizardParameter::SetValueFaderVisible(bool visible) {
+  lbParam1->setVisible(visible);
+  vlParam1->setVisible(visible);
+  lbValue1->setVisible(visible);
+}
+
+void TfrmWizardParameter::RefreshUI(bool onlyFaders) {
+  TWizardParameter *p = FWizardParameter;
+  if (!onlyFaders) {
+    const bool master = p && p->IsMaster();
+    btSolo->setEnabled(p && !master);
+    btMaster->setEnabled(p && !master);
+    soloGroup->setExclusive(false);
+    btSolo->setChecked(p && !master && p->Solo());
+    btMaster->setChecked(p && !master && !p->Solo());
+    soloGroup->setExclusive(true);
+    if (WizardParameterList) {
+      FillBtnImage();
+      const int n = WizardParameterList->Count();
+      wButtonContainer->SetCols(n);
+      for (int i = 0; i < wButtonContainer->Cols(); ++i) {
+        TButtonContainerDefinition *b = wButtonContainer->GetButtons(i, 0);
+        if (i >= n) {
+          b->SetVisible(false);
+          continue;
+        }
+        const TWizardParameterItem *preset = WizardParameterList->Get(i);
+        b->SetVisible(true);
+        b->SetCaption(preset->Name);
+        b->SetImage(preset->Image);
+        b->SetEnabled(p && p->Solo());
+      }
+    }
+    RefreshButtonsState();
+  }
+  if (!p)
+    return;
+  RefreshUIEx();
+  SetFaderQuietly(vlSpeed, p->Speed());
+  RefreshParamName();
+  btParameters->setChecked(!p->Off());
+}
+
+void TfrmWizardParameter::RefreshButtonsState() {
+  const QString selected = FWizardParameter ? FWizardParameter->SelectedName() : QString();
+  const int n = WizardParameterList ? WizardParameterList->Count() : 0;
+  for (int i = 0; i < wButtonContainer->Cols(); ++i)
+    if (TButtonContainerDefinition *b = wButtonContainer->GetButtons(i, 0))
+      b->SetSelected(i < n && !selected.isEmpty() && WizardParameterList->Get(i)->Name == selected);
+  wButtonContainer->update();
+}
+
+void TfrmWizardParameter::RefreshParamName() {
+  lbValue->setText(QString::number(vlSpeed->Position() * CLOCK_TIME.load()) + QStringLiteral(" ms"));
+  RefreshParamNameEx();
+}
+
+void TfrmWizardParameter::ClearSelectedName() {
+  if (FWizardParameter)
+    FWizardParameter->SetSelectedName(QString());
+}
+
+void TfrmWizardParameter::LoadPreset(int id) {
+  if (!FWizardParameter || !WizardParameterList)
+    return;
+  const int n = WizardParameterList->Count();
+  if (id > n - 1)
+    id = n - 1;
+  if (n == 0)
+    id = -1;
+  if (id < 0) {
+    FWizardParameter->SetSelectedName(QString());
+    FWizardParameter->SetOff(true);
+    return;
+  }
+  const TWizardParameterItem *preset = WizardParameterList->Get(id);
+  FWizardParameter->SetParameter(preset->GetParams(), preset->Name, false);
+  FWizardParameter->SetOff(false);
+}
+
+int TfrmWizardParameter::GetCurrentPresetId() const {
+  if (!WizardParameterList || !FWizardParameter)
+    return -1;
+  for (int i = 0; i < WizardParameterList->Count(); ++i)
+    if (WizardParameterList->Get(i)->Name == FWizardParameter->SelectedName())
+      return i;
+  return -1;
+}
+
+int TfrmWizardParameter::ExternalPresetStep(int value, int presetCount) {
+  value = std::clamp(value, 0, 255);
+  const int n = std::max(presetCount, 0);
+  const int step = 255 / (n + 1);
+  // With 255 or more presets a step would be 0: the value then spreads evenly over the list.
+  if (step == 0)
+    return std::min(value * (n + 1) / 256, n);
+  return value / step;
+}
+
+void TfrmWizardParameter::ExternalCommandLoadPreset(int value) {
+  const int index = ExternalPresetStep(value, WizardParameterList ? WizardParameterList->Count() : 0);
+  if (index == lastExternalPreset)
+    return;
+  lastExternalPreset = index;
+  LoadPreset(index - 1);
+  RefreshUI(false);
+}
+
+void TfrmWizardParameter::ExternalCommandNextPreset() {
+  LoadPreset(GetCurrentPresetId() + 1);
+  RefreshUI(false);
+}
+
+void TfrmWizardParameter::ExternalCommandPriorPreset() {
+  LoadPreset(GetCurrentPresetId() - 1);
+  RefreshUI(false);
+}
+
+void TfrmWizardParameter::EditParameter() {
+  if (!FWizardParameter)
+    return;
+  if (OnEditParameter)
+    OnEditParameter(*this);
+  else
+    EditWizardParameter(this, FOnUpdateWizardParameterItem, FWizardParameter, WizardParameterListController,
+                        WizardParameterList, WizardController);
+  RefreshUIFromMain();
+  btParameters->setChecked(!FWizardParameter->Off());
+}
+
+void TfrmWizardParameter::RefreshUIFromMain() {
+  if (FrameMain)
+    FrameMain->RefreshUI();
+  if (FrameSimpleMain)
+    FrameSimpleMain->RefreshUI();
+}
+
+void TfrmWizardParameter::ButtonContainerMoveParentEvent(int &deltaY) {
+  if (OnButtonContainerMoveParentEvent)
+    OnButtonContainerMoveParentEvent(deltaY);
+}
+
+void TfrmWizardParameter::ButtonContainerLeftClick(int x) {
+  // A preset button acts only while it is enabled (the parameter in solo).
+  const TButtonContainerDefinition *b = wButtonContainer->GetButtons(x, 0);
+  if (!b || !b->FEnabled || !b->FVisible)
+    return;
+  LoadPreset(x);
+  RefreshUI(false);
+}
+
+void TfrmWizardParameter::btOffClick() {
+  if (!FWizardParameter)
+    return;
+  if (WizardParameterList)
+    LoadPreset(-1);
+  else
+    FWizardParameter->SetOff(true);
+  RefreshUI(false);
+}
+
+void TfrmWizardParameter::btAutoClick() {
+  if (!FWizardParameter)
+    return;
+  FWizardParameter->Auto();
+  RefreshUI(false);
+}
+
+void TfrmWizardParameter::btParametersClick() {
+  btParameters->setChecked(FWizardParameter && !FWizardParameter->Off());
+  EditParameter();
+}
+
+void TfrmWizardParameter::btSoloClick() {
+  if (!FWizardParameter || FWizardParameter->IsMaster())
+    return;
+  FWizardParameter->SetSolo(btSolo->isChecked());
+  RefreshUI(false);
+  if (FrameMain)
+    FrameMain->RefreshUI();
+}
+
+void TfrmWizardParameter::vlSpeedChange() {
+  if (!FWizardParameter)
+    return;
+  FWizardParameter->SetSpeed(vlSpeed->Position());
+  ClearSelectedName();
+  RefreshParamName();
+}
+
+void TfrmWizardParameter::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FrameResize();
+}
+
+void TfrmWizardParameter::FrameResize() {
+  const int w = width(), h = height();
+  pnl->setGeometry(0, 0, w, h);
+  const int right = w - S(64 + 84);
+  const int opWidth = S(38);
+  // The right block: "Ef" and "Auto" above "OFF".
+  btParameters->setGeometry(right + S(4), S(4), S(70), S(44));
+  btAuto->setGeometry(right + S(78), S(4), S(68), S(44));
+  btOff->setGeometry(right + S(4), S(52), S(142), S(44));
+  // The kind's three buttons in a column left of it.
+  const int opLeft = right - S(40);
+  btOp1->setGeometry(opLeft, S(2), opWidth, S(30));
+  btOp2->setGeometry(opLeft, S(34), opWidth, S(30));
+  btOp3->setGeometry(opLeft, S(66), opWidth, S(30));
+  // Solo and master on the left.
+  btSolo->setGeometry(S(2), S(4), S(64), S(44));
+  btMaster->setGeometry(S(2), S(52), S(64), S(44));
+
+  int c = w - S(64) - S(84);
+  int listRight = opLeft - S(1);
+  if (btOp1->isVisibleTo(this))
+    c -= S(40);
+  else
+    listRight = btOp3->x() - S(1);
+  const int u = std::max(c / 100, 1);
+  const int gap = u;
+  const int rowTop = S(4), rowHeight = S(26);
+  paramName->setGeometry(S(70), rowTop, 10 * u, rowHeight);
+  int x = S(70) + 10 * u;
+  auto place = [&](QWidget *wd, int width) {
+    wd->setGeometry(x, rowTop, width, rowHeight);
+    x += width + gap;
+  };
+  const bool valueVisible = vlParam1->isVisibleTo(this);
+  const bool speedVisible = vlSpeed->isVisibleTo(this);
+  if (!valueVisible) {
+    place(lbParam, 10 * u);
+    place(vlSpeed, 70 * u);
+    place(lbValue, 10 * u);
+  } else if (speedVisible) {
+    place(lbParam1, 10 * u);
+    place(vlParam1, 30 * u);
+    place(lbValue1, 5 * u);
+    place(lbParam, 10 * u);
+    place(vlSpeed, 25 * u);
+    place(lbValue, 10 * u);
+  } else {
+    place(lbParam1, 10 * u);
+    place(vlParam1, 70 * u);
+    place(lbValue1, 10 * u);
+  }
+  const int listTop = rowTop + rowHeight + S(4);
+  pnlList->setGeometry(S(70), listTop, std::max(listRight - S(70), 0), std::max(h - listTop - S(4), 0));
+  wButtonContainer->setGeometry(0, 0, pnlList->width(), pnlList->height());
+
+  // The caption's font shrinks until the caption fits, down to 6 points.
+  QFont font = paramName->font();
+  int size = 12;
+  font.setPointSize(size);
+  while (QFontMetrics(font).horizontalAdvance(paramName->text()) > paramName->width() && size > 6)
+    font.setPointSize(--size);
+  paramName->setFont(font);
+}
+
+// ---- Channel families.
+
+TfrmWizardParameterChannel::TfrmWizardParameterChannel(QWidget *owner, const TWizardParameterFrameRefs &refs)
+    : TfrmWizardParameter(owner, refs) {
+  btOp1->setText(QStringLiteral("Alt"));
+  btOp2->setText(QStringLiteral("OnOff"));
+  btOp3->setText(QStringLiteral("Mirror"));
+  RefreshUI(false);
+}
+
+TWizardParameterChannel *TfrmWizardParameterChannel::channel() const {
+  return dynamic_cast<TWizardParameterChannel *>(FWizardParameter);
+}
+
+void TfrmWizardParameterChannel::btOp1Click() {
+  if (TWizardParameterChannel *p = channel()) {
+    p->SetOff(false);
+    p->SetAlternateCountOn(p->AlternateCountOn() == 0 ? 1 : 0);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterChannel::btOp2Click() {
+  if (TWizardParameterChannel *p = channel()) {
+    p->SetOff(false);
+    p->SetEffectId(1);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterChannel::btOp3Click() {
+  if (TWizardParameterChannel *p = channel()) {
+    p->SetOff(false);
+    p->SetMirror(!p->Mirror());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterChannel::vlParam1Change() {
+  if (TWizardParameterChannel *p = channel()) {
+    p->SetValueOn(vlParam1->Position());
+    p->SetOff(false);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterChannel::RefreshParamNameEx() {
+  if (const TWizardParameterChannel *p = channel())
+    lbValue1->setText(QString::number(p->ValueOn()));
+}
+
+void TfrmWizardParameterChannel::RefreshUIEx() {
+  if (const TWizardParameterChannel *p = channel())
+    SetFaderQuietly(vlParam1, p->ValueOn());
+}
+
+// ---- Dimmers.
+
+TfrmWizardParameterDimmers::TfrmWizardParameterDimmers(QWidget *owner, const TWizardParameterFrameRefs &refs)
+    : TfrmWizardParameter(owner, refs) {
+  btOp1->setText(QStringLiteral("Alt"));
+  btOp2->setText(QStringLiteral("OnOff"));
+  btOp3->setText(QStringLiteral("Mirror"));
+  RefreshUI(false);
+}
+
+TWizardParameterDimmers *TfrmWizardParameterDimmers::dimmers() const {
+  return dynamic_cast<TWizardParameterDimmers *>(FWizardParameter);
+}
+
+void TfrmWizardParameterDimmers::btOp1Click() {
+  if (TWizardParameterDimmers *p = dimmers()) {
+    p->SetOff(false);
+    p->SetAlternateCountOn(p->AlternateCountOn() == 0 ? 1 : 0);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterDimmers::btOp2Click() {
+  if (TWizardParameterDimmers *p = dimmers()) {
+    p->SetOff(false);
+    p->SetEffectId(1);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterDimmers::btOp3Click() {
+  if (TWizardParameterDimmers *p = dimmers()) {
+    p->SetOff(false);
+    p->SetMirror(!p->Mirror());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterDimmers::vlParam1Change() {
+  if (TWizardParameterDimmers *p = dimmers()) {
+    p->SetValueOn(vlParam1->Position());
+    p->SetOff(false);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterDimmers::RefreshParamNameEx() {
+  if (const TWizardParameterDimmers *p = dimmers())
+    lbValue1->setText(QString::number(p->ValueOn()));
+}
+
+void TfrmWizardParameterDimmers::RefreshUIEx() {
+  if (const TWizardParameterDimmers *p = dimmers())
+    SetFaderQuietly(vlParam1, p->ValueOn());
+}
+
+// ---- Colour.
+
+TfrmWizardParameterColor::TfrmWizardParameterColor(QWidget *owner, const TWizardParameterFrameRefs &refs)
+    : TfrmWizardParameter(owner, refs) {
+  btOp1->setText(QStringLiteral("Alt"));
+  btOp2->setText(QStringLiteral("Fade"));
+  btOp3->setText(QStringLiteral("Mirror"));
+  SetValueFaderVisible(false);
+  RefreshUI(false);
+}
+
+TWizardParameterColor *TfrmWizardParameterColor::color() const {
+  return dynamic_cast<TWizardParameterColor *>(FWizardParameter);
+}
+
+void TfrmWizardParameterColor::btOp1Click() {
+  if (TWizardParameterColor *p = color()) {
+    p->SetAlternate(p->Alternate() <= 0 ? 1 : 0);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterColor::btOp2Click() {
+  if (TWizardParameterColor *p = color()) {
+    p->SetDoFadeIn(!p->DoFadeIn());
+    p->SetDoFadeOut(p->DoFadeIn());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterColor::btOp3Click() {
+  if (TWizardParameterColor *p = color()) {
+    p->SetMirror(!p->Mirror());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+QString TfrmWizardParameterColor::ColorPresetImage(const QStringList &names) {
+  QString image;
+  auto key = [&](int i) { return NameToColorKey(names[i]); };
+  switch (names.size()) {
+  case 0:
+    break;
+  case 1:
+    FillImageQuadrant(image, key(0), 1);
+    break;
+  case 2:
+    FillImageQuadrant(image, key(0), 1);
+    FillImageQuadrant(image, key(0), 3);
+    FillImageQuadrant(image, key(1), 2);
+    FillImageQuadrant(image, key(1), 4);
+    break;
+  case 3:
+    FillImageQuadrant(image, key(0), 1);
+    FillImageQuadrant(image, key(1), 2);
+    FillImageQuadrant(image, key(2), 3);
+    FillImageQuadrant(image, key(2), 4);
+    break;
+  default:
+    for (int q = 0; q < 4; ++q)
+      FillImageQuadrant(image, key(q), q + 1);
+    break;
+  }
+  return image;
+}
+
+void TfrmWizardParameterColor::FillBtnImage() {
+  wButtonContainer->SetTransparentImages(false);
+  for (const auto &preset : WizardParameterList->Items) {
+    QStringList names;
+    preset->GetValueAsList(QStringLiteral("ColorList"), names);
+    if (names.isEmpty())
+      preset->GetValueAsList(QStringLiteral("List"), names);
+    preset->Image = ColorPresetImage(names);
+  }
+}
+
+// ---- Pan/tilt.
+
+TfrmWizardParameterPanTilt::TfrmWizardParameterPanTilt(QWidget *owner, const TWizardParameterFrameRefs &refs)
+    : TfrmWizardParameter(owner, refs) {
+  btOp1->setText(QStringLiteral("Prior"));
+  btOp2->setText(QStringLiteral("Pair"));
+  btOp3->setText(QStringLiteral("Next"));
+  lbParam1->setText(QStringLiteral("Zoom"));
+  vlParam1->SetMax(350);
+  vlSpeed->SetMin(1);
+  RefreshUI(false);
+}
+
+TWizardParameterPanTilt *TfrmWizardParameterPanTilt::panTilt() const {
+  return dynamic_cast<TWizardParameterPanTilt *>(FWizardParameter);
+}
+
+void TfrmWizardParameterPanTilt::btOp1Click() {
+  if (TWizardParameterPanTilt *p = panTilt()) {
+    p->BasePositionUp();
+    RefreshParamNameEx();
+  }
+}
+
+void TfrmWizardParameterPanTilt::btOp2Click() {
+  if (TWizardParameterPanTilt *p = panTilt()) {
+    p->SetOff(false);
+    p->SetUsePair(!p->UsePair());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterPanTilt::btOp3Click() {
+  if (TWizardParameterPanTilt *p = panTilt()) {
+    p->BasePositionDown();
+    RefreshParamNameEx();
+  }
+}
+
+void TfrmWizardParameterPanTilt::vlParam1Change() {
+  if (TWizardParameterPanTilt *p = panTilt()) {
+    p->SetOff(false);
+    p->SetZoom(vlParam1->Position());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterPanTilt::RefreshParamNameEx() {
+  if (const TWizardParameterPanTilt *p = panTilt())
+    lbValue1->setText(QString::number(p->Zoom()));
+}
+
+void TfrmWizardParameterPanTilt::RefreshUIEx() {
+  if (const TWizardParameterPanTilt *p = panTilt())
+    SetFaderQuietly(vlParam1, p->Zoom());
+}
+
+// ---- Macro.
+
+TfrmWizardParameterMacro::TfrmWizardParameterMacro(QWidget *owner, const TWizardParameterFrameRefs &refs)
+    : TfrmWizardParameter(owner, refs) {
+  btOp1->setText(QStringLiteral("Alt"));
+  btOp2->setText(QStringLiteral("OnOff"));
+  btOp3->setText(QStringLiteral("Mirror"));
+  btOp2->setVisible(false);
+  SetValueFaderVisible(false);
+  RefreshUI(false);
+}
+
+TWizardParameterMacro *TfrmWizardParameterMacro::macro() const {
+  return dynamic_cast<TWizardParameterMacro *>(FWizardParameter);
+}
+
+void TfrmWizardParameterMacro::btOp1Click() {
+  if (TWizardParameterMacro *p = macro()) {
+    p->SetAlternate(p->Alternate() <= 0 ? 1 : 0);
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
+
+void TfrmWizardParameterMacro::btOp3Click() {
+  if (TWizardParameterMacro *p = macro()) {
+    p->SetMirror(!p->Mirror());
+    ClearSelectedName();
+    RefreshParamName();
+  }
+}
