@@ -8,6 +8,7 @@
 
 #include "engine/ConfigFile.h"
 #include "engine/frSubDimmers.h"
+#include "extrafunctions/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/frDMXSignal.h"
 #include "ledfx/panel/frameSuperLED.h"

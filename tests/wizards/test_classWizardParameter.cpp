@@ -58,7 +58,8 @@ TEST(MasterTempo, RecalcBPMClampsAndCounts) {
     double period;
     int cycles;
   } cases[] = {{40, 120, 1, 500, 12}, {40, 120, 2, 1000, 25}, {40, 120, 0, 250, 6}, {40, 10, 1, 2000, 50},
-               {40, 500, 1, 300, 7},  {25, 200, 0, 150, 6},  {40, 120, -1, -500, 1}};
+               {40, 500, 1, 300, 7},  {25, 200, 0, 150, 6},  {40, 120, -1, 250, 6}, {40, 120, 99, 16000, 400}};
+  // A division out of 0..32 (a stored or remote value) is held to it.
   for (const Case &c : cases) {
     CLOCK_TIME = c.clock;
     RecalcBPM(c.bpm, c.div);

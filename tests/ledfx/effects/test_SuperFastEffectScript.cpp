@@ -139,7 +139,7 @@ end;)") + kRecorder);
   f.effect->Render(false);
   EXPECT_EQ(GetScriptGlobalVar(10), before);
 
-  // 150 pending, the 151st dropped; delivered in order at the next frame.
+  // A full queue of 150 pending changes drops the next one and delivers the rest in order.
   SetScriptGlobalVar(10, 0);
   for (int i = 0; i < 151; ++i)
     f.effect->SetParameter("V", TSuperFastValue(int32_t(i)));
