@@ -254,7 +254,11 @@ TEST(LedControllerDesk, AScriptEffectDrawsAndNeverStopsTheOutput) {
     desk.Tick(1);
     EXPECT_FALSE(desk.ArtDmx(0).empty()) << "tick " << i << " sent no ArtDmx";
   }
-  ASSERT_TRUE(desk.Save());
+  const QString saved = desk.Path(QStringLiteral("shows/ledscripts.show"));
+  ASSERT_TRUE(desk.SaveAs(saved));
+  EXPECT_TRUE(DeskReadFile(saved).contains("scriptName=\"Loop\"")) << "the library is saved with the show";
   desk.NewShow();
   EXPECT_EQ(main.SuperFastScripts->Count(), 0) << "a new show clears the library";
+  ASSERT_TRUE(desk.OpenShow(saved));
+  EXPECT_EQ(main.SuperFastScripts->Count(), 2);
 }
