@@ -7,6 +7,13 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer brings its own allocator and pairs every allocation with its kind of release:
+// the counter stays off in such builds (it counts nothing) and the sanitizer watches the heap.
+inline constexpr bool kAllocationCounterActive = false;
+inline uint64_t AllocationCount() { return 0; }
+#else
+inline constexpr bool kAllocationCounterActive = true;
 inline std::atomic<uint64_t> gAllocations{0};
 
 inline uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
@@ -22,3 +29,4 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -38,7 +38,8 @@ void TSuperFastEffectAudioBallsBassMidTreble::SetParameterEffect(const QString &
 }
 
 int32_t TSuperFastEffectAudioBallsBassMidTreble::Radius(int32_t rise, int32_t maxSize) {
-  return int32_t(Trunc(std::min(rise, 500) * maxSize / 500.0));
+  // In floating point: a rise far below zero times the size would overflow 32 bits.
+  return int32_t(Trunc(double(std::min(rise, 500)) * maxSize / 500.0));
 }
 
 void TSuperFastEffectAudioBallsBassMidTreble::RenderEffectFrame() {
