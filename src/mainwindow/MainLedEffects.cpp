@@ -1,5 +1,6 @@
 #include "mainwindow/MainLedEffects.h"
 
+#include "clocks/TonwellBeat.h"
 #include "remote/classTonwell.h"
 #include "wizards/classLiveColors.h"
 
@@ -12,5 +13,13 @@ int32_t TMainLedLiveColors::LiveColorIndex(int32_t n) const {
 TSuperFastAudio TMainLedAudio::Read() const {
   TSuperFastAudio audio;
   audio.Frequencies = FServer.GetLevels();
+  // The band-group triggers and rises of the beat detector, which runs on every accepted packet:
+  // between packets they keep the last packet's word, as the effects expect.
+  audio.Low = TonwellLow.load(std::memory_order_relaxed);
+  audio.Mid = TonwellMid.load(std::memory_order_relaxed);
+  audio.High = TonwellHigh.load(std::memory_order_relaxed);
+  audio.DeltaLow = TonwellDeltaLow.load(std::memory_order_relaxed);
+  audio.DeltaMid = TonwellDeltaMid.load(std::memory_order_relaxed);
+  audio.DeltaHigh = TonwellDeltaHigh.load(std::memory_order_relaxed);
   return audio;
 }

@@ -15,57 +15,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "common/LifecycleTestUtil.h"
+#include "common/ProgramRunTestUtil.h"
 
 namespace {
-
-// Shell steps both runs use: run NAME TEXT [ARGS...] starts the program with its log in NAME.log,
-// waits (at most a minute) until the log holds TEXT, waits SETTLE seconds more, then stops it
-// with SIGTERM and keeps its exit code in NAME.rc (NAME.hung when it did not end).
-const char *const kRunProgram = R"(#!/bin/sh
-# Runs inside "unshare -rn": loopback only.
-D="$1"
-ip link set lo up || exit 2
-cd "$D" || exit 4
-export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="veltrano.program.info=true"
-SETTLE=0
-run() {
-  N="$1"; T="$2"; shift 2
-  ./veltrano "$@" >"$D/$N.log" 2>&1 &
-  P=$!
-  i=0
-  until grep -q "$T" "$D/$N.log" 2>/dev/null; do
-    sleep 0.1; i=$((i+1))
-    if [ $i -gt 600 ] || ! kill -0 $P 2>/dev/null; then break; fi
-  done
-  sleep $SETTLE
-  kill -TERM $P
-  w=0
-  while kill -0 $P 2>/dev/null; do
-    sleep 0.1; w=$((w+1))
-    if [ $w -gt 300 ]; then echo hung >"$D/$N.hung"; kill -KILL $P; break; fi
-  done
-  wait $P
-  echo $? >"$D/$N.rc"
-}
-)";
-
-// The program sending for a while once the show is open (its log says when), captured by tshark.
-const char *const kCaptureScript = R"(
-tshark -i lo -f "udp dst port 6454" -w "$D/cap.pcapng" >"$D/tshark.out" 2>"$D/tshark.err" &
-TS=$!
-i=0
-until grep -q "Capturing on" "$D/tshark.err" 2>/dev/null; do
-  sleep 0.1; i=$((i+1))
-  if [ $i -gt 900 ] || ! kill -0 $TS 2>/dev/null; then kill $TS 2>/dev/null; exit 3; fi
-done
-SETTLE=2
-run program "start show open" -no3d show.show
-sleep 0.5
-kill -INT $TS
-wait $TS
-exit 0
-)";
 
 // Two runs: the first is stopped while its language question is open, the second (which asks
 // nothing) once its main window has been placed.
@@ -75,48 +27,6 @@ cp config_show.xml config_first.xml
 run second "main window placed"
 exit 0
 )";
-
-bool CanUnshare(QString &why) {
-  QProcess p;
-  p.start(QStringLiteral("unshare"), {"-rn", "true"});
-  if (!p.waitForStarted(5000)) {
-    why = QStringLiteral("unshare is not available");
-    return false;
-  }
-  p.waitForFinished(10000);
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    why = QStringLiteral("unshare -rn is not permitted here: ") +
-          QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return false;
-  }
-  return true;
-}
-
-// A program folder in `d`: the built program, its version and the template show.
-void MakeProgramFolder(const QString &d) {
-  const QString program = QStringLiteral(VELTRANO_BIN_DIR "/veltrano");
-  ASSERT_TRUE(QFile::copy(program, d + "/veltrano")) << program.toStdString();
-  QFile::setPermissions(d + "/veltrano", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                             QFileDevice::ReadOther | QFileDevice::ExeOther);
-  ASSERT_TRUE(WriteTextFile(d + "/ver.dat", "2026.1\n2026-12-13\n"));
-  ASSERT_TRUE(WriteTextFile(d + "/template.show", TemplateShow()));
-}
-
-// Runs the run steps and `script` in a network namespace of their own; the script's exit code.
-int RunInNamespace(const QString &d, const char *script, QString &output) {
-  if (!WriteTextFile(d + "/run.sh", QString::fromUtf8(kRunProgram) + QString::fromUtf8(script)))
-    return -1;
-  QProcess run;
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QStringLiteral("unshare"), {"-rn", "sh", d + "/run.sh", d});
-  if (!run.waitForStarted(5000) || !run.waitForFinished(240000)) {
-    output = QStringLiteral("the namespace run did not start or end");
-    return -1;
-  }
-  output = QString::fromLocal8Bit(run.readAll());
-  return run.exitCode();
-}
 
 // Each case runs the built program from a program folder of its own, in a namespace.
 class EndToEnd : public ::testing::Test {
@@ -128,7 +38,8 @@ protected:
       GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(dir.isValid());
     d = dir.path();
-    MakeProgramFolder(d);
+    const QString folder = MakeProgramFolder(d);
+    ASSERT_TRUE(folder.isEmpty()) << folder.toStdString();
   }
   QTemporaryDir dir;
   QString d;
@@ -145,7 +56,7 @@ TEST_F(EndToEnd, ProgramSendsTheShowEveryTickInANamespaceAndClosesOnSigterm) {
   ASSERT_TRUE(WriteTextFile(d + "/shows/show.show", DimmerShow(200)));
 
   QString runLog;
-  const int code = RunInNamespace(d, kCaptureScript, runLog);
+  const int code = RunInNamespace(d, kCaptureShowScript, runLog);
   if (code == 3)
     GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
   ASSERT_EQ(code, 0) << runLog.toStdString();
@@ -219,14 +130,11 @@ TEST_F(EndToEnd, AnOpenedShowRecallsItsSceneOnTheWire) {
           scene("A", 0, 40, 0) + scene("S", 1, 200, 90) + QStringLiteral("</states></vandrel>\n")));
 
   QString runLog;
-  const int code = RunInNamespace(d, kCaptureScript, runLog);
+  const int code = RunInNamespace(d, kCaptureShowScript, runLog);
   if (code == 3)
     GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
   ASSERT_EQ(code, 0) << runLog.toStdString();
-  QProcess read;
-  read.start(tshark, {"-r", d + "/cap.pcapng", "-Y", "artnet", "-T", "fields", "-e", "dmx_chan.data_filter"});
-  ASSERT_TRUE(read.waitForFinished(120000));
-  const QStringList lines = QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = CapturedDmxData(tshark, d + "/cap.pcapng");
   int withS = 0;
   for (const QString &line : lines) {
     EXPECT_FALSE(line.startsWith("28")) << "scene A's level went out: " << line.toStdString();

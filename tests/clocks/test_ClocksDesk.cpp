@@ -17,6 +17,7 @@
 #include "common/DeskHarness.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
+#include "ledfx/engine/SuperFastEffectTypes.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
@@ -197,4 +198,33 @@ TEST(ClocksDesk, TonwellBeatReachesTheOutputCycle) {
   kick[0] = kick[1] = kick[2] = kick[3] = 60;
   main.TonwellServer->ProcessDatagram(kick);
   EXPECT_TRUE(main.OutputPipeline->Controls.TonwellBeat.load());
+}
+
+// The LED effects hear the same triggers: the desk's audio view carries the band levels with the
+// detector's group flags and rises, which keep the last packet's word until the next one.
+TEST(ClocksDesk, LedEffectsHearTheBandGroupTriggersAndRises) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.TonwellServer);
+  std::array<uint8_t, 16> levels{};
+  main.TonwellServer->ProcessDatagram(levels);
+  levels[0] = levels[1] = levels[2] = levels[3] = 60;  // low group rises by 240
+  levels[6] = 10;                                      // mid rises by 10: no trigger
+  main.TonwellServer->ProcessDatagram(levels);
+  TSuperFastAudio heard = ReadSuperFastAudio();
+  EXPECT_EQ(heard.Frequencies[0], 60);
+  EXPECT_TRUE(heard.Low);
+  EXPECT_FALSE(heard.Mid);
+  EXPECT_FALSE(heard.High);
+  EXPECT_EQ(heard.DeltaLow, 240);
+  EXPECT_EQ(heard.DeltaMid, 10);
+  EXPECT_EQ(heard.DeltaHigh, 0);
+  EXPECT_EQ(ReadSuperFastAudio().Low, true) << "between packets the trigger stays";
+
+  levels.fill(0);
+  main.TonwellServer->ProcessDatagram(levels);
+  heard = ReadSuperFastAudio();
+  EXPECT_FALSE(heard.Low);
+  EXPECT_EQ(heard.DeltaLow, -240);
+  EXPECT_EQ(heard.DeltaMid, -10);
 }
