@@ -1,6 +1,6 @@
 // The cues window's running-state refresh (every 50 ms while the window is visible): a 10 x 10
-// page with every cue running, once with a change to show (one cue started or stopped) and once
-// with nothing changed, when it must not repaint.
+// page with every cue running, once with a change to show (one cue started or stopped, its repaint
+// included) and once with nothing changed, when it must not repaint.
 #include "OffscreenBenchmarkMain.h"
 
 #include "bindings/classAction.h"
@@ -10,6 +10,8 @@
 #include "extrafunctions/frCues.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -59,6 +61,8 @@ void BM_Cues_RunningStateRefresh_OneCueChanged(benchmark::State &state) {
     shortName = !shortName;
     f->SetName(shortName ? QStringLiteral("X") : QStringLiteral("Cue 57"));
     benchmark::DoNotOptimize(b.window->RefreshButtonsStatus());
+    // The repaint it scheduled, as the event loop runs it: the changed cell alone.
+    QCoreApplication::processEvents();
   }
 }
 BENCHMARK(BM_Cues_RunningStateRefresh_OneCueChanged)->Unit(benchmark::kMicrosecond);

@@ -456,13 +456,10 @@ bool TfrmCues::RefreshButtonsStatus() {
       if (on != b->FSelected || caption != b->FCaption) {
         b->SetSelected(on);
         b->SetCaption(caption);
+        wButtonContainer->RepaintButton(x, y);
         changed = true;
       }
     }
-  if (changed) {
-    wButtonContainer->DoPaintBuffer();
-    wButtonContainer->update();
-  }
   return changed;
 }
 

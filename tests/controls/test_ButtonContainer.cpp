@@ -244,3 +244,32 @@ TEST(WizardConstructorAssign, ModeSwitchesTheAttentionBlinkAndReleasesTheButton)
 }
 
 } // namespace
+
+// A repaint of one button draws its cell alone, to the same pixels a whole repaint gives it; the
+// other cells keep what they had.
+TEST(ButtonContainer, RepaintingOneButtonDrawsOnlyItsCell) {
+  TButtonContainer g(nullptr, 4, 3);
+  g.resize(400, 300);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      g.GetButtons(x, y)->SetColor(RGBColor(0, 0, 255));
+      g.GetButtons(x, y)->SetCaption(QStringLiteral("B%1%2").arg(x).arg(y));
+    }
+  g.show();
+  for (int i = 0; i < 5; ++i)  // the first exposure paints everything
+    QCoreApplication::processEvents();
+  const QRect changed = g.Geometry().CellRect(1, 1), untouched = g.Geometry().CellRect(2, 2);
+  g.GetButtons(1, 1)->SetColor(RGBColor(255, 0, 0));
+  g.GetButtons(1, 1)->SetCaption(QStringLiteral("running"));
+  g.GetButtons(2, 2)->SetColor(RGBColor(0, 255, 0));  // changed, but not asked to repaint
+  g.RepaintButton(1, 1);
+  g.RepaintButton(9, 9);  // outside the grid: nothing
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  const QImage partial = g.Buffer().copy();
+  EXPECT_EQ(QColor(partial.pixel(changed.center() + QPoint(0, changed.height() / 4))), QColor(Qt::red));
+  EXPECT_EQ(QColor(partial.pixel(untouched.center() + QPoint(0, untouched.height() / 4))), QColor(Qt::blue));
+  g.GetButtons(2, 2)->SetColor(RGBColor(0, 0, 255));
+  g.DoPaintBuffer();
+  EXPECT_EQ(partial, g.Buffer()) << "the cell drawn alone differs from the whole repaint";
+}

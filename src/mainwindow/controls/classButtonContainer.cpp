@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QTimer>
 
 int BC_NAVIGATION_BUTTON_WIDTH = 40;
@@ -289,9 +290,41 @@ void TButtonContainer::drawButton(QPainter &p, int x, int y, bool cursor) {
   }
 }
 
-void TButtonContainer::paintEvent(QPaintEvent *) {
-  DoPaintBuffer();
+void TButtonContainer::RepaintButton(int x, int y) {
+  if (x < 0 || y < 0 || x >= FCols || y >= FRows)
+    return;
+  update(Geometry().CellRect(x, y));
+}
+
+bool TButtonContainer::paintCells(const QRegion &region) {
+  const qreal dpr = devicePixelRatioF();
+  const QSize size(std::max(width(), 1), std::max(height(), 1));
+  if (FBuffer.size() != size * dpr || region.boundingRect().contains(rect()))
+    return false;
+  const TButtonGridGeometry g = Geometry();
+  if (FHorizontalNavigation) {
+    const int w = BC_NAVIGATION_BUTTON_WIDTH;
+    const int zoneH = g.RowAxis().Size;
+    if (region.intersects(QRect(0, g.Top(), w, zoneH)) || region.intersects(QRect(width() - w, g.Top(), w, zoneH)))
+      return false;
+  }
+  QPainter p(&FBuffer);
+  p.setFont(font());
+  p.setClipRegion(region);
+  for (const QRect &r : region)
+    p.fillRect(r, Qt::black);
+  for (int y = 0; y < FRows; ++y)
+    for (int x = 0; x < FCols; ++x)
+      if (region.intersects(g.CellRect(x, y)))
+        drawButton(p, x, y, x == FCursorX && y == FCursorY);
+  return true;
+}
+
+void TButtonContainer::paintEvent(QPaintEvent *event) {
+  if (!paintCells(event->region()))
+    DoPaintBuffer();
   QPainter p(this);
+  p.setClipRegion(event->region());
   p.drawImage(0, 0, FBuffer);
 }
 

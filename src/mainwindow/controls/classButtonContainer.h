@@ -94,8 +94,11 @@ public:
   // Drag-to-scroll's vertical travel, which the owner may change (moving its parent panel).
   std::function<void(int &delta)> FOnButtonContainerMoveParentEvent;
 
-  // The back buffer, painted whole on every repaint.
+  // The back buffer, painted whole on a repaint of the whole control.
   void DoPaintBuffer();
+  // Schedules a repaint of one button alone (a running state or caption that changed): only its
+  // cell is drawn again, so a refresh that changes a few buttons of a large grid stays cheap.
+  void RepaintButton(int x, int y);
   const QImage &Buffer() const { return FBuffer; }
   void BlinkRepaint() override { update(); }
   // The auto-scroll's timer (tests run its ticks by hand).
@@ -111,6 +114,9 @@ protected:
 private:
   void resizeButtonList();
   void drawButton(QPainter &p, int x, int y, bool cursor);
+  // Draws again the cells that meet `region` (none of the navigation zones); false when the
+  // region needs the whole buffer painted instead.
+  bool paintCells(const QRegion &region);
   bool inLeftZone(int px) const;
   bool inRightZone(int px) const;
   void reportPress(int cx, int cy, int mx, int my, TButtonShiftState shift);
