@@ -298,8 +298,8 @@ TEST(SuperFastEffectWave, StrokesAreLineWidthPlusOneWideAndBandsRunOpposite) {
   v->RenderEffectFrame();
   EXPECT_GT(LitPixels(v->RenderBmp(), 0, 0, 10, 30), 0);
   EXPECT_GT(LitPixels(v->RenderBmp(), 10, 0, 20, 30), 0);
-  // Neighbouring bands move in opposite directions: the picture of band 2 one step on equals band
-  // 2 shifted one way, band 1 the other way.
+  // Neighbouring bands move in opposite directions: one step on, the second band's picture is
+  // the old one shifted one way, the first band's shifted the other way.
   auto h = MakeEffect<TWave>(60, 20);
   h->SetParameter(QStringLiteral("Show trail"), false);
   h->RenderEffectFrame();
