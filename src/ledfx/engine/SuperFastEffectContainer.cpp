@@ -26,6 +26,13 @@
 #include "ledfx/effects/SuperFastEffectSpiral.h"
 #include "ledfx/effects/SuperFastEffectTriangles.h"
 #include "ledfx/effects/SuperFastEffectWalkingPixels.h"
+#include "ledfx/effects/SuperFastEffectChars.h"
+#include "ledfx/effects/SuperFastEffectOpenClose.h"
+#include "ledfx/effects/SuperFastEffectPizzaSlice.h"
+#include "ledfx/effects/SuperFastEffectScrollBar.h"
+#include "ledfx/effects/SuperFastEffectVertices.h"
+#include "ledfx/effects/SuperFastEffectWave.h"
+#include "ledfx/effects/SuperFastEffectYoYo.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
@@ -47,7 +54,7 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {25, make<TSuperFastEffectAudioCorners>, "Audio corners"},
     {19, make<TSuperFastEffectArrow>, "Arrow"},
     {5, make<TSuperFastEffectBalls>, "Balls"},
-    {32, nullptr, "Chars"},
+    {32, make<TSuperFastEffectChars>, "Chars"},
     {13, make<TSuperFastEffectChess>, "Chessboard"},
     {12, make<TSuperFastEffectCrossFader>, "Crossfader"},
     {15, make<TSuperFastEffectEscape>, "Escape"},
@@ -55,28 +62,28 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {1, make<TSuperFastEffectFixedColor>, "Fixed color"},
     {14, make<TSuperFastEffectGIF>, "GIF"},
     {27, make<TSuperFastEffectMosaic>, "Mosaic"},
-    {31, nullptr, "Open/close"},
+    {31, make<TSuperFastEffectOpenClose>, "Open/close"},
     {26, nullptr, "Patterns"},
-    {28, nullptr, "Pizza slice"},
+    {28, make<TSuperFastEffectPizzaSlice>, "Pizza slice"},
     {3, make<TSuperFastEffectPlasma>, "Plasma"},
     {2, make<TSuperFastEffectRadar>, "Radar"},
     {23, make<TSuperFastEffectRotatingCubes>, "Rotating cubes"},
     {18, nullptr, "Screen capture"},
     {999, MakeSuperFastEffectScript, "Script"},
     {6, make<TSuperFastEffectScroll>, "Scroll"},
-    {29, nullptr, "Scroll bars"},
+    {29, make<TSuperFastEffectScrollBar>, "Scroll bars"},
     {7, make<TSuperFastEffectScrollingText>, "Scrolling text"},
     {20, make<TSuperFastEffectSine>, "Sine"},
     {8, make<TSuperFastEffectShapes>, "Shapes"},
     {22, make<TSuperFastEffectSpiral>, "Spiral"},
     {9, make<TSuperFastEffectStarwars>, "Starwars"},
     {16, make<TSuperFastEffectTriangles>, "Triangles"},
-    {34, nullptr, "Vertices"},
+    {34, make<TSuperFastEffectVertices>, "Vertices"},
     {10, make<TSuperFastEffectVU>, "VU"},
     {17, make<TSuperFastEffectWalkingPixels>, "Walking pixels"},
     {11, make<TSuperFastEffectWaterfall>, "Waterfall"},
-    {30, nullptr, "Waves"},
-    {33, nullptr, "YoYo"},
+    {30, make<TSuperFastEffectWave>, "Waves"},
+    {33, make<TSuperFastEffectYoYo>, "YoYo"},
 };
 
 } // namespace

@@ -163,4 +163,44 @@ TEST(LedCatalogueDesk, TheSecondBatchPlaysFromScenesAndSurvivesSaving) {
   }
 }
 
+TEST(LedCatalogueDesk, TheLastBatchPlaysFromScenesAndSurvivesSaving) {
+  TDeskHarness desk;
+  const struct {
+    int32_t id;
+    const char *items;
+  } cases[] = {
+      {28, "\"MLLStyle=1\",\"MLLLine width=90\""},
+      {29, ""},
+      {30, ""},
+      {31, ""},
+      {32, "\"MLLStatic=true\",\"MLLChars=8\",\"MLLFont size=5\""},
+      {33, "\"MLLStep=2\""},
+      {34, "\"MLLCount=3\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    OpenAndRun(desk, c.id, QString::fromLatin1(c.items), 12);
+    int lit = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        lit += !(Pixel(desk, x, y) == TRgb{0, 0, 0});
+    EXPECT_GT(lit, 0);
+    ASSERT_TRUE(desk.Save());
+    desk.OpenShow(desk.Main().ShowFile->FileName);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Main().SuperFastEffectController->ContainerLL().EffectId(), c.id);
+  }
+}
+
+// Scroll bars on the wire: the default stripes of green and purple fill the panel.
+TEST(LedCatalogueDesk, ScrollBarsSendTheirTwoColours) {
+  TDeskHarness desk;
+  OpenAndRun(desk, 29, QStringLiteral("\"MLLLine width=3\""), 6);
+  std::set<TRgb> colours;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      colours.insert(Pixel(desk, x, y));
+  EXPECT_EQ(colours, (std::set<TRgb>{{0, 255, 0}, {128, 0, 128}}));
+}
+
 } // namespace

@@ -39,7 +39,8 @@ TEST(SuperFastEffectContainer, IdsMakeTheirEffects) {
   const Case cases[] = {
       {1, 1, true, ": Fixed color"}, {4, 4, true, ": Fire"},    {5, 5, true, ": Balls"},
       {0, 0, false, ": Off"},        {-5, 999, true, ": Script"},
-      {2, 2, true, ": Radar"},       {16, 16, true, ": Triangles"}, {28, 28, false, ": Pizza slice"}, {40, 40, false, ": 40"},
+      {2, 2, true, ": Radar"},       {16, 16, true, ": Triangles"}, {28, 28, true, ": Pizza slice"},
+      {34, 34, true, ": Vertices"},  {26, 26, false, ": Patterns"}, {40, 40, false, ": 40"},
   };
   for (const Case &c : cases) {
     TSuperFastEffectContainer container(8, 8, nullptr);
