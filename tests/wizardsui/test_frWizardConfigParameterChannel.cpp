@@ -2,7 +2,9 @@
 // value list written as one comma text, the timings in output cycles, and the matrix controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include "model/classControls.h"
 #include "platform/CommaText.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "wizards/ui/frameWizardParameter.h"
 
 namespace {
 
@@ -197,4 +200,22 @@ TEST_F(TChannelEditorCase, TimesAreStoredInOutputCycles) {
   p.SetAlternateCountOn(400);
   Edit(p);
   EXPECT_EQ(form->edAlternateCountOn->value(), 50);
+}
+
+TEST_F(TChannelEditorCase, EfOnAChannelFrameOpensTheChannelEditor) {
+  TWizardParameterFrameRefs refs;
+  refs.WizardParameter = show.Group(2).WizardParameterGobo;
+  refs.WizardParameterListController = &show.presets;
+  refs.WizardParameterList = &show.presets.WizarParameterListGobo;
+  refs.WizardController = show.wizards;
+  TfrmWizardParameterChannel frame(nullptr, refs);
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    if (QWidget *w = QApplication::activeModalWidget()) {
+      opened = QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    }
+  });
+  frame.btParameters->click();
+  EXPECT_EQ(opened, QStringLiteral("TfrmWizardConfigParameterChannel"));
 }
