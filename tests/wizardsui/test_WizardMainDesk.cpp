@@ -5,10 +5,12 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "common/DeskHarness.h"
 #include "engine/classSubDimmers.h"
 #include "mainwindow/frMain.h"
+#include "ui/language.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterChannel.h"
@@ -69,6 +71,12 @@ TEST(WizardMainDesk, ThePanelListsTheGroupsAndTakesTheWizardCodes) {
   EXPECT_EQ(group.SelectedName(), QStringLiteral("Half"));
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 2), 128);
+
+  // The language refresh reaches the panel's hints.
+  ASSERT_TRUE(main.TextsLinks.ToolWindowTexts[twWizardPanel]);
+  main.TextsLinks.ToolWindowTexts[twWizardPanel]();
+  EXPECT_EQ(panel->btAllOff->toolTip(), lWizardHintAllOff);
+  EXPECT_FALSE(panel->btAllOff->toolTip().isEmpty());
 
   // Unknown codes do nothing.
   main.OnExternalCommand(QStringLiteral("WZ99"), 255, 0, 0, 0);
