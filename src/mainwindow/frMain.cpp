@@ -132,7 +132,10 @@
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
 #include "wizards/classWizardPosition.h"
+#include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardArea.h"
+#include "ui/sTrackBar.h"
+#include "wizards/ui/frameWizardMain.h"
 #include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
@@ -1306,8 +1309,12 @@ void TfrmMain::ShowReplaced() {
     ShowFile->Modified = modified;
   }
   // The wizard rows of the new show's kinds, presets and recalled wizards.
-  if (WizardArea && WizardArea->View())
-    WizardArea->View()->RefreshUI();
+  if (WizardArea && WizardArea->Panel()) {
+    // A new show starts with both master overrides off; the faders show that.
+    if (WizardMasterSpeedOverride.load() == 0 && WizardMasterZoomOverride.load() == 0)
+      WizardArea->Panel()->ResetMasterPanTiltSpeedZoom();
+    WizardArea->Panel()->RefreshUI();
+  }
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1329,13 +1336,30 @@ void TfrmMain::createWizardArea() {
   WizardArea = new TWizardArea(panels ? panels : this);
   if (columns)
     columns->addWidget(WizardArea, 3);
-  auto *view = new TfrmWizardByGroup(
-      WizardArea->Viewport(), nullptr, nullptr, WizardController ? WizardController->MasterWizard.get() : nullptr,
-      WizardParameterListController.get(), WizardController.get(),
-      [this](TWizardController *controller, TWizardParameterItem *item, const QString &className) {
-        OnShowUpdateWizardParameterItem(controller, item, className);
-      });
-  WizardArea->SetView(view);
+  TWizardMainOptions options;
+  options.WizardController = WizardController.get();
+  options.WizardParameterListController = WizardParameterListController.get();
+  options.DimmersUIController = dimmersUIController.get();
+  options.OnUpdateWizardParameterItem = [this](TWizardController *controller, TWizardParameterItem *item,
+                                               const QString &className) {
+    OnShowUpdateWizardParameterItem(controller, item, className);
+  };
+  options.ActionPopupMenu = NewActionPopupMenu();
+  auto *panel = new TfrmWizardMain(WizardArea, std::move(options));
+  WizardArea->SetPanel(panel);
+  // The master faders move with every control of their roles (sub-dimmer and panel faders).
+  if (dimmersUIController) {
+    dimmersUIController->AddControl(panel->fadeMasterPTSpeed, ssWizardPanTiltSpeedOverride, true);
+    dimmersUIController->AddControl(panel->fadeMasterPTZoom, ssWizardPanTiltZoomOverride, true);
+  }
+  // The key-command window is not built yet: the fader buttons' commands are only noted.
+  panel->SetOnCommand([](QObject *sender) {
+    qCDebug(lcMain).noquote() << "key command" << (sender ? sender->objectName() : QString());
+  });
+  TextsLinks.ToolWindowTexts[twWizardPanel] = [this] {
+    if (WizardArea && WizardArea->Panel())
+      WizardArea->Panel()->pRefreshText();
+  };
   WizardArea->AttachButton(findChild<QAbstractButton *>(QStringLiteral("btWizard")));
   note(QStringLiteral("create WizardArea"));
 }
@@ -1343,6 +1367,7 @@ void TfrmMain::createWizardArea() {
 void TfrmMain::freeWizardArea() {
   if (!WizardArea)
     return;
+  TextsLinks.ToolWindowTexts[twWizardPanel] = nullptr;
   delete WizardArea;
   WizardArea = nullptr;
   note(QStringLiteral("free WizardArea"));
@@ -1933,6 +1958,8 @@ void TfrmMain::freeObjects() {
     frmSubDimmers->UIControllerRemoveControls();
   if (fSuperLED)
     fSuperLED->UIControllerRemoveControls();
+  if (WizardArea && WizardArea->Panel())
+    WizardArea->Panel()->UIControllerRemoveControls();
   if (dimmersUIController) {
     dimmersUIController.reset();
     note(QStringLiteral("free dimmersUIController"));

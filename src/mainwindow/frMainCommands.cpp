@@ -24,6 +24,7 @@
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
 #include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
@@ -129,16 +130,16 @@ public:
   void Run(TMainAction action, int32_t a, int32_t b) override;
 
   void HandOver(TMainHandOver window, QStringView code, int32_t value, int32_t messageClass) override {
-    // The master pan/tilt faders set the overrides every pan/tilt wizard reads.
+    // The wizard panel takes every "W" and "S" code: its master faders set the overrides every
+    // pan/tilt wizard reads.
+    if (window == mhWizard && FMain.WizardArea && FMain.WizardArea->Panel()) {
+      FMain.WizardArea->Panel()->externalCommand(code, value);
+      return;
+    }
     if (window == mhWizard && WizardMasterFaderCommand(code, value))
       return;
     if (window == mhCues && FMain.frmCues) {
       FMain.frmCues->externalCommand(code, value, messageClass);
-      return;
-    }
-    // The "S" codes go to the wizard view (the wizard main panel takes them once it exists).
-    if (window == mhWizard && code.startsWith(u'S') && FMain.WizardArea && FMain.WizardArea->View()) {
-      FMain.WizardArea->View()->externalCommand(code, value);
       return;
     }
     // The cues window, the scene-list window and the wizard panel take their codes once they

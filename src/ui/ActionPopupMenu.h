@@ -4,6 +4,7 @@
 // a comma list of action codes, and gets the pop-up menu that learns and removes them.
 
 class QAbstractButton;
+class QMenu;
 class QString;
 class QWidget;
 
@@ -12,4 +13,8 @@ public:
   virtual ~IActionPopupMenu() = default;
   virtual void AddActionMenuButton(QAbstractButton *button, const QString &codes) = 0;
   virtual void AddActionMenuFader(QWidget *fader, const QString &codes) = 0;
+  // Appends the binding entries of the codes to a window's own menu; a window that rebuilds its
+  // menu each time it opens removes the codes' earlier attachments first.
+  virtual void AddActionMenuExistingMenu(QMenu *, const QString &) {}
+  virtual void RemoveActionFromExistingMenu(const QString &) {}
 };

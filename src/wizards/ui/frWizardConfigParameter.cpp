@@ -35,6 +35,7 @@
 #include "wizards/classWizardParameterMacro.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardPresetPicture.h"
+#include "wizards/ui/frWizardConfigParameterChannel.h"
 
 Q_LOGGING_CATEGORY(lcWizardConfig, "veltrano.wizards.config")
 
@@ -633,8 +634,12 @@ void EditWizardParameter(QWidget *owner, TUpdateWizardParameterItemEvent event, 
                          TWizardController *wizardController) {
   if (!parameter)
     return;
-  // The kind editors (channel, dimmers, colour, macro, pan/tilt) derive from this window; until
-  // they exist every kind is edited in the shared one.
-  auto form = std::make_unique<TfrmWizardConfigParameter>(owner);
+  // The kind editors derive from this window; a kind without its own editor yet is edited in the
+  // shared one.
+  std::unique_ptr<TfrmWizardConfigParameter> form;
+  if (dynamic_cast<TWizardParameterChannel *>(parameter))
+    form = std::make_unique<TfrmWizardConfigParameterChannel>(owner);
+  else
+    form = std::make_unique<TfrmWizardConfigParameter>(owner);
   form->Config(std::move(event), parameter, listController, presetList, wizardController);
 }

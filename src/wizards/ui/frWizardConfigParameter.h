@@ -135,8 +135,8 @@ private:
   void showPresetContextMenu(const QPoint &pos);
 };
 
-// Opens the editor of the parameter's kind modally (until the kind editors exist, every kind
-// opens the shared editor) and frees it when it closes.
+// Opens the editor of the parameter's kind modally (the channel kinds have their own; the other
+// kinds open the shared editor until theirs exist) and frees it when it closes.
 void EditWizardParameter(QWidget *owner, TUpdateWizardParameterItemEvent event, TWizardParameter *parameter,
                          TWizardParameterListController *listController, TWizardParameterList *presetList,
                          TWizardController *wizardController);

@@ -1,0 +1,471 @@
+#include "wizards/ui/frWizardConfigParameterChannel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "model/ChannelDefinition.h"
+#include "model/DMXPublic.h"
+#include "model/classControls.h"
+#include "platform/CommaText.h"
+#include "ui/ScreenDPI.h"
+#include "wizards/classWizardAutoImages.h"
+#include "wizards/classWizardParameterChannel.h"
+#include "wizards/classWizardParameterItem.h"
+
+namespace {
+int S(int n) { return ScaleToScreen(n); }
+// Marks a combo entry that holds a stored name the channel type does not list.
+constexpr int ROLE_EXTRA = Qt::UserRole + 1;
+
+template <typename T>
+T *place(T *w, const char *name, int x, int y, int width, int height) {
+  w->setObjectName(QLatin1String(name));
+  w->setGeometry(S(x), S(y), S(width), S(height));
+  return w;
+}
+QSpinBox *spinBox(QWidget *parent, const char *name, int x, int y, int min, int max, int step, int value) {
+  auto *e = place(new QSpinBox(parent), name, x, y, 80, 24);
+  e->setRange(min, max);
+  e->setSingleStep(step);
+  e->setValue(value);
+  return e;
+}
+QLabel *labelAt(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
+  return place(new QLabel(text, parent), name, x, y, w, 20);
+}
+QCheckBox *tick(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
+  return place(new QCheckBox(text, parent), name, x, y, w, 20);
+}
+QFrame *bevel(QWidget *parent, const char *name, int x, int y, int w) {
+  auto *f = place(new QFrame(parent), name, x, y, w, 2);
+  f->setFrameShape(QFrame::HLine);
+  f->setFrameShadow(QFrame::Sunken);
+  return f;
+}
+int cycles(int ms) { return ms / std::max(1, static_cast<int>(CLOCK_TIME.load(std::memory_order_relaxed))); }
+int milliseconds(int cycleCount) {
+  return cycleCount * std::max(1, static_cast<int>(CLOCK_TIME.load(std::memory_order_relaxed)));
+}
+// Shows a value clamped to its spin edit's range without running its change handler.
+void setQuietly(QSpinBox *e, int v) {
+  const QSignalBlocker block(e);
+  e->setValue(std::clamp(v, e->minimum(), e->maximum()));
+}
+void setQuietly(QAbstractButton *b, bool v) {
+  const QSignalBlocker block(b);
+  b->setChecked(v);
+}
+}  // namespace
+
+const QStringList &TfrmWizardConfigParameterChannel::EffectControlNames() {
+  static const QStringList names{
+      QStringLiteral("ckTempoMs"), QStringLiteral("ckTempoBPM"), QStringLiteral("ckBPMMaster"),
+      QStringLiteral("edSpeed"), QStringLiteral("edBPM"), QStringLiteral("edBPMDiv"), QStringLiteral("lbSpeed"),
+      QStringLiteral("ckMaxSpeedOnAudio"), QStringLiteral("lbValues"), QStringLiteral("cbDimmer"),
+      QStringLiteral("edDimmer"), QStringLiteral("cbDimmerOff"), QStringLiteral("edDimmerOff"),
+      QStringLiteral("lbIncrease"), QStringLiteral("edIncrease"), QStringLiteral("lbAlternate"),
+      QStringLiteral("edAlternateCountOn"), QStringLiteral("edAlternateCountOff"), QStringLiteral("ckFadeIn"),
+      QStringLiteral("lbTimeIn"), QStringLiteral("edFadeIn"), QStringLiteral("lbFadeInMs"),
+      QStringLiteral("ckFadeOut"), QStringLiteral("lbTimeOut"), QStringLiteral("edFadeOut"),
+      QStringLiteral("lbFadeOutMs"), QStringLiteral("ckStopOnLastPosition"), QStringLiteral("ckMirrorEffect"),
+      QStringLiteral("ckReverse"), QStringLiteral("ckGroupAsFixture"), QStringLiteral("cbAddValue"),
+      QStringLiteral("edAddValue"), QStringLiteral("btAdd"), QStringLiteral("btRemove"),
+      QStringLiteral("btParamUp"), QStringLiteral("btParamDown"), QStringLiteral("lstParam2"),
+      QStringLiteral("btAdd255"), QStringLiteral("btAdd127"), QStringLiteral("btAdd0"), QStringLiteral("bv1"),
+      QStringLiteral("bv2"), QStringLiteral("bv3"), QStringLiteral("cbSequence"), QStringLiteral("lbSequence"),
+      QStringLiteral("pnlMatrix"), QStringLiteral("btMatrix"), QStringLiteral("ckMatrixValue"),
+      QStringLiteral("ckMatrixUseGlobal"), QStringLiteral("pnlMatrixPresets"), QStringLiteral("edSpeedMatrix")};
+  return names;
+}
+
+TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owner)
+    : TfrmWizardConfigParameter(owner) {
+  setObjectName(QStringLiteral("frmWizardConfigParameterChannel"));
+  resize(S(575), S(620));
+  setMinimumHeight(S(620));
+  lstParam1->setVisible(false);
+  lbConfig->setVisible(false);
+  edSpeed->setRange(40, 60000);
+  canSetWizard = false;
+
+  lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
+  cbEffect = place(new QComboBox(this), "cbEffect", 280, 6, 180, 22);
+  cbEffect->addItems({QStringLiteral("On"), QStringLiteral("On/Off"), QStringLiteral("On/Off random"),
+                      QStringLiteral("Sine effect"), QStringLiteral("Audio"), QStringLiteral("Value list"),
+                      QStringLiteral("Matrix")});
+  ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QStringLiteral("Max. speed on audio on"), 360, 54, 200);
+
+  lbStartOffTime = labelAt(this, "lbStartOffTime", QStringLiteral("Off time at start"), 220, 80, 136);
+  edStartOffTime = spinBox(this, "edStartOffTime", 360, 78, 0, 5000, 40, 0);
+  lbStartOffTimeMs = labelAt(this, "lbStartOffTimeMs", QStringLiteral("ms"), 444, 80, 30);
+
+  lbValues = labelAt(this, "lbValues", QStringLiteral("DMX value On/Off value"), 220, 106, 300);
+  cbDimmer = place(new QComboBox(this), "cbDimmer", 220, 128, 130, 24);
+  edDimmer = spinBox(this, "edDimmer", 354, 128, 0, 255, 1, 0);
+  cbDimmerOff = place(new QComboBox(this), "cbDimmerOff", 220, 156, 130, 24);
+  edDimmerOff = spinBox(this, "edDimmerOff", 354, 156, 0, 255, 1, 0);
+
+  lbIncrease = labelAt(this, "lbIncrease", QStringLiteral("Increase"), 220, 186, 80);
+  edIncrease = spinBox(this, "edIncrease", 300, 184, 0, 350, 10, 0);
+  lbAlternate = labelAt(this, "lbAlternate", QStringLiteral("Alternate count on/off"), 220, 212, 150);
+  edAlternateCountOn = spinBox(this, "edAlternateCountOn", 374, 210, 0, 50, 1, 0);
+  edAlternateCountOff = spinBox(this, "edAlternateCountOff", 458, 210, 1, 50, 1, 1);
+
+  ckFadeIn = tick(this, "ckFadeIn", QStringLiteral("Do fade in"), 220, 238, 100);
+  lbTimeIn = labelAt(this, "lbTimeIn", QStringLiteral("Tempo"), 322, 238, 50);
+  edFadeIn = spinBox(this, "edFadeIn", 374, 236, 0, 30000, 40, 0);
+  lbFadeInMs = labelAt(this, "lbFadeInMs", QStringLiteral("ms"), 458, 238, 30);
+  ckFadeOut = tick(this, "ckFadeOut", QStringLiteral("Do fade out"), 220, 264, 100);
+  lbTimeOut = labelAt(this, "lbTimeOut", QStringLiteral("Tempo"), 322, 264, 50);
+  edFadeOut = spinBox(this, "edFadeOut", 374, 262, 0, 30000, 40, 0);
+  lbFadeOutMs = labelAt(this, "lbFadeOutMs", QStringLiteral("ms"), 458, 264, 30);
+
+  ckStopOnLastPosition = tick(this, "ckStopOnLastPosition", QStringLiteral("Stop on last value"), 220, 290, 130);
+  ckMirrorEffect = tick(this, "ckMirrorEffect", QStringLiteral("Mirror"), 354, 290, 80);
+  ckReverse = tick(this, "ckReverse", QStringLiteral("Reverse"), 440, 290, 100);
+  ckGroupAsFixture = tick(this, "ckGroupAsFixture", QStringLiteral("Group as fixture"), 220, 314, 160);
+  bv3 = bevel(this, "bv3", 220, 338, 340);
+
+  // The value list.
+  cbAddValue = place(new QComboBox(this), "cbAddValue", 220, 346, 130, 24);
+  edAddValue = spinBox(this, "edAddValue", 354, 346, 0, 255, 1, 0);
+  bv1 = bevel(this, "bv1", 220, 374, 340);
+  lstParam2->setGeometry(S(220), S(380), S(200), S(130));
+  btAdd->setGeometry(S(438), S(346), S(60), S(24));
+  btRemove->setGeometry(S(424), S(380), S(68), S(24));
+  btParamUp->setGeometry(S(424), S(408), S(68), S(24));
+  btParamDown->setGeometry(S(424), S(436), S(68), S(24));
+  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 496, 380, 60, 24);
+  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 496, 408, 60, 24);
+  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 496, 436, 60, 24);
+  bv2 = bevel(this, "bv2", 220, 516, 340);
+  lbSequence->setGeometry(S(220), S(524), S(80), S(20));
+  cbSequence->setGeometry(S(300), S(522), S(200), S(24));
+
+  // The matrix settings share the value list's place (the two effects never show together).
+  ckMatrixValue = tick(this, "ckMatrixValue", QStringLiteral("Use fixed values"), 220, 346, 160);
+  ckMatrixUseGlobal->setParent(this);
+  ckMatrixUseGlobal->setGeometry(S(220), S(370), S(220), S(20));
+  ckMatrixUseGlobal->setText(QStringLiteral("Use effect from PIXMIX"));
+  edSpeedMatrix->setParent(this);
+  edSpeedMatrix->setGeometry(S(300), S(396), S(80), S(24));
+  pnlMatrixPresets->setParent(this);
+  pnlMatrixPresets->setGeometry(S(220), S(424), S(340), S(24));
+  pnlMatrix->setGeometry(S(220), S(452), S(120), S(120));
+  btMatrix->setText(QStringLiteral("Edit matrix effect"));
+  btMatrix->setParent(this);
+  btMatrix->setGeometry(S(350), S(452), S(140), S(24));
+  btMatrix->setEnabled(true);
+  btOk->setGeometry(S(480), S(580), S(80), S(26));
+
+  tmrMatrix = new QTimer(this);
+  tmrMatrix->setObjectName(QStringLiteral("tmrMatrix"));
+  tmrMatrix->setInterval(50);
+  connect(tmrMatrix, &QTimer::timeout, this, [this] { tmrMatrixTimer(); });
+
+  // Handlers.
+  auto write = [this] { SetParamsToWizard(); };
+  for (QSpinBox *e : {edDimmer, edDimmerOff, edStartOffTime, edIncrease, edAlternateCountOn, edAlternateCountOff,
+                      edFadeIn, edFadeOut, edAddValue, edSpeedMatrix})
+    connect(e, &QSpinBox::valueChanged, this, write);
+  for (QCheckBox *c : {ckMirrorEffect, ckReverse, ckFadeIn, ckFadeOut, ckStopOnLastPosition, ckMaxSpeedOnAudio,
+                       ckGroupAsFixture})
+    connect(c, &QCheckBox::clicked, this, write);
+  for (QCheckBox *c : {ckMatrixUseGlobal, ckMatrixValue})
+    connect(c, &QCheckBox::clicked, this, [this] { ckTempoMsClick(); });
+  for (QComboBox *c : {cbEffect, cbSequence, cbDimmer, cbDimmerOff, cbAddValue})
+    connect(c, &QComboBox::currentIndexChanged, this, [this] { cbEffectChange(); });
+  connect(btAdd255, &QPushButton::clicked, this, [this] { btAdd255Click(); });
+  connect(btAdd127, &QPushButton::clicked, this, [this] { btAdd127Click(); });
+  connect(btAdd0, &QPushButton::clicked, this, [this] { btAdd0Click(); });
+  canSetWizard = true;
+  UpdateFields();
+}
+
+TfrmWizardConfigParameterChannel::~TfrmWizardConfigParameterChannel() = default;
+
+TWizardParameterChannel *TfrmWizardConfigParameterChannel::channel() const {
+  return dynamic_cast<TWizardParameterChannel *>(WizardParameter);
+}
+
+QString TfrmWizardConfigParameterChannel::GetNewImage(TWizardParameterItem &item) {
+  return WizardAutoImage(wpitDimmer, item);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter to controls and back
+
+void TfrmWizardConfigParameterChannel::fillNamedCombo(QComboBox *combo, const QString &storedName,
+                                                      bool emptySelectsValue) {
+  const QSignalBlocker block(combo);
+  if (combo->count() == 0) {
+    combo->addItem(QStringLiteral("Value"));
+    if (TWizardParameterChannel *p = channel())
+      if (const TDeviceParameterList *names = ChannelTypeParam(p->GetChannelType()))
+        for (int i = 0; i < names->Count(); ++i)
+          combo->addItem(names->Items(i)->ParameterName);
+  }
+  // A stored name the channel type does not list stays the parameter's: it is offered as an
+  // extra last entry (replaced at the next load), so that writing back keeps it.
+  if (combo->count() > 1 && combo->itemData(combo->count() - 1, ROLE_EXTRA).toBool())
+    combo->removeItem(combo->count() - 1);
+  int index = -1;
+  if (!storedName.isEmpty()) {
+    for (int i = combo->count() - 1; i >= 1; --i)
+      if (combo->itemText(i) == storedName) {
+        index = i;
+        break;
+      }
+    if (index < 0) {
+      combo->addItem(storedName);
+      index = combo->count() - 1;
+      combo->setItemData(index, true, ROLE_EXTRA);
+    }
+  } else if (emptySelectsValue) {
+    index = 0;
+  } else {
+    index = combo->currentIndex();
+  }
+  combo->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void TfrmWizardConfigParameterChannel::SetParamsToUi(TWizardParameterItem *item) {
+  tmrMatrix->stop();
+  canSetWizard = false;
+  TWizardParameterChannel *p = channel();
+  if (!p) {
+    TfrmWizardConfigParameter::SetParamsToUi(item);
+    canSetWizard = true;
+    return;
+  }
+  if (item)
+    p->SetParameter(item->GetParams(), item->Name, false);
+  else
+    p->SetParameter(p->GetParameter(), QString(), false);
+  {
+    const QSignalBlocker block(cbEffect);
+    cbEffect->setCurrentIndex(std::clamp(p->EffectId(), 0, EFFECT_COUNT - 1));
+  }
+  TempoToUi();
+  canSetWizard = false;
+  setQuietly(edStartOffTime, milliseconds(p->StartOffTime()));
+  setQuietly(edFadeIn, milliseconds(p->DoFadeTimeIn()));
+  setQuietly(edFadeOut, milliseconds(p->DoFadeTimeOut()));
+  setQuietly(edSpeedMatrix, p->MatrixSpeed());
+  setQuietly(edDimmer, p->ValueOn());
+  setQuietly(edDimmerOff, p->ValueOff());
+  setQuietly(edIncrease, p->Increase());
+  setQuietly(edAlternateCountOn, p->AlternateCountOn());
+  setQuietly(edAlternateCountOff, p->AlternateCountOff());
+  setQuietly(ckFadeIn, p->DoFadeIn());
+  setQuietly(ckFadeOut, p->DoFadeOut());
+  setQuietly(ckStopOnLastPosition, p->StopOnLast());
+  setQuietly(ckReverse, p->Reverse());
+  setQuietly(ckMirrorEffect, p->Mirror());
+  setQuietly(ckGroupAsFixture, p->GroupAsFixture());
+  setQuietly(ckMatrixValue, p->MatrixValue());
+  setQuietly(ckMatrixUseGlobal, p->UseMatrixGlobal());
+  setQuietly(ckMaxSpeedOnAudio, p->MaxSpeedOnAudio());
+  lstParam2->clear();
+  lstParam2->addItems(CommaTextToList(p->GetValueListString()));
+  fillNamedCombo(cbDimmer, p->ParameterValueOn(), true);
+  fillNamedCombo(cbDimmerOff, p->ParameterValueOff(), true);
+  fillNamedCombo(cbAddValue, QString(), false);
+  UpdateFields();
+  if (p->EffectId() == EFFECT_MATRIX)
+    startMatrixTimer();
+  canSetWizard = true;
+}
+
+void TfrmWizardConfigParameterChannel::SetParamsToWizardParameter() {
+  tmrMatrix->stop();
+  TWizardParameterChannel *p = channel();
+  if (!p) {
+    TfrmWizardConfigParameter::SetParamsToWizardParameter();
+    return;
+  }
+  p->SetEffectId(std::max(0, cbEffect->currentIndex()));
+  // An edited parameter no longer follows its preset.
+  p->SetSelectedName(QString());
+  p->SetStartOffTime(cycles(edStartOffTime->value()));
+  TempoToWizardParameter();
+  p->SetMaxSpeedOnAudio(ckMaxSpeedOnAudio->isChecked());
+  p->SetIncrease(edIncrease->value());
+  p->SetMatrixSpeed(edSpeedMatrix->value());
+  p->SetAlternateCountOn(edAlternateCountOn->value());
+  p->SetAlternateCountOff(edAlternateCountOff->value());
+  p->SetDoFadeTimeIn(cycles(edFadeIn->value()));
+  p->SetDoFadeTimeOut(cycles(edFadeOut->value()));
+  p->SetDoFadeIn(ckFadeIn->isChecked());
+  p->SetDoFadeOut(ckFadeOut->isChecked());
+  p->SetStopOnLast(ckStopOnLastPosition->isChecked());
+  QStringList values;
+  for (int i = 0; i < lstParam2->count(); ++i)
+    values << lstParam2->item(i)->text();
+  p->SetValueListString(ListToCommaText(values));
+  p->SetReverse(ckReverse->isChecked());
+  p->SetMirror(ckMirrorEffect->isChecked());
+  p->SetGroupAsFixture(ckGroupAsFixture->isChecked());
+  p->SetMatrixValue(ckMatrixValue->isChecked());
+  p->SetUseMatrixGlobal(ckMatrixUseGlobal->isChecked());
+  p->SetValueOn(edDimmer->value());
+  p->SetValueOff(edDimmerOff->value());
+  p->SetParameterValueOn(cbDimmer->currentIndex() >= 1 ? cbDimmer->currentText() : QString());
+  p->SetParameterValueOff(cbDimmerOff->currentIndex() >= 1 ? cbDimmerOff->currentText() : QString());
+  p->ReloadParameters();
+  if (p->EffectId() == EFFECT_MATRIX)
+    startMatrixTimer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visibility
+
+void TfrmWizardConfigParameterChannel::tempoDisplay() {
+  if (ckTempoMs->isChecked()) {
+    lbSpeed->setVisible(true);
+    edSpeed->setVisible(true);
+    edBPM->setVisible(false);
+    edBPMDiv->setVisible(false);
+    ckBPMMaster->setVisible(false);
+    ckMaxSpeedOnAudio->setVisible(true);
+  } else {
+    const bool own = !ckBPMMaster->isChecked();
+    lbSpeed->setVisible(own);
+    edSpeed->setVisible(false);
+    edBPM->setVisible(own);
+    edBPMDiv->setVisible(own);
+    ckBPMMaster->setVisible(true);
+    ckMaxSpeedOnAudio->setVisible(own);
+  }
+}
+
+void TfrmWizardConfigParameterChannel::UpdateFields() {
+  const bool visible = isVisible();
+  if (visible)
+    setUpdatesEnabled(false);
+  QWidget *focus = focusWidget();
+  for (const QString &name : EffectControlNames())
+    if (auto *w = findChild<QWidget *>(name))
+      w->setVisible(false);
+  edStartOffTime->setVisible(true);
+  lbStartOffTime->setVisible(true);
+  lbStartOffTimeMs->setVisible(true);
+
+  auto show = [](std::initializer_list<QWidget *> widgets) {
+    for (QWidget *w : widgets)
+      w->setVisible(true);
+  };
+  TWizardParameterChannel *p = channel();
+  const bool groupAsFixture = p && p->IsMaster() && !p->RunInsideEF();
+  auto tempoRow = [&] { show({ckTempoMs, ckTempoBPM, ckBPMMaster, edSpeed, edBPM, edBPMDiv}); };
+  auto bothValues = [&] { show({lbValues, cbDimmer, edDimmer, cbDimmerOff, edDimmerOff}); };
+  auto fadeBlock = [&] {
+    show({ckFadeIn, lbTimeIn, edFadeIn, ckFadeOut, lbTimeOut, edFadeOut, lbFadeInMs, lbFadeOutMs, ckMirrorEffect});
+  };
+  auto groupRule = [&] { ckGroupAsFixture->setVisible(groupAsFixture); };
+  switch (cbEffect->currentIndex()) {
+    case 0:
+      show({lbValues, cbDimmer, edDimmer});
+      break;
+    case 1:
+      tempoRow();
+      bothValues();
+      show({lbAlternate, edAlternateCountOn, edAlternateCountOff, bv3});
+      fadeBlock();
+      groupRule();
+      break;
+    case 2:
+      tempoRow();
+      bothValues();
+      fadeBlock();
+      show({bv3});
+      groupRule();
+      break;
+    case 3:
+      tempoRow();
+      bothValues();
+      show({lbIncrease, edIncrease, ckMirrorEffect, ckReverse, bv3});
+      groupRule();
+      break;
+    case 4:
+      bothValues();
+      show({ckFadeIn, lbTimeIn, edFadeIn, ckFadeOut, lbTimeOut, edFadeOut, lbFadeInMs, lbFadeOutMs});
+      break;
+    case 5:
+      tempoRow();
+      show({lbAlternate, edAlternateCountOn, ckStopOnLastPosition});
+      fadeBlock();
+      show({ckReverse, bv3, cbAddValue, edAddValue, btAdd, btRemove, btParamUp, btParamDown, lstParam2, btAdd255,
+            btAdd127, btAdd0, bv1, bv2, cbSequence, lbSequence});
+      groupRule();
+      break;
+    case EFFECT_MATRIX:
+      show({lbValues, edDimmer, edDimmerOff, ckMatrixValue, ckMatrixUseGlobal, pnlMatrixPresets, edSpeedMatrix,
+            lbSpeed, ckMaxSpeedOnAudio});
+      // The preview and its editor only where the LED preview exists.
+      pnlMatrix->setVisible(HasMatrixPreview());
+      btMatrix->setVisible(HasMatrixPreview());
+      break;
+    default:
+      break;
+  }
+  if (!ckTempoMs->isHidden())
+    tempoDisplay();
+  edDimmer->setEnabled(!cbDimmer->isHidden() && cbDimmer->currentIndex() <= 0);
+  edDimmerOff->setEnabled(!cbDimmerOff->isHidden() && cbDimmerOff->currentIndex() <= 0);
+  edAddValue->setEnabled(!cbAddValue->isHidden() && cbAddValue->currentIndex() <= 0);
+  if (focus && !focus->isHidden())
+    focus->setFocus();
+  if (visible) {
+    setUpdatesEnabled(true);
+    update();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+void TfrmWizardConfigParameterChannel::ckTempoMsClick() {
+  SetParamsToWizard();
+  UpdateFields();
+}
+
+void TfrmWizardConfigParameterChannel::cbEffectChange() {
+  SetParamsToWizard();
+  UpdateFields();
+}
+
+void TfrmWizardConfigParameterChannel::appendValue(const QString &value) {
+  lstParam2->addItem(value);
+  SetParamsToWizard();
+}
+
+void TfrmWizardConfigParameterChannel::btAddClick() {
+  appendValue(cbAddValue->currentIndex() >= 1 ? cbAddValue->currentText() : QString::number(edAddValue->value()));
+}
+
+void TfrmWizardConfigParameterChannel::btMatrixClick() {
+  TfrmWizardConfigParameter::btMatrixClick();
+  ckTempoMsClick();
+  // The LED effect parameter window is not part of this program yet.
+}
+
+bool TfrmWizardConfigParameterChannel::MatrixPreviewRunning() const { return tmrMatrix->isActive(); }
+
+void TfrmWizardConfigParameterChannel::startMatrixTimer() {
+  if (HasMatrixPreview())
+    tmrMatrix->start();
+}
+
+void TfrmWizardConfigParameterChannel::tmrMatrixTimer() {
+  if (!channel() || !FSuperFastLEDPreview)
+    return;
+  FSuperFastLEDPreview->update();
+}

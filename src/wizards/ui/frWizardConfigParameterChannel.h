@@ -1,0 +1,79 @@
+#pragma once
+// The editor of a channel wizard parameter (strobe, dimmer, gobo, prism, prism rotation, gobo
+// rotation, focus, zoom, wash, the specials): the effect, its on and off values (numbers or the
+// channel type's named values), the timing, the fades, the value list and the matrix settings,
+// over the shared preset editor. Only the controls the chosen effect uses are shown.
+//
+// User-interface thread only; every change is written into the running parameter at once.
+
+#include <QStringList>
+
+#include "wizards/ui/frWizardConfigParameter.h"
+
+class QFrame;
+class QTimer;
+class TWizardParameterChannel;
+
+class TfrmWizardConfigParameterChannel : public TfrmWizardConfigParameter {
+  Q_OBJECT
+public:
+  explicit TfrmWizardConfigParameterChannel(QWidget *owner = nullptr);
+  ~TfrmWizardConfigParameterChannel() override;
+
+  static constexpr int EFFECT_COUNT = 7;
+  static constexpr int EFFECT_MATRIX = 6;
+  // The controls whose visibility follows the effect, by object name.
+  static const QStringList &EffectControlNames();
+
+  void UpdateFields();
+  // Whether the matrix preview refreshes (only while the Matrix effect is chosen and there is a
+  // preview to show it in).
+  bool MatrixPreviewRunning() const;
+  // The preview of the LED effects is not part of this program yet: without one the Matrix
+  // effect shows no preview and no "Edit matrix effect".
+  bool HasMatrixPreview() const { return FSuperFastLEDPreview != nullptr; }
+
+  // ---- The handlers.
+  void btAddClick() override;
+  void ckTempoMsClick() override;
+  void btMatrixClick() override;
+  void btAdd255Click() { appendValue(QStringLiteral("255")); }
+  void btAdd127Click() { appendValue(QStringLiteral("127")); }
+  void btAdd0Click() { appendValue(QStringLiteral("0")); }
+  void cbEffectChange();
+  void tmrMatrixTimer();
+
+  // ---- Controls.
+  QLabel *lbEffect;
+  QComboBox *cbEffect;
+  QLabel *lbStartOffTime, *lbStartOffTimeMs;
+  QSpinBox *edStartOffTime;
+  QCheckBox *ckMaxSpeedOnAudio;
+  QLabel *lbValues;
+  QComboBox *cbDimmer, *cbDimmerOff, *cbAddValue;
+  QSpinBox *edDimmer, *edDimmerOff, *edAddValue;
+  QLabel *lbIncrease;
+  QSpinBox *edIncrease;
+  QLabel *lbAlternate;
+  QSpinBox *edAlternateCountOn, *edAlternateCountOff;
+  QCheckBox *ckFadeIn, *ckFadeOut;
+  QLabel *lbTimeIn, *lbTimeOut, *lbFadeInMs, *lbFadeOutMs;
+  QSpinBox *edFadeIn, *edFadeOut;
+  QCheckBox *ckStopOnLastPosition, *ckMirrorEffect, *ckReverse, *ckGroupAsFixture, *ckMatrixValue;
+  QPushButton *btAdd255, *btAdd127, *btAdd0;
+  QFrame *bv1, *bv2, *bv3;
+  QTimer *tmrMatrix;
+  QWidget *FSuperFastLEDPreview = nullptr;
+
+protected:
+  void SetParamsToUi(TWizardParameterItem *item) override;
+  void SetParamsToWizardParameter() override;
+  QString GetNewImage(TWizardParameterItem &item) override;
+
+private:
+  TWizardParameterChannel *channel() const;
+  void fillNamedCombo(QComboBox *combo, const QString &storedName, bool emptySelectsValue);
+  void appendValue(const QString &value);
+  void startMatrixTimer();
+  void tempoDisplay();
+};
