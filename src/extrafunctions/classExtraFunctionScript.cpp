@@ -14,6 +14,7 @@ Q_LOGGING_CATEGORY(lcScriptKind, "veltrano.extrafunctions.script")
 // One built runtime with everything a run needs: entry points, the run's own parameter list,
 // its walks and call context. Built and freed on the user-interface thread, used by the tick.
 struct TSCScriptRun {
+  QString Name;  // for the log: the function's name may change while the tick runs
   ScriptRuntime Runtime;
   int32_t OnRegister = -1, OnStart = -1, OnExecute = -1, OnTerminate = -1;
   TSCParameterList Parameters;
@@ -140,6 +141,7 @@ void TExtraFunctionScript::Compile() {
     return;
   }
   auto run = std::make_shared<TSCScriptRun>();
+  run->Name = FScriptName;
   SCRegisterRoutines(run->Runtime);
   if (run->Runtime.Load(script->Bytecode)) {
     run->OnExecute = run->Runtime.FindEntry("ONEXECUTE");
@@ -225,7 +227,7 @@ void TExtraFunctionScript::Execute(uint8_t dimmer, bool, bool &finished) {
       run->StopLine = e.Line;
       run->Stopped.store(true, std::memory_order_release);
       if (logAllowed())
-        qCWarning(lcScriptKind).noquote() << "script" << FScriptName << "stopped: time budget exceeded in"
+        qCWarning(lcScriptKind).noquote() << "script" << run->Name << "stopped: time budget exceeded in"
                                           << kEntryNames[which] << "line" << e.Line;
       return false;
     }

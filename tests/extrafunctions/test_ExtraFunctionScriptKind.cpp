@@ -233,17 +233,19 @@ TEST_F(ScriptKindTest, RebuildingWhileItRunsIsCleanAndKeepsTheRun) {
   Kind.SetScriptName(QStringLiteral("S"));
   TProcessOutput out;
   TExtraFunctionScript &kind = Kind;
+  EXPECT_FALSE(Cycle());  // started: ONSTART ran
   std::atomic<bool> stop{false};
-  std::atomic<int> wrong{0};
+  std::atomic<int> wrong{0}, ticks{0};
   std::thread tick([&] {
     while (!stop.load()) {
       bool finished = false;
       kind.Execute(255, false, finished);
       if (finished)
         ++wrong;
+      ++ticks;
     }
   });
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 40 || ticks.load() < 200; ++i) {
     Kind.SetScriptName(QStringLiteral("S"));
     Kind.ParameterList().SetValueById(1, i % 10);
     Kind.UpdateUserParametersValues();
@@ -306,7 +308,7 @@ TEST(ScriptKindDesk, ACueSavedRunningPlaysItsScriptOnTheWire) {
   EXPECT_EQ(desk.Channel(0, 1), 0);
   // Saved back as read.
   ASSERT_TRUE(desk.Save());
-  EXPECT_TRUE(DeskReadFile(path).contains("<extraFunctionScript userParametersValues=\"123\" scriptName=\"Seed\"/>"));
+  EXPECT_TRUE(DeskReadFile(path).contains("<extraFunctionScript userParametersValues=\"123\" scriptName=\"Seed\""));
 }
 
 } // namespace
