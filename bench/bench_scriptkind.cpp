@@ -17,7 +17,7 @@
 
 namespace {
 
-// 100 moving heads of 16 channels in wizard group 0 (script group 1), in pairs, with colours and
+// A hundred moving heads of 16 channels in wizard group 0 (script group 1), in pairs, with colours and
 // three saved positions.
 struct Show {
   TDevices Devices;
