@@ -3,11 +3,16 @@
 // controller's releases and a running cue on the wire of the desk.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 
 #include "ExtraFunctionTestUtil.h"
 #include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
 #include "extrafunctions/classExtraFunctionScript.h"
 #include "mainwindow/frMain.h"
 #include "script/SCParameterList.h"
@@ -309,6 +314,113 @@ TEST(ScriptKindDesk, ACueSavedRunningPlaysItsScriptOnTheWire) {
   // Saved back as read.
   ASSERT_TRUE(desk.Save());
   EXPECT_TRUE(DeskReadFile(path).contains("<extraFunctionScript userParametersValues=\"123\" scriptName=\"Seed\""));
+}
+
+// The built program in a network namespace of its own (loopback only), its configuration
+// sending universe 0 to 127.0.0.1, opens a show whose cue runs a script and was saved running;
+// tshark, capturing in the same namespace, reads the script's levels in the ArtDmx packets.
+const char *const kWireScript = R"(#!/bin/sh
+D="$1"
+ip link set lo up || exit 2
+cd "$D" || exit 4
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="veltrano.program.info=true"
+tshark -i lo -f "udp dst port 6454" -w "$D/cap.pcapng" >"$D/tshark.out" 2>"$D/tshark.err" &
+TS=$!
+i=0
+until grep -q "Capturing on" "$D/tshark.err" 2>/dev/null; do
+  sleep 0.1; i=$((i+1))
+  if [ $i -gt 900 ] || ! kill -0 $TS 2>/dev/null; then kill $TS 2>/dev/null; exit 3; fi
+done
+./veltrano -no3d show.show >"$D/program.log" 2>&1 &
+P=$!
+i=0
+until grep -q "start show open" "$D/program.log" 2>/dev/null; do
+  sleep 0.1; i=$((i+1))
+  if [ $i -gt 600 ] || ! kill -0 $P 2>/dev/null; then break; fi
+done
+sleep 2
+kill -TERM $P
+w=0
+while kill -0 $P 2>/dev/null; do
+  sleep 0.1; w=$((w+1))
+  if [ $w -gt 300 ]; then kill -KILL $P; break; fi
+done
+sleep 0.5
+kill -INT $TS
+wait $TS
+exit 0
+)";
+
+bool CanUnshareNet(QString &why) {
+  QProcess p;
+  p.start(QStringLiteral("unshare"), {"-rn", "true"});
+  if (!p.waitForStarted(5000)) {
+    why = QStringLiteral("unshare is not available");
+    return false;
+  }
+  p.waitForFinished(10000);
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    why = QStringLiteral("unshare -rn is not permitted here: ") +
+          QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return false;
+  }
+  return true;
+}
+
+TEST(ScriptKindWire, TsharkSeesTheLevelsOfARunningScriptCue) {
+  const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
+  if (tshark.isEmpty())
+    GTEST_SKIP() << "tshark is not installed";
+  QString why;
+  if (!CanUnshareNet(why))
+    GTEST_SKIP() << why.toStdString();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString d = dir.path();
+  const QString program = QStringLiteral(VELTRANO_BIN_DIR "/veltrano");
+  ASSERT_TRUE(QFile::copy(program, d + "/veltrano")) << program.toStdString();
+  QFile::setPermissions(d + "/veltrano", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_TRUE(WriteTextFile(d + "/ver.dat", "2026.1\n2026-12-13\n"));
+  ASSERT_TRUE(WriteTextFile(d + "/template.show", TemplateShow()));
+  ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
+  // The script counts its ONTERMINATE calls and puts the cue's dimmer on channel 1.
+  ASSERT_TRUE(WriteTextFile(
+      d + "/shows/show.show",
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vandrel version=\"X6.1\">"
+          "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+          "DimmerChannel=\"1\"/></devices>"
+          "<dmxscripts><script scriptName=\"Seed\" sourceCode=\"var n: Integer;&#10;procedure OnStart; begin n := 0; "
+          "end;&#10;procedure OnExecute; begin SetChannel(1, GetDimmer); end;&#10;procedure OnTerminate; begin "
+          "Inc(n); if n &gt;= 10 then DoTerminate; end;\"/></dmxscripts>"
+          "<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" onlyOne=\"false\"/>"
+          "</pages><extraFunction functionType=\"12\" name=\"Seed\"><extraFunctionScript "
+          "userParametersValues=\"\" scriptName=\"Seed\"/></extraFunction><inUse><pos id=\"0\" dimmer=\"255\"/>"
+          "</inUse></extraFunctionsCues></vandrel>\n")));
+  ASSERT_TRUE(WriteTextFile(d + "/run.sh", QString::fromUtf8(kWireScript)));
+
+  QProcess run;
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral("unshare"), {"-rn", "sh", d + "/run.sh", d});
+  ASSERT_TRUE(run.waitForStarted(5000));
+  ASSERT_TRUE(run.waitForFinished(240000));
+  if (run.exitCode() == 3)
+    GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
+  ASSERT_EQ(run.exitCode(), 0) << QString::fromLocal8Bit(run.readAll()).toStdString();
+
+  QProcess read;
+  read.start(tshark, {"-r", d + "/cap.pcapng", "-Y", "artnet", "-T", "fields", "-e", "dmx_chan.data_filter"});
+  ASSERT_TRUE(read.waitForFinished(120000));
+  const QStringList lines = QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  int seen = 0;
+  for (QString line : lines) {
+    line.remove(u',').remove(u':').remove(u' ');
+    const QByteArray bytes = QByteArray::fromHex(line.toLatin1());
+    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 255 && uint8_t(bytes[1]) == 0)
+      ++seen;
+  }
+  EXPECT_GE(seen, 5) << "packets: " << lines.size()
+                     << "; program log: " << ReadTextFile(d + "/program.log").toStdString();
 }
 
 } // namespace
