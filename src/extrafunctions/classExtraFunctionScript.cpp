@@ -26,6 +26,10 @@ struct TSCScriptRun {
   QString PendingValues;
   std::atomic<bool> HasPending{false};
 
+  // Set by the tick, under the publish lock, while it runs this one: a replaced run is freed only
+  // once it is clear (the tick holds no reference count, so it never frees anything itself).
+  std::atomic<bool> InTick{false};
+
   // Set once by the tick when the budget stopped the runtime.
   std::atomic<bool> Stopped{false};
   int32_t StopEntry = -1;  // index into kEntryNames
@@ -82,8 +86,8 @@ std::shared_ptr<TSCScriptRun> TExtraFunctionScript::current() const {
 }
 
 void TExtraFunctionScript::freeRetired() {
-  // Only the retired list holds them once no tick does: nobody can take them again.
-  std::erase_if(FRetired, [](const std::shared_ptr<TSCScriptRun> &r) { return r.use_count() == 1; });
+  // A retired run can no longer be taken by a tick; once the tick that had it is done, it goes.
+  std::erase_if(FRetired, [](const std::shared_ptr<TSCScriptRun> &r) { return !r->InTick.load(std::memory_order_acquire); });
 }
 
 void TExtraFunctionScript::publish(std::shared_ptr<TSCScriptRun> run) {
@@ -194,8 +198,34 @@ QString TExtraFunctionScript::StopReason() const {
       .arg(run->StopLine);
 }
 
+namespace {
+
+// The run the tick uses for one cycle, marked in use while the tick holds it.
+class TTickRun {
+public:
+  TTickRun(std::mutex &lock, const std::shared_ptr<TSCScriptRun> &published) {
+    std::lock_guard guard(lock);
+    FRun = published.get();
+    if (FRun)
+      FRun->InTick.store(true, std::memory_order_relaxed);
+  }
+  ~TTickRun() {
+    if (FRun)
+      FRun->InTick.store(false, std::memory_order_release);
+  }
+  TTickRun(const TTickRun &) = delete;
+  TTickRun &operator=(const TTickRun &) = delete;
+  TSCScriptRun *get() const { return FRun; }
+
+private:
+  TSCScriptRun *FRun = nullptr;
+};
+
+} // namespace
+
 void TExtraFunctionScript::Execute(uint8_t dimmer, bool, bool &finished) {
-  const std::shared_ptr<TSCScriptRun> run = current();
+  const TTickRun held(FPublishLock, FRun);
+  TSCScriptRun *const run = held.get();
   const auto end = [&] {
     finished = true;
     SetExecutionState(esOff);
