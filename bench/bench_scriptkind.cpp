@@ -80,6 +80,8 @@ void RunStep(benchmark::State &state, const char *source) {
       benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
   if (finished)
     state.SkipWithError("the script ended");
+  else if (state.range(0) && (buffer.channels[6] != 128 || buffer.channels[1] == -1))
+    state.SkipWithError("the script wrote no colour or position");
   TDevices none;
   SCUpdateFixtures(none, nullptr);
 }
@@ -90,12 +92,12 @@ void BM_ScriptKind_ColourFadeAndPanTilt100(benchmark::State &state) {
                  "  SetGroupPT(1, 1, 5000, -5000, True);\n"
                  "end;");
 }
-BENCHMARK(BM_ScriptKind_ColourFadeAndPanTilt100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptKind_ColourFadeAndPanTilt100)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptKind_EmptyOnExecute(benchmark::State &state) {
   RunStep(state, "procedure OnExecute; begin end;");
 }
-BENCHMARK(BM_ScriptKind_EmptyOnExecute)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ScriptKind_EmptyOnExecute)->Arg(0)->Unit(benchmark::kNanosecond);
 
 } // namespace
 
