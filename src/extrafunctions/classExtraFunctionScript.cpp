@@ -163,7 +163,12 @@ void TExtraFunctionScript::Compile() {
     c.Parameters = &FParameterList;
     c.Walks = &walks;
     c.TakeFixtures();
+    // The user-interface thread may wait longer than a tick; the unit budget stays the same.
+    ScriptLimits registration = run->Runtime.Limits();
+    registration.Wall = std::chrono::milliseconds(100);
+    run->Runtime.SetLimits(registration);
     const ScriptRunError e = run->Runtime.Call(run->OnRegister, {}, &c);
+    run->Runtime.SetLimits(ScriptLimits{});
     if (e.Status != ScriptRunStatus::rsOk)
       qCInfo(lcScriptKind) << "script" << FScriptName << "ONREGISTER:" << e.Formatted();
     if (c.ParametersCapped)
