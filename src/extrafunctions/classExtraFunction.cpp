@@ -7,6 +7,7 @@
 #include "scenes/classState.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +83,7 @@ void TExtraFunction::ensureBuffer() {
   // The kinds that write fixed levels or run wizards write into the own buffer.
   FExtraFunctionApplyParameters.SetBuffer(FProcessOutputEF.get());
   FExtraFunctionFog.SetBuffer(FProcessOutputEF.get());
+  FExtraFunctionScript.SetBuffer(FProcessOutputEF.get());
   if (FFunctionType == tefWizard)
     FExtraFunctionWizard.SetBuffer(FProcessOutputEF.get());
   // The private players too: made here, on the user-interface thread, never inside a tick.
@@ -105,6 +107,9 @@ void TExtraFunction::ReloadAll() {
   FExtraFunctionApplyParameters.RefreshChannelAndValuesList();
   FExtraFunctionWizard.RefreshChannelAndValuesList();
   FExtraFunctionLive.Reload();
+  // The library may have gained, lost or recompiled the named script.
+  if (FFunctionType == tefScript)
+    FExtraFunctionScript.Compile();
 }
 
 void TExtraFunction::RenameDevice(const QString &oldName, const QString &newName) {
@@ -167,12 +172,8 @@ void TExtraFunction::SetUIColor(uint32_t color) {
 }
 
 TExtraFunctionKeptPart *TExtraFunction::keptPart(TExtraFunctionType kind) {
-  switch (kind) {
-  case tefScript:
-    return &FExtraFunctionScript;
-  default:
-    return nullptr;
-  }
+  (void)kind;
+  return nullptr;
 }
 
 bool TExtraFunction::SceneListPlayMode() const {
@@ -255,17 +256,18 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
       fadingPath(target, nesting, audio, blackout, false, finished);
     break;
   case tefScript:
-    // A new run (started and not yet released) begins with its script not terminated.
-    if (!FExecuting && !FCanRemoveFromExecutionList)
-      FExtraFunctionScript.Started();
     if (!blackout || !FOffOnBlackOut) {
-      finished = FExtraFunctionScript.Terminated();
+      FExtraFunctionScript.Execute(static_cast<uint8_t>(std::clamp(FDimmerLevel, 0, 255)), blackout, finished);
       FCurrentDimmer = FDimmerLevel;
       ExecuteFadeAfter(target, blackout);
       FHasFinishedExecution = finished;
       FCanRemoveFromExecutionList = finished;
     } else {
+      // Under blackout the script stands still; released, it leaves without ONTERMINATE.
       finished = FCanRemoveFromExecutionList;
+      FHasFinishedExecution = finished;
+      if (finished)
+        FExtraFunctionScript.TurnOffWithoutTerminate();
     }
     FExecuting = !finished;
     break;
@@ -438,7 +440,11 @@ void TExtraFunction::TurnOff() {
     FExtraFunctionFog.TurnOff();
     break;
   case tefScript:
-    FExtraFunctionScript.TurnOff();
+    // A cell that is not running has no ONTERMINATE to run: its next press starts afresh.
+    if (FInListForExecuting)
+      FExtraFunctionScript.TurnOff();
+    else
+      FExtraFunctionScript.TurnOffWithoutTerminate();
     break;
   case tefMainWindowButton:
     if (FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
@@ -514,6 +520,7 @@ void TExtraFunction::ResetAll() {
   FExtraFunctionFog.Reset();
   FExtraFunctionSuperLED.Reset();
   FExtraFunctionLive.Reset();
+  FExtraFunctionScript.Reset();
   if (FExtraFunctionSceneList)
     FExtraFunctionSceneList->Reset();
   for (int k = 0; k < EXTRA_FUNCTION_TYPE_COUNT; ++k)
@@ -525,6 +532,7 @@ void TExtraFunction::ResetAll() {
   FExtraFunctionApplyParameters.SetBuffer(nullptr);
   FExtraFunctionFog.SetBuffer(nullptr);
   FExtraFunctionWizard.SetBuffer(nullptr);
+  FExtraFunctionScript.SetBuffer(nullptr);
   FProcessOutputEF.reset();
   FExtraFunctionExecuteScene.FreePlayback();
   if (FExtraFunctionSceneList)
@@ -590,6 +598,9 @@ void TExtraFunction::Assign(const TExtraFunction &from) {
     break;
   case tefTimeline:
     FExtraFunctionTimeline.Assign(from.FExtraFunctionTimeline);
+    break;
+  case tefScript:
+    FExtraFunctionScript.Assign(from.FExtraFunctionScript);
     break;
   default:
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
@@ -702,6 +713,9 @@ void TExtraFunction::Define(TXMLNode node) {
   case tefLive:
     FExtraFunctionLive.Define(node);
     break;
+  case tefScript:
+    FExtraFunctionScript.Define(node);
+    break;
   default:
     if (TExtraFunctionKeptPart *part = keptPart(FFunctionType))
       part->Define(node);
@@ -770,6 +784,9 @@ void TExtraFunction::getXML(TXMLNode parent) {
     break;
   case tefLive:
     FExtraFunctionLive.getXML(node);
+    break;
+  case tefScript:
+    FExtraFunctionScript.getXML(node);
     break;
   default:
     if (const TExtraFunctionKeptPart *part = keptPart(FFunctionType))

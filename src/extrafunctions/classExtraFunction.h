@@ -19,6 +19,7 @@
 #include "extrafunctions/classExtraFunctionLive.h"
 #include "extrafunctions/classExtraFunctionParts.h"
 #include "extrafunctions/classExtraFunctionSceneList.h"
+#include "extrafunctions/classExtraFunctionScript.h"
 #include "extrafunctions/classExtraFunctionSuperLED.h"
 #include "extrafunctions/classExtraFunctionWizard.h"
 #include "extrafunctions/classExtraFunctionTypes.h"
@@ -215,7 +216,7 @@ public:
   TExtraFunctionLive FExtraFunctionLive{FContext.Devices, FContext.DeviceGroups, FContext.LiveDeviceListController};
   TExtraFunctionEditDMXChangeScene FExtraFunctionEditDMXChangeScene;
   std::unique_ptr<TExtraFunctionSceneList> FExtraFunctionSceneList;  // only with the show's scene lists
-  TExtraFunctionKeptPart FExtraFunctionScript{"extraFunctionScript"};
+  TExtraFunctionScript FExtraFunctionScript{nullptr, FContext.EFScripts};
   TExtraFunctionMastersSubs FExtraFunctionMastersSubs{[this](TExtraFunctionMastersSubs *) { ChangeMastersSubs(); }};
   TExtraFunctionTimeline FExtraFunctionTimeline;
   bool FExecuting = false;

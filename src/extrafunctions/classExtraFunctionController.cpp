@@ -339,6 +339,9 @@ void TExtraFunctionController::ReleaseAll() {
       f->SetCanRemoveFromExecutionList(true);
     else
       f->TurnOff();
+    // A script that is not running has no ONTERMINATE to run.
+    if (f->FFunctionType == tefScript && !inList(f))
+      f->FExtraFunctionScript.TurnOffWithoutTerminate();
     if (f->FFunctionType != tefScript || !inList(f)) {
       f->SetInListForExecuting(false);
       f->SetExecuting(false);

@@ -30,6 +30,9 @@ enum TSCParameterListItemType : uint8_t {
   scplitPixMixBox,
 };
 
+// The most UI parameters one registration keeps; a script registering more loses the rest.
+inline constexpr int SC_MAX_PARAMETERS = 1000;
+
 // The colour codes a colour box can hold (CL_WHITE .. CL_LIVE8).
 inline constexpr int32_t SC_COLOR_CODE_MAX = 35;
 

@@ -257,6 +257,11 @@ void post(int message, int64_t wParam, int64_t lParam) { PostMainMessage(message
 void registerUI(void *p, int32_t id, TSCParameterListItemType type, const QString &text, const QString &items = {},
                 int32_t def = 0, int32_t min = 0, int32_t max = 0) {
   TSCRunContext &c = Ctx(p);
+  // A show's script cannot make the editor build an endless form.
+  if (c.Parameters && c.Parameters->Count() >= SC_MAX_PARAMETERS) {
+    c.ParametersCapped = true;
+    return;
+  }
   if (c.Parameters)
     c.Parameters->AddParameter(id, type, text, items, def, min, max);
 }

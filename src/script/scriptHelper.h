@@ -119,6 +119,7 @@ struct TSCRunContext {
   uint8_t Dimmer = 0;
   bool Terminate = false;                 // set by DoTerminate
   TSCParameterList *Parameters = nullptr; // null: registrations do nothing, reads give 0
+  bool ParametersCapped = false;          // a registration went past SC_MAX_PARAMETERS
   TSCWalkStates *Walks = nullptr;         // null: the calling thread's
   std::shared_ptr<const TSCFixtureTable> Fixtures;  // null: taken by TakeFixtures
   void TakeFixtures() { Fixtures = SCFixtures(); }

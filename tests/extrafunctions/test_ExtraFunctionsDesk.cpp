@@ -116,7 +116,7 @@ TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
       QStringLiteral("<extraFunctionEditDMXChangeScene page=\"1\" scene=\"2\"/>"),
       QStringLiteral("<extraFunctionSceneList sceneListName=\"Set\" onActivate=\"0\" onActivateWhenRunning=\"1\" "
                      "extraFunctionIndex=\"-1\" step=\"0\" activeWhilePressed=\"false\"/>"),
-      QStringLiteral("<extraFunctionScript scriptName=\"Chase\"><params a=\"1\"/></extraFunctionScript>"),
+      QStringLiteral("<extraFunctionScript userParametersValues=\"\" scriptName=\"Chase\"/>"),
       QStringLiteral("<extraFunctionMastersSubs masterSubs=\"4\"/>"),
       QStringLiteral("<extraFunctionTimeline functionId=\"1\" timelineName=\"Intro\" timelineListName=\"\"/>"),
   };
