@@ -17,7 +17,11 @@
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 
+#include "mainwindow/controls/classDeviceSelector.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 void TfrmMain::createFreeForms() {
   FreeFormManager = std::make_unique<TFreeFormManager>();
@@ -36,6 +40,16 @@ void TfrmMain::createFreeForms() {
     s.DMXActionsList = &wpDMXActionsList->ActionMIDIDMXList();
     s.Question = [](const QString &text) { return fQuestion(text); };
     s.Error = [](const QString &text) { pErr(text); };
+    s.FixtureMap = [this]() -> const TDeviceSelectorModel * {
+      return DeviceSelector ? &DeviceSelector->Model() : nullptr;
+    };
+    s.FixtureColors = FSelectorColors.get();
+    s.MarkModified = [this] {
+      if (ShowFile)
+        ShowFile->Modified = true;
+    };
+    // Letters and keys a panel does not use reach the main window's own key handling.
+    s.ForwardKey = [this](QKeyEvent *event, bool) { QCoreApplication::sendEvent(this, event); };
     auto panel = std::make_unique<TfrmFreeForm>(this, std::move(s));
     FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = panel.get();
     panel->SetMyWindowId(i);
