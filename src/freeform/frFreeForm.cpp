@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -47,8 +48,24 @@ private:
 class TFreeFormArea final : public QWidget {
 public:
   explicit TFreeFormArea(TfrmFreeForm &panel) : FPanel(panel) {}
+  // In edit mode: one red dot every 48 pixels, six designer grid steps, over the designer's tile.
+  void SetShowGrid(bool on) {
+    FShowGrid = on;
+    update();
+  }
+  bool ShowGrid() const { return FShowGrid; }
 
 protected:
+  void paintEvent(QPaintEvent *) override {
+    if (!FShowGrid)
+      return;
+    QPainter p(this);
+    p.setPen(QColor(255, 0, 0));
+    for (int i = 0; i < height() / 48; ++i)
+      for (int j = 0; j < width() / 48; ++j)
+        p.drawPoint((j + 1) * 48, (i + 1) * 48);
+  }
+
   void mousePressEvent(QMouseEvent *event) override {
     FPanel.lastX = event->position().toPoint().x();
     FPanel.lastY = event->position().toPoint().y();
@@ -57,6 +74,7 @@ protected:
 
 private:
   TfrmFreeForm &FPanel;
+  bool FShowGrid = false;
 };
 
 bool isNamed(TXMLNode node, const char *name) {
@@ -1093,7 +1111,7 @@ void TfrmFreeForm::editToggled(bool down) {
     designer->OnDestroy = [this](TWindowDesigner *) { WindowDesignerDestroy(); };
     designer->SetSnapToGrid(FSnapToGrid);
     designer->SetDesignerCtl(FArea);
-    FArea->update();
+    static_cast<TFreeFormArea *>(FArea)->SetShowGrid(true);
   } else {
     btDeleteAll->hide();
     btSizeReset->show();
@@ -1109,6 +1127,7 @@ void TfrmFreeForm::leaveEditSteps() {
     FWindowDesigner = nullptr;
     delete d;
   }
+  static_cast<TFreeFormArea *>(FArea)->SetShowGrid(false);
   SetPositions();
   int extra = 0;
   pageWidthAndSplitter(extra);
@@ -1138,6 +1157,7 @@ void TfrmFreeForm::FinishEditing() {
 void TfrmFreeForm::WindowDesignerDestroy() {
   // Another panel took the one designer: this one drops edit mode but keeps what it shows.
   FWindowDesigner = nullptr;
+  static_cast<TFreeFormArea *>(FArea)->SetShowGrid(false);
   QSignalBlocker block(btEdit);
   btEdit->setChecked(false);
   btDeleteAll->hide();

@@ -12,6 +12,7 @@
 #include "freeform/FreeFormShowSection.h"
 #include "freeform/classFreeFormManager.h"
 #include "freeform/frFreeForm.h"
+#include "freeform/frFreeFormSetup.h"
 #include "bindings/classAction.h"
 #include "mainwindow/frMainTexts.h"
 #include "platform/MessageHooks.h"
@@ -63,6 +64,21 @@ void TfrmMain::createFreeForms() {
 }
 
 void TfrmMain::attachFreeForms() {
+  // "Custom windows setup...": the show counts as changed, the panels are set up, their menu
+  // items and titles follow.
+  auto *editor = findChild<QAction *>(QStringLiteral("mnuFreeFormEditor"));
+  if (editor && !editor->property("freeFormSetupBound").toBool()) {
+    editor->setProperty("freeFormSetupBound", true);
+    connect(editor, &QAction::triggered, this, [this] {
+      if (!FreeFormManager)
+        return;
+      if (ShowFile)
+        ShowFile->Modified = true;
+      TfrmFreeFormSetup dialog(this);
+      dialog.Setup(*FreeFormManager);
+      pRefreshFreeFormMenu();
+    });
+  }
   for (int i = 0; i < FREE_FORM_COUNT; ++i) {
     TfrmFreeForm &panel = *freeForms[static_cast<size_t>(i)];
     OutputPipeline->SetSource(static_cast<TOutputSourceKind>(osFreeForm1 + i), &panel.Source());

@@ -458,6 +458,20 @@ TEST(FreeFormModes, SizeResetMinimumWidthsAndSnapAll) {
   p.panel->btEdit->setChecked(false);
 }
 
+TEST(FreeFormModes, DeleteAllEmptiesThePanelAndStaysInEditMode) {
+  TPanel p;
+  p.define(Panel(Functions(1, 2) + ButtonEF(0, 0) + FaderEF(1, 1)));
+  p.panel->show();
+  p.panel->KeyboardManager().AssignKeyForComponent(p.panel->Components()[0], 'A');
+  p.panel->btEdit->setChecked(true);
+  p.panel->btDeleteAll->click();
+  EXPECT_TRUE(p.panel->Components().empty());
+  EXPECT_EQ(p.panel->KeyboardManager().Count(), 0);
+  EXPECT_TRUE(p.panel->btEdit->isChecked());
+  EXPECT_NE(p.panel->WindowDesigner(), nullptr);
+  p.panel->btEdit->setChecked(false);
+}
+
 TEST(FreeFormModes, DesignSizesBelowOneFallBackToTheWindow) {
   TPanel p;
   p.define(Panel(Functions(1, 1) + ButtonEF(0, 0), QStringLiteral(" width=\"500\" height=\"300\" eWidth=\"-4\" eHeight=\"0\"")));
