@@ -130,12 +130,14 @@ void BM_FreeFormPreviewRepaint_1536Fixtures(benchmark::State &state) {
   preview.resize(400, 300);
   preview.SetDeviceSelector(&map, nullptr);
   preview.ZoomFit();
+  map.FShowFixtureName = state.range(0) != 0;
   for (auto _ : state) {
     preview.DoPaintBuffer();
     benchmark::DoNotOptimize(preview.Buffer().constBits());
   }
 }
-BENCHMARK(BM_FreeFormPreviewRepaint_1536Fixtures)->Unit(benchmark::kMillisecond);
+// Argument: fixture names shown (1) or not (0).
+BENCHMARK(BM_FreeFormPreviewRepaint_1536Fixtures)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // One designer move step of 50 selected controls.
 void BM_FreeFormDesignerMove_50Selected(benchmark::State &state) {

@@ -5,6 +5,7 @@
 #include "model/classDevice.h"
 
 #include <QPainter>
+#include <QStaticText>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -225,6 +226,8 @@ void TFreeFormPreview::DoPaintBuffer() {
     p.drawImage(FInitX, FInitY, FBackgroundPictureBitmapResizedZoom);
   const int s = FZoom / 2;
   const QRect visible(0, 0, FBuffer.width(), FBuffer.height());
+  const QColor grey(0x7F, 0x7F, 0x7F);
+  p.setBrush(Qt::NoBrush);
   for (TDevice *d : FDeviceSelector->DeviceGridList()) {
     const int X = s * d->gridx + FInitX, Y = s * d->gridy + FInitY;
     // Cells outside the buffer cost nothing to skip and draw nothing anyway.
@@ -233,8 +236,18 @@ void TFreeFormPreview::DoPaintBuffer() {
     int iconTop = Y + 1, colorTop = Y + 1;
     if (FDeviceSelector->FShowFixtureName) {
       p.setPen(Qt::white);
-      const int nameWidth = p.fontMetrics().horizontalAdvance(d->DeviceName);
-      p.drawText(X + (s - nameWidth) / 2, Y + 3 + p.fontMetrics().ascent(), d->DeviceName);
+      // Laid out once per name: shaping 1,500 texts five times a second is the repaint's cost.
+      auto it = FNames.find(d->DeviceName);
+      if (it == FNames.end()) {
+        if (FNames.size() > 8192)
+          FNames.clear();
+        QStaticText text(d->DeviceName);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), p.font());
+        it = FNames.insert(d->DeviceName, text);
+      }
+      const int nameWidth = static_cast<int>(it->size().width());
+      p.drawStaticText(X + (s - nameWidth) / 2, Y + 3, *it);
       iconTop = Y + 14;
       colorTop = Y + 16;
     }
@@ -253,8 +266,7 @@ void TFreeFormPreview::DoPaintBuffer() {
     } else if (!d->GetDeviceIcon().isNull()) {
       p.drawImage(icon, d->GetDeviceIcon(), FImgSrc);
     }
-    p.setPen(QColor(0x7F, 0x7F, 0x7F));
-    p.setBrush(Qt::NoBrush);
+    p.setPen(grey);
     p.drawRect(X, Y, s, s);
   }
 }

@@ -7,7 +7,9 @@
 #include "freeform/classXMLInterface.h"
 #include "platform/WinColor.h"
 
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
@@ -133,4 +135,5 @@ private:
   QImage FBuffer;
   int FPaintCount = 0;
   qint64 FBackgroundKey = 0;
+  QHash<QString, QStaticText> FNames;
 };
