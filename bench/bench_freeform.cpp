@@ -4,7 +4,13 @@
 
 #include "OffscreenBenchmarkMain.h"
 #include "engine/classSubDimmers.h"
+#include "freeform/classFormDesigner.h"
+#include "freeform/classFreeFormLabel.h"
 #include "freeform/frFreeForm.h"
+#include "mainwindow/controls/DeviceSelectorModel.h"
+#include "model/classDevices.h"
+
+#include <QWidget>
 
 #include <memory>
 
@@ -95,6 +101,65 @@ void BM_FreeFormRefreshControls_200Controls(benchmark::State &state) {
     b.panel->RefreshControls();
 }
 BENCHMARK(BM_FreeFormRefreshControls_200Controls)->Unit(benchmark::kMillisecond);
+
+// The 100 ms refresh of the buttons' states (unchanged states: nothing repainted).
+void BM_FreeFormRefreshStates_200Controls(benchmark::State &state) {
+  TBenchPanel b;
+  b.panel->Define(b.source.document_element(), false, false, true);
+  b.panel->RefreshStates();
+  for (auto _ : state)
+    b.panel->RefreshStates();
+}
+BENCHMARK(BM_FreeFormRefreshStates_200Controls)->Unit(benchmark::kMicrosecond);
+
+// A 400 x 300 fixture preview repainting a map of 1,536 LED fixtures (48 x 32 cells).
+void BM_FreeFormPreviewRepaint_1536Fixtures(benchmark::State &state) {
+  TDevices devices;
+  for (int i = 0; i < 1536; ++i) {
+    auto d = std::make_unique<TDevice>();
+    d->DeviceName = QStringLiteral("F%1").arg(i);
+    d->gridx = i % 48;
+    d->gridy = i / 48;
+    d->FixType = ftLEDRGBRound;
+    devices.AddDevice(std::move(d));
+  }
+  TDeviceSelectorModel map(&devices);
+  map.UpdateGrid();
+  TFreeFormPreview preview(nullptr);
+  preview.Timer()->stop();
+  preview.resize(400, 300);
+  preview.SetDeviceSelector(&map, nullptr);
+  preview.ZoomFit();
+  map.FShowFixtureName = state.range(0) != 0;
+  for (auto _ : state) {
+    preview.DoPaintBuffer();
+    benchmark::DoNotOptimize(preview.Buffer().constBits());
+  }
+}
+// Argument: fixture names shown (1) or not (0).
+BENCHMARK(BM_FreeFormPreviewRepaint_1536Fixtures)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One designer move step of 50 selected controls.
+void BM_FreeFormDesignerMove_50Selected(benchmark::State &state) {
+  QWidget surface;
+  surface.resize(1200, 800);
+  std::vector<QWidget *> controls;
+  for (int i = 0; i < 200; ++i) {
+    auto *w = new QWidget(&surface);
+    w->setGeometry((i % 20) * 55, (i / 20) * 70, 50, 50);
+    controls.push_back(w);
+  }
+  TWindowDesigner designer(nullptr);
+  designer.SetDesignerCtl(&surface);
+  for (int i = 0; i < 50; ++i)
+    designer.Select(controls[static_cast<size_t>(i * 4)], false);
+  int step = 8;
+  for (auto _ : state) {
+    designer.SelectionMgr().Move(step, 0);
+    step = -step;
+  }
+}
+BENCHMARK(BM_FreeFormDesignerMove_50Selected)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

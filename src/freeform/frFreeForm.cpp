@@ -2,13 +2,19 @@
 
 #include "bindings/classAction.h"
 #include "freeform/FreeFormCells.h"
+#include "freeform/classFormDesigner.h"
+#include "freeform/classFreeFormLabel.h"
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "model/DMXPublic.h"
 #include "platform/Rtl.h"
 #include "ui/language.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -17,6 +23,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcFreeForm, "veltrano.freeform")
@@ -33,6 +41,40 @@ public:
 
 private:
   pugi::xml_document FDoc;
+};
+
+// The area of the controls: remembers where the mouse last went down on it, where the designer
+// places a new control.
+class TFreeFormArea final : public QWidget {
+public:
+  explicit TFreeFormArea(TfrmFreeForm &panel) : FPanel(panel) {}
+  // In edit mode: one red dot every 48 pixels, six designer grid steps, over the designer's tile.
+  void SetShowGrid(bool on) {
+    FShowGrid = on;
+    update();
+  }
+  bool ShowGrid() const { return FShowGrid; }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    if (!FShowGrid)
+      return;
+    QPainter p(this);
+    p.setPen(QColor(255, 0, 0));
+    for (int i = 0; i < height() / 48; ++i)
+      for (int j = 0; j < width() / 48; ++j)
+        p.drawPoint((j + 1) * 48, (i + 1) * 48);
+  }
+
+  void mousePressEvent(QMouseEvent *event) override {
+    FPanel.lastX = event->position().toPoint().x();
+    FPanel.lastY = event->position().toPoint().y();
+    QWidget::mousePressEvent(event);
+  }
+
+private:
+  TfrmFreeForm &FPanel;
+  bool FShowGrid = false;
 };
 
 bool isNamed(TXMLNode node, const char *name) {
@@ -72,7 +114,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
 
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto *splitter = new QSplitter(this);
+  splitter = new QSplitter(this);
   splitter->setObjectName(QStringLiteral("splitter"));
   layout->addWidget(splitter);
   pnlLeft = new QWidget(splitter);
@@ -92,7 +134,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   pnlRight->setObjectName(QStringLiteral("pnlRight"));
   auto *right = new QVBoxLayout(pnlRight);
   right->setContentsMargins(0, 0, 0, 0);
-  auto *pnlToolBox = new QWidget(pnlRight);
+  pnlToolBox = new QWidget(pnlRight);
   pnlToolBox->setObjectName(QStringLiteral("pnlToolBox"));
   pnlToolBox->setFixedHeight(32);
   auto *tools = new QHBoxLayout(pnlToolBox);
@@ -121,7 +163,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   pnlMain = new QScrollArea(pnlRight);
   pnlMain->setObjectName(QStringLiteral("pnlMain"));
   pnlMain->setFrameShape(QFrame::NoFrame);
-  FArea = new QWidget;
+  FArea = new TFreeFormArea(*this);
   FArea->setObjectName(QStringLiteral("pnlMainArea"));
   pnlMain->setWidget(FArea);
   right->addWidget(pnlMain, 1);
@@ -131,7 +173,16 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   connect(btReleaseAll, &QPushButton::clicked, this, [this] { ReleaseAll(); });
   connect(btPrior, &QPushButton::clicked, this, [this] { PriorPage(); });
   connect(btNext, &QPushButton::clicked, this, [this] { NextPage(); });
-  connect(btPages, &QPushButton::toggled, this, [this](bool on) { pnlLeft->setVisible(on); });
+  connect(btPages, &QPushButton::toggled, this, [this](bool on) {
+    splitter->handle(1)->setVisible(on);
+    pnlLeft->setVisible(on);
+    FormResize();
+  });
+  connect(btEdit, &QPushButton::toggled, this, [this](bool down) { editToggled(down); });
+  connect(btKiosk, &QPushButton::clicked, this, [this] { SetKiosk(!FKiosk); });
+  connect(btSizeReset, &QPushButton::clicked, this, [this] { SizeReset(); });
+  connect(btDeleteAll, &QPushButton::clicked, this, [this] { DeleteAll(); });
+
   connect(btCopyScene, &QPushButton::clicked, this, [this] {
     if (FOnAddFreeFormToExtraFunction)
       FOnAddFreeFormToExtraFunction(this);
@@ -150,6 +201,10 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
 
 TfrmFreeForm::~TfrmFreeForm() {
   tmrRefresh->stop();
+  if (TWindowDesigner *d = FWindowDesigner) {
+    d->OnDestroy = nullptr;
+    delete d;
+  }
   clearComponents();
   FRules.Clear();
   FExtraFunctionController->SetStructuralGuard(nullptr);
@@ -285,13 +340,31 @@ QString TfrmFreeForm::GetControlCaptionByActionIndex(int64_t id) const {
   return QString();
 }
 
+bool TfrmFreeForm::DesignRectOf(const QWidget *control, TFreeFormDesignRect &r) {
+  if (auto *b = dynamic_cast<const TFreeFormButton *>(control))
+    r = b->oRect();
+  else if (auto *f = dynamic_cast<const TFreeFormFader *>(control))
+    r = f->oRect();
+  else if (auto *g = dynamic_cast<const IFreeFormDesignGeometry *>(control))
+    r = g->DesignRect();
+  else
+    return false;
+  return true;
+}
+
+void TfrmFreeForm::SetDesignRectOf(QWidget *control, const TFreeFormDesignRect &r) {
+  if (auto *b = dynamic_cast<TFreeFormButton *>(control)) {
+    b->SetoLeft(r.Left), b->SetoTop(r.Top), b->SetoWidth(r.Width), b->SetoHeight(r.Height);
+  } else if (auto *f = dynamic_cast<TFreeFormFader *>(control)) {
+    f->SetoLeft(r.Left), f->SetoTop(r.Top), f->SetoWidth(r.Width), f->SetoHeight(r.Height);
+  } else if (auto *g = dynamic_cast<IFreeFormDesignGeometry *>(control)) {
+    g->SetDesignRect(r);
+  }
+}
+
 void TfrmFreeForm::placeControl(QWidget *control) {
   TFreeFormDesignRect r;
-  if (auto *b = dynamic_cast<TFreeFormButton *>(control))
-    r = b->oRect();
-  else if (auto *f = dynamic_cast<TFreeFormFader *>(control))
-    r = f->oRect();
-  else
+  if (!DesignRectOf(control, r))
     return;
   // A size that is zero or negative in the file is stored as read and shown as nothing.
   control->setGeometry(r.Left, r.Top, std::max(0, r.Width), std::max(0, r.Height));
@@ -346,7 +419,10 @@ void TfrmFreeForm::RefreshControls() {
   btPrior->setEnabled(page > 0 && count >= 2);
   TagComponentsForExternalCommand(taggedComponents());
   for (QWidget *w : FComponents) {
-    if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(w)) {
+    if (auto *label = dynamic_cast<TFreeFormLabel *>(w)) {
+      label->SetCurrentPageName(FCurrentPageName);
+      label->SetCurrentPage(page);
+    } else if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(w)) {
       bindButton(pb);
       pb->SetSelected(TFreeFormButtonPage::SelectedFor(pb->GotoPage(), page, count));
       pb->update();
@@ -396,12 +472,26 @@ void TfrmFreeForm::RefreshControls() {
 }
 
 void TfrmFreeForm::RefreshStates() {
+  bool changed = false;
+  const int slotCount = FExtraFunctionController->RowCount() * FExtraFunctionController->ColCount();
   for (QWidget *w : FComponents)
     if (auto *b = dynamic_cast<TFreeFormButtonEF *>(w)) {
+      if (b->ExtraFunctionIndex() < 0 || b->ExtraFunctionIndex() >= slotCount)
+        continue;
+      const int p = effectivePage(b->ExecutePage0());
       bool has = false, active = false;
-      FExtraFunctionController->Status(effectivePage(b->ExecutePage0()), b->ExtraFunctionIndex(), has, active);
+      FExtraFunctionController->Status(p, b->ExtraFunctionIndex(), has, active);
+      // A scene list's name carries its current step, so the caption follows it.
+      const QString caption = FExtraFunctionController->GetName(p, b->ExtraFunctionIndex());
+      if (b->Selected() == active && b->Caption() == caption)
+        continue;
+      changed = true;
+      b->SetCaption(caption);
       b->SetSelected(active);
+      b->update();
     }
+  if (changed)
+    UpdateExternalController();
 }
 
 void TfrmFreeForm::verifyAndClearExtraFunctions() {
@@ -468,7 +558,8 @@ void TfrmFreeForm::clearComponents() {
 }
 
 void TfrmFreeForm::ClearAllComponents() {
-  FKeyboard.reset();
+  FinishEditing();
+  FKeyboardManager.Reset();
   const bool visible = pnlMain->isVisible();
   pnlMain->hide();
   btEdit->setChecked(false);
@@ -508,6 +599,9 @@ void TfrmFreeForm::DeleteComponent(QWidget *control) {
     return;
   unconnectExtraFunction(control);
   FComponents.erase(it);
+  FKeyboardManager.AssignKeyForComponent(control, -1);
+  if (FWindowDesigner)
+    FWindowDesigner->Select(nullptr, true);
   if (auto *c = dynamic_cast<IFreeFormComponent *>(control))
     FRules.DeleteComponent(c);
   delete control;
@@ -578,8 +672,21 @@ void TfrmFreeForm::defineControls(TXMLNode controls) {
       control = std::move(f);
     } else if (cls == QLatin1String("TFreeFormFaderMastersSubs")) {
       continue;  // converted in the second pass
+    } else if (cls == QLatin1String("TFreeFormLabel")) {
+      auto l = std::make_unique<TFreeFormLabel>(FArea);
+      l->Define(node);
+      control = std::move(l);
+    } else if (cls == QLatin1String("TFreeFormShape")) {
+      auto f = std::make_unique<TFreeFormShape>(FArea);
+      f->Define(node);
+      control = std::move(f);
+    } else if (cls == QLatin1String("TFreeFormPreview")) {
+      auto f = std::make_unique<TFreeFormPreview>(FArea);
+      f->Define(node);
+      createPassive(f.get());
+      control = std::move(f);
     } else {
-      // Texts, frames, previews and classes unknown here stay as they were read.
+      // Classes unknown here stay as they were read.
       control = std::make_unique<TFreeFormKeptControl>(FArea, node);
     }
     placeControl(control.get());
@@ -631,8 +738,9 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
     move(getAttributeInteger(pXMLNode, "left", x()), getAttributeInteger(pXMLNode, "top", y()));
   if (importControls) {
     resize(getAttributeInteger(pXMLNode, "width", width()), getAttributeInteger(pXMLNode, "height", height()));
-    FEditWidth = getAttributeInteger(pXMLNode, "eWidth", width());
-    FEditHeight = getAttributeInteger(pXMLNode, "eHeight", height());
+    // A design size below 1 is taken as none: the run scale then falls back to the window.
+    FEditWidth = std::max(0, getAttributeInteger(pXMLNode, "eWidth", width()));
+    FEditHeight = std::max(0, getAttributeInteger(pXMLNode, "eHeight", height()));
   }
   const TXMLNode controls = FindNode(pXMLNode, "controls");
   if (const TXMLNode functions = FindNode(controls, "extraFunctions")) {
@@ -674,20 +782,20 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
   }
   RefreshControls();
   if (controls) {
-    if (const TXMLNode keyboard = FindNode(controls, "keyboard")) {
-      FKeyboard = std::make_unique<pugi::xml_document>();
-      CloneKorvaneXMLNode(keyboard, FKeyboard->append_child("keyboard"));
-    }
+    if (const TXMLNode keyboard = FindNode(controls, "keyboard"))
+      FKeyboardManager.Define(keyboard, [this](int64_t tag) { return GetComponentByTag(tag); });
   }
   FExtraFunctionController->ReleaseAll();
   verifyAndClearExtraFunctions();
   FArea->resize(std::max(FEditWidth, 1), std::max(FEditHeight, 1));
   pnlMain->show();
+  if (isVisible())
+    SetExecScale();
 }
 
 void TfrmFreeForm::getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, bool includeWizardNames) {
   (void)includeWizardNames;
-  btEdit->setChecked(false);
+  FinishEditing();
   addAttributeString(pXMLnode, "freeFormName", FFreeFormName);
   addAttributeBoolLower(pXMLnode, "freeFormActive", FFreeFormActive);
   addAttributeBoolLower(pXMLnode, "freeFormShowPagePanel", btPages->isChecked());
@@ -704,11 +812,13 @@ void TfrmFreeForm::getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, 
   for (QWidget *w : FComponents) {
     if (auto *kept = dynamic_cast<TFreeFormKeptControl *>(w))
       kept->getXML(controls.append_child("control"));
+    else if (auto *label = dynamic_cast<TFreeFormLabel *>(w))
+      label->getXML(controls.append_child("control"), pageCount());
     else if (auto *c = dynamic_cast<IXMLInterface *>(w))
       c->getXML(controls.append_child("control"));
   }
-  if (FKeyboard)
-    CloneKorvaneXMLNode(FKeyboard->first_child(), controls.append_child("keyboard"));
+  if (FKeyboardManager.Count() > 0)
+    FKeyboardManager.getXML(controls.append_child("keyboard"));
   if (FRules.Count() > 0)
     FRules.getXML(controls.append_child("rules"));
   if (insertExternalCommandMapping) {
@@ -847,12 +957,6 @@ void TfrmFreeForm::RemoveAllFeedbackMidi() {
     }
 }
 
-void TfrmFreeForm::SetKiosk(bool on) {
-  FKiosk = on;
-  // Kiosk mode hides the editing buttons; the panel fills the screen once it is shown.
-  for (QPushButton *b : {btEdit, btMenu, btSizeReset, btCopyScene, btDeleteAll})
-    b->setVisible(!on && b != btDeleteAll);
-}
 
 void TfrmFreeForm::ReleaseMenuButton() { btMenu->setChecked(false); }
 
@@ -865,4 +969,319 @@ void TfrmFreeForm::MatrixResize(uint32_t width, uint32_t height) {
   FMatrixWidth = width;
   FMatrixHeight = height;
   FExtraFunctionController->MatrixResize(width, height);
+}
+
+// ---- modes and geometry
+
+void TfrmFreeForm::createPassive(QWidget *control) {
+  if (auto *p = dynamic_cast<TFreeFormPreview *>(control)) {
+    p->SetDeviceSelector(FSettings.FixtureMap ? FSettings.FixtureMap() : nullptr, FSettings.FixtureColors);
+    p->UpdateBackground();
+  }
+}
+
+void TfrmFreeForm::UpdateBackground() {
+  for (QWidget *w : FComponents)
+    if (auto *p = dynamic_cast<TFreeFormPreview *>(w))
+      p->UpdateBackground();
+}
+
+int TfrmFreeForm::ToolBarHeight() const { return pnlToolBox->isVisible() || !FKiosk ? pnlToolBox->height() : 0; }
+
+void TfrmFreeForm::pageWidthAndSplitter(int &extra) const {
+  extra = btPages->isChecked() ? pnlLeft->width() + splitter->handleWidth() : 0;
+}
+
+void TfrmFreeForm::SetComponentPosition(QWidget *control) {
+  TFreeFormDesignRect r;
+  if (!DesignRectOf(control, r))
+    return;
+  r.Left = control->x();
+  r.Top = control->y();
+  r.Width = control->width();
+  r.Height = control->height();
+  SetDesignRectOf(control, r);
+}
+
+void TfrmFreeForm::SetPositions() {
+  pnlMain->ensureVisible(0, 0, 0, 0);
+  for (QWidget *w : FComponents)
+    SetComponentPosition(w);
+}
+
+void TfrmFreeForm::SetEditScale() {
+  pnlMain->ensureVisible(0, 0, 0, 0);
+  int right = 0, bottom = 0;
+  for (QWidget *w : FComponents) {
+    TFreeFormDesignRect r;
+    if (!DesignRectOf(w, r))
+      continue;
+    w->setGeometry(r.Left, r.Top, std::max(0, r.Width), std::max(0, r.Height));
+    right = std::max(right, r.Left + r.Width);
+    bottom = std::max(bottom, r.Top + r.Height);
+  }
+  // The area covers the design size and every control, so far-off controls can be scrolled to.
+  const QSize view = pnlMain->viewport()->size();
+  FArea->resize(std::max({FEditWidth, right, view.width()}), std::max({FEditHeight, bottom, view.height()}));
+}
+
+void TfrmFreeForm::SetExecScale() {
+  pnlMain->ensureVisible(0, 0, 0, 0);
+  if (FEditWidth == 0)
+    FEditWidth = width() + 1;
+  if (FEditHeight == 0)
+    FEditHeight = height() + 1;
+  const int T = ToolBarHeight();
+  int d = FEditHeight - T - 30;
+  if (d == 0)
+    d = 1;
+  int extra = 0;
+  pageWidthAndSplitter(extra);
+  const double fx = static_cast<double>(width() - extra) / FEditWidth;
+  const double fy = static_cast<double>(height() - T - 30) / d;
+  for (QWidget *w : FComponents) {
+    TFreeFormDesignRect r;
+    if (!DesignRectOf(w, r))
+      continue;
+    const int W = static_cast<int>(std::trunc(r.Width * fx)), H = static_cast<int>(std::trunc(r.Height * fy));
+    w->setGeometry(static_cast<int>(std::trunc(r.Left * fx)), static_cast<int>(std::trunc(r.Top * fy)),
+                   std::max(0, W), std::max(0, H));
+  }
+  FArea->resize(pnlMain->viewport()->size());
+}
+
+void TfrmFreeForm::fitToolBar() {
+  // Narrow windows drop the left-hand buttons that would run into the right-hand group.
+  int rightGroup = 0;
+  for (QWidget *b : {static_cast<QWidget *>(btDeleteAll->isVisible() ? btDeleteAll : btSizeReset),
+                     static_cast<QWidget *>(btCopyScene), static_cast<QWidget *>(btEdit),
+                     static_cast<QWidget *>(btMenu)})
+    rightGroup += b->sizeHint().width() + 6;
+  const int limit = pnlToolBox->width() - rightGroup - 4;
+  int right = 2;
+  for (QWidget *w : {static_cast<QWidget *>(btReleasePage), static_cast<QWidget *>(btReleaseAll),
+                     static_cast<QWidget *>(btPrior), static_cast<QWidget *>(lbPage), static_cast<QWidget *>(btNext),
+                     static_cast<QWidget *>(btPages), static_cast<QWidget *>(btKiosk)}) {
+    right += w->sizeHint().width() + 6;
+    w->setVisible(right < limit);
+  }
+}
+
+void TfrmFreeForm::FormResize() {
+  if (!FResizeBound)
+    return;
+  if (!FWindowDesigner && isVisible())
+    SetExecScale();
+  setMinimumWidth(btPages->isChecked() ? 450 : 250);
+  fitToolBar();
+}
+
+void TfrmFreeForm::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void TfrmFreeForm::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // The first resize comes before the window counts as visible: scale once it does.
+  FormResize();
+}
+
+void TfrmFreeForm::editToggled(bool down) {
+  if (FSettings.MarkModified)
+    FSettings.MarkModified();
+  FResizeBound = false;
+  int extra = 0;
+  if (down) {
+    btDeleteAll->show();
+    btSizeReset->hide();
+    if (TWindowDesigner *old = FWindowDesigner) {
+      old->OnDestroy = nullptr;
+      delete old;
+    }
+    pageWidthAndSplitter(extra);
+    FExecWidth = width() - extra;
+    FExecHeight = height();
+    resize(extra + FEditWidth, FEditHeight);
+    SetEditScale();
+    auto *designer = new TWindowDesigner(this);
+    FWindowDesigner = designer;
+    designer->SetComponentOwner(FArea);
+    designer->OnNewComponentCreated = [this](TWindowDesigner *d, QWidget *c) { AddComponent(d, c); };
+    designer->OnDestroy = [this](TWindowDesigner *) { WindowDesignerDestroy(); };
+    designer->SetSnapToGrid(FSnapToGrid);
+    designer->SetDesignerCtl(FArea);
+    static_cast<TFreeFormArea *>(FArea)->SetShowGrid(true);
+  } else {
+    btDeleteAll->hide();
+    btSizeReset->show();
+    leaveEditSteps();
+  }
+  FResizeBound = true;
+  FormResize();
+}
+
+void TfrmFreeForm::leaveEditSteps() {
+  if (TWindowDesigner *d = FWindowDesigner) {
+    d->OnDestroy = nullptr;
+    FWindowDesigner = nullptr;
+    delete d;
+  }
+  static_cast<TFreeFormArea *>(FArea)->SetShowGrid(false);
+  SetPositions();
+  int extra = 0;
+  pageWidthAndSplitter(extra);
+  FEditWidth = width() - extra;
+  FEditHeight = height();
+  if (FExecWidth > 0 && FExecHeight > 0)
+    resize(extra + FExecWidth, FExecHeight);
+  if (isVisible())
+    SetExecScale();
+}
+
+void TfrmFreeForm::FinishEditing() {
+  {
+    QSignalBlocker block(btEdit);
+    btEdit->setChecked(false);
+  }
+  if (!FWindowDesigner)
+    return;
+  btDeleteAll->hide();
+  btSizeReset->show();
+  FResizeBound = false;
+  leaveEditSteps();
+  FResizeBound = true;
+  FormResize();
+}
+
+void TfrmFreeForm::WindowDesignerDestroy() {
+  // Another panel took the one designer: this one drops edit mode but keeps what it shows.
+  FWindowDesigner = nullptr;
+  static_cast<TFreeFormArea *>(FArea)->SetShowGrid(false);
+  QSignalBlocker block(btEdit);
+  btEdit->setChecked(false);
+  btDeleteAll->hide();
+  btSizeReset->show();
+}
+
+void TfrmFreeForm::AddComponent(TWindowDesigner *designer, QWidget *control) {
+  control->move(lastX, lastY);
+  SetComponentPosition(control);
+  designer->Select(control, true);
+}
+
+void TfrmFreeForm::SizeReset() {
+  FResizeBound = false;
+  int extra = 0;
+  pageWidthAndSplitter(extra);
+  resize(extra + std::max(1, FEditWidth), std::max(1, FEditHeight));
+  SetEditScale();
+  FResizeBound = true;
+  FormResize();
+}
+
+void TfrmFreeForm::DeleteAll() {
+  ClearAllComponents();
+  btEdit->setChecked(true);
+}
+
+void TfrmFreeForm::SetSnapToGrid(bool v) {
+  FSnapToGrid = v;
+  if (FWindowDesigner)
+    FWindowDesigner->SetSnapToGrid(v);
+}
+
+void TfrmFreeForm::SnapAllToGrid() {
+  if (!FWindowDesigner)
+    return;
+  const int g = FWindowDesigner->GridSizeX();
+  auto snap = [g](int v) { return g * static_cast<int>(std::nearbyint(static_cast<double>(v) / g)); };
+  pnlMain->ensureVisible(0, 0, 0, 0);
+  for (QWidget *w : FComponents) {
+    SetComponentPosition(w);
+    TFreeFormDesignRect r;
+    if (!DesignRectOf(w, r))
+      continue;
+    r.Left = snap(r.Left), r.Top = snap(r.Top), r.Width = snap(r.Width), r.Height = snap(r.Height);
+    SetDesignRectOf(w, r);
+  }
+  SetEditScale();
+}
+
+void TfrmFreeForm::SetKiosk(bool on) {
+  if (on == FKiosk)
+    return;
+  if (on) {
+    if (FWindowDesigner)
+      FinishEditing();
+    FKiosk = true;
+    btMenu->setChecked(false);
+    pnlToolBox->hide();
+    const bool shown = isVisible();
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    btPages->setChecked(false);
+    if (shown)
+      showMaximized();
+    else
+      setWindowState(windowState() | Qt::WindowMaximized);
+  } else {
+    FKiosk = false;
+    pnlToolBox->show();
+    const bool shown = isVisible();
+    setWindowFlags(windowFlags() & ~Qt::FramelessWindowHint);
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (shown)
+      showNormal();
+  }
+  FormResize();
+}
+
+void TfrmFreeForm::closeEvent(QCloseEvent *event) {
+  FinishEditing();
+  QWidget::closeEvent(event);
+}
+
+void TfrmFreeForm::KeyDownUp(QWidget *control, bool down) {
+  if (auto *b = dynamic_cast<TFreeFormButtonEF *>(control)) {
+    const int p = effectivePage(b->ExecutePage0());
+    if (down)
+      FExtraFunctionController->Activate(p, b->ExtraFunctionIndex());
+    else
+      FExtraFunctionController->DeActivateWithTest(p, b->ExtraFunctionIndex());
+    UpdateExternalController();
+    RefreshStates();
+  } else if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(control)) {
+    if (!down)
+      ActivateButtonPage(pb->GotoPage());
+  } else if (auto *f = dynamic_cast<TFreeFormFader *>(control)) {
+    if (down)
+      f->ChangeFromKeyboard();
+  }
+}
+
+void TfrmFreeForm::keyPressEvent(QKeyEvent *event) {
+  if (FWindowDesigner)
+    return;
+  const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (mods == Qt::ControlModifier && event->key() == Qt::Key_K) {
+    SetKiosk(!FKiosk);
+    return;
+  }
+  if (!event->isAutoRepeat() && FKeyboardManager.ProcessKeyDown(event->key())) {
+    KeyDownUp(FKeyboardManager.Control(event->key()), true);
+    return;
+  }
+  if (FSettings.ForwardKey)
+    FSettings.ForwardKey(event, true);
+}
+
+void TfrmFreeForm::keyReleaseEvent(QKeyEvent *event) {
+  if (FWindowDesigner)
+    return;
+  if (!event->isAutoRepeat() && FKeyboardManager.ProcessKeyUp(event->key())) {
+    KeyDownUp(FKeyboardManager.Control(event->key()), false);
+    return;
+  }
+  if (FSettings.ForwardKey)
+    FSettings.ForwardKey(event, false);
 }

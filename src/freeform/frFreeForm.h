@@ -4,27 +4,38 @@
 // slot and acts on the function of that slot on the page shown, so one layout serves every page.
 // The controller is one of the output cycle's ordered sources while the panel is active.
 //
-// Controls of kinds this window does not build (texts, frames, previews, unknown classes) and
-// the key assignments are kept as read and written back in their place.
+// Controls of classes this window does not know are kept as read and written back in place.
+//
+// Three modes: run (controls stretched from their design rectangles to the window), edit (the
+// window at its design size, the one run-time designer on the area) and kiosk (run mode,
+// maximised without border and tool bar).
 //
 // User-interface thread; the output cycle reads the controller and the active flag.
 
 #include "extrafunctions/classExtraFunctionController.h"
 #include "freeform/FreeFormOutputSource.h"
+#include "freeform/classFormDesigner.h"
+#include "freeform/classFreeFormKeyboard.h"
 #include "freeform/classFreeFormManager.h"
 #include "freeform/classFreeFormRules.h"
+#include "freeform/classXMLInterface.h"
 #include "model/XMLUtil.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
+class IColorSource;
+class TDeviceSelectorModel;
 class QTimer;
 class TActionMIDIDMXList;
 class TDimmersUIController;
@@ -48,6 +59,13 @@ struct TFreeFormSettings {
   std::function<bool(const QString &)> Question;
   // Shows an error (a ".form" file that cannot be read); none: logged only.
   std::function<void(const QString &)> Error;
+  // The main window's fixture map and its LED generator's colour, for fixture previews.
+  std::function<const TDeviceSelectorModel *()> FixtureMap;
+  const IColorSource *FixtureColors = nullptr;
+  // Marks the show modified (entering and leaving edit mode).
+  std::function<void()> MarkModified;
+  // Keys the panel does not use go on to the main window's key handling.
+  std::function<void(QKeyEvent *event, bool down)> ForwardKey;
 };
 
 class TfrmFreeForm : public QWidget, public IFreeFormManagedPanel {
@@ -121,11 +139,35 @@ public:
   // IFreeFormManagedPanel
   void OS2LCommand(const QString &name, int32_t value, bool state) override;
   void ProcessMIDIFeedback() override {}
+  // Modes and geometry.
+  void SetEditScale();
+  void SetExecScale();
+  void SetPositions();
+  void SetComponentPosition(QWidget *control);
+  void FinishEditing();
+  void WindowDesignerDestroy();
+  void AddComponent(TWindowDesigner *designer, QWidget *control);
+  void SizeReset();
+  void DeleteAll();
+  void SnapAllToGrid();
+  void SetSnapToGrid(bool v);
+  void FormResize();
+  TWindowDesigner *WindowDesigner() const { return FWindowDesigner; }
+  bool Editing() const { return FWindowDesigner != nullptr; }
+  // The area the controls live on (the designer's surface).
+  QWidget *Area() const { return FArea; }
+  TFreeFormKeyboardManager &KeyboardManager() { return FKeyboardManager; }
+  // A bound letter pressed or released as the window's keys do.
+  void KeyDownUp(QWidget *control, bool down);
+  // The design rectangle of a panel control (false for other widgets).
+  static bool DesignRectOf(const QWidget *control, TFreeFormDesignRect &r);
+  static void SetDesignRectOf(QWidget *control, const TFreeFormDesignRect &r);
+  int ToolBarHeight() const;
   void FillMidiFeedbackList(QStringList &list) override;
   void RemoveAllFeedbackMidi() override;
   void SetKiosk(bool on) override;
   void ReleaseMenuButton() override;
-  void UpdateBackground() override {}
+  void UpdateBackground() override;
 
   // Tool-bar parts, by their names.
   QPushButton *btReleasePage = nullptr, *btReleaseAll = nullptr, *btPrior = nullptr, *btNext = nullptr,
@@ -135,6 +177,17 @@ public:
   QListWidget *lstPages = nullptr;
   QWidget *pnlLeft = nullptr;
   QScrollArea *pnlMain = nullptr;
+  QWidget *pnlToolBox = nullptr;
+  QSplitter *splitter = nullptr;
+  // The last mouse-down position on the area: where the designer places a new control.
+  int lastX = 0, lastY = 0;
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
   void refreshPageList();
@@ -159,8 +212,14 @@ private:
   TFreeFormRules FRules;
   std::vector<QWidget *> FComponents;
   QWidget *FArea = nullptr;  // the client area inside pnlMain that owns the controls
-  // The key assignments, kept as read until the keyboard manager exists.
-  std::unique_ptr<pugi::xml_document> FKeyboard;
+  TFreeFormKeyboardManager FKeyboardManager;
+  QPointer<TWindowDesigner> FWindowDesigner;
+  bool FResizeBound = true;
+  void editToggled(bool down);
+  void leaveEditSteps();
+  void pageWidthAndSplitter(int &extra) const;
+  void fitToolBar();
+  void createPassive(QWidget *control);
   std::atomic<bool> FFreeFormActive{false};
   QString FFreeFormName;
   int32_t FMyWindowId = 0;

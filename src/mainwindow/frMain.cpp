@@ -37,6 +37,7 @@
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "freeform/classFreeFormLabel.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
@@ -170,8 +171,12 @@ constexpr int LED_MATRIX_SIZE = 20;
 class TMainShowFileHooks final : public TShowFileHooks {
 public:
   explicit TMainShowFileHooks(TfrmMain &main) : FMain(main) {}
-  void StopOutputTimer() override { FMain.stopOutputTimer(); }
+  void StopOutputTimer() override {
+    FMain.stopOutputTimer();
+    FreeFromPreviewBlockUpdate = true;
+  }
   void StartOutputTimer() override {
+    FreeFromPreviewBlockUpdate = false;
     if (FMain.FOutputTimerWanted)
       FMain.startOutputTimer();
   }

@@ -12,12 +12,17 @@
 #include "freeform/FreeFormShowSection.h"
 #include "freeform/classFreeFormManager.h"
 #include "freeform/frFreeForm.h"
+#include "freeform/frFreeFormSetup.h"
 #include "bindings/classAction.h"
 #include "mainwindow/frMainTexts.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 
+#include "mainwindow/controls/classDeviceSelector.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 void TfrmMain::createFreeForms() {
   FreeFormManager = std::make_unique<TFreeFormManager>();
@@ -36,6 +41,16 @@ void TfrmMain::createFreeForms() {
     s.DMXActionsList = &wpDMXActionsList->ActionMIDIDMXList();
     s.Question = [](const QString &text) { return fQuestion(text); };
     s.Error = [](const QString &text) { pErr(text); };
+    s.FixtureMap = [this]() -> const TDeviceSelectorModel * {
+      return DeviceSelector ? &DeviceSelector->Model() : nullptr;
+    };
+    s.FixtureColors = FSelectorColors.get();
+    s.MarkModified = [this] {
+      if (ShowFile)
+        ShowFile->Modified = true;
+    };
+    // Letters and keys a panel does not use reach the main window's own key handling.
+    s.ForwardKey = [this](QKeyEvent *event, bool) { QCoreApplication::sendEvent(this, event); };
     auto panel = std::make_unique<TfrmFreeForm>(this, std::move(s));
     FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = panel.get();
     panel->SetMyWindowId(i);
@@ -49,6 +64,21 @@ void TfrmMain::createFreeForms() {
 }
 
 void TfrmMain::attachFreeForms() {
+  // "Custom windows setup...": the show counts as changed, the panels are set up, their menu
+  // items and titles follow.
+  auto *editor = findChild<QAction *>(QStringLiteral("mnuFreeFormEditor"));
+  if (editor && !editor->property("freeFormSetupBound").toBool()) {
+    editor->setProperty("freeFormSetupBound", true);
+    connect(editor, &QAction::triggered, this, [this] {
+      if (!FreeFormManager)
+        return;
+      if (ShowFile)
+        ShowFile->Modified = true;
+      TfrmFreeFormSetup dialog(this);
+      dialog.Setup(*FreeFormManager);
+      pRefreshFreeFormMenu();
+    });
+  }
   for (int i = 0; i < FREE_FORM_COUNT; ++i) {
     TfrmFreeForm &panel = *freeForms[static_cast<size_t>(i)];
     OutputPipeline->SetSource(static_cast<TOutputSourceKind>(osFreeForm1 + i), &panel.Source());

@@ -126,12 +126,12 @@ TEST(FreeFormPanel, EveryControlKindWritesBackAsRead) {
   TPanelFixture f;
   const QString controls =
       Functions(2, 3) + ButtonEF(0, 0) +
-      QStringLiteral("<control class=\"TFreeFormLabel\" left=\"1\" top=\"2\" width=\"3\" height=\"4\" caption=\"T\">"
-                     "<lines><line text=\"a\"/></lines></control>") +
+      QStringLiteral("<control class=\"TFreeFormLabel\" left=\"1\" top=\"2\" width=\"3\" height=\"4\" caption=\"T\" "
+                     "mode=\"2\"><pages><page text=\"a\"/></pages></control>") +
       PageButton(1, -2) + FaderEF(2, 1) +
       QStringLiteral("<control class=\"TFreeFormShape\" color=\"255\" left=\"0\" top=\"0\" width=\"9\" height=\"9\"/>"
                      "<control class=\"TFreeFormFancy\" left=\"0\" top=\"0\" width=\"9\" height=\"9\"/>"
-                     "<keyboard><key key=\"A\" tag=\"0\"/></keyboard>"
+                     "<keyboard><key id=\"65\" tag=\"0\"/></keyboard>"
                      "<rules><rule groupId=\"2\" tag=\"0\" page=\"1\"/></rules>");
   f.define(Panel(controls, QStringLiteral(" freeFormShowPagePanel=\"false\" freeFormMIDIId=\"2\" "
                                           "freeFormSnapToGrid=\"true\" top=\"40\" left=\"30\" width=\"500\" "
@@ -140,7 +140,7 @@ TEST(FreeFormPanel, EveryControlKindWritesBackAsRead) {
   TPanelFixture g;
   g.define(QString::fromStdString(first));
   EXPECT_EQ(g.write(), first);
-  // Kept kinds stay in their place, the keyboard before the rules.
+  // Controls stay in their place, the keyboard before the rules.
   const size_t label = first.find("TFreeFormLabel"), page = first.find("TFreeFormButtonPage"),
                fancy = first.find("TFreeFormFancy"), keyboard = first.find("<keyboard>"),
                rules = first.find("<rules>");
@@ -148,7 +148,8 @@ TEST(FreeFormPanel, EveryControlKindWritesBackAsRead) {
   EXPECT_LT(page, fancy);
   EXPECT_LT(fancy, keyboard);
   EXPECT_LT(keyboard, rules);
-  EXPECT_NE(first.find("<lines><line text=\"a\"/></lines>"), std::string::npos);
+  EXPECT_NE(first.find("<pages><page text=\"a\"/></pages>"), std::string::npos);
+  EXPECT_NE(first.find("<keyboard><key id=\"65\" tag=\"0\"/></keyboard>"), std::string::npos);
   EXPECT_NE(first.find("freeFormName=\"Stage\" freeFormActive=\"true\" freeFormShowPagePanel=\"false\" "
                        "freeFormMIDIId=\"2\" freeFormSnapToGrid=\"true\" top=\"40\" left=\"30\" width=\"500\" "
                        "height=\"400\" eWidth=\"480\" eHeight=\"380\""),
