@@ -212,31 +212,31 @@ void TFreeFormPreview::UpdateBackground() {
   }
 }
 
-void TFreeFormPreview::DoPaintBuffer() {
-  if (FBuffer.size() != size())
-    FBuffer = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
-  FBuffer.fill(0xFF000000u);
-  if (!FDeviceSelector)
+void TFreeFormPreview::paintStaticLayer(int s) {
+  // What the layer shows: every fixture's place and name, the zoom, the origin, the size and
+  // whether names are shown. Hashing them costs far less than shaping the names again.
+  size_t key = qHashMulti(0, FZoom, FInitX, FInitY, FBuffer.width(), FBuffer.height(),
+                          FDeviceSelector->FShowFixtureName);
+  for (TDevice *d : FDeviceSelector->DeviceGridList())
+    key = qHashMulti(key, d, d->gridx, d->gridy, FDeviceSelector->FShowFixtureName ? d->DeviceName : QString());
+  if (key == FStaticKey && FStaticLayer.size() == FBuffer.size())
     return;
-  QPainter p(&FBuffer);
+  FStaticKey = key;
+  FStaticLayer = QImage(FBuffer.size(), QImage::Format_ARGB32_Premultiplied);
+  FStaticLayer.fill(Qt::transparent);
+  QPainter p(&FStaticLayer);
   QFont f(QStringLiteral("Tahoma"));
   f.setPointSize(7);
   p.setFont(f);
-  if (FBackgroundPictureBitmapResizedZoom.width() > 0)
-    p.drawImage(FInitX, FInitY, FBackgroundPictureBitmapResizedZoom);
-  const int s = FZoom / 2;
-  const QRect visible(0, 0, FBuffer.width(), FBuffer.height());
-  const QColor grey(0x7F, 0x7F, 0x7F);
   p.setBrush(Qt::NoBrush);
+  const QRect visible(0, 0, FStaticLayer.width(), FStaticLayer.height());
+  const QColor grey(0x7F, 0x7F, 0x7F);
   for (TDevice *d : FDeviceSelector->DeviceGridList()) {
     const int X = s * d->gridx + FInitX, Y = s * d->gridy + FInitY;
-    // Cells outside the buffer cost nothing to skip and draw nothing anyway.
     if (!visible.intersects(QRect(X, Y, s + 1, s + 1)))
       continue;
-    int iconTop = Y + 1, colorTop = Y + 1;
     if (FDeviceSelector->FShowFixtureName) {
       p.setPen(Qt::white);
-      // Laid out once per name: shaping 1,500 texts five times a second is the repaint's cost.
       auto it = FNames.find(d->DeviceName);
       if (it == FNames.end()) {
         if (FNames.size() > 8192)
@@ -248,9 +248,31 @@ void TFreeFormPreview::DoPaintBuffer() {
       }
       const int nameWidth = static_cast<int>(it->size().width());
       p.drawStaticText(X + (s - nameWidth) / 2, Y + 3, *it);
-      iconTop = Y + 14;
-      colorTop = Y + 16;
     }
+    p.setPen(grey);
+    p.drawRect(X, Y, s, s);
+  }
+}
+
+void TFreeFormPreview::DoPaintBuffer() {
+  if (FBuffer.size() != size())
+    FBuffer = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+  FBuffer.fill(0xFF000000u);
+  if (!FDeviceSelector)
+    return;
+  const int s = FZoom / 2;
+  paintStaticLayer(s);
+  QPainter p(&FBuffer);
+  if (FBackgroundPictureBitmapResizedZoom.width() > 0)
+    p.drawImage(FInitX, FInitY, FBackgroundPictureBitmapResizedZoom);
+  const QRect visible(0, 0, FBuffer.width(), FBuffer.height());
+  for (TDevice *d : FDeviceSelector->DeviceGridList()) {
+    const int X = s * d->gridx + FInitX, Y = s * d->gridy + FInitY;
+    // Cells outside the buffer cost nothing to skip and draw nothing anyway.
+    if (!visible.intersects(QRect(X, Y, s + 1, s + 1)))
+      continue;
+    const bool named = FDeviceSelector->FShowFixtureName;
+    const int iconTop = named ? Y + 14 : Y + 1, colorTop = named ? Y + 16 : Y + 1;
     const QRect icon(QPoint(X + 1, iconTop), QPoint(X + s - 2, Y + s - 2));
     const QRect colorArea(QPoint(X + 1, colorTop), QPoint(X + s - 2, Y + s - 2));
     if (!wpDeviceButtonsAdvancedIcons) {
@@ -266,9 +288,8 @@ void TFreeFormPreview::DoPaintBuffer() {
     } else if (!d->GetDeviceIcon().isNull()) {
       p.drawImage(icon, d->GetDeviceIcon(), FImgSrc);
     }
-    p.setPen(grey);
-    p.drawRect(X, Y, s, s);
   }
+  p.drawImage(0, 0, FStaticLayer);
 }
 
 void TFreeFormPreview::paintEvent(QPaintEvent *) {

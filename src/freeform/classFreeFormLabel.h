@@ -136,4 +136,9 @@ private:
   int FPaintCount = 0;
   qint64 FBackgroundKey = 0;
   QHash<QString, QStaticText> FNames;
+  // The names and cell frames, which change only with the map, the zoom or the size: drawn once
+  // into a see-through layer that every repaint lays over the live colours.
+  QImage FStaticLayer;
+  size_t FStaticKey = 0;
+  void paintStaticLayer(int cell);
 };

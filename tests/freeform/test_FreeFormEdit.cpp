@@ -18,6 +18,7 @@
 #include "freeform/frFreeForm.h"
 #include "mainwindow/controls/DeviceSelectorModel.h"
 #include "model/classDevices.h"
+#include "platform/WinColor.h"
 
 #include <memory>
 #include <sstream>
@@ -657,4 +658,47 @@ TEST(FreeFormDesigner, ASurfaceThatGoesAwayLeavesNothingDangling) {
   }
   EXPECT_EQ(d.DesignerCtl(), nullptr);
   EXPECT_EQ(d.SelectionMgr().Count(), 0);
+}
+
+// The names and frames are laid over the live colours from a layer drawn once: a colour change
+// shows at once under unchanged names, and a renamed fixture's name is drawn anew.
+TEST(FreeFormPassive, PreviewColoursFollowUnderNamesThatFollowTheMap) {
+  TMap map;
+  map.add(QStringLiteral("a"), 2, 1);
+  map.add(QStringLiteral("b"), 5, 2);
+  map.model.UpdateGrid();
+  map.model.FShowFixtureName = true;
+  TDevice *a = map.model.DeviceAt(2, 1);
+  ASSERT_NE(a, nullptr);
+  const bool savedIcons = wpDeviceButtonsAdvancedIcons;
+  wpDeviceButtonsAdvancedIcons = true;
+  TFreeFormPreview preview(nullptr);
+  preview.Timer()->stop();
+  preview.resize(400, 300);
+  preview.SetDeviceSelector(&map.model, nullptr);
+  preview.ZoomFit();  // a's cell is (0, 0)-(100, 100)
+  const auto whiteInNameBand = [&] {
+    int n = 0;
+    for (int y = 2; y < 15; ++y)
+      for (int x = 1; x < 99; ++x)
+        n += (preview.Buffer().pixel(x, y) & 0xFFFFFF) == 0xFFFFFFu;
+    return n;
+  };
+  a->FUIColor = RGBColor(255, 0, 0);
+  preview.DoPaintBuffer();
+  EXPECT_EQ(QColor(preview.Buffer().pixel(50, 60)), QColor(Qt::red));
+  EXPECT_EQ(preview.Buffer().pixel(0, 0) & 0xFFFFFF, 0x7F7F7Fu);
+  const int nameA = whiteInNameBand();
+  EXPECT_GT(nameA, 0);
+
+  a->FUIColor = RGBColor(0, 255, 0);
+  preview.DoPaintBuffer();
+  EXPECT_EQ(QColor(preview.Buffer().pixel(50, 60)), QColor(Qt::green));
+  EXPECT_EQ(whiteInNameBand(), nameA);
+
+  a->DeviceName = QStringLiteral("a much longer name");
+  preview.DoPaintBuffer();
+  EXPECT_GT(whiteInNameBand(), nameA);
+  EXPECT_EQ(QColor(preview.Buffer().pixel(50, 60)), QColor(Qt::green));
+  wpDeviceButtonsAdvancedIcons = savedIcons;
 }
