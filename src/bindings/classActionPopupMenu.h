@@ -42,9 +42,9 @@ public:
   void AddActionMenuFader(QWidget *fader, const QString &codes) override;
   void AddActionMenuControl(QWidget *control, const QString &codes);
   // Appends the three entries to the window's own menu (captions and states set at once).
-  void AddActionMenuExistingMenu(QMenu *menu, const QString &codes);
+  void AddActionMenuExistingMenu(QMenu *menu, const QString &codes) override;
   // Frees every attachment of the code (the window removes its menu entries itself).
-  void RemoveActionFromExistingMenu(const QString &code);
+  void RemoveActionFromExistingMenu(const QString &code) override;
   // Frees every attachment and every menu the builder made.
   void Clear();
 

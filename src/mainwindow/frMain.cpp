@@ -717,6 +717,8 @@ void TfrmMain::FormCreate() {
   FSceneListSource = std::make_unique<TSceneListSource>(*SceneListPlayer);
   OutputPipeline->SetSource(osSceneList, FSceneListSource.get());
   OutputPipeline->SetTables(ShowPipelineTables());
+  // The live control strip writes the pipeline's controls from here on.
+  createLiveStrip();
   // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
   // they are bound to.
   FDMXActions = std::make_unique<TBindingsDMXTarget>(*wpDMXActionsList, *FBindingTargets);
@@ -1308,6 +1310,9 @@ void TfrmMain::ShowReplaced() {
   // The wizard rows of the new show's kinds, presets and recalled wizards.
   if (WizardArea && WizardArea->View())
     WizardArea->View()->RefreshUI();
+  // The system groups of the show's wizard groups; the live strip as a new or opened show has it.
+  VerifyGroupList();
+  liveStripShowReplaced(ShowFile && ShowFile->FileName.isEmpty());
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1442,32 +1447,7 @@ void TfrmMain::SyncronizeLedFrames() {
 }
 
 void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
-  if (oldName == newName)
-    return;
-  if (LedFramesGlobal)
-    LedFramesGlobal->RenameDevice(oldName, newName);
-  if (wStates)
-    wStates->RenameDevice(oldName, newName);
-  if (WizardFixturePositionsList)
-    WizardFixturePositionsList->RenameDevice(oldName, newName);
-  if (WizardController)
-    WizardController->RenameDevice(oldName, newName);
-  if (Devices)
-    Devices->ChangePairName(oldName, newName);
-  if (wLocations)
-    wLocations->RenameDeviceName(oldName, newName);
-  wpMinMaxTable().RenameDevice(oldName, newName);
-  if (DeviceGroup)
-    DeviceGroup->RenameDevice(oldName, newName);
-  if (frmSceneList)
-    frmSceneList->SceneListConfig().RenameDevice(oldName, newName);
-  {
-    TEnginePause pause(*OutputCycle);
-    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
-      c.RenameDevice(oldName, newName);
-      c.ReloadAll();
-    });
-  }
+  OnRenameDevice(oldName, newName);
 }
 
 void TfrmMain::sceneListOptionsChanged() {
