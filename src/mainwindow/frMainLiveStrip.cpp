@@ -119,6 +119,9 @@ QWidget *faderGroup(QWidget *parent, const char *name, TsTrackBar *fader, QLabel
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(2);
   fader->setParent(group);
+  // The label below the fader takes no height from the window: the fader gives way.
+  fader->setMinimumHeight(60);
+  fader->setMaximumHeight(120);
   box->addWidget(fader, 1, Qt::AlignHCenter);
   label = new QLabel(group);
   label->setObjectName(QLatin1String(labelName));
@@ -135,7 +138,7 @@ TsTrackBar *newFader(QWidget *parent, const char *name, int min, int max, int po
   f->SetMax(max);
   f->SetPosition(position);
   if (o == trVertical)
-    f->setFixedSize(36, 120);
+    f->setFixedWidth(36);
   return f;
 }
 
