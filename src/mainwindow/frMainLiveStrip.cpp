@@ -315,8 +315,8 @@ void TfrmMain::liveStripShowReplaced(bool newShow) {
     LastBPM = 120.0;
     LastBPMDiv = 1;
     UpdateBPM(true, true);
-  } else {
-    // The tempo the show brought reaches the edits.
+  } else if (LastBPM.load() >= 30.0 && LastBPM.load() <= 200.0) {
+    // The tempo the show brought reaches the edits (a tempo never set stays unset).
     UpdateBPM(false, true);
   }
   RefreshMasterDimmerPanel();
