@@ -247,9 +247,8 @@ void TMainClocks::ToggleTimecode() {
 }
 
 void TMainClocks::btBeatClick() {
-  const double bpm = BPMEvaluate();
-  if (bpm > 30.0 && bpm < 170.0)
-    RecalcBPM(std::trunc(bpm), LastBPMDiv.load(std::memory_order_relaxed));
+  // The tapped tempo goes through the window's BPM edit, so its caption and fader follow.
+  FMain.btBeatClick();
 }
 
 void TMainClocks::mnuTimecodeClick() {

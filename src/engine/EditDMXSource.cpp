@@ -25,6 +25,11 @@ void TEditDMXSource::Render(TSourceContext &ctx) {
   POEditDMXManual.TesteLedPanelArraySize(FDevices ? FDevices->DeviceCount() : 0);
   POEditDMX.ResetChannels();
 
+  // Requests of the chase and crossfade switches.
+  if (ResetChaseTime.exchange(false, std::memory_order_relaxed))
+    SceneTimeCount = 0;
+  if (ResetFadeSteps.exchange(false, std::memory_order_relaxed))
+    FadeTotalSteps = 0;
   // Crossfade state.
   int phase;
   if (SceneChanged.exchange(false)) {

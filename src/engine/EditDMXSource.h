@@ -55,6 +55,10 @@ public:
   std::atomic<bool> chaseButton{false};
   std::atomic<int32_t> chaseFaderPosition{CHASE_FADER_MIN};  // 1 = follow the beat
   std::atomic<int32_t> FTempExtraFunctionEditDMXWizardSelectionCount{0};
+  // Restarts the chase timing or ends a running crossfade on the next cycle (switching the chase
+  // or the crossfade); the counters themselves belong to the cycle.
+  std::atomic<bool> ResetChaseTime{false};
+  std::atomic<bool> ResetFadeSteps{false};
 
   // Counters (timer thread).
   int32_t FadeCurrentStep = 0;

@@ -140,6 +140,19 @@ void TOutputPipeline::ProcessDMX() {
   FHooks->EndLive();
 
   const bool blackout = Controls.blackout.load(std::memory_order_relaxed);
+  // The user-interface thread's audio requests, taken whole.
+  if (Controls.resetAudioLevelCounter.exchange(false, std::memory_order_relaxed))
+    audioLevelOnCounter = 0;
+  switch (Controls.audioLevelRequest.exchange(0, std::memory_order_relaxed)) {
+  case 1:
+    audioLevelOn = true;
+    break;
+  case 2:
+    audioLevelOn = false;
+    break;
+  default:
+    break;
+  }
   // Automatic beat, counted in the real output period.
   if (Controls.autoBeat.load(std::memory_order_relaxed)) {
     RealBPMCounter -= std::max(CLOCK_TIME.load(std::memory_order_relaxed), 1);

@@ -128,6 +128,11 @@ struct TPipelineControls {
   std::atomic<bool> autoBeat{false};
   std::atomic<bool> TonwellBeat{false};
   std::atomic<int32_t> dmxInputLevel{0};     // 0..100
+  // Requests the tick takes at its start (the audio flag and its counter are the tick's own):
+  // the audio flag set (1) or cleared (2) by a binding or the automatic-beat button, and the
+  // automatic beat's pulse counter restarted.
+  std::atomic<int32_t> audioLevelRequest{0};
+  std::atomic<bool> resetAudioLevelCounter{false};
   std::atomic<bool> highlightPanTilt{false};
   std::atomic<bool> wpCopyPreProcessedDMXValuesToMasterOutputWPT{false};
   std::atomic<bool> wpTestFixtures{false};

@@ -96,8 +96,9 @@ public:
   explicit TMainOS2LTarget(TfrmMain &main) : m(main) {}
 
   void Beat(double bpm) override {
+    // The pulse counter is the tick's own: a request restarts it.
     if (m.OutputPipeline)
-      m.OutputPipeline->audioLevelOnCounter = 0;
+      m.OutputPipeline->Controls.resetAudioLevelCounter = true;
     RecalcBPM(bpm, LastBPMDiv.load());
   }
   void BlackOut(bool on) override {

@@ -725,6 +725,8 @@ void TfrmMain::FormCreate() {
   FSceneListSource = std::make_unique<TSceneListSource>(*SceneListPlayer);
   OutputPipeline->SetSource(osSceneList, FSceneListSource.get());
   OutputPipeline->SetTables(ShowPipelineTables());
+  // The live control strip writes the pipeline's controls from here on.
+  createLiveStrip();
   // Changed DMX-input channels queued by a tick wake the user-interface thread, which runs what
   // they are bound to.
   FDMXActions = std::make_unique<TBindingsDMXTarget>(*wpDMXActionsList, *FBindingTargets);
@@ -1320,6 +1322,9 @@ void TfrmMain::ShowReplaced() {
       WizardArea->Panel()->ResetMasterPanTiltSpeedZoom();
     WizardArea->Panel()->RefreshUI();
   }
+  // The system groups of the show's wizard groups; the live strip as a new or opened show has it.
+  VerifyGroupList();
+  liveStripShowReplaced(ShowFile && ShowFile->FileName.isEmpty());
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1472,32 +1477,7 @@ void TfrmMain::SyncronizeLedFrames() {
 }
 
 void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
-  if (oldName == newName)
-    return;
-  if (LedFramesGlobal)
-    LedFramesGlobal->RenameDevice(oldName, newName);
-  if (wStates)
-    wStates->RenameDevice(oldName, newName);
-  if (WizardFixturePositionsList)
-    WizardFixturePositionsList->RenameDevice(oldName, newName);
-  if (WizardController)
-    WizardController->RenameDevice(oldName, newName);
-  if (Devices)
-    Devices->ChangePairName(oldName, newName);
-  if (wLocations)
-    wLocations->RenameDeviceName(oldName, newName);
-  wpMinMaxTable().RenameDevice(oldName, newName);
-  if (DeviceGroup)
-    DeviceGroup->RenameDevice(oldName, newName);
-  if (frmSceneList)
-    frmSceneList->SceneListConfig().RenameDevice(oldName, newName);
-  {
-    TEnginePause pause(*OutputCycle);
-    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
-      c.RenameDevice(oldName, newName);
-      c.ReloadAll();
-    });
-  }
+  OnRenameDevice(oldName, newName);
 }
 
 void TfrmMain::sceneListOptionsChanged() {

@@ -19,6 +19,7 @@
 
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "mainwindow/MainScenePages.h"
+#include "mainwindow/LiveStrip.h"
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"
@@ -28,6 +29,13 @@ class QKeyEvent;
 class QAbstractButton;
 class QColor;
 class QListWidget;
+class QLabel;
+class QSpinBox;
+class QMenu;
+class TsTrackBar;
+class IClock;
+class IWizardGroupNames;
+class TRenameFanOut;
 class QTimer;
 class IClock;
 class IUDPFactory;
@@ -946,6 +954,97 @@ public:
   // Keys held at the last mouse press on the group list (Ctrl adds a group to the selection).
   Qt::KeyboardModifiers FGroupClickModifiers;
   // End of caption, texts, device-list refresh and group list
+
+  // ---- Live control strip (frMainLiveStrip.cpp): masters, DMX-input level, chase, crossfade,
+  // blackout and freeze panels, tempo and audio. Every control writes an atomic of the output
+  // pipeline or a request the next tick takes.
+public:
+  void createLiveStrip();
+  // After a show was opened (newShow false) or made new (the masters, blackout, auto beat and
+  // tempo start over).
+  void liveStripShowReplaced(bool newShow);
+  void fadeMasterDimmerChange();
+  void fadeMasterStrobeChange();
+  void fadeDMXInputChange();
+  void RefreshMasterDimmerPanel();
+  void btChaseClick();
+  void fadeChaseChange();
+  void btSceneFadeClick();
+  void fadeFadeChange();
+  void btBlackoutClick();
+  void pnlBlackoutClick();
+  void pnlFreezeClick();
+  void edBPMDivChange();
+  void UpdateBPM(bool recalc, bool setLastBPMToEdits);
+  void fadeBPMChange();
+  // A tap on the beat button; a tempo strictly between 30 and 170 goes into the BPM edit.
+  void btBeatClick();
+  void btAutoBeatClick();
+  void pnlAudioClick();
+  void AudioOn();
+  void AudioOff();
+  TsTrackBar *fadeMasterDimmer = nullptr;
+  TsTrackBar *fadeMasterStrobe = nullptr;
+  TsTrackBar *fadeDMXInput = nullptr;
+  TsTrackBar *fadeChase = nullptr;
+  TsTrackBar *fadeFade = nullptr;
+  TsTrackBar *fadeBPM = nullptr;
+  QLabel *lbFadeMasterDimmer = nullptr;
+  QLabel *lbFadeMasterStrobe = nullptr;
+  QLabel *lbFadeDMXInput = nullptr;
+  QLabel *lbFadeChase = nullptr;
+  QLabel *lbFadeFade = nullptr;
+  QLabel *lbAudioCaption = nullptr;
+  QWidget *pnlMasterDimmer = nullptr;
+  QWidget *pnlSceneControl = nullptr;
+  QWidget *pnlSceneFade = nullptr;
+  QWidget *pnlBlackout = nullptr;
+  QWidget *pnlFreeze = nullptr;
+  QWidget *pnlAudioLevel = nullptr;
+  QSpinBox *edBPM = nullptr;
+  QSpinBox *edBPMDiv = nullptr;
+  // pnlAudio is red while the audio flag was set by hand.
+  bool AudioPanelLit = false;
+  // The clock of the tap tempo; null: the program's.
+  IClock *TapClock = nullptr;
+
+  // ---- Fixture groups and selector commands (frMainGroups.cpp, frMainSelector.cpp)
+public:
+  // Rebuilds the system groups ("*" + wizard group name) at the top of the group list.
+  void VerifyGroupList();
+  void btDeviceGroupAddClick();
+  void mnuUpdateGroupsClick();
+  void mnuOrganizeGroupsClick();
+  void mnuRemoveGroupClick();
+  // The group menu, the arrow keys of the group list and the new-group commands.
+  void createGroupMenus();
+  // The fixture menu in its order, the invert items and the locate command.
+  void createFixtureMenu();
+  void createRenameHolders();
+  void OnReplaceGroupName(const QString &oldName, const QString &newName);
+  void popUpGroupsPopup();
+  void SelectFixtureInGroupLeft();
+  void SelectFixtureInGroupRight();
+  void SelectSelectedFixtureGroup();
+  void SelectGroup(int id);
+  void SelectFixtureGroup(uint8_t value);
+  void mnuLocateDeviceInOutWindowClick();
+  void mnuClearDevicesClick();
+  void mnuDevicePTCorrClick();
+  // One of the four invert items (0 pan 1, 1 tilt 1, 2 pan 2, 3 tilt 2).
+  void mnuInvertOutput(int item);
+  // The check marks of the invert items from the min/max tables of the popup fixture.
+  void RefreshInvertChecks();
+  void btWSeqClick();
+  void OnRefreshDeviceList();
+  // A fixture renamed in the show set-up: every holder follows, in RenameHolders' order.
+  void OnRenameDevice(const QString &oldName, const QString &newName);
+  // The group name typed for a new group; false when cancelled. Unset: the input dialog.
+  std::function<bool(QString &name)> AskGroupName;
+  std::unique_ptr<TRenameFanOut> RenameHolders;
+  QMenu *popUpGroups = nullptr;
+  // The wizard group names the system groups take (the wizard controller); null: numbers.
+  IWizardGroupNames *GroupNames = nullptr;
 
   // ---- Drawn controls: the fixture map, the scene and function-key grids, the fine mode of the
   // parameter faders (frMainSelector.cpp)

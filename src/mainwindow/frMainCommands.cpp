@@ -305,7 +305,16 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     FMain.SelectNextGroup();
     break;
   case maSelectSelectedFixtureGroup:
-    FMain.lstGroupsClick();
+    FMain.SelectSelectedFixtureGroup();
+    break;
+  case maSelectFixtureGroup:
+    FMain.SelectFixtureGroup(uint8_t(a));
+    break;
+  case maAudio:
+    if (a)
+      FMain.AudioOn();
+    else
+      FMain.AudioOff();
     break;
   case maCategoryButton: {
     static const char *const names[] = {"btccAll",  "btccDimmer", "btccColor",  "btccPT",
@@ -516,35 +525,7 @@ void TfrmMain::tmrNextSceneTimer() {
 // ---------------------------------------------------------------------------------------------
 // Blackout, freeze, release
 
-namespace {
-void setBlackout(TfrmMain &main, bool on) {
-  if (auto *b = main.findChild<QAbstractButton *>(QStringLiteral("btBlackout"))) {
-    b->setCheckable(true);
-    b->setChecked(on);
-  }
-  if (main.OutputPipeline) {
-    main.OutputPipeline->Controls.blackout = on;
-    main.OutputPipeline->Controls.blackoutBanner = on;
-  }
-  main.UpdateWindowsCaptions();
-}
-} // namespace
-
-void TfrmMain::blackOutOn() { setBlackout(*this, true); }
-
-void TfrmMain::blackOutOff() { setBlackout(*this, false); }
-
-void TfrmMain::blackOutToggle() {
-  const auto *b = findChild<QAbstractButton *>(QStringLiteral("btBlackout"));
-  setBlackout(*this, !(b && b->isChecked()));
-}
-
-void TfrmMain::btFreezeClick() {
-  const auto *b = findChild<QAbstractButton *>(QStringLiteral("btFreeze"));
-  if (OutputPipeline)
-    OutputPipeline->Controls.freeze = b && b->isChecked();
-  UpdateWindowsCaptions();
-}
+// Blackout and freeze themselves are the live strip's (frMainLiveStrip.cpp).
 
 void TfrmMain::ReleaseWithoutSceneList() {
   if (PlaybackPool)

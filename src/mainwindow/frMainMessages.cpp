@@ -269,11 +269,6 @@ void TfrmMain::SendMIDIByUserMessage(int32_t hi, int32_t lo) {
   }
 }
 
-void TfrmMain::SetDMXInputFaderPosition(int32_t position) {
-  if (OutputPipeline)
-    OutputPipeline->Controls.dmxInputLevel = 100 - std::clamp(position, 0, 100);
-}
-
 // The message carries the page in LParam and the cell in WParam.
 void TfrmMain::PressCue(int32_t index, int32_t value) {
   if (frmCues)

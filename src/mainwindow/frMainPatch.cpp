@@ -127,9 +127,9 @@ void TfrmMain::btShowConfigClick() {
   bool needAZFit = false;
   {
     TfrmShowSetUp window(this);
-    window.FOnRefreshDeviceList = [this] { RefreshDeviceList(); };
+    window.FOnRefreshDeviceList = [this] { OnRefreshDeviceList(); };
     window.FOnRenameDevice = [this](const QString &oldName, const QString &newName) {
-      DeviceRenamed(oldName, newName);
+      OnRenameDevice(oldName, newName);
     };
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
@@ -146,6 +146,9 @@ void TfrmMain::btShowConfigClick() {
   if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
     FShowSections->DeviceGroups.OnDeviceListRefreshed();
   step("refresh device list");
+  // The system groups follow the fixtures' wizard groups; the masters their settings.
+  VerifyGroupList();
+  RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
   step("rebuild parameter faders");

@@ -4,6 +4,24 @@
 #include "mainwindow/frMain.h"
 
 #include "engine/ConfigFile.h"
+#include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
+#include "engine/ParametersUtils.h"
+#include "engine/ShowDefinition.h"
+#include "engine/classProcessOutput.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "interfaces/frDMXSignal.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "script/scriptHelper.h"
+#include "model/ChannelDefinition.h"
+#include "model/classDeviceGroups.h"
+#include "model/classMinMax.h"
+#include "pads/classPads.h"
+#include "scenes/classState.h"
+#include "scenes/frSceneList.h"
+#include "vis3d/class3dLocation.h"
+#include "wizards/classWizardController.h"
+#include "wizards/classWizardPosition.h"
 #include "engine/ShowFile.h"
 #include "engine/ChannelProcessing.h"
 #include "mainwindow/controls/DMXMainWindowButtons.h"
@@ -26,6 +44,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <optional>
 
 namespace {
 // The letters of the scene keys, scene 0..15.
@@ -165,6 +184,9 @@ void TfrmMain::createDeviceSelector() {
       xml_config->Settings.ShowFixtureName = on;
   });
   onTriggered(this, "mnuChangeImage", [this] { mnuChangeImageClick(); });
+
+  // The fixture menu in its order, the group menu and the rename holders.
+  createFixtureMenu();
 
   tmrDeviceRepainsButtons = new QTimer(this);
   tmrDeviceRepainsButtons->setInterval(250);
@@ -381,4 +403,219 @@ void TfrmMain::freeDrawnControl(const char *name) {
   }
   if (had)
     note(QStringLiteral("free ") + n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fixture menu and its commands
+
+namespace {
+// The four invert items with the axis each inverts.
+struct TInvertItem {
+  const char *name;
+  int axis;
+};
+constexpr TInvertItem kInvertItems[4] = {{"mnuInvPanOutput", CHANNEL_PAN},
+                                         {"mnuInvTiltOutput", CHANNEL_TILT},
+                                         {"mnuInvPanOutput2", CHANNEL_PAN2},
+                                         {"mnuInvTiltOutput2", CHANNEL_TILT2}};
+
+QAction *menuItem(TfrmMain *main, const char *name) {
+  QAction *a = action(main, name);
+  if (!a) {
+    a = new QAction(main);
+    a->setObjectName(QLatin1String(name));
+  }
+  return a;
+}
+
+// The fixture the fixture menu was opened on; without one, the first selected fixture.
+TDevice *popupFixture(const TfrmMain &main) {
+  if (main.DeviceSelector)
+    if (TDevice *d = main.DeviceSelector->Model().LastPopupDevice())
+      return d;
+  if (main.TextsLinks.Selector) {
+    const TDeviceRefList selected = main.TextsLinks.Selector->SelectedDevices();
+    if (!selected.empty())
+      return selected.front();
+  }
+  return nullptr;
+}
+} // namespace
+
+void TfrmMain::createFixtureMenu() {
+  auto *popup = findChild<QMenu *>(QStringLiteral("pmDevices"));
+  if (!popup || popup->property("ordered").toBool())
+    return;
+  popup->setProperty("ordered", true);
+  popup->clear();
+  const std::initializer_list<const char *> order = {
+      "mnuLocateDeviceInOutWindow", "mnuLocateDeviceMap", nullptr, "mnuClearDevices", nullptr,
+      "mnuDevicePTCorr", nullptr, "mnuInvPanOutput", "mnuInvTiltOutput", "mnuInvPanOutput2",
+      "mnuInvTiltOutput2", nullptr, "mnuApplyWizardColorsCorrection", nullptr, "mnuAddToGroup", nullptr,
+      "mnuShowFixtureName", "mnuLockDevices", nullptr, "mnuDeviceZoomOut", "mnuDeviceZoomIn",
+      "mnuDeviceZoomFit", nullptr};
+  for (const char *name : order) {
+    if (name)
+      popup->addAction(menuItem(this, name));
+    else
+      popup->addSeparator();
+  }
+  // The background picture belongs to the background menu.
+  if (auto *background = findChild<QMenu *>(QStringLiteral("pmDeviceZoom"))) {
+    background->addSeparator();
+    background->addAction(menuItem(this, "mnuChangeImage"));
+  }
+  // The DMX map and the colour correction are not part of the desk yet.
+  menuItem(this, "mnuLocateDeviceMap")->setEnabled(false);
+  menuItem(this, "mnuApplyWizardColorsCorrection")->setEnabled(false);
+  onTriggered(this, "mnuLocateDeviceInOutWindow", [this] { mnuLocateDeviceInOutWindowClick(); });
+  onTriggered(this, "mnuClearDevices", [this] { mnuClearDevicesClick(); });
+  onTriggered(this, "mnuDevicePTCorr", [this] { mnuDevicePTCorrClick(); });
+  for (int i = 0; i < 4; ++i) {
+    QAction *a = menuItem(this, kInvertItems[i].name);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, i] { mnuInvertOutput(i); });
+  }
+  connect(popup, &QMenu::aboutToShow, this, &TfrmMain::RefreshInvertChecks);
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btWSeq")))
+    connect(b, &QAbstractButton::clicked, this, &TfrmMain::btWSeqClick);
+  createGroupMenus();
+  createRenameHolders();
+}
+
+void TfrmMain::mnuLocateDeviceInOutWindowClick() {
+  if (!frmDMXSignal)
+    return;
+  frmDMXSignal->show();
+  frmDMXSignal->raise();
+  const TDevice *d = popupFixture(*this);
+  if (!d)
+    return;
+  // A fixture patched beyond the output channels has nothing to show.
+  const int32_t channel = CheckedOutputChannel(d->StartChannel);
+  if (channel == 0)
+    return;
+  frmDMXSignal->ShowOutChannel(uint16_t((channel - 1) / 512), uint16_t((channel - 1) % 512));
+}
+
+void TfrmMain::mnuClearDevicesClick() {
+  if (!TextsLinks.Selector)
+    return;
+  for (const TDevice *d : TextsLinks.Selector->SelectedDevices()) {
+    if (!d)
+      continue;
+    if (Pads)
+      Pads->RemoveDeviceFromAnyPad(d->DeviceName);
+    // -1 hands the channels back from manual control; channels beyond the output are left alone.
+    d->SetAllDMXChannelsTo(POEditDMXManual, -1);
+  }
+}
+
+void TfrmMain::mnuDevicePTCorrClick() {
+  if (const TDevice *d = popupFixture(*this))
+    PTCorr(d->DeviceName);
+}
+
+void TfrmMain::mnuInvertOutput(int item) {
+  if (item < 0 || item > 3)
+    return;
+  QAction *a = menuItem(this, kInvertItems[item].name);
+  const bool inverted = a->isChecked();
+  const int axis = kInvertItems[item].axis;
+  const int fine = FineChannelTypeOf(axis);
+  if (!TextsLinks.Selector)
+    return;
+  for (const TDevice *d : TextsLinks.Selector->SelectedDevices()) {
+    if (!d)
+      continue;
+    for (const int type : {axis, fine}) {
+      // The checked channel: a fixture without the axis or patched beyond the output is skipped.
+      const int32_t ch = DeviceParameterChannel(*d, type);
+      if (ch == 0)
+        continue;
+      channelMinTable.channels[size_t(ch)] = inverted ? 255 : 0;
+      channelMaxTable.channels[size_t(ch)] = inverted ? 0 : 255;
+    }
+  }
+  if (ShowFile)
+    ShowFile->Modified = true;
+}
+
+void TfrmMain::RefreshInvertChecks() {
+  const TDevice *d = popupFixture(*this);
+  for (const TInvertItem &item : kInvertItems) {
+    QAction *a = menuItem(this, item.name);
+    const int32_t ch = d ? DeviceParameterChannel(*d, item.axis) : 0;
+    a->setEnabled(ch != 0);
+    a->setChecked(ch != 0 && channelMinTable.channels[size_t(ch)] == 255 && channelMaxTable.channels[size_t(ch)] == 0);
+  }
+}
+
+// The device-sequence editor is not part of the desk yet: the button ends an open editing.
+void TfrmMain::btWSeqClick() {
+  if (TextsLinks.CancelDeviceSequenceEditing)
+    TextsLinks.CancelDeviceSequenceEditing();
+}
+
+void TfrmMain::OnRefreshDeviceList() {
+  if (Devices)
+    SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());
+  RefreshDeviceList();
+}
+
+void TfrmMain::createRenameHolders() {
+  RenameHolders = std::make_unique<TRenameFanOut>();
+  TRenameFanOut &h = *RenameHolders;
+  h.Add(QStringLiteral("3D locations"), [this](const QString &o, const QString &n) {
+    if (wLocations)
+      wLocations->RenameDeviceName(o, n);
+  });
+  // Every extra-function controller: the free-form panels', the cues' and the cloud remote's,
+  // the main window's and the scenes'; they resolve their fixtures again.
+  h.Add(QStringLiteral("extra functions"), [this](const QString &o, const QString &n) {
+    std::optional<TEnginePause> pause;
+    if (OutputCycle)
+      pause.emplace(*OutputCycle);
+    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
+      c.RenameDevice(o, n);
+      c.ReloadAll();
+    });
+  });
+  h.Add(QStringLiteral("scene-list configuration"), [this](const QString &o, const QString &n) {
+    if (frmSceneList)
+      frmSceneList->SceneListConfig().RenameDevice(o, n);
+  });
+  h.Add(QStringLiteral("LED frames"), [this](const QString &o, const QString &n) {
+    if (LedFramesGlobal)
+      LedFramesGlobal->RenameDevice(o, n);
+  });
+  h.Add(QStringLiteral("pairs"), [this](const QString &o, const QString &n) {
+    if (Devices)
+      Devices->ChangePairName(o, n);
+  });
+  h.Add(QStringLiteral("scenes"), [this](const QString &o, const QString &n) {
+    if (wStates)
+      wStates->RenameDevice(o, n);
+  });
+  h.Add(QStringLiteral("wizard positions"), [this](const QString &o, const QString &n) {
+    if (WizardFixturePositionsList)
+      WizardFixturePositionsList->RenameDevice(o, n);
+  });
+  h.Add(QStringLiteral("wizards"), [this](const QString &o, const QString &n) {
+    if (WizardController)
+      WizardController->RenameDevice(o, n);
+  });
+  h.Add(QStringLiteral("min/max table"),
+        [](const QString &o, const QString &n) { wpMinMaxTable().RenameDevice(o, n); });
+  // A group that named the fixture keeps it.
+  h.Add(QStringLiteral("device groups"), [this](const QString &o, const QString &n) {
+    if (DeviceGroup)
+      DeviceGroup->RenameDevice(o, n);
+  });
+}
+
+void TfrmMain::OnRenameDevice(const QString &oldName, const QString &newName) {
+  if (!RenameHolders)
+    createRenameHolders();
+  RenameHolders->Rename(oldName, newName);
 }

@@ -13,8 +13,9 @@ public:
   virtual ~IActionPopupMenu() = default;
   virtual void AddActionMenuButton(QAbstractButton *button, const QString &codes) = 0;
   virtual void AddActionMenuFader(QWidget *fader, const QString &codes) = 0;
-  // Appends the binding entries of the codes to a window's own menu; a window that rebuilds its
-  // menu each time it opens removes the codes' earlier attachments first.
-  virtual void AddActionMenuExistingMenu(QMenu *, const QString &) {}
-  virtual void RemoveActionFromExistingMenu(const QString &) {}
+  // Appends the binding entries of the codes to a window's own menu; a builder without binding
+  // sets adds none.
+  virtual void AddActionMenuExistingMenu(QMenu * /*menu*/, const QString & /*codes*/) {}
+  // Forgets every attachment of the code (the window removes its menu entries itself).
+  virtual void RemoveActionFromExistingMenu(const QString & /*code*/) {}
 };

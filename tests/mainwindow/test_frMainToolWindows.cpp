@@ -79,10 +79,11 @@ TEST_F(ToolWindows, SubDimmerMenuShowsTheWindowAndItsFadersSetTheLevels) {
   EXPECT_EQ(m.frmSubDimmers->wMainForm, &m);
   EXPECT_FALSE(m.frmSubDimmers->isVisible());
   // The ten faders are registered with the program's fader registry, beside the LED panel's
-  // eight (speeds, master crossfader, dimmer, strobe, red, green, blue) and the wizard panel's
-  // two master pan/tilt faders.
+  // eight (speeds, master crossfader, dimmer, strobe, red, green, blue), the wizard panel's two
+  // master pan/tilt faders and the main window's four (master dimmer, master strobe, DMX input,
+  // BPM).
   ASSERT_TRUE(m.dimmersUIController);
-  EXPECT_EQ(m.dimmersUIController->Count(), SUB_DIMMERS_COUNT + 8 + 2);
+  EXPECT_EQ(m.dimmersUIController->Count(), SUB_DIMMERS_COUNT + 8 + 2 + 4);
 
   Action("mnuSubDimmers")->trigger();
   EXPECT_TRUE(m.frmSubDimmers->isVisible());
