@@ -6,6 +6,7 @@
 
 #include "DriversTestUtil.h"
 #include "bindings/drivers/classMIDIControllerAKAIAPCMINI.h"
+#include "bindings/drivers/classMIDIControllerBEHRINGERCMDLC1.h"
 #include "clocks/MainClocks.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
@@ -28,10 +29,10 @@ QString TwoPagesShow() {
 }
 
 struct TDriversDesk {
-  explicit TDriversDesk(const QString &configExtra) {
+  explicit TDriversDesk(const QString &configExtra, const char *device = "APC MINI") {
     TDeskOptions options;
     options.Config = QuietDeskConfig(configExtra);
-    const QStringList names{QStringLiteral("Midi Through:Midi Through Port-0 14:0"), SeqPort("APC MINI", 24)};
+    const QStringList names{QStringLiteral("Midi Through:Midi Through Port-0 14:0"), SeqPort(device, 24)};
     Fake.SetInputNames(names);
     Fake.SetOutputNames(names);
     options.MIDIBackend = [this] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingMIDIBackend>(Fake)); };
@@ -107,6 +108,25 @@ TEST(DriversDesk, WithoutTheFlagNoDriverIsMadeAndNoSearchRuns) {
   EXPECT_FALSE(main.MIDIControllers->TimerSearchMIDI().Enabled());
   main.MIDIControllers->OnTimerSearch();
   EXPECT_EQ(main.MIDIControllers->Count(), 0);
+}
+
+TEST(DriversDesk, ACMDLC1GetsItsDriverInOneSearchAndDrivesTheMainWindow) {
+  TDriversDesk d(QStringLiteral("usecontrollerbehringercmdlc1=\"true\""), "CMD LC-1");
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(TwoPagesShow());
+  TMIDIControllers &controllers = *main.MIDIControllers;
+  EXPECT_FALSE(controllers.UseAkayAPCMini());
+  controllers.OnTimerSearch();
+  ASSERT_EQ(controllers.Count(), 1);
+  auto *cmd = dynamic_cast<TMIDIControllerBEHRINGERCMDLC1 *>(controllers.Items(0));
+  ASSERT_TRUE(cmd);
+  EXPECT_EQ(cmd->RealBCMDLC1.Note(32), BCMDLC1_MATRIX_PURPLE_BLINK) << "scene A, active";
+  // Function button 73 shows the next page; matrix note 32 recalls its first scene.
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 73, 127}, {0x80, 73, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return main.wScenePageNew == 1; }));
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 32, 127}, {0x80, 32, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
 }
 
 }  // namespace
