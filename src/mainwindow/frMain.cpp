@@ -54,6 +54,7 @@
 #include "bindings/classKorvaneBindingsDesk.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
 #include "bindings/drivers/ControllerFacade.h"
+#include "bindings/drivers/MIDIStartCommands.h"
 #include "bindings/drivers/classMIDIController.h"
 #include "engine/frSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
@@ -1049,8 +1050,10 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
 // Bindings and MIDI
 
 void TfrmMain::openMIDI() {
+  MIDIApplyAPCFixBeforeOpen(xml_config ? xml_config->Settings.midiAPCFixMode : 0x41);
   if (MIDIPorts)
     MIDIPorts->openMIDI();
+  MIDISendStartCommandsAfterOpen();
 }
 
 void TfrmMain::closeMIDI() {

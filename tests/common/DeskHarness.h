@@ -89,7 +89,7 @@ struct TDeskOptions {
   // The local date and time of the scheduler (kept by the caller); null: the computer's.
   ILocalClock *LocalClock = nullptr;
   // The MIDI system of the program (called at every start); unset: the one installed.
-  std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend;
+  std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend = nullptr;
 };
 
 // The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3

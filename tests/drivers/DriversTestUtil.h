@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "bindings/MIDIBackendFake.h"
@@ -25,7 +26,11 @@ public:
   QStringList InputNames() override { return F.InputNames(); }
   QStringList OutputNames() override { return F.OutputNames(); }
   std::unique_ptr<IMIDIInputPort> OpenInput(uint32_t id, IMIDIInputSink &sink) override { return F.OpenInput(id, sink); }
-  std::unique_ptr<IMIDIOutputPort> OpenOutput(uint32_t id) override { return F.OpenOutput(id); }
+  std::unique_ptr<IMIDIOutputPort> OpenOutput(uint32_t id) override {
+    return RefuseOutputs.count(id) ? nullptr : F.OpenOutput(id);
+  }
+  // Outputs that cannot be opened (in use elsewhere).
+  std::set<uint32_t> RefuseOutputs;
 
 private:
   TFakeMIDIBackend &F;
