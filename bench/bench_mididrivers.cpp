@@ -1,7 +1,8 @@
 // The APC mini driver against the fake MIDI system and a facade that answers at once: a forced
 // refresh composes and sends all 80 LED messages (goal: under 0.5 ms), a refresh with nothing
 // changed sends none, and one drain of 1,000 fader messages (nine faders) reaches the facade once
-// per fader ("facadeCalls" per drain).
+// per fader ("facadeCalls" per drain). And the CMD LC-1: a forced refresh sends its 60 LED and
+// ring messages (goal: under 0.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include "bindings/MIDIBackendFake.h"
 #include "bindings/classMMMIDIController.h"
 #include "bindings/drivers/classMIDIControllerAKAIAPCMINI.h"
+#include "bindings/drivers/classMIDIControllerBEHRINGERCMDLC1.h"
 #include "drivers/FakeFacade.h"
 
 namespace {
@@ -40,8 +42,8 @@ void BM_APCMiniForcedRefresh(benchmark::State &state) {
   for (auto _ : state) {
     rig.Backend->ClearSent();
     benchmark::DoNotOptimize(rig.Driver->RefreshFeedback(true));
-    sent = rig.Backend->SentShort(0).size();
   }
+  sent = rig.Backend->SentShort(0).size();
   state.counters["messages"] = static_cast<double>(sent);
 }
 BENCHMARK(BM_APCMiniForcedRefresh)->Unit(benchmark::kMicrosecond);
@@ -75,6 +77,30 @@ void BM_APCMiniFaderFloodDrain(benchmark::State &state) {
   state.counters["facadeCalls"] = static_cast<double>(calls);
 }
 BENCHMARK(BM_APCMiniFaderFloodDrain)->Unit(benchmark::kMicrosecond);
+
+void BM_CMDLC1ForcedRefresh(benchmark::State &state) {
+  auto backend = std::make_unique<TFakeMIDIBackend>();
+  TFakeMIDIBackend *fake = backend.get();
+  const QStringList names{QStringLiteral("CMD LC-1:CMD LC-1 MIDI 1 28:0")};
+  fake->SetInputNames(names);
+  fake->SetOutputNames(names);
+  InstallMIDIController(std::make_unique<TMMMIDIController>(std::move(backend)));
+  TRecordingFacade facade;
+  facade.Scenes = {{0, 0}, {0, 3}};
+  facade.FixtureCount = 10;
+  facade.ParamFaders = {{0, 100}, {1, 200}};
+  auto driver = std::make_unique<TMIDIControllerBEHRINGERCMDLC1>(facade, 0, 0);
+  size_t sent = 0;
+  for (auto _ : state) {
+    fake->ClearSent();
+    benchmark::DoNotOptimize(driver->RefreshFeedback(true));
+  }
+  sent = fake->SentShort(0).size();
+  state.counters["messages"] = static_cast<double>(sent);
+  driver.reset();
+  InstallMIDIController(nullptr);
+}
+BENCHMARK(BM_CMDLC1ForcedRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
