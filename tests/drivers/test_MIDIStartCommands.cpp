@@ -2,6 +2,13 @@
 // sent to the APC20 / APC40 outputs, alone and in the real program's MIDI opening.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
 #include "DriversTestUtil.h"
 #include "bindings/drivers/MIDIStartCommands.h"
 #include "common/DeskHarness.h"
@@ -131,6 +138,40 @@ TEST(MIDIStartCommandsDesk, TheProgramSwitchesAPCsAndSendsEachOpenOutputItsStart
     EXPECT_EQ(fake.Sent(0).size(), 2u);
     EXPECT_EQ(fake.Sent(1).size(), 1u);
   }
+}
+
+// Peers: with an ALSA sequencer and aseqdump, a start text and the APC40 MKII mode message sent to
+// "Midi Through" arrive with our exact bytes.
+TEST(MIDIStartCommandsPeers, AseqdumpSeesTheStartMessagesAndTheModeSwitch) {
+  const QString aseqdump = QStandardPaths::findExecutable(QStringLiteral("aseqdump"));
+  if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq")) || aseqdump.isEmpty())
+    GTEST_SKIP() << "needs an ALSA sequencer (/dev/snd/seq, e.g. snd-seq-dummy) and aseqdump (alsa-utils)";
+  TMMMIDIController controller(CreateRtMidiBackend());
+  const qsizetype through = controller.StringListMidiOut().indexOf(QRegularExpression(QStringLiteral("Midi Through")));
+  if (through < 0)
+    GTEST_SKIP() << "the sequencer has no \"Midi Through\" port";
+  QProcess dump;
+  dump.start(aseqdump, {QStringLiteral("-p"), QStringLiteral("Midi Through")});
+  ASSERT_TRUE(dump.waitForStarted(5000));
+  QThread::msleep(300);  // aseqdump subscribes after it starts
+  auto out = controller.GetNewMidiOut(static_cast<uint32_t>(through));
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(MidiExecuteCommandOnStart(QStringLiteral("176 0 2   176 1 3"), out.get()));
+  const std::vector<uint8_t> mode = TMIDIAPC40Fix(0x41).Message(0x29, 2);
+  ASSERT_TRUE(out->PutLong(mode.data(), mode.size()));
+  const QByteArray sysex("F0 47 02 29 60 00 04 41 00 00 00 F7");
+  QByteArray seen;
+  QElapsedTimer waited;
+  waited.start();
+  while (!seen.contains(sysex) && waited.elapsed() < 5000) {
+    dump.waitForReadyRead(100);
+    seen += dump.readAllStandardOutput();
+  }
+  dump.kill();
+  dump.waitForFinished(2000);
+  EXPECT_TRUE(seen.contains("controller 0, value 2")) << seen.constData();
+  EXPECT_TRUE(seen.contains("controller 1, value 3")) << seen.constData();
+  EXPECT_TRUE(seen.contains(sysex)) << seen.constData();
 }
 
 }  // namespace
