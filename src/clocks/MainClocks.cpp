@@ -1,5 +1,6 @@
 #include "clocks/MainClocks.h"
 
+#include "bindings/drivers/classMIDIController.h"
 #include "clocks/BPMTap.h"
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
@@ -261,4 +262,6 @@ void TMainClocks::mnuReconectarMidiClick() {
   FMain.openMIDI();
   if (MTC)
     MTC->Reconnect();
+  if (FMain.MIDIControllers)
+    FMain.MIDIControllers->Reconnect();
 }

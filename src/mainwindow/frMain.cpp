@@ -54,6 +54,9 @@
 #include "bindings/classKorvaneBindings.h"
 #include "bindings/classKorvaneBindingsDesk.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
+#include "bindings/drivers/ControllerFacade.h"
+#include "bindings/drivers/MIDIStartCommands.h"
+#include "bindings/drivers/classMIDIController.h"
 #include "engine/frSubDimmers.h"
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
@@ -680,6 +683,8 @@ void TfrmMain::FormCreate() {
   // MIDI ports and the timecode windows.
   xml_config->Read(cgMIDI);
   xml_config->Read(cgTimecodeWindows);
+  if (Options.MIDIBackend)
+    InstallMIDIController(std::make_unique<TMMMIDIController>(Options.MIDIBackend()));
   MIDIPorts = std::make_unique<TMainMIDIPorts>(MMMIDIController(), *wpMIDIActionsList1, *wpMIDIActionsList2,
                                                *FBindingTargets);
   openMIDI();
@@ -797,8 +802,12 @@ void TfrmMain::FormCreate() {
   RefreshCaption();
 
   // Controller drivers.
-  MIDIControllers = standIn("MIDIControllers");
+  ControllerFacade = std::make_unique<TKorvaneControllerFacade>(*KorvaneBindings);
+  MIDIControllers = std::make_unique<TMIDIControllers>(*ControllerFacade, this);
+  note(QStringLiteral("create MIDIControllers"));
   xml_config->Read(cgControllers);
+  MIDIControllers->SetUseAkayAPCMini(xml_config->Settings.UseAkaiAPCMini);
+  MIDIControllers->SetUseBehringerCMDLC1(xml_config->Settings.UseBehringerCMDLC1);
 
   // Window places, then the windows shown; the main window waits off screen until placed.
   xml_config->Read(cgWindows);
@@ -910,6 +919,9 @@ void TfrmMain::FormCreate() {
   createCommands();
   SetMainMessageReceiver(this);
   openStartShow();
+  // Start-up is done: the controllers drive the main window.
+  if (MIDIControllers)
+    MIDIControllers->SetMode(mcMainWindow);
 
   // Creation ends: the output cycle may compute.
   OutputCycle->FCanProcessDMX = true;
@@ -1048,8 +1060,10 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
 // Bindings and MIDI
 
 void TfrmMain::openMIDI() {
+  MIDIApplyAPCFixBeforeOpen(xml_config ? xml_config->Settings.midiAPCFixMode : 0x41);
   if (MIDIPorts)
     MIDIPorts->openMIDI();
+  MIDISendStartCommandsAfterOpen();
 }
 
 void TfrmMain::closeMIDI() {
@@ -1694,8 +1708,10 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   OutputCycle->programEnded = true;
   wpCanProcessInterfaces = false;
   // Controllers and the action menu go first.
-  if (MIDIControllers)
+  if (MIDIControllers) {
+    MIDIControllers->DisconnectAll();
     note(QStringLiteral("disconnect MIDIControllers"));
+  }
   closeMIDI();
   if (FActionPopupMenu) {
     FActionPopupMenu.reset();
@@ -1902,7 +1918,11 @@ void TfrmMain::freeObjects() {
     RC.reset();
     note(QStringLiteral("free RC"));
   }
-  freeStandIn(MIDIControllers);
+  if (MIDIControllers) {
+    MIDIControllers.reset();
+    note(QStringLiteral("free MIDIControllers"));
+  }
+  ControllerFacade.reset();
   MIDIPorts.reset();
   // The timer is stopped: nothing ticks over the interfaces from here on.
   if (OutputCycle) {

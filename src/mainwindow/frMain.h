@@ -161,6 +161,9 @@ class IMainLEDPanel;
 class TKorvaneBindings;
 class TKorvaneBindingsDesk;
 class TKorvaneBindingsFeedbackActions;
+class TKorvaneControllerFacade;
+class TMIDIControllers;
+class IMIDIBackend;
 class TKorvaneFeedbackTimers;
 class TMainCommands;
 class TMainSceneSteps;
@@ -218,6 +221,9 @@ struct TfrmMainOptions {
   ILocalClock *LocalClock = nullptr;
   // Replaces the modal run of the time-code window (tests set its controls without a loop).
   std::function<void(TfrmTimeCode &window)> RunTimecodeWindow;
+  // The MIDI system the program's MIDI manager is made over at creation; unset: the one it has
+  // (the ALSA sequencer). Tests give a fake one.
+  std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend;
 };
 
 class TfrmMain : public QMainWindow {
@@ -885,7 +891,7 @@ private:
       frmCloudRemote,
       fWizardSimple,
       frmWizardConfigPanTiltPositionHighlightOptions,
-      MIDIControllers, SceneChoose;
+      SceneChoose;
 
 public:
   // The bindings facade over this window and its neighbours (created after the output timer
@@ -894,6 +900,10 @@ public:
   std::unique_ptr<TKorvaneBindings> KorvaneBindings;
   std::unique_ptr<TKorvaneBindingsFeedbackActions> KorvaneBindingsFeedbackActions;
   std::unique_ptr<TKorvaneFeedbackTimers> KorvaneFeedbackTimers;
+  // The built-in controller drivers' manager over the facade; the active window chooses its
+  // mode and special window (SetMode, SetSpecialForm).
+  std::unique_ptr<TKorvaneControllerFacade> ControllerFacade;
+  std::unique_ptr<TMIDIControllers> MIDIControllers;
   void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime);
 private:
 

@@ -4,6 +4,8 @@
 
 #include "mainwindow/frMain.h"
 
+#include "bindings/drivers/classMIDIController.h"
+#include "engine/ConfigFile.h"
 #include "engine/OutputCycle.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "timelines/frTimeline.h"
@@ -16,6 +18,13 @@ void TfrmMain::GeneralOptions() {
     return;
   CloseRemotes();
   RunConfigDialog();
+  // The controllers follow the options as they were left, from a dark, empty start.
+  if (MIDIControllers && xml_config) {
+    MIDIControllers->SetUseAkayAPCMini(xml_config->Settings.UseAkaiAPCMini);
+    MIDIControllers->SetUseBehringerCMDLC1(xml_config->Settings.UseBehringerCMDLC1);
+    MIDIControllers->DisconnectAll();
+    MIDIControllers->SetMode(mcMainWindow);
+  }
   if (DeviceSelector)
     DeviceSelector->update();
   ReconnectRemotes();

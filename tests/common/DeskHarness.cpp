@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "bindings/MIDIBackend.h"
+#include "bindings/classMMMIDIController.h"
 #include "common/LifecycleTestUtil.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
@@ -105,7 +107,8 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // ---------------------------------------------------------------------------------------------
 // The harness
 
-TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock) {
+TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
+      FMIDIBackend(options.MIDIBackend) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
   WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
   WriteTextFile(Path(QStringLiteral("ver.dat")), QStringLiteral("2026.1\n2026-12-13\n"));
@@ -117,6 +120,9 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage),
 
 TDeskHarness::~TDeskHarness() {
   Close();
+  // A MIDI system given to this desk goes with it.
+  if (FMIDIBackend)
+    InstallMIDIController(nullptr);
   wpBaseDir.clear();
   // The program loaded the texts of its configuration's language; the tests after this one find
   // the texts they started with.
@@ -136,6 +142,7 @@ void TDeskHarness::start(const QStringList &arguments) {
   m.StartOutputTimer = false;
   m.OutputClock = &FClock;
   m.LocalClock = FLocalClock;
+  m.MIDIBackend = FMIDIBackend;
   m.OpenRemotes = false;
   m.CloseRemotesSettleMs = 0;
   m.CloseWaitForSendingMs = 100;

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@
 class TfrmMain;
 class TProgramEntry;
 class ILocalClock;
+class IMIDIBackend;
 
 // The socket pool of the harness: nothing is opened, every datagram is kept.
 class TRecordingUDPPool : public IUDPFactory {
@@ -86,6 +88,8 @@ struct TDeskOptions {
   QString TemplateShow;
   // The local date and time of the scheduler (kept by the caller); null: the computer's.
   ILocalClock *LocalClock = nullptr;
+  // The MIDI system of the program (called at every start); unset: the one installed.
+  std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend = nullptr;
 };
 
 // The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3
@@ -156,5 +160,6 @@ private:
   TRecordingUDPPool FPool;
   TFakeClock FClock;
   ILocalClock *FLocalClock = nullptr;
+  std::function<std::unique_ptr<IMIDIBackend>()> FMIDIBackend;
   std::unique_ptr<TProgramEntry> FEntry;
 };

@@ -1,0 +1,132 @@
+// The controller drivers in the real program (offscreen, tests/common/DeskHarness.h) with a fake
+// MIDI system that lists an APC mini: the configuration's flag starts the search, one search
+// makes the driver, its pads recall scenes on the page it shows, the reconnect command and the
+// shutdown reach it.
+#include <gtest/gtest.h>
+
+#include "DriversTestUtil.h"
+#include "bindings/drivers/classMIDIControllerAKAIAPCMINI.h"
+#include "bindings/drivers/classMIDIControllerBEHRINGERCMDLC1.h"
+#include "clocks/MainClocks.h"
+#include "common/DeskHarness.h"
+#include "mainwindow/frMain.h"
+
+namespace {
+
+// One dimmer; scene A (page 0, scene 0) sets it to 40, scene B (page 1, scene 0) to 200.
+QString TwoPagesShow() {
+  const auto scene = [](const char *name, int page, int level) {
+    return QStringLiteral("<state name=\"%1\" stageIndex=\"%2\" stateIndex=\"0\"><valuesManualDeviceKeyValueList>"
+                          "<values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%3\"/></values>"
+                          "</valuesManualDeviceKeyValueList></state>")
+        .arg(QLatin1String(name))
+        .arg(page)
+        .arg(level);
+  };
+  return DeskShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                    "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices><states>") +
+                     scene("A", 0, 40) + scene("B", 1, 200) + QStringLiteral("</states>"));
+}
+
+struct TDriversDesk {
+  explicit TDriversDesk(const QString &configExtra, const char *device = "APC MINI") {
+    TDeskOptions options;
+    options.Config = QuietDeskConfig(configExtra);
+    const QStringList names{QStringLiteral("Midi Through:Midi Through Port-0 14:0"), SeqPort(device, 24)};
+    Fake.SetInputNames(names);
+    Fake.SetOutputNames(names);
+    options.MIDIBackend = [this] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingMIDIBackend>(Fake)); };
+    Desk = std::make_unique<TDeskHarness>(options);
+  }
+  TFakeMIDIBackend Fake;
+  TFakeMIDIBackend *Backend = &Fake;
+  std::unique_ptr<TDeskHarness> Desk;
+};
+
+template <class F> bool TickUntil(TDeskHarness &desk, F done) {
+  for (int i = 0; i < 400 && !done(); ++i) {
+    desk.Tick();
+    desk.ProcessEvents(5);
+  }
+  return done();
+}
+
+TEST(DriversDesk, AnAPCMiniGetsItsDriverInOneSearchAndItsPadsRecallScenesOfTheShownPage) {
+  TDriversDesk d(QStringLiteral("usecontrollerakaiapcmini=\"true\""));
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(TwoPagesShow());
+  ASSERT_TRUE(main.MIDIControllers);
+  TMIDIControllers &controllers = *main.MIDIControllers;
+  EXPECT_TRUE(controllers.UseAkayAPCMini());
+  EXPECT_FALSE(controllers.UseBehringerCMDLC1());
+  EXPECT_TRUE(controllers.TimerSearchMIDI().Enabled());
+  EXPECT_EQ(controllers.Mode(), mcMainWindow) << "start-up is done";
+  EXPECT_EQ(controllers.Count(), 0);
+
+  controllers.OnTimerSearch();
+  ASSERT_EQ(controllers.Count(), 1);
+  auto *apc = dynamic_cast<TMIDIControllerAKAIAPCMINI *>(controllers.Items(0));
+  ASSERT_TRUE(apc);
+  EXPECT_EQ(apc->IdIn(), 1);
+  EXPECT_EQ(apc->IdOut(), 1);
+  EXPECT_EQ(apc->Mode(), mcMainWindow);
+  // The show starts on scene A: its pad is yellow; scene B shows red on the next page's row.
+  EXPECT_EQ(apc->RealAPCMINI.Note(56), AKAPCM_LED_RGY_YELLOW);
+  EXPECT_EQ(apc->RealAPCMINI.Note(40), AKAPCM_LED_RGY_RED);
+  EXPECT_EQ(apc->RealAPCMINI.Note(57), AKAPCM_LED_RGY_GREEN_BLINK);
+
+  // Note 5 shows the next page; note 56 recalls its first scene, which reaches the wire.
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 1) == 40; }));
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 5, 127}, {0x80, 5, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return main.wScenePageNew == 1; }));
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 56, 127}, {0x80, 56, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
+  // The recalled scene shows yellow on its pad.
+  EXPECT_EQ(apc->RealAPCMINI.Note(56), AKAPCM_LED_RGY_YELLOW);
+
+  // The reconnect command keeps the driver, its ports open again.
+  main.Clocks->mnuReconectarMidiClick();
+  ASSERT_EQ(controllers.Count(), 1);
+  EXPECT_TRUE(controllers.Items(0)->IsActive());
+
+  // At shutdown every LED goes dark.
+  d.Backend->ClearSent();
+  d.Desk.reset();
+  std::map<int, int> last;
+  for (uint32_t m : d.Backend->SentShort(1))
+    last[MidiGetMidiData1(m)] = MidiGetMidiData2(m);
+  EXPECT_EQ(last.size(), 80u);
+  for (const auto &[note, value] : last)
+    EXPECT_EQ(value, 0) << note;
+}
+
+TEST(DriversDesk, WithoutTheFlagNoDriverIsMadeAndNoSearchRuns) {
+  TDriversDesk d(QString{});
+  TfrmMain &main = d.Desk->Main();
+  ASSERT_TRUE(main.MIDIControllers);
+  EXPECT_FALSE(main.MIDIControllers->TimerSearchMIDI().Enabled());
+  main.MIDIControllers->OnTimerSearch();
+  EXPECT_EQ(main.MIDIControllers->Count(), 0);
+}
+
+TEST(DriversDesk, ACMDLC1GetsItsDriverInOneSearchAndDrivesTheMainWindow) {
+  TDriversDesk d(QStringLiteral("usecontrollerbehringercmdlc1=\"true\""), "CMD LC-1");
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(TwoPagesShow());
+  TMIDIControllers &controllers = *main.MIDIControllers;
+  EXPECT_FALSE(controllers.UseAkayAPCMini());
+  controllers.OnTimerSearch();
+  ASSERT_EQ(controllers.Count(), 1);
+  auto *cmd = dynamic_cast<TMIDIControllerBEHRINGERCMDLC1 *>(controllers.Items(0));
+  ASSERT_TRUE(cmd);
+  EXPECT_EQ(cmd->RealBCMDLC1.Note(32), BCMDLC1_MATRIX_PURPLE_BLINK) << "scene A, active";
+  // Function button 73 shows the next page; matrix note 32 recalls its first scene.
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 73, 127}, {0x80, 73, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return main.wScenePageNew == 1; }));
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 32, 127}, {0x80, 32, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
+}
+
+}  // namespace
