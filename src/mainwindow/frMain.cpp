@@ -186,6 +186,7 @@ public:
     FPaused = FHeld = false;
   }
   bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
+    const TControllersOffScope controllersOff(FMain);
     chosen = QFileDialog::getSaveFileName(&FMain, QString(), folder + u'/' + proposed,
                                           QStringLiteral("Veltrano (*.show);;All files (*)"));
     return !chosen.isEmpty();
@@ -742,6 +743,8 @@ void TfrmMain::FormCreate() {
       if (KorvaneFeedbackTimers)
         KorvaneFeedbackTimers->RestartAfterMIDI(device - 1, feedbackMIDISequence(), waitBaseTime());
     };
+  connectMIDIPorts();
+  connectControllerMode();
 
   // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
@@ -1076,9 +1079,9 @@ void TfrmMain::ReconnectRemotes() {
     udpRemoteServer = std::make_unique<TUDPCommandServer>();
     if (Options.UDPCommandPort)
       udpRemoteServer->DefaultPort = *Options.UDPCommandPort;
-    // Its datagrams reach the command dispatcher once the port's read handler is connected;
-    // until then the port answers its ping and drops the rest.
+    // The port answers its ping itself; every other datagram reaches the command dispatcher.
     FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
+    connectUDPCommandPort();
   }
   // The web remote, created anew.
   FRealWebRemoteIP.clear();
