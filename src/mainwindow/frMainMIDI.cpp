@@ -39,7 +39,8 @@ void TfrmMain::RefreshMIDIShiftPanel() {
   if (!pnlMIDIShift || !wpMIDIActionsList1)
     return;
   const bool shift = wpMIDIActionsList1->ShiftActive();
-  if (pnlMIDIShift->isVisibleTo(this) == shift)
+  const bool shown = !pnlMIDIShift->isHidden();
+  if (shown == shift)
     return;
   pnlMIDIShift->setVisible(shift);
   if (tmrMIDIShift)
