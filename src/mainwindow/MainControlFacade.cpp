@@ -249,9 +249,12 @@ void TfrmMain::UpdateControllersOnOff(QWidget *form) {
 }
 
 void TfrmMain::connectControllerMode() {
-  // The window in front decides; the change of focus tells when it changed.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-    UpdateControllersOnOff(now ? now->window() : QApplication::activeWindow());
+  // The window in front decides; the change of focus tells when it changed. The focus also
+  // moves while a window is being destroyed, so the mode is worked out afterwards, from the
+  // window then in front.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *) {
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateControllersOnOff(QApplication::activeWindow()); }, Qt::QueuedConnection);
   });
 }
 
