@@ -63,9 +63,13 @@ void TMainMIDIPorts::MIDIInputMidiInput(TMMMIDIIn *sender) {
   while (sender->GetMessageCount() > 0 && sender->GetMidiEvent(status, data1, data2)) {
     if (status == 0xFE || status == 0xFF)
       continue;
-    // A fader sending many values within one drain runs once, with its last value.
-    auto same = std::find_if(FBatch.begin(), FBatch.end(),
-                             [&](const TMessage &m) { return m.status == status && m.data1 == data1; });
+    // A fader sending many values within one drain runs once, with its last value. Only control
+    // changes merge: a note pressed, released and pressed again within one drain runs three
+    // times, in order, so no press turns into a release.
+    const bool controlChange = (status & 0xF0) == 0xB0;
+    auto same = controlChange ? std::find_if(FBatch.begin(), FBatch.end(),
+                                             [&](const TMessage &m) { return m.status == status && m.data1 == data1; })
+                              : FBatch.end();
     if (same != FBatch.end())
       same->data2 = data2;
     else
@@ -76,6 +80,8 @@ void TMainMIDIPorts::MIDIInputMidiInput(TMMMIDIIn *sender) {
   const std::vector<TMessage> batch = FBatch;
   for (const TMessage &m : batch)
     runMessage(device, set, m);
+  if (!batch.empty() && OnDrained)
+    OnDrained();
   if (failed) {
     qCWarning(lcMainMIDI) << "MIDI input" << device << "went away; it stays closed until MIDI is reconnected";
     std::unique_ptr<TMMMIDIIn> &port = device == 1 ? MIDIinput1 : MIDIinput2;
@@ -91,18 +97,28 @@ void TMainMIDIPorts::runMessage(int device, TActionsList &set, TMessage m) {
     status -= 16;
   int value = m.data2;
   set.ProcessEncoders(status, m.data1, value, FSet1.ShiftActive());
-  // While a learn dialog is open the messages teach it and run nothing.
-  if (windowMIDI) {
-    windowMIDI->ReceiveMIDIMessage(device, status, m.data1, value);
-    return;
-  }
   const int kind = (status - 128) / 16;
   bool canSendFeedback = true;
-  set.ProcessMIDI(status, m.data1, value, kind, canSendFeedback);
+  // While a learn dialog is open, the messages of its device teach it and run nothing; the other
+  // device's messages run as usual. Thru and the feedback restart follow either way.
+  if (!(windowMIDI && windowMIDI->ReceiveMIDIMessage(device, status, m.data1, value)))
+    runBindings(device, set, status, m.data1, value, kind, canSendFeedback);
+  // MIDI thru: the message as received (after the Note Off turn) to the device's own output.
+  const bool thru = device == 1 ? wpMIDIThru1 : wpMIDIThru2;
+  TMMMIDIOut *out = device == 1 ? MIDIOutput1.get() : MIDIOutput2.get();
+  if (thru && out)
+    out->PutShort(status, m.data1, m.data2);
+  if (canSendFeedback && OnFeedbackRestart)
+    OnFeedbackRestart(device);
+}
+
+void TMainMIDIPorts::runBindings(int device, TActionsList &set, int status, int data1, int value, int kind,
+                                 bool &canSendFeedback) {
+  set.ProcessMIDI(status, data1, value, kind, canSendFeedback);
 
   // Free-form controls are bound in set 1, without shift, for either device.
   FFound.clear();
-  FSet1.ActionMIDIDMXList().GetMIDIActionsWithNoteTest(status, m.data1, value, false, FFound);
+  FSet1.ActionMIDIDMXList().GetMIDIActionsWithNoteTest(status, data1, value, false, FFound);
   for (const TActionMIDIDMX *e : FFound) {
     if (e->ActionType != amdFreeFormMIDI || e->Page >= 8)
       continue;
@@ -114,7 +130,7 @@ void TMainMIDIPorts::runMessage(int device, TActionsList &set, TMessage m) {
   }
   // Scenes, cues and playback scenes of the device's own set, with the MIDI shift.
   FFound.clear();
-  set.ActionMIDIDMXList().GetMIDIActionsWithNoteTest(status, m.data1, value, FSet1.ShiftActive(), FFound);
+  set.ActionMIDIDMXList().GetMIDIActionsWithNoteTest(status, data1, value, FSet1.ShiftActive(), FFound);
   const std::vector<const TActionMIDIDMX *> found = FFound;
   for (const TActionMIDIDMX *e : found) {
     const int32_t page = static_cast<int32_t>(e->Page), index = static_cast<int32_t>(e->Index);
@@ -142,11 +158,4 @@ void TMainMIDIPorts::runMessage(int device, TActionsList &set, TMessage m) {
       break;
     }
   }
-  // MIDI thru: the message as received (after the Note Off turn) to the device's own output.
-  const bool thru = device == 1 ? wpMIDIThru1 : wpMIDIThru2;
-  TMMMIDIOut *out = device == 1 ? MIDIOutput1.get() : MIDIOutput2.get();
-  if (thru && out)
-    out->PutShort(status, m.data1, m.data2);
-  if (canSendFeedback && OnFeedbackRestart)
-    OnFeedbackRestart(device);
 }

@@ -15,6 +15,8 @@ class TActionMIDIDMX;
 class TActionsList;
 class TMMMIDIController;
 class TMMMIDIIn;
+class TMMMIDIOut;
+class QString;
 
 class TMainMIDIPorts {
 public:
@@ -31,19 +33,22 @@ public:
   void closeMIDI();
 
   // The drain of both inputs: reads every waiting message, skips active sensing (0xFE) and reset
-  // (0xFF), keeps per (status, data 1) only the latest data 2 in first-seen order, and runs each
-  // kept message. An input whose device went away is closed after its last messages ran.
+  // (0xFF), keeps per control change (status 0xBn, data 1) only the latest data 2 in first-seen
+  // order, keeps every other message as it came, and runs each kept message. An input whose device went away is closed after its last messages ran.
   void MIDIInputMidiInput(TMMMIDIIn *sender);
 
   // After each message of device 1 or 2 whose bindings allow feedback: the device's feedback
   // timer restarts so the controller shows the result soon.
   std::function<void(int device)> OnFeedbackRestart;
+  // After every drain that read at least one message (the MIDI shift may have changed).
+  std::function<void()> OnDrained;
 
 private:
   struct TMessage {
     uint8_t status, data1, data2;
   };
   void runMessage(int device, TActionsList &set, TMessage m);
+  void runBindings(int device, TActionsList &set, int status, int data1, int value, int kind, bool &canSendFeedback);
 
   TMMMIDIController &FController;
   TActionsList &FSet1;

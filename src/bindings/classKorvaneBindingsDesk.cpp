@@ -36,16 +36,9 @@ public:
   explicit TDeskMain(TfrmMain &main) : FMain(main) {}
 
   void ActivateScene(int32_t page, int32_t index) override { FMain.ActivateScene(page, index, false); }
-  void GetActiveSceneIndex(int32_t &page, int32_t &index) override {
-    page = FMain.SelectedScenePage;
-    index = FMain.SelectedSceneIndex;
-    if (page < 0 || index < 0)
-      page = index = -1;
-  }
-  int32_t GetCurrentPageIndex() override { return FMain.wScenePageNew; }
-  bool GetSceneExist(int32_t page, int32_t index) override {
-    return FMain.wStates && FMain.wStates->Exist(page, index);
-  }
+  void GetActiveSceneIndex(int32_t &page, int32_t &index) override { FMain.GetActiveSceneIndex(page, index); }
+  int32_t GetCurrentPageIndex() override { return FMain.GetCurrentPageIndex(); }
+  bool GetSceneExist(int32_t page, int32_t index) override { return FMain.GetSceneExist(page, index); }
   void NextPage() override { browse(1); }
   void PriorPage() override { browse(-1); }
   void SaveScene() override {
@@ -77,9 +70,9 @@ public:
       FMain.btFreezeClick();
     }
   }
-  bool GetBlackout() override { return down("btBlackout"); }
-  bool GetFreeze() override { return down("btFreeze"); }
-  bool GetProgram() override { return down("btPreview"); }
+  bool GetBlackout() override { return FMain.GetBlackout(); }
+  bool GetFreeze() override { return FMain.GetFreeze(); }
+  bool GetProgram() override { return FMain.GetProgram(); }
   bool HasWizard() override {
     const QAbstractButton *b = button("btWizard");
     return b && b->isVisible();
@@ -89,42 +82,37 @@ public:
     return FMain.OutputPipeline ? std::clamp(FMain.OutputPipeline->Controls.dmxInputLevel.load(), 0, 100) : 0;
   }
 
-  int32_t GetMasterDimmer() override { return level("fadeMasterDimmer"); }
-  int32_t GetMasterStrobe() override { return level("fadeMasterStrobe"); }
+  int32_t GetFixtureCountForFeedback() override { return FMain.GetFixtureCountForMidiFeedback(); }
+  bool GetFixtureSelected(int32_t i) override { return FMain.GetFixtureSelected(i); }
+  void ToggleFixtureSelection(int32_t i) override { FMain.ToggleFixtureSelection(i); }
+  void SelectUnselectAll() override { FMain.SelectUnselectAll(); }
+  void SelectFixtureGroup(int32_t i) override { FMain.SelectFixtureGroupByIndex(i); }
+  int32_t GetFixtureGroupCount() override { return FMain.GetFixtureGroupCount(); }
+  void SelectNextFixtureGroup() override { FMain.SelectNextGroup(); }
+  void SelectPriorFixtureGroup() override { FMain.SelectPriorGroup(); }
+  void ToggleParamDescription() override { FMain.ToggleParamDescription(); }
+  void ParamFader(int32_t i, int32_t v) override { FMain.ParamFader(i, v); }
+  void ParamFader_UD(int32_t i, int32_t step) override { FMain.ParamFader_UD(i, step); }
+  int32_t GetParamFader(int32_t i) override { return FMain.GetParamFader(i); }
+  int32_t GetParameterFaderLevel(int32_t type) override { return FMain.GetParameterFaderLevel(type); }
+  int32_t GetParameterFaderLevelSequence(int32_t p) override { return FMain.GetParameterFaderLevelSequence(p); }
+  bool GetChannelCatButtonSelected(int32_t c) override { return FMain.GetChannelCatButtonSelected(c); }
+
+  int32_t GetMasterDimmer() override { return FMain.GetMasterDimmer(); }
+  int32_t GetMasterStrobe() override { return FMain.GetMasterStrobe(); }
   int32_t GetMasterWizardPTSpeed() override { return ::MasterGetWizardPTSpeed(); }
   int32_t GetMasterWizardPTZoom() override { return ::MasterGetWizardPTZoom(); }
-  void SetMasterDimmer(int32_t v) override { setLevel("fadeMasterDimmer", v); }
-  void SetMasterStrobe(int32_t v) override { setLevel("fadeMasterStrobe", v); }
+  void SetMasterDimmer(int32_t v) override { FMain.SetMasterDimmer(v); }
+  void SetMasterStrobe(int32_t v) override { FMain.SetMasterStrobe(v); }
   void SetMasterPTSpeed(int32_t v) override { WizardMasterFaderCommand(u"WF01", std::clamp(v, 0, 246) * 255 / 246); }
-  void SetMasterDimmer_UD(int32_t step) override { stepLevel("fadeMasterDimmer", step); }
-  void SetMasterStrobe_UD(int32_t step) override { stepLevel("fadeMasterStrobe", step); }
+  void SetMasterDimmer_UD(int32_t step) override { FMain.SetMasterDimmer_UD(step); }
+  void SetMasterStrobe_UD(int32_t step) override { FMain.SetMasterStrobe_UD(step); }
   void SetMasterPTSpeed_UD(int32_t step) override {
     SetMasterPTSpeed(std::clamp(::MasterGetWizardPTSpeed() + step, 0, 246));
   }
 
-  void GetPageSceneInfo(int32_t page, QStringList &list) override {
-    for (int32_t i = 0; i < 16; ++i) {
-      const TState *s = FMain.wStates ? FMain.wStates->Locate(page, i) : nullptr;
-      if (!s) {
-        list.append(QStringLiteral("{\"name\": \"\"}"));
-        continue;
-      }
-      QString line = QStringLiteral("{\"name\": \"") + JsonEscaped(s->StateName) + u'"';
-      if (const uint32_t c = uint32_t(s->FUIColor); c != 0)
-        line += QStringLiteral(", \"color\": {\"r\":\"%1\",\"g\":\"%2\",\"b\":\"%3\"}")
-                    .arg(c & 0xFF)
-                    .arg((c >> 8) & 0xFF)
-                    .arg((c >> 16) & 0xFF);
-      list.append(line + u'}');
-    }
-  }
-  void GetActivePage(QStringList &list) override {
-    if (FMain.SelectedScenePage < 0 || FMain.SelectedSceneIndex < 0)
-      return;
-    list.append(QStringLiteral("{\"activePage\": \"%1\", \"activeScene\": \"%2\"}")
-                    .arg(FMain.SelectedScenePage)
-                    .arg(FMain.SelectedSceneIndex));
-  }
+  void GetPageSceneInfo(int32_t page, QStringList &list) override { FMain.GetPageSceneInfo(page, list); }
+  void GetActivePage(QStringList &list) override { FMain.GetActivePage(list); }
   void GetEfStatus(QStringList &list) override {
     if (auto *c = functionKeys())
       c->GetPageStatus(0, list);
@@ -137,24 +125,6 @@ private:
   TExtraFunctionController *functionKeys() const { return FMain.wExtraFunctionMainWindowController.get(); }
   static bool slot(const TExtraFunctionController &c, int32_t i) { return i >= 0 && i < c.ColCount() * c.RowCount(); }
   QAbstractButton *button(const char *name) const { return FMain.findChild<QAbstractButton *>(QLatin1String(name)); }
-  bool down(const char *name) const {
-    const QAbstractButton *b = button(name);
-    return b && b->isChecked();
-  }
-  TsTrackBar *fader(const char *name) const { return FMain.findChild<TsTrackBar *>(QLatin1String(name)); }
-  // A vertical fader's level grows upwards: level = Max - position.
-  int32_t level(const char *name) const {
-    const TsTrackBar *f = fader(name);
-    return f ? f->Max() - f->Position() : 0;
-  }
-  void setLevel(const char *name, int32_t v) {
-    if (TsTrackBar *f = fader(name))
-      f->SetPosition(std::clamp(f->Max() - std::clamp(v, 0, 255), f->Min(), f->Max()));
-  }
-  void stepLevel(const char *name, int32_t step) {
-    if (TsTrackBar *f = fader(name))
-      f->SetPosition(std::clamp(int32_t(int64_t(f->Position()) - std::clamp(step, -100000, 100000)), f->Min(), f->Max()));
-  }
   void browse(int32_t step) {
     FMain.oldScenePageNew = FMain.wScenePageNew;
     FMain.wScenePageNew = std::clamp(FMain.wScenePageNew + step, 0, 99);

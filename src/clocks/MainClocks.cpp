@@ -114,8 +114,7 @@ void TMainClocks::CreateScheduler() {
     QObject::connect(b, &QAbstractButton::clicked, &FMain, [this] { btBeatClick(); });
   if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuTimecode")))
     QObject::connect(a, &QAction::triggered, &FMain, [this] { mnuTimecodeClick(); });
-  if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuReconectarMidi")))
-    QObject::connect(a, &QAction::triggered, &FMain, [this] { mnuReconectarMidiClick(); });
+  // mnuReconectarMidi is the main window's (it reopens the ports, then calls Reconnect here).
 }
 
 void TMainClocks::HookTonwell() {

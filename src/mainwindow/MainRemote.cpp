@@ -16,6 +16,7 @@
 #include "remote/OS2LCommands.h"
 #include "remote/classOS2L.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
@@ -24,43 +25,14 @@ Q_LOGGING_CATEGORY(lcMainRemote, "veltrano.main.remote")
 
 namespace {
 
-QString colorPart(int32_t color) {
-  const uint32_t c = uint32_t(color);
-  return QStringLiteral(", \"color\": {\"r\":\"%1\",\"g\":\"%2\",\"b\":\"%3\"}")
-      .arg(c & 0xFF)
-      .arg((c >> 8) & 0xFF)
-      .arg((c >> 16) & 0xFF);
-}
-
-bool buttonDown(const TfrmMain &main, const char *name) {
-  const auto *b = main.findChild<QAbstractButton *>(QLatin1String(name));
-  return b && b->isChecked();
-}
-
 class TMainRemoteFacade : public IRemoteFacade {
 public:
   explicit TMainRemoteFacade(TfrmMain &main) : m(main) {}
 
   void PostToMainForm(int message, int64_t wParam, int64_t lParam) override { PostMainMessage(message, wParam, lParam); }
 
-  void MainGetPageSceneInfo(int32_t page, QStringList &lines) override {
-    for (int i = 0; i < 16; ++i) {
-      const TState *scene = m.wStates ? m.wStates->Locate(page, i) : nullptr;
-      if (!scene) {
-        lines << QStringLiteral("{\"name\": \"\"}");
-        continue;
-      }
-      QString line = QStringLiteral("{\"name\": \"") + JsonEscaped(scene->StateName) + u'"';
-      if (scene->FUIColor != 0)
-        line += colorPart(scene->FUIColor);
-      lines << line + u'}';
-    }
-  }
-
-  void MainGetActivePage(QStringList &lines) override {
-    if (const TState *s = m.wSelectedState)
-      lines << QStringLiteral("{\"activePage\": \"%1\", \"activeScene\": \"%2\"}").arg(s->pageIndex).arg(s->stateIndex);
-  }
+  void MainGetPageSceneInfo(int32_t page, QStringList &lines) override { m.GetPageSceneInfo(page, lines); }
+  void MainGetActivePage(QStringList &lines) override { m.GetActivePage(lines); }
 
   void MainGetEfStatus(QStringList &lines) override {
     if (m.wExtraFunctionMainWindowController)
@@ -70,7 +42,7 @@ public:
   void TimelineGetNames(QStringList &lines) override { m.TimelineGetNames(lines); }
   void TimelineGetStatus(QStringList &lines) override { m.TimelineGetStatus(lines); }
   bool TimelinesVisible() override { return m.TimelinesVisible(); }
-  bool MainWindowGetBlackout() override { return buttonDown(m, "btBlackout"); }
+  bool MainWindowGetBlackout() override { return m.GetBlackout(); }
 
   void PlaybackGetPageLevels(int32_t page, QStringList &lines) override {
     if (m.frmPlayback)
@@ -146,8 +118,13 @@ public:
   void SceneListStart(const QString &upperName, int32_t step) override {
     if (!m.frmSceneList || !m.SceneLists)
       return;
-    m.frmSceneList->Player().StartSceneList(*m.SceneLists, upperName, step);
-    m.frmSceneList->RefreshSceneLists(upperName);
+    // OS2L names arrive upper-cased: the list is found without regard to case and selected by
+    // its own name.
+    const TSceneListPtr list = m.SceneLists->GetByName(upperName);
+    if (!list)
+      return;
+    m.frmSceneList->Player().StartSceneList(*m.SceneLists, list->FName, step);
+    m.frmSceneList->RefreshSceneLists(list->FName);
     m.frmSceneList->lstListsClick();
     m.frmSceneList->btGoFClick();
   }

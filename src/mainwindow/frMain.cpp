@@ -197,6 +197,7 @@ public:
     FPaused = FHeld = false;
   }
   bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
+    const TControllersOffScope controllersOff(FMain);
     chosen = QFileDialog::getSaveFileName(&FMain, QString(), folder + u'/' + proposed,
                                           QStringLiteral("Veltrano (*.show);;All files (*)"));
     return !chosen.isEmpty();
@@ -757,6 +758,8 @@ void TfrmMain::FormCreate() {
       if (KorvaneFeedbackTimers)
         KorvaneFeedbackTimers->RestartAfterMIDI(device - 1, feedbackMIDISequence(), waitBaseTime());
     };
+  connectMIDIPorts();
+  connectControllerMode();
 
   // The 3D refresh timer.
   xml_config->Read(cg3DTimer);
@@ -808,6 +811,13 @@ void TfrmMain::FormCreate() {
   xml_config->Read(cgControllers);
   MIDIControllers->SetUseAkayAPCMini(xml_config->Settings.UseAkaiAPCMini);
   MIDIControllers->SetUseBehringerCMDLC1(xml_config->Settings.UseBehringerCMDLC1);
+  // The window in front chooses what the drivers drive (and which window's OK they press).
+  OnControllersMode = [this](QWidget *form, TMIDIControllerMode mode) {
+    if (!MIDIControllers)
+      return;
+    MIDIControllers->SetSpecialForm(form);
+    MIDIControllers->SetMode(mode);
+  };
 
   // Window places, then the windows shown; the main window waits off screen until placed.
   xml_config->Read(cgWindows);
@@ -1100,9 +1110,9 @@ void TfrmMain::ReconnectRemotes() {
     udpRemoteServer = std::make_unique<TUDPCommandServer>();
     if (Options.UDPCommandPort)
       udpRemoteServer->DefaultPort = *Options.UDPCommandPort;
-    // Its datagrams reach the command dispatcher once the port's read handler is connected;
-    // until then the port answers its ping and drops the rest.
+    // The port answers its ping itself; every other datagram reaches the command dispatcher.
     FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
+    connectUDPCommandPort();
   }
   // The web remote, created anew.
   FRealWebRemoteIP.clear();

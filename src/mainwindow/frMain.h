@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "mainwindow/MainControlFacade.h"
 #include "mainwindow/MainScenePages.h"
 #include "mainwindow/LiveStrip.h"
 #include "mainwindow/MainStandIns.h"
@@ -905,7 +906,74 @@ public:
   std::unique_ptr<TKorvaneControllerFacade> ControllerFacade;
   std::unique_ptr<TMIDIControllers> MIDIControllers;
   void TriggerMIDIFeedback(int32_t sequence, int32_t baseTime);
+
+  // ---- MIDI ports on the main window (frMainMIDI.cpp): reconnecting (menu, Ctrl+M, message
+  // 1051) and the "MIDI Shift" panel with its one-shot caption refresh.
+  void mnuReconectarMidiClick();
+  // The controller drivers' reconnect, run after the ports reopened (unset while none exist).
+  std::function<void()> ReconnectControllers;
+  QTimer *tmrMIDIShift = nullptr;
+  int MIDIShiftRefreshes = 0;
+  void RefreshMIDIShiftPanel();
+  void tmrMIDIShiftTimer();
+
+  // ---- The UDP command port (frMainRemoteCommands.cpp).
+  // Whether a window a remote may drive is in front (main, timelines, playback, DMX signal, cues).
+  bool RemoteCommandWindowActive() const;
+  void udpRemoteServerUDPRead(const QString &text);
+  // One trimmed "mDMX:code:value" text into the dispatcher; true when it was run.
+  bool processRemoteServerRequest(const QString &text);
+
+  // ---- The control facade (MainControlFacade.cpp): what controllers, feedback and the web
+  // remote read and set of this window.
+  void GetActiveSceneIndex(int32_t &page, int32_t &index) const;
+  int32_t GetCurrentPageIndex() const { return wScenePageNew; }
+  bool GetSceneExist(int32_t page, int32_t index) const;
+  // Sixteen JSON texts, one per scene index of the page; names escaped for JSON.
+  void GetPageSceneInfo(int32_t page, QStringList &list) const;
+  // One JSON text with the selected scene; nothing while none is selected.
+  void GetActivePage(QStringList &list) const;
+  bool GetProgram() const;
+  // The first page and index without a scene (or with an empty one) becomes the active scene.
+  void ExternalControllerGotoBlankScene();
+  int32_t GetFixtureGroupCount() const;
+  void SelectFixtureGroupByIndex(int32_t index);
+  void SelectUnselectAll();
+  // Toggles fixture number (from 1) of the selector; 0 and numbers beyond it do nothing.
+  void ToggleFixtureSelection(int32_t number);
+  bool GetFixtureSelected(int32_t index) const;
+  int32_t GetFixtureCountForMidiFeedback() const;
+  int32_t GetParameterFaderLevel(int32_t channelType) const;
+  int32_t GetParameterFaderLevelSequence(int32_t position) const;
+  // The index-th fader: of the function view's display order, else of the description panel.
+  int32_t GetParamFader(int32_t index) const;
+  void ParamFader(int32_t index, int32_t value);
+  void ParamFader_UD(int32_t index, int32_t step);
+  bool GetChannelCatButtonSelected(int32_t category) const;
+  int32_t GetMasterDimmer() const;
+  int32_t GetMasterStrobe() const;
+  void SetMasterDimmer(int32_t value);
+  void SetMasterStrobe(int32_t value);
+  void SetMasterDimmer_UD(int32_t step);
+  void SetMasterStrobe_UD(int32_t step);
+  bool GetBlackout() const;
+  bool GetFreeze() const;
+  // The controller drivers' mode follows the window in front (focus changes); the show file
+  // dialogs hold it at mcOff while they are open (TControllersOffScope).
+  void UpdateControllersOnOff(QWidget *form);
+  void SetControllersMode(QWidget *form, TMIDIControllerMode mode);
+  TMIDIControllerMode ControllersMode = mcOff;
+  // The drivers' SetSpecialForm and mode (unset while no driver exists).
+  std::function<void(QWidget *form, TMIDIControllerMode mode)> OnControllersMode;
+  int FControllersOffDepth = 0;
+
 private:
+  void connectUDPCommandPort();
+  void connectMIDIPorts();
+  void connectControllerMode();
+  TParameterFader *parameterFaderAt(int32_t index) const;
+  void setMasterLevel(const char *name, int32_t value);
+  void stepMasterLevel(const char *name, int32_t step);
 
   // The eight free-form panels with their manager and show sections (frMainFreeForms.cpp).
 public:

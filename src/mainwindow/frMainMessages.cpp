@@ -155,15 +155,7 @@ const TMessageRow kMessages[] = {
          m.frmSceneList->btStopClick();
      }},
     {1050, [](TfrmMain &m, const TMessageArgs &a) { m.ActivateScene(a.q, a.p, true); }},
-    {1051,
-     [](TfrmMain &m, const TMessageArgs &) {
-       if (m.Clocks) {
-         m.Clocks->mnuReconectarMidiClick();
-         return;
-       }
-       m.closeMIDI();
-       m.openMIDI();
-     }},
+    {1051, [](TfrmMain &m, const TMessageArgs &) { m.mnuReconectarMidiClick(); }},
     {1052,
      [](TfrmMain &m, const TMessageArgs &a) {
        onController(m.CloudRemoteExtraFunctionController.get(), [&](auto &c) { c.Activate(0, a.p); });

@@ -279,10 +279,7 @@ void TfrmMain::createToolbarMenus() {
   item("mnuReconectarMidi")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   item("mnuReconectarMidi")->setShortcutContext(Qt::ApplicationShortcut);
   addAction(item("mnuReconectarMidi"));
-  connect(item("mnuReconectarMidi"), &QAction::triggered, this, [this] {
-    closeMIDI();
-    openMIDI();
-  });
+  connect(item("mnuReconectarMidi"), &QAction::triggered, this, [this] { mnuReconectarMidiClick(); });
   btAction->setMenu(mnuAction);
   btAction->setPopupMode(QToolButton::InstantPopup);
   connect(mnuAction, &QMenu::aboutToShow, this, cancelSequenceEditing);
@@ -354,9 +351,13 @@ void TfrmMain::btOpenClick() {
   if (!ShowFile || !ShowFile->verifyModified())
     return;
   const QString folder = wpBaseDir + QStringLiteral("shows");
-  const QString fileName = ChooseShowToOpen ? ChooseShowToOpen(folder)
-                                            : QFileDialog::getOpenFileName(this, QString(), folder,
-                                                                           OpenDialogFilter.join(QStringLiteral(";;")));
+  QString fileName;
+  {
+    const TControllersOffScope controllersOff(*this);
+    fileName = ChooseShowToOpen ? ChooseShowToOpen(folder)
+                                : QFileDialog::getOpenFileName(this, QString(), folder,
+                                                               OpenDialogFilter.join(QStringLiteral(";;")));
+  }
   if (fileName.isEmpty())
     return;
   ShowFile->Open(fileName);

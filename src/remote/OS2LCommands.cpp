@@ -1,11 +1,11 @@
 #include "remote/OS2LCommands.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "remote/OS2LJsonReader.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 TOS2LRing::TOS2LRing() {
   for (auto &line : CommandMap)
@@ -38,34 +38,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Walks keys and scalar values; nested objects and arrays are walked through, the key that
-// holds a value deciding where it goes.
-void walk(const QJsonObject &object, TOS2LEvent &event);
-
-void walkValue(const QString &upperKey, const QJsonValue &value, TOS2LEvent &event) {
-  if (value.isObject()) {
-    walk(value.toObject(), event);
-  } else if (value.isArray()) {
-    for (const QJsonValue &item : value.toArray())
-      walkValue(upperKey, item, event);
-  } else if (value.isDouble()) {
-    if (upperKey == QLatin1String("BPM"))
-      event.BPM = value.toDouble();
-  } else if (value.isString()) {
-    if (upperKey == QLatin1String("EVT"))
-      event.Evt = value.toString().toUpper();
-    else if (upperKey == QLatin1String("NAME"))
-      event.Name = value.toString().toUpper();
-    else if (upperKey == QLatin1String("STATE"))
-      event.State = value.toString().toUpper();
-  }
-}
-
-void walk(const QJsonObject &object, TOS2LEvent &event) {
-  for (auto it = object.begin(); it != object.end(); ++it)
-    walkValue(it.key().toUpper(), it.value(), event);
-}
-
 // StrToIntDef(text, 0): a part that is not a whole number counts as 0.
 int32_t numberOrZero(const QString &text) {
   bool ok = false;
@@ -85,14 +57,33 @@ TOS2LParseResult ParseOS2LLine(const QByteArray &line, TOS2LEvent &event, QStrin
     ++begin;
   if (begin >= end || line[begin] != '{' || line[end - 1] != '}')
     return oprIgnored;
-  QJsonParseError parseError{};
-  const QJsonDocument document = QJsonDocument::fromJson(line.mid(begin, end - begin), &parseError);
-  if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-    if (error)
-      *error = parseError.errorString();
+  // Keys and values in document order: the last key seen decides where a value goes, also
+  // inside nested objects and arrays, and a repeated key counts each time it appears.
+  static thread_local std::vector<TOS2LJsonToken> tokens;
+  if (!ReadOS2LJson(line.mid(begin, end - begin), tokens, error))
     return oprMalformed;
+  QString key;
+  for (const TOS2LJsonToken &t : tokens) {
+    switch (t.Kind) {
+    case ojtKey:
+      key = t.Text.toUpper();
+      break;
+    case ojtNumber:
+      if (key == QLatin1String("BPM"))
+        event.BPM = t.Number;
+      break;
+    case ojtString:
+      if (key == QLatin1String("EVT"))
+        event.Evt = t.Text.toUpper();
+      else if (key == QLatin1String("NAME"))
+        event.Name = t.Text.toUpper();
+      else if (key == QLatin1String("STATE"))
+        event.State = t.Text.toUpper();
+      break;
+    default:
+      break;
+    }
   }
-  walk(document.object(), event);
   return oprParsed;
 }
 
@@ -129,10 +120,11 @@ void ProcessOS2LCommandBtn(IOS2LCommandTarget &target, const QString &name, cons
     return;
   }
   int32_t page = 0, index = 0;
-  if (pressed && IsSceneCode(name, page, index))
+  // A press on a scene code or a scene's name ends there; a release goes on to the next rules.
+  if (pressed && (IsSceneCode(name, page, index) || target.FindSceneUpperCase(name, page, index))) {
     target.ChangeScene(page, index);
-  if (pressed && target.FindSceneUpperCase(name, page, index))
-    target.ChangeScene(page, index);
+    return;
+  }
   // F1..F9 and F10..F12.
   if ((name.size() == 2 || name.size() == 3) && name[0] == u'F') {
     bool ok = false;

@@ -94,7 +94,7 @@ TEST(OS2LParser, ReadsEventsTempoAndRefusesWhatIsNoObject) {
       {"x{}", oprIgnored, "", "", "", 120.0},
       {R"({"evt":"beat",})", oprMalformed, "", "", "", 120.0},
       {R"({"evt":"btn","name":"a}", "x"})", oprMalformed, "", "", "", 120.0},
-      {"{\"name\":\"\xff\xfe\"}", oprMalformed, "", "", "", 120.0},
+      {"{\"name\":\"a\x01\"}", oprMalformed, "", "", "", 120.0},
   };
   for (const Case &c : cases) {
     TOS2LEvent event;
