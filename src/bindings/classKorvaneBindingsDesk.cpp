@@ -18,6 +18,8 @@
 #include "wizards/classWizardParameterList.h"
 #include "wizards/classWizardParameterListController.h"
 #include "wizards/classWizardParameterPanTilt.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
@@ -104,7 +106,14 @@ public:
   int32_t GetMasterWizardPTZoom() override { return ::MasterGetWizardPTZoom(); }
   void SetMasterDimmer(int32_t v) override { FMain.SetMasterDimmer(v); }
   void SetMasterStrobe(int32_t v) override { FMain.SetMasterStrobe(v); }
-  void SetMasterPTSpeed(int32_t v) override { WizardMasterFaderCommand(u"WF01", std::clamp(v, 0, 246) * 255 / 246); }
+  void SetMasterPTSpeed(int32_t v) override {
+    // Through the wizard panel when it exists, so its fader and label follow the override.
+    const int32_t value = std::clamp(v, 0, 246) * 255 / 246;
+    if (FMain.WizardArea && FMain.WizardArea->Panel())
+      FMain.WizardArea->Panel()->externalCommand(u"WF01", value);
+    else
+      WizardMasterFaderCommand(u"WF01", value);
+  }
   void SetMasterDimmer_UD(int32_t step) override { FMain.SetMasterDimmer_UD(step); }
   void SetMasterStrobe_UD(int32_t step) override { FMain.SetMasterStrobe_UD(step); }
   void SetMasterPTSpeed_UD(int32_t step) override {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "bindings/classKorvaneBindings.h"
 #include "common/DeskHarness.h"
 #include "engine/classSubDimmers.h"
 #include "mainwindow/frMain.h"
@@ -83,6 +84,14 @@ TEST(WizardMainDesk, ThePanelListsTheGroupsAndTakesTheWizardCodes) {
   main.OnExternalCommand(QStringLiteral("WGxx"), 255, 0, 0, 0);
   EXPECT_EQ(panel->GetSelectedWizardId(), 3);
   EXPECT_EQ(WizardMasterSpeedOverride.load(), 124);
+
+  // A controller's master pan/tilt speed goes through the panel: its fader follows the override.
+  ASSERT_TRUE(main.KorvaneBindings);
+  main.KorvaneBindings->MasterSetPTSpeed(64);
+  const int32_t controlled = WizardMasterSpeedOverride.load();
+  EXPECT_GT(controlled, 0);
+  EXPECT_LT(controlled, 124);
+  EXPECT_EQ(panel->fadeMasterPTSpeed->Position() + 1, controlled);
 
   // A new show resets the overrides and the faders.
   ASSERT_TRUE(main.mnuNewShowClick());
