@@ -86,7 +86,7 @@ QString KeyCommandGetCommand(const QString &text) {
 
 const TFaderException *FindFaderException(const QString &faderName) {
   for (const TFaderException &e : kFaderExceptions)
-    if (faderName == QLatin1String(e.name))
+    if (faderName.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
       return &e;
   return nullptr;
 }
@@ -145,16 +145,19 @@ std::vector<TsSpeedButton *> TKeyCommandList::Buttons(int container) const {
   if (!window)
     return result;
   // A window inside another of the six (the LED panel and the wizard area inside the main
-  // window, the tool windows parented to it) keeps its own buttons.
+  // window) keeps its own buttons, and so does every other window parented to one of them.
   const auto owner = [this](const QWidget *w) -> const QWidget * {
-    for (; w; w = w->parentWidget())
+    for (; w; w = w->parentWidget()) {
       for (const auto &c : KeyCommandComponents)
         if (c && c.data() == w)
           return w;
+      if (w->isWindow())
+        return nullptr;
+    }
     return nullptr;
   };
   for (TsSpeedButton *b : window->findChildren<TsSpeedButton *>())
-    if (owner(b->parentWidget()) == window)
+    if (!b->objectName().isEmpty() && owner(b->parentWidget()) == window)
       result.push_back(b);
   return result;
 }

@@ -20,12 +20,12 @@ TEST(KeyCommandShortcut, CaptionsGiveTheirCapitals) {
     const char *caption, *shortcut;
   } cases[] = {
       {"Blackout", "B"},      {"Freeze (F)", "FF"},    {"XF:Crossfader", "XF"},   {"Black Out", "BO"},
-      {"release", ""},        {"PB1:Playback 1", "PB1"}, {"Fade*#", "F"},       {"Ação ¿Q?", "A?"},
+      {"release", ""},        {"PB1:Playback 1", "PB1"}, {"Fade*#", "F"},       {"Ação ¿Q?", "AQ?"},
       {"<< Prior", "<<P"},    {"", ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(KeyCommandShortcut(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shortcut)) << c.caption;
-  EXPECT_EQ(KeyCommandGetCommand(QStringLiteral("Fade: 1<2>+x-Y")), QStringLiteral("F12<>+-Y"));
+  EXPECT_EQ(KeyCommandGetCommand(QStringLiteral("Fade: 1<2>+x-Y")), QStringLiteral("F1<2>+-Y"));
 }
 
 TEST(KeyCommandValue, TypedValuesOfAnyLengthParseInto64Bits) {

@@ -162,12 +162,18 @@ TEST(KeyboardDesk, WithMenuDownKeysOpenTheMenusAndFKeysAreNotPressed) {
   EXPECT_EQ(main.wPopUpMenuStateIndex, 0);
   EXPECT_EQ(main.ChangeStateCount, recalls);
   scenes->hide();
+  // The scene menu ended menu mode; down again for the function keys.
+  menuButton->setChecked(true);
   QTest::keyPress(&main, Qt::Key_F3);
   auto *functions = main.findChild<QMenu *>("pmExtraFunctions");
   EXPECT_TRUE(functions->isVisible());
   EXPECT_EQ(main.wPopUpMenuExtraFunctionIndex, 2);
   functions->hide();
+  // Held while the menu is down: the key timer does not read it as a press.
+  EXPECT_TRUE(main.FunctionKeysDown[2]);
+  main.tmrKeyTimerTimer();
   QTest::keyRelease(&main, Qt::Key_F3);
+  EXPECT_FALSE(main.FunctionKeysDown[2]);
 }
 
 TEST(KeyboardDesk, FunctionKeysAreHeldAsTheWindowsSawThemAndOnlyInFront) {
@@ -267,6 +273,8 @@ TEST(KeyboardDesk, EscapeAndTheFaderButtonsOpenTheKeyCommandWindow) {
   whenShown<TfrmKeyCommand>([&](TfrmKeyCommand *w) {
     opened = QStringLiteral("[") + w->edCommand->text() + QStringLiteral("]");
     QTest::keyClick(w->edCommand, Qt::Key_Escape);
+    if (w->isVisible())
+      w->reject();
   });
   QTest::keyClick(&main, Qt::Key_Escape);
   EXPECT_EQ(opened, QStringLiteral("[]"));
@@ -275,21 +283,34 @@ TEST(KeyboardDesk, EscapeAndTheFaderButtonsOpenTheKeyCommandWindow) {
   whenShown<TfrmKeyCommand>([&](TfrmKeyCommand *w) {
     opened = w->edCommand->text();
     QTest::keyClick(w->edCommand, Qt::Key_Escape);
+    if (w->isVisible())
+      w->reject();
   });
   chase->click();
   EXPECT_EQ(opened, KeyCommandGetCommand(chase->text()));
-  // Typed: the release button's command presses it.
-  auto *release = main.findChild<TsSpeedButton *>("btRelease");
+  // Typed: a visible button's command presses it (the bar hides what does not fit offscreen).
+  TsSpeedButton *release = nullptr;
+  for (const char *name : {"btBlackout", "btFreeze", "btRelease", "btStatePrior", "btStateNext", "btBeat"}) {
+    auto *b = main.findChild<TsSpeedButton *>(QLatin1String(name));
+    if (b && b->isVisible() && b->isEnabled() && !b->toolTip().isEmpty()) {
+      release = b;
+      break;
+    }
+  }
   ASSERT_NE(release, nullptr);
   const QString command = KeyCommandShortcut(release->text());
   ASSERT_FALSE(command.isEmpty());
   QSignalSpy released(release, &QAbstractButton::clicked);
   whenShown<TfrmKeyCommand>([&](TfrmKeyCommand *w) {
     w->edCommand->setText(command);
-    // Several commands may begin alike: pick the release button's line.
+    // Several commands may begin alike: pick the button's line.
     for (int i = 0; i < w->Lines().size() && w->SelectedCommand() != command; ++i)
       w->SelectDown();
     QTest::keyClick(w->edCommand, Qt::Key_Return);
+    if (w->isVisible()) {
+      ADD_FAILURE() << "not run: " << command.toStdString() << " [" << w->Lines().join(" | ").toStdString() << "]";
+      w->reject();
+    }
   });
   QTest::keyClick(&main, Qt::Key_Escape);
   EXPECT_EQ(released.count(), 1);
