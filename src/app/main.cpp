@@ -1,3 +1,4 @@
+#include "mainwindow/MainApplication.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/TerminationSignals.h"
 
@@ -52,7 +53,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  QApplication app(argc, argv);
+  TVeltranoApplication app(argc, argv);
   try {
     return run();
   } catch (const std::exception &e) {

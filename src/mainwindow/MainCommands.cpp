@@ -335,7 +335,9 @@ int32_t TrackBarPosition(int32_t min, int32_t max, bool vertical, int64_t value)
   else if (lo >= 0)
     position = (hi * value) / 255;
   else
-    position = (hi - lo * value) / 127 + lo - 1;
+    // Min + (Max - Min) x v div 254: the centre of a -127..127 bar at 127 as before, and inside
+    // the bar for every other negative range.
+    position = lo + ((hi - lo) * value) / 254;
   // A fader with Max below Min takes Min, as the control does.
   return int32_t(hi < lo ? lo : clamp64(position, lo, hi));
 }

@@ -20,6 +20,9 @@
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/MainKeyboard.h"
+#include "mainwindow/frKeyCommand.h"
+#include "platform/Joystick.h"
 #include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
 #include "mainwindow/MainPatch.h"
@@ -1225,6 +1228,7 @@ std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
 }
 
 void TfrmMain::ShowReplaced() {
+  RefreshExtraFunctionButtons();
   // The bar's interface status follows a show that brought its own interfaces.
   RefreshInterfacesPanel();
   // The cue buttons' feedback values come from the show's colour tables of both MIDI devices.

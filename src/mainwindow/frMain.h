@@ -172,6 +172,9 @@ class TMainMessageEvent;
 class TMainClocks;
 class ILocalClock;
 class TfrmTimeCode;
+class TJoystick;
+class TMainKeyboard;
+class TfrmKeyCommand;
 template <class T> class TOutputInterfacesOf;
 
 // Window messages posted to the main window (QEvent::User + the message's offset from WM_USER).
@@ -553,6 +556,49 @@ public:
   void ProcessOS2LCommand(const QByteArray &line);
   void ActivateScene(int32_t page, int32_t index, bool fromTimecode);
   QTimer *tmrKeyTimer = nullptr;
+  // ---- Keyboard, key timer, joystick and F1..F12 (frMainKeyboard.cpp)
+  // The main window's key map; true when the key was used. Keys of the main window reach it
+  // before its focused control (except text entries), and keys that tool windows forward.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The key timer's steps around the action queue (shift, audio panel, MIDI shift; then the LED
+  // preview, the pad view, the joystick, F1..F12 and their buttons).
+  void KeyTimerBeforeActions();
+  void KeyTimerAfterActions();
+  // One action-queue entry (a code, or a timeline text) as the key timer runs it.
+  void RunActionEntry(const QString &entry, uint8_t value);
+  bool lastShift = false;
+  bool audioLevelOn = false;
+  uint16_t JoystickX = 0x7FFF;
+  uint16_t JoystickY = 0x7FFF;
+  std::unique_ptr<TJoystick> FJoystick;
+  void JoystickStart(const QString &device = QStringLiteral("/dev/input/js0"));
+  void JoystickStop();
+  void RefreshExtraFunctionButtons();
+  void ExtraFunctionNoteOnNoteOff(int32_t index, bool noteOn);
+  void commandExtraFunctionToggle(int32_t index);
+  void commandExtraFunctionControlChange(int32_t index, int32_t value);
+  int32_t wPopUpMenuExtraFunctionIndex = 0;
+  // F1..F12 held, as the program's windows saw their key presses and releases.
+  std::array<bool, 12> FunctionKeysDown{};
+  // Whether a window of this program is in front (F1..F12 are read only then); tests replace it.
+  std::function<bool()> ProgramInFront;
+  // The wizard panel's activation of wizard n (99 the master); false when it did not activate.
+  // Unset while the wizard panel has none: nothing is activated.
+  std::function<bool(int32_t wizard)> ActivateWizard;
+  // The key command window, made when first needed and again after a change of skin.
+  std::unique_ptr<TfrmKeyCommand> frmKeyCommand;
+  TfrmKeyCommand &KeyCommandWindow();
+  // Opens the key command window with a start text (a fader button's caption, or empty).
+  void Command(const QString &startText);
+  void mnuAboutClick();
+  void mnuShowHintsClick();
+  void mnuRemoveGroupClick();
+  void ActivateExtraFunctionFromKeyboard(int32_t index);
+  void ActivateSceneFromKeyboard(int32_t index);
+  void FocusNextWindow();
+  std::unique_ptr<TMainKeyboard> FKeyboard;
+  void createKeyboard();
+  void freeKeyboard();
   QTimer *tmrNextScene = nullptr;
   QTimer *tmrChooseSceneList = nullptr;
   std::atomic<bool> NextSceneRequested{false};

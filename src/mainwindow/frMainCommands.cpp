@@ -297,6 +297,9 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
         c->DeActivateWithTest(0, a);
     }
     break;
+  case maRefreshExtraFunctionButtons:
+    FMain.RefreshExtraFunctionButtons();
+    break;
   // Fixture groups.
   case maGroupPrior:
     FMain.SelectPriorGroup();
@@ -414,6 +417,7 @@ void TfrmMain::createCommands() {
   tmrKeyTimer->setInterval(50);
   connect(tmrKeyTimer, &QTimer::timeout, this, &TfrmMain::tmrKeyTimerTimer);
   tmrKeyTimer->start();
+  createKeyboard();
   tmrNextScene = new QTimer(this);
   tmrNextScene->setInterval(5);
   connect(tmrNextScene, &QTimer::timeout, this, &TfrmMain::tmrNextSceneTimer);
@@ -431,6 +435,7 @@ void TfrmMain::tmrChooseSceneListTimer() {
 }
 
 void TfrmMain::freeCommands() {
+  freeKeyboard();
   if (tmrKeyTimer)
     tmrKeyTimer->stop();
   if (tmrNextScene)
@@ -484,6 +489,7 @@ void TfrmMain::OnActionEvent(const QString &action, uint8_t value) {
 }
 
 void TfrmMain::tmrKeyTimerTimer() {
+  KeyTimerBeforeActions();
   // Entries the producers could not queue (full queue) are reported here, where logging is safe.
   const uint64_t refused = wpActionBuffer.Refused();
   if (refused != FActionBufferRefused) {
@@ -497,23 +503,12 @@ void TfrmMain::tmrKeyTimerTimer() {
     if (OutputPipeline->DoBlackOutOff.exchange(false))
       blackOutOff();
   }
+  // One entry per tick (frMainKeyboard.cpp).
   QString text;
   uint8_t value = 0;
-  if (!wpActionBuffer.Pop(text, value))
-    return;
-  if (text.size() < 6) {
-    OnExternalCommand(text, value, 0, 99, 0);
-    return;
-  }
-  // The timeline texts: "TIMELINE_STOP", "TIMELINE_START" and "TIMELINE_LIST_START" with a name.
-  // The name follows the word without a separator.
-  static const QLatin1String listStart("TIMELINE_LIST_START"), start("TIMELINE_START"), stop("TIMELINE_STOP");
-  if (text.startsWith(listStart))
-    OnActionTimelineList(text.mid(listStart.size()));
-  else if (text.startsWith(start))
-    OnActionTimeline(text.mid(start.size()));
-  else if (text == stop)
-    OnActionTimelineOff();
+  if (wpActionBuffer.Pop(text, value))
+    RunActionEntry(text, value);
+  KeyTimerAfterActions();
 }
 
 void TfrmMain::tmrNextSceneTimer() {

@@ -8,6 +8,7 @@
 #include "engine/ConfigFile.h"
 #include "engine/OutputCycle.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/frKeyCommand.h"
 #include "timelines/frTimeline.h"
 #include "ui/UIGlobalColors.h"
 
@@ -56,5 +57,7 @@ void TfrmMain::UpdateUI() {
   RefreshPadViewColors();
   if (frmTimeline)
     frmTimeline->RefreshColors();
+  // The key command window is made again with the new colours when next opened.
+  frmKeyCommand.reset();
   update();
 }

@@ -52,6 +52,12 @@ public:
   TColor BgColor() const { return FBgColor; }
   void SetBgColor(TColor value);
   void SetOnChange(std::function<void(TsTrackBar *)> handler) { FOnChange = std::move(handler); }
+  // Raises the change event for the current position (a value set again is applied again).
+  void Change() {
+    if (FOnChange)
+      FOnChange(this);
+    emit Changed();
+  }
 
   // ISubDimmer
   bool IsEnabled() const override { return isEnabled(); }
