@@ -275,11 +275,16 @@ void TFreeFormPreview::DoPaintBuffer() {
     const int iconTop = named ? Y + 14 : Y + 1, colorTop = named ? Y + 16 : Y + 1;
     const QRect icon(QPoint(X + 1, iconTop), QPoint(X + s - 2, Y + s - 2));
     const QRect colorArea(QPoint(X + 1, colorTop), QPoint(X + s - 2, Y + s - 2));
+    // A cell too small for anything under its name shows the name alone (an inverted rectangle
+    // would spill into the cell below, and costs the painter its slow path).
+    if (!icon.isValid())
+      continue;
     if (!wpDeviceButtonsAdvancedIcons) {
       if (!d->GetDeviceIcon().isNull())
         p.drawImage(icon, d->GetDeviceIcon(), FImgSrc);
     } else if (d->IsForSuperColor) {
-      p.fillRect(colorArea, QColor::fromRgb(FColors ? FColors->GetColor() : 0xFF000000u));
+      if (colorArea.isValid())
+        p.fillRect(colorArea, QColor::fromRgb(FColors ? FColors->GetColor() : 0xFF000000u));
     } else if ((d->FixType == ftScan || d->FixType == ftMovingHead) && !d->GetUIBitmap().isNull()) {
       p.drawImage(icon, d->GetUIBitmap(), FImgSrc);
     } else if (d->FixType == ftLEDRGBRound || d->FixType == ftLEDRGBRect || d->FixType == ftLED1Round ||

@@ -1390,10 +1390,15 @@ void TfrmMain::createWizardArea() {
     dimmersUIController->AddControl(panel->fadeMasterPTSpeed, ssWizardPanTiltSpeedOverride, true);
     dimmersUIController->AddControl(panel->fadeMasterPTZoom, ssWizardPanTiltZoomOverride, true);
   }
-  // The key-command window is not built yet: the fader buttons' commands are only noted.
-  panel->SetOnCommand([](QObject *sender) {
-    qCDebug(lcMain).noquote() << "key command" << (sender ? sender->objectName() : QString());
+  // The master faders' buttons open the key command window with their caption, as the main
+  // window's fader buttons do; Alt+digit and Alt+W pick the panel's wizard.
+  panel->SetOnCommand([this](QObject *sender) {
+    if (auto *b = qobject_cast<QAbstractButton *>(sender))
+      Command(b->text());
   });
+  ActivateWizard = [this](int32_t wizard) {
+    return WizardArea && WizardArea->Panel() && WizardArea->Panel()->ActivateWizard(wizard);
+  };
   TextsLinks.ToolWindowTexts[twWizardPanel] = [this] {
     if (WizardArea && WizardArea->Panel())
       WizardArea->Panel()->pRefreshText();

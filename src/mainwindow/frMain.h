@@ -583,7 +583,6 @@ public:
   // Whether a window of this program is in front (F1..F12 are read only then); tests replace it.
   std::function<bool()> ProgramInFront;
   // The wizard panel's activation of wizard n (99 the master); false when it did not activate.
-  // Unset while the wizard panel has none: nothing is activated.
   std::function<bool(int32_t wizard)> ActivateWizard;
   // The key command window, made when first needed and again after a change of skin.
   std::unique_ptr<TfrmKeyCommand> frmKeyCommand;
@@ -592,7 +591,6 @@ public:
   void Command(const QString &startText);
   void mnuAboutClick();
   void mnuShowHintsClick();
-  void mnuRemoveGroupClick();
   void ActivateExtraFunctionFromKeyboard(int32_t index);
   void ActivateSceneFromKeyboard(int32_t index);
   void FocusNextWindow();

@@ -175,7 +175,6 @@ void TfrmMain::createKeyboard() {
   };
   onItem("mnuAbout", &TfrmMain::mnuAboutClick);
   onItem("mnuShowHints", &TfrmMain::mnuShowHintsClick);
-  onItem("mnuRemoveGroup", &TfrmMain::mnuRemoveGroupClick);
   if (auto *hints = findChild<QAction *>(QStringLiteral("mnuShowHints"))) {
     hints->setCheckable(true);
     hints->setChecked(true);
@@ -624,15 +623,3 @@ void TfrmMain::mnuShowHintsClick() {
     FKeyboard->ShowHints = on;
 }
 
-void TfrmMain::mnuRemoveGroupClick() {
-  TDeviceGroups *groups = TextsLinks.DeviceGroups ? TextsLinks.DeviceGroups : DeviceGroup.get();
-  if (!lstGroups || !groups)
-    return;
-  const int row = lstGroups->currentRow();
-  if (row < 0 || !lstGroups->item(row))
-    return;
-  if (lstGroups->item(row)->text().startsWith(QLatin1Char('*')))
-    groups->DeleteByIndex(row);
-  else
-    pErr(lGroupSystemError);
-}

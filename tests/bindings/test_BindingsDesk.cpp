@@ -159,7 +159,12 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   burst.push_back({0xFE});
   burst.push_back({0x90, 36, 127});
   ASSERT_TRUE(Backend->Inject(0, burst));
-  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == 66; })) << "the note presses cue 3";
+  // The burst's last value, 234, is the master dimmer's now, and the cue's level comes out
+  // under it.
+  const int underMaster = 66 * 234 / 255;
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == underMaster; }))
+      << "the note presses cue 3; commands " << main.ExternalCommandLog.join(u' ').toStdString() << ", channel 6 "
+      << int(desk.Channel(0, 6));
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("AF01:234:0:3")});
   EXPECT_EQ(desk.Channel(0, 5), 0);
   // Thru: each kept message as received, active sensing never.

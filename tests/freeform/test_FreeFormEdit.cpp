@@ -677,28 +677,37 @@ TEST(FreeFormPassive, PreviewColoursFollowUnderNamesThatFollowTheMap) {
   preview.resize(400, 300);
   preview.SetDeviceSelector(&map.model, nullptr);
   preview.ZoomFit();  // a's cell is (0, 0)-(100, 100)
-  const auto whiteInNameBand = [&] {
+  const auto litInNameBand = [&] {
     int n = 0;
-    for (int y = 2; y < 15; ++y)
+    for (int y = 2; y < 14; ++y)  // above the colour, which starts 14 px down
       for (int x = 1; x < 99; ++x)
-        n += (preview.Buffer().pixel(x, y) & 0xFFFFFF) == 0xFFFFFFu;
+        n += qGray(preview.Buffer().pixel(x, y)) > 100;  // the name's (antialiased) white
     return n;
   };
   a->FUIColor = RGBColor(255, 0, 0);
   preview.DoPaintBuffer();
   EXPECT_EQ(QColor(preview.Buffer().pixel(50, 60)), QColor(Qt::red));
   EXPECT_EQ(preview.Buffer().pixel(0, 0) & 0xFFFFFF, 0x7F7F7Fu);
-  const int nameA = whiteInNameBand();
+  const int nameA = litInNameBand();
   EXPECT_GT(nameA, 0);
 
   a->FUIColor = RGBColor(0, 255, 0);
   preview.DoPaintBuffer();
   EXPECT_EQ(QColor(preview.Buffer().pixel(50, 60)), QColor(Qt::green));
-  EXPECT_EQ(whiteInNameBand(), nameA);
+  EXPECT_EQ(litInNameBand(), nameA);
 
   a->DeviceName = QStringLiteral("a much longer name");
   preview.DoPaintBuffer();
-  EXPECT_GT(whiteInNameBand(), nameA);
+  EXPECT_GT(litInNameBand(), nameA);
   EXPECT_EQ(QColor(preview.Buffer().pixel(50, 60)), QColor(Qt::green));
+
+  // Cells too small for a colour under the name show the name alone: nothing spills into the
+  // cell below (a at (2, 1) covers 24..36 x 12..24 at 12 px).
+  preview.SetZoom(24);
+  preview.SetInitX(0);
+  preview.SetInitY(0);
+  preview.DoPaintBuffer();
+  for (int y = 25; y < 30; ++y)
+    EXPECT_NE(QColor(preview.Buffer().pixel(30, y)), QColor(Qt::green)) << y;
   wpDeviceButtonsAdvancedIcons = savedIcons;
 }

@@ -245,22 +245,28 @@ TEST(KeyboardDesk, TheJoystickMovesTheActivePadWhileItDoesNotPlay) {
   wpJoystickSensibility = sensibility;
 }
 
-TEST(KeyboardDesk, RemovingAGroupNeedsTheStarName) {
+// The group menu's remove item removes an operator's group, once per click; a system group
+// ("*" name, rebuilt from the wizard groups) cannot be changed and stays.
+TEST(KeyboardDesk, RemovingAGroupKeepsTheSystemGroups) {
   TDeskHarness desk;
   desk.OpenShowXml(TwoScenesShow());
   TfrmMain &main = desk.Main();
   main.DeviceGroup->Add(QStringLiteral("Front"), QStringLiteral("Dim_1"));
+  main.DeviceGroup->Add(QStringLiteral("Back"), QStringLiteral("Dim_1"));
   main.DeviceGroup->Add(QStringLiteral("*Wizard 1"), QStringLiteral("Dim_1;"));
   main.RefreshGroupList();
   const int count = main.DeviceGroup->Count();
-  main.lstGroups->setCurrentRow(main.DeviceGroup->IndexOf("Front"));
-  main.mnuRemoveGroupClick();
+  auto *remove = main.findChild<QAction *>(QStringLiteral("mnuRemoveGroup"));
+  ASSERT_NE(remove, nullptr);
+  main.lstGroups->setCurrentRow(main.DeviceGroup->IndexOf("*Wizard 1"));
+  remove->trigger();
   EXPECT_EQ(main.DeviceGroup->Count(), count);
   EXPECT_EQ(desk.Messages.errors, QStringList{lGroupSystemError});
-  main.lstGroups->setCurrentRow(main.DeviceGroup->IndexOf("*Wizard 1"));
-  main.mnuRemoveGroupClick();
+  main.lstGroups->setCurrentRow(main.DeviceGroup->IndexOf("Front"));
+  remove->trigger();
   EXPECT_EQ(main.DeviceGroup->Count(), count - 1);
-  EXPECT_EQ(main.DeviceGroup->IndexOf("*Wizard 1"), -1);
+  EXPECT_EQ(main.DeviceGroup->IndexOf("Front"), -1);
+  EXPECT_NE(main.DeviceGroup->IndexOf("Back"), -1);
 }
 
 // Escape opens the key command window empty; a fader button opens it with its caption; typed

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "bindings/classKorvaneBindings.h"
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
 #include "engine/classSubDimmers.h"
+#include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frMain.h"
 #include "ui/language.h"
 #include "ui/sTrackBar.h"
@@ -87,11 +90,24 @@ TEST(WizardMainDesk, ThePanelListsTheGroupsAndTakesTheWizardCodes) {
 
   // A controller's master pan/tilt speed goes through the panel: its fader follows the override.
   ASSERT_TRUE(main.KorvaneBindings);
-  main.KorvaneBindings->MasterSetPTSpeed(64);
-  const int32_t controlled = WizardMasterSpeedOverride.load();
-  EXPECT_GT(controlled, 0);
-  EXPECT_LT(controlled, 124);
-  EXPECT_EQ(panel->fadeMasterPTSpeed->Position() + 1, controlled);
+  // (A MIDI value: 127 is the top, the fastest: the fader at its bottom.)
+  main.KorvaneBindings->MasterSetPTSpeed(127);
+  EXPECT_EQ(WizardMasterSpeedOverride.load(), 1);
+  EXPECT_EQ(panel->fadeMasterPTSpeed->Position(), 0);
+  EXPECT_EQ(panel->lbFadeMasterPTSpeed->text(), QStringLiteral("40 ms"));
+
+  // Alt+digit's hook picks the panel's wizard; the master fader's button opens the key command
+  // window with its caption.
+  ASSERT_TRUE(main.ActivateWizard);
+  EXPECT_TRUE(main.ActivateWizard(0));
+  EXPECT_EQ(panel->GetSelectedWizardId(), 0);
+  QString opened = QStringLiteral("(not opened)");
+  whenShown<TfrmKeyCommand>([&](TfrmKeyCommand *w) {
+    opened = w->edCommand->text();
+    w->reject();
+  });
+  panel->btFadeMasterPTSpeed->click();
+  EXPECT_EQ(opened, KeyCommandGetCommand(panel->btFadeMasterPTSpeed->text()));
 
   // A new show resets the overrides and the faders.
   ASSERT_TRUE(main.mnuNewShowClick());
