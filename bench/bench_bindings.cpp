@@ -1,5 +1,6 @@
 // MIDI input and binding sets: the driver's side of an input ring taking a full ring of messages,
 // and one drain of 1,000 distinct messages through a binding set of 500 bindings.
+#include "CoreBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -73,10 +74,4 @@ BENCHMARK(BM_ProcessMIDI1000Over500Bindings)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // The show clocks: one scheduler tick over 100 rules, the events of 300 days over 100 rules, and
 // the audio companion's packet hook with the beat detector (allocations counted).
+#include "CoreBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -78,10 +79,4 @@ BENCHMARK(BM_TonwellHookWithBeat)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

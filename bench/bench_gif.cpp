@@ -1,5 +1,6 @@
 // The GIF effect's step at 256 x 256 with the tint (heap allocations per step reported), and the
 // GIF frame library decoding a 500-frame file at 128 x 128 on its worker (frames per second).
+#include "CoreBenchmarkMain.h"
 #include "../tests/ledfx/GifTestWriter.h"
 #include "AllocationCounter.h"
 #include "ledfx/effects/SuperFastEffectGIF.h"
@@ -73,10 +74,5 @@ BENCHMARK(BM_GIFDecode500Frames)->Unit(benchmark::kMillisecond)->Iterations(3)->
 
 } // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv); // the image plug-ins and the library's event receiver
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// The application loads the image plug-ins and the library's event receiver.
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // One drain of the main window's MIDI input 1: 1,000 queued messages (10 faders sending 80
 // control changes each, 200 notes) through the merging of control changes and both binding sets
 // (target: well under 5 ms).
+#include "CoreBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -66,10 +67,4 @@ BENCHMARK(BM_MIDIDrain1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

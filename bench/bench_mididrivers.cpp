@@ -3,6 +3,7 @@
 // changed sends none, and one drain of 1,000 fader messages (nine faders) reaches the facade once
 // per fader ("facadeCalls" per drain). And the CMD LC-1: a forced refresh sends its 60 LED and
 // ring messages (goal: under 0.5 ms).
+#include "CoreBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -104,10 +105,4 @@ BENCHMARK(BM_CMDLC1ForcedRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // The web remote and OS2L: one 8 x 8 cue page-status answer (service, lines, JSON check, body),
 // and OS2L objects cut from a stream and parsed, counting every object that comes out.
+#include "CoreBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -120,10 +121,4 @@ BENCHMARK(BM_OS2L10000Objects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

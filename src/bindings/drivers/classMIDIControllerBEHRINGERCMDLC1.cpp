@@ -294,38 +294,23 @@ void TMIDIControllerBEHRINGERCMDLC1::wizardMessage(uint8_t status, int n, int32_
   const int32_t g = WizardActiveGroup;
   if (status == BCMDLC1_CONTROL_CHANGE) {
     // Each encoder acts when the group has the parameter kind it moves.
-    switch (n) {
-    case 16:
-      if (f.WizardHasDimmer(g))
-        f.WizardFaderDimmerLevel_UD(g, step);
-      break;
-    case 20:
-      if (f.WizardHasDimmer(g))
-        f.WizardFaderDimmerEffectSpeed_UD(g, step);
-      break;
-    case 21:
-      if (f.WizardHasColor(g))
-        f.WizardFaderColorEffectSpeed_UD(g, step);
-      break;
-    case 18:
-      if (f.WizardHasPanTilt(g))
-        f.WizardFaderPanTiltZoom_UD(g, step);
-      break;
-    case 22:
-      if (f.WizardHasPanTilt(g))
-        f.WizardFaderPanTiltEffectSpeed_UD(g, step);
-      break;
-    case 23:
-      if (f.WizardHasGobo(g))
-        f.WizardFaderGobo_UD(g, step);
-      break;
-    case 19:
-      if (f.WizardHasStrobe(g))
-        f.WizardFaderStrobe_UD(g, step);
-      break;
-    default:
-      break;
-    }
+    struct TEncoder {
+      int Controller;
+      bool (IControllerFacade::*Has)(int32_t);
+      void (IControllerFacade::*Step)(int32_t, int32_t);
+    };
+    static constexpr TEncoder kEncoders[] = {
+        {16, &IControllerFacade::WizardHasDimmer, &IControllerFacade::WizardFaderDimmerLevel_UD},
+        {20, &IControllerFacade::WizardHasDimmer, &IControllerFacade::WizardFaderDimmerEffectSpeed_UD},
+        {21, &IControllerFacade::WizardHasColor, &IControllerFacade::WizardFaderColorEffectSpeed_UD},
+        {18, &IControllerFacade::WizardHasPanTilt, &IControllerFacade::WizardFaderPanTiltZoom_UD},
+        {22, &IControllerFacade::WizardHasPanTilt, &IControllerFacade::WizardFaderPanTiltEffectSpeed_UD},
+        {23, &IControllerFacade::WizardHasGobo, &IControllerFacade::WizardFaderGobo_UD},
+        {19, &IControllerFacade::WizardHasStrobe, &IControllerFacade::WizardFaderStrobe_UD},
+    };
+    for (const TEncoder &e : kEncoders)
+      if (e.Controller == n && (f.*e.Has)(g))
+        (f.*e.Step)(g, step);
     return;
   }
   if (status != BCMDLC1_NOTE_ON)
