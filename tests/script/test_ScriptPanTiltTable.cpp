@@ -51,8 +51,9 @@ TEST_F(ScriptHostTest, OffsetsReachTheEdgesOfTheZoomWindowWithinTheRange) {
     Buffer.ResetChannelsFull();
     Run(call);
     EXPECT_EQ(Pan(Buffer, 1 + 4 * id), r.pan) << call.toStdString();
-    if (r.pan != 32639 && r.pan != 32704)  // those leave the saved tilt too
+    if (r.pan != 32639 && r.pan != 32704) {  // those leave the saved tilt too
       EXPECT_EQ(Pan(Buffer, 3 + 4 * id), 1000) << call.toStdString();
+    }
     ++id;
   }
 }
