@@ -52,45 +52,45 @@ void TfrmMain::AttachDeviceGroups(TDeviceGroups *groups) {
   RefreshGroupList();
 }
 
+namespace {
+// Selects the fixtures of the group highlighted in the list, added to the selection or in its
+// place (the group's wizard selection likewise); the map's change event runs once for all.
+void selectHighlightedGroup(TfrmMain &m, bool add) {
+  TMainTextsLinks &k = m.TextsLinks;
+  m.ignoreSelectionForFTempExtraFunctionEditDMXWizard = true;
+  QWidget *panel = k.Selector ? k.Selector->Panel() : nullptr;
+  if (panel)
+    DisableUpdate(panel);
+  const QString groupName = m.lstGroups->currentItem()->text();
+  QStringList names;
+  if (k.DeviceGroups)
+    k.DeviceGroups->FillDeviceStringList(names, groupName);
+  if (!add && k.Selector)
+    k.Selector->ClearSelection();
+  if (k.EditWizard)
+    k.EditWizard->SelectGroup(groupName, !add);
+  if (k.Selector)
+    for (const QString &name : names)
+      k.Selector->Select(name);
+  m.DeviceListOnStateChange(m.lstGroups);
+  if (k.RefreshWizCSelection)
+    k.RefreshWizCSelection();
+  if (panel)
+    EnableUpdate(panel);
+}
+}  // namespace
+
 void TfrmMain::lstGroupsClick() {
   TMainTextsLinks &k = TextsLinks;
   FSelectedFixtureInGroupId = -1;
   if (!lstGroups || lstGroups->currentRow() < 0 || !lstGroups->currentItem())
     return;
-  ignoreSelectionForFTempExtraFunctionEditDMXWizard = true;
-  QWidget *panel = k.Selector ? k.Selector->Panel() : nullptr;
-  if (panel)
-    DisableUpdate(panel);
-
-  const int row = lstGroups->currentRow();
-  const QString groupName = lstGroups->currentItem()->text();
   // The highlighted group is the groups' current one (the list follows it).
+  const int row = lstGroups->currentRow();
   if (k.DeviceGroups && k.DeviceGroups->GetItemIndex() != row)
     k.DeviceGroups->SetItemIndex(row);
-  QStringList names;
-  if (k.DeviceGroups)
-    k.DeviceGroups->FillDeviceStringList(names, groupName);
-
   const Qt::KeyboardModifiers keys = FGroupClickModifiers | QGuiApplication::keyboardModifiers();
-  const bool add = keys.testFlag(Qt::ControlModifier) || (k.TouchCtrlDown && k.TouchCtrlDown());
-  if (add) {
-    if (k.EditWizard)
-      k.EditWizard->SelectGroup(groupName, false);
-  } else {
-    if (k.Selector)
-      k.Selector->ClearSelection();
-    if (k.EditWizard)
-      k.EditWizard->SelectGroup(groupName, true);
-  }
-  if (k.Selector)
-    for (const QString &name : names)
-      k.Selector->Select(name);
-
-  DeviceListOnStateChange(lstGroups);
-  if (k.RefreshWizCSelection)
-    k.RefreshWizCSelection();
-  if (panel)
-    EnableUpdate(panel);
+  selectHighlightedGroup(*this, keys.testFlag(Qt::ControlModifier) || (k.TouchCtrlDown && k.TouchCtrlDown()));
 }
 
 void TfrmMain::SelectPriorGroup() {
@@ -293,29 +293,11 @@ void TfrmMain::SelectFixtureGroup(uint8_t value) {
 }
 
 void TfrmMain::SelectSelectedFixtureGroup() {
-  TMainTextsLinks &k = TextsLinks;
   FSelectedFixtureInGroupId = -1;
   if (!lstGroups || lstGroups->currentRow() < 0 || !lstGroups->currentItem())
     return;
-  ignoreSelectionForFTempExtraFunctionEditDMXWizard = true;
-  QWidget *panel = k.Selector ? k.Selector->Panel() : nullptr;
-  if (panel)
-    DisableUpdate(panel);
-  const QString groupName = lstGroups->currentItem()->text();
-  QStringList names;
-  if (k.DeviceGroups)
-    k.DeviceGroups->FillDeviceStringList(names, groupName);
-  if (k.EditWizard)
-    k.EditWizard->SelectGroup(groupName, false);
-  // The group joins the current selection; the change event runs once for all of it.
-  if (k.Selector)
-    for (const QString &name : names)
-      k.Selector->Select(name);
-  DeviceListOnStateChange(lstGroups);
-  if (k.RefreshWizCSelection)
-    k.RefreshWizCSelection();
-  if (panel)
-    EnableUpdate(panel);
+  // The group joins the current selection.
+  selectHighlightedGroup(*this, true);
 }
 
 namespace {
