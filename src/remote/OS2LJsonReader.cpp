@@ -40,8 +40,8 @@ private:
     if (i >= n)
       return fail("value expected");
     switch (p[i]) {
-    case '{': return object(depth + 1);
-    case '[': return array(depth + 1);
+    case '{': return container(depth + 1, true);
+    case '[': return container(depth + 1, false);
     case '"': {
       QString s;
       if (!string(s))
@@ -55,28 +55,22 @@ private:
     default: return number();
     }
   }
-  bool object(int depth) {
+  // An object's members and an array's values are read by the same walk: a member only has its
+  // name and a ':' before the value.
+  bool container(int depth, bool members) {
+    const char close = members ? '}' : ']';
     if (depth > OS2L_JSON_MAX_DEPTH)
       return fail("nested too deeply");
-    ++i;  // '{'
+    ++i;  // '{' or '['
     blanks();
-    if (i < n && p[i] == '}') {
+    if (i < n && p[i] == close) {
       ++i;
       return true;
     }
     for (;;) {
       blanks();
-      if (i >= n || p[i] != '"')
-        return fail("member name expected");
-      QString key;
-      if (!string(key))
+      if (members && !memberName())
         return false;
-      out.push_back({ojtKey, key, 0});
-      blanks();
-      if (i >= n || p[i] != ':')
-        return fail("':' expected");
-      ++i;
-      blanks();
       if (!value(depth))
         return false;
       blanks();
@@ -84,37 +78,26 @@ private:
         ++i;
         continue;
       }
-      if (i < n && p[i] == '}') {
+      if (i < n && p[i] == close) {
         ++i;
         return true;
       }
-      return fail("',' or '}' expected");
+      return fail(members ? "',' or '}' expected" : "',' or ']' expected");
     }
   }
-  bool array(int depth) {
-    if (depth > OS2L_JSON_MAX_DEPTH)
-      return fail("nested too deeply");
-    ++i;  // '['
+  bool memberName() {
+    if (i >= n || p[i] != '"')
+      return fail("member name expected");
+    QString key;
+    if (!string(key))
+      return false;
+    out.push_back({ojtKey, key, 0});
     blanks();
-    if (i < n && p[i] == ']') {
-      ++i;
-      return true;
-    }
-    for (;;) {
-      blanks();
-      if (!value(depth))
-        return false;
-      blanks();
-      if (i < n && p[i] == ',') {
-        ++i;
-        continue;
-      }
-      if (i < n && p[i] == ']') {
-        ++i;
-        return true;
-      }
-      return fail("',' or ']' expected");
-    }
+    if (i >= n || p[i] != ':')
+      return fail("':' expected");
+    ++i;
+    blanks();
+    return true;
   }
   static int hex(char c) {
     if (c >= '0' && c <= '9')

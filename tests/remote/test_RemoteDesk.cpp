@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "common/DeskHarness.h"
+#include "common/DeskRemotes.h"
 #include "engine/BPM.h"
 #include "engine/ConfigFile.h"
 #include "mainwindow/frMain.h"
@@ -46,38 +47,10 @@ QString SampleShow() {
   return show;
 }
 
-// Opens the main window's web remote and OS2L server on a loopback address, on free ports, as
-// the configuration would; restores the settings afterwards.
-struct TRemotesOpen {
-  TfrmMain &main;
-  QString ip;
-  bool web, os2l, udp, tonwell, cloud;
-  QString webIP, os2lIP;
-  TRemotesOpen(TfrmMain &m, const QString &address)
-      : main(m), ip(address), web(wpWebRemoteServerActive), os2l(wpOS2LServerActive), udp(wpTCPUDPServerActive),
-        tonwell(wpTonwellServerActive), cloud(wpCirrovaClientActive), webIP(wpWebRemoteServerLocalIP),
-        os2lIP(wpOS2LServerLocalIP) {
-    wpWebRemoteServerActive = wpOS2LServerActive = true;
-    wpTCPUDPServerActive = wpTonwellServerActive = wpCirrovaClientActive = false;
-    wpWebRemoteServerLocalIP = wpOS2LServerLocalIP = ip;
-    main.Options.OpenRemotes = true;
-    main.Options.WebRemotePort = 0;
-    main.OS2LServer->Port = 0;
-    main.ReconnectRemotes();
-  }
-  ~TRemotesOpen() {
-    main.CloseRemotes();
-    main.Options.OpenRemotes = false;
-    wpWebRemoteServerActive = web;
-    wpOS2LServerActive = os2l;
-    wpTCPUDPServerActive = udp;
-    wpTonwellServerActive = tonwell;
-    wpCirrovaClientActive = cloud;
-    wpWebRemoteServerLocalIP = webIP;
-    wpOS2LServerLocalIP = os2lIP;
-  }
-  QString Base() const { return QStringLiteral("http://%1:%2").arg(ip).arg(main.webServer->ServerPort()); }
-};
+// The web remote's address as a browser types it.
+QString WebBase(const TDeskRemotesOpen &remotes) {
+  return QStringLiteral("http://%1:%2").arg(remotes.ip).arg(remotes.main.webServer->ServerPort());
+}
 
 QByteArray Get(const QString &ip, uint16_t port, const QByteArray &path, const QByteArray &key) {
   QTcpSocket browser;
@@ -103,7 +76,7 @@ TEST(RemoteDesk, WebServicesReadTheShowAndRecallAScene) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TRemotesOpen remotes(main, TestLoopback(8));
+  TDeskRemotesOpen remotes(main, TestLoopback(8), TDeskRemotesOpen::Web | TDeskRemotesOpen::OS2L);
   ASSERT_TRUE(main.webServer && main.webServer->GetActive());
   ASSERT_NE(main.webServer->GetKorvaneBindings(), nullptr);
   const QByteArray key = main.webServer->AccessKey();
@@ -173,7 +146,7 @@ TEST(RemoteDesk, OS2LDrivesBlackoutScenesTempoAndActionCodes) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TRemotesOpen remotes(main, TestLoopback(9));
+  TDeskRemotesOpen remotes(main, TestLoopback(9), TDeskRemotesOpen::Web | TDeskRemotesOpen::OS2L);
   ASSERT_TRUE(main.OS2LServer->Active());
   TDJ dj(remotes.ip, main.OS2LServer->ServerPort());
   ASSERT_EQ(dj.socket.state(), QAbstractSocket::ConnectedState);
@@ -231,7 +204,7 @@ TEST(RemoteDesk, SwitchingOffFromOutsideStaysRefusedWhileNotAllowed) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TRemotesOpen remotes(main, TestLoopback(10));
+  TDeskRemotesOpen remotes(main, TestLoopback(10), TDeskRemotesOpen::Web | TDeskRemotesOpen::OS2L);
   TDJ dj(remotes.ip, main.OS2LServer->ServerPort());
   // No action code, name or service ends the program.
   for (const QByteArray &name : {QByteArray("AC:QU01:255"), QByteArray("AC:XX99:255"), QByteArray("QUIT")})
@@ -250,7 +223,7 @@ TEST(RemoteDesk, SocatAsTheDJProgram) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TRemotesOpen remotes(main, TestLoopback(11));
+  TDeskRemotesOpen remotes(main, TestLoopback(11), TDeskRemotesOpen::Web | TDeskRemotesOpen::OS2L);
   QProcess p;
   p.start(socat, {QStringLiteral("-"), QStringLiteral("TCP:%1:%2").arg(remotes.ip).arg(main.OS2LServer->ServerPort())});
   ASSERT_TRUE(p.waitForStarted());
@@ -342,7 +315,7 @@ TEST(RemoteDesk, ChromiumClicksASceneOnTheRemoteAndAnotherSiteCannotDriveTheDesk
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TRemotesOpen remotes(main, TestLoopback(12));
+  TDeskRemotesOpen remotes(main, TestLoopback(12), TDeskRemotesOpen::Web | TDeskRemotesOpen::OS2L);
   ASSERT_TRUE(main.webServer && main.webServer->GetActive());
   main.webServer->WebFolder = QStringLiteral(VELTRANO_BIN_DIR "/web");
   desk.Tick(2);
@@ -350,7 +323,7 @@ TEST(RemoteDesk, ChromiumClicksASceneOnTheRemoteAndAnotherSiteCannotDriveTheDesk
 
   TWebDriver browser;
   ASSERT_TRUE(browser.Start(driver, chromium)) << "the browser did not start";
-  browser.Go(remotes.Base() + QStringLiteral("/"));
+  browser.Go(WebBase(remotes) + QStringLiteral("/"));
   QString scene;
   ASSERT_TRUE(ProcessUntil([&] { return !(scene = browser.Find(QStringLiteral("#scene2"))).isEmpty(); }, 20000));
   // The name with quotes and markup is shown as text.
@@ -383,7 +356,7 @@ TEST(RemoteDesk, ChromiumClicksASceneOnTheRemoteAndAnotherSiteCannotDriveTheDesk
   other.SetBindIP(remotes.ip);
   other.SetActive(true);
   browser.Go(QStringLiteral("http://%1:%2/evil.html").arg(remotes.ip).arg(other.ServerPort()));
-  const QString desk_ = remotes.Base();
+  const QString desk_ = WebBase(remotes);
   const QString read = browser.Script(
       QStringLiteral("const done = arguments[0];"
                      "fetch('%1/index.html').then(r => r.text()).then(t => done('read ' + t), e => done('blocked'));")

@@ -3,33 +3,10 @@
 // window, MIDI thru, start texts per output, and no MIDI system at all.
 #include <gtest/gtest.h>
 
-#include "bindings/BindingTargets.h"
-#include "bindings/MIDIBackendFake.h"
 #include "bindings/MIDILearn.h"
-#include "bindings/MainMIDIPorts.h"
-#include "bindings/classAction.h"
-#include "bindings/classMMMIDIController.h"
-#include "model/DMXPublic.h"
-#include "platform/Clock.h"
+#include "bindings/MainMIDIPortsTestUtil.h"
 
 namespace {
-
-struct TRecordingTargets final : public IBindingTargets, public IBindingCues {
-  QStringList Calls;
-  void ChangeStateExternal(int32_t page, int32_t index) override {
-    Calls << QStringLiteral("scene %1 %2").arg(page).arg(index);
-  }
-  IBindingCues *Cues() override { return this; }
-  void ActivatePlayback(int32_t, int32_t, int32_t, bool) override {}
-  void FreeFormExternalDMX(int32_t, int32_t, int32_t) override {}
-  void FreeFormExternalMIDI(int32_t, int32_t, int32_t, int32_t) override {}
-  void FreeFormExternalMidiIsPressed(int32_t, int32_t, int32_t, bool) override {}
-  void ActivateByValue(int32_t, int32_t) override {}
-  void DeActivateByValue(int32_t, int32_t) override {}
-  void Activate(int32_t, int32_t) override {}
-  void DeActivateWithTest(int32_t, int32_t) override {}
-  void MidiIsPressed(int32_t, int32_t, bool) override {}
-};
 
 // A learn window that learns from one device.
 struct TLearnWindow final : public IMIDILearnWindow {
@@ -44,29 +21,20 @@ struct TLearnWindow final : public IMIDILearnWindow {
 };
 
 // The bindings hand the dispatcher the controller's value doubled onto 0..255 (127 gives 255).
-class MIDIPortsDrain : public ::testing::Test {
+class MIDIPortsDrain : public MainMIDIPortsTest {
 protected:
   void SetUp() override {
-    auto backend = std::make_unique<TFakeMIDIBackend>();
-    Backend = backend.get();
-    Backend->SetInputNames({QStringLiteral("A"), QStringLiteral("B")});
-    Backend->SetOutputNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    Controller = std::make_unique<TMMMIDIController>(std::move(backend), &Clock);
+    StartController({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     for (TActionsList *set : {&Set1, &Set2}) {
-      set->SetOnExecuteAction([this, set](const QString &code, int32_t value, int32_t, int32_t kind, int32_t) {
-        Targets.Calls << QStringLiteral("set%1 %2 %3 %4").arg(set == &Set1 ? 1 : 2).arg(code).arg(value).arg(kind);
-      });
       set->EditActionCode(QStringLiteral("CB01"), 0x90, 36, 0, 0, false, false);
       set->EditActionCode(QStringLiteral("MD01"), 0xB0, 7, 0, 0, false, false);
     }
-    Set2.SetShiftSet(&Set1);
     wpMIDIInput1 = 1;
     wpMIDIInput2 = 2;
     wpMIDIOutput1 = 1;
     wpMIDIOutput2 = 2;
     wpMIDIThru1 = true;
-    Ports = std::make_unique<TMainMIDIPorts>(*Controller, Set1, Set2, Targets);
-    Ports->openMIDI();
+    OpenPorts();
   }
   void TearDown() override {
     Ports.reset();
@@ -77,18 +45,6 @@ protected:
     wpMIDIExecOnStart1.clear();
     wpMIDIExecOnStart2.clear();
   }
-  void Receive(uint32_t device, const std::vector<TFakeMIDIBackend::TBytes> &messages) {
-    ASSERT_TRUE(Backend->Inject(device, messages));
-    Clock.Advance(MIDI_DRAIN_DELAY_MS);
-    (device == 0 ? MIDIinput1 : MIDIinput2)->tmrTimer();
-  }
-
-  TFakeMIDIBackend *Backend = nullptr;
-  TFakeClock Clock;
-  std::unique_ptr<TMMMIDIController> Controller;
-  TActionsList Set1, Set2;
-  TRecordingTargets Targets;
-  std::unique_ptr<TMainMIDIPorts> Ports;
 };
 
 TEST_F(MIDIPortsDrain, OneDrainsBatch) {
@@ -149,7 +105,7 @@ TEST(MIDIPortsNoDevice, EmptyListsOpenNothingAndNeverFail) {
   TFakeClock clock;
   TMMMIDIController controller(std::make_unique<TFakeMIDIBackend>(), &clock);
   TActionsList set1, set2;
-  TRecordingTargets targets;
+  TRecordingBindingTargets targets;
   wpMIDIInput1 = wpMIDIOutput1 = wpMIDIInput2 = wpMIDIOutput2 = 1;
   TMainMIDIPorts ports(controller, set1, set2, targets);
   ports.openMIDI();

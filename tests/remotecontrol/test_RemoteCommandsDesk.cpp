@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "common/DeskHarness.h"
+#include "common/DeskRemotes.h"
 #include "engine/BPM.h"
 #include "mainwindow/MainControlFacade.h"
 #include "mainwindow/frMain.h"
@@ -28,48 +29,12 @@
 
 namespace {
 
-QString SampleShow() {
-  QFile f(QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show"));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return QString::fromUtf8(f.readAll());
-}
+QString SampleShow() { return QString::fromUtf8(DeskReadFile(QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show"))); }
 
 bool Down(TfrmMain &main, const char *name) {
   const auto *b = main.findChild<QAbstractButton *>(QLatin1String(name));
   return b && b->isChecked();
 }
-
-// Opens the UDP command port and the OS2L server of the main window on a loopback address and
-// free ports; restores the settings afterwards.
-struct TPortsOpen {
-  TfrmMain &main;
-  QString ip;
-  bool udp, os2l, web, tonwell, cloud;
-  QString udpIP, os2lIP;
-  TPortsOpen(TfrmMain &m, const QString &address)
-      : main(m), ip(address), udp(wpTCPUDPServerActive), os2l(wpOS2LServerActive), web(wpWebRemoteServerActive),
-        tonwell(wpTonwellServerActive), cloud(wpCirrovaClientActive), udpIP(wpTCPUDPServerLocalIP),
-        os2lIP(wpOS2LServerLocalIP) {
-    wpTCPUDPServerActive = wpOS2LServerActive = true;
-    wpWebRemoteServerActive = wpTonwellServerActive = wpCirrovaClientActive = false;
-    wpTCPUDPServerLocalIP = wpOS2LServerLocalIP = ip;
-    main.Options.OpenRemotes = true;
-    main.Options.UDPCommandPort = 0;
-    main.OS2LServer->Port = 0;
-    main.ReconnectRemotes();
-  }
-  ~TPortsOpen() {
-    main.CloseRemotes();
-    main.Options.OpenRemotes = false;
-    wpTCPUDPServerActive = udp;
-    wpOS2LServerActive = os2l;
-    wpWebRemoteServerActive = web;
-    wpTonwellServerActive = tonwell;
-    wpCirrovaClientActive = cloud;
-    wpTCPUDPServerLocalIP = udpIP;
-    wpOS2LServerLocalIP = os2lIP;
-  }
-};
 
 // A remote program on port 22688 of its address, so that it hears the desk's PONG.
 struct TRemoteProgram {
@@ -95,7 +60,7 @@ TEST(RemoteCommandsDesk, UDPCommandPort) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TPortsOpen ports(main, TestLoopback(1));
+  TDeskRemotesOpen ports(main, TestLoopback(1), TDeskRemotesOpen::UDPCommands | TDeskRemotesOpen::OS2L);
   ASSERT_TRUE(main.udpRemoteServer && main.udpRemoteServer->Active());
   const uint16_t port = main.udpRemoteServer->BoundPort();
   TRemoteProgram remote(ports.ip);
@@ -177,7 +142,7 @@ TEST(RemoteCommandsDesk, SocatBlacksOutOnlyWhileTheMainWindowIsInFront) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TPortsOpen ports(main, TestLoopback(2));
+  TDeskRemotesOpen ports(main, TestLoopback(2), TDeskRemotesOpen::UDPCommands | TDeskRemotesOpen::OS2L);
   const auto send = [&](const QByteArray &text) {
     QProcess p;
     p.start(socat, {QStringLiteral("-u"), QStringLiteral("-"),
@@ -217,7 +182,7 @@ TEST(RemoteCommandsDesk, OS2LButtonsBeatsAndSceneCodes) {
   TDeskHarness desk;
   desk.OpenShowXml(SampleShow());
   TfrmMain &main = desk.Main();
-  TPortsOpen ports(main, TestLoopback(3));
+  TDeskRemotesOpen ports(main, TestLoopback(3), TDeskRemotesOpen::UDPCommands | TDeskRemotesOpen::OS2L);
   ASSERT_TRUE(main.OS2LServer->Active());
   TDJ dj(ports.ip, main.OS2LServer->ServerPort());
   ASSERT_EQ(dj.socket.state(), QAbstractSocket::ConnectedState);
