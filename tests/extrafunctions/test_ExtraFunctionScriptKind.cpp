@@ -13,6 +13,7 @@
 #include "ExtraFunctionTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
+#include "common/ProgramRunTestUtil.h"
 #include "extrafunctions/classExtraFunctionScript.h"
 #include "mainwindow/frMain.h"
 #include "script/SCParameterList.h"
@@ -319,69 +320,18 @@ TEST(ScriptKindDesk, ACueSavedRunningPlaysItsScriptOnTheWire) {
 // The built program in a network namespace of its own (loopback only), its configuration
 // sending universe 0 to 127.0.0.1, opens a show whose cue runs a script and was saved running;
 // tshark, capturing in the same namespace, reads the script's levels in the ArtDmx packets.
-const char *const kWireScript = R"(#!/bin/sh
-D="$1"
-ip link set lo up || exit 2
-cd "$D" || exit 4
-export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="veltrano.program.info=true"
-tshark -i lo -f "udp dst port 6454" -w "$D/cap.pcapng" >"$D/tshark.out" 2>"$D/tshark.err" &
-TS=$!
-i=0
-until grep -q "Capturing on" "$D/tshark.err" 2>/dev/null; do
-  sleep 0.1; i=$((i+1))
-  if [ $i -gt 900 ] || ! kill -0 $TS 2>/dev/null; then kill $TS 2>/dev/null; exit 3; fi
-done
-./veltrano -no3d show.show >"$D/program.log" 2>&1 &
-P=$!
-i=0
-until grep -q "start show open" "$D/program.log" 2>/dev/null; do
-  sleep 0.1; i=$((i+1))
-  if [ $i -gt 600 ] || ! kill -0 $P 2>/dev/null; then break; fi
-done
-sleep 2
-kill -TERM $P
-w=0
-while kill -0 $P 2>/dev/null; do
-  sleep 0.1; w=$((w+1))
-  if [ $w -gt 300 ]; then kill -KILL $P; break; fi
-done
-sleep 0.5
-kill -INT $TS
-wait $TS
-exit 0
-)";
-
-bool CanUnshareNet(QString &why) {
-  QProcess p;
-  p.start(QStringLiteral("unshare"), {"-rn", "true"});
-  if (!p.waitForStarted(5000)) {
-    why = QStringLiteral("unshare is not available");
-    return false;
-  }
-  p.waitForFinished(10000);
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    why = QStringLiteral("unshare -rn is not permitted here: ") +
-          QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return false;
-  }
-  return true;
-}
-
 TEST(ScriptKindWire, TsharkSeesTheLevelsOfARunningScriptCue) {
   const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
   if (tshark.isEmpty())
     GTEST_SKIP() << "tshark is not installed";
   QString why;
-  if (!CanUnshareNet(why))
+  if (!CanUnshare(why))
     GTEST_SKIP() << why.toStdString();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString d = dir.path();
-  const QString program = QStringLiteral(VELTRANO_BIN_DIR "/veltrano");
-  ASSERT_TRUE(QFile::copy(program, d + "/veltrano")) << program.toStdString();
-  QFile::setPermissions(d + "/veltrano", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  ASSERT_TRUE(WriteTextFile(d + "/ver.dat", "2026.1\n2026-12-13\n"));
-  ASSERT_TRUE(WriteTextFile(d + "/template.show", TemplateShow()));
+  const QString folder = MakeProgramFolder(d);
+  ASSERT_TRUE(folder.isEmpty()) << folder.toStdString();
   ASSERT_TRUE(WriteTextFile(d + "/config_show.xml", QuietConfig({}, LoopbackInterfaces("127.0.0.1", "127.0.0.1"))));
   // The script counts its ONTERMINATE calls and puts the cue's dimmer on channel 1.
   ASSERT_TRUE(WriteTextFile(
@@ -397,21 +347,13 @@ TEST(ScriptKindWire, TsharkSeesTheLevelsOfARunningScriptCue) {
           "</pages><extraFunction functionType=\"12\" name=\"Seed\"><extraFunctionScript "
           "userParametersValues=\"\" scriptName=\"Seed\"/></extraFunction><inUse><pos id=\"0\" dimmer=\"255\"/>"
           "</inUse></extraFunctionsCues></vandrel>\n")));
-  ASSERT_TRUE(WriteTextFile(d + "/run.sh", QString::fromUtf8(kWireScript)));
-
-  QProcess run;
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QStringLiteral("unshare"), {"-rn", "sh", d + "/run.sh", d});
-  ASSERT_TRUE(run.waitForStarted(5000));
-  ASSERT_TRUE(run.waitForFinished(240000));
-  if (run.exitCode() == 3)
+  QString output;
+  const int rc = RunInNamespace(d, kCaptureShowScript, output);
+  if (rc == 3)
     GTEST_SKIP() << "tshark cannot capture in the namespace: " << ReadTextFile(d + "/tshark.err").toStdString();
-  ASSERT_EQ(run.exitCode(), 0) << QString::fromLocal8Bit(run.readAll()).toStdString();
+  ASSERT_EQ(rc, 0) << output.toStdString();
 
-  QProcess read;
-  read.start(tshark, {"-r", d + "/cap.pcapng", "-Y", "artnet", "-T", "fields", "-e", "dmx_chan.data_filter"});
-  ASSERT_TRUE(read.waitForFinished(120000));
-  const QStringList lines = QString::fromLocal8Bit(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = CapturedDmxData(tshark, d + "/cap.pcapng");
   int seen = 0;
   for (QString line : lines) {
     line.remove(u',').remove(u':').remove(u' ');

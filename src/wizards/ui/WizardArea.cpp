@@ -1,6 +1,7 @@
 #include "wizards/ui/WizardArea.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "wizards/ui/frameWizardMain.h"
@@ -35,4 +36,20 @@ void TWizardArea::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (FPanel)
     FPanel->RefreshUI();
+}
+
+void WizardViewScrollBy(QWidget &view, QScrollBar *bar, int &deltaY) {
+  const int parentHeight = view.parentWidget() ? view.parentWidget()->height() : view.height();
+  const int newTop = view.y() > 0 ? 0 : view.y() - deltaY;
+  if (newTop > 0 || newTop < parentHeight - view.height()) {
+    deltaY = 0;
+  } else {
+    view.move(view.x(), newTop);
+  }
+  if (bar && bar->isVisible()) {
+    bar->setUpdatesEnabled(false);
+    bar->setValue(-view.y());
+    bar->setUpdatesEnabled(true);
+    bar->update();
+  }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QScrollBar;
 class TfrmWizardByGroup;
 class TfrmWizardMain;
 
@@ -30,3 +31,8 @@ protected:
 private:
   TfrmWizardMain *FPanel = nullptr;
 };
+
+// Moves a wizard view that is taller than its parent by -deltaY within the parent (top edge at
+// most 0, bottom edge not above the parent's) and keeps its scroll bar on the new place; a move
+// that would leave the parent sets deltaY to 0 and leaves the view where it is.
+void WizardViewScrollBy(QWidget &view, QScrollBar *bar, int &deltaY);

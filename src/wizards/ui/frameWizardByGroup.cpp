@@ -1,4 +1,5 @@
 #include "wizards/ui/frameWizardByGroup.h"
+#include "wizards/ui/WizardArea.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -182,18 +183,4 @@ void TfrmWizardByGroup::externalCommand(QStringView command, int value) {
     frameWizardParameterGobo->ExternalCommandPriorPreset();
 }
 
-void TfrmWizardByGroup::ButtonContainerMoveParentEvent(int &deltaY) {
-  const int parentHeight = parentWidget() ? parentWidget()->height() : height();
-  const int newTop = y() > 0 ? 0 : y() - deltaY;
-  if (newTop > 0 || newTop < parentHeight - height()) {
-    deltaY = 0;
-  } else {
-    move(x(), newTop);
-  }
-  if (FUIScrollBar && FUIScrollBar->isVisible()) {
-    FUIScrollBar->setUpdatesEnabled(false);
-    FUIScrollBar->setValue(-y());
-    FUIScrollBar->setUpdatesEnabled(true);
-    FUIScrollBar->update();
-  }
-}
+void TfrmWizardByGroup::ButtonContainerMoveParentEvent(int &deltaY) { WizardViewScrollBy(*this, FUIScrollBar, deltaY); }
