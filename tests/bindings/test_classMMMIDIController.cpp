@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "bindings/AseqdumpPeerTestUtil.h"
 #include "bindings/MIDIBackendFake.h"
 #include "bindings/classMMMIDIController.h"
 #include "platform/Clock.h"
@@ -316,31 +317,14 @@ namespace {
 // Peers: on a machine with an ALSA sequencer (for example the snd-seq-dummy module) and alsa-utils,
 // aseqdump listening on "Midi Through" shows the bytes our output sends through RtMidi.
 TEST(MIDIPortsPeers, AseqdumpSeesTheBytesOfPutShortAndPutLong) {
-  const QString aseqdump = QStandardPaths::findExecutable(QStringLiteral("aseqdump"));
-  if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq")) || aseqdump.isEmpty())
-    GTEST_SKIP() << "needs an ALSA sequencer (/dev/snd/seq, e.g. snd-seq-dummy) and aseqdump (alsa-utils)";
-  TMMMIDIController controller(CreateRtMidiBackend());
-  const qsizetype through = controller.StringListMidiOut().indexOf(QRegularExpression(QStringLiteral("Midi Through")));
-  if (through < 0)
-    GTEST_SKIP() << "the sequencer has no \"Midi Through\" port";
-  QProcess dump;
-  dump.start(aseqdump, {QStringLiteral("-p"), QStringLiteral("Midi Through")});
-  ASSERT_TRUE(dump.waitForStarted(5000));
-  QThread::msleep(300);  // aseqdump subscribes after it starts
-  auto out = controller.GetNewMidiOut(static_cast<uint32_t>(through));
-  ASSERT_TRUE(out);
-  ASSERT_TRUE(out->PutShort(0x90, 60, 127));
+  TAseqdumpThrough peer;
+  const QString why = peer.Start();
+  if (!why.isEmpty())
+    GTEST_SKIP() << why.toStdString();
+  ASSERT_TRUE(peer.Out->PutShort(0x90, 60, 127));
   const uint8_t sysex[] = {0xF0, 0x47, 0x00, 0x73, 0xF7};
-  ASSERT_TRUE(out->PutLong(sysex, sizeof sysex));
-  QByteArray seen;
-  QElapsedTimer waited;
-  waited.start();
-  while (!seen.contains("F0 47 00 73 F7") && waited.elapsed() < 5000) {
-    dump.waitForReadyRead(100);
-    seen += dump.readAllStandardOutput();
-  }
-  dump.kill();
-  dump.waitForFinished(2000);
+  ASSERT_TRUE(peer.Out->PutLong(sysex, sizeof sysex));
+  const QByteArray seen = peer.ReadUntil("F0 47 00 73 F7");
   EXPECT_TRUE(seen.contains("note 60, velocity 127")) << seen.constData();
   EXPECT_TRUE(seen.contains("F0 47 00 73 F7")) << seen.constData();
 }

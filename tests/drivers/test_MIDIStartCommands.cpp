@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "DriversTestUtil.h"
+#include "bindings/AseqdumpPeerTestUtil.h"
 #include "bindings/drivers/MIDIStartCommands.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
@@ -143,32 +144,15 @@ TEST(MIDIStartCommandsDesk, TheProgramSwitchesAPCsAndSendsEachOpenOutputItsStart
 // Peers: with an ALSA sequencer and aseqdump, a start text and the APC40 MKII mode message sent to
 // "Midi Through" arrive with our exact bytes.
 TEST(MIDIStartCommandsPeers, AseqdumpSeesTheStartMessagesAndTheModeSwitch) {
-  const QString aseqdump = QStandardPaths::findExecutable(QStringLiteral("aseqdump"));
-  if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq")) || aseqdump.isEmpty())
-    GTEST_SKIP() << "needs an ALSA sequencer (/dev/snd/seq, e.g. snd-seq-dummy) and aseqdump (alsa-utils)";
-  TMMMIDIController controller(CreateRtMidiBackend());
-  const qsizetype through = controller.StringListMidiOut().indexOf(QRegularExpression(QStringLiteral("Midi Through")));
-  if (through < 0)
-    GTEST_SKIP() << "the sequencer has no \"Midi Through\" port";
-  QProcess dump;
-  dump.start(aseqdump, {QStringLiteral("-p"), QStringLiteral("Midi Through")});
-  ASSERT_TRUE(dump.waitForStarted(5000));
-  QThread::msleep(300);  // aseqdump subscribes after it starts
-  auto out = controller.GetNewMidiOut(static_cast<uint32_t>(through));
-  ASSERT_TRUE(out);
-  ASSERT_TRUE(MidiExecuteCommandOnStart(QStringLiteral("176 0 2   176 1 3"), out.get()));
+  TAseqdumpThrough peer;
+  const QString why = peer.Start();
+  if (!why.isEmpty())
+    GTEST_SKIP() << why.toStdString();
+  ASSERT_TRUE(MidiExecuteCommandOnStart(QStringLiteral("176 0 2   176 1 3"), peer.Out.get()));
   const std::vector<uint8_t> mode = TMIDIAPC40Fix(0x41).Message(0x29, 2);
-  ASSERT_TRUE(out->PutLong(mode.data(), mode.size()));
+  ASSERT_TRUE(peer.Out->PutLong(mode.data(), mode.size()));
   const QByteArray sysex("F0 47 02 29 60 00 04 41 00 00 00 F7");
-  QByteArray seen;
-  QElapsedTimer waited;
-  waited.start();
-  while (!seen.contains(sysex) && waited.elapsed() < 5000) {
-    dump.waitForReadyRead(100);
-    seen += dump.readAllStandardOutput();
-  }
-  dump.kill();
-  dump.waitForFinished(2000);
+  const QByteArray seen = peer.ReadUntil(sysex);
   EXPECT_TRUE(seen.contains("controller 0, value 2")) << seen.constData();
   EXPECT_TRUE(seen.contains("controller 1, value 3")) << seen.constData();
   EXPECT_TRUE(seen.contains(sysex)) << seen.constData();
