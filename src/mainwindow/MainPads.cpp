@@ -11,6 +11,8 @@
 #include "pads/componentPadView.h"
 #include "pads/frDeltaPanTilt.h"
 #include "platform/CommaText.h"
+#include "platform/Joystick.h"
+#include "platform/MessageHooks.h"
 #include "ui/UIGlobalColors.h"
 #include "wizards/classWizardPosition.h"
 
@@ -88,6 +90,9 @@ void TMainEditDMXParts::ExecutePads(bool audio) {
 namespace {
 // The grid menu's size items and the grid size each stands for.
 constexpr std::pair<const char *, int> kGridSizeItems[] = {{"mnuGridMin", 8}, {"mnuGridMid", 4}, {"mnuGridMax", 2}};
+// The joystick menu's sensitivity items and the sensitivity each stands for.
+constexpr std::pair<const char *, int32_t> kJoystickItems[] = {
+    {"mnuJoystickSensHi", 2}, {"mnuJoystickSensMid", 1}, {"mnuJoystickSensLow", 0}};
 } // namespace
 
 void TfrmMain::createPadView() {
@@ -136,6 +141,28 @@ void TfrmMain::createPadView() {
           PadView->SetGridSize(size);
       });
     }
+  // The joystick menu: the sensitivity as it stands is checked; a choice takes effect at the next
+  // key-timer tick and is kept with the program's options.
+  if (auto *joystick = findChild<QMenu *>(QStringLiteral("mnuJoystickMenu")))
+    connect(joystick, &QMenu::aboutToShow, this, [this] {
+      for (const auto &[name, value] : kJoystickItems)
+        if (auto *a = findChild<QAction *>(QLatin1String(name)))
+          a->setChecked(wpJoystickSensibility == value);
+    });
+  for (const auto &[name, value] : kJoystickItems)
+    if (auto *a = findChild<QAction *>(QLatin1String(name))) {
+      a->setCheckable(true);
+      connect(a, &QAction::triggered, this, [value = value] { wpJoystickSensibility = value; });
+    }
+  // This system has no game-controller settings of its own: the item looks for the joystick again
+  // (one plugged in after the start is taken up) and says what it found.
+  if (auto *a = findChild<QAction *>(QStringLiteral("mnuJoystickConfigure")))
+    connect(a, &QAction::triggered, this, [this] {
+      const QString device = QStringLiteral("/dev/input/js0");
+      JoystickStart(device);
+      pMsg(FJoystick && FJoystick->Active() ? QStringLiteral("Joystick found: %1").arg(device)
+                                            : QStringLiteral("No joystick found (%1)").arg(device));
+    });
   // Until the fixture map's own menu takes it, the item opens the window with no fixture named.
   if (auto *a = findChild<QAction *>(QStringLiteral("mnuDevicePTCorr")))
     connect(a, &QAction::triggered, this, [this] { PTCorr(QString()); });

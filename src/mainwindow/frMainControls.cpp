@@ -213,6 +213,11 @@ void TfrmMain::CreateControls() {
   menuPads->addMenu(menuGrid);
   addMenuItems(this, menuGrid, {"mnuGridEnabled", "mnuGridMin", "mnuGridMid", "mnuGridMax"});
   menuGrid->menuAction()->setObjectName(QStringLiteral("mnuGrid"));
+  auto *menuJoystick = addMenu(this, "mnuJoystickMenu");
+  menuPads->addMenu(menuJoystick);
+  addMenuItems(this, menuJoystick,
+               {"mnuJoystickConfigure", "mnuJoystickSensHi", "mnuJoystickSensMid", "mnuJoystickSensLow"});
+  menuJoystick->menuAction()->setObjectName(QStringLiteral("mnuJoystick"));
   auto *padButtons = new QToolBar(central);
   padButtons->setObjectName(QStringLiteral("tbPads"));
   pads->addWidget(padButtons);

@@ -147,13 +147,12 @@ void TfrmMain::createToolbarMenus() {
   addItems(this, mnuOptions,
            {"mnuGeneralOptions", "mnuLanguage", "mnuSkin", nullptr, "mnuGenerateTemplateScenes", nullptr,
             "mnuShowHints", "mnuAbout"});
-  // Items whose own menus come with the parts that own them (fixture selector, joystick, binding
-  // windows) stay reachable here until then.
+  // Items whose own menus come with the parts that own them (fixture selector, binding windows)
+  // stay reachable here until then.
   mnuOptions->addSeparator();
   addItems(this, mnuOptions,
            {"mnuDevicePTCorr", "mnuInvPanOutput", "mnuInvTiltOutput", "mnuInvPanOutput2", "mnuInvTiltOutput2",
-            "mnuApplyWizardColorsCorrection", "mnuJoystick", "mnuJoystickSensHi", "mnuJoystickSensMid",
-            "mnuJoystickSensLow", "mnuJoystickConfigure", "mnuMIDI", "mnuMIDI2", "mnuDMX"});
+            "mnuApplyWizardColorsCorrection", "mnuMIDI", "mnuMIDI2", "mnuDMX"});
   btOptions->setMenu(mnuOptions);
   btOptions->setPopupMode(QToolButton::InstantPopup);
   connect(mnuOptions, &QMenu::aboutToShow, this, cancelSequenceEditing);

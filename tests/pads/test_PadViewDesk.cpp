@@ -238,3 +238,38 @@ TEST(PadViewDesk, TsharkSeesTheCorrectedPan) {
   // Channel 1 is 90 (0x5a).
   EXPECT_TRUE(lines[0].section(u'|', 1).remove(u':').startsWith(QStringLiteral("5a"))) << lines[0].toStdString();
 }
+
+// The pad menu's joystick submenu: the sensitivity items set and show the setting, the
+// configuration keeps it, and the set-up item looks for the joystick again and says what it found.
+TEST(PadViewDesk, TheJoystickMenuSetsTheSensitivity) {
+  const int32_t before = wpJoystickSensibility;
+  TDeskHarness desk;
+  desk.OpenShowXml(Devices(MovingHead(1)));
+  TfrmMain &main = desk.Main();
+  auto *joystick = main.findChild<QMenu *>(QStringLiteral("mnuJoystickMenu"));
+  ASSERT_TRUE(joystick);
+  auto *pads = main.findChild<QMenu *>(QStringLiteral("pmPads"));
+  ASSERT_TRUE(pads);
+  EXPECT_TRUE(pads->actions().contains(joystick->menuAction()));
+  const struct {
+    const char *item;
+    int32_t sensitivity;
+  } cases[] = {{"mnuJoystickSensHi", 2}, {"mnuJoystickSensLow", 0}, {"mnuJoystickSensMid", 1}};
+  for (const auto &c : cases) {
+    main.findChild<QAction *>(QLatin1String(c.item))->trigger();
+    EXPECT_EQ(wpJoystickSensibility, c.sensitivity) << c.item;
+    emit joystick->aboutToShow();
+    for (const auto &other : cases)
+      EXPECT_EQ(main.findChild<QAction *>(QLatin1String(other.item))->isChecked(), other.sensitivity == c.sensitivity)
+          << c.item << " shown with " << other.item;
+  }
+  main.findChild<QAction *>(QStringLiteral("mnuJoystickSensHi"))->trigger();
+  desk.Restart();
+  EXPECT_EQ(wpJoystickSensibility, 2);
+
+  desk.Messages.messages.clear();
+  desk.Main().findChild<QAction *>(QStringLiteral("mnuJoystickConfigure"))->trigger();
+  ASSERT_EQ(desk.Messages.messages.size(), 1);
+  EXPECT_TRUE(desk.Messages.messages[0].contains(QStringLiteral("/dev/input/js0")));
+  wpJoystickSensibility = before;
+}
