@@ -1806,8 +1806,8 @@ void TfrmMain::SaveConfigToXML() {
     return;
   TConfigSettings &s = xml_config->Settings;
   s.Has3DWindow = window3d != nullptr;
-  // The controller drivers are a stand-in until they are part of the desk: nothing of theirs is written.
-  s.HasControllerDrivers = false;
+  // The drivers' on/off choices are kept wherever the desk has its controller drivers.
+  s.HasControllerDrivers = MIDIControllers != nullptr;
   s.HasSceneListWindow = frmSceneList != nullptr;
   s.HasTimelineWindow = frmTimeline != nullptr;
   s.Language = wpLanguage;

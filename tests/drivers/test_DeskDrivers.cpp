@@ -129,4 +129,17 @@ TEST(DriversDesk, ACMDLC1GetsItsDriverInOneSearchAndDrivesTheMainWindow) {
   ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
 }
 
-}  // namespace
+// The options' driver choices survive a restart: the configuration the desk writes at its close
+// holds them, and the next start switches the same drivers on.
+TEST(DriversDesk, TheDriverChoicesAreKeptAcrossARestart) {
+  TDriversDesk d(QStringLiteral("usecontrollerakaiapcmini=\"true\""));
+  TDeskHarness &desk = *d.Desk;
+  ASSERT_TRUE(desk.Main().MIDIControllers);
+  desk.Restart();
+  ASSERT_TRUE(desk.Main().MIDIControllers);
+  EXPECT_TRUE(desk.Main().MIDIControllers->UseAkayAPCMini());
+  EXPECT_FALSE(desk.Main().MIDIControllers->UseBehringerCMDLC1());
+  EXPECT_TRUE(DeskReadFile(desk.Path(QStringLiteral("config_show.xml"))).contains("usecontrollerakaiapcmini=\"true\""));
+}
+
+} // namespace

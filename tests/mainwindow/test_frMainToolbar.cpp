@@ -387,9 +387,9 @@ TEST(ConfigWriter, WritesBooleansAsTrueOrFalseKeepsForeignAttributesAndOneChildE
     EXPECT_TRUE(v == "true" || v == "false") << row.name << "=" << v.toStdString();
   }
   EXPECT_GT(booleans, 20);
-  // The controller drivers are not part of this desk: their attributes are not written.
-  EXPECT_TRUE(root.attribute("usecontrollerakaiapcmini").empty());
-  EXPECT_TRUE(root.attribute("usecontrollerbehringercmdlc1").empty());
+  // The desk has its controller drivers: their on/off choices are written.
+  EXPECT_STREQ(root.attribute("usecontrollerakaiapcmini").value(), "false");
+  EXPECT_STREQ(root.attribute("usecontrollerbehringercmdlc1").value(), "false");
   // Readable by its owner only: it holds the cloud relay's password digest.
   EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
             QFileDevice::Permissions());
