@@ -198,8 +198,7 @@ void TfrmMain::mnuOrganizeWindowsClick() {
   const auto shown = [](const QWidget *w) { return w && w->isVisible(); };
   QWidget *dmx = frmDMXSignal.get();
   QWidget *playback = frmPlayback.get();
-  // The cues window is not part of the desk yet: never visible, never placed.
-  QWidget *cues = nullptr;
+  QWidget *cues = frmCues.get();
   const bool d = shown(dmx), c = shown(cues), p = shown(playback);
   const QList<QRect> areas = screenWorkAreas();
   if (!d && !c && !p) {

@@ -22,6 +22,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "engine/frSubDimmers.h"
+#include "extrafunctions/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"
@@ -544,6 +545,11 @@ TEST(Windows, ArrangeOnOneMonitorPlacesTheThreeWindowsShownOrNot) {
   EXPECT_EQ(m.size(), QSize(1500, 600));
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 600));
   EXPECT_EQ(m.frmPlayback->width(), 1500);
+  // The cues window, hidden, is placed in the lower third's left half all the same.
+  ASSERT_TRUE(m.frmCues);
+  EXPECT_FALSE(m.frmCues->isVisible());
+  EXPECT_EQ(m.frmCues->pos(), QPoint(0, 600));
+  EXPECT_EQ(m.frmCues->size(), QSize(750, 300));
 }
 
 TEST(Windows, ArrangeOnTwoMonitorsPutsTheVisibleWindowsOnTheSecond) {
