@@ -77,6 +77,8 @@ TMainClocks::TMainClocks(TfrmMain &main) : FMain(main), FSceneListTimeCode(std::
 ISceneListTimeCode &TMainClocks::SceneListTimeCode() { return *FSceneListTimeCode; }
 
 TMainClocks::~TMainClocks() {
+  FMain.SchedulerRuleCount = nullptr;
+  FMain.SchedulerEnabled = nullptr;
   UnhookTonwell();
   if (FMain.ShowFile)
     DetachShowFile(*FMain.ShowFile);
@@ -106,10 +108,12 @@ void TMainClocks::CreateScheduler() {
   s.SetOnSchedulerTimelineOff([this](const QString &) { FMain.OnActionTimelineOff(); });
   // Cues, scene lists, the cloud remote and release-all stay unset until their windows exist:
   // an unset operation does nothing.
-  if (auto *b = FMain.findChild<QAbstractButton *>(QStringLiteral("btScheduler"))) {
+  // The status row shows the scheduler's button while it has rules, down while it is enabled; the
+  // button's click reaches btSchedulerClick through the main window's handler.
+  if (auto *b = FMain.findChild<QAbstractButton *>(QStringLiteral("btScheduler")))
     b->setCheckable(true);
-    QObject::connect(b, &QAbstractButton::clicked, &FMain, [this](bool down) { btSchedulerClick(down); });
-  }
+  FMain.SchedulerRuleCount = [&m = FMain] { return m.Clocks && m.Clocks->Scheduler ? m.Clocks->Scheduler->Count() : 0; };
+  FMain.SchedulerEnabled = [&m = FMain] { return m.Clocks && m.Clocks->Scheduler && m.Clocks->Scheduler->Enabled(); };
   if (auto *b = FMain.findChild<QAbstractButton *>(QStringLiteral("btBeat")))
     QObject::connect(b, &QAbstractButton::clicked, &FMain, [this] { btBeatClick(); });
   if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuTimecode")))

@@ -775,7 +775,7 @@ public:
   QAbstractButton *pnlOffline = nullptr;
   // The colour a status panel shows now (lime, red, or invalid when it has none).
   static QColor PanelColor(const QAbstractButton *panel);
-  // The scheduler's rule count and state while the scheduler is not part of the desk.
+  // The scheduler's rule count and state (set by the show clocks when they make the scheduler).
   std::function<int()> SchedulerRuleCount;
   std::function<bool()> SchedulerEnabled;
   // The time-code input has received a frame rate (false while no time code arrives).

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/frMain.h"
 
+#include "clocks/MainClocks.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
@@ -13,6 +14,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
+#include "mainwindow/controls/UIBlinker.h"
 #include "model/DMXPublic.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
@@ -475,10 +477,12 @@ void TfrmMain::btReleaseClick() {
 }
 
 void TfrmMain::btSchedulerClick() {
-  // The scheduler is not part of the desk yet: its button is shown only when it has rules.
+  // The button's state enables or disables the scheduler; the blinking controls and the status
+  // row follow.
   auto *b = findChild<QAbstractButton *>(QStringLiteral("btScheduler"));
   ++SchedulerToggleRequests;
-  if (b)
-    b->setChecked(SchedulerEnabled && SchedulerEnabled());
+  if (Clocks && b)
+    Clocks->btSchedulerClick(b->isChecked());
+  UIBlinker().RefreshAllUIControls();
   RefreshInterfacesPanel();
 }

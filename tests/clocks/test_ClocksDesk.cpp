@@ -18,6 +18,7 @@
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
 #include "ledfx/engine/SuperFastEffectTypes.h"
+#include "mainwindow/controls/DMXMainWindowButtons.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
@@ -84,13 +85,24 @@ TEST(ClocksDesk, ARuleForTheNextMinuteRecallsItsSceneOnTheWire) {
   auto *button = main.findChild<QAbstractButton *>(QStringLiteral("btScheduler"));
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->isChecked());
+  // A show with rules shows the button in the status row.
+  main.RefreshInterfacesPanel();
+  EXPECT_FALSE(button->isHidden());
   button->click();
   EXPECT_FALSE(scheduler.Enabled());
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(MainWindowButtonScheduler);
   // Message 1126 toggles it back.
   PostMainMessage(WM_USER_SCHEDULER_TOGGLE, 0, 0);
   desk.ProcessEvents();
   EXPECT_TRUE(scheduler.Enabled());
   EXPECT_TRUE(button->isChecked());
+  // Off and on again by the button: the button stays down with the scheduler enabled.
+  button->click();
+  button->click();
+  EXPECT_TRUE(scheduler.Enabled());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(MainWindowButtonScheduler);
 }
 
 TEST(ClocksDesk, AnOpenedShowRecallsItsLastScheduledScene) {
