@@ -3,6 +3,8 @@
 
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
+
+#include "clocks/MainClocks.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "timelines/frTimeline.h"
@@ -67,7 +69,9 @@ void TfrmMain::btShowConfigClick() {
   if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btChase")); b && b->isChecked())
     b->click();
   step("chase off");
-  // The scheduler (not part of the desk yet) would pause here.
+  // No scheduled scene or timeline starts while the patch changes under it.
+  if (Clocks)
+    Clocks->SchedulerPause();
   step("pause scheduler");
   RefreshPlayButton();
   if (DeviceSelector)
@@ -154,6 +158,8 @@ void TfrmMain::btShowConfigClick() {
   step("rebuild parameter faders");
   if (timer3dWasRunning && tmr3d)
     tmr3d->start();
+  if (Clocks)
+    Clocks->SchedulerResume();
   step("resume scheduler");
   if (needAZFit && DeviceSelector)
     DeviceSelector->ZoomFitSelected();

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "clocks/MainClocks.h"
+#include "clocks/classScheduler.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
@@ -423,8 +425,12 @@ TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {
   TfrmMain &m = desk.Main();
   QStringList steps;
   m.PatchSeams().OnStep = [&](const char *step) { steps << QLatin1String(step); };
+  ASSERT_TRUE(m.Clocks && m.Clocks->Scheduler);
+  EXPECT_TRUE(m.Clocks->Scheduler->Running());
   m.PatchSeams().RunSetUp = [&](TfrmShowSetUp &, const TShowSetUpOptions &) {
     steps << QStringLiteral("window ran");
+    // No scheduled event while the window is open.
+    EXPECT_FALSE(m.Clocks->Scheduler->Running());
     // The window changes the frame rate; the output timer takes it after the window.
     return false;
   };
@@ -434,6 +440,7 @@ TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {
                              "window ran",       "reset sources",        "refresh device list", "rebuild parameter faders",
                              "resume scheduler", "resize GIF library",   "verify output timer", "restart repaint timer"};
   EXPECT_EQ(steps, expected);
+  EXPECT_TRUE(m.Clocks->Scheduler->Running());
 
   // A refused password: nothing after the question.
   steps.clear();
