@@ -42,6 +42,27 @@ QRect FormZoneRect(const QList<QRect> &workAreas, int zone) {
   }
 }
 
+TEditColumnPlaces EditColumnPlaces(int width, int height, bool zoomButtons, int bottom) {
+  TEditColumnPlaces p;
+  if (!zoomButtons) {
+    const int half = height / 2;
+    p.Blackout = QRect(0, 0, width, half);
+    p.Freeze = QRect(0, half, width, height - half);
+    return p;
+  }
+  const int h = std::max(0, (height - bottom) / 6);
+  p.ZoomIn = QRect(0, 0, width, h);
+  p.ZoomOut = QRect(0, h, width, h);
+  p.ZoomFit = QRect(0, 2 * h, width, h);
+  p.Blackout = QRect(0, 3 * h, width, std::max(0, height - bottom - 4 * h));
+  p.Freeze = QRect(0, std::max(3 * h, height - bottom - h), width, h);
+  const int third = bottom / 3;
+  p.WizardPanTilt = QRect(0, height - bottom, width, third);
+  p.WizardPanTiltE = QRect(0, height - bottom + third, width, third);
+  p.WSeq = QRect(0, height - bottom + 2 * third, width, bottom - 2 * third);
+  return p;
+}
+
 TSecondMonitorZones SecondMonitorZones(bool d, bool c, bool p) {
   TSecondMonitorZones z;
   const int count = int(d) + int(c) + int(p);

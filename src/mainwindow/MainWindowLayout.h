@@ -18,6 +18,16 @@ QRect FormZoneRect(const QList<QRect> &workAreas, int zone);
 
 // The zones of the DMX-signal (D), cues (C) and playback (P) windows on the second monitor for
 // the windows that are visible; 0 for a window that is not placed.
+// The edit column at the right of the fixture area, width x height: with the zoom buttons, the
+// three zoom buttons at the top, blackout taking what the others leave, freeze under it, and the
+// bottom strip of `bottom` pixels holding the pan/tilt wizard, its editor and the sequences
+// buttons, a third each; without them (the wizard view), blackout the upper half and freeze the
+// rest.
+struct TEditColumnPlaces {
+  QRect ZoomIn, ZoomOut, ZoomFit, Blackout, Freeze, WizardPanTilt, WizardPanTiltE, WSeq;
+};
+TEditColumnPlaces EditColumnPlaces(int width, int height, bool zoomButtons, int bottom);
+
 struct TSecondMonitorZones {
   int DMXSignal = 0;
   int Cues = 0;

@@ -1121,6 +1121,11 @@ public:
   QWidget *pnlSceneControl = nullptr;
   QWidget *pnlSceneFade = nullptr;
   QWidget *pnlBlackout = nullptr;
+  // The edit column beside the fixture area and its layout (zoom, blackout, freeze, the
+  // pan/tilt wizard, its editor and sequences buttons).
+  void createEditColumn(QWidget *central, class QHBoxLayout *columns);
+  void pnlEditControlResize();
+  QWidget *pnlEditControl = nullptr;
   QWidget *pnlFreeze = nullptr;
   QWidget *pnlAudioLevel = nullptr;
   QSpinBox *edBPM = nullptr;

@@ -7,6 +7,8 @@
 #include "interfaces/frDMXSignal.h"
 #include "scenes/frPlayback.h"
 
+#include "mainwindow/MainWindowLayout.h"
+#include "ui/ScreenDPI.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sPanel.h"
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -89,7 +92,79 @@ TsTrackBar *addFader(QWidget *parent, QBoxLayout *layout, const char *name, TTra
   return fader;
 }
 
+// Lays the edit column out again whenever it changes size.
+class TEditColumnResize : public QObject {
+public:
+  TEditColumnResize(QObject *parent, std::function<void()> relayout) : QObject(parent), FRelayout(std::move(relayout)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+      FRelayout();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> FRelayout;
+};
+
 } // namespace
+
+void TfrmMain::createEditColumn(QWidget *central, QHBoxLayout *columns) {
+  // The edit column beside the fixture area: zoom, blackout and freeze, and at its foot the
+  // pan/tilt wizard, its editor and the sequences buttons. Blackout and freeze were made with the
+  // tool bar's commands and move here.
+  pnlEditControl = new QWidget(central);
+  pnlEditControl->setObjectName(QStringLiteral("pnlEditControl"));
+  pnlEditControl->setFixedWidth(ScaleToScreen(48));
+  columns->addWidget(pnlEditControl);
+  for (const char *name : {"btZoomIn", "btZoomOut", "btZoomFit"}) {
+    auto *button = new TsSpeedButton(pnlEditControl);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QString::fromLatin1(name).mid(2));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  for (const char *name : {"btBlackout", "btFreeze"})
+    if (auto *button = findChild<QAbstractButton *>(QLatin1String(name)))
+      button->setParent(pnlEditControl);
+  for (const auto &[name, caption] : {std::pair{"btWizardPanTilt", "WPT"}, std::pair{"btWizardPanTiltE", "WPTE"},
+                                      std::pair{"btWSeq", "WSeq"}}) {
+    auto *button = new TsSpeedButton(pnlEditControl);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QLatin1String(caption));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  pnlEditControl->installEventFilter(new TEditColumnResize(pnlEditControl, [this] { pnlEditControlResize(); }));
+  // The wizard view has no use for zooming or the pan/tilt and sequence buttons: blackout and
+  // freeze take the whole column while it is shown.
+  if (auto *wizard = findChild<QAbstractButton *>(QStringLiteral("btWizard")))
+    connect(wizard, &QAbstractButton::toggled, this, [this](bool on) {
+      for (const char *name :
+           {"btZoomIn", "btZoomOut", "btZoomFit", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq"})
+        if (auto *b = pnlEditControl->findChild<QAbstractButton *>(QLatin1String(name)))
+          b->setHidden(on);
+      pnlEditControlResize();
+    });
+}
+
+void TfrmMain::pnlEditControlResize() {
+  if (!pnlEditControl)
+    return;
+  const auto child = [this](const char *name) {
+    return pnlEditControl->findChild<QAbstractButton *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+  };
+  QAbstractButton *zoomIn = child("btZoomIn");
+  const bool zoomButtons = zoomIn && !zoomIn->isHidden();
+  const TEditColumnPlaces p =
+      EditColumnPlaces(pnlEditControl->width(), pnlEditControl->height(), zoomButtons, ScaleToScreen(96));
+  const std::pair<const char *, QRect> places[] = {
+      {"btZoomIn", p.ZoomIn},         {"btZoomOut", p.ZoomOut},           {"btZoomFit", p.ZoomFit},
+      {"btBlackout", p.Blackout},     {"btFreeze", p.Freeze},             {"btWizardPanTilt", p.WizardPanTilt},
+      {"btWizardPanTiltE", p.WizardPanTiltE}, {"btWSeq", p.WSeq}};
+  for (const auto &[name, place] : places)
+    if (QAbstractButton *b = child(name))
+      b->setGeometry(place);
+}
 
 void TfrmMain::CreateControls() {
   if (findChild<QToolBar *>(QStringLiteral("tbMain")))
@@ -115,9 +190,7 @@ void TfrmMain::CreateControls() {
   addToolBarBreak();
   auto *tbWizard = addToolBar(QString());
   tbWizard->setObjectName(QStringLiteral("tbWizard"));
-  addButtons(this, tbWizard,
-             {"btWizard", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq", "btWizC", "btWizCCancel",
-              "btWizCApply", "btWizCEFDrag", "btEf1", "btEf2"});
+  addButtons(this, tbWizard, {"btWizard", "btWizC", "btWizCCancel", "btWizCApply", "btWizCEFDrag", "btEf1", "btEf2"});
 
   // The window's panels: fixtures and groups, scenes and extra functions, pads.
   auto *central = new QWidget(this);
@@ -138,7 +211,7 @@ void TfrmMain::CreateControls() {
   auto *zoom = new QToolBar(central);
   zoom->setObjectName(QStringLiteral("tbFixtures"));
   fixtures->addWidget(zoom);
-  addButtons(central, zoom, {"btZoomOut", "btZoomIn", "btZoomFit", "btDeviceGroupAdd"});
+  addButtons(central, zoom, {"btDeviceGroupAdd"});
   auto *menuZoom = addMenu(this, "pmDeviceZoom");
   addMenuItems(this, menuZoom, {"mnuDeviceZoomOut1", "mnuDeviceZoomIn1", "mnuDeviceZoomFit1"});
   lstGroups = addControl<TsListBox>(central, fixtures, "lstGroups", 1);
@@ -148,6 +221,8 @@ void TfrmMain::CreateControls() {
     lstGroupsClick();
     FGroupClickModifiers = Qt::NoModifier;
   });
+
+  createEditColumn(central, columns);
 
   auto *scenes = new QVBoxLayout;
   columns->addLayout(scenes, 3);

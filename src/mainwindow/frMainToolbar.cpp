@@ -223,8 +223,12 @@ void TfrmMain::createToolbarMenus() {
   connect(item("mnuOrganizeWindows"), &QAction::triggered, this, &TfrmMain::mnuOrganizeWindowsClick);
 
   // The rest of the left part of the bar; the offline sign after it.
-  for (const char *name : {"btShow", "btBlackout", "btFreeze", "btMenu"})
-    tbMain->addWidget(newButton(this, name));
+  // Blackout and freeze are made here with the bar's commands; they sit in the edit column.
+  for (const char *name : {"btShow", "btBlackout", "btFreeze", "btMenu"}) {
+    TsSpeedButton *button = newButton(this, name);
+    if (qstrcmp(name, "btBlackout") != 0 && qstrcmp(name, "btFreeze") != 0)
+      tbMain->addWidget(button);
+  }
   pnlOffline = newPanel(this, "pnlOffline", QStringLiteral("OFFLINE"), kRed);
   pnlOffline->setProperty("toolbarAction", QVariant::fromValue<QObject *>(tbMain->addWidget(pnlOffline)));
   // Hidden at start: the program always starts online. (A widget of a tool bar is shown and

@@ -40,6 +40,7 @@
 #include "scenes/frSceneList.h"
 #include "setup/frShowSetUp.h"
 #include "timelines/frTimeline.h"
+#include "ui/ScreenDPI.h"
 
 namespace {
 
@@ -675,3 +676,62 @@ TEST(RealProgram, OfflineStopsTheArtDmxALoopbackListenerReceives) {
 }
 
 }  // namespace
+
+// The edit column beside the fixture area: zoom, blackout and freeze with the wizard buttons at
+// its foot, laid out by its height; the wizard view leaves blackout and freeze alone in it.
+TEST(Windows, TheEditColumnLaysOutItsButtonsByItsHeight) {
+  struct Case {
+    int height;
+    bool zoom;
+    int h;  // the zoom and freeze buttons' height
+  } cases[] = {{600, true, 84}, {96, true, 0}, {40, true, 0}, {601, false, 0}};
+  for (const Case &c : cases) {
+    const TEditColumnPlaces p = EditColumnPlaces(48, c.height, c.zoom, 96);
+    if (!c.zoom) {
+      EXPECT_EQ(p.Blackout, QRect(0, 0, 48, 300));
+      EXPECT_EQ(p.Freeze, QRect(0, 300, 48, 301));
+      EXPECT_TRUE(p.ZoomIn.isNull());
+      continue;
+    }
+    EXPECT_EQ(p.ZoomIn, QRect(0, 0, 48, c.h)) << c.height;
+    EXPECT_EQ(p.ZoomFit, QRect(0, 2 * c.h, 48, c.h)) << c.height;
+    EXPECT_EQ(p.Blackout.top(), 3 * c.h) << c.height;
+    EXPECT_EQ(p.Blackout.height(), std::max(0, c.height - 96 - 4 * c.h)) << c.height;
+    EXPECT_GE(p.Freeze.top(), p.Blackout.top()) << c.height;
+    EXPECT_EQ(p.WSeq.bottom(), c.height - 1) << c.height;
+    EXPECT_EQ(p.WizardPanTilt.top(), c.height - 96) << c.height;
+  }
+
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  ASSERT_TRUE(m.pnlEditControl);
+  for (const char *name : {"btZoomIn", "btZoomOut", "btZoomFit", "btBlackout", "btFreeze", "btWizardPanTilt",
+                           "btWizardPanTiltE", "btWSeq"})
+    EXPECT_TRUE(m.pnlEditControl->findChild<QAbstractButton *>(QLatin1String(name))) << name;
+  // Placed by the column's height as the window's layout gives it, whatever that is.
+  const auto expectPlaces = [&m](bool zoom) {
+    const QWidget &column = *m.pnlEditControl;
+    const TEditColumnPlaces p = EditColumnPlaces(column.width(), column.height(), zoom, ScaleToScreen(96));
+    EXPECT_EQ(Button(m, "btBlackout")->geometry(), p.Blackout) << zoom;
+    EXPECT_EQ(Button(m, "btFreeze")->geometry(), p.Freeze) << zoom;
+    if (zoom) {
+      EXPECT_EQ(Button(m, "btZoomIn")->geometry(), p.ZoomIn);
+      EXPECT_EQ(Button(m, "btWSeq")->geometry(), p.WSeq);
+    }
+  };
+  m.pnlEditControl->resize(48, 600);
+  expectPlaces(true);
+  Button(m, "btWizard")->click();
+  desk.ProcessEvents();
+  EXPECT_TRUE(Button(m, "btZoomIn")->isHidden());
+  EXPECT_TRUE(Button(m, "btWSeq")->isHidden());
+  expectPlaces(false);
+  Button(m, "btWizard")->click();
+  desk.ProcessEvents();
+  EXPECT_FALSE(Button(m, "btZoomIn")->isHidden());
+  expectPlaces(true);
+  // Blackout still works from its new place.
+  Button(m, "btBlackout")->click();
+  EXPECT_TRUE(m.pnlBlackout && !m.pnlBlackout->isHidden());
+  Button(m, "btBlackout")->click();
+}
