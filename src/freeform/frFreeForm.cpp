@@ -1,6 +1,7 @@
 #include "freeform/frFreeForm.h"
 
 #include "bindings/classAction.h"
+#include "bindings/classMMMIDIController.h"
 #include "freeform/FreeFormCells.h"
 #include "freeform/classFormDesigner.h"
 #include "freeform/classFreeFormLabel.h"
@@ -883,10 +884,10 @@ void TfrmFreeForm::FillMidiFeedbackList(QStringList &list) {
                     .arg(lFreeForm)
                     .arg(FMyWindowId + 1)
                     .arg(kind)
-                    .arg(fb->GetMIDIFeedbackData())
-                    .arg(fb->GetMIDIFeedbackData1())
-                    .arg(fb->GetMIDIFeedbackData2Off())
-                    .arg(fb->GetMIDIFeedbackData2On()));
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData()))
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData1()))
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData2Off()))
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData2On())));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <climits>
@@ -20,6 +21,7 @@
 #include "freeform/frFreeForm.h"
 #include "freeform/frFreeFormInputs.h"
 #include "model/DMXPublic.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -573,6 +575,23 @@ TEST(FreeFormInputs, TheManagerSendsFeedbackOfActivePanelsOnTheMIDIId) {
   manager.OS2LCommand(9, QStringLiteral("A"), -1, false);
   manager.OS2LCommand(-1, QStringLiteral("A"), -1, false);
   EXPECT_TRUE(f.running(0));
+}
+
+TEST(FreeFormInputs, TheFeedbackListNamesEachControlAndClearingKeepsTheColourMode) {
+  TInputsPanel f(Panel({Manual("A", 1), Manual("F", 2)},
+                       Button(0, 0, Feedback(144, 5, 0, 127, 3)) + Fader(1, 1, false, Feedback(176, 7, 1, 100, 0)) +
+                           PageButton(2, -2, QStringLiteral("Next"))));
+  f.panel->SetMyWindowId(2);
+  QStringList lines;
+  f.panel->FillMidiFeedbackList(lines);
+  EXPECT_EQ(lines, (QStringList{lFreeForm + QStringLiteral(" 3, Button (A)|144 (90)|5 (05)|0 (00)|127 (7F)"),
+                                lFreeForm + QStringLiteral(" 3, Fader (F)|176 (B0)|7 (07)|1 (01)|100 (64)")}
+                        .replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("*"))));
+  f.panel->RemoveAllFeedbackMidi();
+  lines.clear();
+  f.panel->FillMidiFeedbackList(lines);
+  EXPECT_TRUE(lines.isEmpty());
+  EXPECT_EQ(f.control<TFreeFormButtonEF>(0)->GetMIDIFeedbackColorTable(), 3);
 }
 
 }  // namespace
