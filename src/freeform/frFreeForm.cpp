@@ -1,6 +1,7 @@
 #include "freeform/frFreeForm.h"
 
 #include "bindings/classAction.h"
+#include "bindings/classMMMIDIController.h"
 #include "freeform/FreeFormCells.h"
 #include "freeform/classFormDesigner.h"
 #include "freeform/classFreeFormLabel.h"
@@ -372,39 +373,11 @@ void TfrmFreeForm::placeControl(QWidget *control) {
 }
 
 void TfrmFreeForm::bindButton(TFreeFormButton *button) {
-  button->SetOnMouse([this](TFreeFormButton *b, Qt::MouseButton mb, bool pressed) {
-    if (mb != Qt::LeftButton || btMenu->isChecked())
-      return;
-    if (auto *page = dynamic_cast<TFreeFormButtonPage *>(b)) {
-      if (pressed)
-        ActivateButtonPage(page->GotoPage());
-      return;
-    }
-    auto *ef = static_cast<TFreeFormButtonEF *>(b);
-    const int p = effectivePage(ef->ExecutePage0());
-    if (pressed)
-      FExtraFunctionController->Activate(p, ef->ExtraFunctionIndex());
-    else
-      FExtraFunctionController->DeActivateWithTest(p, ef->ExtraFunctionIndex());
-    UpdateExternalController();
-    RefreshStates();
-  });
+  button->SetOnMouse([this](TFreeFormButton *b, Qt::MouseButton mb, bool pressed) { buttonMouse(b, mb, pressed); });
 }
 
 void TfrmFreeForm::bindFader(TFreeFormFaderEF *fader) {
-  fader->SetOnChangeValue([this](TFreeFormFader *f) {
-    auto *ef = static_cast<TFreeFormFaderEF *>(f);
-    TSubDimmersTypes role;
-    if (ef->MastersSubsRole(role))
-      return;
-    const int p = effectivePage(ef->ExecutePage0());
-    const int level = ef->GetLevel();
-    if (level <= 0)
-      FExtraFunctionController->DeActivateByValue(p, ef->ExtraFunctionIndex());
-    else
-      FExtraFunctionController->ActivateWithDimmer(p, ef->ExtraFunctionIndex(), level);
-    UpdateExternalController();
-  });
+  fader->SetOnChangeValue([this](TFreeFormFader *f) { faderLevelChanged(static_cast<TFreeFormFaderEF *>(f)); });
 }
 
 void TfrmFreeForm::RefreshControls() {
@@ -894,35 +867,6 @@ bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
 
 // ---- program-wide requests
 
-void TfrmFreeForm::OS2LCommand(const QString &name, int32_t value, bool state) {
-  for (QWidget *w : FComponents) {
-    if (auto *f = dynamic_cast<TFreeFormFader *>(w); f && f->Caption().toUpper() == name) {
-      const bool horizontal = f->Orientation() == trHorizontal;
-      if (value == -1)
-        f->SetValue(horizontal == state ? f->Max() : f->Min());
-      else {
-        const int32_t k = (f->Max() - f->Min()) * value / 255;
-        f->SetValue(horizontal ? f->Min() + k : f->Max() - k);
-      }
-      return;
-    }
-    if (auto *b = dynamic_cast<TFreeFormButton *>(w); b && !b->OS2LName().isEmpty() && b->OS2LName().toUpper() == name) {
-      if (dynamic_cast<TFreeFormButtonPage *>(b)) {
-        if (state)
-          b->ClickBUtton();
-      } else if (auto *ef = dynamic_cast<TFreeFormButtonEF *>(b)) {
-        const int p = effectivePage(ef->ExecutePage0());
-        if (state)
-          FExtraFunctionController->ActivateByValue(p, ef->ExtraFunctionIndex());
-        else
-          FExtraFunctionController->DeActivateByValue(p, ef->ExtraFunctionIndex());
-        RefreshStates();
-      }
-      return;
-    }
-  }
-}
-
 void TfrmFreeForm::FillMidiFeedbackList(QStringList &list) {
   for (QWidget *w : FComponents) {
     auto *fb = dynamic_cast<IFreeFormMIDIFeedback *>(w);
@@ -940,10 +884,10 @@ void TfrmFreeForm::FillMidiFeedbackList(QStringList &list) {
                     .arg(lFreeForm)
                     .arg(FMyWindowId + 1)
                     .arg(kind)
-                    .arg(fb->GetMIDIFeedbackData())
-                    .arg(fb->GetMIDIFeedbackData1())
-                    .arg(fb->GetMIDIFeedbackData2Off())
-                    .arg(fb->GetMIDIFeedbackData2On()));
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData()))
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData1()))
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData2Off()))
+                    .arg(MidiDataToString(fb->GetMIDIFeedbackData2On())));
   }
 }
 
@@ -1243,11 +1187,15 @@ void TfrmFreeForm::closeEvent(QCloseEvent *event) {
 
 void TfrmFreeForm::KeyDownUp(QWidget *control, bool down) {
   if (auto *b = dynamic_cast<TFreeFormButtonEF *>(control)) {
+    lastComponent = b;
     const int p = effectivePage(b->ExecutePage0());
+    // The press rules run on the key going down and again on its release.
+    ProcessGroupIdsOn(b);
     if (down)
       FExtraFunctionController->Activate(p, b->ExtraFunctionIndex());
     else
       FExtraFunctionController->DeActivateWithTest(p, b->ExtraFunctionIndex());
+    TriggerMIDIFeedback(b);
     UpdateExternalController();
     RefreshStates();
   } else if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(control)) {

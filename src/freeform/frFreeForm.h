@@ -44,6 +44,9 @@ class TFreeFormFader;
 class TFreeFormFaderEF;
 class TFreeFormButtonEF;
 class TFreeFormButtonPage;
+class TActionsList;
+class TExtraFunction;
+class IKorvaneFeedbackOutput;
 
 struct TFreeFormSettings {
   TExtraFunctionContext Context;
@@ -66,6 +69,13 @@ struct TFreeFormSettings {
   std::function<void()> MarkModified;
   // Keys the panel does not use go on to the main window's key handling.
   std::function<void(QKeyEvent *event, bool down)> ForwardKey;
+  // The first MIDI binding set: its feedback colour tables and inactive percentage (both MIDI
+  // ids use its tables). None: the colour-table modes send nothing.
+  TActionsList *MIDISet1 = nullptr;
+  // The open MIDI output of id 1 or 2, null when closed. None: the program's MIDI outputs.
+  std::function<IKorvaneFeedbackOutput *(int32_t MIDIId)> FeedbackOutput;
+  // The wizard constructor's prepared function, assigned to the next control clicked.
+  std::function<TExtraFunction *()> TempWizardFunction;
 };
 
 class TfrmFreeForm : public QWidget, public IFreeFormManagedPanel {
@@ -138,7 +148,7 @@ public:
 
   // IFreeFormManagedPanel
   void OS2LCommand(const QString &name, int32_t value, bool state) override;
-  void ProcessMIDIFeedback() override {}
+  void ProcessMIDIFeedback() override;
   // Modes and geometry.
   void SetEditScale();
   void SetExecScale();
@@ -168,6 +178,20 @@ public:
   void SetKiosk(bool on) override;
   void ReleaseMenuButton() override;
   void UpdateBackground() override;
+
+  // Outside input (MIDI notes, other MIDI messages, DMX input channels) for the controls whose
+  // tag is id; nothing in edit mode.
+  void ExternalMidiIsPressed(int64_t id, bool pressed);
+  void ExternalMIDI(int64_t id, uint8_t value);
+  void ExternalDMX(int64_t id, uint8_t value);
+  // The group rules of a button for the page shown, before it is pressed or released.
+  void ProcessGroupIdsOn(TFreeFormButtonEF *button);
+  void ProcessGroupIdsOff(TFreeFormButtonEF *button);
+  // Sends a control's feedback now, or 40 ms later when the controller has acted.
+  void ProcessMIDIFeedbackComponent(QWidget *control);
+  void TriggerMIDIFeedback(QWidget *control);
+  // The control input last reached (the target of the control menus).
+  QPointer<QWidget> lastComponent;
 
   // Tool-bar parts, by their names.
   QPushButton *btReleasePage = nullptr, *btReleaseAll = nullptr, *btPrior = nullptr, *btNext = nullptr,
@@ -231,4 +255,14 @@ private:
   QString FCurrentPageName;
   std::function<void(TfrmFreeForm *)> FOnChangeFreeFormName, FOnAddFreeFormToExtraFunction;
   QTimer *tmrRefresh = nullptr;
+  // The one pending feedback control and its 40 ms one-shot timer (made on first use).
+  QTimer *tmrFeedbackMIDI = nullptr;
+  QPointer<QWidget> FPendingFeedback;
+  void tmrFeedbackMIDITimer();
+  void groupRules(TFreeFormButtonEF *button, bool on);
+  // A button's press by mouse, key or OS2L: the rules, then the press.
+  void pressButtonEF(TFreeFormButtonEF *button, bool runReleaseRules);
+  void faderLevelChanged(TFreeFormFaderEF *fader);
+  void buttonMouse(TFreeFormButton *button, Qt::MouseButton mb, bool pressed);
+  bool assignWizard(QWidget *control);
 };

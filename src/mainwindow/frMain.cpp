@@ -241,15 +241,13 @@ public:
       FMain.frmPlayback->ActivatePlayback(page, index, level, isMidi);
   }
   void FreeFormExternalDMX(int32_t panel, int32_t tag, int32_t level) override {
-    qCInfo(lcMain) << "binding: free-form panel" << panel << "control" << tag << "at" << level << "(no panels yet)";
+    FMain.FreeFormExternalDMX(panel, tag, level);
   }
   void FreeFormExternalMIDI(int32_t device, int32_t panel, int32_t tag, int32_t value) override {
-    qCInfo(lcMain) << "binding: MIDI" << device << "to free-form panel" << panel << "control" << tag << "value" << value
-                   << "(no panels yet)";
+    FMain.FreeFormExternalMIDI(device, panel, tag, value);
   }
   void FreeFormExternalMidiIsPressed(int32_t device, int32_t panel, int32_t tag, bool pressed) override {
-    qCInfo(lcMain) << "binding: MIDI" << device << "to free-form panel" << panel << "control" << tag
-                   << (pressed ? "pressed" : "released") << "(no panels yet)";
+    FMain.FreeFormExternalMidiIsPressed(device, panel, tag, pressed);
   }
 
 private:

@@ -1026,6 +1026,10 @@ public:
   void pRefreshFreeFormMenu();
   void mnuFreeFormClick(int index);
   void TakeFreeFormShowValues(TShowRootValues &values) const;
+  // MIDI (device 1, 2) and DMX input bound to a panel's control (panel 0..7, control tag).
+  void FreeFormExternalMidiIsPressed(int32_t device, int32_t panel, int32_t tag, bool pressed);
+  void FreeFormExternalMIDI(int32_t device, int32_t panel, int32_t tag, int32_t value);
+  void FreeFormExternalDMX(int32_t panel, int32_t tag, int32_t level);
 
 private:
   std::array<std::unique_ptr<TFreeFormShowSection>, 8> FFreeFormSections;

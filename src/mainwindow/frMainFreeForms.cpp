@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 void TfrmMain::createFreeForms() {
   FreeFormManager = std::make_unique<TFreeFormManager>();
@@ -51,6 +52,12 @@ void TfrmMain::createFreeForms() {
     };
     // Letters and keys a panel does not use reach the main window's own key handling.
     s.ForwardKey = [this](QKeyEvent *event, bool) { QCoreApplication::sendEvent(this, event); };
+    // Feedback colour tables of the first MIDI set; the wizard constructor's prepared function.
+    s.MIDISet1 = wpMIDIActionsList1.get();
+    s.TempWizardFunction = [this]() -> TExtraFunction * {
+      return FTempExtraFunctionEditDMXWizardController ? FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0)
+                                                       : nullptr;
+    };
     auto panel = std::make_unique<TfrmFreeForm>(this, std::move(s));
     FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = panel.get();
     panel->SetMyWindowId(i);
@@ -160,4 +167,29 @@ void TfrmMain::mnuFreeFormClick(int index) {
     return;
   if (TfrmFreeForm *panel = freeForms[static_cast<size_t>(index)].get())
     panel->setVisible(!panel->isVisible());
+}
+
+// A binding names its panel; MIDI reaches it only from the input its MIDI id names. Input for a
+// tag no control carries does nothing.
+namespace {
+TfrmFreeForm *boundPanel(const std::array<std::unique_ptr<TfrmFreeForm>, 8> &panels, int32_t panel) {
+  if (panel < 0 || panel >= FREE_FORM_COUNT)
+    return nullptr;
+  return panels[static_cast<size_t>(panel)].get();
+}
+}  // namespace
+
+void TfrmMain::FreeFormExternalMidiIsPressed(int32_t device, int32_t panel, int32_t tag, bool pressed) {
+  if (TfrmFreeForm *p = boundPanel(freeForms, panel); p && p->MIDIId() == device)
+    p->ExternalMidiIsPressed(tag, pressed);
+}
+
+void TfrmMain::FreeFormExternalMIDI(int32_t device, int32_t panel, int32_t tag, int32_t value) {
+  if (TfrmFreeForm *p = boundPanel(freeForms, panel); p && p->MIDIId() == device)
+    p->ExternalMIDI(tag, static_cast<uint8_t>(std::clamp(value, 0, 255)));
+}
+
+void TfrmMain::FreeFormExternalDMX(int32_t panel, int32_t tag, int32_t level) {
+  if (TfrmFreeForm *p = boundPanel(freeForms, panel))
+    p->ExternalDMX(tag, static_cast<uint8_t>(std::clamp(level, 0, 255)));
 }
