@@ -178,6 +178,8 @@ class TMainShowFileHooks final : public TShowFileHooks {
 public:
   explicit TMainShowFileHooks(TfrmMain &main) : FMain(main) {}
   void StopOutputTimer() override {
+    // Panels and menu modes end before a show is read or written.
+    FMain.DisableEditing();
     FMain.stopOutputTimer();
     FreeFromPreviewBlockUpdate = true;
   }
@@ -640,6 +642,7 @@ void TfrmMain::FormCreate() {
   createSceneControls();
   createScenePageControls();
   wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
+  createExtraFunctionButtons();
   {
     TPlaybackRefs refs;
     fillPlaybackRefs(refs);
