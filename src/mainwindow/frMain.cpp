@@ -192,6 +192,8 @@ public:
   // open). A hand-off that outlasts the wait does not stop the save, and sending resumes
   // afterwards however the hold went.
   void PauseInterfaces() override {
+    // Panels and menu modes end before the show is written.
+    FMain.DisableEditing();
     FPaused = !FMain.FInterfacesPaused && FMain.OutputCycle;
     if (FPaused)
       FHeld = FMain.OutputCycle->HoldInterfacesAfterHandOff(500);

@@ -9,12 +9,19 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 
 #include "common/DeskHarness.h"
+#include "bindings/classKorvaneBindingsDesk.h"
 #include "common/ModalDialogs.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "freeform/frFreeForm.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "scenes/classPlaybackController.h"
+#include "wizards/classWizard.h"
 #include "mainwindow/MainExtraFunctionButtons.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/controls/classWizardConstructorAssignToControls.h"
@@ -118,8 +125,11 @@ protected:
 TEST_F(ExtraFunctionButtons, LeftPressRunsTheKeyWhileHeldAndTheRowHasTheActionCodes) {
   ASSERT_GT(grid().width(), 0);
   // F3 pressed on the row plays its function, released it stops (a function of the press).
+  main().KorvaneFeedbackTimers->feedbackMIDISequence1 = 0;
   QTest::mousePress(&grid(), Qt::LeftButton, {}, cell(2));
   EXPECT_TRUE(running(2));
+  // The controllers' lights follow from the group of the "M" codes.
+  EXPECT_EQ(main().KorvaneFeedbackTimers->feedbackMIDISequence1, 1);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 9), 90);
   QTest::mouseRelease(&grid(), Qt::LeftButton, {}, cell(2));
@@ -317,6 +327,54 @@ TEST_F(ExtraFunctionButtons, EFPlusWithoutSelectionAndAnUnchangedEditorLeavesThe
   EXPECT_EQ(button("btExtraFunctionEdit")->isChecked(), before > 0);
 }
 
+TEST_F(ExtraFunctionButtons, EFPlusWithFixturesSelectedAddsAWizardOnThem) {
+  TExtraFunctionController &scene = *main().wSceneExtraFunction;
+  const int before = scene.Count();
+  ASSERT_TRUE(main().DeviceSelector->ChangeSelectionByDeviceName(QStringLiteral("Dim_1"), true, false));
+  closeEditorWhenShown();
+  button("btExtraFunctionAdd")->click();
+  ASSERT_EQ(scene.Count(), before + 1);
+  TExtraFunction *f = scene.GetExtraFunction(0, before);
+  EXPECT_EQ(f->FFunctionType, tefWizard);
+  TWizard *w = f->FExtraFunctionWizard.GetEditingItem();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetExecuteFor(), dsDevice);
+  EXPECT_EQ(w->GetSelectedFixturesCommaList(), QStringLiteral("Dim_1"));
+  EXPECT_TRUE(button("btExtraFunctionEdit")->isChecked());
+}
+
+TEST_F(ExtraFunctionButtons, EFPlusSpecFromPlaybacksAndItsPanelItems) {
+  TExtraFunctionController &scene = *main().wSceneExtraFunction;
+  const int before = scene.Count();
+  main().mnuSceneExtraFunctionAddSpecialPlaybackClick();
+  EXPECT_EQ(desk.Messages.errors.value(0), QStringLiteral("No valid Playbacks to add to the scene."));
+  EXPECT_EQ(scene.Count(), before);
+  main().PlaybackPool->ChangePlaybackSceneByIndex(0, 0, 128);
+  main().mnuSceneExtraFunctionAddSpecialPlaybackClick();
+  ASSERT_EQ(scene.Count(), before + 1);
+  EXPECT_EQ(scene.GetExtraFunction(0, before)->FName, QStringLiteral("Intro-50"));
+  EXPECT_EQ(scene.GetExtraFunction(0, before)->FFunctionType, tefExecuteScene);
+
+  // Only shown panels are offered, by their names; none shown hides the entry.
+  QMenu *special = menu("popupSceneExtraFunctionAddSpecial");
+  ASSERT_NE(special, nullptr);
+  QAction *panels = menu("mnuSceneExtraFunctionAddSpecialFreeForm")->menuAction();
+  main().popupSceneExtraFunctionAddSpecialPopup();
+  EXPECT_FALSE(panels->isVisible());
+  ASSERT_NE(main().freeForms[1], nullptr);
+  main().freeForms[1]->SetFreeFormName(QStringLiteral("Bar"));
+  main().freeForms[1]->show();
+  main().popupSceneExtraFunctionAddSpecialPopup();
+  EXPECT_TRUE(panels->isVisible());
+  EXPECT_FALSE(item("mnuSceneExtraFunctionAddSpecialFreeForm1")->isVisible());
+  EXPECT_TRUE(item("mnuSceneExtraFunctionAddSpecialFreeForm2")->isVisible());
+  EXPECT_EQ(item("mnuSceneExtraFunctionAddSpecialFreeForm2")->text(), QStringLiteral("Bar"));
+  desk.Messages.errors.clear();
+  item("mnuSceneExtraFunctionAddSpecialFreeForm2")->trigger();
+  EXPECT_EQ(desk.Messages.errors.value(0), QStringLiteral("No valid extra functions found to add to the scene."));
+  main().freeForms[1]->hide();
+}
+
 TEST_F(ExtraFunctionButtons, EFPlusSpecFromTheCuesCopiesTheRunningFunctionsOrSaysThereAreNone) {
   TExtraFunctionController &scene = *main().wSceneExtraFunction;
   const int before = scene.Count();
@@ -336,6 +394,44 @@ TEST_F(ExtraFunctionButtons, EFPlusSpecFromTheCuesCopiesTheRunningFunctionsOrSay
   ASSERT_EQ(scene.Count(), before + 1);
   EXPECT_EQ(scene.GetExtraFunction(0, before)->FName, QStringLiteral("Warm"));
   EXPECT_TRUE(button("btExtraFunctionEdit")->isChecked());
+}
+
+TEST_F(ExtraFunctionButtons, EFEditOffersTheSceneFunctionsByName) {
+  TExtraFunctionController &scene = *main().wSceneExtraFunction;
+  TExtraFunctionController &cues = *main().CuesExtraFunctionController;
+  for (int i : {0, 1}) {
+    ASSERT_TRUE(cues.PasteText(0, i, QStringLiteral("<root>") +
+                                         ManualValues(i == 0 ? QStringLiteral("Warm") : QStringLiteral("Cold"), 3, 33) +
+                                         QStringLiteral("</root>")));
+    cues.Activate(0, i);
+  }
+  main().mnuSceneExtraFunctionAddSpecialCuesClick();
+  ASSERT_EQ(scene.Count(), 2);
+  button("btExtraFunctionEdit")->click();
+  QMenu *list = menu("popupSceneExtraFunctions");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  ASSERT_EQ(list->actions().size(), 2);
+  EXPECT_EQ(list->actions()[1]->text(), QStringLiteral("Cold"));
+  bool edited = false;
+  whenShown<TfrmExtraFunctionEditor>([&](TfrmExtraFunctionEditor *e) {
+    edited = e->ExtraFunction() == scene.GetExtraFunction(0, 1);
+    e->close();
+  });
+  list->actions()[1]->trigger();
+  EXPECT_TRUE(edited);
+  list->hide();
+}
+
+TEST_F(ExtraFunctionButtons, MenuModesEndBeforeAShowIsWritten) {
+  QAbstractButton *menuButton = button("btMenu");
+  menuButton->setCheckable(true);
+  menuButton->setChecked(true);
+  ASSERT_TRUE(main().frmCues);
+  main().frmCues->btMenu->setChecked(true);
+  ASSERT_TRUE(desk.Save());
+  EXPECT_FALSE(menuButton->isChecked());
+  EXPECT_FALSE(main().frmCues->btMenu->isChecked());
 }
 
 TEST(SceneExtraFunctionCopies, APanelCopyCarriesLevelsInItsNamesStepByStep) {
