@@ -679,6 +679,28 @@ void TfrmMain::SceneExtraFunctionAddSpecial(int32_t panel) {
   copyRunningIntoScene(form ? &form->Controller() : nullptr, lErrSceneExtraFunctionAddSpecialFreeForm, true);
 }
 
+namespace {
+
+// Removes function index of the scene's list, or all of them for -1.
+void removeSceneExtraFunctions(TfrmMain &main, int32_t index) {
+  TExtraFunctionController *c = main.wSceneExtraFunction.get();
+  if (!c)
+    return;
+  // Emptied functions go with the list's own clean-up, which also keeps its rows in step.
+  structural(*c, [&] {
+    for (int i = 0; i < c->Count(); ++i)
+      if (index < 0 || i == index)
+        if (TExtraFunction *f = c->GetExtraFunction(0, i))
+          f->ResetAll();
+  });
+  c->RemoveOff();
+  if (main.ShowFile)
+    main.ShowFile->Modified = true;
+  main.RefreshSceneExtraFunctionButton();
+}
+
+}  // namespace
+
 void TfrmMain::btExtraFunctionEditClick() {
   TExtraFunctionController *c = wSceneExtraFunction.get();
   TExtraFunctionButtons *ui = FExtraFunctionButtons;
@@ -686,22 +708,39 @@ void TfrmMain::btExtraFunctionEditClick() {
     return;
   if (ShowFile)
     ShowFile->Modified = true;
-  // One function opens at once; several are offered by name.
-  if (c->Count() == 1) {
-    editSceneExtraFunction(0);
-    return;
-  }
+  // The scene's list, one entry per function: edit, move or remove it; or remove them all.
   ui->SceneFunctions->clear();
-  for (int i = 0; i < c->Count(); ++i) {
+  const int count = c->Count();
+  for (int i = 0; i < count; ++i) {
     const QString name = c->GetName(0, i);
-    QAction *a = ui->SceneFunctions->addAction(name.isEmpty() ? QString::number(i + 1) : name);
-    connect(a, &QAction::triggered, this, [this, i] { editSceneExtraFunction(i); });
+    QMenu *entry = ui->SceneFunctions->addMenu(name.isEmpty() ? QString::number(i + 1) : name);
+    connect(entry->addAction(lEdit), &QAction::triggered, this, [this, i] { editSceneExtraFunction(i); });
+    QAction *up = entry->addAction(lUp);
+    up->setEnabled(i > 0);
+    connect(up, &QAction::triggered, this, [this, i] {
+      if (wSceneExtraFunction)
+        wSceneExtraFunction->MoveUp(i);
+      RefreshSceneExtraFunctionButton();
+    });
+    QAction *down = entry->addAction(lDown);
+    down->setEnabled(i + 1 < count);
+    connect(down, &QAction::triggered, this, [this, i] {
+      if (wSceneExtraFunction)
+        wSceneExtraFunction->MoveDown(i);
+      RefreshSceneExtraFunctionButton();
+    });
+    connect(entry->addAction(lRemove), &QAction::triggered, this, [this, i] { removeSceneExtraFunctions(*this, i); });
   }
-  QAbstractButton *b = mainButton(*this, "btExtraFunctionEdit");
-  if (c->Count() > 1)
+  if (count > 0) {
+    ui->SceneFunctions->addSeparator();
+    connect(ui->SceneFunctions->addAction(lRemoveAll), &QAction::triggered, this,
+            [this] { removeSceneExtraFunctions(*this, -1); });
+    QAbstractButton *b = mainButton(*this, "btExtraFunctionEdit");
     ui->SceneFunctions->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
+  }
   RefreshSceneExtraFunctionButton();
 }
+
 
 void TfrmMain::editSceneExtraFunction(int32_t index) {
   TExtraFunctionController *c = wSceneExtraFunction.get();

@@ -396,7 +396,7 @@ TEST_F(ExtraFunctionButtons, EFPlusSpecFromTheCuesCopiesTheRunningFunctionsOrSay
   EXPECT_TRUE(button("btExtraFunctionEdit")->isChecked());
 }
 
-TEST_F(ExtraFunctionButtons, EFEditOffersTheSceneFunctionsByName) {
+TEST_F(ExtraFunctionButtons, EFEditListsTheSceneFunctionsToEditMoveAndRemove) {
   TExtraFunctionController &scene = *main().wSceneExtraFunction;
   TExtraFunctionController &cues = *main().CuesExtraFunctionController;
   for (int i : {0, 1}) {
@@ -407,20 +407,45 @@ TEST_F(ExtraFunctionButtons, EFEditOffersTheSceneFunctionsByName) {
   }
   main().mnuSceneExtraFunctionAddSpecialCuesClick();
   ASSERT_EQ(scene.Count(), 2);
-  button("btExtraFunctionEdit")->click();
-  QMenu *list = menu("popupSceneExtraFunctions");
+  const auto openList = [&] {
+    button("btExtraFunctionEdit")->click();
+    QMenu *list = menu("popupSceneExtraFunctions");
+    EXPECT_TRUE(list && list->isVisible());
+    return list;
+  };
+  QMenu *list = openList();
   ASSERT_NE(list, nullptr);
-  EXPECT_TRUE(list->isVisible());
-  ASSERT_EQ(list->actions().size(), 2);
-  EXPECT_EQ(list->actions()[1]->text(), QStringLiteral("Cold"));
+  // Two entries, a separator and "Remove all"; each entry: edit, up, down, remove.
+  ASSERT_EQ(list->actions().size(), 4);
+  QMenu *cold = list->actions()[1]->menu();
+  ASSERT_NE(cold, nullptr);
+  EXPECT_EQ(cold->title(), QStringLiteral("Cold"));
+  ASSERT_EQ(cold->actions().size(), 4);
+  EXPECT_TRUE(cold->actions()[1]->isEnabled());   // up
+  EXPECT_FALSE(cold->actions()[2]->isEnabled());  // down from the last
   bool edited = false;
   whenShown<TfrmExtraFunctionEditor>([&](TfrmExtraFunctionEditor *e) {
     edited = e->ExtraFunction() == scene.GetExtraFunction(0, 1);
     e->close();
   });
-  list->actions()[1]->trigger();
+  cold->actions()[0]->trigger();
   EXPECT_TRUE(edited);
   list->hide();
+  list = openList();
+  list->actions()[1]->menu()->actions()[1]->trigger();  // "Cold" up
+  list->hide();
+  EXPECT_EQ(scene.GetName(0, 0), QStringLiteral("Cold"));
+  list = openList();
+  list->actions()[0]->menu()->actions()[3]->trigger();  // remove "Cold"
+  list->hide();
+  ASSERT_EQ(scene.Count(), 1);
+  EXPECT_EQ(scene.GetName(0, 0), QStringLiteral("Warm"));
+  EXPECT_EQ(scene.RowCount(), 1);
+  list = openList();
+  list->actions().last()->trigger();  // remove all
+  list->hide();
+  EXPECT_EQ(scene.Count(), 0);
+  EXPECT_FALSE(button("btExtraFunctionEdit")->isChecked());
 }
 
 TEST_F(ExtraFunctionButtons, MenuModesEndBeforeAShowIsWritten) {
