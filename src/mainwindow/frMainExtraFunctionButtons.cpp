@@ -67,6 +67,8 @@ public:
   QMenu *SceneFunctions = nullptr;  // the scene's functions, for "EF Edit"
   QPoint ConstructorPressPoint;
   bool ConstructorDragging = false;
+  // The button whose press started its function; only that press has a release to report.
+  int32_t PressedIndex = -1;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
@@ -324,6 +326,8 @@ void TfrmMain::createExtraFunctionButtons() {
 
 void TfrmMain::ButtonContainerExtraFunctionMouseDown(int32_t index, Qt::MouseButtons buttons) {
   wPopUpMenuExtraFunctionIndex = index;
+  if (FExtraFunctionButtons)
+    FExtraFunctionButtons->PressedIndex = -1;
   const QAbstractButton *menuButton = mainButton(*this, "btMenu");
   const bool menuMode = menuButton && menuButton->isChecked();
   if ((buttons.testFlag(Qt::RightButton) && wpRightClickForMenu) || menuMode) {
@@ -341,13 +345,24 @@ void TfrmMain::ButtonContainerExtraFunctionMouseDown(int32_t index, Qt::MouseBut
   if (!wExtraFunctionMainWindowController)
     return;
   wExtraFunctionMainWindowController->Activate(0, index);
+  if (FExtraFunctionButtons)
+    FExtraFunctionButtons->PressedIndex = index;
   // Group 1 is the group of the "M" codes, whose lights follow the pressed function.
   TriggerMIDIFeedback(1, 4);
 }
 
 void TfrmMain::ButtonContainerExtraFunctionMouseUp(int32_t index) {
+  // A release counts towards a toggling function's presses, so only the release of a press that
+  // pressed a function is reported: a menu or an assignment opened by the press would otherwise
+  // switch a running function off. It goes to the function pressed, wherever the pointer is now.
+  (void)index;
+  TExtraFunctionButtons *ui = FExtraFunctionButtons;
+  if (!ui || ui->PressedIndex < 0)
+    return;
+  const int32_t pressed = ui->PressedIndex;
+  ui->PressedIndex = -1;
   if (wExtraFunctionMainWindowController)
-    wExtraFunctionMainWindowController->DeActivateWithTest(0, index);
+    wExtraFunctionMainWindowController->DeActivateWithTest(0, pressed);
 }
 
 void TfrmMain::ButtonContainerAssignWizardConstructor(int32_t id) {

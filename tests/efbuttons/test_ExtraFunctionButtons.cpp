@@ -181,6 +181,28 @@ TEST_F(ExtraFunctionButtons, RightClickOpensTheMenuOnlyWithRightClickForMenuOrMe
   }
 }
 
+TEST_F(ExtraFunctionButtons, MenuGesturesDoNotCountAsReleasesOfARunningFunction) {
+  // F2 toggles: pressed and released once, it keeps running.
+  QTest::mousePress(&grid(), Qt::LeftButton, {}, cell(1));
+  QTest::mouseRelease(&grid(), Qt::LeftButton, {}, cell(1));
+  desk.Tick(1);
+  ASSERT_TRUE(running(1));
+  // Opening its menu twice by right click is no press: it still runs.
+  wpRightClickForMenu = true;
+  for (int k = 0; k < 2; ++k) {
+    QTest::mousePress(&grid(), Qt::RightButton, {}, cell(1));
+    menu("pmExtraFunctions")->hide();
+    QTest::mouseRelease(&grid(), Qt::RightButton, {}, cell(1));
+  }
+  desk.Tick(1);
+  EXPECT_TRUE(running(1));
+  // The second press and release of the toggle ends it.
+  QTest::mousePress(&grid(), Qt::LeftButton, {}, cell(1));
+  QTest::mouseRelease(&grid(), Qt::LeftButton, {}, cell(1));
+  desk.Tick(1);
+  EXPECT_FALSE(running(1));
+}
+
 TEST_F(ExtraFunctionButtons, CopyThenPasteGivesTheSameFunctionAndGarbageChangesNothing) {
   openMenu(4);
   EXPECT_FALSE(item("mnuCopy")->isEnabled());  // F5 is empty
