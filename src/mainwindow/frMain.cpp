@@ -178,6 +178,8 @@ class TMainShowFileHooks final : public TShowFileHooks {
 public:
   explicit TMainShowFileHooks(TfrmMain &main) : FMain(main) {}
   void StopOutputTimer() override {
+    // Panels and menu modes end before a show is read or written.
+    FMain.DisableEditing();
     FMain.stopOutputTimer();
     FreeFromPreviewBlockUpdate = true;
   }
@@ -190,6 +192,8 @@ public:
   // open). A hand-off that outlasts the wait does not stop the save, and sending resumes
   // afterwards however the hold went.
   void PauseInterfaces() override {
+    // Panels and menu modes end before the show is written.
+    FMain.DisableEditing();
     FPaused = !FMain.FInterfacesPaused && FMain.OutputCycle;
     if (FPaused)
       FHeld = FMain.OutputCycle->HoldInterfacesAfterHandOff(500);
@@ -638,6 +642,7 @@ void TfrmMain::FormCreate() {
   createSceneControls();
   createScenePageControls();
   wExtraFunctionMainWindowController = newExtraFunctionController(true, 12, 1, "wExtraFunctionMainWindowController");
+  createExtraFunctionButtons();
   {
     TPlaybackRefs refs;
     fillPlaybackRefs(refs);

@@ -56,6 +56,8 @@ class TDeviceEngineView;
 class TDMXActionDrain;
 class TEditDMXSource;
 class TExtraFunctionController;
+class TExtraFunctionButtons;
+class QMimeData;
 class TExtraFunctionLedPanel;
 class TExtraFunctionOutputSource;
 class TFreeFormManager;
@@ -578,6 +580,39 @@ public:
   void commandExtraFunctionToggle(int32_t index);
   void commandExtraFunctionControlChange(int32_t index, int32_t value);
   int32_t wPopUpMenuExtraFunctionIndex = 0;
+  // The F1..F12 row and the scene's own functions (frMainExtraFunctionButtons.cpp).
+  void createExtraFunctionButtons();
+  void ButtonContainerExtraFunctionMouseDown(int32_t index, Qt::MouseButtons buttons);
+  void ButtonContainerExtraFunctionMouseUp(int32_t index);
+  void ButtonContainerAssignWizardConstructor(int32_t id);
+  void popUpExtraFunctionPopup();
+  void mnuEditExtraFunctionClick();
+  void mnuCopyClick();
+  // False, with the function as it was, when the clipboard text is no extra function.
+  bool mnuPasteClick();
+  void mnuClearExtraFunction1Click();
+  // A drop at a point of the row; false for data that is neither a scene nor the constructor.
+  bool dragDropExtraFunction(const QMimeData *data, int32_t x, int32_t y);
+  void mnuAddSceneClick();
+  void mnuReplaceSceneClick();
+  void RefreshSceneExtraFunctionButton();
+  void btExtraFunctionAddClick();
+  void btExtraFunctionAddSpecialClick();
+  void popupSceneExtraFunctionAddSpecialPopup();
+  void mnuSceneExtraFunctionAddSpecialPlaybackClick();
+  void mnuSceneExtraFunctionAddSpecialCuesClick();
+  void mnuSceneExtraFunctionAddSpecialCloudRemoteClick();
+  void SceneExtraFunctionAddSpecial(int32_t panel);
+  void btExtraFunctionEditClick();
+  void ReloadAllExtraFunctions();
+  void RefreshExtraFunctionPlayback();
+  void DisableEditing();
+  int32_t FDragDropButtonIndex = 0, FDragDropPageIndex = 0, FDragDropSceneIndex = 0;
+  TExtraFunctionButtons *FExtraFunctionButtons = nullptr;
+  void extraFunctionBinding(int32_t device, int32_t what);
+  void dropScene(bool replace);
+  void copyRunningIntoScene(TExtraFunctionController *source, const QString &noneMessage, bool panel);
+  void editSceneExtraFunction(int32_t index);
   // F1..F12 held, as the program's windows saw their key presses and releases.
   std::array<bool, 12> FunctionKeysDown{};
   // Whether a window of this program is in front (F1..F12 are read only then); tests replace it.

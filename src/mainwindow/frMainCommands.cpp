@@ -201,7 +201,6 @@ private:
       break;
     }
   }
-  TExtraFunctionController *functionKeys() const { return FMain.wExtraFunctionMainWindowController.get(); }
 
   TfrmMain &FMain;
 };
@@ -282,20 +281,13 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     break;
   // The main window's function keys.
   case maExtraFunctionNoteOnNoteOff:
-    if (TExtraFunctionController *c = functionKeys())
-      c->MidiIsPressed(0, a, b != 0);
+    FMain.ExtraFunctionNoteOnNoteOff(a, b != 0);
     break;
   case maExtraFunctionToggle:
-    if (TExtraFunctionController *c = functionKeys())
-      c->Toggle(0, a);
+    FMain.commandExtraFunctionToggle(a);
     break;
   case maExtraFunctionControlChange:
-    if (TExtraFunctionController *c = functionKeys()) {
-      if (b > 126)
-        c->Activate(0, a);
-      else
-        c->DeActivateWithTest(0, a);
-    }
+    FMain.commandExtraFunctionControlChange(a, b);
     break;
   case maRefreshExtraFunctionButtons:
     FMain.RefreshExtraFunctionButtons();
