@@ -47,6 +47,7 @@ private:
     quint64 timestamp = 0;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
-  } FPending;
+  } FPending, FReleased;
+  QPointer<QWidget> FReleasedAt;
   TfrmMain &FMain;
 };

@@ -204,7 +204,16 @@ bool TMainKeyboard::keyUp(QWidget *w, QKeyEvent *key) {
   QWidget *window = w->window();
   // The main window's own keys, those the tool windows send it, and the timeline window's.
   const bool routed = window == &FMain || (FMain.frmTimeline && window == FMain.frmTimeline.get());
-  if (!routed || w != firstReceiver(window) || isTextEntry(w))
+  if (!routed)
+    return false;
+  // Once per release, where it is first seen (the focused control, or the window it was sent
+  // to); not again while it travels up from the control that left it. A press may have moved the
+  // focus meanwhile (arrows between buttons), so the focus does not decide.
+  const bool again = FReleased.event == key && FReleased.timestamp == key->timestamp() &&
+                     FReleased.key == key->key() && FReleasedAt && w->isAncestorOf(FReleasedAt);
+  FReleased = {key, key->timestamp(), key->key(), key->modifiers()};
+  FReleasedAt = w;
+  if (again || isTextEntry(w))
     return false;
   FMain.FormKeyUp(key->key(), key->modifiers());
   return false;
