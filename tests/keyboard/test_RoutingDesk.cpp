@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "common/DeskHarness.h"
@@ -359,4 +360,40 @@ TEST(RoutingDesk, TheCommandEventOpensTheKeyCommandWindowForSpeedButtons) {
   main.OnKeyCommand(&other);
   main.OnKeyCommand(nullptr);
   EXPECT_EQ(shown, 1);
+}
+
+// Delete holds the manual beat pulse until it is released (unless the automatic beat is on); the
+// timeline window hands its keys to the key map, but its filter field keeps what is typed.
+TEST(RoutingDesk, DeleteReleaseAndTheTimelineWindowsKeys) {
+  TDeskHarness desk;
+  desk.OpenShowXml(HeadShow());
+  TfrmMain &main = desk.Main();
+  activate(&main);
+  auto *audio = main.findChild<QWidget *>(QStringLiteral("pnlAudio"));
+  auto *autoBeat = main.findChild<QAbstractButton *>(QStringLiteral("btAutoBeat"));
+  ASSERT_NE(audio, nullptr);
+  ASSERT_NE(autoBeat, nullptr);
+  autoBeat->setChecked(false);
+  QTest::keyPress(focusOf(&main), Qt::Key_Delete);
+  EXPECT_TRUE(main.audioLevelOn);
+  QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(focusOf(&main), &repeat);
+  EXPECT_TRUE(main.audioLevelOn);  // a held key's repeated release
+  QTest::keyRelease(focusOf(&main), Qt::Key_Delete);
+  EXPECT_FALSE(main.audioLevelOn);
+  EXPECT_EQ(audio->palette().color(QPalette::Window), QColor(Qt::white));
+
+  TfrmTimeline *timeline = main.frmTimeline.get();
+  ASSERT_NE(timeline, nullptr);
+  activate(timeline);
+  const int recalls = main.ChangeStateCount;
+  timeline->lstTimelines->setFocus();
+  QTest::keyClick(focusOf(timeline), Qt::Key_S);
+  EXPECT_EQ(main.ChangeStateCount, recalls + 1);
+  EXPECT_EQ(main.SelectedSceneIndex, 1);
+  timeline->edFilter->setFocus();
+  QTest::keyClicks(timeline->edFilter, QStringLiteral("as"));
+  EXPECT_EQ(timeline->edFilter->text(), QStringLiteral("as"));
+  EXPECT_EQ(main.ChangeStateCount, recalls + 1);
+  timeline->hide();
 }
