@@ -605,8 +605,8 @@ public:
   // A wheel message at a screen position with its distance (120 per notch, positive away from
   // the user): which part of the window it moved (wtPadView: used up; the lists: moved only).
   TWheelTarget MouseWheelHandler(QPoint globalPos, int32_t delta, Qt::KeyboardModifiers modifiers);
-  // The command event of the tool windows and panels: a speed button's caption opens the key
-  // command window; other senders are ignored.
+  // The command event of the tool windows and panels: a button's caption opens the key command
+  // window; other senders are ignored.
   void OnKeyCommand(QObject *sender);
   // The key being routed to FormKeyDown (0 outside it), and a scene letter that opened the scene
   // menu while it is held (its repeats are dropped, so the menu opens once).

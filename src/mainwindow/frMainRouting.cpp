@@ -16,7 +16,6 @@
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
-#include "ui/sSpeedButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -209,7 +208,9 @@ TWheelTarget TfrmMain::MouseWheelHandler(QPoint globalPos, int32_t delta, Qt::Ke
 }
 
 void TfrmMain::OnKeyCommand(QObject *sender) {
-  if (auto *button = qobject_cast<TsSpeedButton *>(sender))
+  // The fader title buttons of the tool windows: speed buttons, and the playback window's push
+  // button in the same role.
+  if (auto *button = qobject_cast<QAbstractButton *>(sender))
     Command(button->text());
 }
 

@@ -338,9 +338,9 @@ TEST(RoutingDesk, BackspaceCyclesTheWindows) {
     w->hide();
 }
 
-// The tool windows' command event: a speed button's caption opens the key command window; any
-// other sender is ignored.
-TEST(RoutingDesk, TheCommandEventOpensTheKeyCommandWindowForSpeedButtons) {
+// The tool windows' command event: a button's caption opens the key command window; any other
+// sender is ignored.
+TEST(RoutingDesk, TheCommandEventOpensTheKeyCommandWindowForButtons) {
   TDeskHarness desk;
   desk.OpenShowXml(HeadShow());
   TfrmMain &main = desk.Main();
@@ -356,10 +356,21 @@ TEST(RoutingDesk, TheCommandEventOpensTheKeyCommandWindowForSpeedButtons) {
   main.OnKeyCommand(&button);
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(opened.isEmpty());
-  QPushButton other(&main);
+  QObject other;
   main.OnKeyCommand(&other);
   main.OnKeyCommand(nullptr);
   EXPECT_EQ(shown, 1);
+  // The playback window's master button is a push button in the same role.
+  ASSERT_NE(main.frmPlayback, nullptr);
+  auto *master = main.frmPlayback->findChild<QPushButton *>(QStringLiteral("btFadePlaybackMaster"));
+  if (master) {
+    whenShown<TfrmKeyCommand>([&](TfrmKeyCommand *w) {
+      ++shown;
+      w->reject();
+    });
+    master->click();
+    EXPECT_EQ(shown, 2);
+  }
 }
 
 // Delete holds the manual beat pulse until it is released (unless the automatic beat is on); the
