@@ -108,6 +108,7 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
   if (type == QEvent::ApplicationStateChange && QGuiApplication::applicationState() != Qt::ApplicationActive) {
     // Keys released while another program is in front are never seen: nothing stays held.
     FMain.FunctionKeysDown.fill(false);
+    FMain.MenuHeldKey = 0;
     return false;
   }
   if (type == QEvent::ToolTip && !ShowHints) {
