@@ -259,6 +259,15 @@ TEST(RoutingDesk, TheWheelOverTheFunctionListAndThePadView) {
   EXPECT_EQ(main.vFunctions->value(), 0);
   turnWheel(main.pnlFunctions, centre, -1200000);
   EXPECT_EQ(main.vFunctions->value(), 200);
+  // The description list the same way, once it is shown.
+  main.btDescriptionClick();
+  ASSERT_TRUE(main.pnlDescriptions->isVisible());
+  const QSignalBlocker quietDescriptions(main.vDescriptions);
+  main.vDescriptions->setRange(0, 50);
+  main.vDescriptions->setValue(20);
+  turnWheel(main.pnlDescriptions, main.pnlDescriptions->rect().center(), 240);
+  EXPECT_EQ(main.vDescriptions->value(), 4);
+  main.btFunctionClick();
 
   ASSERT_TRUE(main.Pads && main.Pads->ActivePad());
   ASSERT_NE(main.PadView, nullptr);
