@@ -383,7 +383,8 @@ TEST(RoutingDesk, TheCommandEventOpensTheKeyCommandWindowForButtons) {
 }
 
 // Delete holds the manual beat pulse until it is released (unless the automatic beat is on); the
-// timeline window hands its keys to the key map, but its filter field keeps what is typed.
+// timeline and playback windows hand their keys to the key map, but the timeline's filter field
+// keeps what is typed.
 TEST(RoutingDesk, DeleteReleaseAndTheTimelineWindowsKeys) {
   TDeskHarness desk;
   desk.OpenShowXml(HeadShow());
@@ -416,4 +417,14 @@ TEST(RoutingDesk, DeleteReleaseAndTheTimelineWindowsKeys) {
   EXPECT_EQ(timeline->edFilter->text(), QStringLiteral("as"));
   EXPECT_EQ(main.ChangeStateCount, recalls + 1);
   timeline->hide();
+
+  // The playback window's keys reach the key map too (after the window's own keys).
+  TfrmPlayback *playback = main.frmPlayback.get();
+  ASSERT_NE(playback, nullptr);
+  activate(playback);
+  QTest::keyClick(focusOf(playback), Qt::Key_Space);
+  EXPECT_TRUE(main.findChild<QAbstractButton *>(QStringLiteral("btBlackout"))->isChecked());
+  QTest::keyClick(focusOf(playback), Qt::Key_Space);
+  EXPECT_FALSE(main.findChild<QAbstractButton *>(QStringLiteral("btBlackout"))->isChecked());
+  playback->hide();
 }
