@@ -19,6 +19,7 @@
 
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "mainwindow/MainControlFacade.h"
+#include "mainwindow/MainRouting.h"
 #include "mainwindow/MainScenePages.h"
 #include "mainwindow/LiveStrip.h"
 #include "mainwindow/MainStandIns.h"
@@ -629,6 +630,24 @@ public:
   void ActivateExtraFunctionFromKeyboard(int32_t index);
   void ActivateSceneFromKeyboard(int32_t index);
   void FocusNextWindow();
+  // ---- Keyboard and mouse routing (frMainRouting.cpp)
+  // A typed character at a focused control of this window that the key map left: true when it
+  // is swallowed (only the BPM fields and text entries take characters).
+  bool FormKeyPress(const QKeyEvent &event);
+  // A released key of this window, or of a tool window that hands its keys on: the end of the
+  // manual beat pulse and, with Ctrl, the arrow steps of the active pad's point.
+  void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+  // A wheel message at a screen position with its distance (120 per notch, positive away from
+  // the user): which part of the window it moved (wtPadView: used up; the lists: moved only).
+  TWheelTarget MouseWheelHandler(QPoint globalPos, int32_t delta, Qt::KeyboardModifiers modifiers);
+  // The command event of the tool windows and panels: a button's caption opens the key command
+  // window; other senders are ignored.
+  void OnKeyCommand(QObject *sender);
+  // The key being routed to FormKeyDown (0 outside it), and a scene letter that opened the scene
+  // menu while it is held (its repeats are dropped, so the menu opens once).
+  int RoutedKey = 0;
+  int MenuHeldKey = 0;
+  void createRouting();
   std::unique_ptr<TMainKeyboard> FKeyboard;
   void createKeyboard();
   void freeKeyboard();

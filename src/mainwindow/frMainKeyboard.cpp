@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -107,6 +108,7 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
   if (type == QEvent::ApplicationStateChange && QGuiApplication::applicationState() != Qt::ApplicationActive) {
     // Keys released while another program is in front are never seen: nothing stays held.
     FMain.FunctionKeysDown.fill(false);
+    FMain.MenuHeldKey = 0;
     return false;
   }
   if (type == QEvent::ToolTip && !ShowHints) {
@@ -115,6 +117,8 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
       return true;
     return false;
   }
+  if (type == QEvent::Wheel)
+    return wheel(watched, static_cast<QWheelEvent *>(event));
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
     return false;
   auto *w = qobject_cast<QWidget *>(watched);
@@ -124,16 +128,28 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
   const int f = functionKeyIndex(key->key());
   if (f >= 0 && !(type == QEvent::KeyRelease && key->isAutoRepeat()))
     FMain.FunctionKeysDown[size_t(f)] = type == QEvent::KeyPress;
-  if (type != QEvent::KeyPress)
-    return false;
+  // A scene letter that opened the scene menu: its repeats reach neither the menu nor a window.
+  if (FMain.MenuHeldKey != 0 && key->key() == FMain.MenuHeldKey) {
+    if (key->isAutoRepeat())
+      return true;
+    if (type == QEvent::KeyRelease)
+      FMain.MenuHeldKey = 0;
+  }
+  if (type == QEvent::KeyRelease)
+    return keyUp(w, key);
   if (w->window() != &FMain)
-    return false;
+    return toolWindowKeyDown(w, key);
   if (w != &FMain) {
     // A control of the main window: the key map goes first at the focused control (text entries
     // keep their keys; what they leave reaches the window below).
     if (w != QApplication::focusWidget() || isTextEntry(w))
       return false;
-    if (FMain.FormKeyDown(key->key(), key->modifiers())) {
+    if (routeKeyDown(key)) {
+      key->accept();
+      return true;
+    }
+    // Typed characters stop here: only the BPM fields and text entries take them.
+    if (FMain.FormKeyPress(*key)) {
       key->accept();
       return true;
     }
@@ -149,10 +165,88 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
     return false;
   }
   FPending = {};
-  if (!FMain.FormKeyDown(key->key(), key->modifiers()))
+  if (!routeKeyDown(key))
     return false;
   key->accept();
   return true;
+}
+
+bool TMainKeyboard::routeKeyDown(const QKeyEvent *key) {
+  FMain.RoutedKey = key->key();
+  const bool used = FMain.FormKeyDown(key->key(), key->modifiers());
+  FMain.RoutedKey = 0;
+  return used;
+}
+
+QWidget *TMainKeyboard::firstReceiver(QWidget *window) {
+  QWidget *focus = QApplication::focusWidget();
+  return focus && focus->window() == window ? focus : window;
+}
+
+bool TMainKeyboard::toolWindowKeyDown(QWidget *w, QKeyEvent *key) {
+  // The playback and timeline windows hand their keys to the main window's key map (the
+  // playback window is offered them first there); once per key, at its first receiver, and
+  // never from a text entry.
+  QWidget *window = w->window();
+  const bool routed = (FMain.frmPlayback && window == FMain.frmPlayback.get()) ||
+                      (FMain.frmTimeline && window == FMain.frmTimeline.get());
+  if (!routed || w != firstReceiver(window) || isTextEntry(w))
+    return false;
+  if (!routeKeyDown(key))
+    return false;
+  key->accept();
+  return true;
+}
+
+bool TMainKeyboard::keyUp(QWidget *w, QKeyEvent *key) {
+  // A held key repeats its release too: only the real release counts.
+  if (key->isAutoRepeat())
+    return false;
+  QWidget *window = w->window();
+  // The main window's own keys, those the tool windows send it, and the timeline window's.
+  const bool routed = window == &FMain || (FMain.frmTimeline && window == FMain.frmTimeline.get());
+  if (!routed)
+    return false;
+  // Once per release, where it is first seen (the focused control, or the window it was sent
+  // to); not again while it travels up from the control that left it. A press may have moved the
+  // focus meanwhile (arrows between buttons), so the focus does not decide.
+  const bool again = FReleased.event == key && FReleased.timestamp == key->timestamp() &&
+                     FReleased.key == key->key() && FReleasedAt && w->isAncestorOf(FReleasedAt);
+  FReleased = {key, key->timestamp(), key->key(), key->modifiers()};
+  FReleasedAt = w;
+  if (again || isTextEntry(w))
+    return false;
+  FMain.FormKeyUp(key->key(), key->modifiers());
+  return false;
+}
+
+bool TMainKeyboard::wheel(QObject *watched, QWheelEvent *event) {
+  auto *w = qobject_cast<QWidget *>(watched);
+  if (!w || w->window() != &FMain || event->angleDelta().y() == 0)
+    return false;
+  // An unused wheel message travels up to the parents of its first receiver: route it once.
+  const QPoint at = event->globalPosition().toPoint();
+  if (FLastWheel.widget && (FLastWheel.widget == w || w->isAncestorOf(FLastWheel.widget)) &&
+      FLastWheel.timestamp == event->timestamp() && FLastWheel.at == at &&
+      FLastWheel.delta == event->angleDelta())
+    return false;
+  FLastWheel = {w, event->timestamp(), at, event->angleDelta()};
+  switch (FMain.MouseWheelHandler(at, event->angleDelta().y(), event->modifiers())) {
+  case wtPadView:
+    event->accept();
+    return true;
+  case wtFunctions:
+  case wtDescriptions:
+    // The list has moved; the message goes on only to the focused control, not to the fader
+    // that happens to be under the pointer.
+    if (w == QApplication::focusWidget())
+      return false;
+    event->accept();
+    return true;
+  case wtNone:
+    break;
+  }
+  return false;
 }
 
 void TfrmMain::createKeyboard() {
@@ -181,6 +275,7 @@ void TfrmMain::createKeyboard() {
   }
   JoystickStart();
   RefreshExtraFunctionButtons();
+  createRouting();
 }
 
 void TfrmMain::freeKeyboard() {
@@ -373,6 +468,8 @@ void TfrmMain::ActivateSceneFromKeyboard(int32_t index) {
       const QPoint at = wButtonContainerScenes ? wButtonContainerScenes->GetScreenCenterPosition(index, 0) : QPoint();
       menu->popup(at);
     }
+    // Held, the letter repeats: the repeats are dropped until it is released.
+    MenuHeldKey = RoutedKey;
     return;
   }
   ClickStateId(index, false);
@@ -386,23 +483,6 @@ void TfrmMain::ActivateExtraFunctionFromKeyboard(int32_t index) {
                           : QPoint();
     menu->popup(at);
   }
-}
-
-void TfrmMain::FocusNextWindow() {
-  // The main window and the visible tool windows in a fixed order; the one after the active
-  // window takes the focus.
-  std::vector<QWidget *> windows{this};
-  for (QWidget *w : std::initializer_list<QWidget *>{frmCues.get(), frmPlayback.get(), frmDMXSignal.get(),
-                                                     frmTimeline.get(), frmSceneList.get(), frmSubDimmers.get()})
-    if (w && w->isVisible())
-      windows.push_back(w);
-  const QWidget *active = QApplication::activeWindow();
-  size_t next = 0;
-  for (size_t i = 0; i < windows.size(); ++i)
-    if (windows[i] == active)
-      next = (i + 1) % windows.size();
-  windows[next]->raise();
-  windows[next]->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
