@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "bindings/drivers/frInputMidiExecOnStart.h"
+#include "bindings/frInputMIDIOpenDialog.h"
 #include "bindings/frInputMidi.h"
+#include "bindings/frInputMidiFeedback.h"
+#include "bindings/frInputScenePlaybackCUEMap.h"
 #include "bindings/frInputMidiEncoders.h"
 #include "bindings/frInputMidiLearn.h"
 #include "engine/ShowDefinition.h"
@@ -455,6 +462,69 @@ TEST_F(InputMidiWindow, ImportReplacesTheSetAndBadFilesChangeNothing) {
     EXPECT_EQ(Set1.actionslist[0]->data1, 7);
     EXPECT_EQ(Set1.ActionMIDIDMXList().Count(), 1);
   }
+}
+
+// The buttons reach their windows with the selected tab's set, output and device.
+TEST_F(InputMidiWindow, ButtonsOpenTheirWindowsForTheSelectedTab) {
+  QTemporaryDir dir;
+  const QString oldBase = wpBaseDir;
+  wpBaseDir = dir.path() + u'/';
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("midi")));
+  wpMIDIOutput2 = 2;
+  Set2.ActionMIDIDMXList().EditAction(0, 4, false, amdSceneMainMIDI, 0x90, 1, 0, false);
+  Open();
+  Window->tabMIDI->setCurrentIndex(1);
+
+  // The feedback window's shift box ends up on both sets and in the window's own box.
+  whenShown<TfrmInputMidiFeedback>([](TfrmInputMidiFeedback *f) {
+    f->ckShift->click();
+    f->btOk->click();
+  });
+  Window->btFeedbackClick();
+  EXPECT_TRUE(Set2.ShiftActive());
+  EXPECT_TRUE(Set1.ShiftActive());
+  EXPECT_TRUE(Window->ckShift->isChecked());
+
+  // Start commands of device 2, tested on its open output.
+  Backend->ClearSent();
+  whenShown<TfrmInputMidiExecOnStart>([](TfrmInputMidiExecOnStart *e) {
+    e->memCommands->setPlainText(QStringLiteral("144 1 127"));
+    e->btTest->click();
+    e->btOk->click();
+  });
+  Window->btExecOnStarClick();
+  EXPECT_EQ(wpMIDIExecOnStart2, QStringLiteral("144 1 127"));
+  EXPECT_EQ(Backend->SentShort(1), std::vector<uint32_t>{0x7F0190u});
+
+  // The map of device 2's targets.
+  int rows = -1;
+  whenShown<TfrmInputScenePlaybackCUEMap>([&rows](TfrmInputScenePlaybackCUEMap *m) {
+    rows = m->lstMap->topLevelItemCount();
+    m->btOk->click();
+  });
+  Window->btScenesPlaybackCUEsMapClick();
+  EXPECT_EQ(rows, 1);
+
+  // Export through the save dialog into the "midi" folder, import through the picker there.
+  AddBinding(Set2, 0x90, 33, 0, false, true);
+  whenShown<QFileDialog>([](QFileDialog *f) {
+    EXPECT_EQ(QDir(f->directory()).dirName(), QStringLiteral("midi"));
+    f->selectFile(f->directory().filePath(QStringLiteral("pads")));
+    static_cast<QDialog *>(f)->accept();
+  });
+  Window->btSaveClick();
+  ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("midi/pads.midiinputaction"))));
+  Window->tabMIDI->setCurrentIndex(0);
+  whenShown<TfrmInputMIDIOpenDialog>([](TfrmInputMIDIOpenDialog *p) {
+    EXPECT_EQ(p->lstFiles->count(), 1);
+    p->btOk->click();
+  });
+  Window->btOpenClick();
+  ASSERT_EQ(Set1.actionslist.size(), 1u);
+  EXPECT_EQ(Set1.actionslist[0]->data1, 33);
+  EXPECT_EQ(Set1.ActionMIDIDMXList().Count(), 1);
+  EXPECT_EQ(Window->lstMidi->topLevelItemCount(), 1) << "the shift layer is shown";
+  wpBaseDir = oldBase;
 }
 
 }  // namespace
