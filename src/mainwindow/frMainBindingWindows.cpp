@@ -13,8 +13,11 @@
 #include "engine/ShowFile.h"
 #include "freeform/classFreeFormManager.h"
 #include "freeform/frFreeForm.h"
+#include "platform/MainMessages.h"
 
 namespace {
+
+constexpr int WM_REFRESH_ALL_WINDOWS = 11024;
 
 // The free-form panels as the binding windows see them.
 class TMainInputMidiFreeForms final : public IInputMidiFreeForms {
@@ -78,6 +81,9 @@ void TfrmMain::MIDISetup(int tab) {
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList2, *CuesExtraFunctionController, 1);
   }
   openMIDI();
-  // The window may have changed the shift layer.
+  // The window may have changed the shift layer and, by import or the map, the bound targets
+  // whose marks the scene buttons, cues, scene list and panels show.
   RefreshMIDIShiftPanel();
+  RefreshStateNames();
+  PostMainMessage(WM_REFRESH_ALL_WINDOWS, 0, 0);
 }

@@ -50,6 +50,10 @@ protected:
   }
   void TearDown() override {
     Window.reset();
+    wpMIDIInputMTC = 0;
+    wpMIDIThru1 = wpMIDIThru2 = false;
+    wpMIDIExecOnStart1.clear();
+    wpMIDIExecOnStart2.clear();
     LearnFixture::TearDown();
   }
   void Open() { Window->Open(Set1, Set2, Panels); }
