@@ -109,9 +109,11 @@ TEST_F(MapWindow, ASetWithOnlyDMXTargetsShowsNothingInMIDIModeAndKeepsThem) {
 
 class Picker : public ::testing::Test {
 protected:
+  // Made after the language is applied: the dialog reads its texts when built.
   void SetUp() override {
     wpLanguage = QStringLiteral("en");
     pConfigLanguage();
+    Made = std::make_unique<TfrmInputMIDIOpenDialog>();
   }
   void Write(const QString &name, const QByteArray &content = "<midiinputaction/>") {
     QFile f(Dir.filePath(name));
@@ -120,12 +122,14 @@ protected:
   }
   QStringList Names() const {
     QStringList names;
-    for (int i = 0; i < Dialog.lstFiles->count(); ++i)
-      names << Dialog.lstFiles->item(i)->text();
+    for (int i = 0; i < Dialog().lstFiles->count(); ++i)
+      names << Dialog().lstFiles->item(i)->text();
     return names;
   }
   QTemporaryDir Dir;
-  TfrmInputMIDIOpenDialog Dialog;
+  std::unique_ptr<TfrmInputMIDIOpenDialog> Made;
+  TfrmInputMIDIOpenDialog &Dialog() { return *Made; }
+  const TfrmInputMIDIOpenDialog &Dialog() const { return *Made; }
 };
 
 TEST_F(Picker, ListsBindingFilesWithTheirPictures) {
@@ -136,40 +140,40 @@ TEST_F(Picker, ListsBindingFilesWithTheirPictures) {
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::red);
   ASSERT_TRUE(picture.save(Dir.filePath(QStringLiteral("apc.jpg")), "JPG"));
-  Dialog.SetInitialDir(Dir.path());
-  Dialog.Open();
+  Dialog().SetInitialDir(Dir.path());
+  Dialog().Open();
   EXPECT_EQ(Names(), (QStringList{QStringLiteral("apc"), QStringLiteral("zeta")}));
-  EXPECT_TRUE(Dialog.btOk->isEnabled());
-  EXPECT_EQ(Dialog.Filename(), QDir(Dir.path()).filePath(QStringLiteral("apc.midiinputaction")));
-  EXPECT_FALSE(Dialog.imgPreview->isHidden());
-  EXPECT_EQ(Dialog.imgPreview->size(), QSize(40, 30));
-  EXPECT_TRUE(Dialog.lbInfo->isHidden());
+  EXPECT_TRUE(Dialog().btOk->isEnabled());
+  EXPECT_EQ(Dialog().Filename(), QDir(Dir.path()).filePath(QStringLiteral("apc.midiinputaction")));
+  EXPECT_FALSE(Dialog().imgPreview->isHidden());
+  EXPECT_EQ(Dialog().imgPreview->size(), QSize(40, 30));
+  EXPECT_TRUE(Dialog().lbInfo->isHidden());
 
-  Dialog.lstFiles->setCurrentRow(1);
-  EXPECT_EQ(Dialog.Filename(), QDir(Dir.path()).filePath(QStringLiteral("zeta.midiinputaction")));
-  EXPECT_TRUE(Dialog.imgPreview->isHidden());
-  EXPECT_FALSE(Dialog.lbInfo->isHidden());
-  EXPECT_EQ(Dialog.lbInfo->text(), lInputMIDIOpenDialogInfoText);
+  Dialog().lstFiles->setCurrentRow(1);
+  EXPECT_EQ(Dialog().Filename(), QDir(Dir.path()).filePath(QStringLiteral("zeta.midiinputaction")));
+  EXPECT_TRUE(Dialog().imgPreview->isHidden());
+  EXPECT_FALSE(Dialog().lbInfo->isHidden());
+  EXPECT_EQ(Dialog().lbInfo->text(), lInputMIDIOpenDialogInfoText);
 }
 
 TEST_F(Picker, AFolderWithoutBindingFilesDisablesOKAndTypingRefreshes) {
   Write(QStringLiteral("a.midiinputaction"));
   ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("empty")));
-  Dialog.SetInitialDir(Dir.filePath(QStringLiteral("empty")));
-  Dialog.Open();
-  EXPECT_EQ(Dialog.lstFiles->count(), 0);
-  EXPECT_FALSE(Dialog.btOk->isEnabled());
+  Dialog().SetInitialDir(Dir.filePath(QStringLiteral("empty")));
+  Dialog().Open();
+  EXPECT_EQ(Dialog().lstFiles->count(), 0);
+  EXPECT_FALSE(Dialog().btOk->isEnabled());
   // Every keystroke in the folder field lists again: removing "/empty" shows the parent's file.
-  QString folder = Dialog.edFolder->text();
+  QString folder = Dialog().edFolder->text();
   for (int i = 0; i < 6; ++i) {
     folder.chop(1);
-    Dialog.edFolder->setText(folder);
+    Dialog().edFolder->setText(folder);
   }
   EXPECT_EQ(Names(), QStringList{QStringLiteral("a")});
-  EXPECT_TRUE(Dialog.btOk->isEnabled());
-  Dialog.edFolder->setText(Dir.filePath(QStringLiteral("missing")));
-  EXPECT_EQ(Dialog.lstFiles->count(), 0);
-  EXPECT_FALSE(Dialog.btOk->isEnabled());
+  EXPECT_TRUE(Dialog().btOk->isEnabled());
+  Dialog().edFolder->setText(Dir.filePath(QStringLiteral("missing")));
+  EXPECT_EQ(Dialog().lstFiles->count(), 0);
+  EXPECT_FALSE(Dialog().btOk->isEnabled());
 }
 
 }  // namespace
