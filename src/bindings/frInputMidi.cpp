@@ -27,8 +27,10 @@
 #include "bindings/frInputMidiLearn.h"
 #include "engine/ShowDefinition.h"
 #include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
+#include "ui/ScreenDPI.h"
 #include "ui/language1.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
@@ -254,6 +256,8 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   connect(this, &QDialog::finished, this, [this] { closeMidi(); });
 
   RefreshMIDICombos();
+  AutoSizeCheckBox(this);
+  HDPIResizeButtons(this);
 }
 
 TfrmInputMidi::~TfrmInputMidi() { closeMidi(); }
