@@ -132,6 +132,8 @@ public:
   void Define(TXMLNode node, TBindingReadReport &report);
   void getXML(TXMLNode node) const;
   void Clear() { FItems.clear(); }
+  // Removes and frees entry i.
+  void Delete(int i) { FItems.erase(FItems.begin() + i); }
 
 private:
   const TActionMIDIDMX *find(uint32_t page, uint32_t index, bool shift, TActionMIDIDMXType type) const;

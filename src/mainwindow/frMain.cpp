@@ -931,6 +931,7 @@ void TfrmMain::FormCreate() {
   ShowFile->SetSectionOwner("extraFunctionsCues", FCuesSection.get());
   ShowFile->SetSectionOwner("extraFunctionsCloudRemote", FCloudRemoteSection.get());
   attachFreeForms();
+  attachBindingWindows();
   // The command dispatcher, then window messages from every thread come here.
   createCommands();
   SetMainMessageReceiver(this);

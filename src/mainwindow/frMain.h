@@ -1008,6 +1008,9 @@ public:
   // ---- MIDI ports on the main window (frMainMIDI.cpp): reconnecting (menu, Ctrl+M, message
   // 1051) and the "MIDI Shift" panel with its one-shot caption refresh.
   void mnuReconectarMidiClick();
+  // The MIDI binding window on device tab 0 ("MIDI 1") or 1 ("MIDI 2") (frMainBindingWindows.cpp).
+  void MIDISetup(int tab = 0);
+  void attachBindingWindows();
   // The controller drivers' reconnect, run after the ports reopened (unset while none exist).
   std::function<void()> ReconnectControllers;
   QTimer *tmrMIDIShift = nullptr;
