@@ -197,6 +197,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   });
   tmrRefresh->start();
   refreshPageList();
+  CreateMenus();
 }
 
 TfrmFreeForm::~TfrmFreeForm() {
@@ -782,6 +783,7 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
   }
   RefreshControls();
   if (controls) {
+    RefreshPopupMenus();
     if (const TXMLNode keyboard = FindNode(controls, "keyboard"))
       FKeyboardManager.Define(keyboard, [this](int64_t tag) { return GetComponentByTag(tag); });
   }
@@ -962,6 +964,7 @@ void TfrmFreeForm::ReleaseMenuButton() { btMenu->setChecked(false); }
 
 void TfrmFreeForm::RefreshText() {
   btAddPage->setText(QStringLiteral("Page+"));
+  RefreshMenuTexts();
   // Captions are set again by the main menu's refresh; the window title follows its item.
 }
 
@@ -1112,6 +1115,7 @@ void TfrmFreeForm::editToggled(bool down) {
     designer->SetSnapToGrid(FSnapToGrid);
     designer->SetDesignerCtl(FArea);
     static_cast<TFreeFormArea *>(FArea)->SetShowGrid(true);
+    RefreshPopupMenus();
   } else {
     btDeleteAll->hide();
     btSizeReset->show();
@@ -1168,6 +1172,7 @@ void TfrmFreeForm::AddComponent(TWindowDesigner *designer, QWidget *control) {
   control->move(lastX, lastY);
   SetComponentPosition(control);
   designer->Select(control, true);
+  RefreshPopupMenus();
 }
 
 void TfrmFreeForm::SizeReset() {
@@ -1220,6 +1225,7 @@ void TfrmFreeForm::SetKiosk(bool on) {
     const bool shown = isVisible();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     btPages->setChecked(false);
+    RefreshPopupMenus();
     if (shown)
       showMaximized();
     else
