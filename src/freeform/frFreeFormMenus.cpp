@@ -656,8 +656,8 @@ void TfrmFreeForm::RebuildFreeFormMenu() {
                                                    : other->FreeFormName());
       any = any || visible;
     }
-    if (QAction *parent = item(*this, menu))
-      parent->setEnabled(any);
+    if (auto *sub = findChild<QMenu *>(QLatin1String(menu) + QStringLiteral("Menu")))
+      sub->setEnabled(any);
   }
 }
 
