@@ -40,6 +40,8 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -226,8 +228,36 @@ void TfrmFreeForm::CreateMenus() {
   connect(snapMove, &QAction::triggered, this, [this](bool on) { SetSnapToGrid(on); });
   connect(addItem(*this, popupMain, "mnuSnapToGrid"), &QAction::triggered, this, [this] { SnapAllToGrid(); });
   popupMain->addSeparator();
-  addItem(*this, popupMain, "mnuExport");
-  addItem(*this, popupMain, "mnuImport");
+  // ".form" files in the program's "form" folder; the panel steps aside while the dialog is open.
+  const auto askFormFile = [this](bool save, QString &fileName) {
+    QFileDialog dialog(this, QString(), wpBaseDir + QStringLiteral("form"), QStringLiteral("form (*.form)"));
+    dialog.setObjectName(save ? QStringLiteral("dlgExportForm") : QStringLiteral("dlgImportForm"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    const bool shown = isVisible();
+    hide();
+    const bool ok = runDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (shown)
+      show();
+    if (!ok)
+      return false;
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    fileName = save ? chosen.path() + QLatin1Char('/') + chosen.completeBaseName() + QStringLiteral(".form")
+                    : chosen.filePath();
+    return true;
+  };
+  connect(addItem(*this, popupMain, "mnuExport"), &QAction::triggered, this, [this, askFormFile] {
+    QString fileName, error;
+    if (askFormFile(true, fileName) && !ExportToFile(fileName, error) && FSettings.Error)
+      FSettings.Error(error);
+  });
+  connect(addItem(*this, popupMain, "mnuImport"), &QAction::triggered, this, [this, askFormFile] {
+    QString fileName, error;
+    if (askFormFile(false, fileName) && !ImportFromFile(fileName, error) && FSettings.Error)
+      FSettings.Error(error);
+    btDeleteAll->setVisible(Editing());
+    btSizeReset->setVisible(!Editing());
+    RefreshPopupMenus();
+  });
   popupMain->addSeparator();
   QAction *midi1 = addItem(*this, popupMain, "mnuUseMIDI1");
   QAction *midi2 = addItem(*this, popupMain, "mnuUseMIDI2");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -25,6 +28,7 @@
 #include "freeform/frFreeFormMenus.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "model/DMXPublic.h"
+#include "ui/frFreeFormLabelProperties.h"
 #include "ui/frInputDialog.h"
 #include "ui/frInputDialogInteger.h"
 #include "ui/language.h"
@@ -569,4 +573,78 @@ TEST(FreeFormMenus, ForeignDragDataAndAMissingWizardAreRefused) {
   EXPECT_TRUE(p.DropOn(b, &wizard, QPoint(1, 1), QPoint()));
   EXPECT_EQ(p.Controller().GetExtraFunction(0, 0)->FName, QStringLiteral("Wizard"));
   EXPECT_EQ(p.Controller().GetExtraFunction(0, 0)->FFunctionType, tefManualValues);
+}
+
+TEST(FreeFormMenus, SimpleControlsChangeTextGoToTheBackAndDuplicate) {
+  TPanels all;
+  all.define(0, PanelXml(QStringLiteral("A"), 1, QString(),
+                         ButtonEF(0, 0) +
+                             QStringLiteral("<control class=\"TFreeFormLabel\" left=\"0\" top=\"80\" width=\"90\" "
+                                            "height=\"20\" caption=\"Hi\"/>"
+                                            "<control class=\"TFreeFormPreview\" left=\"100\" top=\"100\" "
+                                            "width=\"200\" height=\"150\"/>")));
+  TfrmFreeForm &p = all[0];
+  auto *label = first<TFreeFormLabel>(p);
+  auto *preview = first<TFreeFormPreview>(p);
+  ASSERT_TRUE(label && preview);
+  p.PrepareSimpleControlMenu(preview);
+  EXPECT_FALSE(item(p, QStringLiteral("mnuTextChangeText"))->isVisible());
+  EXPECT_FALSE(item(p, QStringLiteral("mnuFrameChangeColor"))->isVisible());
+  EXPECT_FALSE(item(p, QStringLiteral("mnuDeleteControl"))->isVisible());  // run mode
+  edit(p);
+  p.PrepareSimpleControlMenu(preview);
+  EXPECT_TRUE(item(p, QStringLiteral("mnuDeleteControl"))->isVisible());
+  EXPECT_FALSE(item(p, QStringLiteral("mnuDuplicate1"))->isVisible());  // a preview is not duplicated
+  p.PrepareSimpleControlMenu(label);
+  EXPECT_TRUE(item(p, QStringLiteral("mnuTextChangeText"))->isVisible());
+  EXPECT_TRUE(item(p, QStringLiteral("mnuDuplicate1"))->isVisible());
+  QString prompt;
+  TfrmFreeForm::RunMenuDialog = [&](QDialog &d) {
+    auto &dialog = dynamic_cast<TfrmFreeFormLabelProperties &>(d);
+    prompt = dialog.PromptText;
+    EXPECT_EQ(dialog.ValueText, QStringLiteral("Hi"));
+    dialog.ValueText = QStringLiteral("Stage left");
+    dialog.SetFontSize(31);
+    return int(QDialog::Accepted);
+  };
+  item(p, QStringLiteral("mnuTextChangeText"))->trigger();
+  EXPECT_EQ(prompt, QStringLiteral("Text"));
+  EXPECT_EQ(label->StaticText(), QStringLiteral("Stage left"));
+  EXPECT_EQ(label->FontSize(), 31);
+  item(p, QStringLiteral("mnuSendToback"))->trigger();
+  EXPECT_EQ(p.Components().front(), label);
+  p.WindowDesigner()->Select(nullptr, true);
+  item(p, QStringLiteral("mnuDuplicate1"))->trigger();
+  ASSERT_EQ(count<TFreeFormLabel>(p), 2);
+  auto *copy = dynamic_cast<TFreeFormLabel *>(p.Components().back());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->StaticText(), QStringLiteral("Stage left"));
+  EXPECT_EQ(copy->FontSize(), 31);
+  p.PrepareSimpleControlMenu(copy);
+  item(p, QStringLiteral("mnuDeleteControl"))->trigger();
+  EXPECT_EQ(count<TFreeFormLabel>(p), 1);
+}
+
+TEST(FreeFormMenus, ExportAndImportThroughTheMenuKeepThePanel) {
+  TPanels all;
+  all.define(0, PanelXml(QStringLiteral("A"), 2, ManualValues(QStringLiteral("Red"), 5, 77), ButtonEF(0, 0)));
+  TfrmFreeForm &p = all[0];
+  QTemporaryDir dir;
+  const QString chosen = dir.filePath(QStringLiteral("look.xml"));
+  TfrmFreeForm::RunMenuDialog = [&](QDialog &d) {
+    static_cast<QFileDialog &>(d).selectFile(chosen);
+    return int(QDialog::Accepted);
+  };
+  item(p, QStringLiteral("mnuExport"))->trigger();
+  ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("look.form"))));
+  all.define(1, PanelXml(QStringLiteral("B"), 1, QString(), QString()));
+  TfrmFreeForm::RunMenuDialog = [&](QDialog &d) {
+    static_cast<QFileDialog &>(d).selectFile(dir.filePath(QStringLiteral("look.form")));
+    return int(QDialog::Accepted);
+  };
+  item(all[1], QStringLiteral("mnuImport"))->trigger();
+  EXPECT_EQ(all[1].Controller().GetPageCount(), 2);
+  ASSERT_EQ(count<TFreeFormButtonEF>(all[1]), 1);
+  EXPECT_EQ(first<TFreeFormButtonEF>(all[1])->Caption(), QStringLiteral("Red"));
+  EXPECT_TRUE(all.errors.isEmpty());
 }
