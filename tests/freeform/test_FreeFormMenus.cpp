@@ -85,6 +85,7 @@ struct TPanels {
   std::array<std::unique_ptr<TfrmFreeForm>, FREE_FORM_COUNT> panels;
   TExtraFunctionController wizardHolder;
   QStringList errors;
+  int guarded = 0;  // changes run inside the structural guard (the engine pause of the desk)
 
   TPanels() {
     wpLanguage = QStringLiteral("en");
@@ -100,6 +101,10 @@ struct TPanels {
       s.DimmersUIController = &dimmers;
       s.Manager = &manager;
       s.Error = [this](const QString &text) { errors.append(text); };
+      s.Guard = [this](const std::function<void()> &change) {
+        ++guarded;
+        change();
+      };
       s.WizardFunction = [this]() -> TExtraFunction * {
         TExtraFunction *f = wizardHolder.GetExtraFunction(0, 0);
         return f && f->FFunctionType != tefOff ? f : nullptr;
@@ -647,4 +652,31 @@ TEST(FreeFormMenus, ExportAndImportThroughTheMenuKeepThePanel) {
   ASSERT_EQ(count<TFreeFormButtonEF>(all[1]), 1);
   EXPECT_EQ(first<TFreeFormButtonEF>(all[1])->Caption(), QStringLiteral("Red"));
   EXPECT_TRUE(all.errors.isEmpty());
+}
+
+TEST(FreeFormMenus, DuplicatePasteAndRemoveChangeAnActivePanelInsideTheGuard) {
+  TPanels all;
+  all.define(0, PanelXml(QStringLiteral("A"), 1, ManualValues(QStringLiteral("Red"), 5, 77), ButtonEF(0, 0)));
+  TfrmFreeForm &p = all[0];
+  auto *b = first<TFreeFormButtonEF>(p);
+  edit(p);
+  p.PrepareExtraFunctionMenu(b);
+  p.CopyControlFunction();
+  struct Step {
+    const char *name;
+    std::function<void()> act;
+  } steps[] = {
+      {"paste", [&] { EXPECT_TRUE(p.PasteControlFunction()); }},
+      {"duplicate", [&] { item(p, QStringLiteral("mnuDuplicate2"))->trigger(); }},
+      {"remove", [&] {
+         p.PrepareExtraFunctionMenu(b);
+         item(p, QStringLiteral("mnuDelete"))->trigger();
+       }},
+  };
+  for (const Step &s : steps) {
+    const int before = all.guarded;
+    s.act();
+    EXPECT_GT(all.guarded, before) << s.name;
+  }
+  EXPECT_EQ(count<TFreeFormButtonEF>(p), 1);
 }
