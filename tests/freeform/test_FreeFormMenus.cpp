@@ -680,3 +680,52 @@ TEST(FreeFormMenus, DuplicatePasteAndRemoveChangeAnActivePanelInsideTheGuard) {
   }
   EXPECT_EQ(count<TFreeFormButtonEF>(p), 1);
 }
+
+TEST(FreeFormMenus, PagesAreAddedAndRenamedWithCleanUniqueNames) {
+  TPanels all;
+  all.define(0, PanelXml(QStringLiteral("A"), 1, QString(), QString()));
+  TfrmFreeForm &p = all[0];
+  QString answer;
+  TfrmFreeForm::RunMenuDialog = [&](QDialog &d) {
+    static_cast<TfrmInputDialog &>(d).ValueText = answer;
+    return int(QDialog::Accepted);
+  };
+  struct Case {
+    const char *typed;
+    int pages;
+    const char *error;
+  } cases[] = {{"", 1, "Invalid name. Try again."},
+               {"Verse/Chorus \u00e9", 2, ""},
+               {"verse_chorus _", 2, "Name in use, try again."}};
+  for (const Case &c : cases) {
+    all.errors.clear();
+    answer = QString::fromUtf8(c.typed);
+    p.btAddPage->click();
+    EXPECT_EQ(p.Controller().GetPageCount(), c.pages) << c.typed;
+    EXPECT_EQ(all.errors.value(0), QString::fromUtf8(c.error)) << c.typed;
+  }
+  EXPECT_EQ(p.Controller().PageGetName(1), QStringLiteral("Verse_Chorus _"));
+  p.GotoPage(1);
+  answer = QStringLiteral("Outro");
+  item(p, QStringLiteral("mnuRenamePage"))->trigger();
+  EXPECT_EQ(p.Controller().PageGetName(1), QStringLiteral("Outro"));
+  item(p, QStringLiteral("mnuRemovePage"))->trigger();
+  EXPECT_EQ(p.Controller().GetPageCount(), 1);
+}
+
+TEST(FreeFormMenus, KioskModeOpensOnlyThePageButtonMenu) {
+  TPanels all;
+  all.define(0, PanelXml(QStringLiteral("A"), 2, QString(), ButtonEF(0, 0) + PageButton(1, -2)));
+  TfrmFreeForm &p = all[0];
+  p.show();
+  p.SetKiosk(true);
+  const bool before = wpRightClickForMenu;
+  wpRightClickForMenu = true;
+  press(first<TFreeFormButtonEF>(p), Qt::RightButton);
+  EXPECT_FALSE(p.popUpExtraFunction->isVisible());
+  press(first<TFreeFormButtonPage>(p), Qt::RightButton);
+  EXPECT_TRUE(p.popupButtonPage->isVisible());
+  EXPECT_TRUE(item(p, QStringLiteral("mnuButtonPageDown"))->isChecked());
+  p.popupButtonPage->hide();
+  wpRightClickForMenu = before;
+}
