@@ -70,13 +70,13 @@ struct TFreeFormSettings {
   std::function<void()> MarkModified;
   // Keys the panel does not use go on to the main window's key handling.
   std::function<void(QKeyEvent *event, bool down)> ForwardKey;
-  // The binding sets behind MIDIActionsList1 and DMXActionsList, for the learn dialogs of the
-  // control menus; none: the learn items do nothing.
-  TActionsList *MIDIBindings1 = nullptr;
+  // The binding sets behind MIDIActionsList1 and DMXActionsList (the learn dialogs of the control
+  // menus); none: the learn items do nothing.
+  TActionsList *MIDISet1 = nullptr;
   TActionsList *DMXBindings = nullptr;
   // The wizard constructor's prepared function (dropped or assigned onto a control); none: no
   // wizard to take.
-  std::function<TExtraFunction *()> WizardFunction;
+  std::function<TExtraFunction *()> TempWizardFunction;
   // The eight panels, for "Duplicate to".
   TFreeFormManager *Manager = nullptr;
 };
@@ -199,8 +199,9 @@ public:
   // The seven menus; their items are actions of the panel named as their menu entries.
   QMenu *popupMain = nullptr, *popupEditSimpleControl = nullptr, *popUpExtraFunction = nullptr,
         *popupButtonPage = nullptr, *popupDrop = nullptr, *popupAddScene = nullptr, *popupPages = nullptr;
-  // The control the menu commands act on, and the slot of the extra-function menu opened last.
+  // The control input last reached (the target of the control menus).
   QPointer<QWidget> lastComponent;
+  // The slot of the extra-function menu opened last.
   int32_t lastExtraFunctionId = -1;
   bool lastExtraFunctionIsFader = false;
   // A scene dropped on the area (where, which) or on a control (its slot, which scene).

@@ -173,6 +173,10 @@ QMenu *addSubMenu(TfrmFreeForm &panel, QMenu *menu, const char *name) {
   return sub;
 }
 
+TfrmFreeForm *panelOf(TFreeFormManager *manager, int i) {
+  return manager ? dynamic_cast<TfrmFreeForm *>(manager->frmFreeForm[static_cast<size_t>(i)]) : nullptr;
+}
+
 QAction *item(const TfrmFreeForm &panel, const QString &name) { return panel.findChild<QAction *>(name); }
 QAction *item(const TfrmFreeForm &panel, const char *name) { return item(panel, QLatin1String(name)); }
 
@@ -276,9 +280,7 @@ void TfrmFreeForm::CreateMenus() {
       a->setData(i);
       to->addAction(a);
       connect(a, &QAction::triggered, this, [this, i] {
-        auto *other = FSettings.Manager ? dynamic_cast<TfrmFreeForm *>(FSettings.Manager->frmFreeForm[static_cast<size_t>(i)])
-                                        : nullptr;
-        if (other)
+        if (TfrmFreeForm *other = panelOf(FSettings.Manager, i))
           DuplicateSelectedComponents(other);
       });
     }
@@ -300,8 +302,8 @@ void TfrmFreeForm::CreateMenus() {
     };
     sub(midi, "mnuMIDIExtraFunction", [this] {
       auto *c = dynamic_cast<IFreeFormComponent *>(lastComponent.data());
-      if (c && FSettings.MIDIBindings1)
-        InputMIDIGetValues(*FSettings.MIDIBindings1, static_cast<uint32_t>(FMyWindowId), static_cast<uint32_t>(c->GetTag()),
+      if (c && FSettings.MIDISet1)
+        InputMIDIGetValues(*FSettings.MIDISet1, static_cast<uint32_t>(FMyWindowId), static_cast<uint32_t>(c->GetTag()),
                            false, amdFreeFormMIDI, true, FMIDIId);
     });
     sub(midi, "mnuMIDIRemoveExtraFunction", [this] {
@@ -328,8 +330,8 @@ void TfrmFreeForm::CreateMenus() {
     sub(dmx, "mnuDMXExtraFunction", [this] {
       auto *c = dynamic_cast<IFreeFormComponent *>(lastComponent.data());
       if (c && FSettings.DMXBindings)
-        InputDMXGetChannel(*FSettings.DMXBindings, static_cast<uint32_t>(FMyWindowId), static_cast<uint32_t>(c->GetTag()),
-                           amdFreeFormDMX);
+        InputDMXGetChannel(*FSettings.DMXBindings, static_cast<uint32_t>(FMyWindowId),
+                           static_cast<uint32_t>(c->GetTag()), amdFreeFormDMX);
     });
     sub(dmx, "mnuDMXRemoveExtraFunction", [this] {
       auto *c = dynamic_cast<IFreeFormComponent *>(lastComponent.data());
@@ -505,7 +507,8 @@ void TfrmFreeForm::CreateMenus() {
   const std::pair<const char *, int> drops[] = {
       {"mnuDropAsButton", fsdButton}, {"mnuDropAsFader", fsdFader}, {"mnuDropAsButtonShortcut", fsdButtonShortcut}};
   for (const auto &[name, kind] : drops)
-    connect(addItem(*this, popupDrop, name), &QAction::triggered, this, [this, k = kind] { CreateFromDroppedScene(k); });
+    connect(addItem(*this, popupDrop, name), &QAction::triggered, this,
+            [this, k = kind] { CreateFromDroppedScene(k); });
 
   popupAddScene = new QMenu(this);
   popupAddScene->setObjectName(QStringLiteral("popupAddScene"));
@@ -677,8 +680,7 @@ void TfrmFreeForm::RebuildFreeFormMenu() {
       QAction *a = item(*this, QStringLiteral("%1_%2").arg(QLatin1String(menu)).arg(i));
       if (!a)
         continue;
-      auto *other = FSettings.Manager ? dynamic_cast<TfrmFreeForm *>(FSettings.Manager->frmFreeForm[static_cast<size_t>(i)])
-                                      : nullptr;
+      TfrmFreeForm *other = panelOf(FSettings.Manager, i);
       const bool visible = other && other != this && other->FreeFormActive();
       a->setVisible(visible);
       if (other)
@@ -743,7 +745,8 @@ void TfrmFreeForm::PrepareExtraFunctionMenu(QWidget *control) {
   const auto tag = static_cast<uint32_t>(dynamic_cast<IFreeFormComponent *>(control)->GetTag());
   const auto id = static_cast<uint32_t>(FMyWindowId);
   item(*this, "mnuMIDIRemoveExtraFunction")
-      ->setEnabled(FSettings.MIDIActionsList1 && FSettings.MIDIActionsList1->HasAction(id, tag, false, amdFreeFormMIDI));
+      ->setEnabled(FSettings.MIDIActionsList1 &&
+                   FSettings.MIDIActionsList1->HasAction(id, tag, false, amdFreeFormMIDI));
   item(*this, "mnuDMXRemoveExtraFunction")
       ->setEnabled(FSettings.DMXActionsList && FSettings.DMXActionsList->HasAction(id, tag, false, amdFreeFormDMX));
   auto *fb = dynamic_cast<IFreeFormMIDIFeedback *>(control);
@@ -784,7 +787,8 @@ void TfrmFreeForm::PrepareButtonPageMenu(QWidget *control) {
   const auto tag = static_cast<uint32_t>(b->GetTag());
   const auto id = static_cast<uint32_t>(FMyWindowId);
   item(*this, "mnuMIDIRemoveExtraFunction2")
-      ->setEnabled(FSettings.MIDIActionsList1 && FSettings.MIDIActionsList1->HasAction(id, tag, false, amdFreeFormMIDI));
+      ->setEnabled(FSettings.MIDIActionsList1 &&
+                   FSettings.MIDIActionsList1->HasAction(id, tag, false, amdFreeFormMIDI));
   item(*this, "mnuDMXRemoveExtraFunction2")
       ->setEnabled(FSettings.DMXActionsList && FSettings.DMXActionsList->HasAction(id, tag, false, amdFreeFormDMX));
   item(*this, "mnuMIDIFeedbackRemoveExtraFunction2")->setEnabled(b->GetMIDIFeedbackData() != 0);
@@ -1061,7 +1065,7 @@ bool TfrmFreeForm::PasteControlFunction() {
 }
 
 bool TfrmFreeForm::AssignWizardFunction(QWidget *control) {
-  TExtraFunction *wizard = FSettings.WizardFunction ? FSettings.WizardFunction() : nullptr;
+  TExtraFunction *wizard = FSettings.TempWizardFunction ? FSettings.TempWizardFunction() : nullptr;
   const int slot = slotOf(control);
   if (!wizard || slot < 0)
     return false;
@@ -1097,8 +1101,8 @@ bool TfrmFreeForm::AcceptsDrop(QWidget *target, const QMimeData *data) const {
   if (!data)
     return false;
   const bool scene = SceneDragFromMime(data).has_value();
-  const bool wizard = data->hasFormat(QLatin1String(WIZARD_FUNCTION_DRAG_MIME_TYPE)) && FSettings.WizardFunction &&
-                      FSettings.WizardFunction();
+  const bool wizard = data->hasFormat(QLatin1String(WIZARD_FUNCTION_DRAG_MIME_TYPE)) && FSettings.TempWizardFunction &&
+                      FSettings.TempWizardFunction();
   if (!scene && !wizard)
     return false;
   if (target == FArea)

@@ -59,9 +59,9 @@ private:
 }  // namespace
 
 void TfrmMain::freeFormMenuSettings(TFreeFormSettings &settings) {
-  settings.MIDIBindings1 = wpMIDIActionsList1.get();
+  settings.MIDISet1 = wpMIDIActionsList1.get();
   settings.DMXBindings = wpDMXActionsList.get();
-  settings.WizardFunction = [this]() -> TExtraFunction * {
+  settings.TempWizardFunction = [this]() -> TExtraFunction * {
     return FTempExtraFunctionEditDMXWizardController ? FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0)
                                                      : nullptr;
   };
@@ -73,10 +73,9 @@ void TfrmMain::wireFreeFormMenus(TfrmFreeForm &panel, int index) {
   auto *wizardButton = findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"));
   if (index == 0 && wizardButton && !wizardButton->property("wizardDragSource").toBool()) {
     wizardButton->setProperty("wizardDragSource", true);
-    wizardButton->installEventFilter(new TWizardDragSource(*wizardButton, [this]() -> TExtraFunction * {
-      return FTempExtraFunctionEditDMXWizardController ? FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0)
-                                                       : nullptr;
-    }));
+    TFreeFormSettings prepared;
+    freeFormMenuSettings(prepared);
+    wizardButton->installEventFilter(new TWizardDragSource(*wizardButton, prepared.TempWizardFunction));
   }
 }
 

@@ -96,7 +96,7 @@ struct TPanels {
       TFreeFormSettings s;
       s.MIDIActionsList1 = &midi.ActionMIDIDMXList();
       s.DMXActionsList = &dmx.ActionMIDIDMXList();
-      s.MIDIBindings1 = &midi;
+      s.MIDISet1 = &midi;
       s.DMXBindings = &dmx;
       s.DimmersUIController = &dimmers;
       s.Manager = &manager;
@@ -105,7 +105,7 @@ struct TPanels {
         ++guarded;
         change();
       };
-      s.WizardFunction = [this]() -> TExtraFunction * {
+      s.TempWizardFunction = [this]() -> TExtraFunction * {
         TExtraFunction *f = wizardHolder.GetExtraFunction(0, 0);
         return f && f->FFunctionType != tefOff ? f : nullptr;
       };
