@@ -198,6 +198,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   });
   tmrRefresh->start();
   refreshPageList();
+  CreateMenus();
 }
 
 TfrmFreeForm::~TfrmFreeForm() {
@@ -755,6 +756,7 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
   }
   RefreshControls();
   if (controls) {
+    RefreshPopupMenus();
     if (const TXMLNode keyboard = FindNode(controls, "keyboard"))
       FKeyboardManager.Define(keyboard, [this](int64_t tag) { return GetComponentByTag(tag); });
   }
@@ -906,6 +908,7 @@ void TfrmFreeForm::ReleaseMenuButton() { btMenu->setChecked(false); }
 
 void TfrmFreeForm::RefreshText() {
   btAddPage->setText(QStringLiteral("Page+"));
+  RefreshMenuTexts();
   // Captions are set again by the main menu's refresh; the window title follows its item.
 }
 
@@ -1056,6 +1059,7 @@ void TfrmFreeForm::editToggled(bool down) {
     designer->SetSnapToGrid(FSnapToGrid);
     designer->SetDesignerCtl(FArea);
     static_cast<TFreeFormArea *>(FArea)->SetShowGrid(true);
+    RefreshPopupMenus();
   } else {
     btDeleteAll->hide();
     btSizeReset->show();
@@ -1112,6 +1116,7 @@ void TfrmFreeForm::AddComponent(TWindowDesigner *designer, QWidget *control) {
   control->move(lastX, lastY);
   SetComponentPosition(control);
   designer->Select(control, true);
+  RefreshPopupMenus();
 }
 
 void TfrmFreeForm::SizeReset() {
@@ -1164,6 +1169,7 @@ void TfrmFreeForm::SetKiosk(bool on) {
     const bool shown = isVisible();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     btPages->setChecked(false);
+    RefreshPopupMenus();
     if (shown)
       showMaximized();
     else

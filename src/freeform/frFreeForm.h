@@ -37,7 +37,11 @@ class QSplitter;
 class IColorSource;
 class TDeviceSelectorModel;
 class QTimer;
+class QDialog;
 class TActionMIDIDMXList;
+class TActionsList;
+class QMenu;
+class QMimeData;
 class TDimmersUIController;
 class TFreeFormButton;
 class TFreeFormFader;
@@ -70,12 +74,18 @@ struct TFreeFormSettings {
   // Keys the panel does not use go on to the main window's key handling.
   std::function<void(QKeyEvent *event, bool down)> ForwardKey;
   // The first MIDI binding set: its feedback colour tables and inactive percentage (both MIDI
-  // ids use its tables). None: the colour-table modes send nothing.
+  // ids use its tables), and the set the control menus' MIDI learn items edit; with
+  // DMXBindings, the set of their DMX items. None: the colour-table modes send nothing and the
+  // learn items do nothing.
   TActionsList *MIDISet1 = nullptr;
+  TActionsList *DMXBindings = nullptr;
   // The open MIDI output of id 1 or 2, null when closed. None: the program's MIDI outputs.
   std::function<IKorvaneFeedbackOutput *(int32_t MIDIId)> FeedbackOutput;
-  // The wizard constructor's prepared function, assigned to the next control clicked.
+  // The wizard constructor's prepared function, assigned to the next control clicked or dropped
+  // onto one; none: no wizard to take.
   std::function<TExtraFunction *()> TempWizardFunction;
+  // The eight panels, for "Duplicate to".
+  TFreeFormManager *Manager = nullptr;
 };
 
 class TfrmFreeForm : public QWidget, public IFreeFormManagedPanel {
@@ -205,6 +215,55 @@ public:
   QSplitter *splitter = nullptr;
   // The last mouse-down position on the area: where the designer places a new control.
   int lastX = 0, lastY = 0;
+
+  // ---- context menus and editing commands (frFreeFormMenus.cpp)
+  // The seven menus; their items are actions of the panel named as their menu entries.
+  QMenu *popupMain = nullptr, *popupEditSimpleControl = nullptr, *popUpExtraFunction = nullptr,
+        *popupButtonPage = nullptr, *popupDrop = nullptr, *popupAddScene = nullptr, *popupPages = nullptr;
+  // The slot of the extra-function menu opened last.
+  int32_t lastExtraFunctionId = -1;
+  bool lastExtraFunctionIsFader = false;
+  // A scene dropped on the area (where, which) or on a control (its slot, which scene).
+  int32_t FDropX = 0, FDropY = 0, FDragDropScenePage = 0, FDragDropSceneIndex = 0;
+  int32_t FDragDropPageIndex = 0, FDragDropButtonIndex = 0;
+  bool FLastRightButton = false;
+  void CreateMenus();
+  void RefreshMenuTexts();
+  // Puts the menu and drop handling on every control (after reading, creating, entering edit
+  // or kiosk mode).
+  void RefreshPopupMenus();
+  // Removes the control's MIDI and DMX bindings.
+  void UnconnectExternalCommands(QWidget *control);
+  QWidget *Duplicate(TfrmFreeForm *pTo, QWidget *control);
+  void DuplicateSelectedComponents(TfrmFreeForm *pTo);
+  // The "Duplicate to" items of the three menus.
+  void RebuildFreeFormMenu();
+  // Sets the menu of the control up as opening does and shows it at global (the area: popupMain).
+  void PopupMenuFor(QWidget *control, const QPoint &global);
+  void PrepareMainMenu();
+  void PrepareSimpleControlMenu(QWidget *control);
+  void PrepareExtraFunctionMenu(QWidget *control);
+  void PrepareButtonPageMenu(QWidget *control);
+  // A new control through the designer at (lastX, lastY) by its menu item; none outside edit mode.
+  QWidget *AddControlFromMenu(const QString &itemName);
+  // Removes the control with its rules, function binding and bindings.
+  void RemoveControl(QWidget *control);
+  // Drops: what the area or a control takes, and the drop itself (area coordinates for the area).
+  bool AcceptsDrop(QWidget *target, const QMimeData *data) const;
+  bool DropOn(QWidget *target, const QMimeData *data, const QPoint &pos, const QPoint &global);
+  // The items of the drop menus.
+  QWidget *CreateFromDroppedScene(int kind);
+  void AddDroppedScene(int kind);
+  // The wizard constructor's function onto the control's slot on the page shown; false without one.
+  bool AssignWizardFunction(QWidget *control);
+  // The extra-function editor on the control's function of its effective page.
+  void EditControlFunction();
+  // Copy and paste of the control's function through the program's extra-function clipboard;
+  // paste refuses (false, nothing changed) text that is not an extra function.
+  bool CopyControlFunction();
+  bool PasteControlFunction();
+  // Replaces the modal dialogs of the menus (tests); returns the dialog's result.
+  static std::function<int(QDialog &)> RunMenuDialog;
 
 protected:
   void resizeEvent(QResizeEvent *event) override;

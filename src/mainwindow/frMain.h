@@ -64,6 +64,7 @@ class TExtraFunctionOutputSource;
 class TFreeFormManager;
 class TFreeFormShowSection;
 class TfrmFreeForm;
+struct TFreeFormSettings;
 struct TShowRootValues;
 class TExtraFunctionsShowSection;
 class TActionBufferEvent;
@@ -1095,6 +1096,16 @@ private:
   void detachFreeForms();
   void freeFreeForms();
   void freeFormsShowReplaced();
+  // The panels' menus and "Copy Scene" (frMainFreeFormMenus.cpp).
+  void freeFormMenuSettings(TFreeFormSettings &settings);
+  void wireFreeFormMenus(TfrmFreeForm &panel, int index);
+
+public:
+  // Copies the running functions of a valid kind of panel `index` into the edited scene's extra
+  // functions, execution group by execution group; false (with the error shown) when none runs.
+  bool AddFreeFormToSceneExtraFunction(int index);
+
+private:
 
   // Caption, texts, device-list refresh and group list
 public:

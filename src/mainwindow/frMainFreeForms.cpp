@@ -52,17 +52,13 @@ void TfrmMain::createFreeForms() {
     };
     // Letters and keys a panel does not use reach the main window's own key handling.
     s.ForwardKey = [this](QKeyEvent *event, bool) { QCoreApplication::sendEvent(this, event); };
-    // Feedback colour tables of the first MIDI set; the wizard constructor's prepared function.
-    s.MIDISet1 = wpMIDIActionsList1.get();
-    s.TempWizardFunction = [this]() -> TExtraFunction * {
-      return FTempExtraFunctionEditDMXWizardController ? FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0)
-                                                       : nullptr;
-    };
+    freeFormMenuSettings(s);
     auto panel = std::make_unique<TfrmFreeForm>(this, std::move(s));
     FreeFormManager->frmFreeForm[static_cast<size_t>(i)] = panel.get();
     panel->SetMyWindowId(i);
     panel->setObjectName(ConfigFreeFormWindowName(i));
     panel->SetOnChangeFreeFormName([this](TfrmFreeForm *) { pRefreshFreeFormMenu(); });
+    wireFreeFormMenus(*panel, i);
     TextsLinks.ToolWindowTexts[twFreeForm1 + i] = [p = panel.get()] { p->RefreshText(); };
     freeForms[static_cast<size_t>(i)] = std::move(panel);
     note(QStringLiteral("create freeForm%1").arg(i));
