@@ -337,6 +337,7 @@ void TfrmMain::FormCreate() {
   CreateControls();
   createWindowManagement();
   CreatePatchLinks();
+  createDMXInputWindowLink();
 
   FMacros.clear();
   note(QStringLiteral("create FMacros"));
