@@ -339,6 +339,7 @@ void TfrmMain::FormCreate() {
   CreateControls();
   createWindowManagement();
   CreatePatchLinks();
+  createDMXInputWindowLink();
 
   FMacros.clear();
   note(QStringLiteral("create FMacros"));

@@ -784,6 +784,11 @@ public:
   // Invert the visibility of the DMX signal window and of the sub-dimmer window.
   void mnuDMXOutputInputWindowClick();
   void mnuSubDimmersClick();
+  // The DMX input configuration window ("mnuDMX") over the show's DMX binding set; the show is
+  // marked modified when the window changed the set or the channel-copy setting
+  // (frMainDMXInputWindow.cpp).
+  void mnuDMXClick();
+  void createDMXInputWindowLink();
   // The interface set-up: pauses the interfaces, runs the set-up window on the program's
   // interface list, resumes them (reconnecting every output) and writes the configuration.
   void mnuInterfacesSetupClick();
