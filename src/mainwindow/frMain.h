@@ -1015,6 +1015,8 @@ public:
   // 1051) and the "MIDI Shift" panel with its one-shot caption refresh.
   void mnuReconectarMidiClick();
   // The MIDI binding window on device tab 0 ("MIDI 1") or 1 ("MIDI 2") (frMainBindingWindows.cpp).
+  // The binding map window over a binding set's targets, its MIDI or its DMX view.
+  void ShowBindingMap(QWidget *parent, TActionsList &list, bool midi);
   void MIDISetup(int tab = 0);
   void attachBindingWindows();
   // The controller drivers' reconnect, run after the ports reopened (unset while none exist).
@@ -1104,13 +1106,6 @@ private:
   // The panels' menus and "Copy Scene" (frMainFreeFormMenus.cpp).
   void freeFormMenuSettings(TFreeFormSettings &settings);
   void wireFreeFormMenus(TfrmFreeForm &panel, int index);
-
-public:
-  // Copies the running functions of a valid kind of panel `index` into the edited scene's extra
-  // functions, execution group by execution group; false (with the error shown) when none runs.
-  bool AddFreeFormToSceneExtraFunction(int index);
-
-private:
 
   // Caption, texts, device-list refresh and group list
 public:

@@ -3,12 +3,14 @@
 // closed, so playing the controller teaches and finds bindings instead of running them.
 #include "mainwindow/frMain.h"
 
+
 #include <QAction>
 #include <QTabBar>
 
 #include "bindings/classAction.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
 #include "bindings/frInputMidi.h"
+#include "bindings/frInputScenePlaybackCUEMap.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowFile.h"
 #include "freeform/classFreeFormManager.h"
@@ -58,6 +60,12 @@ void TfrmMain::attachBindingWindows() {
   bind("mnuMIDI", 0);
   bind("mnuMIDI2", 1);
   bind("mnuActionMIDI", 0);
+}
+
+void TfrmMain::ShowBindingMap(QWidget *parent, TActionsList &list, bool midi) {
+  TMainInputMidiFreeForms freeForms(*this);
+  TfrmInputScenePlaybackCUEMap map(parent);
+  map.ShowMap(list.ActionMIDIDMXList(), midi, &freeForms);
 }
 
 void TfrmMain::MIDISetup(int tab) {

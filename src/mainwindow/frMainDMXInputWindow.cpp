@@ -25,8 +25,12 @@ QByteArray bindingText(const TActionsList &set) {
 }  // namespace
 
 void TfrmMain::createDMXInputWindowLink() {
-  if (auto *item = findChild<QAction *>(QStringLiteral("mnuDMX")))
-    connect(item, &QAction::triggered, this, &TfrmMain::mnuDMXClick);
+  // The Options menu's "DMX mapping" and the action menu's "DMX in..." open the same window.
+  for (const char *name : {"mnuDMX", "mnuActionDMX"})
+    if (auto *item = findChild<QAction *>(QLatin1String(name))) {
+      item->setEnabled(true);
+      connect(item, &QAction::triggered, this, &TfrmMain::mnuDMXClick);
+    }
 }
 
 void TfrmMain::mnuDMXClick() {
@@ -34,8 +38,14 @@ void TfrmMain::mnuDMXClick() {
     return;
   const QByteArray before = bindingText(*wpDMXActionsList);
   const bool copyToSceneBefore = wpGC01CopyToScene;
+  // The window's map button shows the set's targets in the binding map's DMX view while the
+  // window is open.
+  TfrmInputDMX::ShowScenePlaybackCUEMap = [this](QWidget *parent, TActionsList &list, TFreeFormManager *) {
+    ShowBindingMap(parent, list, false);
+  };
   TfrmInputDMX window(this);
   window.setupAction(*wpDMXActionsList, Devices.get(), FreeFormManager.get());
+  TfrmInputDMX::ShowScenePlaybackCUEMap = nullptr;
   if (ShowFile && (wpGC01CopyToScene != copyToSceneBefore || bindingText(*wpDMXActionsList) != before))
     ShowFile->Modified = true;
 }

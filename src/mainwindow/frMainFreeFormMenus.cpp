@@ -69,7 +69,9 @@ void TfrmMain::freeFormMenuSettings(TFreeFormSettings &settings) {
 }
 
 void TfrmMain::wireFreeFormMenus(TfrmFreeForm &panel, int index) {
-  panel.SetOnAddFreeFormToExtraFunction([this, index](TfrmFreeForm *) { AddFreeFormToSceneExtraFunction(index); });
+  // "Copy Scene" copies the panel's running functions into the edited scene, as the scene's
+  // "EF+ Spec" menu does for this panel.
+  panel.SetOnAddFreeFormToExtraFunction([this, index](TfrmFreeForm *) { SceneExtraFunctionAddSpecial(index); });
   auto *wizardButton = findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"));
   if (index == 0 && wizardButton && !wizardButton->property("wizardDragSource").toBool()) {
     wizardButton->setProperty("wizardDragSource", true);
@@ -77,45 +79,4 @@ void TfrmMain::wireFreeFormMenus(TfrmFreeForm &panel, int index) {
     freeFormMenuSettings(prepared);
     wizardButton->installEventFilter(new TWizardDragSource(*wizardButton, prepared.TempWizardFunction));
   }
-}
-
-bool TfrmMain::AddFreeFormToSceneExtraFunction(int index) {
-  TfrmFreeForm *panel = index >= 0 && index < FREE_FORM_COUNT ? freeForms[static_cast<size_t>(index)].get() : nullptr;
-  if (!panel || !wSceneExtraFunction)
-    return false;
-  const auto valid = [](const TExtraFunction *f) {
-    switch (f->FFunctionType) {
-      case tefManualValues:
-      case tefExecuteScene:
-      case tefApplyParameters:
-      case tefWizard:
-      case tefScript:
-        return true;
-      default:
-        return false;
-    }
-  };
-  const std::vector<TExtraFunction *> running = panel->Controller().ExecutionListSnapshot();
-  if (std::none_of(running.begin(), running.end(), valid)) {
-    pErr(lErrSceneExtraFunctionAddSpecialFreeForm);
-    return false;
-  }
-  // Execution group by execution group, so the scene runs them in the panel's order.
-  for (int step = 0; step < panel->Controller().ExecutionStepCount(); ++step)
-    for (TExtraFunction *f : running) {
-      if (!valid(f) || f->FexecutionStep != step)
-        continue;
-      TExtraFunction *clone = wSceneExtraFunction->CloneAndAdd(f, 0);
-      if (!clone || f->FDimmerLevel == 255)
-        continue;
-      clone->SetDimmerLevel(f->FDimmerLevel);
-      clone->SetName(f->FName + QStringLiteral("-") + QString::number(f->FDimmerLevel * 100 / 255));
-    }
-  if (ShowFile)
-    ShowFile->Modified = true;
-  if (auto *edit = findChild<QAbstractButton *>(QStringLiteral("btExtraFunctionEdit"))) {
-    edit->setCheckable(true);
-    edit->setChecked(wSceneExtraFunction->Count() > 0);
-  }
-  return true;
 }

@@ -277,9 +277,8 @@ void TfrmMain::createToolbarMenus() {
     item("mnuActionDMX")->setText(QStringLiteral("DMX in..."));
   if (item("mnuActionMIDI")->text().isEmpty())
     item("mnuActionMIDI")->setText(QStringLiteral("MIDI..."));
-  // The DMX-input and MIDI action windows and the scheduler are not part of the desk yet.
-  item("mnuActionDMX")->setEnabled(false);
-  item("mnuActionMIDI")->setEnabled(false);
+  // The DMX-input and MIDI binding windows are attached with the binding windows; the
+  // scheduler's window is not part of the desk yet.
   item("mnuScheduler")->setEnabled(false);
   item("mnuReconectarMidi")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   item("mnuReconectarMidi")->setShortcutContext(Qt::ApplicationShortcut);

@@ -12,6 +12,7 @@
 
 #include "bindings/classAction.h"
 #include "bindings/frInputDMX.h"
+#include "bindings/frInputScenePlaybackCUEMap.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ChannelProcessing.h"
@@ -147,6 +148,26 @@ TEST(DMXInputDesk, OpeningWithoutChangesLeavesTheShowUnmodified) {
   });
   OptionsItem(desk)->trigger();
   EXPECT_FALSE(desk.Main().wModified());
+}
+
+// The action menu's "DMX in..." opens the same window; its map button shows the binding map's
+// DMX view while the window is open, and nothing of the map's outlives the window.
+TEST(DMXInputDesk, TheActionMenuOpensTheWindowWithItsBindingMap) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DimmerAt(1, 0));
+  bool mapShown = false;
+  whenShown<TfrmInputDMX>([&mapShown](TfrmInputDMX *w) {
+    EXPECT_TRUE(w->btScenesPlaybackCUEsMap->isEnabled());
+    whenShown<TfrmInputScenePlaybackCUEMap>([&mapShown](TfrmInputScenePlaybackCUEMap *map) {
+      mapShown = true;
+      map->reject();
+    });
+    w->btScenesPlaybackCUEsMap->click();
+    w->btOk->click();
+  });
+  desk.Main().findChild<QAction *>(QStringLiteral("mnuActionDMX"))->trigger();
+  EXPECT_TRUE(mapShown);
+  EXPECT_FALSE(TfrmInputDMX::ShowScenePlaybackCUEMap);
 }
 
 }  // namespace
