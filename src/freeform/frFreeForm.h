@@ -273,6 +273,7 @@ protected:
   void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+  void externalInput(int64_t id, uint8_t value, bool dmx);
   void refreshPageList();
   void pageChanged();
   void placeControl(QWidget *control);

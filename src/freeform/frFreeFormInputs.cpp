@@ -385,7 +385,14 @@ void TfrmFreeForm::ExternalMidiIsPressed(int64_t id, bool pressed) {
   UpdateExternalController();
 }
 
-void TfrmFreeForm::ExternalMIDI(int64_t id, uint8_t value) {
+void TfrmFreeForm::ExternalMIDI(int64_t id, uint8_t value) { externalInput(id, value, false); }
+
+void TfrmFreeForm::ExternalDMX(int64_t id, uint8_t value) { externalInput(id, value, true); }
+
+// MIDI and DMX input reach a tag's controls alike: a button goes on at 127 or more and off below
+// (DMX through the controller's by-value entries), a page button shows its page at 127 or more, a
+// fader follows the value over the input's range (0..127 or 0..255).
+void TfrmFreeForm::externalInput(int64_t id, uint8_t value, bool dmx) {
   if (Editing())
     return;
   const bool on = value >= 127;
@@ -397,8 +404,12 @@ void TfrmFreeForm::ExternalMIDI(int64_t id, uint8_t value) {
     if (auto *b = dynamic_cast<TFreeFormButtonEF *>(w)) {
       lastComponent = w;
       const int p = effectivePage(b->ExecutePage0());
-      if (on)
+      if (on && dmx)
+        FExtraFunctionController->ActivateByValue(p, b->ExtraFunctionIndex());
+      else if (on)
         FExtraFunctionController->Activate(p, b->ExtraFunctionIndex());
+      else if (dmx)
+        FExtraFunctionController->DeActivateByValue(p, b->ExtraFunctionIndex());
       else
         FExtraFunctionController->DeActivateWithTest(p, b->ExtraFunctionIndex());
     } else if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(w)) {
@@ -406,35 +417,7 @@ void TfrmFreeForm::ExternalMIDI(int64_t id, uint8_t value) {
         ActivateButtonPage(pb->GotoPage());
     } else if (auto *f = dynamic_cast<TFreeFormFader *>(w)) {
       lastComponent = w;
-      f->ExternalPosition(value, 127);
-    }
-    TriggerMIDIFeedback(w);
-  }
-  UpdateExternalController();
-}
-
-void TfrmFreeForm::ExternalDMX(int64_t id, uint8_t value) {
-  if (Editing())
-    return;
-  const bool on = value >= 127;
-  for (size_t k = 0; k < FComponents.size(); ++k) {
-    QWidget *w = FComponents[k];
-    auto *c = dynamic_cast<IFreeFormComponent *>(w);
-    if (!c || c->GetTag() != id)
-      continue;
-    if (auto *b = dynamic_cast<TFreeFormButtonEF *>(w)) {
-      lastComponent = w;
-      const int p = effectivePage(b->ExecutePage0());
-      if (on)
-        FExtraFunctionController->ActivateByValue(p, b->ExtraFunctionIndex());
-      else
-        FExtraFunctionController->DeActivateByValue(p, b->ExtraFunctionIndex());
-    } else if (auto *pb = dynamic_cast<TFreeFormButtonPage *>(w)) {
-      if (on)
-        ActivateButtonPage(pb->GotoPage());
-    } else if (auto *f = dynamic_cast<TFreeFormFader *>(w)) {
-      lastComponent = w;
-      f->ExternalPosition(value, 255);
+      f->ExternalPosition(value, dmx ? 255 : 127);
     }
     TriggerMIDIFeedback(w);
   }

@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -1095,13 +1096,28 @@ bool TfrmFreeForm::AssignWizardFunction(QWidget *control) {
   return true;
 }
 
+std::unique_ptr<QMimeData> WizardConstructorDragMimeData() {
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QString::fromLatin1(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE),
+                QByteArray::number(QCoreApplication::applicationPid()));
+  return data;
+}
+
+bool IsWizardConstructorDrag(const QMimeData *data) {
+  if (!data || !data->hasFormat(QString::fromLatin1(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE)))
+    return false;
+  bool ok = false;
+  const qint64 pid = data->data(QString::fromLatin1(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE)).toLongLong(&ok);
+  return ok && pid == QCoreApplication::applicationPid();
+}
+
 // ---- drops
 
 bool TfrmFreeForm::AcceptsDrop(QWidget *target, const QMimeData *data) const {
   if (!data)
     return false;
   const bool scene = SceneDragFromMime(data).has_value();
-  const bool wizard = data->hasFormat(QLatin1String(WIZARD_FUNCTION_DRAG_MIME_TYPE)) && FSettings.TempWizardFunction &&
+  const bool wizard = IsWizardConstructorDrag(data) && FSettings.TempWizardFunction &&
                       FSettings.TempWizardFunction();
   if (!scene && !wizard)
     return false;

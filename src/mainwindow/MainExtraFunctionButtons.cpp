@@ -25,21 +25,6 @@ bool IsSceneExtraFunctionKind(TExtraFunctionType kind) {
   }
 }
 
-std::unique_ptr<QMimeData> WizardConstructorDragMimeData() {
-  auto data = std::make_unique<QMimeData>();
-  data->setData(QString::fromLatin1(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE),
-                QByteArray::number(QCoreApplication::applicationPid()));
-  return data;
-}
-
-bool IsWizardConstructorDrag(const QMimeData *data) {
-  if (!data || !data->hasFormat(QString::fromLatin1(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE)))
-    return false;
-  bool ok = false;
-  const qint64 pid = data->data(QString::fromLatin1(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE)).toLongLong(&ok);
-  return ok && pid == QCoreApplication::applicationPid();
-}
-
 QString NameWithLevel(const QString &name, int32_t level) {
   // Integer arithmetic: the exact truncation of level / 255 x 100 for the levels 0..255.
   return name + QLatin1Char('-') + QString::number(static_cast<int64_t>(level) * 100 / 255);

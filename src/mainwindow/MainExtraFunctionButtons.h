@@ -4,6 +4,7 @@
 // wizard constructor's button, and the copies of running functions into the scene.
 
 #include "extrafunctions/classExtraFunctionTypes.h"
+#include "freeform/frFreeFormMenus.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,11 +21,6 @@ QString ExtraFunctionButtonActionCode(int32_t index);
 // The kinds a scene may hold among its own functions.
 bool IsSceneExtraFunctionKind(TExtraFunctionType kind);
 
-// The wizard constructor's button dragged onto an extra-function control. The process id travels
-// along, so that another program's drag of the same type is refused.
-inline constexpr const char *WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE = "application/x-veltrano-wizard-constructor";
-std::unique_ptr<QMimeData> WizardConstructorDragMimeData();
-bool IsWizardConstructorDrag(const QMimeData *data);
 
 // A function's name with its level in percent of 255 (truncated): "Blue" at 128 is "Blue-50".
 QString NameWithLevel(const QString &name, int32_t level);

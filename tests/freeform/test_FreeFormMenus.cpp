@@ -562,7 +562,7 @@ TEST(FreeFormMenus, ForeignDragDataAndAMissingWizardAreRefused) {
   auto *b = first<TFreeFormButtonEF>(p);
   QMimeData text, wizard, bad;
   text.setText(QStringLiteral("scene 1"));
-  wizard.setData(QLatin1String(WIZARD_FUNCTION_DRAG_MIME_TYPE), QByteArray());
+  wizard.setData(QLatin1String(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE), QByteArray::number(QCoreApplication::applicationPid()));
   bad.setData(QLatin1String(SCENE_DRAG_MIME_TYPE), QByteArray("x,y"));
   for (QMimeData *data : {&text, &wizard, &bad})
     for (QWidget *target : {p.Area(), static_cast<QWidget *>(b)}) {
@@ -574,6 +574,12 @@ TEST(FreeFormMenus, ForeignDragDataAndAMissingWizardAreRefused) {
   // With a prepared wizard, dropping it on the button makes the button's function a copy of it.
   ASSERT_TRUE(all.wizardHolder.PasteText(0, 0, p.Controller().GetExtraFunction(0, 0)->getXMLAsString()));
   all.wizardHolder.GetExtraFunction(0, 0)->SetFunctionType(tefManualValues);
+  // The same drag from another program (another process id) is refused.
+  QMimeData foreign;
+  foreign.setData(QLatin1String(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE),
+                  QByteArray::number(QCoreApplication::applicationPid() + 1));
+  EXPECT_FALSE(p.AcceptsDrop(b, &foreign));
+  EXPECT_TRUE(p.AcceptsDrop(b, WizardConstructorDragMimeData().get()));
   whenShown<QDialog>([](QDialog *d) { d->reject(); });
   EXPECT_TRUE(p.DropOn(b, &wizard, QPoint(1, 1), QPoint()));
   EXPECT_EQ(p.Controller().GetExtraFunction(0, 0)->FName, QStringLiteral("Wizard"));

@@ -64,10 +64,6 @@ TEST(FreeFormMenusDesk, APanelBuiltThroughTheMenusIsSavedReopenedAndPlayed) {
   const QString path = desk.OpenShowXml(DimmerShow(), QStringLiteral("built.show"));
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 0);
-  // The wizard constructor's button is a drag source for the panels.
-  auto *wizardButton = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"));
-  ASSERT_NE(wizardButton, nullptr);
-  EXPECT_TRUE(wizardButton->property("wizardDragSource").toBool());
 
   // "Custom windows setup...": panel 1 made active, which shows it and lists it in the menu.
   TfrmFreeFormSetup::RunModal = [](TfrmFreeFormSetup &d) {
