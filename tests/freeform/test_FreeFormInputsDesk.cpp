@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "bindings/AseqdumpPeerTestUtil.h"
 #include "bindings/MIDIBackend.h"
 #include "bindings/classAction.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
@@ -146,20 +147,15 @@ TEST(FreeFormInputsDesk, AnOS2LWCommandPressesTheButtonByItsFunctionsName) {
 // Peers: with an ALSA sequencer and aseqdump, the feedback of a selected button reaches
 // "Midi Through" as the panel's bytes.
 TEST(FreeFormInputsPeers, AseqdumpSeesTheFeedbackBytes) {
-  const QString aseqdump = QStandardPaths::findExecutable(QStringLiteral("aseqdump"));
-  if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq")) || aseqdump.isEmpty())
-    GTEST_SKIP() << "needs an ALSA sequencer (/dev/snd/seq) and aseqdump; the fake port's cases record the bytes";
-  TMMMIDIController controller(CreateRtMidiBackend());
-  const qsizetype through = controller.StringListMidiOut().indexOf(QRegularExpression(QStringLiteral("Midi Through")));
-  if (through < 0)
-    GTEST_SKIP() << "the sequencer has no \"Midi Through\" port";
-  std::unique_ptr<TMMMIDIOut> out = controller.GetNewMidiOut(static_cast<uint32_t>(through));
-  ASSERT_TRUE(out);
+  TAseqdumpThrough peer;
+  const QString why = peer.Start();
+  if (!why.isEmpty())
+    GTEST_SKIP() << why.toStdString() << "; the fake port's cases record the bytes";
   struct TOut final : IKorvaneFeedbackOutput {
     TMMMIDIOut *Port;
     void PutShort(int s, int d1, int d2) override { Port->PutShort(s, d1, d2); }
   } sink;
-  sink.Port = out.get();
+  sink.Port = peer.Out.get();
   TActionsList set1;
   TFreeFormSettings s;
   s.MIDIActionsList1 = &set1.ActionMIDIDMXList();
@@ -180,21 +176,9 @@ TEST(FreeFormInputsPeers, AseqdumpSeesTheFeedbackBytes) {
   ASSERT_TRUE(b);
   b->SetColor(200 | (100 << 8) | (50 << 16));
   b->SetSelected(true);
-  QProcess dump;
-  dump.start(aseqdump, {QStringLiteral("-p"), QStringLiteral("Midi Through")});
-  ASSERT_TRUE(dump.waitForStarted(5000));
-  QThread::msleep(300);  // aseqdump subscribes after it starts
   panel.ProcessMIDIFeedbackComponent(b);
   wpMIDIFeedback1 = was;
-  QByteArray seen;
-  QElapsedTimer waited;
-  waited.start();
-  while (!seen.contains("note 22") && waited.elapsed() < 5000) {
-    dump.waitForReadyRead(100);
-    seen += dump.readAllStandardOutput();
-  }
-  dump.kill();
-  dump.waitForFinished(2000);
+  const QByteArray seen = peer.ReadUntil("note 22");
   EXPECT_TRUE(seen.contains("note 20, velocity 100")) << seen.constData();
   EXPECT_TRUE(seen.contains("note 21, velocity 25")) << seen.constData();
   EXPECT_TRUE(seen.contains("note 22, velocity 50")) << seen.constData();
