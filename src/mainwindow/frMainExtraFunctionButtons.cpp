@@ -74,9 +74,10 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (FMain.wButtonContainerExtraFunction && watched == FMain.wButtonContainerExtraFunction.get())
       return gridEvent(event) || QObject::eventFilter(watched, event);
-    if (watched->objectName() == QLatin1String("btWizCEFDrag"))
-      return constructorButtonEvent(static_cast<QAbstractButton *>(watched), event) ||
-             QObject::eventFilter(watched, event);
+    // A button being destroyed is no longer a button: its last events pass by.
+    if (auto *button = qobject_cast<QAbstractButton *>(watched);
+        button && button->objectName() == QLatin1String("btWizCEFDrag"))
+      return constructorButtonEvent(button, event) || QObject::eventFilter(watched, event);
     return QObject::eventFilter(watched, event);
   }
 
