@@ -15,7 +15,7 @@
 #include "bindings/InputDMXEditing.h"
 #include "bindings/classAction.h"
 #include "bindings/frBindingControls.h"
-#include "bindings/frInputDMXSpecial.h"
+#include "bindings/frInputDMXBulkAssign.h"
 #include "engine/ShowDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"

@@ -16,7 +16,7 @@
 #include "bindings/InputDMXEditing.h"
 #include "bindings/classAction.h"
 #include "bindings/frInputDMX.h"
-#include "bindings/frInputDMXSpecial.h"
+#include "bindings/frInputDMXBulkAssign.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowDefinition.h"
 #include "platform/MessageHooks.h"

@@ -1,4 +1,4 @@
-#include "bindings/frInputDMXSpecial.h"
+#include "bindings/frInputDMXBulkAssign.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
