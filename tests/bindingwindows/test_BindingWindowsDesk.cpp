@@ -38,15 +38,7 @@ private:
 };
 
 // One dimmer; scene A (page 0, scene 0) sets it to 40, scene B (page 0, scene 1) to 200.
-QString OneSceneShow() {
-  return DeskShowXml(QStringLiteral(
-      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-      "DimmerChannel=\"1\"/></devices><states><state name=\"A\" stageIndex=\"0\" stateIndex=\"0\">"
-      "<valuesManualDeviceKeyValueList><values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"40\"/>"
-      "</values></valuesManualDeviceKeyValueList></state><state name=\"B\" stageIndex=\"0\" stateIndex=\"1\">"
-      "<valuesManualDeviceKeyValueList><values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"200\"/>"
-      "</values></valuesManualDeviceKeyValueList></state></states>"));
-}
+QString OneSceneShow() { return DeskShowXml(DeskDimmerScenes({{"A", 0, 0, 40}, {"B", 0, 1, 200}})); }
 
 // Lets the user-interface thread run (the input's drain timer) until done.
 template <class F> bool WaitFor(F done) {

@@ -245,6 +245,20 @@ void TDeskHarness::Restart(const QStringList &arguments) {
   start(arguments);
 }
 
+QString DeskDimmerScenes(std::initializer_list<TDeskDimmerScene> scenes) {
+  QString xml = QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                               "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices><states>");
+  for (const TDeskDimmerScene &s : scenes)
+    xml += QStringLiteral("<state name=\"%1\" stageIndex=\"%2\" stateIndex=\"%3\"><valuesManualDeviceKeyValueList>"
+                          "<values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%4\"/></values>"
+                          "</valuesManualDeviceKeyValueList></state>")
+               .arg(QLatin1String(s.name))
+               .arg(s.page)
+               .arg(s.index)
+               .arg(s.level);
+  return xml + QStringLiteral("</states>");
+}
+
 QByteArray DeskReadFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdint>
@@ -98,6 +99,13 @@ struct TDeskOptions {
 QString QuietDeskConfig(const QString &extra = {}, const QString &children = {});
 // A show file around the given sections (and root attributes).
 QString DeskShowXml(const QString &sections, const QString &rootAttributes = {});
+// One dimmer, "Dim_1" on channel 1, and scenes that set it: the "devices" and "states" sections
+// for DeskShowXml.
+struct TDeskDimmerScene {
+  const char *name;
+  int page, index, level;
+};
+QString DeskDimmerScenes(std::initializer_list<TDeskDimmerScene> scenes);
 // A file's whole content (empty when it cannot be read), and the text of a saved show's
 // section from its opening to its closing tag (empty when absent or written empty).
 QByteArray DeskReadFile(const QString &path);

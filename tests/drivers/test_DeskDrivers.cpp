@@ -14,19 +14,7 @@
 namespace {
 
 // One dimmer; scene A (page 0, scene 0) sets it to 40, scene B (page 1, scene 0) to 200.
-QString TwoPagesShow() {
-  const auto scene = [](const char *name, int page, int level) {
-    return QStringLiteral("<state name=\"%1\" stageIndex=\"%2\" stateIndex=\"0\"><valuesManualDeviceKeyValueList>"
-                          "<values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%3\"/></values>"
-                          "</valuesManualDeviceKeyValueList></state>")
-        .arg(QLatin1String(name))
-        .arg(page)
-        .arg(level);
-  };
-  return DeskShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
-                                    "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices><states>") +
-                     scene("A", 0, 40) + scene("B", 1, 200) + QStringLiteral("</states>"));
-}
+QString TwoPagesShow() { return DeskShowXml(DeskDimmerScenes({{"A", 0, 0, 40}, {"B", 1, 0, 200}})); }
 
 struct TDriversDesk {
   explicit TDriversDesk(const QString &configExtra, const char *device = "APC MINI") {

@@ -46,18 +46,8 @@ QString ManualValues(const QString &name, int channel, int value, bool whilePres
 // One dimmer, scenes "Intro" (A) and "Verse" (S) on page 0, and F1..F3 as manual values of
 // channels 7, 8 and 9 (F3 only while pressed); the other keys are empty.
 QString KeysShow() {
-  const auto scene = [](const char *name, int index, int level) {
-    return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><valuesManualDeviceKeyValueList>"
-                          "<values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%3\"/></values>"
-                          "</valuesManualDeviceKeyValueList></state>")
-        .arg(QLatin1String(name))
-        .arg(index)
-        .arg(level);
-  };
-  return DeskShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
-                                    "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices><states>") +
-                     scene("Intro", 0, 40) + scene("Verse", 1, 200) +
-                     QStringLiteral("</states><extraFunctionsMainWindow columnCount=\"12\" rowCount=\"1\"><pages>"
+  return DeskShowXml(DeskDimmerScenes({{"Intro", 0, 0, 40}, {"Verse", 0, 1, 200}}) +
+                     QStringLiteral("<extraFunctionsMainWindow columnCount=\"12\" rowCount=\"1\"><pages>"
                                     "<page name=\"Page 1\" onlyOne=\"false\"/></pages>") +
                      ManualValues(QStringLiteral("Seven"), 7, 70) + ManualValues(QStringLiteral("Eight"), 8, 80) +
                      ManualValues(QStringLiteral("Nine"), 9, 90, true) + QStringLiteral("</extraFunctionsMainWindow>"));

@@ -26,19 +26,7 @@
 
 namespace {
 
-QString TwoScenesShow() {
-  const auto scene = [](const char *name, int index, int level) {
-    return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><valuesManualDeviceKeyValueList>"
-                          "<values><item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%3\"/></values>"
-                          "</valuesManualDeviceKeyValueList></state>")
-        .arg(QLatin1String(name))
-        .arg(index)
-        .arg(level);
-  };
-  return DeskShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
-                                    "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices><states>") +
-                     scene("A", 0, 40) + scene("S", 1, 200) + QStringLiteral("</states>"));
-}
+QString TwoScenesShow() { return DeskShowXml(DeskDimmerScenes({{"A", 0, 0, 40}, {"S", 0, 1, 200}})); }
 
 QAbstractButton *button(TfrmMain &main, const char *name) {
   return main.findChild<QAbstractButton *>(QLatin1String(name));
