@@ -42,6 +42,7 @@ function(veltrano_test_folder name)
     VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   veltrano_warnings(test_${name})
+  veltrano_reuse_precompiled_headers(test_${name} veltrano_test_pch)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -53,4 +54,35 @@ function(veltrano_benchmark file)
   target_link_libraries(${name} PRIVATE veltrano_core benchmark::benchmark ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   veltrano_warnings(${name})
+  veltrano_reuse_precompiled_headers(${name} veltrano_bench_pch)
+endfunction()
+
+# Precompiled headers: the Qt and standard headers nearly every file includes are parsed once per
+# kind of target instead of once per file. Test and benchmark executables reuse the headers of a
+# target built with their own flags, so each kind is compiled only once.
+set(VELTRANO_PCH_CORE
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+  <mutex> <vector>
+  <QByteArray> <QColor> <QDir> <QFile> <QFileInfo> <QHash> <QImage> <QLoggingCategory> <QObject>
+  <QString> <QStringList> <QTimer> <QVariant>)
+set(VELTRANO_PCH_GUI ${VELTRANO_PCH_CORE}
+  <QAbstractButton> <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QFrame>
+  <QGridLayout> <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget>
+  <QMenu> <QMouseEvent> <QPainter> <QPushButton> <QScreen> <QScrollBar> <QSpinBox> <QVBoxLayout>
+  <QWidget>)
+set(VELTRANO_PCH_TEST ${VELTRANO_PCH_GUI}
+  <gtest/gtest.h> <QProcess> <QStandardPaths> <QTemporaryDir> <QTest>)
+
+function(veltrano_precompiled_headers target kind)
+  if(VELTRANO_PCH)
+    target_precompile_headers(${target} PRIVATE ${VELTRANO_PCH_${kind}})
+  endif()
+endfunction()
+
+# Tests and benchmarks take their precompiled headers from one target each, built with the
+# libraries and flags they use themselves.
+function(veltrano_reuse_precompiled_headers target from)
+  if(VELTRANO_PCH AND TARGET ${from})
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
 endfunction()
