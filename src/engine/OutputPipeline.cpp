@@ -48,12 +48,6 @@ constexpr std::array<uint8_t, OUTPUT_SOURCE_COUNT> kBlockedBy = {
 
 bool isFreeForm(int kind) { return kind >= osFreeForm1 && kind <= osFreeForm8; }
 
-// Channel counts as the loops may use them: never beyond the buffers.
-int32_t channelsInUse() { return std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST); }
-int32_t channelsInUseExt() {
-  return std::clamp<int32_t>(ChannelCountExt.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_EXT_CONST);
-}
-
 bool validChannel(int32_t c) { return c >= 1 && c <= CHANNEL_COUNT_CONST; }
 
 }  // namespace
@@ -99,8 +93,8 @@ void TOutputPipeline::ProcessDMX() {
   // Nothing while the engine is held or a GIF is being imported.
   if (!FCanProcessDMX.load() || FHooks->IsImportingGIF())
     return;
-  const int32_t count = channelsInUse();
-  const int32_t countExt = std::max(channelsInUseExt(), count);
+  const int32_t count = ChannelsInUse();
+  const int32_t countExt = std::max(ChannelsInUseExt(), count);
   for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t)
     FFollowsMaster[static_cast<size_t>(t)] = GlobalChannelDefinition[static_cast<size_t>(t)].MasterDimmer;
 

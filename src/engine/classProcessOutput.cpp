@@ -9,10 +9,6 @@
 namespace {
 constexpr int kTypeCount = LAST_CHANNEL + 1;
 
-// The channels in use, never more than the buffer holds.
-inline int32_t channelsInUse() {
-  return std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
-}
 
 // The type table only ever holds 0..40; anything else is merged as an ordinary channel.
 inline uint32_t typeOf(const int32_t *types, int32_t ch) {
@@ -98,7 +94,7 @@ inline int32_t mergeOne(Mode mode, int32_t v, int32_t cur, int32_t dimmer, int32
 TProcessOutput::TProcessOutput() { channels.fill(-1); }
 
 void TProcessOutput::ResetChannels() {
-  std::fill_n(channels.begin() + 1, channelsInUse(), -1);
+  std::fill_n(channels.begin() + 1, ChannelsInUse(), -1);
   ResetLedPanelColors();
 }
 
@@ -127,13 +123,13 @@ void TProcessOutput::TesteLedPanelArraySize(int deviceCount) {
 void TProcessOutput::ResetToDefault() {
   if (this == &PODefaultChannelValues)
     return;
-  std::copy_n(PODefaultChannelValues.channels.begin() + 1, channelsInUse(), channels.begin() + 1);
+  std::copy_n(PODefaultChannelValues.channels.begin() + 1, ChannelsInUse(), channels.begin() + 1);
 }
 
 void TProcessOutput::CopyFrom(const TProcessOutput &source) {
   if (&source == this)
     return;
-  std::copy_n(source.channels.begin() + 1, channelsInUse(), channels.begin() + 1);
+  std::copy_n(source.channels.begin() + 1, ChannelsInUse(), channels.begin() + 1);
   if (ledPanelColors.size() != source.ledPanelColors.size()) {
     ledPanelColors.resize(source.ledPanelColors.size());
     ledPanelWasUsedByWizard.resize(source.ledPanelColors.size());
@@ -152,7 +148,7 @@ void TProcessOutput::alignLedPanels(const TProcessOutput &source) {
 void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &source) {
   if (&source == this)
     return;
-  const int32_t n = channelsInUse();
+  const int32_t n = ChannelsInUse();
   const int32_t *src = source.channels.data();
   int32_t *dst = channels.data();
   for (int32_t ch = 1; ch <= n; ++ch) {
@@ -174,7 +170,7 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
   Mode modes[kTypeCount];
   mergeModes(table, testBlackout, blackoutActive, modes);
 
-  const int32_t n = channelsInUse();
+  const int32_t n = ChannelsInUse();
   const int32_t *src = source.channels.data();
   const int32_t *types = wpChannelType.data();
   int32_t *dst = channels.data();
@@ -203,7 +199,7 @@ void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChanne
   Mode modes[kTypeCount];
   dimmerModes(table, dimmer, testBlackout, blackoutActive, modes);
 
-  const int32_t n = channelsInUse();
+  const int32_t n = ChannelsInUse();
   const int32_t *src = source.channels.data();
   const int32_t *types = wpChannelType.data();
   const int32_t *defaults = PODefaultChannelValues.channels.data();

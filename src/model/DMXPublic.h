@@ -56,6 +56,15 @@ extern std::atomic<uint32_t> mmTimerProcessScene;
 // size of the space.
 extern std::atomic<int32_t> ChannelCount;
 extern std::atomic<int32_t> ChannelCountExt;
+// The channel counts as loops over the buffers may use them: never beyond what the buffers hold.
+inline int32_t ChannelsInUse() {
+  const int32_t n = ChannelCount.load(std::memory_order_relaxed);
+  return n < 0 ? 0 : (n > CHANNEL_COUNT_CONST ? CHANNEL_COUNT_CONST : n);
+}
+inline int32_t ChannelsInUseExt() {
+  const int32_t n = ChannelCountExt.load(std::memory_order_relaxed);
+  return n < 0 ? 0 : (n > CHANNEL_COUNT_EXT_CONST ? CHANNEL_COUNT_EXT_CONST : n);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Program settings (user-interface thread only). Each starts empty, 0 or false.

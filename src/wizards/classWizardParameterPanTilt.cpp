@@ -67,8 +67,6 @@ void ResetMasterPanTiltSpeedZoom() {
 }
 
 namespace {
-const QString MATRIX_PREFIX = QStringLiteral("ptwiz");
-constexpr int32_t STEP_NOW = 2147483646;
 
 int32_t clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 65535)); }
 
@@ -134,7 +132,7 @@ void TWizardParameterPanTilt::ClearParams() {
 
 void TWizardParameterPanTilt::SetEffectId(int32_t id) {
   FEffectId = id;
-  CountCicle = STEP_NOW;
+  CountCicle = PANTILT_STEP_NOW;
 }
 
 void TWizardParameterPanTilt::SetMatrixSpeed(int32_t v) {

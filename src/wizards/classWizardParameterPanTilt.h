@@ -23,6 +23,11 @@
 #include "wizards/classWizardParameter.h"
 #include "wizards/classWizardPosition.h"
 
+// The prefix of the matrix effect's items inside the pan/tilt wizard's parameter text.
+inline const QString PANTILT_MATRIX_PREFIX = QStringLiteral("ptwiz");
+// A step counter at this value makes the next tick start a new step at once.
+inline constexpr int32_t PANTILT_STEP_NOW = 2147483646;
+
 class TWizardFixturePositionsList;
 
 // Off at 0, else the speed in cycles that replaces every pan/tilt parameter's speed.

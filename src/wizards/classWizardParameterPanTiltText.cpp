@@ -13,8 +13,6 @@
 #include "wizards/classWizardParameterPanTiltPatternPresets.h"
 
 namespace {
-const QString MATRIX_PREFIX = QStringLiteral("ptwiz");
-constexpr int32_t STEP_NOW = 2147483646;
 
 // "Patterns": the lines' comma text with '"' to "$" and "," to "|"; blanks stay.
 QString patternsValue(const QStringList &patterns) {
@@ -132,7 +130,7 @@ void TWizardParameterPanTilt::AutoParams() {
     FSpinStyle = random.Random(3);
   }
   FSpeed = FSmooth ? random.Random(76) + 4 : random.Random(60) + 20;
-  CountCicle = STEP_NOW;
+  CountCicle = PANTILT_STEP_NOW;
 }
 
 void TWizardParameterPanTilt::SetPatterns(const QStringList &patterns) {
@@ -254,7 +252,7 @@ QString TWizardParameterPanTilt::GetParameter() const {
     w.Add("DevicesSequence", FDevicesSequence);
   if (!FSelectedName.isEmpty())
     w.Add("SelectedName", sclear(FSelectedName));
-  w.Add("MatrixEffect", FMatrix ? WizMatrixValue(FMatrix->GetParametersAsString(MATRIX_PREFIX)) : FMatrixTempData);
+  w.Add("MatrixEffect", FMatrix ? WizMatrixValue(FMatrix->GetParametersAsString(PANTILT_MATRIX_PREFIX)) : FMatrixTempData);
   w.Add("PositionMatrix1", WizPrepareString(FPositionMatrix1));
   w.Add("PositionMatrix2", WizPrepareString(FPositionMatrix2));
   w.Num("DimmerEffect", FDimmerEffect);
@@ -311,7 +309,7 @@ void TWizardParameterPanTilt::SetParameter(const QString &text, const QString &s
     SetMaxSpeedOnAudio(b("MaxSpeedOnAudio"));
     if (FMatrix) {
       FMatrixTempData.clear();
-      FMatrix->SetParametersAsString(MATRIX_PREFIX, WizMatrixFromValue(s("MatrixEffect")));
+      FMatrix->SetParametersAsString(PANTILT_MATRIX_PREFIX, WizMatrixFromValue(s("MatrixEffect")));
     } else {
       FMatrixTempData = s("MatrixEffect");
     }
