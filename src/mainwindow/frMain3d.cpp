@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMain3d, "veltrano.main.3d", QtWarningMsg)
