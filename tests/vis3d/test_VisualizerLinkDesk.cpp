@@ -7,6 +7,7 @@
 #include "engine/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "mainwindow/MainPatch.h"
 #include "setup/frShowSetUp.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
