@@ -1,6 +1,7 @@
 #include "companion/WavFileSource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -105,12 +106,28 @@ bool ParseWav(const QByteArray &bytes, TWavData &out, QString &error) {
 }
 
 bool ReadWav(const QString &path, TWavData &out, QString &error) {
+  const QFileInfo info(path);
+  // A device such as /dev/zero never ends, and a pipe may never open: only plain files.
+  if (info.exists() && !info.isFile()) {
+    error = QStringLiteral("not a regular file");
+    return false;
+  }
+  if (info.size() > MAX_WAV_FILE_BYTES) {
+    error = QStringLiteral("larger than %1 MiB").arg(MAX_WAV_FILE_BYTES / (1024 * 1024));
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = file.errorString();
     return false;
   }
-  return ParseWav(file.readAll(), out, error);
+  // A file that grows while it is read is still cut at the limit.
+  const QByteArray bytes = file.read(MAX_WAV_FILE_BYTES + 1);
+  if (bytes.size() > MAX_WAV_FILE_BYTES) {
+    error = QStringLiteral("larger than %1 MiB").arg(MAX_WAV_FILE_BYTES / (1024 * 1024));
+    return false;
+  }
+  return ParseWav(bytes, out, error);
 }
 
 TNanoClock SteadyClock() {

@@ -4,6 +4,7 @@
 // the 25 ms tick reads.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,11 @@ struct TWavData {
 // of channels. False with the reason in `error` for anything else; a data chunk cut short by the
 // end of the file keeps its whole frames. Non-finite float samples become 0.
 bool ParseWav(const QByteArray &bytes, TWavData &out, QString &error);
+// The largest WAV file read: 256 MiB (25 minutes of 48 kHz 16-bit stereo), which takes about
+// three times that in memory while it is read and mixed.
+constexpr qint64 MAX_WAV_FILE_BYTES = qint64(256) * 1024 * 1024;
+// Reads and parses a regular file of at most MAX_WAV_FILE_BYTES; anything else (a device, a
+// pipe, a folder, a larger file) is refused with the reason in `error` before it is read.
 bool ReadWav(const QString &path, TWavData &out, QString &error);
 
 // Monotonic time in nanoseconds.

@@ -182,8 +182,10 @@ public:
     FMain.DisableEditing();
     FMain.stopOutputTimer();
     FreeFromPreviewBlockUpdate = true;
+    FReplacing = true;
   }
   void StartOutputTimer() override {
+    FReplacing = false;
     FreeFromPreviewBlockUpdate = false;
     if (FMain.FOutputTimerWanted)
       FMain.startOutputTimer();
@@ -225,9 +227,13 @@ public:
       FMain.Clocks->TakeShowValues(values);
   }
   bool AskPassword(QString &password) override { return ::AskPassword(&FMain, password); }
+  // The show file is replacing the show (opening one, or making a new one): the output timer
+  // stays stopped until it has finished, ShowReplaced included.
+  bool Replacing() const { return FReplacing; }
 
 private:
   TfrmMain &FMain;
+  bool FReplacing = false;
   bool FPaused = false;
   bool FHeld = false;
 };
@@ -842,8 +848,11 @@ void TfrmMain::FormCreate() {
   FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] {
     RefreshDeviceList();
     RefreshGroupList();
-    // Every fixture's 3D model follows the patch.
-    Refresh3d();
+    // Every fixture's 3D model follows the patch. While a show is read, its locations are not
+    // in yet: the rebuild after the whole show is read (ShowReplaced) describes its own
+    // location, once.
+    if (!FShowFileHooks || !FShowFileHooks->Replacing())
+      Refresh3d();
     // The sub-dimmers govern the channels of the fixtures as they are patched now.
     if (subDimmers)
       subDimmers->RefreshChannelArray();

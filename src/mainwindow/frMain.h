@@ -294,8 +294,13 @@ public:
   // The set-up's organise-3D button: the window shown and the LED panel models laid out.
   void Organize3D();
   QTimer *tmr3d = nullptr;
+  // The 3D rebuild: with the main form and its tool windows disabled and the 3D timer stopped,
+  // the view follows the active location and the patch and, while the link is on, the location
+  // is uploaded behind a progress window (one step per ten records); the form comes back as it
+  // was however the rebuild ends.
   void Refresh3d(bool showWaitMessage = false);
-  // The 3D timer: a refresh when at least 75 ms passed since the last one.
+  // The 3D timer: a refresh when at least 75 ms (of the program's clock) passed since the last
+  // one.
   void tmr3dTimer();
   // One refresh of the 3D state and the models from the 3D output.
   void Refresh3dModels();
@@ -310,6 +315,9 @@ public:
   void mnu3DActiveClick();
   // Ctrl+R: the full rebuild, upload included.
   void mnuRefresh3DClick() { Refresh3d(true); }
+  // "Run 3D external visualizer": starts "Stagora/Stagora" (or "Stagora.exe") of the program
+  // folder when it is there and may run; otherwise a hint names the folder to install it in.
+  void mnuExecuteVisualizerClick();
   TCommandLine CommandLine;
   // "create X" and "free X" of every long-lived object, in order (shown by tests).
   QStringList LifecycleLog;

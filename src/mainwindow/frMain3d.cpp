@@ -14,10 +14,23 @@
 #include "vis3d/editor/frame3d.h"
 #include "ledfx/engine/classLedFrame.h"
 
+#include "platform/Clock.h"
+#include "mainwindow/frHelpHintWarning.h"
+#include "ui/frProgress.h"
+#include "ui/language.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sLabel.h"
+
 #include <QAction>
+#include <QFileInfo>
 #include <QKeyEvent>
-#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QProgressBar>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcMain3d, "veltrano.main.3d", QtWarningMsg)
 
 void TfrmMain::Create3DWindow() {
   window3d = std::make_unique<Tfrm3d>(this);
@@ -67,8 +80,29 @@ void TfrmMain::Organize3D() {
 }
 
 void TfrmMain::Refresh3d(bool showWaitMessage) {
-  const bool running = tmr3d->isActive();
-  tmr3d->stop();
+  // A long upload lets events run (its progress window repaints): no click may reach the desk
+  // meanwhile. The form, its tool windows and the timer come back as they were, also when the
+  // rebuild ends by an exception.
+  class TRefreshScope {
+  public:
+    explicit TRefreshScope(TfrmMain &main)
+        : FMain(main), FEnabled(main.isEnabled()), FRunning(main.tmr3d->isActive()) {
+      FMain.SetMainFormEnabled(false);
+      FMain.tmr3d->stop();
+    }
+    ~TRefreshScope() {
+      if (FEnabled)
+        FMain.SetMainFormEnabled(true);
+      if (FRunning)
+        FMain.tmr3d->start();
+    }
+    TRefreshScope(const TRefreshScope &) = delete;
+    TRefreshScope &operator=(const TRefreshScope &) = delete;
+
+  private:
+    TfrmMain &FMain;
+    bool FEnabled, FRunning;
+  } scope(*this);
   if (frm3dview)
     frm3dview->RefreshLocation(showWaitMessage);
   if (F3dFixtureModels)
@@ -80,19 +114,16 @@ void TfrmMain::Refresh3d(bool showWaitMessage) {
     TVis3DRecordList records;
     if (wActiveLocation)
       wActiveLocation->GetFull3D(records, *Devices);
-    udp3D->FullSend(records);
+    TfrmProgress progress(this);
+    progress.setWindowTitle(l3DRefresh);
+    progress.progress->setMaximum(static_cast<int>(records.size() / 10 + 1));
+    progress.show();
+    udp3D->FullSend(records, [&progress] { progress.MoveNext(QString()); });
   }
-  if (running)
-    tmr3d->start();
 }
 
 void TfrmMain::tmr3dTimer() {
-  static const QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  const int64_t now = clock.elapsed();
+  const int64_t now = SystemClock().NowMs();
   if (F3dLastRefreshMs >= 0 && now - F3dLastRefreshMs < 75)
     return;
   F3dLastRefreshMs = now;
@@ -131,4 +162,23 @@ void TfrmMain::mnu3DActiveClick() {
   wp3DActive = !(item ? item->isChecked() : wp3DActive);
   if (item)
     item->setChecked(wp3DActive);
+}
+
+void TfrmMain::mnuExecuteVisualizerClick() {
+  const QString folder = wpBaseDir + QStringLiteral("Stagora/");
+  for (const QString &name : {QStringLiteral("Stagora"), QStringLiteral("Stagora.exe")}) {
+    const QFileInfo program(folder + name);
+    if (program.isFile() && program.isExecutable()) {
+      // The visualiser runs on its own: it outlives the desk and is not waited for.
+      if (QProcess::startDetached(program.absoluteFilePath(), {}))
+        return;
+      qCWarning(lcMain3d).noquote() << "the external visualiser did not start:" << program.absoluteFilePath();
+    }
+  }
+  TfrmHelpHintWarning hint(this);
+  hint.setWindowTitle(windowTitle());
+  hint.lbMessage->setText(l3dExternalNotFound + folder);
+  hint.ckNoShowAgain->setVisible(false);
+  hint.btOk->setText(lOk);
+  hint.exec();
 }

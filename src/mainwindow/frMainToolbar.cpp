@@ -314,6 +314,9 @@ void TfrmMain::createToolbarMenus() {
   mnuRefresh3D->setShortcutContext(Qt::ApplicationShortcut);
   addAction(mnuRefresh3D);
   connect(mnuRefresh3D, &QAction::triggered, this, &TfrmMain::mnuRefresh3DClick);
+  // The location editor is not part of the desk yet.
+  item("mnu3DEditor")->setEnabled(false);
+  connect(item("mnuExecuteVisualizer"), &QAction::triggered, this, &TfrmMain::mnuExecuteVisualizerClick);
   bt3D->setMenu(mnu3D);
   bt3D->setPopupMode(QToolButton::InstantPopup);
   connect(mnu3D, &QMenu::aboutToShow, this, cancelSequenceEditing);

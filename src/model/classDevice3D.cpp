@@ -13,6 +13,7 @@
 #include "model/DMXColors.h"
 #include "model/Decode3DPixel.h"
 #include "platform/Rtl.h"
+#include "platform/RtlChecked.h"
 #include "ui/language.h"
 #include "vis3d/3DStageObject.h"
 
@@ -52,7 +53,7 @@ inline void rotate(int32_t r, int16_t &angle) {
     angle = static_cast<int16_t>(angle - ((r - 127) / 8 + 1));
 }
 
-inline int16_t tenths(double degrees) { return static_cast<int16_t>(Trunc(degrees * 10)); }
+inline int16_t tenths(double degrees) { return TruncTo<int16_t>(degrees * 10); }
 
 bool isSimpleKind(uint8_t k) { return k == 'B' || k == 'P' || k == 'T'; }
 bool isBeamKind(uint8_t k) { return k == 'C' || k == 'K'; }

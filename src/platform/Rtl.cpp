@@ -1,4 +1,5 @@
 #include "platform/Rtl.h"
+#include "platform/RtlChecked.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +8,8 @@
 
 int64_t Round(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
 
-int64_t Trunc(double value) { return static_cast<int64_t>(std::trunc(value)); }
+// Clamped: NaN gives 0, values beyond int64 its nearest limit (RtlChecked.h).
+int64_t Trunc(double value) { return TruncTo<int64_t>(value); }
 
 namespace {
 

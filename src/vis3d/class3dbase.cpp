@@ -2,6 +2,7 @@
 
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
+#include "platform/RtlChecked.h"
 
 void RebuildOrientation(TGLBaseSceneObject &node, float turn, float pitch, float roll) {
   node.SetRollAngle(0);
@@ -210,8 +211,10 @@ void TGLSceneObject::getXML(TXMLNode node) const {
 }
 
 void Place3DCreateRecord(TKVis3aCreateObj &rec, const TGLBaseSceneObject &object) {
-  const auto length = [](float v) { return static_cast<int32_t>(Trunc(static_cast<double>(v) * 10000)); };
-  const auto angle = [](float v) { return static_cast<int16_t>(Trunc(static_cast<double>(v) * 10)); };
+  // Lengths in 1/10000, angles in 1/10 degree; a value from a file beyond a field's range goes
+  // out as the field's limit.
+  const auto length = [](float v) { return TruncTo<int32_t>(static_cast<double>(v) * 10000); };
+  const auto angle = [](float v) { return TruncTo<int16_t>(static_cast<double>(v) * 10); };
   rec.SetScaleX(length(object.Scale().x()));
   rec.SetScaleY(length(object.Scale().y()));
   rec.SetScaleZ(length(object.Scale().z()));

@@ -2,6 +2,7 @@
 
 #include "model/DMXPublic.h"
 #include "platform/Rtl.h"
+#include "platform/RtlChecked.h"
 #include "vis3d/korvaneVisualizerTypes.h"
 
 #include <cstring>
@@ -80,8 +81,8 @@ void T3dconfig::CompleteBasic3DInfo(TKVis3aCreateObj &record) const {
     if (item->Kind() != ckReal)
       continue;
     const double v = static_cast<const T3dconfigItemReal &>(*item).value;
-    const auto length = [v] { return static_cast<int32_t>(Trunc(v * 10000)); };
-    const auto angle = [v] { return static_cast<int16_t>(Trunc(v * 10)); };
+    const auto length = [v] { return TruncTo<int32_t>(v * 10000); };
+    const auto angle = [v] { return TruncTo<int16_t>(v * 10); };
     const QString &n = item->name;
     if (n == u"scale.x")
       record.SetScaleX(length());

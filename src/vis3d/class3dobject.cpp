@@ -26,6 +26,46 @@ struct TLoadPath {
 };
 thread_local TLoadPath gLoadPath;
 
+// The read in progress on this thread: the level of the user object being read below the
+// topmost one, how many reads are open (the outermost sets the level from where its object
+// lies in the tree) and whether the too-deep warning was given during it.
+struct TReadDepth {
+  int level = 0;
+  int reads = 0;
+  bool warned = false;
+};
+thread_local TReadDepth gReadDepth;
+
+// The levels of user objects above an object.
+int userObjectDepth(const TGLBaseSceneObject &object) {
+  int depth = 0;
+  for (const TGLBaseSceneObject *p = object.Parent(); p && dynamic_cast<const Tgl3dobject *>(p); p = p->Parent())
+    ++depth;
+  return depth;
+}
+
+// One read into an object (an element, a library file, a clipboard text).
+class TReadScope {
+public:
+  explicit TReadScope(const TGLBaseSceneObject &object) {
+    if (gReadDepth.reads++ == 0) {
+      gReadDepth.level = userObjectDepth(object);
+      gReadDepth.warned = false;
+    }
+  }
+  ~TReadScope() { --gReadDepth.reads; }
+  TReadScope(const TReadScope &) = delete;
+  TReadScope &operator=(const TReadScope &) = delete;
+};
+
+class TReadDeeper {
+public:
+  TReadDeeper() { ++gReadDepth.level; }
+  ~TReadDeeper() { --gReadDepth.level; }
+  TReadDeeper(const TReadDeeper &) = delete;
+  TReadDeeper &operator=(const TReadDeeper &) = delete;
+};
+
 // Files reported as refused (too large, not XML): once per program run, not once per reference.
 QSet<QString> &refusedReported() {
   static QSet<QString> reported;
@@ -207,7 +247,30 @@ void Tgl3dobject::applyConfigItems(TXMLNode config, bool canDefineName) {
   Read3dconfigItems(config, apply);
 }
 
+Tgl3dobject *Tgl3dobject::readChildObject(TXMLNode element, bool canDefineName, bool loadLayer,
+                                          const QString &name) {
+  if (gReadDepth.level >= MAX_3DOBJECT_NESTING) {
+    // Deeper than any stage set goes, and each level costs stack in every walk of the tree: the
+    // element and what it holds are left out, the rest of the document is read.
+    if (!gReadDepth.warned) {
+      gReadDepth.warned = true;
+      qCWarning(lc3dObjects).noquote()
+          << "3D objects nested deeper than" << MAX_3DOBJECT_NESTING << "levels are left out, below"
+          << (Name().isEmpty() ? QStringLiteral("an unnamed object") : Name());
+    }
+    return nullptr;
+  }
+  auto *object = new Tgl3dobject(this);
+  if (!name.isEmpty())
+    object->SetNameAsIs(name);
+  object->MoveTo(this);
+  const TReadDeeper deeper;
+  object->Define(element, canDefineName, loadLayer);
+  return object;
+}
+
 void Tgl3dobject::Define(TXMLNode node, bool pCanDefinename, bool pLoadLayer) {
+  const TReadScope scope(*this);
   DeleteChildren();
   if (TXMLNode config = ::FindNode(node, "config"))
     applyConfigItems(config, pCanDefinename);
@@ -219,9 +282,7 @@ void Tgl3dobject::Define(TXMLNode node, bool pCanDefinename, bool pLoadLayer) {
         primitive->Define(child, true);
       }
     } else if (std::strcmp(child.name(), "gl3dobject") == 0) {
-      auto *object = new Tgl3dobject(this);
-      object->MoveTo(this);
-      object->Define(child, true, pLoadLayer);
+      readChildObject(child, true, pLoadLayer);
     }
   }
   if (pLoadLayer)
@@ -232,6 +293,7 @@ void Tgl3dobject::Define(TXMLNode node, bool pCanDefinename, bool pLoadLayer) {
 }
 
 QString Tgl3dobject::DefineFromClipboard(TXMLNode node, const QString &pName) {
+  const TReadScope scope(*this);
   QString name;
   for (TXMLNode child = node.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element)
@@ -247,11 +309,8 @@ QString Tgl3dobject::DefineFromClipboard(TXMLNode node, const QString &pName) {
         primitive->SetSelected(true);
       }
     } else if (std::strcmp(child.name(), "gl3dobject") == 0) {
-      auto *object = new Tgl3dobject(this);
-      object->SetNameAsIs(name);
-      object->MoveTo(this);
-      object->Define(child, false, true);
-      object->SetSelected(true);
+      if (Tgl3dobject *object = readChildObject(child, false, true, name))
+        object->SetSelected(true);
     }
   }
   return name;
@@ -296,9 +355,10 @@ TXMLDocument Read3dObjectDocument(const QString &path) {
 }
 
 bool Tgl3dobject::readLibraryRoot(const QString &path, TXMLNode root, bool loadLayer) {
+  const TReadScope scope(*this);
   TLoadPath &load = gLoadPath;
   const bool loop = std::find(load.files.begin(), load.files.end(), path) != load.files.end();
-  if (loop || static_cast<int>(load.files.size()) >= MAX_3DOBJECT_NESTING) {
+  if (loop || gReadDepth.level >= MAX_3DOBJECT_NESTING) {
     if (!load.reported.contains(path)) {
       load.reported.insert(path);
       qCWarning(lc3dObjects).noquote() << path

@@ -9,8 +9,11 @@
 //
 // Library paths are built from data (show files, library files, the clipboard): a library or a
 // file name is taken only as a plain name, and the file found must lie inside the library
-// folder. References nest at most MAX_3DOBJECT_NESTING deep and never load a file that is
-// already being loaded further up (a file that refers to itself stays an empty reference).
+// folder. User objects nest at most MAX_3DOBJECT_NESTING deep, however they are read (a show's
+// location, an object file, the clipboard, and the references these follow, all counted
+// together from the topmost user object); a deeper element is skipped with one warning, a
+// deeper reference stays empty. A file that is already being loaded further up is never loaded
+// again (a file that refers to itself stays an empty reference).
 
 #include "vis3d/class3dbase.h"
 #include "vis3d/korvaneVisualizerTypes.h"
@@ -28,8 +31,10 @@ constexpr int32_t LAYER3D_OBJECT = 3;
 constexpr int32_t LAYER3D_ACTORS = 4;
 constexpr int32_t LAYER3D_LOCATION = 5;
 
-// How deep library references may nest inside one another.
-constexpr int MAX_3DOBJECT_NESTING = 16;
+// How many levels of user objects may lie below the topmost one: nesting inside one document
+// and the library references it follows add up. Every walk of the tree (writing, the
+// visualiser's records, selection, drawing) recurses per level, so this also bounds the stack.
+constexpr int MAX_3DOBJECT_NESTING = 64;
 // Larger object files are refused (no object of stage set comes near it).
 constexpr qint64 MAX_3DOBJECT_FILE_SIZE = 16 * 1024 * 1024;
 
@@ -116,7 +121,8 @@ public:
 
   // Reads a "gl3dobject" element: children deleted, then its "config", its primitives and user
   // objects, and its "layer" when pLoadLayer. A pasted object (pCanDefinename false) keeps its
-  // name and, unless it is a location, lands 1.0 higher in Z.
+  // name and, unless it is a location, lands 1.0 higher in Z. A user object that would lie
+  // deeper than MAX_3DOBJECT_NESTING is skipped (one warning per read).
   void Define(TXMLNode node, bool pCanDefinename, bool pLoadLayer);
   // Pastes the items of a clipboard element, each named NewObjectName(pName), read as pasted and
   // selected. Returns the name computed for the last item.
@@ -154,6 +160,10 @@ private:
   // "gl3dobject"), inside the nesting guard. False when the file was not entered (a loop, too
   // deep, refused).
   bool readLibraryRoot(const QString &path, TXMLNode root, bool loadLayer);
+  // Creates (named when a name is given) and reads a child user object from a "gl3dobject"
+  // element, one level deeper; nullptr (and the element skipped) when that level lies beyond
+  // MAX_3DOBJECT_NESTING.
+  Tgl3dobject *readChildObject(TXMLNode element, bool canDefineName, bool loadLayer, const QString &name = {});
   void applyConfigItems(TXMLNode config, bool canDefineName);
 };
 

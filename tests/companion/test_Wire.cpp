@@ -136,6 +136,11 @@ TEST(TonwellWire, BadInputEndsTheProgram) {
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write(QByteArray("RIFF\x04\0\0\0WAVE", 12));
   bad.close();
+  // One byte above the limit, without writing it (a sparse file).
+  QFile huge(dir.filePath(QStringLiteral("huge.wav")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(MAX_WAV_FILE_BYTES + 1));
+  huge.close();
   struct TCase {
     QStringList args;
     const char *message;
@@ -143,6 +148,9 @@ TEST(TonwellWire, BadInputEndsTheProgram) {
   const TCase cases[] = {
       {{"--input-file", bad.fileName(), "--destination", "127.0.0.1"}, "no format chunk"},
       {{"--input-file", dir.filePath(QStringLiteral("missing.wav")), "--destination", "127.0.0.1"}, "missing.wav"},
+      {{"--input-file", "/dev/zero", "--destination", "127.0.0.1"}, "tonwell: /dev/zero: not a regular file"},
+      {{"--input-file", dir.path(), "--destination", "127.0.0.1"}, "not a regular file"},
+      {{"--input-file", huge.fileName(), "--destination", "127.0.0.1"}, "huge.wav: larger than 256 MiB"},
       {{"--destination", "not-an-address"}, "not an IPv4 address"},
       {{"--destination", "::1"}, "not an IPv4 address"},
   };

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "vis3d/Desk3dShow.h"
@@ -24,6 +23,7 @@ namespace {
 const char *const kShow = kDesk3dShow;
 
 TEST(Desk3dPicture, TheViewShowsTheFramesPixelsInTheirOutputColours) {
+  TFaked3dClock clock;
   TDeskHarness desk;
   desk.OpenShowXml(QString::fromUtf8(kShow));
   TfrmMain &main = desk.Main();
@@ -38,7 +38,7 @@ TEST(Desk3dPicture, TheViewShowsTheFramesPixelsInTheirOutputColours) {
   for (const auto &[ch, v] : levels)
     POEditDMXManual.channels[static_cast<size_t>(ch)] = v;
   desk.Tick(2);
-  QThread::msleep(80);
+  clock.NextRefresh();
   main.tmr3dTimer();
 
   auto *frame = dynamic_cast<Tgl3dledframe *>(main.F3dFixtureModels->Model(QStringLiteral("Frame")));

@@ -2,10 +2,12 @@
 #include "platform/CommaText.h"
 #include "platform/Random.h"
 #include "platform/Rtl.h"
+#include "platform/RtlChecked.h"
 #include "platform/WinColor.h"
 
 #include <gtest/gtest.h>
 #include <clocale>
+#include <limits>
 
 TEST(Rtl, RoundHalfToEvenAndTruncTowardZero) {
   struct Case { double v; int64_t round, trunc; };
@@ -16,6 +18,38 @@ TEST(Rtl, RoundHalfToEvenAndTruncTowardZero) {
     EXPECT_EQ(Trunc(c.v), c.trunc) << c.v;
   }
   EXPECT_EQ(IntDiv(-7, 2), -3);
+}
+
+TEST(Rtl, TruncClampsWhatNoFieldCanHold) {
+  // Numbers read from files reach fixed-size fields: NaN is 0, anything beyond a field's range is
+  // its nearest limit, and the limits themselves pass through.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { double v; int64_t i64; int32_t i32; int16_t i16; uint8_t u8; };
+  const Case cases[] = {
+      {nan, 0, 0, 0, 0},
+      {1e30, INT64_MAX, INT32_MAX, INT16_MAX, 255},
+      {-1e30, INT64_MIN, INT32_MIN, INT16_MIN, 0},
+      {inf, INT64_MAX, INT32_MAX, INT16_MAX, 255},
+      {-inf, INT64_MIN, INT32_MIN, INT16_MIN, 0},
+      {9223372036854775808.0, INT64_MAX, INT32_MAX, INT16_MAX, 255},
+      {2147483647.9, 2147483647, INT32_MAX, INT16_MAX, 255},
+      {2147483648.0, 2147483648LL, INT32_MAX, INT16_MAX, 255},
+      {-2147483648.9, -2147483648LL, INT32_MIN, INT16_MIN, 0},
+      {32767.5, 32767, 32767, 32767, 255},
+      {-32769.0, -32769, -32769, INT16_MIN, 0},
+      {255.9, 255, 255, 255, 255},
+      {-0.9, 0, 0, 0, 0},
+      {-1.5, -1, -1, -1, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(Trunc(c.v), c.i64);
+    EXPECT_EQ(TruncTo<int64_t>(c.v), c.i64);
+    EXPECT_EQ(TruncTo<int32_t>(c.v), c.i32);
+    EXPECT_EQ(TruncTo<int16_t>(c.v), c.i16);
+    EXPECT_EQ(TruncTo<uint8_t>(c.v), c.u8);
+  }
 }
 
 TEST(Rtl, StrToIntAcceptsWhatTheStoredFormatsHold) {

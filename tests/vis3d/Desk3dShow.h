@@ -9,3 +9,17 @@ inline constexpr const char *kDesk3dShow =
     "<device name=\"Frame\" StartChannel=\"101\" ChannelCount=\"6\" FixtureType=\"8\" LedFrameCols=\"2\" "
     "LedFrameRows=\"1\" LedFrameColorMode=\"2\"/>"
     "</devices>";
+
+#include "platform/Clock.h"
+
+// The program's clock, faked while it lives: the 3D timer's 75 ms guard reads it, so a case
+// advances it instead of sleeping.
+struct TFaked3dClock {
+  TFaked3dClock() { InstallClock(&Clock); }
+  ~TFaked3dClock() { InstallClock(nullptr); }
+  TFaked3dClock(const TFaked3dClock &) = delete;
+  TFaked3dClock &operator=(const TFaked3dClock &) = delete;
+  // Past the guard: the next timer tick refreshes.
+  void NextRefresh() { Clock.Advance(80); }
+  TFakeClock Clock{1000};
+};

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 // The library the program folder is given (data/3dlibrary of the sources).
 inline QString SourceLibrary3dDir() { return QStringLiteral(VELTRANO_TEST_DATA "/../../data/3dlibrary/"); }
@@ -74,4 +76,47 @@ struct TProgramFolder3d {
 
   QTemporaryDir dir;
   QString saved;
+};
+
+// A "gl3dobject" element holding `levels` user objects nested one inside the other (layer 3),
+// `innermost` inside the deepest: built at run time, the deepest cases are megabytes.
+inline QByteArray Nested3dXml(int levels, const QByteArray &innermost = {}) {
+  static const QByteArray open = "<gl3dobject layer=\"3\">";
+  static const QByteArray close = "</gl3dobject>";
+  QByteArray xml;
+  xml.reserve(levels * (open.size() + close.size()) + innermost.size());
+  for (int i = 0; i < levels; ++i)
+    xml += open;
+  xml += innermost;
+  for (int i = 0; i < levels; ++i)
+    xml += close;
+  return xml;
+}
+
+// The messages of one logging category while it lives (warnings only by default).
+class TCategoryLog {
+public:
+  explicit TCategoryLog(const char *category) {
+    FCategory = category;
+    FMessages.clear();
+    FPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+      if (type >= QtWarningMsg && context.category && qstrcmp(context.category, FCategory) == 0)
+        FMessages.append(text);
+    });
+  }
+  ~TCategoryLog() { qInstallMessageHandler(FPrevious); }
+  TCategoryLog(const TCategoryLog &) = delete;
+  TCategoryLog &operator=(const TCategoryLog &) = delete;
+  // The messages that contain `part`.
+  int Count(const QString &part) const {
+    int n = 0;
+    for (const QString &m : FMessages)
+      n += m.contains(part) ? 1 : 0;
+    return n;
+  }
+
+private:
+  static inline const char *FCategory = nullptr;
+  static inline QStringList FMessages;
+  QtMessageHandler FPrevious = nullptr;
 };

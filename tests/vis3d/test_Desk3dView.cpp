@@ -15,6 +15,10 @@
 #include "vis3d/editor/fr3DFrameReorder.h"
 #include "vis3d/editor/frame3d.h"
 #include "common/ModalDialogs.h"
+#include "mainwindow/frHelpHintWarning.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sLabel.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ui/sSpinEdit.h"
 
@@ -22,9 +26,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 #include "vis3d/Desk3dShow.h"
 
@@ -33,6 +41,7 @@ namespace {
 const char *const kShow = kDesk3dShow;
 
 TEST(Desk3dView, TheWindowMenuShowsTheViewAndTheTimerMovesTheModels) {
+  TFaked3dClock clock;
   TDeskHarness desk;
   desk.OpenShowXml(QString::fromUtf8(kShow));
   TfrmMain &main = desk.Main();
@@ -61,7 +70,7 @@ TEST(Desk3dView, TheWindowMenuShowsTheViewAndTheTimerMovesTheModels) {
   desk.Tick(2);
   // The timer's refreshes (each at least 75 ms after the last) move the head step by step.
   for (int i = 0; i < 3; ++i) {
-    QThread::msleep(80);
+    clock.NextRefresh();
     main.tmr3dTimer();
   }
   const TDevice &fixture = *main.Devices->GetDevice(QStringLiteral("Head_1"));
@@ -136,6 +145,59 @@ TEST(Desk3dView, WithoutThe3DViewTheWindowStaysAndTheWheelDoesNothing) {
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(main.window3d.get(), &wheel);
   EXPECT_FALSE(wheel.isAccepted());
+}
+
+TEST(Desk3dView, TheExternalVisualizerItemStartsItOrSaysWhereToInstallIt) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  // The location editor is not part of the desk yet.
+  auto *editor = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->isEnabled());
+
+  auto *run = main.findChild<QAction *>(QStringLiteral("mnuExecuteVisualizer"));
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(run->isEnabled());
+  const QString folder = desk.Path(QStringLiteral("Stagora/"));
+  const QString program = folder + QStringLiteral("Stagora");
+  const QString marker = folder + QStringLiteral("started");
+  QDir().mkpath(folder);
+  struct Case {
+    const char *state;
+    bool executable;
+    bool starts;
+  } cases[] = {{"missing", false, false}, {"not executable", false, false}, {"executable", true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.state);
+    if (c.state != std::string("missing")) {
+      QFile script(program);
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+      script.close();
+      QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+      if (c.executable)
+        p |= QFileDevice::ExeOwner;
+      ASSERT_TRUE(script.setPermissions(p));
+    }
+    auto hint = std::make_shared<QString>();
+    // (A hint where the program should start would otherwise hold the case in its modal loop.)
+    whenShown<TfrmHelpHintWarning>([hint](TfrmHelpHintWarning *w) {
+      *hint = w->lbMessage->text();
+      EXPECT_FALSE(w->ckNoShowAgain->isVisible());
+      w->btOk->click();
+    });
+    run->trigger();
+    if (c.starts) {
+      // Started on its own: it writes its marker when the system has run it.
+      for (int i = 0; i < 1000 && !QFile::exists(marker); ++i)
+        QThread::msleep(10);
+      EXPECT_TRUE(QFile::exists(marker));
+      EXPECT_TRUE(hint->isEmpty());
+    } else {
+      EXPECT_EQ(*hint, l3dExternalNotFound + folder);
+      EXPECT_FALSE(QFile::exists(marker));
+    }
+  }
 }
 
 } // namespace

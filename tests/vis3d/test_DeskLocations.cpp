@@ -1,11 +1,13 @@
 // Desk-level cases: the show's 3D locations through the real main window: opened with the
 // show (user objects restored into the program's library), saved with it, emptied by a new show
 // and following the patch's renames.
+#include "Library3dTestUtil.h"
 #include "Xml3dTestUtil.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevices.h"
 #include "vis3d/class3dLocation.h"
+#include "vis3d/class3dobject.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -75,6 +77,48 @@ TEST(DeskLocations, AShowWithLocationsOpensAndSavesAgainUnchanged) {
   ASSERT_TRUE(desk.OpenShow(file));
   ASSERT_TRUE(desk.Save());
   EXPECT_EQ(DeskReadFile(file), first);
+}
+
+TEST(DeskLocations, AShowNestedFarTooDeepOpensWithTheRestOfItsLocation) {
+  // 100,000 user objects one inside the other (megabytes): once, reading them took a level of
+  // the stack each and the desk crashed. The show opens, the levels within the bound and
+  // everything beside them are there, and one warning says what was left out.
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  const QByteArray before = Primitive3dXml("TGLCube", 0, "before");
+  const QByteArray after = Primitive3dXml("TGLSphere", 0, "after");
+  const auto show = [&](int levels) {
+    const QByteArray objects = before + Nested3dXml(levels) + after;
+    return DeskShowXml(QString::fromUtf8(kDevices) + QStringLiteral("<locations>") +
+                           LocationXml("Stage", objects.constData(), kPlacement) + QStringLiteral("</locations>"),
+                       QStringLiteral("activeLocation=\"Stage\""));
+  };
+  QString deepFile;
+  {
+    const TCategoryLog log("veltrano.vis3d.objects");
+    deepFile = desk.OpenShowXml(show(100000), QStringLiteral("deep.show"));
+    EXPECT_EQ(log.Count(QStringLiteral("nested deeper")), 1);
+  }
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join(u'|').toStdString();
+  ASSERT_NE(main.wActiveLocation, nullptr);
+  T3dLocation *stage = main.wActiveLocation;
+  EXPECT_EQ(stage->Name(), "Stage");
+  ASSERT_EQ(stage->Count(), 3);
+  EXPECT_EQ(stage->Child(0)->Name(), "before");
+  EXPECT_EQ(stage->Child(2)->Name(), "after");
+  EXPECT_NE(stage->fixturesConfig->getFixtureConfig("Spot_1"), nullptr);
+  int depth = 0;
+  for (const TGLBaseSceneObject *o = stage->Child(1); o; o = o->Count() ? o->Child(0) : nullptr)
+    ++depth;
+  EXPECT_EQ(depth, MAX_3DOBJECT_NESTING);
+
+  // Saved, it is the show that holds only what was kept, byte for byte.
+  ASSERT_TRUE(desk.Save());
+  const QByteArray deepSection = DeskSection(DeskReadFile(deepFile), "locations");
+  const QString keptFile = desk.OpenShowXml(show(MAX_3DOBJECT_NESTING), QStringLiteral("kept.show"));
+  ASSERT_TRUE(desk.Save());
+  EXPECT_FALSE(deepSection.isEmpty());
+  EXPECT_EQ(deepSection, DeskSection(DeskReadFile(keptFile), "locations"));
 }
 
 TEST(DeskLocations, OpeningLeavesTheLibraryAloneExceptForMissingPlainNames) {

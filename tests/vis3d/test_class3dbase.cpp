@@ -4,6 +4,8 @@
 #include "vis3d/class3dbase.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -51,6 +53,49 @@ TEST(Object3dBase, TheOrderOfAngleItemsDoesNotChangeTheOrientation) {
   c.setConfigReal("turnangle", 90);
   expectNear(c.AbsoluteMatrix().mapVector(QVector3D(0, 1, 0)), QVector3D(1, 0, 0));
   expectNear(c.AbsoluteMatrix().mapVector(QVector3D(0, 0, 1)), QVector3D(0, -1, 0));
+}
+
+TEST(Object3dBase, NumbersNoRecordFieldHoldsGoOutAsTheFieldsLimits) {
+  // What a show or object file may hold (the float reader takes them), placed on an object and
+  // on a fixture's placement: lengths go out in 1/10000, angles in 1/10 degree.
+  using TGet32 = int32_t (TKVis3aCreateObj::*)() const;
+  using TGet16 = int16_t (TKVis3aCreateObj::*)() const;
+  struct Case {
+    const char *item;
+    float value;
+    TGet32 length;  // the field of a length, else nullptr
+    TGet16 angle;   // the field of an angle, else nullptr
+    int32_t want;
+  } cases[] = {
+      {"pos.x", 1e30f, &TKVis3aCreateObj::GetPosX, nullptr, INT32_MAX},
+      {"pos.x", -1e30f, &TKVis3aCreateObj::GetPosX, nullptr, INT32_MIN},
+      {"pos.y", 100.0f, &TKVis3aCreateObj::GetPosY, nullptr, 1000000},
+      {"pos.z", -3.5f, &TKVis3aCreateObj::GetPosZ, nullptr, -35000},
+      {"scale.x", 1e38f, &TKVis3aCreateObj::GetScaleX, nullptr, INT32_MAX},
+      {"scale.z", std::numeric_limits<float>::infinity(), &TKVis3aCreateObj::GetScaleZ, nullptr, INT32_MAX},
+      {"scale.y", std::numeric_limits<float>::quiet_NaN(), &TKVis3aCreateObj::GetScaleY, nullptr, 0},
+      {"turnangle", 1e20f, nullptr, &TKVis3aCreateObj::GetAngleZ, INT16_MAX},
+      {"pitchangle", -1e20f, nullptr, &TKVis3aCreateObj::GetAngleY, INT16_MIN},
+      {"rollangle", 3276.75f, nullptr, &TKVis3aCreateObj::GetAngleX, INT16_MAX},
+      {"rollangle", -12.25f, nullptr, &TKVis3aCreateObj::GetAngleX, -122},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.value));
+    TGLScene scene;
+    Tgl3dbase object(&scene);
+    object.setConfigReal(c.item, c.value);
+    T3dconfig placement;
+    placement.AddReal(c.item, c.value);
+    TKVis3aCreateObj fromObject, fromPlacement;
+    Place3DCreateRecord(fromObject, object);
+    placement.CompleteBasic3DInfo(fromPlacement);
+    for (const TKVis3aCreateObj *rec : {&fromObject, &fromPlacement}) {
+      if (c.length)
+        EXPECT_EQ((rec->*c.length)(), c.want);
+      else
+        EXPECT_EQ((rec->*c.angle)(), c.want);
+    }
+  }
 }
 
 TEST(Object3dBase, ConfigRoundTripsThePlacement) {

@@ -5,6 +5,7 @@
 #include "vis3d/class3dobject.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,10 +158,11 @@ TEST_F(UserObjects, PastedItemsTakeNewNamesAndLandOneHigherInZ) {
 TEST_F(UserObjects, AFileThatRefersToItselfStopsAtTheBound) {
   // Directly, and through a chain of files longer than the nesting allows.
   folder.WriteObject("user", "loop", Primitive3dXml("TGLCube") + Reference3dXml("user", "loop"));
-  for (int i = 0; i < 30; ++i)
+  const int files = MAX_3DOBJECT_NESTING + 6;
+  for (int i = 0; i < files; ++i)
     folder.WriteObject("user", QStringLiteral("chain%1").arg(i),
                        Reference3dXml("user", QByteArray("chain" + QByteArray::number(i + 1)).constData()));
-  folder.WriteObject("user", "chain30", Primitive3dXml("TGLCube"));
+  folder.WriteObject("user", QStringLiteral("chain%1").arg(files), Primitive3dXml("TGLCube"));
 
   Tgl3dobject *o = NewObject();
   o->loadObject("user", "loop");
@@ -179,6 +181,100 @@ TEST_F(UserObjects, AFileThatRefersToItselfStopsAtTheBound) {
        node = static_cast<const Tgl3dobject *>(node->Child(0)))
     ++depth;
   EXPECT_EQ(depth, MAX_3DOBJECT_NESTING);
+}
+
+// The levels of user objects below `top`, following the first user object child each time.
+int UserObjectDepth(const Tgl3dobject &top) {
+  int depth = 0;
+  const Tgl3dobject *node = &top;
+  for (;;) {
+    const Tgl3dobject *next = nullptr;
+    node->ForEachUserObjectChild([&next](const Tgl3dobject &o) {
+      if (!next)
+        next = &o;
+    });
+    if (!next)
+      return depth;
+    node = next;
+    ++depth;
+  }
+}
+
+TEST_F(UserObjects, NestingIsBoundedHoweverObjectsAreRead) {
+  // Far deeper than the stack takes one level of reading per object: each way into the tree
+  // keeps MAX_3DOBJECT_NESTING levels, leaves the rest out with one warning, and reads what
+  // follows the deep element.
+  const int deep = 100000;
+  const QByteArray content = Primitive3dXml("TGLCube", 0, "before") + Nested3dXml(deep, Primitive3dXml("TGLCube")) +
+                             Primitive3dXml("TGLSphere", 0, "after");
+  folder.WriteObject("user", "deep", content);
+  // Within the bound everything is read.
+  folder.WriteObject("user", "fits", Nested3dXml(MAX_3DOBJECT_NESTING - 1, Primitive3dXml("TGLCube")));
+
+  struct Case {
+    const char *how;
+    std::function<Tgl3dobject *(UserObjects &)> read;
+    int depth;          // levels of user objects below the object read into
+    int siblings;       // children beside the deep chain: "before" and "after"
+  } cases[] = {
+      {"object file", [](UserObjects &f) {
+         Tgl3dobject *o = f.NewObject(true);
+         o->LoadFromFile("user", "deep", true);
+         return o;
+       }, MAX_3DOBJECT_NESTING, 2},
+      {"reference", [](UserObjects &f) {
+         Tgl3dobject *o = f.NewObject();
+         o->loadObject("user", "deep");
+         return o;
+       }, MAX_3DOBJECT_NESTING, 2},
+      {"element", [&content](UserObjects &f) {
+         Tgl3dobject *o = f.NewObject(true);
+         TXml3dDoc doc;
+         const QByteArray xml = "<gl3dobject layer=\"0\">" + content + "</gl3dobject>";
+         o->Define(doc.Parse(xml.constData()), true, true);
+         return o;
+       }, MAX_3DOBJECT_NESTING, 2},
+      {"clipboard", [&content](UserObjects &f) {
+         Tgl3dobject *o = f.NewObject(true);
+         Paste3dClipboardText(*o, QString::fromUtf8("<clipboard3d>" + content + "</clipboard3d>"), "copy");
+         return o;
+       }, MAX_3DOBJECT_NESTING, 2},
+      {"clipboard into an object 60 levels down", [&content](UserObjects &f) {
+         Tgl3dobject *o = f.NewObject(true);
+         Tgl3dobject *target = o;
+         for (int i = 0; i < 60; ++i) {
+           target = target->Addgl3dobject(QString(), QString(), QString());
+           target->wIsBaseObject = true;
+         }
+         Paste3dClipboardText(*target, QString::fromUtf8("<clipboard3d>" + content + "</clipboard3d>"), "copy");
+         return o;
+       }, MAX_3DOBJECT_NESTING, 0},
+      {"within the bound", [](UserObjects &f) {
+         Tgl3dobject *o = f.NewObject(true);
+         o->LoadFromFile("user", "fits", true);
+         return o;
+       }, MAX_3DOBJECT_NESTING - 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    const TCategoryLog log("veltrano.vis3d.objects");
+    Tgl3dobject *o = c.read(*this);
+    EXPECT_EQ(UserObjectDepth(*o), c.depth);
+    EXPECT_EQ(log.Count(QStringLiteral("nested deeper")), c.depth == MAX_3DOBJECT_NESTING ? 1 : 0);
+    if (c.siblings) {
+      ASSERT_EQ(o->Count(), 3);
+      EXPECT_EQ(o->Child(0)->Name(), c.how == std::string("clipboard") ? "copy1" : "before");
+      EXPECT_EQ(o->Child(2)->Kind(), nkSphere);
+    }
+    // The tree that is left is written and walked as usual.
+    TXml3dDoc out;
+    o->getXML(out.root);
+    TVis3DRecordList records;
+    int32_t id = 0;
+    o->GetFull3D(records, id);
+    EXPECT_GT(records.size(), static_cast<size_t>(c.depth));
+    o->SetSelected(true);
+  }
 }
 
 TEST_F(UserObjects, LibraryPathsStayInsideTheLibrary) {

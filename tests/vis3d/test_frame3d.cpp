@@ -11,7 +11,9 @@
 #include "vis3d/class3dScan.h"
 #include "ui/sSpeedButton.h"
 #include "vis3d/editor/frame3d.h"
+#include "vis3d/gl/GLOffscreen.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,25 @@ TEST_F(Frame3dTest, ADefaultLocationSavedInAnotherLanguageIsTaken) {
   EXPECT_EQ(lDefault, QStringLiteral("Default")); // the language came back
 }
 
+TEST_F(Frame3dTest, TheDefaultNamesOfEveryLanguageComeWithoutSwitchingTheTexts) {
+  // Any text the operator reads stays as it is while the names are looked up (a switch of
+  // language and back would rewrite every text for a moment and put back the table's values).
+  const QString okBefore = lOk;
+  lOk = QStringLiteral("probe");
+  wpLanguage = QStringLiteral("sp");
+  pConfigLanguage();
+  const QString spanish = lDefault;
+  lOk = QStringLiteral("probe");
+  const QStringList names = Tframe3dview::DefaultLocationNames();
+  EXPECT_EQ(lOk, QStringLiteral("probe"));
+  EXPECT_EQ(lDefault, spanish);
+  const QStringList want{spanish, QStringLiteral("Default"), QStringLiteral("Padr\u00E3o")};
+  EXPECT_EQ(names, want);
+  wpLanguage = QStringLiteral("en");
+  pConfigLanguage();
+  EXPECT_EQ(lOk, okBefore);
+}
+
 TEST_F(Frame3dTest, ARetypedFixtureGetsANewModelPlacedByTheLocationWhenItHoldsOne) {
   struct Case {
     const char *what;
@@ -202,6 +223,34 @@ TEST_F(Frame3dTest, WithoutGLTheErrorShowsAndTheSceneStays) {
   EXPECT_EQ(f->lbError->text(), l3DGLError);
   EXPECT_TRUE(f->menuBack->isHidden());
   EXPECT_EQ(f->Viewer(), nullptr);
+  f->RefreshLocation(false);
+  EXPECT_NE(devices.Get(0)->Model3d, nullptr);
+}
+
+TEST(Frame3dPlatform, OpenGLWidgetsOnlyWherePicturesCanBeShown) {
+  // Platforms that draw into memory only may make OpenGL contexts but cannot show an OpenGL
+  // widget's picture (it crashes there): the view reports the error instead.
+  struct Case {
+    const char *platform;
+    bool widgets;
+  } cases[] = {{"xcb", true},   {"wayland", true},    {"eglfs", true}, {"offscreen", false}, {"Offscreen", false},
+               {"minimal", false}, {"vnc", false}, {"linuxfb", false}, {"", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.platform);
+    QString reason;
+    EXPECT_EQ(GLWidgetPlatform(QString::fromLatin1(c.platform), &reason), c.widgets);
+    EXPECT_EQ(reason.isEmpty(), c.widgets);
+  }
+}
+
+TEST_F(Frame3dTest, OnAPlatformWithoutOpenGLWidgetsTheErrorShows) {
+  // These tests run on "offscreen": asked for OpenGL, the view still shows the error.
+  ASSERT_FALSE(GLWidgetPlatform(QGuiApplication::platformName()));
+  add(QStringLiteral("Head"), ftMovingHead);
+  auto f = frame(true);
+  EXPECT_EQ(f->Viewer(), nullptr);
+  EXPECT_FALSE(f->lbError->isHidden());
+  EXPECT_EQ(f->lbError->text(), l3DGLError);
   f->RefreshLocation(false);
   EXPECT_NE(devices.Get(0)->Model3d, nullptr);
 }

@@ -308,6 +308,33 @@ int run(int argc, char **argv) {
       if (!e.lang[k].empty()) c += "  " + e.name + " = " + valueExpr(e.lang[k], table, e.line) + ";\n";
     c += "}\n\n";
   }
+  // The plain texts' values per language, for readers that need a text of another language than
+  // the one applied (declared by hand where it is used: the header stays as it is).
+  const std::string inFn = "TextInLanguage" + suffix;
+  c += "// The value a plain text (no reference to another) has in language 0 English, 1 Portuguese or\n"
+       "// 2 Spanish, without applying the language; a language without a value of its own gives the\n"
+       "// English one. Empty for other texts.\n";
+  c += "QString " + inFn + "(const QString *text, int language);\n";
+  c += "QString " + inFn + "(const QString *text, int language) {\n";
+  c += "  struct TRow {\n    const QString *text;\n    const char16_t *values[3];\n  };\n";
+  c += "  static const TRow rows[] = {\n";
+  for (const auto &e : entries) {
+    bool plain = true;
+    for (int k = 0; k < 3; ++k)
+      plain = plain && e.lang[k].size() <= 1 && (e.lang[k].empty() || !e.lang[k][0].isRef);
+    if (!plain || e.lang[0].empty()) continue;
+    c += "      {&" + e.name + ", {";
+    for (int k = 0; k < 3; ++k) {
+      if (k) c += ", ";
+      c += e.lang[k].empty() ? std::string("nullptr") : "u\"" + cLiteral(e.lang[k][0].text, table, e.line) + "\"";
+    }
+    c += "}},\n";
+  }
+  c += "  };\n";
+  c += "  if (language < 0 || language > 2)\n    return QString();\n";
+  c += "  for (const TRow &r : rows)\n    if (r.text == text)\n"
+       "      return QString::fromUtf16(r.values[language] ? r.values[language] : r.values[0]);\n";
+  c += "  return QString();\n}\n\n";
   c += "std::span<const TUITextEntry> " + tableFn + "() {\n  static const TUITextEntry entries[] = {\n";
   for (const auto &e : entries)
     c += "      {\"" + e.name + "\", &" + e.name + ", " + (e.lang[1].empty() ? "false" : "true") + ", " +

@@ -5,16 +5,21 @@
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
+#include "ui/TextInLanguage.h"
 #include "ui/sSpeedButton.h"
 #include "vis3d/editor/fr3DFrameReorder.h"
 #include "vis3d/gl/GLOffscreen.h"
 #include "vis3d/gl/GLSceneViewer.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lc3dView, "veltrano.vis3d.view", QtWarningMsg)
 
 Tframe3dview::Tframe3dview(QWidget *parent, TDevices &devices, const T3dViewHost &host, bool useGL)
     : QFrame(parent), FDevices(devices), FHost(host), FModels(std::make_unique<T3dFixtureModels>(devices)) {
@@ -67,7 +72,9 @@ Tframe3dview::Tframe3dview(QWidget *parent, TDevices &devices, const T3dViewHost
   connect(btReset, &QToolButton::clicked, this, [this] { btResetClick(); });
 
   QString reason;
-  if (useGL && GLAvailable(&reason)) {
+  // A platform that only draws into memory may still make OpenGL contexts, but an OpenGL widget
+  // has nothing to show its picture on there (and crashes when it tries).
+  if (useGL && GLWidgetPlatform(QGuiApplication::platformName(), &reason) && GLAvailable(&reason)) {
     glviewer = new TGLSceneViewer(this);
     glviewer->setObjectName(QStringLiteral("glviewer"));
     glviewer->SetScene(&FModels->Scene());
@@ -82,6 +89,8 @@ Tframe3dview::Tframe3dview(QWidget *parent, TDevices &devices, const T3dViewHost
     glviewer->OnGLError = [this](const QString &) { showGLError(); };
     layout->insertWidget(0, glviewer, 1);
   } else {
+    if (useGL)
+      qCWarning(lc3dView).noquote() << "the 3D view draws nothing:" << reason;
     showGLError();
   }
   layout->addWidget(menuBack);
@@ -106,16 +115,13 @@ void Tframe3dview::showGLError() {
 }
 
 QStringList Tframe3dview::DefaultLocationNames() {
-  // The texts of every language, then the chosen language again.
-  QStringList names;
-  for (void (*apply)() : {&pSetEnglish, &pSetPortugues, &pSetSpanish}) {
-    apply();
-    if (!names.contains(lDefault))
-      names.append(lDefault);
+  // The chosen language's name first, then the others' from the table.
+  QStringList names{lDefault};
+  for (int language = 0; language < 3; ++language) {
+    const QString name = TextInLanguage(&lDefault, language);
+    if (!name.isEmpty() && !names.contains(name))
+      names.append(name);
   }
-  pConfigLanguage();
-  if (names.removeOne(lDefault))
-    names.prepend(lDefault);
   return names;
 }
 

@@ -22,6 +22,22 @@ bool GLAvailable(QString *reason) {
   return probe.Valid();
 }
 
+bool GLWidgetPlatform(const QString &platformName, QString *reason) {
+  static const char *const memoryOnly[] = {"offscreen", "minimal", "minimalegl", "vnc", "linuxfb"};
+  for (const char *name : memoryOnly)
+    if (platformName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+      if (reason)
+        *reason = QStringLiteral("the display platform \"%1\" cannot show OpenGL widgets").arg(platformName);
+      return false;
+    }
+  if (platformName.isEmpty()) {
+    if (reason)
+      *reason = QStringLiteral("there is no display platform");
+    return false;
+  }
+  return true;
+}
+
 TGLOffscreenRenderer::TGLOffscreenRenderer() {
   FContext = std::make_unique<QOpenGLContext>();
   FContext->setFormat(GLViewFormat());

@@ -18,6 +18,11 @@ QSurfaceFormat GLViewFormat();
 
 // Whether this machine can run the renderer; the reason when it cannot.
 bool GLAvailable(QString *reason = nullptr);
+// Whether a display platform (QGuiApplication::platformName()) can show OpenGL widgets. The
+// platforms that draw only into memory ("offscreen", "minimal", "vnc", "linuxfb") have no
+// surface to show a widget's OpenGL picture on, even where they make OpenGL contexts. The
+// reason when it cannot.
+bool GLWidgetPlatform(const QString &platformName, QString *reason = nullptr);
 
 class TGLOffscreenRenderer {
 public:
