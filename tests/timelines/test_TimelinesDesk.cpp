@@ -89,17 +89,24 @@ struct TMissingFileAnswers {
   }
 };
 
+// Advances the audio by 200 ms, runs the player and one tick, `steps` times; channel 3 as sent
+// after each step.
+std::vector<int> StepThePlayer(TDeskHarness &desk, TClockScope &time, int steps) {
+  std::vector<int> seen;
+  for (int step = 0; step < steps; ++step) {
+    time.clock.Advance(200);
+    desk.Main().frmTimeline->Controller().OnTimerPlayerTimer();
+    desk.Tick(1);
+    seen.push_back(desk.Channel(0, 3));
+  }
+  return seen;
+}
+
 // Plays the first timeline ("Ramp") for a second of its audio; channel 3 as sent then.
 int PlayRampForASecond(TDeskHarness &desk, TClockScope &time) {
-  TfrmMain &main = desk.Main();
-  main.ClickStateId(0);
-  main.PlayTimelineById(0);
-  for (int step = 0; step < 5; ++step) {
-    time.clock.Advance(200);
-    main.frmTimeline->Controller().OnTimerPlayerTimer();
-    desk.Tick(1);
-  }
-  return desk.Channel(0, 3);
+  desk.Main().ClickStateId(0);
+  desk.Main().PlayTimelineById(0);
+  return StepThePlayer(desk, time, 5).back();
 }
 
 void ExpectXmllintAccepts(const QString &path) {
@@ -131,13 +138,7 @@ TEST(TimelinesDesk, PlayInTheWindowRampsTheSceneOnTheWireAndReleasesItAtTheEnd) 
   ASSERT_TRUE(window.btPlay->isEnabled());
   window.btPlay->click();
   EXPECT_EQ(window.lbTimelineName->text(), "Ramp");
-  std::vector<int> seen;
-  for (int step = 0; step < 9; ++step) {
-    time.clock.Advance(200);
-    window.Controller().OnTimerPlayerTimer();
-    desk.Tick(1);
-    seen.push_back(desk.Channel(0, 3));
-  }
+  const std::vector<int> seen = StepThePlayer(desk, time, 9);
   for (size_t i = 1; i < seen.size(); ++i)
     EXPECT_GT(seen[i], seen[i - 1]) << i;
   EXPECT_GT(seen.back(), 200);
