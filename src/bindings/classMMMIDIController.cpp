@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMIDI, "veltrano.midi")
@@ -72,10 +73,8 @@ TMMMIDIIn::TMMMIDIIn(TMMMIDIController &controller, uint32_t id, TMidiInputEvent
 
 TMMMIDIIn::~TMMMIDIIn() {
   Cancel();
-  TMMMIDIIn *self = this;
-  FController.FArrayInputs[FId].compare_exchange_strong(self, nullptr);
-  // Closing waits for a delivery in progress: nothing touches this object afterwards.
-  FPort.reset();
+  // Waits for a delivery in progress: nothing touches this object afterwards.
+  FController.detach(*this);
   FWakeNotifier.reset();
   if (FWakeFd >= 0)
     ::close(FWakeFd);
@@ -125,9 +124,6 @@ void TMMMIDIIn::MidiMessage(const uint8_t *bytes, size_t size) {
     }
     packed |= static_cast<uint32_t>(bytes[i]) << (8 * i);
   }
-  // Only the input that holds its device's slot receives (a later open of the device took over).
-  if (FController.FArrayInputs[FId].load(std::memory_order_acquire) != this)
-    return;
   push(packed);
 }
 
@@ -209,12 +205,68 @@ bool TMMMIDIOut::PutLong(const uint8_t *buffer, size_t length) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Device
+
+// One open device: its port and the inputs it feeds. The driver's thread reads the slots while
+// the user-interface thread fills and empties them; a delivery runs between two steps of
+// Delivering (odd while one runs), so that an input taken out of its slot is freed only after
+// the delivery that may still hold it.
+class TMMMIDIController::TDevice final : public IMIDIInputSink {
+public:
+  std::unique_ptr<IMIDIInputPort> Port;
+  std::array<std::atomic<TMMMIDIIn *>, MIDI_INPUTS_PER_DEVICE> Inputs{};
+  std::atomic<uint64_t> Delivering{0};
+  // The port reported its end: the next input opened on the device opens it again.
+  std::atomic<bool> Failed{false};
+
+  void MidiMessage(const uint8_t *bytes, size_t size) override {
+    deliver([&](TMMMIDIIn &input) { input.MidiMessage(bytes, size); });
+  }
+  void MidiPortError() override {
+    Failed.store(true);
+    deliver([](TMMMIDIIn &input) { input.MidiPortError(); });
+  }
+
+  bool Attach(TMMMIDIIn &input) {
+    for (auto &slot : Inputs) {
+      TMMMIDIIn *empty = nullptr;
+      if (slot.compare_exchange_strong(empty, &input))
+        return true;
+    }
+    return false;
+  }
+  // True when the device feeds no input any more.
+  bool Detach(TMMMIDIIn &input) {
+    for (auto &slot : Inputs) {
+      TMMMIDIIn *self = &input;
+      slot.compare_exchange_strong(self, nullptr);
+    }
+    const uint64_t running = Delivering.load();
+    if (running & 1)
+      while (Delivering.load() == running)
+        std::this_thread::yield();
+    for (auto &slot : Inputs)
+      if (slot.load())
+        return false;
+    return true;
+  }
+
+private:
+  template <class F>
+  void deliver(F &&each) {
+    Delivering.fetch_add(1);
+    for (auto &slot : Inputs)
+      if (TMMMIDIIn *input = slot.load())
+        each(*input);
+    Delivering.fetch_add(1);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
 // Manager
 
 TMMMIDIController::TMMMIDIController(std::unique_ptr<IMIDIBackend> backend, IClock *clock)
     : FBackend(std::move(backend)), FClock(clock) {
-  for (auto &slot : FArrayInputs)
-    slot.store(nullptr);
   Refresh();
 }
 
@@ -231,12 +283,25 @@ std::unique_ptr<TMMMIDIIn> TMMMIDIController::GetNewMidiIn(uint32_t id, TMidiInp
   if (id > MAX_MIDI_IN_COUNT)
     return nullptr;
   std::unique_ptr<TMMMIDIIn> input(new TMMMIDIIn(*this, id, std::move(onMidiInput), FClock ? *FClock : SystemClock()));
-  input->FPort = FBackend->OpenInput(id, *input);
-  if (!input->FPort) {
-    qCInfo(lcMIDI) << "MIDI input" << id << "cannot be opened";
+  std::unique_ptr<TDevice> &device = FDevices[id];
+  if (!device)
+    device = std::make_unique<TDevice>();
+  if (!device->Attach(*input)) {
+    qCInfo(lcMIDI) << "MIDI input" << id << "feeds" << MIDI_INPUTS_PER_DEVICE << "inputs already";
     return nullptr;
   }
-  FArrayInputs[id].store(input.get(), std::memory_order_release);
+  input->FAttached = true;
+  if (device->Failed.exchange(false))
+    device->Port.reset();
+  if (!device->Port) {
+    device->Port = FBackend->OpenInput(id, *device);
+    if (!device->Port) {
+      qCInfo(lcMIDI) << "MIDI input" << id << "cannot be opened";
+      detach(*input);
+      return nullptr;
+    }
+  }
+  input->FOpenOrder = ++FOpenCount;
   return input;
 }
 
@@ -252,18 +317,34 @@ std::unique_ptr<TMMMIDIOut> TMMMIDIController::GetNewMidiOut(uint32_t id) {
 void TMMMIDIController::FreeAndNilIn(std::unique_ptr<TMMMIDIIn> &input) {
   if (!input)
     return;
-  // The slot is emptied before the device stops (the destructor), so a message arriving
-  // meanwhile is dropped; a later input that took the slot over keeps it.
+  // The device stops feeding it before it goes, so a message arriving meanwhile is dropped; the
+  // device's other inputs keep receiving.
   input->Cancel();
-  TMMMIDIIn *self = input.get();
-  FArrayInputs[input->GetId()].compare_exchange_strong(self, nullptr);
+  detach(*input);
   input.reset();
+}
+
+void TMMMIDIController::detach(TMMMIDIIn &input) {
+  if (!input.FAttached)
+    return;
+  input.FAttached = false;
+  std::unique_ptr<TDevice> &device = FDevices[input.GetId()];
+  // Closing the port with its last input waits for a delivery in progress.
+  if (device && device->Detach(input))
+    device->Port.reset();
 }
 
 void TMMMIDIController::FreeAndNilOut(std::unique_ptr<TMMMIDIOut> &output) { output.reset(); }
 
 TMMMIDIIn *TMMMIDIController::InputOf(uint32_t id) const {
-  return id <= MAX_MIDI_IN_COUNT ? FArrayInputs[id].load(std::memory_order_acquire) : nullptr;
+  const TDevice *device = id <= MAX_MIDI_IN_COUNT ? FDevices[id].get() : nullptr;
+  TMMMIDIIn *latest = nullptr;
+  for (size_t i = 0; device && i < device->Inputs.size(); ++i) {
+    TMMMIDIIn *input = device->Inputs[i].load();
+    if (input && (!latest || input->FOpenOrder > latest->FOpenOrder))
+      latest = input;
+  }
+  return latest;
 }
 
 namespace {

@@ -4,8 +4,9 @@
 // user-interface thread, sending short and System Exclusive messages, the MIDI globals of the
 // main window and the small texts windows show for messages.
 //
-// Receiving: the backend's thread hands each message to its input, which packs it into the
-// input's ring (one producer, the driver's thread; one consumer, the user-interface thread;
+// Receiving: one port a device, opened with its first input and closed with its last; the
+// backend's thread hands each message to every open input of the device (the bindings and the
+// time code may share one), each of which packs it into its own ring (one producer, the driver's thread; one consumer, the user-interface thread;
 // atomic indices; nothing allocated) and wakes the user-interface thread once per burst. The
 // input's drain timer runs the owner's handler about 5 ms after the last message of the burst.
 
@@ -27,6 +28,8 @@ class TMMMIDIIn;
 
 inline constexpr int MIDI_BUFFER_SIZE = 81920;
 inline constexpr int MAX_MIDI_IN_COUNT = 255;  // the highest input id kept
+// Open inputs one device feeds at most (the two binding sets, time code, a controller driver).
+inline constexpr int MIDI_INPUTS_PER_DEVICE = 8;
 // The quiet time after the last message of a burst before the drain runs.
 inline constexpr int MIDI_DRAIN_DELAY_MS = 5;
 
@@ -55,7 +58,7 @@ public:
   uint64_t DroppedFull() const { return FDroppedFull.load(); }
   uint64_t DroppedMalformed() const { return FDroppedMalformed.load(); }
 
-  // Driver's thread.
+  // Driver's thread (through the device's port).
   void MidiMessage(const uint8_t *bytes, size_t size) override;
   void MidiPortError() override;
 
@@ -75,7 +78,8 @@ private:
   uint32_t FId;
   TMidiInputEvent FOnMidiInput;
   IClock &FClock;
-  std::unique_ptr<IMIDIInputPort> FPort;
+  uint64_t FOpenOrder = 0;  // InputOf names the latest
+  bool FAttached = false;   // fed by its device's port
   QTimer FTimer;
   int FWakeFd = -1;
   std::unique_ptr<QSocketNotifier> FWakeNotifier;
@@ -123,25 +127,30 @@ public:
   // Reads both device lists again (inputs: at most ids 0..255).
   void Refresh();
 
-  // Opens input `id` (a position in StringListMidiIn); null when it cannot be opened or the id
-  // is beyond 255. A second open input of the same id takes over: the earlier one receives
-  // nothing more.
+  // Opens input `id` (a position in StringListMidiIn); null when it cannot be opened, the id is
+  // beyond 255 or the device feeds MIDI_INPUTS_PER_DEVICE inputs already. Every open input of a
+  // device receives each of its messages.
   std::unique_ptr<TMMMIDIIn> GetNewMidiIn(uint32_t id, TMidiInputEvent onMidiInput);
   std::unique_ptr<TMMMIDIOut> GetNewMidiOut(uint32_t id);
   // Closes and frees; nothing for an empty reference. A message arriving meanwhile is dropped.
   void FreeAndNilIn(std::unique_ptr<TMMMIDIIn> &input);
   void FreeAndNilOut(std::unique_ptr<TMMMIDIOut> &output);
 
-  // The input that receives the messages of device `id` (null when none is open).
+  // The latest opened input of device `id` still open (null when none is open).
   TMMMIDIIn *InputOf(uint32_t id) const;
 
 private:
   friend class TMMMIDIIn;
+  class TDevice;
+  // Stops feeding the input; the device's port closes with its last input.
+  void detach(TMMMIDIIn &input);
+
   std::unique_ptr<IMIDIBackend> FBackend;
   IClock *FClock;
   QStringList FStringListMidiIn;
   QStringList FStringListMidiOut;
-  std::array<std::atomic<TMMMIDIIn *>, MAX_MIDI_IN_COUNT + 1> FArrayInputs{};
+  std::array<std::unique_ptr<TDevice>, MAX_MIDI_IN_COUNT + 1> FDevices;
+  uint64_t FOpenCount = 0;
 };
 
 // The program's manager, created at the first use with the ALSA backend; InstallMIDIController

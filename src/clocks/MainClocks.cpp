@@ -9,7 +9,9 @@
 #include "engine/ConfigFile.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
+#include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "mainwindow/MainRemote.h"
 #include "mainwindow/frMain.h"
 #include "remote/classTonwell.h"
 #include "timelines/frTimeline.h"
@@ -106,8 +108,25 @@ void TMainClocks::CreateScheduler() {
   s.SetOnSchedulerTimeline([this](const QString &name) { FMain.OnActionTimeline(name); });
   s.SetOnSchedulerTimelineList([this](const QString &name) { FMain.OnActionTimelineList(name); });
   s.SetOnSchedulerTimelineOff([this](const QString &) { FMain.OnActionTimelineOff(); });
-  // Cues, scene lists, the cloud remote and release-all stay unset until their windows exist:
-  // an unset operation does nothing.
+  // Cues and the cloud remote's buttons are pressed as a click presses them and released by value.
+  // A rule whose cue, list or button no longer exists reaches nothing: the controllers and the
+  // scene-list window ignore what they do not hold.
+  const auto onController = [this](std::unique_ptr<TExtraFunctionController> TfrmMain::*which, bool activate) {
+    return [this, which, activate](int32_t page, int32_t index) {
+      if (TExtraFunctionController *c = (FMain.*which).get())
+        activate ? c->Activate(page, index) : c->DeActivateByValue(page, index);
+    };
+  };
+  s.SetOnSchedulerActivateCue(onController(&TfrmMain::CuesExtraFunctionController, true));
+  s.SetOnSchedulerDeActivateCue(onController(&TfrmMain::CuesExtraFunctionController, false));
+  s.SetOnSchedulerActivateCloudRemote(onController(&TfrmMain::CloudRemoteExtraFunctionController, true));
+  s.SetOnSchedulerDeActivateCloudRemote(onController(&TfrmMain::CloudRemoteExtraFunctionController, false));
+  s.SetOnSchedulerSceneList([this](const QString &name) {
+    ShowSceneListWindow(FMain);
+    StartSceneListInWindow(FMain, name, 0);
+  });
+  s.SetOnSchedulerSceneListOff([this](const QString &) { StopSceneListWindow(FMain); });
+  s.SetOnSchedulerReleaseAll([this](const QString &) { PressMainReleaseButton(FMain); });
   // The status row shows the scheduler's button while it has rules, down while it is enabled; the
   // button's click reaches btSchedulerClick through the main window's handler.
   if (auto *b = FMain.findChild<QAbstractButton *>(QStringLiteral("btScheduler")))

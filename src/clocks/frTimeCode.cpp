@@ -59,7 +59,7 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
   main->addLayout(inputRow);
 
   lbAlert = new QLabel(QStringLiteral("\"Timecode\" and \"Actions\" (MIDI 1 or MIDI 2) are using the same MIDI Input. "
-                                      "\"Timecode\" will not work, please use different MIDI Inputs for each feature."),
+                                      "Both work; the notes of the track-change command reach the actions of that input too."),
                        this);
   lbAlert->setObjectName(QStringLiteral("lbAlert"));
   lbAlert->setWordWrap(true);
@@ -161,6 +161,9 @@ void TfrmTimeCode::RefreshFields() {
   ckOnEndStopSceneList->setChecked(s.EndStopSceneList);
   ckOnEndStopTimeline->setChecked(s.EndStopTimeline);
   ckOnEndTryToReconnect->setChecked(s.EndReconnectMIDI);
+  // Without a scene picker the buttons could only clear the configured scenes.
+  btChoose1->setEnabled(static_cast<bool>(ChooseScene));
+  btChoose2->setEnabled(static_cast<bool>(ChooseScene));
   lbScene1->setText(sceneText(FScenes, s.StartScenePage, s.StartSceneIndex));
   lbScene2->setText(sceneText(FScenes, s.EndScenePage, s.EndSceneIndex));
   edMIDIIDCommand->setValue(std::clamp<int>(s.MIDICommandMIDIID, 128, 255));
@@ -191,10 +194,10 @@ void TfrmTimeCode::UpdateAlert() {
 }
 
 void TfrmTimeCode::choose(bool start) {
-  if (!FSettings)
+  if (!FSettings || !ChooseScene)
     return;
   int32_t page = -1, index = -1;
-  if (!(ChooseScene && ChooseScene(page, index)))
+  if (!ChooseScene(page, index))
     page = index = -1;
   (start ? FSettings->StartScenePage : FSettings->EndScenePage) = page;
   (start ? FSettings->StartSceneIndex : FSettings->EndSceneIndex) = index;

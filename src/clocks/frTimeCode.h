@@ -29,8 +29,8 @@ public:
   // Copies the check boxes and the spin edit into the settings.
   void CopyBack();
 
-  // The scene picker: true with the chosen page and index; unset (or false): cancelled, which
-  // clears the scene.
+  // The scene picker: true with the chosen page and index; false: cancelled, which clears the
+  // scene. Unset: the "Select a scene" buttons are disabled and the configured scenes stay.
   std::function<bool(int32_t &page, int32_t &index)> ChooseScene;
 
   QComboBox *cbInput = nullptr;

@@ -995,6 +995,9 @@ bool TShowFile::Open(const QString &fileNameIn) {
   if (!refused && error.isEmpty()) {
     SetConfigAttribute("lastshowfile", fileName);
     resetShow();
+    // The sections look for their files (a timeline's audio) beside the show being read, not
+    // beside the show opened before it.
+    wpTempFilenameForLocatingFiles = fileName;
     try {
       progress.Begin(lmnuOpenShowFile + u' ' + fileName, 22);
       PasswordLock = true;

@@ -127,8 +127,8 @@ void TFreeFormFader::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  if (FOnFaderMouseDown)
-    FOnFaderMouseDown(this);
+  if (FOnFaderMouseDown && FOnFaderMouseDown(this))
+    return;
   FMoveThumb = true;
   if (!FModel.EmptyRange())
     moveThumb(event->position().toPoint());

@@ -48,7 +48,10 @@ public:
   TColor Color() const { return FColor; }
   void SetRules(TFreeFormRules *v) { FRules = v; }
   void SetOnChange(TNotify v) { FOnChange = std::move(v); }
-  void SetOnFaderMouseDown(TNotify v) { FOnFaderMouseDown = std::move(v); }
+  // A left press on the fader, before the thumb moves; true: the press was taken for something
+  // else (a wizard assignment) and the thumb stays.
+  using TMouseDown = std::function<bool(TFreeFormFader *)>;
+  void SetOnFaderMouseDown(TMouseDown v) { FOnFaderMouseDown = std::move(v); }
   void SetOnBeforeDestroy(TNotify v) { FOnBeforeDestroy = std::move(v); }
   void SetoLeft(int32_t v) { FoRect.Left = v; }
   void SetoTop(int32_t v) { FoRect.Top = v; }
@@ -105,7 +108,7 @@ private:
   QString FCaptionValue;
   TColor FColor = 0;
   QString FCaption;
-  TNotify FOnFaderMouseDown;
+  TMouseDown FOnFaderMouseDown;
   int64_t FTag = 0;
   QImage FBuffer;
 };

@@ -8,7 +8,10 @@
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "model/DMXPublic.h"
+#include "engine/WizardGroupNames.h"
 #include "platform/Rtl.h"
+#include "script/classScriptLibrary.h"
+#include "ui/frWizardGroupNamesChoose.h"
 #include "ui/language.h"
 
 #include <QCloseEvent>
@@ -99,6 +102,16 @@ QStringList bindingsOf(TXMLNode root) {
                    getAttributeString(child, "index", QString()));
   return lines;
 }
+
+// The names of the scripts a ".form" file carries.
+QStringList scriptsOf(TXMLNode root) {
+  QStringList names;
+  for (TXMLNode script : root.child("dmxscripts").children("script"))
+    names.append(getAttributeString(script, "scriptName", QString()));
+  return names;
+}
+
+constexpr int WIZARD_GROUP_NAME_COUNT = TfrmWizardGroupNamesChoose::GROUP_COUNT;
 }  // namespace
 
 TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
@@ -379,6 +392,10 @@ void TfrmFreeForm::bindButton(TFreeFormButton *button) {
 
 void TfrmFreeForm::bindFader(TFreeFormFaderEF *fader) {
   fader->SetOnChangeValue([this](TFreeFormFader *f) { faderLevelChanged(static_cast<TFreeFormFaderEF *>(f)); });
+  fader->SetOnFaderMouseDown([this](TFreeFormFader *f) {
+    lastComponent = f;
+    return assignWizard(f);
+  });
 }
 
 void TfrmFreeForm::RefreshControls() {
@@ -698,7 +715,6 @@ void TfrmFreeForm::convertMastersSubsFaders(TXMLNode controls) {
 
 void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, bool testWizardNames,
                           bool importControls) {
-  (void)testWizardNames;
   pnlMain->hide();
   if (importControls)
     ClearAllComponents();
@@ -760,6 +776,8 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
     if (const TXMLNode keyboard = FindNode(controls, "keyboard"))
       FKeyboardManager.Define(keyboard, [this](int64_t tag) { return GetComponentByTag(tag); });
   }
+  if (testWizardNames)
+    mapWizardGroups(pXMLNode.child("wizardGroupNames"));
   FExtraFunctionController->ReleaseAll();
   verifyAndClearExtraFunctions();
   FArea->resize(std::max(FEditWidth, 1), std::max(FEditHeight, 1));
@@ -768,8 +786,38 @@ void TfrmFreeForm::Define(TXMLNode pXMLNode, bool importExternalCommandMapping, 
     SetExecScale();
 }
 
+// A panel file made in another show names its wizard groups: when the names differ from this
+// show's, the operator maps each file group onto one of the show's and the functions follow.
+void TfrmFreeForm::mapWizardGroups(TXMLNode names) {
+  const IWizardGroupNames *groups = FSettings.WizardGroups ? FSettings.WizardGroups() : nullptr;
+  if (!names || !groups)
+    return;
+  QStringList fileNames;
+  bool differ = false;
+  for (int i = 0; i < WIZARD_GROUP_NAME_COUNT; ++i) {
+    fileNames.append(getAttributeString(names, ("w" + std::to_string(i)).c_str(), QString()));
+    differ = differ || fileNames.back() != groups->GetDisplayName(i);
+  }
+  if (!differ)
+    return;
+  TfrmWizardGroupNamesChoose dialog(this);
+  const bool confirmed = FSettings.RunWizardGroupsDialog ? FSettings.RunWizardGroupsDialog(dialog, groups, fileNames)
+                                                         : dialog.VerifyGroups(groups, fileNames);
+  if (!confirmed)
+    return;
+  const auto replace = [&] {
+    for (int i = 0; i < WIZARD_GROUP_NAME_COUNT; ++i)
+      if (const int id = dialog.GetGroupId(i); id >= 0)
+        FExtraFunctionController->ReplaceWizardGroup(i, id);
+    FExtraFunctionController->EndReplaceWizardGroup();
+  };
+  if (FSettings.Guard && FFreeFormActive)
+    FSettings.Guard(replace);
+  else
+    replace();
+}
+
 void TfrmFreeForm::getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, bool includeWizardNames) {
-  (void)includeWizardNames;
   FinishEditing();
   addAttributeString(pXMLnode, "freeFormName", FFreeFormName);
   addAttributeBoolLower(pXMLnode, "freeFormActive", FFreeFormActive);
@@ -808,6 +856,12 @@ void TfrmFreeForm::getXML(TXMLNode pXMLnode, bool insertExternalCommandMapping, 
     write(FSettings.MIDIActionsList1, amdFreeFormMIDI, "actionmidi1");
     write(FSettings.DMXActionsList, amdFreeFormDMX, "actiondmx");
   }
+  const IWizardGroupNames *groups = includeWizardNames && FSettings.WizardGroups ? FSettings.WizardGroups() : nullptr;
+  if (groups) {
+    TXMLNode names = pXMLnode.append_child("wizardGroupNames");
+    for (int i = 0; i < WIZARD_GROUP_NAME_COUNT; ++i)
+      addAttributeString(names, ("w" + std::to_string(i)).c_str(), groups->GetDisplayName(i));
+  }
 }
 
 // ---- ".form" files
@@ -817,6 +871,9 @@ bool TfrmFreeForm::ExportToFile(const QString &fileName, QString &error) {
     TXMLDocument doc = GetNewXMLDocument();
     TXMLNode root = doc->append_child("form");
     getXML(root, true, true);
+    // The scripts the panel's script functions run go along with it.
+    if (const TScripts *scripts = FSettings.Scripts ? FSettings.Scripts() : nullptr)
+      scripts->getXML(root.append_child("dmxscripts"));
     WriteKorvaneXMLFile(doc, fileName);
     return true;
   } catch (const std::exception &e) {
@@ -852,14 +909,26 @@ bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
     error = QString::fromStdString(e.what());
     return false;
   }
-  // Bindings from the file join the program's only when the operator agrees.
+  // Bindings and scripts from the file join the program's only when the operator agrees: a
+  // script of the file replaces the library's script of the same name.
   const QStringList bindings = bindingsOf(root);
-  bool takeBindings = false;
-  if (!bindings.isEmpty() && FSettings.Question)
-    takeBindings = FSettings.Question(QStringLiteral("The file brings these bindings:\n%1\nAdd them?")
-                                          .arg(bindings.join(QLatin1Char('\n'))));
+  TScripts *scripts = FSettings.Scripts ? FSettings.Scripts() : nullptr;
+  const QStringList scriptNames = scripts ? scriptsOf(root) : QStringList();
+  bool take = false;
+  if ((!bindings.isEmpty() || !scriptNames.isEmpty()) && FSettings.Question) {
+    QString question;
+    if (!bindings.isEmpty())
+      question += QStringLiteral("The file brings these bindings:\n%1\n").arg(bindings.join(QLatin1Char('\n')));
+    if (!scriptNames.isEmpty())
+      question += QStringLiteral("The file brings these scripts (they replace scripts of the same name):\n%1\n")
+                      .arg(scriptNames.join(QLatin1Char('\n')));
+    take = FSettings.Question(question + QStringLiteral("Add them?"));
+  }
+  // Merged first, so that the panel's script functions find their scripts as they are read.
+  if (take && !scriptNames.isEmpty())
+    scripts->Define(root.child("dmxscripts"), true);
   const bool wasActive = FFreeFormActive;
-  Define(root, takeBindings, true, true);
+  Define(root, take, true, true);
   if (wasActive && !FFreeFormActive)
     hide();
   if (FOnChangeFreeFormName)

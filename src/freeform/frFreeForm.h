@@ -38,6 +38,9 @@ class IColorSource;
 class TDeviceSelectorModel;
 class QTimer;
 class QDialog;
+class TScripts;
+class IWizardGroupNames;
+class TfrmWizardGroupNamesChoose;
 class TActionMIDIDMXList;
 class TActionsList;
 class QMenu;
@@ -86,6 +89,15 @@ struct TFreeFormSettings {
   std::function<TExtraFunction *()> TempWizardFunction;
   // The eight panels, for "Duplicate to".
   TFreeFormManager *Manager = nullptr;
+  // The extra-function script library: a ".form" file carries it, and its import merges the
+  // file's scripts into it. None (or null): no scripts are written or taken.
+  std::function<TScripts *()> Scripts;
+  // The show's wizard groups: a ".form" file carries their names, and its import maps the
+  // file's groups onto the show's when they differ. None (or null): no names.
+  std::function<const IWizardGroupNames *()> WizardGroups;
+  // Runs the wizard-group dialog; none: modally.
+  std::function<bool(TfrmWizardGroupNamesChoose &dialog, const IWizardGroupNames *groups, const QStringList &names)>
+      RunWizardGroupsDialog;
 };
 
 class TfrmFreeForm : public QWidget, public IFreeFormManagedPanel {
@@ -325,4 +337,5 @@ private:
   void faderLevelChanged(TFreeFormFaderEF *fader);
   void buttonMouse(TFreeFormButton *button, Qt::MouseButton mb, bool pressed);
   bool assignWizard(QWidget *control);
+  void mapWizardGroups(TXMLNode names);
 };

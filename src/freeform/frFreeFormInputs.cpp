@@ -276,34 +276,16 @@ void TfrmFreeForm::ProcessGroupIdsOff(TFreeFormButtonEF *button) { groupRules(bu
 
 // ---- mouse and keys
 
+// A press on an extra-function button or fader while the wizard constructor waits takes the
+// wizard instead of playing the control.
 bool TfrmFreeForm::assignWizard(QWidget *control) {
   if (!WizardConstructorCanAssingTo)
     return false;
-  int p = 0, slot = 0;
-  if (auto *b = dynamic_cast<TFreeFormButtonEF *>(control))
-    p = effectivePage(b->ExecutePage0()), slot = b->ExtraFunctionIndex();
-  else if (auto *f = dynamic_cast<TFreeFormFaderEF *>(control))
-    p = effectivePage(f->ExecutePage0()), slot = f->ExtraFunctionIndex();
-  else
+  if (!dynamic_cast<TFreeFormButtonEF *>(control) && !dynamic_cast<TFreeFormFaderEF *>(control))
     return false;
-  TExtraFunction *wizard = FSettings.TempWizardFunction ? FSettings.TempWizardFunction() : nullptr;
-  TExtraFunction *f = GetExtraFunctionForFreeForm(*FExtraFunctionController, p, slot);
-  if (wizard && f) {
-    const auto change = [&] {
-      f->ResetAll();
-      f->SetFunctionType(tefOff);
-      f->Assign(*wizard);
-      f->SetName(QStringLiteral("Wizard"));
-      f->ReloadAll();
-    };
-    if (FExtraFunctionController->StructuralGuard())
-      FExtraFunctionController->StructuralGuard()(change);
-    else
-      change();
-    RefreshControls();
-  }
+  if (!AssignWizardFunction(control))
+    DeActivateWizardConstructorAssingTo();  // nothing prepared: the wait ends all the same
   TriggerMIDIFeedback(control);
-  DeActivateWizardConstructorAssingTo();
   return true;
 }
 

@@ -1070,7 +1070,8 @@ bool TfrmFreeForm::AssignWizardFunction(QWidget *control) {
   const int slot = slotOf(control);
   if (!wizard || slot < 0)
     return false;
-  TExtraFunction *f = GetExtraFunctionForFreeForm(Controller(), ShownPage(), slot);
+  // The function the control runs: page 0 for a control that executes page 0.
+  TExtraFunction *f = GetExtraFunctionForFreeForm(Controller(), effectivePage(executePage0Of(control)), slot);
   if (!f)
     return false;
   const auto assign = [&] {

@@ -72,6 +72,9 @@ public:
     if (m.OutputPipeline)
       m.OutputPipeline->Controls.resetAudioLevelCounter = true;
     RecalcBPM(bpm, LastBPMDiv.load());
+    // The tempo field, its fader and the audio caption show the tempo the output now runs at
+    // (clamped as RecalcBPM clamps it); a later touch of the field then keeps it.
+    m.UpdateBPM(false, true);
   }
   void BlackOut(bool on) override {
     if (on)
@@ -86,10 +89,7 @@ public:
     }
     m.btFreezeClick();
   }
-  void PressRelease() override {
-    if (auto *b = m.findChild<QAbstractButton *>(QStringLiteral("btRelease")))
-      b->click();
-  }
+  void PressRelease() override { PressMainReleaseButton(m); }
   void ChangeScene(int32_t page, int32_t index) override { m.OnChangeScene(page, index); }
   bool FindSceneUpperCase(const QString &upperName, int32_t &page, int32_t &index) override {
     return m.wStates && m.wStates->FindUpperCase(upperName, page, index);
@@ -111,22 +111,10 @@ public:
     return c && c->DeActivateRCByName(upperName);
   }
   bool SceneListWindowExists() override { return m.frmSceneList != nullptr; }
-  void SceneListShow() override {
-    if (m.frmSceneList && !m.frmSceneList->isVisible())
-      m.frmSceneList->show();
-  }
+  void SceneListShow() override { ShowSceneListWindow(m); }
   void SceneListStart(const QString &upperName, int32_t step) override {
-    if (!m.frmSceneList || !m.SceneLists)
-      return;
-    // OS2L names arrive upper-cased: the list is found without regard to case and selected by
-    // its own name.
-    const TSceneListPtr list = m.SceneLists->GetByName(upperName);
-    if (!list)
-      return;
-    m.frmSceneList->Player().StartSceneList(*m.SceneLists, list->FName, step);
-    m.frmSceneList->RefreshSceneLists(list->FName);
-    m.frmSceneList->lstListsClick();
-    m.frmSceneList->btGoFClick();
+    // OS2L names arrive upper-cased.
+    StartSceneListInWindow(m, upperName, step);
   }
   void SceneListGoForward() override {
     if (m.frmSceneList)
@@ -136,10 +124,7 @@ public:
     if (m.frmSceneList)
       m.frmSceneList->btGoBClick();
   }
-  void SceneListStopAll() override {
-    if (m.frmSceneList)
-      m.frmSceneList->Player().StopAll();
-  }
+  void SceneListStopAll() override { StopSceneListWindow(m); }
   void RunActionCode(const QString &code, int32_t value, int32_t channel) override {
     // Confirming a window from the network would answer a question (a save, an overwrite, a
     // deletion) that the operator has in front of them: never while a modal window is open.
@@ -159,6 +144,34 @@ private:
 };
 
 }  // namespace
+
+void ShowSceneListWindow(TfrmMain &m) {
+  if (m.frmSceneList && !m.frmSceneList->isVisible())
+    m.frmSceneList->show();
+}
+
+bool StartSceneListInWindow(TfrmMain &m, const QString &name, int32_t step) {
+  if (!m.frmSceneList || !m.SceneLists)
+    return false;
+  const TSceneListPtr list = m.SceneLists->GetByName(name);
+  if (!list)
+    return false;
+  m.frmSceneList->Player().StartSceneList(*m.SceneLists, list->FName, step);
+  m.frmSceneList->RefreshSceneLists(list->FName);
+  m.frmSceneList->lstListsClick();
+  m.frmSceneList->btGoFClick();
+  return true;
+}
+
+void StopSceneListWindow(TfrmMain &m) {
+  if (m.frmSceneList)
+    m.frmSceneList->Player().StopAll();
+}
+
+void PressMainReleaseButton(TfrmMain &m) {
+  if (auto *b = m.findChild<QAbstractButton *>(QStringLiteral("btRelease")))
+    b->click();
+}
 
 std::unique_ptr<IRemoteFacade> MakeMainRemoteFacade(TfrmMain &main) { return std::make_unique<TMainRemoteFacade>(main); }
 

@@ -2,6 +2,8 @@
 // The main window's side of the web remote and OS2L: the facade operations the web services
 // read (until the bindings facade takes them over) and the OS2L commands' port.
 
+#include <QString>
+#include <cstdint>
 #include <memory>
 
 class TfrmMain;
@@ -10,3 +12,12 @@ class IOS2LCommandTarget;
 
 std::unique_ptr<IRemoteFacade> MakeMainRemoteFacade(TfrmMain &main);
 std::unique_ptr<IOS2LCommandTarget> MakeMainOS2LTarget(TfrmMain &main);
+
+// The scene-list window's operations the remotes and the scheduler share; each does nothing
+// without the window. Start finds the list without regard to case, loads its step `step`, selects
+// it in the window and goes forward into that step; a name that matches no list reaches nothing.
+void ShowSceneListWindow(TfrmMain &main);
+bool StartSceneListInWindow(TfrmMain &main, const QString &name, int32_t step);
+void StopSceneListWindow(TfrmMain &main);
+// Presses the main window's Release button, as the operator does.
+void PressMainReleaseButton(TfrmMain &main);

@@ -1,6 +1,7 @@
 // What the main window gives the free-form panels' menus (the binding sets of the learn dialogs,
-// the wizard constructor's prepared function, the eight panels for "Duplicate to") and its
-// answer to a panel's "Copy Scene": the panel's running functions go into the edited scene.
+// the wizard constructor's prepared function, the eight panels for "Duplicate to", the script
+// library and wizard groups of ".form" files) and its answer to a panel's "Copy Scene": the
+// panel's running functions go into the edited scene.
 
 #include "mainwindow/frMain.h"
 
@@ -10,6 +11,8 @@
 #include "freeform/frFreeForm.h"
 #include "freeform/frFreeFormMenus.h"
 #include "platform/MessageHooks.h"
+#include "script/classScriptLibrary.h"
+#include "wizards/classWizardController.h"
 #include "ui/language.h"
 
 void TfrmMain::freeFormMenuSettings(TFreeFormSettings &settings) {
@@ -20,6 +23,9 @@ void TfrmMain::freeFormMenuSettings(TFreeFormSettings &settings) {
                                                      : nullptr;
   };
   settings.Manager = FreeFormManager.get();
+  // A ".form" file carries the extra-function scripts and the wizard groups' names.
+  settings.Scripts = [this] { return ExtraFunctionScripts.get(); };
+  settings.WizardGroups = [this]() -> const IWizardGroupNames * { return WizardController.get(); };
 }
 
 void TfrmMain::wireFreeFormMenus(TfrmFreeForm &panel, int index) {

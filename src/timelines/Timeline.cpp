@@ -8,6 +8,7 @@
 #include "ui/language.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -183,8 +184,17 @@ void TTimeline::ShowAllTracks() {
     t->SetVisible(true);
 }
 
-void TTimeline::Define(TXMLNode node) {
-  FLoadError = false;
+namespace {
+// Levels of a timeline of `frames` frames with `tracks` scene tracks and its two control tracks.
+int64_t timelineLevels(int64_t frames, int64_t tracks) {
+  return frames * (tracks + 2 * int64_t(sizeof(TTimelineControlTrackRecord)));
+}
+}  // namespace
+
+int64_t TTimeline::Levels() const { return timelineLevels(GetFrameCount(), static_cast<int64_t>(FTracks.size())); }
+
+void TTimeline::Define(TXMLNode node, int64_t maxLevels) {
+  FLoadError = FTooLarge = false;
   Clear();
   if (NodeName(node) != QLatin1String("timeline"))
     return;
@@ -212,13 +222,27 @@ void TTimeline::Define(TXMLNode node) {
     return;
   }
 
-  if (!isReadableFile(FAudioFile)) {
+  int64_t trackCount = 0;
+  for (TXMLNode child = node.first_child(); child; child = child.next_sibling())
+    trackCount += std::strcmp(child.name(), "track") == 0 ? 1 : 0;
+  // Counted from the attributes, before the missing-file question and before any allocation.
+  const auto refusedForSize = [&](int32_t frames) {
+    if (timelineLevels(frames, trackCount) <= maxLevels)
+      return false;
+    FTooLarge = FLoadError = true;
+    return true;
+  };
+  if (refusedForSize(frameCount))
+    return;
+
+  // A timeline made in the desk may have no audio file yet: there is nothing to locate.
+  if (!FAudioFile.isEmpty() && !isReadableFile(FAudioFile)) {
     const QString folder = QFileInfo(wpTempFilenameForLocatingFiles).path();
     const QString beside = folder + u'/' + QFileInfo(FAudioFile).fileName();
     if (!wpTempFilenameForLocatingFiles.isEmpty() && isReadableFile(beside))
       FAudioFile = beside;
   }
-  if (!isReadableFile(FAudioFile)) {
+  if (!FAudioFile.isEmpty() && !isReadableFile(FAudioFile)) {
     const TTimelineLoadHooks &hooks = TimelineLoadHooks();
     QString current = FAudioFile;
     for (;;) {
@@ -238,6 +262,9 @@ void TTimeline::Define(TXMLNode node) {
       }
       wpTempFilenameForLocatingFiles = current;
       if (!error && frames <= TIMELINE_MAX_FRAMES) {
+        // The chosen file sets the length; it too must fit.
+        if (frames != frameCount && refusedForSize(frames))
+          return;
         FAudioFile = current;
         frameCount = frames;
         break;
@@ -365,16 +392,33 @@ void TTimelines::Define(TXMLNode root) {
   const TXMLNode section = std::strcmp(root.name(), "timelines") == 0 ? root : root.child("timelines");
   if (!section)
     return;
+  int64_t levels = 0;  // of the timelines loaded so far
+  QStringList tooLarge;
   for (TXMLNode child = section.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element)
       continue;
     auto t = std::make_unique<TTimeline>();
-    t->Define(child);
-    if (!t->LoadError())
+    t->Define(child, TIMELINES_MAX_LEVELS - levels);
+    if (!t->LoadError()) {
+      levels += t->Levels();
       FItems.push_back(std::move(t));
-    else
-      qCInfo(lcTimelines) << "timeline" << t->Name() << "not loaded";
+      continue;
+    }
+    qCInfo(lcTimelines) << "timeline" << t->Name() << "not loaded";
+    if (t->TooLarge())
+      tooLarge << t->Name();
   }
+  if (tooLarge.isEmpty())
+    return;
+  // One message for them all: a file of thousands of oversized timelines asks nothing a thousand times.
+  constexpr int shown = 10;
+  QString names = QStringList(tooLarge.mid(0, shown)).join(QStringLiteral(", "));
+  if (tooLarge.size() > shown)
+    names += QStringLiteral(" and %1 more").arg(tooLarge.size() - shown);
+  pErr(QStringLiteral("Timelines not loaded, too large for the desk's memory (the timelines of a show may hold %1 "
+                      "levels together): %2")
+           .arg(TIMELINES_MAX_LEVELS)
+           .arg(names));
 }
 
 void TTimelines::getXML(TXMLNode root) const {

@@ -23,6 +23,11 @@ inline constexpr int TIMELINE_FPS = 25;
 // The longest timeline a show may hold: 10 hours.
 inline constexpr int32_t TIMELINE_MAX_FRAMES = 10 * 3600 * TIMELINE_FPS;
 
+// What the timelines of one show may hold together, in levels (a byte a frame of a scene track, a
+// record a frame of each of the two control tracks): 64 Mi, a ten-hour timeline with some 60
+// scene tracks. A damaged or hostile show file cannot make the desk take more.
+inline constexpr int64_t TIMELINES_MAX_LEVELS = int64_t(64) << 20;
+
 // Frames as the time text "hh:nn:ss:zzz" (hours, minutes, seconds, milliseconds).
 QString TimelineTimeText(int64_t frames);
 
@@ -82,6 +87,8 @@ public:
   int32_t MIDIId() const { return FMIDIId; }
   int32_t MIDIData1() const { return FMIDIData1; }
   bool LoadError() const { return FLoadError; }
+  // The last Define refused the timeline for its size.
+  bool TooLarge() const { return FTooLarge; }
   void SetName(const QString &v) { FName = v; }
   void SetTags(const QString &v) { FTags = v; }
   void SetAudioFile(const QString &v) { FAudioFile = v; }
@@ -106,8 +113,11 @@ public:
   void ShowAllTracks();
 
   // Reads one "timeline" element; LoadError() tells whether the timeline is to be dropped. A
-  // required attribute that is missing throws EConvertError.
-  void Define(TXMLNode node);
+  // required attribute that is missing throws EConvertError. A timeline that would hold more
+  // than `maxLevels` levels is refused (TooLarge) before anything is allocated.
+  void Define(TXMLNode node, int64_t maxLevels = TIMELINES_MAX_LEVELS);
+  // The levels this timeline holds (see TIMELINES_MAX_LEVELS).
+  int64_t Levels() const;
   void getXML(TXMLNode parent) const;
 
   TTimelineControlTrack FSceneControlTrack;
@@ -116,6 +126,7 @@ public:
 private:
   QString FName, FTags, FAudioFile;
   bool FLoadError = false;
+  bool FTooLarge = false;
   bool FForceMasterBPM = false;
   int32_t FBPMDiv = 0;
   int32_t FBPM = 0;

@@ -186,25 +186,59 @@ TEST(MIDIPorts, MalformedMessagesAreDroppedAndCountedSystemExclusiveIgnored) {
   }
 }
 
-TEST(MIDIPorts, ALaterOpenOfTheDeviceTakesOverAndClosingTheFirstLeavesItAlone) {
+// The bindings and the time code may listen to one device: one port feeds every open input of
+// it, each into its own ring; closing one leaves the others receiving.
+TEST(MIDIPorts, EveryOpenInputOfADeviceReceivesThroughOnePort) {
   TMIDIFixture f;
   auto first = f.Open(1);
   auto second = f.Open(1);
   ASSERT_TRUE(first && second);
+  EXPECT_EQ(f.Backend->OpenInputs(1), 1);
   EXPECT_EQ(f.Controller->InputOf(1), second.get());
-  ASSERT_TRUE(f.Backend->Inject(1, {{0x90, 1, 1}}));
-  EXPECT_EQ(first->GetMessageCount(), 0);
-  EXPECT_EQ(second->GetMessageCount(), 1);
-  f.Controller->FreeAndNilIn(first);
-  EXPECT_EQ(first, nullptr);
-  EXPECT_EQ(f.Controller->InputOf(1), second.get());
-  ASSERT_TRUE(f.Backend->Inject(1, {{0x90, 2, 1}}));
+  ASSERT_TRUE(f.Backend->Inject(1, {{0x90, 1, 1}, {0xF1, 0x21}}));
+  EXPECT_EQ(first->GetMessageCount(), 2);
   EXPECT_EQ(second->GetMessageCount(), 2);
   f.Controller->FreeAndNilIn(second);
+  EXPECT_EQ(f.Controller->InputOf(1), first.get());
+  EXPECT_EQ(f.Backend->OpenInputs(1), 1);
+  ASSERT_TRUE(f.Backend->Inject(1, {{0x90, 2, 1}}));
+  EXPECT_EQ(first->GetMessageCount(), 3);
+  f.Controller->FreeAndNilIn(first);
+  EXPECT_EQ(first, nullptr);
   EXPECT_EQ(f.Controller->InputOf(1), nullptr);
   EXPECT_EQ(f.Backend->OpenInputs(1), 0);
   EXPECT_FALSE(f.Backend->Inject(1, {{0x90, 3, 1}}));  // closed: nothing receives it
-  f.Controller->FreeAndNilIn(second);                   // an empty reference: nothing
+  f.Controller->FreeAndNilIn(first);                    // an empty reference: nothing
+
+  // A device feeds a bounded number of inputs; one freed makes room again.
+  std::vector<std::unique_ptr<TMMMIDIIn>> inputs;
+  for (int i = 0; i < MIDI_INPUTS_PER_DEVICE; ++i) {
+    inputs.push_back(f.Open(0));
+    ASSERT_TRUE(inputs.back()) << i;
+  }
+  EXPECT_FALSE(f.Open(0));
+  f.Controller->FreeAndNilIn(inputs.front());
+  EXPECT_TRUE(f.Open(0));
+}
+
+// A device that went away is opened again by the next input opened on it (a reconnect of the
+// time code while the bindings' input stays), and both hear it.
+TEST(MIDIPorts, AnInputOpenedAfterTheDeviceFailedOpensItAgain) {
+  TMIDIFixture f;
+  auto bindings = f.Open(0);
+  auto timecode = f.Open(0);
+  ASSERT_TRUE(bindings && timecode);
+  f.Backend->Vanish(0);
+  for (int i = 0; i < 400 && !(bindings->Failed() && timecode->Failed()); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(bindings->Failed() && timecode->Failed());
+  f.Controller->FreeAndNilIn(timecode);
+  timecode = f.Open(0);
+  ASSERT_TRUE(timecode);
+  EXPECT_EQ(f.Backend->OpenInputs(0), 1);
+  ASSERT_TRUE(f.Backend->Inject(0, {{0xF1, 0x10}}));
+  EXPECT_EQ(timecode->GetMessageCount(), 1);
+  EXPECT_EQ(bindings->GetMessageCount(), 1);
 }
 
 TEST(MIDIPorts, AVanishingDeviceIsReportedToItsOwnerWithWhatCameBefore) {

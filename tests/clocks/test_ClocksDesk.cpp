@@ -8,13 +8,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
+#include "bindings/MIDIBackendFake.h"
 #include "clocks/LocalClock.h"
 #include "clocks/MainClocks.h"
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
 #include "clocks/frTimeCode.h"
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "drivers/DriversTestUtil.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
 #include "ledfx/engine/SuperFastEffectTypes.h"
@@ -56,7 +61,162 @@ QString Rule(int hour, int minute, int index, int type = 0, const QString &param
       .arg(parameter);
 }
 
+// Cue 0 of page 0 sets channel 5 to 77, cloud-remote button 0 channel 6 to 66, the scene list
+// "Main" plays scene 1 (Dim_1 at 200); the rules follow.
+QString RemotesShow(const QString &rules) {
+  const QString sections =
+      QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
+                     "onlyOne=\"false\"/></pages>%1</extraFunctionsCues>"
+                     "<extraFunctionsCloudRemote columnCount=\"8\" rowCount=\"5\"><pages><page name=\"Page 1\" "
+                     "onlyOne=\"false\"/></pages>%2</extraFunctionsCloudRemote>"
+                     "<scenesLists><list name=\"Main\" midiid=\"0\" mididata1=\"0\"><scene stopTime=\"0\" "
+                     "fadeIn=\"0\" fadeOut=\"0\" fadeType=\"1\" tc=\"-1\" notes=\"\"><items><item pageIndex=\"0\" "
+                     "sceneIndex=\"1\"/></items></scene></list></scenesLists>")
+          .arg(DeskManualValuesFunction(QStringLiteral("Cue"), 5, 77),
+               DeskManualValuesFunction(QStringLiteral("Remote"), 6, 66));
+  QString show = ClockShow(rules, QStringLiteral("activateLastScheduledSceneWhenLoad=\"false\""));
+  show.replace(QStringLiteral("<scheduler>"), sections + QStringLiteral("<scheduler>"));
+  return show;
+}
+
 }  // namespace
+
+// Every kind of rule acts at its minute as the operator's own click would: cues, the cloud
+// remote's buttons, the scene-list window and the Release button, each seen on the wire.
+TEST(ClocksDesk, CueRemoteSceneListAndReleaseRulesActOnTheWireAtTheirMinute) {
+  struct TStep {
+    const char *what;
+    int type;
+    const char *parameter;
+    int dimmer, cue, remote;  // channels 1, 5 and 6 afterwards
+  } steps[] = {
+      {"cue on", 4, "", 0, 77, 0},
+      {"cloud remote on", 8, "", 0, 77, 66},
+      {"scene list, named without regard to case", 6, "main", 200, 77, 66},
+      {"cue off", 5, "", 200, 0, 66},
+      {"cloud remote off", 9, "", 200, 0, 0},
+      {"scene list off", 7, "", 0, 0, 0},
+      {"a list that does not exist", 6, "Gone", 0, 0, 0},
+      {"cue on again", 4, "", 0, 77, 0},
+      {"cloud remote on again", 8, "", 0, 77, 66},
+      {"scene list again", 6, "Main", 200, 77, 66},
+      {"release all", 10, "", 0, 0, 0},
+  };
+  QString rules;
+  for (int i = 0; i < static_cast<int>(std::size(steps)); ++i)
+    rules += Rule(12, i, 0, steps[i].type, QLatin1String(steps[i].parameter));
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(11, 59, 30)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(RemotesShow(rules));
+  TfrmMain &main = desk.Main();
+  TScheduler &scheduler = *main.Clocks->Scheduler;
+  ASSERT_EQ(scheduler.Count(), static_cast<int>(std::size(steps)));
+  desk.Tick(5);
+  EXPECT_EQ(desk.Channels(0, 6), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  for (const TStep &step : steps) {
+    clock.AdvanceSeconds(60);
+    scheduler.OnTimerTimer();
+    desk.Tick(10);
+    EXPECT_EQ(desk.Channel(0, 1), step.dimmer) << step.what;
+    EXPECT_EQ(desk.Channel(0, 5), step.cue) << step.what;
+    EXPECT_EQ(desk.Channel(0, 6), step.remote) << step.what;
+  }
+  EXPECT_TRUE(main.frmSceneList->isVisible()) << "a scene-list rule shows the window";
+}
+
+// The bindings of MIDI 1 and the time code listen to the same device: a note presses its cue and
+// quarter frames position a timeline in time-code mode, in one run.
+TEST(ClocksDesk, BindingsAndTimeCodeShareOneMIDIDevice) {
+  TFakeMIDIBackend fake;
+  fake.SetInputNames({QStringLiteral("Keys")});
+  fake.SetOutputNames({QStringLiteral("Keys")});
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\" MIDIInputMTC=\"1\""));
+  options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingMIDIBackend>(fake)); };
+  TDeskHarness desk(options);
+  // Note 36 holds cue 3 (channel 6 at 66); the timeline brings scene 1 (Dim_1 at 200) in at
+  // full from frame 25, one second.
+  QString levels;
+  for (int i = 0; i < 50; ++i)
+    levels += i < 25 ? QStringLiteral("00") : QStringLiteral("64");
+  const QString sections =
+      QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
+                     "onlyOne=\"false\"/></pages><extraFunction functionType=\"0\"/><extraFunction functionType=\"0\"/>"
+                     "<extraFunction functionType=\"0\"/>"
+                     "<extraFunction functionType=\"1\" name=\"Cue 3\" activeWhilePressed=\"true\">"
+                     "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"6\" value=\"66\"/>"
+                     "</items></macro></extraFunctionManualValue></extraFunction></extraFunctionsCues>"
+                     "<midiinputactions name=\"keys\"><mididmxlist><item data=\"144\" data1=\"36\" data2=\"0\" "
+                     "page=\"0\" index=\"3\" type=\"2\" shift=\"false\" usedata2=\"false\"/></mididmxlist>"
+                     "</midiinputactions>"
+                     "<timelines><timeline name=\"TC\" tag=\"\" audiofile=\"\" framecount=\"50\" "
+                     "forcemasterbpm=\"false\" bpm=\"120\" bpmdiv=\"1\" midiid=\"0\" mididata1=\"0\">"
+                     "<track pageIndex=\"0\" sceneIndex=\"1\" frames=\"%1\"/></timeline></timelines>")
+          .arg(levels);
+  QString show = ClockShow(QString(), QStringLiteral("activateLastScheduledSceneWhenLoad=\"false\""));
+  show.replace(QStringLiteral("<scheduler>"), sections + QStringLiteral("<scheduler>"));
+  desk.OpenShowXml(show);
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(fake.OpenInputs(0), 1) << "one port for the device";
+  ASSERT_TRUE(main.Clocks->MTC->InputOpen());
+  main.ClickStateId(0);
+  QTest::mouseClick(main.findChild<QAbstractButton *>(QStringLiteral("btTC")), Qt::LeftButton);
+  ASSERT_TRUE(main.Clocks->MTC->Enabled());
+  main.findChild<QAction *>(QStringLiteral("mnuTimeline"))->trigger();
+  TfrmTimeline &window = *main.frmTimeline;
+  QTest::mouseClick(window.btTimecode, Qt::LeftButton);
+  ASSERT_TRUE(window.btTimecode->isChecked());
+  main.PlayTimelineById(0);
+
+  // 00:00:01:05 at 25 frames a second, then the note.
+  ASSERT_TRUE(fake.Inject(0, {{0xF1, 0x05}, {0xF1, 0x10}, {0xF1, 0x21}, {0xF1, 0x30}, {0xF1, 0x40}, {0xF1, 0x50},
+                              {0xF1, 0x60}, {0xF1, 0x72}, {0x90, 36, 127}}));
+  bool both = false;
+  for (int i = 0; i < 400 && !both; ++i) {
+    desk.ProcessEvents(5);
+    window.Controller().OnTimerPlayerTimer();
+    desk.Tick();
+    both = desk.Channel(0, 6) == 66 && desk.Channel(0, 1) == 200;
+  }
+  EXPECT_EQ(desk.Channel(0, 6), 66) << "the note presses cue 3";
+  EXPECT_EQ(desk.Channel(0, 1), 200) << "the time code puts the timeline at frame 30; position "
+                                     << window.Controller().PlayingPosition() << ", time-code mode "
+                                     << window.Controller().TimecodeMode() << ", timeline "
+                                     << (window.Controller().CurrentTimeline() != nullptr) << ", rate " << main.Clocks->MTC->FrameRate();
+}
+
+// Without a scene picker the time-code window's "Select a scene" buttons are disabled: the show's
+// start scene survives the window.
+TEST(ClocksDesk, TheStartSceneSurvivesTheTimecodeWindow) {
+  TDeskHarness desk;
+  QString show = ClockShow(QString());
+  show.replace(QStringLiteral("<scheduler>"),
+               QStringLiteral("<timecodeconfig startScenePage=\"0\" startSceneIndex=\"1\" startSceneActive=\"true\" "
+                              "endScenePage=\"-1\" endSceneIndex=\"-1\" endSceneActive=\"false\" "
+                              "startReleaseAll=\"false\" endStopSceneList=\"true\" endStopTimeline=\"false\" "
+                              "endReconnectMidi=\"false\" midiCommandMidiId=\"146\"/><scheduler>"));
+  desk.OpenShowXml(show);
+  TfrmMain &main = desk.Main();
+  QString before, after;
+  bool enabled = true;
+  whenShown<TfrmTimeCode>([&](TfrmTimeCode *w) {
+    before = w->lbScene1->text();
+    enabled = w->btChoose1->isEnabled() || w->btChoose2->isEnabled();
+    QTest::mouseClick(w->btChoose1, Qt::LeftButton);
+    after = w->lbScene1->text();
+    QTest::mouseClick(w->btOk, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuTimecode"))->trigger();
+  EXPECT_FALSE(enabled);
+  EXPECT_FALSE(before.isEmpty());
+  EXPECT_EQ(after, before);
+  const TTimecodeConfig &config = main.Clocks->MTC->TimecodeConfig();
+  EXPECT_EQ(config.StartScenePage, 0);
+  EXPECT_EQ(config.StartSceneIndex, 1);
+  EXPECT_TRUE(config.StartSceneActive);
+}
 
 TEST(ClocksDesk, ARuleForTheNextMinuteRecallsItsSceneOnTheWire) {
   TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(11, 59, 30)));

@@ -259,6 +259,15 @@ QString DeskDimmerScenes(std::initializer_list<TDeskDimmerScene> scenes) {
   return xml + QStringLiteral("</states>");
 }
 
+QString DeskManualValuesFunction(const QString &name, int channel, int value) {
+  return QStringLiteral("<extraFunction functionType=\"1\" name=\"%1\"><extraFunctionManualValue><macro "
+                        "macroname=\"\"><items><item channel=\"%2\" value=\"%3\"/></items></macro>"
+                        "</extraFunctionManualValue></extraFunction>")
+      .arg(name.toHtmlEscaped())
+      .arg(channel)
+      .arg(value);
+}
+
 QByteArray DeskReadFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

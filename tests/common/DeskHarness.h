@@ -106,6 +106,8 @@ struct TDeskDimmerScene {
   int page, index, level;
 };
 QString DeskDimmerScenes(std::initializer_list<TDeskDimmerScene> scenes);
+// An extra function (for cues, panels, the cloud remote) that sets one absolute channel.
+QString DeskManualValuesFunction(const QString &name, int channel, int value);
 // A file's whole content (empty when it cannot be read), and the text of a saved show's
 // section from its opening to its closing tag (empty when absent or written empty).
 QByteArray DeskReadFile(const QString &path);

@@ -7,15 +7,28 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "engine/ShowFile.h"
+#include "extrafunctions/classExtraFunction.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include "script/classScriptLibrary.h"
+#include "ui/frWizardGroupNamesChoose.h"
+#include "ui/sButton.h"
+#include "ui/sComboBox.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "freeform/frFreeForm.h"
 #include "freeform/frFreeFormSetup.h"
 #include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
 #include "mainwindow/frMain.h"
 #include "ui/frInputDialog.h"
 
@@ -57,7 +70,129 @@ void dropSceneA(TfrmFreeForm &p, QWidget *control) {
   item(p, "mnuAddScene")->trigger();
 }
 
+// Panel 1, active, with the given functions and one control a function; other sections after.
+QString PanelShow(const QString &functions, const QString &controls, const QString &sections) {
+  return DeskShowXml(QStringLiteral("<freeForm0 freeFormName=\"Play\" freeFormActive=\"true\" "
+                                    "freeFormShowPagePanel=\"true\" freeFormMIDIId=\"1\" freeFormSnapToGrid=\"false\" "
+                                    "top=\"10\" left=\"20\" width=\"600\" height=\"400\" eWidth=\"580\" "
+                                    "eHeight=\"360\"><controls><extraFunctions columnCount=\"1\" rowCount=\"2\">"
+                                    "<pages><page name=\"One\" onlyOne=\"false\"/></pages>%1</extraFunctions>%2"
+                                    "</controls></freeForm0>%3")
+                         .arg(functions, controls, sections),
+                     QStringLiteral("windowfreeformvisible0=\"true\""));
+}
+
+QString Control(const char *cls, int left, int slot) {
+  return QStringLiteral("<control left=\"%1\" top=\"10\" width=\"45\" height=\"200\" tag=\"%2\" "
+                        "MIDIFeedbackData=\"0\" MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" "
+                        "MIDIFeedbackData2On=\"0\" MIDIFeedbackColorTable=\"0\" class=\"%3\" "
+                        "extraFunctionIndex=\"%2\" executePage0=\"false\"/>")
+      .arg(left)
+      .arg(slot)
+      .arg(QLatin1String(cls));
+}
+
+// Chooses `file` in the panel's next file dialog.
+void chooseFile(const QString &file) {
+  TfrmFreeForm::RunMenuDialog = [file](QDialog &d) {
+    static_cast<QFileDialog &>(d).selectFile(file);
+    return int(QDialog::Accepted);
+  };
+}
+
 }  // namespace
+
+// A panel exported from one show and imported into another takes along the scripts its script
+// functions run and maps its wizard groups onto the other show's by their names.
+TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizardGroups) {
+  const QString functions = QStringLiteral(
+      "<extraFunction functionType=\"12\" name=\"Seed\"><extraFunctionScript userParametersValues=\"123\" "
+      "scriptName=\"Seed\"/></extraFunction>"
+      "<extraFunction functionType=\"4\" name=\"Wash\"><extraFunctionWizard><wizards><wizard executeFor=\"0\" "
+      "selected=\"0\" liveIndex=\"0\"/></wizards></extraFunctionWizard></extraFunction>");
+  const QString controls = Control("TFreeFormButtonEF", 10, 0) + Control("TFreeFormButtonEF", 80, 1);
+  const QString script = QStringLiteral(
+      "<dmxscripts><script scriptName=\"Seed\" sourceCode=\"procedure OnRegister; begin RegisterUIValue(1, 'L', 1, "
+      "0, 255) end;&#10;procedure OnExecute; begin SetChannel(1, GetUIValue(1)) end;\"/></dmxscripts>");
+  TDeskHarness desk;
+  desk.OpenShowXml(PanelShow(functions, controls, script + QStringLiteral("<wizardgroupnames wizardgroup0=\"Front\"/>")),
+                   QStringLiteral("a.show"));
+  QTemporaryDir dir;
+  const QString form = dir.filePath(QStringLiteral("look.form"));
+  chooseFile(dir.filePath(QStringLiteral("look")));
+  item(panel(desk, 0), "mnuExport")->trigger();
+  TfrmFreeForm::RunMenuDialog = nullptr;
+  const QByteArray written = DeskReadFile(form);
+  ASSERT_FALSE(written.isEmpty());
+  EXPECT_TRUE(written.contains("<dmxscripts>")) << written.constData();
+  EXPECT_TRUE(written.contains("scriptName=\"Seed\" sourceCode=")) << written.constData();
+  EXPECT_TRUE(written.contains("<wizardGroupNames w0=\"1 - Front\" w1=\"2\"")) << written.constData();
+
+  // Another show: no scripts, and its group 2 is the one named "Front".
+  const QString other = desk.OpenShowXml(
+      PanelShow(QString(), QString(), QStringLiteral("<wizardgroupnames wizardgroup0=\"Back\" wizardgroup1=\"Front\"/>")),
+      QStringLiteral("b.show"));
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(main.ExtraFunctionScripts->GetByName(QStringLiteral("Seed")), nullptr);
+  QStringList fileGroups;
+  whenShown<TfrmWizardGroupNamesChoose>([&](TfrmWizardGroupNamesChoose *d) {
+    fileGroups << d->lbWiz[0]->text() << d->lbWiz[1]->text();
+    d->cbWizName[0]->setCurrentIndex(1);
+    QTest::mouseClick(d->btOk, Qt::LeftButton);
+  });
+  desk.Messages.questions.clear();
+  desk.Messages.answer = true;  // the operator takes the file's scripts
+  chooseFile(form);
+  item(panel(desk, 0), "mnuImport")->trigger();
+  desk.Messages.answer = false;
+  TfrmFreeForm::RunMenuDialog = nullptr;
+  ASSERT_EQ(desk.Messages.questions.size(), 1);
+  EXPECT_TRUE(desk.Messages.questions.front().contains(QStringLiteral("Seed"))) << desk.Messages.questions.front().toStdString();
+  EXPECT_EQ(fileGroups.size(), 2) << "the names differ: the operator maps the groups";
+  ASSERT_NE(main.ExtraFunctionScripts->GetByName(QStringLiteral("Seed")), nullptr);
+
+  TfrmFreeForm &p = panel(desk, 0);
+  auto *seed = first<TFreeFormButtonEF>(p);
+  ASSERT_NE(seed, nullptr);
+  seed->ClickBUtton();
+  desk.Tick(10);
+  EXPECT_EQ(desk.Channel(0, 1), 123) << "the script came along";
+  main.ShowFile->Modified = true;
+  ASSERT_TRUE(desk.Save());
+  const QByteArray saved = DeskSection(DeskReadFile(other), "freeForm0");
+  EXPECT_TRUE(saved.contains("executeFor=\"0\" selected=\"1\"")) << saved.constData();
+}
+
+// While the wizard constructor waits for a target, a press on a panel fader takes the wizard
+// instead of moving the fader, and the function's editor opens on it.
+TEST(FreeFormMenusDesk, AFaderPressedInAssignModeTakesTheWizard) {
+  TDeskHarness desk;
+  desk.OpenShowXml(PanelShow(QStringLiteral("<extraFunction functionType=\"0\"/>") +
+                                 DeskManualValuesFunction(QStringLiteral("Dim"), 6, 255),
+                             Control("TFreeFormFaderEF", 80, 1), QString()));
+  TfrmMain &main = desk.Main();
+  TfrmFreeForm &p = panel(desk, 0);
+  auto *fader = first<TFreeFormFaderEF>(p);
+  ASSERT_NE(fader, nullptr);
+  main.WizardConstructorHasActiveParameter = [] { return true; };
+  main.findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"))->click();
+  ASSERT_TRUE(WizardConstructorCanAssingTo);
+  int editors = 0;
+  whenShown<TfrmExtraFunctionEditor>([&](TfrmExtraFunctionEditor *d) {
+    ++editors;
+    d->reject();
+  });
+  QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(fader->width() / 2, fader->height() / 4));
+  EXPECT_FALSE(WizardConstructorCanAssingTo);
+  EXPECT_EQ(editors, 1);
+  TExtraFunction *f = p.Controller().GetExtraFunction(0, 1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->FName, QStringLiteral("Wizard"));
+  EXPECT_EQ(f->FFunctionType, tefWizard);
+  EXPECT_EQ(fader->GetLevel(), 0) << "the fader did not move";
+  desk.Tick(5);
+  EXPECT_EQ(desk.Channel(0, 6), 0);
+}
 
 TEST(FreeFormMenusDesk, APanelBuiltThroughTheMenusIsSavedReopenedAndPlayed) {
   TDeskHarness desk;

@@ -15,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -32,6 +33,7 @@
 #include "remote/classOS2L.h"
 #include "remote/frWebServer.h"
 #include "scenes/classState.h"
+#include "ui/sTrackBar.h"
 
 namespace {
 
@@ -194,6 +196,28 @@ TEST(RemoteDesk, OS2LDrivesBlackoutScenesTempoAndActionCodes) {
   EXPECT_TRUE(question.isVisible());
   EXPECT_EQ(main.ExternalCommandLog.size(), before);
   question.hide();
+}
+
+// The DJ's tempo reaches the tempo field, its fader and the audio caption as the output takes it
+// (clamped to 30..200), so that a later touch of the field keeps it.
+TEST(RemoteDesk, AnOS2LBeatShowsItsTempoInTheField) {
+  TDeskHarness desk;
+  desk.OpenShowXml(SampleShow());
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.edBPM && main.fadeBPM);
+  const struct {
+    const char *bpm;
+    int shown;
+  } cases[] = {{"128.0", 128}, {"0", 30}, {"-12", 30}, {"1000000000", 200}, {"90", 90}};
+  for (const auto &c : cases) {
+    main.ProcessOS2LCommand(QByteArray(R"({"evt":"beat","bpm":)") + c.bpm + "}");
+    EXPECT_EQ(main.edBPM->value(), c.shown) << c.bpm;
+    EXPECT_EQ(main.fadeBPM->Position(), c.shown) << c.bpm;
+    EXPECT_DOUBLE_EQ(LastBPM.load(), c.shown) << c.bpm;
+    // The field touched again keeps the DJ's tempo.
+    main.edBPM->setValue(main.edBPM->value());
+    EXPECT_DOUBLE_EQ(LastBPM.load(), c.shown) << c.bpm;
+  }
 }
 
 TEST(RemoteDesk, SwitchingOffFromOutsideStaysRefusedWhileNotAllowed) {

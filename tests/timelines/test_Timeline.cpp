@@ -227,6 +227,77 @@ TEST_F(TimelineModel, BadFrameCountsAreRefusedByName) {
   }
 }
 
+// The timelines of a show hold a bounded number of levels together, counted from the attributes:
+// a timeline beyond what is left is refused (one message names them all), the others load.
+TEST_F(TimelineModel, TheShowsTimelinesTogetherHoldABoundedNumberOfLevels) {
+  const QString audio = folder.Make("a.mp3");
+  const auto timeline = [&](const QByteArray &name, int frames, int tracks) {
+    QByteArray t = "<timeline name=\"" + name + "\" tag=\"\" audiofile=\"" + audio.toUtf8() + "\" framecount=\"" +
+                   QByteArray::number(frames) + "\">";
+    for (int i = 0; i < tracks; ++i)
+      t += "<track pageIndex=\"0\" sceneIndex=\"0\" frames=\"\"/>";
+    return t + "</timeline>";
+  };
+  // A ten-hour timeline: 6 levels a frame for the two control tracks, one for each scene track.
+  const int hours10 = TIMELINE_MAX_FRAMES;
+  const int fit = static_cast<int>(TIMELINES_MAX_LEVELS / hours10) - 6;
+  struct TCase {
+    const char *what;
+    QByteArray timelines;
+    QStringList loaded;
+    QStringList refused;
+  } cases[] = {
+      {"the largest that fits", timeline("A", hours10, fit), {"A"}, {}},
+      {"one track more", timeline("A", hours10, fit + 1) + timeline("B", 10, 1), {"B"}, {"A"}},
+      {"two that fit alone but not together", timeline("A", hours10, fit / 2 + 1) + timeline("B", hours10, fit / 2 + 1),
+       {"A"}, {"B"}},
+      {"a refused one leaves its share to the next",
+       timeline("A", hours10, 4 * fit) + timeline("B", hours10, fit), {"B"}, {"A"}},
+  };
+  for (const TCase &c : cases) {
+    TScopedMessageCapture capture;
+    TXMLText doc("<show><timelines>" + c.timelines + "</timelines></show>");
+    TTimelines list;
+    list.Define(doc.root());
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+      names << list.Item(i)->Name();
+    EXPECT_EQ(names, c.loaded) << c.what;
+    ASSERT_EQ(capture.errors.size(), c.refused.isEmpty() ? 0 : 1) << c.what;
+    for (const QString &name : c.refused)
+      EXPECT_TRUE(capture.errors[0].contains(name)) << c.what << ": " << capture.errors[0].toStdString();
+  }
+
+  // Thousands of oversized timelines: one message, with the first names.
+  QByteArray many;
+  for (int i = 0; i < 2000; ++i)
+    many += timeline("T" + QByteArray::number(i), hours10, fit + 1);
+  TScopedMessageCapture capture;
+  TXMLText doc("<show><timelines>" + many + "</timelines></show>");
+  TTimelines list;
+  list.Define(doc.root());
+  EXPECT_EQ(list.Count(), 0);
+  ASSERT_EQ(capture.errors.size(), 1);
+  EXPECT_TRUE(capture.errors[0].contains("T0, T1")) << capture.errors[0].toStdString();
+  EXPECT_TRUE(capture.errors[0].contains("1990 more")) << capture.errors[0].toStdString();
+}
+
+// A timeline made in the desk has no audio file: there is nothing to locate and nothing to ask.
+TEST_F(TimelineModel, AnEmptyAudioFileIsNotAMissingOne) {
+  QStringList asked;
+  TimelineLoadHooks().LocateFile = [&](QString &name) {
+    asked << name;
+    return false;
+  };
+  TXMLText doc(timelineXml(QString(), "framecount=\"0\"", "<track pageIndex=\"0\" sceneIndex=\"1\" frames=\"\"/>"));
+  TTimelines list;
+  list.Define(doc.root());
+  EXPECT_EQ(asked, QStringList{});
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Item(0)->Count(), 1);
+  EXPECT_EQ(list.Item(0)->AudioFile(), QString());
+}
+
 TEST_F(TimelineModel, MissingRequiredAttributesFailTheConversion) {
   const QString audio = folder.Make("a.mp3");
   for (const QByteArray &xml :

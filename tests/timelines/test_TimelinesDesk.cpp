@@ -5,13 +5,24 @@
 #include "engine/ShowFile.h"
 #include "mainwindow/frMain.h"
 #include "platform/Clock.h"
+#include "common/ModalDialogs.h"
 #include "timelines/MP3Player.h"
+#include "timelines/TimelineController.h"
+#include "timelines/frFileNotFound.h"
 #include "timelines/frTimeline.h"
+#include "ui/frInputDialog.h"
+#include "ui/sButton.h"
+#include "ui/sEdit.h"
 
 #include "MP3Files.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -61,6 +72,43 @@ struct TClockScope {
   ~TClockScope() { TMP3Player::DefaultClock = nullptr; }
 };
 
+// Answers every missing-file question with "discard" and keeps the names it was asked for.
+struct TMissingFileAnswers {
+  QTimer timer;
+  QStringList asked;
+  TMissingFileAnswers() {
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      auto *d = qobject_cast<TfrmFileNotFound *>(QApplication::activeModalWidget());
+      if (d && d->isVisible()) {
+        asked << d->lbFilename->text();
+        d->btCancel->click();
+      }
+    });
+    timer.start();
+  }
+};
+
+// Advances the audio by 200 ms, runs the player and one tick, `steps` times; channel 3 as sent
+// after each step.
+std::vector<int> StepThePlayer(TDeskHarness &desk, TClockScope &time, int steps) {
+  std::vector<int> seen;
+  for (int step = 0; step < steps; ++step) {
+    time.clock.Advance(200);
+    desk.Main().frmTimeline->Controller().OnTimerPlayerTimer();
+    desk.Tick(1);
+    seen.push_back(desk.Channel(0, 3));
+  }
+  return seen;
+}
+
+// Plays the first timeline ("Ramp") for a second of its audio; channel 3 as sent then.
+int PlayRampForASecond(TDeskHarness &desk, TClockScope &time) {
+  desk.Main().ClickStateId(0);
+  desk.Main().PlayTimelineById(0);
+  return StepThePlayer(desk, time, 5).back();
+}
+
 void ExpectXmllintAccepts(const QString &path) {
   QProcess p;
   p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
@@ -90,13 +138,7 @@ TEST(TimelinesDesk, PlayInTheWindowRampsTheSceneOnTheWireAndReleasesItAtTheEnd) 
   ASSERT_TRUE(window.btPlay->isEnabled());
   window.btPlay->click();
   EXPECT_EQ(window.lbTimelineName->text(), "Ramp");
-  std::vector<int> seen;
-  for (int step = 0; step < 9; ++step) {
-    time.clock.Advance(200);
-    window.Controller().OnTimerPlayerTimer();
-    desk.Tick(1);
-    seen.push_back(desk.Channel(0, 3));
-  }
+  const std::vector<int> seen = StepThePlayer(desk, time, 9);
   for (size_t i = 1; i < seen.size(); ++i)
     EXPECT_GT(seen[i], seen[i - 1]) << i;
   EXPECT_GT(seen.back(), 200);
@@ -166,3 +208,92 @@ TEST(TimelinesDesk, AShowWithTimelinesSavesAgainByteIdentical) {
 }
 
 }  // namespace
+
+// A show carried with its audio to another folder: the audio is looked for beside the show being
+// opened, not beside the show opened before it, so the first opening asks nothing and plays.
+TEST(TimelinesDesk, AShowCarriedToAnotherFolderFindsItsAudioBesideIt) {
+  TMP3Files files;
+  const QString audio = files.Make("ramp.mp3", 2.0);
+  ASSERT_FALSE(audio.isEmpty());
+  TClockScope time;
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices/>")));
+  ASSERT_TRUE(QDir().mkpath(desk.Path("shows/moved")));
+  ASSERT_TRUE(QFile::copy(audio, desk.Path("shows/moved/ramp.mp3")));
+  const QString carried = desk.Path("shows/moved/carried.show");
+  {
+    QFile f(carried);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ShowWithTimelines(QStringLiteral("/nonexistent/old/ramp.mp3")).toUtf8());
+  }
+  TMissingFileAnswers answers;
+  ASSERT_TRUE(desk.OpenShow(carried));
+  EXPECT_EQ(answers.asked, QStringList{});
+  TTimelineController &player = desk.Main().frmTimeline->Controller();
+  ASSERT_EQ(player.Timelines().Count(), 2);
+  EXPECT_EQ(QFileInfo(player.Timelines().Item(0)->AudioFile()).canonicalFilePath(),
+            QFileInfo(desk.Path("shows/moved/ramp.mp3")).canonicalFilePath());
+  EXPECT_GT(PlayRampForASecond(desk, time), 0);
+}
+
+// "Timeline+" makes a timeline without an audio file: saved and opened again it is still there,
+// and nothing asks for a file with an empty name.
+TEST(TimelinesDesk, ATimelineMadeInTheDeskSurvivesSaveAndReopenWithoutAQuestion) {
+  TDeskHarness desk;
+  const QString path = desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices/>")));
+  TfrmMain &main = desk.Main();
+  main.findChild<QAction *>(QStringLiteral("mnuTimeline"))->trigger();
+  TfrmTimeline &window = *main.frmTimeline;
+  ASSERT_TRUE(window.isVisible());
+  whenShown<TfrmInputDialog>([](TfrmInputDialog *d) {
+    d->edValueText->setText(QStringLiteral("Intro"));
+    d->btOk->click();
+  });
+  QTest::mouseClick(window.btTimelineAdd, Qt::LeftButton);
+  ASSERT_EQ(window.Controller().Timelines().Count(), 1);
+  EXPECT_EQ(window.Controller().Timelines().Item(0)->AudioFile(), QString());
+  main.ShowFile->Modified = true;
+  ASSERT_TRUE(desk.Save());
+  EXPECT_TRUE(DeskReadFile(path).contains("<timeline name=\"Intro\""));
+
+  TMissingFileAnswers answers;
+  ASSERT_TRUE(desk.OpenShow(path));
+  EXPECT_EQ(answers.asked, QStringList{});
+  ASSERT_EQ(window.Controller().Timelines().Count(), 1);
+  EXPECT_EQ(window.Controller().Timelines().Item(0)->Name(), QStringLiteral("Intro"));
+}
+
+// A few kilobytes of show file naming a ten-hour timeline with hundreds of tracks would take
+// hundreds of megabytes: it is refused, named in one message, and the rest of the show plays.
+TEST(TimelinesDesk, AnOversizedTimelineIsRefusedAndTheRestOfTheShowPlays) {
+  const auto residentBytes = []() -> int64_t {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+      return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+  };
+  TMP3Files files;
+  const QString audio = files.Make("ramp.mp3", 2.0);
+  ASSERT_FALSE(audio.isEmpty());
+  TClockScope time;
+  TDeskHarness desk;
+  QString huge = QStringLiteral("<timeline name=\"Huge\" tag=\"\" audiofile=\"%1\" framecount=\"900000\" "
+                                "forcemasterbpm=\"false\" bpm=\"120\" bpmdiv=\"1\" midiid=\"0\" mididata1=\"0\">")
+                     .arg(audio.toHtmlEscaped());
+  for (int i = 0; i < 300; ++i)
+    huge += QStringLiteral("<track pageIndex=\"0\" sceneIndex=\"0\" frames=\"\"/>");
+  huge += QStringLiteral("</timeline>");
+  QString show = ShowWithTimelines(audio);
+  show.replace(QStringLiteral("\t</timelines>"), huge + QStringLiteral("\t</timelines>"));
+  const int64_t before = residentBytes();
+  desk.OpenShowXml(show);
+  const int64_t grown = residentBytes() - before;
+  EXPECT_LT(grown, int64_t(50) << 20);
+  ASSERT_EQ(desk.Messages.errors.size(), 1) << desk.Messages.errors.join('\n').toStdString();
+  EXPECT_TRUE(desk.Messages.errors.front().contains(QStringLiteral("Huge"))) << desk.Messages.errors.front().toStdString();
+  TTimelineController &player = desk.Main().frmTimeline->Controller();
+  ASSERT_EQ(player.Timelines().Count(), 2);
+  EXPECT_EQ(player.Timelines().FindByName(QStringLiteral("Huge")), nullptr);
+  EXPECT_GT(PlayRampForASecond(desk, time), 0);
+}
