@@ -232,8 +232,12 @@ template <typename F> ScriptHostRow row(const char *declaration, F f) {
 template <typename M>
 bool walkRead(ScriptHostCall &h, TSCWalk &w, int32_t first, int32_t count, M matches, int32_t &next) {
   int32_t i = std::max(w.Position + 1, first);
+  // Blocks grow from one unit's worth, so a read that finds the next element at once pays one
+  // unit and a long scan pays at most twice what it reads.
+  int32_t block = SC_ITEMS_PER_UNIT;
   while (i < count) {
-    const int32_t end = count - i > SC_SCAN_BLOCK ? i + SC_SCAN_BLOCK : count;
+    const int32_t end = count - i > block ? i + block : count;
+    block = std::min(2 * block, SC_SCAN_BLOCK);
     Pay(h, 0, end - i);
     for (; i < end; ++i)
       if (matches(i)) {
@@ -263,9 +267,13 @@ bool sameName(const QString &stored, ScriptHostText name) {
 // The index of the first of count names equal to name, -1 when none is; pays for the names it
 // looks at and the characters it compares before it reads them.
 template <typename N> int32_t findName(ScriptHostCall &h, int32_t count, N nameAt, ScriptHostText name) {
+  int32_t block = SC_ITEMS_PER_UNIT, paidUpTo = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (i % SC_SCAN_BLOCK == 0)
-      Pay(h, 0, std::min(SC_SCAN_BLOCK, count - i));
+    if (i == paidUpTo) {
+      paidUpTo = count - i > block ? i + block : count;
+      block = std::min(2 * block, SC_SCAN_BLOCK);
+      Pay(h, 0, paidUpTo - i);
+    }
     const QString &stored = nameAt(i);
     if (stored.size() != name.Size)
       continue;

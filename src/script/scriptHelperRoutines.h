@@ -42,7 +42,7 @@ inline bool ServedGroup(int32_t groupId) { return groupId >= 1 && groupId <= SC_
 
 // Channels or fixture ids read per unit, as eight cells are in the engine.
 inline constexpr int64_t SC_ITEMS_PER_UNIT = 8;
-// Fixtures or channels a walk scans per payment.
+// The most fixtures or channels a walk scans per payment.
 inline constexpr int32_t SC_SCAN_BLOCK = 512;
 // The channels of a fixture that its channel walks visit (within 1..24576).
 int32_t WalkedChannels(const TSCFixture &f);
