@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 

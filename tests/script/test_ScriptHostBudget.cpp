@@ -198,8 +198,9 @@ TEST(ScriptHostCharge, ARoutinePaysBeforeItsWorkAndIsStoppedBeforeWhatItCannotPa
     const ScriptRunError e = rt.Call(rt.FindEntry("ONCE"), {ScriptArg(c.units)});
     EXPECT_EQ(e.Status, c.status);
     EXPECT_EQ(worked, c.worked);
-    if (c.status == ScriptRunStatus::rsOk)
+    if (c.status == ScriptRunStatus::rsOk) {
       EXPECT_GE(rt.UnitsUsed(), std::max<int64_t>(c.units, 0));
+    }
   }
   worked = 0;
   EXPECT_EQ(rt.Call(rt.FindEntry("MAIN")).Status, ScriptRunStatus::rsBudget);
