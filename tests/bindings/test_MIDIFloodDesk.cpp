@@ -1,5 +1,5 @@
-// A flood of MIDI notes in the real program: notes 36 and 37 select scenes A and B, note 40
-// toggles blackout. Ten thousand notes in one burst are drained in bounded passes between which
+// A flood of MIDI notes in the real program: notes 36 and 37 select scenes A and B, note 38
+// runs the code of the page's first scene (A), note 40 toggles blackout. Ten thousand notes in one burst are drained in bounded passes between which
 // the event loop runs (a timer of the window fires meanwhile), the desk ends on the burst's last
 // scene having recalled only a few scenes per pass, every toggle runs, and a note pressed,
 // released and pressed again still runs both presses.
@@ -22,6 +22,9 @@ QString FloodShow() {
              "<midiinputactions name=\"pads\">"
              "<actions channel=\"0\" data1=\"40\" data2=\"0\" midimessage=\"144\" shift=\"false\" usedata2=\"false\">"
              "<action destinationChannel=\"0\" action=\"DB03\" inverse=\"false\" useFixedValue=\"false\" "
+             "fixedValue=\"0\" useMaxValue=\"false\" noFeedback=\"false\"/></actions>"
+             "<actions channel=\"0\" data1=\"38\" data2=\"0\" midimessage=\"144\" shift=\"false\" usedata2=\"false\">"
+             "<action destinationChannel=\"0\" action=\"MX01\" inverse=\"false\" useFixedValue=\"false\" "
              "fixedValue=\"0\" useMaxValue=\"false\" noFeedback=\"false\"/></actions>"
              "<mididmxlist>"
              "<item data=\"144\" data1=\"36\" data2=\"0\" page=\"0\" index=\"0\" type=\"0\" shift=\"false\" "
@@ -91,9 +94,10 @@ TEST_F(MIDIFloodDesk, TenThousandSceneNotesDrainInPassesAndEndOnTheLastScene) {
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 200);
 
-  // Pressed, released and pressed again: scene A is recalled by both presses.
+  // Pressed, released and pressed again, the code of the page's first scene: both presses
+  // recall it.
   const int recalls = main.ChangeStateCount;
-  Drain(desk, {{0x90, 36, 127}, {0x80, 36, 0}, {0x90, 36, 127}});
+  Drain(desk, {{0x90, 38, 127}, {0x80, 38, 0}, {0x90, 38, 127}});
   EXPECT_EQ(main.ChangeStateCount - recalls, 2);
   EXPECT_EQ(main.SelectedSceneIndex, 0);
   desk.Tick(3);

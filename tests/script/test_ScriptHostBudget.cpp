@@ -157,6 +157,29 @@ TEST_F(ScriptHostBudget, ALoopOfGroupFadesIsStoppedWhenItsWorkIsOverTheBudgetAnd
   }
 }
 
+TEST_F(ScriptHostBudget, AFullTableOfOneChannelFixturesKeepsEveryCallWithinTheBudget) {
+  for (int i = 0; i < CHANNEL_COUNT_CONST; ++i)
+    AddFixture(QStringLiteral("D%1").arg(i), i + 1, 1, ftDimmer, 0, {{CHANNEL_DIMMER, 1}});
+  Publish();
+  ChannelCount = CHANNEL_COUNT_CONST;
+  const char *const bodies[] = {
+      "while true do k := GetFixIdByName('nobody')",
+      "while true do SetGroupParam(1, CT_DIMMER, 5)",
+      "while true do begin IteratorFixReset; while IteratorFixRead(k) do n := n + 1 end",
+      "while true do k := GetFixInGroupCount(99)",
+  };
+  for (const char *body : bodies) {
+    SCOPED_TRACE(body);
+    const std::unique_ptr<ScriptRuntime> rt = LoadWithBudget(
+        QStringLiteral("var n, k: integer;\nprocedure OnExecute; begin %1 end;\n").arg(QLatin1String(body)));
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->Call(rt->FindEntry("ONEXECUTE"), {}, &Context).Status, ScriptRunStatus::rsBudget);
+    EXPECT_LE(rt->UnitsUsed(), ScriptLimits().Units);
+  }
+  // The last fixture is as reachable as any.
+  EXPECT_EQ(Run(QStringLiteral("Print(IntToStr(GetFixIdByName('d24575')));")), QStringList{"24575"});
+}
+
 // The charge at the runtime's level: a routine that pays before its work is stopped before it,
 // and what it paid counts in the call's units.
 TEST(ScriptHostCharge, ARoutinePaysBeforeItsWorkAndIsStoppedBeforeWhatItCannotPay) {
