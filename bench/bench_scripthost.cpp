@@ -203,47 +203,59 @@ const char *const kGroupCalls[] = {
     "SetGroupPTLensProportional(1, 0, 0, n mod 10, 10, 100, -100, 2000)",
 };
 
+// A script compiled against the host (with ReportRuns, which keeps the count a script reports),
+// loaded with the routines registered, and a run context over its own buffer and the group show.
+struct LoadedScript {
+  ScriptRuntime Runtime;
+  TProcessOutput Buffer;
+  TSCRunContext Context;
+  int64_t Reported = 0;
+  bool Loaded = false;
+  int32_t OnExecute = -1, Report = -1;
+  explicit LoadedScript(const QString &source) {
+    static GroupShow show;
+    SCUpdateFixtures(show.Devices, &show.Positions);
+    const ScriptCompileResult compiled = CompileScriptSource(source, [](ScriptCompiler &c, const QByteArray &unit) {
+      if (!SCScriptOnUses(c, unit))
+        return false;
+      c.AddRoutine("procedure ReportRuns(n: integer);");
+      return true;
+    });
+    SCRegisterRoutines(Runtime);
+    Runtime.Register("REPORTRUNS", "procedure ReportRuns(n: integer);",
+                     MakeScriptHostFunction([this](void *, int32_t n) { Reported = n; }));
+    Loaded = compiled.CanRun && Runtime.Load(compiled.Module);
+    OnExecute = Runtime.FindEntry("ONEXECUTE");
+    Report = Runtime.FindEntry("REPORT");
+    Context.Channels = &Buffer;
+    Context.TakeFixtures();
+  }
+  ScriptRunError Call(int32_t entry) { return Runtime.Call(entry, None, &Context); }
+  const std::vector<ScriptArg> None;
+};
+
 void BM_GroupRoutineUntilBudget(benchmark::State &state) {
-  static GroupShow show;
-  SCUpdateFixtures(show.Devices, &show.Positions);
   const char *call = kGroupCalls[state.range(0)];
-  const ScriptCompileResult compiled = CompileScriptSource(
+  LoadedScript script(
       QStringLiteral("var n: integer;\nprocedure OnExecute; begin n := 0; while true do begin %1; n := n + 1 end end;\n"
                      "procedure Report; begin ReportRuns(n) end;\n")
-          .arg(QLatin1String(call)),
-      [](ScriptCompiler &c, const QByteArray &unit) {
-        if (!SCScriptOnUses(c, unit))
-          return false;
-        c.AddRoutine("procedure ReportRuns(n: integer);");
-        return true;
-      });
-  ScriptRuntime rt;
-  SCRegisterRoutines(rt);
-  int64_t reported = 0;
-  rt.Register("REPORTRUNS", "procedure ReportRuns(n: integer);",
-              MakeScriptHostFunction([&reported](void *, int32_t n) { reported = n; }));
-  if (!compiled.CanRun || !rt.Load(compiled.Module)) {
+          .arg(QLatin1String(call)));
+  if (!script.Loaded) {
     state.SkipWithError("the script does not load");
     return;
   }
-  const int32_t entry = rt.FindEntry("ONEXECUTE");
-  TProcessOutput buffer;
-  TSCRunContext context;
-  context.Channels = &buffer;
-  context.TakeFixtures();
-  const std::vector<ScriptArg> none;
   double maxMs = 0;
   int64_t units = 0, runs = 0, stopped = 0;
   const uint64_t before = AllocationCount();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const ScriptRunError e = rt.Call(entry, none, &context);
+    const ScriptRunError e = script.Call(script.OnExecute);
     maxMs = std::max(maxMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     stopped += e.Status == ScriptRunStatus::rsBudget;
-    units += rt.UnitsUsed();
+    units += script.Runtime.UnitsUsed();
     // The runtime stops after three overruns in a row: the report between them breaks the row.
-    rt.Call(rt.FindEntry("REPORT"), none, &context);
-    runs += reported;
+    script.Call(script.Report);
+    runs += script.Reported;
   }
   const double calls = double(state.iterations());
   state.counters["max_call_ms"] = maxMs;
@@ -258,31 +270,20 @@ BENCHMARK(BM_GroupRoutineUntilBudget)->DenseRange(0, 9)->Unit(benchmark::kMillis
 
 // One routine with text from ONEXECUTE, as an extra function calls it every cycle.
 void BM_StringRoutine(benchmark::State &state) {
-  static GroupShow show;
-  SCUpdateFixtures(show.Devices, &show.Positions);
   const char *const calls[] = {"k := GetFixIdByName('Par 7')", "DoAction('DB03', 255)", "k := GetPixMixIdByName('x')",
                                "k := GetFixIdByName('nobody')", "s := GetFixName(7)", "SetChannel(1, 5)"};
   const char *call = calls[state.range(0)];
-  const ScriptCompileResult compiled = CompileScriptSource(
-      QStringLiteral("var k: integer; s: string;\nprocedure OnExecute; begin %1 end;\n").arg(QLatin1String(call)),
-      SCScriptOnUses);
-  ScriptRuntime rt;
-  SCRegisterRoutines(rt);
-  if (!compiled.CanRun || !rt.Load(compiled.Module)) {
+  LoadedScript script(
+      QStringLiteral("var k: integer; s: string;\nprocedure OnExecute; begin %1 end;\n").arg(QLatin1String(call)));
+  if (!script.Loaded) {
     state.SkipWithError("the script does not load");
     return;
   }
-  const int32_t entry = rt.FindEntry("ONEXECUTE");
-  TProcessOutput buffer;
-  TSCRunContext context;
-  context.Channels = &buffer;
-  context.TakeFixtures();
-  const std::vector<ScriptArg> none;
-  rt.Call(entry, none, &context);  // the first call sizes what later calls reuse
+  script.Call(script.OnExecute);  // the first call sizes what later calls reuse
   const uint64_t before = AllocationCount();
   const uint64_t mallocsBefore = gMallocs.load();
   for (auto _ : state)
-    benchmark::DoNotOptimize(rt.Call(entry, none, &context).Status);
+    benchmark::DoNotOptimize(script.Call(script.OnExecute).Status);
   const double n = double(state.iterations());
   state.counters["allocs/call"] = double(AllocationCount() - before) / n;
   state.counters["mallocs/call"] = double(gMallocs.load() - mallocsBefore) / n;

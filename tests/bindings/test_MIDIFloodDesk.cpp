@@ -45,6 +45,16 @@ protected:
   }
   void TearDown() override { InstallMIDIController(nullptr); }
 
+  // The program with MIDI pair 1 on the fake device and the flood show open.
+  std::unique_ptr<TDeskHarness> OpenDesk() {
+    TDeskOptions options;
+    options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\""));
+    auto desk = std::make_unique<TDeskHarness>(options);
+    desk->OpenShowXml(FloodShow());
+    EXPECT_TRUE(MIDIinput1);
+    return desk;
+  }
+
   // Delivers the burst and lets the program drain it; the samples of what still waited, taken
   // by a timer of the event loop while the drain went on.
   std::vector<int> Drain(TDeskHarness &desk, const std::vector<TFakeMIDIBackend::TBytes> &burst) {
@@ -70,10 +80,8 @@ protected:
 };
 
 TEST_F(MIDIFloodDesk, TenThousandSceneNotesDrainInPassesAndEndOnTheLastScene) {
-  TDeskOptions options;
-  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\""));
-  TDeskHarness desk(options);
-  desk.OpenShowXml(FloodShow());
+  const std::unique_ptr<TDeskHarness> opened = OpenDesk();
+  TDeskHarness &desk = *opened;
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(MIDIinput1);
 
@@ -105,10 +113,8 @@ TEST_F(MIDIFloodDesk, TenThousandSceneNotesDrainInPassesAndEndOnTheLastScene) {
 }
 
 TEST_F(MIDIFloodDesk, EveryBlackoutToggleOfAFloodRuns) {
-  TDeskOptions options;
-  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\""));
-  TDeskHarness desk(options);
-  desk.OpenShowXml(FloodShow());
+  const std::unique_ptr<TDeskHarness> opened = OpenDesk();
+  TDeskHarness &desk = *opened;
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(MIDIinput1);
   const bool before = main.GetBlackout();
