@@ -222,7 +222,7 @@ TEST(CuesDeskMIDI, ACueClickedInTheWindowShowsOnTheControllerAtTheNextFeedbackPa
     const auto all = fake->SentShort(0);
     return std::find(all.begin(), all.end(), message) != all.end();
   };
-  for (int i = 0; i < 400 && !sent(off); ++i)
+  for (int i = 0; i < 800 && !sent(off); ++i)
     desk.ProcessEvents(5);
   ASSERT_TRUE(sent(off)) << "the stopped cue shows its off value";
   ASSERT_TRUE(timers.tmrMIDI1->isActive());

@@ -218,7 +218,7 @@ TEST(ScriptHostCharge, ARoutinePaysBeforeItsWorkAndIsStoppedBeforeWhatItCannotPa
   for (const Case &c : cases) {
     SCOPED_TRACE(c.units);
     worked = 0;
-    const ScriptRunError e = rt.Call(rt.FindEntry("ONCE"), {ScriptArg(c.units)});
+    const ScriptRunError e = rt.Call(rt.FindEntry("ONCE", {tyInteger}), {ScriptArg(c.units)});
     EXPECT_EQ(e.Status, c.status);
     EXPECT_EQ(worked, c.worked);
     if (c.status == ScriptRunStatus::rsOk) {
