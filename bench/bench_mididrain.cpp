@@ -98,7 +98,11 @@ void BM_MIDIFloodOfSceneNotes(benchmark::State &state) {
       burst.push_back({0x90, uint8_t(36 + i % 2), 127});
     double maxPassMs = 0;
     int64_t passes = 0, recalls = 0;
+    desk.ProcessEvents(300);  // what opening the show left for the event loop (layout, painting)
     for (auto _ : state) {
+      state.PauseTiming();
+      desk.ProcessEvents(50);
+      state.ResumeTiming();
       const int64_t passesBefore = main.MIDIPorts->DrainPasses();
       const int recallsBefore = main.ChangeStateCount;
       if (!fake->Inject(0, burst) || !MIDIinput1) {

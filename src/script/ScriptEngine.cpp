@@ -107,6 +107,10 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   }
   module_ = std::move(module);
   host_ = std::move(host);
+  // The names a call reports, made once so that a call allocates nothing for them.
+  routineNames_.clear();
+  routineNames_.reserve(m_->Routines.size());
+  for (const ScriptRoutine& r : m_->Routines) routineNames_.push_back(QString::fromLatin1(r.UpperName));
   ComputeWeights();
   globals_.assign(size_t(m_->GlobalCells), ScriptCell{0});
   memory_ = globalBytes;
@@ -150,6 +154,7 @@ void ScriptEngine::Unload() {
   for (Str* s : constStrs_)
     if (s) Release(s, false);
   constStrs_.clear();
+  routineNames_.clear();
   globals_.clear();
   host_.clear();
   m_ = nullptr;
@@ -1181,7 +1186,7 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
     return e;
   }
   const ScriptRoutine& r = m_->Routines[size_t(entry)];
-  e.Routine = QString::fromLatin1(r.UpperName);
+  e.Routine = routineNames_[size_t(entry)];
   if (disabled_) {
     e.Status = ScriptRunStatus::rsDisabled;
     e.Kind = QStringLiteral("time budget exceeded");

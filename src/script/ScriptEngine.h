@@ -4,6 +4,7 @@
 #include "script/ScriptRuntime.h"
 
 #include <QByteArray>
+#include <QString>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -143,6 +144,7 @@ private:
   int32_t routine_ = -1;
   int32_t stmt_ = -1;  // statement being run (for the place of an overrun)
   std::vector<Str*> constStrs_;  // the module's string constants, one reference each
+  std::vector<QString> routineNames_;  // per routine: the name a call reports
   std::vector<Arr*>* pins_ = nullptr;  // while evaluating var arguments: arrays to keep alive
   // The pinned arrays of the host calls being prepared, one list per nesting level (an argument
   // can call the host again), kept between calls so that a call allocates nothing.

@@ -158,8 +158,10 @@ TEST_F(ScriptHostBudget, ALoopOfGroupFadesIsStoppedWhenItsWorkIsOverTheBudgetAnd
 }
 
 TEST_F(ScriptHostBudget, AFullTableOfOneChannelFixturesKeepsEveryCallWithinTheBudget) {
+  Devices.BeginUpdate();  // the device list refreshes once, not after each of 24,576 fixtures
   for (int i = 0; i < CHANNEL_COUNT_CONST; ++i)
     AddFixture(QStringLiteral("D%1").arg(i), i + 1, 1, ftDimmer, 0, {{CHANNEL_DIMMER, 1}});
+  Devices.EndUpdate();
   Publish();
   ChannelCount = CHANNEL_COUNT_CONST;
   const char *const bodies[] = {
