@@ -3,9 +3,9 @@
 //    notes) through the merging of control changes and both binding sets, over the passes it
 //    takes (target: well under 5 ms);
 //  - BM_MIDIFloodOfSceneNotes: the real program (the desk harness, offscreen) receives 10,000
-//    notes bound to two scenes in one burst; the user-interface thread drains them in passes,
-//    and max_pass_ms is the longest time one turn of its event loop took meanwhile (bound:
-//    20 ms).
+//    notes bound to two scenes in one burst; the user-interface thread drains them in passes:
+//    max_pass_ms is the longest pass (bound: 20 ms), max_turn_ms the longest turn of the event
+//    loop meanwhile (a pass and whatever else was due, such as a repaint).
 #include "OffscreenBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
@@ -122,7 +122,9 @@ void BM_MIDIFloodOfSceneNotes(benchmark::State &state) {
       passes += main.MIDIPorts->DrainPasses() - passesBefore;
       recalls += main.ChangeStateCount - recallsBefore;
     }
-    state.counters["max_pass_ms"] = maxPassMs;
+    state.counters["max_turn_ms"] = maxPassMs;
+    state.counters["max_pass_ms"] =
+        std::chrono::duration<double, std::milli>(main.MIDIPorts->LongestPass()).count();
     state.counters["passes_per_burst"] = double(passes) / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["recalls_per_burst"] = double(recalls) / double(std::max<int64_t>(state.iterations(), 1));
   }

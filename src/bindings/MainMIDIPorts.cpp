@@ -133,6 +133,7 @@ void TMainMIDIPorts::drainPass(int device) {
   p.running = false;
   if (ran && OnDrained)
     OnDrained();
+  FLongestPass = std::max<std::chrono::nanoseconds>(FLongestPass, std::chrono::steady_clock::now() - start);
   input = device == 1 ? MIDIinput1.get() : MIDIinput2.get();
   if (p.next < p.batch.size() || (input && input->GetMessageCount() > 0)) {
     FNextPass.start();

@@ -51,8 +51,9 @@ public:
   void MIDIInputMidiInput(TMMMIDIIn *sender);
   static constexpr int DRAIN_PASS_MESSAGES = 512;
   static constexpr std::chrono::milliseconds DRAIN_PASS_TIME{8};
-  // Passes run so far (for tests: a burst takes several).
+  // Passes run so far (for tests: a burst takes several), and the longest one.
   int64_t DrainPasses() const { return FDrainPasses; }
+  std::chrono::nanoseconds LongestPass() const { return FLongestPass; }
   // Messages waiting for a later pass of device 1 or 2 (read from the ring, not yet run).
   int PendingMessages(int device) const;
 
@@ -88,6 +89,7 @@ private:
   std::array<TPending, 2> FPending;
   QTimer FNextPass;  // starts the next pass of the devices with work left
   int64_t FDrainPasses = 0;
+  std::chrono::nanoseconds FLongestPass{0};
   std::vector<const TActionMIDIDMX *> FFound;
   std::vector<int32_t> FLastOfKey;  // per (channel message kind, channel, data 1): index in the batch, -1
   std::vector<int32_t> FKeysUsed;
