@@ -1,7 +1,16 @@
 // Script host: rebuilding the script fixture table for a large show, a group write over 100
 // fixtures of 24 channels (straight and from a script), and allocations per call of the channel
 // and fixture routines.
+//
+// BM_GroupRoutineUntilBudget: ONEXECUTE calls one group routine for ever on a group of 4,096
+// six-channel fixtures, with the default limits (100,000 units, 5 ms backstop): the budget
+// stops each call. max_call_ms is the longest call (bound: 5 ms plus one routine's work),
+// units_per_run what one routine call was charged (proportional to its fixtures and channels).
+// BM_StringRoutine: routines with text arguments and results from ONEXECUTE; allocs/call counts
+// operator new, mallocs/call every heap block (the script's own result strings included).
 #include "AllocationCounter.h"
+
+#include <malloc.h>
 
 #include "engine/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
@@ -13,7 +22,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
 #include <memory>
+
+// Every heap block of the program: glibc's allocator behind a counter.
+extern "C" void *__libc_malloc(size_t);
+extern "C" void *__libc_calloc(size_t, size_t);
+extern "C" void *__libc_realloc(void *, size_t);
+namespace {
+std::atomic<uint64_t> gMallocs{0};
+}
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" void *malloc(size_t n) noexcept {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+extern "C" void *calloc(size_t n, size_t size) noexcept {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+extern "C" void *realloc(void *p, size_t n) noexcept {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+#endif
 
 namespace {
 
@@ -127,6 +162,134 @@ void BM_ScriptSetGroupParam(benchmark::State &state) {
       benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_ScriptSetGroupParam)->Unit(benchmark::kMicrosecond);
+
+// 4,096 LED fixtures of six channels (dimmer, red, green, blue, pan, tilt) in group 1, with one
+// saved position.
+struct GroupShow {
+  TDevices Devices;
+  TWizardFixturePositionsList Positions;
+  GroupShow() {
+    for (int i = 0; i < 4096; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Par %1").arg(i);
+      d->StartChannel = 1 + 6 * i;
+      d->ChannelCount = 6;
+      d->FixType = ftLEDRGBRound;
+      d->WizardGroup = 0;
+      const int roles[] = {CHANNEL_DIMMER, CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE,
+                           CHANNEL_PAN,    CHANNEL_TILT};
+      for (int c = 0; c < 6; ++c) {
+        d->ChannelType[size_t(roles[c])] = c + 1;
+        d->ChannelAvalability[size_t(roles[c])] = true;
+      }
+      Devices.AddDevice(std::move(d));
+    }
+    Positions.Add(QStringLiteral("Front")).SetPosition(QStringLiteral("Par 0"), 30000, 20000);
+    Devices.RefreshChannelTypes();
+    SCUpdateFixtures(Devices, &Positions);
+  }
+};
+
+const char *const kGroupCalls[] = {
+    "SetGroupParam(1, CT_DIMMER, n)",
+    "SetGroupParamFixType(1, CT_DIMMER, FT_LEDRGBROUND, n)",
+    "SetGroupColor(1, CL_RED)",
+    "SetGroupColorFade(1, 6, 14, n mod 10, 10)",
+    "SetGroupColorExtended(1, CL_RED, true, true, true, true)",
+    "SetGroupColorFadeExtended(1, 6, 14, n mod 10, 10, true, true, true, true)",
+    "SetGroupPT(1, 0, n, -n, false)",
+    "SetGroupPTLens(1, 0, n, -n, 2000)",
+    "SetGroupPTProportional(1, 0, 0, n mod 10, 10, 100, -100, true)",
+    "SetGroupPTLensProportional(1, 0, 0, n mod 10, 10, 100, -100, 2000)",
+};
+
+// A script compiled against the host (with ReportRuns, which keeps the count a script reports),
+// loaded with the routines registered, and a run context over its own buffer and the group show.
+struct LoadedScript {
+  ScriptRuntime Runtime;
+  TProcessOutput Buffer;
+  TSCRunContext Context;
+  int64_t Reported = 0;
+  bool Loaded = false;
+  int32_t OnExecute = -1, Report = -1;
+  explicit LoadedScript(const QString &source) {
+    static GroupShow show;
+    SCUpdateFixtures(show.Devices, &show.Positions);
+    const ScriptCompileResult compiled = CompileScriptSource(source, [](ScriptCompiler &c, const QByteArray &unit) {
+      if (!SCScriptOnUses(c, unit))
+        return false;
+      c.AddRoutine("procedure ReportRuns(n: integer);");
+      return true;
+    });
+    SCRegisterRoutines(Runtime);
+    Runtime.Register("REPORTRUNS", "procedure ReportRuns(n: integer);",
+                     MakeScriptHostFunction([this](void *, int32_t n) { Reported = n; }));
+    Loaded = compiled.CanRun && Runtime.Load(compiled.Module);
+    OnExecute = Runtime.FindEntry("ONEXECUTE");
+    Report = Runtime.FindEntry("REPORT");
+    Context.Channels = &Buffer;
+    Context.TakeFixtures();
+  }
+  ScriptRunError Call(int32_t entry) { return Runtime.Call(entry, None, &Context); }
+  const std::vector<ScriptArg> None;
+};
+
+void BM_GroupRoutineUntilBudget(benchmark::State &state) {
+  const char *call = kGroupCalls[state.range(0)];
+  LoadedScript script(
+      QStringLiteral("var n: integer;\nprocedure OnExecute; begin n := 0; while true do begin %1; n := n + 1 end end;\n"
+                     "procedure Report; begin ReportRuns(n) end;\n")
+          .arg(QLatin1String(call)));
+  if (!script.Loaded) {
+    state.SkipWithError("the script does not load");
+    return;
+  }
+  double maxMs = 0;
+  int64_t units = 0, runs = 0, stopped = 0;
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ScriptRunError e = script.Call(script.OnExecute);
+    maxMs = std::max(maxMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    stopped += e.Status == ScriptRunStatus::rsBudget;
+    units += script.Runtime.UnitsUsed();
+    // The runtime stops after three overruns in a row: the report between them breaks the row.
+    script.Call(script.Report);
+    runs += script.Reported;
+  }
+  const double calls = double(state.iterations());
+  state.counters["max_call_ms"] = maxMs;
+  state.counters["units_per_call"] = double(units) / calls;
+  state.counters["units_per_run"] = runs > 0 ? double(units) / double(runs) : 0.0;
+  state.counters["runs_per_call"] = double(runs) / calls;
+  state.counters["stopped"] = double(stopped) / calls;
+  state.counters["allocs/call"] = double(AllocationCount() - before) / calls;
+  state.SetLabel(call);
+}
+BENCHMARK(BM_GroupRoutineUntilBudget)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// One routine with text from ONEXECUTE, as an extra function calls it every cycle.
+void BM_StringRoutine(benchmark::State &state) {
+  const char *const calls[] = {"k := GetFixIdByName('Par 7')", "DoAction('DB03', 255)", "k := GetPixMixIdByName('x')",
+                               "k := GetFixIdByName('nobody')", "s := GetFixName(7)", "SetChannel(1, 5)"};
+  const char *call = calls[state.range(0)];
+  LoadedScript script(
+      QStringLiteral("var k: integer; s: string;\nprocedure OnExecute; begin %1 end;\n").arg(QLatin1String(call)));
+  if (!script.Loaded) {
+    state.SkipWithError("the script does not load");
+    return;
+  }
+  script.Call(script.OnExecute);  // the first call sizes what later calls reuse
+  const uint64_t before = AllocationCount();
+  const uint64_t mallocsBefore = gMallocs.load();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(script.Call(script.OnExecute).Status);
+  const double n = double(state.iterations());
+  state.counters["allocs/call"] = double(AllocationCount() - before) / n;
+  state.counters["mallocs/call"] = double(gMallocs.load() - mallocsBefore) / n;
+  state.SetLabel(call);
+}
+BENCHMARK(BM_StringRoutine)->DenseRange(0, 5);
 
 } // namespace
 

@@ -7,7 +7,7 @@ TActionBuffer::TActionBuffer() {
     FEntries[i].sequence.store(i, std::memory_order_relaxed);
 }
 
-bool TActionBuffer::Push(const QString &text, uint8_t value) {
+bool TActionBuffer::Push(QStringView text, uint8_t value) {
   if (text.size() > MAX_TEXT) {
     FRefused.fetch_add(1, std::memory_order_relaxed);
     return false;

@@ -6,6 +6,7 @@
 // multi-consumer queue after Vyukov): a full queue refuses the entry and counts it.
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -22,7 +23,7 @@ public:
 
   // Appends (text, value); false, changing nothing, when the queue is full or the text is longer
   // than MAX_TEXT. Never locks, never allocates.
-  bool Push(const QString &text, uint8_t value);
+  bool Push(QStringView text, uint8_t value);
   // Takes the oldest entry; false when the queue is empty.
   bool Pop(QString &text, uint8_t &value);
   // Drops every waiting entry.

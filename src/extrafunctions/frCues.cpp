@@ -651,8 +651,9 @@ void TfrmCues::gridMouseDown(int x, int y, Qt::MouseButtons buttons) {
       return;
     }
     c.Activate(GetSelectedPageIndex(), FExtraFunctionPopupId);
+    // The cues' feedback group goes out next, once the press had four output cycles to show.
     if (OnTriggerFeedback)
-      OnTriggerFeedback(6, 4 + (FMIDI1 ? FMIDI1->MIDIFeedbackRefreshAfterCommand() : 0));
+      OnTriggerFeedback(6, 4);
   }
 }
 
@@ -935,23 +936,10 @@ void TfrmCues::btOptionsClick() {
   case 0:
     ResizeCues(dialog.edRowCount->value(), dialog.edColCount->value());
     break;
-  case 1: {
-    // Every empty cell of every page, in index order, takes the next LED preset.
-    const QStringList presets = LEDPresetNames ? LEDPresetNames() : QStringList();
-    int next = 0;
-    for (int k = 0; k < c.Count() && next < presets.size(); ++k) {
-      TExtraFunction *f = c.Item(k);
-      if (!f || f->FFunctionType != tefOff)
-        continue;
-      const QString name = presets[next++];
-      structural([&] {
-        f->ResetAll();
-        f->SetFunctionType(tefSuperLED);
-        f->SetName(name);
-      });
-    }
+  case 1:
+    // Every empty cell of every page, in index order, loads the next LED preset by its name.
+    c.AddSuperLEDPresets();
     break;
-  }
   case 2:
     c.ResetAll();
     break;

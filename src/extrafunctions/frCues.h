@@ -44,9 +44,10 @@ public:
 
   // ---- hooks the main window sets
   std::function<void(QKeyEvent *)> OnKeyDown, OnKeyUp;      // its key handlers
-  std::function<void(int32_t group, int32_t delay)> OnTriggerFeedback;
+  // The next MIDI feedback pass starts with that group, that many output cycles from now (the
+  // binding sets add their refresh delay).
+  std::function<void(int32_t group, int32_t cycles)> OnTriggerFeedback;
   std::function<TExtraFunction *()> TempWizardFunction;      // the wizard being built
-  std::function<QStringList()> LEDPresetNames;               // the LED panel's presets, in order
   std::function<void()> OnFeedbackColorsChanged;             // recompute the cues' feedback colours
   std::function<void()> OnModified;                          // the show holds unsaved changes
   void SetOnAddCuesToExtraFunction(std::function<void()> event) { FOnAddCuesToExtraFunction = std::move(event); }

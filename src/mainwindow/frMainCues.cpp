@@ -12,7 +12,6 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
-#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 
@@ -55,9 +54,7 @@ void TfrmMain::createCuesWindow() {
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList1, *CuesExtraFunctionController, 0);
     MIDIFeedbackColorTableUpdateTable(*wpMIDIActionsList2, *CuesExtraFunctionController, 1);
   };
-  frmCues->LEDPresetNames = [this] {
-    return SuperLEDPanelModel ? SuperLEDPanelModel->PresetNamesSnapshot() : QStringList();
-  };
+  frmCues->OnTriggerFeedback = [this](int32_t group, int32_t cycles) { TriggerMIDIFeedback(group, cycles); };
   frmCues->TempWizardFunction = [this]() -> TExtraFunction * {
     return FTempExtraFunctionEditDMXWizardController ? FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0)
                                                      : nullptr;

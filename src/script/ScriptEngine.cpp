@@ -84,6 +84,11 @@ QByteArray ScriptEngine::StringOf(const ScriptCell& c) {
   return s ? QByteArray(s->Data(), s->Len) : QByteArray();
 }
 
+ScriptHostText ScriptEngine::TextOf(const ScriptCell& c) {
+  const Str* s = static_cast<const Str*>(c.P);
+  return s ? ScriptHostText{s->Data(), s->Len} : ScriptHostText{};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 
@@ -102,6 +107,10 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   }
   module_ = std::move(module);
   host_ = std::move(host);
+  // The names a call reports, made once so that a call allocates nothing for them.
+  routineNames_.clear();
+  routineNames_.reserve(m_->Routines.size());
+  for (const ScriptRoutine& r : m_->Routines) routineNames_.push_back(QString::fromLatin1(r.UpperName));
   ComputeWeights();
   globals_.assign(size_t(m_->GlobalCells), ScriptCell{0});
   memory_ = globalBytes;
@@ -145,6 +154,7 @@ void ScriptEngine::Unload() {
   for (Str* s : constStrs_)
     if (s) Release(s, false);
   constStrs_.clear();
+  routineNames_.clear();
   globals_.clear();
   host_.clear();
   m_ = nullptr;
@@ -1092,6 +1102,10 @@ void ScriptEngine::CallScript(int32_t n, ScriptCell* result) {
   }
 }
 
+void ScriptEngine::ChargeHost(void* engine, int64_t units) {
+  static_cast<ScriptEngine*>(engine)->Tick(units);
+}
+
 void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
   const ScriptNode& x = N(n);
   const ScriptHostRoutine& h = m_->HostRoutines[size_t(x.A)];
@@ -1100,15 +1114,23 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
   if (x.C > kMax) Fail("Too many arguments", n);
   ScriptCell args[kMax];
   ScriptCell* refs[kMax];
-  std::vector<StrRef> strings;
-  std::vector<Arr*> pins;
-  struct Unpin {
+  // The texts passed and the arrays that var arguments point into stay alive until the routine
+  // returns; both live in storage the call does not allocate.
+  if (size_t(hostDepth_) == hostPins_.size()) hostPins_.push_back(std::make_unique<std::vector<Arr*>>());
+  std::vector<Arr*>& pins = *hostPins_[size_t(hostDepth_)];
+  struct Held {
     ScriptEngine* E;
-    std::vector<Arr*>& P;
-    ~Unpin() {
-      for (Arr* a : P) E->Release(a, true);
+    std::vector<Arr*>& Pins;
+    Str* Strings[kMax];
+    int32_t Count = 0;
+    ~Held() {
+      for (int32_t i = 0; i < Count; ++i) E->Release(Strings[i], false);
+      for (Arr* a : Pins) E->Release(a, true);
+      Pins.clear();
+      --E->hostDepth_;
     }
-  } unpin{this, pins};
+  } held{this, pins, {}};
+  ++hostDepth_;
   for (int32_t i = 0; i < x.C; ++i) {
     const ScriptParam& p = h.Sig.Params[size_t(i)];
     const int32_t arg = L(x.B, i);
@@ -1124,10 +1146,10 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
       pins_ = nullptr;
       args[i] = *refs[i];
     } else if (m_->TypeOf(p.Type).Kind == stkString) {
-      if (strings.empty()) strings.reserve(size_t(x.C));
-      strings.push_back(EvalS(arg));
-      ChargeBytes(strings.back().Len());  // the host converts the text it receives
-      args[i].P = strings.back().Get();
+      Str* s = EvalS(arg).Take();
+      if (s) held.Strings[held.Count++] = s;
+      if (s) ChargeBytes(s->Len);  // the host reads the text it receives
+      args[i].P = s;
     } else {
       EvalInto(arg, &args[i]);
     }
@@ -1136,14 +1158,24 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
   call.Context = context_;
   call.Args = args;
   call.Refs = refs;
+  call.ChargeHook = &ScriptEngine::ChargeHost;
+  call.ChargeTarget = this;
   try {
     host_[size_t(x.A)]->Invoke(call);
+  } catch (const ScriptAbort&) {
+    throw;  // the routine could not pay for its work
   } catch (...) {
     Fail("Host routine failed", n);
   }
+  // A routine that did a block of work or more may have used the time that was left.
+  if (call.Charged >= 1024 && std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{stmt_};
   if (!result || h.Sig.Result == tyNone) return;
-  if (m_->TypeOf(h.Sig.Result).Kind == stkString) StrResult(result, call.ResultString, n);
-  else result->I = Wrap(h.Sig.Result, call.Result.I);
+  if (m_->TypeOf(h.Sig.Result).Kind == stkString) {
+    if (call.ResultIsText) result->P = Chars(call.ResultText.Data, call.ResultText.Size, nullptr, 0, n);
+    else StrResult(result, call.ResultString, n);
+  } else {
+    result->I = Wrap(h.Sig.Result, call.Result.I);
+  }
 }
 
 ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& args,
@@ -1154,7 +1186,7 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
     return e;
   }
   const ScriptRoutine& r = m_->Routines[size_t(entry)];
-  e.Routine = QString::fromLatin1(r.UpperName);
+  e.Routine = routineNames_[size_t(entry)];
   if (disabled_) {
     e.Status = ScriptRunStatus::rsDisabled;
     e.Kind = QStringLiteral("time budget exceeded");

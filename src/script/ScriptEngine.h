@@ -4,6 +4,7 @@
 #include "script/ScriptRuntime.h"
 
 #include <QByteArray>
+#include <QString>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -25,8 +26,9 @@ public:
   int64_t UnitsUsed() const { return units_; }
   int64_t MemoryInUse() const { return memory_; }
 
-  // The 8-bit text of a string cell.
+  // The 8-bit text of a string cell; TextOf without a copy.
   static QByteArray StringOf(const ScriptCell& c);
+  static ScriptHostText TextOf(const ScriptCell& c);
 
   ScriptLimits Limits;
 
@@ -111,6 +113,7 @@ private:
   void Assign(int32_t n);
   void CallScript(int32_t n, ScriptCell* result);
   void CallHost(int32_t n, ScriptCell* result);
+  static void ChargeHost(void* engine, int64_t units);
   void Builtin(int32_t n, ScriptCell* result);
   void StrResult(ScriptCell* result, const QByteArray& s, int32_t n);
 
@@ -141,6 +144,11 @@ private:
   int32_t routine_ = -1;
   int32_t stmt_ = -1;  // statement being run (for the place of an overrun)
   std::vector<Str*> constStrs_;  // the module's string constants, one reference each
+  std::vector<QString> routineNames_;  // per routine: the name a call reports
   std::vector<Arr*>* pins_ = nullptr;  // while evaluating var arguments: arrays to keep alive
+  // The pinned arrays of the host calls being prepared, one list per nesting level (an argument
+  // can call the host again), kept between calls so that a call allocates nothing.
+  std::vector<std::unique_ptr<std::vector<Arr*>>> hostPins_;
+  int32_t hostDepth_ = 0;
   friend struct FrameGuard;
 };

@@ -9,6 +9,7 @@ Q_LOGGING_CATEGORY(lcScriptRun, "veltrano.script.run")
 
 namespace ScriptHostTypes {
 QByteArray ByteStringArg(const ScriptCell& c) { return ScriptEngine::StringOf(c); }
+ScriptHostText TextArg(const ScriptCell& c) { return ScriptEngine::TextOf(c); }
 QString StringArg(const ScriptCell& c) { return FromCodePage1252(ScriptEngine::StringOf(c)); }
 void Conv<QString>::Set(ScriptHostCall& h, const QString& v) { h.ResultString = ToCodePage1252(v); }
 } // namespace ScriptHostTypes

@@ -9,10 +9,11 @@
 // as the loaded module; locals and Result are zeroed at every call.
 //
 // Every call runs under a deterministic budget with a wall-clock backstop checked every 1,024
-// units. Units: one per statement, loop test and call, one more per 32 expression nodes a
-// statement or loop test evaluates, and one per 64 bytes (8 cells) that any operation touches:
-// copies, comparisons, searches, scans for blanks, conversions, texts passed to the host, case
-// labels, frames and arrays zeroed or freed. Work is paid for before it runs (a block of at
+// units and after every host routine that paid for a block of work. Units: one per statement,
+// loop test and call, one more per 32 expression nodes a statement or loop test evaluates, and
+// one per 64 bytes (8 cells) that any operation touches: copies, comparisons, searches, scans
+// for blanks, conversions, texts passed to the host, case labels, frames and arrays zeroed or
+// freed. Host routines pay for their own work at the same rates (ScriptHostCall::Charge). Work is paid for before it runs (a block of at
 // most 256 bytes at a time), so an overrun stops a call before the work it could not pay for and
 // UnitsUsed() stays within the budget, whatever the built-ins are given (only freeing what a
 // call drops as it unwinds is counted without being refused). An overrun aborts the
@@ -42,6 +43,13 @@ union ScriptCell {
   void* P;
 };
 
+// A view of an 8-bit (Windows-1252) text: a string argument as the script holds it, or a string
+// result the runtime copies into the script (the bytes must live until the routine returns).
+struct ScriptHostText {
+  const char* Data = "";
+  int64_t Size = 0;
+};
+
 // What a host routine sees of one call.
 struct ScriptHostCall {
   void* Context = nullptr;      // the per-call host context given to ScriptRuntime::Call
@@ -49,12 +57,28 @@ struct ScriptHostCall {
   ScriptCell* const* Refs = nullptr; // var parameters: the script variable's cell, else null
   ScriptCell Result{0};
   QByteArray ResultString;      // for String results (8-bit, Windows-1252)
+  ScriptHostText ResultText;    // or a view of one, used when ResultIsText
+  bool ResultIsText = false;
+
+  // Pays `units` of the call's budget for work the routine is about to do, at the engine's own
+  // rates (see ScriptRuntime). When the budget cannot pay, the call into the script stops here:
+  // Charge does not return, so the work it was for never runs. A routine whose work grows with
+  // the show pays before each piece of it.
+  void Charge(int64_t units) {
+    if (units <= 0) return;
+    Charged += units;
+    if (ChargeHook) ChargeHook(ChargeTarget, units);
+  }
+  int64_t Charged = 0;  // units paid by this call so far
+  void (*ChargeHook)(void*, int64_t) = nullptr;
+  void* ChargeTarget = nullptr;
 };
 
 // Host-side conversions of one argument or result type.
 namespace ScriptHostTypes {
 QString StringArg(const ScriptCell& c);
 QByteArray ByteStringArg(const ScriptCell& c);
+ScriptHostText TextArg(const ScriptCell& c);  // no copy: valid while the call runs
 template <typename T> struct Conv;
 template <> struct Conv<int32_t> {
   static constexpr ScriptTypeKind Kind = stkInteger;
@@ -85,6 +109,14 @@ template <> struct Conv<QString> {
   static QString From(const ScriptCell& c) { return StringArg(c); }
   static void Set(ScriptHostCall& h, const QString& v);
 };
+template <> struct Conv<ScriptHostText> {  // a string without a copy or a conversion
+  static constexpr ScriptTypeKind Kind = stkString;
+  static ScriptHostText From(const ScriptCell& c) { return TextArg(c); }
+  static void Set(ScriptHostCall& h, ScriptHostText v) {
+    h.ResultText = v;
+    h.ResultIsText = true;
+  }
+};
 } // namespace ScriptHostTypes
 
 // A bound host routine: the adapter plus the parameter kinds it expects, checked at load
@@ -97,15 +129,34 @@ struct ScriptHostFunction {
 };
 
 namespace ScriptHostDetail {
+// A routine takes the call's context (void*) or the whole call (ScriptHostCall&, to pay for its
+// work) as its first parameter.
 template <typename T> struct Sig;
 template <typename C, typename R, typename... A> struct Sig<R (C::*)(void*, A...) const> {
   using Result = R;
   using Args = std::tuple<A...>;
+  static constexpr bool WithCall = false;
 };
 template <typename C, typename R, typename... A> struct Sig<R (C::*)(void*, A...)> {
   using Result = R;
   using Args = std::tuple<A...>;
+  static constexpr bool WithCall = false;
 };
+template <typename C, typename R, typename... A> struct Sig<R (C::*)(ScriptHostCall&, A...) const> {
+  using Result = R;
+  using Args = std::tuple<A...>;
+  static constexpr bool WithCall = true;
+};
+template <typename C, typename R, typename... A> struct Sig<R (C::*)(ScriptHostCall&, A...)> {
+  using Result = R;
+  using Args = std::tuple<A...>;
+  static constexpr bool WithCall = true;
+};
+
+template <bool WithCall> auto& FirstArg(ScriptHostCall& h) {
+  if constexpr (WithCall) return h;
+  else return h.Context;
+}
 
 template <typename A, typename V> void WriteBack(ScriptCell* ref, const V& v) {
   if constexpr (std::is_lvalue_reference_v<A> && std::is_integral_v<V>) {
@@ -116,40 +167,41 @@ template <typename A, typename V> void WriteBack(ScriptCell* ref, const V& v) {
   }
 }
 
-template <typename F, typename R, typename... A, size_t... I>
+template <bool WithCall, typename F, typename R, typename... A, size_t... I>
 void Invoke(F& f, ScriptHostCall& h, std::index_sequence<I...>) {
   std::tuple<std::decay_t<A>...> vals{
       ScriptHostTypes::Conv<std::decay_t<A>>::From(h.Args[I])...};
   if constexpr (std::is_void_v<R>) {
-    f(h.Context, std::get<I>(vals)...);
+    f(FirstArg<WithCall>(h), std::get<I>(vals)...);
   } else {
-    ScriptHostTypes::Conv<std::decay_t<R>>::Set(h, f(h.Context, std::get<I>(vals)...));
+    ScriptHostTypes::Conv<std::decay_t<R>>::Set(h, f(FirstArg<WithCall>(h), std::get<I>(vals)...));
   }
   // var parameters: write the value back into the script's variable
   (WriteBack<A>(h.Refs[I], std::get<I>(vals)), ...);
 }
 
-template <typename F, typename R, typename Tuple> struct Maker;
-template <typename F, typename R, typename... A> struct Maker<F, R, std::tuple<A...>> {
+template <bool WithCall, typename F, typename R, typename Tuple> struct Maker;
+template <bool WithCall, typename F, typename R, typename... A> struct Maker<WithCall, F, R, std::tuple<A...>> {
   static ScriptHostFunction Make(F f) {
     ScriptHostFunction r;
     r.ParamKinds = {ScriptHostTypes::Conv<std::decay_t<A>>::Kind...};
     r.ParamVar = {std::is_lvalue_reference_v<A>...};
     if constexpr (!std::is_void_v<R>) r.ResultKind = ScriptHostTypes::Conv<std::decay_t<R>>::Kind;
     r.Invoke = [f](ScriptHostCall& h) mutable {
-      Invoke<F, R, A...>(f, h, std::index_sequence_for<A...>{});
+      Invoke<WithCall, F, R, A...>(f, h, std::index_sequence_for<A...>{});
     };
     return r;
   }
 };
 } // namespace ScriptHostDetail
 
-// Wraps a typed callable `R (void* context, A...)` with A among int32_t, uint8_t (Byte),
-// uint32_t (Cardinal), bool, float (Single), QString and int32_t& (var Integer), and R void or
-// one of int32_t, uint8_t, uint32_t, bool, QString.
+// Wraps a typed callable `R (void* context, A...)` or `R (ScriptHostCall& call, A...)` with A
+// among int32_t, uint8_t (Byte), uint32_t (Cardinal), bool, float (Single), QString,
+// ScriptHostText and int32_t& (var Integer), and R void or one of int32_t, uint8_t, uint32_t,
+// bool, QString, ScriptHostText.
 template <typename F> ScriptHostFunction MakeScriptHostFunction(F f) {
   using S = ScriptHostDetail::Sig<decltype(&F::operator())>;
-  return ScriptHostDetail::Maker<F, typename S::Result, typename S::Args>::Make(std::move(f));
+  return ScriptHostDetail::Maker<S::WithCall, F, typename S::Result, typename S::Args>::Make(std::move(f));
 }
 
 // One row of a host table.

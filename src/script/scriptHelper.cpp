@@ -8,6 +8,7 @@
 #include "engine/classProcessOutputExt.h"
 #include "interfaces/ArtNetInput.h"
 #include "model/classDevices.h"
+#include "platform/CodePage.h"
 #include "platform/MainMessages.h"
 #include "platform/Random.h"
 #include "platform/Rtl.h"
@@ -43,13 +44,6 @@ void SetSCHostLinks(ISCHostLinks *links) { gLinks.store(links, std::memory_order
 TSCWalkStates &SCThreadWalks() {
   thread_local TSCWalkStates walks;
   return walks;
-}
-
-int32_t TSCFixtureTable::IdByName(const QString &name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (SameText(Fixtures[static_cast<size_t>(i)].Name, name))
-      return i;
-  return -1;
 }
 
 // ---- fixture table
@@ -92,6 +86,7 @@ void SCUpdateFixtures(const TDevices &devices, const TWizardFixturePositionsList
     const TDevice &d = *used[i];
     TSCFixture &f = table->Fixtures[i];
     f.Name = d.DeviceName;
+    f.Name1252 = ToCodePage1252(d.DeviceName);
     f.StartChannel = d.StartChannel;
     f.ChannelCount = d.ChannelCount;
     f.Type = static_cast<int32_t>(d.FixType);
@@ -106,8 +101,11 @@ void SCUpdateFixtures(const TDevices &devices, const TWizardFixturePositionsList
     f.HasSecondHead = d.ChannelAvalability[CHANNEL_PAN2] || d.ChannelAvalability[CHANNEL_TILT2] ||
                       d.ChannelAvalability[CHANNEL_PAN2FINE] || d.ChannelAvalability[CHANNEL_TILT2FINE];
     f.Colors = d.WizardColors;
-    if (f.Group >= 0 && f.Group <= SC_GROUP_MAX)
+    if (f.Group >= 0 && f.Group <= SC_GROUP_MAX) {
       table->GroupMembers[static_cast<size_t>(f.Group)].push_back(static_cast<int32_t>(i));
+      table->GroupChannels[static_cast<size_t>(f.Group)] += sc::WalkedChannels(f);
+      table->GroupPTChannels[static_cast<size_t>(f.Group)] += int64_t(sc::PTWalks(f)) * sc::WalkedChannels(f);
+    }
 
     // The zoom window around each saved position.
     const int32_t zx = static_cast<int32_t>(Trunc(d.GetWizardZoomX() / 100.0 * 8192));
@@ -141,6 +139,12 @@ void SCUpdateFixtures(const TDevices &devices, const TWizardFixturePositionsList
 // ---- shared routines
 
 namespace sc {
+
+int32_t WalkedChannels(const TSCFixture &f) {
+  const int64_t first = std::max<int64_t>(f.StartChannel, 1);
+  const int64_t last = std::min<int64_t>(int64_t(f.StartChannel) + f.ChannelCount - 1, CHANNEL_COUNT_CONST);
+  return static_cast<int32_t>(std::max<int64_t>(last - first + 1, 0));
+}
 
 TSCRunContext &Ctx(void *context) {
   if (context)
@@ -223,16 +227,61 @@ template <typename F> ScriptHostRow row(const char *declaration, F f) {
   return ScriptHostRow{upperName(declaration), QByteArray(declaration), MakeScriptHostFunction(std::move(f))};
 }
 
-// A walk over 0..count-1 from the position after the last one returned.
-template <typename M> bool walkRead(TSCWalk &w, int32_t first, int32_t count, M matches, int32_t &next) {
-  for (int32_t i = std::max(w.Position + 1, first); i < count; ++i)
-    if (matches(i)) {
-      w.Position = i;
-      next = i;
-      return true;
-    }
+// A walk over 0..count-1 from the position after the last one returned, paying for each block of
+// elements before it looks at them.
+template <typename M>
+bool walkRead(ScriptHostCall &h, TSCWalk &w, int32_t first, int32_t count, M matches, int32_t &next) {
+  int32_t i = std::max(w.Position + 1, first);
+  // Blocks grow from one unit's worth, so a read that finds the next element at once pays one
+  // unit and a long scan pays at most twice what it reads.
+  int32_t block = SC_ITEMS_PER_UNIT;
+  while (i < count) {
+    const int32_t end = count - i > block ? i + block : count;
+    block = std::min(2 * block, SC_SCAN_BLOCK);
+    Pay(h, 0, end - i);
+    for (; i < end; ++i)
+      if (matches(i)) {
+        w.Position = i;
+        next = i;
+        return true;
+      }
+  }
   w.Position = std::max(w.Position, count);
   return false;
+}
+
+// A name as scripts pass it (Windows-1252) against a stored one, letter case ignored as SameText
+// does, without converting either.
+bool sameName(const QString &stored, ScriptHostText name) {
+  if (stored.size() != name.Size)
+    return false;
+  for (qsizetype i = 0; i < stored.size(); ++i) {
+    const QChar a = stored[i];
+    const QChar b = FromCodePage1252Char(static_cast<unsigned char>(name.Data[i]));
+    if (a != b && a.toCaseFolded() != b.toCaseFolded())
+      return false;
+  }
+  return true;
+}
+
+// The index of the first of count names equal to name, -1 when none is; pays for the names it
+// looks at and the characters it compares before it reads them.
+template <typename N> int32_t findName(ScriptHostCall &h, int32_t count, N nameAt, ScriptHostText name) {
+  int32_t block = SC_ITEMS_PER_UNIT, paidUpTo = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i == paidUpTo) {
+      paidUpTo = count - i > block ? i + block : count;
+      block = std::min(2 * block, SC_SCAN_BLOCK);
+      Pay(h, 0, paidUpTo - i);
+    }
+    const QString &stored = nameAt(i);
+    if (stored.size() != name.Size)
+      continue;
+    h.Charge((3 * name.Size + 63) / 64);  // the text and the stored UTF-16 name
+    if (sameName(stored, name))
+      return i;
+  }
+  return -1;
 }
 
 TSCWalkStates &walks(TSCRunContext &c) { return c.Walks ? *c.Walks : SCThreadWalks(); }
@@ -244,12 +293,44 @@ template <typename T> T fixtureValue(void *p, int32_t id, T TSCFixture::*field, 
 }
 
 // The next fixture of a filtered walk (group or type).
-bool fixtureWalk(void *p, TSCWalk TSCWalkStates::*walk, int32_t TSCFixture::*field, int32_t &next) {
-  TSCRunContext &c = Ctx(p);
+bool fixtureWalk(ScriptHostCall &h, TSCWalk TSCWalkStates::*walk, int32_t TSCFixture::*field, int32_t &next) {
+  TSCRunContext &c = Ctx(h.Context);
   const TSCFixtureTable &t = Table(c);
   TSCWalk &w = walks(c).*walk;
-  return walkRead(w, 0, t.Count(), [&](int32_t i) { return t.Fixtures[static_cast<size_t>(i)].*field == w.Filter; },
-                  next);
+  return walkRead(h, w, 0, t.Count(),
+                  [&](int32_t i) { return t.Fixtures[static_cast<size_t>(i)].*field == w.Filter; }, next);
+}
+
+// A single fixture's routine: the fixture record and `walks` walks over its channels, and the
+// same for its pair partner when the routine moves it too.
+void payFixture(ScriptHostCall &h, const TSCFixtureTable &t, int32_t id, int32_t walks, bool withPair) {
+  if (!t.Valid(id))
+    return;
+  const TSCFixture &f = t.Fixtures[static_cast<size_t>(id)];
+  Pay(h, 1, int64_t(walks) * WalkedChannels(f));
+  if (withPair && t.Valid(f.PairId))
+    Pay(h, 1, int64_t(walks) * WalkedChannels(t.Fixtures[static_cast<size_t>(f.PairId)]));
+}
+
+// A group routine: each member's record (weight units each) and the channel walks over the
+// group (pairs moved with their first heads at most double them).
+void payGroup(ScriptHostCall &h, const TSCFixtureTable &t, int32_t g, int64_t weight, int64_t channels) {
+  if (!ServedGroup(g))
+    return;
+  Pay(h, weight * static_cast<int64_t>(t.GroupMembers[static_cast<size_t>(g)].size()), channels);
+}
+
+// The colour fader reads two colour records and writes up to eight channels per fixture.
+void payColorGroup(ScriptHostCall &h, int32_t g) { payGroup(h, Table(Ctx(h.Context)), g, 2, 0); }
+
+int32_t PTWalksOf(const TSCFixtureTable &t, int32_t id) {
+  return t.Valid(id) ? PTWalks(t.Fixtures[static_cast<size_t>(id)]) : 0;
+}
+
+void payPTGroup(ScriptHostCall &h, int32_t g) {
+  const TSCFixtureTable &t = Table(Ctx(h.Context));
+  if (ServedGroup(g))
+    payGroup(h, t, g, 2, 2 * t.GroupPTChannels[static_cast<size_t>(g)]);
 }
 
 void post(int message, int64_t wParam, int64_t lParam) { PostMainMessage(message, wParam, lParam); }
@@ -363,14 +444,16 @@ std::vector<ScriptHostRow> buildRows() {
   // Fixtures, groups and types.
   r.push_back(row("function GetFixCount: integer;", [](void *p) -> int32_t { return Table(Ctx(p)).Count(); }));
   r.push_back(row("procedure IteratorFixReset;", [](void *p) { walks(Ctx(p)).All = TSCWalk{}; }));
-  r.push_back(row("function IteratorFixRead(var nextFixId: integer): boolean;", [](void *p, int32_t &next) -> bool {
-    TSCRunContext &c = Ctx(p);
-    return walkRead(walks(c).All, 0, Table(c).Count(), [](int32_t) { return true; }, next);
-  }));
-  r.push_back(row("function GetFixInGroupCount(groupId: integer): integer;", [](void *p, int32_t g) -> int32_t {
-    const TSCFixtureTable &t = Table(Ctx(p));
+  r.push_back(row("function IteratorFixRead(var nextFixId: integer): boolean;",
+                  [](ScriptHostCall &h, int32_t &next) -> bool {
+                    TSCRunContext &c = Ctx(h.Context);
+                    return walkRead(h, walks(c).All, 0, Table(c).Count(), [](int32_t) { return true; }, next);
+                  }));
+  r.push_back(row("function GetFixInGroupCount(groupId: integer): integer;", [](ScriptHostCall &h, int32_t g) -> int32_t {
+    const TSCFixtureTable &t = Table(Ctx(h.Context));
     if (g >= 0 && g <= SC_GROUP_MAX)
       return static_cast<int32_t>(t.GroupMembers[static_cast<size_t>(g)].size());
+    Pay(h, 0, t.Count());  // any other id counts over the whole table
     int32_t n = 0;
     for (const TSCFixture &f : t.Fixtures)
       n += f.Group == g;
@@ -380,38 +463,51 @@ std::vector<ScriptHostRow> buildRows() {
                   [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::Group, 0); }));
   r.push_back(row("procedure IteratorFixGroupReset(groupId: integer);",
                   [](void *p, int32_t g) { walks(Ctx(p)).Group = TSCWalk{g, -1}; }));
-  r.push_back(row("function IteratorFixGroupRead(var nextFixId: integer): boolean;", [](void *p, int32_t &next) -> bool {
-    return fixtureWalk(p, &TSCWalkStates::Group, &TSCFixture::Group, next);
-  }));
+  r.push_back(row("function IteratorFixGroupRead(var nextFixId: integer): boolean;",
+                  [](ScriptHostCall &h, int32_t &next) -> bool {
+                    return fixtureWalk(h, &TSCWalkStates::Group, &TSCFixture::Group, next);
+                  }));
   r.push_back(row("function GetFixType(fixId: integer): integer;",
                   [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::Type, 0); }));
   r.push_back(row("procedure IteratorFixTypeReset(fixType: integer);",
                   [](void *p, int32_t type) { walks(Ctx(p)).Type = TSCWalk{type, -1}; }));
-  r.push_back(row("function IteratorFixTypeRead(var nextFixId: integer): boolean;", [](void *p, int32_t &next) -> bool {
-    return fixtureWalk(p, &TSCWalkStates::Type, &TSCFixture::Type, next);
+  r.push_back(row("function IteratorFixTypeRead(var nextFixId: integer): boolean;",
+                  [](ScriptHostCall &h, int32_t &next) -> bool {
+                    return fixtureWalk(h, &TSCWalkStates::Type, &TSCFixture::Type, next);
+                  }));
+  r.push_back(row("function GetFixName(fixId: integer): string;", [](void *p, int32_t id) -> ScriptHostText {
+    const TSCFixtureTable &t = Table(Ctx(p));
+    if (!t.Valid(id))
+      return {};
+    const QByteArray &name = t.Fixtures[static_cast<size_t>(id)].Name1252;
+    return {name.constData(), name.size()};
   }));
-  r.push_back(row("function GetFixName(fixId: integer): string;",
-                  [](void *p, int32_t id) -> QString { return fixtureValue(p, id, &TSCFixture::Name, QString()); }));
   r.push_back(row("function GetFixStartChannel(fixId: integer): integer;",
                   [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::StartChannel, 1); }));
   r.push_back(row("function GetFixChannelCount(fixId: integer): integer;",
                   [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::ChannelCount, 0); }));
-  r.push_back(row("function GetFixIdByName(name: string): integer;",
-                  [](void *p, QString name) -> int32_t { return Table(Ctx(p)).IdByName(name); }));
+  r.push_back(row("function GetFixIdByName(name: string): integer;", [](ScriptHostCall &h, ScriptHostText name) -> int32_t {
+    const TSCFixtureTable &t = Table(Ctx(h.Context));
+    return findName(h, t.Count(), [&](int32_t i) -> const QString & { return t.Fixtures[static_cast<size_t>(i)].Name; },
+                    name);
+  }));
   r.push_back(row("procedure IteratorChannelTypeReset(fixType: integer);",
                   [](void *p, int32_t type) { walks(Ctx(p)).ChannelType = TSCWalk{type, 0}; }));
-  r.push_back(row("function IteratorChannelTypeRead(var nextFixId: integer): boolean;", [](void *p, int32_t &next) -> bool {
-    TSCWalk &w = walks(Ctx(p)).ChannelType;
-    const int32_t last = std::clamp(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
-    return walkRead(w, 1, last + 1, [&](int32_t ch) { return wpChannelType[static_cast<size_t>(ch)] == w.Filter; },
-                    next);
-  }));
+  r.push_back(row("function IteratorChannelTypeRead(var nextFixId: integer): boolean;",
+                  [](ScriptHostCall &h, int32_t &next) -> bool {
+                    TSCWalk &w = walks(Ctx(h.Context)).ChannelType;
+                    const int32_t last = std::clamp(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
+                    return walkRead(
+                        h, w, 1, last + 1,
+                        [&](int32_t ch) { return wpChannelType[static_cast<size_t>(ch)] == w.Filter; }, next);
+                  }));
   r.push_back(row("function GetFixParam(fixId: integer; channelType: integer): byte;",
-                  [](void *p, int32_t id, int32_t type) -> uint8_t {
-                    TSCRunContext &c = Ctx(p);
+                  [](ScriptHostCall &h, int32_t id, int32_t type) -> uint8_t {
+                    TSCRunContext &c = Ctx(h.Context);
                     const TSCFixtureTable &t = Table(c);
                     if (!t.Valid(id) || !c.Channels)
                       return 0;
+                    payFixture(h, t, id, 1, false);
                     const TSCFixture &f = t.Fixtures[static_cast<size_t>(id)];
                     const int32_t last = std::min(f.StartChannel + f.ChannelCount - 1, CHANNEL_COUNT_CONST);
                     for (int32_t ch = std::max(f.StartChannel, 1); ch <= last; ++ch)
@@ -422,25 +518,30 @@ std::vector<ScriptHostRow> buildRows() {
                     return 0;
                   }));
   r.push_back(row("procedure SetFixParam(fixId: integer; channelType: integer; v: byte);",
-                  [](void *p, int32_t id, int32_t type, uint8_t v) {
-                    TSCRunContext &c = Ctx(p);
-                    SetFixParam(c, Table(c), id, type, v);
+                  [](ScriptHostCall &h, int32_t id, int32_t type, uint8_t v) {
+                    TSCRunContext &c = Ctx(h.Context);
+                    const TSCFixtureTable &t = Table(c);
+                    payFixture(h, t, id, 1, false);
+                    SetFixParam(c, t, id, type, v);
                   }));
   r.push_back(row("procedure SetGroupParam(groupId: integer; channelType: integer; v: byte);",
-                  [](void *p, int32_t g, int32_t type, uint8_t v) {
-                    TSCRunContext &c = Ctx(p);
+                  [](ScriptHostCall &h, int32_t g, int32_t type, uint8_t v) {
+                    TSCRunContext &c = Ctx(h.Context);
                     if (!ServedGroup(g))
                       return;
                     const TSCFixtureTable &t = Table(c);
+                    payGroup(h, t, g, 1, t.GroupChannels[static_cast<size_t>(g)]);
                     for (int32_t id : t.GroupMembers[static_cast<size_t>(g)])
                       SetFixParam(c, t, id, type, v);
                   }));
   r.push_back(row("procedure SetGroupParamFixType(groupId: integer; channelType: integer; fixType: integer; v: byte);",
-                  [](void *p, int32_t g, int32_t type, int32_t fixType, uint8_t v) {
-                    TSCRunContext &c = Ctx(p);
+                  [](ScriptHostCall &h, int32_t g, int32_t type, int32_t fixType, uint8_t v) {
+                    TSCRunContext &c = Ctx(h.Context);
                     if (!ServedGroup(g))
                       return;
                     const TSCFixtureTable &t = Table(c);
+                    // At most every member's channels: paid before the type is looked at.
+                    payGroup(h, t, g, 1, t.GroupChannels[static_cast<size_t>(g)]);
                     for (int32_t id : t.GroupMembers[static_cast<size_t>(g)])
                       if (t.Fixtures[static_cast<size_t>(id)].Type == fixType)
                         SetFixParam(c, t, id, type, v);
@@ -449,7 +550,10 @@ std::vector<ScriptHostRow> buildRows() {
   r.push_back(row("procedure SetFixColor(fixId: integer; colorId: integer);",
                   [](void *p, int32_t id, int32_t color) { ColorFader(Ctx(p), id, color, color, 0, 0, {}); }));
   r.push_back(row("procedure SetGroupColor(groupId: integer; colorId: integer);",
-                  [](void *p, int32_t g, int32_t color) { GroupColorFader(Ctx(p), g, color, color, 0, 0, {}); }));
+                  [](ScriptHostCall &h, int32_t g, int32_t color) {
+                    payColorGroup(h, g);
+                    GroupColorFader(Ctx(h.Context), g, color, color, 0, 0, {});
+                  }));
   r.push_back(row("procedure SetFixColorFade(fixId: integer; startColorId: integer; endcolorId: integer; "
                   "currentStep: integer; totalSteps: integer);",
                   [](void *p, int32_t id, int32_t from, int32_t to, int32_t step, int32_t total) {
@@ -457,16 +561,18 @@ std::vector<ScriptHostRow> buildRows() {
                   }));
   r.push_back(row("procedure SetGroupColorFade(groupId: integer; startColorId: integer; endcolorId: integer; "
                   "currentStep: integer; totalSteps: integer);",
-                  [](void *p, int32_t g, int32_t from, int32_t to, int32_t step, int32_t total) {
-                    GroupColorFader(Ctx(p), g, from, to, step, total, {});
+                  [](ScriptHostCall &h, int32_t g, int32_t from, int32_t to, int32_t step, int32_t total) {
+                    payColorGroup(h, g);
+                    GroupColorFader(Ctx(h.Context), g, from, to, step, total, {});
                   }));
   r.push_back(row("procedure SetFixColorExtended(fixId: integer; colorId: integer; rgb, ambar, white, uv: boolean);",
                   [](void *p, int32_t id, int32_t color, bool rgb, bool a, bool w, bool u) {
                     ColorFader(Ctx(p), id, color, color, 0, 0, {rgb, a, w, u});
                   }));
   r.push_back(row("procedure SetGroupColorExtended(groupId: integer; colorId: integer; rgb, ambar, white, uv: boolean);",
-                  [](void *p, int32_t g, int32_t color, bool rgb, bool a, bool w, bool u) {
-                    GroupColorFader(Ctx(p), g, color, color, 0, 0, {rgb, a, w, u});
+                  [](ScriptHostCall &h, int32_t g, int32_t color, bool rgb, bool a, bool w, bool u) {
+                    payColorGroup(h, g);
+                    GroupColorFader(Ctx(h.Context), g, color, color, 0, 0, {rgb, a, w, u});
                   }));
   r.push_back(row("procedure SetFixColorFadeExtended(fixId: integer; startColorId: integer; endcolorId: integer; "
                   "currentStep: integer; totalSteps: integer; rgb, ambar, white, uv: boolean);",
@@ -474,37 +580,54 @@ std::vector<ScriptHostRow> buildRows() {
                      bool w, bool u) { ColorFader(Ctx(p), id, from, to, step, total, {rgb, a, w, u}); }));
   r.push_back(row("procedure SetGroupColorFadeExtended(groupId: integer; startColorId: integer; endcolorId: integer; "
                   "currentStep: integer; totalSteps: integer; rgb, ambar, white, uv: boolean);",
-                  [](void *p, int32_t g, int32_t from, int32_t to, int32_t step, int32_t total, bool rgb, bool a,
-                     bool w, bool u) { GroupColorFader(Ctx(p), g, from, to, step, total, {rgb, a, w, u}); }));
+                  [](ScriptHostCall &h, int32_t g, int32_t from, int32_t to, int32_t step, int32_t total, bool rgb,
+                     bool a, bool w, bool u) {
+                    payColorGroup(h, g);
+                    GroupColorFader(Ctx(h.Context), g, from, to, step, total, {rgb, a, w, u});
+                  }));
   // Pan and tilt.
   r.push_back(row("function GetFixPTPairIndex(fixId: integer): integer;",
                   [](void *p, int32_t id) -> int32_t { return PairIndex(Table(Ctx(p)), id); }));
   r.push_back(row("function GetFixPTPairId(fixId: integer): integer;",
                   [](void *p, int32_t id) -> int32_t { return fixtureValue(p, id, &TSCFixture::PairId, -1); }));
   r.push_back(row("procedure SetFixPT(fixId: integer; positionId: integer; pan: integer; tilt: integer; setPair: boolean);",
-                  [](void *p, int32_t id, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
-                    SetFixPT(Ctx(p), id, pos, pan, tilt, pair);
+                  [](ScriptHostCall &h, int32_t id, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
+                    TSCRunContext &c = Ctx(h.Context);
+                    payFixture(h, Table(c), id, PTWalksOf(Table(c), id), pair);
+                    SetFixPT(c, id, pos, pan, tilt, pair);
                   }));
   r.push_back(row("procedure SetGroupPT(groupId: integer; positionId: integer; pan: integer; tilt: integer; setPair: boolean);",
-                  [](void *p, int32_t g, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
-                    SetGroupPT(Ctx(p), g, pos, pan, tilt, pair);
+                  [](ScriptHostCall &h, int32_t g, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
+                    payPTGroup(h, g);
+                    SetGroupPT(Ctx(h.Context), g, pos, pan, tilt, pair);
                   }));
   r.push_back(row("procedure SetGroupPTLens(groupId: integer; positionId: integer; pan: integer; tilt: integer; lens: integer);",
-                  [](void *p, int32_t g, int32_t pos, int32_t pan, int32_t tilt, int32_t lens) {
-                    SetGroupPTLens(Ctx(p), g, pos, pan, tilt, lens);
+                  [](ScriptHostCall &h, int32_t g, int32_t pos, int32_t pan, int32_t tilt, int32_t lens) {
+                    payPTGroup(h, g);
+                    SetGroupPTLens(Ctx(h.Context), g, pos, pan, tilt, lens);
                   }));
   r.push_back(row("procedure SetFixPTProportional(fixId: integer; startPositionId: integer; endPositionId: integer; "
                   "currentStep: integer; totalSteps: integer; pan: integer; tilt: integer; setPair: boolean);",
-                  [](void *p, int32_t id, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan, int32_t tilt,
-                     bool pair) { SetFixPTProportional(Ctx(p), id, s, e, step, total, pan, tilt, pair); }));
+                  [](ScriptHostCall &h, int32_t id, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan,
+                     int32_t tilt, bool pair) {
+                    TSCRunContext &c = Ctx(h.Context);
+                    payFixture(h, Table(c), id, PTWalksOf(Table(c), id), pair);
+                    SetFixPTProportional(c, id, s, e, step, total, pan, tilt, pair);
+                  }));
   r.push_back(row("procedure SetGroupPTProportional(groupId: integer; startPositionId: integer; endPositionId: integer; "
                   "currentStep: integer; totalSteps: integer; pan: integer; tilt: integer; setPair: boolean);",
-                  [](void *p, int32_t g, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan, int32_t tilt,
-                     bool pair) { SetGroupPTProportional(Ctx(p), g, s, e, step, total, pan, tilt, pair); }));
+                  [](ScriptHostCall &h, int32_t g, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan,
+                     int32_t tilt, bool pair) {
+                    payPTGroup(h, g);
+                    SetGroupPTProportional(Ctx(h.Context), g, s, e, step, total, pan, tilt, pair);
+                  }));
   r.push_back(row("procedure SetGroupPTLensProportional(groupId: integer; startPositionId: integer; endPositionId: "
                   "integer; currentStep: integer; totalSteps: integer; pan: integer; tilt: integer; lens: integer);",
-                  [](void *p, int32_t g, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan, int32_t tilt,
-                     int32_t lens) { SetGroupPTLensProportional(Ctx(p), g, s, e, step, total, pan, tilt, lens); }));
+                  [](ScriptHostCall &h, int32_t g, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan,
+                     int32_t tilt, int32_t lens) {
+                    payPTGroup(h, g);
+                    SetGroupPTLensProportional(Ctx(h.Context), g, s, e, step, total, pan, tilt, lens);
+                  }));
   // Main window, MIDI and the LED engine: posted, never waited for.
   r.push_back(row("procedure DoSceneChange(page: integer; index: integer);",
                   [](void *, int32_t page, int32_t index) {
@@ -517,15 +640,13 @@ std::vector<ScriptHostRow> buildRows() {
                                             data1 * 256u + data2;
                     post(1124, 0, packed);
                   }));
-  r.push_back(row("function GetPixMixIdByName(name: string): integer;", [](void *, QString name) -> int32_t {
+  r.push_back(row("function GetPixMixIdByName(name: string): integer;", [](ScriptHostCall &h, ScriptHostText name) -> int32_t {
     ISCHostLinks *links = gLinks.load(std::memory_order_acquire);
     if (!links)
       return -1;
     const QStringList names = links->PresetNames();
-    for (qsizetype i = 0; i < names.size(); ++i)
-      if (SameText(names[i], name))
-        return static_cast<int32_t>(i);
-    return -1;
+    return findName(h, static_cast<int32_t>(std::min<qsizetype>(names.size(), INT32_MAX)),
+                    [&](int32_t i) -> const QString & { return names[i]; }, name);
   }));
   r.push_back(row("function GetPixMixCount: integer;", [](void *) -> int32_t {
     ISCHostLinks *links = gLinks.load(std::memory_order_acquire);
@@ -548,7 +669,14 @@ std::vector<ScriptHostRow> buildRows() {
                   [](void *, int32_t id) { post(1039, 0, static_cast<uint32_t>(id)); }));
   r.push_back(row("procedure DoPixMixOff;", [](void *) { post(1041, 0, 0); }));
   r.push_back(row("procedure DoAction(code: string; value: byte);",
-                  [](void *, QString code, uint8_t v) { wpActionBuffer.Push(code, v); }));
+                  [](void *, ScriptHostText code, uint8_t v) {
+                    // Converted on the stack: a text longer than the queue keeps is refused there.
+                    std::array<char16_t, TActionBuffer::MAX_TEXT + 1> text;
+                    const qsizetype n = static_cast<qsizetype>(std::min<int64_t>(code.Size, TActionBuffer::MAX_TEXT + 1));
+                    for (qsizetype i = 0; i < n; ++i)
+                      text[static_cast<size_t>(i)] = FromCodePage1252Char(static_cast<unsigned char>(code.Data[i])).unicode();
+                    wpActionBuffer.Push(QStringView(text.data(), n), v);
+                  }));
   r.push_back(row("procedure DoKorvaneOff;", [](void *) { shutdownRequest(false); }));
   r.push_back(row("procedure DoWindowsOff;", [](void *) { shutdownRequest(true); }));
   return r;

@@ -19,6 +19,12 @@
 // fixtures under a running script. The table holds copies of what the routines read, never a
 // pointer into the device list.
 //
+// Budget. A routine whose work grows with the show (group routines, walks, name lookups, a
+// fixture's channels) pays the script's budget for it before it does it, at the engine's rates:
+// one unit per fixture record and per eight channels or fixture ids it reads or writes, one per
+// 64 bytes of text it compares. However large the rig, a script's call stays within its budget;
+// a script that does little pays as before.
+//
 // Routines report no errors: an id, channel, variable or colour out of range makes a routine do
 // nothing or return its stated default. No routine waits for the user-interface thread: window
 // messages are posted, actions queued.
@@ -70,6 +76,7 @@ struct TSCPositionRecord {
 
 struct TSCFixture {
   QString Name;
+  QByteArray Name1252;  // the name as scripts receive it (GetFixName)
   int32_t StartChannel = 0;
   int32_t ChannelCount = 0;
   int32_t Type = 0;
@@ -90,10 +97,14 @@ struct TSCFixtureTable {
   std::vector<TSCPositionRecord> PanTilt;  // fixture * PositionCount + position
   // Fixture ids per group id 0..20, ascending.
   std::array<std::vector<int32_t>, SC_GROUP_MAX + 1> GroupMembers;
+  // Per group id: the channels its members span (each fixture's channels within 1..24576), and
+  // the channel walks the pan/tilt routines make over them (four per fixture, eight with a
+  // second head). What the group routines pay for before they run.
+  std::array<int64_t, SC_GROUP_MAX + 1> GroupChannels{};
+  std::array<int64_t, SC_GROUP_MAX + 1> GroupPTChannels{};
 
   int32_t Count() const { return static_cast<int32_t>(Fixtures.size()); }
   bool Valid(int32_t id) const { return id >= 0 && id < Count(); }
-  int32_t IdByName(const QString &name) const;
 };
 
 // Rebuilds the table from the show's devices (leaving out "PIXMIX" and 3D-only devices) and its

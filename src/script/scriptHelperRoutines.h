@@ -38,4 +38,19 @@ void GroupColorFader(TSCRunContext &c, int32_t groupId, int32_t fromId, int32_t 
 // The group ids the group-wide routines serve.
 inline bool ServedGroup(int32_t groupId) { return groupId >= 1 && groupId <= SC_GROUP_MAX; }
 
+// ---- what the routines pay (see scriptHelper.h)
+
+// Channels or fixture ids read per unit, as eight cells are in the engine.
+inline constexpr int64_t SC_ITEMS_PER_UNIT = 8;
+// The most fixtures or channels a walk scans per payment.
+inline constexpr int32_t SC_SCAN_BLOCK = 512;
+// The channels of a fixture that its channel walks visit (within 1..24576).
+int32_t WalkedChannels(const TSCFixture &f);
+// Channel walks of the pan/tilt routines over one fixture.
+inline int32_t PTWalks(const TSCFixture &f) { return f.HasSecondHead ? 8 : 4; }
+// Pays for `fixtures` fixture records and `items` channels or ids.
+inline void Pay(ScriptHostCall &h, int64_t fixtures, int64_t items) {
+  h.Charge(fixtures + (items + SC_ITEMS_PER_UNIT - 1) / SC_ITEMS_PER_UNIT);
+}
+
 } // namespace sc

@@ -1,6 +1,6 @@
 // The cues window in the real program: the Window menu, a click that reaches the wire, the
 // editor from the cell menu, the dispatcher and the window messages, the show and the
-// configuration.
+// configuration, LED preset cells from the options and the MIDI feedback after a click.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,19 +8,27 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "bindings/MIDIBackendFake.h"
+#include "bindings/classKorvaneBindingsDesk.h"
+#include "bindings/classMMMIDIController.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
+#include "extrafunctions/frCuesOptions.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
+#include "ledfx/panel/frameSuperLED.h"
+#include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
+#include "ui/sListBox.h"
 
 namespace {
 
@@ -148,4 +156,98 @@ TEST(CuesDesk, TheConfigurationKeepsTheWindowAndItsPageList) {
   desk.Restart();
   EXPECT_TRUE(desk.Main().frmCues->isVisible());
   EXPECT_FALSE(desk.Main().frmCues->btPages->isChecked());
+}
+
+TEST(CuesDesk, LedPresetCellsFromTheOptionsLoadThePresetTheyAreNamedAfter) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<superFastEffectController>"
+      "<preset name=\"A\" value=\"&quot;MixerCrossfaderPosition=-127&quot;,\"/>"
+      "<preset name=\"B\" value=\"&quot;MixerCrossfaderPosition=0&quot;,\"/>"
+      "<preset name=\"C\" value=\"&quot;MixerCrossfaderPosition=127&quot;,\"/>"
+      "</superFastEffectController>"));
+  TfrmMain &m = desk.Main();
+  ASSERT_NE(m.fSuperLED, nullptr);
+  ASSERT_EQ(m.fSuperLED->lstLEDList->count(), 3);
+  m.frmCues->show();
+  whenShown<TfrmCuesOptions>([](TfrmCuesOptions *d) { d->btSuperLEDFunctions->click(); });
+  QTest::mouseClick(m.frmCues->btOptions, Qt::LeftButton);
+  const QString names[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TExtraFunction *f = m.CuesExtraFunctionController->GetExtraFunction(0, i);
+    EXPECT_EQ(f->FFunctionType, tefSuperLED);
+    EXPECT_EQ(f->FName, names[i]);
+    EXPECT_EQ(f->FExtraFunctionSuperLED.FunctionId(), 2);
+    EXPECT_EQ(f->FExtraFunctionSuperLED.PresetName(), names[i]);
+    EXPECT_EQ(m.frmCues->wButtonContainer->GetButtons(i, 0)->FCaption, names[i]);
+  }
+  EXPECT_EQ(m.CuesExtraFunctionController->GetExtraFunction(0, 3)->FFunctionType, tefOff);
+
+  // The operator presses cell "C": the panel loads C, not the first preset of its list.
+  m.fSuperLED->lstLEDList->setCurrentRow(1);
+  const QPoint at = cellCentre(*m.frmCues, 2, 0);
+  QTest::mousePress(m.frmCues->wButtonContainer, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(m.frmCues->wButtonContainer, Qt::LeftButton, {}, at);
+  desk.Tick(2);
+  desk.ProcessEvents(20);
+  ASSERT_NE(m.fSuperLED->lstLEDList->currentItem(), nullptr);
+  EXPECT_EQ(m.fSuperLED->lstLEDList->currentItem()->text(), QStringLiteral("C"));
+}
+
+// Device 1 shows cue 0 on note 5 of channel 2 (off 1, on 9) and refreshes 30 ms after a command.
+TEST(CuesDeskMIDI, ACueClickedInTheWindowShowsOnTheControllerAtTheNextFeedbackPass) {
+  auto backend = std::make_unique<TFakeMIDIBackend>();
+  TFakeMIDIBackend *fake = backend.get();
+  fake->SetInputNames({QStringLiteral("Pad controller")});
+  fake->SetOutputNames({QStringLiteral("Pad controller")});
+  InstallMIDIController(std::make_unique<TMMMIDIController>(std::move(backend)));
+  struct Uninstall {
+    ~Uninstall() { InstallMIDIController(nullptr); }
+  } uninstall;
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\" MIDIFeedback=\"true\""));
+  TDeskHarness desk(options);
+  desk.OpenShowXml(CuesShow().replace(
+      QStringLiteral("</extraFunctionsCues>"),
+      QStringLiteral("</extraFunctionsCues><midiinputactions name=\"pads\" refreshaftercommand=\"30\"><feedbacklist>"
+                     "<item data=\"145\" data1=\"5\" data2off=\"1\" data2on=\"9\" actionCode=\"CB00\" shift=\"false\" "
+                     "colortable=\"0\"/></feedbacklist></midiinputactions>")));
+  TfrmMain &m = desk.Main();
+  ASSERT_TRUE(MIDIOutput1);
+  ASSERT_TRUE(m.KorvaneFeedbackTimers);
+  TKorvaneFeedbackTimers &timers = *m.KorvaneFeedbackTimers;
+  const uint32_t off = 0x010591, on = 0x090591;
+  const auto sent = [&](uint32_t message) {
+    const auto all = fake->SentShort(0);
+    return std::find(all.begin(), all.end(), message) != all.end();
+  };
+  for (int i = 0; i < 800 && !sent(off); ++i)
+    desk.ProcessEvents(5);
+  ASSERT_TRUE(sent(off)) << "the stopped cue shows its off value";
+  ASSERT_TRUE(timers.tmrMIDI1->isActive());
+
+  // Whatever group the timer was at, the click makes the cues' group the next one, due four output
+  // periods plus the refresh delay from now.
+  timers.feedbackMIDISequence1 = 1;
+  timers.tmrMIDI1->start(250);
+  fake->ClearSent();
+  m.frmCues->show();
+  const QPoint at = cellCentre(*m.frmCues, 0, 0);
+  QTest::mousePress(m.frmCues->wButtonContainer, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(m.frmCues->wButtonContainer, Qt::LeftButton, {}, at);
+  EXPECT_EQ(timers.feedbackMIDISequence1, 6);
+  EXPECT_EQ(timers.tmrMIDI1->interval(), 4 * CLOCK_TIME.load() + 30);
+  // The first pass after the click already carries the cue's on value.
+  int passes = 0;
+  bool onAtFirstPass = false;
+  QObject::connect(timers.tmrMIDI1, &QTimer::timeout, timers.tmrMIDI1, [&] {
+    if (++passes == 1)
+      onAtFirstPass = sent(on);
+  });
+  desk.Tick(4);
+  for (int i = 0; i < 400 && passes == 0; ++i)
+    desk.ProcessEvents(5);
+  EXPECT_EQ(passes, 1);
+  EXPECT_TRUE(onAtFirstPass);
 }

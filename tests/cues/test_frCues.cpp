@@ -256,16 +256,30 @@ TEST_F(CuesTest, TheOptionsDialogReportsItsChoiceAndTheCloseBoxAppliesNothing) {
   }
 }
 
-TEST_F(CuesTest, LedPresetsFillOnlyTheEmptyCellsInOrder) {
+TEST_F(CuesTest, LedPresetsFillOnlyTheEmptyCellsInOrderAndLoadTheirOwnPreset) {
   cell(1)->SetFunctionType(tefOff);
   cell(3)->SetFunctionType(tefOff);
-  window->LEDPresetNames = [] { return QStringList{"Rainbow", "Fire"}; };
+  cell(5)->SetFunctionType(tefOff);  // more empty cells than presets: the last stays empty
+  ledPanel.Names = {"Rainbow", "Fire"};
   whenShown<TfrmCuesOptions>([](TfrmCuesOptions *d) { d->btSuperLEDFunctions->click(); });
   window->btOptionsClick();
-  EXPECT_EQ(cell(1)->FFunctionType, tefSuperLED);
-  EXPECT_EQ(cell(1)->FName, QStringLiteral("Rainbow"));
-  EXPECT_EQ(cell(3)->FName, QStringLiteral("Fire"));
+  const struct {
+    int cell;
+    QString name;
+  } filled[] = {{1, "Rainbow"}, {3, "Fire"}};
+  for (const auto &f : filled) {
+    SCOPED_TRACE(f.cell);
+    EXPECT_EQ(cell(f.cell)->FFunctionType, tefSuperLED);
+    EXPECT_EQ(cell(f.cell)->FName, f.name);
+    EXPECT_EQ(cell(f.cell)->FExtraFunctionSuperLED.FunctionId(), 2);  // load the named preset
+    EXPECT_EQ(cell(f.cell)->FExtraFunctionSuperLED.PresetName(), f.name);
+  }
   EXPECT_EQ(cell(2)->FFunctionType, tefManualValues);
+  EXPECT_EQ(cell(5)->FFunctionType, tefOff);
+  // Pressing the second one asks the panel for its own preset, not for the next one.
+  window->externalCommand(u"CB03", 255, 99);
+  cycle();
+  EXPECT_EQ(ledPanel.Requests, QStringList{"Fire"});
 }
 
 TEST_F(CuesTest, ShowGridsOfAnySizeAreShownAsHeld) {
