@@ -37,7 +37,7 @@ std::function<void(QWidget *, TActionsList &, TFreeFormManager *)> TfrmInputDMX:
 namespace {
 
 // Item data of an action row: its code and its destination, as the row was made.
-constexpr int kCodeRole = Qt::UserRole;
+constexpr int kDMXCodeRole = Qt::UserRole;
 constexpr int kDestinationRole = Qt::UserRole + 1;
 
 // A "text|pattern|text|pattern" filter as Qt's name filters.
@@ -65,7 +65,7 @@ void fillRow(QTreeWidgetItem *item, const TInputDMXActionRow &row) {
   item->setText(1, QString::number(row.universe));
   item->setText(2, QString::number(row.channel));
   item->setText(3, row.channelDescription);
-  item->setData(0, kCodeRole, row.code);
+  item->setData(0, kDMXCodeRole, row.code);
   item->setData(0, kDestinationRole, int(row.destination));
 }
 
@@ -298,7 +298,7 @@ void TfrmInputDMX::btRemoveActionClick() {
   QTreeWidgetItem *item = lstAction->currentItem();
   if (!wActionsList || !item)
     return;
-  InputDMXRemoveAction(*wActionsList, SelectedInputChannel(), item->data(0, kCodeRole).toString(),
+  InputDMXRemoveAction(*wActionsList, SelectedInputChannel(), item->data(0, kDMXCodeRole).toString(),
                        item->data(0, kDestinationRole).toInt());
   RefreshChannelList();
   RefreshActionList();
@@ -423,7 +423,7 @@ void TfrmInputDMX::edDestinationChange() {
   QTreeWidgetItem *item = lstAction->currentItem();
   if (!wActionsList || !item || !item->isSelected())
     return;
-  const QString code = item->data(0, kCodeRole).toString();
+  const QString code = item->data(0, kDMXCodeRole).toString();
   if (code != DMX_INPUT_CHANNEL_COPY)
     return;
   TAction *action = InputDMXFindAction(*wActionsList, SelectedInputChannel(), code,

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kExtension = QStringLiteral(".midiinputaction");
 // Pictures are of controllers: anything larger is not one, and would only cost memory.
 constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 
@@ -95,7 +94,7 @@ void TfrmInputMIDIOpenDialog::RefreshList() {
   const QSignalBlocker block(lstFiles);
   lstFiles->clear();
   QStringList names;
-  GetFiles(edFolder->text(), kExtension.mid(1), names, false, false, false);
+  GetFiles(edFolder->text(), MIDI_INPUT_ACTION_EXTENSION.mid(1), names, false, false, false);
   lstFiles->addItems(names);
   if (lstFiles->count() > 0)
     lstFiles->setCurrentRow(0);
@@ -113,7 +112,7 @@ void TfrmInputMIDIOpenDialog::SelectionChanged() {
   if (!selected)
     return;
   const QDir folder(edFolder->text());
-  FFilename = folder.filePath(item->text() + kExtension);
+  FFilename = folder.filePath(item->text() + MIDI_INPUT_ACTION_EXTENSION);
   const QString picture = folder.filePath(item->text() + QStringLiteral(".jpg"));
   const QFileInfo info(picture);
   QImage image;

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+// The ending of the MIDI binding files the window imports and exports.
+inline const QString MIDI_INPUT_ACTION_EXTENSION = QStringLiteral(".midiinputaction");
+
 class QLabel;
 class QLineEdit;
 class QListWidget;

@@ -40,7 +40,6 @@ Q_LOGGING_CATEGORY(lcInputMidi, "veltrano.midi.window")
 
 namespace {
 
-const QString kExtension = QStringLiteral(".midiinputaction");
 
 QString hex2(int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -758,7 +757,7 @@ bool TfrmInputMidi::ImportFile(const QString &fileName) {
 }
 
 QString TfrmInputMidi::ExportFileName(const QString &chosen) {
-  return chosen.endsWith(kExtension, Qt::CaseSensitive) ? chosen : chosen + kExtension;
+  return chosen.endsWith(MIDI_INPUT_ACTION_EXTENSION, Qt::CaseSensitive) ? chosen : chosen + MIDI_INPUT_ACTION_EXTENSION;
 }
 
 bool TfrmInputMidi::ExportFile(const QString &fileName) {

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kColumns = 6;
-constexpr int kCodeRole = Qt::UserRole;  // the row's code; empty for a free-form row
+constexpr int kFeedbackCodeRole = Qt::UserRole;  // the row's code; empty for a free-form row
 
 }  // namespace
 
@@ -187,11 +187,11 @@ void TfrmInputMidiFeedback::Edit(int32_t MidiId, TActionsList &ActionsList, TMMM
 
 QString TfrmInputMidiFeedback::selectedCode() const {
   const QTreeWidgetItem *row = lstFeedback->currentItem();
-  return row && row->isSelected() ? row->data(0, kCodeRole).toString() : QString();
+  return row && row->isSelected() ? row->data(0, kFeedbackCodeRole).toString() : QString();
 }
 
 void TfrmInputMidiFeedback::showEntry(QTreeWidgetItem *row) const {
-  const QString code = row->data(0, kCodeRole).toString();
+  const QString code = row->data(0, kFeedbackCodeRole).toString();
   const TActionFeedback *e =
       FActionsList ? FActionsList->ActionFeedbackList().FindByActionCode(code, FActionsList->ShiftActive()) : nullptr;
   const int values[4] = {e ? e->Data : 0, e ? e->Data1 : 0, e ? e->Data2Off : 0, e ? e->Data2On : 0};
@@ -225,7 +225,7 @@ void TfrmInputMidiFeedback::RefreshFeedbackList() {
       }
       row->setText(0, parsed.caption);
       row->setText(1, parsed.categoryName);
-      row->setData(0, kCodeRole, parsed.code);
+      row->setData(0, kFeedbackCodeRole, parsed.code);
       showEntry(row);
     }
     for (int c = 2; c < kColumns; ++c)
@@ -256,7 +256,7 @@ void TfrmInputMidiFeedback::lstFeedbackSelectItem() {
   if (!selected)
     return;
   Updating = true;
-  const QString code = row->data(0, kCodeRole).toString();
+  const QString code = row->data(0, kFeedbackCodeRole).toString();
   if (!code.isEmpty()) {
     pnlEdit->show();
     cbColors->setCurrentIndex(0);

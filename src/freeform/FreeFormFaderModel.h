@@ -8,12 +8,12 @@
 
 #include "engine/classSubDimmers.h"
 #include "mainwindow/controls/ControlsMath.h"
+#include "ui/TrackBarOrientation.h"
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-enum TTrackBarOrientation : int32_t { trHorizontal = 0, trVertical = 1 };
 
 // A rectangle as (left, top, right, bottom), right and bottom exclusive.
 struct TFreeFormRect {

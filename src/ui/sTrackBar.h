@@ -5,6 +5,7 @@
 
 #include "engine/classSubDimmer.h"
 #include "platform/WinColor.h"
+#include "ui/TrackBarOrientation.h"
 
 #include <QImage>
 #include <QWidget>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-enum TTrackBarOrientation { trHorizontal = 0, trVertical = 1 };
 
 // A rectangle in client pixels; Right and Bottom are exclusive.
 struct TTrackBarRect {

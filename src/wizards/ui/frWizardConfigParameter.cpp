@@ -1,3 +1,4 @@
+#include "wizards/ui/WizardUiScale.h"
 #include "wizards/ui/frWizardConfigParameter.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@
 Q_LOGGING_CATEGORY(lcWizardConfig, "veltrano.wizards.config")
 
 namespace {
-int S(int n) { return ScaleToScreen(n); }
+using wizardui::S;
 QString text(const QString &table, const char *fallback) {
   return table.isEmpty() ? QString::fromUtf8(fallback) : table;
 }

@@ -1,3 +1,4 @@
+#include "wizards/ui/WizardUiScale.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include "wizards/classWizardParameterItem.h"
 
 namespace {
-int S(int n) { return ScaleToScreen(n); }
+using wizardui::S;
 // Marks a combo entry that holds a stored name the channel type does not list.
 constexpr int ROLE_EXTRA = Qt::UserRole + 1;
 

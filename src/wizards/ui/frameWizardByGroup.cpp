@@ -20,7 +20,7 @@ TWizardParameterList *presetListOf(TWizardParameterListController *lists, TFixtu
   const TWizardParameterItemType type = kind == frfDimmers ? wpitDimmer : TWizard::PresetsOf(kind);
   return type < WIZARD_PARAMETER_ITEM_TYPE_COUNT ? &lists->List(type) : nullptr;
 }
-bool isKind(int v) { return v >= TfrmWizardByGroup::FIRST_KIND && v <= TfrmWizardByGroup::LAST_KIND; }
+bool isGroupKind(int v) { return v >= TfrmWizardByGroup::FIRST_KIND && v <= TfrmWizardByGroup::LAST_KIND; }
 }  // namespace
 
 TfrmWizardByGroup::TfrmWizardByGroup(QWidget *owner, IWizardPanelRefresh *frameMain,
@@ -78,7 +78,7 @@ TfrmWizardByGroup::TfrmWizardByGroup(QWidget *owner, IWizardPanelRefresh *frameM
 TfrmWizardByGroup::~TfrmWizardByGroup() = default;
 
 TfrmWizardParameter *TfrmWizardByGroup::Frame(int kind) const {
-  return isKind(kind) ? FByKind[static_cast<size_t>(kind)] : nullptr;
+  return isGroupKind(kind) ? FByKind[static_cast<size_t>(kind)] : nullptr;
 }
 
 void TfrmWizardByGroup::SetWizard(TWizard *wizard) {
@@ -91,7 +91,7 @@ void TfrmWizardByGroup::SetWizard(TWizard *wizard) {
 
 void TfrmWizardByGroup::RefreshUI() {
   for (uint8_t entry : aWizardOrder) {
-    if (!isKind(entry))
+    if (!isGroupKind(entry))
       continue;
     TfrmWizardParameter *frame = Frame(entry);
     const auto kind = static_cast<TFixtureResourceFilter>(entry);
@@ -104,7 +104,7 @@ void TfrmWizardByGroup::RefreshUI() {
     }
   }
   for (uint8_t entry : aWizardOrderNotInUse)
-    if (isKind(entry))
+    if (isGroupKind(entry))
       Frame(entry)->setVisible(false);
   FrameResize();
 }
@@ -120,7 +120,7 @@ void TfrmWizardByGroup::FrameResize() {
   FLayingOut = true;
   int h = 0;
   for (uint8_t entry : aWizardOrder) {
-    if (!isKind(entry) || !FWizard->HasParameter(static_cast<TFixtureResourceFilter>(entry)))
+    if (!isGroupKind(entry) || !FWizard->HasParameter(static_cast<TFixtureResourceFilter>(entry)))
       continue;
     TfrmWizardParameter *frame = Frame(entry);
     frame->setGeometry(0, h, width(), frame->height());

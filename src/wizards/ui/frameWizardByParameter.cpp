@@ -11,7 +11,7 @@
 #include "wizards/ui/frameWizardParameter.h"
 
 namespace {
-bool isKind(int v) { return v >= frfPanTilt && v <= frfMacro; }
+bool isParameterKind(int v) { return v >= frfPanTilt && v <= frfMacro; }
 // Marks a frame freed by a rebuild that waits for the event loop to go.
 constexpr const char *RELEASED = "wizardFrameReleased";
 }  // namespace
@@ -40,7 +40,7 @@ void TfrmWizardByParameter::SetParamType(int kind) {
 }
 
 TfrmWizardParameter *TfrmWizardByParameter::buildFrame(TWizard *wizard, bool master) {
-  if (!wizard || !isKind(FParamType))
+  if (!wizard || !isParameterKind(FParamType))
     return nullptr;
   const auto kind = static_cast<TFixtureResourceFilter>(FParamType);
   TWizardParameterFrameRefs refs;

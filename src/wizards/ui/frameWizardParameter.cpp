@@ -1,3 +1,4 @@
+#include "wizards/ui/WizardUiScale.h"
 #include "wizards/ui/frameWizardParameter.h"
 
 #include <QButtonGroup>
@@ -25,7 +26,7 @@
 #include "wizards/ui/frWizardConfigParameter.h"
 
 namespace {
-int S(int n) { return ScaleToScreen(n); }
+using wizardui::S;
 
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, bool checkable = false) {
   auto *b = new QPushButton(caption, parent);
