@@ -314,4 +314,5 @@ void TfrmMain::CreateControls() {
   createParametersPanel(central, columns);
 
   setCentralWidget(central);
+  DisableNotBuiltControls();
 }
