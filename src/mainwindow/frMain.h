@@ -550,6 +550,8 @@ public:
   // Disables the controls whose feature the desk does not have yet, each with the reason as its
   // tool tip (at creation and after every change of the texts).
   void DisableNotBuiltControls();
+  // Why a control is disabled until its feature exists (empty: it is not one of them).
+  static QString NotBuiltReason(const QString &name);
   // Releases playbacks and every extra-function controller, but not the scene list.
   void ReleaseWithoutSceneList();
   // The action buffer's drain (50 ms) and the next-scene timer (5 ms), which takes the output

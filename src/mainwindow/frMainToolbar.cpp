@@ -177,15 +177,33 @@ constexpr TNotBuilt kNotBuilt[] = {
 
 } // namespace
 
+QString TfrmMain::NotBuiltReason(const QString &name) {
+  for (const TNotBuilt &c : kNotBuilt)
+    if (name == QLatin1String(c.Name))
+      return QString::fromLatin1(c.Reason);
+  return {};
+}
+
 void TfrmMain::DisableNotBuiltControls() {
+  // The reason follows the control's hint, once.
+  const auto withReason = [](const QString &tip, const QString &reason) {
+    return tip.endsWith(reason) ? tip : tip.isEmpty() ? reason : tip + u'\n' + reason;
+  };
   for (const TNotBuilt &c : kNotBuilt) {
     const QString reason = QString::fromLatin1(c.Reason);
     if (auto *item = findChild<QAction *>(QLatin1String(c.Name))) {
       item->setEnabled(false);
-      item->setToolTip(reason);
+      // An item without a hint of its own reports its caption as its tool tip.
+      QString caption = item->text();
+      caption.remove(QStringLiteral("..."));
+      for (qsizetype i = 0; i < caption.size(); ++i)
+        if (caption[i] == u'&')
+          caption.remove(i, 1);
+      const QString tip = item->toolTip() == caption.trimmed() ? QString() : item->toolTip();
+      item->setToolTip(withReason(tip, reason));
     } else if (auto *control = findChild<QWidget *>(QLatin1String(c.Name))) {
       control->setEnabled(false);
-      control->setToolTip(reason);
+      control->setToolTip(withReason(control->toolTip(), reason));
     }
   }
 }

@@ -31,7 +31,7 @@ QString ThreeDimmers() {
   int x = 1;
   for (const char *name : {"A", "B", "C"}) {
     devices += QStringLiteral("<device name=\"%1\" StartChannel=\"%2\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                              "DimmerChannel=\"1\" WizardGroup=\"0\" X=\"%2\" Y=\"1\"/>")
+                              "DimmerChannel=\"1\" WizardGroup=\"0\" gridx=\"%2\" gridy=\"5\"/>")
                    .arg(QLatin1String(name))
                    .arg(x++);
   }
@@ -69,7 +69,7 @@ TEST(CommandPortDesk, EachFamilyMovesTheControlItNames) {
   m.frmPlayback->hide();
   m.OnExternalCommand(QStringLiteral("MS15"), 255, 0, 3, 0);
   m.lstGroups->setCurrentRow(-1);
-  ASSERT_EQ(SelectorState(m), "sel= mark=- group=-1 cues=0 playback=0");
+  ASSERT_EQ(SelectorState(m).toStdString(), "sel= mark=- group=-1 cues=0 playback=0");
 
   struct Row {
     const char *code;
@@ -77,24 +77,27 @@ TEST(CommandPortDesk, EachFamilyMovesTheControlItNames) {
     const char *state;  // SelectorState after the code
   };
   const Row rows[] = {
-      // Fixture by number (value div 2, counted from 1): a toggle with the selection's change event.
-      {"MS03", 2, "sel=A mark=- group=-1 cues=0 playback=0"},
-      {"MS03", 1, "sel=A mark=- group=-1 cues=0 playback=0"},    // number 0
-      {"MS03", 8, "sel=A mark=- group=-1 cues=0 playback=0"},    // number 4: beyond the fixtures
-      {"MS03", 6, "sel=A,C mark=- group=-1 cues=0 playback=0"},
-      {"MS03", 2, "sel=C mark=- group=-1 cues=0 playback=0"},
+      // Fixture by number (value div 2, counted from 1 in the selector, where the LED generator
+      // PIXMIX comes first): a toggle with the selection's change event.
+      {"MS03", 4, "sel=A mark=- group=-1 cues=0 playback=0"},
+      {"MS03", 1, "sel=A mark=- group=-1 cues=0 playback=0"},   // number 0
+      {"MS03", 10, "sel=A mark=- group=-1 cues=0 playback=0"},  // number 5: beyond the fixtures
+      {"MS03", 8, "sel=A,C mark=- group=-1 cues=0 playback=0"},
+      {"MS03", 4, "sel=C mark=- group=-1 cues=0 playback=0"},
       // Group by index (value div 2): the group's fixtures become the selection.
       {"MS02", 0, "sel=A,B,C mark=- group=0 cues=0 playback=0"},
       {"MS02", 2, "sel=A,B,C mark=- group=0 cues=0 playback=0"},  // index 1: no such group
       {"MS02", -2, "sel=A,B,C mark=- group=0 cues=0 playback=0"},
-      // Clear, then the marker: next, next, prior, toggle the marked fixture; only full presses.
+      // Clear, then the marker in reading order: next, next, prior, toggle; only full presses.
       {"MS15", 255, "sel= mark=- group=0 cues=0 playback=0"},
+      {"MS13", 255, "sel= mark=PIXMIX group=0 cues=0 playback=0"},
       {"MS13", 255, "sel= mark=A group=0 cues=0 playback=0"},
+      {"MS13", 254, "sel= mark=A group=0 cues=0 playback=0"},
       {"MS13", 255, "sel= mark=B group=0 cues=0 playback=0"},
-      {"MS13", 254, "sel= mark=B group=0 cues=0 playback=0"},
       {"MS12", 255, "sel= mark=A group=0 cues=0 playback=0"},
       {"MS14", 255, "sel=A mark=A group=0 cues=0 playback=0"},
       {"MS14", 0, "sel=A mark=A group=0 cues=0 playback=0"},
+      {"MS12", 255, "sel=A mark=PIXMIX group=0 cues=0 playback=0"},
       {"MS12", 255, "sel=A mark=- group=0 cues=0 playback=0"},  // before the first: no mark
       {"MS15", 128, "sel=A mark=- group=0 cues=0 playback=0"},
       {"MS15", 255, "sel= mark=- group=0 cues=0 playback=0"},
@@ -105,7 +108,7 @@ TEST(CommandPortDesk, EachFamilyMovesTheControlItNames) {
   };
   for (const Row &row : rows) {
     m.OnExternalCommand(QLatin1String(row.code), row.value, 0, 3, 0);
-    EXPECT_EQ(SelectorState(m), QLatin1String(row.state)) << row.code << " " << row.value;
+    EXPECT_EQ(SelectorState(m).toStdString(), row.state) << row.code << " " << row.value;
   }
 }
 
@@ -114,7 +117,10 @@ TEST(CommandPortDesk, FixtureByNumberReachesTheWireThroughTheParameterFader) {
   desk.OpenShowXml(ThreeDimmers());
   TfrmMain &m = desk.Main();
   m.OnExternalCommand(QStringLiteral("MS15"), 255, 0, 3, 0);
-  m.OnExternalCommand(QStringLiteral("MS03"), 4, 0, 3, 0);  // fixture 2: B
+  m.OnExternalCommand(QStringLiteral("MS03"), 6, 0, 3, 0);  // fixture 3 after PIXMIX and A: B
+  // The selection's change rebuilds the parameter faders on the second tick of their timer.
+  m.tmrProcessTimer();
+  m.tmrProcessTimer();
   // The dimmer fader (channel type 11, "XF07") of the selection.
   m.OnExternalCommand(QStringLiteral("XF07"), 255, 0, 3, 0);
   desk.Tick(2);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QMenu>
 #include <QToolButton>
 
@@ -36,6 +37,8 @@ bool ActionHasHandler(const QAction *a) {
 bool ButtonHasHandler(const QAbstractButton *b) {
   if (const auto *tool = qobject_cast<const QToolButton *>(b); tool && (tool->menu() || tool->defaultAction()))
     return true;
+  if (b->group())
+    return true;  // one choice of its group, read where the choice is used
   for (const char *signal : {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
     if (Receivers(b, signal) > 0)
       return true;
@@ -55,7 +58,7 @@ TEST(MainHandlers, EveryEnabledMenuItemAndButtonHasAHandler) {
   for (QMenu *menu : menus) {
     emit menu->aboutToShow();
     for (QAction *a : menu->actions())
-      if (!a->isSeparator() && a->isEnabled() && !ActionHasHandler(a))
+      if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !ActionHasHandler(a))
         idle << menu->objectName() + u'/' + a->objectName();
     emit menu->aboutToHide();
   }

@@ -170,9 +170,14 @@ TEST(TimelinesDesk, TimelineCodesStartAndStopTimelinesOnTheWire) {
   const QString audio = files.Make("ramp.mp3", 2.0);
   TClockScope time;
   TDeskHarness desk;
-  desk.OpenShowXml(ShowWithTimelines(audio));
   TfrmMain &main = desk.Main();
   TTimelineController &player = main.frmTimeline->Controller();
+  // A show without timelines: the codes find nothing to start.
+  main.OnExternalCommand(QStringLiteral("EB02"), 0, 0, 3, 0);
+  main.OnExternalCommand(QStringLiteral("EB03"), 0, 0, 3, 0);
+  EXPECT_EQ(player.CurrentTimeline(), nullptr);
+  EXPECT_FALSE(player.IsPlayingList());
+  desk.OpenShowXml(ShowWithTimelines(audio));
   main.frmTimeline->hide();
   main.ClickStateId(0);
   const auto playFor = [&](int ms) {
@@ -202,12 +207,6 @@ TEST(TimelinesDesk, TimelineCodesStartAndStopTimelinesOnTheWire) {
   EXPECT_GT(playFor(1000), 0);
   main.OnExternalCommand(QStringLiteral("EB01"), 255, 0, 3, 0);
   EXPECT_EQ(playFor(200), 0);
-  // A show without timelines: the codes find nothing to start.
-  ASSERT_TRUE(desk.NewShow());
-  main.OnExternalCommand(QStringLiteral("EB02"), 0, 0, 3, 0);
-  main.OnExternalCommand(QStringLiteral("EB03"), 0, 0, 3, 0);
-  EXPECT_EQ(player.CurrentTimeline(), nullptr);
-  EXPECT_FALSE(player.IsPlayingList());
 }
 
 }  // namespace

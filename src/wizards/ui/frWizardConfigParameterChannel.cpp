@@ -9,7 +9,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "ledfx/engine/SuperFastLEDPreview.h"
+#include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
