@@ -81,6 +81,7 @@
 #include "extrafunctions/ExtraFunctionLedPanel.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "ledfx/engine/classLedFrame.h"
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "model/DMXPublic.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublicGui.h"
@@ -441,7 +442,21 @@ void TfrmMain::FormCreate() {
     // The main window's wizards see the show as the playbacks' wizards do.
     TPlaybackRefs refs;
     fillPlaybackRefs(refs);
-    WizardController = std::make_unique<TWizardController>(ShowWizardRefs(POEditDMX, refs, showSceneRefs()));
+    TWizardRefs wizardRefs = ShowWizardRefs(POEditDMX, refs, showSceneRefs());
+    // Their matrix effects run in LED effect slots of their own, edited in the LED effect window.
+    TWizardMatrixLinks &matrix = WizardMatrixLinks();
+    matrix.ColorChanger = SuperFastColorChanger.get();
+    matrix.Scripts = SuperFastScripts.get();
+    matrix.LedScripts = LedScriptLibrary.get();
+    matrix.RunPaused = [this](const std::function<void()> &change) {
+      TEnginePause pause(*OutputCycle);
+      change();
+    };
+    matrix.GlobalImage = [this]() -> const TSuperFastImage * {
+      return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
+    };
+    wizardRefs.MatrixFactory = NewWizardEffectContainer;
+    WizardController = std::make_unique<TWizardController>(wizardRefs);
   }
   note(QStringLiteral("create WizardController"));
 
@@ -2076,6 +2091,7 @@ void TfrmMain::freeObjects() {
     WizardController.reset();
     note(QStringLiteral("free WizardController"));
   }
+  WizardMatrixLinks() = {};
   if (ShowFile)
     ShowFile->SetSectionOwner("wizardparameters", nullptr);
   FWizardParametersSection.reset();

@@ -552,6 +552,14 @@ public:
   void blackOutOff();
   void blackOutToggle();
   void btFreezeClick();
+  // Sets the freeze button down or up and everything that follows it (the output, the warning
+  // panel, the blinkers, the window captions), without the button's MIDI feedback.
+  void SetFreezeButton(bool down);
+  // Disables the controls whose feature the desk does not have yet, each with the reason as its
+  // tool tip (at creation and after every change of the texts).
+  void DisableNotBuiltControls();
+  // Why a control is disabled until its feature exists (empty: it is not one of them).
+  static QString NotBuiltReason(const QString &name);
   // Releases playbacks and every extra-function controller, but not the scene list.
   void ReleaseWithoutSceneList();
   // The action buffer's drain (50 ms) and the next-scene timer (5 ms), which takes the output

@@ -21,6 +21,10 @@
 #include "scenes/frPlayback.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
+#include "scenes/frSceneList.h"
+#include "ledfx/panel/frameSuperLED.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "timelines/frTimeline.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardArea.h"
@@ -36,7 +40,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcCommands)
 
 namespace {
 
-// The faders of this window by the dispatcher's names (those the window has).
+// The faders of this window by the dispatcher's names (those the window has). The LED panel's
+// faders (faderLEDMaster, faderLED1, faderLED2, fadeLEDDimmer, fadeLEDStrobe, faderS1, faderS2,
+// fadeLFTime) are not reached from here yet: their codes find no fader.
 const char *faderName(TMainFader fader) {
   switch (fader) {
   case mfMasterDimmer:
@@ -83,16 +89,18 @@ public:
       return FMain.frmPlayback != nullptr;
     case mqPlaybackActive:
       return FMain.frmPlayback && FMain.frmPlayback->isVisible() && FMain.frmPlayback->isActiveWindow();
-    // The timeline, cues and scene-list windows and the LED panel are not built yet: their codes
-    // find no window, as when the window does not exist.
     case mqCuesWindow:
       return FMain.frmCues != nullptr;
     case mqTimelineWindow:
+      return FMain.frmTimeline != nullptr;
     case mqSceneListWindow:
+      return FMain.frmSceneList != nullptr;
     case mqLEDPanelVisible:
+      return FMain.fSuperLED && FMain.fSuperLED->isVisible();
     case mqTimelineCount:
+      return FMain.frmTimeline ? FMain.frmTimeline->Controller().Timelines().Count() : 0;
     case mqTimelineListCount:
-      return 0;
+      return FMain.frmTimeline ? FMain.frmTimeline->Controller().TimelineLists().Count() : 0;
     }
     return 0;
   }
@@ -142,13 +150,20 @@ public:
       FMain.frmCues->externalCommand(code, value, messageClass);
       return;
     }
-    // The cues window, the scene-list window and the wizard panel take their codes once they
-    // exist; until then the code goes nowhere.
+    // The scene-list window has no ExternalCommand for the I and T codes yet; a window that does
+    // not exist takes nothing.
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"
-                                  << int(window) << "(not built yet)";
+                                  << int(window) << "has no target";
   }
 
 private:
+  static void showWindow(QWidget *window) {
+    if (!window)
+      return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+  }
   QAbstractButton *button(const char *name) const {
     return FMain.findChild<QAbstractButton *>(QLatin1String(name));
   }
@@ -368,10 +383,47 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     press("btSaveScene");
     break;
   case maShowPlayback:
-    if (FMain.frmPlayback) {
-      FMain.frmPlayback->show();
-      FMain.frmPlayback->raise();
-      FMain.frmPlayback->activateWindow();
+    showWindow(FMain.frmPlayback.get());
+    break;
+  case maShowCues:
+    showWindow(FMain.frmCues.get());
+    break;
+  // Timelines by position; the codes clamp the index into the lists first.
+  case maStartTimelineAt:
+  case maStartTimelineListAt:
+    if (TfrmTimeline *timelines = FMain.frmTimeline.get()) {
+      if (!timelines->isVisible())
+        timelines->show();
+      TTimelineLists &lists = timelines->Controller().TimelineLists();
+      if (action == maStartTimelineAt)
+        timelines->PlayById(a);
+      else if (a >= 0 && a < lists.Count())
+        timelines->Controller().StartPlayingList(lists.Item(a), 0);
+    }
+    break;
+  // The fixture selector: a number toggles its fixture and tells the window; the marker moves
+  // and toggles without the change event, as the arrow keys of the selector do.
+  case maSelectFixtureGroupByIndex:
+    FMain.SelectFixtureGroupByIndex(a);
+    break;
+  case maSelectFixtureByIndex:
+    FMain.ToggleFixtureSelection(a);
+    break;
+  case maMarkPrior:
+  case maMarkNext:
+  case maMarkedToggle:
+  case maResetSelectionGrid:
+    if (TDeviceSelector *selector = FMain.DeviceSelector.get()) {
+      TDeviceSelectorModel &model = selector->Model();
+      if (action == maMarkPrior)
+        model.MarkPrior(false, false);
+      else if (action == maMarkNext)
+        model.MarkNext(false, false);
+      else if (action == maMarkedToggle)
+        model.MarkedToggle();
+      else
+        model.ResetSelectionGrid();
+      selector->update();
     }
     break;
   case maPlaybackActivateSolo:
@@ -384,10 +436,13 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
       runPlayback(*playback, action, a);
     break;
   default:
-    // Timelines by index (StartTimelineAt, StartTimelineListAt), the keyboard navigation,
-    // the playback window, the pad point and axis commands, audio mode, the fixture selector and
-    // group numbers, the extra-function buttons' redraw and the LED panel
-    // reach controls that are not built yet.
+    // Still without a target: the keyboard navigation of windows (NB01..NB10: ExNavForm,
+    // ExNavValue, ExNavSecondValue, ExNavConfirmWindow), the pad point and axis commands (PM01..PM04:
+    // movePadLeft..movePadDown; PF01..PF04 and PF09: setPadPan, setPadFinePan, setPadTilt,
+    // setPadFineTilt; PF08: changePoints) and the LED panel's buttons and presets (the L codes:
+    // btLEDColor, btZeroMixer, btZ1, btZ2, btLEDsOff, btLoad, btLoadR, btLoadL, SelectPriorPreset,
+    // SelectNextPreset, SelectPreset, SelectLoadPreset, SelectLoadPresetByIndex,
+    // SelectLoadLPresetWOFade, SelectLoadRPresetWOFade, SetR, SetG, SetB of the colour changer).
     qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";
     break;
   }

@@ -248,6 +248,8 @@ void TfrmMain::CreateControls() {
               "mnuMIDIFeedbackRemoveSceneButton2", "mnuDMXRemoveScene", "mnuDMXRemoveSceneButton",
               "mnuMIDISceneButton", "mnuMIDISceneButton2", "mnuMIDIFeedbackSceneButton",
               "mnuMIDIFeedbackSceneButton2", "mnuDMXSceneButton"});
+  // The clear items stand in the menu itself: their heading would open nothing.
+  findChild<QAction *>(QStringLiteral("mnuClear"))->setVisible(false);
   wScenes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wScenes, &QWidget::customContextMenuRequested, this,
           [wScenes, menuScenes](const QPoint &p) { menuScenes->popup(wScenes->mapToGlobal(p)); });
@@ -314,4 +316,5 @@ void TfrmMain::CreateControls() {
   createParametersPanel(central, columns);
 
   setCentralWidget(central);
+  DisableNotBuiltControls();
 }

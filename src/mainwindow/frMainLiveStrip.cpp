@@ -494,7 +494,13 @@ void TfrmMain::blackOutToggle() {
 void TfrmMain::pnlBlackoutClick() { blackOutOff(); }
 
 void TfrmMain::btFreezeClick() {
-  const bool on = isDown(this, "btFreeze");
+  SetFreezeButton(isDown(this, "btFreeze"));
+  TriggerMIDIFeedback(0, 0);
+}
+
+void TfrmMain::SetFreezeButton(bool on) {
+  if (auto *b = toggleButton(this, "btFreeze"))
+    b->setChecked(on);
   MainWindowButtonFreeze = on;
   if (OutputPipeline)
     OutputPipeline->Controls.freeze = on;
@@ -504,19 +510,9 @@ void TfrmMain::btFreezeClick() {
       pnlFreeze->raise();
   }
   refreshLiveState(*this);
-  TriggerMIDIFeedback(0, 0);
 }
 
-void TfrmMain::pnlFreezeClick() {
-  if (auto *b = toggleButton(this, "btFreeze"))
-    b->setChecked(false);
-  MainWindowButtonFreeze = false;
-  if (OutputPipeline)
-    OutputPipeline->Controls.freeze = false;
-  if (pnlFreeze)
-    pnlFreeze->hide();
-  refreshLiveState(*this);
-}
+void TfrmMain::pnlFreezeClick() { SetFreezeButton(false); }
 
 // ---- Tempo and audio
 

@@ -16,6 +16,7 @@
 #include "platform/MainMessages.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "scenes/classState.h"
 
@@ -174,17 +175,9 @@ const TMessageRow kMessages[] = {
          m.ProcessOS2LCommand(a.text);
      }},
     {1124, [](TfrmMain &m, const TMessageArgs &a) { m.SendMIDIByUserMessage(a.q, a.p); }},
-    // Freeze set by an extra function: the button and the output follow without its click
-    // handler (which would send feedback of its own).
-    {WM_USER_FREEZE_SET,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *b = m.findChild<QAbstractButton *>(QStringLiteral("btFreeze"))) {
-         b->setCheckable(true);
-         b->setChecked(a.p != 0);
-       }
-       if (m.OutputPipeline)
-         m.OutputPipeline->Controls.freeze = a.p != 0;
-     }},
+    // Freeze set by an extra function: the button and all that follows it, without its click
+    // handler (which would send feedback of its own). Any non-zero value is on.
+    {WM_USER_FREEZE_SET, [](TfrmMain &m, const TMessageArgs &a) { m.SetFreezeButton(a.p != 0); }},
     {WM_USER_SCHEDULER_TOGGLE,
      [](TfrmMain &m, const TMessageArgs &) {
        ++m.SchedulerToggleRequests;
@@ -200,16 +193,20 @@ const TMessageRow kMessages[] = {
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM, [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(false); }},
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM_SWITCH_OFF,
      [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(true); }},
-    // Refresh of the remote-controlled views.
+    // Refresh of the remote-controlled views (the cloud-remote window is not part of the desk).
     {11024,
      [](TfrmMain &m, const TMessageArgs &) {
-       if (m.frmSceneList)
-         m.frmSceneList->RefreshAll();
        if (m.frmCues)
          m.frmCues->RefreshAll();
+       if (m.frmPlayback)
+         m.frmPlayback->RefreshAll();
+       if (m.frmSceneList)
+         m.frmSceneList->RefreshAll();
        for (const auto &panel : m.freeForms)
          if (panel)
            panel->RefreshControls();
+       m.RefreshStateNames();
+       m.RefreshExtraFunctionButtons();
      }},
 };
 

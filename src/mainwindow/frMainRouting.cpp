@@ -224,4 +224,8 @@ void TfrmMain::createRouting() {
     frmPlayback->SetOnCommand(command);
   if (frmSceneList)
     frmSceneList->SetOnCommand(command);
+  // The title buttons of this window's own faders.
+  for (const char *name : {"btFadeChase", "btFadeFade", "btFadeMasterDimmer", "btFadeMasterStrobe", "btFadeDMXInput"})
+    if (auto *button = findChild<QAbstractButton *>(QLatin1String(name)))
+      connect(button, &QAbstractButton::clicked, this, [this, button] { OnKeyCommand(button); });
 }

@@ -462,6 +462,8 @@ void TfrmMain::pRefreshText() {
       break;
     }
   }
+  // The hints gave every control its tool tip; the disabled ones say why they are.
+  DisableNotBuiltControls();
 }
 
 void TfrmMain::pShowHintWarning() {

@@ -96,7 +96,117 @@ void popupBelow(QAbstractButton *button, QMenu *menu) {
   menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
+// Controls whose feature this desk does not have yet: disabled, with the reason as their tool
+// tip, so that none is clicked to no effect. The part that builds a feature enables its controls.
+struct TNotBuilt {
+  const char *Name;
+  const char *Reason;
+};
+
+constexpr const char *PAD_EDITOR = "The pad editor is not available yet.";
+constexpr const char *WIZARD_CONSTRUCTOR = "The wizard constructor is not available yet.";
+constexpr const char *USB_DRIVE = "Playback USB drives cannot be prepared yet.";
+
+constexpr TNotBuilt kNotBuilt[] = {
+    {"mnuGenerateTemplateScenes", "Template scenes cannot be generated yet."},
+    {"mnu3DEditor", "The 3D editor is not available yet."},
+    {"mnuExecuteVisualizer", "The external 3D visualizer cannot be started yet."},
+    {"mnuPrepareUSBDisk", USB_DRIVE},
+    {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
+    {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
+    {"btFixReset", "Fixture reset is not available yet."},
+    {"pnlScheduler", "The scheduler set-up is not available yet."},
+    {"btWizC", WIZARD_CONSTRUCTOR},
+    {"btWizCApply", WIZARD_CONSTRUCTOR},
+    {"btWizCCancel", WIZARD_CONSTRUCTOR},
+    {"btWizardPanTilt", "The pan/tilt wizard editor is not available yet."},
+    {"btWizardPanTiltE", "The pan/tilt wizard editor is not available yet."},
+    // The pad column: its buttons, faders with their key buttons and the pad kinds and points.
+    {"btPad1", PAD_EDITOR},
+    {"btPad2", PAD_EDITOR},
+    {"btPad3", PAD_EDITOR},
+    {"btPad4", PAD_EDITOR},
+    {"btPad5", PAD_EDITOR},
+    {"btPad6", PAD_EDITOR},
+    {"btPad7", PAD_EDITOR},
+    {"btPad8", PAD_EDITOR},
+    {"btEf1", PAD_EDITOR},
+    {"btEf2", PAD_EDITOR},
+    {"btPADAudio", PAD_EDITOR},
+    {"btPADAudio2x", PAD_EDITOR},
+    {"btAddPad", PAD_EDITOR},
+    {"btPadDelete", PAD_EDITOR},
+    {"btPadEdit", PAD_EDITOR},
+    {"btPadEf", PAD_EDITOR},
+    {"btPlayPad", PAD_EDITOR},
+    {"btPadLoop", PAD_EDITOR},
+    {"btPadRandom", PAD_EDITOR},
+    {"btPadExecuteTrajectory", PAD_EDITOR},
+    {"btnPriorPad", PAD_EDITOR},
+    {"btnNextPad", PAD_EDITOR},
+    {"btFadePadBuffer", PAD_EDITOR},
+    {"btFadePadprecision", PAD_EDITOR},
+    {"btFadePadInterval", PAD_EDITOR},
+    {"btFadeLens", PAD_EDITOR},
+    {"btFadePadAmplitude", PAD_EDITOR},
+    {"btFadePadBasePoint", PAD_EDITOR},
+    {"btFadePadHeight", PAD_EDITOR},
+    {"fadePadBuffer", PAD_EDITOR},
+    {"fadePadprecision", PAD_EDITOR},
+    {"fadePadInterval", PAD_EDITOR},
+    {"fadeLens", PAD_EDITOR},
+    {"fadePadAmplitude", PAD_EDITOR},
+    {"fadePadBasePoint", PAD_EDITOR},
+    {"fadePadHeight", PAD_EDITOR},
+    {"mnuPadKindPT", PAD_EDITOR},
+    {"mnuPadKindPTPosition", PAD_EDITOR},
+    {"mnuPadKindLed1", PAD_EDITOR},
+    {"mnuPadKindLed2", PAD_EDITOR},
+    {"mnuPSine", PAD_EDITOR},
+    {"mnuPRamp1", PAD_EDITOR},
+    {"mnuPRamp2", PAD_EDITOR},
+    {"mnuPOnOff", PAD_EDITOR},
+    {"mnuPXY", PAD_EDITOR},
+    {"mnuPXYColorIGoboI", PAD_EDITOR},
+    {"mnuPADUseWhite", PAD_EDITOR},
+    {"mnuPADUseAmbar", PAD_EDITOR},
+    {"mnuPADUseUV", PAD_EDITOR},
+    {"mnuDeletePad", PAD_EDITOR},
+    {"mnuClearPad", PAD_EDITOR},
+};
+
 } // namespace
+
+QString TfrmMain::NotBuiltReason(const QString &name) {
+  for (const TNotBuilt &c : kNotBuilt)
+    if (name == QLatin1String(c.Name))
+      return QString::fromLatin1(c.Reason);
+  return {};
+}
+
+void TfrmMain::DisableNotBuiltControls() {
+  // The reason follows the control's hint, once.
+  const auto withReason = [](const QString &tip, const QString &reason) {
+    return tip.endsWith(reason) ? tip : tip.isEmpty() ? reason : tip + u'\n' + reason;
+  };
+  for (const TNotBuilt &c : kNotBuilt) {
+    const QString reason = QString::fromLatin1(c.Reason);
+    if (auto *item = findChild<QAction *>(QLatin1String(c.Name))) {
+      item->setEnabled(false);
+      // An item without a hint of its own reports its caption as its tool tip.
+      QString caption = item->text();
+      caption.remove(QStringLiteral("..."));
+      for (qsizetype i = 0; i < caption.size(); ++i)
+        if (caption[i] == u'&')
+          caption.remove(i, 1);
+      const QString tip = item->toolTip() == caption.trimmed() ? QString() : item->toolTip();
+      item->setToolTip(withReason(tip, reason));
+    } else if (auto *control = findChild<QWidget *>(QLatin1String(c.Name))) {
+      control->setEnabled(false);
+      control->setToolTip(withReason(control->toolTip(), reason));
+    }
+  }
+}
 
 QColor TfrmMain::PanelColor(const QAbstractButton *panel) {
   return panel ? panel->property("panelColor").value<QColor>() : QColor();
@@ -266,6 +376,11 @@ void TfrmMain::createToolbarMenus() {
     row->addWidget(w);
   tbMain->addWidget(pnlStatusRow);
   pnlMIDIShift->hide();
+  // The load, time-code and MIDI-shift panels and the offline sign only show a state.
+  for (QWidget *display : std::initializer_list<QWidget *>{pnlCPU, pnlStatusTC, pnlMIDIShift, pnlOffline}) {
+    display->setAttribute(Qt::WA_TransparentForMouseEvents);
+    display->setFocusPolicy(Qt::NoFocus);
+  }
   connect(btScheduler, &QAbstractButton::clicked, this, &TfrmMain::btSchedulerClick);
   // The scheduler's set-up (its panel and menu item) comes with the scheduler.
 

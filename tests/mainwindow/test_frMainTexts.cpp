@@ -210,7 +210,9 @@ TEST_F(MainTexts, EveryTextFollowsTheLanguage) {
       }
       if (e.Hint) {
         const QString hint = hintOf(o);
-        EXPECT_EQ(hint, expectedHint(e));
+        // A control disabled until its feature exists says why after its hint.
+        const QString reason = TfrmMain::NotBuiltReason(e.Control);
+        EXPECT_EQ(hint, reason.isEmpty() ? expectedHint(e) : expectedHint(e) + u'\n' + reason);
         if (e.Broken) {
           for (const QString &line : hint.split('\n'))
             EXPECT_LE(line.size(), 50) << line.toStdString();

@@ -207,6 +207,50 @@ TEST(TimelinesDesk, AShowWithTimelinesSavesAgainByteIdentical) {
   EXPECT_EQ(second.readAll(), saved);
 }
 
+TEST(TimelinesDesk, TimelineCodesStartAndStopTimelinesOnTheWire) {
+  TMP3Files files;
+  const QString audio = files.Make("ramp.mp3", 2.0);
+  TClockScope time;
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  TTimelineController &player = main.frmTimeline->Controller();
+  // A show without timelines: the codes find nothing to start.
+  main.OnExternalCommand(QStringLiteral("EB02"), 0, 0, 3, 0);
+  main.OnExternalCommand(QStringLiteral("EB03"), 0, 0, 3, 0);
+  EXPECT_EQ(player.CurrentTimeline(), nullptr);
+  EXPECT_FALSE(player.IsPlayingList());
+  desk.OpenShowXml(ShowWithTimelines(audio));
+  main.frmTimeline->hide();
+  main.ClickStateId(0);
+  const auto playFor = [&](int ms) {
+    time.clock.Advance(ms);
+    player.OnTimerPlayerTimer();
+    desk.Tick(2);
+    return desk.Channel(0, 3);
+  };
+  // "EB02" n starts timeline n (as a remote sends it, message class 0), showing the window.
+  main.OnExternalCommand(QStringLiteral("EB02"), 0, 0, 0, 0);
+  ASSERT_NE(player.CurrentTimeline(), nullptr);
+  EXPECT_EQ(player.CurrentTimeline()->Name(), "Ramp");
+  EXPECT_TRUE(main.TimelinesVisible());
+  EXPECT_GT(playFor(1000), 0);
+  // "EB01" stops it, whatever the value.
+  main.OnExternalCommand(QStringLiteral("EB01"), 0, 0, 0, 0);
+  EXPECT_EQ(player.CurrentTimeline(), nullptr);
+  EXPECT_EQ(playFor(200), 0);
+  // A number beyond the timelines starts the last one; beyond the lists, the last list.
+  main.OnExternalCommand(QStringLiteral("EB02"), 200, 0, 3, 0);
+  ASSERT_NE(player.CurrentTimeline(), nullptr);
+  EXPECT_EQ(player.CurrentTimeline()->Name(), "Other");
+  main.OnExternalCommand(QStringLiteral("EB03"), 9, 0, 3, 0);
+  EXPECT_TRUE(player.IsPlayingList());
+  EXPECT_EQ(player.CurrentList()->TimelineListName(), "Friday");
+  EXPECT_EQ(player.CurrentTimeline()->Name(), "Ramp");
+  EXPECT_GT(playFor(1000), 0);
+  main.OnExternalCommand(QStringLiteral("EB01"), 255, 0, 3, 0);
+  EXPECT_EQ(playFor(200), 0);
+}
+
 }  // namespace
 
 // A show carried with its audio to another folder: the audio is looked for beside the show being

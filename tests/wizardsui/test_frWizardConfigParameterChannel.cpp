@@ -86,18 +86,18 @@ TEST_F(TChannelEditorCase, EachEffectShowsItsControls) {
       values + fades,
       tempo + fades + list + QStringList{"ckMirrorEffect", "lbAlternate", "edAlternateCountOn", "ckStopOnLastPosition", "ckReverse", "bv3"},
       {"lbValues", "edDimmer", "edDimmerOff", "ckMatrixValue", "ckMatrixUseGlobal", "pnlMatrixPresets",
-       "edSpeedMatrix", "lbSpeed", "ckMaxSpeedOnAudio"},
+       "edSpeedMatrix", "lbSpeed", "ckMaxSpeedOnAudio", "pnlMatrix", "btMatrix"},
   };
   for (int effect = 0; effect < TfrmWizardConfigParameterChannel::EFFECT_COUNT; ++effect) {
     form->cbEffect->setCurrentIndex(effect);
     EXPECT_EQ(show.Group(2).WizardParameterGobo->EffectId(), effect);
     EXPECT_EQ(Visible(), sorted(expected[effect])) << "effect " << effect;
   }
-  // Matrix: the values are shown but fixed; no preview exists, so no timer runs and the
-  // editor of the matrix effect stays hidden.
+  // Matrix: the values are shown but fixed; the preview refreshes. A parameter without an
+  // effect slot of its own opens no effect window.
   EXPECT_FALSE(form->edDimmer->isEnabled());
   EXPECT_FALSE(form->edDimmerOff->isEnabled());
-  EXPECT_FALSE(form->MatrixPreviewRunning());
+  EXPECT_TRUE(form->MatrixPreviewRunning());
   form->ckMatrixUseGlobal->setChecked(true);
   form->btMatrixClick();
   EXPECT_FALSE(form->ckMatrixUseGlobal->isChecked());

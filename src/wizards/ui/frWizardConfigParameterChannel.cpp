@@ -10,7 +10,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "ledfx/engine/SuperFastLEDPreview.h"
+#include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
@@ -160,6 +164,12 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   pnlMatrixPresets->setParent(this);
   pnlMatrixPresets->setGeometry(S(220), S(424), S(340), S(24));
   pnlMatrix->setGeometry(S(220), S(452), S(120), S(120));
+  // The preview fills its panel; 20 x 20 LEDs until it takes the size of the parameter's effect.
+  FSuperFastLEDPreview = new TSuperFastLEDPreview(pnlMatrix, 20, 20);
+  FSuperFastLEDPreview->setObjectName(QStringLiteral("FSuperFastLEDPreview"));
+  auto *previewBox = new QVBoxLayout(pnlMatrix);
+  previewBox->setContentsMargins(0, 0, 0, 0);
+  previewBox->addWidget(FSuperFastLEDPreview);
   btMatrix->setText(QStringLiteral("Edit matrix effect"));
   btMatrix->setParent(this);
   btMatrix->setGeometry(S(350), S(452), S(140), S(24));
@@ -410,9 +420,7 @@ void TfrmWizardConfigParameterChannel::UpdateFields() {
     case EFFECT_MATRIX:
       show({lbValues, edDimmer, edDimmerOff, ckMatrixValue, ckMatrixUseGlobal, pnlMatrixPresets, edSpeedMatrix,
             lbSpeed, ckMaxSpeedOnAudio});
-      // The preview and its editor only where the LED preview exists.
-      pnlMatrix->setVisible(HasMatrixPreview());
-      btMatrix->setVisible(HasMatrixPreview());
+      show({pnlMatrix, btMatrix});
       break;
     default:
       break;
@@ -455,7 +463,13 @@ void TfrmWizardConfigParameterChannel::btAddClick() {
 void TfrmWizardConfigParameterChannel::btMatrixClick() {
   TfrmWizardConfigParameter::btMatrixClick();
   ckTempoMsClick();
-  // The LED effect parameter window is not part of this program yet.
+  // The parameter's own effect, in the LED effect window (modal, no position presets).
+  auto *matrix = channel() ? dynamic_cast<TWizardEffectContainer *>(channel()->Matrix()) : nullptr;
+  if (!matrix)
+    return;
+  TfrmSuperFastEffectParameters window(this);
+  window.RunPaused = WizardMatrixLinks().RunPaused;
+  window.SetUpIndividual(&matrix->Container(), WizardMatrixLinks().LedScripts);
 }
 
 bool TfrmWizardConfigParameterChannel::MatrixPreviewRunning() const { return tmrMatrix->isActive(); }
@@ -466,7 +480,22 @@ void TfrmWizardConfigParameterChannel::startMatrixTimer() {
 }
 
 void TfrmWizardConfigParameterChannel::tmrMatrixTimer() {
-  if (!channel() || !FSuperFastLEDPreview)
+  TWizardParameterChannel *p = channel();
+  if (!p || !FSuperFastLEDPreview)
     return;
+  auto *matrix = dynamic_cast<TWizardEffectContainer *>(p->Matrix());
+  if (matrix) {
+    const TSuperFastEffectContainer &c = matrix->Container();
+    if (c.Width() != FSuperFastLEDPreview->PreviewWidth() || c.Height() != FSuperFastLEDPreview->PreviewHeight())
+      FSuperFastLEDPreview->ResizeWithParameters(c.Width(), c.Height());
+  }
+  const TSuperFastImage *image = nullptr;
+  if (ckMatrixUseGlobal->isChecked()) {
+    if (WizardMatrixLinks().GlobalImage)
+      image = WizardMatrixLinks().GlobalImage();
+  } else if (matrix) {
+    image = matrix->Container().Effect();
+  }
+  FSuperFastLEDPreview->SetPreviewBitmap(image);
   FSuperFastLEDPreview->update();
 }

@@ -12,6 +12,7 @@
 
 class QFrame;
 class QTimer;
+class TSuperFastLEDPreview;
 class TWizardParameterChannel;
 
 class TfrmWizardConfigParameterChannel : public TfrmWizardConfigParameter {
@@ -26,11 +27,8 @@ public:
   static const QStringList &EffectControlNames();
 
   void UpdateFields();
-  // Whether the matrix preview refreshes (only while the Matrix effect is chosen and there is a
-  // preview to show it in).
+  // Whether the matrix preview refreshes (only while the Matrix effect is chosen).
   bool MatrixPreviewRunning() const;
-  // The preview of the LED effects is not part of this program yet: without one the Matrix
-  // effect shows no preview and no "Edit matrix effect".
   bool HasMatrixPreview() const { return FSuperFastLEDPreview != nullptr; }
 
   // ---- The handlers.
@@ -63,7 +61,8 @@ public:
   QPushButton *btAdd255, *btAdd127, *btAdd0;
   QFrame *bv1, *bv2, *bv3;
   QTimer *tmrMatrix;
-  QWidget *FSuperFastLEDPreview = nullptr;
+  // The matrix preview in pnlMatrix: the LED panel's master picture or the parameter's own effect.
+  TSuperFastLEDPreview *FSuperFastLEDPreview = nullptr;
 
 protected:
   void SetParamsToUi(TWizardParameterItem *item) override;

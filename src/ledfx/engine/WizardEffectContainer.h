@@ -1,0 +1,60 @@
+#pragma once
+// The LED effect slot of a wizard parameter in matrix mode: an effect container of the LED
+// engine behind the wizards' narrow interface, its picture readable as a QImage over the effect's
+// own pixels (no copy). What the wizard containers share of the program (the global colour
+// changer, the LED scripts, the engine pause and the LED panel's master picture) is set once by
+// the main window in WizardMatrixLinks.
+//
+// Threads: as TSuperFastEffectContainer. Image() runs on the output cycle and allocates only on
+// its first call after the effect was made anew (a new effect id, size or reset).
+
+#include "ledfx/engine/SuperFastEffectContainer.h"
+#include "wizards/WizardMatrix.h"
+
+#include <QImage>
+#include <functional>
+#include <memory>
+
+class ILedScriptLibrary;
+class TScripts;
+class TSuperFastColorChanger;
+class TSuperFastImage;
+
+struct TWizardMatrixLinks {
+  TSuperFastColorChanger *ColorChanger = nullptr;
+  TScripts *Scripts = nullptr;
+  ILedScriptLibrary *LedScripts = nullptr;
+  // Runs a change of an effect inside the engine pause (unset: directly).
+  std::function<void(const std::function<void()> &)> RunPaused;
+  // The LED panel's master picture as last mixed (null: none).
+  std::function<const TSuperFastImage *()> GlobalImage;
+};
+TWizardMatrixLinks &WizardMatrixLinks();
+
+class TWizardEffectContainer final : public IWizardEffectContainer {
+public:
+  TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger, TScripts *scripts);
+
+  bool HasEffect() const override { return FContainer.Effect() != nullptr; }
+  void Render(bool audioOn) override { FContainer.Render(audioOn); }
+  const QImage &Image() const override;
+  void Resize(int32_t width, int32_t height) override { FContainer.Resize(width, height); }
+  void SetEffectId(int32_t id) override { FContainer.SetEffectId(id); }
+  void Reset() override { FContainer.Reset(); }
+  QString GetParametersAsString(const QString &prefix) const override {
+    return FContainer.GetParametersAsString(prefix);
+  }
+  void SetParametersAsString(const QString &prefix, const QString &text) override {
+    FContainer.SetParametersAsString(prefix, text);
+  }
+
+  TSuperFastEffectContainer &Container() { return FContainer; }
+
+private:
+  TSuperFastEffectContainer FContainer;
+  mutable QImage FImage;
+};
+
+// The wizards' maker of matrix containers: a container of the given size with the links' colour
+// changer and scripts.
+std::unique_ptr<IWizardEffectContainer> NewWizardEffectContainer(int32_t width, int32_t height);

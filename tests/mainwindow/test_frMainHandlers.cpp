@@ -1,0 +1,95 @@
+// Nothing of the main window is enabled without doing something: every item of its menus and
+// every button of its bars and panels that an operator can click has a handler, or is disabled
+// and says why in its tool tip.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QMenu>
+#include <QToolButton>
+
+#include "common/DeskHarness.h"
+#include "mainwindow/frMain.h"
+
+namespace {
+
+// QObject::receivers is protected; its address taken through a derived class is not.
+struct TReceiverAccess : QObject {
+  using QObject::receivers;
+};
+
+int Receivers(const QObject *o, const char *signal) {
+  int (QObject::*receivers)(const char *) const = &TReceiverAccess::receivers;
+  return (o->*receivers)(signal);
+}
+
+// Each menu an action is in connects itself to the action's trigger; more is a handler.
+bool ActionHasHandler(const QAction *a) {
+  if (a->menu())
+    return true;  // opens its submenu
+  int menus = 0;
+  for (const QObject *o : a->associatedObjects())
+    menus += qobject_cast<const QMenu *>(o) != nullptr;
+  return Receivers(a, SIGNAL(triggered(bool))) > menus || Receivers(a, SIGNAL(toggled(bool))) > 0;
+}
+
+bool ButtonHasHandler(const QAbstractButton *b) {
+  if (const auto *tool = qobject_cast<const QToolButton *>(b); tool && (tool->menu() || tool->defaultAction()))
+    return true;
+  if (b->group())
+    return true;  // one choice of its group, read where the choice is used
+  for (const char *signal : {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
+    if (Receivers(b, signal) > 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(MainHandlers, EveryEnabledMenuItemAndButtonHasAHandler) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(DeskDimmerScenes({{"Warm", 0, 0, 100}})));
+  TfrmMain &m = desk.Main();
+  // The menus prepare their items as they open.
+  const QList<QMenu *> menus = m.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_GT(menus.size(), 10);
+  QStringList idle;
+  for (QMenu *menu : menus) {
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions())
+      if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !ActionHasHandler(a))
+        idle << menu->objectName() + u'/' + a->objectName();
+    emit menu->aboutToHide();
+  }
+  int buttons = 0;
+  for (QAbstractButton *b : m.findChildren<QAbstractButton *>()) {
+    // Buttons of the tool windows are theirs; a status display takes no click.
+    if (b->window() != &m || b->testAttribute(Qt::WA_TransparentForMouseEvents))
+      continue;
+    ++buttons;
+    if (b->isEnabled() && !ButtonHasHandler(b))
+      idle << b->objectName();
+  }
+  ASSERT_GT(buttons, 50);
+  EXPECT_TRUE(idle.isEmpty()) << "enabled without a handler: " << idle.join(u' ').toStdString();
+}
+
+TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  for (const char *name : {"mnuGenerateTemplateScenes", "mnu3DEditor", "mnuExecuteVisualizer", "mnuPrepareUSBDisk",
+                           "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}) {
+    const QAction *a = m.findChild<QAction *>(QLatin1String(name));
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_FALSE(a->isEnabled()) << name;
+    EXPECT_FALSE(a->toolTip().isEmpty()) << name;
+  }
+  for (const char *name : {"btFixReset", "btWizC", "btWizCApply", "btWizCCancel", "btWizardPanTilt",
+                           "btWizardPanTiltE"}) {
+    const QAbstractButton *b = m.findChild<QAbstractButton *>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->isEnabled()) << name;
+    EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+  }
+}
