@@ -16,11 +16,14 @@
 #include "scenes/frSceneList.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
+#include "ui/sSpinEdit.h"
+#include "ui/sTrackBar.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -186,4 +189,37 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   EXPECT_TRUE(again.pnlTimecode->isVisible());
   desk.Main().findChild<QAction *>(QStringLiteral("mnuSceneList"))->trigger();
   EXPECT_FALSE(again.isVisible());
+}
+
+// Commands of the window that this desk does not have yet (editing lists and steps, the report,
+// theater mode, marking time) leave their controls disabled, with a list selected as well, and
+// the theater fader panel hidden; the commands the desk has stay enabled.
+TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  TfrmSceneList &window = *desk.Main().frmSceneList;
+  window.show();
+  desk.ProcessEvents();
+  QListWidgetItem *item = window.lstLists->item(0);
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+  ASSERT_NE(window.SelectedList(), nullptr);
+  window.btTimecode->click();
+  desk.ProcessEvents();
+  const std::pair<QWidget *, const char *> idle[] = {
+      {window.btAddList, "List+"},         {window.btMIDIID, "MIDI ID"},          {window.btExportHTML, "Export HTML"},
+      {window.btAddScene, "Add scene"},    {window.btAddNextScene, "Add Next"},   {window.btSeq, "Sequence"},
+      {window.btRemoveScene, "Remove"},    {window.btUp, "Up"},                   {window.btDown, "Down"},
+      {window.btEditScene, "Edit Scene"},  {window.btEditGrid, "Edit Grid"},      {window.btSaveScene, "Save Scene"},
+      {window.btPageUp, "page up"},        {window.btPageDown, "page down"},      {window.btMarkTime, "Mark time"},
+      {window.btFade1, "FT1"},             {window.btFade2, "FT2"},               {window.btFade3, "FT3"},
+      {window.edFadeIn, "fade in"},        {window.edFadeOut, "fade out"},        {window.edStopTime, "stop"},
+      {window.edTCHour, "hour"},           {window.edTCMinute, "minute"},         {window.edTCSecond, "second"},
+      {window.edTCMilisecond, "ms"},       {window.btRemoveTC, "X"}};
+  for (const auto &[control, name] : idle)
+    EXPECT_FALSE(control->isEnabled()) << name;
+  EXPECT_FALSE(window.pnlFaders->isVisible());
+  for (QWidget *w : std::initializer_list<QWidget *>{window.btStop, window.btTimecode, window.btOptions, window.btGoF,
+                                                     window.btGoB, window.fadeSceneListMaster})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }

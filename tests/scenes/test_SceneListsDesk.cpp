@@ -4,7 +4,11 @@
 // LED hand-over, the section saved twice and a new show.
 #include <gtest/gtest.h>
 
+#include "common/DeskChase.h"
 #include "common/DeskHarness.h"
+#include "engine/classSubDimmers.h"
+#include "freeform/classFreeFormFader.h"
+#include "freeform/frFreeForm.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/MainStandIns.h"
@@ -13,6 +17,14 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
+#include "scenes/frSceneList.h"
+#include "ui/sTrackBar.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 QString Scene(int index, const QString &name, const QString &values, const QString &led = {}) {
@@ -213,4 +225,176 @@ TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
   }
   EXPECT_TRUE(inOrder) << data.join(u' ').toStdString();
   pool.CloseAllConnections();
+}
+
+namespace {
+constexpr int kChaseSpeed = 3;
+
+// Four dimmers on channels 1..4 in wizard group 0; scenes 1 and 2 of page 0 each chase group 0's
+// dimmers On/Off in blocks of one (scene 1 at 255, scene 2 at 100); the list "Chase" steps from
+// scene 1 to scene 2, each fading in over one cycle.
+QString ChaseListShow() {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 4; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
+               .arg(i);
+  xml += QStringLiteral("</devices><states>");
+  for (int scene : {1, 2})
+    xml += QStringLiteral("<state name=\"Chase %1\" stageIndex=\"0\" stateIndex=\"%1\"><wizards><wizard id=\"0\" "
+                          "Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=%2,AlternateCountOn=1,AlternateCountOff=1,"
+                          "ValueOn=%3,ValueOff=0\"/></wizards><wizardMaster/><padsConfig/></state>")
+               .arg(scene)
+               .arg(kChaseSpeed)
+               .arg(scene == 1 ? 255 : 100);
+  xml += QStringLiteral(
+      R"(</states><scenesLists><list name="Chase" midiid="0" mididata1="0">)"
+      R"(<scene stopTime="0" fadeIn="1" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="1" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="2"/></items></scene>)"
+      R"(</list></scenesLists>)");
+  return xml;
+}
+
+// Counts the warnings of ticks that an engine pause waited for, while it lives.
+struct TPauseWaitWarnings {
+  static std::atomic<int> &count() {
+    static std::atomic<int> n{0};
+    return n;
+  }
+  TPauseWaitWarnings() {
+    count() = 0;
+    FPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+      if (type == QtWarningMsg && m.contains(QLatin1String("did not finish within")))
+        ++count();
+    });
+  }
+  ~TPauseWaitWarnings() { qInstallMessageHandler(FPrevious); }
+  QtMessageHandler FPrevious;
+};
+
+void ClickList(TfrmSceneList &window, int row) {
+  QListWidgetItem *item = window.lstLists->item(row);
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+}
+}  // namespace
+
+// A GO from the window into a step whose scenes hold wizard settings: the tick that ends the
+// fade loads the next step onto the freed deck, and the engine pauses that loading takes inside
+// that tick do not wait for the tick itself. The ticks run on a thread of their own, as the
+// output timer's do; the output goes on, the first step's chase and, after the next Go+, the
+// second step's chase leave on the wire, and no tick was waited for.
+TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
+  TPauseWaitWarnings warnings;
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(ChaseListShow(), kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  window.show();
+  desk.ProcessEvents();
+  ASSERT_NO_FATAL_FAILURE(ClickList(window, 0));
+  ASSERT_EQ(window.SelectedList(), main.SceneLists->Get(0));
+  QTest::mouseClick(window.btGoF, Qt::LeftButton);
+
+  const uint64_t before = main.OutputCycle->TicksAccepted.load();
+  desk.Pool().Clear();
+  std::thread output([&] { desk.TickOutput(20); });
+  output.join();
+  desk.ProcessEvents();
+  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 20);
+  EXPECT_EQ(SentArtDmx(desk).size(), 20u) << "every tick sent its output";
+  EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
+  // The freed deck holds the second step, ready for the next GO.
+  TSceneListController &player = *main.SceneListPlayer;
+  EXPECT_EQ(player.FadeAtoB() ? player.DeckBSceneListItem() : player.DeckASceneListItem(),
+            main.SceneLists->Get(0)->Get(1));
+  std::vector<int> last;
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1, last));
+
+  QTest::mouseClick(window.btGoF, Qt::LeftButton);
+  std::thread again([&] { desk.TickOutput(20); });
+  again.join();
+  desk.ProcessEvents();
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {100, 0, 100, 0}, {0, 100, 0, 100}, kChaseSpeed + 1, last));
+  EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+namespace {
+// Panel 1 shown with one fader whose function stands for the fader role `role`.
+QString RoleFaderPanel(int role) {
+  return QStringLiteral("<freeForm0 freeFormName=\"Subs\" freeFormActive=\"true\" freeFormShowPagePanel=\"false\" "
+                        "freeFormMIDIId=\"1\" freeFormSnapToGrid=\"false\" top=\"10\" left=\"20\" width=\"300\" "
+                        "height=\"300\" eWidth=\"280\" eHeight=\"260\"><controls>"
+                        "<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"One\" onlyOne=\"false\"/>"
+                        "</pages><extraFunction functionType=\"13\" name=\"Role\"><extraFunctionMastersSubs "
+                        "masterSubs=\"%1\"/></extraFunction></extraFunctions>"
+                        "<control left=\"10\" top=\"10\" width=\"45\" height=\"200\" tag=\"0\" MIDIFeedbackData=\"0\" "
+                        "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
+                        "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormFaderEF\" extraFunctionIndex=\"0\" "
+                        "executePage0=\"false\"/></controls></freeForm0>")
+      .arg(role);
+}
+
+// Clicks along a fader's track, as an operator would, until it stands at `level`.
+template <class TFader> bool ClickToLevel(TFader &fader, int level) {
+  for (int y = 0; y < fader.height(); ++y) {
+    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(fader.width() / 2, y));
+    if (fader.GetLevel() == level)
+      return true;
+  }
+  for (int x = 0; x < fader.width(); ++x) {
+    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(x, fader.height() / 2));
+    if (fader.GetLevel() == level)
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+// The window's master and crossfader stand for the roles "scene list master" and "scene list
+// crossfader": a panel fader of the master role at 50 % halves the list's fading channels on the
+// wire and moves the window's master fader, and the window's fader moves the panel's.
+TEST(SceneListsDesk, FadersOfTheSceneListRolesMoveTheWindowAndThePlayer) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(ListShow() + RoleFaderPanel(ssSceneListMasterDimmer),
+                               kStartOnEmptyButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  window.show();
+  TfrmFreeForm &panel = *main.freeForms[0];
+  panel.show();
+  desk.ProcessEvents();
+  const auto faders = panel.findChildren<TFreeFormFaderEF *>();
+  ASSERT_EQ(faders.size(), 1);
+  TFreeFormFaderEF &role = *faders[0];
+  EXPECT_EQ(role.GetLevel(), 100) << "the panel fader takes the window master's level";
+
+  TSceneListController &player = *main.SceneListPlayer;
+  player.StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
+  player.GoForward(false, 0);
+  desk.Tick(4);
+  ASSERT_EQ(desk.Channel(0, 1), 200);
+
+  ASSERT_TRUE(ClickToLevel(role, 50));
+  EXPECT_EQ(window.fadeSceneListMaster->GetLevel(), 50);
+  EXPECT_EQ(window.lbFadeSceneListMaster->text(), QStringLiteral("50"));
+  EXPECT_EQ(player.DimmerMaster(), 50);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 100);
+
+  ASSERT_TRUE(ClickToLevel(*window.fadeSceneListMaster, 25));
+  EXPECT_EQ(role.GetLevel(), 25);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 50);
+
+  // The crossfader's role is registered too.
+  bool crossfaderRegistered = false;
+  for (int i = 0; i < main.dimmersUIController->Count(); ++i) {
+    const TDimmersUI &reg = (*main.dimmersUIController)[i];
+    if (reg.SubDimmer == window.faderCross)
+      crossfaderRegistered = reg.SubDimmersType == ssSceneListCrossfader1;
+  }
+  EXPECT_TRUE(crossfaderRegistered);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -97,6 +97,9 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
                            "value=\"200\""})
     EXPECT_TRUE(states.contains(part)) << part << "\n" << states.toStdString();
   EXPECT_FALSE(states.contains("stageIndex=\"5\""));
+  // The sample is written as the scenes write themselves (flags in lower case): its section
+  // comes back as it was.
+  EXPECT_EQ(states, DeskSection(DeskReadFile(kSample), "states"));
   ExpectWellFormed(first);
 
   ASSERT_TRUE(desk.OpenShow(first));
