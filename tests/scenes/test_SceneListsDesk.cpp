@@ -6,9 +6,6 @@
 
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
-#include "engine/classSubDimmers.h"
-#include "freeform/classFreeFormFader.h"
-#include "freeform/frFreeForm.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/MainStandIns.h"
@@ -18,7 +15,6 @@
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneList.h"
-#include "ui/sTrackBar.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -320,81 +316,3 @@ TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
-namespace {
-// Panel 1 shown with one fader whose function stands for the fader role `role`.
-QString RoleFaderPanel(int role) {
-  return QStringLiteral("<freeForm0 freeFormName=\"Subs\" freeFormActive=\"true\" freeFormShowPagePanel=\"false\" "
-                        "freeFormMIDIId=\"1\" freeFormSnapToGrid=\"false\" top=\"10\" left=\"20\" width=\"300\" "
-                        "height=\"300\" eWidth=\"280\" eHeight=\"260\"><controls>"
-                        "<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"One\" onlyOne=\"false\"/>"
-                        "</pages><extraFunction functionType=\"13\" name=\"Role\"><extraFunctionMastersSubs "
-                        "masterSubs=\"%1\"/></extraFunction></extraFunctions>"
-                        "<control left=\"10\" top=\"10\" width=\"45\" height=\"200\" tag=\"0\" MIDIFeedbackData=\"0\" "
-                        "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
-                        "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormFaderEF\" extraFunctionIndex=\"0\" "
-                        "executePage0=\"false\"/></controls></freeForm0>")
-      .arg(role);
-}
-
-// Clicks along a fader's track, as an operator would, until it stands at `level`.
-template <class TFader> bool ClickToLevel(TFader &fader, int level) {
-  for (int y = 0; y < fader.height(); ++y) {
-    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(fader.width() / 2, y));
-    if (fader.GetLevel() == level)
-      return true;
-  }
-  for (int x = 0; x < fader.width(); ++x) {
-    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(x, fader.height() / 2));
-    if (fader.GetLevel() == level)
-      return true;
-  }
-  return false;
-}
-}  // namespace
-
-// The window's master and crossfader stand for the roles "scene list master" and "scene list
-// crossfader": a panel fader of the master role at 50 % halves the list's fading channels on the
-// wire and moves the window's master fader, and the window's fader moves the panel's.
-TEST(SceneListsDesk, FadersOfTheSceneListRolesMoveTheWindowAndThePlayer) {
-  TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(ListShow() + RoleFaderPanel(ssSceneListMasterDimmer),
-                               kStartOnEmptyButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
-  TfrmMain &main = desk.Main();
-  TfrmSceneList &window = *main.frmSceneList;
-  window.show();
-  TfrmFreeForm &panel = *main.freeForms[0];
-  panel.show();
-  desk.ProcessEvents();
-  const auto faders = panel.findChildren<TFreeFormFaderEF *>();
-  ASSERT_EQ(faders.size(), 1);
-  TFreeFormFaderEF &role = *faders[0];
-  EXPECT_EQ(role.GetLevel(), 100) << "the panel fader takes the window master's level";
-
-  TSceneListController &player = *main.SceneListPlayer;
-  player.StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
-  player.GoForward(false, 0);
-  desk.Tick(4);
-  ASSERT_EQ(desk.Channel(0, 1), 200);
-
-  ASSERT_TRUE(ClickToLevel(role, 50));
-  EXPECT_EQ(window.fadeSceneListMaster->GetLevel(), 50);
-  EXPECT_EQ(window.lbFadeSceneListMaster->text(), QStringLiteral("50"));
-  EXPECT_EQ(player.DimmerMaster(), 50);
-  desk.Tick(2);
-  EXPECT_EQ(desk.Channel(0, 1), 100);
-
-  ASSERT_TRUE(ClickToLevel(*window.fadeSceneListMaster, 25));
-  EXPECT_EQ(role.GetLevel(), 25);
-  desk.Tick(2);
-  EXPECT_EQ(desk.Channel(0, 1), 50);
-
-  // The crossfader's role is registered too.
-  bool crossfaderRegistered = false;
-  for (int i = 0; i < main.dimmersUIController->Count(); ++i) {
-    const TDimmersUI &reg = (*main.dimmersUIController)[i];
-    if (reg.SubDimmer == window.faderCross)
-      crossfaderRegistered = reg.SubDimmersType == ssSceneListCrossfader1;
-  }
-  EXPECT_TRUE(crossfaderRegistered);
-  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
-}

@@ -204,17 +204,19 @@ TEST(PlaybackWindowDesk, TheCopyButtonAddsThePlayingScenesToTheScenesFunctions) 
   TfrmPlayback &playback = *main.frmPlayback;
   playback.show();
   desk.ProcessEvents();
+  auto *copy = playback.findChild<QPushButton *>(QStringLiteral("btCopyToScene"));
+  ASSERT_NE(copy, nullptr);
   TExtraFunctionController &scene = *main.wSceneExtraFunction;
   const int before = scene.Count();
-  ASSERT_TRUE(playback.btCopyToScene->isEnabled());
+  ASSERT_TRUE(copy->isEnabled());
   // Nothing plays: the operator is told so and nothing is added.
-  QTest::mouseClick(playback.btCopyToScene, Qt::LeftButton);
+  QTest::mouseClick(copy, Qt::LeftButton);
   EXPECT_EQ(desk.Messages.errors.value(0), QStringLiteral("No valid Playbacks to add to the scene."));
   EXPECT_EQ(scene.Count(), before);
 
   playback.Fader(1).SetPosition(127);
   desk.Tick(1);
-  QTest::mouseClick(playback.btCopyToScene, Qt::LeftButton);
+  QTest::mouseClick(copy, Qt::LeftButton);
   ASSERT_EQ(scene.Count(), before + 1);
   const TExtraFunction *added = scene.GetExtraFunction(0, before);
   EXPECT_EQ(added->FFunctionType, tefExecuteScene);
