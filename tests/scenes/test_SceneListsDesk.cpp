@@ -230,19 +230,12 @@ constexpr int kChaseSpeed = 3;
 // dimmers On/Off in blocks of one (scene 1 at 255, scene 2 at 100); the list "Chase" steps from
 // scene 1 to scene 2, each fading in over one cycle.
 QString ChaseListShow() {
-  QString xml = QStringLiteral("<devices>");
-  for (int i = 1; i <= 4; ++i)
-    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
-               .arg(i);
-  xml += QStringLiteral("</devices><states>");
+  QString xml = DeskChaseDimmers() + QStringLiteral("<states>");
   for (int scene : {1, 2})
-    xml += QStringLiteral("<state name=\"Chase %1\" stageIndex=\"0\" stateIndex=\"%1\"><wizards><wizard id=\"0\" "
-                          "Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=%2,AlternateCountOn=1,AlternateCountOff=1,"
-                          "ValueOn=%3,ValueOff=0\"/></wizards><wizardMaster/><padsConfig/></state>")
+    xml += QStringLiteral("<state name=\"Chase %1\" stageIndex=\"0\" stateIndex=\"%1\">%2<wizardMaster/><padsConfig/>"
+                          "</state>")
                .arg(scene)
-               .arg(kChaseSpeed)
-               .arg(scene == 1 ? 255 : 100);
+               .arg(DeskChaseWizard(kChaseSpeed, scene == 1 ? 255 : 100));
   xml += QStringLiteral(
       R"(</states><scenesLists><list name="Chase" midiid="0" mididata1="0">)"
       R"(<scene stopTime="0" fadeIn="1" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"

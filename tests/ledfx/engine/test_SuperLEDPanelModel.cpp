@@ -146,16 +146,21 @@ TEST(SuperLEDPanelModel, APlayingListHandsItsPresetToTheInterfaceThread) {
   EXPECT_FALSE(f.model.TakePendingPreset(name));
 }
 
-// The hand-over takes no lock: a newer name replaces one not taken yet, and a tick thread that
-// keeps handing names over while the interface thread takes them never gives a torn or stale one.
-TEST(SuperLEDPanelModel, PresetNamesCrossThreadsWithoutALock) {
-  PanelFixture f;
+// Presets Alpha and Beta, and a list playing them for one cycle each.
+void PlayAlphaBeta(PanelFixture &f) {
   f.Presets({"Alpha", "Beta"});
   TSuperFastPresetList &list = f.c.PresetLists().AddPresetList(QStringLiteral("Show"));
   list.AddSuperFastPreset(QStringLiteral("Alpha"), 1);
   list.AddSuperFastPreset(QStringLiteral("Beta"), 1);
   f.c.SetExecutePresetList(true);
   f.c.SetExecutePresetListName(QStringLiteral("Show"));
+}
+
+// The hand-over takes no lock: a newer name replaces one not taken yet, and a tick thread that
+// keeps handing names over while the interface thread takes them never gives a torn or stale one.
+TEST(SuperLEDPanelModel, PresetNamesCrossThreadsWithoutALock) {
+  PanelFixture f;
+  PlayAlphaBeta(f);
   QString name;
   // The first tick asks for Alpha, the next for Beta (entries of one cycle) before any is taken.
   f.model.Render(false, false);
@@ -169,12 +174,7 @@ TEST(SuperLEDPanelModel, PresetNamesCrossThreadsWithoutALock) {
   EXPECT_FALSE(f.model.HasPendingPreset());
 
   PanelFixture g;
-  g.Presets({"Alpha", "Beta"});
-  TSuperFastPresetList &running = g.c.PresetLists().AddPresetList(QStringLiteral("Run"));
-  running.AddSuperFastPreset(QStringLiteral("Alpha"), 1);
-  running.AddSuperFastPreset(QStringLiteral("Beta"), 1);
-  g.c.SetExecutePresetList(true);
-  g.c.SetExecutePresetListName(QStringLiteral("Run"));
+  PlayAlphaBeta(g);
   std::atomic<bool> done{false};
   std::thread tick([&] {
     for (int i = 0; i < 20000; ++i)

@@ -154,6 +154,17 @@ TEST(SuperLEDDesk, APresetWithAnUnbuiltEffectSurvivesLoadAndSaveAsANewPreset) {
   EXPECT_EQ(PresetValue(section, "Pattern again"), original) << section.toStdString();
 }
 
+namespace {
+// The preset-list window as the panel's button opens it (the main window shown).
+TfrmSuperFastPresetList *OpenPresetListWindow(TDeskHarness &desk) {
+  TfrmSuperLED &panel = *desk.Main().fSuperLED;
+  panel.window()->show();
+  desk.ProcessEvents();
+  QTest::mouseClick(panel.btExecPresetList, Qt::LeftButton);
+  return panel.findChild<TfrmSuperFastPresetList *>();
+}
+}  // namespace
+
 // The preset-list window opens where it was last closed and stores its place in the
 // configuration when the panel's button closes it; the next run opens it there.
 TEST(SuperLEDDesk, ThePresetListWindowKeepsItsPlaceInTheConfiguration) {
@@ -162,10 +173,7 @@ TEST(SuperLEDDesk, ThePresetListWindowKeepsItsPlaceInTheConfiguration) {
                                                       "width=\"640\" height=\"420\"/>"));
   TDeskHarness desk(options);
   TfrmSuperLED &panel = *desk.Main().fSuperLED;
-  panel.window()->show();
-  desk.ProcessEvents();
-  QTest::mouseClick(panel.btExecPresetList, Qt::LeftButton);
-  auto *window = panel.findChild<TfrmSuperFastPresetList *>();
+  TfrmSuperFastPresetList *window = OpenPresetListWindow(desk);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->isVisible());
   EXPECT_EQ(window->geometry().size(), QSize(640, 420));
@@ -183,11 +191,7 @@ TEST(SuperLEDDesk, ThePresetListWindowKeepsItsPlaceInTheConfiguration) {
     EXPECT_TRUE(element.contains(part)) << part << " in " << element.toStdString();
 
   desk.Restart();
-  TfrmSuperLED &again = *desk.Main().fSuperLED;
-  again.window()->show();
-  desk.ProcessEvents();
-  QTest::mouseClick(again.btExecPresetList, Qt::LeftButton);
-  auto *reopened = again.findChild<TfrmSuperFastPresetList *>();
+  TfrmSuperFastPresetList *reopened = OpenPresetListWindow(desk);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->pos(), QPoint(200, 150));
   EXPECT_EQ(reopened->size(), QSize(700, 450));
