@@ -150,10 +150,8 @@ TfrmSceneList::TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListControll
 }
 
 TfrmSceneList::~TfrmSceneList() {
-  if (FDimmersUIController) {
-    FDimmersUIController->RemoveControl(fadeSceneListMaster);
-    FDimmersUIController->RemoveControl(faderCross);
-  }
+  // The fader-role registry is the main window's and goes before its windows at the end of a
+  // run (as the LED panel's faders, these stay registered for the window's whole life).
   // Nothing may reach this window through the player any more.
   FSceneListController->SetOnChangeListMode(nullptr);
   FSceneListController->SetOnChangeScenes(nullptr);

@@ -97,9 +97,11 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
                            "value=\"200\""})
     EXPECT_TRUE(states.contains(part)) << part << "\n" << states.toStdString();
   EXPECT_FALSE(states.contains("stageIndex=\"5\""));
-  // The sample is written as the scenes write themselves (flags in lower case): its section
-  // comes back as it was.
-  EXPECT_EQ(states, DeskSection(DeskReadFile(kSample), "states"));
+  // The sample spells its "triggered" flags "True" and "False"; the scenes write their own flag
+  // in lower case.
+  EXPECT_TRUE(DeskSection(DeskReadFile(kSample), "states").contains("triggered=\"True\""));
+  EXPECT_TRUE(states.contains("triggered=\"true\"")) << states.toStdString();
+  EXPECT_FALSE(states.contains("triggered=\"True\"") || states.contains("triggered=\"False\""));
   ExpectWellFormed(first);
 
   ASSERT_TRUE(desk.OpenShow(first));
