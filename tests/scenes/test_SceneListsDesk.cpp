@@ -6,6 +6,7 @@
 
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
+#include "engine/EnginePause.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/MainStandIns.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -244,7 +247,10 @@ QString ChaseListShow() {
   return xml;
 }
 
-// Counts the warnings of ticks that an engine pause waited for, while it lives.
+// Counts the warnings of ticks that an engine pause waited for, while it lives. A tick that waits
+// for a pause taken inside itself waits once per pause (a second each, hundreds of them): the
+// first such warning ends the test program at once, so that the fault fails the case instead of
+// stalling it.
 struct TPauseWaitWarnings {
   static std::atomic<int> &count() {
     static std::atomic<int> n{0};
@@ -253,8 +259,13 @@ struct TPauseWaitWarnings {
   TPauseWaitWarnings() {
     count() = 0;
     FPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
-      if (type == QtWarningMsg && m.contains(QLatin1String("did not finish within")))
+      if (type == QtWarningMsg && m.contains(QLatin1String("did not finish within"))) {
         ++count();
+        if (TEnginePause::InsideTick()) {
+          std::fputs("an output tick waited for an engine pause taken inside itself\n", stderr);
+          std::abort();
+        }
+      }
     });
   }
   ~TPauseWaitWarnings() { qInstallMessageHandler(FPrevious); }
