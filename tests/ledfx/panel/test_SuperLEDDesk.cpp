@@ -155,8 +155,11 @@ TEST(SuperLEDDesk, APresetWithAnUnbuiltEffectSurvivesLoadAndSaveAsANewPreset) {
 }
 
 namespace {
-// The preset-list window as the panel's button opens it (the main window shown).
+// The preset-list window as the panel's button opens it (the main window shown, the sample show
+// open: the button needs presets).
 TfrmSuperFastPresetList *OpenPresetListWindow(TDeskHarness &desk) {
+  if (!desk.OpenShow(kSample))
+    return nullptr;
   TfrmSuperLED &panel = *desk.Main().fSuperLED;
   panel.window()->show();
   desk.ProcessEvents();
