@@ -208,6 +208,24 @@ void BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures(benchmark::St
 }
 BENCHMARK(BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// The same desk and list between GOs: a tick that only plays the live step's ten chases.
+void BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures(benchmark::State &state) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(wizardListShow(), QStringLiteral("activeState=\"15\"")));
+  TfrmMain &main = desk.Main();
+  TSceneListController &player = *main.SceneListPlayer;
+  player.StopAll();
+  player.StartSceneList(*main.SceneLists, QStringLiteral("Go"), 0);
+  player.GoForward(false, 0);
+  desk.TickOutput(2);
+  desk.ProcessEvents();
+  for (auto _ : state)
+    desk.TickOutput(1);
+  if (player.ListMode() != lmNoChange || player.DeckADimmer() + player.DeckBDimmer() != 100)
+    state.SkipWithError("the list is not at rest on one step");
+}
+BENCHMARK(BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 }  // namespace
 
 int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }
