@@ -178,13 +178,23 @@ QString wizardListShow() {
   return xml + QStringLiteral("</list></scenesLists>");
 }
 
-void BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures(benchmark::State &state) {
+// The real desk with the list "Go" started (its first step on deck B, not faded in yet).
+struct TWizardListDesk {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(wizardListShow(), QStringLiteral("activeState=\"15\"")));
-  TfrmMain &main = desk.Main();
-  TSceneListController &player = *main.SceneListPlayer;
-  player.StopAll();
-  player.StartSceneList(*main.SceneLists, QStringLiteral("Go"), 0);
+  TSceneListController *player = nullptr;
+  TWizardListDesk() {
+    desk.OpenShowXml(DeskShowXml(wizardListShow(), QStringLiteral("activeState=\"15\"")));
+    TfrmMain &main = desk.Main();
+    player = main.SceneListPlayer;
+    player->StopAll();
+    player->StartSceneList(*main.SceneLists, QStringLiteral("Go"), 0);
+  }
+};
+
+void BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures(benchmark::State &state) {
+  TWizardListDesk show;
+  TDeskHarness &desk = show.desk;
+  TSceneListController &player = *show.player;
   desk.TickOutput(2);
   int64_t completed = 0;
   for (auto _ : state) {
@@ -210,12 +220,9 @@ BENCHMARK(BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures)->Unit(b
 
 // The same desk and list between GOs: a tick that only plays the live step's ten chases.
 void BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures(benchmark::State &state) {
-  TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(wizardListShow(), QStringLiteral("activeState=\"15\"")));
-  TfrmMain &main = desk.Main();
-  TSceneListController &player = *main.SceneListPlayer;
-  player.StopAll();
-  player.StartSceneList(*main.SceneLists, QStringLiteral("Go"), 0);
+  TWizardListDesk show;
+  TDeskHarness &desk = show.desk;
+  TSceneListController &player = *show.player;
   player.GoForward(false, 0);
   desk.TickOutput(2);
   desk.ProcessEvents();
