@@ -7,9 +7,16 @@
 //
 // A second case reads a "scenesLists" section of n steps, to show that reading grows with the
 // number of steps and not faster.
+//
+// A third runs the real main window (offscreen, through the desk harness): 1,000 dimmers in
+// wizard group 0 and a list whose steps hold ten scenes each, every scene with a chase of the
+// group's dimmers. The iteration is the one output tick that ends a GO (a cut) and so loads the
+// step after it, ten scenes with their wizards, onto the freed deck (target: under 5 ms; the
+// loading's engine pauses are inert inside the tick).
 #include <benchmark/benchmark.h>
 
 #include "AllChannelsShow.h"
+#include "OffscreenBenchmarkMain.h"
 #include "AllocationCounter.h"
 #include "engine/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
@@ -21,6 +28,10 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
+
+#include "common/DeskHarness.h"
+#include "engine/OutputCycle.h"
+#include "mainwindow/frMain.h"
 
 #include <memory>
 
@@ -134,6 +145,94 @@ void BM_ReadSceneListsSection(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadSceneListsSection)->RangeMultiplier(4)->Range(250, 16000)->Unit(benchmark::kMillisecond)->Complexity();
 
+constexpr int WIZARD_FIXTURES = 1000;
+
+// 1,000 dimmers in wizard group 0; scenes 0..39 of pages 0..2 each chase the group (each its own
+// speed); the list "Go" has four steps of ten scenes, all cuts.
+QString wizardListShow() {
+  QString xml = QStringLiteral("<devices>");
+  for (int f = 0; f < WIZARD_FIXTURES; ++f)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%2\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
+               .arg(f)
+               .arg(f + 1);
+  xml += QStringLiteral("</devices><states>");
+  constexpr int STEPS = 4;
+  for (int i = 0; i < STEPS * SCENES_PER_STEP; ++i)
+    xml += QStringLiteral("<state name=\"Chase %1\" stageIndex=\"%2\" stateIndex=\"%3\"><wizards><wizard id=\"0\" "
+                          "Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=%4,AlternateCountOn=1,AlternateCountOff=1,"
+                          "ValueOn=255,ValueOff=0\"/></wizards><wizardMaster/><padsConfig/></state>")
+               .arg(i)
+               .arg(i / 16)
+               .arg(i % 16)
+               .arg(1 + i % 5);
+  xml += QStringLiteral("</states><scenesLists><list name=\"Go\" midiid=\"0\" mididata1=\"0\">");
+  for (int step = 0; step < STEPS; ++step) {
+    xml += QStringLiteral("<scene stopTime=\"0\" fadeIn=\"0\" fadeOut=\"0\" fadeType=\"1\" tc=\"-1\" notes=\"\"><items>");
+    for (int s = 0; s < SCENES_PER_STEP; ++s) {
+      const int i = step * SCENES_PER_STEP + s;
+      xml += QStringLiteral("<item pageIndex=\"%1\" sceneIndex=\"%2\"/>").arg(i / 16).arg(i % 16);
+    }
+    xml += QStringLiteral("</items></scene>");
+  }
+  return xml + QStringLiteral("</list></scenesLists>");
+}
+
+// The real desk with the list "Go" started (its first step on deck B, not faded in yet).
+struct TWizardListDesk {
+  TDeskHarness desk;
+  TSceneListController *player = nullptr;
+  TWizardListDesk() {
+    desk.OpenShowXml(DeskShowXml(wizardListShow(), QStringLiteral("activeState=\"15\"")));
+    TfrmMain &main = desk.Main();
+    player = main.SceneListPlayer;
+    player->StopAll();
+    player->StartSceneList(*main.SceneLists, QStringLiteral("Go"), 0);
+  }
+};
+
+void BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures(benchmark::State &state) {
+  TWizardListDesk show;
+  TDeskHarness &desk = show.desk;
+  TSceneListController &player = *show.player;
+  desk.TickOutput(2);
+  int64_t completed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    player.GoForward(false, 0);
+    state.ResumeTiming();
+    // The tick that ends the cut and loads the next step onto the freed deck.
+    desk.TickOutput(1);
+    state.PauseTiming();
+    if (player.ListMode() == lmNoChange)
+      ++completed;
+    // The events the tick queued for the interface thread.
+    desk.ProcessEvents();
+    state.ResumeTiming();
+  }
+  if (completed != int64_t(state.iterations()))
+    state.SkipWithError("a GO did not complete in its tick");
+  const TPlaybackList *freed = player.FadeAtoB() ? player.DeckB() : player.DeckA();
+  if (!freed || freed->Count() != SCENES_PER_STEP)
+    state.SkipWithError("the freed deck does not hold the next step's ten scenes");
+}
+BENCHMARK(BM_SceneListTick_CompletesAGoIntoTenWizardScenes_1000Fixtures)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The same desk and list between GOs: a tick that only plays the live step's ten chases.
+void BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures(benchmark::State &state) {
+  TWizardListDesk show;
+  TDeskHarness &desk = show.desk;
+  TSceneListController &player = *show.player;
+  player.GoForward(false, 0);
+  desk.TickOutput(2);
+  desk.ProcessEvents();
+  for (auto _ : state)
+    desk.TickOutput(1);
+  if (player.ListMode() != lmNoChange || player.DeckADimmer() + player.DeckBDimmer() != 100)
+    state.SkipWithError("the list is not at rest on one step");
+}
+BENCHMARK(BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }

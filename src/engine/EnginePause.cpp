@@ -10,8 +10,20 @@
 
 Q_LOGGING_CATEGORY(lcEnginePause, "veltrano.output.pause")
 
-TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
-    : FFlag(cycle.FCanProcessDMX), FPrevious(cycle.FCanProcessDMX.exchange(false)) {
+namespace {
+thread_local bool tInsideTick = false;
+}  // namespace
+
+bool TEnginePause::InsideTick() { return tInsideTick; }
+
+TOutputTickScope::TOutputTickScope() : FOuter(tInsideTick) { tInsideTick = true; }
+
+TOutputTickScope::~TOutputTickScope() { tInsideTick = FOuter; }
+
+TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs) : FFlag(cycle.FCanProcessDMX), FInert(tInsideTick) {
+  if (FInert)
+    return;
+  FPrevious = FFlag.exchange(false);
   // The tick takes doingBaseTime before it reads the processing flag, and we clear the flag
   // before we read doingBaseTime (both sequentially consistent): either the tick sees the
   // flag clear, or we see it running and wait for it.
@@ -26,4 +38,7 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
   }
 }
 
-TEnginePause::~TEnginePause() { FFlag.store(FPrevious); }
+TEnginePause::~TEnginePause() {
+  if (!FInert)
+    FFlag.store(FPrevious);
+}

@@ -4,6 +4,16 @@
 // While it lives, ticks keep running and keep feeding the interfaces with the last output, but
 // compute nothing: the scope clears the processing flag, waits (bounded) until a tick that is
 // computing has finished, and restores the flag as it found it when it ends. Pauses nest.
+//
+// The output thread never waits for a pause. Work that a tick does itself may load scenes,
+// wizards or presets (a scene-list step loaded at the end of a transition, an extra function
+// that starts a scene or a list while it runs), and that work takes pauses like any other
+// caller. A pause taken on the thread that is running a tick, inside that tick, is inert: it
+// neither waits nor touches the processing flag. The tick is already exclusive (no other tick
+// can run, and every pause of the user-interface thread waits for this tick to end before it
+// changes anything), so the change is safe as it stands; waiting would only wait for itself,
+// and clearing the flag could let a pause of the user-interface thread that began meanwhile
+// end too early. Everything that loads while a tick runs follows this one rule.
 
 #include <atomic>
 
@@ -19,11 +29,30 @@ public:
   TEnginePause &operator=(const TEnginePause &) = delete;
 
   // False when a running tick did not finish within the time limit (logged); the caller then
-  // changes the show while that tick may still read it.
+  // changes the show while that tick may still read it. Always true inside a tick.
   bool Acquired() const { return FAcquired; }
+  // True when this pause was taken inside a tick on the output thread (and so did nothing).
+  bool Inert() const { return FInert; }
+
+  // Whether the calling thread is running a tick right now.
+  static bool InsideTick();
 
 private:
   std::atomic<bool> &FFlag;
-  bool FPrevious;
+  bool FInert;
+  bool FPrevious = false;
   bool FAcquired = true;
+};
+
+// Marks the calling thread as running a tick for the scope's life (the output cycle's BaseTime
+// holds one while it computes). Nests.
+class TOutputTickScope {
+public:
+  TOutputTickScope();
+  ~TOutputTickScope();
+  TOutputTickScope(const TOutputTickScope &) = delete;
+  TOutputTickScope &operator=(const TOutputTickScope &) = delete;
+
+private:
+  bool FOuter;
 };

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include "engine/ChannelProcessing.h"
+#include "engine/EnginePause.h"
 #include "interfaces/ArtNetInput.h"
 #include "platform/classMMTimer.h"
 
@@ -93,6 +94,8 @@ void TOutputCycle::BaseTime() {
     return;
   }
   TFlagRelease release{doingBaseTime};
+  // Engine pauses taken by the tick's own work are inert (see TEnginePause).
+  TOutputTickScope insideTick;
 
   // Too close to the previous tick: skip, and let this one be the reference for the next.
   const int64_t now = FClock.NowMs();

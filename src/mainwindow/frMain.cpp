@@ -580,6 +580,8 @@ void TfrmMain::FormCreate() {
       if (ShowFile)
         ShowFile->Modified = true;
     });
+    // The copy button adds the playing scenes to the scene's extra functions ("EF+ Spec").
+    frmPlayback->SetOnAddPlaybackToExtraFunction([this](QObject *) { mnuSceneExtraFunctionAddSpecialPlaybackClick(); });
     TextsLinks.ToolWindowTexts[twPlayback] = [this] {
       if (frmPlayback)
         frmPlayback->pRefreshText();
@@ -633,6 +635,7 @@ void TfrmMain::FormCreate() {
     refs.MatrixWidth = LEDMaxWidth;
     refs.MatrixHeight = LEDMaxHeight;
     refs.MTCController = &Clocks->SceneListTimeCode();
+    refs.DimmersUIController = dimmersUIController.get();
     frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs);
     frmSceneList->SetOnOptionsChanged([this] { sceneListOptionsChanged(); });
     TextsLinks.ToolWindowTexts[twSceneList] = [this] {

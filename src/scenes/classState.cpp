@@ -80,7 +80,7 @@ void TState::getXML(TXMLNode node) const {
   addAttributeInteger(n, "timerDelay", timerDelay);
   addAttributeInteger(n, "superfastLEDMode", SuperfastLEDMode);
   valuesManualDeviceKeyValueList.getXML(AddChild(n, "valuesManualDeviceKeyValueList"), -1);
-  addAttributeBoolean(n, "triggered", FTriggered);
+  addAttributeBoolLower(n, "triggered", FTriggered);
   addAttributeString(n, "superfastLEDConfig", SuperFastLedConfig);
   FWizards->getXML(n);
   FWizardMaster->getXML(AddChild(n, "wizardMaster"));

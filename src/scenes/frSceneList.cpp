@@ -1,5 +1,6 @@
 #include "scenes/frSceneList.h"
 
+#include "engine/classSubDimmers.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "platform/WinColor.h"
@@ -116,11 +117,17 @@ TfrmSceneList::TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListControll
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FSceneListController(std::move(player)),
       FActionPopupMenu(std::move(actionPopupMenu)), FSceneLists(refs.SceneLists), FScenes(refs.Scenes),
       FDevices(refs.Devices), FMTCController(refs.MTCController), FMatrixWidth(refs.MatrixWidth),
-      FMatrixHeight(refs.MatrixHeight) {
+      FMatrixHeight(refs.MatrixHeight), FDimmersUIController(refs.DimmersUIController) {
   setObjectName(QStringLiteral("frmSceneList"));
   setMinimumSize(1020, 300);
   resize(1067, 531);
   createControls();
+  // The scene-list master and crossfader stand for their fader roles: a sub-dimmer or panel
+  // fader of the same role moves them, and they move the others.
+  if (FDimmersUIController) {
+    FDimmersUIController->AddControl(fadeSceneListMaster, ssSceneListMasterDimmer, true);
+    FDimmersUIController->AddControl(faderCross, ssSceneListCrossfader1, true);
+  }
   if (FMTCController) {
     FMTCController->SetOnMTCSceneListNewFrame([this](int32_t frame) { FLastMTCFrameReceived = frame; });
     FMTCController->SetOnMTCSceneListChangeTrack([](int32_t, int32_t) {});
@@ -143,6 +150,8 @@ TfrmSceneList::TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListControll
 }
 
 TfrmSceneList::~TfrmSceneList() {
+  // The fader-role registry is the main window's and goes before its windows at the end of a
+  // run (as the LED panel's faders, these stay registered for the window's whole life).
   // Nothing may reach this window through the player any more.
   FSceneListController->SetOnChangeListMode(nullptr);
   FSceneListController->SetOnChangeScenes(nullptr);
@@ -278,7 +287,11 @@ void TfrmSceneList::createControls() {
   faderCross->SetMax(100);
   faderCross->SetFrequency(10);
   faderCross->setEnabled(false);
-  faderCross->SetOnChange([this](TsTrackBar *) { FSceneListController->Fade(faderCross->Position()); });
+  faderCross->SetOnChange([this](TsTrackBar *) {
+    FSceneListController->Fade(faderCross->Position());
+    if (FDimmersUIController)
+      FDimmersUIController->UpdateControl(faderCross);
+  });
   btDirBack = speedButton(bottom, "btDirBack", QStringLiteral("Back"), true);
   btDirForward = speedButton(bottom, "btDirForward", QStringLiteral("Forward"), true);
   btDirBack->setAutoExclusive(true);
@@ -350,6 +363,8 @@ void TfrmSceneList::createControls() {
     const int level = fadeSceneListMaster->Max() - fadeSceneListMaster->Position();
     lbFadeSceneListMaster->setText(QString::number(level));
     FSceneListController->SetDimmerMaster(level);
+    if (FDimmersUIController)
+      FDimmersUIController->UpdateControl(fadeSceneListMaster);
   });
   connect(btFadeSceneListMaster, &QToolButton::clicked, this, [this] {
     if (FOnCommand)
@@ -359,6 +374,15 @@ void TfrmSceneList::createControls() {
   stripLayout->addWidget(fadeSceneListMaster, 1);
   stripLayout->addWidget(lbFadeSceneListMaster);
   outer->addWidget(strip);
+
+  // Commands of list and step editing, theater mode, the report and marking time are not part
+  // of this desk yet: their controls stay disabled (and the fader panel hidden) until they are,
+  // so that nothing the operator presses does nothing. RefreshEditButtons keeps the editing ones
+  // so.
+  for (QWidget *w : std::initializer_list<QWidget *>{btAddList, btMIDIID, btExportHTML, btEditScene, btSaveScene,
+                                                      btPageUp, btPageDown, btMarkTime, btFade1, btFade2, btFade3,
+                                                      btRemoveTC})
+    w->setEnabled(false);
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
@@ -715,10 +739,10 @@ void TfrmSceneList::tmrUpdateTimer() {
 }
 
 void TfrmSceneList::RefreshEditButtons() {
-  // Editing of lists and steps follows: until then the buttons only reflect a selection.
-  const bool hasList = SelectedList() != nullptr;
+  // The list and step commands are not built yet: their buttons stay disabled whatever is
+  // selected (each is enabled here, by the selection it needs, once its command exists).
   for (auto *b : {btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btMIDIID})
-    b->setEnabled(hasList);
+    b->setEnabled(false);
 }
 
 void TfrmSceneList::MatrixResize(int32_t width, int32_t height) {

@@ -28,6 +28,7 @@ class QTableWidget;
 class QTimer;
 class QWidget;
 class TDevices;
+class TDimmersUIController;
 class TStates;
 class TsSpeedButton;
 class TsSpinEdit;
@@ -52,6 +53,8 @@ struct TSceneListWindowRefs {
   TStates *Scenes = nullptr;
   TDevices *Devices = nullptr;
   ISceneListTimeCode *MTCController = nullptr;  // null: no time-code reader
+  // The fader-role registry the master and crossfader join; null: they stand alone.
+  TDimmersUIController *DimmersUIController = nullptr;
   int32_t MatrixWidth = 0;
   int32_t MatrixHeight = 0;
 };
@@ -208,6 +211,7 @@ private:
   ISceneListTimeCode *FMTCController = nullptr;
   int32_t FMatrixWidth = 0;
   int32_t FMatrixHeight = 0;
+  TDimmersUIController *FDimmersUIController = nullptr;
   int32_t FDimmerPage = 0;
   bool FEditingScene = false;
   int32_t FLastMTCFrameReceived = 0;

@@ -16,7 +16,8 @@
 std::atomic<TOutputCycle *> TWizardParameter::FEngineCycle{nullptr};
 
 TWizardParameter::TPause::TPause() {
-  if (TOutputCycle *cycle = FEngineCycle.load())
+  // Inside a tick the pause would be inert: not even made, so that the tick allocates nothing.
+  if (TOutputCycle *cycle = FEngineCycle.load(); cycle && !TEnginePause::InsideTick())
     FPause = std::make_unique<TEnginePause>(*cycle);
 }
 

@@ -114,6 +114,50 @@ TEST_F(OutputCycleTest, ReentryWhileATickRunsIsSkipped) {
   EXPECT_EQ(processor.calls, 2);
 }
 
+// Work of the tick itself (a scene-list step loaded at the end of a fade) may take engine
+// pauses: on the tick's own thread they neither wait for the tick nor touch the processing
+// flag, while a pause of another thread still waits for the tick (here until its short limit,
+// as the tick waits for that thread).
+TEST_F(OutputCycleTest, APauseTakenInsideTheTickIsInertAndOnlyThere) {
+  struct TSeen {
+    bool inert = false, acquired = false, flagInside = false, flagAfter = false, otherInert = true,
+         otherAcquired = true;
+  } seen;
+  processor.body = [&] {
+    {
+      TEnginePause pause(cycle);
+      seen.inert = pause.Inert();
+      seen.acquired = pause.Acquired();
+      seen.flagInside = cycle.FCanProcessDMX.load();
+      TEnginePause nested(cycle);
+    }
+    seen.flagAfter = cycle.FCanProcessDMX.load();
+    std::thread other([&] {
+      TEnginePause pause(cycle, 20);
+      seen.otherInert = pause.Inert();
+      seen.otherAcquired = pause.Acquired();
+    });
+    other.join();
+  };
+  TickAt(1000);
+  EXPECT_EQ(processor.calls, 1);
+  EXPECT_TRUE(seen.inert);
+  EXPECT_TRUE(seen.acquired);
+  EXPECT_TRUE(seen.flagInside);
+  EXPECT_TRUE(seen.flagAfter);
+  EXPECT_FALSE(seen.otherInert);
+  EXPECT_FALSE(seen.otherAcquired);
+  EXPECT_TRUE(cycle.FCanProcessDMX.load());
+  // After the tick the same thread's pause is a real one again.
+  EXPECT_FALSE(TEnginePause::InsideTick());
+  {
+    TEnginePause pause(cycle);
+    EXPECT_FALSE(pause.Inert());
+    EXPECT_FALSE(cycle.FCanProcessDMX.load());
+  }
+  EXPECT_TRUE(cycle.FCanProcessDMX.load());
+}
+
 TEST_F(OutputCycleTest, AFailingComputationStillHandsOffAndClearsItsFlag) {
   processor.body = [] { throw std::runtime_error("broken effect"); };
   TickAt(1000);

@@ -80,10 +80,10 @@ TEST_F(ToolWindows, SubDimmerMenuShowsTheWindowAndItsFadersSetTheLevels) {
   EXPECT_FALSE(m.frmSubDimmers->isVisible());
   // The ten faders are registered with the program's fader registry, beside the LED panel's
   // eight (speeds, master crossfader, dimmer, strobe, red, green, blue), the wizard panel's two
-  // master pan/tilt faders and the main window's four (master dimmer, master strobe, DMX input,
-  // BPM).
+  // master pan/tilt faders, the main window's four (master dimmer, master strobe, DMX input,
+  // BPM) and the scene-list window's two (master, crossfader).
   ASSERT_TRUE(m.dimmersUIController);
-  EXPECT_EQ(m.dimmersUIController->Count(), SUB_DIMMERS_COUNT + 8 + 2 + 4);
+  EXPECT_EQ(m.dimmersUIController->Count(), SUB_DIMMERS_COUNT + 8 + 2 + 4 + 2);
 
   Action("mnuSubDimmers")->trigger();
   EXPECT_TRUE(m.frmSubDimmers->isVisible());

@@ -7,6 +7,7 @@
 
 #include "common/DeskHarness.h"
 #include "engine/ConfigFile.h"
+#include "engine/classSubDimmers.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "mainwindow/frMain.h"
 #include "platform/MainMessages.h"
@@ -16,11 +17,14 @@
 #include "scenes/frSceneList.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
+#include "ui/sSpinEdit.h"
+#include "ui/sTrackBar.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -186,4 +190,117 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   EXPECT_TRUE(again.pnlTimecode->isVisible());
   desk.Main().findChild<QAction *>(QStringLiteral("mnuSceneList"))->trigger();
   EXPECT_FALSE(again.isVisible());
+}
+
+// Commands of the window that this desk does not have yet (editing lists and steps, the report,
+// theater mode, marking time) leave their controls disabled, with a list selected as well, and
+// the theater fader panel hidden; the commands the desk has stay enabled.
+TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  TfrmSceneList &window = *desk.Main().frmSceneList;
+  window.show();
+  desk.ProcessEvents();
+  QListWidgetItem *item = window.lstLists->item(0);
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+  ASSERT_NE(window.SelectedList(), nullptr);
+  window.btTimecode->click();
+  desk.ProcessEvents();
+  const std::pair<QWidget *, const char *> idle[] = {
+      {window.btAddList, "List+"},         {window.btMIDIID, "MIDI ID"},          {window.btExportHTML, "Export HTML"},
+      {window.btAddScene, "Add scene"},    {window.btAddNextScene, "Add Next"},   {window.btSeq, "Sequence"},
+      {window.btRemoveScene, "Remove"},    {window.btUp, "Up"},                   {window.btDown, "Down"},
+      {window.btEditScene, "Edit Scene"},  {window.btEditGrid, "Edit Grid"},      {window.btSaveScene, "Save Scene"},
+      {window.btPageUp, "page up"},        {window.btPageDown, "page down"},      {window.btMarkTime, "Mark time"},
+      {window.btFade1, "FT1"},             {window.btFade2, "FT2"},               {window.btFade3, "FT3"},
+      {window.edFadeIn, "fade in"},        {window.edFadeOut, "fade out"},        {window.edStopTime, "stop"},
+      {window.edTCHour, "hour"},           {window.edTCMinute, "minute"},         {window.edTCSecond, "second"},
+      {window.edTCMilisecond, "ms"},       {window.btRemoveTC, "X"}};
+  for (const auto &[control, name] : idle)
+    EXPECT_FALSE(control->isEnabled()) << name;
+  EXPECT_FALSE(window.pnlFaders->isVisible());
+  for (QWidget *w : std::initializer_list<QWidget *>{window.btStop, window.btTimecode, window.btOptions, window.btGoF,
+                                                     window.btGoB, window.fadeSceneListMaster})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+namespace {
+// Panel 1 with one fader whose function stands for the fader role `role`.
+QString RoleFaderPanel(int role) {
+  return QStringLiteral("<freeForm0 freeFormName=\"Subs\" freeFormActive=\"true\" freeFormShowPagePanel=\"false\" "
+                        "freeFormMIDIId=\"1\" freeFormSnapToGrid=\"false\" top=\"10\" left=\"20\" width=\"300\" "
+                        "height=\"300\" eWidth=\"280\" eHeight=\"260\"><controls>"
+                        "<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"One\" onlyOne=\"false\"/>"
+                        "</pages><extraFunction functionType=\"13\" name=\"Role\"><extraFunctionMastersSubs "
+                        "masterSubs=\"%1\"/></extraFunction></extraFunctions>"
+                        "<control left=\"10\" top=\"10\" width=\"45\" height=\"200\" tag=\"0\" MIDIFeedbackData=\"0\" "
+                        "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
+                        "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormFaderEF\" extraFunctionIndex=\"0\" "
+                        "executePage0=\"false\"/></controls></freeForm0>")
+      .arg(role);
+}
+
+// Clicks along a fader, as an operator would, until it stands at `level`.
+bool ClickToLevel(QWidget &fader, const ISubDimmer &levels, int level) {
+  for (int y = 0; y < fader.height(); ++y) {
+    QTest::mouseClick(&fader, Qt::LeftButton, {}, QPoint(fader.width() / 2, y));
+    if (levels.GetLevel() == level)
+      return true;
+  }
+  return false;
+}
+
+// The control registered for a role other than `except`, or null.
+ISubDimmer *OtherControlOfRole(const TDimmersUIController &registry, TSubDimmersTypes role, const ISubDimmer *except) {
+  for (int i = 0; i < registry.Count(); ++i)
+    if (registry[i].SubDimmersType == role && registry[i].SubDimmer != except)
+      return registry[i].SubDimmer;
+  return nullptr;
+}
+}  // namespace
+
+// The window's master and crossfader stand for the roles "scene list master" and "scene list
+// crossfader": a panel fader of the master role at 50 % halves the list's fading channels on the
+// wire and moves the window's master fader, and the window's fader moves the panel's.
+TEST(SceneListWindowDesk, FadersOfTheSceneListRolesMoveTheWindowAndThePlayer) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(WindowShow(QString()) + RoleFaderPanel(ssSceneListMasterDimmer),
+                               kStartOnEmptyButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ISubDimmer *role = OtherControlOfRole(*main.dimmersUIController, ssSceneListMasterDimmer, window.fadeSceneListMaster);
+  ASSERT_NE(role, nullptr) << "the panel fader joined the role";
+  auto *roleFader = dynamic_cast<QWidget *>(role);
+  ASSERT_NE(roleFader, nullptr);
+  window.show();
+  roleFader->window()->show();
+  desk.ProcessEvents();
+  EXPECT_EQ(role->GetLevel(), 100) << "the panel fader takes the window master's level";
+
+  TSceneListController &player = *main.SceneListPlayer;
+  player.StartSceneList(*main.SceneLists, QStringLiteral("Main"), 0);
+  player.GoForward(false, 0);
+  desk.Tick(4);
+  ASSERT_EQ(desk.Channel(0, 1), 200);
+
+  ASSERT_TRUE(ClickToLevel(*roleFader, *role, 50));
+  EXPECT_EQ(window.fadeSceneListMaster->GetLevel(), 50);
+  EXPECT_EQ(window.lbFadeSceneListMaster->text(), QStringLiteral("50"));
+  EXPECT_EQ(player.DimmerMaster(), 50);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 100);
+
+  ASSERT_TRUE(ClickToLevel(*window.fadeSceneListMaster, *window.fadeSceneListMaster, 25));
+  EXPECT_EQ(role->GetLevel(), 25);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 50);
+
+  // The crossfader stands for its role as well.
+  bool crossfaderRegistered = false;
+  for (int i = 0; i < main.dimmersUIController->Count(); ++i)
+    if ((*main.dimmersUIController)[i].SubDimmer == window.faderCross)
+      crossfaderRegistered = (*main.dimmersUIController)[i].SubDimmersType == ssSceneListCrossfader1;
+  EXPECT_TRUE(crossfaderRegistered);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

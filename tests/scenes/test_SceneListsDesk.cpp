@@ -4,7 +4,9 @@
 // LED hand-over, the section saved twice and a new show.
 #include <gtest/gtest.h>
 
+#include "common/DeskChase.h"
 #include "common/DeskHarness.h"
+#include "engine/EnginePause.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/MainStandIns.h"
@@ -13,6 +15,15 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
+#include "scenes/frSceneList.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 QString Scene(int index, const QString &name, const QString &values, const QString &led = {}) {
@@ -214,3 +225,98 @@ TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
   EXPECT_TRUE(inOrder) << data.join(u' ').toStdString();
   pool.CloseAllConnections();
 }
+
+namespace {
+constexpr int kChaseSpeed = 3;
+
+// Four dimmers on channels 1..4 in wizard group 0; scenes 1 and 2 of page 0 each chase group 0's
+// dimmers On/Off in blocks of one (scene 1 at 255, scene 2 at 100); the list "Chase" steps from
+// scene 1 to scene 2, each fading in over one cycle.
+QString ChaseListShow() {
+  QString xml = DeskChaseDimmers() + QStringLiteral("<states>");
+  for (int scene : {1, 2})
+    xml += QStringLiteral("<state name=\"Chase %1\" stageIndex=\"0\" stateIndex=\"%1\">%2<wizardMaster/><padsConfig/>"
+                          "</state>")
+               .arg(scene)
+               .arg(DeskChaseWizard(kChaseSpeed, scene == 1 ? 255 : 100));
+  xml += QStringLiteral(
+      R"(</states><scenesLists><list name="Chase" midiid="0" mididata1="0">)"
+      R"(<scene stopTime="0" fadeIn="1" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="1" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="2"/></items></scene>)"
+      R"(</list></scenesLists>)");
+  return xml;
+}
+
+// Counts the warnings of ticks that an engine pause waited for, while it lives. A tick that waits
+// for a pause taken inside itself waits once per pause (a second each, hundreds of them): the
+// first such warning ends the test program at once, so that the fault fails the case instead of
+// stalling it.
+struct TPauseWaitWarnings {
+  static std::atomic<int> &count() {
+    static std::atomic<int> n{0};
+    return n;
+  }
+  TPauseWaitWarnings() {
+    count() = 0;
+    FPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+      if (type == QtWarningMsg && m.contains(QLatin1String("did not finish within"))) {
+        ++count();
+        if (TEnginePause::InsideTick()) {
+          std::fputs("an output tick waited for an engine pause taken inside itself\n", stderr);
+          std::abort();
+        }
+      }
+    });
+  }
+  ~TPauseWaitWarnings() { qInstallMessageHandler(FPrevious); }
+  QtMessageHandler FPrevious;
+};
+
+void ClickList(TfrmSceneList &window, int row) {
+  QListWidgetItem *item = window.lstLists->item(row);
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
+}
+}  // namespace
+
+// A GO from the window into a step whose scenes hold wizard settings: the tick that ends the
+// fade loads the next step onto the freed deck, and the engine pauses that loading takes inside
+// that tick do not wait for the tick itself. The ticks run on a thread of their own, as the
+// output timer's do; the output goes on, the first step's chase and, after the next Go+, the
+// second step's chase leave on the wire, and no tick was waited for.
+TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
+  TPauseWaitWarnings warnings;
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(ChaseListShow(), kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  window.show();
+  desk.ProcessEvents();
+  ASSERT_NO_FATAL_FAILURE(ClickList(window, 0));
+  ASSERT_EQ(window.SelectedList(), main.SceneLists->Get(0));
+  QTest::mouseClick(window.btGoF, Qt::LeftButton);
+
+  const uint64_t before = main.OutputCycle->TicksAccepted.load();
+  desk.Pool().Clear();
+  std::thread output([&] { desk.TickOutput(20); });
+  output.join();
+  desk.ProcessEvents();
+  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 20);
+  EXPECT_EQ(SentArtDmx(desk).size(), 20u) << "every tick sent its output";
+  EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
+  // The freed deck holds the second step, ready for the next GO.
+  TSceneListController &player = *main.SceneListPlayer;
+  EXPECT_EQ(player.FadeAtoB() ? player.DeckBSceneListItem() : player.DeckASceneListItem(),
+            main.SceneLists->Get(0)->Get(1));
+  std::vector<int> last;
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1, last));
+
+  QTest::mouseClick(window.btGoF, Qt::LeftButton);
+  std::thread again([&] { desk.TickOutput(20); });
+  again.join();
+  desk.ProcessEvents();
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {100, 0, 100, 0}, {0, 100, 0, 100}, kChaseSpeed + 1, last));
+  EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+

@@ -97,6 +97,11 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
                            "value=\"200\""})
     EXPECT_TRUE(states.contains(part)) << part << "\n" << states.toStdString();
   EXPECT_FALSE(states.contains("stageIndex=\"5\""));
+  // The sample spells its "triggered" flags "True" and "False"; the scenes write their own flag
+  // in lower case.
+  EXPECT_TRUE(DeskSection(DeskReadFile(kSample), "states").contains("triggered=\"True\""));
+  EXPECT_TRUE(states.contains("triggered=\"true\"")) << states.toStdString();
+  EXPECT_FALSE(states.contains("triggered=\"True\"") || states.contains("triggered=\"False\""));
   ExpectWellFormed(first);
 
   ASSERT_TRUE(desk.OpenShow(first));
@@ -190,23 +195,16 @@ constexpr int kChaseSpeed = 3;
 // solo On/Off chase in blocks of one on and one off; scene 2 holds an extra function that sets
 // channel 7 to 77.
 QString WizardAndFunctionScenes() {
-  QString xml = QStringLiteral("<devices>");
-  for (int i = 1; i <= 4; ++i)
-    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
-               .arg(i);
-  xml += QStringLiteral("</devices><states>"
-                        "<state name=\"Chase\" stageIndex=\"0\" stateIndex=\"1\"><wizards><wizard id=\"0\" "
-                        "Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=%1,AlternateCountOn=1,AlternateCountOff=1,"
-                        "ValueOn=255,ValueOff=0\"/></wizards><wizardMaster/><padsConfig/></state>"
+  return DeskChaseDimmers() +
+         QStringLiteral("<states><state name=\"Chase\" stageIndex=\"0\" stateIndex=\"1\">%1<wizardMaster/>"
+                        "<padsConfig/></state>"
                         "<state name=\"Function\" stageIndex=\"0\" stateIndex=\"2\"><wizards/><wizardMaster/>"
                         "<padsConfig/><extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"Page 1\" "
                         "onlyOne=\"false\"/></pages><extraFunction functionType=\"1\" name=\"Seven\">"
                         "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"7\" value=\"77\"/>"
                         "</items></macro></extraFunctionManualValue></extraFunction></extraFunctions></state>"
                         "</states>")
-             .arg(kChaseSpeed);
-  return xml;
+             .arg(DeskChaseWizard(kChaseSpeed));
 }
 }  // namespace
 

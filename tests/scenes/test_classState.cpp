@@ -28,7 +28,7 @@ TEST(States, AWrittenSectionReadsAndWritesBackByteForByte) {
   const char *text =
       "<states>"
       "<state uicolor=\"255\" image=\"XXAB\" name=\"Front wash\" stageIndex=\"1\" stateIndex=\"2\" timerDelay=\"7\" "
-      "superfastLEDMode=\"1\" triggered=\"True\" superfastLEDConfig=\"&quot;deck1.effect=3&quot;\">"
+      "superfastLEDMode=\"1\" triggered=\"true\" superfastLEDConfig=\"&quot;deck1.effect=3&quot;\">"
       "<valuesManualDeviceKeyValueList><values>"
       "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"0\" />"
       "<item deviceName=\"Spot 2\" paramId=\"11\" active=\"0\" value=\"255\" />"
@@ -39,7 +39,7 @@ TEST(States, AWrittenSectionReadsAndWritesBackByteForByte) {
       "<extraFunctions rows=\"1\"><extraFunction kind=\"4\" name=\"x\" /></extraFunctions>"
       "</state>"
       "<state uicolor=\"0\" image=\"\" name=\"\" stageIndex=\"0\" stateIndex=\"0\" timerDelay=\"0\" "
-      "superfastLEDMode=\"-1\" triggered=\"False\" superfastLEDConfig=\"\">"
+      "superfastLEDMode=\"-1\" triggered=\"false\" superfastLEDConfig=\"\">"
       "<valuesManualDeviceKeyValueList><values /></valuesManualDeviceKeyValueList>"
       "<wizards /><wizardMaster /><padsConfig /></state>"
       "</states>";
@@ -69,6 +69,29 @@ TEST(States, AWrittenSectionReadsAndWritesBackByteForByte) {
   reread.Define(again.Node());
   EXPECT_EQ(Written(reread), once);
   EXPECT_EQ(dynamic_cast<TScenePadsConfig &>(reread.Get(1)->PadsConfig()).Config.Count(), 1);
+}
+
+// The scene writes its own "triggered" flag as "true" or "false"; the other spellings older
+// files carry read the same and are written that way.
+TEST(States, TheTriggeredFlagIsWrittenInLowerCase) {
+  const struct {
+    const char *read;
+    bool value;
+    const char *written;
+  } cases[] = {{"True", true, "triggered=\"true\""},   {"False", false, "triggered=\"false\""},
+               {"TRUE", true, "triggered=\"true\""},   {"true", true, "triggered=\"true\""},
+               {nullptr, false, "triggered=\"false\""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.read ? c.read : "absent");
+    const std::string text = std::string("<states><state") +
+                             (c.read ? std::string(" triggered=\"") + c.read + "\"" : std::string()) + " /></states>";
+    TStatesXml in(text.c_str());
+    TStates states;
+    states.Define(in.Node());
+    ASSERT_EQ(states.Count(), 1);
+    EXPECT_EQ(states.Get(0)->FTriggered, c.value);
+    EXPECT_NE(Written(states).find(c.written), std::string::npos) << Written(states);
+  }
 }
 
 TEST(States, ReadingTable) {

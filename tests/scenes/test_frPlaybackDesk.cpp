@@ -6,10 +6,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
+#include "extrafunctions/classExtraFunction.h"
+#include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/frPlayback.h"
@@ -190,4 +193,32 @@ TEST(PlaybackWindowDesk, LearnMenusUseTheShowsBindingSets) {
       found = found || a->property("veltranoActionCode").toString() == QLatin1String(code);
     EXPECT_TRUE(found) << name;
   }
+}
+
+// The copy button adds the scenes that play on the faders to the scene's extra functions, as
+// "EF+ Spec" does from the playbacks.
+TEST(PlaybackWindowDesk, TheCopyButtonAddsThePlayingScenesToTheScenesFunctions) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  TfrmMain &main = desk.Main();
+  TfrmPlayback &playback = *main.frmPlayback;
+  playback.show();
+  desk.ProcessEvents();
+  auto *copy = playback.findChild<QPushButton *>(QStringLiteral("btCopyToScene"));
+  ASSERT_NE(copy, nullptr);
+  TExtraFunctionController &scene = *main.wSceneExtraFunction;
+  const int before = scene.Count();
+  ASSERT_TRUE(copy->isEnabled());
+  // Nothing plays: the operator is told so and nothing is added.
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_EQ(desk.Messages.errors.value(0), QStringLiteral("No valid Playbacks to add to the scene."));
+  EXPECT_EQ(scene.Count(), before);
+
+  playback.Fader(1).SetPosition(127);
+  desk.Tick(1);
+  QTest::mouseClick(copy, Qt::LeftButton);
+  ASSERT_EQ(scene.Count(), before + 1);
+  const TExtraFunction *added = scene.GetExtraFunction(0, before);
+  EXPECT_EQ(added->FFunctionType, tefExecuteScene);
+  EXPECT_EQ(added->FName, QStringLiteral("Warm-50"));
 }

@@ -111,6 +111,7 @@ void TSuperFastEffectContainer::SetEffectId(int32_t id) {
   if (id == FEffectId)
     return;
   FEffectId = id;
+  FKeptItems.clear();
   EffectFactory();
 }
 
@@ -178,7 +179,31 @@ QString TSuperFastEffectContainer::GetParametersAsString(const QString &prefix) 
   QString text = SuperFastParameterItem(prefix, QStringLiteral("EffectId"), QString::number(FEffectId));
   if (FEffect)
     text += u',' + FEffect->GetParametersAsString(prefix);
+  else
+    for (const auto &[name, value] : FKeptItems)
+      text += u',' + SuperFastParameterItem(prefix, name, value);
   return text;
+}
+
+void TSuperFastEffectContainer::keepItems(const QString &prefix, const QStringList &items) {
+  FKeptItems.clear();
+  if (FEffectId == SUPERFAST_EFFECT_OFF)
+    return;
+  const QString idKey = prefix + QStringLiteral("EffectId");
+  qsizetype dropped = 0;
+  for (const QString &item : items) {
+    const qsizetype eq = item.indexOf(u'=');
+    if (eq < 0 || !item.startsWith(prefix) || QStringView(item).left(eq) == idKey)
+      continue;
+    if (FKeptItems.size() >= size_t(MAX_KEPT_ITEMS)) {
+      ++dropped;
+      continue;
+    }
+    FKeptItems.emplace_back(item.mid(prefix.size(), eq - prefix.size()), item.mid(eq + 1));
+  }
+  if (dropped > 0)
+    qCWarning(lcLedEffects) << "effect slot" << prefix << "of id" << FEffectId << "keeps" << MAX_KEPT_ITEMS
+                            << "items and drops" << dropped << "more";
 }
 
 void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, const QString &text) {
@@ -197,6 +222,8 @@ void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, con
     SetEffectId(id);
     if (FEffect)
       FEffect->SetParametersAsString(prefix, text);
+    else
+      keepItems(prefix, items);
     return;
   }
 }

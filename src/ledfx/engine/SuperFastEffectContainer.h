@@ -2,7 +2,9 @@
 // One LED effect slot: holds the effect of its effect id, made by the factory table below,
 // recreates it when the id, the canvas size or a reset asks for it (carrying the parameters
 // across as text), renders it once per output cycle and reads and writes itself as text: the
-// item "EffectId=<id>" followed by the effect's parameter items, all behind one prefix.
+// item "EffectId=<id>" followed by the effect's parameter items, all behind one prefix. A slot
+// whose id makes no effect (an effect not built here, or an id a later version wrote) keeps the
+// items of its prefix as it read them and writes them back unchanged, so nothing is lost.
 //
 // Threads: Render and GetIntensityFromPixel run on the output cycle. SetEffectId, Resize, Reset
 // and SetParametersAsString destroy and create the effect: they run on the user-interface thread
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TScripts;
@@ -44,6 +47,9 @@ struct TSuperFastEffectListEntry {
 
 class TSuperFastEffectContainer {
 public:
+  // The most items a slot without an effect keeps; the rest of a longer text is dropped (logged).
+  static constexpr int MAX_KEPT_ITEMS = 1000;
+
   TSuperFastEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *globalColorChanger,
                             TScripts *scripts = nullptr);
   ~TSuperFastEffectContainer();
@@ -78,7 +84,8 @@ public:
   QString GetDescriptionForUI() const;
   QString GetParametersAsString(const QString &prefix) const;
   // Finds the first "<prefix>EffectId" item: its id is set and the whole text read into the
-  // effect. Without one, or when its value is not an integer, nothing changes.
+  // effect (or, without an effect for the id, its other items of the prefix kept). Without
+  // one, or when its value is not an integer, nothing changes.
   void SetParametersAsString(const QString &prefix, const QString &text);
   // Brightness 0..255 of the output pixel (0 outside the canvas or without an effect).
   uint8_t GetIntensityFromPixel(int32_t x, int32_t y) const;
@@ -87,7 +94,11 @@ private:
   std::vector<TSuperFastEffectListEntry> FEffectList;
   int32_t FWidth;
   int32_t FHeight;
+  void keepItems(const QString &prefix, const QStringList &items);
+
   std::unique_ptr<TSuperFastEffect> FEffect;
+  // The items (without prefix) of an id that makes no effect, as read.
+  std::vector<std::pair<QString, QString>> FKeptItems;
   int32_t FEffectId = SUPERFAST_EFFECT_OFF;
   TSuperFastColorChanger *FGlobalColorChanger;
   TScripts *FScripts;

@@ -35,13 +35,9 @@ void TSuperLEDPanelModel::Render(bool blackOut, bool audioLevelOn) {
       FCrossfaderAuto.store(false, std::memory_order_relaxed);
   }
   bool changeNow = false;
-  FController.VerifyPresetList(changeNow, FTickPresetName);
-  if (changeNow) {
-    // A newer request replaces one the user-interface thread has not taken yet.
-    std::lock_guard lock(FPendingLock);
-    FPendingPresetName = FTickPresetName;
-    FPendingPreset.store(true, std::memory_order_release);
-  }
+  FController.VerifyPresetList(changeNow, FPresetSlots[size_t(FTickSlot)]);
+  if (changeNow)
+    FTickSlot = FMiddleSlot.exchange(FTickSlot | NEW_NAME, std::memory_order_acq_rel) & SLOT_MASK;
   FController.Render(blackOut, audioLevelOn);
   FRendering.store(false, std::memory_order_release);
 }
@@ -93,11 +89,13 @@ void TSuperLEDPanelModel::LoadNextPresetInTick(bool leftMixer) {
 }
 
 bool TSuperLEDPanelModel::TakePendingPreset(QString &name) {
-  if (Rendering() || !FPendingPreset.load(std::memory_order_acquire))
+  if (Rendering() || !HasPendingPreset())
     return false;
-  std::lock_guard lock(FPendingLock);
-  name = FPendingPresetName;
-  FPendingPreset.store(false, std::memory_order_release);
+  FTakeSlot = FMiddleSlot.exchange(FTakeSlot, std::memory_order_acq_rel) & SLOT_MASK;
+  QString &slot = FPresetSlots[size_t(FTakeSlot)];
+  name = slot;
+  // The name's memory is released here, not by a later tick.
+  slot.clear();
   return true;
 }
 
@@ -111,10 +109,7 @@ void TSuperLEDPanelModel::ResetAll() {
   });
   FController.ClearPresets();
   FController.Paused([this] { FController.ResetAll(); });
-  {
-    std::lock_guard lock(FPendingLock);
-    FPendingPreset.store(false, std::memory_order_release);
-  }
+  FMiddleSlot.fetch_and(SLOT_MASK, std::memory_order_acq_rel);
   ResetPresetCounter();
   SetCrossfadeDuration(500);
 }

@@ -8,13 +8,14 @@
 // atomic (the crossfader positions, speeds, dimmer and strobe live in the engine's mixers, which
 // keep them as atomics). The tick never touches a widget: it moves the mixers and raises
 // ChangeSerial, and the panel's timer makes its faders follow. A preset asked for by a playing
-// preset list waits in PendingPreset until the user-interface thread takes it while no Render
-// runs.
+// preset list is handed over without a lock (three name slots that the two threads swap) and
+// waits until the user-interface thread takes it while no Render runs.
 
 #include "ledfx/engine/LEDSceneHandOver.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -65,7 +66,7 @@ public:
   // The preset a playing preset list asked for, once no Render runs (user-interface thread);
   // false while none waits or a Render runs.
   bool TakePendingPreset(QString &name);
-  bool HasPendingPreset() const { return FPendingPreset.load(std::memory_order_acquire); }
+  bool HasPendingPreset() const { return (FMiddleSlot.load(std::memory_order_acquire) & NEW_NAME) != 0; }
 
   // A new show: crossfaders and speeds at 0, no presets or preset lists, the engine reset, the
   // crossfade time 500 ms, the load-next counter at 0.
@@ -101,12 +102,16 @@ private:
   std::atomic<int32_t> FCrossfadeMs{500};
   std::atomic<int32_t> FNextPresetIndex{0};
   std::atomic<uint32_t> FChangeSerial{0};
-  // The tick's copy of the playing list's next preset, and the one waiting for the
-  // user-interface thread (guarded by FPendingLock; the tick holds it only to share the name).
-  QString FTickPresetName;
-  mutable std::mutex FPendingLock;
-  QString FPendingPresetName;
-  std::atomic<bool> FPendingPreset{false};
+  // The preset-name hand-over: the tick writes the name into its own slot and swaps that slot
+  // with the middle one, marked new; the user-interface thread swaps the middle one, when new,
+  // with its own slot and reads it. Each slot belongs to one thread at a time, so neither waits
+  // and a newer name replaces one not taken yet.
+  static constexpr int SLOT_MASK = 3;
+  static constexpr int NEW_NAME = 4;
+  std::array<QString, 3> FPresetSlots;
+  int FTickSlot = 0;  // the tick's
+  int FTakeSlot = 1;  // the user-interface thread's
+  std::atomic<int> FMiddleSlot{2};
   mutable std::mutex FNamesLock;
   QStringList FPresetNamesSnapshot;
 };

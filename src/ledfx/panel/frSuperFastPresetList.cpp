@@ -4,6 +4,7 @@
 #include "ledfx/panel/frListOrganizePIXMIXPresetsList.h"
 #include "ledfx/panel/frSuperFastPresetListChoosePreset.h"
 #include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -15,6 +16,7 @@
 #include "ui/sSpinEdit.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -116,6 +118,8 @@ TfrmSuperFastPresetList::TfrmSuperFastPresetList(QWidget *owner, TSuperFastEffec
       break;
     }
   FCanChange = true;
+  // The place the window had when it was last closed.
+  SetFormPosition(this, wpConfigNode);
 }
 
 void TfrmSuperFastPresetList::RefreshText() {
@@ -315,4 +319,10 @@ void TfrmSuperFastPresetList::showEvent(QShowEvent *event) {
 void TfrmSuperFastPresetList::closeEvent(QCloseEvent *event) {
   // Closing hides the window; the panel keeps it until a new show.
   event->accept();
+}
+
+void TfrmSuperFastPresetList::hideEvent(QHideEvent *event) {
+  if (wpConfigNode && !event->spontaneous())
+    GetFormPosition(this, wpConfigNode);
+  QWidget::hideEvent(event);
 }

@@ -64,6 +64,8 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  // Closed or hidden by the panel's button: the place goes into the configuration.
+  void hideEvent(QHideEvent *event) override;
 
 private:
   void refreshLists();

@@ -109,6 +109,69 @@ TEST(SuperFastEffectContainer, TextsOfTheSlot) {
   EXPECT_EQ(copy.GetParametersAsString(QStringLiteral("L")), c.GetParametersAsString(QStringLiteral("L")));
 }
 
+// A slot whose id makes no effect here (an effect not built, or an id a later version wrote)
+// keeps the items of its own prefix and writes them back unchanged after its id; an id that
+// makes an effect, or "Off", drops them.
+TEST(SuperFastEffectContainer, ASlotWithoutAnEffectKeepsItsSettings) {
+  const struct {
+    const char *name;
+    const char *prefix;
+    const char *text;
+    const char *written;
+  } cases[] = {
+      {"patterns", "", R"("EffectId=26","Pattern=XAX","Direction X=2")", R"("EffectId=26","Pattern=XAX","Direction X=2")"},
+      {"screen capture behind a prefix, other prefixes left out", "ML",
+       R"("MLEffectId=18","MREffectId=5","MLArea=1,2,3,4","MRSpeed=3","MLSpeed=7")",
+       R"("MLEffectId=18","MLArea=1,2,3,4","MLSpeed=7")"},
+      {"an unknown id, quotes inside a value", "", R"("EffectId=40","Text=say ""hi""","Plain")",
+       R"("EffectId=40","Text=say ""hi""")"},
+      {"off keeps nothing", "", R"("EffectId=0","Pattern=XAX")", R"("EffectId=0")"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString prefix = QLatin1String(c.prefix);
+    TSuperFastEffectContainer slot(8, 8, nullptr);
+    slot.SetParametersAsString(prefix, QString::fromUtf8(c.text));
+    EXPECT_EQ(slot.Effect(), nullptr);
+    EXPECT_EQ(slot.GetParametersAsString(prefix), QString::fromUtf8(c.written));
+    // A resize and a reset keep them; another prefix writes them behind it.
+    slot.Resize(16, 4);
+    slot.Reset();
+    EXPECT_EQ(slot.GetParametersAsString(prefix), QString::fromUtf8(c.written));
+  }
+
+  TSuperFastEffectContainer slot(8, 8, nullptr);
+  slot.SetParametersAsString(QStringLiteral("L"), QStringLiteral("\"LEffectId=26\",\"LPattern=XAX\""));
+  EXPECT_EQ(slot.GetParametersAsString(QStringLiteral("RR")), QStringLiteral("\"RREffectId=26\",\"RRPattern=XAX\""));
+  // A second read of the same id replaces what was kept.
+  slot.SetParametersAsString(QString(), QStringLiteral("\"EffectId=26\",\"Pattern=AXA\""));
+  EXPECT_EQ(slot.GetParametersAsString(QString()), QStringLiteral("\"EffectId=26\",\"Pattern=AXA\""));
+  // An effect that exists takes the text itself: the kept items go.
+  slot.SetEffectId(1);
+  slot.SetEffectId(26);
+  EXPECT_EQ(slot.GetParametersAsString(QString()), QStringLiteral("\"EffectId=26\""));
+}
+
+// Thousands of items: at most the bound is kept, the rest is dropped with one warning.
+TEST(SuperFastEffectContainer, KeptItemsAreBounded) {
+  QString text = QStringLiteral("\"EffectId=26\"");
+  for (int i = 0; i < 3000; ++i)
+    text += QStringLiteral(",\"Item%1=%1\"").arg(i);
+  static int warnings = 0;
+  warnings = 0;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+    if (type == QtWarningMsg && m.contains(QLatin1String("drops")))
+      ++warnings;
+  });
+  TSuperFastEffectContainer slot(8, 8, nullptr);
+  slot.SetParametersAsString(QString(), text);
+  qInstallMessageHandler(previous);
+  const QString written = slot.GetParametersAsString(QString());
+  EXPECT_EQ(written.count(u'='), 1 + TSuperFastEffectContainer::MAX_KEPT_ITEMS);
+  EXPECT_TRUE(written.endsWith(QStringLiteral(",\"Item999=999\"")));
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST(SuperFastEffectContainer, ResizeAndResetKeepTheParameters) {
   TSuperFastEffectContainer c(8, 8, nullptr);
   c.SetEffectId(4);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct PanelFixture {
@@ -141,6 +144,54 @@ TEST(SuperLEDPanelModel, APlayingListHandsItsPresetToTheInterfaceThread) {
   ASSERT_TRUE(f.model.TakePendingPreset(name));
   EXPECT_EQ(name, QStringLiteral("B"));
   EXPECT_FALSE(f.model.TakePendingPreset(name));
+}
+
+// Presets Alpha and Beta, and a list playing them for one cycle each.
+void PlayAlphaBeta(PanelFixture &f) {
+  f.Presets({"Alpha", "Beta"});
+  TSuperFastPresetList &list = f.c.PresetLists().AddPresetList(QStringLiteral("Show"));
+  list.AddSuperFastPreset(QStringLiteral("Alpha"), 1);
+  list.AddSuperFastPreset(QStringLiteral("Beta"), 1);
+  f.c.SetExecutePresetList(true);
+  f.c.SetExecutePresetListName(QStringLiteral("Show"));
+}
+
+// The hand-over takes no lock: a newer name replaces one not taken yet, and a tick thread that
+// keeps handing names over while the interface thread takes them never gives a torn or stale one.
+TEST(SuperLEDPanelModel, PresetNamesCrossThreadsWithoutALock) {
+  PanelFixture f;
+  PlayAlphaBeta(f);
+  QString name;
+  // The first tick asks for Alpha, the next for Beta (entries of one cycle) before any is taken.
+  f.model.Render(false, false);
+  f.model.Render(false, false);
+  ASSERT_TRUE(f.model.TakePendingPreset(name));
+  EXPECT_EQ(name, QStringLiteral("Beta"));
+  EXPECT_FALSE(f.model.HasPendingPreset());
+  f.model.Render(false, false);
+  ASSERT_TRUE(f.model.HasPendingPreset());
+  f.model.ResetAll();
+  EXPECT_FALSE(f.model.HasPendingPreset());
+
+  PanelFixture g;
+  PlayAlphaBeta(g);
+  std::atomic<bool> done{false};
+  std::thread tick([&] {
+    for (int i = 0; i < 20000; ++i)
+      g.model.Render(false, false);
+    done = true;
+  });
+  int taken = 0, wrong = 0;
+  while (!done.load() || g.model.HasPendingPreset()) {
+    if (g.model.TakePendingPreset(name)) {
+      ++taken;
+      if (name != QStringLiteral("Alpha") && name != QStringLiteral("Beta"))
+        ++wrong;
+    }
+  }
+  tick.join();
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(SuperLEDPanelModel, ScenesComeBackByModeOnlyWhileSynced) {

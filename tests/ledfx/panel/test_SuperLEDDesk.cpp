@@ -3,6 +3,7 @@
 #include "common/DeskHarness.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
+#include "ledfx/panel/frSuperFastPresetList.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
 #include "scenes/SceneListsShowSection.h"
@@ -100,3 +101,101 @@ TEST(SuperLEDDesk, ANewShowEmptiesThePanel) {
 }
 
 } // namespace
+
+namespace {
+// A left-deck preset as the panel saves one, whose left slot holds an effect this desk does not
+// build ("Patterns", id 26) with its settings.
+const QString kPatternsPreset = QStringLiteral(
+    R"("MixerCrossfaderPosition=-20","MixerMixMode=1","MixerSpeed=0","MixerUsePixMixColor=false","MixerStrobe=0",)"
+    R"("MixerRChannel=-1","MixerGChannel=-1","MixerBChannel=-1","MixerAChannel=-1","MixerWChannel=-1",)"
+    R"("MixerIVert=0","MixerIHorz=0","REffectId=0","LEffectId=26","LPattern=XAX","LDirection X=2",)");
+
+QByteArray PresetValue(const QByteArray &section, const QByteArray &name) {
+  const qsizetype at = section.indexOf("<preset name=\"" + name + "\" value=\"");
+  if (at < 0)
+    return {};
+  const qsizetype from = section.indexOf("value=\"", at) + 7;
+  return section.mid(from, section.indexOf('"', from) - from);
+}
+}  // namespace
+
+// A preset whose slot holds an effect not built here is loaded into a deck and saved again as a
+// new preset: the new preset carries the slot's settings byte for byte in the saved show.
+TEST(SuperLEDDesk, APresetWithAnUnbuiltEffectSurvivesLoadAndSaveAsANewPreset) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  QString value = kPatternsPreset;
+  value.replace(u'"', QStringLiteral("&quot;"));
+  desk.OpenShowXml(QStringLiteral("<superFastEffectController><preset name=\"Pattern\" value=\"%1\"/><presetLists/>"
+                                  "</superFastEffectController>")
+                       .arg(value));
+  ASSERT_EQ(panel.lstLEDList->count(), 1);
+  panel.window()->show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(panel.lstLEDList->isVisible());
+  QTest::mouseClick(panel.lstLEDList->viewport(), Qt::LeftButton, {},
+                    panel.lstLEDList->visualItemRect(panel.lstLEDList->item(0)).center());
+  ASSERT_EQ(panel.lstLEDList->currentRow(), 0);
+  QTest::mouseClick(panel.btLoadL, Qt::LeftButton);
+  ASSERT_EQ(main.SuperFastEffectController->MixerL().CrossfaderPosition(), -20) << "the preset is in the left deck";
+  panel.Ask.Text = [](const QString &, const QString &, QString &name) {
+    name = QStringLiteral("Pattern again");
+    return true;
+  };
+  QTest::mouseClick(panel.btS1, Qt::LeftButton);
+  ASSERT_EQ(panel.lstLEDList->count(), 2);
+
+  const QString saved = desk.Path(QStringLiteral("shows/patterns_saved.show"));
+  ASSERT_TRUE(desk.SaveAs(saved));
+  const QByteArray section = DeskSection(DeskReadFile(saved), "superFastEffectController");
+  const QByteArray original = PresetValue(section, "Pattern");
+  EXPECT_EQ(original, value.toUtf8());
+  EXPECT_EQ(PresetValue(section, "Pattern again"), original) << section.toStdString();
+}
+
+namespace {
+// The preset-list window as the panel's button opens it (the main window shown, the sample show
+// open: the button needs presets).
+TfrmSuperFastPresetList *OpenPresetListWindow(TDeskHarness &desk) {
+  if (!desk.OpenShow(kSample))
+    return nullptr;
+  TfrmSuperLED &panel = *desk.Main().fSuperLED;
+  panel.window()->show();
+  desk.ProcessEvents();
+  QTest::mouseClick(panel.btExecPresetList, Qt::LeftButton);
+  return panel.findChild<TfrmSuperFastPresetList *>();
+}
+}  // namespace
+
+// The preset-list window opens where it was last closed and stores its place in the
+// configuration when the panel's button closes it; the next run opens it there.
+TEST(SuperLEDDesk, ThePresetListWindowKeepsItsPlaceInTheConfiguration) {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig({}, QStringLiteral("<Form_frmSuperFastPresetList top=\"120\" left=\"140\" "
+                                                      "width=\"640\" height=\"420\"/>"));
+  TDeskHarness desk(options);
+  TfrmSuperLED &panel = *desk.Main().fSuperLED;
+  TfrmSuperFastPresetList *window = OpenPresetListWindow(desk);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry().size(), QSize(640, 420));
+  EXPECT_EQ(window->pos(), QPoint(140, 120));
+  window->move(200, 150);
+  window->resize(700, 450);
+  QTest::mouseClick(panel.btExecPresetList, Qt::LeftButton);
+  ASSERT_FALSE(window->isVisible());
+  desk.Close();
+  const QByteArray config = DeskReadFile(desk.Path(QStringLiteral("config_show.xml")));
+  const qsizetype at = config.indexOf("<Form_frmSuperFastPresetList ");
+  ASSERT_GE(at, 0) << config.toStdString();
+  const QByteArray element = config.mid(at, config.indexOf("/>", at) - at);
+  for (const char *part : {"top=\"150\"", "left=\"200\"", "width=\"700\"", "height=\"450\""})
+    EXPECT_TRUE(element.contains(part)) << part << " in " << element.toStdString();
+
+  desk.Restart();
+  TfrmSuperFastPresetList *reopened = OpenPresetListWindow(desk);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->pos(), QPoint(200, 150));
+  EXPECT_EQ(reopened->size(), QSize(700, 450));
+}
