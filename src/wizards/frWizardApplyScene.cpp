@@ -1,3 +1,4 @@
+#include "wizards/ui/WizardUiScale.h"
 #include "wizards/frWizardApplyScene.h"
 
 #include "model/classDevices.h"
@@ -19,7 +20,7 @@
 
 namespace {
 // Lengths at 96 dpi, rounded to the nearest pixel on this screen.
-int S(int n) { return (n * ScreenPixelsPerInch() + 48) / 96; }
+using wizardui::S;
 QString caption(const QString &text, const char *fallback) {
   return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
