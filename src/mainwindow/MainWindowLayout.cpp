@@ -116,6 +116,29 @@ QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas) {
   return {left, top, w, h};
 }
 
+QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas) {
+  if (workAreas.isEmpty())
+    return frame.topLeft();
+  // The area nearest to the middle of the frame's top edge.
+  const QPoint top(frame.left() + frame.width() / 2, frame.top());
+  const QRect *best = nullptr;
+  int64_t bestDistance = std::numeric_limits<int64_t>::max();
+  for (const QRect &a : workAreas) {
+    const int64_t dx = top.x() < a.left() ? a.left() - top.x() : (top.x() > a.right() ? top.x() - a.right() : 0);
+    const int64_t dy = top.y() < a.top() ? a.top() - top.y() : (top.y() > a.bottom() ? top.y() - a.bottom() : 0);
+    const int64_t distance = dx * dx + dy * dy;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = &a;
+    }
+  }
+  const QRect &a = *best;
+  const int grip = std::min({kTitleBarGrip, std::max(frame.width(), 1), a.width()});
+  const int left = std::clamp(frame.left(), a.left() + grip - std::max(frame.width(), grip), a.left() + a.width() - grip);
+  const int top = std::clamp(frame.top(), a.top(), std::max(a.top(), a.top() + a.height() - kTitleBarGrip / 2));
+  return {left, top};
+}
+
 TLoadDisplay LoadDisplay(int s, int n) {
   TLoadDisplay d;
   d.Text = QStringLiteral("S:%1% N:%2%").arg(s).arg(n);

@@ -316,6 +316,25 @@ void TDeviceSelectorModel::SetSize(int width, int height) {
   FWidth = width;
   FHeight = height;
   UpdateBounds();
+  if (FEnsureVisibleWhenSized && FWidth > 0 && FHeight > 0)
+    EnsureDevicesVisible(FFitWhenSized);
+}
+
+bool TDeviceSelectorModel::AnyDeviceVisible() const {
+  const int s = CellSize();
+  const QRect view(0, 0, FWidth, FHeight);
+  for (const TDevice *d : FDeviceGridList)
+    if (view.intersects(QRect(d->gridx * s + FInitX, d->gridy * s + FInitY, s, s)))
+      return true;
+  return false;
+}
+
+void TDeviceSelectorModel::EnsureDevicesVisible(bool always) {
+  FEnsureVisibleWhenSized = FWidth <= 0 || FHeight <= 0;
+  FFitWhenSized = FEnsureVisibleWhenSized && always;
+  if (FEnsureVisibleWhenSized || FDeviceGridList.empty() || (!always && AnyDeviceVisible()))
+    return;
+  ZoomFit();
 }
 
 void TDeviceSelectorModel::UpdateBounds() {
