@@ -119,13 +119,19 @@ QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas) {
 QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas) {
   if (workAreas.isEmpty())
     return frame.topLeft();
+  // A corner on some area already shows the bar's start (a window across two monitors stays).
+  const auto onSomeArea = [&workAreas](const QPoint &p) {
+    return std::any_of(workAreas.begin(), workAreas.end(), [&p](const QRect &a) { return a.contains(p); });
+  };
+  if (onSomeArea(frame.topLeft()) && onSomeArea(frame.topLeft() + QPoint(kTitleBarGrip - 1, kTitleBarGrip / 2 - 1)))
+    return frame.topLeft();
   // The area nearest to the middle of the frame's top edge.
-  const QPoint top(frame.left() + frame.width() / 2, frame.top());
+  const QPoint edge(frame.left() + frame.width() / 2, frame.top());
   const QRect *best = nullptr;
   int64_t bestDistance = std::numeric_limits<int64_t>::max();
   for (const QRect &a : workAreas) {
-    const int64_t dx = top.x() < a.left() ? a.left() - top.x() : (top.x() > a.right() ? top.x() - a.right() : 0);
-    const int64_t dy = top.y() < a.top() ? a.top() - top.y() : (top.y() > a.bottom() ? top.y() - a.bottom() : 0);
+    const int64_t dx = edge.x() < a.left() ? a.left() - edge.x() : (edge.x() > a.right() ? edge.x() - a.right() : 0);
+    const int64_t dy = edge.y() < a.top() ? a.top() - edge.y() : (edge.y() > a.bottom() ? edge.y() - a.bottom() : 0);
     const int64_t distance = dx * dx + dy * dy;
     if (distance < bestDistance) {
       bestDistance = distance;
@@ -133,10 +139,11 @@ QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas) {
     }
   }
   const QRect &a = *best;
+  // The frame's left edge on the area too: the first commands of the bar start there.
   const int grip = std::min({kTitleBarGrip, std::max(frame.width(), 1), a.width()});
-  const int left = std::clamp(frame.left(), a.left() + grip - std::max(frame.width(), grip), a.left() + a.width() - grip);
+  const int left = std::clamp(frame.left(), a.left(), a.left() + a.width() - grip);
   const int top = std::clamp(frame.top(), a.top(), std::max(a.top(), a.top() + a.height() - kTitleBarGrip / 2));
-  return {left, top};
+  return QPoint(left, top);
 }
 
 TLoadDisplay LoadDisplay(int s, int n) {

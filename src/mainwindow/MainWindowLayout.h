@@ -40,10 +40,10 @@ TSecondMonitorZones SecondMonitorZones(bool dmxSignal, bool cues, bool playback)
 // shrunk only to fit the work area it is moved onto.
 QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas);
 
-// Where a window frame goes so that its title bar, and the menu bar under it, can be reached:
-// the frame's top-left moved into the work area that holds (or lies nearest to) the frame's top
-// edge, so that its top lies inside that area and at least kTitleBarGrip pixels of its width
-// show there. A frame already in that state keeps its place.
+// Where a window frame goes so that its title bar, and the bar of commands under it, can be
+// reached: the frame's top-left corner moved into the work area that holds (or lies nearest to)
+// the middle of the frame's top edge, at least kTitleBarGrip pixels from its right edge and half
+// that from its bottom. A frame already in that state keeps its place.
 inline constexpr int kTitleBarGrip = 100;
 QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas);
 

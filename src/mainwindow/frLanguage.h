@@ -4,6 +4,7 @@
 // while it counts down, the button of that choice shows the seconds left.
 
 #include <QDialog>
+#include <QLocale>
 #include <QString>
 #include <QTimer>
 

@@ -83,7 +83,7 @@ void replacePlaceholder(QWidget *owner, const char *name, QWidget *widget) {
 // Names `grid` and puts it where `placeholder` (found by that name before) stands in the layout.
 void takePlaceOf(QWidget *placeholder, QWidget *grid, const char *name) {
   if (placeholder) {
-    placeholder->setObjectName(QLatin1String(name) + QLatin1String("Placeholder"));
+    placeholder->setObjectName(QString::fromLatin1(name) + QStringLiteral("Placeholder"));
     grid->setToolTip(placeholder->toolTip());
   }
   grid->setObjectName(QLatin1String(name));

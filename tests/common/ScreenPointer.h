@@ -33,6 +33,8 @@ inline QWidget *ClickAtScreen(const QPoint &global, Qt::MouseButton button = Qt:
 // big (frame included), and waits until the window system has done so (at most five seconds).
 // False when the window did not take that place and size.
 inline bool ShowWindowFramed(QWidget &window, const QSize &size) {
+  // A window that was just created may still be taking its first place; let it settle first.
+  QTest::qWait(300);
   window.showNormal();
   const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();

@@ -126,11 +126,11 @@ TEST(MainWindowLayout, TitleBarsAreKeptWhereTheyCanBeReached) {
   } cases[] = {
       {{10, 20, 800, 600}, {10, 20}},          // on the screen: kept
       {{0, -20, 1200, 900}, {0, 0}},           // title bar above the top
-      {{-1150, -5, 1200, 700}, {-1100, 0}},    // only 50 px showing at the left: 100 show
+      {{-1150, -5, 1200, 700}, {0, 0}},        // the left part of the bar off the screen
       {{1150, 100, 800, 600}, {1150, 100}},    // across the two screens: kept
       {{2150, 100, 800, 600}, {2100, 100}},    // off the right of the second
       {{300, 880, 800, 600}, {300, 850}},      // title bar at the bottom edge: raised to show
-      {{-3000, -3000, 400, 300}, {-300, 0}},   // far above and left: onto the first
+      {{-3000, -3000, 400, 300}, {0, 0}},      // far above and left: onto the first
   };
   for (const auto &c : cases)
     EXPECT_EQ(KeepTitleBarOnScreen(c.frame, two), c.expected) << c.frame.x() << "," << c.frame.y();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QAbstractButton>
+#include <QTest>
 
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
