@@ -310,10 +310,11 @@ void TfrmMain::ApplySelectorShowValues() {
   const QString error = m.BackgroundFromString(v.BackgroundImage);
   if (!error.isEmpty())
     qCWarning(lcControls) << "the show's background picture is left out:" << error;
-  // A show that stored no view of its own (the defaults), or one whose view shows none of its
-  // fixtures on this screen, opens fitted to its fixtures.
+  // A show that stored no view of its own opens fitted to its fixtures when the default view
+  // shows none of them on this screen; a stored view is the operator's and stays.
   const bool viewStored = v.DeviceSelectorZoom != 100 || v.DeviceSelectorX != 0 || v.DeviceSelectorY != 0;
-  m.EnsureDevicesVisible(!viewStored);
+  if (!viewStored)
+    m.EnsureDevicesVisible();
   DeviceSelector->update();
 }
 

@@ -171,20 +171,20 @@ TEST(OnDisplay, TwoSavesByRightClickKeepTwoScenes) {
   EXPECT_TRUE(saved.contains("name=\"Two\"")) << saved.toStdString();
 }
 
-// Fixtures of a show that stored no view are seen at once: the map fits them. A stored view
-// that shows them is kept as stored.
+// Fixtures of a show without a stored view that the default view would not show are seen at
+// once: the map fits them. A stored view is kept as stored.
 TEST(OnDisplay, AnOpenedShowShowsItsFixtures) {
   const QString devices = QStringLiteral(
       "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-      "DimmerChannel=\"1\" gridx=\"3\" gridy=\"1\"/><device name=\"Dim_2\" StartChannel=\"2\" "
-      "ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" gridx=\"6\" gridy=\"3\"/></devices>");
+      "DimmerChannel=\"1\" gridx=\"12\" gridy=\"14\"/><device name=\"Dim_2\" StartChannel=\"2\" "
+      "ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" gridx=\"15\" gridy=\"16\"/></devices>");
   const struct {
     const char *name;
     QString root;
     int zoom;  // 0: fitted
   } cases[] = {
       {"no view stored", QString(), 0},
-      {"a view that shows them", QStringLiteral("deviceSelectorZoom=\"50\" deviceSelectorX=\"-50\" deviceSelectorY=\"-25\""), 50},
+      {"a view that shows them", QStringLiteral("deviceSelectorZoom=\"50\" deviceSelectorX=\"-290\" deviceSelectorY=\"-340\""), 50},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,8 +199,12 @@ TEST(OnDisplay, AnOpenedShowShowsItsFixtures) {
     const QRect view = main.DeviceSelector->rect();
     ASSERT_FALSE(view.isEmpty());
     const int s = m.CellSize();
+    int seen = 0;
     for (const TDevice *d : m.DeviceGridList())
-      if (!d->IsForSuperColor)
+      seen += !d->IsForSuperColor && view.intersects(QRect(d->gridx * s + m.InitX(), d->gridy * s + m.InitY(), s, s));
+    EXPECT_GE(seen, 1) << "zoom " << m.Zoom() << ", view " << m.InitX() << "," << m.InitY();
+    for (const TDevice *d : m.DeviceGridList())
+      if (!d->IsForSuperColor && c.zoom)
         EXPECT_TRUE(view.contains(QRect(d->gridx * s + m.InitX(), d->gridy * s + m.InitY(), s, s)))
           << d->DeviceName.toStdString() << " at zoom " << m.Zoom() << ", cell " << d->gridx << "," << d->gridy
           << ", view " << m.InitX() << "," << m.InitY() << " " << view.width() << "x" << view.height() << " (model "

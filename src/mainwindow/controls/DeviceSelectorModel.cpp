@@ -317,24 +317,26 @@ void TDeviceSelectorModel::SetSize(int width, int height) {
   FHeight = height;
   UpdateBounds();
   if (FEnsureVisibleWhenSized && FWidth > 0 && FHeight > 0)
-    EnsureDevicesVisible(FFitWhenSized);
+    EnsureDevicesVisible();
 }
 
 bool TDeviceSelectorModel::AnyDeviceVisible() const {
   const int s = CellSize();
   const QRect view(0, 0, FWidth, FHeight);
   for (const TDevice *d : FDeviceGridList)
-    if (view.intersects(QRect(d->gridx * s + FInitX, d->gridy * s + FInitY, s, s)))
+    if (!d->IsForSuperColor && view.intersects(QRect(d->gridx * s + FInitX, d->gridy * s + FInitY, s, s)))
       return true;
   return false;
 }
 
-void TDeviceSelectorModel::EnsureDevicesVisible(bool always) {
+void TDeviceSelectorModel::EnsureDevicesVisible() {
   FEnsureVisibleWhenSized = FWidth <= 0 || FHeight <= 0;
-  FFitWhenSized = FEnsureVisibleWhenSized && always;
-  if (FEnsureVisibleWhenSized || FDeviceGridList.empty() || (!always && AnyDeviceVisible()))
+  if (FEnsureVisibleWhenSized || AnyDeviceVisible())
     return;
-  ZoomFit();
+  const bool anyFixture = std::any_of(FDeviceGridList.begin(), FDeviceGridList.end(),
+                                      [](const TDevice *d) { return !d->IsForSuperColor; });
+  if (anyFixture)
+    ZoomFit();
 }
 
 void TDeviceSelectorModel::UpdateBounds() {

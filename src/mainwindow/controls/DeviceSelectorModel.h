@@ -97,10 +97,10 @@ public:
   void SetHScrollPos(int p);
   void SetVScrollPos(int p);
   void SetSize(int width, int height);
-  // Makes the fixtures seen: fits the view to all of them (with `always`, or when none of them
-  // shows in the view), now or, while the control has no size yet, as soon as it has one.
-  void EnsureDevicesVisible(bool always);
-  // Whether any fixture's cell shows in the control.
+  // Makes the fixtures seen: when none of them shows in the view, fits the view to all of them,
+  // now or, while the control has no size yet, as soon as it has one.
+  void EnsureDevicesVisible();
+  // Whether the cell of any fixture (the LED generator's aside) shows in the control.
   bool AnyDeviceVisible() const;
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -175,7 +175,7 @@ private:
   TDevice *FMarkedDevice = nullptr;
   TDevice *FLastPopupDevice = nullptr;
   int FZoom = 100;
-  bool FEnsureVisibleWhenSized = false, FFitWhenSized = false;
+  bool FEnsureVisibleWhenSized = false;
   int FInitX = 0, FInitY = 0;
   int FWidth = 0, FHeight = 0;
   bool FShowDevice0 = false;
