@@ -101,7 +101,7 @@ void SaveByRightClick(TfrmMain &main, int x, const QString &name) {
     d->accept();
   });
   ClickAtScreen(menu->mapToGlobal(menu->actionGeometry(save).center()));
-  QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000));
 }
 
 }  // namespace
@@ -194,8 +194,9 @@ TEST(OnDisplay, AnOpenedShowShowsItsFixtures) {
     desk.OpenShowXml(DeskShowXml(devices, c.root));
     desk.ProcessEvents(50);
     const TDeviceSelectorModel &m = main.DeviceSelector->Model();
-    if (c.zoom)
+    if (c.zoom) {
       EXPECT_EQ(m.Zoom(), c.zoom);
+    }
     const QRect view = main.DeviceSelector->rect();
     ASSERT_FALSE(view.isEmpty());
     const int s = m.CellSize();
@@ -204,11 +205,12 @@ TEST(OnDisplay, AnOpenedShowShowsItsFixtures) {
       seen += !d->IsForSuperColor && view.intersects(QRect(d->gridx * s + m.InitX(), d->gridy * s + m.InitY(), s, s));
     EXPECT_GE(seen, 1) << "zoom " << m.Zoom() << ", view " << m.InitX() << "," << m.InitY();
     for (const TDevice *d : m.DeviceGridList())
-      if (!d->IsForSuperColor && c.zoom)
+      if (!d->IsForSuperColor && c.zoom) {
         EXPECT_TRUE(view.contains(QRect(d->gridx * s + m.InitX(), d->gridy * s + m.InitY(), s, s)))
           << d->DeviceName.toStdString() << " at zoom " << m.Zoom() << ", cell " << d->gridx << "," << d->gridy
           << ", view " << m.InitX() << "," << m.InitY() << " " << view.width() << "x" << view.height() << " (model "
           << m.Width() << "x" << m.Height() << ")";
+      }
   }
 }
 
