@@ -33,8 +33,12 @@ inline QWidget *ClickAtScreen(const QPoint &global, Qt::MouseButton button = Qt:
 // big (frame included), and waits until the window system has done so (at most five seconds).
 // False when the window did not take that place and size.
 inline bool ShowWindowFramed(QWidget &window, const QSize &size) {
-  // A window that was just created may still be taking its first place; let it settle first.
+  // A window that was just created may still be taking its first place (the desk's main window
+  // waits far above the screen until then); let that finish first.
+  if (!QTest::qWaitFor([&window] { return window.frameGeometry().top() > -1000; }, 5000))
+    return false;
   QTest::qWait(300);
+  window.setWindowState(Qt::WindowNoState);
   window.showNormal();
   const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();

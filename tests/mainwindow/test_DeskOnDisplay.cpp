@@ -304,7 +304,10 @@ TEST(OnDisplay, AModalDialogIsAboveTheFloatingWindows) {
     QTest::qWait(500);
     for (QWidget *w : floating) {
       w->move(centre - QPoint(w->width() / 2, w->height() / 2));
-      QTest::qWait(100);
+      // Once the window system has moved it over the dialog's centre, the stacking is settled.
+      if (!QTest::qWaitFor([w, centre] { return w->frameGeometry().contains(centre); }, 5000))
+        above << w->objectName() + QStringLiteral(" (not moved)");
+      QTest::qWait(200);
       QWidget *top = QApplication::topLevelAt(centre);
       if (top != d)
         above << (top ? top->objectName() : QStringLiteral("nothing"));
