@@ -89,6 +89,24 @@ TSecondMonitorZones SecondMonitorZones(bool d, bool c, bool p) {
   return z;
 }
 
+namespace {
+// The work area whose nearest point is closest to p (the first of equals); workAreas is not empty.
+const QRect &NearestArea(const QPoint &p, const QList<QRect> &workAreas) {
+  const QRect *best = &workAreas.front();
+  int64_t bestDistance = std::numeric_limits<int64_t>::max();
+  for (const QRect &a : workAreas) {
+    const int64_t dx = p.x() < a.left() ? a.left() - p.x() : (p.x() > a.right() ? p.x() - a.right() : 0);
+    const int64_t dy = p.y() < a.top() ? a.top() - p.y() : (p.y() > a.bottom() ? p.y() - a.bottom() : 0);
+    const int64_t distance = dx * dx + dy * dy;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = &a;
+    }
+  }
+  return *best;
+}
+}  // namespace
+
 QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas) {
   if (workAreas.isEmpty())
     return place;
@@ -96,24 +114,30 @@ QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas) {
     if (a.intersects(place))
       return place;
   // The work area whose nearest point is closest to the place's centre.
-  const QPoint c = place.center();
-  const QRect *best = nullptr;
-  int64_t bestDistance = std::numeric_limits<int64_t>::max();
-  for (const QRect &a : workAreas) {
-    const int64_t dx = c.x() < a.left() ? a.left() - c.x() : (c.x() > a.right() ? c.x() - a.right() : 0);
-    const int64_t dy = c.y() < a.top() ? a.top() - c.y() : (c.y() > a.bottom() ? c.y() - a.bottom() : 0);
-    const int64_t distance = dx * dx + dy * dy;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = &a;
-    }
-  }
-  const QRect &a = *best;
+  const QRect &a = NearestArea(place.center(), workAreas);
   const int w = std::min(std::max(place.width(), 1), a.width());
   const int h = std::min(std::max(place.height(), 1), a.height());
   const int left = std::clamp(place.left(), a.left(), a.left() + a.width() - w);
   const int top = std::clamp(place.top(), a.top(), a.top() + a.height() - h);
   return {left, top, w, h};
+}
+
+QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas) {
+  if (workAreas.isEmpty())
+    return frame.topLeft();
+  // A corner on some area already shows the bar's start (a window across two monitors stays).
+  const auto onSomeArea = [&workAreas](const QPoint &p) {
+    return std::any_of(workAreas.begin(), workAreas.end(), [&p](const QRect &a) { return a.contains(p); });
+  };
+  if (onSomeArea(frame.topLeft()) && onSomeArea(frame.topLeft() + QPoint(kTitleBarGrip - 1, kTitleBarGrip / 2 - 1)))
+    return frame.topLeft();
+  // The area nearest to the middle of the frame's top edge.
+  const QRect &a = NearestArea(QPoint(frame.left() + frame.width() / 2, frame.top()), workAreas);
+  // The frame's left edge on the area too: the first commands of the bar start there.
+  const int grip = std::min({kTitleBarGrip, std::max(frame.width(), 1), a.width()});
+  const int left = std::clamp(frame.left(), a.left(), a.left() + a.width() - grip);
+  const int top = std::clamp(frame.top(), a.top(), std::max(a.top(), a.top() + a.height() - kTitleBarGrip / 2));
+  return QPoint(left, top);
 }
 
 TLoadDisplay LoadDisplay(int s, int n) {

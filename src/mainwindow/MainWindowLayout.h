@@ -40,6 +40,13 @@ TSecondMonitorZones SecondMonitorZones(bool dmxSignal, bool cues, bool playback)
 // shrunk only to fit the work area it is moved onto.
 QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas);
 
+// Where a window frame goes so that its title bar, and the bar of commands under it, can be
+// reached: the frame's top-left corner moved into the work area that holds (or lies nearest to)
+// the middle of the frame's top edge, at least kTitleBarGrip pixels from its right edge and half
+// that from its bottom. A frame already in that state keeps its place.
+inline constexpr int kTitleBarGrip = 100;
+QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas);
+
 // The bar's load display from the scene and network load in per cent of the output period:
 // "S:<s>% N:<n>%", red when the two reach 90 together.
 struct TLoadDisplay {

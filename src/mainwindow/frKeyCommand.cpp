@@ -1,7 +1,7 @@
 #include "mainwindow/frKeyCommand.h"
 
 #include "model/DMXPublic.h"
-#include "platform/MessageHooks.h"
+#include "ui/language1.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
 
@@ -318,11 +318,13 @@ TfrmKeyCommand::TfrmKeyCommand(QWidget *owner, const TKeyCommandList::TContainer
   });
   connect(edCommand, &QLineEdit::textChanged, this, [this] { FindControl(); });
   SetColor(FBgColor, FForeColor);
+  // Buttons without hint or fader are a fault of the program, not of the operator's show: they
+  // go to the log, and the window opens as the operator asked.
   MountProblems = KeyCommandList->Mount();
-  if (!MountProblems.isEmpty()) {
+  if (!MountProblems.isEmpty())
     qCWarning(lcKeyCommand).noquote() << MountProblems.join(QLatin1Char('\n'));
-    pMsg(MountProblems.join(QLatin1Char('\n')));
-  }
+  // An empty edit says what it asks for.
+  edCommand->setPlaceholderText(lKeyCommandPrompt);
   resize(scaled(400), scaled(60));
 }
 

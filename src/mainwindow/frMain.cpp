@@ -22,6 +22,9 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainKeyboard.h"
 #include "mainwindow/frKeyCommand.h"
+#include "mainwindow/frLanguage.h"
+#include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/ModalStacking.h"
 #include "platform/Joystick.h"
 #include "mainwindow/MainLedEffects.h"
 #include "mainwindow/MainPads.h"
@@ -155,9 +158,11 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QThread>
 #include <QSplitter>
 #include <QTimer>
@@ -345,6 +350,8 @@ void TfrmMain::FormCreate() {
   // The controls of the window's design.
   CreateControls();
   createWindowManagement();
+  // Modal dialogs open above the floating windows (the filter goes with the window).
+  qApp->installEventFilter(new TModalAboveFloating(this));
   CreatePatchLinks();
   createDMXInputWindowLink();
 
@@ -1024,18 +1031,27 @@ bool TfrmMain::reloadLastShow() {
 }
 
 void TfrmMain::tmrInitFormTimer() {
+  // Stored and restored places are frame positions with the size of the inside (as
+  // GetFormPosition writes them); the default place is given the same way, the frame at the
+  // screen's corner, so that what is stored at the end puts the title bar on the screen again.
   const auto placeDefault = [this](bool workArea) {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect r = screen ? (workArea ? screen->availableGeometry() : screen->geometry()) : QRect(0, 0, 1024, 700);
-    setGeometry(r.left(), r.top(), r.width(), r.height());
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(r.topLeft());
+    resize(std::max(r.width() - frame.left() - frame.right(), 1), std::max(r.height() - frame.top() - frame.bottom(), 1));
   };
+  // A place stored by another screen or window manager may hide the title bar and menu bar.
+  const auto keepReachable = [this] { move(KeepTitleBarOnScreen(frameGeometry(), screenWorkAreas())); };
   if (!wpStartMinimized) {
     tmrInitForm->stop();
     if (!SetFormPosition(this, wpConfigNode))
       placeDefault(false);
+    keepReachable();
   } else if (tmrInitFormTag == 0) {
     if (!SetFormPosition(this, wpConfigNode))
       placeDefault(true);
+    keepReachable();
   } else {
     tmrInitForm->stop();
     showMinimized();
@@ -1053,46 +1069,17 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
   if (Options.ChooseLanguage) {
     chosen = Options.ChooseLanguage();
   } else {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Veltrano"));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *countdown = new QLabel(&dialog);
-    auto *buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    layout->addWidget(countdown);
-    const std::pair<const char *, const char *> choices[] = {
-        {"English", "en"}, {"Portugu\u00eas (br)", "br"}, {"Espa\u00f1ol", "sp"}};
-    for (const auto &[caption, code] : choices) {
-      auto *button = new QPushButton(QString::fromUtf8(caption), &dialog);
-      const QString c = QLatin1String(code);
-      connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, c] {
-        chosen = c;
-        dialog.accept();
-      });
-      buttons->addWidget(button);
-    }
+    TfrmLanguage dialog(this);
     qCInfo(lcProgram) << "language question open";
-    int count = Options.LanguageCountdown;
-    QTimer timer;
-    if (autoClose) {
-      countdown->setText(QString::number(count));
-      timer.setInterval(1000);
-      connect(&timer, &QTimer::timeout, &dialog, [&] {
-        --count;
-        countdown->setText(QString::number(std::max(count, 0)));
-        if (count < 0) {
-          timer.stop();
-          chosen = QStringLiteral("br");
-          dialog.accept();
-        }
-      });
-      timer.start();
-    }
-    dialog.exec();
+    chosen = dialog.SetUp(autoClose, TfrmLanguage::AutomaticChoice(QLocale()), Options.LanguageCountdown);
   }
-  if (chosen.isEmpty())
-    chosen = QStringLiteral("br");
-  wpLanguage = chosen;
+  // Closed without a choice, the language stays as it is: from the menu nothing changes and
+  // nothing is written; at the first start the language in force (English when none) is stored,
+  // so that the question is not asked again.
+  if (chosen.isEmpty() && !autoClose)
+    return;
+  if (!chosen.isEmpty())
+    wpLanguage = chosen;
   ::pConfigLanguage();
   language3D::pConfigLanguage();
   pRefreshText();

@@ -80,6 +80,17 @@ void replacePlaceholder(QWidget *owner, const char *name, QWidget *widget) {
   delete placeholder;
 }
 
+// Names `grid` and puts it where `placeholder` (found by that name before) stands in the layout.
+void takePlaceOf(QWidget *placeholder, QWidget *grid, const char *name) {
+  if (placeholder) {
+    placeholder->setObjectName(QString::fromLatin1(name) + QStringLiteral("Placeholder"));
+    grid->setToolTip(placeholder->toolTip());
+  }
+  grid->setObjectName(QLatin1String(name));
+  if (placeholder)
+    replacePlaceholder(grid->parentWidget(), (QByteArray(name) + "Placeholder").constData(), grid);
+}
+
 QAction *action(QWidget *owner, const char *name) { return owner->findChild<QAction *>(QLatin1String(name)); }
 
 void onTriggered(TfrmMain *main, const char *name, const std::function<void()> &f) {
@@ -299,6 +310,11 @@ void TfrmMain::ApplySelectorShowValues() {
   const QString error = m.BackgroundFromString(v.BackgroundImage);
   if (!error.isEmpty())
     qCWarning(lcControls) << "the show's background picture is left out:" << error;
+  // A show that stored no view of its own opens fitted to its fixtures when the default view
+  // shows none of them on this screen; a stored view is the operator's and stays.
+  const bool viewStored = v.DeviceSelectorZoom != 100 || v.DeviceSelectorX != 0 || v.DeviceSelectorY != 0;
+  if (!viewStored)
+    m.EnsureDevicesVisible();
   DeviceSelector->update();
 }
 
@@ -316,26 +332,18 @@ void TfrmMain::TakeSelectorShowValues(TShowRootValues &values) {
 }
 
 void TfrmMain::createButtonContainers() {
-  wButtonContainerScenes = std::make_unique<TButtonContainer>(this, 16, 1);
-  wButtonContainerScenes->setObjectName(QStringLiteral("wButtonContainerScenes"));
+  // The layout's place holders carry the grids' names: look them up before a grid takes the
+  // name, or the search finds the new grid itself and the place holder stays in the layout.
   QWidget *scenes = findChild<QWidget *>(QStringLiteral("wButtonContainerScenes"));
-  if (scenes && scenes != wButtonContainerScenes.get()) {
-    scenes->setObjectName(QStringLiteral("wButtonContainerScenesPlaceholder"));
-    wButtonContainerScenes->setToolTip(scenes->toolTip());
-    replacePlaceholder(this, "wButtonContainerScenesPlaceholder", wButtonContainerScenes.get());
-  }
+  QWidget *extra = findChild<QWidget *>(QStringLiteral("wButtonContainerExtraFunction"));
+  wButtonContainerScenes = std::make_unique<TButtonContainer>(this, 16, 1);
+  takePlaceOf(scenes, wButtonContainerScenes.get(), "wButtonContainerScenes");
   for (int i = 0; i < 16; ++i)
     wButtonContainerScenes->GetButtons(i, 0)->SetKeyCaption(QLatin1String(kSceneKeys[i]));
   note(QStringLiteral("create wButtonContainerScenes"));
 
   wButtonContainerExtraFunction = std::make_unique<TButtonContainer>(this, 12, 1);
-  wButtonContainerExtraFunction->setObjectName(QStringLiteral("wButtonContainerExtraFunction"));
-  QWidget *extra = findChild<QWidget *>(QStringLiteral("wButtonContainerExtraFunction"));
-  if (extra && extra != wButtonContainerExtraFunction.get()) {
-    extra->setObjectName(QStringLiteral("wButtonContainerExtraFunctionPlaceholder"));
-    wButtonContainerExtraFunction->setToolTip(extra->toolTip());
-    replacePlaceholder(this, "wButtonContainerExtraFunctionPlaceholder", wButtonContainerExtraFunction.get());
-  }
+  takePlaceOf(extra, wButtonContainerExtraFunction.get(), "wButtonContainerExtraFunction");
   wButtonContainerExtraFunction->SetOrientation(bcoHorizontal);
   wButtonContainerExtraFunction->SetCanBlinkAttention(true);
   for (int i = 0; i < 12; ++i)

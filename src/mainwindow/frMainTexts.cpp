@@ -330,7 +330,7 @@ const TTextEntry TEXT_TABLE[] = {
     {tsText, "btExtraFunctionEdit", nullptr, &lbtExtraFunctionEditHint, false},
     {tsText, "btExtraFunctionAddSpecial", nullptr, &lbtExtraFunctionAddSpecialHint, false},
     {tsText, "btExtraFunctionAdd", nullptr, &lbtExtraFunctionAddHint, false},
-    {tsText, "btPreview", nullptr, &lEditDMXPreviewHint, false},
+    {tsText, "btPreview", &lPreview, &lEditDMXPreviewHint, false},
     {tsText, "btFadeDMXInput", nullptr, &lbtFadeDMXInput, false},
     {tsText, "btParameterFine", nullptr, &lbtParameterFine, true},
     {tsText, "pnlCPU", nullptr, &lpnlCPU, true},

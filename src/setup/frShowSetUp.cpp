@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -113,6 +114,9 @@ void TfrmShowSetUp::createControls() {
   left->addLayout(address);
   edUniverse = spin(tsFixtures, address, "edUniverse");
   edChannel = spin(tsFixtures, address, "edChannel");
+  // Return in an address field applies the field; it does not press the window's OK.
+  edUniverse->installEventFilter(this);
+  edChannel->installEventFilter(this);
   dip = new TsLabel(tsFixtures);
   dip->setObjectName(QStringLiteral("dip"));
   dip->setMinimumWidth(175);
@@ -475,6 +479,14 @@ void TfrmShowSetUp::HoverRow(QTreeWidgetItem *item, Qt::KeyboardModifiers modifi
 }
 
 bool TfrmShowSetUp::eventFilter(QObject *watched, QEvent *event) {
+  if ((watched == edUniverse || watched == edChannel) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      static_cast<TsSpinEdit *>(watched)->interpretText();
+      edUniverseChange();
+      return true;
+    }
+  }
   if (watched == lst->viewport() && event->type() == QEvent::MouseMove) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     HoverRow(lst->itemAt(mouse->position().toPoint()), mouse->modifiers());

@@ -34,8 +34,9 @@ TsTrackBar::TsTrackBar(QWidget *parent)
     : QWidget(parent), TRACKBAR_BORDER_SMALL(ScaleToScreen(6)), TRACKBAR_BORDER_LARGE(ScaleToScreen(12)),
       TRACKBAR_THUMB_BORDER(ScaleToScreen(2)), TRACKBAR_POS_COUNT(ScaleToScreen(5)) {
   FLastKey = SystemClock().NowMs();
+  // Not opaque: the track's background colour may be see-through, and what lies under it must
+  // be painted again after a resize, or the old picture shows through.
   setFocusPolicy(Qt::StrongFocus); // a press focuses the fader; the arrow keys then move it
-  setAttribute(Qt::WA_OpaquePaintEvent);
   resize(45, 45);
 }
 

@@ -108,7 +108,7 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // The harness
 
 TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
-      FMIDIBackend(options.MIDIBackend) {
+      FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
   WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
   WriteTextFile(Path(QStringLiteral("ver.dat")), QStringLiteral("2026.1\n2026-12-13\n"));
@@ -143,6 +143,7 @@ void TDeskHarness::start(const QStringList &arguments) {
   m.OutputClock = &FClock;
   m.LocalClock = FLocalClock;
   m.MIDIBackend = FMIDIBackend;
+  m.LanguageCountdown = FLanguageCountdown;
   m.OpenRemotes = false;
   m.CloseRemotesSettleMs = 0;
   m.CloseWaitForSendingMs = 100;

@@ -91,6 +91,8 @@ struct TDeskOptions {
   ILocalClock *LocalClock = nullptr;
   // The MIDI system of the program (called at every start); unset: the one installed.
   std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend = nullptr;
+  // Seconds the first start's language question counts down (a configuration without language).
+  int LanguageCountdown = 6;
 };
 
 // The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3
@@ -171,5 +173,6 @@ private:
   TFakeClock FClock;
   ILocalClock *FLocalClock = nullptr;
   std::function<std::unique_ptr<IMIDIBackend>()> FMIDIBackend;
+  int FLanguageCountdown = 6;
   std::unique_ptr<TProgramEntry> FEntry;
 };

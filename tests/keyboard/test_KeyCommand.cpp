@@ -4,6 +4,8 @@
 #include "mainwindow/frKeyCommand.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
+#include "ui/language.h"
+#include "ui/language1.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
 
@@ -127,13 +129,20 @@ QStringList commands(const QStringList &lines) {
 
 }  // namespace
 
-TEST(KeyCommandList, MountingSkipsTaggedButtonsAndReportsProblemsInOneMessage) {
+// The problems are the program's own: they are kept for the log, and the operator who opened the
+// window sees no message, only the edit that says what it asks for.
+TEST(KeyCommandList, MountingSkipsTaggedButtonsAndLogsProblemsWithoutAMessage) {
+  wpLanguage = QStringLiteral("en");
+  pConfigLanguage();
   TWindows w;
   TScopedMessageCapture messages;
   TfrmKeyCommand window(nullptr, w.containers());
-  ASSERT_EQ(messages.messages.size(), 1);
-  EXPECT_EQ(messages.messages.first(), QStringLiteral("Button frmMain.btNoHint without hint.\n"
-                                                      "Button frmMain.btFadeNothing without fader."));
+  EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+  EXPECT_TRUE(messages.errors.isEmpty());
+  EXPECT_EQ(window.MountProblems, (QStringList{QStringLiteral("Button frmMain.btNoHint without hint."),
+                                               QStringLiteral("Button frmMain.btFadeNothing without fader.")}));
+  EXPECT_EQ(window.edCommand->placeholderText(), lKeyCommandPrompt);
+  EXPECT_FALSE(lKeyCommandPrompt.isEmpty());
   QStringList shortcuts;
   for (const TKeyCommandItem &i : window.List().Items)
     shortcuts << i.shortcut;

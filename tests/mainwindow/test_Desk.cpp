@@ -303,12 +303,13 @@ TEST(Desk, ToolWindowsAndTheMainWindowComeBackOnScreen) {
   EXPECT_TRUE(IsOnSomeScreen(again.geometry()));
 }
 
-// Closed while the language question of the first start is open: the next start shows the main
-// window on a screen.
+// Closed while the language question of the first start is open: the language in force stays,
+// and the next start shows the main window on a screen.
 TEST(Desk, ClosedDuringTheLanguageQuestionTheNextStartIsOnScreen) {
   whenShown<QDialog>([](QDialog *question) { question->close(); });
+  wpLanguage = QStringLiteral("sp");
   TDeskHarness desk(TDeskOptions{QuietDeskConfig().replace(QStringLiteral("language=\"en\" "), QString()), {}, {}});
-  EXPECT_EQ(wpLanguage, "br");  // left unanswered
+  EXPECT_EQ(wpLanguage, "sp");  // closed without a choice
   ASSERT_EQ(desk.Main().y(), -10000);  // not yet moved into view
   desk.Close();
   const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));

@@ -4,6 +4,8 @@
 // and broadcast) is never connected.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <QCoreApplication>
 #include <QTest>
 #include <atomic>
@@ -180,7 +182,10 @@ TEST_F(LifecycleTest, AnUpperCaseSwitchIsAFileNameThatOpensNothing) {
 }
 
 TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
-  // No configuration: the language dialog chooses Portuguese by itself when left unanswered.
+  // No configuration: the language dialog chooses by itself when left unanswered, the system's
+  // language where the interface has it, else Portuguese (a German system here).
+  const QLocale locale;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   TfrmMainOptions options;
   options.Arguments.emplace();
   options.UDPFactory = &pool;
@@ -194,6 +199,7 @@ TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
   options.Terminate = [this] { ++terminated; };
   main = std::make_unique<TfrmMain>(options);
   main->FormCreate();
+  QLocale::setDefault(locale);
   TfrmMain &w = *main;
 
   EXPECT_EQ(wpLanguage, "br");

@@ -118,6 +118,25 @@ TEST(MainWindowLayout, PlacesOffEveryScreenAreMovedOntoTheNearest) {
   EXPECT_EQ(PlaceOnNearestScreen({-5000, -5000, 3000, 2000}, two), QRect(0, 0, 1200, 900));
 }
 
+TEST(MainWindowLayout, TitleBarsAreKeptWhereTheyCanBeReached) {
+  const QList<QRect> two{QRect(0, 0, 1200, 900), QRect(1200, 0, 1000, 800)};
+  const struct {
+    QRect frame;
+    QPoint expected;
+  } cases[] = {
+      {{10, 20, 800, 600}, {10, 20}},          // on the screen: kept
+      {{0, -20, 1200, 900}, {0, 0}},           // title bar above the top
+      {{-1150, -5, 1200, 700}, {0, 0}},        // the left part of the bar off the screen
+      {{1150, 100, 800, 600}, {1150, 100}},    // across the two screens: kept
+      {{2150, 100, 800, 600}, {2100, 100}},    // off the right of the second
+      {{300, 880, 800, 600}, {300, 850}},      // title bar at the bottom edge: raised to show
+      {{-3000, -3000, 400, 300}, {0, 0}},      // far above and left: onto the first
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(KeepTitleBarOnScreen(c.frame, two), c.expected) << c.frame.x() << "," << c.frame.y();
+  EXPECT_EQ(KeepTitleBarOnScreen({5, -40, 100, 100}, {}), QPoint(5, -40));
+}
+
 TEST(MainWindowLayout, TitleSuffixOfTheWindowStates) {
   EXPECT_EQ(QStringLiteral("CUEs") + WindowStateSuffix(true, true, true), "CUEs [blackout/freeze/offline]");
   EXPECT_EQ(QStringLiteral("CUEs") + WindowStateSuffix(false, true, false), "CUEs [freeze]");

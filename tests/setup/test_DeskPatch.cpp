@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QAbstractButton>
+#include <QTest>
 
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
@@ -254,4 +255,29 @@ TEST(DeskPatch, ARemovedFixtureLeavesThePlayingScenesWizards) {
     looks.insert({desk.Channel(0, 2), desk.Channel(0, 3), desk.Channel(0, 4)});
   }
   EXPECT_GE(looks.size(), 2u);  // still chasing
+}
+
+// Return in the channel box applies the typed address and leaves the window open; only OK
+// closes it.
+TEST(DeskPatch, ReturnInTheAddressBoxAppliesItAndKeepsTheWindow) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                  "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>"));
+  bool openAfterReturn = false;
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    window.show();
+    selectRows(window, {QStringLiteral("Dim_1")});
+    window.edChannel->setFocus();
+    window.edChannel->selectAll();
+    QTest::keyClicks(window.edChannel, QStringLiteral("12"));
+    QTest::keyClick(window.edChannel, Qt::Key_Return);
+    openAfterReturn = window.isVisible() && window.result() != QDialog::Accepted;
+    EXPECT_EQ(desk.Main().Devices->Get(1)->StartChannel, 12);
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  EXPECT_TRUE(openAfterReturn);
+  EXPECT_EQ(desk.Main().Devices->Get(1)->StartChannel, 12);
 }

@@ -610,7 +610,7 @@ void TfrmSuperLED::pRefreshText() {
       {fadeLEDDimmer, lSuperLEDDimmer},
       {btLEDColor, lSuperLEDPIXMIXColor},
       {btFadeLEDStrobe, lSuperLEDPIXMIXStrobe},
-      {btFadeLFTime, QStringLiteral("Crossfade duration")},
+      {btFadeLFTime, lPIXMIXCrossfadeTime},
       {btExecPresetList, QStringLiteral("Preset list")},
       {btLZ, lSuperLEDAxisZEffectHint}};
   for (const auto &[control, hint] : hints)

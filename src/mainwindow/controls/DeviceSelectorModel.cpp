@@ -316,6 +316,27 @@ void TDeviceSelectorModel::SetSize(int width, int height) {
   FWidth = width;
   FHeight = height;
   UpdateBounds();
+  if (FEnsureVisibleWhenSized && FWidth > 0 && FHeight > 0)
+    EnsureDevicesVisible();
+}
+
+bool TDeviceSelectorModel::AnyDeviceVisible() const {
+  const int s = CellSize();
+  const QRect view(0, 0, FWidth, FHeight);
+  for (const TDevice *d : FDeviceGridList)
+    if (!d->IsForSuperColor && view.intersects(QRect(d->gridx * s + FInitX, d->gridy * s + FInitY, s, s)))
+      return true;
+  return false;
+}
+
+void TDeviceSelectorModel::EnsureDevicesVisible() {
+  FEnsureVisibleWhenSized = FWidth <= 0 || FHeight <= 0;
+  if (FEnsureVisibleWhenSized || AnyDeviceVisible())
+    return;
+  const bool anyFixture = std::any_of(FDeviceGridList.begin(), FDeviceGridList.end(),
+                                      [](const TDevice *d) { return !d->IsForSuperColor; });
+  if (anyFixture)
+    ZoomFit();
 }
 
 void TDeviceSelectorModel::UpdateBounds() {

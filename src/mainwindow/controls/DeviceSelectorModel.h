@@ -97,6 +97,11 @@ public:
   void SetHScrollPos(int p);
   void SetVScrollPos(int p);
   void SetSize(int width, int height);
+  // Makes the fixtures seen: when none of them shows in the view, fits the view to all of them,
+  // now or, while the control has no size yet, as soon as it has one.
+  void EnsureDevicesVisible();
+  // Whether the cell of any fixture (the LED generator's aside) shows in the control.
+  bool AnyDeviceVisible() const;
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   const TSelectorScrollValues &ScrollValues() const { return FScroll; }
@@ -170,6 +175,7 @@ private:
   TDevice *FMarkedDevice = nullptr;
   TDevice *FLastPopupDevice = nullptr;
   int FZoom = 100;
+  bool FEnsureVisibleWhenSized = false;
   int FInitX = 0, FInitY = 0;
   int FWidth = 0, FHeight = 0;
   bool FShowDevice0 = false;

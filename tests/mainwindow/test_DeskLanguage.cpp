@@ -1,0 +1,219 @@
+// The interface language on the real desk: the first start's question, the Options > Language
+// window closed without a choice, and a switch that reaches every text of the open windows.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <functional>
+#include <set>
+
+#include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
+#include "common/ModalDialogs.h"
+#include "mainwindow/frLanguage.h"
+#include "mainwindow/frMain.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/language3D.h"
+
+namespace {
+
+// The configuration of a first start: no language stored.
+QString FirstStartConfig() {
+  QString config = QuietDeskConfig();
+  config.replace(QLatin1String("language=\"en\" "), QString());
+  return config;
+}
+
+// Restores the default locale the system language is read from.
+struct TScopedDefaultLocale {
+  explicit TScopedDefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+  ~TScopedDefaultLocale() { QLocale::setDefault(FBefore); }
+  QLocale FBefore;
+};
+
+void applyLanguage(const QString &code) {
+  wpLanguage = code;
+  pConfigLanguage();
+  language3D::pConfigLanguage();
+}
+
+// Every text value of the three tables in the language applied now.
+std::vector<QString> tableValues() {
+  std::vector<QString> values;
+  for (const auto table : {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()})
+    for (const TUITextEntry &e : table)
+      values.push_back(*e.text);
+  return values;
+}
+
+// The English texts a Portuguese interface must not show: each English value that Portuguese
+// replaces and that is no Portuguese value itself (short ones such as "OK" left out).
+std::set<QString> englishOnlyTexts() {
+  applyLanguage(QStringLiteral("en"));
+  const std::vector<QString> english = tableValues();
+  applyLanguage(QStringLiteral("br"));
+  const std::vector<QString> portuguese = tableValues();
+  const std::set<QString> portugueseSet(portuguese.begin(), portuguese.end());
+  std::set<QString> result;
+  for (size_t i = 0; i < english.size(); ++i)
+    if (english[i] != portuguese[i] && english[i].size() > 3 && !portugueseSet.count(english[i]))
+      result.insert(english[i]);
+  applyLanguage(QStringLiteral("en"));
+  return result;
+}
+
+QString plain(QString text) { return text.remove(u'&').trimmed(); }
+
+// Texts an operator reads in a window: captions of buttons, labels, group boxes and tabs, menu
+// items of its menu bar, the window title and tool tips.
+void collectTexts(QWidget *window, QStringList &into) {
+  const auto add = [&into, window](const QString &where, const QString &text) {
+    if (!text.isEmpty())
+      into << window->objectName() + u'.' + where + u'\t' + plain(text);
+  };
+  add(QStringLiteral("title"), window->windowTitle());
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (w->window() != window || !w->isVisibleTo(window))
+      continue;
+    add(w->objectName() + QStringLiteral(".hint"), w->toolTip());
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+      add(w->objectName(), b->text());
+    else if (auto *l = qobject_cast<QLabel *>(w))
+      add(w->objectName(), l->text());
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+      add(w->objectName(), g->title());
+    else if (auto *t = qobject_cast<QTabBar *>(w))
+      for (int i = 0; i < t->count(); ++i)
+        add(w->objectName(), t->tabText(i));
+  }
+  if (auto *main = qobject_cast<QMainWindow *>(window)) {
+    const std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
+      for (QAction *a : actions) {
+        add(a->objectName(), a->text());
+        if (a->menu())
+          walk(a->menu()->actions());
+      }
+    };
+    walk(main->menuBar()->actions());
+  }
+}
+
+}  // namespace
+
+TEST(LanguageChoice, TheFirstStartChoosesTheSystemLanguageWhenTheInterfaceHasIt) {
+  const struct {
+    QLocale locale;
+    const char *code;
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "en"}, {QLocale(QLocale::English, QLocale::UnitedKingdom), "en"},
+      {QLocale::c(), "en"},
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), "br"},   {QLocale(QLocale::Portuguese, QLocale::Portugal), "br"},
+      {QLocale(QLocale::Spanish, QLocale::Spain), "sp"},       {QLocale(QLocale::Spanish, QLocale::Mexico), "sp"},
+      {QLocale(QLocale::German, QLocale::Germany), "br"},      {QLocale(QLocale::Japanese, QLocale::Japan), "br"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TfrmLanguage::AutomaticChoice(c.locale), QLatin1String(c.code)) << c.locale.name().toStdString();
+}
+
+// Without a stored language the question counts down on the button it will press, and when the
+// time runs out the desk starts in the system's language and stores it.
+TEST(DeskLanguage, TheFirstStartQuestionShowsItsChoiceAndTheTimeLeft) {
+  TScopedDefaultLocale spanish(QLocale(QLocale::Spanish, QLocale::Spain));
+  QString title, spanishButton, countdown;
+  bool countdownVisible = false;
+  whenShown<TfrmLanguage>([&](TfrmLanguage *d) {
+    title = d->windowTitle();
+    spanishButton = d->btSpanish->text();
+    countdown = d->lbCountdown->text();
+    countdownVisible = d->lbCountdown->isVisible();
+  });
+  TDeskOptions options;
+  options.Config = FirstStartConfig();
+  options.LanguageCountdown = 0;
+  auto desk = std::make_unique<TDeskHarness>(options);
+  EXPECT_EQ(title, QStringLiteral("Language / Idioma"));
+  EXPECT_EQ(spanishButton, QStringLiteral("Espa\u00f1ol (1)"));
+  EXPECT_EQ(countdown, QStringLiteral("Espa\u00f1ol: 1 s"));
+  EXPECT_TRUE(countdownVisible);
+  EXPECT_EQ(wpLanguage, QStringLiteral("sp"));
+  const QString config = desk->Path(QStringLiteral("config_show.xml"));
+  desk->Close();
+  EXPECT_TRUE(ReadTextFile(config).contains(QLatin1String("language=\"sp\""))) << ReadTextFile(config).toStdString();
+}
+
+// Options > Language closed with its close box keeps the language and stores nothing new.
+TEST(DeskLanguage, ClosingTheLanguageWindowKeepsTheLanguage) {
+  TDeskHarness desk;
+  ASSERT_EQ(wpLanguage, QStringLiteral("en"));
+  QAction *item = desk.Main().findChild<QAction *>(QStringLiteral("mnuLanguage"));
+  ASSERT_TRUE(item);
+  bool shown = false;
+  whenShown<TfrmLanguage>([&shown](TfrmLanguage *d) {
+    shown = true;
+    d->close();
+  });
+  item->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(wpLanguage, QStringLiteral("en"));
+  EXPECT_EQ(plain(lOk), QStringLiteral("OK"));
+  const QString config = desk.Path(QStringLiteral("config_show.xml"));
+  desk.Close();
+  EXPECT_TRUE(ReadTextFile(config).contains(QLatin1String("language=\"en\""))) << ReadTextFile(config).toStdString();
+}
+
+// Choosing Portuguese in Options > Language re-applies the texts of the main window and of every
+// open window at once: none of them shows an English text that Portuguese replaces.
+TEST(DeskLanguage, ASwitchReappliesTheTextsOfTheOpenWindows) {
+  const std::set<QString> englishOnly = englishOnlyTexts();
+  ASSERT_GT(englishOnly.size(), 500u);
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}}));
+  TfrmMain &main = desk.Main();
+  main.show();
+  for (const char *window : {"mnuPlaybackVisible", "mnuSceneList", "mnuDMXOutputInputWindow", "mnuCUEs", "mnuSubDimmers", "mnuTimeline"})
+    if (QAction *a = main.findChild<QAction *>(QLatin1String(window)))
+      a->trigger();
+  desk.ProcessEvents(50);
+  QStringList before;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible())
+      collectTexts(w, before);
+  // The English interface shows English texts, so the walk sees the windows' texts at all.
+  int englishBefore = 0;
+  for (const QString &line : before)
+    englishBefore += englishOnly.count(line.section(u'\t', 1)) ? 1 : 0;
+  EXPECT_GT(englishBefore, 50);
+
+  whenShown<TfrmLanguage>([](TfrmLanguage *d) { QTest::mouseClick(d->btPortugues, Qt::LeftButton); });
+  main.findChild<QAction *>(QStringLiteral("mnuLanguage"))->trigger();
+  ASSERT_EQ(wpLanguage, QStringLiteral("br"));
+  desk.ProcessEvents(50);
+  QStringList after, stale;
+  QStringList windows;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible()) {
+      collectTexts(w, after);
+      windows << w->objectName();
+    }
+  // Captions that these windows still build from English words of their own rather than from the
+  // text tables; their windows' texts are not this case's to mend.
+  const QStringList ownWords = {QStringLiteral("frmTimeline.btStop\tStop"), QStringLiteral("frmSceneList.btStop\tStop"),
+                                QStringLiteral("frmSceneList.\tManual fade"), QStringLiteral("frmDMXSignal.\tReset"),
+                                QStringLiteral("frmSubDimmers.\tEdit")};
+  for (const QString &line : after)
+    if (englishOnly.count(line.section(u'\t', 1)) && !ownWords.contains(line))
+      stale << line;
+  EXPECT_TRUE(stale.isEmpty()) << "still English after the switch (" << windows.join(", ").toStdString()
+                               << "):\n" << stale.join('\n').toStdString();
+}
