@@ -15,12 +15,21 @@
 
 std::atomic<TOutputCycle *> TWizardParameter::FEngineCycle{nullptr};
 
+namespace {
+thread_local int unpausedDepth = 0;
+}
+
 TWizardParameter::TPause::TPause() {
+  if (unpausedDepth > 0)
+    return;
   if (TOutputCycle *cycle = FEngineCycle.load())
     FPause = std::make_unique<TEnginePause>(*cycle);
 }
 
 TWizardParameter::TPause::~TPause() = default;
+
+TWizardParameter::TUnpaused::TUnpaused() { ++unpausedDepth; }
+TWizardParameter::TUnpaused::~TUnpaused() { --unpausedDepth; }
 
 TWizardParameter::TWizardParameter(const TWizardParameterContext &c)
     : FRunInsideEF(c.RunInsideEF), FDevices(c.Devices), FDeviceGroups(c.DeviceGroups),
