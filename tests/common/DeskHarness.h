@@ -110,6 +110,9 @@ QString DeskDimmerScenes(std::initializer_list<TDeskDimmerScene> scenes);
 // section from its opening to its closing tag (empty when absent or written empty).
 QByteArray DeskReadFile(const QString &path);
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name);
+// Clicks scene button `index` of the main window's shown page where the operator clicks it.
+class TfrmMain;
+void DeskClickScene(TfrmMain &main, int index);
 
 class TDeskHarness {
 public:
