@@ -151,9 +151,12 @@ TEST(PadConfigValues, Int32ExtremesRunTenTicksAndStayStored) {
             pads.Execute(false, false);
           for (int c = 1; c <= 40; ++c)
             EXPECT_TRUE(fx.Ch(c) >= -1 && fx.Ch(c) <= 255) << "channel " << c << " holds " << fx.Ch(c);
-          if (kindUnderTest ? value == pkPanTilt : kind == pkPanTilt)
-            for (int h = 0; h < 4; ++h)
-              if (fx.Ch(13 + 4 * h) >= 0)
+          if (kindUnderTest ? value == pkPanTilt : kind == pkPanTilt) {
+            for (int h = 0; h < 4; ++h) {
+              if (fx.Ch(13 + 4 * h) >= 0) {
                 EXPECT_TRUE(fx.Ch(13 + 4 * h) >= 1 && fx.Ch(13 + 4 * h) <= 254) << "pan of H" << h + 1;
+              }
+            }
+          }
         }
 }

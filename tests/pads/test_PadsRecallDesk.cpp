@@ -56,8 +56,9 @@ TEST(PadsRecallDesk, ABadChannelListIsToldAtOpenAndTheRecallCompletes) {
   EXPECT_TRUE(main.wCanProcess);
   ASSERT_NE(main.centralWidget(), nullptr);
   EXPECT_TRUE(main.centralWidget()->updatesEnabled());
-  if (main.Clocks && main.Clocks->Scheduler)
+  if (main.Clocks && main.Clocks->Scheduler) {
     EXPECT_EQ(main.Clocks->Scheduler->Running(), schedulerRan);
+  }
   EXPECT_EQ(desk.Messages.errors.size(), 1);  // told once, at the open
 
   // The saved show keeps the valid part of the list.
