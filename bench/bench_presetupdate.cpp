@@ -17,7 +17,10 @@
 #include "common/DeskHarness.h"
 #include "engine/OutputCycle.h"
 #include "mainwindow/frMain.h"
+#include "scenes/ShowSceneParts.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
+#include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterListController.h"
@@ -89,6 +92,10 @@ void BM_PresetSavedOverLargeShow(benchmark::State &state) {
   state.counters["scenes"] = SCENES;
   if (!main.OutputCycle->FCanProcessDMX.load())
     state.SkipWithError("processing stayed off");
+  // Every scene stores the last text (the last scene's group checked).
+  const TWizardConfigs *last = SceneWizardConfigs(*main.wStates->Locate((SCENES - 1) / 16, (SCENES - 1) % 16));
+  if (!last || !last->Get((SCENES - 1) % 20).WizardParameterDimmer.contains(QStringLiteral("ValueOn=%1").arg(value)))
+    state.SkipWithError("the scenes were not rewritten");
 }
 BENCHMARK(BM_PresetSavedOverLargeShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
