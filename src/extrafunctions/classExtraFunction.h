@@ -141,8 +141,8 @@ public:
   }
   void ReplaceWizardGroup(int32_t oldId, int32_t newId) { FExtraFunctionWizard.ReplaceWizardGroup(oldId, newId); }
   void EndReplaceWizardGroup() { FExtraFunctionWizard.EndReplaceWizardGroup(); }
-  void UpdateWizardParameterItem(const TWizardParameterItem &preset) {
-    FExtraFunctionWizard.UpdateWizardParameterItem(preset);
+  bool UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className = QString()) {
+    return FExtraFunctionWizard.UpdateWizardParameterItem(preset, className);
   }
   bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const {
     return FFunctionType == tefWizard && FExtraFunctionWizard.IsPositionUsedInParam(positions);

@@ -904,10 +904,13 @@ void TExtraFunctionController::EndReplaceWizardGroup() {
     cell->EndReplaceWizardGroup();
 }
 
-void TExtraFunctionController::UpdateWizardParameterItem(const TWizardParameterItem &preset) {
+bool TExtraFunctionController::UpdateWizardParameterItem(const TWizardParameterItem &preset,
+                                                         const QString &className) {
   TLock lock(FLock);
+  bool loaded = false;
   for (auto &cell : FItems)
-    cell->UpdateWizardParameterItem(preset);
+    loaded = cell->UpdateWizardParameterItem(preset, className) || loaded;
+  return loaded;
 }
 
 bool TExtraFunctionController::IsPositionUsedInParam(const TWizardFixturePositions *positions) const {

@@ -158,7 +158,8 @@ public:
   void RenamePIXMIXPresetName(const QString &oldName, const QString &newName);
   void ReplaceWizardGroup(int32_t oldId, int32_t newId);
   void EndReplaceWizardGroup();
-  void UpdateWizardParameterItem(const TWizardParameterItem &preset);
+  // True when a wizard of a function had the preset loaded.
+  bool UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className = QString());
   bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const;
   // Each Off cell, in cell order, becomes an LED-generator function loading the next of the
   // LED panel's presets (named after it), while presets remain.

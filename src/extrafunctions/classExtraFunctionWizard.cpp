@@ -4,6 +4,7 @@
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameter.h"
 
+#include <QScopeGuard>
 #include <exception>
 
 TWizardRefs ExtraFunctionWizardRefs(const TExtraFunctionContext &context) {
@@ -94,6 +95,8 @@ void TExtraFunctionWizard::Assign(const TExtraFunctionWizard &from) {
   if (&from == this)
     return;
   CanExecute = false;
+  // A copy that throws leaves the function running what it ran.
+  const auto execute = qScopeGuard([this] { CanExecute = true; });
   TExtraFunctionWizardList list;
   if (Bound()) {
     for (const auto &w : from.current()) {
@@ -105,7 +108,6 @@ void TExtraFunctionWizard::Assign(const TExtraFunctionWizard &from) {
       list.push_back(newWizard());
   }
   publish(std::move(list));
-  CanExecute = true;
 }
 
 void TExtraFunctionWizard::Execute(bool audio, bool &finished, bool ledFrameBlackout) {
@@ -183,10 +185,12 @@ void TExtraFunctionWizard::EndReplaceWizardGroup() {
     w->EndReplaceWizardGroup();
 }
 
-void TExtraFunctionWizard::UpdateWizardParameterItem(const TWizardParameterItem &preset) {
+bool TExtraFunctionWizard::UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className) {
   // The wizards of an extra function have no controller: every one takes the edited preset.
+  bool loaded = false;
   for (const auto &w : current())
-    w->UpdateWizardParameterItem(preset);
+    loaded = w->UpdateWizardParameterItem(preset, className) || loaded;
+  return loaded;
 }
 
 bool TExtraFunctionWizard::IsPositionUsedInParam(const TWizardFixturePositions *positions) const {

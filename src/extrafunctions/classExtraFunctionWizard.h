@@ -63,7 +63,8 @@ public:
   void RenameGroup(const QString &oldName, const QString &newName);
   void ReplaceWizardGroup(int32_t oldId, int32_t newId);
   void EndReplaceWizardGroup();
-  void UpdateWizardParameterItem(const TWizardParameterItem &preset);
+  // True when one of the wizards had the preset loaded.
+  bool UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className = QString());
   bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const;
   void Define(TXMLNode function);
   void getXML(TXMLNode function) const;

@@ -34,6 +34,7 @@
 #include "engine/EnginePause.h"
 
 #include <algorithm>
+#include <set>
 #include "mainwindow/MainParameterOrders.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "vis3d/3dFixtureModels.h"
@@ -119,6 +120,9 @@
 #include "timelines/frTimeline.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/ScenePresetUpdate.h"
+#include "scenes/classPlaybackList.h"
+#include "timelines/TimelineController.h"
 #include "scenes/frPlayback.h"
 #include "scenes/classState.h"
 #include "remote/classOS2L.h"
@@ -1372,6 +1376,23 @@ void TfrmMain::ShowReplaced() {
   // The system groups of the show's wizard groups; the live strip as a new or opened show has it.
   VerifyGroupList();
   liveStripShowReplaced(ShowFile && ShowFile->FileName.isEmpty());
+  reportLeftOutSceneValues();
+}
+
+void TfrmMain::reportLeftOutSceneValues() {
+  // Values of the scenes that could not be used were left out while the show was read; the
+  // operator is told once, after the open, which scene, section and attribute held them.
+  if (!wStates || wStates->ReadNotes.isEmpty())
+    return;
+  constexpr qsizetype SHOWN = 20;
+  QStringList lines = wStates->ReadNotes.mid(0, SHOWN);
+  if (wStates->ReadNotes.size() > SHOWN)
+    lines.append(QStringLiteral("... and %1 more").arg(wStates->ReadNotes.size() - SHOWN));
+  wStates->ReadNotes.clear();
+  qCWarning(lcMain).noquote() << "values left out of the show's scenes:" << lines.join(u'\n');
+  pErr(QStringLiteral("Some values of the show's scenes could not be read and were left out; the rest of the "
+                      "show was loaded.\r") +
+       lines.join(u'\r'));
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {
@@ -1436,9 +1457,69 @@ void TfrmMain::freeWizardArea() {
 }
 
 void TfrmMain::OnShowUpdateWizardParameterItem(TWizardController *controller, TWizardParameterItem *item,
-                                               const QString &) {
-  if (controller && item)
-    controller->UpdateWizardParameterItem(*item);
+                                               const QString &className) {
+  if (!item)
+    return;
+  std::set<const TExtraFunctionController *> reached;
+  {
+    // What the ticks run: the show's wizards (and the editor's own controller), and the wizards
+    // of every extra function, the scenes' stored ones included.
+    TEnginePause pause(*OutputCycle);
+    if (controller)
+      controller->UpdateWizardParameterItem(*item, className);
+    if (WizardController && WizardController.get() != controller)
+      WizardController->UpdateWizardParameterItem(*item, className);
+    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
+      if (c.UpdateWizardParameterItem(*item, className))
+        reached.insert(&c);
+    });
+  }
+  if (wStates) {
+    // The scenes' stored configurations are worked out while the output runs; it stands still
+    // only while they are put in place and the playbacks playing the scenes that changed (their
+    // wizards or their stored functions) load them again.
+    TScenesPresetUpdate update;
+    if (WizardController)
+      update.Prepare(*wStates, WizardController->Refs(), *item, className);
+    std::vector<const TState *> changed;
+    for (int k = 0; k < wStates->Count(); ++k)
+      if (reached.count(SceneExtraFunctions(*wStates->Get(k))))
+        changed.push_back(wStates->Get(k));
+    if (update.Count() > 0 || !changed.empty()) {
+      TEnginePause pause(*OutputCycle);
+      for (TState *scene : update.Apply())
+        if (std::find(changed.begin(), changed.end(), scene) == changed.end())
+          changed.push_back(scene);
+      for (const TState *scene : changed)
+        reloadPlayingScene(scene);
+    }
+  }
+  if (ShowFile)
+    ShowFile->Modified = true;
+}
+
+void TfrmMain::reloadPlayingScene(const TState *scene) {
+  // Inside the caller's engine pause: every playback that plays the scene loads it again.
+  const auto reload = [scene](TPlayback &p) {
+    if (p.State() == scene)
+      p.LoadState();
+  };
+  for (TPlaybackController *pool :
+       {PlaybackPool.get(), frmTimeline ? &frmTimeline->Controller().Pool() : nullptr}) {
+    if (!pool)
+      continue;
+    for (int i = 0; i < pool->InUseCount(); ++i)
+      reload(*pool->InUse(i));
+    reload(pool->Solo());
+  }
+  if (SceneListPlayer)
+    for (TPlaybackList *deck : {SceneListPlayer->DeckA(), SceneListPlayer->DeckB()})
+      if (deck)
+        for (int i = 0; i < MAX_PLAYBACK; ++i)
+          reload(deck->Playback(i));
+  for (TPlayback *p : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
+    if (p)
+      reload(*p);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -750,6 +750,8 @@ public:
   void ShowWindows();
   // What a show brings to the windows and the engine, after it was opened or made new.
   void ShowReplaced();
+  // The values the show's scenes left out while it was read, said once (after the open).
+  void reportLeftOutSceneValues();
 
   // ---- LED effects
   // The global colour source of the LED effects, for the whole run: the LED panel's colour
@@ -1002,6 +1004,9 @@ public:
   // A wizard preset was saved over in an editor: the wizards that run it take the new text.
   void OnShowUpdateWizardParameterItem(TWizardController *controller, TWizardParameterItem *item,
                                        const QString &className);
+  // Every playback (pool, timelines, scene-list decks, preview, fixture test) playing the scene
+  // loads it again; inside an engine pause.
+  void reloadPlayingScene(const TState *scene);
 
 private:
 

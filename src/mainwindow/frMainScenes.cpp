@@ -47,6 +47,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <exception>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCommands)
@@ -317,33 +318,39 @@ void TfrmMain::ChangeState(int32_t page, int32_t index, bool fromTimecode) {
 
 void TfrmMain::pLoadState(TState &scene) {
   TEnginePause pause(*OutputCycle);
+  // Whichever step of the recall throws, the desk leaves it processing, repainting and with the
+  // scheduler's clock running.
   wCanProcess = false;
   SceneSteps->SchedulerPause();
+  const auto resumeScheduler = qScopeGuard([this] { SceneSteps->SchedulerResume(); });
   QWidget *panel = centralWidget();
-  if (panel)
-    panel->setUpdatesEnabled(false);
-  SceneSteps->RecorderAddScene(scene.pageIndex, scene.stateIndex);
-  if (SceneLEDPanelVisible())
-    SceneSteps->SetPendingSceneLed(scene.pageIndex, scene.stateIndex);
-  ActiveEditScenePage = scene.pageIndex;
-  ActiveEditSceneIndex = scene.stateIndex;
-  if (wpMIDISendNoteOn1 || wpMIDISendNoteOn2)
-    if (const int32_t note = SceneNoteOn(scene.pageIndex, scene.stateIndex); note >= 0)
-      SceneSteps->SendSceneNote(note);
-  SceneSteps->ResetSelectionGrid();
-  SceneSteps->LoadPads(scene);
-  SceneSteps->LoadExtraFunctions(scene);
-  SceneSteps->LoadWizards(scene);
-  SceneSteps->RefreshPanels();
-  SceneSteps->LoadManualValues(scene);
-  SceneSteps->ExecutePads();
-  if (panel) {
-    panel->setUpdatesEnabled(true);
-    panel->update();
+  {
+    if (panel)
+      panel->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([this, panel] {
+      if (panel) {
+        panel->setUpdatesEnabled(true);
+        panel->update();
+      }
+      wCanProcess = true;
+    });
+    SceneSteps->RecorderAddScene(scene.pageIndex, scene.stateIndex);
+    if (SceneLEDPanelVisible())
+      SceneSteps->SetPendingSceneLed(scene.pageIndex, scene.stateIndex);
+    ActiveEditScenePage = scene.pageIndex;
+    ActiveEditSceneIndex = scene.stateIndex;
+    if (wpMIDISendNoteOn1 || wpMIDISendNoteOn2)
+      if (const int32_t note = SceneNoteOn(scene.pageIndex, scene.stateIndex); note >= 0)
+        SceneSteps->SendSceneNote(note);
+    SceneSteps->ResetSelectionGrid();
+    SceneSteps->LoadPads(scene);
+    SceneSteps->LoadExtraFunctions(scene);
+    SceneSteps->LoadWizards(scene);
+    SceneSteps->RefreshPanels();
+    SceneSteps->LoadManualValues(scene);
+    SceneSteps->ExecutePads();
   }
-  wCanProcess = true;
   SceneSteps->RefreshButtons();
-  SceneSteps->SchedulerResume();
 }
 
 void TfrmMain::btStateNextClick() {

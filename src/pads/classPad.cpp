@@ -81,12 +81,22 @@ int32_t TPad::clampedPrecision() const { return std::clamp(FPrecision, 0, 100); 
 // ---------------------------------------------------------------------------------------------
 // Running
 
+// The stored interval and a playback's time factor may hold anything a file held: the product is
+// taken in 64 bits, and at least one tick lies between two steps (an interval of 0 or less would
+// step on every tick, also in audio mode where ticks are not counted).
+int32_t TPad::effectiveInterval() const {
+  int64_t interval = FInterval;
+  if (FTimeFactor != 0)
+    interval += static_cast<int64_t>(FInterval) * FTimeFactor / 100;
+  return static_cast<int32_t>(std::clamp<int64_t>(interval, 1, INT32_MAX));
+}
+
 void TPad::Execute(bool forceChange, bool onlyForBuffer, bool AudioLevelOn) {
   if (!FEnabled)
     return;
   if (!onlyForBuffer && !FAudio)
     ++IntervalCount;
-  const int32_t interval = FTimeFactor == 0 ? FInterval : FInterval + (FInterval * FTimeFactor) / 100;
+  const int32_t interval = effectiveInterval();
   bool step = forceChange;
   if (FAudio && AudioLevelOn != FLastAudioLevelOn && (FAudio2x || AudioLevelOn))
     step = true;
@@ -256,6 +266,19 @@ void TPad::writeColor(const TDevice &device, const QImage *image, const PadPoint
     device.SetUV(po, GetU(r, g, b));
 }
 
+// The pan offset of fixture i of count under the lens. Any lens a file holds: the product is taken
+// in 64 bits (the half-step of an even count in double precision, bounded before it becomes an
+// integer), and an offset beyond a whole pan range is a whole pan range, since the pan clamps to
+// 1..254 anyway.
+int32_t TPad::lensOffset(int count, int i) const {
+  constexpr int64_t BOUND = 256;
+  const int centre = count / 2;
+  if (count % 2 == 1)
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(centre - i) * FLens, -BOUND, BOUND));
+  const double offset = (centre - 0.5 - i) * static_cast<double>(FLens);
+  return static_cast<int32_t>(Trunc(std::clamp(offset, -double(BOUND), double(BOUND))));
+}
+
 void TPad::writeOutputs() {
   if (!FRefs.ProcessOutput)
     return;
@@ -272,13 +295,10 @@ void TPad::writeOutputs() {
   switch (FPadKind) {
   case pkPanTilt: {
     const int count = static_cast<int>(FSelectedDevicesList.size());
-    const int centre = count / 2;
     for (int i = 0; i < count; ++i) {
       const PadPointRecord &b = PadBuffer[static_cast<size_t>(d)];
       if (const TDevice *dev = device(FSelectedDevicesList[i])) {
-        const int offset = count % 2 == 1 ? (centre - i) * FLens
-                                          : static_cast<int>(Trunc((centre - 0.5 - i) * FLens));
-        const auto pan = static_cast<uint8_t>(std::clamp(hi(b.x) + offset, 1, 254));
+        const auto pan = static_cast<uint8_t>(std::clamp(hi(b.x) + lensOffset(count, i), 1, 254));
         dev->SetPanTilt(po, pan, hi(b.y), lo(b.x), lo(b.y));
         if (dev->HasPanTilt2())
           dev->SetPanTilt2(po, pan, hi(b.y), lo(b.x), lo(b.y));

@@ -203,6 +203,8 @@ private:
   bool isPointKind() const;
   bool isOneAxisKind() const;
   int32_t clampedPrecision() const;
+  int32_t effectiveInterval() const;
+  int32_t lensOffset(int count, int i) const;
   void rebuild();
   void goNextPoint(bool onlyForBuffer);
   void stepOneAxis(bool onlyForBuffer);

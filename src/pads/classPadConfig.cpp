@@ -8,10 +8,47 @@
 #include <variant>
 
 namespace {
+// The pieces of a channel list as the integer list reads them: split at every comma, no empty
+// piece after a final comma.
+template <class F> void forEachChannelPiece(const QString &text, F &&f) {
+  qsizetype from = 0;
+  while (from < text.size()) {
+    qsizetype comma = text.indexOf(u',', from);
+    if (comma < 0)
+      comma = text.size();
+    f(text.mid(from, comma - from));
+    from = comma + 1;
+  }
+}
+
+// Applying never fails: a piece that is not a number (only a configuration built in code can
+// still hold one; a read one was checked) is skipped.
 void setChannels(TIntList &list, const QString &text) {
   list.Clear();
-  if (!text.isEmpty())
-    list.SetCommaText(text);
+  forEachChannelPiece(text, [&](const QString &piece) {
+    int32_t channel = 0;
+    if (TryStrToInt(piece, channel))
+      list.Add(channel);
+  });
+}
+
+// A read channel list keeps its text when every piece is a number; otherwise the pieces that are
+// not are left out, each reported in the words of the scenes' reader.
+QString checkedChannels(const QString &text, const char *attribute, QStringList *problems) {
+  QStringList kept;
+  bool dropped = false;
+  forEachChannelPiece(text, [&](const QString &piece) {
+    int32_t channel = 0;
+    if (TryStrToInt(piece, channel)) {
+      kept.append(piece);
+      return;
+    }
+    dropped = true;
+    if (problems)
+      problems->append(QStringLiteral("'%1' is not a valid integer value (attribute \"%2\")")
+                           .arg(piece, QLatin1String(attribute)));
+  });
+  return dropped ? kept.join(u',') : text;
 }
 }  // namespace
 
@@ -114,7 +151,9 @@ template <class... F> struct TOverloaded : F... {
 template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
 }  // namespace
 
-void TPadConfig::Define(TXMLNode node) {
+void TPadConfig::Define(TXMLNode node) { Define(node, nullptr); }
+
+void TPadConfig::Define(TXMLNode node, QStringList *problems) {
   Reset();
   if (NodeName(node) != QLatin1String("padConfig"))
     return;
@@ -129,6 +168,9 @@ void TPadConfig::Define(TXMLNode node) {
                    [&](QString TPadConfig::*f) { this->*f = getAttributeString(node, a.name, this->*f); },
                },
                a.field);
+  FSelectedChannelsX = checkedChannels(FSelectedChannelsX, "SelectedChannelsX", problems);
+  FSelectedChannelsY = checkedChannels(FSelectedChannelsY, "SelectedChannelsY", problems);
+  FSelectedChannels = checkedChannels(FSelectedChannels, "SelectedChannels", problems);
 }
 
 void TPadConfig::getXML(TXMLNode parent) const {
@@ -190,12 +232,18 @@ void TPadsConfig::SetConfig(TPads &pads) const {
 
 void TPadsConfig::Define(TXMLNode node) {
   Clear();
+  FReadProblems.clear();
   const TXMLNode config = FindNode(node, "padsConfig");
   for (TXMLNode child = config.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element)
       continue;
     auto c = std::make_unique<TPadConfig>();
-    c->Define(child);
+    QStringList problems;
+    c->Define(child, &problems);
+    for (const QString &problem : problems)
+      FReadProblems.append(QStringLiteral("section \"padsConfig\", pad %1: %2; the value was left out")
+                               .arg(Count() + 1)
+                               .arg(problem));
     FItems.push_back(std::move(c));
   }
 }

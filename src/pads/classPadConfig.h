@@ -6,6 +6,7 @@
 #include "model/XMLUtil.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,13 +61,14 @@ public:
   void SetLens(int32_t n) { FLens = n; }
 
   void GetPad(TPad &pad);
-  // Applies the settings; a channel text that is not a list of integers raises EConvertError
-  // (the pad is left out of its update bracket either way).
+  // Applies the settings; a piece of a channel text that is not an integer is skipped.
   void SetPad(TPad &pad) const;
   void Reset();
   // Reset, then the attributes of a "padConfig" element; one that does not convert raises
-  // EConvertError.
+  // EConvertError. A piece of a channel list that is not an integer is left out of the list and
+  // said in problems (when given); the other pieces keep their text.
   void Define(TXMLNode node);
+  void Define(TXMLNode node, QStringList *problems);
   void getXML(TXMLNode parent) const;
   void RenameDevice(const QString &oldName, const QString &newName);
 };
@@ -80,12 +82,15 @@ public:
   void GetConfig(TPads &pads);
   // Every pad reset, then entry i to pad i; no entry on a ten-pad list: the default kinds.
   void SetConfig(TPads &pads) const;
-  // Reads the child "padsConfig" of a scene's element (none: empty).
+  // Reads the child "padsConfig" of a scene's element (none: empty). What it left out is in
+  // ReadProblems until the next read.
   void Define(TXMLNode node);
+  const QStringList &ReadProblems() const { return FReadProblems; }
   void getXML(TXMLNode node) const;
   void RenameDevice(const QString &oldName, const QString &newName);
   void Clear() { FItems.clear(); }
 
 private:
   std::vector<std::unique_ptr<TPadConfig>> FItems;
+  QStringList FReadProblems;
 };

@@ -269,7 +269,8 @@ void TPadView::PaintTo(QImage &target) {
   if (isOneAxisKind(kind)) {
     const int A = truncToInt(pad->GetAmplitude() / 256.0 * h);
     const int B = truncToInt(pad->GetBasePoint() / 256.0 * h);
-    const int P = std::max(pad->GetPrecision(), 0);
+    // A stored precision beyond 0..100 draws as the engine plays it.
+    const int P = std::clamp(pad->GetPrecision(), 0, 100);
     QPolygon curve(w);
     int c = 0;
     for (int j = 0; j < w; ++j) {

@@ -52,10 +52,11 @@ void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
     TPlayback *p = PlaybacksFree[0];
     std::copy(PlaybacksFree.begin() + 1, PlaybacksFree.begin() + FFreeCount, PlaybacksFree.begin());
     PlaybacksFree[static_cast<size_t>(--FFreeCount)] = nullptr;
+    // In use before it loads: a load that throws leaves it in the pool's lists, never lost.
+    PlaybacksInUse[static_cast<size_t>(FInUseCount++)] = p;
     p->SetState(scene);
     p->SetReloadState(true);
     p->SetDimmer(level);
-    PlaybacksInUse[static_cast<size_t>(FInUseCount++)] = p;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/classState.h"
 
 #include "platform/Rtl.h"
+#include "ui/DMXUtils.h"
 
 #include <QStringList>
 #include <array>
@@ -174,6 +175,7 @@ void TStates::ReplaceScene(int32_t page, int32_t index, std::unique_ptr<TState> 
 }
 
 void TStates::Clear() {
+  ReadNotes.clear();
   paused([&] { clearAll(); });
 }
 
@@ -238,6 +240,7 @@ void TStates::ExtraFunctionsReloadAll() {
 }
 
 void TStates::Define(TXMLNode node) {
+  ReadNotes.clear();
   paused([&] {
     clearAll();
     for (TXMLNode child = node.first_child(); child; child = child.next_sibling()) {
@@ -247,6 +250,12 @@ void TStates::Define(TXMLNode node) {
       auto s = std::make_unique<TState>(FFactory);
       s->Define(child);
       s->FEmpty = false;
+      // A scene's part that left something out says so, naming the scene.
+      for (const QString &problem : s->PadsConfig().ReadProblems())
+        ReadNotes.append(QStringLiteral("scene %1, %2")
+                             .arg(GetStateDescriptionForExtraFunction(true, s->pageIndex, s->stateIndex,
+                                                                      s->StateName),
+                                  problem));
       States.push_back(std::move(s));
     }
   });

@@ -77,6 +77,9 @@ public:
   TRunPaused RunPaused;
   // Called, inside the change, for every scene just before the store frees it.
   std::function<void(const TState *)> OnSceneFreed;
+  // What the last Define left out of the scenes' stored parts, one line per value, naming the
+  // scene; emptied by the next Define and by Clear.
+  QStringList ReadNotes;
 
   const IScenePartsFactory &Factory() const { return FFactory; }
   int Count() const { return static_cast<int>(States.size()); }

@@ -168,11 +168,20 @@ void TWizard::Execute(bool forPlayback, int32_t playbackLevel, bool audioOn, boo
 
 template <typename F> void TWizard::batch(F &&change) {
   TWizardParameter::TPause pause;
-  if (WizardController)
-    WizardController->BeginUpdate();
-  change();
-  if (WizardController)
+  if (!WizardController) {
+    change();
+    return;
+  }
+  // A change that throws still ends the batch: the controller's reload is never held back for
+  // good.
+  WizardController->BeginUpdate();
+  try {
+    change();
+  } catch (...) {
     WizardController->EndUpdate();
+    throw;
+  }
+  WizardController->EndUpdate();
 }
 
 bool TWizard::HasFixtures() const { return IsMaster() || HasParameter(frfAll); }
@@ -321,22 +330,46 @@ void TWizard::Resync() {
   });
 }
 
-void TWizard::UpdateWizardParameterItem(const TWizardParameterItem &preset) {
-  // Only the parameters of the preset's own list: a preset of the same name in another
-  // family's list is another preset.
+QString WizardParameterClassName(const TWizardParameter *parameter) {
+  if (dynamic_cast<const TWizardParameterPanTilt *>(parameter))
+    return QStringLiteral("TWizardParameterPanTilt");
+  if (dynamic_cast<const TWizardParameterColor *>(parameter))
+    return QStringLiteral("TWizardParameterColor");
+  if (dynamic_cast<const TWizardParameterChannel *>(parameter))
+    return QStringLiteral("TWizardParameterChannel");
+  if (dynamic_cast<const TWizardParameterDimmers *>(parameter))
+    return QStringLiteral("TWizardParameterDimmers");
+  if (dynamic_cast<const TWizardParameterMacro *>(parameter))
+    return QStringLiteral("TWizardParameterMacro");
+  return QStringLiteral("TWizardParameter");
+}
+
+bool WizardPresetReaches(const TWizardParameter &parameter, const TWizardParameterItem &preset,
+                         const QString &className) {
+  if (!className.isEmpty() && WizardParameterClassName(&parameter) != className)
+    return false;
+  const TWizardParameterList *list = parameter.PresetList();
+  if (!list)
+    return true;
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Get(i) == &preset)
+      return true;
+  return false;
+}
+
+bool TWizard::UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className) {
+  bool loaded = false;
   batch([&] {
     for (TWizardConfigKind kind : PRESET_UPDATE_ORDER) {
       TWizardParameter *p = FByKind[kind];
-      const TWizardParameterList *list = p->PresetList();
-      if (!list)
+      if (!WizardPresetReaches(*p, preset, className) || p->SelectedName().isEmpty() ||
+          p->SelectedName() != preset.Name)
         continue;
-      for (int i = 0; i < list->Count(); ++i)
-        if (list->Get(i) == &preset) {
-          p->UpdateWizardParameterItemWithName(preset.GetParams(), preset.Name);
-          break;
-        }
+      p->UpdateWizardParameterItemWithName(preset.GetParams(), preset.Name);
+      loaded = true;
     }
   });
+  return loaded;
 }
 
 void TWizard::MatrixResize(int32_t width, int32_t height) {

@@ -63,6 +63,16 @@ struct TWizardRefs {
       MakeParameter;
 };
 
+// The class name of a parameter's kind, as the preset editors name it ("TWizardParameterColor",
+// "TWizardParameterChannel", ...).
+QString WizardParameterClassName(const TWizardParameter *parameter);
+// Whether a preset saved over reaches a parameter: a parameter of that class (any, for an empty
+// class name) whose preset list, when it has one, holds that very preset; a preset of the same
+// name in another kind's list is another preset. Wizards without preset lists (those of extra
+// functions) go by class and name alone.
+bool WizardPresetReaches(const TWizardParameter &parameter, const TWizardParameterItem &preset,
+                         const QString &className);
+
 // A wizard's parameters in master state against solo: all master, all solo, mixed.
 enum TWizardSoloMasterState : uint8_t { wsmAllMaster = 0, wsmAllSolo = 1, wsmMixed = 2 };
 
@@ -155,7 +165,9 @@ public:
   void Resync();
   // After a preset was edited: reloads every parameter whose own preset list holds it and that
   // has it loaded (by its exact name).
-  void UpdateWizardParameterItem(const TWizardParameterItem &preset);
+  // A preset saved over: every parameter it reaches (WizardPresetReaches) that has it loaded
+  // takes the new text; true when one had. An empty class name stands for every class.
+  bool UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className = QString());
   // The matrix size of every parameter but the macro's.
   void MatrixResize(int32_t width, int32_t height);
 

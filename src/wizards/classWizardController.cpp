@@ -144,10 +144,10 @@ void TWizardController::ClearWizardNames() {
     w->SetDisplayName(QString());
 }
 
-void TWizardController::UpdateWizardParameterItem(const TWizardParameterItem &preset) {
+void TWizardController::UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className) {
   TWizardParameter::TPause pause;
   for (const auto &w : FWizards)
-    w->UpdateWizardParameterItem(preset);
+    w->UpdateWizardParameterItem(preset, className);
 }
 
 bool TWizardController::IsPositionUsedInParam(const TWizardFixturePositions *positions) const {

@@ -64,7 +64,12 @@ public:
   void Resync();
   void MatrixResize(int32_t width, int32_t height);
   void ClearWizardNames();
-  void UpdateWizardParameterItem(const TWizardParameterItem &preset);
+  // A preset saved over reaches the group wizards' parameters of that class (empty: any) that
+  // have it loaded; the master's are left as they are.
+  void UpdateWizardParameterItem(const TWizardParameterItem &preset, const QString &className = QString());
+  // The references the controller was made with (a temporary controller over the same show
+  // copies them without buffers).
+  const TWizardRefs &Refs() const { return FRefs; }
   bool IsPositionUsedInParam(const TWizardFixturePositions *positions) const;
   // The show's named positions changed (edited, renamed, loaded): every pan/tilt parameter
   // rebuilds its areas and loaded positions, inside the engine pause.

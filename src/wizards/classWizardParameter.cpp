@@ -15,13 +15,22 @@
 
 std::atomic<TOutputCycle *> TWizardParameter::FEngineCycle{nullptr};
 
+namespace {
+thread_local int unpausedDepth = 0;
+}
+
 TWizardParameter::TPause::TPause() {
+  if (unpausedDepth > 0)
+    return;
   // Inside a tick the pause would be inert: not even made, so that the tick allocates nothing.
   if (TOutputCycle *cycle = FEngineCycle.load(); cycle && !TEnginePause::InsideTick())
     FPause = std::make_unique<TEnginePause>(*cycle);
 }
 
 TWizardParameter::TPause::~TPause() = default;
+
+TWizardParameter::TUnpaused::TUnpaused() { ++unpausedDepth; }
+TWizardParameter::TUnpaused::~TUnpaused() { --unpausedDepth; }
 
 TWizardParameter::TWizardParameter(const TWizardParameterContext &c)
     : FRunInsideEF(c.RunInsideEF), FDevices(c.Devices), FDeviceGroups(c.DeviceGroups),

@@ -185,6 +185,15 @@ public:
   private:
     std::unique_ptr<class TEnginePause> FPause;
   };
+  // Inside it, on this thread, the wizards' changes take no engine pause: for wizards no tick
+  // runs (a temporary controller without buffers that rewrites stored texts).
+  class TUnpaused {
+  public:
+    TUnpaused();
+    ~TUnpaused();
+    TUnpaused(const TUnpaused &) = delete;
+    TUnpaused &operator=(const TUnpaused &) = delete;
+  };
 
 protected:
   // The beat period (ms) and the period in cycles that tempo steps follow: the master tempo's

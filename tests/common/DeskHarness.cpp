@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include "bindings/MIDIBackend.h"
 #include "bindings/classMMMIDIController.h"
@@ -17,6 +18,7 @@
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/ProgramEntry.h"
+#include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "ui/language.h"
@@ -272,6 +274,14 @@ QString DeskManualValuesFunction(const QString &name, int channel, int value) {
 QByteArray DeskReadFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void DeskClickScene(TfrmMain &main, int index) {
+  TButtonContainer *grid = main.wButtonContainerScenes.get();
+  if (!grid)
+    return;
+  grid->resize(std::max(grid->width(), 800), std::max(grid->height(), 60));
+  QTest::mouseClick(grid, Qt::LeftButton, {}, grid->mapFromGlobal(grid->GetScreenCenterPosition(index, 0)));
 }
 
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {

@@ -114,6 +114,9 @@ QString DeskManualValuesFunction(const QString &name, int channel, int value);
 // section from its opening to its closing tag (empty when absent or written empty).
 QByteArray DeskReadFile(const QString &path);
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name);
+// Clicks scene button `index` of the main window's shown page where the operator clicks it.
+class TfrmMain;
+void DeskClickScene(TfrmMain &main, int index);
 
 class TDeskHarness {
 public:

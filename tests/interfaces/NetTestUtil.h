@@ -197,6 +197,16 @@ public:
     Stop();
   }
   bool HasFile() const { return QFile::exists(FFile); }
+  // After SendUntilCaptured: whether the capture left a file to read. Where tshark starts but
+  // cannot write one (a user namespace without its capture rights), Why() says so and the case
+  // skips, as it does where tshark cannot start.
+  bool Captured() {
+    if (HasFile())
+      return true;
+    FLog += QString::fromLocal8Bit(FCap.readAllStandardError());
+    FWhy = QStringLiteral("tshark started but wrote no capture file here: ") + FLog.trimmed();
+    return false;
+  }
   const QString &Log() const { return FLog; }
   // The given fields of every captured packet that passes the display filter (Art-Net by
   // default), one line each, separated by "|".

@@ -290,10 +290,13 @@ TEST(PadsConfig, BadValuesAreReportedNotGuessed) {
       EXPECT_THROW(config.Define(doc.document_element()), EConvertError) << c.xml;
       continue;
     }
+    // A channel piece that is not a number is left out when read; applying cannot fail.
     config.Define(doc.document_element());
+    EXPECT_EQ(config.FSelectedChannels, QStringLiteral("1")) << c.xml;
     TPadFixture f;
     auto pad = f.NewPad();
-    EXPECT_THROW(config.SetPad(*pad), EConvertError) << c.xml;
+    EXPECT_NO_THROW(config.SetPad(*pad)) << c.xml;
+    EXPECT_EQ(pad->SelectedChannels.Count(), 1);
     EXPECT_FALSE(pad->Updating());
   }
   // Kinds of 10 or more, huge and out-of-range numbers are kept as read and do nothing.

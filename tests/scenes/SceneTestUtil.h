@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 // Fixtures "Dim_n" of `channels` channels each, patched one after the other from channel 1,
@@ -53,13 +54,20 @@ struct TPartsLog {
   int lastNesting = -1;
   int wizardLevel = 200;       // written by the wizards on channels 1 and 2
   bool hasExtraFunctions = true;
+  int failingPadLoads = 0;  // so many pad loads throw, then they succeed
 };
 
 class TFakePlaybackParts final : public IPlaybackParts {
 public:
   explicit TFakePlaybackParts(TPartsLog &log) : FLog(log) {}
   void LoadExtraFunctions(const TState &) override { FLog.calls << "extra functions"; }
-  void LoadPads(const TState &, const TPads *) override { FLog.calls << "pads"; }
+  void LoadPads(const TState &, const TPads *) override {
+    if (FLog.failingPadLoads > 0) {
+      --FLog.failingPadLoads;
+      throw std::runtime_error("pad load failed");
+    }
+    FLog.calls << "pads";
+  }
   void LoadWizards(const TState &) override { FLog.calls << "wizards"; }
   void RestartPads() override { FLog.calls << "restart pads"; }
   void ExecuteWizards(TProcessOutput &scene, bool, bool) override {

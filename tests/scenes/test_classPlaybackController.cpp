@@ -56,6 +56,19 @@ TEST(PlaybackPool, TwentyThirdSceneTakenTwentyFourthIgnored) {
   EXPECT_EQ(f.Out(24), -1);
 }
 
+// A scene whose load throws keeps the playback it took in the pool's lists (none is lost from
+// both), and the next taking of the scene plays it on that playback.
+TEST(PlaybackPool, ALoadThatThrowsLosesNoPlayback) {
+  TPoolFixture f;
+  f.factory.log.failingPadLoads = 1;
+  EXPECT_THROW(f.pool->ChangePlaybackScene(f.Scene(0), 255), std::runtime_error);
+  EXPECT_EQ(f.pool->InUseCount() + f.pool->FreeCount(), PLAYBACK_COUNT);
+  f.pool->ChangePlaybackScene(f.Scene(0), 255);
+  EXPECT_EQ(f.pool->GetLoadAsString(), "1/24");
+  f.Tick();
+  EXPECT_EQ(f.Out(1), 200);
+}
+
 // A scene already playing keeps its playback: a new level is only stored (no pause), level 0
 // frees it; level 0 for a scene not playing does nothing.
 TEST(PlaybackPool, LevelsOfAPlayingScene) {

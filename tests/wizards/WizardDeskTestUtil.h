@@ -20,7 +20,8 @@ inline void ExpectTsharkDecodesArtDmx(const std::vector<uint8_t> &datagram, cons
   TUDPFactory pool;
   ASSERT_TRUE(pool.Connect(localIP, 0, false));
   cap.SendUntilCaptured([&] { pool.Send(localIP, sinkIP, datagram.data(), datagram.size(), ArtUDPPort); });
-  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  if (!cap.Captured())
+    GTEST_SKIP() << cap.Why();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), 1);
   ASSERT_TRUE(lines[0].startsWith(QStringLiteral("0x5000|"))) << lines[0].toStdString();

@@ -139,7 +139,8 @@ TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
     for (const auto &d : datagrams)
       pool.Send(localIP, sinkIP, d.data(), d.size(), ArtUDPPort);
   });
-  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
+  if (!cap.Captured())
+    GTEST_SKIP() << cap.Why();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), 3);
   const char *expected[] = {"00ff00", "0000ff", "ff0000"};

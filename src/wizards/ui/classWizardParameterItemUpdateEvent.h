@@ -13,7 +13,8 @@ class TWizardParameter;
 using TUpdateWizardParameterItemEvent =
     std::function<void(TWizardController *controller, TWizardParameterItem *preset, const QString &className)>;
 
-// The class name of a parameter's kind, as the event and the engine's preset updates name it.
+// The class name of a parameter's kind, as the event and the engine's preset updates name it
+// (defined with the wizards).
 QString WizardParameterClassName(const TWizardParameter *parameter);
 
 // What the parameter frames refresh after an edit: the wizard main panel and the simple-mode

@@ -71,20 +71,6 @@ QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int min, int max
 }
 }  // namespace
 
-QString WizardParameterClassName(const TWizardParameter *parameter) {
-  if (dynamic_cast<const TWizardParameterPanTilt *>(parameter))
-    return QStringLiteral("TWizardParameterPanTilt");
-  if (dynamic_cast<const TWizardParameterColor *>(parameter))
-    return QStringLiteral("TWizardParameterColor");
-  if (dynamic_cast<const TWizardParameterChannel *>(parameter))
-    return QStringLiteral("TWizardParameterChannel");
-  if (dynamic_cast<const TWizardParameterDimmers *>(parameter))
-    return QStringLiteral("TWizardParameterDimmers");
-  if (dynamic_cast<const TWizardParameterMacro *>(parameter))
-    return QStringLiteral("TWizardParameterMacro");
-  return QStringLiteral("TWizardParameter");
-}
-
 TfrmWizardConfigParameter::TfrmWizardConfigParameter(QWidget *owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmWizardConfigParameter"));
   createControls();
@@ -438,7 +424,7 @@ void TfrmWizardConfigParameter::btSaveClick() {
   preset->Image = FImage;
   const QString className = WizardParameterClassName(WizardParameter);
   if (WizardController)
-    WizardController->UpdateWizardParameterItem(*preset);
+    WizardController->UpdateWizardParameterItem(*preset, className);
   if (OnUpdateWizardParameterItemEvent)
     OnUpdateWizardParameterItemEvent(WizardController, preset, className);
 }

@@ -183,7 +183,7 @@ void TfrmWizardParameter::RefreshUI(bool onlyFaders) {
         const TWizardParameterItem *preset = WizardParameterList->Get(i);
         b->SetVisible(true);
         b->SetCaption(preset->Name);
-        b->SetImage(preset->Image);
+        b->SetImage(ButtonImage(*preset));
         b->SetEnabled(p && p->Solo());
       }
     }
@@ -602,15 +602,17 @@ QString TfrmWizardParameterColor::ColorPresetImage(const QStringList &names) {
   return image;
 }
 
-void TfrmWizardParameterColor::FillBtnImage() {
-  wButtonContainer->SetTransparentImages(false);
-  for (const auto &preset : WizardParameterList->Items) {
-    QStringList names;
-    preset->GetValueAsList(QStringLiteral("ColorList"), names);
-    if (names.isEmpty())
-      preset->GetValueAsList(QStringLiteral("List"), names);
-    preset->Image = ColorPresetImage(names);
-  }
+QString TfrmWizardParameter::ButtonImage(const TWizardParameterItem &preset) const { return preset.Image; }
+
+void TfrmWizardParameterColor::FillBtnImage() { wButtonContainer->SetTransparentImages(false); }
+
+QString TfrmWizardParameterColor::ButtonImage(const TWizardParameterItem &preset) const {
+  // The buttons show the preset's colours; the preset keeps the picture it was stored with.
+  QStringList names;
+  preset.GetValueAsList(QStringLiteral("ColorList"), names);
+  if (names.isEmpty())
+    preset.GetValueAsList(QStringLiteral("List"), names);
+  return ColorPresetImage(names);
 }
 
 // ---- Pan/tilt.

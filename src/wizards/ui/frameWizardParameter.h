@@ -105,6 +105,8 @@ protected:
   // The kinds' operations (empty in the base): prepare the preset pictures, show the kind's
   // value, set the kind's fader from the parameter.
   virtual void FillBtnImage() {}
+  // The picture a preset's button shows (the base: the preset's own).
+  virtual QString ButtonImage(const TWizardParameterItem &preset) const;
   virtual void RefreshParamNameEx() {}
   virtual void RefreshUIEx() {}
   // The parameter no longer equals a preset.
@@ -177,6 +179,7 @@ public:
 
 protected:
   void FillBtnImage() override;
+  QString ButtonImage(const TWizardParameterItem &preset) const override;
 
 private:
   TWizardParameterColor *color() const;
