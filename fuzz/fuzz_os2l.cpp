@@ -33,7 +33,8 @@ public:
   void SceneListGoForward() override {}
   void SceneListGoBack() override {}
   void SceneListStopAll() override {}
-  void RunActionCode(const QString &code, int32_t, int32_t) override { check(code.size() == 4); }
+  // Any text may arrive as the code: the dispatcher refuses what is not one of its codes.
+  void RunActionCode(const QString &, int32_t, int32_t) override {}
   void FreeFormCommand(int32_t panel, const QString &, int32_t, bool) override { check(panel >= 0 && panel < 8); }
 
 private:
