@@ -16,7 +16,7 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" $(pkg-config --cflags Qt6Core Qt6Network) -fPIC \
   "$root/fuzz/fuzz_web_head.cpp" "$out/moc_frWebServer.cpp" \
-  "$root/src/remote/frWebServer.cpp" "$root/src/remote/RemoteBind.cpp" \
+  "$root/src/remote/frWebServer.cpp" "$root/src/remote/RemoteBind.cpp" "$root/src/platform/classUDPFactory.cpp" \
   "$root/src/platform/Clock.cpp" "$root/src/platform/LogRateLimit.cpp" \
   $(pkg-config --libs Qt6Core Qt6Network) -o "$out/fuzz_web_head"
 echo "built $out/fuzz_web_head"
