@@ -18,6 +18,10 @@
 //
 // Paths are percent-decoded; "..", absolute paths, backslashes and NUL are refused, and only
 // files under the canonical web folder are served.
+//
+// No peer can lock the others out: one address holds at most 8 connections, a new connection
+// finds room even when all 32 are taken (the oldest one still waiting for its head is closed),
+// and a head must be complete 2 s after its first byte. Deadlines run on the program's clock.
 
 #include <QByteArray>
 #include <QObject>
