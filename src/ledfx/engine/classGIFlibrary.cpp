@@ -38,12 +38,10 @@ QString sizeText(int32_t w, int32_t h) { return QStringLiteral("%1 x %2").arg(w)
 } // namespace
 
 QString GIFWorkBoundError(const uint8_t *bytes, size_t size) {
-  if (size < 13 || std::memcmp(bytes, "GIF", 3) != 0)
+  if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
     return {};
   const int32_t screenW = word(bytes + 6), screenH = word(bytes + 8);
   const QString maxSide = sizeText(GIF_MAX_SIDE, GIF_MAX_SIDE);
-  if (screenW > GIF_MAX_SIDE || screenH > GIF_MAX_SIDE)
-    return QStringLiteral("GIF picture too large (%1 pixels, at most %2)").arg(sizeText(screenW, screenH), maxSide);
   size_t at = 13;
   if (bytes[10] & 0x80)
     at += size_t(3) << ((bytes[10] & 7) + 1);
@@ -58,6 +56,9 @@ QString GIFWorkBoundError(const uint8_t *bytes, size_t size) {
     } else if (kind == 0x2C) { // image: descriptor, optional colour table, code size, sub-blocks
       if (at + 9 > size)
         break;
+      // The picture counts once the file holds a frame: a damaged header is the decoder's to report.
+      if (screenW > GIF_MAX_SIDE || screenH > GIF_MAX_SIDE)
+        return QStringLiteral("GIF picture too large (%1 pixels, at most %2)").arg(sizeText(screenW, screenH), maxSide);
       const int32_t w = word(bytes + at + 4), h = word(bytes + at + 6);
       const uint8_t packed = bytes[at + 8];
       if (w > GIF_MAX_SIDE || h > GIF_MAX_SIDE)

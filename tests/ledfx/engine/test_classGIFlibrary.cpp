@@ -178,8 +178,10 @@ TEST_F(GIFLibrary, TheWorkBoundRefusesBombsBeforeDecodingAndPassesWhatTheEffectC
               QLatin1String(c.error))
         << c.name;
   }
-  // Bytes that are no GIF or break off are left to the decoder; nothing is read beyond them.
+  // Bytes that are no GIF or break off are left to the decoder; nothing is read beyond them. A
+  // header of nonsense sizes without a frame is the decoder's too (it says the file is damaged).
   for (const QByteArray &bytes : {QByteArray(), QByteArray("GIF89a"), QByteArray("PNG....anything"),
+                                  QByteArray("GIF89a but nothing after"), giftest::BombGif(5000, 5000, 1, 1, 0),
                                   giftest::BombGif(8, 8, 1, 1, 3).left(40), QByteArray::fromHex("474946383961ffff")})
     EXPECT_EQ(GIFWorkBoundError(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), QString());
 
