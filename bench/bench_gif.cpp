@@ -1,5 +1,6 @@
 // The GIF effect's step at 256 x 256 with the tint (heap allocations per step reported), and the
-// GIF frame library decoding a 500-frame file at 128 x 128 on its worker (frames per second).
+// GIF frame library decoding a 500-frame file at 128 x 128 on its worker (frames per second); the
+// work bound refusing a GIF bomb.
 #include "CoreBenchmarkMain.h"
 #include "../tests/ledfx/GifTestWriter.h"
 #include "AllocationCounter.h"
@@ -7,6 +8,8 @@
 #include "ledfx/engine/classGIFlibrary.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,6 +74,36 @@ void BM_GIFDecode500Frames(benchmark::State &state) {
   state.counters["frames/s"] = benchmark::Counter(double(decoded) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GIFDecode500Frames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The work bound before decoding: a 46 KB file asking for a 5,000 x 5,000 picture in 2,000
+// frames, refused by the library (the whole request, worker included), and the bound's walk over
+// the blocks of an accepted file of 1,000 frames.
+void BM_GIFBombRefused(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bomb.gif"));
+  QFile f(file);
+  f.open(QIODevice::WriteOnly);
+  f.write(giftest::BombGif(5000, 5000, 1, 1, 2000));
+  f.close();
+  state.counters["file KB"] = double(QFileInfo(file).size()) / 1024.0;
+  for (auto _ : state) {
+    TGIFlib lib(64, 48);
+    TGIFfile *gif = lib.GetGifFile(file);
+    lib.WaitIdle();
+    lib.InstallFinished();
+    if (gif->LastError().isEmpty())
+      state.SkipWithError("the bomb was not refused");
+  }
+}
+BENCHMARK(BM_GIFBombRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GIFWorkBoundWalk1000Frames(benchmark::State &state) {
+  const QByteArray gif = giftest::BombGif(64, 48, 64, 48, 1000);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GIFWorkBoundError(reinterpret_cast<const uint8_t *>(gif.constData()), size_t(gif.size())));
+  state.SetBytesProcessed(int64_t(state.iterations()) * gif.size());
+}
+BENCHMARK(BM_GIFWorkBoundWalk1000Frames)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTimer>
 #include <exception>
@@ -53,6 +54,11 @@ int run() {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+#ifdef NDEBUG
+  // An optimised build prints no debug line; QT_LOGGING_RULES can still turn them on for a
+  // diagnosis (its rules come after these).
+  QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+#endif
   TVeltranoApplication app(argc, argv);
   try {
     return run();

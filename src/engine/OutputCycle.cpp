@@ -11,6 +11,7 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "interfaces/ArtNetInput.h"
+#include "platform/LogRateLimit.h"
 #include "platform/classMMTimer.h"
 
 Q_LOGGING_CATEGORY(lcOutputCycle, "veltrano.output")
@@ -114,10 +115,14 @@ void TOutputCycle::BaseTime() {
       FProcessor->ProcessDMX();
     } catch (const std::exception &e) {
       TickFailures.fetch_add(1, std::memory_order_relaxed);
-      qCWarning(lcOutputCycle) << "output cycle failed:" << e.what();
+      static TLogRateLimit limit;
+      if (const TLogRateDecision d = limit.Admit(); d.Log)
+        qCWarning(lcOutputCycle).noquote() << "output cycle failed:" << e.what() + TLogRateLimit::RepeatText(d, "failed");
     } catch (...) {
       TickFailures.fetch_add(1, std::memory_order_relaxed);
-      qCWarning(lcOutputCycle) << "output cycle failed";
+      static TLogRateLimit limit;
+      if (const TLogRateDecision d = limit.Admit(); d.Log)
+        qCWarning(lcOutputCycle).noquote() << "output cycle failed" + TLogRateLimit::RepeatText(d, "failed");
     }
   }
   // Processing time of the computation, in its ring.

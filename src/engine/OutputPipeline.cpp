@@ -14,6 +14,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classMinMax.h"
+#include "platform/LogRateLimit.h"
 
 Q_LOGGING_CATEGORY(lcPipeline, "veltrano.output.pipeline")
 
@@ -258,11 +259,16 @@ void TOutputPipeline::RunSource(TOutputSourceKind kind, TSourceContext &ctx) {
       DoBlackOutOff.store(true);
   } catch (const std::exception &e) {
     // One failing source loses its own contribution to this cycle, not the whole output.
-    if (SourceFailures.fetch_add(1, std::memory_order_relaxed) < 20)
-      qCWarning(lcPipeline) << "output source" << int(kind) << "failed:" << e.what();
+    SourceFailures.fetch_add(1, std::memory_order_relaxed);
+    static TLogRateLimit limit;
+    if (const TLogRateDecision d = limit.Admit(); d.Log)
+      qCWarning(lcPipeline).noquote() << "output source" << int(kind)
+                                      << "failed:" << e.what() + TLogRateLimit::RepeatText(d, "failed");
   } catch (...) {
-    if (SourceFailures.fetch_add(1, std::memory_order_relaxed) < 20)
-      qCWarning(lcPipeline) << "output source" << int(kind) << "failed";
+    SourceFailures.fetch_add(1, std::memory_order_relaxed);
+    static TLogRateLimit limit;
+    if (const TLogRateDecision d = limit.Admit(); d.Log)
+      qCWarning(lcPipeline).noquote() << "output source" << int(kind) << "failed" + TLogRateLimit::RepeatText(d, "failed");
   }
 }
 

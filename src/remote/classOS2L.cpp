@@ -3,12 +3,28 @@
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
+#include "platform/Clock.h"
+#include "platform/LogRateLimit.h"
 #include "platform/MainMessages.h"
 #include "remote/RemoteBind.h"
 
 Q_LOGGING_CATEGORY(lcOS2L, "veltrano.remote.os2l")
+
+namespace {
+// The program clock's time of a connection's accept or its last complete object.
+constexpr char LAST_OBJECT[] = "os2lLastObject";
+
+int64_t lastObject(const QTcpSocket *socket) { return socket->property(LAST_OBJECT).toLongLong(); }
+
+void drop(QTcpSocket *socket) {
+  socket->abort();
+  socket->deleteLater();
+}
+} // namespace
 
 TOS2LServer::TOS2LServer() = default;
 
@@ -26,11 +42,17 @@ void TOS2LServer::Open(const QString &localIP) {
     return;
   }
   QObject::connect(server.get(), &QTcpServer::newConnection, server.get(), [this] { AcceptConnections(); });
+  // The sweep looks a few times per timeout, at least once a second.
+  FIdleSweep = std::make_unique<QTimer>();
+  FIdleSweep->setInterval(int(std::clamp<int64_t>(IdleTimeoutMs / 4, 10, 1000)));
+  QObject::connect(FIdleSweep.get(), &QTimer::timeout, FIdleSweep.get(), [this] { CloseIdleConnections(); });
+  FIdleSweep->start();
   FTCPServer = std::move(server);
   FLocalIP = BindsAllAdapters(localIP) ? REMOTE_ANY_ADDRESS : localIP;
 }
 
 void TOS2LServer::Close() {
+  FIdleSweep.reset();
   if (!FTCPServer)
     return;
   FTCPServer->close();
@@ -54,18 +76,49 @@ int TOS2LServer::ConnectionCount() const {
   return count;
 }
 
+QTcpSocket *TOS2LServer::LongestIdle(const QTcpSocket *except) const {
+  QTcpSocket *idlest = nullptr;
+  for (QTcpSocket *socket : FTCPServer->findChildren<QTcpSocket *>())
+    if (socket != except && socket->state() == QAbstractSocket::ConnectedState &&
+        (!idlest || lastObject(socket) < lastObject(idlest)))
+      idlest = socket;
+  return idlest;
+}
+
+void TOS2LServer::CloseIdleConnections() {
+  if (!FTCPServer)
+    return;
+  const int64_t now = SystemClock().NowMs();
+  for (QTcpSocket *socket : FTCPServer->findChildren<QTcpSocket *>())
+    if (socket->state() == QAbstractSocket::ConnectedState && now - lastObject(socket) >= IdleTimeoutMs) {
+      static TLogRateLimit limit;
+      if (const TLogRateDecision d = limit.Admit(now); d.Log)
+        qCInfo(lcOS2L).noquote() << "OS2L connection from" << socket->peerAddress().toString()
+                                 << "closed: no object for" << IdleTimeoutMs / 1000 << "s" +
+                                        TLogRateLimit::RepeatText(d, "closed");
+      drop(socket);
+    }
+}
+
 void TOS2LServer::AcceptConnections() {
   while (QTcpSocket *socket = FTCPServer->nextPendingConnection()) {
+    socket->setProperty(LAST_OBJECT, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
+    // Every slot taken (the new connection counts too): the longest idle one makes room.
     if (ConnectionCount() > OS2L_MAX_CONNECTIONS) {
-      qCWarning(lcOS2L) << "OS2L connection refused: too many connections";
-      socket->abort();
-      socket->deleteLater();
-      continue;
+      if (QTcpSocket *idlest = LongestIdle(socket)) {
+        static TLogRateLimit limit;
+        if (const TLogRateDecision d = limit.Admit(); d.Log)
+          qCInfo(lcOS2L).noquote() << "OS2L: every connection slot is taken; the longest idle one, from"
+                                   << idlest->peerAddress().toString() << "makes room" +
+                                          TLogRateLimit::RepeatText(d, "made room");
+        drop(idlest);
+      }
     }
     auto cutter = std::make_shared<TOS2LLineCutter>();
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, cutter] {
       const QByteArray bytes = socket->readAll();
-      const bool ok = cutter->Feed(bytes.constData(), bytes.size(), [this](const QByteArray &line) {
+      const bool ok = cutter->Feed(bytes.constData(), bytes.size(), [this, socket](const QByteArray &line) {
+        socket->setProperty(LAST_OBJECT, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
         const int index = FRing.Store(line);
         if (FOnLine)
           FOnLine(index, line);
@@ -74,8 +127,7 @@ void TOS2LServer::AcceptConnections() {
       });
       if (!ok) {
         qCWarning(lcOS2L) << "OS2L connection closed: more than" << OS2L_MAX_PENDING << "bytes without an object's end";
-        socket->abort();
-        socket->deleteLater();
+        drop(socket);
       }
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -7,7 +7,8 @@
 // the ring of 64 lines and handed to the line hook with its line number; the default hook posts
 // window message 1055 with the line's bytes, so the main window parses exactly what arrived even
 // when 64 further objects have reused the ring entry meanwhile. A connection that holds
-// OS2L_MAX_PENDING bytes without ending an object is closed. No service is advertised. The
+// OS2L_MAX_PENDING bytes without ending an object is closed, and so is one that completes no
+// object for IdleTimeoutMs. No service is advertised. The
 // server lives on the user-interface thread; a failure to open never throws.
 
 #include <QByteArray>
@@ -20,10 +21,15 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 constexpr uint16_t OS2L_PORT = 33222;
-// Connections beyond this many are closed at once.
+// At most this many connections: when every slot is taken, the connection that has been idle
+// longest makes room for a new one, so that a DJ program reconnecting always gets in.
 constexpr int OS2L_MAX_CONNECTIONS = 16;
+// A connection that completes no object for this long (counted from its accept or its last
+// object) is closed: silent peers cannot keep the slots.
+constexpr int64_t OS2L_IDLE_TIMEOUT_MS = 60000;
 
 // One object cut from a connection, with the ring line it was stored in; user-interface thread.
 // The hook must not open or close the server (that frees the connection it is called from).
@@ -38,6 +44,8 @@ public:
 
   // The port Open listens on (tests choose another one; 0 picks a free port).
   uint16_t Port = OS2L_PORT;
+  // How long a connection may go without a complete object, on the program's clock.
+  int64_t IdleTimeoutMs = OS2L_IDLE_TIMEOUT_MS;
 
   // Stops the server, then listens on Port, bound to `localIP` unless it is "0.0.0.0". Records
   // the bound address, or "ERROR" when listening fails.
@@ -57,9 +65,13 @@ public:
 
 private:
   void AcceptConnections();
-  void Receive(QTcpSocket *socket);
+  // Closes the connections idle for IdleTimeoutMs or longer.
+  void CloseIdleConnections();
+  // The open connection that completed its last object longest ago, other than `except`.
+  QTcpSocket *LongestIdle(const QTcpSocket *except) const;
 
   std::unique_ptr<QTcpServer> FTCPServer;
+  std::unique_ptr<QTimer> FIdleSweep;
   QString FLocalIP;
   TOS2LLineHook FOnLine;
   TOS2LRing FRing;

@@ -19,12 +19,27 @@
 #include <vector>
 
 #include "model/DMXPublic.h"
+#include "platform/Clock.h"
+#include "platform/LogRateLimit.h"
 #include "remote/IRemoteFacade.h"
 #include "remote/RemoteBind.h"
 
 Q_LOGGING_CATEGORY(lcWebServer, "veltrano.remote.web")
 
 namespace {
+
+// Per connection, on the program clock: its accept, the first byte of its head (absent before),
+// and whether it was answered.
+constexpr char ACCEPTED[] = "webAccepted";
+constexpr char FIRST_BYTE[] = "webFirstByte";
+constexpr char ANSWERED[] = "answered";
+
+int64_t timeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
+
+void drop(QTcpSocket *socket) {
+  socket->abort();
+  socket->deleteLater();
+}
 
 QByteArray makeAccessKey() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -42,6 +57,7 @@ QByteArray reasonPhrase(int status) {
   case 403: return "Forbidden";
   case 404: return "Not Found";
   case 405: return "Method Not Allowed";
+  case 408: return "Request Timeout";
   case 431: return "Request Header Fields Too Large";
   default: return "Error";
   }
@@ -85,6 +101,16 @@ int gridCells(const QStringList &lines) {
 }
 
 }  // namespace
+
+qsizetype RequestHeadEnd(const QByteArray &bytes) {
+  for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
+    if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+      return i + 2;
+    if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n')
+      return i + 3;
+  }
+  return -1;
+}
 
 bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b) {
   // The length of the key is no secret (16); every byte of the shorter text is still compared.
@@ -142,6 +168,7 @@ TwebServer::~TwebServer() {
 }
 
 void TwebServer::SetActive(bool active) {
+  FSweep.reset();
   if (FHttp) {
     FHttp->close();
     for (QTcpSocket *socket : FHttp->findChildren<QTcpSocket *>())
@@ -165,6 +192,11 @@ void TwebServer::SetActive(bool active) {
   }
   connect(http.get(), &QTcpServer::newConnection, this, &TwebServer::AcceptConnections);
   FHttp = std::move(http);
+  // The deadlines are looked at several times per head deadline.
+  FSweep = std::make_unique<QTimer>();
+  FSweep->setInterval(int(std::clamp<int64_t>(std::min(HeadDeadlineMs, RequestTimeoutMs) / 8, 10, 250)));
+  connect(FSweep.get(), &QTimer::timeout, this, &TwebServer::CloseLateConnections);
+  FSweep->start();
   FBindingIP = BindsAllAdapters(FBindIP) ? REMOTE_ANY_ADDRESS : FBindIP;
 }
 
@@ -174,48 +206,112 @@ QString TwebServer::FirstBindingIP() const { return GetActive() ? FBindingIP : Q
 
 uint16_t TwebServer::ServerPort() const { return GetActive() ? FHttp->serverPort() : 0; }
 
+int TwebServer::ConnectionCount() const {
+  if (!FHttp)
+    return 0;
+  int count = 0;
+  for (const QTcpSocket *socket : FHttp->findChildren<QTcpSocket *>())
+    count += socket->state() != QAbstractSocket::UnconnectedState;
+  return count;
+}
+
 void TwebServer::AcceptConnections() {
   while (QTcpSocket *socket = FHttp->nextPendingConnection()) {
-    if (FHttp->findChildren<QTcpSocket *>().size() > WEB_REMOTE_MAX_CONNECTIONS) {
-      socket->abort();
-      socket->deleteLater();
+    socket->setProperty(ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
+    if (!Admit(socket)) {
+      drop(socket);
       continue;
     }
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(socket); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(WEB_REMOTE_REQUEST_TIMEOUT_MS, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
-    });
+  }
+}
+
+bool TwebServer::Admit(QTcpSocket *socket) {
+  const QHostAddress peer = socket->peerAddress();
+  QList<QTcpSocket *> open;
+  int fromPeer = 0;
+  for (QTcpSocket *other : FHttp->findChildren<QTcpSocket *>()) {
+    if (other == socket || other->state() == QAbstractSocket::UnconnectedState)
+      continue;
+    open << other;
+    fromPeer += other->peerAddress() == peer;
+  }
+  if (fromPeer >= WEB_REMOTE_MAX_CONNECTIONS_PER_PEER) {
+    static TLogRateLimit limit;
+    if (const TLogRateDecision d = limit.Admit(); d.Log)
+      qCInfo(lcWebServer).noquote() << "web remote: connection from" << peer.toString() << "refused: it holds"
+                                    << WEB_REMOTE_MAX_CONNECTIONS_PER_PEER << "already" +
+                                           TLogRateLimit::RepeatText(d, "refused");
+    return false;
+  }
+  if (open.size() >= WEB_REMOTE_MAX_CONNECTIONS) {
+    // The oldest connection still waiting for its head makes room (one that was answered and is
+    // only closing goes first).
+    const auto rank = [](const QTcpSocket *s) {
+      return std::make_pair(!s->property(ANSWERED).toBool(), timeProperty(s, ACCEPTED));
+    };
+    QTcpSocket *oldest = *std::min_element(open.begin(), open.end(),
+                                           [&](const QTcpSocket *a, const QTcpSocket *b) { return rank(a) < rank(b); });
+    static TLogRateLimit limit;
+    if (const TLogRateDecision d = limit.Admit(); d.Log)
+      qCInfo(lcWebServer).noquote() << "web remote: every connection is taken; the oldest, from"
+                                    << oldest->peerAddress().toString() << "makes room" +
+                                           TLogRateLimit::RepeatText(d, "made room");
+    drop(oldest);
+  }
+  return true;
+}
+
+void TwebServer::CloseLateConnections() {
+  if (!FHttp)
+    return;
+  const int64_t now = SystemClock().NowMs();
+  for (QTcpSocket *socket : FHttp->findChildren<QTcpSocket *>()) {
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+      continue;
+    if (now - timeProperty(socket, ACCEPTED) >= RequestTimeoutMs) {
+      drop(socket);
+    } else if (!socket->property(ANSWERED).toBool() && socket->property(FIRST_BYTE).isValid() &&
+               now - timeProperty(socket, FIRST_BYTE) >= HeadDeadlineMs) {
+      static TLogRateLimit limit;
+      if (const TLogRateDecision d = limit.Admit(now); d.Log)
+        qCInfo(lcWebServer).noquote() << "web remote: request head from" << socket->peerAddress().toString()
+                                      << "not complete within" << HeadDeadlineMs << "ms" +
+                                             TLogRateLimit::RepeatText(d, "late");
+      Answer(socket, plain(408), false);
+    }
   }
 }
 
 // Reads the request head (bounded), then answers once and closes. Reading it first keeps the
 // close from resetting the connection before the browser has read the answer.
 void TwebServer::Read(QTcpSocket *socket) {
-  if (socket->property("answered").toBool()) {
+  if (socket->property(ANSWERED).toBool()) {
     socket->readAll();
     return;
   }
+  if (!socket->property(FIRST_BYTE).isValid())
+    socket->setProperty(FIRST_BYTE, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
   QByteArray head = socket->property("head").toByteArray();
   head += socket->read(WEB_REMOTE_MAX_REQUEST_HEAD + 1 - head.size());
-  const qsizetype end = head.indexOf("\r\n\r\n");
+  const qsizetype end = RequestHeadEnd(head);
   if (end < 0 && head.size() <= WEB_REMOTE_MAX_REQUEST_HEAD) {
     socket->setProperty("head", head);
     return;
   }
-  socket->setProperty("head", QVariant());
-  socket->setProperty("answered", true);
-  socket->readAll();
-  TWebAnswer answer;
-  bool headOnly = false;
-  if (end < 0 || end + 4 > WEB_REMOTE_MAX_REQUEST_HEAD) {
-    answer = plain(431);
-  } else {
-    head.truncate(end);
-    headOnly = head.startsWith("HEAD ");
-    answer = HandleRequest(head);
+  if (end < 0 || end > WEB_REMOTE_MAX_REQUEST_HEAD) {
+    Answer(socket, plain(431), false);
+    return;
   }
+  head.truncate(end);
+  Answer(socket, HandleRequest(head), head.startsWith("HEAD "));
+}
+
+void TwebServer::Answer(QTcpSocket *socket, const TWebAnswer &answer, bool headOnly) {
+  socket->setProperty("head", QVariant());
+  socket->setProperty(ANSWERED, true);
+  socket->readAll();
   socket->write(serialize(answer, headOnly));
   socket->disconnectFromHost();
 }

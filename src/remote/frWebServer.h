@@ -18,6 +18,10 @@
 //
 // Paths are percent-decoded; "..", absolute paths, backslashes and NUL are refused, and only
 // files under the canonical web folder are served.
+//
+// No peer can lock the others out: one address holds at most 8 connections, a new connection
+// finds room even when all 32 are taken (the oldest one still waiting for its head is closed),
+// and a head must be complete 2 s after its first byte. Deadlines run on the program's clock.
 
 #include <QByteArray>
 #include <QObject>
@@ -30,15 +34,22 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class IRemoteFacade;
 
 constexpr uint16_t WEB_REMOTE_DEFAULT_PORT = 5000;
 // A request head longer than this is answered 431 and the connection closed.
 constexpr int WEB_REMOTE_MAX_REQUEST_HEAD = 8192;
-// Connections beyond this many are closed at once; a connection that sends no complete request
-// head within the timeout is closed.
+// At most this many connections: when every one is taken, the oldest connection still waiting
+// for its request head makes room for the new one. One peer address may hold at most
+// WEB_REMOTE_MAX_CONNECTIONS_PER_PEER of them; a further one from it is closed at once.
 constexpr int WEB_REMOTE_MAX_CONNECTIONS = 32;
-constexpr int WEB_REMOTE_REQUEST_TIMEOUT_MS = 5000;
+constexpr int WEB_REMOTE_MAX_CONNECTIONS_PER_PEER = 8;
+// A request head must be complete within this time from its first byte (counted from the first
+// byte, so that a peer sending a byte now and then cannot hold the connection): else 408.
+constexpr int64_t WEB_REMOTE_HEAD_DEADLINE_MS = 2000;
+// A connection is closed this long after it was accepted, whatever it sent.
+constexpr int64_t WEB_REMOTE_REQUEST_TIMEOUT_MS = 5000;
 constexpr int WEB_REMOTE_KEY_LENGTH = 16;
 
 inline const QString DEFAULT_URI = QStringLiteral("/index.html");
@@ -48,6 +59,10 @@ inline const QString URI_DIVIDER = QStringLiteral("/");
 inline constexpr char WEB_REMOTE_KEY_HEADER[] = "x-veltrano-key";
 inline constexpr char VELTRANO_ACCESS_KEY_MARK[] = "{{VELTRANO_ACCESS_KEY}}";
 inline const QByteArray WEB_REMOTE_ERROR_BODY = QByteArrayLiteral("{\"data\":[\"ERROR\"]}");
+
+// Where a request head ends: just after its first empty line, whose line ends may be CRLF or a
+// bare LF alike; -1 while there is none.
+qsizetype RequestHeadEnd(const QByteArray &bytes);
 
 // Raised by SetActive(true) when the server cannot listen.
 class EWebServerError : public std::runtime_error {
@@ -80,6 +95,9 @@ public:
   uint16_t Port = WEB_REMOTE_DEFAULT_PORT;
   // The folder served; empty: the program folder's "web".
   QString WebFolder;
+  // The time limits of a connection, on the program's clock (settings; read when SetActive starts).
+  int64_t HeadDeadlineMs = WEB_REMOTE_HEAD_DEADLINE_MS;
+  int64_t RequestTimeoutMs = WEB_REMOTE_REQUEST_TIMEOUT_MS;
 
   void SetKorvaneBindings(IRemoteFacade *bindings) { FKorvaneBindings = bindings; }
   IRemoteFacade *GetKorvaneBindings() const { return FKorvaneBindings; }
@@ -101,6 +119,8 @@ public:
   QString FirstBindingIP() const;
   // The port actually listened on, 0 while stopped.
   uint16_t ServerPort() const;
+  // The connections open now.
+  int ConnectionCount() const;
 
   // Answers one request head (method, target, headers), as a connection would get it.
   TWebAnswer HandleRequest(const QByteArray &head);
@@ -112,11 +132,17 @@ public:
 
 private:
   void AcceptConnections();
+  // Whether a connection of that peer may be added, making room when every slot is taken.
+  bool Admit(QTcpSocket *socket);
+  // Answers 408 to heads past their deadline and closes connections past the request timeout.
+  void CloseLateConnections();
   void Read(QTcpSocket *socket);
+  void Answer(QTcpSocket *socket, const TWebAnswer &answer, bool headOnly);
   TWebAnswer ServeFile(const QString &path);
   bool HostAllowed(const QByteArray &host) const;
 
   std::unique_ptr<QTcpServer> FHttp;
+  std::unique_ptr<QTimer> FSweep;
   IRemoteFacade *FKorvaneBindings = nullptr;
   QString FBindIP = QStringLiteral("0.0.0.0");
   QString FBindingIP;

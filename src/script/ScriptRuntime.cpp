@@ -1,6 +1,7 @@
 #include "script/ScriptRuntime.h"
 
 #include "platform/CodePage.h"
+#include "platform/LogRateLimit.h"
 #include "script/ScriptEngine.h"
 
 #include <QLoggingCategory>
@@ -93,9 +94,10 @@ ScriptRunError ScriptRuntime::Call(int32_t entry, const std::vector<ScriptArg>& 
                                    void* context) {
   ScriptRunError e = engine_->Call(entry, args, context);
   if (e.Status == ScriptRunStatus::rsError || e.Status == ScriptRunStatus::rsBudget) {
-    // Rate-limited: a script failing every cycle must not flood the log.
-    static thread_local int64_t logged = 0;
-    if (logged++ % 1000 == 0) qCWarning(lcScriptRun) << e.Formatted();
+    // A script failing every cycle must not flood the log.
+    static TLogRateLimit limit;
+    const TLogRateDecision d = limit.Admit();
+    if (d.Log) qCWarning(lcScriptRun).noquote() << e.Formatted() + TLogRateLimit::RepeatText(d, "failed");
   }
   return e;
 }

@@ -9,6 +9,7 @@
 #include "interfaces/ArtNetInput.h"
 #include "model/classDevices.h"
 #include "platform/CodePage.h"
+#include "platform/LogRateLimit.h"
 #include "platform/MainMessages.h"
 #include "platform/Random.h"
 #include "platform/Rtl.h"
@@ -352,8 +353,13 @@ void registerUI(void *p, int32_t id, TSCParameterListItemType type, const QStrin
 void shutdownRequest(bool switchOff) {
   const TExternalShutdownRights rights = ExternalShutdownRights();
   if (switchOff ? !rights.SwitchOff : !rights.CloseProgram) {
-    qCInfo(lcScriptHost) << (switchOff ? "DoWindowsOff" : "DoKorvaneOff")
-                         << "ignored: not allowed in the configuration";
+    // A script may call it every tick: one line a second at most, with the count.
+    static TLogRateLimit closeRefused, offRefused;
+    const TLogRateDecision d = (switchOff ? offRefused : closeRefused).Admit();
+    if (d.Log)
+      qCInfo(lcScriptHost).noquote() << (switchOff ? "DoWindowsOff" : "DoKorvaneOff")
+                                     << "refused: not allowed in the configuration" +
+                                            TLogRateLimit::RepeatText(d, "refused");
     return;
   }
   post(switchOff ? 1135 : 1134, 0, 0);

@@ -342,18 +342,32 @@ QString StoredVersionText(const QString &programVersion) {
 }
 
 namespace {
+// Whether a file holds exactly these bytes.
+bool sameContent(const QString &name, const QByteArray &content) {
+  QFile f(name);
+  return f.size() == content.size() && f.open(QIODevice::ReadOnly) && f.readAll() == content;
+}
+
 // The name of the copy of an old show: beside it, "<name>_<version>.show". The version comes
 // from the file itself, so it may not bring path separators into the name; an existing file of
-// that name is kept and the copy takes the next free " (n)" name.
-QString oldShowCopyName(const QString &filename, const QString &version) {
+// that name is kept and the copy takes the next free " (n)" name. One copy per show and version:
+// when one of those names already holds the show's very bytes, that copy is the one (`exists`).
+QString oldShowCopyName(const QString &filename, const QString &version, bool &exists) {
+  exists = false;
   QString safeVersion = version;
   for (QChar &c : safeVersion)
     if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
       c = u'_';
+  QFile original(filename);
+  const QByteArray content = original.open(QIODevice::ReadOnly) ? original.readAll() : QByteArray();
   const QString dir = filename.left(filename.lastIndexOf(u'/') + 1);
   const QString stem = dir + QFileInfo(filename).completeBaseName() + u'_' + safeVersion;
   QString name = stem + QStringLiteral(".show");
   for (int n = 2; QFileInfo::exists(name); ++n) {
+    if (!content.isEmpty() && sameContent(name, content)) {
+      exists = true;
+      return name;
+    }
     if (n > 999)
       return QString();
     name = stem + QStringLiteral(" (%1).show").arg(n);
@@ -379,8 +393,9 @@ bool verifyFileVersion(const QString &version, const QString &filename,
   }
   if (CompareVersionText(version, QStringLiteral("54")) <= 0) {
     LoadDefaultWizardTemplates = true;
-    const QString copyName = oldShowCopyName(filename, version);
-    if (!copyName.isEmpty() && QFile::copy(filename, copyName)) {
+    bool copied = false;
+    const QString copyName = oldShowCopyName(filename, version, copied);
+    if (!copyName.isEmpty() && (copied || QFile::copy(filename, copyName))) {
       pMsg(lVersion54Warning + copyName);
     } else {
       // No copy was made: warn about the wizards without claiming a copy (the text's last line).

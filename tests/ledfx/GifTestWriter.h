@@ -114,6 +114,28 @@ inline bool WriteGif(const QString &path, const std::vector<QImage> &frames) {
   return f.open(QIODevice::WriteOnly) && f.write(EncodeGif(frames)) >= 0;
 }
 
+// A small file that asks for a lot of decoding: a logical screen of screenW x screenH and
+// `frames` frames of frameW x frameH at (0, 0), each holding only one pixel's LZW data (a
+// decoder fills the rest), two colours.
+inline QByteArray BombGif(int screenW, int screenH, int frameW, int frameH, int frames) {
+  QByteArray out("GIF89a");
+  putWord(out, screenW);
+  putWord(out, screenH);
+  out.append(QByteArray::fromHex("800000" "000000" "ffffff"));  // global table of 2 entries
+  for (int i = 0; i < frames; ++i) {
+    out.append(QByteArray::fromHex("21f904000a000000"));
+    out.append(char(0x2C));
+    putWord(out, 0);
+    putWord(out, 0);
+    putWord(out, frameW);
+    putWord(out, frameH);
+    out.append(char(0));
+    out.append(QByteArray::fromHex("0202440100"));  // code size 2: clear, 0, end
+  }
+  out.append(char(0x3B));
+  return out;
+}
+
 // A frame of one colour.
 inline QImage SolidFrame(int w, int h, QRgb color) {
   QImage img(w, h, QImage::Format_RGB32);

@@ -1,9 +1,11 @@
+#include "common/DeskHarness.h"
 #include "model/DMXPublic.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -262,6 +264,12 @@ TEST_F(VersionCheckFiles, OldFileIsCopiedAndAnnounced) {
   EXPECT_TRUE(QFile::exists(dir.filePath("gig_54 (2).show")));
   EXPECT_TRUE(capture.messages[1].endsWith(dir.filePath("gig_54 (2).show")));
 
+  // Opened again: the copy with the same content is the one; none is added.
+  EXPECT_TRUE(verifyFileVersion("54", show, loadTemplates, "2026"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("gig_54 (3).show")));
+  ASSERT_EQ(capture.messages.size(), 3);
+  EXPECT_TRUE(capture.messages[2].endsWith(dir.filePath("gig_54 (2).show")));
+
   // The empty version counts as old; "100" and "53" too.
   for (const char *v : {"", "100", "53"}) {
     EXPECT_TRUE(verifyFileVersion(v, show, loadTemplates, "2026"));
@@ -286,4 +294,26 @@ TEST_F(VersionCheckFiles, FailedCopyIsNotAnnouncedAsMade) {
   ASSERT_EQ(capture.messages.size(), 1);
   EXPECT_FALSE(capture.messages[0].contains("created at"));
   EXPECT_TRUE(capture.messages[0].contains("old version"));
+}
+
+// The desk opens the same old show twice (as an operator does between rehearsals): one copy of it
+// stays beside it; another version of the show gets a copy of its own.
+TEST(OldShowDesk, OpeningAnOldShowTwiceLeavesOneCopy) {
+  TDeskHarness desk;
+  const QString old = DeskShowXml({}).replace(QLatin1String("version=\"X6.1\""), QLatin1String("version=\"54\""));
+  ASSERT_TRUE(old.contains(QLatin1String("version=\"54\"")));
+  const QString path = desk.OpenShowXml(old, QStringLiteral("gig.show"));
+  const QDir shows = QFileInfo(path).dir();
+  const auto copies = [&] { return shows.entryList({QStringLiteral("gig_*.show")}, QDir::Files); };
+  EXPECT_EQ(copies(), QStringList{QStringLiteral("gig_54.show")});
+  ASSERT_TRUE(desk.OpenShow(path));
+  ASSERT_TRUE(desk.OpenShow(path));
+  EXPECT_EQ(copies(), QStringList{QStringLiteral("gig_54.show")});
+  // Each open tells the operator, naming the one copy.
+  EXPECT_EQ(desk.Messages.messages.filter(shows.filePath(QStringLiteral("gig_54.show"))).size(), 3)
+      << desk.Messages.messages.join(u'\n').toStdString();
+
+  desk.OpenShowXml(QString(old).replace(QLatin1String("version=\"54\""), QLatin1String("version=\"53\"")),
+                   QStringLiteral("gig.show"));
+  EXPECT_EQ(copies(), (QStringList{QStringLiteral("gig_53.show"), QStringLiteral("gig_54.show")}));
 }

@@ -1,9 +1,9 @@
 #include "ledfx/effects/SuperFastEffectScript.h"
 
+#include "platform/LogRateLimit.h"
 #include "script/ScriptRuntime.h"
 #include "script/classScriptLibrary.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLedScripts, "veltrano.ledfx.scripts", QtWarningMsg)
@@ -185,14 +185,9 @@ void TSuperFastEffectScript::keepError(const ScriptRunError &error) {
   if (FRuntime && FRuntime->Disabled())
     text = QStringLiteral("stopped: ") + text;
   // One line a second at most: a script failing every frame would flood the log.
-  static std::atomic<int64_t> lastLog{-1000};
-  static QElapsedTimer clock;
-  static std::once_flag started;
-  std::call_once(started, [] { clock.start(); });
-  const int64_t now = clock.elapsed();
-  int64_t last = lastLog.load(std::memory_order_relaxed);
-  if (now - last >= 1000 && lastLog.compare_exchange_strong(last, now))
-    qCWarning(lcLedScripts) << "LED script" << FScriptName << text;
+  static TLogRateLimit limit;
+  if (const TLogRateDecision d = limit.Admit(); d.Log)
+    qCWarning(lcLedScripts).noquote() << "LED script" << FScriptName << text + TLogRateLimit::RepeatText(d, "failed");
   NoteLedScriptRunError(FScriptName, text);
   std::lock_guard lock(FErrorLock);
   FLastError = std::move(text);

@@ -1,18 +1,96 @@
 #include "ledfx/engine/classGIFlibrary.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcGIFLib, "veltrano.ledfx.gif", QtWarningMsg)
 
 QString GIFErrorText(const QString &text, const QString &fileName) {
   return text + QLatin1Char(':') + QFileInfo(fileName).fileName() + QLatin1Char('\r');
+}
+
+namespace {
+
+uint16_t word(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// Skips a chain of data sub-blocks (a size byte, that many bytes, ..., a 0 byte); false when the
+// bytes end first.
+bool skipSubBlocks(const uint8_t *bytes, size_t size, size_t &at) {
+  while (at < size) {
+    const size_t n = bytes[at++];
+    if (n == 0)
+      return true;
+    at += n;
+  }
+  return false;
+}
+
+QString sizeText(int32_t w, int32_t h) { return QStringLiteral("%1 x %2").arg(w).arg(h); }
+
+} // namespace
+
+QString GIFWorkBoundError(const uint8_t *bytes, size_t size) {
+  if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
+    return {};
+  const int32_t screenW = word(bytes + 6), screenH = word(bytes + 8);
+  const QString maxSide = sizeText(GIF_MAX_SIDE, GIF_MAX_SIDE);
+  size_t at = 13;
+  if (bytes[10] & 0x80)
+    at += size_t(3) << ((bytes[10] & 7) + 1);
+  const int64_t screenPixels = int64_t(std::max(screenW, 1)) * std::max(screenH, 1);
+  int64_t frames = 0, pixels = 0;
+  while (at < size) {
+    const uint8_t kind = bytes[at++];
+    if (kind == 0x21) { // extension: its label, then sub-blocks
+      ++at;
+      if (!skipSubBlocks(bytes, size, at))
+        break;
+    } else if (kind == 0x2C) { // image: descriptor, optional colour table, code size, sub-blocks
+      if (at + 9 > size)
+        break;
+      // The picture counts once the file holds a frame: a damaged header is the decoder's to report.
+      if (screenW > GIF_MAX_SIDE || screenH > GIF_MAX_SIDE)
+        return QStringLiteral("GIF picture too large (%1 pixels, at most %2)").arg(sizeText(screenW, screenH), maxSide);
+      const int32_t w = word(bytes + at + 4), h = word(bytes + at + 6);
+      const uint8_t packed = bytes[at + 8];
+      if (w > GIF_MAX_SIDE || h > GIF_MAX_SIDE)
+        return QStringLiteral("GIF frame too large (%1 pixels, at most %2)").arg(sizeText(w, h), maxSide);
+      if (++frames > GIF_MAX_FRAMES)
+        return QStringLiteral("GIF has too many frames (more than %1)").arg(GIF_MAX_FRAMES);
+      // A frame decodes its own rectangle and is composed on a picture of the screen's size.
+      pixels += int64_t(w) * h + screenPixels;
+      if (pixels > GIF_MAX_DECODED_PIXELS)
+        return QStringLiteral("GIF too large to decode (more than %1 million pixels in all)")
+            .arg(GIF_MAX_DECODED_PIXELS / (1024 * 1024));
+      at += 9;
+      if (packed & 0x80)
+        at += size_t(3) << ((packed & 7) + 1);
+      ++at; // the LZW code size
+      if (!skipSubBlocks(bytes, size, at))
+        break;
+    } else {
+      break; // the trailer, or a damaged structure the decoder will report
+    }
+  }
+  return {};
+}
+
+QString GIFFileWorkBoundError(const QString &fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly) || file.size() <= 0)
+    return {};
+  if (const uchar *mapped = file.map(0, file.size()))
+    return GIFWorkBoundError(mapped, size_t(file.size()));
+  const QByteArray all = file.readAll();
+  return GIFWorkBoundError(reinterpret_cast<const uint8_t *>(all.constData()), size_t(all.size()));
 }
 
 namespace {
@@ -33,6 +111,11 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   f.Height = std::max(height, 1);
   if (!QFileInfo(fileName).isFile())
     return r; // a file that is not there plays as nothing, without a message
+  // The work bound comes first: a small file can ask for minutes of decoding.
+  if (const QString over = GIFFileWorkBoundError(fileName); !over.isEmpty()) {
+    r.Error = GIFErrorText(over, fileName);
+    return r;
+  }
   QImageReader reader(fileName, "gif");
   reader.setDecideFormatFromContent(false);
   if (!reader.canRead()) {

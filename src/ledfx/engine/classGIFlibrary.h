@@ -29,10 +29,21 @@
 
 class QObject;
 
-// A crafted GIF must not exhaust memory: more frames than this, or more bytes of frames at the
-// canvas size, are refused.
-inline constexpr int32_t GIF_MAX_FRAMES = 2000;
+// A crafted GIF must not exhaust the processor or memory: before a pixel is decoded, its picture
+// (the logical screen), each frame's rectangle, the frame count and the pixels decoding would
+// produce in all are checked against what the effect can show; and the frames kept at the canvas
+// size are bounded in bytes. A file over a limit is refused with an error that names it.
+inline constexpr int32_t GIF_MAX_SIDE = 4096;
+inline constexpr int32_t GIF_MAX_FRAMES = 1000;
+inline constexpr int64_t GIF_MAX_DECODED_PIXELS = int64_t(64) * 1024 * 1024;
 inline constexpr int64_t GIF_MAX_FRAME_BYTES = int64_t(256) * 1024 * 1024;
+
+// The work bound of a GIF's bytes, read from its block structure alone: empty when decoding it
+// stays within the limits above, else what is over (without the file's name). Bytes that are no
+// GIF, or a structure that breaks off, end the walk without an error: the decoder reports those.
+QString GIFWorkBoundError(const uint8_t *bytes, size_t size);
+// The same for a file; empty for a file that cannot be read.
+QString GIFFileWorkBoundError(const QString &fileName);
 
 // The frames of one GIF at one size, one after the other, row by row, opaque or transparent
 // pixels as the file has them.

@@ -2,6 +2,7 @@
 
 #include "ledfx/engine/LedScriptLibrary.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
+#include "ledfx/engine/classGIFlibrary.h"
 #include "ledfx/panel/LedScriptHighlighter.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
@@ -637,6 +638,14 @@ void TfrmSuperFastEffectParameters::chooseFile(int32_t index, bool gif) {
   }
   if (!ok)
     return;
+  // A GIF over the decoding limits is refused here, where the operator chose it: the slot keeps
+  // the file it had.
+  if (gif) {
+    if (const QString over = GIFFileWorkBoundError(file); !over.isEmpty()) {
+      pErr(GIFErrorText(over, file));
+      return;
+    }
+  }
   setParameter(name, file);
   for (QWidget *w : FRowControls)
     if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly() && tagOf(e) == index)

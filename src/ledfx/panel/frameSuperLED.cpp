@@ -334,7 +334,7 @@ void TfrmSuperLED::build() {
       {fadeGreen, &TSuperFastColorChanger::SetG},
       {fadeBlue, &TSuperFastColorChanger::SetB}};
   for (auto [fader, set] : colours)
-    fader->SetOnChange([this, set](TsTrackBar *f) {
+    fader->SetOnChange([this, set = set](TsTrackBar *f) {
       if (FSuperFastColorChanger)
         (FSuperFastColorChanger->*set)(255 - f->Position());
     });

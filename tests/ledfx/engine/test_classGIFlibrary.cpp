@@ -4,6 +4,7 @@
 #include "ledfx/engine/classGIFlibrary.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -135,7 +136,7 @@ TEST_F(GIFLibrary, BadFilesGiveAnErrorNamingTheFile) {
 }
 
 TEST_F(GIFLibrary, AGifBeyondTheFrameOrMemoryLimitIsRefused) {
-  // 2,001 one-pixel frames: too many frames, whatever the canvas.
+  // 1,001 one-pixel frames: too many frames, whatever the canvas.
   std::vector<QImage> many(GIF_MAX_FRAMES + 1, SolidFrame(1, 1, qRgb(1, 2, 3)));
   ASSERT_TRUE(giftest::WriteGif(path("many.gif"), many));
   // Two frames that fit at 4 x 4 but not at a canvas where two frames pass 256 MiB.
@@ -144,12 +145,56 @@ TEST_F(GIFLibrary, AGifBeyondTheFrameOrMemoryLimitIsRefused) {
   TGIFfile *tooMany = lib.GetGifFile(path("many.gif"));
   TGIFfile *two = lib.GetGifFile(path("two.gif"));
   settle(lib);
-  EXPECT_EQ(tooMany->LastError(), QLatin1String("GIF file too large:many.gif\r"));
+  EXPECT_EQ(tooMany->LastError(), QLatin1String("GIF has too many frames (more than 1000):many.gif\r"));
   EXPECT_EQ(tooMany->Count(), 0);
   EXPECT_EQ(two->Count(), 2);
   const QString errors = lib.SetImageAreaSize(6000, 6000); // 144 MB a frame
   EXPECT_TRUE(errors.contains(QLatin1String("GIF file too large:two.gif\r")));
   EXPECT_EQ(two->Count(), 0);
+}
+
+// The work bound is read from the file's blocks before a pixel is decoded: the picture, each
+// frame, the frame count and the pixels of all frames together.
+TEST_F(GIFLibrary, TheWorkBoundRefusesBombsBeforeDecodingAndPassesWhatTheEffectCanShow) {
+  struct TCase {
+    const char *name;
+    int screenW, screenH, frameW, frameH, frames;
+    const char *error;  // empty: within the bound
+  };
+  const TCase cases[] = {
+      {"the bomb: a 5,000 x 5,000 picture of 2,000 one-pixel frames", 5000, 5000, 1, 1, 2000,
+       "GIF picture too large (5000 x 5000 pixels, at most 4096 x 4096)"},
+      {"a picture wider than 4,096", 4097, 16, 1, 1, 1, "GIF picture too large (4097 x 16 pixels, at most 4096 x 4096)"},
+      {"a frame larger than 4,096", 64, 48, 64, 4097, 1, "GIF frame too large (64 x 4097 pixels, at most 4096 x 4096)"},
+      {"1,001 frames", 2, 2, 1, 1, 1001, "GIF has too many frames (more than 1000)"},
+      {"five frames of 4,096 x 4,096, more than 64 million pixels", 4096, 4096, 4096, 4096, 5,
+       "GIF too large to decode (more than 64 million pixels in all)"},
+      {"1,000 frames of 64 x 48", 64, 48, 64, 48, 1000, ""},
+      {"one frame of 4,096 x 4,096", 4096, 4096, 4096, 4096, 1, ""},
+  };
+  for (const TCase &c : cases) {
+    const QByteArray gif = giftest::BombGif(c.screenW, c.screenH, c.frameW, c.frameH, c.frames);
+    EXPECT_EQ(GIFWorkBoundError(reinterpret_cast<const uint8_t *>(gif.constData()), size_t(gif.size())),
+              QLatin1String(c.error))
+        << c.name;
+  }
+  // Bytes that are no GIF or break off are left to the decoder; nothing is read beyond them. A
+  // header of nonsense sizes without a frame is the decoder's too (it says the file is damaged).
+  for (const QByteArray &bytes : {QByteArray(), QByteArray("GIF89a"), QByteArray("PNG....anything"),
+                                  QByteArray("GIF89a but nothing after"), giftest::BombGif(5000, 5000, 1, 1, 0),
+                                  giftest::BombGif(8, 8, 1, 1, 3).left(40), QByteArray::fromHex("474946383961ffff")})
+    EXPECT_EQ(GIFWorkBoundError(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), QString());
+
+  // Through the library: refused with the reason and the file's name, no frame kept.
+  QFile bomb(path("bomb.gif"));
+  ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+  bomb.write(giftest::BombGif(5000, 5000, 1, 1, 2000));
+  bomb.close();
+  TGIFlib lib(64, 48);
+  TGIFfile *f = lib.GetGifFile(path("bomb.gif"));
+  settle(lib);
+  EXPECT_EQ(f->LastError(), QLatin1String("GIF picture too large (5000 x 5000 pixels, at most 4096 x 4096):bomb.gif\r"));
+  EXPECT_EQ(f->Count(), 0);
 }
 
 // Nothing waits for the decoder: the file is there at once, without frames, until the worker

@@ -122,6 +122,62 @@ TEST(GIFDesk, TheSlotButtonOpensTheEffectWindowWhereAGifIsChosen) {
   EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 255}));
 }
 
+TEST(GIFDesk, ABombGifIsRefusedWithItsMessageAndTheSlotKeepsItsGif) {
+  // A 46 KB file that asks for a 5,000 x 5,000 picture in 2,000 frames.
+  QTemporaryDir dir;
+  const QString blue = dir.filePath(QStringLiteral("blue.gif"));
+  const QString bomb = dir.filePath(QStringLiteral("bomb.gif"));
+  ASSERT_TRUE(giftest::WriteGif(blue, {giftest::SolidFrame(4, 4, qRgb(0, 0, 255))}));
+  QFile f(bomb);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(giftest::BombGif(5000, 5000, 1, 1, 2000));
+  f.close();
+  const QString refusal = QStringLiteral("GIF picture too large (5000 x 5000 pixels, at most 4096 x 4096):bomb.gif\r");
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(desk.OpenShow(kSample));
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(4);
+  TfrmSuperLED &panel = *main.fSuperLED;
+  // The operator chooses a GIF for slot L1 in its effect window.
+  const auto choose = [&](const QString &gif, bool switchToGif) {
+    panel.RunEffectWindow = [&](TfrmSuperFastEffectParameters &w) {
+      if (switchToGif)
+        w.cbEffectList->setCurrentIndex(w.cbEffectList->findText(QStringLiteral("GIF")));
+      w.ChooseFile = [&](const QString &, QString &file) {
+        file = gif;
+        return true;
+      };
+      const TSuperFastEffectParameters &p = w.Container()->Effect()->Parameters();
+      for (int32_t i = 0; i < p.Count(); ++i)
+        if (p.Items(i)->Name == QLatin1String("GIF"))
+          qobject_cast<QPushButton *>(w.ParameterControl(i))->click();
+    };
+    panel.btL1->click();
+    GetGIFLibInstance()->WaitIdle();
+    desk.ProcessEvents();
+    desk.Tick(6);
+  };
+  choose(blue, true);
+  ASSERT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 255}));
+  desk.Messages.errors.clear();
+  choose(bomb, false);
+  ASSERT_EQ(desk.Messages.errors.size(), 1);
+  EXPECT_EQ(desk.Messages.errors.front(), refusal);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 255}));
+
+  // A scene that names the bomb: the library refuses it before decoding, the tick goes on.
+  desk.OpenShowXml(GifSceneShow(bomb));
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+  GetGIFLibInstance()->WaitIdle();
+  desk.ProcessEvents();
+  desk.Tick(4);
+  EXPECT_EQ(GetGIFLibInstance()->GetGifFile(bomb)->LastError(), refusal);
+  EXPECT_EQ(GetGIFLibInstance()->GetGifFile(bomb)->Count(), 0);
+  EXPECT_EQ(FirstPixel(desk), (std::array<int, 3>{0, 0, 0}));
+}
+
 TEST(GIFDesk, ABadGifKeepsTheDeskRunningAndDark) {
   QTemporaryDir dir;
   const QString gif = dir.filePath(QStringLiteral("broken.gif"));
