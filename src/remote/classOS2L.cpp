@@ -1,3 +1,4 @@
+#include "remote/SocketDrop.h"
 #include "remote/classOS2L.h"
 
 #include <QLoggingCategory>
@@ -20,10 +21,6 @@ constexpr char LAST_OBJECT[] = "os2lLastObject";
 
 int64_t lastObject(const QTcpSocket *socket) { return socket->property(LAST_OBJECT).toLongLong(); }
 
-void drop(QTcpSocket *socket) {
-  socket->abort();
-  socket->deleteLater();
-}
 } // namespace
 
 TOS2LServer::TOS2LServer() = default;
@@ -96,7 +93,7 @@ void TOS2LServer::CloseIdleConnections() {
         qCInfo(lcOS2L).noquote() << "OS2L connection from" << socket->peerAddress().toString()
                                  << "closed: no object for" << IdleTimeoutMs / 1000 << "s" +
                                         TLogRateLimit::RepeatText(d, "closed");
-      drop(socket);
+      DropSocket(socket);
     }
 }
 
@@ -111,7 +108,7 @@ void TOS2LServer::AcceptConnections() {
           qCInfo(lcOS2L).noquote() << "OS2L: every connection slot is taken; the longest idle one, from"
                                    << idlest->peerAddress().toString() << "makes room" +
                                           TLogRateLimit::RepeatText(d, "made room");
-        drop(idlest);
+        DropSocket(idlest);
       }
     }
     auto cutter = std::make_shared<TOS2LLineCutter>();
@@ -127,7 +124,7 @@ void TOS2LServer::AcceptConnections() {
       });
       if (!ok) {
         qCWarning(lcOS2L) << "OS2L connection closed: more than" << OS2L_MAX_PENDING << "bytes without an object's end";
-        drop(socket);
+        DropSocket(socket);
       }
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

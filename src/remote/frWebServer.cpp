@@ -1,3 +1,4 @@
+#include "remote/SocketDrop.h"
 #include "remote/frWebServer.h"
 
 #include <QDir>
@@ -36,10 +37,6 @@ constexpr char ANSWERED[] = "answered";
 
 int64_t timeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
 
-void drop(QTcpSocket *socket) {
-  socket->abort();
-  socket->deleteLater();
-}
 
 QByteArray makeAccessKey() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -219,7 +216,7 @@ void TwebServer::AcceptConnections() {
   while (QTcpSocket *socket = FHttp->nextPendingConnection()) {
     socket->setProperty(ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
     if (!Admit(socket)) {
-      drop(socket);
+      DropSocket(socket);
       continue;
     }
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(socket); });
@@ -258,7 +255,7 @@ bool TwebServer::Admit(QTcpSocket *socket) {
       qCInfo(lcWebServer).noquote() << "web remote: every connection is taken; the oldest, from"
                                     << oldest->peerAddress().toString() << "makes room" +
                                            TLogRateLimit::RepeatText(d, "made room");
-    drop(oldest);
+    DropSocket(oldest);
   }
   return true;
 }
@@ -271,7 +268,7 @@ void TwebServer::CloseLateConnections() {
     if (socket->state() == QAbstractSocket::UnconnectedState)
       continue;
     if (now - timeProperty(socket, ACCEPTED) >= RequestTimeoutMs) {
-      drop(socket);
+      DropSocket(socket);
     } else if (!socket->property(ANSWERED).toBool() && socket->property(FIRST_BYTE).isValid() &&
                now - timeProperty(socket, FIRST_BYTE) >= HeadDeadlineMs) {
       static TLogRateLimit limit;

@@ -9,11 +9,6 @@
 
 namespace {
 
-[[noreturn]] void badValue(TXMLAttribute a, const char *what) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value (attribute \"%3\")")
-                          .arg(getAttributeString(a, QString()), QLatin1String(what), QLatin1String(a.name()))
-                          .toStdString());
-}
 
 bool readBool(TXMLNode node, const char *name, bool def) {
   const TXMLAttribute a = node.attribute(name);
@@ -21,7 +16,7 @@ bool readBool(TXMLNode node, const char *name, bool def) {
     return def;
   bool v = def;
   if (!TryAttributeBoolean(a, v))
-    badValue(a, "boolean");
+    ThrowBadAttributeValue(a, "boolean");
   return v;
 }
 
@@ -51,7 +46,7 @@ void TSceneListConfig::Define(TXMLNode node) {
   const QStringList fixtures = CommaTextToList(getAttributeString(node, "fixtureList", QString()));
   int32_t faders = SCENE_LIST_FADERS_IN_PAGE_DEFAULT;
   if (const TXMLAttribute a = node.attribute("faderInPage"); a && !TryAttributeInteger(a, faders))
-    badValue(a, "integer");
+    ThrowBadAttributeValue(a, "integer");
   const bool fadeInToLed = readBool(node, "fadeInToLed", false);
   TheaterMode = theater;
   FixtureList = fixtures;

@@ -9,11 +9,6 @@
 namespace {
 constexpr int32_t PAGE_LIST_COUNT = 100;  // pages listed by GetPageWithScenesList
 
-[[noreturn]] void badValue(TXMLAttribute a, const char *what) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value (attribute \"%3\")")
-                          .arg(getAttributeString(a, QString()), QLatin1String(what), QLatin1String(a.name()))
-                          .toStdString());
-}
 
 // A present attribute must convert; an absent one gives def.
 int32_t strictInt(TXMLNode node, const char *name, int32_t def) {
@@ -22,7 +17,7 @@ int32_t strictInt(TXMLNode node, const char *name, int32_t def) {
     return def;
   int32_t v = 0;
   if (!TryAttributeInteger(a, v))
-    badValue(a, "integer");
+    ThrowBadAttributeValue(a, "integer");
   return v;
 }
 
@@ -32,7 +27,7 @@ bool strictBool(TXMLNode node, const char *name, bool def) {
     return def;
   bool v = false;
   if (!TryAttributeBoolean(a, v))
-    badValue(a, "boolean");
+    ThrowBadAttributeValue(a, "boolean");
   return v;
 }
 }  // namespace
