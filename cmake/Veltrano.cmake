@@ -43,6 +43,9 @@ function(veltrano_test_folder name)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   veltrano_warnings(test_${name})
   veltrano_reuse_precompiled_headers(test_${name} veltrano_test_pch)
+  # Test files keep their helpers in anonymous namespaces under the same short names (Post,
+  # TickUntil, ...): they compile one by one, with the precompiled headers.
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
