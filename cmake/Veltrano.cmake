@@ -42,7 +42,10 @@ function(veltrano_test_folder name)
     VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   veltrano_warnings(test_${name})
-  veltrano_reuse_precompiled_headers(test_${name} veltrano_test_pch)
+  # Each test executable precompiles its own headers: Qt's test library defines the folder's
+  # paths (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR) for every file, so no two folders could
+  # share one.
+  veltrano_precompiled_headers(test_${name} TEST)
   # Test files keep their helpers in anonymous namespaces under the same short names (Post,
   # TickUntil, ...): they compile one by one, with the precompiled headers.
   set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
@@ -82,7 +85,7 @@ function(veltrano_precompiled_headers target kind)
   endif()
 endfunction()
 
-# Tests and benchmarks take their precompiled headers from one target each, built with the
+# Benchmarks take their precompiled headers from one target, built with the
 # libraries and flags they use themselves.
 function(veltrano_reuse_precompiled_headers target from)
   if(VELTRANO_PCH AND TARGET ${from})
