@@ -94,8 +94,9 @@ TEST(SuperFastEffectHarness, EveryEffectRendersEveryCanvasWindowAndSpeed) {
   // The counter sees this program's allocations (making an effect allocates its bitmaps).
   const uint64_t start = AllocationCount();
   { TSuperFastEffectContainer probe(4, 4, nullptr); probe.SetEffectId(1); }
-  if (kAllocationCounterActive)
+  if (kAllocationCounterActive) {
     ASSERT_GT(AllocationCount(), start);
+  }
   int effects = 0;
   for (const TSuperFastEffectKind &kind : SuperFastEffectKinds()) {
     if (!kind.Make || kind.Id == SUPERFAST_EFFECT_SCRIPT)

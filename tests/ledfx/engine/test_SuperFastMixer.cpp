@@ -230,7 +230,7 @@ TEST(SuperFastMixer, EmptyKeylessAndBadTexts) {
 
   // A text without this mixer's keys resets it; a bad number or flag counts as absent. Dimmer
   // and master colour are not part of the text.
-  for (const QString text : {QStringLiteral("\"Other=1\""), QStringLiteral("no equals sign"),
+  for (const QString &text : {QStringLiteral("\"Other=1\""), QStringLiteral("no equals sign"),
                              QStringLiteral("\"MixerMixMode=abc\",\"MixerCrossfaderPosition=1.5\","
                                             "\"MixerStrobe=\",\"MixerRChannel=maybe\",\"ZAuto=yes\","),
                              QStringLiteral(",,,\"=\",\"MixerSpeed=99999999999999999999\"")}) {
