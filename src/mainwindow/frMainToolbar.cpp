@@ -110,7 +110,6 @@ constexpr const char *USB_DRIVE = "Playback USB drives cannot be prepared yet.";
 constexpr TNotBuilt kNotBuilt[] = {
     {"mnuGenerateTemplateScenes", "Template scenes cannot be generated yet."},
     {"mnu3DEditor", "The 3D editor is not available yet."},
-    {"mnuExecuteVisualizer", "The external 3D visualizer cannot be started yet."},
     {"mnuPrepareUSBDisk", USB_DRIVE},
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
