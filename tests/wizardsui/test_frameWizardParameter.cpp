@@ -237,15 +237,24 @@ TEST(WizardParameterFrame, ColourPresetPicturesFollowTheirColours) {
   }
   EXPECT_TRUE(TfrmWizardParameterColor::ColorPresetImage({}).isEmpty());
 
-  // The frame writes the pictures into the colour list, from "ColorList" or else "List".
+  // The frame draws its buttons from "ColorList" or else "List", and leaves the pictures the
+  // presets were stored with as they are.
   TWizardsUiShow show;
   TWizardsUiShow::AddPresets(show.presets.WizarParameterListColor,
                              {{"A", "ColorList=Red|Blue,Image=x"}, {"B", "List=Lime"}});
+  const QString storedA = show.presets.WizarParameterListColor.Get(0)->Image;
+  const QString storedB = show.presets.WizarParameterListColor.Get(1)->Image;
   TWizardParameterFrameRefs refs;
   refs.WizardParameter = show.Group(0).WizardParameterColor;
   refs.WizardParameterList = &show.presets.WizarParameterListColor;
-  TfrmWizardParameterColor frame(nullptr, refs);
-  EXPECT_EQ(show.presets.WizarParameterListColor.Get(0)->Image,
+  struct TProbe : TfrmWizardParameterColor {
+    using TfrmWizardParameterColor::TfrmWizardParameterColor;
+    using TfrmWizardParameterColor::ButtonImage;
+  };
+  TProbe frame(nullptr, refs);
+  EXPECT_EQ(frame.ButtonImage(*show.presets.WizarParameterListColor.Get(0)),
             TfrmWizardParameterColor::ColorPresetImage({"Red", "Blue"}));
-  EXPECT_EQ(show.presets.WizarParameterListColor.Get(1)->Image, QString(1024, lime));
+  EXPECT_EQ(frame.ButtonImage(*show.presets.WizarParameterListColor.Get(1)), QString(1024, lime));
+  EXPECT_EQ(show.presets.WizarParameterListColor.Get(0)->Image, storedA);
+  EXPECT_EQ(show.presets.WizarParameterListColor.Get(1)->Image, storedB);
 }
