@@ -21,8 +21,9 @@
 //
 // Budget. A routine whose work grows with the show (group routines, walks, name lookups, a
 // fixture's channels) pays the script's budget for it before it does it, at the engine's rates:
-// one unit per fixture record and per eight channels or fixture ids it reads or writes, one per
-// 64 bytes of text it compares. However large the rig, a script's call stays within its budget;
+// one unit per fixture record and per eight channels or fixture ids it reads or writes, and one
+// unit per sixty-four bytes of text it compares. However large the rig, a script's call stays
+// within its budget;
 // a script that does little pays as before.
 //
 // Routines report no errors: an id, channel, variable or colour out of range makes a routine do
