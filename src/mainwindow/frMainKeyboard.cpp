@@ -255,14 +255,8 @@ void TfrmMain::createKeyboard() {
     ProgramInFront = [] {
       return QGuiApplication::applicationState() == Qt::ApplicationActive || QApplication::activeWindow() != nullptr;
     };
-  // The fader buttons open the key command window with their caption.
-  for (TsSpeedButton *b : findChildren<TsSpeedButton *>()) {
-    if (b->window() != this || !b->objectName().startsWith(QLatin1String("btFade")))
-      continue;
-    if (fSuperLED && fSuperLED->isAncestorOf(b))
-      continue;
-    connect(b, &QAbstractButton::clicked, this, [this, b] { Command(b->text()); });
-  }
+  // The fader buttons open the key command window with their caption: wired once, with the tool
+  // windows' title buttons, by createRouting below.
   const auto onItem = [this](const char *name, void (TfrmMain::*handler)()) {
     if (auto *a = findChild<QAction *>(QLatin1String(name)))
       connect(a, &QAction::triggered, this, handler);
