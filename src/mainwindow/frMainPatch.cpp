@@ -13,6 +13,7 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
+#include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
@@ -88,6 +89,9 @@ void TfrmMain::btShowConfigClick() {
   options.ProcessOutputMaster = &POMaster;
   options.ProcessOutputMasterExt = &POMasterExt;
   options.ProcessOutputScene = &POEditDMXManual;
+  options.ProcessOutputTest = &POTestDMXFixtures;
+  if (OutputPipeline)
+    options.TestFixtures = &OutputPipeline->Controls.wpTestFixtures;
   options.States = wStates.get();
   options.Pads = Pads.get();
   options.WizardController = WizardController.get();
