@@ -131,9 +131,8 @@ void TfrmShowSetUp::createExtras() {
   lvChannels->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvChannels->header()->setSectionsMovable(false);
   lvChannels->header()->setStretchLastSection(false);
-  lvChannels->setColumnWidth(ccolFunction, 220);
-  for (int c = ccolFade; c < CHANNEL_COLUMN_COUNT; ++c)
-    lvChannels->setColumnWidth(c, c == ccolDimmer ? 200 : 110);
+  // Every caption and cell shows whole; a narrow window scrolls the grid instead.
+  lvChannels->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   extras->addWidget(lvChannels, 1);
   auto *side = new QVBoxLayout;
   extras->addLayout(side);
