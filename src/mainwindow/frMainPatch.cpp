@@ -24,6 +24,8 @@
 #include "pads/PTCorr.h"
 #include "setup/frShowSetUp.h"
 #include "wizards/classWizardController.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
 #include "freeform/classFreeFormManager.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -156,6 +158,9 @@ void TfrmMain::btShowConfigClick() {
   step("refresh device list");
   // The system groups follow the fixtures' wizard groups; the masters their settings.
   VerifyGroupList();
+  // The wizard panel lists the groups as the window left them.
+  if (WizardArea && WizardArea->Panel())
+    WizardArea->Panel()->RefreshUI();
   RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
