@@ -665,6 +665,8 @@ void TfrmShowSetUp::edUniverseChange() {
   row->setText(colUniverse, QString::number(UniverseOf(d->StartChannel)));
   row->setText(colChannel, QString::number(ChannelOf(d->StartChannel)));
   AfterChangeDeviceSettings();
+  // A tested fixture lights at its new address.
+  ProcessDMX();
 }
 
 void TfrmShowSetUp::HoverRow(QTreeWidgetItem *item, Qt::KeyboardModifiers modifiers) {

@@ -29,6 +29,8 @@
 #include "ui/sPageControl.h"
 #include "wizards/classWizardController.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,6 +50,20 @@ TDevice *AddMovingHead(TDevices &devices, const QString &name, int32_t start) {
     d->ChannelType[static_cast<size_t>(type)] = channel;
   }
   return d;
+}
+
+// Opens the box's list and clicks the item where the operator clicks it.
+void Choose(QComboBox &box, int index) {
+  box.showPopup();
+  QAbstractItemView *view = box.view();
+  ASSERT_TRUE(view->isVisible());
+  // A release right after the list opened is taken as the end of the opening click.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  const QModelIndex at = box.model()->index(index, 0);
+  view->scrollTo(at);
+  const QPoint centre = view->visualRect(at).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+  EXPECT_FALSE(view->isVisible());
 }
 
 // The channels of the buffer other than -1.
@@ -651,13 +667,13 @@ TEST_F(GroupsTest, WindowBoxesKeysAndAutoButtons) {
 
   // The group box on a selection.
   select({"Mover1", "Mover2"});
-  window.cbGroupChange(5);
+  Choose(*window.cbGroup, 5);
   EXPECT_EQ(a->WizardGroup, 4);
   EXPECT_EQ(b->WizardGroup, 4);
 
   // The pair box of the focused row.
   select({"Mover1"});
-  window.cbPairChange(window.cbPair->findText("Mover2"));
+  Choose(*window.cbPair, window.cbPair->findText("Mover2"));
   EXPECT_EQ(a->PairName, "Mover2");
   EXPECT_EQ(b->PairName, "Mover1");
   EXPECT_EQ(window.lst->findItems("Mover2", Qt::MatchExactly, 0).front()->text(6), "Mover1");
