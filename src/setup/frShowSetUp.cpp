@@ -1019,14 +1019,12 @@ void TfrmShowSetUp::btDefaultClick() {
 void TfrmShowSetUp::btCleanShowClick() {
   if (!FOnCleanShow)
     return;
-  TfrmMessageDialog dialog(this);
-  dialog.setWindowTitle(windowTitle());
-  dialog.PromptText = lcleanShowStatistic;
-  dialog.ButtonCount = 2;
-  dialog.Button1Caption = lOk;
-  dialog.Button1ModalResult = mrOk;
-  dialog.Button2Caption = lCancel;
-  dialog.Button2ModalResult = mrCancel;
-  if (dialog.exec() == mrOk)
+  TMessageDialogRequest warning;
+  warning.Title = windowTitle();
+  warning.PromptText = lcleanShowStatistic;
+  warning.ButtonCount = 2;
+  warning.Button1Caption = lOk;
+  warning.Button2Caption = lCancel;
+  if (ExecuteMessageDialog(warning) == mrOk)
     FOnCleanShow();
 }

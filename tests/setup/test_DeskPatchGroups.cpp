@@ -57,14 +57,6 @@ void pressShow(TDeskHarness &desk) {
   button->click();
 }
 
-void selectRow(TfrmShowSetUp &window, const QString &name) {
-  window.lst->clearSelection();
-  const auto found = window.lst->findItems(name, Qt::MatchExactly, 0);
-  ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-  window.lst->setCurrentItem(found.front(), 0, QItemSelectionModel::Select);
-  window.UpdateSelectionState();
-}
-
 QString groupsAndPairs(const TDevices &devices) {
   QStringList list;
   for (int i = 1; i < devices.Count(); ++i) {
@@ -148,7 +140,7 @@ TEST(DeskPatchGroups, FixtureTestOnTheWireAndBackAfterClose) {
     window.show();
     QTest::mouseClick(window.ckTestFixtures, Qt::LeftButton, {}, QPoint(8, window.ckTestFixtures->height() / 2));
     EXPECT_TRUE(window.ckTestFixtures->isChecked());
-    selectRow(window, QStringLiteral("Spot1"));
+    SelectPatchRows(window, {QStringLiteral("Spot1")});
     desk.Tick(2);
     EXPECT_EQ(desk.Channel(0, 1), 255);
     EXPECT_EQ(desk.Channel(0, 2), 127);
@@ -190,12 +182,7 @@ TEST(DeskPatchGroups, ClearShowEmptiesScenesAndFunctionKeysOnlyWithOk) {
     whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
       whenShown<TfrmMessageDialog>([&](TfrmMessageDialog *d) {
         asked = true;
-        for (TsButton *b : d->findChildren<TsButton *>())
-          if (b->isVisible() && b->text() == answer) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-          }
-        d->reject();
+        ClickMessageButton(*d, answer);
       });
       QTest::mouseClick(window->btCleanShow, Qt::LeftButton);
       QTest::mouseClick(window->btOk, Qt::LeftButton);
@@ -256,7 +243,7 @@ TEST(DeskPatchGroups, TsharkInside) {
     window.Load(options);
     window.show();
     QTest::mouseClick(window.ckTestFixtures, Qt::LeftButton, {}, QPoint(8, window.ckTestFixtures->height() / 2));
-    selectRow(window, QStringLiteral("Spot1"));
+    SelectPatchRows(window, {QStringLiteral("Spot1")});
     desk.Tick(2);
     packets.push_back(last());
     QTest::mouseClick(window.btOk, Qt::LeftButton);

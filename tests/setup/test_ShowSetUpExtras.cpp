@@ -110,19 +110,7 @@ protected:
     window->Load(options);
     window->UpdateSelectionState();
   }
-  QTreeWidgetItem *row(const QString &name) const {
-    const auto found = window->lst->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.front();
-  }
-  void select(std::initializer_list<QString> names) {
-    window->lst->clearSelection();
-    for (const QString &name : names) {
-      QTreeWidgetItem *r = row(name);
-      ASSERT_NE(r, nullptr) << name.toStdString();
-      window->lst->setCurrentItem(r, 0, QItemSelectionModel::Select);
-    }
-    window->UpdateSelectionState();
-  }
+  void select(const QStringList &names) { SelectPatchRows(*window, names); }
   // Shows the window and clicks the test box where the operator clicks it.
   void clickTestBox() {
     window->show();
@@ -442,12 +430,7 @@ TEST_F(ShowSetUpExtrasTest, ClearShowAsksFirst) {
     whenShown<TfrmMessageDialog>([&](TfrmMessageDialog *d) {
       prompt = d->lbPromptText->text();
       title = d->windowTitle();
-      for (TsButton *b : d->findChildren<TsButton *>())
-        if (b->isVisible() && b->text() == answer) {
-          QTest::mouseClick(b, Qt::LeftButton);
-          return;
-        }
-      d->reject();
+      ClickMessageButton(*d, answer);
     });
     QTest::mouseClick(window->btCleanShow, Qt::LeftButton);
     EXPECT_EQ(title, window->windowTitle());
@@ -620,13 +603,7 @@ TEST_F(GroupsTest, WindowBoxesKeysAndAutoButtons) {
   window.resize(1200, 700);
   window.Load(options);
   window.show();
-  const auto select = [&](const QStringList &rows) {
-    window.lst->clearSelection();
-    for (const QString &name : rows)
-      window.lst->setCurrentItem(window.lst->findItems(name, Qt::MatchExactly, 0).front(), 0,
-                                 QItemSelectionModel::Select);
-    window.UpdateSelectionState();
-  };
+  const auto select = [&](const QStringList &rows) { SelectPatchRows(window, rows); };
 
   // No selection: both boxes off. One mover: 21 groups, no item shown, and the other movers.
   select({});
@@ -657,7 +634,7 @@ TEST_F(GroupsTest, WindowBoxesKeysAndAutoButtons) {
   EXPECT_EQ(b->WizardGroup, 9);
   EXPECT_EQ(devices->GetDevice("Par1")->WizardGroup, 9);
   EXPECT_GT(paused, before); // the wizards rebuilt inside the pause
-  EXPECT_EQ(window.lst->findItems("Par1", Qt::MatchExactly, 0).front()->text(5), wizards.GetDisplayName(9));
+  EXPECT_EQ(PatchRow(window, "Par1")->text(5), wizards.GetDisplayName(9));
   EXPECT_EQ(window.cbGroup->currentIndex(), 10);
   QTest::keyClick(window.lst, Qt::Key_Space);
   EXPECT_EQ(a->WizardGroup, -1);
@@ -676,7 +653,7 @@ TEST_F(GroupsTest, WindowBoxesKeysAndAutoButtons) {
   Choose(*window.cbPair, window.cbPair->findText("Mover2"));
   EXPECT_EQ(a->PairName, "Mover2");
   EXPECT_EQ(b->PairName, "Mover1");
-  EXPECT_EQ(window.lst->findItems("Mover2", Qt::MatchExactly, 0).front()->text(6), "Mover1");
+  EXPECT_EQ(PatchRow(window, "Mover2")->text(6), "Mover1");
 
   select({"Mover3"});
   QTest::keyClick(window.lst, Qt::Key_7);
@@ -693,7 +670,7 @@ TEST_F(GroupsTest, WindowBoxesKeysAndAutoButtons) {
   EXPECT_EQ(a->WizardGroup, 0);
   EXPECT_EQ(devices->GetDevice("Par1")->WizardGroup, 1);
   EXPECT_EQ(wizards.GetDisplayName(0), "1 - Mover");
-  EXPECT_EQ(window.lst->findItems("Mover1", Qt::MatchExactly, 0).front()->text(5), "1 - Mover");
+  EXPECT_EQ(PatchRow(window, "Mover1")->text(5), "1 - Mover");
   // "Auto" for pairs: the three movers of group 1 from both ends.
   QTest::mouseClick(window.btPairAuto, Qt::LeftButton);
   EXPECT_EQ(a->PairName, "Mover3");
