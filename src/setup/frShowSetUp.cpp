@@ -870,7 +870,11 @@ void TfrmShowSetUp::groupsChanged() {
     if (const TDevice *d = RowDevice(row))
       setCell(*row, colGroup, WizardGroupDisplayName(Options.GroupNames, d->WizardGroup));
   }
-  // The wizards rebuild their fixture lists from the groups while the output reads none.
+  reloadWizards();
+}
+
+void TfrmShowSetUp::reloadWizards() {
+  // The wizards rebuild their fixture lists and mirror pairs while the output reads none.
   if (TWizardController *wizards = Options.WizardController) {
     const auto reload = [wizards] { wizards->ReloadParameters(); };
     if (Options.RunPaused)
@@ -914,6 +918,7 @@ void TfrmShowSetUp::cbPairChange(int index) {
     return;
   TDevice *partner = index > 0 ? Devices->GetDevice(cbPair->itemText(index)) : nullptr;
   SetPair(*Devices, *device, partner);
+  reloadWizards();
   RefreshList();
 }
 
@@ -933,6 +938,7 @@ void TfrmShowSetUp::btPairAutoClick() {
   if (!Devices)
     return;
   AutoPairs(*Devices);
+  reloadWizards();
   RefreshList();
 }
 

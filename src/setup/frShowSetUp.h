@@ -209,6 +209,7 @@ private:
   void loadGroupBoxes(const std::vector<TDevice *> &selected, const TDevice *current);
   // After groups changed: the group cells again, the wizards rebuilt from the new groups.
   void groupsChanged();
+  void reloadWizards();
   void stopFixtureTest();
   int runFixtureEditor(TDevice &device, bool ledFrame);
   bool FFinished = true;

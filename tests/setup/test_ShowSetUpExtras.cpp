@@ -648,9 +648,11 @@ TEST_F(GroupsTest, WindowBoxesKeysAndAutoButtons) {
   EXPECT_EQ(a->WizardGroup, 4);
   EXPECT_EQ(b->WizardGroup, 4);
 
-  // The pair box of the focused row.
+  // The pair box of the focused row; the wizards take the pair inside the pause.
   select({"Mover1"});
+  const int beforePair = paused;
   Choose(*window.cbPair, window.cbPair->findText("Mover2"));
+  EXPECT_GT(paused, beforePair);
   EXPECT_EQ(a->PairName, "Mover2");
   EXPECT_EQ(b->PairName, "Mover1");
   EXPECT_EQ(PatchRow(window, "Mover2")->text(6), "Mover1");
