@@ -237,22 +237,22 @@ void TfrmShowSetUp::createControls() {
 
   auto *groups = new QHBoxLayout;
   left->addLayout(groups);
-  lbGroup = new TsLabel(tsFixtures);
-  lbGroup->setObjectName(QStringLiteral("lbGroup"));
-  groups->addWidget(lbGroup);
-  cbGroup = new TsComboBox(tsFixtures);
-  cbGroup->setObjectName(QStringLiteral("cbGroup"));
-  cbGroup->setMinimumWidth(180);
-  groups->addWidget(cbGroup);
-  btGroupAuto = button(tsFixtures, groups, "btGroupAuto");
-  lbPair = new TsLabel(tsFixtures);
-  lbPair->setObjectName(QStringLiteral("lbPair"));
-  groups->addWidget(lbPair);
-  cbPair = new TsComboBox(tsFixtures);
-  cbPair->setObjectName(QStringLiteral("cbPair"));
-  cbPair->setMinimumWidth(180);
-  groups->addWidget(cbPair);
-  btPairAuto = button(tsFixtures, groups, "btPairAuto");
+  // A caption, its drop-down list and the list's "Auto" button.
+  const auto labelledBox = [this, groups](TsLabel *&label, TsComboBox *&box, TsButton *&automatic, const char *name) {
+    const QString n = QString::fromLatin1(name);
+    label = new TsLabel(tsFixtures);
+    label->setObjectName(QStringLiteral("lb") + n);
+    groups->addWidget(label);
+    box = new TsComboBox(tsFixtures);
+    box->setObjectName(QStringLiteral("cb") + n);
+    box->setMinimumWidth(180);
+    groups->addWidget(box);
+    automatic = new TsButton(tsFixtures);
+    automatic->setObjectName(QStringLiteral("bt") + n + QStringLiteral("Auto"));
+    groups->addWidget(automatic);
+  };
+  labelledBox(lbGroup, cbGroup, btGroupAuto, "Group");
+  labelledBox(lbPair, cbPair, btPairAuto, "Pair");
   groups->addStretch();
   lst->installEventFilter(this);
 

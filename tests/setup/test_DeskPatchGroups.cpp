@@ -9,6 +9,7 @@
 
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
+#include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/ShowFile.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-// Two moving heads (dimmer, pan, tilt) and two dimmers, none grouped, with two dimmer presets.
+// Two moving heads (dimmer, pan, tilt) and two dimmers, none grouped.
 const char *const GROUPS_SHOW =
     "<devices>"
     "<device name=\"Spot1\" StartChannel=\"1\" ChannelCount=\"3\" FixtureType=\"3\" DimmerAvailable=\"True\" "
@@ -44,12 +45,7 @@ const char *const GROUPS_SHOW =
     "DimmerChannel=\"1\" PanAvailable=\"True\" PanChannel=\"2\" TiltAvailable=\"True\" TiltChannel=\"3\"/>"
     "<device name=\"Wash_1\" StartChannel=\"21\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
     "<device name=\"Wash_2\" StartChannel=\"22\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
-    "</devices>"
-    "<wizardparameters><strobe/>"
-    "<dimmer><item name=\"Full On\" image=\"\" params=\"EffectId=0,ValueOn=255,Speed=25\"/>"
-    "<item name=\"Half\" image=\"\" params=\"EffectId=0,ValueOn=128,Speed=25\"/></dimmer>"
-    "<color/><panTilt/><gobo/><dimmers/><prisma/><prismaRot/><goboRot/><focus/><zoom/><wash/><special/><special2/>"
-    "<special3/><special4/><special5/><special6/><macro/></wizardparameters>";
+    "</devices>";
 
 void pressShow(TDeskHarness &desk) {
   auto *button = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"));
@@ -73,7 +69,7 @@ QString groupsAndPairs(const TDevices &devices) {
 // on one of them reaches the wire, and groups, names and pairs survive save and reopen.
 TEST(DeskPatchGroups, AutoGroupsReachTheWizardsTheGroupListAndTheShowFile) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
   TfrmMain &main = desk.Main();
   ASSERT_NE(main.WizardArea, nullptr);
   TfrmWizardMain *panel = main.WizardArea->Panel();
@@ -128,7 +124,7 @@ TEST(DeskPatchGroups, AutoGroupsReachTheWizardsTheGroupListAndTheShowFile) {
 // closes.
 TEST(DeskPatchGroups, FixtureTestOnTheWireAndBackAfterClose) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
   TfrmMain &main = desk.Main();
   for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}, {21, 99}})
     POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
@@ -227,7 +223,7 @@ TEST(DeskPatchGroups, TsharkInside) {
     GTEST_SKIP() << cap.Why();
 
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
   for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}})
     POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
   std::vector<std::vector<uint8_t>> packets;
