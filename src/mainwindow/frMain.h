@@ -85,6 +85,7 @@ class TState;
 class TStates;
 class TStatesShowSection;
 class TSceneLists;
+class TfrmSceneChoose;
 class TSceneListController;
 class TfrmSceneList;
 class TfrmCues;
@@ -1016,8 +1017,18 @@ private:
       MoveheadGotoPositionXYZList,
       frmCloudRemote,
       fWizardSimple,
-      frmWizardConfigPanTiltPositionHighlightOptions,
-      SceneChoose;
+      frmWizardConfigPanTiltPositionHighlightOptions;
+
+public:
+  // The scene picker every window shares, made again with the interface (UpdateUI); it arms
+  // the preview while its "Preview" box is ticked.
+  std::unique_ptr<TfrmSceneChoose> SceneChoose;
+  TfrmSceneChoose &sceneChooser();
+
+private:
+  void createSceneChoose();
+  // The scene picker's callers and the picture editor behind every "Change image" and "Edit...".
+  void connectPickers();
 
 public:
   // The bindings facade over this window and its neighbours (created after the output timer
