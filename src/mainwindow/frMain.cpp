@@ -2312,10 +2312,7 @@ void TfrmMain::freeObjects() {
     wLocations.reset();
     note(QStringLiteral("free wLocations"));
   }
-  if (SceneChoose) {
-    SceneChoose.reset();
-    note(QStringLiteral("free SceneChoose"));
-  }
+  disconnectPickers();
   for (auto [object, name] : {std::pair{&PreviewScenePlayback, "PreviewScenePlayback"},
                               std::pair{&ShowFixtureTestPlayback, "ShowFixtureTestPlayback"}})
     if (*object) {

@@ -1029,6 +1029,7 @@ private:
   void createSceneChoose();
   // The scene picker's callers and the picture editor behind every "Change image" and "Edit...".
   void connectPickers();
+  void disconnectPickers();
 
 public:
   // The bindings facade over this window and its neighbours (created after the output timer

@@ -47,3 +47,14 @@ void TfrmMain::connectPickers() {
     return ImageEditorEdit(QApplication::activeModalWidget(), image);
   };
 }
+
+void TfrmMain::disconnectPickers() {
+  // The editor hooks reach this window's windows; nothing calls them once it is gone.
+  SetImageEditorHook({});
+  ExtraFunctionEditorImageEditor = nullptr;
+  SelectFreePosition = nullptr;
+  if (SceneChoose) {
+    SceneChoose.reset();
+    note(QStringLiteral("free SceneChoose"));
+  }
+}
