@@ -268,6 +268,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
   for (QWidget *w : {img, imgColors, static_cast<QWidget *>(imgTemplate)})
     w->installEventFilter(this);
   setFixedSize(sc(1221), sc(381));
+  HDPIResizeButtons(this);
 
   OpenImage = [](QWidget *owner) {
     TsOpenDialog dialog(owner);
