@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -330,4 +331,35 @@ TEST(ImageEditor, ImportReadsEveryFormOfBitmap) {
   TImageEditorModel model;
   model.FromBitmap(large);
   EXPECT_EQ(model.image, few);
+}
+
+// Dragging over the grid draws along the way; a move without a held button draws nothing, and
+// undo takes back the whole drag, saved when the button went down.
+TEST(ImageEditor, DraggingDrawsWhileAButtonIsHeld) {
+  QString hovered, dragged, undone;
+  RunEditor(QString(), [&](TfrmImageEditor *d) {
+    ClickPalette(d, u'C');
+    QTest::mouseClick(d->w1, Qt::LeftButton);
+    const auto send = [d](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, at, d->img->mapToGlobal(at), button, held, Qt::NoModifier);
+      QApplication::sendEvent(d->img, &e);
+    };
+    send(QEvent::MouseMove, CellPoint(2, 2), Qt::NoButton, Qt::NoButton);
+    hovered = d->Model.image;
+    send(QEvent::MouseButtonPress, CellPoint(0, 0), Qt::LeftButton, Qt::LeftButton);
+    for (int x = 1; x < 5; ++x)
+      send(QEvent::MouseMove, CellPoint(x, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, CellPoint(4, 0), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, CellPoint(9, 9), Qt::NoButton, Qt::NoButton);
+    dragged = d->Model.image;
+    QTest::mouseClick(d->btUnDo, Qt::LeftButton);
+    undone = d->Model.image;
+    Cancel(d);
+  });
+  EXPECT_EQ(hovered, Repeat(u'X'));
+  QString expected = Repeat(u'X');
+  for (int x = 0; x < 5; ++x)
+    expected[x] = u'C';
+  EXPECT_EQ(dragged, expected);
+  EXPECT_EQ(undone, Repeat(u'X'));
 }

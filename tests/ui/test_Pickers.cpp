@@ -14,6 +14,7 @@
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
+#include "ui/frChoosePage.h"
 #include "ui/frChooseStringList.h"
 #include "ui/frSceneChoose.h"
 #include "ui/frSceneListChoose.h"
@@ -380,4 +381,33 @@ TEST(ChooseStringList, ButtonsFindColumnsInsideTheWindow) {
   });
   w.ChooseStringList(QStringLiteral("Steps"), items);
   EXPECT_EQ(clicked, QStringLiteral("#60 Step"));
+}
+
+// A click on the page name opens the page picker near it; the page chosen there is shown, a
+// cancelled page picker leaves the page.
+TEST(SceneChoose, ThePageNameOpensThePagePicker) {
+  TStates states;
+  AddScene(states, 23, 4, QStringLiteral("On C4"));
+  TfrmSceneChoose w;
+  w.States = &states;
+  w.SetPage(5);
+  struct TCase {
+    const char *button;  // null: cancelled
+    int page;
+  } cases[] = {{"bt2x", 5}, {nullptr, 5}};
+  for (const TCase &c : cases) {
+    whenShown<TfrmChoosePage>([&](TfrmChoosePage *d) {
+      if (!c.button) {
+        d->reject();
+        return;
+      }
+      QTest::mouseClick(d->findChild<QAbstractButton *>(QLatin1String(c.button)), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QAbstractButton *>(QStringLiteral("bt4")), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.lbPage, Qt::LeftButton);
+    EXPECT_EQ(w.CurrentPage, c.button ? 23 : c.page);
+    EXPECT_EQ(w.lbPage->text(), GetScenePageDescription(w.CurrentPage, false));
+    EXPECT_EQ(w.SelectedState() ? w.SelectedState()->StateName : QString(), c.button ? QStringLiteral("On C4") : QString());
+    w.SetPage(5);
+  }
 }
