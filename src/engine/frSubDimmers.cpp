@@ -64,9 +64,7 @@ TfrmSubDimmers::TfrmSubDimmers(QWidget *owner, TSubDimmers *subDimmers, TDimmers
     btLockEqual[size_t(i)] = lock;
 
     auto *edit = new TsButton(this);
-    edit->setText(QStringLiteral("Edit"));
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setToolTip(lSubDimmerEditorCaption + u' ' + QString::number(i + 1));
     connect(edit, &QPushButton::clicked, this, [this, i] { btEditClick(i); });
     btEdit[size_t(i)] = edit;
 
@@ -81,8 +79,19 @@ TfrmSubDimmers::TfrmSubDimmers(QWidget *owner, TSubDimmers *subDimmers, TDimmers
   if (FActionPopupMenu)
     for (int i = 0; i < SUB_DIMMERS_COUNT; ++i)
       FActionPopupMenu->AddActionMenuFader(faders[size_t(i)], actionCode(i));
+  pRefreshText();
   RefreshNames();
   LayoutControls();
+}
+
+void TfrmSubDimmers::pRefreshText() {
+  setWindowTitle(lSubDimmers);
+  for (int i = 0; i < SUB_DIMMERS_COUNT; ++i) {
+    const QString editor = lSubDimmerEditorCaption + u' ' + QString::number(i + 1);
+    faders[size_t(i)]->setAccessibleName(editor);
+    btEdit[size_t(i)]->setText(lEdit);
+    btEdit[size_t(i)]->setToolTip(editor);
+  }
 }
 
 TfrmSubDimmers::~TfrmSubDimmers() { UIControllerRemoveControls(); }

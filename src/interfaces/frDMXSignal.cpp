@@ -234,6 +234,7 @@ void TfrmDMXSignal::pRefreshText() {
   btOutput->setToolTip(Hint(lHintSignalOutput));
   btInput->setText(lInput.left(3));
   btInput->setToolTip(Hint(lHintSignalInput));
+  bt0r->setText(lfrPTCorrReset);
   bt0r->setToolTip(Hint(lHintSignalReset));
   const QString universe = Hint(lHintSignalUniverse);
   for (QWidget *w : {static_cast<QWidget *>(fadeUniverse), static_cast<QWidget *>(btFadeUniverse),

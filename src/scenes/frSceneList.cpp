@@ -278,7 +278,7 @@ void TfrmSceneList::createControls() {
   lbDeckB = new QLabel(bottom);
   lbDeckB->setObjectName(QStringLiteral("lbDeckB"));
   lbDeckB->setAlignment(Qt::AlignCenter);
-  lbManualFade = new QLabel(QStringLiteral("Manual fade"), bottom);
+  lbManualFade = new QLabel(bottom);
   lbManualFade->setAlignment(Qt::AlignCenter);
   faderCross = new TsTrackBar(bottom);
   faderCross->setObjectName(QStringLiteral("faderCross"));
@@ -420,6 +420,8 @@ void TfrmSceneList::RefreshTexts() {
       {btPageDown, &lSceneListbtPageDown}};
   for (const auto &[control, text] : hints)
     control->setToolTip(*text);
+  btStop->setText(lWizardConfigParamStop);
+  lbManualFade->setText(lSceneListStatuslmManual);
   grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Sta"), QString(), QString(), lScene,
                                    QStringLiteral("F. In"), QStringLiteral("F. Out"), QStringLiteral("Stop"),
                                    QStringLiteral("Fade"), QStringLiteral("Time"), lNote});

@@ -1,0 +1,273 @@
+// The desk an operator can read: in each interface language and at each common screen size, no
+// control of the main window or of the windows its Window menu opens shows its internal name,
+// and every caption fits its control. The speed buttons' icons come from one table, and every
+// entry gives a picture (the theme's or the drawn stand-in).
+//
+// With VELTRANO_SCREENSHOT_DIR set, the walk also saves a picture of each window it checks there
+// (scripts/screenshots).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <set>
+
+#include "common/DeskHarness.h"
+#include "mainwindow/frMain.h"
+#include "ui/ButtonLooks.h"
+#include "ui/sSpeedButton.h"
+
+namespace {
+
+struct TScreen {
+  int width, height;
+};
+constexpr TScreen kScreens[] = {{1280, 800}, {1600, 1000}, {1920, 1080}};
+constexpr const char *kLanguages[] = {"en", "br", "sp"};
+// The Window menu's items whose windows the walk opens beside the main window.
+constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInputWindow", "mnuPlaybackVisible",
+                                        "mnuCUEs", "mnuTimeline", "mnuSceneList", "mnuSubDimmers"};
+
+QString plain(QString text) {
+  text.remove(u'&');
+  return text.trimmed();
+}
+
+// The name without its lower-case type prefix ("btPgPrior" gives "PgPrior").
+QString withoutPrefix(const QString &name) {
+  qsizetype i = 0;
+  while (i < name.size() && name[i].isLower())
+    ++i;
+  return name.mid(i);
+}
+
+bool showsItsName(const QObject *o, const QString &text) {
+  const QString name = o->objectName();
+  if (name.isEmpty() || text.isEmpty())
+    return false;
+  const QString bare = withoutPrefix(name);
+  return text.compare(name, Qt::CaseInsensitive) == 0 ||
+         (bare.size() > 1 && text.compare(bare, Qt::CaseInsensitive) == 0);
+}
+
+// The widest line a text needs: the longest word when the control wraps, else each line whole.
+int neededWidth(const QFontMetrics &metrics, const QString &text, bool wraps) {
+  int widest = 0;
+  for (const QString &line : text.split(u'\n'))
+    if (wraps) {
+      for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    } else {
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+  return widest;
+}
+
+// The width a control gives its caption, and whether the caption wraps; -1 when the control's
+// text is not drawn (an icon-only tool button) or sizes itself (tab bars, menus).
+int captionRoom(QWidget *w, bool &wraps) {
+  wraps = false;
+  const QStyle *style = w->style();
+  if (auto *tool = qobject_cast<QToolButton *>(w)) {
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+      return -1;
+    int room = tool->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) / 2 - 2;
+    if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull())
+      room -= tool->iconSize().width() + 4;
+    if (tool->popupMode() == QToolButton::MenuButtonPopup || tool->menu())
+      room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, w);
+    return room;
+  }
+  if (auto *push = qobject_cast<QPushButton *>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.text = push->text();
+    option.icon = push->icon();
+    option.iconSize = push->iconSize();
+    int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+    if (!push->icon().isNull())
+      room -= push->iconSize().width() + 4;
+    wraps = push->inherits("TsBitBtn");
+    return room;
+  }
+  if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+    const bool check = qobject_cast<QCheckBox *>(w);
+    return w->width() -
+           style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) -
+           style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr,
+                              w);
+  }
+  if (auto *label = qobject_cast<QLabel *>(w)) {
+    wraps = label->wordWrap();
+    return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+  }
+  if (auto *box = qobject_cast<QGroupBox *>(w))
+    return box->width() - 16;
+  return -1;
+}
+
+QString textOf(QWidget *w) {
+  if (auto *b = qobject_cast<QAbstractButton *>(w))
+    return b->text();
+  if (auto *l = qobject_cast<QLabel *>(w))
+    return Qt::mightBeRichText(l->text()) ? QString() : l->text();
+  if (auto *g = qobject_cast<QGroupBox *>(w))
+    return g->title();
+  return {};
+}
+
+// Every fault of a window's visible controls and of the menus its buttons and controls open.
+void checkWindow(QWidget *window, const QString &where, QStringList &faults) {
+  const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
+    faults << where + u' ' + window->objectName() + u'.' + o->objectName() + QStringLiteral(" \"") + text +
+                  QStringLiteral("\": ") + what;
+  };
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
+      continue;
+    const QString text = plain(textOf(w));
+    if (text.isEmpty())
+      continue;
+    if (showsItsName(w, text))
+      fault(w, text, QStringLiteral("shows its object name"));
+    bool wraps = false;
+    const int room = captionRoom(w, wraps);
+    if (room < 0)
+      continue;
+    const int needed = neededWidth(w->fontMetrics(), text, wraps);
+    if (needed > room + 1)
+      fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
+  }
+  // Menus size themselves to their items: their texts only must not be object names.
+  for (QMenu *menu : window->findChildren<QMenu *>())
+    for (QAction *a : menu->actions())
+      if (a->isVisible() && !a->isSeparator() && showsItsName(a, plain(a->text())))
+        fault(a, plain(a->text()), QStringLiteral("menu item shows its object name"));
+}
+
+QString configIn(const char *language) {
+  QString config = QuietDeskConfig();
+  config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(language)));
+  return config;
+}
+
+} // namespace
+
+// Each language's desk is built once and its main window resized to each screen size: the texts
+// of the main window and of the windows its Window menu opens are whole and none is an object name.
+TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) {
+  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
+  if (!shots.isEmpty())
+    QDir().mkpath(shots);
+  QElapsedTimer timer;
+  timer.start();
+  QStringList faults;
+  for (const char *language : kLanguages) {
+    TDeskOptions options;
+    options.Config = configIn(language);
+    TDeskHarness desk(options);
+    desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}, {"Second", 0, 1, 80}}));
+    TfrmMain &main = desk.Main();
+    main.show();
+    for (const char *item : kWindowItems)
+      if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
+        a->trigger();
+    desk.ProcessEvents(20);
+    for (const TScreen &screen : kScreens) {
+      main.showNormal();
+      main.resize(screen.width, screen.height);
+      desk.ProcessEvents(20);
+      const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(screen.width).arg(screen.height);
+      for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+          continue;
+        checkWindow(window, where, faults);
+        if (!shots.isEmpty())
+          window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
+                                  .arg(shots, QLatin1String(language))
+                                  .arg(screen.width)
+                                  .arg(screen.height)
+                                  .arg(window->objectName()));
+      }
+    }
+  }
+  std::sort(faults.begin(), faults.end());
+  EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+  RecordProperty("walk_ms", int(timer.elapsed()));
+}
+
+// The table covers every speed button of the main window; each entry gives a picture, the
+// theme's or the drawn stand-in, and a short caption in each language.
+TEST(DeskReadable, EverySpeedButtonOfTheMainWindowHasALookAndItsPictureResolves) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  QStringList missing;
+  for (TsSpeedButton *button : main.findChildren<TsSpeedButton *>()) {
+    if (button->window() != &main || button->objectName().startsWith(QLatin1String("pnl")))
+      continue; // the status panels say their state in their own words
+    if (!FindButtonLook(button->objectName()))
+      missing << button->objectName();
+  }
+  EXPECT_TRUE(missing.isEmpty()) << "speed buttons without a look: " << missing.join(u' ').toStdString();
+
+  std::set<QString> names;
+  for (const TButtonLook &look : ButtonLooks()) {
+    EXPECT_TRUE(names.insert(QLatin1String(look.Name)).second) << look.Name << " twice";
+    const QString caption = ShortCaption(look, QStringLiteral("A hint - Shortcut: X"));
+    EXPECT_FALSE(caption.isEmpty()) << look.Name;
+    const QIcon icon = ButtonLookIcon(look, caption);
+    EXPECT_FALSE(icon.isNull()) << look.Name;
+    EXPECT_FALSE(icon.pixmap(22, 22).isNull()) << look.Name;
+  }
+}
+
+// The theme's pictures are used when the desk's theme is installed; a name the theme lacks gets
+// the drawn caption; the short caption comes from the hint's first part.
+TEST(DeskReadable, AButtonLookFallsBackToItsDrawnCaption) {
+  const struct {
+    const char *hint;
+    const char *caption;
+  } hints[] = {{"BLACKOUT - Shortcut: space", "BLACKOUT"},
+               {"Previous points PAD (Shift <)", "Previous points PAD"},
+               {"Precision: defines the precision", "Precision"},
+               {"Tilt lens", "Tilt lens"},
+               {"Delay effect on the movement.  This creates a delay", "Delay effect on the movement"},
+               {"Main Window: Menu with scene buttons", "Main Window"}};
+  for (const auto &h : hints)
+    EXPECT_EQ(ShortCaptionFromHint(QLatin1String(h.hint)), QLatin1String(h.caption)) << h.hint;
+
+  const TButtonLook unknown{"btNoSuchIcon", "no-such-icon-in-any-theme", nullptr};
+  bool fromTheme = true;
+  const QIcon drawn = ButtonLookIcon(unknown, QStringLiteral("Go"), &fromTheme);
+  EXPECT_FALSE(fromTheme);
+  ASSERT_FALSE(drawn.isNull());
+  const QImage picture = drawn.pixmap(drawn.availableSizes().value(0)).toImage();
+  EXPECT_GT(picture.width(), QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Go")));
+  // Something is drawn: not every pixel is transparent.
+  bool inked = false;
+  for (int y = 0; y < picture.height() && !inked; ++y)
+    for (int x = 0; x < picture.width() && !inked; ++x)
+      inked = qAlpha(picture.pixel(x, y)) != 0;
+  EXPECT_TRUE(inked);
+  // The numbered pads say their number.
+  EXPECT_EQ(ShortCaption(*FindButtonLook(QStringLiteral("btPad3")), QStringLiteral("PAD PAN/TILT, LED or effects")),
+            QStringLiteral("PAD PAN/TILT 3"));
+
+  // scripts/setup installs the desk's theme.
+  bool themed = false;
+  ButtonLookIcon(*FindButtonLook(QStringLiteral("btNew")), QStringLiteral("New"), &themed);
+  EXPECT_TRUE(themed) << "the picture of the desk's icon theme (" << kDeskIconTheme << ") was not found";
+}
