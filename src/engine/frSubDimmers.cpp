@@ -8,6 +8,7 @@
 
 #include "engine/frSubDimmerEditor.h"
 #include "ui/ScreenDPI.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
@@ -64,6 +65,7 @@ TfrmSubDimmers::TfrmSubDimmers(QWidget *owner, TSubDimmers *subDimmers, TDimmers
     btLockEqual[size_t(i)] = lock;
 
     auto *edit = new TsButton(this);
+    edit->setObjectName(QStringLiteral("btEdit"));
     edit->setFocusPolicy(Qt::NoFocus);
     connect(edit, &QPushButton::clicked, this, [this, i] { btEditClick(i); });
     btEdit[size_t(i)] = edit;
@@ -89,8 +91,9 @@ void TfrmSubDimmers::pRefreshText() {
   for (int i = 0; i < SUB_DIMMERS_COUNT; ++i) {
     const QString editor = lSubDimmerEditorCaption + u' ' + QString::number(i + 1);
     faders[size_t(i)]->setAccessibleName(editor);
-    btEdit[size_t(i)]->setText(lEdit);
-    btEdit[size_t(i)]->setToolTip(editor);
+    btEdit[size_t(i)]->setToolTip(lEdit + u' ' + editor);
+    // Too narrow for its caption in most languages: the button shows the table's picture.
+    ApplyButtonLook(btEdit[size_t(i)]);
   }
 }
 

@@ -333,6 +333,9 @@ void TfrmCues::RefreshText() {
   btReleasePage->setToolTip(fBreakHint(lhintCuesReleasePage));
   btReleaseAll->setText(lbtCuesReleaseAll);
   btReleaseAll->setToolTip(fBreakHint(lhintCuesReleaseAll));
+  // The tool bar gives the release buttons the room their captions need.
+  for (QPushButton *b : {btReleasePage, btReleaseAll})
+    b->setMinimumWidth(b->sizeHint().width());
   btOptions->setToolTip(fBreakHint(lfrmCuesOptions));
   btMenu->setToolTip(fBreakHint(lbtEditCues));
   btAddPage->setToolTip(fBreakHint(lbtPageAdd));

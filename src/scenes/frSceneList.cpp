@@ -179,8 +179,11 @@ void TfrmSceneList::createControls() {
   btAddList = speedButton(left, "btAddList", QStringLiteral("List+"));
   btMIDIID = speedButton(left, "btMIDIID", QStringLiteral("MIDI ID"));
   btExportHTML = speedButton(left, "btExportHTML", QStringLiteral("Export HTML"));
-  for (auto *b : {btAddList, btMIDIID, btExportHTML})
+  // The three keep their captions whole: the panel is at least as wide as they need.
+  for (auto *b : {btAddList, btMIDIID, btExportHTML}) {
+    b->setMinimumWidth(b->sizeHint().width());
     leftButtons->addWidget(b);
+  }
   leftLayout->addLayout(leftButtons);
   lstLists = new QListWidget(left);
   lstLists->setObjectName(QStringLiteral("lstLists"));
@@ -350,6 +353,8 @@ void TfrmSceneList::createControls() {
   auto *stripLayout = new QVBoxLayout(strip);
   stripLayout->setContentsMargins(0, 0, 0, 0);
   btFadeSceneListMaster = speedButton(strip, "btFadeSceneListMaster", QStringLiteral("SDim"));
+  // A little wider than the designed 33 pixels where the font needs it for the caption.
+  strip->setFixedWidth(std::max(33, btFadeSceneListMaster->sizeHint().width()));
   fadeSceneListMaster = new TsTrackBar(strip);
   fadeSceneListMaster->setObjectName(QStringLiteral("fadeSceneListMaster"));
   fadeSceneListMaster->SetOrientation(trVertical);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QWidget>
 
@@ -98,24 +99,68 @@ const std::vector<TButtonLook> kLooks = {
     {"btFadePadAmplitude", nullptr, &lAmplitude},
     {"btFadePadBasePoint", nullptr, &lBasePoint},
     {"btFadePadHeight", nullptr, &lPadHeight},
+    // Main window, parameter faders: the views and channel categories say their names.
+    {"btFunction", nullptr, &lParameterFunction},
+    {"btDescription", nullptr, &lParameterDescription},
+    {"btParameterFine", "zoom-original", nullptr},
+    {"btccAll", nullptr, &lAll},
+    {"btccDimmer", nullptr, &lccDimmer},
+    {"btccColor", nullptr, &lccColor},
+    {"btccPT", nullptr, &lccPT},
+    {"btccGobo", nullptr, &lccGobo},
+    {"btccBeamFX", nullptr, &lccBeamFX},
+    {"btccControl", nullptr, &lccControl},
+    // Sub-dimmer window: the editor of each sub dimmer.
+    {"btEdit", "accessories-text-editor", &lEdit},
+    // LED panel (in the main window): its captions are its own and change with what the layers
+    // hold ("L1" and the layer's effect), so the table keeps them.
+    {"btL1", nullptr, nullptr, true},
+    {"btL2", nullptr, nullptr, true},
+    {"btL3", nullptr, nullptr, true},
+    {"btL4", nullptr, nullptr, true},
+    {"btM1", nullptr, nullptr, true},
+    {"btM2", nullptr, nullptr, true},
+    {"btMIXER", nullptr, nullptr, true},
+    {"btS1", nullptr, nullptr, true},
+    {"btS2", nullptr, nullptr, true},
+    {"btZ1", nullptr, nullptr, true},
+    {"btZ2", nullptr, nullptr, true},
+    {"btZeroMixer", nullptr, nullptr, true},
+    {"btSceneSync", nullptr, nullptr, true},
+    {"btLEDsOff", nullptr, nullptr, true},
+    {"btLEDColor", nullptr, nullptr, true},
+    {"btLZ", nullptr, nullptr, true},
+    {"btFadeLFTime", nullptr, nullptr, true},
+    {"btFadeLEDDimmer", nullptr, nullptr, true},
+    {"btFadeLEDStrobe", nullptr, nullptr, true},
+    {"btExecPresetList", nullptr, nullptr, true},
+    {"btLoadL", nullptr, nullptr, true},
+    {"btLoad", nullptr, nullptr, true},
+    {"btLoadR", nullptr, nullptr, true},
 };
 
-// A picture of the short caption, framed, for a button whose icon the theme lacks.
+// A framed picture of the short caption's first letters, for a button whose icon the theme
+// lacks: the caption itself is in the tool tip with the hint.
 QIcon drawnIcon(const QString &caption) {
-  const QFont font = QApplication::font();
-  const QFontMetrics metrics(font);
-  const QString text = caption.isEmpty() ? QStringLiteral("?") : caption;
-  const int height = std::max(22, metrics.height() + 6);
-  QPixmap picture(metrics.horizontalAdvance(text) + 10, height);
+  QString letters;
+  for (const QString &word : caption.split(u' ', Qt::SkipEmptyParts))
+    if (letters.size() < 2 && word[0].isLetterOrNumber())
+      letters += word[0].toUpper();
+  if (letters.isEmpty())
+    letters = QStringLiteral("?");
+  QPixmap picture(24, 24);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   const QPalette palette = QApplication::palette();
-  painter.setPen(QPen(palette.color(QPalette::ButtonText), 1));
+  painter.setPen(QPen(palette.color(QPalette::ButtonText), 1.5));
   painter.setBrush(palette.color(QPalette::Button));
-  painter.drawRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  painter.drawRoundedRect(QRectF(picture.rect()).adjusted(1, 1, -1, -1), 4, 4);
+  QFont font = QApplication::font();
+  font.setBold(true);
+  font.setPixelSize(letters.size() > 1 ? 10 : 13);
   painter.setFont(font);
-  painter.drawText(picture.rect(), Qt::AlignCenter, text);
+  painter.drawText(picture.rect(), Qt::AlignCenter, letters);
   painter.end();
   return QIcon(picture);
 }
@@ -123,6 +168,12 @@ QIcon drawnIcon(const QString &caption) {
 // The desk asks its own theme when the platform names none (a bare X server, offscreen).
 void chooseTheme() {
   static const bool chosen = [] {
+    // Without a desktop's platform theme Qt looks in its resources only.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+      if (!paths.contains(data + QStringLiteral("/icons")))
+        paths << data + QStringLiteral("/icons");
+    QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
       QIcon::setThemeName(QLatin1String(kDeskIconTheme));
     QIcon::setFallbackThemeName(QLatin1String(kDeskIconTheme));
@@ -188,7 +239,8 @@ QIcon ButtonLookIcon(const TButtonLook &look, const QString &shortCaption, bool 
 
 void ApplyButtonLook(QAbstractButton *button) {
   const TButtonLook *look = button ? FindButtonLook(button->objectName()) : nullptr;
-  if (!look)
+  // A caption the window keeps (one that says a changing state) is left alone.
+  if (!look || (!look->Icon && !look->Short && look->Caption))
     return;
   // The hint without the reason a disabled control adds below it.
   const QString hint = button->toolTip().section(u'\n', 0, 0);
@@ -206,19 +258,21 @@ void ApplyButtonLook(QAbstractButton *button) {
   bool fromTheme = false;
   const QIcon icon = ButtonLookIcon(*look, caption, &fromTheme);
   button->setIcon(icon);
-  if (!fromTheme)
-    button->setIconSize(icon.availableSizes().value(0, QSize(22, 22)));
-  else
-    button->setIconSize(QSize(22, 22));
-  // A drawn picture already says the caption: the button shows it once.
-  if (tool)
-    tool->setToolButtonStyle(!look->Caption ? Qt::ToolButtonIconOnly
-                                            : fromTheme ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+  button->setIconSize(QSize(22, 22));
+  if (tool) {
+    tool->setToolButtonStyle(look->Caption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  } else if (!look->Caption) {
+    // A push button shows every text it has: the caption is its accessible name only.
+    button->setText(QString());
+    button->setAccessibleName(caption);
+  }
 }
 
 void ApplyButtonLooks(QWidget *window) {
   if (!window)
     return;
+  // Only the window's own buttons: the windows it owns have buttons of the same names.
   for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
-    ApplyButtonLook(button);
+    if (button->window() == window->window())
+      ApplyButtonLook(button);
 }

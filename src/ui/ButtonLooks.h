@@ -3,8 +3,9 @@
 // caption, chosen per button in one table (ButtonLooks.cpp) so that the looks are reviewed in one
 // place rather than in every window. The button's hint stays its tool tip.
 //
-// An icon comes from the theme when the theme has it; otherwise a drawn picture of the button's
-// short caption stands in, so that a missing theme never leaves a blank button. The short caption
+// An icon comes from the theme when the theme has it; otherwise a drawn picture of the first
+// letters of the button's short caption stands in, so that a missing theme never leaves a blank
+// button. The short caption
 // is the table's text in the active language, or else the button's hint up to its first
 // separator ("BLACKOUT - Shortcut: space" gives "BLACKOUT").
 
@@ -22,7 +23,9 @@ struct TButtonLook {
   const char *Name;       // the button's object name
   const char *Icon;       // freedesktop icon name; null: the button shows its short caption
   const QString *Short;   // short caption text of the language tables; null: taken from the hint
-  bool Caption = false;   // the caption stays beside the icon (commands an operator must find)
+  // The caption stays beside the icon (commands an operator must find); without icon and short
+  // caption, the button keeps the caption its window gives it.
+  bool Caption = false;
 };
 
 // The whole table, in the windows' order.
@@ -38,7 +41,7 @@ QString ShortCaption(const TButtonLook &look, const QString &hint);
 // The icon of an entry: the theme's, or the drawn short caption. Never null.
 QIcon ButtonLookIcon(const TButtonLook &look, const QString &shortCaption, bool *fromTheme = nullptr);
 
-// Gives every button of the window (and of its children) that has an entry its icon and short
-// caption; a button's hint must be set before. Buttons without an entry keep what they have.
+// Gives every button of the window (not of the windows it owns) that has an entry its icon and
+// short caption; a button's hint must be set before. Buttons without an entry keep what they have.
 void ApplyButtonLooks(QWidget *window);
 void ApplyButtonLook(QAbstractButton *button);

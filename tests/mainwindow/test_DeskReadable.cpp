@@ -28,6 +28,9 @@
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 #include "ui/ButtonLooks.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/language3D.h"
 #include "ui/sSpeedButton.h"
 
 namespace {
@@ -54,13 +57,31 @@ QString withoutPrefix(const QString &name) {
   return name.mid(i);
 }
 
-bool showsItsName(const QObject *o, const QString &text) {
+// Every text of the language tables in the active language: a caption that is one of them is the
+// caption the desk means, even where it reads like the control's name ("Stop" on btStop).
+std::set<QString> tableTexts() {
+  std::set<QString> texts;
+  for (const auto table : {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()})
+    for (const TUITextEntry &e : table)
+      texts.insert(plain(*e.text));
+  return texts;
+}
+
+// A caption reads as the control's name when it is the name itself, or the name without its
+// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay).
+bool showsItsName(const QObject *o, const QString &text, const std::set<QString> &texts) {
   const QString name = o->objectName();
-  if (name.isEmpty() || text.isEmpty())
+  if (name.isEmpty() || text.isEmpty() || texts.count(text))
     return false;
+  if (text == name)
+    return true;
   const QString bare = withoutPrefix(name);
-  return text.compare(name, Qt::CaseInsensitive) == 0 ||
-         (bare.size() > 1 && text.compare(bare, Qt::CaseInsensitive) == 0);
+  if (bare.size() < 2 || text != bare)
+    return false;
+  for (qsizetype i = 1; i < bare.size(); ++i)
+    if (!bare[i].isLower())
+      return true;
+  return false;
 }
 
 // The widest line a text needs: the longest word when the control wraps, else each line whole.
@@ -84,11 +105,14 @@ int captionRoom(QWidget *w, bool &wraps) {
   if (auto *tool = qobject_cast<QToolButton *>(w)) {
     if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
       return -1;
-    int room = tool->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) / 2 - 2;
+    // The text is drawn inside the frame, beside the icon and clear of the menu arrow.
+    int room = tool->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) - 2;
     if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull())
       room -= tool->iconSize().width() + 4;
-    if (tool->popupMode() == QToolButton::MenuButtonPopup || tool->menu())
+    if (tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup)
       room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, w);
+    else if (tool->menu())
+      room -= 6;
     return room;
   }
   if (auto *push = qobject_cast<QPushButton *>(w)) {
@@ -130,7 +154,7 @@ QString textOf(QWidget *w) {
 }
 
 // Every fault of a window's visible controls and of the menus its buttons and controls open.
-void checkWindow(QWidget *window, const QString &where, QStringList &faults) {
+void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults) {
   const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
     faults << where + u' ' + window->objectName() + u'.' + o->objectName() + QStringLiteral(" \"") + text +
                   QStringLiteral("\": ") + what;
@@ -141,12 +165,12 @@ void checkWindow(QWidget *window, const QString &where, QStringList &faults) {
     const QString text = plain(textOf(w));
     if (text.isEmpty())
       continue;
-    if (showsItsName(w, text))
-      fault(w, text, QStringLiteral("shows its object name"));
     bool wraps = false;
     const int room = captionRoom(w, wraps);
     if (room < 0)
-      continue;
+      continue; // the text is not drawn
+    if (showsItsName(w, text, texts))
+      fault(w, text, QStringLiteral("shows its object name"));
     const int needed = neededWidth(w->fontMetrics(), text, wraps);
     if (needed > room + 1)
       fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
@@ -154,7 +178,7 @@ void checkWindow(QWidget *window, const QString &where, QStringList &faults) {
   // Menus size themselves to their items: their texts only must not be object names.
   for (QMenu *menu : window->findChildren<QMenu *>())
     for (QAction *a : menu->actions())
-      if (a->isVisible() && !a->isSeparator() && showsItsName(a, plain(a->text())))
+      if (a->isVisible() && !a->isSeparator() && showsItsName(a, plain(a->text()), texts))
         fault(a, plain(a->text()), QStringLiteral("menu item shows its object name"));
 }
 
@@ -186,6 +210,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
       if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
         a->trigger();
     desk.ProcessEvents(20);
+    const std::set<QString> texts = tableTexts();
     for (const TScreen &screen : kScreens) {
       main.showNormal();
       main.resize(screen.width, screen.height);
@@ -194,7 +219,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
       for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
           continue;
-        checkWindow(window, where, faults);
+        checkWindow(window, where, texts, faults);
         if (!shots.isEmpty())
           window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
                                   .arg(shots, QLatin1String(language))
@@ -254,8 +279,8 @@ TEST(DeskReadable, AButtonLookFallsBackToItsDrawnCaption) {
   const QIcon drawn = ButtonLookIcon(unknown, QStringLiteral("Go"), &fromTheme);
   EXPECT_FALSE(fromTheme);
   ASSERT_FALSE(drawn.isNull());
-  const QImage picture = drawn.pixmap(drawn.availableSizes().value(0)).toImage();
-  EXPECT_GT(picture.width(), QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Go")));
+  const QImage picture = drawn.pixmap(24, 24).toImage();
+  EXPECT_EQ(picture.size(), QSize(24, 24));
   // Something is drawn: not every pixel is transparent.
   bool inked = false;
   for (int y = 0; y < picture.height() && !inked; ++y)
