@@ -15,7 +15,7 @@
 namespace {
 
 // Speed buttons: object name, icon of the theme (null: short caption only), short caption (null:
-// from the hint), caption kept beside the icon. Icons are names every freedesktop theme knows;
+// from the hint), caption kept beside the icon, caption of the design. Icons are names every freedesktop theme knows;
 // the full-colour pictures of the desk's theme need no vector-image support.
 const std::vector<TButtonLook> kLooks = {
     // Main window, tool bar: the show commands keep their captions.
@@ -61,8 +61,8 @@ const std::vector<TButtonLook> kLooks = {
     {"btWizCCancel", "window-close", nullptr},
     {"btWizCApply", "emblem-default", nullptr},
     {"btWizCEFDrag", "insert-link", nullptr},
-    {"btEf1", nullptr, nullptr},
-    {"btEf2", nullptr, nullptr},
+    {"btEf1", nullptr, nullptr, false, "E1"},
+    {"btEf2", nullptr, nullptr, false, "E2"},
     // Main window, edit column beside the fixtures.
     {"btZoomIn", "zoom-in", nullptr},
     {"btZoomOut", "zoom-out", nullptr},
@@ -74,14 +74,14 @@ const std::vector<TButtonLook> kLooks = {
     {"btWSeq", "view-sort-ascending", nullptr},
     {"btDeviceGroupAdd", "folder-new", nullptr},
     // Main window, pads.
-    {"btPad1", nullptr, nullptr},
-    {"btPad2", nullptr, nullptr},
-    {"btPad3", nullptr, nullptr},
-    {"btPad4", nullptr, nullptr},
-    {"btPad5", nullptr, nullptr},
-    {"btPad6", nullptr, nullptr},
-    {"btPad7", nullptr, nullptr},
-    {"btPad8", nullptr, nullptr},
+    {"btPad1", nullptr, nullptr, false, "P1"},
+    {"btPad2", nullptr, nullptr, false, "P2"},
+    {"btPad3", nullptr, nullptr, false, "P3"},
+    {"btPad4", nullptr, nullptr, false, "P4"},
+    {"btPad5", nullptr, nullptr, false, "P5"},
+    {"btPad6", nullptr, nullptr, false, "P6"},
+    {"btPad7", nullptr, nullptr, false, "P7"},
+    {"btPad8", nullptr, nullptr, false, "P8"},
     {"btAddPad", "list-add", nullptr},
     {"btPadDelete", "list-remove", nullptr},
     {"btPadEdit", "edit-find-replace", nullptr},
@@ -210,6 +210,8 @@ QString ShortCaptionFromHint(const QString &hint) {
 }
 
 QString ShortCaption(const TButtonLook &look, const QString &hint) {
+  if (look.Designed)
+    return QString::fromLatin1(look.Designed);
   QString caption = look.Short && !look.Short->isEmpty() ? *look.Short : ShortCaptionFromHint(hint);
   caption.remove(QStringLiteral("..."));
   // Numbered buttons of one hint (the pads 1 to 8) say their number.

@@ -26,6 +26,8 @@ struct TButtonLook {
   // The caption stays beside the icon (commands an operator must find); without icon and short
   // caption, the button keeps the caption its window gives it.
   bool Caption = false;
+  // A caption of the window's design, the same in every language ("P1"); null: none.
+  const char *Designed = nullptr;
 };
 
 // The whole table, in the windows' order.

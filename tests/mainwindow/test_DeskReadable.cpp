@@ -175,6 +175,10 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
     if (needed > room + 1)
       fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
   }
+  // A tool bar too short for its buttons hides the rest behind its extension arrow.
+  for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+    if (w->isVisibleTo(window))
+      fault(w->parent(), QString(), QStringLiteral("tool bar hides buttons"));
   // Menus size themselves to their items: their texts only must not be object names.
   for (QMenu *menu : window->findChildren<QMenu *>())
     for (QAction *a : menu->actions())
@@ -287,9 +291,11 @@ TEST(DeskReadable, AButtonLookFallsBackToItsDrawnCaption) {
     for (int x = 0; x < picture.width() && !inked; ++x)
       inked = qAlpha(picture.pixel(x, y)) != 0;
   EXPECT_TRUE(inked);
-  // The numbered pads say their number.
+  // Numbered buttons of one hint say their number; a designed caption stands as it is.
+  const TButtonLook numbered{"btFadeKey3", nullptr, nullptr};
+  EXPECT_EQ(ShortCaption(numbered, QStringLiteral("Key of the fader, shortcut F")), QStringLiteral("Key of the fader 3"));
   EXPECT_EQ(ShortCaption(*FindButtonLook(QStringLiteral("btPad3")), QStringLiteral("PAD PAN/TILT, LED or effects")),
-            QStringLiteral("PAD PAN/TILT 3"));
+            QStringLiteral("P3"));
 
   // scripts/setup installs the desk's theme.
   bool themed = false;
