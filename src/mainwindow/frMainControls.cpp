@@ -60,8 +60,8 @@ void addMenuItems(QWidget *owner, QMenu *menu, std::initializer_list<const char 
 TsSpeedButton *addButton(QWidget *owner, QToolBar *bar, const char *name) {
   auto *button = new TsSpeedButton(owner);
   button->setObjectName(QString::fromLatin1(name));
-  // Buttons that only get a hint from the text table show their name until their owner gives
-  // them a glyph, so that none is an empty box.
+  // Until the first text refresh gives the button its look (ButtonLooks), it shows its name, so
+  // that none is an empty box.
   QString placeholder = QString::fromLatin1(name);
   if (placeholder.startsWith(QLatin1String("bt")))
     placeholder = placeholder.mid(2);
