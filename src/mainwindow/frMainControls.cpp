@@ -89,7 +89,8 @@ void addButtonGrid(QWidget *parent, QBoxLayout *layout, const char *name, std::i
     auto *b = new TsSpeedButton(parent);
     b->setObjectName(QString::fromLatin1(button));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The columns share the column's width: the grid asks no width of the window.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(b, i / columns, i % columns);
     ++i;
   }
@@ -326,14 +327,35 @@ void TfrmMain::CreateControls() {
   addButtonGrid(central, pads, "tbPadCommands",
                 {"btAddPad", "btPadDelete", "btPadEdit", "btPadEf", "btPlayPad", "btPadLoop", "btPadRandom",
                  "btPadExecuteTrajectory", "btnPriorPad", "btnNextPad"},
-                5);
-  addButtonGrid(central, pads, "tbPadFaders",
-                {"btFadePadBuffer", "btFadePadprecision", "btFadePadInterval", "btFadeLens", "btFadePadAmplitude",
-                 "btFadePadBasePoint", "btFadePadHeight"},
-                2);
-  for (const char *name : {"fadePadBuffer", "fadePadprecision", "fadePadInterval", "fadeLens", "fadePadAmplitude",
-                           "fadePadBasePoint", "fadePadHeight"})
-    addFader(central, pads, name, trHorizontal);
+                10);
+  // Each pad fader with its key button before it.
+  auto *padFaders = new QWidget(central);
+  padFaders->setObjectName(QStringLiteral("tbPadFaders"));
+  auto *padFaderRows = new QGridLayout(padFaders);
+  padFaderRows->setContentsMargins(0, 0, 0, 0);
+  padFaderRows->setSpacing(2);
+  padFaderRows->setColumnStretch(0, 1);
+  padFaderRows->setColumnStretch(1, 1);
+  const std::pair<const char *, const char *> padFaderNames[] = {
+      {"btFadePadBuffer", "fadePadBuffer"},       {"btFadePadprecision", "fadePadprecision"},
+      {"btFadePadInterval", "fadePadInterval"},   {"btFadeLens", "fadeLens"},
+      {"btFadePadAmplitude", "fadePadAmplitude"}, {"btFadePadBasePoint", "fadePadBasePoint"},
+      {"btFadePadHeight", "fadePadHeight"}};
+  int row = 0;
+  for (const auto &[key, fader] : padFaderNames) {
+    auto *button = new TsSpeedButton(central);
+    button->setObjectName(QString::fromLatin1(key));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setFixedHeight(22);
+    padFaderRows->addWidget(button, row, 0);
+    auto *bar = new TsTrackBar(central);
+    bar->setObjectName(QString::fromLatin1(fader));
+    bar->SetOrientation(trHorizontal);
+    bar->setFixedHeight(22);
+    padFaderRows->addWidget(bar, row++, 1);
+  }
+  pads->addWidget(padFaders);
 
   // The parameter faders with their view, category and fine buttons (frMainParameters.cpp).
   createParametersPanel(central, columns);
