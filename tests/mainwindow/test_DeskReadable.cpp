@@ -186,6 +186,26 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
         fault(a, plain(a->text()), QStringLiteral("menu item shows its object name"));
 }
 
+// Runs the layout requests and resizes a resize starts until every control of the window stands
+// still (a tool bar lays itself out again after its neighbours).
+void settle(TDeskHarness &desk, QWidget &window) {
+  const auto places = [&window] {
+    std::vector<QRect> r;
+    for (QWidget *w : window.findChildren<QWidget *>())
+      r.push_back(w->isVisible() ? w->geometry() : QRect());
+    return r;
+  };
+  std::vector<QRect> before;
+  for (int round = 0; round < 10; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    desk.ProcessEvents(10);
+    std::vector<QRect> now = places();
+    if (now == before)
+      return;
+    before = std::move(now);
+  }
+}
+
 QString configIn(const char *language) {
   QString config = QuietDeskConfig();
   config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(language)));
@@ -218,7 +238,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
     for (const TScreen &screen : kScreens) {
       main.showNormal();
       main.resize(screen.width, screen.height);
-      desk.ProcessEvents(20);
+      settle(desk, main);
       const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(screen.width).arg(screen.height);
       for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
