@@ -212,8 +212,11 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   btOk = button("btOk", lOk);
   btOk->setDefault(true);
   auto *files = new QHBoxLayout;
-  for (QWidget *w : std::initializer_list<QWidget *>{btOpen, btSave, btScenesPlaybackCUEsMap, btEncoder})
-    files->addWidget(w);
+  // The row keeps every caption whole: the window is as wide as they need.
+  for (QPushButton *b : {btOpen, btSave, btScenesPlaybackCUEsMap, btEncoder}) {
+    b->setMinimumWidth(b->sizeHint().width());
+    files->addWidget(b);
+  }
   files->addStretch();
   files->addWidget(btOk);
 

@@ -26,6 +26,7 @@
 #include <set>
 
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
 #include "ui/ButtonLooks.h"
 #include "ui/language.h"
@@ -43,6 +44,9 @@ constexpr const char *kLanguages[] = {"en", "br", "sp"};
 // The Window menu's items whose windows the walk opens beside the main window.
 constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInputWindow", "mnuPlaybackVisible",
                                         "mnuCUEs", "mnuTimeline", "mnuSceneList", "mnuSubDimmers"};
+// Menu items whose windows are modal: each is checked while it shows, then closed.
+constexpr const char *kModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "mnuFreeFormEditor",
+                                       "mnuLanguage", "mnuInterfacesSetup"};
 
 QString plain(QString text) {
   text.remove(u'&');
@@ -235,6 +239,22 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
         a->trigger();
     desk.ProcessEvents(20);
     const std::set<QString> texts = tableTexts();
+    for (const char *item : kModalItems) {
+      QAction *a = main.findChild<QAction *>(QLatin1String(item));
+      if (!a || !a->isEnabled())
+        continue;
+      bool seen = false;
+      whenShown<QWidget>([&](QWidget *window) {
+        seen = true;
+        settle(desk, *window);
+        checkWindow(window, QLatin1String(language) + QStringLiteral(" modal"), texts, faults);
+        if (!shots.isEmpty())
+          window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(language), window->objectName()));
+        window->close();
+      });
+      a->trigger();
+      EXPECT_TRUE(seen) << item << " opened no window";
+    }
     for (const TScreen &screen : kScreens) {
       main.showNormal();
       main.resize(screen.width, screen.height);
