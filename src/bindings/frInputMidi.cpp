@@ -29,6 +29,7 @@
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language1.h"
@@ -226,6 +227,7 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   main->addWidget(groupPatch, 1);
   main->addWidget(midiGroupBox);
   main->addLayout(files);
+  GrowToCaptions(this);
 
   mnuActions = new QMenu(this);
   mnuActions->setObjectName(QStringLiteral("mnuActions"));

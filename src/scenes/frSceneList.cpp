@@ -9,6 +9,7 @@
 #include "ui/ActionPopupMenu.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
@@ -188,6 +189,7 @@ void TfrmSceneList::createControls() {
   lstLists = new QListWidget(left);
   lstLists->setObjectName(QStringLiteral("lstLists"));
   leftLayout->addWidget(lstLists, 1);
+  left->setMinimumWidth(std::max(left->minimumWidth(), leftLayout->totalMinimumSize().width()));
   connect(lstLists, &QListWidget::itemClicked, this, [this] { lstListsClick(); });
 
   // Main panel: tool bar, time-code bar, grid, edit bar, decks.
@@ -427,6 +429,11 @@ void TfrmSceneList::RefreshTexts() {
     control->setToolTip(*text);
   btStop->setText(lWizardConfigParamStop);
   lbManualFade->setText(lSceneListStatuslmManual);
+  // The tool bar keeps its captions whole; the window grows past its design width if they need it.
+  for (QToolButton *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btEditGrid,
+                         btOptions})
+    b->setMinimumWidth(b->sizeHint().width());
+  GrowToCaptions(this);
   grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Sta"), QString(), QString(), lScene,
                                    QStringLiteral("F. In"), QStringLiteral("F. Out"), QStringLiteral("Stop"),
                                    QStringLiteral("Fade"), QStringLiteral("Time"), lNote});

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -277,4 +279,42 @@ void ApplyButtonLooks(QWidget *window) {
   for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
     if (button->window() == window->window())
       ApplyButtonLook(button);
+}
+
+namespace {
+
+void growNow(QWidget *window) {
+  const QSize need = window->minimumSize().expandedTo(window->layout()->totalMinimumSize());
+  if (need != window->minimumSize())
+    window->setMinimumSize(need);
+  if (window->width() < need.width() || window->height() < need.height())
+    window->resize(window->size().expandedTo(need));
+}
+
+// Grows the window again whenever its layout asks to be done anew (a caption that changed).
+class TGrowToCaptions : public QObject {
+public:
+  explicit TGrowToCaptions(QWidget *window) : QObject(window), FWindow(window) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::LayoutRequest && FWindow->layout())
+      growNow(FWindow);
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWidget *FWindow;
+};
+
+} // namespace
+
+void GrowToCaptions(QWidget *window) {
+  if (!window || !window->layout())
+    return;
+  growNow(window);
+  if (!window->property("growsToCaptions").toBool()) {
+    window->setProperty("growsToCaptions", true);
+    window->installEventFilter(new TGrowToCaptions(window));
+  }
 }

@@ -47,3 +47,8 @@ QIcon ButtonLookIcon(const TButtonLook &look, const QString &shortCaption, bool 
 // short caption; a button's hint must be set before. Buttons without an entry keep what they have.
 void ApplyButtonLooks(QWidget *window);
 void ApplyButtonLook(QAbstractButton *button);
+
+// Raises the window's minimum size (and its size) to what its layout needs, now and whenever its
+// layout changes, so that captions kept whole do not run under each other where the window was
+// given a smaller design size.
+void GrowToCaptions(QWidget *window);

@@ -179,6 +179,18 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
     if (needed > room + 1)
       fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
   }
+  // A caption must not run under another control: no two visible captioned siblings overlap.
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (w->window() != window || !w->isVisibleTo(window) || plain(textOf(w)).isEmpty())
+      continue;
+    for (QObject *o : w->parent()->children()) {
+      auto *other = qobject_cast<QWidget *>(o);
+      if (!other || other <= w || !other->isVisibleTo(window) || plain(textOf(other)).isEmpty())
+        continue;
+      if (w->geometry().intersects(other->geometry()))
+        fault(w, plain(textOf(w)), QStringLiteral("overlaps ") + other->objectName());
+    }
+  }
   // A tool bar too short for its buttons hides the rest behind its extension arrow.
   for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
     if (w->isVisibleTo(window))
