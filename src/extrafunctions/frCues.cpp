@@ -400,6 +400,7 @@ void TfrmCues::RefreshAll() {
   if (wButtonContainer->Rows() != std::max(1, c.RowCount()))
     wButtonContainer->SetRows(c.RowCount());
   RefreshCaptions();
+  GrowToCaptions(this);
 }
 
 void TfrmCues::RefreshCaptions() {

@@ -453,6 +453,7 @@ void TfrmSceneList::SetCaptionStates(bool blackout, bool freeze, bool offline) {
 
 void TfrmSceneList::RefreshAll() {
   RefreshSceneLists();
+  GrowToCaptions(this);
   // The theater fader panel follows the options (built with theater mode).
 }
 

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QPainter>
@@ -291,30 +290,10 @@ void growNow(QWidget *window) {
     window->resize(window->size().expandedTo(need));
 }
 
-// Grows the window again whenever its layout asks to be done anew (a caption that changed).
-class TGrowToCaptions : public QObject {
-public:
-  explicit TGrowToCaptions(QWidget *window) : QObject(window), FWindow(window) {}
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::LayoutRequest && FWindow->layout())
-      growNow(FWindow);
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  QWidget *FWindow;
-};
-
 } // namespace
 
 void GrowToCaptions(QWidget *window) {
   if (!window || !window->layout())
     return;
   growNow(window);
-  if (!window->property("growsToCaptions").toBool()) {
-    window->setProperty("growsToCaptions", true);
-    window->installEventFilter(new TGrowToCaptions(window));
-  }
 }

@@ -48,7 +48,7 @@ QIcon ButtonLookIcon(const TButtonLook &look, const QString &shortCaption, bool 
 void ApplyButtonLooks(QWidget *window);
 void ApplyButtonLook(QAbstractButton *button);
 
-// Raises the window's minimum size (and its size) to what its layout needs, now and whenever its
-// layout changes, so that captions kept whole do not run under each other where the window was
-// given a smaller design size.
+// Raises the window's minimum size (and its size) to what its layout needs, so that captions kept
+// whole do not run under each other where the window was given a smaller design size. Windows
+// call it after their texts or contents change.
 void GrowToCaptions(QWidget *window);
