@@ -53,6 +53,11 @@ QString plain(QString text) {
   return text.trimmed();
 }
 
+// A window's name for messages and picture files: its object name, else its class.
+QString windowName(const QWidget *window) {
+  return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+}
+
 // The name without its lower-case type prefix ("btPgPrior" gives "PgPrior").
 QString withoutPrefix(const QString &name) {
   qsizetype i = 0;
@@ -160,7 +165,7 @@ QString textOf(QWidget *w) {
 // Every fault of a window's visible controls and of the menus its buttons and controls open.
 void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults) {
   const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
-    faults << where + u' ' + window->objectName() + u'.' + o->objectName() + QStringLiteral(" \"") + text +
+    faults << where + u' ' + windowName(window) + u'.' + o->objectName() + QStringLiteral(" \"") + text +
                   QStringLiteral("\": ") + what;
   };
   for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -261,7 +266,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
         settle(desk, *window);
         checkWindow(window, QLatin1String(language) + QStringLiteral(" modal"), texts, faults);
         if (!shots.isEmpty())
-          window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(language), window->objectName()));
+          window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(language), windowName(window)));
         window->close();
       });
       a->trigger();
@@ -281,7 +286,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
                                   .arg(shots, QLatin1String(language))
                                   .arg(screen.width)
                                   .arg(screen.height)
-                                  .arg(window->objectName()));
+                                  .arg(windowName(window)));
       }
     }
   }
