@@ -36,8 +36,8 @@ int headStart(int universe, int head) { return universe * 512 + 1 + head * BUSY_
 int parStart(int universe, int par) {
   return universe * 512 + 1 + BUSY_HEADS_PER_UNIVERSE * BUSY_HEAD_CHANNELS + par * BUSY_PAR_CHANNELS;
 }
-QString headName(int universe, int head) { return QStringLiteral("Head %1.%2").arg(universe + 1).arg(head + 1); }
-QString parName(int universe, int par) { return QStringLiteral("Par %1.%2").arg(universe + 1).arg(par + 1); }
+QString headName(int universe, int head) { return QStringLiteral("Head_%1_%2").arg(universe + 1).arg(head + 1); }
+QString parName(int universe, int par) { return QStringLiteral("Par_%1_%2").arg(universe + 1).arg(par + 1); }
 // Heads belong to wizard groups 0..15, pars to 16..19.
 int headGroup(int head) { return head % 16; }
 int parGroup(int par) { return 16 + par % 4; }
@@ -69,7 +69,7 @@ QString devicesSection() {
   // Four RGB panels, a quarter of the canvas each, one after another in the extended output.
   const int cols = BUSY_LED_WIDTH / 2, rows = BUSY_LED_HEIGHT / 2;
   for (int i = 0; i < BUSY_LED_PANELS; ++i)
-    xml += QStringLiteral("<device name=\"Panel %1\" StartChannel=\"%2\" ChannelCount=\"%3\" FixtureType=\"8\" "
+    xml += QStringLiteral("<device name=\"Panel_%1\" StartChannel=\"%2\" ChannelCount=\"%3\" FixtureType=\"8\" "
                           "LedFrameCols=\"%4\" LedFrameRows=\"%5\" LedFrameColorMode=\"2\"/>")
                .arg(i + 1)
                .arg(BUSY_LED_FIRST_CHANNEL + i * cols * rows * 3)
@@ -82,7 +82,7 @@ QString devicesSection() {
 QString ledFramesSection() {
   QString xml = QStringLiteral("<ledFramesConfig>");
   for (int i = 0; i < BUSY_LED_PANELS; ++i)
-    xml += QStringLiteral("<ledFrameConfig posX=\"%1\" posY=\"%2\" active=\"false\" ledFrameName=\"Panel %3\"/>")
+    xml += QStringLiteral("<ledFrameConfig posX=\"%1\" posY=\"%2\" active=\"false\" ledFrameName=\"Panel_%3\"/>")
                .arg((i % 2) * BUSY_LED_WIDTH / 2)
                .arg((i / 2) * BUSY_LED_HEIGHT / 2)
                .arg(i + 1);
@@ -132,7 +132,7 @@ QString ledConfig(const QString &gifPath) {
   return QStringLiteral("&quot;MLMixerMixMode=1&quot;,&quot;MLMixerCrossfaderPosition=0&quot;,"
                         "&quot;MRMixerMixMode=1&quot;,&quot;MRMixerCrossfaderPosition=0&quot;,"
                         "&quot;MMMixerMixMode=1&quot;,&quot;MMMixerCrossfaderPosition=0&quot;,"
-                        "&quot;MLLEffectId=999&quot;,&quot;MLLScript=Pixels&quot;,"
+                        "&quot;MLLEffectId=999&quot;,&quot;MLLScript=Shapes&quot;,"
                         "&quot;MLREffectId=14&quot;,&quot;MLRGIF=%1&quot;,"
                         "&quot;MRLEffectId=3&quot;,&quot;MRREffectId=4&quot;,")
       .arg(gifPath.toHtmlEscaped());
@@ -287,9 +287,12 @@ QString limitsSection() {
       .arg(low, high);
 }
 
-// The LED script of the left deck: a gradient over every pixel.
-const char *const kPixelsScript = "procedure OnExecute(w, h: integer); var x, y: integer; begin for y := 0 to h - 1 "
-                                  "do for x := 0 to w - 1 do begin SetColorRGB(x, y, 128); DoPixel(x, y); end; end;";
+// The LED script of the left deck: sixteen filled circles and stars that move over the canvas.
+const char *const kShapesScript =
+    "var t: integer; procedure OnExecute(w, h: integer); var i: integer; begin t := t + 1; DoClear; "
+    "for i := 0 to 15 do begin SetColorRGB(i * 16, 255 - i * 16, (t * 4) mod 256); "
+    "DoCircle((t * (i + 1)) mod w, (i * 16) mod h, 12, true); "
+    "DoStar(w - 1 - (t * 2 + i * 9) mod w, (i * 37) mod h, 20, true); end; end;";
 
 }  // namespace
 
@@ -313,8 +316,8 @@ QString BusyDeskConfig() {
 QString BusyDeskShowXml(const QString &gifPath) {
   const QString sections = devicesSection() + statesSection(gifPath) + listSection() + cuesSection() +
                            freeFormSection() + subDimmersSection() + limitsSection() + ledFramesSection() +
-                           QStringLiteral("<genscripts><script scriptName=\"Pixels\" sourceCode=\"%1\"/></genscripts>")
-                               .arg(QString::fromLatin1(kPixelsScript).toHtmlEscaped());
+                           QStringLiteral("<genscripts><script scriptName=\"Shapes\" sourceCode=\"%1\"/></genscripts>")
+                               .arg(QString::fromLatin1(kShapesScript).toHtmlEscaped());
   return DeskShowXml(sections, QStringLiteral("channelcount=\"%1\" channelcountext=\"262144\" ledgeneratorwidth=\"%2\" "
                                               "ledgeneratorheight=\"%3\" ledgeneratormergeframes=\"true\" "
                                               "clockTime=\"25\" activeState=\"15\" windowfreeformvisible0=\"true\"")
@@ -399,7 +402,11 @@ void TBusyDesk::BetweenCycles(int64_t cycle) {
   if (FOn[bfFreeForm] && main.freeForms[0]) {
     // The operator rides the faders: each moves a step, in its own direction.
     int f = 0;
-    for (TFreeFormFaderEF *fader : main.freeForms[0]->findChildren<TFreeFormFaderEF *>()) {
+    for (QWidget *widget : main.freeForms[0]->findChildren<QWidget *>()) {
+      // The panel's controls have no meta-object of their own: findChildren cannot tell them.
+      auto *fader = dynamic_cast<TFreeFormFaderEF *>(widget);
+      if (!fader)
+        continue;
       const int32_t span = std::max(fader->Max() - fader->Min(), 1);
       const int64_t phase = (cycle * (f + 1)) % (2 * span);
       fader->SetValue(fader->Min() + static_cast<int32_t>(phase < span ? phase : 2 * span - phase));
