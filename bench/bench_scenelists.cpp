@@ -10,9 +10,9 @@
 //
 // A third runs the real main window (offscreen, through the desk harness): 1,000 dimmers in
 // wizard group 0 and a list whose steps hold ten scenes each, every scene with a chase of the
-// group's dimmers. The iteration is the one output tick that ends a GO (a cut) and so loads the
-// step after it, ten scenes with their wizards, onto the freed deck (target: under 5 ms; the
-// loading's engine pauses are inert inside the tick).
+// group's dimmers. The iteration is the one output tick that ends a GO (a cut); it queues the
+// loading of the step after it (ten scenes with their wizards) onto the freed deck for the
+// interface thread, whose events run untimed after the tick (target: under 5 ms).
 #include <benchmark/benchmark.h>
 
 #include "AllChannelsShow.h"

@@ -639,6 +639,13 @@ void TfrmMain::FormCreate() {
       if (scene)
         PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);
     });
+    // The end of a GO's crossfade leaves the loading of the freed deck to this thread.
+    player->SetOnStepQueued([this] {
+      QMetaObject::invokeMethod(this, [this] {
+        if (SceneListPlayer)
+          SceneListPlayer->LoadQueuedStep();
+      }, Qt::QueuedConnection);
+    });
     SceneListPlayer = player.get();
     note(QStringLiteral("create SceneListPlayer"));
     TSceneListWindowRefs refs;

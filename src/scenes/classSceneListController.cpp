@@ -83,6 +83,8 @@ void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const T
     FPlaybackA = CreatePlayback();
   if (!FPlaybackB)
     FPlaybackB = CreatePlayback();
+  // A load of the interface thread supersedes one the end of a transition queued.
+  FStepQueued.store(false);
   TPlaybackList &deck = onDeckA ? *FPlaybackA : *FPlaybackB;
   deck.SetDimmer(0);
   FLastLoadedA = onDeckA;
@@ -211,6 +213,7 @@ void TSceneListController::StartSceneList(const TSceneLists &lists, const QStrin
 }
 
 void TSceneListController::stopAll() {
+  FStepQueued.store(false);
   FFadeAtoB = true;
   FReverseCrossfader = false;
   FDeckARunning = false;
@@ -225,6 +228,19 @@ void TSceneListController::stopAll() {
   FDeckBSceneListItem.reset();
   SetListMode(lmNoChange);
   raiseChangeScenes();
+}
+
+void TSceneListController::LoadQueuedStep() {
+  if (!FStepQueued.load())
+    return;
+  paused([&] {
+    if (!FStepQueued.exchange(false))
+      return;
+    if (!prepareStep(FQueuedOnDeckA, FQueuedList, FQueuedStep.get(), FQueuedForward))
+      stopAll();
+    FQueuedList.reset();
+    FQueuedStep.reset();
+  });
 }
 
 void TSceneListController::StopAll() {
@@ -295,6 +311,7 @@ void TSceneListController::goForward(bool markForTC, int32_t frameTC) {
 }
 
 void TSceneListController::GoForward(bool markForTC, int32_t frameTC) {
+  LoadQueuedStep();
   paused([&] { goForward(markForTC, frameTC); });
 }
 
@@ -332,6 +349,7 @@ void TSceneListController::goBack() {
 }
 
 void TSceneListController::GoBack() {
+  LoadQueuedStep();
   paused([&] { goBack(); });
 }
 
@@ -487,9 +505,22 @@ void TSceneListController::complete(bool forward) {
   const TSceneListPtr list = targetIsB ? FDeckBSceneList : FDeckASceneList;
   const TSceneListItemPtr target = targetIsB ? FDeckBSceneListItem : FDeckASceneListItem;
   // A list emptied during play has no step to go on with: the player stops.
-  if (!prepareStep(targetIsB, list, target.get(), FDirectionForward)) {
+  if (!list || list->Count() == 0) {
     stopAll();
     return;
+  }
+  if (RunPaused) {
+    // The interface thread loads the freed deck (see SetOnStepQueued); these are copies of
+    // pointers the player holds already, so nothing is allocated here.
+    FQueuedOnDeckA = targetIsB;
+    FQueuedForward = FDirectionForward;
+    FQueuedList = list;
+    FQueuedStep = target;
+    FStepQueued.store(true);
+    if (FOnStepQueued)
+      FOnStepQueued();
+  } else {
+    prepareStep(targetIsB, list, target.get(), FDirectionForward);
   }
   if (forward && target && target->FStopTime > 0) {
     FCountToGoForwardCount = 0;
@@ -551,7 +582,7 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
 
   switch (FListMode) {
     case lmCountToGoForward:
-      if (FCountToGoForwardCount > FCountToGoForwardTime) {
+      if (FCountToGoForwardCount > FCountToGoForwardTime && !FStepQueued.load()) {
         FCountToGoForwardCount = 0;
         goForward(false, 0);
       }

@@ -75,6 +75,14 @@ public:
   void SetOnChangeListMode(std::function<void()> f) { FOnChangeListMode = std::move(f); }
   void SetOnChangeScenes(std::function<void()> f) { FOnChangeScenes = std::move(f); }
   void SetOnChangeLEDGenerator(TSceneListChangeLEDGenerator f) { FOnChangeLEDGenerator = std::move(f); }
+  // A player run through RunPaused does not load the freed deck at the end of a transition on
+  // the output thread (loading builds the step's playbacks and reloads their wizards): it queues
+  // the loading, raises this handler there (which must only post) and the interface thread then
+  // calls LoadQueuedStep. The freed deck stays dark meanwhile; a GO loads a queued step first and
+  // a stop time's GO waits for it.
+  void SetOnStepQueued(std::function<void()> f) { FOnStepQueued = std::move(f); }
+  bool StepQueued() const { return FStepQueued.load(); }
+  void LoadQueuedStep();
   void MatrixResize(int32_t width, int32_t height);
   // A scene the store is about to free: the decks forget it, and so does the LED memory.
   void ForgetScene(const TState *scene);
@@ -155,4 +163,10 @@ private:
   const TState *FLastLedGeneratorScene = nullptr;
   TSceneListChangeLEDGenerator FOnChangeLEDGenerator;
   int32_t FLastLedGeneratorFadeIn = -1;
+  std::atomic<bool> FStepQueued{false};
+  bool FQueuedOnDeckA = false;
+  bool FQueuedForward = true;
+  TSceneListPtr FQueuedList;
+  TSceneListItemPtr FQueuedStep;
+  std::function<void()> FOnStepQueued;
 };

@@ -45,6 +45,10 @@ bool TRecordingUDPPool::Send(const QString &bindIP, const QString &destination, 
                              uint16_t port) {
   if (const int delay = SendDelayMs.load(); delay > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  if (KeepNone.load(std::memory_order_relaxed)) {
+    Dropped.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
   std::lock_guard lock(FLock);
   FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size)});
   return true;

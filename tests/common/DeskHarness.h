@@ -64,6 +64,10 @@ public:
 
   // Each send takes this long (a slow network), for cases of a hand-off that outlasts a hold.
   std::atomic<int> SendDelayMs{0};
+  // A long run (a benchmark, a soak) keeps no datagram: each send is only counted in Dropped,
+  // without a lock or an allocation, as a real socket's send would cost neither.
+  std::atomic<bool> KeepNone{false};
+  std::atomic<uint64_t> Dropped{0};
 
   // Datagrams sent to destination:port, oldest first.
   std::vector<TDatagram> SentTo(const QString &destination, uint16_t port) const;

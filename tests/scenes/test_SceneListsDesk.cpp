@@ -139,6 +139,49 @@ TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
+// The tick that ends a GO's crossfade does not load the freed deck (that builds playbacks and
+// reloads wizards): it queues the loading for the interface thread, which does it in the events
+// after the tick; the wire is the same either way, and a GO before the events run loads first.
+TEST(SceneListsDesk, TheEndOfAGoLeavesTheFreedDeckToTheInterfaceThread) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(ListShow(), kStartOnEmptyButton));
+  TfrmMain &main = desk.Main();
+  TSceneListController &player = *main.SceneListPlayer;
+  player.StopAll();
+  player.StartSceneList(*main.SceneLists, QStringLiteral("main"), 0);
+  desk.Tick(2);
+  player.GoForward(false, 0);
+  desk.TickOutput(3);  // step 0 is in: the transition ends in the third tick
+  ASSERT_EQ(player.ListMode(), lmNoChange);
+  EXPECT_TRUE(player.StepQueued());
+  const TPlaybackList *freed = player.FadeAtoB() ? player.DeckB() : player.DeckA();
+  ASSERT_NE(freed, nullptr);
+  const auto freedScene = [&] {
+    const TSceneListItemPtr &step = player.FadeAtoB() ? player.DeckBSceneListItem() : player.DeckASceneListItem();
+    return step && !step->Scenes.empty() ? step->Scenes[0].FSceneIndex : -1;
+  };
+  EXPECT_EQ(desk.Output(1), 200);
+  desk.ProcessEvents();
+  EXPECT_FALSE(player.StepQueued());
+  EXPECT_EQ(freedScene(), 1) << "the step after the live one";
+  EXPECT_EQ(TickAndRead(desk, 1), (std::vector<std::vector<int>>{{200, 0, 0}}));
+
+  // Into step 1 over 4 cycles; a GO given before the interface thread took the queued loading
+  // loads it first, so the list goes on into step 2.
+  player.GoForward(false, 0);
+  desk.TickOutput(5);
+  ASSERT_TRUE(player.StepQueued());
+  player.GoForward(false, 0);
+  EXPECT_FALSE(player.StepQueued());
+  EXPECT_EQ(TickAndRead(desk, 2), (std::vector<std::vector<int>>{{0, 0, 255}, {0, 0, 255}}));
+  // A stop drops a queued loading.
+  player.GoForward(false, 0);
+  desk.TickOutput(2);
+  player.StopAll();
+  EXPECT_FALSE(player.StepQueued());
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
 // The section as read is written back, and a show written by us saves again byte for byte; a
 // new show has no lists and stops the player; removing a playing scene stops nothing else.
 TEST(SceneListsDesk, SavedTwiceNewShowAndRemovedScenes) {

@@ -4,8 +4,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPen>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -250,45 +248,139 @@ QImage TSuperFastImage::AsQImage() {
   return QImage(reinterpret_cast<uchar *>(FBits.data()), FWidth, FHeight, FWidth * 4, QImage::Format_ARGB32);
 }
 
-namespace {
-QPainterPath polygonPath(std::span<const QPointF> points) {
-  QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);
-  if (points.empty())
-    return path;
-  path.moveTo(points[0]);
-  for (size_t i = 1; i < points.size(); ++i)
-    path.lineTo(points[i]);
-  path.closeSubpath();
-  return path;
+// The polygons are scan-converted here rather than through QPainter: a painter per call costs
+// some fifty heap allocations and, for larger shapes, hands the fill to a thread pool and waits
+// for it, and scripts draw them many times in every output cycle. Each pixel row is sampled on
+// four sub-rows; along a sub-row the coverage of each pixel is exact, so whole pixels inside the
+// shape get its colour unchanged and its edges are anti-aliased by the covered area. A shape
+// made of several pieces (an outline) sums their coverage before it is drawn, so that pieces
+// meeting in one pixel fill it as one shape would.
+QRect TSuperFastImage::polygonBounds(std::span<const QPointF> points) const {
+  double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+  for (const QPointF &p : points) {
+    minX = std::min(minX, p.x());
+    maxX = std::max(maxX, p.x());
+    minY = std::min(minY, p.y());
+    maxY = std::max(maxY, p.y());
+  }
+  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+    return QRect();
+  const auto bound = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
+  const int32_t x0 = std::max({FClip.left(), 0, bound(std::floor(minX))});
+  const int32_t x1 = std::min({FClip.left() + FClip.width(), FWidth, bound(std::ceil(maxX))});
+  const int32_t y0 = std::max({FClip.top(), 0, bound(std::floor(minY))});
+  const int32_t y1 = std::min({FClip.top() + FClip.height(), FHeight, bound(std::ceil(maxY))});
+  return x0 < x1 && y0 < y1 ? QRect(x0, y0, x1 - x0, y1 - y0) : QRect();
 }
-} // namespace
+
+void TSuperFastImage::beginCoverage(const QRect &area) {
+  // The buffers keep their largest size: once warm, drawing allocates nothing.
+  const size_t pixels = size_t(FWidth) * size_t(FHeight);
+  if (FCoverage.size() < pixels)
+    FCoverage.resize(pixels);
+  for (int32_t y = area.top(); y <= area.bottom(); ++y)
+    std::fill_n(FCoverage.begin() + ptrdiff_t(size_t(y) * size_t(FWidth) + size_t(area.left())), area.width(), 0.0f);
+}
+
+void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area) {
+  constexpr int SUB_ROWS = 4;
+  constexpr float SHARE = 1.0f / SUB_ROWS;
+  const QRect box = polygonBounds(points).intersected(area);
+  if (box.isEmpty())
+    return;
+  if (FCrossings.size() < points.size())
+    FCrossings.resize(points.size());
+  const size_t n = points.size();
+  const double left0 = box.left(), right0 = box.left() + box.width();
+  for (int32_t y = box.top(); y <= box.bottom(); ++y) {
+    float *row = FCoverage.data() + size_t(y) * size_t(FWidth);
+    for (int sub = 0; sub < SUB_ROWS; ++sub) {
+      const double sy = y + (sub + 0.5) / SUB_ROWS;
+      size_t count = 0;
+      for (size_t k = 0; k < n; ++k) {
+        const QPointF &a = points[k], &b = points[(k + 1) % n];
+        if ((a.y() <= sy && sy < b.y()) || (b.y() <= sy && sy < a.y()))
+          FCrossings[count++] = a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+      }
+      std::sort(FCrossings.begin(), FCrossings.begin() + ptrdiff_t(count));
+      // Even-odd: the spans between the first and second crossing, the third and fourth, ...
+      for (size_t k = 0; k + 1 < count; k += 2) {
+        const double left = std::max(FCrossings[k], left0), right = std::min(FCrossings[k + 1], right0);
+        if (left >= right)
+          continue;
+        const auto first = int32_t(std::floor(left)), last = int32_t(std::ceil(right)) - 1;
+        if (first == last) {
+          row[first] += float(right - left) * SHARE;
+          continue;
+        }
+        row[first] += float(first + 1 - left) * SHARE;
+        for (int32_t x = first + 1; x < last; ++x)
+          row[x] += SHARE;
+        row[last] += float(right - last) * SHARE;
+      }
+    }
+  }
+}
+
+void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
+  const uint32_t alpha = AlphaComponent(color);
+  for (int32_t y = area.top(); y <= area.bottom(); ++y) {
+    const float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
+    TColor32 *row = ScanLine(y);
+    for (int32_t x = area.left(); x <= area.right(); ++x) {
+      if (coverage[x] <= 0.0f)
+        continue;
+      const auto weight = uint32_t(std::lround(std::min(coverage[x], 1.0f) * float(alpha)));
+      if (weight >= 255)
+        row[x] = color;
+      else if (weight > 0)
+        row[x] = BlendColor32(color | 0xFF000000u, row[x], weight);
+    }
+  }
+}
 
 void TSuperFastImage::PolygonFS(std::span<const QPointF> points, TColor32 color) {
   if (points.size() < 3 || Empty())
     return;
-  QImage image = AsQImage();
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setClipRect(FClip);
-  p.fillPath(polygonPath(points), QColor::fromRgba(color));
+  const QRect area = polygonBounds(points);
+  if (area.isEmpty())
+    return;
+  beginCoverage(area);
+  addCoverage(points, area);
+  drawCoverage(area, color);
 }
 
 void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color, bool closed) {
   if (points.size() < 2 || Empty())
     return;
-  QImage image = AsQImage();
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setClipRect(FClip);
-  QPen pen(QColor::fromRgba(color), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-  pen.setMiterLimit(4);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  if (closed)
-    p.drawPolygon(points.data(), static_cast<int>(points.size()));
-  else
-    p.drawPolyline(points.data(), static_cast<int>(points.size()));
+  // Each segment is the rectangle one pixel wide around it (butt ends); where two meet, the
+  // quadrilateral between their sides fills the corner.
+  const size_t n = points.size(), segments = closed ? n : n - 1;
+  const auto offset = [&](size_t k) {
+    const QPointF &a = points[k], &b = points[(k + 1) % n];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::hypot(dx, dy);
+    return length > 0 ? QPointF(-dy / length * 0.5, dx / length * 0.5) : QPointF();
+  };
+  const auto pieces = [&](auto &&piece) {
+    for (size_t k = 0; k < segments; ++k) {
+      const QPointF &a = points[k], &b = points[(k + 1) % n];
+      const QPointF d = offset(k);
+      if (d.isNull())
+        continue;
+      piece(std::array<QPointF, 4>{a + d, b + d, b - d, a - d});
+      if (k + 1 == segments && !closed)
+        continue;
+      if (const QPointF e = offset((k + 1) % n); !e.isNull())
+        piece(std::array<QPointF, 4>{b + d, b + e, b - d, b - e});
+    }
+  };
+  QRect area;
+  pieces([&](const std::array<QPointF, 4> &quad) { area |= polygonBounds(quad); });
+  if (area.isEmpty())
+    return;
+  beginCoverage(area);
+  pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, area); });
+  drawCoverage(area, color);
 }
 
 void TSuperFastImage::RenderText(int32_t x, int32_t y, const QString &text, TColor32 color) {

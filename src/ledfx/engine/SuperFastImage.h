@@ -3,8 +3,9 @@
 // the top byte down: the memory layout of QImage::Format_ARGB32), kept in one contiguous block
 // that the pixel mapping reads directly. The integer primitives (pixels, lines, rectangles,
 // circles) write the colour unchanged and are clipped against the clip rectangle; blending
-// happens only when one bitmap is drawn onto another. Anti-aliased polygons and text are painted
-// by QPainter on a QImage that wraps the same pixels (no copy).
+// happens only when one bitmap is drawn onto another, and at the anti-aliased edges of polygons,
+// which are scan-converted here. Text is painted by QPainter on a QImage that wraps the same
+// pixels (no copy).
 //
 // Threads: a bitmap is drawn by one thread at a time (the output cycle while the LED engine
 // renders, or the thread of a script effect); nothing here locks.
@@ -143,11 +144,20 @@ private:
   }
   void put(int32_t x, int32_t y, TColor32 c) { FBits[static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)] = c; }
   void blendInto(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source);
+  // The polygon fill: the pixels a polygon's bounding box covers within the clip, then its
+  // coverage summed into FCoverage over area, then the colour drawn by it.
+  QRect polygonBounds(std::span<const QPointF> points) const;
+  void beginCoverage(const QRect &area);
+  void addCoverage(std::span<const QPointF> points, const QRect &area);
+  void drawCoverage(const QRect &area, TColor32 color);
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   std::vector<TColor32> FBits;
   QRect FClip;
+  // The polygon fill's coverage of each pixel and the crossings of one sub-row.
+  std::vector<float> FCoverage;
+  std::vector<double> FCrossings;
   uint8_t FMasterAlpha = 255;
   bool FUseGDI = false;
 };

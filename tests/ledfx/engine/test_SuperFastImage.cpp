@@ -194,6 +194,46 @@ TEST(SuperFastImage, PolygonsFillEvenOddAndStayInTheClip) {
   EXPECT_EQ(sq.Pixel(1, 4), clBlack32);
 }
 
+// The edges of a filled polygon are anti-aliased by the area each pixel has inside it; the
+// outline of width 1 covers the pixels along the border and leaves the inside alone.
+TEST(SuperFastImage, PolygonEdgesBlendByTheCoveredAreaAndTheOutlineFollowsTheBorder) {
+  struct Case {
+    const char *name;
+    std::vector<QPointF> points;
+    int x, y;
+    int red;  // the red level expected there (over black)
+  };
+  const std::vector<Case> cases = {
+      {"a pixel half inside", {{1, 1}, {4.5, 1}, {4.5, 4}, {1, 4}}, 4, 2, 128},
+      {"a pixel a quarter inside (two half edges)", {{1.5, 1.5}, {5, 1.5}, {5, 5}, {1.5, 5}}, 1, 1, 64},
+      {"a pixel wholly inside", {{1.5, 1.5}, {5, 1.5}, {5, 5}, {1.5, 5}}, 3, 3, 255},
+      {"a pixel outside", {{1.5, 1.5}, {5, 1.5}, {5, 5}, {1.5, 5}}, 5, 3, 0},
+      {"a pixel on the diagonal of a triangle", {{0, 0}, {8, 0}, {0, 8}}, 7, 0, 128},
+  };
+  for (const Case &c : cases) {
+    TSuperFastImage img(8, 8);
+    img.PolygonFS(c.points, kRed);
+    EXPECT_NEAR(RedComponent(img.Pixel(c.x, c.y)), c.red, 2) << c.name;
+    EXPECT_EQ(AlphaComponent(img.Pixel(c.x, c.y)), 255) << c.name;
+  }
+  // The outline of a square through pixel centres: its border pixels fully, the inside not.
+  TSuperFastImage img(10, 10);
+  img.PolylineFS(std::vector<QPointF>{{2.5, 2.5}, {7.5, 2.5}, {7.5, 7.5}, {2.5, 7.5}}, kRed);
+  for (int k = 3; k <= 7; ++k) {
+    EXPECT_EQ(img.Pixel(k, 2), kRed) << k;
+    EXPECT_EQ(img.Pixel(7, k), kRed) << k;
+    EXPECT_EQ(img.Pixel(2, k), kRed) << k;
+  }
+  EXPECT_EQ(img.Pixel(2, 2), kRed) << "the corner is closed";
+  EXPECT_EQ(img.Pixel(5, 5), clBlack32);
+  EXPECT_EQ(img.Pixel(4, 4), clBlack32);
+  // An open line has no closing side.
+  TSuperFastImage open(10, 10);
+  open.PolylineFS(std::vector<QPointF>{{2.5, 2.5}, {7.5, 2.5}, {7.5, 7.5}}, kRed, false);
+  EXPECT_EQ(open.Pixel(5, 2), kRed);
+  EXPECT_EQ(open.Pixel(2, 5), clBlack32);
+}
+
 TEST(SuperFastImage, AStarOfWidthOneHasItsInnerCornersNextToTheCentre) {
   const auto c = SuperFastStarCorners(10, 10, 1);
   const std::vector<QPointF> want = {{12, 9}, {10, 9}, {10, 8}, {10, 9}, {8, 9},

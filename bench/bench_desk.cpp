@@ -1,0 +1,198 @@
+// The whole desk's output cycle on a busy night: the real main window (offscreen, through the
+// desk harness) with the busy show of tests/common/BusyDesk.h open and every engine running at
+// once: 1,536 fixtures over 48 Art-Net universes, four LED panels on the extended output, the 20
+// group wizards on the master tempo (128 BPM), 23 playbacks up, scene A recalled, a list of ten
+// steps crossfading (a GO every 100 cycles), the LED decks mixing a script, a GIF, the plasma and
+// fire, two effect pads, 16 cues, a free-form panel whose faders move, sub-dimmers and limits.
+//
+// One cycle is one output tick (BaseTime: the pipeline, the final copy and the hand-off of 48
+// universes to the socket pool, which counts the datagrams and keeps none). The interface
+// thread's share between two ticks (the faders, the GOs, the events the ticks queued) runs
+// outside the timed part, as it runs on its own thread in the program.
+//
+// Cases:
+//  - every engine on, 5,000 cycles: median, p99 and maximum of one cycle, heap allocations per
+//    cycle (the counter of AllocationCounter.h, taken around the ticks only);
+//  - the same with each family switched off in turn (1,000 cycles each): what that engine costs;
+//  - the memory-speed baseline of this machine: a copy and a highest-level merge of the buffers
+//    the cycle touches (24,576 + 262,144 channels), 5,000 times.
+// After the run a table of the families and the ratio of the cycle to the baseline are printed.
+// Bounds: the median cycle at most three times the baseline, p99 under 5 ms, no allocation.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "OffscreenBenchmarkMain.h"
+#include "common/BusyDesk.h"
+#include "model/DMXPublic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TBusyDesk> gBusy;
+
+struct TCycleFigures {
+  double median = 0, p99 = 0, max = 0;  // microseconds
+  double allocsPerCycle = 0;
+  bool measured = false;
+};
+
+TCycleFigures gAll;
+TCycleFigures gBaseline;
+std::array<TCycleFigures, BUSY_FAMILY_COUNT> gWithout;
+
+using TClock = std::chrono::steady_clock;
+
+TCycleFigures figures(std::vector<int64_t> &ns, uint64_t allocs) {
+  TCycleFigures f;
+  if (ns.empty())
+    return f;
+  std::sort(ns.begin(), ns.end());
+  const auto at = [&](double q) { return double(ns[std::min(ns.size() - 1, size_t(q * double(ns.size())))]) / 1000.0; };
+  f.median = at(0.5);
+  f.p99 = at(0.99);
+  f.max = double(ns.back()) / 1000.0;
+  f.allocsPerCycle = double(allocs) / double(ns.size());
+  f.measured = true;
+  return f;
+}
+
+void report(benchmark::State &state, const TCycleFigures &f) {
+  state.counters["median_us"] = f.median;
+  state.counters["p99_us"] = f.p99;
+  state.counters["max_us"] = f.max;
+  state.counters["allocs_per_cycle"] = f.allocsPerCycle;
+}
+
+// Runs n cycles of the busy desk, each timed alone; the interface thread's share between them is
+// neither timed nor counted.
+TCycleFigures runCycles(int n) {
+  TBusyDesk &busy = *gBusy;
+  std::vector<int64_t> ns;
+  ns.reserve(size_t(n));
+  uint64_t allocs = 0;
+  for (int i = 0; i < n; ++i) {
+    const uint64_t before = AllocationCount();
+    const auto t0 = TClock::now();
+    busy.Cycle();
+    const auto t1 = TClock::now();
+    allocs += AllocationCount() - before;
+    ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+    busy.BetweenCycles(i);
+  }
+  return figures(ns, allocs);
+}
+
+bool ready(benchmark::State &state) {
+  if (!gBusy) {
+    state.SkipWithError("the busy desk did not open");
+    return false;
+  }
+  if (!gBusy->Problems().isEmpty()) {
+    static std::string problems;
+    problems = gBusy->Problems().join(QStringLiteral("; ")).toStdString();
+    state.SkipWithError(problems.c_str());
+    return false;
+  }
+  return true;
+}
+
+void BM_DeskCycle_EveryEngine(benchmark::State &state) {
+  if (!ready(state))
+    return;
+  for (auto _ : state)
+    gAll = runCycles(int(state.range(0)));
+  report(state, gAll);
+}
+BENCHMARK(BM_DeskCycle_EveryEngine)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_DeskCycle_FamilyOff(benchmark::State &state) {
+  if (!ready(state))
+    return;
+  const auto family = static_cast<TBusyFamily>(state.range(0));
+  state.SetLabel(BusyFamilyName(family));
+  gBusy->SetFamily(family, false);
+  runCycles(100);  // settled without it
+  for (auto _ : state)
+    gWithout[size_t(family)] = runCycles(1000);
+  gBusy->SetFamily(family, true);
+  runCycles(100);
+  report(state, gWithout[size_t(family)]);
+}
+BENCHMARK(BM_DeskCycle_FamilyOff)->DenseRange(0, BUSY_FAMILY_COUNT - 1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A copy of both output buffers and a merge of a second source into each, highest level wins:
+// the least work a cycle over these buffers can do.
+void BM_MemorySpeedBaseline(benchmark::State &state) {
+  const size_t sizes[2] = {size_t(CHANNEL_COUNT_CONST), size_t(CHANNEL_COUNT_EXT_CONST)};
+  std::vector<int32_t> source[2], other[2], target[2];
+  for (int b = 0; b < 2; ++b) {
+    source[b].resize(sizes[b]);
+    other[b].resize(sizes[b]);
+    target[b].resize(sizes[b]);
+    for (size_t i = 0; i < sizes[b]; ++i) {
+      source[b][i] = int32_t((i * 7) % 256);
+      other[b][i] = int32_t((i * 13) % 256);
+    }
+  }
+  std::vector<int64_t> ns;
+  const int n = int(state.range(0));
+  ns.reserve(size_t(n));
+  for (auto _ : state) {
+    for (int r = 0; r < n; ++r) {
+      const auto t0 = TClock::now();
+      for (int b = 0; b < 2; ++b) {
+        std::copy(source[b].begin(), source[b].end(), target[b].begin());
+        int32_t *t = target[b].data();
+        const int32_t *o = other[b].data();
+        for (size_t i = 0; i < sizes[b]; ++i)
+          t[i] = std::max(t[i], o[i]);
+      }
+      benchmark::ClobberMemory();
+      const auto t1 = TClock::now();
+      ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+    }
+  }
+  gBaseline = figures(ns, 0);
+  report(state, gBaseline);
+}
+BENCHMARK(BM_MemorySpeedBaseline)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void printTable() {
+  if (!gAll.measured)
+    return;
+  std::printf("\nBusy desk, one output cycle (microseconds)\n");
+  std::printf("%-24s %10s %10s %10s %12s\n", "", "median", "p99", "max", "allocs/cycle");
+  std::printf("%-24s %10.1f %10.1f %10.1f %12.2f\n", "every engine", gAll.median, gAll.p99, gAll.max,
+              gAll.allocsPerCycle);
+  std::printf("\nEach family switched off in turn: what it costs (median of the whole cycle minus the median "
+              "without it)\n");
+  std::printf("%-24s %10s %10s %10s %12s %10s\n", "without", "median", "p99", "max", "allocs/cycle", "cost");
+  for (int f = 0; f < BUSY_FAMILY_COUNT; ++f) {
+    const TCycleFigures &w = gWithout[size_t(f)];
+    if (w.measured)
+      std::printf("%-24s %10.1f %10.1f %10.1f %12.2f %10.1f\n", BusyFamilyName(TBusyFamily(f)), w.median, w.p99,
+                  w.max, w.allocsPerCycle, gAll.median - w.median);
+  }
+  if (gBaseline.measured && gBaseline.median > 0)
+    std::printf("\nMemory-speed baseline (copy and merge of %d + %d channels): median %.1f us; the cycle is %.2f "
+                "times the baseline (bound 3)\n",
+                CHANNEL_COUNT_CONST, CHANNEL_COUNT_EXT_CONST, gBaseline.median, gAll.median / gBaseline.median);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  return RunOffscreenBenchmarks(
+      argc, argv, [] { gBusy = std::make_unique<TBusyDesk>(); },
+      [] {
+        printTable();
+        gBusy.reset();
+      });
+}
