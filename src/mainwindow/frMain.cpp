@@ -332,6 +332,16 @@ TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_uni
 
 void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
+QStringList TfrmMain::StandInNames() const {
+  QStringList names;
+  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
+                                    &frmCloudRemote, &fWizardSimple, &frmWizardConfigPanTiltPositionHighlightOptions,
+                                    &SceneChoose})
+    if (*object)
+      names << (*object)->Name();
+  return names;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Creation
 
