@@ -1326,8 +1326,11 @@ void TfrmMain::ShowReplaced() {
     });
   }
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
-  if (EditDMXSource && ShowFile)
+  if (EditDMXSource && ShowFile) {
     EditDMXSource->programButton = ShowFile->Values.Preview;
+    if (auto *program = findChild<QAbstractButton *>(QStringLiteral("btPreview")))
+      program->setChecked(ShowFile->Values.Preview);
+  }
   if (frmSubDimmers) {
     frmSubDimmers->UpdateFaders();
     frmSubDimmers->RefreshNames();

@@ -24,13 +24,20 @@
 
 class TGuardProbe : public QObject {
 public:
-  // Called for each modal window as it shows, before the probe closes it.
+  // Called for each modal window while it shows, before the probe closes it.
   std::function<void(QWidget *)> OnModal;
   int Modals = 0;
   int Popups = 0;
   QStringList ModalNames;
 
-  TGuardProbe() { qApp->installEventFilter(this); }
+  TGuardProbe() {
+    qApp->installEventFilter(this);
+    // A timer, not a posted call: a window that processes posted events while it shows (before
+    // its modal loop runs) would be closed before the loop and leave the loop waiting forever.
+    FCloser.setInterval(5);
+    QObject::connect(&FCloser, &QTimer::timeout, this, [this] { closeShown(); });
+    FCloser.start();
+  }
   ~TGuardProbe() override { qApp->removeEventFilter(this); }
   TGuardProbe(const TGuardProbe &) = delete;
   TGuardProbe &operator=(const TGuardProbe &) = delete;
@@ -47,30 +54,33 @@ protected:
     auto *w = static_cast<QWidget *>(o);
     if (!w->isWindow())
       return false;
-    if (qobject_cast<QMenu *>(w)) {
+    if (qobject_cast<QMenu *>(w))
       ++Popups;
-      QTimer::singleShot(0, w, [w] { w->hide(); });
-      return false;
+    else if (w->isModal()) {
+      ++Modals;
+      ModalNames << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
     }
-    if (!w->isModal() && w->windowModality() == Qt::NonModal)
-      return false;
-    ++Modals;
-    ModalNames << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-    QPointer<QWidget> guarded(w);
-    QTimer::singleShot(0, qApp, [this, guarded] {
-      if (!guarded)
-        return;
-      if (OnModal)
-        OnModal(guarded);
-      if (!guarded)
-        return;
-      if (auto *d = qobject_cast<QDialog *>(guarded.data()))
-        d->reject();
-      else
-        guarded->close();
-    });
     return false;
   }
+
+private:
+  void closeShown() {
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && popup->isVisible())
+      popup->hide();
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+      return;
+    if (OnModal)
+      OnModal(modal);
+    if (!modal)
+      return;
+    if (auto *d = qobject_cast<QDialog *>(modal.data()))
+      d->reject();
+    else
+      modal->close();
+  }
+
+  QTimer FCloser;
 };
 
 // The visible top-level windows, by object name (class name when unnamed).

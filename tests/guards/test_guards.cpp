@@ -20,12 +20,16 @@
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
 #include "engine/OutputPipeline.h"
+#include "engine/ShowFile.h"
 #include "extrafunctions/frCues.h"
 #include "guards/GuardProbe.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "common/ModalDialogs.h"
+#include "mainwindow/frIntro.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "platform/MainMessages.h"
+#include "scenes/classState.h"
 #include "remote/RemoteTestUtil.h"
 #include "remote/UDPCommandServer.h"
 #include "scenes/frPlayback.h"
@@ -39,12 +43,44 @@ namespace {
 // Two dimmers and two scenes on page 1, so that scene, page, selection and output codes have
 // something to act on.
 QString GuardShow() {
-  return DeskShowXml(QStringLiteral("<devices>"
-                                    "<device name=\"A\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                                    "DimmerChannel=\"1\" WizardGroup=\"0\" gridx=\"1\" gridy=\"5\"/>"
-                                    "<device name=\"B\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                                    "DimmerChannel=\"1\" WizardGroup=\"0\" gridx=\"2\" gridy=\"5\"/>"
-                                    "</devices>"));
+  return DeskShowXml(DeskDimmerScenes({{"Warm", 0, 0, 100}, {"Cool", 0, 1, 40}, {"Second", 1, 0, 70}}));
+}
+
+// Built controls whose effect needs what the guards' show does not hold; they are clicked all the
+// same (one window at most), but their effect is the case of their own folder.
+struct TNeedsContext {
+  const char *Name;
+  const char *Needs;
+};
+constexpr TNeedsContext kNeedsContext[] = {
+    {"btBeat", "a second tap within the beat window"},
+    {"btZ1", "an LED mixer away from zero"},
+    {"btZ2", "an LED mixer away from zero"},
+    {"btZeroMixer", "an LED mixer away from zero"},
+    {"btLEDsOff", "LED effects running"},
+    {"btLoadL", "an LED preset chosen in the list"},
+    {"btLoad", "an LED preset chosen in the list"},
+    {"btLoadR", "an LED preset chosen in the list"},
+    {"btFunction", "a wizard in the show"},
+    {"btWGroups", "a wizard in the show"},
+    {"btAllOff", "a wizard in the show"},
+    {"btAllMaster", "a wizard in the show"},
+    {"btAllSolo", "a wizard in the show"},
+    {"btResyncWizards", "a wizard in the show"},
+    {"btAuto", "a wizard in the show"},
+    {"btOp1", "a wizard in the show"},
+    {"btOp2", "a wizard in the show"},
+    {"btOp3", "a wizard in the show"},
+    {"mnuReconectarMidi", "a MIDI device"},
+    {"mnuRefresh3D", "the 3D window open"},
+    {"mnuReconectInterfaces", "an interface that lost its connection"},
+};
+
+bool NeedsContext(const QString &name) {
+  for (const TNeedsContext &c : kNeedsContext)
+    if (name == QLatin1String(c.Name))
+      return true;
+  return false;
 }
 
 QString Name(const QObject *o) {
@@ -91,7 +127,8 @@ void WalkHandlers(const QWidget *window, QStringList &idle, QStringList &waiting
       continue;
     if (!TfrmMain::NotBuiltReason(b->objectName()).isEmpty() && b->isEnabled())
       waiting << where + b->objectName();
-    else if (b->isEnabled() && !ButtonHasHandler(b) && !qobject_cast<const QDialog *>(window))
+    // A two-state button without a handler is a mode its window reads where it is used.
+    else if (b->isEnabled() && !b->isCheckable() && !ButtonHasHandler(b) && !qobject_cast<const QDialog *>(window))
       idle << where + Name(b);
   }
   for (const QAction *a : window->findChildren<QAction *>()) {
@@ -111,6 +148,12 @@ QString DeskState(TDeskHarness &desk) {
       GuardFingerprint(w, s);
   s += QStringLiteral("#%1/%2/%3").arg(desk.Messages.errors.size()).arg(desk.Messages.messages.size())
            .arg(desk.Messages.questions.size());
+  const TfrmMain &m = desk.Main();
+  s += QStringLiteral("#scene %1/%2 page %3 changed %4")
+           .arg(m.SelectedScenePage)
+           .arg(m.SelectedSceneIndex)
+           .arg(m.wScenePageNew)
+           .arg(m.ShowFile && m.ShowFile->Modified);
   desk.Tick();
   for (int c : desk.Channels(0, 4))
     s += QStringLiteral(",%1").arg(c);
@@ -148,13 +191,24 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   };
   WalkHandlers(&m, idle, waiting);
 
-  const auto judge = [&](const QString &name, const QString &before) {
+  const auto judge = [&](const QString &where, const QString &name, const QString &before) {
     Settle(desk);
     if (probe.Modals > 1)
-      twice << name + QStringLiteral(" (") + probe.ModalNames.join(u',') + u')';
-    if (probe.Modals == 0 && probe.Popups == 0 && DeskState(desk) == before)
-      idle << name;
+      twice << where + name + QStringLiteral(" (") + probe.ModalNames.join(u',') + u')';
+    if (probe.Modals == 0 && probe.Popups == 0 && !NeedsContext(name) && DeskState(desk) == before)
+      idle << where + name;
   };
+  // The guards' show, its second page browsed so that both page buttons have somewhere to go;
+  // opened again after a click that replaced it (New).
+  const auto ready = [&] {
+    const TState *warm = m.wStates ? m.wStates->Locate(0, 0) : nullptr;
+    if (!warm || warm->FEmpty)
+      desk.OpenShowXml(GuardShow());
+    m.wScenePageNew = 1;
+    m.RefreshStage();
+    m.ShowFile->Modified = false;
+  };
+  ready();
 
   QList<QPointer<QAbstractButton>> buttons;
   for (QAbstractButton *b : m.findChildren<QAbstractButton *>())
@@ -164,12 +218,13 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   for (const QPointer<QAbstractButton> &b : buttons) {
     if (!b || !b->isVisible() || !b->isEnabled() || b->objectName().isEmpty())
       continue;
+    ready();
     const QStringList windows = GuardWindows();
     const QString before = DeskState(desk);
     probe.Reset();
     QTest::mouseClick(b.data(), Qt::LeftButton, Qt::NoModifier, b->rect().center());
     ++clicked;
-    judge(b ? b->objectName() : QStringLiteral("(freed)"), before);
+    judge(QString(), b ? b->objectName() : QStringLiteral("(freed)"), before);
     HideNewWindows(windows, m, idle, waiting);
     QApplication::setActiveWindow(&m);
   }
@@ -185,7 +240,7 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
       if (a->isSeparator() || a->menu() || !a->isVisible())
         continue;
       if (!a->isEnabled()) {
-        EXPECT_FALSE(TfrmMain::NotBuiltReason(a->objectName()).isEmpty() && a->toolTip().isEmpty()) << Name(a);
+        EXPECT_FALSE(TfrmMain::NotBuiltReason(a->objectName()).isEmpty() && a->toolTip().isEmpty()) << Name(a).toStdString();
         continue;
       }
       const QStringList windows = GuardWindows();
@@ -193,7 +248,7 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
       probe.Reset();
       a->trigger();
       ++triggered;
-      judge(QLatin1String(menuName) + u'/' + a->objectName(), before);
+      judge(QLatin1String(menuName) + u'/', a->objectName(), before);
       HideNewWindows(windows, m, idle, waiting);
       QApplication::setActiveWindow(&m);
     }
@@ -204,6 +259,23 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   EXPECT_TRUE(twice.isEmpty()) << "one click opened more than one window: " << twice.join(u' ').toStdString();
   EXPECT_TRUE(waiting.isEmpty()) << "enabled while waiting for their feature: " << waiting.join(u' ').toStdString();
   EXPECT_FALSE(walked.isEmpty());
+}
+
+// The About window has no button: the operator closes it with a click (or its frame).
+TEST(Guards, TheAboutWindowClosesOnAClick) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  QAction *about = m.findChild<QAction *>(QStringLiteral("mnuAbout"));
+  ASSERT_TRUE(about && about->isEnabled());
+  bool closedByClick = false;
+  whenShown<TfrmIntro>([&](TfrmIntro *w) {
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    closedByClick = !w->isVisible();
+    if (!closedByClick)
+      w->reject();
+  });
+  about->trigger();
+  EXPECT_TRUE(closedByClick);
 }
 
 // The stand-ins the main window holds, each with the feature it waits for and the controls that
@@ -220,7 +292,7 @@ TEST(Guards, StandInsAreUnreachable) {
       {"PrepareUSBDiskTimeline", "playback USB drive of timelines",
        {"mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}},
       {"ShowModels", "3D object library", {"mnu3DEditor"}},
-      {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnu3DEditor"}},
+      {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
       {"frmCloudRemote", "cloud remote window", {"mnuCloudRemote"}},
       {"fWizardSimple", "simple-mode wizard panel", {"btWizC", "btWizCApply", "btWizCCancel"}},
       {"frmWizardConfigPanTiltPositionHighlightOptions", "highlight options of saved pan/tilt positions",
@@ -285,7 +357,7 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
       {"mDMX:MODE:200", nullptr, [&] { return QString::number(m.frmPlayback->isVisible()); }},
       {"mDMX:DB02:255", nullptr, [&] { return button("btBlackout"); }},
       {"mDMX:DB04:255", nullptr, [&] { return button("btFreeze"); }},
-      {"mDMX:DB07:255", nullptr, [&] { return button("btPreview"); }},
+      {"mDMX:DB07:0", nullptr, [&] { return button("btPreview"); }},
       {"mDMX:MS13:255", nullptr,
        [&] {
          const TDevice *d = m.DeviceSelector->Model().MarkedDevice();
@@ -389,15 +461,24 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
   // "main.Member = std::make_unique<...>", "m.Member = &fake", "desk.Main().Member.reset(new ...)".
   const QRegularExpression assignment(QStringLiteral(
       R"(\b(?:main|m|Main\(\))\s*(?:\.|->)\s*([A-Z]\w*)\s*(?:=\s*(?:std::make_unique|std::make_shared|new\b|&)|\.reset\s*\(\s*new\b))"));
+  const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
+  // The pattern itself, on lines a test might hold.
+  for (const char *line : {"main.SceneSteps = std::make_unique<TSteps>(main, log);", "m.LEDPanel = &led;",
+                           "desk.Main().Pads.reset(new TPads);", "m->Recorder = new TRecorder;"})
+    EXPECT_TRUE(assignment.match(QLatin1String(line)).hasMatch()) << line;
+  for (const char *line : {"main.Options.OpenRemotes = true;", "const int x = m.Count();", "m.wScenePageNew = 3;",
+                           "main.SelectedSceneIndex == 2"})
+    EXPECT_FALSE(assignment.match(QLatin1String(line)).hasMatch()) << line;
   QStringList found;
   QDirIterator it(tests, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (path.contains(QLatin1String("/common/")))
-      continue;  // the harness itself sets its seams
+    if (path.contains(QLatin1String("/common/")) || path.contains(QLatin1String("/guards/")))
+      continue;  // the harness itself sets its seams; the guards hold the pattern's samples
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(lineComment);
     for (auto match = assignment.globalMatch(text); match.hasNext();) {
       const QString member = match.next().captured(1);
       if (member.endsWith(QLatin1String("Clock")))
