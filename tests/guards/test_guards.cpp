@@ -13,9 +13,11 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <functional>
 #include <mutex>
 
+#include "bindings/MIDIBackendFake.h"
 #include "common/ControlHandlers.h"
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
@@ -399,6 +401,63 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
     else
       EXPECT_TRUE(TLogCapture::Said(code)) << "the code did nothing and said nothing";
   }
+}
+
+namespace {
+
+// The desk's MIDI system, handed out at every start while the case keeps the fake.
+class TForwardingBackend final : public IMIDIBackend {
+public:
+  explicit TForwardingBackend(TFakeMIDIBackend &fake) : F(fake) {}
+  QStringList InputNames() override { return F.InputNames(); }
+  QStringList OutputNames() override { return F.OutputNames(); }
+  std::unique_ptr<IMIDIInputPort> OpenInput(uint32_t id, IMIDIInputSink &sink) override { return F.OpenInput(id, sink); }
+  std::unique_ptr<IMIDIOutputPort> OpenOutput(uint32_t id) override { return F.OpenOutput(id); }
+
+private:
+  TFakeMIDIBackend &F;
+};
+
+QString NoteBinding(int note, const char *code) {
+  return QStringLiteral("<actions channel=\"0\" data1=\"%1\" data2=\"0\" midimessage=\"144\" shift=\"false\" "
+                        "usedata2=\"false\"><action destinationChannel=\"0\" action=\"%2\" inverse=\"false\" "
+                        "useFixedValue=\"true\" fixedValue=\"255\" useMaxValue=\"false\" noFeedback=\"false\"/>"
+                        "</actions>")
+      .arg(note)
+      .arg(QLatin1String(code));
+}
+
+}  // namespace
+
+// The same dispatcher reached through a MIDI binding of the show: a note bound to a built family
+// moves its control, a note bound to a family not built yet says so.
+TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
+  TLogCapture log;
+  TFakeMIDIBackend fake;
+  fake.SetInputNames({QStringLiteral("Controller")});
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\""));
+  options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingBackend>(fake)); };
+  TDeskHarness desk(options);
+  TfrmMain &m = desk.Main();
+  desk.OpenShowXml(DeskShowXml(DeskDimmerScenes({{"Warm", 0, 0, 100}}) + QStringLiteral("<midiinputactions name=\"guards\">") +
+                               NoteBinding(60, "DB02") + NoteBinding(61, "NB01") + QStringLiteral("</midiinputactions>")));
+  const auto *blackout = m.findChild<QAbstractButton *>(QStringLiteral("btBlackout"));
+  ASSERT_TRUE(blackout);
+  ASSERT_FALSE(blackout->isChecked());
+  const auto play = [&](int note, const QString &logged) {
+    ASSERT_TRUE(fake.Inject(0, {{0x90, uint8_t(note), 127}}));
+    for (int i = 0; i < 400 && !m.ExternalCommandLog.contains(logged); ++i) {
+      desk.Tick();
+      desk.ProcessEvents(2);
+      QThread::msleep(1);
+    }
+    ASSERT_TRUE(m.ExternalCommandLog.contains(logged)) << m.ExternalCommandLog.join(u' ').toStdString();
+  };
+  play(60, QStringLiteral("DB02:255:0:1"));
+  EXPECT_TRUE(blackout->isChecked());
+  play(61, QStringLiteral("NB01:255:0:1"));
+  EXPECT_TRUE(TLogCapture::Said(QStringLiteral("NB01")));
 }
 
 // Every window message the main window takes, posted as a script posts it, with its effect read
