@@ -85,6 +85,12 @@ bool NeedsContext(const QString &name) {
   return false;
 }
 
+// "1" while the main window's button is down.
+QString Down(TfrmMain &m, const char *name) {
+  const auto *b = m.findChild<QAbstractButton *>(QLatin1String(name));
+  return QString::number(b && b->isChecked());
+}
+
 QString Name(const QObject *o) {
   return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
@@ -337,10 +343,7 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
   TUDPServer remote;
   remote.BindIP = ports.ip;
   ASSERT_TRUE(remote.Open());
-  const auto button = [&m](const char *name) {
-    const auto *b = m.findChild<QAbstractButton *>(QLatin1String(name));
-    return QString::number(b && b->isChecked());
-  };
+  const auto button = [&m](const char *name) { return Down(m, name); };
   const auto fader = [&m](const char *name) {
     const auto *f = m.findChild<TsTrackBar *>(QLatin1String(name));
     return f ? QString::number(f->Position()) : QStringLiteral("none");
@@ -405,19 +408,6 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
 
 namespace {
 
-// The desk's MIDI system, handed out at every start while the case keeps the fake.
-class TForwardingBackend final : public IMIDIBackend {
-public:
-  explicit TForwardingBackend(TFakeMIDIBackend &fake) : F(fake) {}
-  QStringList InputNames() override { return F.InputNames(); }
-  QStringList OutputNames() override { return F.OutputNames(); }
-  std::unique_ptr<IMIDIInputPort> OpenInput(uint32_t id, IMIDIInputSink &sink) override { return F.OpenInput(id, sink); }
-  std::unique_ptr<IMIDIOutputPort> OpenOutput(uint32_t id) override { return F.OpenOutput(id); }
-
-private:
-  TFakeMIDIBackend &F;
-};
-
 QString NoteBinding(int note, const char *code) {
   return QStringLiteral("<actions channel=\"0\" data1=\"%1\" data2=\"0\" midimessage=\"144\" shift=\"false\" "
                         "usedata2=\"false\"><action destinationChannel=\"0\" action=\"%2\" inverse=\"false\" "
@@ -437,7 +427,7 @@ TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
   fake.SetInputNames({QStringLiteral("Controller")});
   TDeskOptions options;
   options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\""));
-  options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingBackend>(fake)); };
+  options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(fake)); };
   TDeskHarness desk(options);
   TfrmMain &m = desk.Main();
   desk.OpenShowXml(DeskShowXml(DeskDimmerScenes({{"Warm", 0, 0, 100}}) + QStringLiteral("<midiinputactions name=\"guards\">") +
@@ -469,10 +459,7 @@ TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
   desk.OpenShowXml(GuardShow());
   TfrmMain &m = desk.Main();
   m.show();
-  const auto button = [&m](const char *name) {
-    const auto *b = m.findChild<QAbstractButton *>(QLatin1String(name));
-    return QString::number(b && b->isChecked());
-  };
+  const auto button = [&m](const char *name) { return Down(m, name); };
   using TProbe = std::function<QString()>;
   struct TRow {
     int message;
