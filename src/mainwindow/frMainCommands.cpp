@@ -118,7 +118,7 @@ public:
     const TsTrackBar *f = trackBar(fader, index);
     if (!f) {
       if (fader >= mfLEDMaster && fader <= mfLEDFadeTime)
-        notAvailable(MAIN_ACTION_COUNT + fader, "the LED panel's faders");
+        notAvailable(int(MAIN_ACTION_COUNT) + int(fader), "the LED panel's faders");
       return false;
     }
     state = {f->Min(), f->Max(), f->Orientation() == trVertical, f->Position()};
@@ -158,7 +158,7 @@ public:
     // The scene-list window has no ExternalCommand for the I and T codes yet; a window that does
     // not exist takes nothing.
     if (window == mhSceneList)
-      notAvailable(MAIN_ACTION_COUNT + 32 + window, "the scene-list window's commands");
+      notAvailable(int(MAIN_ACTION_COUNT) + 32 + int(window), "the scene-list window's commands");
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"
                                   << int(window) << "has no target";
   }
