@@ -420,13 +420,15 @@ QString NoteBinding(int note, const char *code) {
 }  // namespace
 
 // The same dispatcher reached through a MIDI binding of the show: a note bound to a built family
-// moves its control, a note bound to a family not built yet says so.
+// moves its control, a note bound to a family not built yet says so; and a script's MIDI message
+// reaches the controller.
 TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
   TLogCapture log;
   TFakeMIDIBackend fake;
   fake.SetInputNames({QStringLiteral("Controller")});
+  fake.SetOutputNames({QStringLiteral("Controller")});
   TDeskOptions options;
-  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\""));
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\""));
   options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(fake)); };
   TDeskHarness desk(options);
   TfrmMain &m = desk.Main();
@@ -448,6 +450,12 @@ TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
   EXPECT_TRUE(blackout->isChecked());
   play(61, QStringLiteral("NB01:255:0:1"));
   EXPECT_TRUE(TLogCapture::Said(QStringLiteral("NB01")));
+  // A script's MIDI message (1124) leaves on the output it names: status and output number in
+  // the high half, the two data bytes in the low half.
+  fake.ClearSent();
+  PostMainMessage(1124, 0, (int64_t(0x0090) << 16) | (60 << 8) | 100);
+  desk.ProcessEvents(5);
+  EXPECT_EQ(fake.SentShort(0), (std::vector<uint32_t>{0x90u | 60u << 8 | 100u << 16}));
 }
 
 // Every window message the main window takes, posted as a script posts it, with its effect read
