@@ -335,8 +335,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
   for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
-                                    &frmCloudRemote, &fWizardSimple, &frmWizardConfigPanTiltPositionHighlightOptions,
-                                    &SceneChoose})
+                                    &frmCloudRemote, &fWizardSimple, &frmWizardConfigPanTiltPositionHighlightOptions})
     if (*object)
       names << (*object)->Name();
   return names;

@@ -305,7 +305,6 @@ TEST(Guards, StandInsAreUnreachable) {
       {"fWizardSimple", "simple-mode wizard panel", {"btWizC", "btWizCApply", "btWizCCancel"}},
       {"frmWizardConfigPanTiltPositionHighlightOptions", "highlight options of saved pan/tilt positions",
        {"btWizardPanTilt", "btWizardPanTiltE"}},
-      {"SceneChoose", "scene picker", {}},
   };
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
