@@ -29,6 +29,7 @@
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language1.h"
@@ -212,8 +213,11 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   btOk = button("btOk", lOk);
   btOk->setDefault(true);
   auto *files = new QHBoxLayout;
-  for (QWidget *w : std::initializer_list<QWidget *>{btOpen, btSave, btScenesPlaybackCUEsMap, btEncoder})
-    files->addWidget(w);
+  // The row keeps every caption whole: the window is as wide as they need.
+  for (QPushButton *b : {btOpen, btSave, btScenesPlaybackCUEsMap, btEncoder}) {
+    b->setMinimumWidth(b->sizeHint().width());
+    files->addWidget(b);
+  }
   files->addStretch();
   files->addWidget(btOk);
 
@@ -223,6 +227,7 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   main->addWidget(groupPatch, 1);
   main->addWidget(midiGroupBox);
   main->addLayout(files);
+  GrowToCaptions(this);
 
   mnuActions = new QMenu(this);
   mnuActions->setObjectName(QStringLiteral("mnuActions"));

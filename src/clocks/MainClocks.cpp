@@ -14,6 +14,8 @@
 #include "mainwindow/MainRemote.h"
 #include "mainwindow/frMain.h"
 #include "remote/classTonwell.h"
+#include "scenes/classState.h"
+#include "ui/frSceneChoose.h"
 #include "timelines/frTimeline.h"
 
 #include <QAbstractButton>
@@ -91,6 +93,15 @@ void TMainClocks::CreateTimecode() {
   FMain.LifecycleLog.append(QStringLiteral("create wMTCController"));
   MTC->RunWindow = [this](TTimecodeConfig &config) {
     TfrmTimeCode window(&FMain, *MTC);
+    // The start and end scenes come from the shared scene picker; cancelling it clears them.
+    window.ChooseScene = [this](int32_t &page, int32_t &index) {
+      const TState *scene = FMain.sceneChooser().Choose();
+      if (!scene)
+        return false;
+      page = scene->pageIndex;
+      index = scene->stateIndex;
+      return true;
+    };
     window.Setup(config, FMain.wStates.get());
     if (FMain.Options.RunTimecodeWindow)
       FMain.Options.RunTimecodeWindow(window);

@@ -10,31 +10,26 @@
 
 std::vector<int32_t> aParametersOrder;
 
-namespace {
-bool listed(int type) {
-  const TChannelDefinition &d = GlobalChannelDefinition[static_cast<size_t>(type)];
-  return d.Cat >= ccDimmer && d.Cat <= ccControl && IsFineFrom(type) == -1;
+std::vector<int32_t> CategoryChannelTypes(int category) {
+  std::vector<int32_t> types;
+  for (int32_t position = 1;; ++position) {
+    int found = -1;
+    for (int t = 0; t <= LAST_CHANNEL && found < 0; ++t) {
+      const TChannelDefinition &d = GlobalChannelDefinition[static_cast<size_t>(t)];
+      if (d.Cat == category && d.Sequence == position && IsFineFrom(t) == -1)
+        found = t;
+    }
+    if (found < 0)
+      return types;
+    types.push_back(found);
+  }
 }
-} // namespace
 
 std::vector<int32_t> DefaultParameterOrder() {
   std::vector<int32_t> order;
   for (int cat = ccDimmer; cat <= ccControl; ++cat) {
-    // Repeated passes in type order append position i, then i + 1, ...; a pass that finds the
-    // next position nowhere ends the category.
-    int32_t position = 1;
-    bool appended = true;
-    while (appended) {
-      appended = false;
-      for (int t = 0; t <= LAST_CHANNEL; ++t) {
-        const TChannelDefinition &d = GlobalChannelDefinition[static_cast<size_t>(t)];
-        if (d.Cat == cat && listed(t) && d.Sequence == position) {
-          order.push_back(t);
-          ++position;
-          appended = true;
-        }
-      }
-    }
+    const std::vector<int32_t> types = CategoryChannelTypes(cat);
+    order.insert(order.end(), types.begin(), types.end());
   }
   return order;
 }

@@ -14,6 +14,9 @@
 // or omit types, or hold numbers that are no type (its readers skip those).
 extern std::vector<int32_t> aParametersOrder;
 
+// The coarse channel types of one category in the order of their Sequence 1, 2, 3, ...; the first
+// number that no coarse type of the category has ends the list.
+std::vector<int32_t> CategoryChannelTypes(int category);
 // The default from GlobalChannelDefinition: the categories dimmer .. control in turn, each one's
 // coarse types in their Sequence 1, 2, 3, ... (the first missing position ends the category).
 std::vector<int32_t> DefaultParameterOrder();

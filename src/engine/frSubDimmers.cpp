@@ -8,6 +8,7 @@
 
 #include "engine/frSubDimmerEditor.h"
 #include "ui/ScreenDPI.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
@@ -64,9 +65,8 @@ TfrmSubDimmers::TfrmSubDimmers(QWidget *owner, TSubDimmers *subDimmers, TDimmers
     btLockEqual[size_t(i)] = lock;
 
     auto *edit = new TsButton(this);
-    edit->setText(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("btEdit"));
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setToolTip(lSubDimmerEditorCaption + u' ' + QString::number(i + 1));
     connect(edit, &QPushButton::clicked, this, [this, i] { btEditClick(i); });
     btEdit[size_t(i)] = edit;
 
@@ -81,8 +81,20 @@ TfrmSubDimmers::TfrmSubDimmers(QWidget *owner, TSubDimmers *subDimmers, TDimmers
   if (FActionPopupMenu)
     for (int i = 0; i < SUB_DIMMERS_COUNT; ++i)
       FActionPopupMenu->AddActionMenuFader(faders[size_t(i)], actionCode(i));
+  pRefreshText();
   RefreshNames();
   LayoutControls();
+}
+
+void TfrmSubDimmers::pRefreshText() {
+  setWindowTitle(lSubDimmers);
+  for (int i = 0; i < SUB_DIMMERS_COUNT; ++i) {
+    const QString editor = lSubDimmerEditorCaption + u' ' + QString::number(i + 1);
+    faders[size_t(i)]->setAccessibleName(editor);
+    btEdit[size_t(i)]->setToolTip(lEdit + u' ' + editor);
+    // Too narrow for its caption in most languages: the button shows the table's picture.
+    ApplyButtonLook(btEdit[size_t(i)]);
+  }
 }
 
 TfrmSubDimmers::~TfrmSubDimmers() { UIControllerRemoveControls(); }

@@ -57,7 +57,8 @@ public:
   // is freed); later calls do nothing.
   void UIControllerRemoveControls();
   // The texts are fixed or set by the main window.
-  void pRefreshText() {}
+  // The window's texts in the active language.
+  void pRefreshText();
 
   // Opens the editor for sub-dimmer i, then refreshes the names and the channel masks.
   void btEditClick(int i);

@@ -6,7 +6,7 @@
 TfrmChooseSceneListStep::TfrmChooseSceneListStep(QWidget *parent) : TfrmChooseStringList(parent) {
   setObjectName(QStringLiteral("frmChooseSceneListStep"));
   // Larger than the plain chooser, so that more step buttons fit.
-  resize(723, 453);
+  SetButtonArea(723, 453);
   SetOnStringListClickEvent([this](const QString &text) { ListClick(text); });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/frInputDialog.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 
@@ -54,6 +55,8 @@ TfrmCues::TfrmCues(QWidget *parent, TCuesWindowRefs refs)
   setMinimumSize(250, 200);
   resize(640, 420);
   createControls();
+  // Never narrower than the tool bar's captions need, whatever the least width set below.
+  GrowToCaptions(this);
   createCellMenu();
   if (FActionPopupMenu) {
     FActionPopupMenu->AddActionMenuButton(btReleasePage, QStringLiteral("UB96"));
@@ -333,6 +336,9 @@ void TfrmCues::RefreshText() {
   btReleasePage->setToolTip(fBreakHint(lhintCuesReleasePage));
   btReleaseAll->setText(lbtCuesReleaseAll);
   btReleaseAll->setToolTip(fBreakHint(lhintCuesReleaseAll));
+  // The tool bar gives the release buttons the room their captions need.
+  for (QPushButton *b : {btReleasePage, btReleaseAll})
+    b->setMinimumWidth(b->sizeHint().width());
   btOptions->setToolTip(fBreakHint(lfrmCuesOptions));
   btMenu->setToolTip(fBreakHint(lbtEditCues));
   btAddPage->setToolTip(fBreakHint(lbtPageAdd));
@@ -394,6 +400,7 @@ void TfrmCues::RefreshAll() {
   if (wButtonContainer->Rows() != std::max(1, c.RowCount()))
     wButtonContainer->SetRows(c.RowCount());
   RefreshCaptions();
+  GrowToCaptions(this);
 }
 
 void TfrmCues::RefreshCaptions() {
@@ -478,6 +485,7 @@ void TfrmCues::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   // The toolbar's layout keeps its left-hand controls clear of the right-hand buttons.
   setMinimumWidth(btPages->isChecked() ? 450 : 250);
+  GrowToCaptions(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,6 +555,7 @@ void TfrmCues::MatrixResize(uint32_t width, uint32_t height) {
 void TfrmCues::btPagesClick() {
   pnlLeft->setVisible(btPages->isChecked());
   setMinimumWidth(btPages->isChecked() ? 450 : 250);
+  GrowToCaptions(this);
 }
 
 void TfrmCues::pageListClick() {

@@ -234,6 +234,11 @@ void TfrmDMXSignal::pRefreshText() {
   btOutput->setToolTip(Hint(lHintSignalOutput));
   btInput->setText(lInput.left(3));
   btInput->setToolTip(Hint(lHintSignalInput));
+  bt0r->setText(lfrPTCorrReset);
+  // The side column grows past its designed width where the caption needs it.
+  pl0->setFixedWidth(std::max(ScaleToScreen(SIDE_WIDTH), bt0r->sizeHint().width()));
+  for (TsSpeedButton *b : {btRnd, bt0r})
+    b->setFixedWidth(pl0->width());
   bt0r->setToolTip(Hint(lHintSignalReset));
   const QString universe = Hint(lHintSignalUniverse);
   for (QWidget *w : {static_cast<QWidget *>(fadeUniverse), static_cast<QWidget *>(btFadeUniverse),

@@ -3,6 +3,7 @@
 #include "bindings/BindingCuesController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "ui/frSceneChoose.h"
 #include <QToolButton>
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
@@ -609,6 +610,7 @@ void TfrmMain::FormCreate() {
     note(QStringLiteral("create frmPlayback"));
   }
   createTimelines();
+  connectPickers();
   FExtraFunctionLedPanel = std::make_unique<TExtraFunctionLedPanel>([this] { return fSuperLED; });
   FActionBufferEvent = std::make_unique<TActionBufferEvent>();
   CuesExtraFunctionController = newExtraFunctionController(true, 4, 4, "CuesExtraFunctionController");
@@ -2322,7 +2324,7 @@ void TfrmMain::freeObjects() {
     wLocations.reset();
     note(QStringLiteral("free wLocations"));
   }
-  freeStandIn(SceneChoose);
+  disconnectPickers();
   for (auto [object, name] : {std::pair{&PreviewScenePlayback, "PreviewScenePlayback"},
                               std::pair{&ShowFixtureTestPlayback, "ShowFixtureTestPlayback"}})
     if (*object) {

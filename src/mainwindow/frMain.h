@@ -85,6 +85,7 @@ class TState;
 class TStates;
 class TStatesShowSection;
 class TSceneLists;
+class TfrmSceneChoose;
 class TSceneListController;
 class TfrmSceneList;
 class TfrmCues;
@@ -500,7 +501,7 @@ public:
   void mnuMoveToOtherPageClick();
   void mnuMoveToOtherPositionClick();
   // The scene picker offering the free positions from a page: true with the chosen page and
-  // 1-based position, false when cancelled. Unset while the picker is not part of the desk.
+  // 1-based position, false when cancelled. The shared scene picker from the window's creation on.
   std::function<bool(int32_t fromPage, int32_t &page, int32_t &position)> SelectFreePosition;
   void mnuCleanAllPageClick();
   void mnuAddToCuesClick();
@@ -1019,8 +1020,19 @@ private:
       MoveheadGotoPositionXYZList,
       frmCloudRemote,
       fWizardSimple,
-      frmWizardConfigPanTiltPositionHighlightOptions,
-      SceneChoose;
+      frmWizardConfigPanTiltPositionHighlightOptions;
+
+public:
+  // The scene picker every window shares, made again with the interface (UpdateUI); it arms
+  // the preview while its "Preview" box is ticked.
+  std::unique_ptr<TfrmSceneChoose> SceneChoose;
+  TfrmSceneChoose &sceneChooser();
+
+private:
+  void createSceneChoose();
+  // The scene picker's callers and the picture editor behind every "Change image" and "Edit...".
+  void connectPickers();
+  void disconnectPickers();
 
 public:
   // The bindings facade over this window and its neighbours (created after the output timer

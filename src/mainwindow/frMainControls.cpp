@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -59,8 +60,8 @@ void addMenuItems(QWidget *owner, QMenu *menu, std::initializer_list<const char 
 TsSpeedButton *addButton(QWidget *owner, QToolBar *bar, const char *name) {
   auto *button = new TsSpeedButton(owner);
   button->setObjectName(QString::fromLatin1(name));
-  // Buttons that only get a hint from the text table show their name until their owner gives
-  // them a glyph, so that none is an empty box.
+  // Until the first text refresh gives the button its look (ButtonLooks), it shows its name, so
+  // that none is an empty box.
   QString placeholder = QString::fromLatin1(name);
   if (placeholder.startsWith(QLatin1String("bt")))
     placeholder = placeholder.mid(2);
@@ -73,6 +74,27 @@ TsSpeedButton *addButton(QWidget *owner, QToolBar *bar, const char *name) {
 void addButtons(QWidget *owner, QToolBar *bar, std::initializer_list<const char *> names) {
   for (const char *name : names)
     addButton(owner, bar, name);
+}
+
+// Buttons in a grid of that many columns under the layout's other controls.
+void addButtonGrid(QWidget *parent, QBoxLayout *layout, const char *name, std::initializer_list<const char *> names,
+                   int columns) {
+  auto *holder = new QWidget(parent);
+  holder->setObjectName(QString::fromLatin1(name));
+  auto *grid = new QGridLayout(holder);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(2);
+  int i = 0;
+  for (const char *button : names) {
+    auto *b = new TsSpeedButton(parent);
+    b->setObjectName(QString::fromLatin1(button));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The columns share the column's width: the grid asks no width of the window.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    grid->addWidget(b, i / columns, i % columns);
+    ++i;
+  }
+  layout->addWidget(holder);
 }
 
 template <class T> T *addControl(QWidget *parent, QBoxLayout *layout, const char *name, int stretch = 0) {
@@ -182,15 +204,20 @@ void TfrmMain::CreateControls() {
   tbScenes->setObjectName(QStringLiteral("tbScenes"));
   addButtons(this, tbScenes,
              {"btPgPrior", "btPgNext", "btStatePrior", "btStateNext", "btSaveScene", "btPreview",
-              "btEFExecScene", "btExtraFunctionEdit", "btExtraFunctionAddSpecial", "btExtraFunctionAdd",
-              "btChase", "btFadeChase", "btSceneFade", "btFadeFade", "btFadeMasterDimmer",
-              "btFadeMasterStrobe", "btFadeDMXInput", "btBeat", "btAutoBeat", "btPADAudio", "btPADAudio2x"});
+              "btEFExecScene", "btExtraFunctionEdit", "btExtraFunctionAddSpecial", "btExtraFunctionAdd"});
 
   // Wizards and the parameter families.
   addToolBarBreak();
   auto *tbWizard = addToolBar(QString());
   tbWizard->setObjectName(QStringLiteral("tbWizard"));
   addButtons(this, tbWizard, {"btWizard", "btWizC", "btWizCCancel", "btWizCApply", "btWizCEFDrag", "btEf1", "btEf2"});
+  // The masters' keys and the audio triggers share the wizard row, where their captions have room
+  // in every language down to a 1280-pixel screen.
+  auto *tbMasters = addToolBar(QString());
+  tbMasters->setObjectName(QStringLiteral("tbMasters"));
+  addButtons(this, tbMasters,
+             {"btChase", "btFadeChase", "btSceneFade", "btFadeFade", "btFadeMasterDimmer", "btFadeMasterStrobe",
+              "btFadeDMXInput", "btBeat", "btAutoBeat", "btPADAudio", "btPADAudio2x"});
 
   // The window's panels: fixtures and groups, scenes and extra functions, pads.
   auto *central = new QWidget(this);
@@ -295,22 +322,40 @@ void TfrmMain::CreateControls() {
   addMenuItems(this, menuJoystick,
                {"mnuJoystickConfigure", "mnuJoystickSensHi", "mnuJoystickSensMid", "mnuJoystickSensLow"});
   menuJoystick->menuAction()->setObjectName(QStringLiteral("mnuJoystick"));
-  auto *padButtons = new QToolBar(central);
-  padButtons->setObjectName(QStringLiteral("tbPads"));
-  pads->addWidget(padButtons);
-  addButtons(central, padButtons,
-             {"btPad1", "btPad2", "btPad3", "btPad4", "btPad5", "btPad6", "btPad7", "btPad8", "btAddPad",
-              "btPadDelete", "btPadEdit", "btPadEf", "btPlayPad", "btPadLoop", "btPadRandom",
-              "btPadExecuteTrajectory", "btnPriorPad", "btnNextPad"});
-  auto *padFaders = new QToolBar(central);
+  // The pad buttons in rows that fit the column (a tool bar would hide what does not fit).
+  addButtonGrid(central, pads, "tbPads", {"btPad1", "btPad2", "btPad3", "btPad4", "btPad5", "btPad6", "btPad7", "btPad8"}, 8);
+  addButtonGrid(central, pads, "tbPadCommands",
+                {"btAddPad", "btPadDelete", "btPadEdit", "btPadEf", "btPlayPad", "btPadLoop", "btPadRandom",
+                 "btPadExecuteTrajectory", "btnPriorPad", "btnNextPad"},
+                10);
+  // Each pad fader with its key button before it.
+  auto *padFaders = new QWidget(central);
   padFaders->setObjectName(QStringLiteral("tbPadFaders"));
+  auto *padFaderRows = new QGridLayout(padFaders);
+  padFaderRows->setContentsMargins(0, 0, 0, 0);
+  padFaderRows->setSpacing(2);
+  padFaderRows->setColumnStretch(0, 1);
+  padFaderRows->setColumnStretch(1, 1);
+  const std::pair<const char *, const char *> padFaderNames[] = {
+      {"btFadePadBuffer", "fadePadBuffer"},       {"btFadePadprecision", "fadePadprecision"},
+      {"btFadePadInterval", "fadePadInterval"},   {"btFadeLens", "fadeLens"},
+      {"btFadePadAmplitude", "fadePadAmplitude"}, {"btFadePadBasePoint", "fadePadBasePoint"},
+      {"btFadePadHeight", "fadePadHeight"}};
+  int row = 0;
+  for (const auto &[key, fader] : padFaderNames) {
+    auto *button = new TsSpeedButton(central);
+    button->setObjectName(QString::fromLatin1(key));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setFixedHeight(22);
+    padFaderRows->addWidget(button, row, 0);
+    auto *bar = new TsTrackBar(central);
+    bar->setObjectName(QString::fromLatin1(fader));
+    bar->SetOrientation(trHorizontal);
+    bar->setFixedHeight(22);
+    padFaderRows->addWidget(bar, row++, 1);
+  }
   pads->addWidget(padFaders);
-  addButtons(central, padFaders,
-             {"btFadePadBuffer", "btFadePadprecision", "btFadePadInterval", "btFadeLens", "btFadePadAmplitude",
-              "btFadePadBasePoint", "btFadePadHeight"});
-  for (const char *name : {"fadePadBuffer", "fadePadprecision", "fadePadInterval", "fadeLens", "fadePadAmplitude",
-                           "fadePadBasePoint", "fadePadHeight"})
-    addFader(central, pads, name, trHorizontal);
 
   // The parameter faders with their view, category and fine buttons (frMainParameters.cpp).
   createParametersPanel(central, columns);

@@ -53,6 +53,7 @@ void TfrmMain::mnuSkinClick() {
 }
 
 void TfrmMain::UpdateUI() {
+  createSceneChoose();
   UpdateColors();
   RefreshPadViewColors();
   if (frmTimeline)

@@ -699,27 +699,50 @@ void TfrmMain::pnlButtonsParameterResize() {
   auto *function = child<QAbstractButton>(this, "btFunction");
   auto *description = child<QAbstractButton>(this, "btDescription");
   const int rowHeight = ScaleToScreen(32);
-  function->setGeometry(0, 0, W / 2, rowHeight);
-  description->setGeometry(function->width() + ScaleToScreen(2), 0, function->width() - ScaleToScreen(1), rowHeight);
+  // The two views share the first row, or take a row each when a caption needs more than half.
+  const auto needs = [](QAbstractButton *b) { return b->sizeHint().width(); };
+  const int viewRows = std::max(needs(function), needs(description)) > W / 2 - ScaleToScreen(2) ? 2 : 1;
+  if (viewRows == 1) {
+    function->setGeometry(0, 0, W / 2, rowHeight);
+    description->setGeometry(function->width() + ScaleToScreen(2), 0, function->width() - ScaleToScreen(1), rowHeight);
+  } else {
+    function->setGeometry(0, 0, W, rowHeight);
+    description->setGeometry(0, rowHeight, W, rowHeight);
+  }
+  // The category buttons and the fine button take an eighth of the width each, or what their
+  // caption needs when that is more; a row that is full continues below, so no caption is cut.
   const int w = W / 8;
   auto *fine = child<QAbstractButton>(this, "btParameterFine");
   int left = 0;
+  int top = viewRows * rowHeight;
   auto StackButton = [&](QAbstractButton *button, int gap, int width) {
-    left += gap;
-    button->setGeometry(left, rowHeight, width, rowHeight);
+    if (left > 0 && left + gap + width > W) {
+      left = 0;
+      top += rowHeight;
+    } else {
+      left += gap;
+    }
+    button->setGeometry(left, top, width, rowHeight);
     left += width;
   };
   for (int i = 0; i < 7; ++i) {
     auto *button = child<QAbstractButton>(this, kCategoryButtons[i]);
-    StackButton(button, i == 0 ? 0 : i == 1 ? ScaleToScreen(2) : ScaleToScreen(4),
-                i == 0 ? W - 7 * w : w - ScaleToScreen(4));
     static const QString *const captions[] = {&lAll, &lccDimmer, &lccColor, &lccPT, &lccGobo, &lccBeamFX, &lccControl};
-    SetNameWidth(button, *captions[i]);
+    button->setText(*captions[i]);
+    const int needed = button->sizeHint().width();
+    StackButton(button, i == 0 ? 0 : i == 1 ? ScaleToScreen(2) : ScaleToScreen(4),
+                std::max(i == 0 ? W - 7 * w : w - ScaleToScreen(4), needed));
     if (i > 0)
       button->setStyleSheet(QStringLiteral("border-bottom: 3px solid %1;")
                                 .arg(ColorToQColor(GlobalChannelCatColors[static_cast<size_t>(i)]).name()));
   }
-  StackButton(fine, ScaleToScreen(2), w);
+  StackButton(fine, ScaleToScreen(2), std::max(w, fine->sizeHint().width()));
+  // The bar grows by the rows its buttons took; the description view shows the views' rows only.
+  const int height = FFunctionView ? top + rowHeight : viewRows * rowHeight;
+  if (pnlButtonsParameter->height() != height) {
+    pnlButtonsParameter->resize(W, height);
+    pnlParametersResize();
+  }
 }
 
 void TfrmMain::showParameterView(bool functions) {
@@ -730,6 +753,7 @@ void TfrmMain::showParameterView(bool functions) {
   // The description view has no category row and no fine button.
   pnlButtonsParameter->resize(pnlButtonsParameter->width(), ScaleToScreen(functions ? 64 : 32));
   pnlParametersResize();
+  pnlButtonsParameterResize();
 }
 
 void TfrmMain::btFunctionClick() { showParameterView(true); }

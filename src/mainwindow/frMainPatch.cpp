@@ -13,6 +13,7 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
+#include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
@@ -23,6 +24,8 @@
 #include "pads/PTCorr.h"
 #include "setup/frShowSetUp.h"
 #include "wizards/classWizardController.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
 #include "freeform/classFreeFormManager.h"
 #include "ledfx/engine/classGIFlibrary.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -88,6 +91,9 @@ void TfrmMain::btShowConfigClick() {
   options.ProcessOutputMaster = &POMaster;
   options.ProcessOutputMasterExt = &POMasterExt;
   options.ProcessOutputScene = &POEditDMXManual;
+  options.ProcessOutputTest = &POTestDMXFixtures;
+  if (OutputPipeline)
+    options.TestFixtures = &OutputPipeline->Controls.wpTestFixtures;
   options.States = wStates.get();
   options.Pads = Pads.get();
   options.WizardController = WizardController.get();
@@ -152,6 +158,9 @@ void TfrmMain::btShowConfigClick() {
   step("refresh device list");
   // The system groups follow the fixtures' wizard groups; the masters their settings.
   VerifyGroupList();
+  // The wizard panel lists the groups as the window left them.
+  if (WizardArea && WizardArea->Panel())
+    WizardArea->Panel()->RefreshUI();
   RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);

@@ -188,8 +188,8 @@ void TfrmMain::popUpStatePopup() {
     if (QAction *a = item(name))
       a->setEnabled(exists);
   lastAction = QStringLiteral("MX%1").arg(index + 1, 2, 10, QLatin1Char('0'));
-  // The scene picker and the cues window are not part of this desk yet: their items stay
-  // disabled rather than doing nothing when chosen.
+  // Without a scene picker or a cues window the items stay disabled rather than doing nothing
+  // when chosen.
   if (!SelectFreePosition)
     if (QAction *a = item("mnuMoveToOtherPosition"))
       a->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "mainwindow/frHelpHintWarning.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
+#include "ui/ButtonLooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -462,6 +463,8 @@ void TfrmMain::pRefreshText() {
       break;
     }
   }
+  // The speed buttons' icons and short captions follow their hints in the new language.
+  ApplyButtonLooks(this);
   // The hints gave every control its tool tip; the disabled ones say why they are.
   DisableNotBuiltControls();
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/frMain.h"
+#include "extrafunctions/frCues.h"
 
 #include "clocks/MainClocks.h"
 #include "engine/ConfigFile.h"
@@ -520,6 +521,10 @@ void TfrmMain::CleanShow() {
   RefreshStateNames();
   if (frmPlayback)
     frmPlayback->RefreshAll();
+  // The F-keys and the cues show their functions gone.
+  RefreshExtraFunctionButtons();
+  if (frmCues)
+    frmCues->RefreshAll();
   if (ShowFile)
     ShowFile->Modified = true;
 }

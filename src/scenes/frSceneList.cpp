@@ -9,6 +9,7 @@
 #include "ui/ActionPopupMenu.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
+#include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
@@ -179,12 +180,16 @@ void TfrmSceneList::createControls() {
   btAddList = speedButton(left, "btAddList", QStringLiteral("List+"));
   btMIDIID = speedButton(left, "btMIDIID", QStringLiteral("MIDI ID"));
   btExportHTML = speedButton(left, "btExportHTML", QStringLiteral("Export HTML"));
-  for (auto *b : {btAddList, btMIDIID, btExportHTML})
+  // The three keep their captions whole: the panel is at least as wide as they need.
+  for (auto *b : {btAddList, btMIDIID, btExportHTML}) {
+    b->setMinimumWidth(b->sizeHint().width());
     leftButtons->addWidget(b);
+  }
   leftLayout->addLayout(leftButtons);
   lstLists = new QListWidget(left);
   lstLists->setObjectName(QStringLiteral("lstLists"));
   leftLayout->addWidget(lstLists, 1);
+  left->setMinimumWidth(std::max(left->minimumWidth(), leftLayout->totalMinimumSize().width()));
   connect(lstLists, &QListWidget::itemClicked, this, [this] { lstListsClick(); });
 
   // Main panel: tool bar, time-code bar, grid, edit bar, decks.
@@ -278,7 +283,7 @@ void TfrmSceneList::createControls() {
   lbDeckB = new QLabel(bottom);
   lbDeckB->setObjectName(QStringLiteral("lbDeckB"));
   lbDeckB->setAlignment(Qt::AlignCenter);
-  lbManualFade = new QLabel(QStringLiteral("Manual fade"), bottom);
+  lbManualFade = new QLabel(bottom);
   lbManualFade->setAlignment(Qt::AlignCenter);
   faderCross = new TsTrackBar(bottom);
   faderCross->setObjectName(QStringLiteral("faderCross"));
@@ -350,6 +355,8 @@ void TfrmSceneList::createControls() {
   auto *stripLayout = new QVBoxLayout(strip);
   stripLayout->setContentsMargins(0, 0, 0, 0);
   btFadeSceneListMaster = speedButton(strip, "btFadeSceneListMaster", QStringLiteral("SDim"));
+  // A little wider than the designed 33 pixels where the font needs it for the caption.
+  strip->setFixedWidth(std::max(33, btFadeSceneListMaster->sizeHint().width()));
   fadeSceneListMaster = new TsTrackBar(strip);
   fadeSceneListMaster->setObjectName(QStringLiteral("fadeSceneListMaster"));
   fadeSceneListMaster->SetOrientation(trVertical);
@@ -420,6 +427,13 @@ void TfrmSceneList::RefreshTexts() {
       {btPageDown, &lSceneListbtPageDown}};
   for (const auto &[control, text] : hints)
     control->setToolTip(*text);
+  btStop->setText(lWizardConfigParamStop);
+  lbManualFade->setText(lSceneListStatuslmManual);
+  // The tool bar keeps its captions whole; the window grows past its design width if they need it.
+  for (QToolButton *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btEditGrid,
+                         btOptions})
+    b->setMinimumWidth(b->sizeHint().width());
+  GrowToCaptions(this);
   grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Sta"), QString(), QString(), lScene,
                                    QStringLiteral("F. In"), QStringLiteral("F. Out"), QStringLiteral("Stop"),
                                    QStringLiteral("Fade"), QStringLiteral("Time"), lNote});
@@ -439,6 +453,7 @@ void TfrmSceneList::SetCaptionStates(bool blackout, bool freeze, bool offline) {
 
 void TfrmSceneList::RefreshAll() {
   RefreshSceneLists();
+  GrowToCaptions(this);
   // The theater fader panel follows the options (built with theater mode).
 }
 

@@ -4,6 +4,19 @@
 #include "fixtures/frFixtureEditor.h"
 #include "fixtures/frImportFixture.h"
 #include "setup/frShowSetupReplace.h"
+#include "setup/FixtureTest.h"
+#include "setup/ShowSetUpGroups.h"
+#include "engine/ParametersUtils.h"
+#include "engine/classProcessOutputExt.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
+#include "platform/Rtl.h"
+#include "platform/WinColor.h"
+#include "ui/DMXUtils.h"
+#include "ui/frMessageDialog.h"
+#include "ui/sComboBox.h"
+#include "wizards/classWizardController.h"
 #include "engine/ShowSections.h"
 #include "engine/WizardGroupNames.h"
 #include "model/DMXPublic.h"
@@ -55,6 +68,32 @@ TsSpinEdit *spin(QWidget *parent, QBoxLayout *layout, const char *name) {
   return s;
 }
 
+TsCheckBox *checkBox(QWidget *parent, QBoxLayout *layout, const char *name) {
+  auto *c = new TsCheckBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(c);
+  return c;
+}
+
+// Windows this program does not have yet: their buttons stay disabled and say why.
+void notBuilt(TsButton *button, const char *reason) {
+  button->setEnabled(false);
+  button->setToolTip(QString::fromLatin1(reason));
+}
+
+// The columns of the channel-type grid.
+enum TChannelColumn { ccolFunction, ccolFade, ccolPriority, ccolBlackout, ccolDimmer, CHANNEL_COLUMN_COUNT };
+
+// Text on a category colour: black when 0.9 x its luminance, rounded, is 128 or more.
+bool BlackTextOn(TColor c) {
+  return Round(0.9 * (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c))) >= 128;
+}
+
+void setCell(QTreeWidgetItem &row, int column, const QString &text) {
+  if (row.text(column) != text)
+    row.setText(column, text);
+}
+
 // The cursor shows work while it lives.
 struct TWaitCursor {
   TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -75,7 +114,67 @@ TfrmShowSetUp::TfrmShowSetUp(QWidget *parent) : QDialog(parent) {
   setCaptions();
 }
 
-TfrmShowSetUp::~TfrmShowSetUp() = default;
+TfrmShowSetUp::~TfrmShowSetUp() {
+  // However the window goes, the output is the show's again.
+  stopFixtureTest();
+}
+
+void TfrmShowSetUp::createExtras() {
+  auto *extras = new QHBoxLayout(tsChannelDef);
+  lvChannels = new TsListView(tsChannelDef);
+  lvChannels->setObjectName(QStringLiteral("lvChannels"));
+  lvChannels->setColumnCount(CHANNEL_COLUMN_COUNT);
+  lvChannels->setRootIsDecorated(false);
+  lvChannels->setUniformRowHeights(true);
+  lvChannels->setAllColumnsShowFocus(true);
+  lvChannels->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvChannels->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvChannels->header()->setSectionsMovable(false);
+  lvChannels->header()->setStretchLastSection(false);
+  // Every caption and cell shows whole; a narrow window scrolls the grid instead.
+  lvChannels->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  extras->addWidget(lvChannels, 1);
+  auto *side = new QVBoxLayout;
+  extras->addLayout(side);
+  btDefault = button(tsChannelDef, side, "btDefault");
+  btParamColors = button(tsChannelDef, side, "btParamColors");
+  side->addSpacing(12);
+  btPanTiltCorrection = button(tsChannelDef, side, "btPanTiltCorrection");
+  ckPTcorrEnabled = checkBox(tsChannelDef, side, "ckPTcorrEnabled");
+  side->addSpacing(12);
+  btDefaultChannelValues = button(tsChannelDef, side, "btDefaultChannelValues");
+  ckDefaultChannelValuesAuto = checkBox(tsChannelDef, side, "ckDefaultChannelValuesAuto");
+  ckUseCenterPosition = checkBox(tsChannelDef, side, "ckUseCenterPosition");
+  btMinMax = button(tsChannelDef, side, "btMinMax");
+  side->addSpacing(12);
+  ckShowMasterDimmer = checkBox(tsChannelDef, side, "ckShowMasterDimmer");
+  ckShowMasterStrobe = checkBox(tsChannelDef, side, "ckShowMasterStrobe");
+  ckShowDMXInputFader = checkBox(tsChannelDef, side, "ckShowDMXInputFader");
+  side->addStretch();
+  notBuilt(btParamColors, "The parameter colours window is not available yet.");
+  notBuilt(btDefaultChannelValues, "The default channel values editor is not available yet.");
+  notBuilt(btMinMax, "The channel min/max editor is not available yet.");
+
+  connect(lvChannels, &QTreeWidget::itemPressed, this, &TfrmShowSetUp::lvChannelsMouseDown);
+  connect(btDefault, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultClick);
+  connect(btPanTiltCorrection, &QPushButton::clicked, this, [this] {
+    call(FOnPanTiltCorrection);
+    const QSignalBlocker block(ckPTcorrEnabled);
+    ckPTcorrEnabled->setChecked(wpPTCorrActive);
+  });
+  connect(ckPTcorrEnabled, &QCheckBox::toggled, this, [this](bool on) {
+    wpPTCorrActive = on;
+    call(FOnRefreshPTCorr);
+  });
+  const auto setting = [this](TsCheckBox *box, bool &value) {
+    connect(box, &QCheckBox::toggled, this, [&value](bool on) { value = on; });
+  };
+  setting(ckDefaultChannelValuesAuto, wpAutoDefaultChannelValues);
+  setting(ckUseCenterPosition, wpAutoDefaultChannelValuesUseWizardCenter);
+  setting(ckShowMasterDimmer, wpShowMasterDimmer);
+  setting(ckShowMasterStrobe, wpShowMasterStrobe);
+  setting(ckShowDMXInputFader, wpShowDMXInputFader);
+}
 
 void TfrmShowSetUp::createControls() {
   auto *main = new QVBoxLayout(this);
@@ -128,7 +227,6 @@ void TfrmShowSetUp::createControls() {
   address->addStretch();
   ckTestFixtures = new TsCheckBox(tsFixtures);
   ckTestFixtures->setObjectName(QStringLiteral("ckTestFixtures"));
-  ckTestFixtures->setEnabled(false);
   address->addWidget(ckTestFixtures);
   btTouchCtrl = button(tsFixtures, address, "btTouchCtrl");
   btTouchShift = button(tsFixtures, address, "btTouchShift");
@@ -136,6 +234,27 @@ void TfrmShowSetUp::createControls() {
     b->setCheckable(true);
     b->setVisible(false);
   }
+
+  auto *groups = new QHBoxLayout;
+  left->addLayout(groups);
+  // A caption, its drop-down list and the list's "Auto" button.
+  const auto labelledBox = [this, groups](TsLabel *&label, TsComboBox *&box, TsButton *&automatic, const char *name) {
+    const QString n = QString::fromLatin1(name);
+    label = new TsLabel(tsFixtures);
+    label->setObjectName(QStringLiteral("lb") + n);
+    groups->addWidget(label);
+    box = new TsComboBox(tsFixtures);
+    box->setObjectName(QStringLiteral("cb") + n);
+    box->setMinimumWidth(180);
+    groups->addWidget(box);
+    automatic = new TsButton(tsFixtures);
+    automatic->setObjectName(QStringLiteral("bt") + n + QStringLiteral("Auto"));
+    groups->addWidget(automatic);
+  };
+  labelledBox(lbGroup, cbGroup, btGroupAuto, "Group");
+  labelledBox(lbPair, cbPair, btPairAuto, "Pair");
+  groups->addStretch();
+  lst->installEventFilter(this);
 
   auto *buttons = new QVBoxLayout;
   fixtures->addLayout(buttons);
@@ -156,6 +275,10 @@ void TfrmShowSetUp::createControls() {
   btExportFixture = button(tsFixtures, buttons, "btExportFixture");
   btExportFixtureWEB = button(tsFixtures, buttons, "btExportFixtureWEB");
   buttons->addStretch();
+  btGroupNames = button(tsFixtures, buttons, "btGroupNames");
+  btMovingPosition = button(tsFixtures, buttons, "btMovingPosition");
+  notBuilt(btGroupNames, "The wizard group parameters window is not available yet.");
+  notBuilt(btMovingPosition, "The pan/tilt position editor is not available yet.");
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
   for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
@@ -171,6 +294,7 @@ void TfrmShowSetUp::createControls() {
   btExport = button(this, bottom, "btExport");
   for (TsButton *b : {btChannelMap, btCleanShow, btSetPassword, btExport})
     b->setEnabled(false);
+  createExtras();
   btOrganize3D = button(this, bottom, "btOrganize3D");
   connect(btOrganize3D, &QPushButton::clicked, this, [this] {
     if (Options.Organize3D)
@@ -203,6 +327,17 @@ void TfrmShowSetUp::createControls() {
   connect(btGroupChangeName, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeNameClick);
   connect(btFixUp, &QPushButton::clicked, this, &TfrmShowSetUp::btFixUpClick);
   connect(btFixDown, &QPushButton::clicked, this, &TfrmShowSetUp::btFixDownClick);
+  connect(btCleanShow, &QPushButton::clicked, this, &TfrmShowSetUp::btCleanShowClick);
+  connect(ckTestFixtures, &QCheckBox::clicked, this, [this] {
+    // The test starts from no selection: the operator picks what to light.
+    lst->clearSelection();
+    ProcessDMX();
+  });
+  connect(pcMain, &QTabWidget::currentChanged, this, [this] { ProcessDMX(); });
+  connect(cbGroup, &QComboBox::activated, this, &TfrmShowSetUp::cbGroupChange);
+  connect(cbPair, &QComboBox::activated, this, &TfrmShowSetUp::cbPairChange);
+  connect(btGroupAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupAutoClick);
+  connect(btPairAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btPairAutoClick);
   connect(btTouchCtrl, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyCtrl(down); });
   connect(btTouchShift, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyShift(down); });
 }
@@ -237,6 +372,24 @@ void TfrmShowSetUp::setCaptions() {
   btExportFixture->setText(lExportFixture);
   btExportFixtureWEB->setText(lExportFixtureWEB);
   ckTestFixtures->setText(lTestFixtures);
+  lbGroup->setText(lWizardGroup);
+  lbPair->setText(lWizardPair);
+  btGroupAuto->setText(lAuto);
+  btPairAuto->setText(lAuto);
+  btGroupNames->setText(lWizardGroupParameters);
+  btMovingPosition->setText(lWizardMovingPosition);
+  lvChannels->setHeaderLabels({lParameterFunction, lDoFade, lPriority, lDoBlackout, lDoDimmer});
+  btDefault->setText(lDefaultValues);
+  btParamColors->setText(lParamColors);
+  btPanTiltCorrection->setText(lfrPTCorr);
+  ckPTcorrEnabled->setText(lfrPTCorrEnabled);
+  btDefaultChannelValues->setText(lDefaultChannelValues);
+  ckDefaultChannelValuesAuto->setText(lDefaultChannelValuesAuto);
+  ckUseCenterPosition->setText(lWizardUseCenterPositionIfdefined);
+  btMinMax->setText(lMinMaxTables);
+  ckShowMasterDimmer->setText(lShowMasterDimmerOnMainWindow);
+  ckShowMasterStrobe->setText(lShowMasterStrobeOnMainWindow);
+  ckShowDMXInputFader->setText(lShowDMXInputOnMainWindow);
   btTouchCtrl->setText(QStringLiteral("Ctrl"));
   btTouchShift->setText(QStringLiteral("Shift"));
 }
@@ -248,6 +401,19 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   Options = options;
   Devices = options.Devices;
   btSetPassword->setEnabled(bool(options.SetNewPassword));
+  btCleanShow->setEnabled(bool(FOnCleanShow));
+  ckTestFixtures->setEnabled(options.ProcessOutputTest && options.TestFixtures);
+  btPanTiltCorrection->setEnabled(bool(FOnPanTiltCorrection));
+  for (auto [box, value] : {std::pair{ckPTcorrEnabled, wpPTCorrActive},
+                            std::pair{ckDefaultChannelValuesAuto, wpAutoDefaultChannelValues},
+                            std::pair{ckUseCenterPosition, wpAutoDefaultChannelValuesUseWizardCenter},
+                            std::pair{ckShowMasterDimmer, wpShowMasterDimmer},
+                            std::pair{ckShowMasterStrobe, wpShowMasterStrobe},
+                            std::pair{ckShowDMXInputFader, wpShowDMXInputFader}}) {
+    const QSignalBlocker block(box);
+    box->setChecked(value);
+  }
+  RefreshChannelConfigList();
   btOrganize3D->setVisible(bool(options.Organize3D));
   for (size_t k = 0; k < FSequenceFreeForm.size(); ++k) {
     FSequenceFreeForm[k] = lSequenceFreeForm + u' ' + QString::number(k + 1);
@@ -275,14 +441,29 @@ void TfrmShowSetUp::Finish() {
     return;
   FFinished = true;
   tmrUpdateGrid->stop();
-  ckTestFixtures->setChecked(false);
+  stopFixtureTest();
   lst->clearSelection();
+  // The fine types follow their coarse types' flags; the boxes' settings stand as they are left.
+  CopyChannelFadePriorityToFine(GlobalChannelFadePriority);
+  wpAutoDefaultChannelValues = ckDefaultChannelValuesAuto->isChecked();
+  wpAutoDefaultChannelValuesUseWizardCenter = ckUseCenterPosition->isChecked();
+  wpPTCorrActive = ckPTcorrEnabled->isChecked();
   AfterChangeDeviceSettings();
 }
 
 void TfrmShowSetUp::done(int result) {
+  // The output is the show's again before the window goes.
+  stopFixtureTest();
   QDialog::done(result);
   Finish();
+}
+
+void TfrmShowSetUp::stopFixtureTest() {
+  {
+    const QSignalBlocker block(ckTestFixtures);
+    ckTestFixtures->setChecked(false);
+  }
+  ProcessDMX();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +622,32 @@ void TfrmShowSetUp::UpdateSelectionState() {
   } else {
     imgDev->setVisible(false);
   }
+  loadGroupBoxes(selected, current);
+  ProcessDMX();
+}
+
+void TfrmShowSetUp::loadGroupBoxes(const std::vector<TDevice *> &selected, const TDevice *current) {
+  const QSignalBlocker blockGroup(cbGroup);
+  const QSignalBlocker blockPair(cbPair);
+  cbGroup->clear();
+  cbPair->clear();
+  cbGroup->setEnabled(!selected.empty());
+  if (!selected.empty()) {
+    QStringList names{lWizardNoGroup};
+    for (int g = 0; g < WIZARD_GROUP_COUNT; ++g)
+      names << WizardGroupDisplayName(Options.GroupNames, g);
+    cbGroup->addItems(names);
+    // No item for a fixture without a group, nor without one current fixture.
+    cbGroup->setCurrentIndex(current && current->WizardGroup >= 0 && current->WizardGroup < WIZARD_GROUP_COUNT
+                                 ? current->WizardGroup + 1
+                                 : -1);
+  }
+  if (current && Devices) {
+    cbPair->addItems(PairCandidates(*Devices, *current));
+    // A pair name that names no candidate (a fixture gone from the show) shows "No pair".
+    cbPair->setCurrentIndex(std::max<int>(0, cbPair->findText(current->PairName, Qt::MatchExactly)));
+  }
+  cbPair->setEnabled(current && cbPair->count() > 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,6 +665,8 @@ void TfrmShowSetUp::edUniverseChange() {
   row->setText(colUniverse, QString::number(UniverseOf(d->StartChannel)));
   row->setText(colChannel, QString::number(ChannelOf(d->StartChannel)));
   AfterChangeDeviceSettings();
+  // A tested fixture lights at its new address.
+  ProcessDMX();
 }
 
 void TfrmShowSetUp::HoverRow(QTreeWidgetItem *item, Qt::KeyboardModifiers modifiers) {
@@ -486,6 +695,11 @@ bool TfrmShowSetUp::eventFilter(QObject *watched, QEvent *event) {
       edUniverseChange();
       return true;
     }
+  }
+  if (watched == lst && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && lstKeyPress(key->text()))
+      return true;
   }
   if (watched == lst->viewport() && event->type() == QEvent::MouseMove) {
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -645,4 +859,178 @@ void TfrmShowSetUp::btFixDownClick() {
   Editor->MoveDown(selected);
   RefreshList();
   SelectDevices(selected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wizard groups and pairs
+
+void TfrmShowSetUp::groupsChanged() {
+  for (int i = 0; i < lst->topLevelItemCount(); ++i) {
+    QTreeWidgetItem *row = lst->topLevelItem(i);
+    if (const TDevice *d = RowDevice(row))
+      setCell(*row, colGroup, WizardGroupDisplayName(Options.GroupNames, d->WizardGroup));
+  }
+  reloadWizards();
+}
+
+void TfrmShowSetUp::reloadWizards() {
+  // The wizards rebuild their fixture lists and mirror pairs while the output reads none.
+  if (TWizardController *wizards = Options.WizardController) {
+    const auto reload = [wizards] { wizards->ReloadParameters(); };
+    if (Options.RunPaused)
+      Options.RunPaused(reload);
+    else
+      reload();
+  }
+}
+
+void TfrmShowSetUp::cbGroupChange(int index) {
+  if (!lst->currentItem() || index < 0)
+    return;
+  for (TDevice *d : SelectedDevices())
+    if (!d->IsForSuperColor)
+      d->WizardGroup = index - 1;
+  groupsChanged();
+}
+
+bool TfrmShowSetUp::lstKeyPress(const QString &text) {
+  if (text.size() != 1 || !(text[0] == u' ' || (text[0] >= u'0' && text[0] <= u'9')))
+    return false;
+  if (!lst->currentItem())
+    return true;
+  const QChar key = text[0];
+  const int group = key == u' ' ? -1 : key == u'0' ? 9 : key.unicode() - u'1';
+  for (TDevice *d : SelectedDevices())
+    if (!d->IsForSuperColor)
+      d->WizardGroup = group;
+  groupsChanged();
+  {
+    const QSignalBlocker block(cbGroup);
+    cbGroup->setCurrentIndex(cbGroup->count() > 0 ? group + 1 : -1);
+  }
+  ProcessDMX();
+  return true;
+}
+
+void TfrmShowSetUp::cbPairChange(int index) {
+  TDevice *device = RowDevice(lst->currentItem());
+  if (!device || device->IsForSuperColor || !Devices)
+    return;
+  TDevice *partner = index > 0 ? Devices->GetDevice(cbPair->itemText(index)) : nullptr;
+  SetPair(*Devices, *device, partner);
+  reloadWizards();
+  RefreshList();
+}
+
+void TfrmShowSetUp::btGroupAutoClick() {
+  if (!Devices)
+    return;
+  TAutoGroupHooks hooks;
+  if (TWizardController *wizards = Options.WizardController)
+    hooks.SetDisplayName = [wizards](int group, const QString &name) { wizards->SetDisplayName(group, name); };
+  hooks.Ask = [](const QString &question) { return fQuestion(question); };
+  if (AutoWizardGroups(*Devices, hooks))
+    groupsChanged();
+  RefreshList();
+}
+
+void TfrmShowSetUp::btPairAutoClick() {
+  if (!Devices)
+    return;
+  AutoPairs(*Devices);
+  reloadWizards();
+  RefreshList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixture test, the Extras tab and the window's buttons
+
+void TfrmShowSetUp::ProcessDMX() {
+  if (!Options.ProcessOutputTest || !Options.TestFixtures)
+    return;
+  const bool testing = pcMain->currentWidget() == tsFixtures && ckTestFixtures->isChecked();
+  std::vector<TDevice *> lit;
+  if (testing)
+    lit = SelectedDevices();
+  ProcessFixtureTest(testing, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
+}
+
+void TfrmShowSetUp::RefreshChannelConfigList() {
+  if (lvChannels->topLevelItemCount() == 0) {
+    QList<QTreeWidgetItem *> rows;
+    for (int cat : {ccDimmer, ccColor, ccPT, ccGobo, ccBeamFX, ccControl, ccUnlisted})
+      for (int32_t type : CategoryChannelTypes(cat)) {
+        auto *row = new QTreeWidgetItem;
+        row->setText(ccolFunction, GetChannelParameterDescription(type, wpLanguage));
+        row->setData(ccolFunction, Qt::UserRole, type);
+        rows << row;
+      }
+    lvChannels->addTopLevelItems(rows);
+  }
+  const QBrush plain = lvChannels->palette().text();
+  for (int i = 0; i < lvChannels->topLevelItemCount(); ++i) {
+    QTreeWidgetItem &row = *lvChannels->topLevelItem(i);
+    const int t = row.data(ccolFunction, Qt::UserRole).toInt();
+    if (t < 0 || t > LAST_CHANNEL)
+      continue;
+    const auto k = static_cast<size_t>(t);
+    setCell(row, ccolFade, GlobalChannelFadePriority.Fade[k] ? lYes : QString());
+    setCell(row, ccolPriority, GlobalChannelFadePriority.Priority[k] == cpLTP ? lLTP : lHTP);
+    setCell(row, ccolBlackout, GlobalChannelFadePriority.Blackout[k] ? lYes : QString());
+    setCell(row, ccolDimmer, GlobalChannelDefinition[k].MasterDimmer ? lYes : QString());
+    const TColor colour = GlobalChannelCatColors[static_cast<size_t>(GlobalChannelDefinition[k].Cat)];
+    for (int c = 0; c < CHANNEL_COLUMN_COUNT; ++c) {
+      if (colour != 0) {
+        row.setBackground(c, ColorToQColor(colour));
+        row.setForeground(c, QColor(BlackTextOn(colour) ? Qt::black : Qt::white));
+      } else {
+        row.setBackground(c, QBrush());
+        row.setForeground(c, plain);
+      }
+    }
+  }
+}
+
+void TfrmShowSetUp::lvChannelsMouseDown(QTreeWidgetItem *item, int column) {
+  if (!item)
+    return;
+  const int t = item->data(ccolFunction, Qt::UserRole).toInt();
+  if (t < 0 || t > LAST_CHANNEL)
+    return;
+  const auto k = static_cast<size_t>(t);
+  switch (column) {
+  case ccolFade:
+    GlobalChannelFadePriority.Fade[k] = !GlobalChannelFadePriority.Fade[k];
+    break;
+  case ccolPriority:
+    GlobalChannelFadePriority.Priority[k] = GlobalChannelFadePriority.Priority[k] == cpLTP ? cpHTP : cpLTP;
+    break;
+  case ccolBlackout:
+    GlobalChannelFadePriority.Blackout[k] = !GlobalChannelFadePriority.Blackout[k];
+    break;
+  case ccolDimmer:
+    GlobalChannelDefinition[k].MasterDimmer = !GlobalChannelDefinition[k].MasterDimmer;
+    break;
+  default:
+    return;
+  }
+  RefreshChannelConfigList();
+}
+
+void TfrmShowSetUp::btDefaultClick() {
+  ChannelDefinitionDefaults();
+  RefreshChannelConfigList();
+}
+
+void TfrmShowSetUp::btCleanShowClick() {
+  if (!FOnCleanShow)
+    return;
+  TMessageDialogRequest warning;
+  warning.Title = windowTitle();
+  warning.PromptText = lcleanShowStatistic;
+  warning.ButtonCount = 2;
+  warning.Button1Caption = lOk;
+  warning.Button2Caption = lCancel;
+  if (ExecuteMessageDialog(warning) == mrOk)
+    FOnCleanShow();
 }

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,7 @@ class TsSpinEdit;
 class TsButton;
 class TsCheckBox;
 class TsLabel;
+class TsComboBox;
 class TsPanel;
 class QLabel;
 
@@ -45,7 +47,9 @@ struct TShowSetUpOptions {
   TProcessOutput *ProcessOutputMaster = nullptr;
   TProcessOutputExt *ProcessOutputMasterExt = nullptr;
   TProcessOutput *ProcessOutputScene = nullptr;
-  TProcessOutput *ProcessOutputTest = nullptr;
+  // The fixture-test buffer and the output cycle's test flag; either null: no fixture test.
+  TProcessOutputExt *ProcessOutputTest = nullptr;
+  std::atomic<bool> *TestFixtures = nullptr;
   TStates *States = nullptr;
   TPads *Pads = nullptr;
   TWizardController *WizardController = nullptr;
@@ -139,6 +143,25 @@ public:
   void btFixUpClick();
   void btFixDownClick();
 
+  // ---- Fixture test and the Extras tab.
+  // The test refresh: the selected fixtures lit in the test buffer while "Test DMX fixtures" is
+  // checked on the Fixtures tab; otherwise the output is handed back to the show.
+  void ProcessDMX();
+  // The channel-type grid: rows built once by category and Sequence, cells rewritten each time.
+  void RefreshChannelConfigList();
+  // A press in the grid: toggles the flag of the column (the name column does nothing).
+  void lvChannelsMouseDown(QTreeWidgetItem *item, int column);
+  void btDefaultClick();
+  void btCleanShowClick();
+
+  // ---- Wizard groups and pairs.
+  void cbGroupChange(int index);
+  void cbPairChange(int index);
+  // Space, "0".."9" on the list; returns whether the key was taken.
+  bool lstKeyPress(const QString &text);
+  void btGroupAutoClick();
+  void btPairAutoClick();
+
   TShowSetUpOptions Options;
   TDevices *Devices = nullptr;
   bool FneedAZFit = false;
@@ -161,6 +184,14 @@ public:
       *btImportFixture, *btImportFixtureWEB, *btImportFixturesShow, *btCopyProperties, *btReplaceDevice,
       *btGroupChangeName, *btGroupChangeChannel, *btFixUp, *btFixDown, *btExportFixture, *btExportFixtureWEB;
   TsCheckBox *ckTestFixtures;
+  TsLabel *lbGroup, *lbPair;
+  TsComboBox *cbGroup, *cbPair;
+  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition;
+  // The Extras tab.
+  TsListView *lvChannels;
+  TsButton *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;
+  TsCheckBox *ckPTcorrEnabled, *ckDefaultChannelValuesAuto, *ckUseCenterPosition, *ckShowMasterDimmer,
+      *ckShowMasterStrobe, *ckShowDMXInputFader;
   TsButton *btTouchCtrl, *btTouchShift;
   QTimer *tmrUpdateGrid;
 
@@ -174,6 +205,12 @@ private:
   void fillRow(QTreeWidgetItem &row, const TDevice &device, bool generator) const;
   QString noteOf(const TDevice &device) const;
   void refreshAfterStructure();
+  void createExtras();
+  void loadGroupBoxes(const std::vector<TDevice *> &selected, const TDevice *current);
+  // After groups changed: the group cells again, the wizards rebuilt from the new groups.
+  void groupsChanged();
+  void reloadWizards();
+  void stopFixtureTest();
   int runFixtureEditor(TDevice &device, bool ledFrame);
   bool FFinished = true;
 };

@@ -146,6 +146,7 @@ void TfrmTimeline::RefreshTexts() {
   mnuRemove->setText(lTimelineRemove);
   lstTimelines->setHeaderLabels({lTimelineListName, lTimelineListTotalTime});
   lbVolume->setText(lVolume);
+  btStop->setText(lWizardConfigParamStop);
 }
 
 void TfrmTimeline::RefreshAll() {

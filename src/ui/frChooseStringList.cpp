@@ -1,45 +1,71 @@
 #include "ui/frChooseStringList.h"
 
+#include "ui/ScreenDPI.h"
 #include "ui/language.h"
 
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-constexpr int BUTTON_WIDTH = 140;
-constexpr int BUTTON_HEIGHT = 30;
-constexpr int GAP = 4;
+int sc(int n) { return ScaleToScreen(n); }
 }  // namespace
 
-TfrmChooseStringList::TfrmChooseStringList(QWidget *parent) : QDialog(parent) {
+TfrmChooseStringList::TfrmChooseStringList(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmChooseStringList"));
-  resize(467, 349);
-  auto *layout = new QVBoxLayout(this);
   FArea = new QWidget(this);
   FArea->setObjectName(QStringLiteral("pnlStrings"));
-  layout->addWidget(FArea, 1);
   btOk = new QPushButton(lOk.isEmpty() ? QStringLiteral("&OK") : lOk, this);
   btOk->setObjectName(QStringLiteral("btOk"));
-  layout->addWidget(btOk, 0, Qt::AlignRight);
+  btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+  SetButtonArea(467, 349);
+}
+
+void TfrmChooseStringList::SetButtonArea(int width, int height) {
+  // The buttons have the whole area; OK sits in a strip of its own below it, so that no button
+  // of the last row lies under it.
+  const int w = sc(width), h = sc(height), strip = sc(44);
+  FArea->setGeometry(0, 0, w, h);
+  btOk->setGeometry(w - sc(100), h + (strip - sc(28)) / 2, sc(90), sc(28));
+  setFixedSize(w, h + strip);
 }
 
 void TfrmChooseStringList::BuildButtons(const QStringList &strings) {
   qDeleteAll(FButtons);
   FButtons.clear();
-  // As many rows as fit in 80 % of the window's height, then the next column.
-  const int rows = std::max(1, (height() * 8 / 10) / (BUTTON_HEIGHT + GAP));
-  for (int k = 0; k < strings.size(); ++k) {
-    auto *b = new QPushButton(strings[k], FArea);
-    b->setObjectName(QStringLiteral("btString%1").arg(k));
-    b->setGeometry((k / rows) * (BUTTON_WIDTH + GAP), (k % rows) * (BUTTON_HEIGHT + GAP), BUTTON_WIDTH,
-                   BUTTON_HEIGHT);
-    b->show();
-    connect(b, &QPushButton::clicked, this, [this, text = strings[k]] {
-      if (FOnClick)
-        FOnClick(text);
-    });
-    FButtons.append(b);
+  const int W = FArea->width(), H = FArea->height();
+  const int h = sc(20), gap = sc(5), bottom = int(H * 0.8);
+  // The fewest columns in which the buttons fit 80 % of the height, each column holding its
+  // share of them and no more rows than the area holds, so that the columns the width allows
+  // hold every item.
+  const int count = int(strings.size());
+  const int maxRows = std::max(1, (H - sc(10) + gap) / (h + gap));
+  int c = 1;
+  while (c < count && (count * h / c > bottom || (count + c - 1) / c > maxRows))
+    ++c;
+  const int rows = std::max(1, (count + c - 1) / c);
+  // A very long list still gets buttons wide enough to read; those for which no column is left
+  // inside the window get none.
+  const int w = std::max((W - sc(20)) / c - gap, sc(40));
+  int left = sc(10), top = sc(10);
+  for (int k = 0; k < count; ++k) {
+    if (left + w <= W) {
+      auto *b = new QPushButton(strings[k], FArea);
+      b->setObjectName(QStringLiteral("btString%1").arg(k));
+      b->setGeometry(left, top, w, h);
+      b->setToolTip(strings[k]);
+      b->show();
+      connect(b, &QPushButton::clicked, this, [this, text = strings[k]] {
+        if (FOnClick)
+          FOnClick(text);
+      });
+      FButtons.append(b);
+    }
+    top += h + gap;
+    if ((k + 1) % rows == 0) {
+      left += w + gap;
+      top = sc(10);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A modal chooser of one string out of a list: one button per string, laid out in columns that
-// fit 80 % of the window's height; a click hands the button's caption to the installed event.
+// A modal chooser of one string out of a list: one button per string, in the fewest columns
+// whose buttons fit 80 % of the height of the button area, as wide as the area shares among
+// them; strings that find no column inside the area get no button. A click hands the button's
+// caption to the installed event.
 
 #include <QDialog>
 #include <QStringList>
@@ -24,6 +26,11 @@ public:
   QList<QPushButton *> Buttons() const { return FButtons; }
 
   QPushButton *btOk = nullptr;
+
+  // The area of the buttons at 96 dots per inch (467 x 349 unless a caller wants more); the
+  // window adds a strip for OK below it.
+  void SetButtonArea(int width, int height);
+  QWidget *ButtonArea() const { return FArea; }
 
 private:
   QWidget *FArea = nullptr;

@@ -187,8 +187,8 @@ TEST(ClocksDesk, BindingsAndTimeCodeShareOneMIDIDevice) {
                                      << (window.Controller().CurrentTimeline() != nullptr) << ", rate " << main.Clocks->MTC->FrameRate();
 }
 
-// Without a scene picker the time-code window's "Select a scene" buttons are disabled: the show's
-// start scene survives the window.
+// The time-code window's "Select a scene" buttons open the scene picker; a window closed without
+// choosing keeps the show's start scene.
 TEST(ClocksDesk, TheStartSceneSurvivesTheTimecodeWindow) {
   TDeskHarness desk;
   QString show = ClockShow(QString());
@@ -203,13 +203,12 @@ TEST(ClocksDesk, TheStartSceneSurvivesTheTimecodeWindow) {
   bool enabled = true;
   whenShown<TfrmTimeCode>([&](TfrmTimeCode *w) {
     before = w->lbScene1->text();
-    enabled = w->btChoose1->isEnabled() || w->btChoose2->isEnabled();
-    QTest::mouseClick(w->btChoose1, Qt::LeftButton);
+    enabled = w->btChoose1->isEnabled() && w->btChoose2->isEnabled();
     after = w->lbScene1->text();
     QTest::mouseClick(w->btOk, Qt::LeftButton);
   });
   main.findChild<QAction *>(QStringLiteral("mnuTimecode"))->trigger();
-  EXPECT_FALSE(enabled);
+  EXPECT_TRUE(enabled);
   EXPECT_FALSE(before.isEmpty());
   EXPECT_EQ(after, before);
   const TTimecodeConfig &config = main.Clocks->MTC->TimecodeConfig();

@@ -8,6 +8,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QFontMetrics>
 
 #include "mainwindow/controls/UIBlinker.h"
 #include "mainwindow/controls/classButtonContainer.h"
@@ -272,4 +275,28 @@ TEST(ButtonContainer, RepaintingOneButtonDrawsOnlyItsCell) {
   g.GetButtons(2, 2)->SetColor(RGBColor(0, 0, 255));
   g.DoPaintBuffer();
   EXPECT_EQ(partial, g.Buffer()) << "the cell drawn alone differs from the whole repaint";
+}
+
+// A caption wider than its tile ends in an ellipsis; the tool tip over the tile says the captions
+// whole, above the grid's own hint, and a tile without a caption shows the hint alone.
+TEST(ButtonContainer, ACutCaptionIsWholeInTheTileToolTip) {
+  TButtonContainer g(nullptr, 16, 1);
+  g.resize(400, 300);
+  g.setToolTip(QStringLiteral("Scenes"));
+  g.SetCaptionVisible(true);
+  g.GetButtons(1, 0)->SetCaption(QStringLiteral("A very long scene name"));
+  g.GetButtons(1, 0)->SetCaption2nd(QStringLiteral("second line"));
+  g.show();
+  const QRect cell = g.Geometry().CellRect(1, 0);
+  ASSERT_GT(QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("A very long scene name")), cell.width());
+  QHelpEvent over(QEvent::ToolTip, cell.center(), g.mapToGlobal(cell.center()));
+  QApplication::sendEvent(&g, &over);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("A very long scene name\nsecond line\n\nScenes"));
+  QToolTip::hideText();
+  // An empty tile falls back to the grid's hint.
+  const QRect empty = g.Geometry().CellRect(5, 0);
+  QHelpEvent overEmpty(QEvent::ToolTip, empty.center(), g.mapToGlobal(empty.center()));
+  QApplication::sendEvent(&g, &overEmpty);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Scenes"));
+  QToolTip::hideText();
 }

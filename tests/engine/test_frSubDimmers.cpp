@@ -69,7 +69,12 @@ TEST_F(SubDimmerWindowTest, ConstructionRegistersOwnersAtLevelZero) {
     EXPECT_EQ(window.faders[size_t(i)]->Position(), 100);
     EXPECT_EQ(Shown(i), "0");
     EXPECT_EQ(window.btLockEqual[size_t(i)]->text(), "=");
-    EXPECT_EQ(window.btEdit[size_t(i)]->text(), "Edit");
+    // The editor button is too narrow for its caption: it shows a picture and names itself.
+    const QPushButton *edit = window.btEdit[size_t(i)];
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_FALSE(edit->icon().isNull());
+    EXPECT_EQ(edit->accessibleName(), "Edit");
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Edit... Sub dimmer %1").arg(i + 1)) << edit->toolTip().toStdString();
   }
   EXPECT_EQ(window.windowTitle(), "Sub dimmers");
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -199,12 +199,15 @@ TEST_F(SignalWindow, LayoutOfTheButtonsAndTheWarning) {
   const QSize plm0 = window->plm0->size();
   EXPECT_EQ(window->pnlError->geometry(), QRect(plm0.width() * 15 / 100, plm0.height() * 10 / 100,
                                                 plm0.width() * 70 / 100, plm0.height() * 60 / 100));
-  // The graph fills the middle with the scroll bar below it; both side strips are 32 wide.
+  // The graph fills the middle with the scroll bar below it; both side strips are 32 wide, the
+  // left one wider where its reset caption needs the room.
   EXPECT_EQ(window->output->width(), plm0.width());
   EXPECT_EQ(window->output->height() + window->sc0->height(), plm0.height());
-  EXPECT_EQ(window->pl0->width(), 32);
+  const int side = std::max(32, window->bt0r->sizeHint().width());
+  EXPECT_EQ(window->pl0->width(), side);
   EXPECT_EQ(window->pnlUniverso->width(), 32);
-  EXPECT_EQ(window->btRnd->size(), QSize(32, 32));
+  EXPECT_EQ(window->btRnd->size(), QSize(side, 32));
+  EXPECT_EQ(window->bt0r->text(), lfrPTCorrReset);
 }
 
 TEST_F(SignalWindow, KeysGoToTheMainWindowFirst) {

@@ -206,13 +206,8 @@ TEST(DeskLanguage, ASwitchReappliesTheTextsOfTheOpenWindows) {
       collectTexts(w, after);
       windows << w->objectName();
     }
-  // Captions that these windows still build from English words of their own rather than from the
-  // text tables; their windows' texts are not this case's to mend.
-  const QStringList ownWords = {QStringLiteral("frmTimeline.btStop\tStop"), QStringLiteral("frmSceneList.btStop\tStop"),
-                                QStringLiteral("frmSceneList.\tManual fade"), QStringLiteral("frmDMXSignal.\tReset"),
-                                QStringLiteral("frmSubDimmers.\tEdit")};
   for (const QString &line : after)
-    if (englishOnly.count(line.section(u'\t', 1)) && !ownWords.contains(line))
+    if (englishOnly.count(line.section(u'\t', 1)))
       stale << line;
   EXPECT_TRUE(stale.isEmpty()) << "still English after the switch (" << windows.join(", ").toStdString()
                                << "):\n" << stale.join('\n').toStdString();

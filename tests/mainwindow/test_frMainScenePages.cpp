@@ -319,7 +319,7 @@ TEST(SceneMenu, MovingToAFreePositionReplacesThePlaceholderThere) {
   QAction *item = main.findChild<QAction *>(QStringLiteral("mnuMoveToOtherPosition"));
   main.wPopUpMenuStateIndex = 2;
   main.popUpStatePopup();
-  EXPECT_FALSE(item->isEnabled()) << "no picker, no item";
+  EXPECT_TRUE(item->isEnabled()) << "the desk's own scene picker";
 
   struct TCase {
     bool chosen;

@@ -3,9 +3,17 @@
 
 #include "engine/ShowSections.h"
 #include "model/classDevices.h"
+#include "setup/frShowSetUp.h"
+#include "ui/frMessageDialog.h"
+#include "ui/sButton.h"
+#include "ui/sListView.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 #include <memory>
 
 // A list that starts with the LED generator, as every show's does.
@@ -41,4 +49,32 @@ inline QByteArray PatchTestFixtureFile(int channels = 8) {
                            "model=\"Pack\" ChannelCount=\"") +
          QByteArray::number(channels) + QByteArrayLiteral("\" StartChannel=\"300\" gridx=\"7\" gridy=\"3\" "
                                                           "WizardGroup=\"4\" PairName=\"Other\"/>\n</devices>\n");
+}
+
+// The patch window's row of the fixture with that name; null when it is not listed.
+inline QTreeWidgetItem *PatchRow(const TfrmShowSetUp &window, const QString &name) {
+  const auto found = window.lst->findItems(name, Qt::MatchExactly, 0);
+  return found.isEmpty() ? nullptr : found.front();
+}
+
+// Selects exactly these rows (the last one focused) and runs the selection state at once.
+inline void SelectPatchRows(TfrmShowSetUp &window, const QStringList &names) {
+  window.lst->clearSelection();
+  for (const QString &name : names) {
+    QTreeWidgetItem *row = PatchRow(window, name);
+    ASSERT_NE(row, nullptr) << name.toStdString();
+    window.lst->setCurrentItem(row, 0, QItemSelectionModel::Select);
+  }
+  window.UpdateSelectionState();
+}
+
+// Clicks the shown button of the message window that bears this caption; without one the window
+// is closed.
+inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption) {
+  for (TsButton *b : dialog.findChildren<TsButton *>())
+    if (b->isVisible() && b->text() == caption) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  dialog.reject();
 }

@@ -45,15 +45,7 @@ void pressShow(TDeskHarness &desk) {
   button->click();
 }
 
-void selectRows(TfrmShowSetUp &window, const QStringList &names) {
-  window.lst->clearSelection();
-  for (const QString &name : names) {
-    const auto found = window.lst->findItems(name, Qt::MatchExactly, 0);
-    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-    window.lst->setCurrentItem(found.front(), 0, QItemSelectionModel::Select);
-  }
-  window.UpdateSelectionState();
-}
+void selectRows(TfrmShowSetUp &window, const QStringList &names) { SelectPatchRows(window, names); }
 
 QStringList patch(const TDevices &devices) {
   QStringList list;

@@ -46,19 +46,8 @@ protected:
     window->Load(options);
     window->UpdateSelectionState();
   }
-  QTreeWidgetItem *row(const QString &name) const {
-    const auto found = window->lst->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.front();
-  }
-  void select(std::initializer_list<QString> names) {
-    window->lst->clearSelection();
-    for (const QString &name : names) {
-      QTreeWidgetItem *r = row(name);
-      ASSERT_NE(r, nullptr) << name.toStdString();
-      window->lst->setCurrentItem(r, 0, QItemSelectionModel::Select);
-    }
-    window->UpdateSelectionState();
-  }
+  QTreeWidgetItem *row(const QString &name) const { return PatchRow(*window, name); }
+  void select(std::initializer_list<QString> names) { SelectPatchRows(*window, QStringList(names)); }
   QStringList rows() const {
     QStringList list;
     for (int i = 0; i < window->lst->topLevelItemCount(); ++i)

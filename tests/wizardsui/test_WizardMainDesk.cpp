@@ -10,6 +10,7 @@
 
 #include "bindings/classKorvaneBindings.h"
 #include "common/DeskHarness.h"
+#include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
 #include "engine/classSubDimmers.h"
 #include "mainwindow/frKeyCommand.h"
@@ -30,18 +31,13 @@ const char *const SHOW =
     "WizardGroup=\"0\"/>"
     "<device name=\"Dim_2\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
     "WizardGroup=\"3\"/>"
-    "</devices>"
-    "<wizardparameters><strobe/>"
-    "<dimmer><item name=\"Full On\" image=\"\" params=\"EffectId=0,ValueOn=255,Speed=25\"/>"
-    "<item name=\"Half\" image=\"\" params=\"EffectId=0,ValueOn=128,Speed=25\"/></dimmer>"
-    "<color/><panTilt/><gobo/><dimmers/><prisma/><prismaRot/><goboRot/><focus/><zoom/><wash/><special/><special2/>"
-    "<special3/><special4/><special5/><special6/><macro/></wizardparameters>";
+    "</devices>";
 
 }  // namespace
 
 TEST(WizardMainDesk, ThePanelListsTheGroupsAndTakesTheWizardCodes) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(SHOW) + DeskDimmerPresets()));
   TfrmMain &main = desk.Main();
   ASSERT_NE(main.WizardArea, nullptr);
   TfrmWizardMain *panel = main.WizardArea->Panel();

@@ -20,7 +20,11 @@
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
+#include "ui/ScreenDPI.h"
+#include "ui/frImageEditor.h"
 #include "ui/frInputDialog.h"
+#include "ui/frInputDialogTextColorImage.h"
+#include "ui/sButton.h"
 #include "ui/sEdit.h"
 #include "ui/language.h"
 #include "wizards/ui/frWizardConfigParameter.h"
@@ -287,4 +291,36 @@ TEST_F(TEditorCase, CtrlCCopiesTheParameterTextWithOtherModifiersToo) {
   QTest::keyClick(editor.lstPresets, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), dimmer().GetParameter());
   editor.hide();
+}
+
+// "Edit..." opens the program's picture editor on the preset's picture; what the operator drew
+// is the picture that saving the preset stores, and a cancelled editor changes nothing.
+TEST_F(TEditorCase, EditDrawsThePictureThePresetStores) {
+  SetImageEditorHook([](QWidget *owner, const QString &image) {
+    QString edited = image;
+    ImageEditorEdit(owner, edited);
+    return edited;
+  });
+  TWizardParameterChannel &master = *show.Master().WizardParameterDimmer;
+  master.LoadPreset(0);
+  Bind(master, dimmerList());
+  ASSERT_EQ(editor.lstPresets->currentRow(), 0);
+  ASSERT_TRUE(editor.btChangeImage->isEnabled());
+  const QString before = dimmerList().Get(0)->Image;
+  struct TCase {
+    bool ok;
+    QString stored;
+  } cases[] = {{false, before}, {true, QStringLiteral("O")}};
+  for (const TCase &c : cases) {
+    whenShown<TfrmImageEditor>([&](TfrmImageEditor *d) {
+      // Ctrl and blue in the palette fill the picture.
+      const int s = ScaleToScreen(20);
+      QTest::mouseClick(d->imgColors, Qt::LeftButton, Qt::ControlModifier, QPoint(3 * s + s / 2, 2 * s + s / 2));
+      QTest::mouseClick(c.ok ? d->btOK : d->btCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor.btChangeImage, Qt::LeftButton);
+    editor.btSave->click();
+    EXPECT_EQ(dimmerList().Get(0)->Image, c.stored) << c.ok;
+  }
+  SetImageEditorHook({});
 }

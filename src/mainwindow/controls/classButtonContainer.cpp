@@ -6,9 +6,11 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QToolTip>
 
 int BC_NAVIGATION_BUTTON_WIDTH = 40;
 int BC_NAVIGATION_BUTTON_HEIGHT = 50;
@@ -36,6 +38,40 @@ std::optional<std::pair<int, int>> SceneDragFromMime(const QMimeData *data) {
   return std::pair{page, index};
 }
 
+namespace {
+
+// The tool tip over a button names its captions whole, above the container's own hint.
+class TButtonCaptionTip : public QObject {
+public:
+  explicit TButtonCaptionTip(TButtonContainer *owner) : QObject(owner), FOwner(owner) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::ToolTip)
+      return QObject::eventFilter(watched, event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    int x = -1, y = -1;
+    const TButtonContainerDefinition *b =
+        FOwner->GetIndexByPosition(help->pos().x(), help->pos().y(), x, y) ? FOwner->GetButtons(x, y) : nullptr;
+    QStringList lines;
+    if (b)
+      for (const QString &caption : {b->FCaption, b->FCaption2nd})
+        if (!caption.isEmpty())
+          lines << caption;
+    if (lines.isEmpty())
+      return QObject::eventFilter(watched, event);
+    if (!FOwner->toolTip().isEmpty())
+      lines << QString() << FOwner->toolTip();
+    QToolTip::showText(help->globalPos(), lines.join(u'\n'), FOwner);
+    return true;
+  }
+
+private:
+  TButtonContainer *FOwner;
+};
+
+} // namespace
+
 TButtonContainer::TButtonContainer(QWidget *owner, int cols, int rows)
     : QWidget(owner), FCols(std::max(cols, 1)), FRows(std::max(rows, 1)), FButtonTimer(new QTimer(this)) {
   BC_NAVIGATION_BUTTON_WIDTH = ScaleToScreen(40);
@@ -48,6 +84,7 @@ TButtonContainer::TButtonContainer(QWidget *owner, int cols, int rows)
   FButtonTimer->setInterval(TAutoScrollStepper::START_INTERVAL);
   connect(FButtonTimer, &QTimer::timeout, this, &TButtonContainer::ButtonTimerTick);
   resizeButtonList();
+  installEventFilter(new TButtonCaptionTip(this));
   UIBlinker().Add(this);
 }
 
@@ -156,11 +193,14 @@ void frame(QPainter &p, const QRect &r, const QColor &color, int inset) {
   p.drawRect(f.adjusted(0, 0, -1, -1));
 }
 
-// Text line of 11 px whose top is top + (h - a) / 2 + b.
+// Text line of 11 px whose top is top + (h - a) / 2 + b. A caption wider than its tile ends in
+// an ellipsis; the tile's tool tip says it whole.
 void textLine(QPainter &p, const QRect &tile, int top, const QString &text, const QColor &color) {
   p.setPen(color);
-  p.drawText(QRect(tile.left(), top, tile.width(), ScaleToScreen(11)), Qt::AlignHCenter | Qt::AlignVCenter, text);
+  p.drawText(QRect(tile.left(), top, tile.width(), ScaleToScreen(11)), Qt::AlignHCenter | Qt::AlignVCenter,
+             p.fontMetrics().elidedText(text, Qt::ElideRight, tile.width()));
 }
+
 } // namespace
 
 void TButtonContainer::DoPaintBuffer() {

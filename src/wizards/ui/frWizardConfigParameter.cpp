@@ -24,6 +24,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frInputDialog.h"
+#include "ui/frInputDialogTextColorImage.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "wizards/classWizardController.h"
@@ -122,10 +123,10 @@ void TfrmWizardConfigParameter::createControls() {
   btClearImage = button(this, "btClearImage", 44, 352, 60, 24);
   btClearImage->setText(QStringLiteral("Clear"));
   connect(btClearImage, &QPushButton::clicked, this, [this] { btClearImageClick(); });
-  // The picture editor is not part of this program yet.
   btChangeImage = button(this, "btChangeImage", 108, 352, 60, 24);
   btChangeImage->setText(text(lEdit, "Edit..."));
-  btChangeImage->setEnabled(false);
+  // The preset takes the drawn picture when it is saved.
+  connect(btChangeImage, &QPushButton::clicked, this, [this] { SetImage(EditImage(this, FImage)); });
 
   btSaveNew = button(this, "btSaveNew", 8, 390, 98, 26);
   btSaveNew->setText(text(lWizardConfigbtSaveNew, "Save new"));

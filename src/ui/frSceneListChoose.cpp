@@ -1,0 +1,92 @@
+#include "ui/frSceneListChoose.h"
+
+#include "scenes/classSceneLists.h"
+#include "ui/ScreenDPI.h"
+#include "ui/language.h"
+#include "ui/sButton.h"
+#include "ui/sEdit.h"
+#include "ui/sListBox.h"
+
+#include <QLabel>
+
+namespace {
+int sc(int n) { return ScaleToScreen(n); }
+QString textOr(const QString &text, const char *fallback) {
+  return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+}  // namespace
+
+TfrmSceneListChoose::TfrmSceneListChoose(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSceneListChoose"));
+  setWindowTitle(textOr(lSceneListChoose, "Choose a scene list"));
+  lbFilter = new QLabel(textOr(lFilterInShowSetup, "Search/filter"), this);
+  lbFilter->setObjectName(QStringLiteral("lbFilter"));
+  lbFilter->setGeometry(sc(8), sc(8), sc(304), sc(18));
+  edFilter = new TsEdit(this);
+  edFilter->setObjectName(QStringLiteral("edFilter"));
+  edFilter->setGeometry(sc(8), sc(28), sc(304), sc(24));
+  lstSceneLists = new TsListBox(this);
+  lstSceneLists->setObjectName(QStringLiteral("lstSceneLists"));
+  lstSceneLists->setGeometry(sc(8), sc(60), sc(304), sc(300));
+  btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk"));
+  btOk->setText(textOr(lOk, "OK"));
+  btOk->setGeometry(sc(124), sc(370), sc(90), sc(28));
+  btOk->setDefault(true);
+  btOk->setEnabled(false);
+  btCancel = new TsButton(this);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  btCancel->setText(textOr(lCancel, "Cancel"));
+  btCancel->setGeometry(sc(222), sc(370), sc(90), sc(28));
+  btCancel->setAutoDefault(false);
+  setFixedSize(sc(320), sc(406));
+  HDPIResizeButtons(this);
+
+  connect(edFilter, &QLineEdit::textChanged, this, [this] { FillList(); });
+  connect(lstSceneLists, &QListWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+  connect(lstSceneLists, &QListWidget::itemClicked, this, [this] { updateButtons(); });
+  connect(lstSceneLists, &QListWidget::itemDoubleClicked, this, [this] {
+    if (btOk->isEnabled())
+      btOk->click();
+  });
+  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TfrmSceneListChoose::SelectedName() const {
+  const QListWidgetItem *item = lstSceneLists->currentItem();
+  return item && item->isSelected() ? item->text() : QString();
+}
+
+void TfrmSceneListChoose::Select(const QString &name) {
+  const auto found = lstSceneLists->findItems(name, Qt::MatchExactly);
+  if (!found.isEmpty())
+    lstSceneLists->setCurrentItem(found.first());
+  updateButtons();
+}
+
+void TfrmSceneListChoose::FillList() {
+  const QString remembered = SelectedName();
+  QStringList names;
+  if (FSceneLists)
+    FSceneLists->FillStringList(names, edFilter->text().trimmed());
+  lstSceneLists->clear();
+  lstSceneLists->addItems(names);
+  if (!remembered.isEmpty())
+    Select(remembered);
+  updateButtons();
+}
+
+void TfrmSceneListChoose::updateButtons() { btOk->setEnabled(!SelectedName().isEmpty()); }
+
+QString SceneListChooseByName(const TSceneLists &pSceneLists, const QString &selected, QWidget *owner) {
+  TfrmSceneListChoose window(owner);
+  window.FSceneLists = &pSceneLists;
+  window.FillList();
+  if (!selected.isEmpty())
+    window.Select(selected);
+  if (window.exec() != QDialog::Accepted)
+    return selected;
+  const QString name = window.SelectedName();
+  return name.isEmpty() ? selected : name;
+}

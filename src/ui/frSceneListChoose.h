@@ -1,0 +1,35 @@
+#pragma once
+// The scene-list picker: one of the show's scene lists by name, with a filter.
+
+#include <QDialog>
+
+class QLabel;
+class TSceneLists;
+class TsButton;
+class TsEdit;
+class TsListBox;
+
+class TfrmSceneListChoose : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmSceneListChoose(QWidget *parent = nullptr);
+
+  const TSceneLists *FSceneLists = nullptr;
+  QLabel *lbFilter = nullptr;
+  TsEdit *edFilter = nullptr;
+  TsListBox *lstSceneLists = nullptr;
+  TsButton *btOk = nullptr, *btCancel = nullptr;
+
+  // Refills the list with the names that contain the filter, keeping the selected name selected
+  // while it is listed.
+  void FillList();
+  // The selected name, empty when none.
+  QString SelectedName() const;
+  void Select(const QString &name);
+
+private:
+  void updateButtons();
+};
+
+// The chosen name; `selected` when the operator cancels or nothing is selected.
+QString SceneListChooseByName(const TSceneLists &pSceneLists, const QString &selected, QWidget *owner = nullptr);

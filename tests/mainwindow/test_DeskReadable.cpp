@@ -1,0 +1,361 @@
+// The desk an operator can read: in each interface language and at each common screen size, no
+// control of the main window or of the windows its Window menu opens shows its internal name,
+// and every caption fits its control. The speed buttons' icons come from one table, and every
+// entry gives a picture (the theme's or the drawn stand-in).
+//
+// With VELTRANO_SCREENSHOT_DIR set, the walk also saves a picture of each window it checks there
+// (scripts/screenshots).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <set>
+
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "mainwindow/frMain.h"
+#include "ui/ButtonLooks.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/language3D.h"
+#include "ui/sSpeedButton.h"
+
+namespace {
+
+struct TScreen {
+  int width, height;
+};
+constexpr TScreen kScreens[] = {{1280, 800}, {1600, 1000}, {1920, 1080}};
+constexpr const char *kLanguages[] = {"en", "br", "sp"};
+// The Window menu's items whose windows the walk opens beside the main window.
+constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInputWindow", "mnuPlaybackVisible",
+                                        "mnuCUEs", "mnuTimeline", "mnuSceneList", "mnuSubDimmers"};
+// Menu items whose windows are modal: each is checked while it shows, then closed.
+constexpr const char *kModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "mnuFreeFormEditor",
+                                       "mnuLanguage", "mnuInterfacesSetup"};
+
+QString plain(QString text) {
+  text.remove(u'&');
+  return text.trimmed();
+}
+
+// A window's name for messages and picture files: its object name, else its class.
+QString windowName(const QWidget *window) {
+  return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+}
+
+// The name without its lower-case type prefix ("btPgPrior" gives "PgPrior").
+QString withoutPrefix(const QString &name) {
+  qsizetype i = 0;
+  while (i < name.size() && name[i].isLower())
+    ++i;
+  return name.mid(i);
+}
+
+// Every text of the language tables in the active language: a caption that is one of them is the
+// caption the desk means, even where it reads like the control's name ("Stop" on btStop).
+std::set<QString> tableTexts() {
+  std::set<QString> texts;
+  for (const auto table : {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()})
+    for (const TUITextEntry &e : table)
+      texts.insert(plain(*e.text));
+  return texts;
+}
+
+// A caption reads as the control's name when it is the name itself, or the name without its
+// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay).
+bool showsItsName(const QObject *o, const QString &text, const std::set<QString> &texts) {
+  const QString name = o->objectName();
+  if (name.isEmpty() || text.isEmpty() || texts.count(text))
+    return false;
+  if (text == name)
+    return true;
+  const QString bare = withoutPrefix(name);
+  if (bare.size() < 2 || text != bare)
+    return false;
+  for (qsizetype i = 1; i < bare.size(); ++i)
+    if (!bare[i].isLower())
+      return true;
+  return false;
+}
+
+// The widest line a text needs: the longest word when the control wraps, else each line whole.
+int neededWidth(const QFontMetrics &metrics, const QString &text, bool wraps) {
+  int widest = 0;
+  for (const QString &line : text.split(u'\n'))
+    if (wraps) {
+      for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    } else {
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+  return widest;
+}
+
+// The width a control gives its caption, and whether the caption wraps; -1 when the control's
+// text is not drawn (an icon-only tool button) or sizes itself (tab bars, menus).
+int captionRoom(QWidget *w, bool &wraps) {
+  wraps = false;
+  const QStyle *style = w->style();
+  if (auto *tool = qobject_cast<QToolButton *>(w)) {
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+      return -1;
+    // The text is drawn inside the frame, beside the icon and clear of the menu arrow.
+    int room = tool->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) - 2;
+    if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull())
+      room -= tool->iconSize().width() + 4;
+    if (tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup)
+      room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, w);
+    else if (tool->menu())
+      room -= 6;
+    return room;
+  }
+  if (auto *push = qobject_cast<QPushButton *>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.text = push->text();
+    option.icon = push->icon();
+    option.iconSize = push->iconSize();
+    int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+    if (!push->icon().isNull())
+      room -= push->iconSize().width() + 4;
+    wraps = push->inherits("TsBitBtn");
+    return room;
+  }
+  if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+    const bool check = qobject_cast<QCheckBox *>(w);
+    return w->width() -
+           style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) -
+           style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr,
+                              w);
+  }
+  if (auto *label = qobject_cast<QLabel *>(w)) {
+    wraps = label->wordWrap();
+    return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+  }
+  if (auto *box = qobject_cast<QGroupBox *>(w))
+    return box->width() - 16;
+  return -1;
+}
+
+QString textOf(QWidget *w) {
+  if (auto *b = qobject_cast<QAbstractButton *>(w))
+    return b->text();
+  if (auto *l = qobject_cast<QLabel *>(w))
+    return Qt::mightBeRichText(l->text()) ? QString() : l->text();
+  if (auto *g = qobject_cast<QGroupBox *>(w))
+    return g->title();
+  return {};
+}
+
+// Every fault of a window's visible controls and of the menus its buttons and controls open.
+void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults) {
+  const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
+    faults << where + u' ' + windowName(window) + u'.' + o->objectName() + QStringLiteral(" \"") + text +
+                  QStringLiteral("\": ") + what;
+  };
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
+      continue;
+    const QString text = plain(textOf(w));
+    if (text.isEmpty())
+      continue;
+    bool wraps = false;
+    const int room = captionRoom(w, wraps);
+    if (room < 0)
+      continue; // the text is not drawn
+    if (showsItsName(w, text, texts))
+      fault(w, text, QStringLiteral("shows its object name"));
+    const int needed = neededWidth(w->fontMetrics(), text, wraps);
+    if (needed > room + 1)
+      fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
+  }
+  // A caption must not run under another control: no two visible captioned siblings overlap.
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (w->window() != window || !w->isVisibleTo(window) || plain(textOf(w)).isEmpty())
+      continue;
+    for (QObject *o : w->parent()->children()) {
+      auto *other = qobject_cast<QWidget *>(o);
+      if (!other || other <= w || !other->isVisibleTo(window) || plain(textOf(other)).isEmpty())
+        continue;
+      if (w->geometry().intersects(other->geometry()))
+        fault(w, plain(textOf(w)), QStringLiteral("overlaps ") + other->objectName());
+    }
+  }
+  // A tool bar too short for its buttons hides the rest behind its extension arrow.
+  for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+    if (w->isVisibleTo(window))
+      fault(w->parent(), QString(), QStringLiteral("tool bar hides buttons"));
+  // Menus size themselves to their items: their texts only must not be object names.
+  for (QMenu *menu : window->findChildren<QMenu *>())
+    for (QAction *a : menu->actions())
+      if (a->isVisible() && !a->isSeparator() && showsItsName(a, plain(a->text()), texts))
+        fault(a, plain(a->text()), QStringLiteral("menu item shows its object name"));
+}
+
+// Runs the layout requests and resizes a resize starts until every control of the window stands
+// still (a tool bar lays itself out again after its neighbours).
+void settle(TDeskHarness &desk, QWidget &window) {
+  const auto places = [&window] {
+    std::vector<QRect> r;
+    for (QWidget *w : window.findChildren<QWidget *>())
+      r.push_back(w->isVisible() ? w->geometry() : QRect());
+    return r;
+  };
+  std::vector<QRect> before;
+  for (int round = 0; round < 10; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    desk.ProcessEvents(10);
+    std::vector<QRect> now = places();
+    if (now == before)
+      return;
+    before = std::move(now);
+  }
+}
+
+QString configIn(const char *language) {
+  QString config = QuietDeskConfig();
+  config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(language)));
+  return config;
+}
+
+} // namespace
+
+// Each language's desk is built once and its main window resized to each screen size: the texts
+// of the main window and of the windows its Window menu opens are whole and none is an object name.
+TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) {
+  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
+  if (!shots.isEmpty())
+    QDir().mkpath(shots);
+  QElapsedTimer timer;
+  timer.start();
+  QStringList faults;
+  for (const char *language : kLanguages) {
+    TDeskOptions options;
+    options.Config = configIn(language);
+    TDeskHarness desk(options);
+    desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}, {"Second", 0, 1, 80}}));
+    TfrmMain &main = desk.Main();
+    main.show();
+    for (const char *item : kWindowItems)
+      if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
+        a->trigger();
+    desk.ProcessEvents(20);
+    const std::set<QString> texts = tableTexts();
+    for (const char *item : kModalItems) {
+      QAction *a = main.findChild<QAction *>(QLatin1String(item));
+      if (!a || !a->isEnabled())
+        continue;
+      bool seen = false;
+      whenShown<QWidget>([&](QWidget *window) {
+        seen = true;
+        settle(desk, *window);
+        checkWindow(window, QLatin1String(language) + QStringLiteral(" modal"), texts, faults);
+        if (!shots.isEmpty())
+          window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(language), windowName(window)));
+        window->close();
+      });
+      a->trigger();
+      EXPECT_TRUE(seen) << item << " opened no window";
+    }
+    for (const TScreen &screen : kScreens) {
+      main.showNormal();
+      main.resize(screen.width, screen.height);
+      settle(desk, main);
+      const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(screen.width).arg(screen.height);
+      for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+          continue;
+        checkWindow(window, where, texts, faults);
+        if (!shots.isEmpty())
+          window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
+                                  .arg(shots, QLatin1String(language))
+                                  .arg(screen.width)
+                                  .arg(screen.height)
+                                  .arg(windowName(window)));
+      }
+    }
+  }
+  std::sort(faults.begin(), faults.end());
+  EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+  RecordProperty("walk_ms", int(timer.elapsed()));
+}
+
+// The table covers every speed button of the main window; each entry gives a picture, the
+// theme's or the drawn stand-in, and a short caption in each language.
+TEST(DeskReadable, EverySpeedButtonOfTheMainWindowHasALookAndItsPictureResolves) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  QStringList missing;
+  for (TsSpeedButton *button : main.findChildren<TsSpeedButton *>()) {
+    if (button->window() != &main || button->objectName().startsWith(QLatin1String("pnl")))
+      continue; // the status panels say their state in their own words
+    if (!FindButtonLook(button->objectName()))
+      missing << button->objectName();
+  }
+  EXPECT_TRUE(missing.isEmpty()) << "speed buttons without a look: " << missing.join(u' ').toStdString();
+
+  std::set<QString> names;
+  for (const TButtonLook &look : ButtonLooks()) {
+    EXPECT_TRUE(names.insert(QLatin1String(look.Name)).second) << look.Name << " twice";
+    const QString caption = ShortCaption(look, QStringLiteral("A hint - Shortcut: X"));
+    EXPECT_FALSE(caption.isEmpty()) << look.Name;
+    const QIcon icon = ButtonLookIcon(look, caption);
+    EXPECT_FALSE(icon.isNull()) << look.Name;
+    EXPECT_FALSE(icon.pixmap(22, 22).isNull()) << look.Name;
+  }
+}
+
+// The theme's pictures are used when the desk's theme is installed; a name the theme lacks gets
+// the drawn caption; the short caption comes from the hint's first part.
+TEST(DeskReadable, AButtonLookFallsBackToItsDrawnCaption) {
+  const struct {
+    const char *hint;
+    const char *caption;
+  } hints[] = {{"BLACKOUT - Shortcut: space", "BLACKOUT"},
+               {"Previous points PAD (Shift <)", "Previous points PAD"},
+               {"Precision: defines the precision", "Precision"},
+               {"Tilt lens", "Tilt lens"},
+               {"Delay effect on the movement.  This creates a delay", "Delay effect on the movement"},
+               {"Main Window: Menu with scene buttons", "Main Window"}};
+  for (const auto &h : hints)
+    EXPECT_EQ(ShortCaptionFromHint(QLatin1String(h.hint)), QLatin1String(h.caption)) << h.hint;
+
+  const TButtonLook unknown{"btNoSuchIcon", "no-such-icon-in-any-theme", nullptr};
+  bool fromTheme = true;
+  const QIcon drawn = ButtonLookIcon(unknown, QStringLiteral("Go"), &fromTheme);
+  EXPECT_FALSE(fromTheme);
+  ASSERT_FALSE(drawn.isNull());
+  const QImage picture = drawn.pixmap(24, 24).toImage();
+  EXPECT_EQ(picture.size(), QSize(24, 24));
+  // Something is drawn: not every pixel is transparent.
+  bool inked = false;
+  for (int y = 0; y < picture.height() && !inked; ++y)
+    for (int x = 0; x < picture.width() && !inked; ++x)
+      inked = qAlpha(picture.pixel(x, y)) != 0;
+  EXPECT_TRUE(inked);
+  // Numbered buttons of one hint say their number; a designed caption stands as it is.
+  const TButtonLook numbered{"btFadeKey3", nullptr, nullptr};
+  EXPECT_EQ(ShortCaption(numbered, QStringLiteral("Key of the fader, shortcut F")), QStringLiteral("Key of the fader 3"));
+  EXPECT_EQ(ShortCaption(*FindButtonLook(QStringLiteral("btPad3")), QStringLiteral("PAD PAN/TILT, LED or effects")),
+            QStringLiteral("P3"));
+
+  // scripts/setup installs the desk's theme.
+  bool themed = false;
+  ButtonLookIcon(*FindButtonLook(QStringLiteral("btNew")), QStringLiteral("New"), &themed);
+  EXPECT_TRUE(themed) << "the picture of the desk's icon theme (" << kDeskIconTheme << ") was not found";
+}

@@ -1,0 +1,280 @@
+// Desk-level cases of the patch window's wizard groups and pairs, fixture test and "Clear SHOW":
+// the real program opens the window from "SHow", the operator clicks its controls, and the
+// result is in the wizard panel, the group list, on the wire and in the saved show.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTest>
+
+#include "PatchTestUtil.h"
+#include "common/DeskHarness.h"
+#include "common/DeskWizardPresets.h"
+#include "common/ModalDialogs.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/ShowFile.h"
+#include "interfaces/ArtNetPublic.h"
+#include "interfaces/NamespaceTestUtil.h"
+#include "interfaces/NetTestUtil.h"
+#include "mainwindow/MainPatch.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/frMain.h"
+#include "model/classDeviceGroups.h"
+#include "model/classDevices.h"
+#include "platform/classUDPFactory.h"
+#include "setup/frShowSetUp.h"
+#include "ui/frMessageDialog.h"
+#include "ui/language.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sListView.h"
+#include "wizards/classWizard.h"
+#include "wizards/classWizardController.h"
+#include "wizards/classWizardParameterChannel.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
+
+namespace {
+
+// Two moving heads (dimmer, pan, tilt) and two dimmers, none grouped.
+const char *const GROUPS_SHOW =
+    "<devices>"
+    "<device name=\"Spot1\" StartChannel=\"1\" ChannelCount=\"3\" FixtureType=\"3\" DimmerAvailable=\"True\" "
+    "DimmerChannel=\"1\" PanAvailable=\"True\" PanChannel=\"2\" TiltAvailable=\"True\" TiltChannel=\"3\"/>"
+    "<device name=\"Spot2\" StartChannel=\"11\" ChannelCount=\"3\" FixtureType=\"3\" DimmerAvailable=\"True\" "
+    "DimmerChannel=\"1\" PanAvailable=\"True\" PanChannel=\"2\" TiltAvailable=\"True\" TiltChannel=\"3\"/>"
+    "<device name=\"Wash_1\" StartChannel=\"21\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
+    "<device name=\"Wash_2\" StartChannel=\"22\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
+    "</devices>";
+
+void pressShow(TDeskHarness &desk) {
+  auto *button = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"));
+  ASSERT_NE(button, nullptr);
+  button->click();
+}
+
+QString groupsAndPairs(const TDevices &devices) {
+  QStringList list;
+  for (int i = 1; i < devices.Count(); ++i) {
+    const TDevice &d = *devices.Get(i);
+    list << QStringLiteral("%1:%2>%3").arg(d.DeviceName).arg(d.WizardGroup).arg(d.PairName);
+  }
+  return list.join(u' ');
+}
+
+} // namespace
+
+// A show patched without groups: the wizard panel has only MASTER. "Auto" for groups and for
+// pairs in the patch window gives the wizard panel and the group list the new groups; a preset run
+// on one of them reaches the wire, and groups, names and pairs survive save and reopen.
+TEST(DeskPatchGroups, AutoGroupsReachTheWizardsTheGroupListAndTheShowFile) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
+  TfrmMain &main = desk.Main();
+  ASSERT_NE(main.WizardArea, nullptr);
+  TfrmWizardMain *panel = main.WizardArea->Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->lstGroups->count(), 1);
+
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    shown = true;
+    QTest::mouseClick(window->btGroupAuto, Qt::LeftButton);
+    QTest::mouseClick(window->btPairAuto, Qt::LeftButton);
+    QTest::mouseClick(window->btOk, Qt::LeftButton);
+  });
+  pressShow(desk);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(groupsAndPairs(*main.Devices), "Spot1:0>Spot2 Spot2:0>Spot1 Wash_1:1> Wash_2:1>");
+  EXPECT_TRUE(main.ShowFile->Modified);
+
+  // The wizard panel lists both groups, the group list has them as system groups.
+  ASSERT_EQ(panel->lstGroups->count(), 3);
+  EXPECT_EQ(panel->RowWizard(1), main.WizardController->GetWizard(0));
+  EXPECT_EQ(panel->RowWizard(2), main.WizardController->GetWizard(1));
+  EXPECT_TRUE(panel->lstGroups->item(1)->text().contains(QStringLiteral("Spot")))
+      << panel->lstGroups->item(1)->text().toStdString();
+  EXPECT_GE(main.DeviceGroup->IndexOf(QStringLiteral("*1 - Spot")), 0);
+  EXPECT_GE(main.DeviceGroup->IndexOf(QStringLiteral("*2 - Wash")), 0);
+
+  // A preset on the Wash group puts its level on both dimmers.
+  main.OnExternalCommand(QStringLiteral("WG02"), 255, 0, 0, 0);
+  ASSERT_EQ(panel->GetSelectedWizardId(), 1);
+  TWizardParameterChannel &wash = *main.WizardController->GetWizard(1)->WizardParameterDimmer;
+  wash.SetSolo(true);
+  main.OnExternalCommand(QStringLiteral("SF11"), 200, 0, 0, 0);
+  EXPECT_EQ(wash.SelectedName(), QStringLiteral("Half"));
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 21), 128);
+  EXPECT_EQ(desk.Channel(0, 22), 128);
+
+  const QString file = desk.Path(QStringLiteral("shows/groups.show"));
+  ASSERT_TRUE(desk.SaveAs(file));
+  ASSERT_TRUE(desk.NewShow());
+  ASSERT_TRUE(desk.OpenShow(file));
+  EXPECT_EQ(groupsAndPairs(*main.Devices), "Spot1:0>Spot2 Spot2:0>Spot1 Wash_1:1> Wash_2:1>");
+  EXPECT_EQ(main.WizardController->GetDisplayName(0), QStringLiteral("1 - Spot"));
+  EXPECT_EQ(main.WizardController->GetDisplayName(1), QStringLiteral("2 - Wash"));
+  EXPECT_EQ(panel->lstGroups->count(), 3);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// "Test DMX fixtures" lights the selected moving head on the wire (pan and tilt centred, dimmer
+// open, every other fixture at its default), and the show's own levels come back when the window
+// closes.
+TEST(DeskPatchGroups, FixtureTestOnTheWireAndBackAfterClose) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
+  TfrmMain &main = desk.Main();
+  for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}, {21, 99}})
+    POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 2), 10);
+
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    window.show();
+    QTest::mouseClick(window.ckTestFixtures, Qt::LeftButton, {}, QPoint(8, window.ckTestFixtures->height() / 2));
+    EXPECT_TRUE(window.ckTestFixtures->isChecked());
+    SelectPatchRows(window, {QStringLiteral("Spot1")});
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channel(0, 1), 255);
+    EXPECT_EQ(desk.Channel(0, 2), 127);
+    EXPECT_EQ(desk.Channel(0, 3), 127);
+    EXPECT_EQ(desk.Channel(0, 21), 0); // not tested: at its default
+    QTest::mouseClick(window.btOk, Qt::LeftButton);
+    return false;
+  };
+  pressShow(desk);
+  EXPECT_FALSE(main.OutputPipeline->Controls.wpTestFixtures.load());
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 30);
+  EXPECT_EQ(desk.Channel(0, 2), 10);
+  EXPECT_EQ(desk.Channel(0, 21), 99);
+  for (int channel : {1, 2, 3, 21})
+    POEditDMXManual.channels[static_cast<size_t>(channel)] = -1;
+}
+
+// "Clear SHOW" with OK empties scenes and the F-keys (saved without scenes, F1..F12 blank); with
+// Cancel nothing changes.
+TEST(DeskPatchGroups, ClearShowEmptiesScenesAndFunctionKeysOnlyWithOk) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(
+      DeskDimmerScenes({{"First", 0, 0, 40}}) +
+      QStringLiteral("<extraFunctionsMainWindow columnCount=\"12\" rowCount=\"1\"><pages>"
+                     "<page name=\"Page 1\" onlyOne=\"false\"/></pages>"
+                     "<extraFunction functionType=\"0\"/><extraFunction functionType=\"0\"/>"
+                     "<extraFunction functionType=\"1\" name=\"Nine\" activeWhilePressed=\"false\">"
+                     "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"9\" value=\"90\"/>"
+                     "</items></macro></extraFunctionManualValue></extraFunction></extraFunctionsMainWindow>")));
+  TfrmMain &main = desk.Main();
+  ASSERT_NE(main.wButtonContainerExtraFunction, nullptr);
+  const auto f3 = [&] { return main.wButtonContainerExtraFunction->GetButtons(2, 0)->FCaption; };
+  ASSERT_EQ(f3(), QStringLiteral("Nine"));
+  const QString file = desk.Path(QStringLiteral("shows/clear.show"));
+
+  for (const QString &answer : {lCancel, lOk}) {
+    bool asked = false;
+    whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+      whenShown<TfrmMessageDialog>([&](TfrmMessageDialog *d) {
+        asked = true;
+        ClickMessageButton(*d, answer);
+      });
+      QTest::mouseClick(window->btCleanShow, Qt::LeftButton);
+      QTest::mouseClick(window->btOk, Qt::LeftButton);
+    });
+    pressShow(desk);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(desk.SaveAs(file));
+    const QByteArray states = DeskSection(DeskReadFile(file), "states");
+    if (answer == lCancel) {
+      EXPECT_TRUE(states.contains("First")) << states.toStdString();
+      EXPECT_EQ(f3(), QStringLiteral("Nine"));
+    } else {
+      EXPECT_FALSE(states.contains("<state ")) << states.toStdString();
+      for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(main.wButtonContainerExtraFunction->GetButtons(i, 0)->FCaption.isEmpty()) << "F" << i + 1;
+    }
+  }
+  // The patch itself stays.
+  EXPECT_EQ(main.Devices->Count(), 2);
+}
+
+// An independent decoder reads the test on the wire: in a network namespace of its own (only
+// loopback there), the ArtDmx datagrams the desk's Art-Net interface built while the moving head
+// was tested, and after the window closed, go to 127.0.0.1 while tshark captures them. Skipped,
+// with the reason, where a namespace or a capture cannot be made.
+namespace {
+constexpr const char *kInside = "VELTRANO_PATCH_TEST_INSIDE";
+}
+
+TEST(DeskPatchGroups, TsharkSeesTheTestedHeadAndThenTheShow) {
+  RunInOwnNetworkNamespace("DeskPatchGroups.TsharkInside", kInside, 240000);
+}
+
+TEST(DeskPatchGroups, TsharkInside) {
+  SKIP_UNLESS_INSIDE_NAMESPACE(kInside);
+  if (RunCommand("ip", {"link", "set", "lo", "up"}).code != 0)
+    GTEST_SKIP() << "cannot bring the loopback device up";
+  const QString sinkIP = QStringLiteral("127.0.0.1");
+  constexpr int PACKETS = 2;
+  TArtNetCapture cap(sinkIP, PACKETS);
+  if (!cap.Started())
+    GTEST_SKIP() << cap.Why();
+
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(GROUPS_SHOW) + DeskDimmerPresets()));
+  for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}})
+    POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
+  std::vector<std::vector<uint8_t>> packets;
+  // The last ArtDmx datagram of universe 0 (SubUni and Net at bytes 14 and 15).
+  const auto last = [&] {
+    const auto sent = desk.Pool().SentTo(sinkIP, ArtUDPPort);
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+      if (it->bytes.size() > 18 && it->bytes[14] == 0 && it->bytes[15] == 0)
+        return it->bytes;
+    return std::vector<uint8_t>{};
+  };
+  desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    window.show();
+    QTest::mouseClick(window.ckTestFixtures, Qt::LeftButton, {}, QPoint(8, window.ckTestFixtures->height() / 2));
+    SelectPatchRows(window, {QStringLiteral("Spot1")});
+    desk.Tick(2);
+    packets.push_back(last());
+    QTest::mouseClick(window.btOk, Qt::LeftButton);
+    return false;
+  };
+  pressShow(desk);
+  desk.Tick(2);
+  packets.push_back(last());
+  for (int channel : {1, 2, 3})
+    POEditDMXManual.channels[static_cast<size_t>(channel)] = -1;
+  ASSERT_EQ(packets.size(), size_t(PACKETS));
+  ASSERT_FALSE(packets[0].empty());
+
+  TDatagramSink sink(sinkIP, ArtUDPPort);
+  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
+  TUDPFactory pool;
+  ASSERT_TRUE(pool.Connect(sinkIP, 0, false));
+  cap.SendUntilCaptured([&] {
+    for (const auto &p : packets)
+      pool.Send(sinkIP, sinkIP, p.data(), p.size(), ArtUDPPort);
+  });
+  if (!cap.Captured())
+    GTEST_SKIP() << cap.Why();
+  const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
+  ASSERT_EQ(lines.size(), PACKETS) << cap.Log().toStdString();
+  QStringList data;
+  for (const QString &line : lines) {
+    ASSERT_TRUE(line.startsWith(QStringLiteral("0x5000|"))) << line.toStdString();
+    data << line.section(u'|', 1).remove(u':').remove(u',');
+  }
+  // Dimmer, pan and tilt of the head: tested, then the show's.
+  const auto sent = [&](const char *levels) {
+    return std::any_of(data.begin(), data.end(), [&](const QString &d) { return d.startsWith(QLatin1String(levels)); });
+  };
+  EXPECT_TRUE(sent("ff7f7f")) << data.join(u' ').toStdString();
+  EXPECT_TRUE(sent("1e0a14")) << data.join(u' ').toStdString();
+  pool.CloseAllConnections();
+}
