@@ -151,9 +151,15 @@ void WalkHandlers(const QWidget *window, QStringList &idle, QStringList &waiting
 
 QString DeskState(TDeskHarness &desk) {
   QString s = GuardWindows().join(u',');
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !qobject_cast<QMenu *>(w))
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu *>(w))
+      continue;
+    // Where the windows stand (the window commands place them, shown or not).
+    const QRect g = w->geometry();
+    s += QStringLiteral("@%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    if (w->isVisible())
       GuardFingerprint(w, s);
+  }
   s += QStringLiteral("#%1/%2/%3").arg(desk.Messages.errors.size()).arg(desk.Messages.messages.size())
            .arg(desk.Messages.questions.size());
   const TfrmMain &m = desk.Main();
@@ -238,7 +244,9 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   }
   EXPECT_GT(clicked, 40);
 
-  // The bar's menus: each item that opens a window or changes a setting.
+  // The bar's menus: each item that opens a window or changes a setting (the window away from
+  // where resetting the windows puts it).
+  m.move(50, 40);
   int triggered = 0;
   for (const char *menuName : {"mnuOptions", "mnuWindow", "mnuAction", "mnu3D", "mnuInterfaces"}) {
     auto *menu = m.findChild<QMenu *>(QLatin1String(menuName));
