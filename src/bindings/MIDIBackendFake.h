@@ -55,3 +55,17 @@ private:
   std::vector<TInput *> FInputs;
   std::map<uint32_t, std::vector<TBytes>> FSent;
 };
+
+// The fake system as the program takes it (the program frees what it is given) while the test
+// keeps the fake itself: every call goes to the fake.
+class TFakeMIDIBackendLink final : public IMIDIBackend {
+public:
+  explicit TFakeMIDIBackendLink(TFakeMIDIBackend &fake) : F(fake) {}
+  QStringList InputNames() override { return F.InputNames(); }
+  QStringList OutputNames() override { return F.OutputNames(); }
+  std::unique_ptr<IMIDIInputPort> OpenInput(uint32_t id, IMIDIInputSink &sink) override { return F.OpenInput(id, sink); }
+  std::unique_ptr<IMIDIOutputPort> OpenOutput(uint32_t id) override { return F.OpenOutput(id); }
+
+private:
+  TFakeMIDIBackend &F;
+};

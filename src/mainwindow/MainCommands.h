@@ -239,3 +239,7 @@ public:
   virtual void GreenLevel(int32_t level) = 0;
   virtual void BlueLevel(int32_t level) = 0;
 };
+
+// Runs one of the LED panel's window messages (1038..1047) on the panel, its parameters read as
+// the main window reads them; a hidden panel takes nothing. False for any other message.
+bool RunLEDPanelMessage(IMainLEDPanel &led, int message, int64_t wParam, int64_t lParam);

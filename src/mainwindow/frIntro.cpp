@@ -4,6 +4,7 @@
 #include "ui/sLabel.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 TfrmIntro::TfrmIntro(QWidget *parent) : QDialog(parent) {
@@ -35,4 +36,14 @@ void TfrmIntro::ShowNow() {
   show();
   repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmIntro::mousePressEvent(QMouseEvent *event) {
+  // The intro at start is closed by the program; only the modal About window takes the click.
+  if (isModal()) {
+    event->accept();
+    reject();
+    return;
+  }
+  QDialog::mousePressEvent(event);
 }

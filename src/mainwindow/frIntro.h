@@ -16,4 +16,8 @@ public:
   TsLabel *lbProgram;
   TsLabel *lbVersion;
   TsLabel *lbVersionDate;
+
+protected:
+  // Shown as the About window it has no button of its own: a click closes it.
+  void mousePressEvent(QMouseEvent *event) override;
 };

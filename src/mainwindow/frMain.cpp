@@ -333,6 +333,15 @@ TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_uni
 
 void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
+QStringList TfrmMain::StandInNames() const {
+  QStringList names;
+  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
+                                    &frmCloudRemote, &fWizardSimple, &frmWizardConfigPanTiltPositionHighlightOptions})
+    if (*object)
+      names << (*object)->Name();
+  return names;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Creation
 
@@ -1325,8 +1334,11 @@ void TfrmMain::ShowReplaced() {
     });
   }
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
-  if (EditDMXSource && ShowFile)
+  if (EditDMXSource && ShowFile) {
     EditDMXSource->programButton = ShowFile->Values.Preview;
+    if (auto *program = findChild<QAbstractButton *>(QStringLiteral("btPreview")))
+      program->setChecked(ShowFile->Values.Preview);
+  }
   if (frmSubDimmers) {
     frmSubDimmers->UpdateFaders();
     frmSubDimmers->RefreshNames();

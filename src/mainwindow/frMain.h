@@ -559,6 +559,9 @@ public:
   // Disables the controls whose feature the desk does not have yet, each with the reason as its
   // tool tip (at creation and after every change of the texts).
   void DisableNotBuiltControls();
+  // The names of the stand-ins this window holds now (do-nothing objects of features not built
+  // yet), in creation order.
+  QStringList StandInNames() const;
   // Why a control is disabled until its feature exists (empty: it is not one of them).
   static QString NotBuiltReason(const QString &name);
   // Releases playbacks and every extra-function controller, but not the scene list.

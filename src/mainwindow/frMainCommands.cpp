@@ -33,8 +33,10 @@
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <bitset>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCommands)
 
@@ -114,8 +116,11 @@ public:
       return true;
     }
     const TsTrackBar *f = trackBar(fader, index);
-    if (!f)
+    if (!f) {
+      if (fader >= mfLEDMaster && fader <= mfLEDFadeTime)
+        notAvailable(int(MAIN_ACTION_COUNT) + int(fader), "the LED panel's faders");
       return false;
+    }
     state = {f->Min(), f->Max(), f->Orientation() == trVertical, f->Position()};
     return true;
   }
@@ -152,8 +157,20 @@ public:
     }
     // The scene-list window has no ExternalCommand for the I and T codes yet; a window that does
     // not exist takes nothing.
+    if (window == mhSceneList)
+      notAvailable(int(MAIN_ACTION_COUNT) + 32 + int(window), "the scene-list window's commands");
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"
                                   << int(window) << "has no target";
+  }
+
+  // A code whose control the desk does not have yet says so, once per kind and run: a remote's
+  // operator learns why nothing happens, and a fader sending all the time fills no log.
+  void notAvailable(int kind, const char *what) {
+    if (kind < 0 || size_t(kind) >= FSaid.size() || FSaid.test(size_t(kind)))
+      return;
+    FSaid.set(size_t(kind));
+    const QString command = FMain.ExternalCommandLog.isEmpty() ? QString() : FMain.ExternalCommandLog.last();
+    qCInfo(lcCommands).noquote() << "command" << command << "not available:" << what << "are not built yet";
   }
 
 private:
@@ -176,8 +193,16 @@ private:
     const char *name = faderName(fader);
     return name ? FMain.findChild<TsTrackBar *>(QLatin1String(name)) : nullptr;
   }
-  void press(const char *name) const {
-    if (QAbstractButton *b = button(name))
+  void press(const char *name) {
+    QAbstractButton *b = button(name);
+    if (b && !b->isEnabled() && !FSaidControls.contains(b->objectName())) {
+      // A button waiting for its feature takes no press; the code says why, once.
+      FSaidControls.insert(b->objectName());
+      const QString command = FMain.ExternalCommandLog.isEmpty() ? QString() : FMain.ExternalCommandLog.last();
+      qCInfo(lcCommands).noquote() << "command" << command << "not available:" << b->objectName() << "is disabled."
+                                   << TfrmMain::NotBuiltReason(b->objectName());
+    }
+    if (b)
       b->click();
   }
   // Sets a two-state button down or up and presses it, so that its click handler sees the state.
@@ -218,6 +243,8 @@ private:
   }
 
   TfrmMain &FMain;
+  std::bitset<MAIN_ACTION_COUNT + 64> FSaid;
+  QSet<QString> FSaidControls;
 };
 
 void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
@@ -443,6 +470,12 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     // btLEDColor, btZeroMixer, btZ1, btZ2, btLEDsOff, btLoad, btLoadR, btLoadL, SelectPriorPreset,
     // SelectNextPreset, SelectPreset, SelectLoadPreset, SelectLoadPresetByIndex,
     // SelectLoadLPresetWOFade, SelectLoadRPresetWOFade, SetR, SetG, SetB of the colour changer).
+    if (action >= maExNavForm && action <= maExNavConfirmWindow)
+      notAvailable(action, "the keyboard navigation of windows");
+    else if (action >= maPadMove && action <= maPadChangePoints)
+      notAvailable(action, "the pad points and axes");
+    else if (action >= maLEDColor && action <= maLEDBlue)
+      notAvailable(action, "the LED panel's buttons and presets");
     qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";
     break;
   }

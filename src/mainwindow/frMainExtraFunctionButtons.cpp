@@ -587,8 +587,11 @@ void TfrmMain::dropScene(bool replace) {
 
 void TfrmMain::RefreshSceneExtraFunctionButton() {
   if (QAbstractButton *edit = mainButton(*this, "btExtraFunctionEdit")) {
+    // Down while the scene holds functions; with none there is no list to edit.
+    const bool any = wSceneExtraFunction && wSceneExtraFunction->Count() > 0;
     edit->setCheckable(true);
-    edit->setChecked(wSceneExtraFunction && wSceneExtraFunction->Count() > 0);
+    edit->setChecked(any);
+    edit->setEnabled(any);
   }
 }
 

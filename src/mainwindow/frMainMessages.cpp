@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCommands)
 
@@ -42,7 +43,64 @@ struct TMessageRow {
   THandler Run;
 };
 
-IMainLEDPanel *visibleLEDPanel(TfrmMain &m) { return m.LEDPanel && m.LEDPanel->IsVisible() ? m.LEDPanel : nullptr; }
+TMessageArgs messageArgs(int64_t wParam, int64_t lParam, const QByteArray &text) {
+  const uint64_t l = static_cast<uint64_t>(lParam);
+  return {int32_t(static_cast<uint64_t>(wParam) & 0xFFFF), int32_t(l & 0xFFFF), int32_t((l >> 16) & 0xFFFF),
+          int32_t(l & 0xFF), text};
+}
+
+// The LED panel's messages on a shown panel; false for any other message.
+bool runLEDPanelMessage(IMainLEDPanel &led, int message, const TMessageArgs &a) {
+  if (message < 1038 || message > 1047)
+    return false;
+  if (!led.IsVisible())
+    return true;
+  switch (message) {
+  case 1038:
+    led.StrobeLevel(a.lowByte, false);
+    break;
+  case 1039:
+    led.LoadPresetById(a.p);
+    break;
+  case 1040:
+    led.LoadPresetByIdLR(a.p, a.q & 0xFF);
+    break;
+  case 1041:
+    led.LEDsOff();
+    break;
+  case 1042:
+    led.LEDColor(a.p != 0);
+    break;
+  case 1043:
+    led.SetMasterDimmer(a.p);
+    break;
+  case 1044:
+    led.SetSpeed(a.p);
+    break;
+  case 1045:
+    led.RedLevel(a.lowByte);
+    break;
+  case 1046:
+    led.GreenLevel(a.lowByte);
+    break;
+  default:
+    led.BlueLevel(a.lowByte);
+    break;
+  }
+  return true;
+}
+
+// Until the LED panel takes remote operations the messages say so, once per run (a script may
+// post them every cycle).
+template <int Message> void ledMessage(TfrmMain &m, const TMessageArgs &a) {
+  if (m.LEDPanel) {
+    runLEDPanelMessage(*m.LEDPanel, Message, a);
+    return;
+  }
+  static bool said = false;
+  if (!std::exchange(said, true))
+    qCInfo(lcCommands) << "message" << Message << "not available: the LED panel's remote operations are not built yet";
+}
 
 template <class F> void onController(TExtraFunctionController *c, F &&f) {
   if (c)
@@ -99,56 +157,16 @@ const TMessageRow kMessages[] = {
     {1035, [](TfrmMain &m, const TMessageArgs &a) { m.ReleaseCueRC(a.p, a.w); }},
     {1036, [](TfrmMain &m, const TMessageArgs &) { m.OnActionTimelineOff(); }},
     {1037, [](TfrmMain &m, const TMessageArgs &a) { m.PlayTimelineById(a.p); }},
-    {1038,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->StrobeLevel(a.lowByte, false);
-     }},
-    {1039,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->LoadPresetById(a.p);
-     }},
-    {1040,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->LoadPresetByIdLR(a.p, a.q & 0xFF);
-     }},
-    {1041,
-     [](TfrmMain &m, const TMessageArgs &) {
-       if (auto *led = visibleLEDPanel(m))
-         led->LEDsOff();
-     }},
-    {1042,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->LEDColor(a.p != 0);
-     }},
-    {1043,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->SetMasterDimmer(a.p);
-     }},
-    {1044,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->SetSpeed(a.p);
-     }},
-    {1045,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->RedLevel(a.lowByte);
-     }},
-    {1046,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->GreenLevel(a.lowByte);
-     }},
-    {1047,
-     [](TfrmMain &m, const TMessageArgs &a) {
-       if (auto *led = visibleLEDPanel(m))
-         led->BlueLevel(a.lowByte);
-     }},
+    {1038, ledMessage<1038>},
+    {1039, ledMessage<1039>},
+    {1040, ledMessage<1040>},
+    {1041, ledMessage<1041>},
+    {1042, ledMessage<1042>},
+    {1043, ledMessage<1043>},
+    {1044, ledMessage<1044>},
+    {1045, ledMessage<1045>},
+    {1046, ledMessage<1046>},
+    {1047, ledMessage<1047>},
     {1048, [](TfrmMain &m, const TMessageArgs &) { m.ReleaseWithoutSceneList(); }},
     {1049,
      [](TfrmMain &m, const TMessageArgs &) {
@@ -231,9 +249,7 @@ void TfrmMain::runMainMessage(const TMainMessageEvent &message) {
                                  [&](const TMessageRow &r) { return r.Message == message.Message; });
   if (row == std::end(kMessages))
     return;
-  const uint64_t l = static_cast<uint64_t>(message.LParam);
-  const TMessageArgs args{int32_t(static_cast<uint64_t>(message.WParam) & 0xFFFF), int32_t(l & 0xFFFF),
-                          int32_t((l >> 16) & 0xFFFF), int32_t(l & 0xFF), message.Text};
+  const TMessageArgs args = messageArgs(message.WParam, message.LParam, message.Text);
   try {
     row->Run(*this, args);
   } catch (const std::exception &e) {
@@ -241,6 +257,11 @@ void TfrmMain::runMainMessage(const TMainMessageEvent &message) {
   } catch (...) {
     qCWarning(lcCommands) << "message" << message.Message << "failed";
   }
+}
+
+bool RunLEDPanelMessage(IMainLEDPanel &led, int message, int64_t wParam, int64_t lParam) {
+  const QByteArray none;
+  return runLEDPanelMessage(led, message, messageArgs(wParam, lParam, none));
 }
 
 void TfrmMain::SendMIDIByUserMessage(int32_t hi, int32_t lo) {

@@ -241,10 +241,7 @@ void TMainSceneSteps::StoreLED(TState &scene) {
 
 void TMainSceneSteps::RefreshButtons() {
   UIBlinker().RefreshAllUIControls();
-  if (auto *edit = FMain.findChild<QAbstractButton *>(QStringLiteral("btExtraFunctionEdit"))) {
-    edit->setCheckable(true);
-    edit->setChecked(FMain.wSceneExtraFunction && FMain.wSceneExtraFunction->Count() > 0);
-  }
+  FMain.RefreshSceneExtraFunctionButton();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,6 +585,17 @@ void TfrmMain::createSceneControls() {
   onClick("btPgNext", &TfrmMain::NextPage);
   if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btMenu")))
     b->setCheckable(true);
+  // The Program button: down, the edit-DMX output takes the values being edited; the show keeps it.
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btPreview"))) {
+    b->setCheckable(true);
+    b->setChecked(!EditDMXSource || EditDMXSource->programButton);
+    connect(b, &QAbstractButton::toggled, this, [this](bool down) {
+      if (EditDMXSource)
+        EditDMXSource->programButton = down;
+      if (ShowFile)
+        ShowFile->Values.Preview = down;
+    });
+  }
   const auto onItem = [this](const char *name, auto handler) {
     if (auto *item = findChild<QAction *>(QLatin1String(name)))
       connect(item, &QAction::triggered, this, handler);

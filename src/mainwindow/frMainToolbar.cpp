@@ -114,6 +114,7 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDisk", USB_DRIVE},
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
+    {"mnuCloudRemote", "The cloud remote window is not available yet."},
     {"btFixReset", "Fixture reset is not available yet."},
     {"pnlScheduler", "The scheduler set-up is not available yet."},
     {"btWizC", WIZARD_CONSTRUCTOR},
@@ -315,8 +316,6 @@ void TfrmMain::createToolbarMenus() {
     if (frmPlayback)
       frmPlayback->setVisible(!frmPlayback->isVisible());
   });
-  // The cloud remote window is not part of the desk yet.
-  item("mnuCloudRemote")->setEnabled(false);
   if (item("mnuCloudRemote")->text().isEmpty())
     item("mnuCloudRemote")->setText(QStringLiteral("Cloud Remote"));
   // Each free-form panel's item shows or hides it; only the items of active panels are visible.

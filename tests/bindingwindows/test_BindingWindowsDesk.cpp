@@ -24,19 +24,6 @@
 
 namespace {
 
-// The desk's MIDI system, handed out at every start while the test keeps the fake.
-class TForwardingBackend final : public IMIDIBackend {
-public:
-  explicit TForwardingBackend(TFakeMIDIBackend &fake) : F(fake) {}
-  QStringList InputNames() override { return F.InputNames(); }
-  QStringList OutputNames() override { return F.OutputNames(); }
-  std::unique_ptr<IMIDIInputPort> OpenInput(uint32_t id, IMIDIInputSink &sink) override { return F.OpenInput(id, sink); }
-  std::unique_ptr<IMIDIOutputPort> OpenOutput(uint32_t id) override { return F.OpenOutput(id); }
-
-private:
-  TFakeMIDIBackend &F;
-};
-
 // One dimmer; scene A (page 0, scene 0) sets it to 40, scene B (page 0, scene 1) to 200.
 QString OneSceneShow() { return DeskShowXml(DeskDimmerScenes({{"A", 0, 0, 40}, {"B", 0, 1, 200}})); }
 
@@ -55,7 +42,7 @@ struct TBindingDesk {
     Fake.SetOutputNames({QStringLiteral("Controller")});
     TDeskOptions options;
     options.Config = QuietDeskConfig();
-    options.MIDIBackend = [this] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingBackend>(Fake)); };
+    options.MIDIBackend = [this] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(Fake)); };
     Desk = std::make_unique<TDeskHarness>(options);
   }
   TFakeMIDIBackend Fake;

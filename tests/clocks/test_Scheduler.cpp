@@ -219,8 +219,10 @@ TEST(SchedulerClock, EveryKindCallsItsOperation) {
   bare.Pause();
   bare.SetEnabled(true);
   AddRule(bare, {.hour = 0, .minute = 8, .type = rtCueOn});
+  ASSERT_NE(bare.SearchRule(5, 1, 2026, 0, 8), nullptr) << "the rule is due";
   bare.OnTimerTimer();
-  SUCCEED();
+  EXPECT_EQ(bare.Count(), 1);
+  EXPECT_FALSE(bare.Running()) << "a due rule without its operation runs nothing, the paused clock included";
 }
 
 TEST(SchedulerClock, LastSceneWithinAMonthAtLoad) {

@@ -79,8 +79,6 @@ TEST(MainMessages, ChangeSceneBrowsesAndActivatesOnlyValidPagesAndScenes) {
 TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
-  TRecordingLEDPanel led;
-  main.LEDPanel = &led;
   // The DMX-input fader (playback index 16 and above) takes the level from WParam's low half.
   for (int level : {0, 50, 100}) {
     Post(desk, 1031, level, Scene(0, 16));
@@ -89,11 +87,13 @@ TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   Post(desk, 1031, 0x7FFF'0000'FFFFLL, Scene(0, 16));  // low half 65535: the fader clamps at full
   EXPECT_EQ(main.OutputPipeline->Controls.dmxInputLevel.load(), 100);
   // The LED deck: only the low byte of the high half names the side; the strobe level is the
-  // low byte of LParam.
-  Post(desk, 1040, 0, 12 + (int64_t(0x0301) << 16));
-  Post(desk, 1038, 0, 0x1234);
+  // low byte of LParam; a hidden panel takes nothing.
+  TRecordingLEDPanel led;
+  EXPECT_TRUE(RunLEDPanelMessage(led, 1040, 0, 12 + (int64_t(0x0301) << 16)));
+  EXPECT_TRUE(RunLEDPanelMessage(led, 1038, 0, 0x1234));
   led.Visible = false;
-  Post(desk, 1041, 0, 0);
+  EXPECT_TRUE(RunLEDPanelMessage(led, 1041, 0, 0));
+  EXPECT_FALSE(RunLEDPanelMessage(led, 1048, 0, 0));
   EXPECT_EQ(led.Calls, (QStringList{QStringLiteral("preset 12 side 1"), QStringLiteral("strobe 52")}));
   // Garbage everywhere changes no scene.
   const int recalls = main.ChangeStateCount;
@@ -101,7 +101,6 @@ TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   Post(desk, 1050, -1, -1);
   Post(desk, 1028, -1, -1);
   EXPECT_EQ(main.ChangeStateCount, recalls);
-  main.LEDPanel = nullptr;
 }
 
 TEST(MainMessages, MIDIMessagesGoToTheOutputTheyName) {

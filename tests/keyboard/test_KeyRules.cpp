@@ -172,7 +172,21 @@ TEST(Joystick, BytesOfAnyKindOnlyEverMoveTheAxes) {
     at += n;
   }
   d.Feed(nullptr, 0);
-  SUCCEED();  // no crash; positions are 16-bit by type
+  // The same bytes read as whole 8-byte records: only the last axis record of axis 0 and of axis 1
+  // (whatever its initial-state flag) sets a position; buttons, other axes and the unfinished
+  // tail leave them.
+  int expectedX = 0x7FFF, expectedY = 0x7FFF;
+  for (size_t r = 0; r + 8 <= noise.size(); r += 8) {
+    const auto value = int16_t(uint16_t(noise[r + 4]) | uint16_t(noise[r + 5]) << 8);
+    if ((noise[r + 6] & 0x7F) != 2)
+      continue;
+    if (noise[r + 7] == 0)
+      expectedX = TJoystickDecoder::AxisPosition(value);
+    else if (noise[r + 7] == 1)
+      expectedY = TJoystickDecoder::AxisPosition(value);
+  }
+  EXPECT_EQ(d.X(), expectedX);
+  EXPECT_EQ(d.Y(), expectedY);
 }
 
 TEST(Joystick, AnAbsentOrVanishingDeviceLeavesTheAxesCentred) {

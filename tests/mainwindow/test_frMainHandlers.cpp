@@ -9,43 +9,12 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "common/ControlHandlers.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 
-namespace {
-
-// QObject::receivers is protected; its address taken through a derived class is not.
-struct TReceiverAccess : QObject {
-  using QObject::receivers;
-};
-
-int Receivers(const QObject *o, const char *signal) {
-  int (QObject::*receivers)(const char *) const = &TReceiverAccess::receivers;
-  return (o->*receivers)(signal);
-}
-
-// Each menu an action is in connects itself to the action's trigger; more is a handler.
-bool ActionHasHandler(const QAction *a) {
-  if (a->menu())
-    return true;  // opens its submenu
-  int menus = 0;
-  for (const QObject *o : a->associatedObjects())
-    menus += qobject_cast<const QMenu *>(o) != nullptr;
-  return Receivers(a, SIGNAL(triggered(bool))) > menus || Receivers(a, SIGNAL(toggled(bool))) > 0;
-}
-
-bool ButtonHasHandler(const QAbstractButton *b) {
-  if (const auto *tool = qobject_cast<const QToolButton *>(b); tool && (tool->menu() || tool->defaultAction()))
-    return true;
-  if (b->group())
-    return true;  // one choice of its group, read where the choice is used
-  for (const char *signal : {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
-    if (Receivers(b, signal) > 0)
-      return true;
-  return false;
-}
-
-}  // namespace
+using controlhandlers::ActionHasHandler;
+using controlhandlers::ButtonHasHandler;
 
 TEST(MainHandlers, EveryEnabledMenuItemAndButtonHasAHandler) {
   TDeskHarness desk;

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 
+#include "clocks/MainClocks.h"
+#include "clocks/classScheduler.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
@@ -75,15 +77,10 @@ private:
   int FSlot;
 };
 
-class TSchedulerSteps final : public TMainSceneSteps {
-public:
-  TSchedulerSteps(TfrmMain &main, QStringList &log) : TMainSceneSteps(main), FLog(log) {}
-  void SchedulerPause() override { FLog << "pause"; }
-  void SchedulerResume() override { FLog << "resume"; }
-
-private:
-  QStringList &FLog;
-};
+// Whether the scheduler's clock runs (it holds its rules while scenes are stored).
+bool SchedulerRuns(TfrmMain &main) {
+  return main.Clocks && main.Clocks->Scheduler && main.Clocks->Scheduler->Running();
+}
 
 void SendMouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -423,26 +420,26 @@ TEST(SceneQuickSave, AnEmptyFirstPositionBecomesScene1AAndTheSchedulerResumes) {
   TDeskHarness desk;
   desk.NewShow();
   TfrmMain &main = desk.Main();
-  QStringList log;
-  main.SceneSteps = std::make_unique<TSchedulerSteps>(main, log);
+  ASSERT_TRUE(main.Clocks && main.Clocks->Scheduler);
+  main.Clocks->SchedulerResume();
   main.wPopUpMenuStateIndex = 0;
   Button(main, QStringLiteral("btSaveScene"))->click();
   ASSERT_NE(main.wStates->Locate(0, 0), nullptr);
   EXPECT_EQ(main.wStates->Locate(0, 0)->StateName, QStringLiteral("Scene 1A"));
-  EXPECT_EQ(log, (QStringList{"pause", "resume"}));
+  EXPECT_TRUE(SchedulerRuns(main));
 }
 
 TEST(SceneQuickSave, ARefusedPasswordSavesNothingAndLeavesTheSchedulerRunning) {
   TDeskHarness desk;
   desk.OpenShowXml(PagesShow({}, QStringLiteral("lock=\"%1\"").arg(GetHash(QStringLiteral("secret")))));
   TfrmMain &main = desk.Main();
-  QStringList log;
-  main.SceneSteps = std::make_unique<TSchedulerSteps>(main, log);
+  ASSERT_TRUE(main.Clocks && main.Clocks->Scheduler);
+  main.Clocks->SchedulerResume();
   whenShown<TfrmPassword>([](TfrmPassword *w) { w->reject(); });
   Button(main, QStringLiteral("btSaveScene"))->click();
   const TState *first = main.wStates->Locate(0, 0);
   EXPECT_TRUE(!first || first->FEmpty);
-  EXPECT_TRUE(log.isEmpty());
+  EXPECT_TRUE(SchedulerRuns(main));
 }
 
 // ---------------------------------------------------------------------------------------------

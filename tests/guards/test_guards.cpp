@@ -1,0 +1,551 @@
+// Guards over the whole desk: nothing an operator can reach is enabled and does nothing. The real
+// main window of the desk harness, no member replaced: every enabled button is clicked where the
+// operator clicks it and must change what the operator sees, open a window or show a message, and
+// open at most one window per click; every window the menus open is walked for controls without
+// a handler; every command family goes through the UDP command port's text into the window, and
+// every window message is posted as a script posts it, each with its effect read back from the
+// desk. What is not built yet is disabled (the not-built table of the main window) or says "not
+// available" in the log, never nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+#include <functional>
+#include <mutex>
+
+#include "bindings/MIDIBackendFake.h"
+#include "common/ControlHandlers.h"
+#include "common/DeskHarness.h"
+#include "common/DeskRemotes.h"
+#include "engine/OutputPipeline.h"
+#include "engine/ShowFile.h"
+#include "extrafunctions/frCues.h"
+#include "guards/GuardProbe.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "common/ModalDialogs.h"
+#include "mainwindow/frIntro.h"
+#include "mainwindow/frMain.h"
+#include "model/classDevice.h"
+#include "platform/MainMessages.h"
+#include "scenes/classState.h"
+#include "remote/RemoteTestUtil.h"
+#include "remote/UDPCommandServer.h"
+#include "scenes/frPlayback.h"
+#include "ui/sTrackBar.h"
+
+using controlhandlers::ActionHasHandler;
+using controlhandlers::ButtonHasHandler;
+
+namespace {
+
+// Two dimmers and two scenes on page 1, so that scene, page, selection and output codes have
+// something to act on.
+QString GuardShow() {
+  return DeskShowXml(DeskDimmerScenes({{"Warm", 0, 0, 100}, {"Cool", 0, 1, 40}, {"Second", 1, 0, 70}}));
+}
+
+// Built controls whose effect needs what the guards' show does not hold; they are clicked all the
+// same (one window at most), but their effect is the case of their own folder.
+struct TNeedsContext {
+  const char *Name;
+  const char *Needs;
+};
+constexpr TNeedsContext kNeedsContext[] = {
+    {"btBeat", "a second tap within the beat window"},
+    {"btZ1", "an LED mixer away from zero"},
+    {"btZ2", "an LED mixer away from zero"},
+    {"btZeroMixer", "an LED mixer away from zero"},
+    {"btLEDsOff", "LED effects running"},
+    {"btLoadL", "an LED preset chosen in the list"},
+    {"btLoad", "an LED preset chosen in the list"},
+    {"btLoadR", "an LED preset chosen in the list"},
+    {"btFunction", "a wizard in the show"},
+    {"btWGroups", "a wizard in the show"},
+    {"btAllOff", "a wizard in the show"},
+    {"btAllMaster", "a wizard in the show"},
+    {"btAllSolo", "a wizard in the show"},
+    {"btResyncWizards", "a wizard in the show"},
+    {"btAuto", "a wizard in the show"},
+    {"btOp1", "a wizard in the show"},
+    {"btOp2", "a wizard in the show"},
+    {"btOp3", "a wizard in the show"},
+    {"mnuReconectarMidi", "a MIDI device"},
+    {"mnuRefresh3D", "the 3D window open"},
+    {"mnuReconectInterfaces", "an interface that lost its connection"},
+};
+
+bool NeedsContext(const QString &name) {
+  for (const TNeedsContext &c : kNeedsContext)
+    if (name == QLatin1String(c.Name))
+      return true;
+  return false;
+}
+
+// "1" while the main window's button is down.
+QString Down(TfrmMain &m, const char *name) {
+  const auto *b = m.findChild<QAbstractButton *>(QLatin1String(name));
+  return QString::number(b && b->isChecked());
+}
+
+QString Name(const QObject *o) {
+  return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+}
+
+// Lets posted events and the probe's closing run.
+void Settle(TDeskHarness &desk) {
+  for (int i = 0; i < 4; ++i)
+    desk.ProcessEvents(5);
+}
+
+// The desk's log lines, for the answers of what is not built yet.
+struct TLogCapture {
+  static inline std::mutex Lock;
+  static inline QStringList Lines;
+  static inline QtMessageHandler Previous = nullptr;
+  TLogCapture() {
+    QLoggingCategory::setFilterRules(QStringLiteral("veltrano.*.info=true"));
+    Previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+      std::lock_guard guard(Lock);
+      Lines << text;
+    });
+  }
+  ~TLogCapture() {
+    qInstallMessageHandler(Previous);
+    QLoggingCategory::setFilterRules(QString());
+  }
+  static bool Said(const QString &needle) {
+    std::lock_guard guard(Lock);
+    for (const QString &l : Lines)
+      if (l.contains(needle) && l.contains(QLatin1String("not available")))
+        return true;
+    return false;
+  }
+};
+
+// The static half of the guard, over one window: every enabled action and button has a handler,
+// and none waiting for its feature is enabled.
+void WalkHandlers(const QWidget *window, QStringList &idle, QStringList &waiting) {
+  const QString where = Name(window) + u'/';
+  for (const QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+    if (b->window() != window || b->testAttribute(Qt::WA_TransparentForMouseEvents))
+      continue;
+    if (!TfrmMain::NotBuiltReason(b->objectName()).isEmpty() && b->isEnabled())
+      waiting << where + b->objectName();
+    // A two-state button without a handler is a mode its window reads where it is used.
+    else if (b->isEnabled() && !b->isCheckable() && !ButtonHasHandler(b) && !qobject_cast<const QDialog *>(window))
+      idle << where + Name(b);
+  }
+  for (const QAction *a : window->findChildren<QAction *>()) {
+    if (a->isSeparator() || a->objectName().isEmpty())
+      continue;
+    if (!TfrmMain::NotBuiltReason(a->objectName()).isEmpty() && a->isEnabled())
+      waiting << where + a->objectName();
+    else if (a->isEnabled() && a->isVisible() && !a->associatedObjects().isEmpty() && !ActionHasHandler(a))
+      idle << where + a->objectName();
+  }
+}
+
+QString DeskState(TDeskHarness &desk) {
+  QString s = GuardWindows().join(u',');
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu *>(w))
+      continue;
+    // Where the windows stand (the window commands place them, shown or not).
+    const QRect g = w->geometry();
+    s += QStringLiteral("@%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    if (w->isVisible())
+      GuardFingerprint(w, s);
+  }
+  s += QStringLiteral("#%1/%2/%3").arg(desk.Messages.errors.size()).arg(desk.Messages.messages.size())
+           .arg(desk.Messages.questions.size());
+  const TfrmMain &m = desk.Main();
+  s += QStringLiteral("#scene %1/%2 page %3 changed %4")
+           .arg(m.SelectedScenePage)
+           .arg(m.SelectedSceneIndex)
+           .arg(m.wScenePageNew)
+           .arg(m.ShowFile && m.ShowFile->Modified);
+  desk.Tick();
+  for (int c : desk.Channels(0, 4))
+    s += QStringLiteral(",%1").arg(c);
+  return s;
+}
+
+// Hides the windows that were not shown before, so that the next click starts from the same desk.
+void HideNewWindows(const QStringList &before, TfrmMain &main, QStringList &idle, QStringList &waiting) {
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || qobject_cast<QMenu *>(w) || before.contains(Name(w)))
+      continue;
+    WalkHandlers(w, idle, waiting);
+    if (w != &main)
+      w->hide();
+  }
+}
+
+}  // namespace
+
+// Each enabled button of the main window, clicked where the operator clicks, shows its effect and
+// opens at most one window; each item of the bar's menus likewise; every window they open is walked
+// for controls without a handler and for controls waiting for their feature.
+TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
+  TDeskHarness desk;
+  desk.OpenShowXml(GuardShow());
+  TfrmMain &m = desk.Main();
+  m.resize(1400, 900);
+  m.show();
+  Settle(desk);
+  QStringList idle, twice, waiting, walked;
+  TGuardProbe probe;
+  probe.OnModal = [&](QWidget *w) {
+    walked << Name(w);
+    WalkHandlers(w, idle, waiting);
+  };
+  WalkHandlers(&m, idle, waiting);
+
+  const auto judge = [&](const QString &where, const QString &name, const QString &before) {
+    Settle(desk);
+    if (probe.Modals > 1)
+      twice << where + name + QStringLiteral(" (") + probe.ModalNames.join(u',') + u')';
+    if (probe.Modals == 0 && probe.Popups == 0 && !NeedsContext(name) && DeskState(desk) == before)
+      idle << where + name;
+  };
+  // The guards' show, its second page browsed so that both page buttons have somewhere to go;
+  // opened again after a click that replaced it (New).
+  const auto ready = [&] {
+    const TState *warm = m.wStates ? m.wStates->Locate(0, 0) : nullptr;
+    if (!warm || warm->FEmpty)
+      desk.OpenShowXml(GuardShow());
+    m.wScenePageNew = 1;
+    m.RefreshStage();
+    m.ShowFile->Modified = false;
+  };
+  ready();
+
+  QList<QPointer<QAbstractButton>> buttons;
+  for (QAbstractButton *b : m.findChildren<QAbstractButton *>())
+    if (b->window() == &m && !b->testAttribute(Qt::WA_TransparentForMouseEvents))
+      buttons << b;
+  int clicked = 0;
+  for (const QPointer<QAbstractButton> &b : buttons) {
+    if (!b || !b->isVisible() || !b->isEnabled() || b->objectName().isEmpty())
+      continue;
+    ready();
+    const QStringList windows = GuardWindows();
+    const QString before = DeskState(desk);
+    probe.Reset();
+    QTest::mouseClick(b.data(), Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    ++clicked;
+    judge(QString(), b ? b->objectName() : QStringLiteral("(freed)"), before);
+    HideNewWindows(windows, m, idle, waiting);
+    QApplication::setActiveWindow(&m);
+  }
+  EXPECT_GT(clicked, 40);
+
+  // The bar's menus: each item that opens a window or changes a setting (the window away from
+  // where resetting the windows puts it).
+  m.move(50, 40);
+  int triggered = 0;
+  for (const char *menuName : {"mnuOptions", "mnuWindow", "mnuAction", "mnu3D", "mnuInterfaces"}) {
+    auto *menu = m.findChild<QMenu *>(QLatin1String(menuName));
+    ASSERT_NE(menu, nullptr) << menuName;
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions()) {
+      if (a->isSeparator() || a->menu() || !a->isVisible())
+        continue;
+      if (!a->isEnabled()) {
+        EXPECT_FALSE(TfrmMain::NotBuiltReason(a->objectName()).isEmpty() && a->toolTip().isEmpty()) << Name(a).toStdString();
+        continue;
+      }
+      const QStringList windows = GuardWindows();
+      const QString before = DeskState(desk);
+      probe.Reset();
+      a->trigger();
+      ++triggered;
+      judge(QLatin1String(menuName) + u'/', a->objectName(), before);
+      HideNewWindows(windows, m, idle, waiting);
+      QApplication::setActiveWindow(&m);
+    }
+    emit menu->aboutToHide();
+  }
+  EXPECT_GT(triggered, 10);
+  EXPECT_TRUE(idle.isEmpty()) << "enabled and doing nothing: " << idle.join(u' ').toStdString();
+  EXPECT_TRUE(twice.isEmpty()) << "one click opened more than one window: " << twice.join(u' ').toStdString();
+  EXPECT_TRUE(waiting.isEmpty()) << "enabled while waiting for their feature: " << waiting.join(u' ').toStdString();
+  EXPECT_FALSE(walked.isEmpty());
+}
+
+// The About window has no button: the operator closes it with a click (or its frame).
+TEST(Guards, TheAboutWindowClosesOnAClick) {
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  QAction *about = m.findChild<QAction *>(QStringLiteral("mnuAbout"));
+  ASSERT_TRUE(about && about->isEnabled());
+  bool closedByClick = false;
+  whenShown<TfrmIntro>([&](TfrmIntro *w) {
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    closedByClick = !w->isVisible();
+    if (!closedByClick)
+      w->reject();
+  });
+  about->trigger();
+  EXPECT_TRUE(closedByClick);
+}
+
+// The stand-ins the main window holds, each with the feature it waits for and the controls that
+// would reach it: those controls are disabled, each with its reason, and no stand-in is held that
+// this inventory does not name.
+TEST(Guards, StandInsAreUnreachable) {
+  struct TStandInRow {
+    const char *standIn;
+    const char *feature;
+    std::vector<const char *> controls;
+  };
+  const TStandInRow inventory[] = {
+      {"PrepareUSBDisk", "playback USB drive of scene programs", {"mnuPrepareUSBDisk"}},
+      {"PrepareUSBDiskTimeline", "playback USB drive of timelines",
+       {"mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}},
+      {"ShowModels", "3D object library", {"mnu3DEditor"}},
+      {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
+      {"frmCloudRemote", "cloud remote window", {"mnuCloudRemote"}},
+      {"fWizardSimple", "simple-mode wizard panel", {"btWizC", "btWizCApply", "btWizCCancel"}},
+      {"frmWizardConfigPanTiltPositionHighlightOptions", "highlight options of saved pan/tilt positions",
+       {"btWizardPanTilt", "btWizardPanTiltE"}},
+  };
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  QStringList listed;
+  for (const TStandInRow &row : inventory) {
+    listed << QLatin1String(row.standIn);
+    for (const char *control : row.controls) {
+      SCOPED_TRACE(std::string(row.standIn) + " waits for the " + row.feature);
+      const QAction *a = m.findChild<QAction *>(QLatin1String(control));
+      const QWidget *w = m.findChild<QWidget *>(QLatin1String(control));
+      ASSERT_TRUE(a || w) << control;
+      EXPECT_FALSE(a ? a->isEnabled() : w->isEnabled()) << control;
+      EXPECT_FALSE(TfrmMain::NotBuiltReason(QLatin1String(control)).isEmpty()) << control;
+    }
+  }
+  for (const QString &held : m.StandInNames())
+    EXPECT_TRUE(listed.contains(held)) << "a stand-in the inventory does not name: " << held.toStdString();
+}
+
+// Every family of the command table, as a remote program sends it to the UDP command port, with the
+// window it needs opened through its menu item first; each row reads its effect from the desk. The
+// families whose control is not built yet answer "not available" in the log.
+TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
+  TLogCapture log;
+  TDeskHarness desk;
+  desk.OpenShowXml(GuardShow());
+  TfrmMain &m = desk.Main();
+  m.show();
+  ASSERT_TRUE(m.frmPlayback && m.frmCues && m.DeviceSelector);
+  m.frmPlayback->hide();
+  m.frmCues->hide();
+  TDeskRemotesOpen ports(m, TestLoopback(2), TDeskRemotesOpen::UDPCommands);
+  ASSERT_TRUE(m.udpRemoteServer && m.udpRemoteServer->Active());
+  const uint16_t port = m.udpRemoteServer->BoundPort();
+  TUDPServer remote;
+  remote.BindIP = ports.ip;
+  ASSERT_TRUE(remote.Open());
+  const auto button = [&m](const char *name) { return Down(m, name); };
+  const auto fader = [&m](const char *name) {
+    const auto *f = m.findChild<TsTrackBar *>(QLatin1String(name));
+    return f ? QString::number(f->Position()) : QStringLiteral("none");
+  };
+  using TProbe = std::function<QString()>;
+  struct TRow {
+    const char *datagram;
+    const char *open;  // the menu item of the window the family needs, or null
+    TProbe effect;     // null: the family is not built yet and must say so
+  };
+  const TRow rows[] = {
+      {"mDMX:SCEN:1", nullptr, [&] { return QString::number(m.SelectedSceneIndex); }},
+      {"mDMX:PAGE:3", nullptr, [&] { return QString::number(m.wScenePageNew); }},
+      {"mDMX:MB99:255", nullptr, [&] { return QString::number(m.wScenePageNew); }},
+      {"mDMX:MODE:100", nullptr, [&] { return QString::number(m.frmCues->isVisible()); }},
+      {"mDMX:MODE:200", nullptr, [&] { return QString::number(m.frmPlayback->isVisible()); }},
+      {"mDMX:DB02:255", nullptr, [&] { return button("btBlackout"); }},
+      {"mDMX:DB04:255", nullptr, [&] { return button("btFreeze"); }},
+      {"mDMX:DB07:0", nullptr, [&] { return button("btPreview"); }},
+      {"mDMX:MS13:255", nullptr,
+       [&] {
+         const TDevice *d = m.DeviceSelector->Model().MarkedDevice();
+         return d ? d->DeviceName : QStringLiteral("-");
+       }},
+      {"mDMX:AF13:200", nullptr, [&] { return fader("fadeMasterStrobe"); }},
+      {"mDMX:FF99:100", "mnuPlaybackVisible",
+       [&] { return QString::number(m.frmPlayback->MasterFader().Position()); }},
+      {"mDMX:FF17:100", nullptr, [&] { return QString::number(m.OutputPipeline->Controls.dmxInputLevel.load()); }},
+      // Not built yet: the keyboard navigation of windows, the pad points and axes, the pad column,
+      // the LED panel's buttons, presets and faders, the scene-list window's commands.
+      {"mDMX:NB01:255", nullptr, nullptr},
+      {"mDMX:PM01:255", nullptr, nullptr},
+      {"mDMX:PF01:128", nullptr, nullptr},
+      {"mDMX:PB04:10", nullptr, nullptr},
+      {"mDMX:LB01:255", nullptr, nullptr},
+      {"mDMX:LF01:128", nullptr, nullptr},
+      {"mDMX:TB01:255", nullptr, nullptr},
+  };
+  for (const TRow &row : rows) {
+    SCOPED_TRACE(row.datagram);
+    if (row.open) {
+      QAction *item = m.findChild<QAction *>(QLatin1String(row.open));
+      ASSERT_TRUE(item && item->isEnabled());
+      item->trigger();
+    }
+    QApplication::setActiveWindow(&m);
+    ASSERT_TRUE(m.RemoteCommandWindowActive());
+    const QString before = row.effect ? row.effect() : QString();
+    const qsizetype logged = m.ExternalCommandLog.size();
+    const QByteArray datagram(row.datagram);
+    ASSERT_TRUE(remote.SendTo(ports.ip, port, reinterpret_cast<const uint8_t *>(datagram.constData()),
+                              size_t(datagram.size())));
+    ASSERT_TRUE(ProcessUntil([&] { return m.ExternalCommandLog.size() > logged; }));
+    Settle(desk);
+    const QString code = QString::fromLatin1(datagram.mid(5, 4));
+    if (row.effect)
+      EXPECT_NE(row.effect(), before) << "the code changed nothing";
+    else
+      EXPECT_TRUE(TLogCapture::Said(code)) << "the code did nothing and said nothing";
+  }
+}
+
+namespace {
+
+QString NoteBinding(int note, const char *code) {
+  return QStringLiteral("<actions channel=\"0\" data1=\"%1\" data2=\"0\" midimessage=\"144\" shift=\"false\" "
+                        "usedata2=\"false\"><action destinationChannel=\"0\" action=\"%2\" inverse=\"false\" "
+                        "useFixedValue=\"true\" fixedValue=\"255\" useMaxValue=\"false\" noFeedback=\"false\"/>"
+                        "</actions>")
+      .arg(note)
+      .arg(QLatin1String(code));
+}
+
+}  // namespace
+
+// The same dispatcher reached through a MIDI binding of the show: a note bound to a built family
+// moves its control, a note bound to a family not built yet says so; and a script's MIDI message
+// reaches the controller.
+TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
+  TLogCapture log;
+  TFakeMIDIBackend fake;
+  fake.SetInputNames({QStringLiteral("Controller")});
+  fake.SetOutputNames({QStringLiteral("Controller")});
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\""));
+  options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(fake)); };
+  TDeskHarness desk(options);
+  TfrmMain &m = desk.Main();
+  desk.OpenShowXml(DeskShowXml(DeskDimmerScenes({{"Warm", 0, 0, 100}}) + QStringLiteral("<midiinputactions name=\"guards\">") +
+                               NoteBinding(60, "DB02") + NoteBinding(61, "NB01") + QStringLiteral("</midiinputactions>")));
+  const auto *blackout = m.findChild<QAbstractButton *>(QStringLiteral("btBlackout"));
+  ASSERT_TRUE(blackout);
+  ASSERT_FALSE(blackout->isChecked());
+  const auto play = [&](int note, const QString &logged) {
+    ASSERT_TRUE(fake.Inject(0, {{0x90, uint8_t(note), 127}}));
+    for (int i = 0; i < 400 && !m.ExternalCommandLog.contains(logged); ++i) {
+      desk.Tick();
+      desk.ProcessEvents(2);
+      QThread::msleep(1);
+    }
+    ASSERT_TRUE(m.ExternalCommandLog.contains(logged)) << m.ExternalCommandLog.join(u' ').toStdString();
+  };
+  play(60, QStringLiteral("DB02:255:0:1"));
+  EXPECT_TRUE(blackout->isChecked());
+  play(61, QStringLiteral("NB01:255:0:1"));
+  EXPECT_TRUE(TLogCapture::Said(QStringLiteral("NB01")));
+  // A script's MIDI message (1124) leaves on the output it names: status and output number in
+  // the high half, the two data bytes in the low half.
+  fake.ClearSent();
+  PostMainMessage(1124, 0, (int64_t(0x0090) << 16) | (60 << 8) | 100);
+  desk.ProcessEvents(5);
+  EXPECT_EQ(fake.SentShort(0), (std::vector<uint32_t>{0x90u | 60u << 8 | 100u << 16}));
+}
+
+// Every window message the main window takes, posted as a script posts it, with its effect read
+// from the desk; the LED panel's messages say they are not available while its remote operations
+// are not built. Closing the program (its two messages) is the lifecycle's own case.
+TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
+  TLogCapture log;
+  TDeskHarness desk;
+  desk.OpenShowXml(GuardShow());
+  TfrmMain &m = desk.Main();
+  m.show();
+  const auto button = [&m](const char *name) { return Down(m, name); };
+  using TProbe = std::function<QString()>;
+  struct TRow {
+    int message;
+    int64_t wParam, lParam;
+    TProbe effect;  // null: not built yet
+  };
+  const TProbe scene = [&] { return QStringLiteral("%1/%2").arg(m.SelectedScenePage).arg(m.SelectedSceneIndex); };
+  const TRow rows[] = {
+      {1025, 0, 1, scene},
+      {1026, 0, 0, [&] { return button("btBlackout"); }},
+      {1027, 0, 0, [&] { return button("btBlackout"); }},
+      {1031, 40, 16, [&] { return QString::number(m.OutputPipeline->Controls.dmxInputLevel.load()); }},
+      {1050, 0, 0, scene},
+      {WM_USER_FREEZE_SET, 0, 1, [&] { return button("btFreeze"); }},
+      {WM_USER_SCHEDULER_TOGGLE, 0, 0, [&] { return button("btScheduler"); }},
+      {WM_USER_TIMECODE_TOGGLE, 0, 0, [&] { return button("btTC"); }},
+      {1038, 0, 10, nullptr},
+      {1039, 0, 1, nullptr},
+      {1040, 0, 1, nullptr},
+      {1041, 0, 0, nullptr},
+      {1042, 0, 1, nullptr},
+      {1043, 0, 100, nullptr},
+      {1044, 0, 100, nullptr},
+      {1045, 0, 10, nullptr},
+      {1046, 0, 10, nullptr},
+      {1047, 0, 10, nullptr},
+  };
+  for (const TRow &row : rows) {
+    SCOPED_TRACE(row.message);
+    const QString before = row.effect ? row.effect() : QString();
+    PostMainMessage(row.message, row.wParam, row.lParam);
+    Settle(desk);
+    if (row.effect)
+      EXPECT_NE(row.effect(), before) << "the message changed nothing";
+    else
+      EXPECT_TRUE(TLogCapture::Said(QStringLiteral("message %1").arg(row.message)))
+          << "the message did nothing and said nothing";
+  }
+}
+
+// The fakes of the test folders live at the harness's seams (socket pool, clocks, MIDI backend,
+// file dialogs): no test puts an object of its own into a member of the real main window.
+TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
+  const QString tests = QStringLiteral(VELTRANO_TEST_DATA "/..");
+  // "main.Member = std::make_unique<...>", "m.Member = &fake", "desk.Main().Member.reset(new ...)".
+  const QRegularExpression assignment(QStringLiteral(
+      R"(\b(?:main|m|Main\(\))\s*(?:\.|->)\s*([A-Z]\w*)\s*(?:=\s*(?:std::make_unique|std::make_shared|new\b|&)|\.reset\s*\(\s*new\b))"));
+  const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
+  // The pattern itself, on lines a test might hold.
+  for (const char *line : {"main.SceneSteps = std::make_unique<TSteps>(main, log);", "m.LEDPanel = &led;",
+                           "desk.Main().Pads.reset(new TPads);", "m->Recorder = new TRecorder;"})
+    EXPECT_TRUE(assignment.match(QLatin1String(line)).hasMatch()) << line;
+  for (const char *line : {"main.Options.OpenRemotes = true;", "const int x = m.Count();", "m.wScenePageNew = 3;",
+                           "main.SelectedSceneIndex == 2"})
+    EXPECT_FALSE(assignment.match(QLatin1String(line)).hasMatch()) << line;
+  QStringList found;
+  QDirIterator it(tests, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (path.contains(QLatin1String("/common/")) || path.contains(QLatin1String("/guards/")))
+      continue;  // the harness itself sets its seams; the guards hold the pattern's samples
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(lineComment);
+    for (auto match = assignment.globalMatch(text); match.hasNext();) {
+      const QString member = match.next().captured(1);
+      if (member.endsWith(QLatin1String("Clock")))
+        continue;  // a clock is a seam
+      found << QDir(tests).relativeFilePath(path) + u':' + member;
+    }
+  }
+  EXPECT_TRUE(found.isEmpty()) << "objects put into the main window: " << found.join(u' ').toStdString();
+}
