@@ -1329,7 +1329,7 @@ void TfrmMain::ShowReplaced() {
   {
     // The wizards of extra functions too.
     TEnginePause pause(*OutputCycle);
-    ForEachExtraFunctionController([this](TExtraFunctionController &c) {
+    ForEachExtraFunctionController([](TExtraFunctionController &c) {
       c.MatrixResize(static_cast<uint32_t>(LEDMaxWidth), static_cast<uint32_t>(LEDMaxHeight));
     });
   }

@@ -4,6 +4,7 @@
 // resized the main window.
 
 #include "mainwindow/MainWindowLayout.h"
+#include "ui/TextOr.h"
 #include "mainwindow/frMain.h"
 
 #include "engine/ConfigFile.h"
@@ -52,10 +53,6 @@ protected:
 private:
   TfrmMain &FMain;
 };
-
-QString textOr(const QString &text, const char *fallback) {
-  return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
 
 } // namespace
 
@@ -246,15 +243,15 @@ void TfrmMain::UpdateWindowsCaptions() {
   const bool blackout = down("btBlackout"), freeze = down("btFreeze");
   const QString suffix = WindowStateSuffix(blackout, freeze, FOffline);
   if (frmPlayback)
-    frmPlayback->setWindowTitle(textOr(lPlayback, "Playback") + suffix);
+    frmPlayback->setWindowTitle(TextOr(lPlayback, "Playback") + suffix);
   if (frmDMXSignal)
     frmDMXSignal->setWindowTitle(QStringLiteral("DMX") + suffix);
   if (frmTimeline)
-    frmTimeline->setWindowTitle(textOr(lTimeline, "Timeline") + suffix);
+    frmTimeline->setWindowTitle(TextOr(lTimeline, "Timeline") + suffix);
   if (frmSceneList)
     frmSceneList->SetCaptionStates(blackout, freeze, FOffline);
   if (frmSubDimmers)
-    frmSubDimmers->setWindowTitle(textOr(lSubDimmers, "Sub dimmers") + suffix);
+    frmSubDimmers->setWindowTitle(TextOr(lSubDimmers, "Sub dimmers") + suffix);
   for (size_t i = 0; i < freeForms.size(); ++i) {
     const auto *item = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
     if (freeForms[i] && item)

@@ -5,10 +5,6 @@
 
 #include <QPushButton>
 
-namespace {
-int sc(int n) { return ScaleToScreen(n); }
-}  // namespace
-
 TfrmChooseStringList::TfrmChooseStringList(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmChooseStringList"));
@@ -24,9 +20,9 @@ TfrmChooseStringList::TfrmChooseStringList(QWidget *parent)
 void TfrmChooseStringList::SetButtonArea(int width, int height) {
   // The buttons have the whole area; OK sits in a strip of its own below it, so that no button
   // of the last row lies under it.
-  const int w = sc(width), h = sc(height), strip = sc(44);
+  const int w = ScaleToScreen(width), h = ScaleToScreen(height), strip = ScaleToScreen(44);
   FArea->setGeometry(0, 0, w, h);
-  btOk->setGeometry(w - sc(100), h + (strip - sc(28)) / 2, sc(90), sc(28));
+  btOk->setGeometry(w - ScaleToScreen(100), h + (strip - ScaleToScreen(28)) / 2, ScaleToScreen(90), ScaleToScreen(28));
   setFixedSize(w, h + strip);
 }
 
@@ -34,20 +30,20 @@ void TfrmChooseStringList::BuildButtons(const QStringList &strings) {
   qDeleteAll(FButtons);
   FButtons.clear();
   const int W = FArea->width(), H = FArea->height();
-  const int h = sc(20), gap = sc(5), bottom = int(H * 0.8);
+  const int h = ScaleToScreen(20), gap = ScaleToScreen(5), bottom = int(H * 0.8);
   // The fewest columns in which the buttons fit 80 % of the height, each column holding its
   // share of them and no more rows than the area holds, so that the columns the width allows
   // hold every item.
   const int count = int(strings.size());
-  const int maxRows = std::max(1, (H - sc(10) + gap) / (h + gap));
+  const int maxRows = std::max(1, (H - ScaleToScreen(10) + gap) / (h + gap));
   int c = 1;
   while (c < count && (count * h / c > bottom || (count + c - 1) / c > maxRows))
     ++c;
   const int rows = std::max(1, (count + c - 1) / c);
   // A very long list still gets buttons wide enough to read; those for which no column is left
   // inside the window get none.
-  const int w = std::max((W - sc(20)) / c - gap, sc(40));
-  int left = sc(10), top = sc(10);
+  const int w = std::max((W - ScaleToScreen(20)) / c - gap, ScaleToScreen(40));
+  int left = ScaleToScreen(10), top = ScaleToScreen(10);
   for (int k = 0; k < count; ++k) {
     if (left + w <= W) {
       auto *b = new QPushButton(strings[k], FArea);
@@ -64,7 +60,7 @@ void TfrmChooseStringList::BuildButtons(const QStringList &strings) {
     top += h + gap;
     if ((k + 1) % rows == 0) {
       left += w + gap;
-      top = sc(10);
+      top = ScaleToScreen(10);
     }
   }
 }

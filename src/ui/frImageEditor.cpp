@@ -1,4 +1,5 @@
 #include "ui/frImageEditor.h"
+#include "ui/TextOr.h"
 
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
@@ -35,11 +36,7 @@ constexpr int LENGTH = VANDREL_IMAGE_LENGTH;
 constexpr int IMPORT_MAX_SIDE = 8192;
 constexpr int IMPORT_ALLOCATION_LIMIT_MB = 128;
 
-int sc(int n) { return ScaleToScreen(n); }
 
-QString textOr(const QString &text, const char *fallback) {
-  return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
 
 // A plain drawing surface: its owner paints it and reads its mouse through an event filter.
 class TPaintBox : public QWidget {
@@ -172,31 +169,31 @@ bool ReadImportBitmap(const QString &fileName, QImage &bitmap) {
 
 TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmImageEditor"));
-  setWindowTitle(textOr(lImageEditorCaption, "Image editor"));
+  setWindowTitle(TextOr(lImageEditorCaption, "Image editor"));
 
   auto *shImg = new QFrame(this);
   shImg->setObjectName(QStringLiteral("shImg"));
   shImg->setFrameShape(QFrame::Box);
-  shImg->setGeometry(sc(8), sc(8), sc(322) + 2, sc(322) + 2);
+  shImg->setGeometry(ScaleToScreen(8), ScaleToScreen(8), ScaleToScreen(322) + 2, ScaleToScreen(322) + 2);
   img = new TPaintBox(shImg, "img", &FGridBuffer);
-  img->setGeometry(1, 1, sc(322), sc(322));
+  img->setGeometry(1, 1, ScaleToScreen(322), ScaleToScreen(322));
 
   auto *shImgRed = new QFrame(this);
   shImgRed->setObjectName(QStringLiteral("shImgRed"));
   shImgRed->setFrameShape(QFrame::Box);
-  shImgRed->setGeometry(sc(340), sc(8), sc(64) + 2, sc(64) + 2);
+  shImgRed->setGeometry(ScaleToScreen(340), ScaleToScreen(8), ScaleToScreen(64) + 2, ScaleToScreen(64) + 2);
   imgRed = new TPaintBox(shImgRed, "imgRed", &FPreviewBuffer);
-  imgRed->setGeometry(1, 1, sc(64), sc(64));
+  imgRed->setGeometry(1, 1, ScaleToScreen(64), ScaleToScreen(64));
 
   imgColors = new TPaintBox(this, "imgColors", &FPaletteBuffer);
-  imgColors->setGeometry(sc(340), sc(84), sc(120), sc(80));
+  imgColors->setGeometry(ScaleToScreen(340), ScaleToScreen(84), ScaleToScreen(120), ScaleToScreen(80));
 
   shFore = new QFrame(this);
   shFore->setObjectName(QStringLiteral("shFore"));
-  shFore->setGeometry(sc(340), sc(172), sc(32), sc(32));
+  shFore->setGeometry(ScaleToScreen(340), ScaleToScreen(172), ScaleToScreen(32), ScaleToScreen(32));
   shBack = new QFrame(this);
   shBack->setObjectName(QStringLiteral("shBack"));
-  shBack->setGeometry(sc(380), sc(172), sc(32), sc(32));
+  shBack->setGeometry(ScaleToScreen(380), ScaleToScreen(172), ScaleToScreen(32), ScaleToScreen(32));
   showColor(shFore, FFore);
   showColor(shBack, FBack);
 
@@ -205,7 +202,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setCheckable(true);
-    b->setGeometry(sc(x), sc(y), sc(28), sc(24));
+    b->setGeometry(ScaleToScreen(x), ScaleToScreen(y), ScaleToScreen(28), ScaleToScreen(24));
     group->addButton(b);
     return b;
   };
@@ -230,35 +227,35 @@ TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
 
   scrollBoxImage = new QScrollArea(this);
   scrollBoxImage->setObjectName(QStringLiteral("scrollBoxImage"));
-  scrollBoxImage->setGeometry(sc(470), sc(8), sc(743), sc(330));
+  scrollBoxImage->setGeometry(ScaleToScreen(470), ScaleToScreen(8), ScaleToScreen(743), ScaleToScreen(330));
   imgTemplate = new QLabel;
   imgTemplate->setObjectName(QStringLiteral("imgTemplate"));
   imgTemplate->setScaledContents(true);
   TemplateStrip = QImage(wpBaseDir + QStringLiteral("imagetemplates.png"));
   if (!TemplateStrip.isNull()) {
     imgTemplate->setPixmap(QPixmap::fromImage(TemplateStrip));
-    imgTemplate->resize(sc(TemplateStrip.width()), sc(TemplateStrip.height()));
+    imgTemplate->resize(ScaleToScreen(TemplateStrip.width()), ScaleToScreen(TemplateStrip.height()));
   }
   scrollBoxImage->setWidget(imgTemplate);
 
-  lbMsg = new QLabel(textOr(lMsgImageEditor, "Press Ctrl and click on a color to fill the image with the chosen color"),
+  lbMsg = new QLabel(TextOr(lMsgImageEditor, "Press Ctrl and click on a color to fill the image with the chosen color"),
                      this);
   lbMsg->setObjectName(QStringLiteral("lbMsg"));
   lbMsg->setWordWrap(true);
-  lbMsg->setGeometry(sc(8), sc(342), sc(450), sc(34));
+  lbMsg->setGeometry(ScaleToScreen(8), ScaleToScreen(342), ScaleToScreen(450), ScaleToScreen(34));
 
   auto button = [this](const char *name, const QString &caption, int x, int w) {
     auto *b = new TsButton(this);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
-    b->setGeometry(sc(x), sc(348), sc(w), sc(26));
+    b->setGeometry(ScaleToScreen(x), ScaleToScreen(348), ScaleToScreen(w), ScaleToScreen(26));
     b->setAutoDefault(false);
     return b;
   };
-  btImport = button("btImport", textOr(lImportFromFile, "Import from file..."), 470, 150);
-  btUnDo = button("btUnDo", textOr(lUndo, "Undo"), 628, 90);
-  btCancel = button("btCancel", textOr(lCancel, "Cancel"), 1037, 88);
-  btOK = button("btOK", textOr(lOk, "OK"), 1129, 88);
+  btImport = button("btImport", TextOr(lImportFromFile, "Import from file..."), 470, 150);
+  btUnDo = button("btUnDo", TextOr(lUndo, "Undo"), 628, 90);
+  btCancel = button("btCancel", TextOr(lCancel, "Cancel"), 1037, 88);
+  btOK = button("btOK", TextOr(lOk, "OK"), 1129, 88);
   btOK->setDefault(true);
   connect(btImport, &QPushButton::clicked, this, [this] { btImportClick(); });
   connect(btUnDo, &QPushButton::clicked, this, [this] { btUnDoClick(); });
@@ -267,7 +264,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
 
   for (QWidget *w : {img, imgColors, static_cast<QWidget *>(imgTemplate)})
     w->installEventFilter(this);
-  setFixedSize(sc(1221), sc(381));
+  setFixedSize(ScaleToScreen(1221), ScaleToScreen(381));
   HDPIResizeButtons(this);
 
   OpenImage = [](QWidget *owner) {
@@ -322,7 +319,7 @@ void TfrmImageEditor::Redraw() {
     for (int y = 0; y < SIDE; ++y)
       for (int x = 0; x < SIDE; ++x) {
         const QColor colour = ColorToQColor(VCtoC(Model.Cell(x, y)));
-        grid.fillRect(QRect(QPoint(sc(10 * x + 2), sc(10 * y + 2)), QPoint(sc(10 * x + 9) - 1, sc(10 * y + 9) - 1)),
+        grid.fillRect(QRect(QPoint(ScaleToScreen(10 * x + 2), ScaleToScreen(10 * y + 2)), QPoint(ScaleToScreen(10 * x + 9) - 1, ScaleToScreen(10 * y + 9) - 1)),
                       colour);
         const int l = int(x * c), t = int(y * c);
         preview.fillRect(QRect(l, t, int(x * c + c) + 1 - l, int(y * c + c) + 1 - t), colour);
@@ -333,7 +330,7 @@ void TfrmImageEditor::Redraw() {
   {
     QPainter palette(&FPaletteBuffer);
     for (int i = 0; i < KORVANE_PALETTE_COUNT; ++i)
-      palette.fillRect(QRect(sc(20 * (i / 4)), sc(20 * (i % 4)), sc(20), sc(20)),
+      palette.fillRect(QRect(ScaleToScreen(20 * (i / 4)), ScaleToScreen(20 * (i % 4)), ScaleToScreen(20), ScaleToScreen(20)),
                        ColorToQColor(VCtoC(QChar(u'A' + i))));
   }
   img->update();
@@ -347,7 +344,7 @@ void TfrmImageEditor::gridMouse(Qt::MouseButtons buttons, const QPoint &point, b
   if (press)
     Model.SaveUndo();
   const QChar letter = buttons & Qt::RightButton ? FBack : FFore;
-  const int x = point.x() / sc(10), y = point.y() / sc(10);
+  const int x = point.x() / ScaleToScreen(10), y = point.y() / ScaleToScreen(10);
   if (point.x() < 0 || point.y() < 0)
     return;
   if (btFillCan->isChecked())
@@ -360,8 +357,8 @@ void TfrmImageEditor::gridMouse(Qt::MouseButtons buttons, const QPoint &point, b
 void TfrmImageEditor::paletteMouse(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &point) {
   if (point.x() < 0 || point.y() < 0)
     return;
-  const int index = point.y() / sc(20) + 4 * (point.x() / sc(20));
-  if (index >= KORVANE_PALETTE_COUNT || point.y() >= sc(80))
+  const int index = point.y() / ScaleToScreen(20) + 4 * (point.x() / ScaleToScreen(20));
+  if (index >= KORVANE_PALETTE_COUNT || point.y() >= ScaleToScreen(80))
     return;
   const QChar letter(u'A' + index);
   if (button == Qt::LeftButton) {
@@ -391,7 +388,7 @@ void TfrmImageEditor::btImportClick() {
     return;
   QImage bitmap;
   if (!ReadImportBitmap(fileName, bitmap)) {
-    pErr(textOr(lErrInvalidFile, "Invalid file"));
+    pErr(TextOr(lErrInvalidFile, "Invalid file"));
     return;
   }
   Model.FromBitmap(bitmap);

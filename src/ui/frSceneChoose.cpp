@@ -23,7 +23,6 @@ namespace {
 constexpr int COLS = 8, ROWS = 2, POSITIONS = COLS * ROWS;
 constexpr int WINDOW_W = 760, WINDOW_H = 330;
 
-int sc(int n) { return ScaleToScreen(n); }
 
 // The letter keys belong to the scenes: no caption of this window keeps an accelerator.
 QString withoutAccel(const QString &text, const char *fallback) {
@@ -53,7 +52,7 @@ int digitOfKey(const QKeyEvent *event) {
 TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmSceneChoose"));
   setWindowTitle(withoutAccel(lChooseScene, "Select a scene"));
-  const int W = sc(WINDOW_W), H = sc(WINDOW_H);
+  const int W = ScaleToScreen(WINDOW_W), H = ScaleToScreen(WINDOW_H);
   setFixedSize(W, H);
 
   wButtonContainerScenes = new TButtonContainer(this, COLS, ROWS);
@@ -64,11 +63,11 @@ TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog |
   if (TButtonContainerDefinition *first = wButtonContainerScenes->GetButtons(0, 0))
     first->SetSelected(true);
 
-  const int left = sc(8), navW = int(0.13 * W) - sc(16), top = int(0.08 * H);
+  const int left = ScaleToScreen(8), navW = int(0.13 * W) - ScaleToScreen(16), top = int(0.08 * H);
   lbPage = new QLabel(this);
   lbPage->setObjectName(QStringLiteral("lbPage"));
   lbPage->setAlignment(Qt::AlignCenter);
-  lbPage->setGeometry(left, top, navW, sc(30));
+  lbPage->setGeometry(left, top, navW, ScaleToScreen(30));
   QFont big = lbPage->font();
   big.setPointSize(14);
   big.setBold(true);
@@ -83,7 +82,7 @@ TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog |
     auto *b = new TsSpeedButton(this);
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(caption));
-    b->setGeometry(left, top + sc(36) + row * sc(32), navW, sc(28));
+    b->setGeometry(left, top + ScaleToScreen(36) + row * ScaleToScreen(32), navW, ScaleToScreen(28));
     connect(b, &QAbstractButton::clicked, this, [this, step] {
       int32_t page = CurrentPage + step;
       // Ten pages at a time stop at the first and the last page; one page at a time stops there.
@@ -102,31 +101,31 @@ TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog |
   btPgNext = nav("btPgNext", "PgDw", 2, 1);
   btNext10 = nav("btNext10", "+10", 3, 10);
 
-  const int below = int(0.08 * H) + int(0.6 * H) + sc(10), gridLeft = int(0.13 * W);
+  const int below = int(0.08 * H) + int(0.6 * H) + ScaleToScreen(10), gridLeft = int(0.13 * W);
   ckPreview = new TsCheckBox(this);
   ckPreview->setObjectName(QStringLiteral("ckPreview"));
-  ckPreview->setGeometry(gridLeft, below, sc(200), sc(24));
+  ckPreview->setGeometry(gridLeft, below, ScaleToScreen(200), ScaleToScreen(24));
   connect(ckPreview, &QCheckBox::toggled, this, [this] { previewChanged(); });
 
   auto radio = [&](const char *name, int x) {
     auto *r = new TsRadioButton(this);
     r->setObjectName(QLatin1String(name));
-    r->setGeometry(gridLeft + x, below + sc(28), sc(170), sc(24));
+    r->setGeometry(gridLeft + x, below + ScaleToScreen(28), ScaleToScreen(170), ScaleToScreen(24));
     r->hide();
     return r;
   };
   rbBefore = radio("rbBefore", 0);
-  rbInside = radio("rbInside", sc(180));
-  rbAfter = radio("rbAfter", sc(360));
+  rbInside = radio("rbInside", ScaleToScreen(180));
+  rbAfter = radio("rbAfter", ScaleToScreen(360));
   rbAfter->setChecked(true);
 
   btOk = new TsButton(this);
   btOk->setObjectName(QStringLiteral("btOk"));
-  btOk->setGeometry(W - sc(200), H - sc(38), sc(92), sc(28));
+  btOk->setGeometry(W - ScaleToScreen(200), H - ScaleToScreen(38), ScaleToScreen(92), ScaleToScreen(28));
   btOk->setDefault(true);
   btCancel = new TsButton(this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setGeometry(W - sc(100), H - sc(38), sc(92), sc(28));
+  btCancel->setGeometry(W - ScaleToScreen(100), H - ScaleToScreen(38), ScaleToScreen(92), ScaleToScreen(28));
   btCancel->setAutoDefault(false);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,4 +1,5 @@
 #include "ui/frSceneListChoose.h"
+#include "ui/TextOr.h"
 
 #include "scenes/classSceneLists.h"
 #include "ui/ScreenDPI.h"
@@ -9,37 +10,30 @@
 
 #include <QLabel>
 
-namespace {
-int sc(int n) { return ScaleToScreen(n); }
-QString textOr(const QString &text, const char *fallback) {
-  return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
-}  // namespace
-
 TfrmSceneListChoose::TfrmSceneListChoose(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSceneListChoose"));
-  setWindowTitle(textOr(lSceneListChoose, "Choose a scene list"));
-  lbFilter = new QLabel(textOr(lFilterInShowSetup, "Search/filter"), this);
+  setWindowTitle(TextOr(lSceneListChoose, "Choose a scene list"));
+  lbFilter = new QLabel(TextOr(lFilterInShowSetup, "Search/filter"), this);
   lbFilter->setObjectName(QStringLiteral("lbFilter"));
-  lbFilter->setGeometry(sc(8), sc(8), sc(304), sc(18));
+  lbFilter->setGeometry(ScaleToScreen(8), ScaleToScreen(8), ScaleToScreen(304), ScaleToScreen(18));
   edFilter = new TsEdit(this);
   edFilter->setObjectName(QStringLiteral("edFilter"));
-  edFilter->setGeometry(sc(8), sc(28), sc(304), sc(24));
+  edFilter->setGeometry(ScaleToScreen(8), ScaleToScreen(28), ScaleToScreen(304), ScaleToScreen(24));
   lstSceneLists = new TsListBox(this);
   lstSceneLists->setObjectName(QStringLiteral("lstSceneLists"));
-  lstSceneLists->setGeometry(sc(8), sc(60), sc(304), sc(300));
+  lstSceneLists->setGeometry(ScaleToScreen(8), ScaleToScreen(60), ScaleToScreen(304), ScaleToScreen(300));
   btOk = new TsButton(this);
   btOk->setObjectName(QStringLiteral("btOk"));
-  btOk->setText(textOr(lOk, "OK"));
-  btOk->setGeometry(sc(124), sc(370), sc(90), sc(28));
+  btOk->setText(TextOr(lOk, "OK"));
+  btOk->setGeometry(ScaleToScreen(124), ScaleToScreen(370), ScaleToScreen(90), ScaleToScreen(28));
   btOk->setDefault(true);
   btOk->setEnabled(false);
   btCancel = new TsButton(this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setText(textOr(lCancel, "Cancel"));
-  btCancel->setGeometry(sc(222), sc(370), sc(90), sc(28));
+  btCancel->setText(TextOr(lCancel, "Cancel"));
+  btCancel->setGeometry(ScaleToScreen(222), ScaleToScreen(370), ScaleToScreen(90), ScaleToScreen(28));
   btCancel->setAutoDefault(false);
-  setFixedSize(sc(320), sc(406));
+  setFixedSize(ScaleToScreen(320), ScaleToScreen(406));
   HDPIResizeButtons(this);
 
   connect(edFilter, &QLineEdit::textChanged, this, [this] { FillList(); });
