@@ -37,8 +37,8 @@ public:
   // A free position from `page`: 1..16 with `page` the page shown at the end, or -1 (cancelled,
   // `page` unchanged).
   int32_t SelectFreePosition(int32_t &page);
-  // An existing scene and where it goes relative to step `index`: `order` 0 before, 1 inside,
-  // 2 after (also when cancelled).
+  // An existing scene and where it goes relative to step `index`: `order` is 0 for before, 1 for
+  // inside and 2 for after (after also when cancelled).
   TState *ChooseAndSelectOrder(int32_t index, int32_t &order);
   // The scene at the selected position of the page shown, null when none is there.
   TState *SelectedState() const;

@@ -3,10 +3,10 @@
 // running at once, opened through the desk harness (the real main window offscreen, the recording
 // socket pool, the manual tick).
 //
-// The show (BusyDeskShowXml) patches 1,536 fixtures over 48 Art-Net universes (in each universe
-// 24 moving heads of 16 channels and 8 RGB pars of 4 channels) and four RGB LED panels that fill
-// the LED canvas, mapped onto the extended output. Its scene A of the main page runs the 20 group
-// wizards (dimmer chases, colour and pan/tilt patterns, gobo and zoom waves on the master tempo),
+// The show (BusyDeskShowXml) patches 1,536 fixtures over 48 Art-Net universes (in each universe,
+// two dozen moving heads of 16 channels and eight RGB pars of 4 channels) and four RGB LED
+// panels that fill the LED canvas, mapped onto the extended output. Its scene A of the main page
+// runs the 20 group wizards (dimmer chases, colour and pan/tilt patterns, gobo and zoom waves on the master tempo),
 // two effect pads and the LED decks (a scripted effect and a GIF on the left deck, the plasma and
 // fire on the right, mixed in the middle); pages 2 and 3 hold the 23 scenes of the playback pool,
 // page 4 the ten steps of the scene list "Night", each step with a chase wizard of its own; the
