@@ -519,14 +519,23 @@ TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
 // file dialogs): no test puts an object of its own into a member of the real main window.
 TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
   const QString tests = QStringLiteral(VELTRANO_TEST_DATA "/..");
-  // "main.Member = std::make_unique<...>", "m.Member = &fake", "desk.Main().Member.reset(new ...)".
+  // A member of the window given a newly made object, the address of a test's object, or a pointer
+  // reset to a new one.
   const QRegularExpression assignment(QStringLiteral(
       R"(\b(?:main|m|Main\(\))\s*(?:\.|->)\s*([A-Z]\w*)\s*(?:=\s*(?:std::make_unique|std::make_shared|new\b|&)|\.reset\s*\(\s*new\b))"));
   const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
-  // The pattern itself, on lines a test might hold.
-  for (const char *line : {"main.SceneSteps = std::make_unique<TSteps>(main, log);", "m.LEDPanel = &led;",
-                           "desk.Main().Pads.reset(new TPads);", "m->Recorder = new TRecorder;"})
-    EXPECT_TRUE(assignment.match(QLatin1String(line)).hasMatch()) << line;
+  // The pattern itself, on lines a test might hold: each sample is put together from the window's
+  // name, a member and the way the object gets there, so that this file holds no such line.
+  struct TSample {
+    const char *window, *access, *member, *how;
+  };
+  for (const TSample &s : {TSample{"main", ".", "SceneSteps", " = std::make_unique<TSteps>(main, log);"},
+                           TSample{"m", ".", "LEDPanel", " = &led;"},
+                           TSample{"desk.Main()", ".", "Pads", ".reset(new TPads);"},
+                           TSample{"m", "->", "Recorder", " = new TRecorder;"}}) {
+    const QString line = QLatin1String(s.window) + QLatin1String(s.access) + QLatin1String(s.member) + QLatin1String(s.how);
+    EXPECT_TRUE(assignment.match(line).hasMatch()) << line.toStdString();
+  }
   for (const char *line : {"main.Options.OpenRemotes = true;", "const int x = m.Count();", "m.wScenePageNew = 3;",
                            "main.SelectedSceneIndex == 2"})
     EXPECT_FALSE(assignment.match(QLatin1String(line)).hasMatch()) << line;
