@@ -50,12 +50,30 @@ bool BlackoutDown(TfrmMain &main) {
   return b && b->isChecked();
 }
 
-TEST(RemoteLockout, SixteenSilentOS2LPeersNeitherKeepTheSlotsNorShutOutTheDJProgram) {
+// An empty show on the desk with the fake program clock, and the remotes of `which` open on the
+// first test loopback address: the set-up every lockout case starts from.
+struct TLockoutDesk {
   TFakeProgramClock time;
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml({}));
-  TfrmMain &main = desk.Main();
-  TDeskRemotesOpen remotes(main, TestLoopback(11), TDeskRemotesOpen::OS2L);
+  TfrmMain &main;
+  TDeskRemotesOpen remotes;
+
+  explicit TLockoutDesk(unsigned which)
+      : main(openEmpty(desk)), remotes(main, TestLoopback(11), which) {}
+
+private:
+  static TfrmMain &openEmpty(TDeskHarness &d) {
+    d.OpenShowXml(DeskShowXml({}));
+    return d.Main();
+  }
+};
+
+TEST(RemoteLockout, SixteenSilentOS2LPeersNeitherKeepTheSlotsNorShutOutTheDJProgram) {
+  TLockoutDesk lockout(TDeskRemotesOpen::OS2L);
+  TFakeProgramClock &time = lockout.time;
+  TDeskHarness &desk = lockout.desk;
+  TfrmMain &main = lockout.main;
+  TDeskRemotesOpen &remotes = lockout.remotes;
   TOS2LServer &server = *main.OS2LServer;
   ASSERT_TRUE(server.Active());
   const uint16_t port = server.ServerPort();
@@ -114,11 +132,9 @@ TEST(RemoteLockout, FortySlowPeersDoNotKeepTheWebRemoteFromAnswering) {
       {"one peer, forty connections", 1, WEB_REMOTE_MAX_CONNECTIONS_PER_PEER},
       {"forty peers, one connection each", 40, WEB_REMOTE_MAX_CONNECTIONS - 1},
   };
-  TFakeProgramClock time;
-  TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml({}));
-  TfrmMain &main = desk.Main();
-  TDeskRemotesOpen remotes(main, TestLoopback(11), TDeskRemotesOpen::Web);
+  TLockoutDesk lockout(TDeskRemotesOpen::Web);
+  TfrmMain &main = lockout.main;
+  TDeskRemotesOpen &remotes = lockout.remotes;
   TwebServer &web = *main.webServer;
   const uint16_t port = web.ServerPort();
   const QByteArray key = web.AccessKey();
@@ -158,11 +174,10 @@ TEST(RemoteLockout, FortySlowPeersDoNotKeepTheWebRemoteFromAnswering) {
 }
 
 TEST(RemoteLockout, TheWebRemotesHeadDeadlineCountsFromTheFirstByteAndBareLineFeedsEndAHead) {
-  TFakeProgramClock time;
-  TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml({}));
-  TfrmMain &main = desk.Main();
-  TDeskRemotesOpen remotes(main, TestLoopback(11), TDeskRemotesOpen::Web);
+  TLockoutDesk lockout(TDeskRemotesOpen::Web);
+  TFakeProgramClock &time = lockout.time;
+  TfrmMain &main = lockout.main;
+  TDeskRemotesOpen &remotes = lockout.remotes;
   TwebServer &web = *main.webServer;
   const uint16_t port = web.ServerPort();
   const QByteArray host = "Host: " + remotes.ip.toLatin1();
