@@ -52,6 +52,21 @@ struct TLatch {
   }
 };
 
+// The operator's choice of a GIF in a slot's effect window: the GIF effect picked from the list
+// (when asked), then the file through the parameter's own button, with the file dialog answered.
+void ChooseGif(TfrmSuperFastEffectParameters &w, const QString &gif, bool switchToGif) {
+  if (switchToGif)
+    w.cbEffectList->setCurrentIndex(w.cbEffectList->findText(QStringLiteral("GIF")));
+  w.ChooseFile = [gif](const QString &, QString &file) {
+    file = gif;
+    return true;
+  };
+  const TSuperFastEffectParameters &p = w.Container()->Effect()->Parameters();
+  for (int32_t i = 0; i < p.Count(); ++i)
+    if (p.Items(i)->Name == QLatin1String("GIF"))
+      qobject_cast<QPushButton *>(w.ParameterControl(i))->click();
+}
+
 TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreThere) {
   QTemporaryDir dir;
   const QString gif = dir.filePath(QStringLiteral("green.gif"));
@@ -103,15 +118,7 @@ TEST(GIFDesk, TheSlotButtonOpensTheEffectWindowWhereAGifIsChosen) {
   panel.RunEffectWindow = [&](TfrmSuperFastEffectParameters &w) {
     ++opened;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("LED generator setup: L1"));
-    w.cbEffectList->setCurrentIndex(w.cbEffectList->findText(QStringLiteral("GIF")));
-    w.ChooseFile = [&](const QString &, QString &file) {
-      file = gif;
-      return true;
-    };
-    const TSuperFastEffectParameters &p = w.Container()->Effect()->Parameters();
-    for (int32_t i = 0; i < p.Count(); ++i)
-      if (p.Items(i)->Name == QLatin1String("GIF"))
-        qobject_cast<QPushButton *>(w.ParameterControl(i))->click();
+    ChooseGif(w, gif, true);
   };
   panel.btL1->click();
   ASSERT_EQ(opened, 1);
@@ -141,18 +148,7 @@ TEST(GIFDesk, ABombGifIsRefusedWithItsMessageAndTheSlotKeepsItsGif) {
   TfrmSuperLED &panel = *main.fSuperLED;
   // The operator chooses a GIF for slot L1 in its effect window.
   const auto choose = [&](const QString &gif, bool switchToGif) {
-    panel.RunEffectWindow = [&](TfrmSuperFastEffectParameters &w) {
-      if (switchToGif)
-        w.cbEffectList->setCurrentIndex(w.cbEffectList->findText(QStringLiteral("GIF")));
-      w.ChooseFile = [&](const QString &, QString &file) {
-        file = gif;
-        return true;
-      };
-      const TSuperFastEffectParameters &p = w.Container()->Effect()->Parameters();
-      for (int32_t i = 0; i < p.Count(); ++i)
-        if (p.Items(i)->Name == QLatin1String("GIF"))
-          qobject_cast<QPushButton *>(w.ParameterControl(i))->click();
-    };
+    panel.RunEffectWindow = [&](TfrmSuperFastEffectParameters &w) { ChooseGif(w, gif, switchToGif); };
     panel.btL1->click();
     GetGIFLibInstance()->WaitIdle();
     desk.ProcessEvents();
