@@ -16,6 +16,7 @@
 #include "ui/ActionPopupMenu.h"
 
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,6 +177,7 @@ public:
   QPushButton *btPageDown = nullptr;
   QTimer *tmrUpdate = nullptr;
   QTimer *tmrUpdateCaptions = nullptr;
+  QTimer *tmrPlayerEvents = nullptr;
 
   // What the window last read of the player (user-interface thread only).
   struct TPlayerView {
@@ -193,7 +195,9 @@ protected:
 
 private:
   void createControls();
-  // The player's events: safe from any thread.
+  // The player's events: safe from any thread (flags taken by tmrPlayerEvents).
+  std::atomic<bool> FListModeChanged{false};
+  std::atomic<bool> FScenesChanged{false};
   void ChangeListMode();
   void ChangeScenes();
   void tmrUpdateTimer();

@@ -86,7 +86,8 @@ TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
   desk.Tick(4);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(window.Cell(1, 1), QStringLiteral("100%"));
-  EXPECT_EQ(window.Cell(1, 2), QStringLiteral("NEXT"));
+  // The next step is loaded by the interface thread's next-scene timer after the crossfade.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.Cell(1, 2) == QStringLiteral("NEXT"); }, 5000));
   window.btGoF->click();
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 0);
