@@ -50,6 +50,36 @@ void ExtraFunctionEditStructural(TExtraFunctionController *controller, const std
     ExtraFunctionEditStore(controller, change);
 }
 
+QLabel *TfrmExtraFunctionEditorFrame::NewLabel(const char *name, const QString &text) {
+  auto *label = new QLabel(text, this);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+QSpinBox *TfrmExtraFunctionEditorFrame::NewSpin(const char *name, int low, int high, int step) {
+  auto *box = new QSpinBox(this);
+  box->setObjectName(QLatin1String(name));
+  box->setRange(low, high);
+  box->setSingleStep(step);
+  return box;
+}
+
+QPushButton *TfrmExtraFunctionEditorFrame::NewButton(const char *name, const QString &text, QLayout *into) {
+  auto *button = new QPushButton(text, this);
+  button->setObjectName(QLatin1String(name));
+  if (into)
+    into->addWidget(button);
+  return button;
+}
+
+QString ExtraFunctionFrameText(const char *english, const char *portuguese, const char *spanish) {
+  if (wpLanguage == QLatin1String("br"))
+    return QString::fromUtf8(portuguese);
+  if (wpLanguage == QLatin1String("sp"))
+    return QString::fromUtf8(spanish);
+  return QString::fromUtf8(english);
+}
+
 QColor ExtraFunctionRowTextColor(TColor background) {
   // Red is the low byte: these weights, applied to the bytes in this order.
   const double luma =

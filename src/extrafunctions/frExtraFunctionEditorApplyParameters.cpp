@@ -35,43 +35,28 @@ TfrmExtraFunctionEditorApplyParameters::TfrmExtraFunctionEditorApplyParameters(Q
   setObjectName(QStringLiteral("frmExtraFunctionEditorApplyParameters"));
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  const auto label = [this](const char *name, const QString &text) {
-    auto *l = new QLabel(text, this);
-    l->setObjectName(QLatin1String(name));
-    return l;
-  };
-  const auto spin = [this](const char *name) {
-    auto *box = new QSpinBox(this);
-    box->setObjectName(QLatin1String(name));
-    box->setRange(0, 255);
-    return box;
-  };
-  const auto button = [this](const char *name, const QString &text) {
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    return b;
-  };
+  const auto spin = [this](const char *name) { return NewSpin(name, 0, 255); };
   auto *top = new QHBoxLayout;
   root->addLayout(top);
   tabs = new QTabBar(this);
   tabs->setObjectName(QStringLiteral("tabs"));
   tabs->setExpanding(false);
-  btAdd = button("btAdd", lAdd);
-  btRemove = button("btRemove", lRemove);
+  btAdd = NewButton("btAdd", lAdd);
+  btRemove = NewButton("btRemove", lRemove);
   top->addWidget(tabs, 1);
   top->addWidget(btAdd);
   top->addWidget(btRemove);
 
   auto *settings = new QGridLayout;
   root->addLayout(settings);
-  lbParameter = label("lbParameter", lParameters);
+  lbParameter = NewLabel("lbParameter", lParameters);
   cbParameter = new QComboBox(this);
   cbParameter->setObjectName(QStringLiteral("cbParameter"));
   for (int type : ExtraFunctionChannelTypesByCategory(APPLY_PARAMETERS_CATEGORIES))
     cbParameter->addItem(ExtraFunctionChannelTypeName(type), type);
   ckAdvanced = new QCheckBox(lAdvanced, this);
   ckAdvanced->setObjectName(QStringLiteral("ckAdvanced"));
-  lbSimpleValue = label("lbSimpleValue", lSimpleValue);
+  lbSimpleValue = NewLabel("lbSimpleValue", lSimpleValue);
   edSimpleValue = spin("edSimpleValue");
   edSimpleValueFine = spin("edSimpleValueFine");
   settings->addWidget(lbParameter, 0, 0);
@@ -89,11 +74,11 @@ TfrmExtraFunctionEditorApplyParameters::TfrmExtraFunctionEditorApplyParameters(Q
 
   auto *rowBoxes = new QHBoxLayout;
   root->addLayout(rowBoxes);
-  lbValue = label("lbValue", lValue);
+  lbValue = NewLabel("lbValue", lValue);
   edValue = spin("edValue");
   edValueFine = spin("edValueFine");
-  btSetValueAll = button("btSetValueAll", lExtraFunctionSetValueAll);
-  btToggle = button("btToggle", lbtSelectToggle);
+  btSetValueAll = NewButton("btSetValueAll", lExtraFunctionSetValueAll);
+  btToggle = NewButton("btToggle", lbtSelectToggle);
   rowBoxes->addWidget(lbValue);
   rowBoxes->addWidget(edValue);
   rowBoxes->addWidget(edValueFine);

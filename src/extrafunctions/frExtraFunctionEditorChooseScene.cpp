@@ -40,25 +40,15 @@ TfrmExtraFunctionEditorChooseScene::TfrmExtraFunctionEditorChooseScene(QWidget *
 
   auto *side = new QVBoxLayout;
   root->addLayout(side);
-  const auto button = [this, side](const char *name, const QString &text) {
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    side->addWidget(b);
-    return b;
-  };
-  btAdd = button("btAdd", lAdd);
-  btRemove = button("btRemove", lRemove);
-  btRemoveAll = button("btRemoveAll", lRemoveAll);
-  btUp = button("btUp", lUp);
-  btDown = button("btDown", lDown);
+  btAdd = NewButton("btAdd", lAdd, side);
+  btRemove = NewButton("btRemove", lRemove, side);
+  btRemoveAll = NewButton("btRemoveAll", lRemoveAll, side);
+  btUp = NewButton("btUp", lUp, side);
+  btDown = NewButton("btDown", lDown, side);
   const auto labelled = [this, side](QLabel *&label, const char *labelName, const QString &text, QSpinBox *&box,
                                      const char *boxName, int low, int high, int step) {
-    label = new QLabel(text, this);
-    label->setObjectName(QLatin1String(labelName));
-    box = new QSpinBox(this);
-    box->setObjectName(QLatin1String(boxName));
-    box->setRange(low, high);
-    box->setSingleStep(step);
+    label = NewLabel(labelName, text);
+    box = NewSpin(boxName, low, high, step);
     side->addWidget(label);
     side->addWidget(box);
   };

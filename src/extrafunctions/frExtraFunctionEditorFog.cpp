@@ -19,19 +19,6 @@
 namespace {
 constexpr int FOG_TIMER_MAX_SECONDS = 600;
 
-// Captions the text table does not hold, in the UI language.
-QString fogTimerCaption() {
-  if (wpLanguage == QLatin1String("br"))
-    return QStringLiteral("Timer ativado");
-  if (wpLanguage == QLatin1String("sp"))
-    return QStringLiteral("Temporizador activado");
-  return QStringLiteral("Timer enabled");
-}
-QString fogSecondsCaption() {
-  if (wpLanguage == QLatin1String("br") || wpLanguage == QLatin1String("sp"))
-    return QStringLiteral("seg");
-  return QStringLiteral("sec");
-}
 }  // namespace
 
 TfrmExtraFunctionEditorFog::TfrmExtraFunctionEditorFog(QWidget *parent, TDevices *devices)
@@ -39,27 +26,15 @@ TfrmExtraFunctionEditorFog::TfrmExtraFunctionEditorFog(QWidget *parent, TDevices
   setObjectName(QStringLiteral("frmExtraFunctionEditorFog"));
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  const auto label = [this](const char *name, const QString &text) {
-    auto *l = new QLabel(text, this);
-    l->setObjectName(QLatin1String(name));
-    return l;
-  };
-  const auto spin = [this](const char *name, int low, int high) {
-    auto *box = new QSpinBox(this);
-    box->setObjectName(QLatin1String(name));
-    box->setRange(low, high);
-    return box;
-  };
   auto *top = new QHBoxLayout;
   root->addLayout(top);
   ckAdvanced = new QCheckBox(lAdvanced, this);
   ckAdvanced->setObjectName(QStringLiteral("ckAdvanced"));
-  lbSimpleValue = label("lbSimpleValue", lSimpleValue);
-  edSimpleValue = spin("edSimpleValue", 0, 255);
-  lbValue = label("lbValue", lValue);
-  edValue = spin("edValue", 0, 255);
-  btSetValueAll = new QPushButton(lExtraFunctionSetValueAll, this);
-  btSetValueAll->setObjectName(QStringLiteral("btSetValueAll"));
+  lbSimpleValue = NewLabel("lbSimpleValue", lSimpleValue);
+  edSimpleValue = NewSpin("edSimpleValue", 0, 255);
+  lbValue = NewLabel("lbValue", lValue);
+  edValue = NewSpin("edValue", 0, 255);
+  btSetValueAll = NewButton("btSetValueAll", lExtraFunctionSetValueAll);
   top->addWidget(ckAdvanced);
   top->addWidget(lbSimpleValue);
   top->addWidget(edSimpleValue);
@@ -74,14 +49,14 @@ TfrmExtraFunctionEditorFog::TfrmExtraFunctionEditorFog(QWidget *parent, TDevices
 
   auto *timer = new QGridLayout;
   root->addLayout(timer);
-  ckTimer = new QCheckBox(fogTimerCaption(), this);
+  ckTimer = new QCheckBox(ExtraFunctionFrameText("Timer enabled", "Timer ativado", "Temporizador activado"), this);
   ckTimer->setObjectName(QStringLiteral("ckTimer"));
-  lbTimerOn = label("lbTimerOn", lEFFogTimerOnSeconds);
-  edTimerOn = spin("edTimerOn", 1, FOG_TIMER_MAX_SECONDS);
-  lbTimerOnSec = label("lbTimerOnSec", fogSecondsCaption());
-  lbTimerOff = label("lbTimerOff", lEFFogTimerOffMinutes);
-  edTimerOff = spin("edTimerOff", 1, FOG_TIMER_MAX_SECONDS);
-  lbTimerOffSec = label("lbTimerOffSec", fogSecondsCaption());
+  lbTimerOn = NewLabel("lbTimerOn", lEFFogTimerOnSeconds);
+  edTimerOn = NewSpin("edTimerOn", 1, FOG_TIMER_MAX_SECONDS);
+  lbTimerOnSec = NewLabel("lbTimerOnSec", ExtraFunctionFrameText("sec", "seg", "seg"));
+  lbTimerOff = NewLabel("lbTimerOff", lEFFogTimerOffMinutes);
+  edTimerOff = NewSpin("edTimerOff", 1, FOG_TIMER_MAX_SECONDS);
+  lbTimerOffSec = NewLabel("lbTimerOffSec", ExtraFunctionFrameText("sec", "seg", "seg"));
   timer->addWidget(ckTimer, 0, 0, 1, 3);
   timer->addWidget(lbTimerOn, 1, 0);
   timer->addWidget(edTimerOn, 1, 1);

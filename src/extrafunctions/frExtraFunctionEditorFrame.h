@@ -20,6 +20,10 @@
 #include <initializer_list>
 #include <vector>
 
+class QLabel;
+class QLayout;
+class QPushButton;
+class QSpinBox;
 class TExtraFunction;
 class TExtraFunctionController;
 struct TExtraFunctionEditorRefs;
@@ -32,6 +36,8 @@ void ExtraFunctionEditStructural(TExtraFunctionController *controller, const std
 // round(0.9 x (0.114 x low byte + 0.587 x middle byte + 0.299 x high byte)) is 128 or more.
 QColor ExtraFunctionRowTextColor(TColor background);
 
+// A caption the text tables do not hold, in the UI language (English, Portuguese, Spanish).
+QString ExtraFunctionFrameText(const char *english, const char *portuguese, const char *spanish);
 // A channel type's name in the UI language.
 QString ExtraFunctionChannelTypeName(int type);
 // The coarse channel types of the categories (TChannelCat numbers), in that order, each category's
@@ -50,6 +56,11 @@ public:
   virtual void SetExtraFunctionController(TExtraFunctionController *controller) { FGrid = controller; }
 
 protected:
+  // Controls of the frame, named as the operator's texts refer to them.
+  QLabel *NewLabel(const char *name, const QString &text);
+  QSpinBox *NewSpin(const char *name, int low, int high, int step = 1);
+  // A button, appended to `into` when given.
+  QPushButton *NewButton(const char *name, const QString &text, QLayout *into = nullptr);
   void Store(const std::function<void()> &change) const { ExtraFunctionEditStore(FGrid, change); }
   void Structural(const std::function<void()> &change) const { ExtraFunctionEditStructural(FGrid, change); }
   TExtraFunctionController *FGrid = nullptr;

@@ -32,14 +32,6 @@ QString manualValuesMenuName(const QString &caption) {
   return name;
 }
 
-// "Channel group" in the UI language.
-QString manualValuesGroupCaption() {
-  if (wpLanguage == QLatin1String("br"))
-    return QStringLiteral("Grupo de canais");
-  if (wpLanguage == QLatin1String("sp"))
-    return QStringLiteral("Grupo de canales");
-  return QStringLiteral("Channel group");
-}
 }  // namespace
 
 TfrmExtraFunctionEditorManualValues::TfrmExtraFunctionEditorManualValues(QWidget *parent, TDevices *devices,
@@ -50,24 +42,13 @@ TfrmExtraFunctionEditorManualValues::TfrmExtraFunctionEditorManualValues(QWidget
   root->setContentsMargins(0, 0, 0, 0);
   auto *boxes = new QGridLayout;
   root->addLayout(boxes);
-  const auto label = [this](const char *name, const QString &text) {
-    auto *l = new QLabel(text, this);
-    l->setObjectName(QLatin1String(name));
-    return l;
-  };
-  const auto spin = [this](const char *name, int low, int high) {
-    auto *box = new QSpinBox(this);
-    box->setObjectName(QLatin1String(name));
-    box->setRange(low, high);
-    return box;
-  };
-  lbUniverse = label("lbUniverse", lUniverse);
-  edUniverse = spin("edUniverse", 0, CHANNEL_COUNT_CONST / 512 - 1);
-  lbChannel = label("lbChannel", lChannel);
-  edChannel = spin("edChannel", 1, 512);
-  lbValue = label("lbValue", lValue);
-  edValue = spin("edValue", 0, 255);
-  lbChannelDescription = label("lbChannelDescription", lChannelDescription);
+  lbUniverse = NewLabel("lbUniverse", lUniverse);
+  edUniverse = NewSpin("edUniverse", 0, CHANNEL_COUNT_CONST / 512 - 1);
+  lbChannel = NewLabel("lbChannel", lChannel);
+  edChannel = NewSpin("edChannel", 1, 512);
+  lbValue = NewLabel("lbValue", lValue);
+  edValue = NewSpin("edValue", 0, 255);
+  lbChannelDescription = NewLabel("lbChannelDescription", lChannelDescription);
   edChannelDescription = new QLineEdit(this);
   edChannelDescription->setObjectName(QStringLiteral("edChannelDescription"));
   edChannelDescription->setReadOnly(true);
@@ -83,23 +64,17 @@ TfrmExtraFunctionEditorManualValues::TfrmExtraFunctionEditorManualValues(QWidget
 
   auto *buttons = new QHBoxLayout;
   root->addLayout(buttons);
-  const auto button = [this, buttons](const char *name, const QString &text) {
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    buttons->addWidget(b);
-    return b;
-  };
-  btAdd = button("btAdd", lAdd);
-  btRemove = button("btRemove", lRemove);
-  btRemoveAll = button("btRemoveAll", lRemoveAll);
-  btCopy = button("btCopy", lCopyValues);
+  btAdd = NewButton("btAdd", lAdd, buttons);
+  btRemove = NewButton("btRemove", lRemove, buttons);
+  btRemoveAll = NewButton("btRemoveAll", lRemoveAll, buttons);
+  btCopy = NewButton("btCopy", lCopyValues, buttons);
   buttons->addStretch();
 
   mnuCopy = new QMenu(this);
   mnuCopy->setObjectName(QStringLiteral("mnuCopy"));
   mnuFixtures = mnuCopy->addMenu(lFixtures);
   mnuFixtures->setObjectName(QStringLiteral("mnuFixtures"));
-  mnuGroups = mnuCopy->addMenu(manualValuesGroupCaption());
+  mnuGroups = mnuCopy->addMenu(ExtraFunctionFrameText("Channel group", "Grupo de canais", "Grupo de canales"));
   mnuGroups->setObjectName(QStringLiteral("mnuGroups"));
   connect(mnuCopy, &QMenu::aboutToShow, this, [this] { FillCopyMenu(); });
 
