@@ -25,11 +25,12 @@
 namespace {
 constexpr int MANUAL_VALUES_FIXTURES_PER_LEVEL = 25;
 
-// The menu caption without its accelerator marks.
-QString manualValuesMenuName(const QString &caption) {
-  QString name = caption;
-  name.remove(QLatin1Char('&'));
-  return name;
+// A menu caption that shows the name as it is: an "&" in it is no accelerator mark. The item
+// copies by the name itself, so a name with "&" is found too.
+QString manualValuesMenuCaption(const QString &name) {
+  QString caption = name;
+  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return caption;
 }
 
 }  // namespace
@@ -150,25 +151,30 @@ std::set<int> TfrmExtraFunctionEditorManualValues::keys() const {
   return result;
 }
 
-bool TfrmExtraFunctionEditorManualValues::addEntry(int channel, int value, std::set<int> &held) {
-  if (!FExtraFunction || !held.insert(channel).second)
-    return false;
+void TfrmExtraFunctionEditorManualValues::appendEntries(const std::vector<std::pair<int, int>> &entries) {
+  if (!FExtraFunction || entries.empty())
+    return;
   TMacro &macro = FExtraFunction->FExtraFunctionManualValues.FChannelValues;
-  Structural([&] { macro.MacroItems.push_back(std::make_unique<TMacroItem>(TMacroItem{static_cast<uint16_t>(channel),
-                                                                                      static_cast<uint8_t>(value)})); });
-  return true;
+  // One change for a whole copy: the tick walks the list.
+  Structural([&] {
+    for (const auto &[channel, value] : entries)
+      macro.MacroItems.push_back(
+          std::make_unique<TMacroItem>(TMacroItem{static_cast<uint16_t>(channel), static_cast<uint8_t>(value)}));
+  });
 }
 
 bool TfrmExtraFunctionEditorManualValues::Add(bool showMessage) {
   if (!FExtraFunction)
     return false;
-  std::set<int> held = keys();
-  const bool added = addEntry(edChannel->value() + edUniverse->value() * 512, edValue->value(), held);
-  if (!added && showMessage)
-    pErr(lErrExtraFunction);
-  if (added)
-    refreshChannelList();
-  return added;
+  const int channel = edChannel->value() + edUniverse->value() * 512;
+  if (keys().count(channel) != 0) {
+    if (showMessage)
+      pErr(lErrExtraFunction);
+    return false;
+  }
+  appendEntries({{channel, edValue->value()}});
+  refreshChannelList();
+  return true;
 }
 
 void TfrmExtraFunctionEditorManualValues::rowSelected() {
@@ -241,39 +247,41 @@ void TfrmExtraFunctionEditorManualValues::FillCopyMenu() {
       onLevel = 0;
     }
     const QString name = device->DeviceName;
-    level->addAction(name, this, [this, name] { CopyFixture(name); });
+    level->addAction(manualValuesMenuCaption(name), this, [this, name] { CopyFixture(name); });
     ++onLevel;
   }
   for (const QString &group : FDevices->GroupNames())
-    mnuGroups->addAction(group, this, [this, group] { CopyGroup(group); });
+    mnuGroups->addAction(manualValuesMenuCaption(group), this, [this, group] { CopyGroup(group); });
 }
 
-void TfrmExtraFunctionEditorManualValues::copyChannel(int channel, std::set<int> &held, bool &refused) {
-  // A fixture patched beyond the output has no channel to copy there.
-  if (channel < 1 || channel > CHANNEL_COUNT_CONST)
+void TfrmExtraFunctionEditorManualValues::copyChannels(const std::vector<int> &channels) {
+  if (!FExtraFunction)
     return;
-  const int level = FProcessOutputEditDMX ? FProcessOutputEditDMX->channels[static_cast<size_t>(channel)] : 0;
-  FFilling = true;
-  edUniverse->setValue((channel - 1) / 512);
-  edChannel->setValue((channel - 1) % 512 + 1);
-  edValue->setValue(std::clamp(level, 0, 255));  // a channel the buffer does not set comes in as 0
-  FFilling = false;
-  if (!addEntry(channel, edValue->value(), held))
-    refused = true;
-}
-
-void TfrmExtraFunctionEditorManualValues::CopyFixture(const QString &caption) {
-  if (!FDevices || !FExtraFunction)
-    return;
-  const QString name = manualValuesMenuName(caption);
   std::set<int> held = keys();
+  std::vector<std::pair<int, int>> added;
   bool refused = false;
-  for (int i = 0; i < FDevices->Count(); ++i) {
-    const TDevice *device = FDevices->Get(i);
-    if (device->DeviceName != name)
+  for (const int channel : channels) {
+    // A fixture patched beyond the output has no channel to copy there.
+    if (channel < 1 || channel > CHANNEL_COUNT_CONST)
       continue;
-    for (int c = 0; c < device->ChannelCount; ++c)
-      copyChannel(device->StartChannel + c, held, refused);
+    // A channel the edit buffer does not set (-1) comes in as 0.
+    const int level = FProcessOutputEditDMX ? FProcessOutputEditDMX->channels[static_cast<size_t>(channel)] : 0;
+    // Also a channel this copy added already is refused, so that no channel is listed twice.
+    if (!held.insert(channel).second) {
+      refused = true;
+      continue;
+    }
+    added.emplace_back(channel, std::clamp(level, 0, 255));
+  }
+  appendEntries(added);
+  if (!added.empty()) {
+    // The boxes name the last channel copied.
+    const auto [channel, level] = added.back();
+    FFilling = true;
+    edUniverse->setValue((channel - 1) / 512);
+    edChannel->setValue((channel - 1) % 512 + 1);
+    edValue->setValue(level);
+    FFilling = false;
   }
   refreshChannelList();
   refreshDescription();
@@ -281,18 +289,27 @@ void TfrmExtraFunctionEditorManualValues::CopyFixture(const QString &caption) {
     pErr(lErrExtraFunction);
 }
 
+void TfrmExtraFunctionEditorManualValues::CopyFixture(const QString &name) {
+  if (!FDevices)
+    return;
+  std::vector<int> channels;
+  for (int i = 0; i < FDevices->Count(); ++i) {
+    const TDevice *device = FDevices->Get(i);
+    if (device->DeviceName == name)
+      for (int c = 0; c < device->ChannelCount; ++c)
+        channels.push_back(device->StartChannel + c);
+  }
+  copyChannels(channels);
+}
+
 void TfrmExtraFunctionEditorManualValues::CopyGroup(const QString &group) {
-  if (!FDevices || !FExtraFunction)
+  if (!FDevices)
     return;
   auto marked = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST>>();
-  FDevices->FillChannelGroupArray(*marked, manualValuesMenuName(group));
-  std::set<int> held = keys();
-  bool refused = false;
+  FDevices->FillChannelGroupArray(*marked, group);
+  std::vector<int> channels;
   for (int c = 1; c <= CHANNEL_COUNT_CONST; ++c)
     if ((*marked)[static_cast<size_t>(c - 1)] != 0)
-      copyChannel(c, held, refused);
-  refreshChannelList();
-  refreshDescription();
-  if (refused)
-    pErr(lErrExtraFunction);
+      channels.push_back(c);
+  copyChannels(channels);
 }

@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <set>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -37,7 +39,7 @@ public:
   void FillCopyMenu();
   // Copies every channel of the fixtures of that name, or of the channel group, from the edit
   // buffer; one message when any channel was already in the list.
-  void CopyFixture(const QString &caption);
+  void CopyFixture(const QString &name);
   void CopyGroup(const QString &group);
 
   QLabel *lbUniverse, *lbChannel, *lbValue, *lbChannelDescription;
@@ -54,10 +56,10 @@ private:
   void valueChanged(int value);
   void remove();
   void removeAll();
-  // Appends the entry unless its key is in `keys` (which then gains it).
-  bool addEntry(int channel, int value, std::set<int> &keys);
+  // Appends (channel, level) entries in one change.
+  void appendEntries(const std::vector<std::pair<int, int>> &entries);
   std::set<int> keys() const;
-  void copyChannel(int channel, std::set<int> &keys, bool &refused);
+  void copyChannels(const std::vector<int> &channels);
 
   TDevices *FDevices;
   TProcessOutput *FProcessOutputEditDMX;

@@ -138,19 +138,44 @@ TEST_F(FramesTest, ManualValuesOutOfRangeChannelsAreShownAndNeverWritten) {
 }
 
 TEST_F(FramesTest, ManualValuesCopyAFixtureFromTheEditBufferAcrossAUniverseOnce) {
-  show.Add(KindFixture(QStringLiteral("Spot"), 510, 4));
+  show.Add(KindFixture(QStringLiteral("R&B Spot"), 510, 4));
   editBuffer.channels[510] = 11;
   editBuffer.channels[512] = 12;
   editBuffer.channels[513] = 13;  // 511 stays unset (-1)
   auto fr = manual();
   TScopedMessageCapture messages;
-  fr->CopyFixture(QStringLiteral("&Spot"));
+  fr->FillCopyMenu();
+  ASSERT_EQ(fr->mnuFixtures->actions().size(), 1);
+  fr->mnuFixtures->actions()[0]->trigger();
   EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{510, 11}, {511, 0}, {512, 12}, {513, 13}}));
   EXPECT_EQ(column(fr->lstMacro, 1), (QStringList{"0", "0", "0", "1"}));
   EXPECT_EQ(column(fr->lstMacro, 2), (QStringList{"510", "511", "512", "1"}));
   EXPECT_TRUE(messages.errors.isEmpty());
-  fr->CopyFixture(QStringLiteral("Spot"));
+  fr->CopyFixture(QStringLiteral("R&B Spot"));
   EXPECT_EQ(entries().size(), 4u);
+  EXPECT_EQ(messages.errors, QStringList{lErrExtraFunction});
+}
+
+TEST_F(FramesTest, ManualValuesCopyAChannelGroupTakesItsChannelsOfEveryFixture) {
+  for (int k = 0; k < 2; ++k) {
+    auto par = KindFixture(QStringLiteral("Par %1").arg(k + 1), 20 + 10 * k, 3);
+    par->ChannelDesc = QStringList{QStringLiteral("Red & Amber"), QStringLiteral("Green"), QStringLiteral("Blue")};
+    show.Add(std::move(par));
+  }
+  show.devices.RefreshChannelNames();
+  editBuffer.channels[30] = 44;
+  MakeManualValues(*f, {{20, 9}});
+  auto fr = manual();
+  TScopedMessageCapture messages;
+  fr->FillCopyMenu();
+  QAction *red = nullptr;
+  for (QAction *a : fr->mnuGroups->actions())
+    if (a->text() == QStringLiteral("Red && Amber"))
+      red = a;
+  ASSERT_TRUE(red);
+  red->trigger();
+  // Channel 20 was in the list already: kept at its level, one message.
+  EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{20, 9}, {30, 44}}));
   EXPECT_EQ(messages.errors, QStringList{lErrExtraFunction});
 }
 
