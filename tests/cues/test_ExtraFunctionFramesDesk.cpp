@@ -16,10 +16,12 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorApplyParameters.h"
 #include "extrafunctions/frExtraFunctionEditorChooseScene.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
+#include "model/ChannelDefinition.h"
 #include "ui/frSceneChoose.h"
 #include "ui/sButton.h"
 
@@ -189,4 +191,31 @@ TEST(ExtraFunctionFramesDesk, AnExecuteSceneCueBuiltFromTwoPickedScenesPlaysBoth
     QTest::mouseClick(e->btOk, Qt::LeftButton);
   });
   EXPECT_EQ(rows, 2);
+}
+
+TEST(ExtraFunctionFramesDesk, AnApplyParametersCueOnTheDimmerTypeSetsThePatchedDimmer) {
+  TDeskHarness desk;
+  desk.OpenShowXml(FramesDeskShow(), QStringLiteral("frames.show"));
+  TfrmMain &m = desk.Main();
+  TfrmCues &cues = *m.frmCues;
+  cues.show();
+  QString tab;
+  FramesDeskEditCue(cues, 5, [&tab](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefApplyParameters);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorApplyParameters *>(e->Frame(tefApplyParameters));
+    if (frame && frame->isVisible()) {
+      // The list starts with the dimmer category, strobe first: one down is the dimmer.
+      frame->cbParameter->setFocus();
+      QTest::keyClick(frame->cbParameter, Qt::Key_Down);
+      FramesDeskType(frame->edSimpleValue, 200);
+      tab = frame->tabs->tabText(0);
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(tab, ExtraFunctionChannelTypeName(CHANNEL_DIMMER));
+  TExtraFunction *cue = m.CuesExtraFunctionController->GetExtraFunction(0, 5);
+  ASSERT_EQ(cue->FFunctionType, tefApplyParameters);
+  FramesDeskClickCue(cues, 5);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
 }
