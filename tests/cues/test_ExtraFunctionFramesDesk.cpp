@@ -85,14 +85,22 @@ void FramesDeskPickScene(int position) {
   });
 }
 
+// The desk with FramesDeskShow open and the cues window shown.
+class ExtraFunctionFramesDesk : public ::testing::Test {
+protected:
+  ExtraFunctionFramesDesk() : m(openFramesDesk(desk)), cues(*m.frmCues) { cues.show(); }
+  static TfrmMain &openFramesDesk(TDeskHarness &harness) {
+    harness.OpenShowXml(FramesDeskShow(), QStringLiteral("frames.show"));
+    return harness.Main();
+  }
+  TDeskHarness desk;
+  TfrmMain &m;
+  TfrmCues &cues;
+};
+
 }  // namespace
 
-TEST(ExtraFunctionFramesDesk, AManualValuesCueBuiltInTheEditorSetsItsChannelAndIsSaved) {
-  TDeskHarness desk;
-  desk.OpenShowXml(FramesDeskShow(), QStringLiteral("frames.show"));
-  TfrmMain &m = desk.Main();
-  TfrmCues &cues = *m.frmCues;
-  cues.show();
+TEST_F(ExtraFunctionFramesDesk, AManualValuesCueBuiltInTheEditorSetsItsChannelAndIsSaved) {
   bool built = false;
   FramesDeskEditCue(cues, 2, [&built](TfrmExtraFunctionEditor *e) {
     FramesDeskChooseKind(e, tefManualValues);
@@ -136,12 +144,7 @@ TEST(ExtraFunctionFramesDesk, AManualValuesCueBuiltInTheEditorSetsItsChannelAndI
   EXPECT_EQ(rows, QStringList{QStringLiteral("0005=77")});
 }
 
-TEST(ExtraFunctionFramesDesk, AnExecuteSceneCueBuiltFromTwoPickedScenesPlaysBothInTurn) {
-  TDeskHarness desk;
-  desk.OpenShowXml(FramesDeskShow(), QStringLiteral("frames.show"));
-  TfrmMain &m = desk.Main();
-  TfrmCues &cues = *m.frmCues;
-  cues.show();
+TEST_F(ExtraFunctionFramesDesk, AnExecuteSceneCueBuiltFromTwoPickedScenesPlaysBothInTurn) {
   QStringList names;
   FramesDeskEditCue(cues, 0, [&names](TfrmExtraFunctionEditor *e) {
     FramesDeskChooseKind(e, tefExecuteScene);
@@ -193,12 +196,7 @@ TEST(ExtraFunctionFramesDesk, AnExecuteSceneCueBuiltFromTwoPickedScenesPlaysBoth
   EXPECT_EQ(rows, 2);
 }
 
-TEST(ExtraFunctionFramesDesk, AnApplyParametersCueOnTheDimmerTypeSetsThePatchedDimmer) {
-  TDeskHarness desk;
-  desk.OpenShowXml(FramesDeskShow(), QStringLiteral("frames.show"));
-  TfrmMain &m = desk.Main();
-  TfrmCues &cues = *m.frmCues;
-  cues.show();
+TEST_F(ExtraFunctionFramesDesk, AnApplyParametersCueOnTheDimmerTypeSetsThePatchedDimmer) {
   QString tab;
   FramesDeskEditCue(cues, 5, [&tab](TfrmExtraFunctionEditor *e) {
     FramesDeskChooseKind(e, tefApplyParameters);
