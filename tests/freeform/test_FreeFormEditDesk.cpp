@@ -16,7 +16,7 @@
 
 namespace {
 
-QString EditPanel(bool snap) {
+QString SnapEditPanel(bool snap) {
   return QStringLiteral(
              "<freeForm0 freeFormName=\"Stage\" freeFormActive=\"true\" freeFormShowPagePanel=\"false\" "
              "freeFormMIDIId=\"1\" freeFormSnapToGrid=\"%1\" top=\"10\" left=\"20\" width=\"600\" "
@@ -37,7 +37,7 @@ QString EditPanel(bool snap) {
 
 TEST(FreeFormEditDesk, AButtonDraggedOneGridStepIsSavedEightFurther) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(EditPanel(true), QStringLiteral("windowfreeformvisible0=\"true\"")),
+  desk.OpenShowXml(DeskShowXml(SnapEditPanel(true), QStringLiteral("windowfreeformvisible0=\"true\"")),
                    QStringLiteral("edit.show"));
   TfrmFreeForm &p = DeskFreeForm(desk, 0);
   ASSERT_TRUE(p.isVisible());
@@ -63,7 +63,7 @@ TEST(FreeFormEditDesk, AButtonDraggedOneGridStepIsSavedEightFurther) {
 
 TEST(FreeFormEditDesk, TheKioskPanelOpensMaximisedWithoutBorderAndCtrlKLeaves) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(EditPanel(false), QStringLiteral("freeFormKiosk=\"0\" windowfreeformvisible0=\"true\"")));
+  desk.OpenShowXml(DeskShowXml(SnapEditPanel(false), QStringLiteral("freeFormKiosk=\"0\" windowfreeformvisible0=\"true\"")));
   TfrmFreeForm &p = DeskFreeForm(desk, 0);
   ASSERT_TRUE(p.Kiosk());
   EXPECT_TRUE(p.isVisible());
@@ -78,7 +78,7 @@ TEST(FreeFormEditDesk, TheKioskPanelOpensMaximisedWithoutBorderAndCtrlKLeaves) {
 
 TEST(FreeFormEditDesk, OpeningAShowHoldsThePreviewsWhileTheFixturesAreRebuilt) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(EditPanel(false), QString()));
+  desk.OpenShowXml(DeskShowXml(SnapEditPanel(false), QString()));
   // Cleared once the show is up.
   EXPECT_FALSE(FreeFromPreviewBlockUpdate);
   auto *preview = dynamic_cast<TFreeFormPreview *>(DeskFreeForm(desk, 0).Components()[1]);
