@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,12 +88,14 @@ struct TDeskOptionsEndpoints {
   }
 };
 
-// Types a file's path into the file dialog's name field and presses Enter, as the operator does.
+// Answers the file dialog (a seam of the desk): the file's path in its name field, then its Open
+// button. The text is put there whole, so that no completion list pops up over the button.
 void DeskOptionsTypeFileName(QFileDialog *files, const QString &path) {
   auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-  ASSERT_TRUE(name);
-  QTest::keyClicks(name, path);
-  QTest::keyClick(name, Qt::Key_Return);
+  auto *box = files->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+  ASSERT_TRUE(name && box && box->button(QDialogButtonBox::Open));
+  name->setText(path);
+  DeskOptionsClick(box->button(QDialogButtonBox::Open));
 }
 
 bool DeskOptionsDown(TfrmMain &main, const char *name) {
