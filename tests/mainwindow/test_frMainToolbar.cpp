@@ -581,9 +581,9 @@ TEST(Windows, ArrangeOnOneMonitorPlacesTheThreeWindowsShownOrNot) {
   EXPECT_EQ(m.pos(), QPoint(0, 0));
   EXPECT_EQ(m.size(), QSize(1500, 900));
   EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(0, 0));
-  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1500, 450));
+  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1500, 449));
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 600));
-  EXPECT_EQ(m.frmPlayback->size(), QSize(1500, 300));
+  EXPECT_EQ(m.frmPlayback->size(), QSize(1500, 299));
   // With it, the main window keeps the upper two thirds.
   m.frmPlayback->show();
   m.mnuOrganizeWindowsClick();
@@ -594,7 +594,7 @@ TEST(Windows, ArrangeOnOneMonitorPlacesTheThreeWindowsShownOrNot) {
   ASSERT_TRUE(m.frmCues);
   EXPECT_FALSE(m.frmCues->isVisible());
   EXPECT_EQ(m.frmCues->pos(), QPoint(0, 600));
-  EXPECT_EQ(m.frmCues->size(), QSize(750, 300));
+  EXPECT_EQ(m.frmCues->size(), QSize(749, 299));
 }
 
 TEST(Windows, ArrangeOnTwoMonitorsPutsTheVisibleWindowsOnTheSecond) {
@@ -606,13 +606,24 @@ TEST(Windows, ArrangeOnTwoMonitorsPutsTheVisibleWindowsOnTheSecond) {
   m.mnuOrganizeWindowsClick();
   EXPECT_EQ(m.pos(), QPoint(0, 0));
   EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(1500, 0));
-  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1000, 400));
+  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1000, 399));
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(1500, 400));
   // Only the playback window: all of the second monitor.
   m.frmDMXSignal->hide();
   m.mnuOrganizeWindowsClick();
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(1500, 0));
   EXPECT_EQ(m.frmPlayback->size(), QSize(1000, 800));
+  // The timelines window joins them: with all four, it takes the middle third, the playback the
+  // upper third and the DMX signal and cues the lower third's halves.
+  m.frmDMXSignal->show();
+  m.frmCues->show();
+  m.frmTimeline->show();
+  m.mnuOrganizeWindowsClick();
+  const auto place = [](const QWidget *w) { return QRect(w->pos(), w->size()); };
+  EXPECT_EQ(place(m.frmPlayback.get()), QRect(1500, 0, 1000, 265));
+  EXPECT_EQ(place(m.frmTimeline.get()), QRect(1500, 266, 1000, 265));
+  EXPECT_EQ(place(m.frmDMXSignal.get()), QRect(1500, 532, 499, 268));
+  EXPECT_EQ(m.frmCues->pos(), QPoint(2000, 532)) << "as wide as the cues window can be made";
 }
 
 TEST(Windows, TheWindowMenuTicksTheVisibleWindows) {
