@@ -27,7 +27,7 @@
 namespace {
 
 const char *const kReloadShowAttribute = "reloadshow";
-const char *const kAnyAdapter = "0.0.0.0";
+const char *const kConfigAnyAdapter = "0.0.0.0";
 
 // In the order the dialog shows them, heading by heading.
 const TConfigDialogRow kConfigDialogRows[] = {
@@ -62,10 +62,10 @@ constexpr int kConfigHeadingCount = 8;
 constexpr int kTouchListSizeMin = 10;
 constexpr int kTouchListSizeMax = 20;
 
-bool isAdapterList(const TConfigDialogRow &row) { return std::strncmp(row.Control, "cbIPs", 5) == 0; }
-bool isSpinEdit(const TConfigDialogRow &row) { return std::strncmp(row.Control, "ed", 2) == 0; }
+bool configRowIsAdapterList(const TConfigDialogRow &row) { return std::strncmp(row.Control, "cbIPs", 5) == 0; }
+bool configRowIsSpinEdit(const TConfigDialogRow &row) { return std::strncmp(row.Control, "ed", 2) == 0; }
 
-QStringList machineAdapters() {
+QStringList configDialogAdapters() {
   QStringList list;
   FillListWithNetworkAdapters(list, false);
   for (const QHostAddress &a : QNetworkInterface::allAddresses())
@@ -96,7 +96,7 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(lOptionsWindow);
   if (!FOptions.Adapters)
-    FOptions.Adapters = machineAdapters;
+    FOptions.Adapters = configDialogAdapters;
 
   auto *layout = new QVBoxLayout(this);
   auto *columns = new QHBoxLayout;
@@ -120,7 +120,7 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
     QGridLayout *g = group[row.Heading];
     const int line = g->rowCount();
     const QString name = QLatin1String(row.Control);
-    if (isAdapterList(row)) {
+    if (configRowIsAdapterList(row)) {
       // Beside the endpoint's box above it.
       auto *label = new QLabel(*row.Caption, this);
       auto *list = new TsComboBox(this);
@@ -128,7 +128,7 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
       label->setBuddy(list);
       g->addWidget(label, line, 0);
       g->addWidget(list, line, 1);
-    } else if (isSpinEdit(row)) {
+    } else if (configRowIsSpinEdit(row)) {
       auto *label = new QLabel(*row.Caption, this);
       edTouchListSize = new TsSpinEdit(this);
       edTouchListSize->setObjectName(name);
@@ -200,7 +200,7 @@ QComboBox *TfrmConfig::Adapters(const char *control) const {
 void TfrmConfig::showId() { edId->setText(FRC ? FRC->GetIdAsStringUI() : QString()); }
 
 void TfrmConfig::Fill() {
-  const QStringList adapters = QStringList{QLatin1String(kAnyAdapter)} + FOptions.Adapters();
+  const QStringList adapters = QStringList{QLatin1String(kConfigAnyAdapter)} + FOptions.Adapters();
   for (const TConfigDialogRow &row : kConfigDialogRows) {
     if (!row.Attribute) {
       if (FOptions.ActivateLastScheduledSceneWhenLoad)

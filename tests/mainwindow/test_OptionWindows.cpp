@@ -73,11 +73,11 @@ struct TOptionWindowsLog {
   }
 };
 
-void ClickCheck(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
-void ClickButton(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+void OptionWindowsClickCheck(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+void OptionWindowsClick(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
 
 // Types text over what an edit holds, letter by letter as a keyboard sends them.
-void TypeOver(QLineEdit *edit, const QString &text) {
+void OptionWindowsTypeOver(QLineEdit *edit, const QString &text) {
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
   for (const QChar c : text)
@@ -85,7 +85,7 @@ void TypeOver(QLineEdit *edit, const QString &text) {
 }
 
 // Every text a window shows to the user, in its edits, labels and buttons.
-QString ShownTexts(const QWidget *window) {
+QString OptionWindowsShownTexts(const QWidget *window) {
   QStringList texts;
   for (const QLineEdit *e : window->findChildren<QLineEdit *>())
     texts << e->text();
@@ -96,7 +96,7 @@ QString ShownTexts(const QWidget *window) {
   return texts.join(u'\n');
 }
 
-const QStringList kLoopbackOnly{QStringLiteral("127.0.0.1")};
+const QStringList kOptionWindowsLoopback{QStringLiteral("127.0.0.1")};
 
 }  // namespace
 
@@ -152,9 +152,9 @@ TEST(ConfigDialog, OkWithoutChangesRewritesEverySettingWithTheSameValue) {
     bool activateLast = false;
     TConfigDialogOptions options;
     options.ActivateLastScheduledSceneWhenLoad = &activateLast;
-    options.Adapters = [] { return kLoopbackOnly; };
+    options.Adapters = [] { return kOptionWindowsLoopback; };
     TfrmConfig dialog(config, nullptr, options);
-    whenShown<TfrmConfig>([](TfrmConfig *d) { ClickButton(d->btOk); });
+    whenShown<TfrmConfig>([](TfrmConfig *d) { OptionWindowsClick(d->btOk); });
     EXPECT_TRUE(dialog.Config());
     EXPECT_FALSE(activateLast);
     ASSERT_TRUE(config.Save());
@@ -176,11 +176,11 @@ TEST(ConfigDialog, CancelKeepsTheSettingsButANewIdMadeMeanwhileStays) {
   TfrmConfig dialog(config, &rc, {});
   QString shownId;
   whenShown<TfrmConfig>([&](TfrmConfig *d) {
-    ClickCheck(d->Check("ckOS2LActive"));
-    ClickCheck(d->Check("ckShowPercent"));
-    ClickButton(d->btNewId);
+    OptionWindowsClickCheck(d->Check("ckOS2LActive"));
+    OptionWindowsClickCheck(d->Check("ckShowPercent"));
+    OptionWindowsClick(d->btNewId);
     shownId = d->edId->text();
-    ClickButton(d->btCancel);
+    OptionWindowsClick(d->btCancel);
   });
   EXPECT_FALSE(dialog.Config());
   EXPECT_FALSE(wpOS2LServerActive);
@@ -196,8 +196,8 @@ TEST(ConfigDialog, CancelKeepsTheSettingsButANewIdMadeMeanwhileStays) {
   messages.answer = false;
   const QString kept = rc.GetIdAsString();
   whenShown<TfrmConfig>([&](TfrmConfig *d) {
-    ClickButton(d->btNewId);
-    ClickButton(d->btCancel);
+    OptionWindowsClick(d->btNewId);
+    OptionWindowsClick(d->btCancel);
   });
   dialog.Config();
   EXPECT_EQ(rc.GetIdAsString(), kept);
@@ -227,18 +227,18 @@ TEST(ConfigDialog, ACloudPasswordIsTrimmedAndNeedsThreeLetters) {
       for (QWidget *part : std::initializer_list<QWidget *>{w->lbInfo, w->edPassword, w->edPassword1, w->edPassword2})
         visibleParts << (part->isVisible() ? part->objectName() : QString());
     const TTry &t = tries[shown++];
-    TypeOver(w->edPassword1, QString::fromUtf8(t.first));
-    TypeOver(w->edPassword2, QString::fromUtf8(t.second));
+    OptionWindowsTypeOver(w->edPassword1, QString::fromUtf8(t.first));
+    OptionWindowsTypeOver(w->edPassword2, QString::fromUtf8(t.second));
     if (shown < 3)
       whenShown<TfrmPassword>(answer);
-    ClickButton(w->btOk);
+    OptionWindowsClick(w->btOk);
   };
   QString dialogTexts;
   whenShown<TfrmConfig>([&](TfrmConfig *d) {
     whenShown<TfrmPassword>(answer);
-    ClickButton(d->btNewPassword);
-    dialogTexts = ShownTexts(d);
-    ClickButton(d->btCancel);
+    OptionWindowsClick(d->btNewPassword);
+    dialogTexts = OptionWindowsShownTexts(d);
+    OptionWindowsClick(d->btCancel);
   });
   dialog.Config();
   EXPECT_EQ(shown, 3);
@@ -265,13 +265,13 @@ TEST(ConfigDialog, AGoneAdapterBecomesEveryAdapterAndTheListSizeIsLimited) {
   config.Load(file);
   config.ReadAll();
   TConfigDialogOptions options;
-  options.Adapters = [] { return kLoopbackOnly; };
+  options.Adapters = [] { return kOptionWindowsLoopback; };
   TfrmConfig dialog(config, nullptr, options);
   QStringList offered;
   whenShown<TfrmConfig>([&](TfrmConfig *d) {
     for (int i = 0; i < d->Adapters("cbIPsOS2L")->count(); ++i)
       offered << d->Adapters("cbIPsOS2L")->itemText(i);
-    ClickButton(d->btOk);
+    OptionWindowsClick(d->btOk);
   });
   ASSERT_TRUE(dialog.Config());
   EXPECT_EQ(offered, (QStringList{"0.0.0.0", "127.0.0.1"}));
@@ -290,8 +290,8 @@ TEST(SkinChooser, TheLastButtonClickedWinsHoweverTheWindowCloses) {
   bool darkShownSelected = false;
   whenShown<TfrmSkin>([&](TfrmSkin *w) {
     darkShownSelected = w->btWindowsDark->isChecked() && !w->btOff->isChecked();
-    ClickButton(w->btWindowsSuperDark);
-    ClickButton(w->btWindowsLight);
+    OptionWindowsClick(w->btWindowsSuperDark);
+    OptionWindowsClick(w->btWindowsLight);
     w->close();  // the title bar's close box
   });
   chooser.ChangeSkin();
@@ -300,8 +300,8 @@ TEST(SkinChooser, TheLastButtonClickedWinsHoweverTheWindowCloses) {
   EXPECT_TRUE(chooser.btWindowsLight->isChecked());
   EXPECT_FALSE(chooser.btWindowsSuperDark->isChecked());
   whenShown<TfrmSkin>([](TfrmSkin *w) {
-    ClickButton(w->btOff);
-    ClickButton(w->btOk);
+    OptionWindowsClick(w->btOff);
+    OptionWindowsClick(w->btOk);
   });
   chooser.ChangeSkin();
   EXPECT_TRUE(wpSkinName.isEmpty());
@@ -399,8 +399,8 @@ TEST(NewShowWindow, EscapeReturnsNothingAndAMissingPictureShowsNone) {
   whenShown<TfrmNewShowModel>([](TfrmNewShowModel *w) {
     QTest::mouseClick(w->rbModel, Qt::LeftButton, {}, QPoint(6, w->rbModel->height() / 2));
     w->lstModels->setCurrentRow(1);
-    ClickCheck(w->ckShowMeOnNextTime);
-    ClickButton(w->btOk);
+    OptionWindowsClickCheck(w->ckShowMeOnNextTime);
+    OptionWindowsClick(w->btOk);
   });
   const TNewShowTemplate *chosen = window.ChooseModel(templates, existing);
   ASSERT_NE(chosen, nullptr);
