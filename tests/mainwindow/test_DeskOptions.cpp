@@ -163,12 +163,32 @@ TEST(DeskOptions, SwitchingOS2LOnOpensTheServerOnTheChosenAdapterAndStoresIt) {
   }
 }
 
+// The program-wide look as it was before a case that changes the skin.
+struct TDeskOptionsLook {
+  const QString skin = wpSkinName;
+  const TColor32 colors32[6] = {UIBackColor32,  UITextColor32,  UISliderColor32,
+                                UIThumbColor32, UIFocusColor32, UIDisableColor32};
+  const TColor colors[6] = {UIBackColor, UITextColor, UIThumbColor, UIFocusColor, UIDisableColor, UIHighlightColor};
+  ~TDeskOptionsLook() {
+    wpSkinName = QString();
+    UpdateColors();  // the system's style and palette again
+    wpSkinName = skin;
+    TColor32 *const to32[6] = {&UIBackColor32,  &UITextColor32,  &UISliderColor32,
+                               &UIThumbColor32, &UIFocusColor32, &UIDisableColor32};
+    TColor *const to[6] = {&UIBackColor, &UITextColor, &UIThumbColor, &UIFocusColor, &UIDisableColor, &UIHighlightColor};
+    for (int i = 0; i < 6; ++i) {
+      *to32[i] = colors32[i];
+      *to[i] = colors[i];
+    }
+  }
+};
+
 // Options > Skin: the last button clicked is the desk's skin, stored as "skinname".
 TEST(DeskOptions, TheSkinChosenInTheMenuIsAppliedAndStored) {
+  TDeskOptionsLook look;
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
   main.show();
-  const QString skin = wpSkinName;
   whenShown<TfrmSkin>([](TfrmSkin *w) {
     DeskOptionsClick(w->btWindowsDark);
     DeskOptionsClick(w->btWindowsLight);
@@ -180,9 +200,6 @@ TEST(DeskOptions, TheSkinChosenInTheMenuIsAppliedAndStored) {
   const QString config = desk.Path(QStringLiteral("config_show.xml"));
   desk.Close();
   EXPECT_TRUE(ReadTextFile(config).contains(QLatin1String("skinname=\"light\""))) << ReadTextFile(config).toStdString();
-  wpSkinName = QString();
-  UpdateColors();
-  wpSkinName = skin;
 }
 
 // New with the template window: the operator chooses an existing show file; its scenes open as a

@@ -46,8 +46,7 @@ constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInput
                                         "mnuCUEs", "mnuTimeline", "mnuSceneList", "mnuSubDimmers"};
 // Menu items whose windows are modal: each is checked while it shows, then closed.
 constexpr const char *kModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "mnuFreeFormEditor",
-                                       "mnuLanguage", "mnuInterfacesSetup", "mnuGeneralOptions", "mnuSkin",
-                                       "mnuAbout"};
+                                       "mnuLanguage", "mnuInterfacesSetup", "mnuGeneralOptions", "mnuAbout"};
 
 QString plain(QString text) {
   text.remove(u'&');
