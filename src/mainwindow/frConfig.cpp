@@ -3,6 +3,7 @@
 #include "engine/ConfigFile.h"
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"
 #include "platform/USock.h"
 #include "remote/classRC.h"
@@ -186,6 +187,7 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   if (auto *box = Check("ckActivateLastScheduledSceneWhenLoad"))
     box->setEnabled(FOptions.ActivateLastScheduledSceneWhenLoad != nullptr);
+  AutoSizeCheckBox(this);
   HDPIResizeButtons(this);
 }
 

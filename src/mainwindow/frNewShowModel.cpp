@@ -1,6 +1,7 @@
 #include "mainwindow/frNewShowModel.h"
 
 #include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
 #include "model/XMLUtil.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -95,6 +96,7 @@ TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
 
   rbEmpty->setChecked(true);
   radioClick();
+  AutoSizeCheckBox(this);
   HDPIResizeButtons(this);
 }
 
