@@ -1,42 +1,56 @@
 #include "mainwindow/MainWindowLayout.h"
 
+#include <cmath>
+
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 QRect FormZoneRect(const QList<QRect> &workAreas, int zone) {
   if (workAreas.isEmpty())
     return {};
-  const bool firstMonitor = zone == 1 || zone == 20 || zone == 21 || zone == 25 || zone == 26;
+  const bool firstMonitor = zone == 1 || (zone >= 20 && zone <= 26);
   const QRect a = firstMonitor || workAreas.size() < 2 ? workAreas.first() : workAreas.at(1);
-  const int x = a.x(), y = a.y(), w = a.width(), h = a.height();
+  const int L = a.x(), T = a.y(), W = a.width(), H = a.height();
+  // Thirds of the first monitor as the arrangement has always cut them.
+  const int upperTwoThirds = int(std::trunc(H * 0.667));
+  const int lowerThirdTop = int(std::trunc(T + H * 0.667));
+  const int lowerThird = int(std::trunc(H * 0.333));
+  // QRect takes left, top, width, height.
   switch (zone) {
   case 1:
   case 2:
     return a;
-  case 20:
-    return {x, y, w, h * 2 / 3};
-  case 21:
-    return {x, y + h * 2 / 3, w, h - h * 2 / 3};
-  case 25:
   case 3:
-    return {x, y, w, h / 2};
-  case 26:
-    return {x, y + h * 2 / 3, w / 2, h - h * 2 / 3};
+    return {L, T, W, H / 2 - 1};
   case 4:
-    return {x, y + h / 2, w, h - h / 2};
+    return {L, T + H / 2, W, H / 2};
   case 5:
-    return {x, y + h / 2, w / 2, h - h / 2};
+    return {L, T + H / 2, W / 2 - 1, H / 2};
   case 6:
-    return {x + w / 2, y + h / 2, w - w / 2, h - h / 2};
+    return {L + W / 2, T + H / 2, W / 2 - 1, H / 2};
   case 7:
-    return {x, y, w / 2, h};
+    return {L, T, W, H / 3 - 1};
   case 8:
-    return {x + w / 2, y, w - w / 2, h};
+    return {L, T + H / 3, W, (H / 3) * 2 - 1};
+  // The lower third's left and right halves, down to the work area's bottom.
   case 9:
-    return {x, y, w / 2, h / 2};
+    return {L, T + (H / 3) * 2, W / 2 - 1, H - (H / 3) * 2};
   case 10:
-    return {x + w / 2, y, w - w / 2, h / 2};
+    return {L + W / 2, T + (H / 3) * 2, W / 2 - 1, H - (H / 3) * 2};
+  case 11:
+    return {L, T + H / 3, W, H / 3 - 1};
+  case 20:
+    return {L, T, W, upperTwoThirds};
+  case 21:
+    return {L, lowerThirdTop, W, lowerThird};
+  case 24:
+    return {L + W / 2, lowerThirdTop, W / 2 - 1, lowerThird};
+  case 25:
+    return {L, T, W, H / 2 - 1};
+  case 26:
+    return {L, lowerThirdTop, W / 2 - 1, lowerThird};
   default:
     return {};
   }
@@ -63,8 +77,36 @@ TEditColumnPlaces EditColumnPlaces(int width, int height, bool zoomButtons, int 
   return p;
 }
 
-TSecondMonitorZones SecondMonitorZones(bool d, bool c, bool p) {
+TSecondMonitorZones SecondMonitorZones(bool d, bool c, bool p, bool t) {
   TSecondMonitorZones z;
+  if (t) {
+    int *const others[3] = {d ? &z.DMXSignal : nullptr, c ? &z.Cues : nullptr, p ? &z.Playback : nullptr};
+    std::vector<int *> shown;
+    for (int *o : others)
+      if (o)
+        shown.push_back(o);
+    switch (shown.size()) {
+    case 0:
+      z.Timelines = 2;
+      break;
+    case 1:
+      *shown[0] = 3;
+      z.Timelines = 4;
+      break;
+    case 2:
+      z.Timelines = 3;
+      *shown[0] = 5;
+      *shown[1] = 6;
+      break;
+    default:
+      z.Timelines = 11;
+      z.Playback = 7;
+      z.DMXSignal = 9;
+      z.Cues = 10;
+      break;
+    }
+    return z;
+  }
   const int count = int(d) + int(c) + int(p);
   if (count == 1) {
     z.DMXSignal = d ? 2 : 0;

@@ -8,12 +8,14 @@
 #include <QString>
 
 // Screen zones of the arrangement, numbered as the window commands use them. On the first
-// monitor's work area: 1 all of it, 20 its upper two thirds, 21 its lower third, 25 its upper
-// half, 26 the left half of its lower third. On the second monitor's (the first when there is
-// only one): 2 all of it, 3 its upper half, 4 its lower half, 5 and 6 the left and right halves
-// of the lower half, 7 and 8 its left and right halves, 9 and 10 the left and right halves of
-// the upper half. workAreas lists the monitors' work areas, the first monitor first. An empty
-// rectangle for an unknown zone or without monitors.
+// monitor's work area: 1 all of it, 20 its upper two thirds, 21 its lower third, 24 and 26 the
+// right and left halves of its lower third, 25 its upper half. On the second monitor's (the
+// first when there is only one): 2 all of it, 3 its upper half, 4 its lower half, 5 and 6 the
+// left and right halves of the lower half, 7 its upper third, 8 its lower two thirds, 9 and 10
+// the left and right halves of its lower third, 11 its middle third (the organiser's own, for
+// four windows). Sizes are cut as the arrangement has always cut them (a pixel short where a
+// zone meets its neighbour). workAreas lists the monitors' work areas, the first monitor first.
+// An empty rectangle for an unknown zone or without monitors.
 QRect FormZoneRect(const QList<QRect> &workAreas, int zone);
 
 // The zones of the DMX-signal (D), cues (C) and playback (P) windows on the second monitor for
@@ -32,8 +34,13 @@ struct TSecondMonitorZones {
   int DMXSignal = 0;
   int Cues = 0;
   int Playback = 0;
+  int Timelines = 0;
 };
-TSecondMonitorZones SecondMonitorZones(bool dmxSignal, bool cues, bool playback);
+// With the timelines window shown as well: alone it takes the whole monitor; with one other it
+// takes the lower half under it; with two it takes the upper half above them (lower quarters);
+// with three it takes the middle third, the playback the upper third and the DMX-signal and
+// cues windows the lower third's halves.
+TSecondMonitorZones SecondMonitorZones(bool dmxSignal, bool cues, bool playback, bool timelines = false);
 
 // A stored window place moved onto the work area nearest to it when it lies outside every one
 // (a monitor that is gone); a place that touches a work area stays as it is. Its size is kept,

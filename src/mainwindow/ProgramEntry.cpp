@@ -1,7 +1,11 @@
 #include "mainwindow/ProgramEntry.h"
 
 #include "mainwindow/ProgramStart.h"
+#include "mainwindow/frConfig.h"
 #include "mainwindow/frIntro.h"
+#include "mainwindow/frNewShowModel.h"
+#include "mainwindow/frSkin.h"
+#include "engine/ShowFile.h"
 #include "ui/frBase.h"
 #include "ui/frMessageDialog.h"
 
@@ -18,6 +22,47 @@ TProgramEntry::TProgramEntry(const QString &executablePath, const TProgramEntryO
   if (options.MessageDialogs)
     InstallMessageDialogs();
   FMain = std::make_unique<TfrmMain>(options.Main);
+  ComposeOptionWindows(*FMain);
+}
+
+void ComposeOptionWindows(TfrmMain &main) {
+  main.RunConfigDialog = [&main] {
+    if (!main.xml_config)
+      return false;
+    TConfigDialogOptions options;
+    if (main.ShowFile)
+      options.ActivateLastScheduledSceneWhenLoad = &main.ShowFile->Values.ActivateLastScheduledSceneWhenLoad;
+    const bool activateLastBefore = options.ActivateLastScheduledSceneWhenLoad &&
+                                    *options.ActivateLastScheduledSceneWhenLoad;
+    TfrmConfig dialog(*main.xml_config, main.RC.get(), options, &main);
+    const bool ok = dialog.Config();
+    // The box is the show's own setting: changing it changes the show.
+    if (ok && options.ActivateLastScheduledSceneWhenLoad &&
+        *options.ActivateLastScheduledSceneWhenLoad != activateLastBefore)
+      main.ShowFile->Modified = true;
+    return ok;
+  };
+  main.RunSkinDialog = [&main] {
+    TfrmSkin dialog(&main);
+    dialog.ChangeSkin();
+    return true;
+  };
+  // The show templates come with their own list; until then the window offers the empty show
+  // and an existing show file.
+  main.ChooseModel = [&main](QString &fileName, QString &modelName) {
+    static const std::vector<TNewShowTemplate> noTemplates;
+    TfrmNewShowModel dialog(&main);
+    QString existing;
+    const TNewShowTemplate *chosen = dialog.ChooseModel(noTemplates, existing);
+    if (chosen) {
+      fileName = chosen->ShowFile;
+      modelName = chosen->Name;
+      return true;
+    }
+    fileName = existing;
+    modelName.clear();
+    return !existing.isEmpty();
+  };
 }
 
 TProgramEntry::~TProgramEntry() {

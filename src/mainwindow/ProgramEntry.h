@@ -22,6 +22,9 @@ struct TProgramEntryOptions {
   bool MessageDialogs = true;
 };
 
+// Gives the main window its option, skin and new-show windows.
+void ComposeOptionWindows(TfrmMain &main);
+
 class TProgramEntry {
 public:
   // Sets the program folder from executablePath, reads "ver.dat", shows the intro window, names

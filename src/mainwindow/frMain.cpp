@@ -24,6 +24,8 @@
 #include "mainwindow/MainKeyboard.h"
 #include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frLanguage.h"
+#include "mainwindow/frSkin.h"
+#include "ui/UIGlobalColors.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/ModalStacking.h"
 #include "platform/Joystick.h"
@@ -509,8 +511,10 @@ void TfrmMain::FormCreate() {
   // The socket pool and the interface list (the default set-up without a stored one).
   createInterfaces();
 
-  // Hints.
+  // Hints, and the skin the skin chooser edits (a name it does not know is no skin).
+  xml_config->BindTarget("skinname", &wpSkinName);
   xml_config->Read(cgHints);
+  wpSkinName = TfrmSkin::KnownSkin(wpSkinName);
 
   // No pan/tilt output correction until the fixtures say otherwise.
   wpPTCorrChange.fill(false);
@@ -1706,6 +1710,10 @@ bool TfrmMain::mnuNewShowClick() {
   ShowFile->FileName.clear();
   wpFileName.clear();
   RefreshCaption();
+  // What the new show starts from: a template or an existing show, when the operator wants to
+  // be asked.
+  if (wpShowModelWindowOnNewShow)
+    LoadModel();
   return true;
 }
 

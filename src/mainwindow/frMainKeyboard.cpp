@@ -686,11 +686,8 @@ void TfrmMain::Command(const QString &startText) {
 // Small handlers
 
 void TfrmMain::mnuAboutClick() {
-  // As the About window it is a dialog of this window with a frame to close it by, not the
-  // frameless intro of the start.
   TfrmIntro about(this);
-  about.setWindowFlags(Qt::Dialog);
-  about.exec();
+  about.About();
 }
 
 void TfrmMain::mnuShowHintsClick() {

@@ -8,6 +8,7 @@
 #include "engine/ConfigFile.h"
 #include "engine/OutputCycle.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/controls/UIBlinker.h"
 #include "mainwindow/frKeyCommand.h"
 #include "timelines/frTimeline.h"
 #include "ui/UIGlobalColors.h"
@@ -17,8 +18,18 @@
 void TfrmMain::GeneralOptions() {
   if (!RunConfigDialog)
     return;
+  // The dialog shows the settings as the desk runs them now.
+  if (xml_config) {
+    xml_config->Settings.ShowMenuScenePages = FShowMenuScenePages;
+    xml_config->Settings.BlinkSelected = UIBlinker().Active();
+  }
   CloseRemotes();
-  RunConfigDialog();
+  const bool changed = RunConfigDialog();
+  if (changed && xml_config) {
+    applyDrawnControlsConfig();
+    SetShowMenuScenePages(xml_config->Settings.ShowMenuScenePages);
+    RefreshStage();
+  }
   // The controllers follow the options as they were left, from a dark, empty start.
   if (MIDIControllers && xml_config) {
     MIDIControllers->SetUseAkayAPCMini(xml_config->Settings.UseAkaiAPCMini);
@@ -34,6 +45,9 @@ void TfrmMain::GeneralOptions() {
   wCanProcess = false;
   if (tmrProcess)
     tmrProcess->start();
+  // Kept at once, not only at the orderly close.
+  if (changed)
+    SaveConfigToXML();
 }
 
 void TfrmMain::mnuSkinClick() {

@@ -16,6 +16,9 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
 #include "mainwindow/controls/UIBlinker.h"
+#include "mainwindow/frNewShowModel.h"
+#include "platform/MessageHooks.h"
+#include "ui/language.h"
 #include "model/DMXPublic.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
@@ -493,7 +496,15 @@ void TfrmMain::LoadModel() {
   QString fileName, modelName;
   if (!ChooseModel(fileName, modelName) || fileName.isEmpty())
     return;
+  // A file that is no show says so and leaves the new show as it is.
+  QString error;
+  if (!NewShowFileReadable(fileName, error)) {
+    pErr(lErrInvalidFileVeltrano + u'\r' + fileName + u'\r' + error);
+    return;
+  }
   ShowFile->OpenModel(fileName, modelName, false);
+  ShowFile->Modified = false;
+  RefreshCaption();
   // A template that brings a hint of its patch opens the patch window.
   if (!wpModelHint.isEmpty())
     btShowConfigClick();

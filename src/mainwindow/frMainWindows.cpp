@@ -196,9 +196,10 @@ void TfrmMain::mnuOrganizeWindowsClick() {
   QWidget *dmx = frmDMXSignal.get();
   QWidget *playback = frmPlayback.get();
   QWidget *cues = frmCues.get();
-  const bool d = shown(dmx), c = shown(cues), p = shown(playback);
+  QWidget *timelines = frmTimeline ? static_cast<QWidget *>(frmTimeline.get()) : nullptr;
+  const bool d = shown(dmx), c = shown(cues), p = shown(playback), t = shown(timelines);
   const QList<QRect> areas = screenWorkAreas();
-  if (!d && !c && !p) {
+  if (!d && !c && !p && !t) {
     SetFormPos(this, 1);
   } else if (areas.size() < 2) {
     SetFormPos(this, p ? 20 : 1);
@@ -210,7 +211,9 @@ void TfrmMain::mnuOrganizeWindowsClick() {
       playback->resize(areas.first().width(), playback->height());
   } else {
     SetFormPos(this, 1);
-    const TSecondMonitorZones z = SecondMonitorZones(d, c, p);
+    const TSecondMonitorZones z = SecondMonitorZones(d, c, p, t);
+    if (z.Timelines)
+      SetFormPos(timelines, z.Timelines);
     if (z.DMXSignal)
       SetFormPos(dmx, z.DMXSignal);
     if (z.Cues)

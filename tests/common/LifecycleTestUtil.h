@@ -22,14 +22,15 @@ inline QString ReadTextFile(const QString &fileName) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// A configuration that asks nothing at start and opens no remote endpoint; `extra` goes into
+// A configuration that asks nothing at start or at a new show and opens no remote endpoint; `extra` goes into
 // the root element's attributes, `children` inside it.
 inline QString QuietConfig(const QString &extra = {}, const QString &children = {}) {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<config language=\"en\" showhint=\"false\" showhintwarning=\"false\" "
              "tonwellserveractive=\"false\" webremoteserveractive=\"false\" os2lserveractive=\"false\" "
-             "tcpudpserveractive=\"false\" cirrovaclientactive=\"false\" %1>%2</config>\n")
+             "tcpudpserveractive=\"false\" cirrovaclientactive=\"false\" showmodelwindowonnewshow=\"false\" "
+             "%1>%2</config>\n")
       .arg(extra, children);
 }
 

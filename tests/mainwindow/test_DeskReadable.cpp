@@ -46,7 +46,7 @@ constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInput
                                         "mnuCUEs", "mnuTimeline", "mnuSceneList", "mnuSubDimmers"};
 // Menu items whose windows are modal: each is checked while it shows, then closed.
 constexpr const char *kModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "mnuFreeFormEditor",
-                                       "mnuLanguage", "mnuInterfacesSetup"};
+                                       "mnuLanguage", "mnuInterfacesSetup", "mnuGeneralOptions", "mnuAbout"};
 
 QString readableText(QString text) {
   text.remove(u'&');

@@ -77,11 +77,11 @@ TEST(MainWindowLayout, ZonesOfOneAndTwoMonitors) {
     int zone;
     QRect expected;
   } cases[] = {
-      {&one, 1, {0, 0, 1200, 900}},     {&one, 20, {0, 0, 1200, 600}},    {&one, 21, {0, 600, 1200, 300}},
-      {&one, 25, {0, 0, 1200, 450}},    {&one, 26, {0, 600, 600, 300}},   {&one, 2, {0, 0, 1200, 900}},
-      {&two, 1, {0, 0, 1200, 900}},     {&two, 2, {1200, 0, 1000, 800}},  {&two, 3, {1200, 0, 1000, 400}},
-      {&two, 4, {1200, 400, 1000, 400}}, {&two, 5, {1200, 400, 500, 400}}, {&two, 6, {1700, 400, 500, 400}},
-      {&two, 21, {0, 600, 1200, 300}},  {&two, 99, {}},
+      {&one, 1, {0, 0, 1200, 900}},     {&one, 20, {0, 0, 1200, 600}},    {&one, 21, {0, 600, 1200, 299}},
+      {&one, 25, {0, 0, 1200, 449}},    {&one, 26, {0, 600, 599, 299}},   {&one, 2, {0, 0, 1200, 900}},
+      {&two, 1, {0, 0, 1200, 900}},     {&two, 2, {1200, 0, 1000, 800}},  {&two, 3, {1200, 0, 1000, 399}},
+      {&two, 4, {1200, 400, 1000, 400}}, {&two, 5, {1200, 400, 499, 400}}, {&two, 6, {1700, 400, 499, 400}},
+      {&two, 21, {0, 600, 1200, 299}},  {&two, 99, {}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(FormZoneRect(*c.areas, c.zone), c.expected) << c.areas->size() << " monitors, zone " << c.zone;
@@ -102,6 +102,21 @@ TEST(MainWindowLayout, SecondMonitorGivesOneZonePerVisibleWindow) {
     EXPECT_EQ(z.DMXSignal, c.zd) << c.d << c.c << c.p;
     EXPECT_EQ(z.Cues, c.zc) << c.d << c.c << c.p;
     EXPECT_EQ(z.Playback, c.zp) << c.d << c.c << c.p;
+  }
+  // With the timelines window: under one other, above two, in the middle third of four.
+  struct TimelineCase {
+    bool d, c, p;
+    int zd, zc, zp, zt;
+  } withTimelines[] = {
+      {false, false, false, 0, 0, 0, 2}, {false, true, false, 0, 3, 0, 4}, {true, false, true, 5, 0, 6, 3},
+      {true, true, true, 9, 10, 7, 11},
+  };
+  for (const TimelineCase &c : withTimelines) {
+    const TSecondMonitorZones z = SecondMonitorZones(c.d, c.c, c.p, true);
+    EXPECT_EQ(z.DMXSignal, c.zd) << c.d << c.c << c.p;
+    EXPECT_EQ(z.Cues, c.zc) << c.d << c.c << c.p;
+    EXPECT_EQ(z.Playback, c.zp) << c.d << c.c << c.p;
+    EXPECT_EQ(z.Timelines, c.zt) << c.d << c.c << c.p;
   }
 }
 
@@ -350,7 +365,7 @@ TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
   EXPECT_TRUE(Item(m, "mnuActionDMX")->isEnabled()) << "the DMX input window exists";
   EXPECT_TRUE(Item(m, "mnuCUEs")->isEnabled()) << "the cues window exists";
   emit m.findChild<QMenu *>(QStringLiteral("mnuOptions"))->aboutToShow();
-  EXPECT_FALSE(Item(m, "mnuGeneralOptions")->isEnabled());
+  EXPECT_TRUE(Item(m, "mnuGeneralOptions")->isEnabled()) << "the options window is part of the desk";
   EXPECT_TRUE(Item(m, "mnuLanguage")->isEnabled());
   // Given an options dialog, the general options close and reopen the endpoints around it.
   int ran = 0;
@@ -566,9 +581,9 @@ TEST(Windows, ArrangeOnOneMonitorPlacesTheThreeWindowsShownOrNot) {
   EXPECT_EQ(m.pos(), QPoint(0, 0));
   EXPECT_EQ(m.size(), QSize(1500, 900));
   EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(0, 0));
-  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1500, 450));
+  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1500, 449));
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(0, 600));
-  EXPECT_EQ(m.frmPlayback->size(), QSize(1500, 300));
+  EXPECT_EQ(m.frmPlayback->size(), QSize(1500, 299));
   // With it, the main window keeps the upper two thirds.
   m.frmPlayback->show();
   m.mnuOrganizeWindowsClick();
@@ -579,7 +594,7 @@ TEST(Windows, ArrangeOnOneMonitorPlacesTheThreeWindowsShownOrNot) {
   ASSERT_TRUE(m.frmCues);
   EXPECT_FALSE(m.frmCues->isVisible());
   EXPECT_EQ(m.frmCues->pos(), QPoint(0, 600));
-  EXPECT_EQ(m.frmCues->size(), QSize(750, 300));
+  EXPECT_EQ(m.frmCues->size(), QSize(749, 299));
 }
 
 TEST(Windows, ArrangeOnTwoMonitorsPutsTheVisibleWindowsOnTheSecond) {
@@ -591,13 +606,24 @@ TEST(Windows, ArrangeOnTwoMonitorsPutsTheVisibleWindowsOnTheSecond) {
   m.mnuOrganizeWindowsClick();
   EXPECT_EQ(m.pos(), QPoint(0, 0));
   EXPECT_EQ(m.frmDMXSignal->pos(), QPoint(1500, 0));
-  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1000, 400));
+  EXPECT_EQ(m.frmDMXSignal->size(), QSize(1000, 399));
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(1500, 400));
   // Only the playback window: all of the second monitor.
   m.frmDMXSignal->hide();
   m.mnuOrganizeWindowsClick();
   EXPECT_EQ(m.frmPlayback->pos(), QPoint(1500, 0));
   EXPECT_EQ(m.frmPlayback->size(), QSize(1000, 800));
+  // The timelines window joins them: with all four, it takes the middle third, the playback the
+  // upper third and the DMX signal and cues the lower third's halves.
+  m.frmDMXSignal->show();
+  m.frmCues->show();
+  m.frmTimeline->show();
+  m.mnuOrganizeWindowsClick();
+  const auto place = [](const QWidget *w) { return QRect(w->pos(), w->size()); };
+  EXPECT_EQ(place(m.frmPlayback.get()), QRect(1500, 0, 1000, 265));
+  EXPECT_EQ(place(m.frmTimeline.get()), QRect(1500, 266, 1000, 265));
+  EXPECT_EQ(place(m.frmDMXSignal.get()), QRect(1500, 532, 499, 268));
+  EXPECT_EQ(m.frmCues->pos(), QPoint(2000, 532)) << "as wide as the cues window can be made";
 }
 
 TEST(Windows, TheWindowMenuTicksTheVisibleWindows) {
