@@ -271,11 +271,11 @@ TEST(OnDisplay, ARestartedWindowHasItsMenuBarOnScreen) {
     // can take longer than the initialisation timer, so the case waits for the placement.
     const auto placed = [&] { return static_cast<bool>(CommandBarReachable(desk.Main())); };
     desk.ProcessEvents(400);
-    QTest::qWaitFor(placed, 5000);
+    static_cast<void>(QTest::qWaitFor(placed, 5000));
     EXPECT_TRUE(CommandBarReachable(desk.Main()));
     desk.Restart();
     desk.ProcessEvents(400);
-    QTest::qWaitFor(placed, 5000);
+    static_cast<void>(QTest::qWaitFor(placed, 5000));
     EXPECT_TRUE(CommandBarReachable(desk.Main()));
   }
 }
