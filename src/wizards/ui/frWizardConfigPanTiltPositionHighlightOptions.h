@@ -11,6 +11,7 @@ class QListWidget;
 class QRadioButton;
 
 class TfrmWizardConfigPanTiltPositionHighlightOptions : public QWidget {
+  Q_OBJECT
 public:
   explicit TfrmWizardConfigPanTiltPositionHighlightOptions(QWidget *parent = nullptr);
 

@@ -29,6 +29,7 @@ void StoreWizardPosition(TWizardFixturePositions &position, const TDevices &devi
 void LoadWizardPosition(const TWizardFixturePositions &position, const TDevices &devices, TProcessOutput &output);
 
 class TfrmWizardConfigPanTiltPositionLoadSave : public QDialog {
+  Q_OBJECT
 public:
   explicit TfrmWizardConfigPanTiltPositionLoadSave(QWidget *parent = nullptr);
 
