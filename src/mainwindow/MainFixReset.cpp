@@ -32,6 +32,23 @@ TFixResetMenuItem *newFixResetItem(QMenu &owner, const QString &caption, TFixRes
   return item;
 }
 
+// One item per described channel of a type worth resetting on its own.
+void addFixResetChannelItems(QMenu &sub, const TDevice &device,
+                             const std::function<void(TFixResetMenuItem &)> &onFixReset) {
+  for (int j = 0; j < device.ChannelDesc.size(); ++j) {
+    const int32_t c = device.StartChannel + j;
+    if (c < 1 || c > CHANNEL_COUNT_CONST || !fixResetChannelTypeOffered(wpChannelType[static_cast<size_t>(c)]))
+      continue;
+    const QString description = device.ChannelDesc[j].trimmed();
+    if (description.isEmpty())
+      continue;
+    TFixResetMenuItem *item =
+        newFixResetItem(sub, description + QStringLiteral(" [") + QString::number(j + 1) + u']', frtDefault, onFixReset);
+    item->AddChannel(c);
+    sub.addAction(item);
+  }
+}
+
 }  // namespace
 
 int FillFixResetMenu(QMenu &menu, const TDevices &devices, const std::function<void(TFixResetMenuItem &)> &onFixReset) {
@@ -57,6 +74,7 @@ int FillFixResetMenu(QMenu &menu, const TDevices &devices, const std::function<v
       sub->addAction(item);
     }
     TFixResetMenuItem *fixtureAll = newFixResetItem(*sub, lAll, frtDefault, onFixReset);
+    fixtureAll->ReserveChannels(std::max(device->ChannelCount, 0));
     const int32_t first = std::max(device->StartChannel, 1);
     const int32_t last = std::min(device->StartChannel + device->ChannelCount - 1, CHANNEL_COUNT_CONST);
     for (int32_t c = first; c <= last; ++c) {
@@ -64,18 +82,16 @@ int FillFixResetMenu(QMenu &menu, const TDevices &devices, const std::function<v
       all->AddChannel(c);
     }
     sub->addAction(fixtureAll);
-    for (int j = 0; j < device->ChannelDesc.size(); ++j) {
-      const int32_t c = device->StartChannel + j;
-      if (c < 1 || c > CHANNEL_COUNT_CONST || !fixResetChannelTypeOffered(wpChannelType[static_cast<size_t>(c)]))
-        continue;
-      const QString description = device->ChannelDesc[j].trimmed();
-      if (description.isEmpty())
-        continue;
-      TFixResetMenuItem *item =
-          newFixResetItem(*sub, description + QStringLiteral(" [") + QString::number(j + 1) + u']', frtDefault, onFixReset);
-      item->AddChannel(c);
-      sub->addAction(item);
-    }
+    // The single-channel items are made when the fixture's submenu first opens: a rig of many
+    // fixtures builds its menu in a fraction of the time, and the operator sees the same menu.
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, &devices, i, name = device->DeviceName, onFixReset] {
+      if (sub->property("channelItems").toBool())
+        return;
+      sub->setProperty("channelItems", true);
+      const TDevice *d = i < devices.Count() ? devices[i] : nullptr;
+      if (d && d->DeviceName == name)
+        addFixResetChannelItems(*sub, *d, onFixReset);
+    });
   }
   menu.insertAction(menu.actions().isEmpty() ? nullptr : menu.actions().first(), all);
   return fixtures;

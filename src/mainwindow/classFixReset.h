@@ -29,6 +29,7 @@ public:
   const std::vector<TFixResetChannel> &Channels() const { return FChannels; }
   // Adds an output channel; channels outside 1..24,576 are never reset and are left out.
   void AddChannel(int32_t channel, int32_t value = 0);
+  void ReserveChannels(int count) { FChannels.reserve(FChannels.size() + static_cast<size_t>(count)); }
   TFixResetMenuType FixResetMenuType = frtDefault;
   void SetOnFixReset(std::function<void(TFixResetMenuItem &)> handler) { FOnFixReset = std::move(handler); }
 

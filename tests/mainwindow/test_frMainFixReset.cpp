@@ -96,8 +96,11 @@ TEST(FixResetMenu, IsBuiltFromThePatch) {
   };
   for (const TFixResetMenuCase &c : cases) {
     SCOPED_TRACE(c.what);
-    const QMenu *sub = menu.actions()[c.submenu]->menu();
+    QMenu *sub = menu.actions()[c.submenu]->menu();
     ASSERT_TRUE(sub);
+    // Its single-channel items come when it opens.
+    sub->popup(QPoint(0, 0));
+    sub->close();
     EXPECT_EQ(fixResetCaptions(*sub), c.captions);
   }
   // The items hold only their own channels.
