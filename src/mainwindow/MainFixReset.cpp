@@ -69,8 +69,10 @@ int FillFixResetMenu(QMenu &menu, const TDevices &devices, const std::function<v
     // A fixture type's macro called "RESET", in any letter case, is its own reset.
     if (const TMacro *macro = device->Macros.GetWOCase(QStringLiteral("RESET"))) {
       TFixResetMenuItem *item = newFixResetItem(*sub, lFixResetMacro, frtFixture, onFixReset);
+      // Fixture channels count from 1: an item on channel 0 would reach the fixture before.
       for (const auto &macroItem : macro->MacroItems)
-        item->AddChannel(device->StartChannel + macroItem->Channel - 1, macroItem->Value);
+        if (macroItem->Channel >= 1)
+          item->AddChannel(device->StartChannel + macroItem->Channel - 1, macroItem->Value);
       sub->addAction(item);
     }
     TFixResetMenuItem *fixtureAll = newFixResetItem(*sub, lAll, frtDefault, onFixReset);

@@ -19,8 +19,9 @@
 namespace {
 
 // Head_1 on channels 1..5: pan "Pan" (1), tilt "Tilt" (2), dimmer "Dim" (3), strobe with a blank
-// description (4), colour "Color" (5), with a reset macro written in small letters; Par_2 a
-// dimmer on channel 11 without a macro; a 3D-only truss that gets nothing.
+// description (4), colour "Color" (5), with a reset macro written in small letters (its item on
+// channel 0 names no channel of the head); Par_2 a dimmer on channel 11 without a macro; a
+// 3D-only truss that gets nothing.
 const char *const kFixResetDevices =
     "<devices>"
     "<device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"5\" PanAvailable=\"True\" PanChannel=\"1\" "
@@ -29,7 +30,7 @@ const char *const kFixResetDevices =
     "<ChannelDescription><desc>Pan</desc><desc>Tilt</desc><desc>Dim</desc><desc> </desc><desc> Color </desc>"
     "</ChannelDescription>"
     "<macros><macro macroname=\"reset\"><items><item channel=\"5\" value=\"200\"/><item channel=\"1\" value=\"7\"/>"
-    "</items></macro></macros></device>"
+    "<item channel=\"0\" value=\"9\"/></items></macro></macros></device>"
     "<device name=\"Par_2\" StartChannel=\"11\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\">"
     "<ChannelDescription><desc>Dim</desc></ChannelDescription></device>"
     "<device name=\"Truss\" StartChannel=\"20\" ChannelCount=\"1\" OnlyFor3d=\"True\"/>"

@@ -158,7 +158,7 @@ TEST(WizardPositionsDesk, LoadIntoTheSceneStoreFromTheOutputAndReopenWithTheShow
   bool loaded = false;
   whenShown<TfrmWizardConfigPanTiltPositionLoadSave>([&](TfrmWizardConfigPanTiltPositionLoadSave *d) {
     EXPECT_TRUE(m.OutputPipeline->Controls.wpCopyPreProcessedDMXValuesToMasterOutputWPT.load());
-    EXPECT_TRUE(d->btLoad->text().startsWith(QStringLiteral("Load selected position to scene: \r")));
+    EXPECT_TRUE(d->btLoad->text().startsWith(QStringLiteral("Load selected position to scene: \n")));
     const int row = positionRow(*d, QStringLiteral("Low spot"));
     ASSERT_GE(row, 0);
     clickPositionRow(*d, row);

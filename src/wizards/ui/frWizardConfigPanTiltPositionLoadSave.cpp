@@ -101,7 +101,8 @@ bool TfrmWizardConfigPanTiltPositionLoadSave::ShowPositions(TWizardFixturePositi
   FDevices = &devices;
   FMasterOutput = &masterOutput;
   FEditOutput = &editOutput;
-  btLoad->setText(lWizardPositionLoadCurrentPositionTo + u'\r' + sceneName);
+  // The scene's description on a line of its own.
+  btLoad->setText(lWizardPositionLoadCurrentPositionTo + u'\n' + sceneName);
   mnuRemovePostion->setText(lmnuRemovePostion);
   if (devices.GetFixturesTotalCountFromWizardGroup(frfPanTilt) <= 0) {
     pErr(lWizardPositionNoGroupError);
