@@ -13,10 +13,12 @@
 #include "common/ModalDialogs.h"
 #include "engine/OutputPipeline.h"
 #include "engine/classProcessOutput.h"
+#include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
+#include "setup/frShowSetUp.h"
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
@@ -248,8 +250,12 @@ TEST(WizardPositionsDesk, EnhanceWindowFollowsItsButtonAndItsSettingsReopenWithT
   QTest::mouseClick(wpte, Qt::LeftButton);
   EXPECT_EQ(w->lstParam1->currentRow(), 3);
   EXPECT_TRUE(w->rdDimmer->isChecked());
-  QTest::mouseClick(wpte, Qt::LeftButton);
+  // The show set-up releases the button and hides the window.
+  m.PatchSeams().RunSetUp = [](TfrmShowSetUp &, const TShowSetUpOptions &) { return false; };
+  QTest::mouseClick(m.findChild<QAbstractButton *>(QStringLiteral("btShow")), Qt::LeftButton);
+  EXPECT_FALSE(wpte->isChecked());
   EXPECT_FALSE(w->isVisible());
+  EXPECT_FALSE(m.OutputPipeline->Controls.highlightPanTilt.load());
 
   // Indexes beyond the list: the first colour for the selected, the seventh for the others.
   wpWizConfigPanTiltColorSelected = 99;
