@@ -77,11 +77,11 @@ void answerPositionNames(QStringList answers) {
 }  // namespace
 
 TEST(WizardPositions, NamesAreCleanedAndPositionsGoBetweenOutputAndScene) {
-  struct TNameCase {
+  struct TPositionNameCase {
     const char *typed, *name;
   };
-  for (const TNameCase &c : {TNameCase{"Front *Left*", "Front Left"}, TNameCase{"Wash-1", "Wash_1"},
-                             TNameCase{"***", ""}, TNameCase{"Side (2)", "Side (2)"}})
+  for (const TPositionNameCase &c : {TPositionNameCase{"Front *Left*", "Front Left"}, TPositionNameCase{"Wash-1", "Wash_1"},
+                             TPositionNameCase{"***", ""}, TPositionNameCase{"Side (2)", "Side (2)"}})
     EXPECT_EQ(WizardPositionName(QLatin1String(c.typed)), QLatin1String(c.name)) << c.typed;
 
   TDeskHarness desk;
@@ -97,13 +97,13 @@ TEST(WizardPositions, NamesAreCleanedAndPositionsGoBetweenOutputAndScene) {
   output->channels[12] = 5;
   TWizardFixturePositions stored;
   StoreWizardPosition(stored, devices, *output);
-  struct TStoredCase {
+  struct TStoredPositionCase {
     const char *fixture;
     bool present;
     uint16_t x, y;
   };
-  for (const TStoredCase &c : {TStoredCase{"Head_1", true, 51217, 2571}, TStoredCase{"Head_2", true, 0, 1280},
-                               TStoredCase{"Dim_3", false, 0, 0}}) {
+  for (const TStoredPositionCase &c : {TStoredPositionCase{"Head_1", true, 51217, 2571}, TStoredPositionCase{"Head_2", true, 0, 1280},
+                               TStoredPositionCase{"Dim_3", false, 0, 0}}) {
     uint16_t x = 1, y = 1;
     EXPECT_EQ(stored.GetPosition(QLatin1String(c.fixture), x, y), c.present) << c.fixture;
     if (c.present) {
