@@ -266,4 +266,9 @@ TEST(WizardPositionsDesk, EnhanceWindowFollowsItsButtonAndItsSettingsReopenWithT
   // Showing them wrote nothing back.
   EXPECT_EQ(wpWizConfigPanTiltColorUnSelected, 40);
   desk.NewShow();
+
+  // The configuration keeps the window's place.
+  desk.Close();
+  EXPECT_TRUE(DeskReadFile(desk.Path(QStringLiteral("config_show.xml")))
+                  .contains("<Form_frmWizardConfigPanTiltPositionHighlightOptions "));
 }
