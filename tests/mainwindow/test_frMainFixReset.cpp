@@ -66,10 +66,12 @@ void chooseFixReset(TfrmMain &m, const QStringList &path) {
   }
 }
 
-// Passes a phase on the program clock and lets the reset's timer see it.
+// Passes a phase on the program clock and waits until the reset's timer has seen it.
 void passFixResetPhase(TDeskHarness &desk, TFakeProgramClock &clock) {
+  const TMainFixReset &reset = *desk.Main().FixReset;
+  const int state = reset.FixResetState();
   clock.Advance(TMainFixReset::FIX_RESET_PHASE_MS);
-  desk.ProcessEvents(250);
+  EXPECT_TRUE(QTest::qWaitFor([&reset, state] { return reset.FixResetState() != state; }, 10000));
   desk.Tick(2);
 }
 
@@ -162,7 +164,8 @@ TEST(FixResetDesk, AllGoesToFullThenZeroThenIsReleased) {
     // A channel no fixture uses is never forced.
     EXPECT_EQ(wire[6], before[6]);
     EXPECT_EQ(fixResetButton(m)->isEnabled(), phase.buttonEnabled);
-    passFixResetPhase(desk, clock);
+    if (m.FixReset->Running())
+      passFixResetPhase(desk, clock);
   }
   EXPECT_FALSE(m.OutputPipeline->Controls.fixResetRunning.load());
   EXPECT_EQ(std::count(channelReset.begin(), channelReset.end(), true), 0);
