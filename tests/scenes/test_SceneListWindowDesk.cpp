@@ -63,7 +63,7 @@ QByteArray ConfigElement(const QByteArray &file) {
   return to < 0 ? QByteArray() : file.mid(from, to + 2 - from);
 }
 
-const QString kStartOnEmptyButton = QStringLiteral("activeState=\"15\"");
+const QString kStartOnEmptySceneButton = QStringLiteral("activeState=\"15\"");
 const QString kConfig = QStringLiteral(
     R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,&quot;Front, left&quot;" faderInPage="4" fadeInToLed="true"/>)");
 
@@ -71,7 +71,7 @@ const QString kConfig = QStringLiteral(
 
 TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(main.frmSceneList);
   TfrmSceneList &window = *main.frmSceneList;
@@ -111,7 +111,7 @@ TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
 
 TEST(SceneListWindowDesk, OptionsSaveBackRenameAndGiveTheLedPanelTheFadeIn) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmMain &main = desk.Main();
   TSceneListConfig &config = main.frmSceneList->SceneListConfig();
   EXPECT_TRUE(config.TheaterMode);
@@ -160,7 +160,7 @@ TEST(SceneListWindowDesk, OptionsSaveBackRenameAndGiveTheLedPanelTheFadeIn) {
 TEST(SceneListWindowDesk, BrokenOptionsAreRefusedNamingSectionAndAttribute) {
   for (const char *bad : {R"(<scenesListConfig faderInPage="many"/>)", R"(<scenesListConfig theaterMode="maybe"/>)"}) {
     TDeskHarness desk;
-    desk.OpenShowXml(DeskShowXml(WindowShow(QLatin1String(bad)), kStartOnEmptyButton));
+    desk.OpenShowXml(DeskShowXml(WindowShow(QLatin1String(bad)), kStartOnEmptySceneButton));
     const QString errors = desk.Messages.errors.join('\n');
     EXPECT_TRUE(errors.contains(QLatin1String("scenesListConfig"))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QLatin1String(QByteArray(bad).contains("faderInPage") ? "faderInPage" : "theaterMode")))
@@ -170,7 +170,7 @@ TEST(SceneListWindowDesk, BrokenOptionsAreRefusedNamingSectionAndAttribute) {
 
 TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmMain &main = desk.Main();
   TfrmSceneList &window = *main.frmSceneList;
   EXPECT_FALSE(window.isVisible());
@@ -198,7 +198,7 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
 // the theater fader panel hidden; the commands the desk has stay enabled.
 TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmSceneList &window = *desk.Main().frmSceneList;
   window.show();
   desk.ProcessEvents();
@@ -267,7 +267,7 @@ ISubDimmer *OtherControlOfRole(const TDimmersUIController &registry, TSubDimmers
 TEST(SceneListWindowDesk, FadersOfTheSceneListRolesMoveTheWindowAndThePlayer) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(WindowShow(QString()) + RoleFaderPanel(ssSceneListMasterDimmer),
-                               kStartOnEmptyButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
+                               kStartOnEmptySceneButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
   TfrmMain &main = desk.Main();
   TfrmSceneList &window = *main.frmSceneList;
   ISubDimmer *role = OtherControlOfRole(*main.dimmersUIController, ssSceneListMasterDimmer, window.fadeSceneListMaster);
