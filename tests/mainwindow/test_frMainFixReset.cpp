@@ -75,6 +75,23 @@ void passFixResetPhase(TDeskHarness &desk, TFakeProgramClock &clock) {
   desk.Tick(2);
 }
 
+// The reset's desk: the fake program clock, the show of kFixResetDevices and the first twelve
+// channels of universe 0 as the show sends them before any reset.
+class FixResetDesk : public ::testing::Test {
+protected:
+  void SetUp() override {
+    desk.OpenShowXml(QString::fromLatin1(kFixResetDevices));
+    desk.Tick(2);
+    before = desk.Channels(0, 12);
+    ASSERT_EQ(before.size(), 12u);
+  }
+
+  TFakeProgramClock clock;
+  TDeskHarness desk;
+  TfrmMain &m = desk.Main();
+  std::vector<int> before;
+};
+
 }  // namespace
 
 TEST(FixResetMenu, IsBuiltFromThePatch) {
@@ -133,15 +150,7 @@ TEST(FixResetMenu, IsBuiltFromThePatch) {
 
 // "All": every patched channel at 255 for ten seconds, at 0 for ten more, then the show's own
 // values again; the button stays off for the twenty seconds.
-TEST(FixResetDesk, AllGoesToFullThenZeroThenIsReleased) {
-  TFakeProgramClock clock;
-  TDeskHarness desk;
-  desk.OpenShowXml(QString::fromLatin1(kFixResetDevices));
-  TfrmMain &m = desk.Main();
-  desk.Tick(2);
-  const std::vector<int> before = desk.Channels(0, 12);
-  ASSERT_EQ(before.size(), 12u);
-
+TEST_F(FixResetDesk, AllGoesToFullThenZeroThenIsReleased) {
   chooseFixReset(m, {"All"});
   desk.Tick(2);
   struct TFixResetPhase {
@@ -173,14 +182,7 @@ TEST(FixResetDesk, AllGoesToFullThenZeroThenIsReleased) {
 
 // A fixture's reset macro holds its values for ten seconds only; a show opened meanwhile gets its
 // menu when the reset has ended.
-TEST(FixResetDesk, AMacroResetEndsAfterTenSecondsAndAShowOpenedMeanwhileWaitsForIt) {
-  TFakeProgramClock clock;
-  TDeskHarness desk;
-  desk.OpenShowXml(QString::fromLatin1(kFixResetDevices));
-  TfrmMain &m = desk.Main();
-  desk.Tick(2);
-  const std::vector<int> before = desk.Channels(0, 12);
-
+TEST_F(FixResetDesk, AMacroResetEndsAfterTenSecondsAndAShowOpenedMeanwhileWaitsForIt) {
   chooseFixReset(m, {"Head_1", "Reset macro (of fixture)"});
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 5), 200);
