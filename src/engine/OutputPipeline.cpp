@@ -199,7 +199,7 @@ void TOutputPipeline::ProcessDMX() {
   // Virtual dimmers and CMY mixing.
   VirtualDimmersAndCMY();
   // Fixture reset overrides.
-  if (Controls.fixResetRunning.load(std::memory_order_relaxed))
+  if (Controls.fixResetRunning.load(std::memory_order_acquire))
     FixtureReset(count);
   // Test mode: the tested LED frame draws itself, then everything goes to the final buffers.
   if (testMode)

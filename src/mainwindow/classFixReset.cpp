@@ -1,11 +1,15 @@
 #include "mainwindow/classFixReset.h"
 
-TFixResetMenuItem::TFixResetMenuItem(QObject *owner)
-    : QAction(owner), FChannelMask(std::make_unique<TDMXArray>()), FChannelValues(std::make_unique<TDMXArray>()) {
-  FChannelMask->fill(0);
-  FChannelValues->fill(0);
+#include "model/DMXPublic.h"
+
+TFixResetMenuItem::TFixResetMenuItem(QObject *owner) : QAction(owner) {
   connect(this, &QAction::triggered, this, [this] {
     if (FOnFixReset)
       FOnFixReset(*this);
   });
+}
+
+void TFixResetMenuItem::AddChannel(int32_t channel, int32_t value) {
+  if (channel >= 1 && channel <= CHANNEL_COUNT_CONST)
+    FChannels.push_back({channel, value});
 }

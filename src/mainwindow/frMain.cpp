@@ -152,6 +152,7 @@
 #include "wizards/classWizardPosition.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "ui/sTrackBar.h"
 #include "wizards/ui/frameWizardMain.h"
 #include "wizards/ui/frameWizardByGroup.h"
@@ -338,7 +339,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
   for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
-                                    &frmCloudRemote, &fWizardSimple, &frmWizardConfigPanTiltPositionHighlightOptions})
+                                    &frmCloudRemote, &fWizardSimple})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -674,7 +675,8 @@ void TfrmMain::FormCreate() {
     TextsLinks.UpdateWindowsCaptions = [this] { UpdateWindowsCaptions(); };
     note(QStringLiteral("create frmSceneList"));
   }
-  frmWizardConfigPanTiltPositionHighlightOptions = standIn("frmWizardConfigPanTiltPositionHighlightOptions");
+  createWizardPositionWindows();
+  note(QStringLiteral("create frmWizardConfigPanTiltPositionHighlightOptions"));
   FEngineDevices = std::make_unique<TDeviceEngineView>([this] { return Devices ? Devices->Count() : 0; },
                                                        [this](int i) { return Devices->Get(i); });
   subDimmers = std::make_unique<TSubDimmers>(FEngineDevices.get());
@@ -770,6 +772,7 @@ void TfrmMain::FormCreate() {
   OutputPipeline = std::make_unique<TOutputPipeline>(OutputCycle->FCanProcessDMX, subDimmers.get(),
                                                      FEngineDevices.get());
   note(QStringLiteral("create OutputPipeline"));
+  createFixReset();
   FOutputInterfaces = std::make_unique<TOutputInterfacesOf<TInterfacesInfo>>(*InterfacesInfo);
   // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
   // in a new show); the limits, corrections and resets are the program-wide tables themselves.
@@ -1397,6 +1400,7 @@ void TfrmMain::ShowReplaced() {
   // The system groups of the show's wizard groups; the live strip as a new or opened show has it.
   VerifyGroupList();
   liveStripShowReplaced(ShowFile && ShowFile->FileName.isEmpty());
+  wizardPositionsShowReplaced();
   reportLeftOutSceneValues();
 }
 
@@ -1962,7 +1966,8 @@ void TfrmMain::SaveConfigToXML() {
   // others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
     std::vector<QWidget *> windows{frmPlayback.get(), frmSceneList.get(), frmDMXSignal.get(), frmTimeline.get(),
-                                   frmSubDimmers.get(), frmCues.get()};
+                                   frmSubDimmers.get(), frmCues.get(),
+                                   frmWizardConfigPanTiltPositionHighlightOptions.get()};
     if (window3d && frm3dview)
       windows.push_back(window3d.get());
     for (const auto &panel : freeForms)
@@ -2175,7 +2180,9 @@ void TfrmMain::freeObjects() {
   freeStandIn(frmCloudRemote);
   freeExtraFunctionController(CloudRemoteExtraFunctionController, "CloudRemoteExtraFunctionController");
   freeExtraFunctionController(wExtraFunctionMainWindowController, "wExtraFunctionMainWindowController");
-  freeStandIn(frmWizardConfigPanTiltPositionHighlightOptions);
+  TextsLinks.ToolWindowTexts[twHighlightOptions] = nullptr;
+  frmWizardConfigPanTiltPositionHighlightOptions.reset();
+  note(QStringLiteral("free frmWizardConfigPanTiltPositionHighlightOptions"));
   if (ShowFile) {
     ShowFile->SetSectionOwner("wizardgroupnames", nullptr);
     ShowFile->SetSectionOwner("wizardpositions", nullptr);

@@ -35,6 +35,8 @@ class QLabel;
 class QSpinBox;
 class QMenu;
 class TsTrackBar;
+class TMainFixReset;
+class TfrmWizardConfigPanTiltPositionHighlightOptions;
 class IClock;
 class IWizardGroupNames;
 class TRenameFanOut;
@@ -1019,8 +1021,25 @@ private:
       ShowModels,
       MoveheadGotoPositionXYZList,
       frmCloudRemote,
-      fWizardSimple,
-      frmWizardConfigPanTiltPositionHighlightOptions;
+      fWizardSimple;
+
+public:
+  // The fixture reset: the "Fix Reset" menu and the reset it starts (MainFixReset.h); a child of
+  // the window, made with the controls.
+  TMainFixReset *FixReset = nullptr;
+  // The "Enhance" window: how fixtures are marked while wizard positions are edited; shown while
+  // btWizardPanTiltE is down.
+  std::unique_ptr<TfrmWizardConfigPanTiltPositionHighlightOptions> frmWizardConfigPanTiltPositionHighlightOptions;
+  // WPT: the saved pan/tilt positions of the selected scene; WPTE: the highlight while down.
+  void btWizardPanTiltClick();
+  void btWizardPanTiltEClick(bool down);
+
+private:
+  void createFixReset();
+  void createWizardPositionWindows();
+  // After a show was opened or made and after the show set-up: the reset menu of its patch and
+  // the highlight settings it brought, the highlight window hidden.
+  void wizardPositionsShowReplaced();
 
 public:
   // The scene picker every window shares, made again with the interface (UpdateUI); it arms

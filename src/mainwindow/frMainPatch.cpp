@@ -182,6 +182,8 @@ void TfrmMain::btShowConfigClick() {
   if (repaintWasRunning && tmrDeviceRepainsButtons)
     tmrDeviceRepainsButtons->start();
   step("restart repaint timer");
+  wizardPositionsShowReplaced();
+  step("refresh fixture reset menu");
   if (!gifErrors.isEmpty())
     pErr(gifErrors);
 }

@@ -1,5 +1,6 @@
 // The main window's drawn controls: the fixture map with its scroll bars, menus and background,
 // the scene and function-key grids, and the fine mode of the parameter faders.
+#include "bindings/classActionPopupMenu.h"
 #include "clocks/MainClocks.h"
 #include "mainwindow/frMain.h"
 
@@ -549,14 +550,65 @@ void TfrmMain::mnuInvertOutput(int item) {
     ShowFile->Modified = true;
 }
 
+// The fixture menu as it opens: its binding items appended anew after its fixed items, and its
+// items enabled and ticked from the whole selection (an item is ticked when any selected fixture
+// has that channel inverted).
 void TfrmMain::RefreshInvertChecks() {
-  const TDevice *d = popupFixture(*this);
-  for (const TInvertItem &item : kInvertItems) {
-    QAction *a = menuItem(this, item.name);
-    const int32_t ch = d ? DeviceParameterChannel(*d, item.axis) : 0;
-    a->setEnabled(ch != 0);
-    a->setChecked(ch != 0 && channelMinTable.channels[size_t(ch)] == 255 && channelMaxTable.channels[size_t(ch)] == 0);
+  auto *popup = findChild<QMenu *>(QStringLiteral("pmDevices"));
+  if (!popup)
+    return;
+  constexpr int kFixedFixtureMenuItems = 23;
+  const QList<QAction *> items = popup->actions();
+  for (qsizetype i = kFixedFixtureMenuItems; i < items.size(); ++i) {
+    QAction *a = items[i];
+    popup->removeAction(a);
+    if (QMenu *sub = a->menu(); sub && sub->parent() == popup)
+      delete sub;  // its menu action goes with it
+    else if (a->parent() == popup)
+      delete a;
   }
+  if (FActionPopupMenu) {
+    static const QStringList selectionCodes{"MS03", "MS12", "MS13", "MS14", "MS15"};
+    for (const QString &code : selectionCodes)
+      FActionPopupMenu->RemoveActionFromExistingMenu(code);
+    FActionPopupMenu->AddActionMenuExistingMenu(popup, selectionCodes.join(u','));
+  }
+  if (DeviceSelector) {
+    menuItem(this, "mnuLockDevices")->setChecked(DeviceSelector->Model().FLock);
+    menuItem(this, "mnuShowFixtureName")->setChecked(DeviceSelector->Model().FShowFixtureName);
+  }
+  const TDeviceRefList selected = TextsLinks.Selector ? TextsLinks.Selector->SelectedDevices() : TDeviceRefList{};
+  const bool any = std::any_of(selected.begin(), selected.end(), [](const TDevice *d) { return d != nullptr; });
+  bool addToGroup = false, ptCorr = false, colorCorrection = false;
+  bool invertEnabled[4] = {}, invertChecked[4] = {};
+  for (const TDevice *d : selected) {
+    if (!d)
+      continue;
+    addToGroup = true;
+    for (int i = 0; i < 4; ++i) {
+      const int32_t ch = DeviceParameterChannel(*d, kInvertItems[i].axis);
+      if (ch == 0)
+        continue;
+      invertEnabled[i] = true;
+      invertChecked[i] = invertChecked[i] || channelMinTable.channels[size_t(ch)] != 0;
+    }
+    ptCorr = ptCorr || d->GetTiltAvailable() || d->GetPanAvailable() || d->GetFinePanAvailable() ||
+             d->GetFineTiltAvailable();
+    colorCorrection = colorCorrection || !d->IsForSuperColor;
+  }
+  for (int i = 0; i < 4; ++i) {
+    QAction *a = menuItem(this, kInvertItems[i].name);
+    a->setEnabled(invertEnabled[i]);
+    a->setChecked(invertChecked[i]);
+  }
+  menuItem(this, "mnuAddToGroup")->setEnabled(addToGroup);
+  menuItem(this, "mnuDevicePTCorr")->setEnabled(ptCorr);
+  // The wizard colour correction of fixtures is not part of the desk yet: offered for a selection
+  // with a fixture that is not a pixel-colour device once it is.
+  constexpr bool kWizardColorsCorrectionBuilt = false;
+  menuItem(this, "mnuApplyWizardColorsCorrection")->setEnabled(kWizardColorsCorrectionBuilt && colorCorrection);
+  menuItem(this, "mnuLocateDeviceInOutWindow")->setEnabled(any);
+  menuItem(this, "mnuClearDevices")->setEnabled(any);
 }
 
 // The device-sequence editor is not part of the desk yet: the button ends an open editing.

@@ -118,13 +118,10 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
     {"mnuCloudRemote", "The cloud remote window is not available yet."},
-    {"btFixReset", "Fixture reset is not available yet."},
     {"pnlScheduler", "The scheduler set-up is not available yet."},
     {"btWizC", WIZARD_CONSTRUCTOR},
     {"btWizCApply", WIZARD_CONSTRUCTOR},
     {"btWizCCancel", WIZARD_CONSTRUCTOR},
-    {"btWizardPanTilt", "The pan/tilt wizard editor is not available yet."},
-    {"btWizardPanTiltE", "The pan/tilt wizard editor is not available yet."},
     // The pad column: its buttons, faders with their key buttons and the pad kinds and points.
     {"btPad1", PAD_EDITOR},
     {"btPad2", PAD_EDITOR},

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "ui/TextOr.h"
 #include "mainwindow/frMain.h"
+#include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 
 #include "engine/ConfigFile.h"
 #include "engine/frSubDimmers.h"
@@ -138,7 +139,8 @@ void TfrmMain::ShowWindows() {
   for (QWidget *window : {static_cast<QWidget *>(window3d.get()), static_cast<QWidget *>(frmPlayback.get()),
                           static_cast<QWidget *>(frmDMXSignal.get()), static_cast<QWidget *>(frmTimeline.get()),
                           static_cast<QWidget *>(frmSceneList.get()), static_cast<QWidget *>(frmSubDimmers.get()),
-                          static_cast<QWidget *>(frmCues.get())})
+                          static_cast<QWidget *>(frmCues.get()),
+                          static_cast<QWidget *>(frmWizardConfigPanTiltPositionHighlightOptions.get())})
     ApplyStoredPlace(window);
   // The scene list's Time Code button as the configuration left it.
   if (frmSceneList) {

@@ -311,8 +311,6 @@ TEST(Guards, StandInsAreUnreachable) {
       {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
       {"frmCloudRemote", "cloud remote window", {"mnuCloudRemote"}},
       {"fWizardSimple", "simple-mode wizard panel", {"btWizC", "btWizCApply", "btWizCCancel"}},
-      {"frmWizardConfigPanTiltPositionHighlightOptions", "highlight options of saved pan/tilt positions",
-       {"btWizardPanTilt", "btWizardPanTiltE"}},
   };
   TDeskHarness desk;
   TfrmMain &m = desk.Main();

@@ -222,12 +222,19 @@ TEST(ApplicationErrors, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
 }
 
 #include "mainwindow/classFixReset.h"
+#include "model/DMXPublic.h"
 
 TEST(FixResetMenuItem, StartsClearAndHandsItselfOnWhenClicked) {
   TFixResetMenuItem item(nullptr);
   EXPECT_EQ(item.FixResetMenuType, frtDefault);
-  EXPECT_EQ(std::count(item.ChannelMask().begin(), item.ChannelMask().end(), 0), int(item.ChannelMask().size()));
-  EXPECT_EQ(item.ChannelValues()[CHANNEL_COUNT_CONST], 0);
+  EXPECT_TRUE(item.Channels().empty());
+  // Only output channels are ever reset: 0 and the first extended channel are left out.
+  item.AddChannel(0, 9);
+  item.AddChannel(CHANNEL_COUNT_CONST + 1, 9);
+  item.AddChannel(CHANNEL_COUNT_CONST, 7);
+  ASSERT_EQ(item.Channels().size(), 1u);
+  EXPECT_EQ(item.Channels()[0].Channel, CHANNEL_COUNT_CONST);
+  EXPECT_EQ(item.Channels()[0].Value, 7);
   TFixResetMenuItem *clicked = nullptr;
   item.SetOnFixReset([&](TFixResetMenuItem &i) { clicked = &i; });
   item.trigger();

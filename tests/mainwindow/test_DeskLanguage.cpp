@@ -184,6 +184,9 @@ TEST(DeskLanguage, ASwitchReappliesTheTextsOfTheOpenWindows) {
   for (const char *window : {"mnuPlaybackVisible", "mnuSceneList", "mnuDMXOutputInputWindow", "mnuCUEs", "mnuSubDimmers", "mnuTimeline"})
     if (QAction *a = main.findChild<QAction *>(QLatin1String(window)))
       a->trigger();
+  // The Enhance window shows while its button is down.
+  if (auto *enhance = main.findChild<QAbstractButton *>(QStringLiteral("btWizardPanTiltE")))
+    enhance->click();
   desk.ProcessEvents(50);
   QStringList before;
   for (QWidget *w : QApplication::topLevelWidgets())

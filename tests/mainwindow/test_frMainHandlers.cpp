@@ -54,8 +54,7 @@ TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
     EXPECT_FALSE(a->isEnabled()) << name;
     EXPECT_FALSE(a->toolTip().isEmpty()) << name;
   }
-  for (const char *name : {"btFixReset", "btWizC", "btWizCApply", "btWizCCancel", "btWizardPanTilt",
-                           "btWizardPanTiltE"}) {
+  for (const char *name : {"btWizC", "btWizCApply", "btWizCCancel"}) {
     const QAbstractButton *b = m.findChild<QAbstractButton *>(QLatin1String(name));
     ASSERT_NE(b, nullptr) << name;
     EXPECT_FALSE(b->isEnabled()) << name;

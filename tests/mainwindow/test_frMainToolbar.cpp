@@ -476,7 +476,8 @@ TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {
   const QStringList expected{"verify password",  "mark modified",        "stop repaint timer", "chase off",
                              "pause scheduler",  "reset selection",      "stop 3D timer",      "set-up window",
                              "window ran",       "reset sources",        "refresh device list", "rebuild parameter faders",
-                             "resume scheduler", "resize GIF library",   "verify output timer", "restart repaint timer"};
+                             "resume scheduler", "resize GIF library",   "verify output timer", "restart repaint timer",
+                             "refresh fixture reset menu"};
   EXPECT_EQ(steps, expected);
   EXPECT_TRUE(m.Clocks->Scheduler->Running());
 
