@@ -382,14 +382,13 @@ void TfrmSceneList::createControls() {
   stripLayout->addWidget(lbFadeSceneListMaster);
   outer->addWidget(strip);
 
-  // Commands of list and step editing, theater mode, the report and marking time are not part
-  // of this desk yet: their controls stay disabled (and the fader panel hidden) until they are,
-  // so that nothing the operator presses does nothing. RefreshEditButtons keeps the editing ones
-  // so.
-  for (QWidget *w : std::initializer_list<QWidget *>{btAddList, btMIDIID, btExportHTML, btEditScene, btSaveScene,
-                                                      btPageUp, btPageDown, btMarkTime, btFade1, btFade2, btFade3,
-                                                      btRemoveTC})
+  // Theater mode, the report, the grid editor and marking time are not part of this desk yet:
+  // their controls stay disabled (and the fader panel hidden) until they are, so that nothing
+  // the operator presses does nothing.
+  for (QWidget *w : std::initializer_list<QWidget *>{btExportHTML, btEditScene, btSaveScene, btPageUp, btPageDown,
+                                                      btMarkTime})
     w->setEnabled(false);
+  createEditing();
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
@@ -753,12 +752,6 @@ void TfrmSceneList::tmrUpdateTimer() {
   RefreshFaderLabels();
 }
 
-void TfrmSceneList::RefreshEditButtons() {
-  // The list and step commands are not built yet: their buttons stay disabled whatever is
-  // selected (each is enabled here, by the selection it needs, once its command exists).
-  for (auto *b : {btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btMIDIID})
-    b->setEnabled(false);
-}
 
 void TfrmSceneList::MatrixResize(int32_t width, int32_t height) {
   FMatrixWidth = width;
