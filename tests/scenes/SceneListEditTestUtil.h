@@ -45,7 +45,8 @@ inline QString StepXml(const TStepXml &step) {
 // Dimmers Dim_1..Dim_3 on channels 1..3; scenes A (page 0, index 0: Dim_1 at 200), B (index 1:
 // Dim_2 at 100), C (index 2: Dim_3 at 50) and Z (page 99, index 15: Dim_1 at 10); the lists
 // given as (name, steps).
-inline QString EditShow(const std::vector<std::pair<QString, std::vector<TStepXml>>> &lists = {}) {
+inline QString EditShow(const std::vector<std::pair<QString, std::vector<TStepXml>>> &lists = {},
+                        const QString &moreSections = {}) {
   QString devices = QStringLiteral("<devices>");
   for (int i = 1; i <= 3; ++i)
     devices += QStringLiteral(R"(<device name="Dim_%1" StartChannel="%1" ChannelCount="1" DimmerAvailable="True" )"
@@ -74,7 +75,7 @@ inline QString EditShow(const std::vector<std::pair<QString, std::vector<TStepXm
   }
   xml += QStringLiteral("</scenesLists>");
   // The main window starts on an empty scene button, so that only the list reaches the wire.
-  return DeskShowXml(devices + states + xml, QStringLiteral("activeState=\"15\""));
+  return DeskShowXml(devices + states + xml + moreSections, QStringLiteral("activeState=\"15\""));
 }
 
 // Shows the window big enough for its grid and lets it lay out.
