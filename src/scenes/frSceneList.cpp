@@ -382,11 +382,10 @@ void TfrmSceneList::createControls() {
   stripLayout->addWidget(lbFadeSceneListMaster);
   outer->addWidget(strip);
 
-  // Theater mode, the report, the grid editor and marking time are not part of this desk yet:
-  // their controls stay disabled (and the fader panel hidden) until they are, so that nothing
-  // the operator presses does nothing.
-  for (QWidget *w : std::initializer_list<QWidget *>{btExportHTML, btEditScene, btSaveScene, btPageUp, btPageDown,
-                                                      btMarkTime})
+  // Theater mode, the grid editor and marking time are not part of this desk yet: their
+  // controls stay disabled (and the fader panel hidden) until they are, so that nothing the
+  // operator presses does nothing.
+  for (QWidget *w : std::initializer_list<QWidget *>{btEditScene, btSaveScene, btPageUp, btPageDown, btMarkTime})
     w->setEnabled(false);
   createEditing();
 

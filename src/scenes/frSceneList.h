@@ -122,6 +122,12 @@ public:
   void btUpClick();
   void btDownClick();
   void btSeqClick();
+  // "Export HTML": the menu of the two reports at the mouse.
+  void btExportHTMLClick();
+  // The report of every list, or of the selected one, into a file the save dialog names; with
+  // fixtureDetailed the theater fixtures' dimmer values too.
+  void ExportHTMLAll(bool fixtureDetailed);
+  void ExportHTMLSelected(bool fixtureDetailed);
   // The step of the grid's current row; null when the row holds none.
   TSceneListItemPtr GetCurrentSceneListItem() const;
   // The grid rows (row 0 the heading) of the top and bottom of the row selection; {0, 0} when
@@ -209,6 +215,8 @@ public:
   QTimer *tmrUpdateCaptions = nullptr;
   QMenu *popupLists = nullptr;
   QAction *mnuRenameList = nullptr, *mnuRemoveList = nullptr, *mnuDuplicate = nullptr, *mnuMIDIID = nullptr;
+  QMenu *mnuExportHTML = nullptr;
+  QAction *mnuHTMLAll = nullptr, *mnuHTMLSelected = nullptr;
   QMenu *popupAddScene = nullptr;
   QAction *mnuAddSceneBefore = nullptr, *mnuAddSceneInside = nullptr, *mnuAddSceneAfter = nullptr;
 
@@ -252,6 +260,7 @@ private:
   bool gridDragAccepted(const QMimeData *data) const;
   void gridDragDrop(const QMimeData *data, const QPoint &at);
   void addDroppedScene(int order);
+  void exportHTML(const std::vector<TSceneListPtr> &lists, bool fixtureDetailed);
   friend class TSceneListGridDelegate;
   const TStates *Scenes() const { return FScenes; }
 

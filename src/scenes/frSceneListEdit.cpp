@@ -8,8 +8,11 @@
 #include "scenes/frSceneList.h"
 
 #include "mainwindow/controls/classButtonContainer.h"
+#include "engine/ShowDefinition.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
+#include "scenes/SceneListHTMLReport.h"
+#include "scenes/classHTMLExport.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneListEditList.h"
 #include "timelines/frSceneListMidiId.h"
@@ -17,10 +20,12 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sDialogs.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sSpinEdit.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -67,6 +72,19 @@ void TfrmSceneList::createEditing() {
   connect(btUp, &QToolButton::clicked, this, [this] { btUpClick(); });
   connect(btDown, &QToolButton::clicked, this, [this] { btDownClick(); });
   connect(btSeq, &QToolButton::clicked, this, [this] { btSeqClick(); });
+  connect(btExportHTML, &QToolButton::clicked, this, [this] { btExportHTMLClick(); });
+
+  // The report menu.
+  mnuExportHTML = new QMenu(this);
+  mnuExportHTML->setObjectName(QStringLiteral("mnuExportHTML"));
+  mnuHTMLAll = mnuExportHTML->addAction(lSceneListExportHTMLAll);
+  mnuHTMLAll->setObjectName(QStringLiteral("mnuHTMLAll"));
+  mnuHTMLSelected = mnuExportHTML->addAction(lSceneListExportHTMLSelected);
+  mnuHTMLSelected->setObjectName(QStringLiteral("mnuHTMLSelected"));
+  connect(mnuExportHTML, &QMenu::aboutToShow, this,
+          [this] { mnuHTMLSelected->setEnabled(SelectedList() != nullptr); });
+  connect(mnuHTMLAll, &QAction::triggered, this, [this] { ExportHTMLAll(FSceneListConfig.TheaterMode); });
+  connect(mnuHTMLSelected, &QAction::triggered, this, [this] { ExportHTMLSelected(FSceneListConfig.TheaterMode); });
 
   // The lists box's menu.
   popupLists = new QMenu(this);
@@ -574,4 +592,45 @@ void TfrmSceneList::addDroppedScene(int order) {
   else
     list->AddScene(nullptr, nullptr, step.get(), page, index, -1);
   stepsChanged(*list);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report
+
+void TfrmSceneList::btExportHTMLClick() { mnuExportHTML->popup(QCursor::pos()); }
+
+void TfrmSceneList::ExportHTMLAll(bool fixtureDetailed) {
+  std::vector<TSceneListPtr> lists;
+  for (int i = 0; FSceneLists && i < FSceneLists->Count(); ++i)
+    lists.push_back(FSceneLists->Get(i));
+  exportHTML(lists, fixtureDetailed);
+}
+
+void TfrmSceneList::ExportHTMLSelected(bool fixtureDetailed) {
+  if (const TSceneListPtr list = SelectedList())
+    exportHTML({list}, fixtureDetailed);
+}
+
+void TfrmSceneList::exportHTML(const std::vector<TSceneListPtr> &lists, bool fixtureDetailed) {
+  if (!FScenes || !FDevices)
+    return;
+  THTMLExport e;
+  const bool chosen = e.DialogExecute([this](const QString &filter) {
+    TsSaveDialog dialog(this);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return QString();
+    return dialog.selectedFiles().first();
+  });
+  if (!chosen)
+    return;
+  TSceneListReportOptions options;
+  options.FixtureDetailed = fixtureDetailed;
+  options.FixtureList = FSceneListConfig.FixtureList;
+  options.AsPercent = wpShowDMXasPercent;
+  e.StartFile(wpFileName);
+  for (const TSceneListPtr &list : lists)
+    ExportHTMLSceneList(e, *list, *FScenes, *FDevices, options);
+  if (!e.EndFile())
+    pErr(lErrSaveFile);
 }

@@ -43,7 +43,7 @@ inline QString StepXml(const TStepXml &step) {
 }
 
 // Dimmers Dim_1..Dim_3 on channels 1..3; scenes A (page 0, index 0: Dim_1 at 200), B (index 1:
-// Dim_2 at 100), C (index 2: Dim_3 at 50) and Z (page 99, index 15: Dim_1 at 10); the lists
+// Dim_2 at 100), C (index 2: Dim_3 at 255) and Z (page 99, index 15: Dim_1 at 10); the lists
 // given as (name, steps).
 inline QString EditShow(const std::vector<std::pair<QString, std::vector<TStepXml>>> &lists = {},
                         const QString &moreSections = {}) {
@@ -65,7 +65,7 @@ inline QString EditShow(const std::vector<std::pair<QString, std::vector<TStepXm
         .arg(value);
   };
   const QString states = QStringLiteral("<states>") + scene(0, 0, "A", 1, 200) + scene(0, 1, "B", 2, 100) +
-                         scene(0, 2, "C", 3, 50) + scene(99, 15, "Z", 1, 10) + QStringLiteral("</states>");
+                         scene(0, 2, "C", 3, 255) + scene(99, 15, "Z", 1, 10) + QStringLiteral("</states>");
   QString xml = QStringLiteral("<scenesLists>");
   for (const auto &[name, steps] : lists) {
     xml += QStringLiteral(R"(<list name="%1" midiid="0" mididata1="0">)").arg(name);

@@ -10,6 +10,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/controls/classButtonContainer.h"
+#include "ui/sDialogs.h"
 #include "engine/ConfigFile.h"
 #include "engine/classSubDimmers.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
@@ -213,15 +214,14 @@ TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   desk.ProcessEvents();
   scene_list_edit::ClickRow(window, 1);
   const std::pair<QWidget *, const char *> idle[] = {
-      {window.btExportHTML, "Export HTML"}, {window.btEditScene, "Edit Scene"}, {window.btEditGrid, "Edit Grid"},
-      {window.btSaveScene, "Save Scene"},   {window.btPageUp, "page up"},       {window.btPageDown, "page down"},
-      {window.btMarkTime, "Mark time"}};
+      {window.btEditScene, "Edit Scene"}, {window.btEditGrid, "Edit Grid"}, {window.btSaveScene, "Save Scene"},
+      {window.btPageUp, "page up"},       {window.btPageDown, "page down"}, {window.btMarkTime, "Mark time"}};
   for (const auto &[control, name] : idle)
     EXPECT_FALSE(control->isEnabled()) << name;
   EXPECT_FALSE(window.pnlFaders->isVisible());
   for (QWidget *w : std::initializer_list<QWidget *>{
            window.btStop, window.btTimecode, window.btOptions, window.btGoF, window.btGoB, window.fadeSceneListMaster,
-           window.btAddList, window.btMIDIID, window.btAddScene, window.btAddNextScene, window.btRemoveScene,
+           window.btExportHTML, window.btAddList, window.btMIDIID, window.btAddScene, window.btAddNextScene, window.btRemoveScene,
            window.btUp, window.btDown, window.btFade1, window.btFade2, window.btFade3, window.edFadeIn,
            window.edFadeOut, window.edStopTime, window.edTCHour, window.edTCMinute, window.edTCSecond,
            window.edTCMilisecond, window.btRemoveTC})
@@ -417,5 +417,19 @@ TEST(SceneListWindowDesk, AListBuiltInTheWindowPlaysIsSavedAndFollowsItsRename) 
   cues.Activate(0, 0);
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 200);
+
+  // "Export HTML", "All lists": the report of the list, in the file the save dialog names.
+  ClickControl(window.btExportHTML);
+  ASSERT_TRUE(window.mnuExportHTML->isVisible());
+  const QString report = desk.Path(QStringLiteral("report"));
+  whenShown<TsSaveDialog>([report](TsSaveDialog *d) {
+    d->selectFile(report);
+    static_cast<QDialog *>(d)->done(QDialog::Accepted);
+  });
+  ClickMenuItem(window.mnuExportHTML, window.mnuHTMLAll);
+  const QByteArray html = DeskReadFile(report + QStringLiteral(".html"));
+  EXPECT_TRUE(html.contains("<h1>Finale</h1>")) << html.left(400).toStdString();
+  EXPECT_EQ(html.count("<tr>"), 3) << "the heading row and a row per step";
+  EXPECT_TRUE(html.contains("<td>80</td>")) << "step 2's fade-in";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
