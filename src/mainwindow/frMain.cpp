@@ -672,6 +672,7 @@ void TfrmMain::FormCreate() {
     frmSceneList->ChooseSceneAndOrder = [this](int32_t row, int32_t &order) {
       return sceneChooser().ChooseAndSelectOrder(row, order);
     };
+    frmSceneList->ChooseScene = [this] { return sceneChooser().Choose(); };
     frmSceneList->SetOnRenameSceneList([this](const QString &oldName, const QString &newName) {
       ForEachExtraFunctionController([&](TExtraFunctionController &c) { c.RenameSceneList(oldName, newName); });
     });

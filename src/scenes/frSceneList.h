@@ -122,6 +122,9 @@ public:
   void btUpClick();
   void btDownClick();
   void btSeqClick();
+  // "Edit Grid": the grid editor on the selected list; confirmed, the grid is filled again and
+  // the scene names are reported changed.
+  void btEditGridClick();
   // "Export HTML": the menu of the two reports at the mouse.
   void btExportHTMLClick();
   // The report of every list, or of the selected one, into a file the save dialog names; with
@@ -138,6 +141,8 @@ public:
   // Picks an existing scene and where it goes relative to grid row `row` (order 0 before, 1
   // inside, 2 after); null when none was chosen. The main window hands the shared scene picker.
   std::function<TState *(int32_t row, int32_t &order)> ChooseSceneAndOrder;
+  // Picks an existing scene (null: none), for the grid editor's "Add Scene".
+  std::function<TState *()> ChooseScene;
   // Raised after every change of the lists or their steps (the show is to be saved).
   void SetOnModified(std::function<void()> f) { FOnModified = std::move(f); }
 

@@ -14,6 +14,7 @@
 #include "scenes/SceneListHTMLReport.h"
 #include "scenes/classHTMLExport.h"
 #include "scenes/classState.h"
+#include "scenes/frSceneListEditGrid.h"
 #include "scenes/frSceneListEditList.h"
 #include "timelines/frSceneListMidiId.h"
 #include "ui/DMXUtils.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <limits>
@@ -73,6 +75,7 @@ void TfrmSceneList::createEditing() {
   connect(btDown, &QToolButton::clicked, this, [this] { btDownClick(); });
   connect(btSeq, &QToolButton::clicked, this, [this] { btSeqClick(); });
   connect(btExportHTML, &QToolButton::clicked, this, [this] { btExportHTMLClick(); });
+  connect(btEditGrid, &QToolButton::clicked, this, [this] { btEditGridClick(); });
 
   // The report menu.
   mnuExportHTML = new QMenu(this);
@@ -219,6 +222,10 @@ void TfrmSceneList::RefreshEditButtons() {
     btSeq->setEnabled(false);
   }
   FLoadingEditValues = false;
+  // In theater mode a scene being edited there keeps the grid editor away ("Save Scene" is
+  // enabled exactly while one is).
+  const bool theater = FSceneListConfig.TheaterMode && !FSceneListConfig.FixtureList.isEmpty();
+  btEditGrid->setEnabled(list && (!theater || !btSaveScene->isEnabled()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,6 +599,23 @@ void TfrmSceneList::addDroppedScene(int order) {
   else
     list->AddScene(nullptr, nullptr, step.get(), page, index, -1);
   stepsChanged(*list);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid editor
+
+void TfrmSceneList::btEditGridClick() {
+  const TSceneListPtr list = SelectedList();
+  if (!list || !FScenes || !FDevices)
+    return;
+  TfrmSceneListEditGrid editor(this);
+  editor.ChooseScene = ChooseScene;
+  if (!editor.Edit(*FScenes, *FDevices, *list, FSceneListConfig))
+    return;
+  RefreshSceneList();
+  listsChanged();
+  if (FOnChangedSceneNames)
+    FOnChangedSceneNames(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -197,8 +197,7 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   EXPECT_FALSE(again.isVisible());
 }
 
-// Commands of the window that this desk does not have yet (the report, the grid editor, theater
-// mode, marking time) leave their controls disabled, with a list and a step selected as well,
+// Commands of the window that this desk does not have yet (theater mode, marking time) leave their controls disabled, with a list and a step selected as well,
 // and the theater fader panel hidden; the commands the desk has stay enabled.
 TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   TDeskHarness desk;
@@ -214,14 +213,14 @@ TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   desk.ProcessEvents();
   scene_list_edit::ClickRow(window, 1);
   const std::pair<QWidget *, const char *> idle[] = {
-      {window.btEditScene, "Edit Scene"}, {window.btEditGrid, "Edit Grid"}, {window.btSaveScene, "Save Scene"},
-      {window.btPageUp, "page up"},       {window.btPageDown, "page down"}, {window.btMarkTime, "Mark time"}};
+      {window.btEditScene, "Edit Scene"}, {window.btSaveScene, "Save Scene"}, {window.btPageUp, "page up"},
+      {window.btPageDown, "page down"},   {window.btMarkTime, "Mark time"}};
   for (const auto &[control, name] : idle)
     EXPECT_FALSE(control->isEnabled()) << name;
   EXPECT_FALSE(window.pnlFaders->isVisible());
   for (QWidget *w : std::initializer_list<QWidget *>{
            window.btStop, window.btTimecode, window.btOptions, window.btGoF, window.btGoB, window.fadeSceneListMaster,
-           window.btExportHTML, window.btAddList, window.btMIDIID, window.btAddScene, window.btAddNextScene, window.btRemoveScene,
+           window.btExportHTML, window.btEditGrid, window.btAddList, window.btMIDIID, window.btAddScene, window.btAddNextScene, window.btRemoveScene,
            window.btUp, window.btDown, window.btFade1, window.btFade2, window.btFade3, window.edFadeIn,
            window.edFadeOut, window.edStopTime, window.edTCHour, window.edTCMinute, window.edTCSecond,
            window.edTCMilisecond, window.btRemoveTC})
