@@ -27,9 +27,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
@@ -529,31 +526,14 @@ bool TfrmSceneList::gridDragAccepted(const QMimeData *data) const {
 }
 
 bool TfrmSceneList::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == grid->viewport()) {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto *drag = static_cast<QDragMoveEvent *>(event);
-      if (gridDragAccepted(drag->mimeData()))
-        drag->acceptProposedAction();
-      else
-        drag->ignore();
-      return true;
-    }
-    case QEvent::Drop: {
-      auto *drop = static_cast<QDropEvent *>(event);
-      if (!gridDragAccepted(drop->mimeData())) {
-        drop->ignore();
-        return true;
-      }
-      drop->acceptProposedAction();
-      gridDragDrop(drop->mimeData(), drop->position().toPoint());
-      return true;
-    }
-    default:
-      break;
-    }
-  }
+  if (watched == grid->viewport() &&
+      HandleDropTargetEvent(
+          event, [this](const QMimeData *data) { return gridDragAccepted(data); },
+          [this](const QMimeData *data, const QPoint &at) {
+            gridDragDrop(data, at);
+            return true;
+          }))
+    return true;
   return QWidget::eventFilter(watched, event);
 }
 

@@ -260,12 +260,15 @@ TEST_F(SceneListEditGrid, TheWindowsEditGridCancelsAndApplies) {
   whenShown<TfrmSceneListEditGrid>([](TfrmSceneListEditGrid *e) {
     e->grid->setCurrentCell(0, 2);
     e->btRemoveScene->click();
+    // "Add Scene" asks the shared scene picker; the chosen scene is a new step at the end.
+    ChooseInNextScenePicker(0, 2);
+    e->btAddScene->click();
     e->btOk->click();
   });
   ClickControl(window.btEditGrid);
-  EXPECT_EQ(StepScenes(*list), (TGridRefs{{{0, 0}, {0, 1}, {0, 2}}, {{0, 1}, {0, 2}}}));
-  EXPECT_EQ(window.RowCount(), 3);
-  EXPECT_EQ(window.Cell(0, 2), QStringLiteral("2"));
+  EXPECT_EQ(StepScenes(*list), (TGridRefs{{{0, 0}, {0, 1}, {0, 2}}, {{0, 1}, {0, 2}}, {{0, 2}}}));
+  EXPECT_EQ(window.RowCount(), 4);
+  EXPECT_EQ(window.Cell(0, 3), QStringLiteral("3"));
   desk.Tick(3);
   EXPECT_EQ(first.use_count() >= 2, true) << "the deck keeps the replaced step";
 }

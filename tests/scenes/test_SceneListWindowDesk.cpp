@@ -336,18 +336,6 @@ std::unique_ptr<QMimeData> DragSceneFromMainWindow(TfrmMain &main, int index) {
   return SceneDragMimeData(row->Tag1(), row->Tag2());
 }
 
-// Channels 1 and 2 of universe 0 in every ArtDmx packet sent during n ticks.
-std::vector<std::pair<int, int>> SceneListTickAndRead(TDeskHarness &desk, int n) {
-  desk.Pool().Clear();
-  desk.Tick(n);
-  std::vector<std::pair<int, int>> levels;
-  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454)) {
-    const auto &b = d.bytes;
-    if (b.size() >= 20 && b[8] == 0x00 && b[9] == 0x50 && b[14] == 0 && b[15] == 0)
-      levels.emplace_back(b[18], b[19]);
-  }
-  return levels;
-}
 
 }  // namespace
 
@@ -388,7 +376,7 @@ TEST(SceneListWindowDesk, AListBuiltInTheWindowPlaysIsSavedAndFollowsItsRename) 
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(desk.Channel(0, 2), 0);
   ClickControl(window.btGoF);
-  const auto levels = SceneListTickAndRead(desk, 4);
+  const auto levels = DeskChannels12During(desk, 4);
   ASSERT_GE(levels.size(), 3u);
   EXPECT_EQ(levels.back(), std::make_pair(0, 100));
   int between = 0;
