@@ -12,6 +12,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 
+#include <QBitmap>
 #include <QPainter>
 #include <memory>
 #include <vector>
@@ -75,6 +76,13 @@ QImage SceneListFadeTypePicture(int fadeType) {
     break;
   }
   return picture;
+}
+
+QPixmap SceneListFadeTypeGlyph(int fadeType) {
+  const QImage picture = SceneListFadeTypePicture(fadeType);
+  QPixmap glyph = QPixmap::fromImage(picture);
+  glyph.setMask(QBitmap::fromImage(picture.createMaskFromColor(QColor(255, 0, 255).rgb(), Qt::MaskInColor)));
+  return glyph;
 }
 
 void ExportHTMLSceneList(THTMLExport &e, const TSceneList &sl, const TStates &scenes, const TDevices &devices,

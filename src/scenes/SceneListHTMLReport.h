@@ -4,6 +4,7 @@
 // theater fixtures' dimmer values when asked. Written with THTMLExport.
 
 #include <QImage>
+#include <QPixmap>
 #include <QStringList>
 
 class TDevices;
@@ -25,3 +26,5 @@ void ExportHTMLSceneList(THTMLExport &e, const TSceneList &sl, const TStates &sc
 // The 20 x 20 picture of a fade type (1 crossfade, 2 out then in, 3 in then out; another value
 // draws type 1), as the window's FT buttons and the report show it.
 QImage SceneListFadeTypePicture(int fadeType);
+// The same picture for a button: its fuchsia pixels transparent.
+QPixmap SceneListFadeTypeGlyph(int fadeType);

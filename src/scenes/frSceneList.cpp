@@ -4,6 +4,7 @@
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "platform/WinColor.h"
+#include "scenes/SceneListHTMLReport.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneListOptions.h"
 #include "ui/ActionPopupMenu.h"
@@ -20,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -254,6 +256,8 @@ void TfrmSceneList::createControls() {
   btFade2 = speedButton(pnlEdit, "btFade2", QStringLiteral("FT2"), true);
   btFade3 = speedButton(pnlEdit, "btFade3", QStringLiteral("FT3"), true);
   for (auto *b : {btFade1, btFade2, btFade3}) {
+    b->setIcon(QIcon(SceneListFadeTypeGlyph(b == btFade1 ? 1 : b == btFade2 ? 2 : 3)));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoExclusive(true);
     editLayout->addWidget(b);
   }

@@ -7,6 +7,7 @@
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
+#include "scenes/SceneListHTMLReport.h"
 #include "scenes/classSceneListConfig.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -43,8 +45,8 @@ constexpr int EG_NOTES_MAX = 200;
 constexpr int EG_ROLE_PAGE = Qt::UserRole;
 constexpr int EG_ROLE_INDEX = Qt::UserRole + 1;
 constexpr int EG_ROLE_VALUE = Qt::UserRole + 2;
-const QString kContinuation = QStringLiteral("-");
-const QString kOff = QStringLiteral("Off");
+const QString kEditGridContinuation = QStringLiteral("-");
+const QString kEditGridOff = QStringLiteral("Off");
 
 int32_t egClock() { return std::max<int32_t>(1, CLOCK_TIME.load(std::memory_order_relaxed)); }
 
@@ -125,6 +127,10 @@ TfrmSceneListEditGrid::TfrmSceneListEditGrid(QWidget *parent)
   btFade1 = button("btFade1", QStringLiteral("FT1"), QString());
   btFade2 = button("btFade2", QStringLiteral("FT2"), QString());
   btFade3 = button("btFade3", QStringLiteral("FT3"), QString());
+  for (TsSpeedButton *b : {btFade1, btFade2, btFade3}) {
+    b->setIcon(QIcon(SceneListFadeTypeGlyph(b == btFade1 ? 1 : b == btFade2 ? 2 : 3)));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
   top->addStretch(1);
   btUsePercent = button("btUsePercent", QStringLiteral("Use %"), QString());
   btUsePercent->setCheckable(true);
@@ -188,7 +194,7 @@ QString TfrmSceneListEditGrid::Cell(int column, int row) const {
 
 int TfrmSceneListEditGrid::RowCount() const { return grid->rowCount() + 1; }
 
-bool TfrmSceneListEditGrid::IsStepRow(int row) const { return row >= 1 && Cell(EG_COL_FADE_IN, row) != kContinuation; }
+bool TfrmSceneListEditGrid::IsStepRow(int row) const { return row >= 1 && Cell(EG_COL_FADE_IN, row) != kEditGridContinuation; }
 
 void TfrmSceneListEditGrid::setCell(int row, int column, const QString &text) {
   QTableWidgetItem *item = grid->item(row - 1, column);
@@ -258,7 +264,7 @@ void TfrmSceneListEditGrid::Fill(TStates &Scenes, const TDevices &Devices, TScen
         setCell(row, EG_COL_FADE_TYPE, QString::number(std::clamp(step.FFadeType, 1, 3)));
       } else {
         for (int c = EG_COL_NOTES; c <= EG_COL_FADE_TYPE; ++c)
-          setCell(row, c, kContinuation);
+          setCell(row, c, kEditGridContinuation);
       }
       RefreshRow(row);
     }
@@ -291,7 +297,7 @@ void TfrmSceneListEditGrid::RefreshRow(int row) {
       } else if (d) {
         const int channel = d->StartChannel + d->GetDimmerChannel() - 1;
         const int32_t v = channel >= 1 && channel < int(values->channels.size()) ? values->channels[size_t(channel)] : -1;
-        text = v < 0 ? kOff : QString::number(usePercent() ? int(Round(v * 100.0 / 255.0)) : v);
+        text = v < 0 ? kEditGridOff : QString::number(usePercent() ? int(Round(v * 100.0 / 255.0)) : v);
       }
       setCell(row, c, text);
     }
@@ -332,11 +338,11 @@ void TfrmSceneListEditGrid::gridSetEditText(int row, int column) {
     int32_t type = 0;
     if (egNumber(text, type, true))
       setCell(row, column, QString::number(std::clamp(type, 1, 3)));
-  } else if (column >= EG_COL_FIXTURES && text != kOff) {
+  } else if (column >= EG_COL_FIXTURES && text != kEditGridOff) {
     int32_t value = 0;
     if (egNumber(text, value, true)) {
       value = std::max(0, value);
-      setCell(row, column, (usePercent() ? value > 100 : value > 255) ? kOff : QString::number(value));
+      setCell(row, column, (usePercent() ? value > 100 : value > 255) ? kEditGridOff : QString::number(value));
     }
   }
   FFilling = false;
@@ -360,7 +366,7 @@ void TfrmSceneListEditGrid::RefreshOnClick() {
         continue;
       int32_t value = 0;
       if (!egNumber(Cell(c, row), value, false))
-        setCell(row, c, kOff);
+        setCell(row, c, kEditGridOff);
       else
         setCell(row, c, QString::number(std::clamp(value, 0, usePercent() ? 100 : 255)));
     }
