@@ -23,7 +23,7 @@ namespace {
 using TGridRefs = std::vector<std::vector<std::pair<int, int>>>;
 
 // Steps of 1, 3 and 2 scenes (A; A, B, C; B, C).
-const std::vector<TStepXml> kSteps{{{{0, 0}}}, {{{0, 0}, {0, 1}, {0, 2}}}, {{{0, 1}, {0, 2}}}};
+const std::vector<TStepXml> kGridSteps{{{{0, 0}}}, {{{0, 0}, {0, 1}, {0, 2}}}, {{{0, 1}, {0, 2}}}};
 
 class SceneListEditGrid : public ::testing::Test {
 protected:
@@ -83,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(SceneListEditGrid, RowsAreNumberedPerStepWithContinuationRows) {
-  open(kSteps);
+  open(kGridSteps);
   EXPECT_EQ(column(0), (QStringList{"1", "2", "2", "2", "3", "3"}));
   EXPECT_EQ(column(2), (QStringList{"A", "A", "B", "C", "B", "C"}));
   for (int c = 3; c <= 7; ++c)
@@ -98,7 +98,7 @@ TEST_F(SceneListEditGrid, RowsAreNumberedPerStepWithContinuationRows) {
 }
 
 TEST_F(SceneListEditGrid, RemovingTheStepRowPromotesItsContinuationRow) {
-  open(kSteps);
+  open(kGridSteps);
   clickCell(2, 2);
   ClickControl(editor->btRemoveScene);
   EXPECT_EQ(column(0), (QStringList{"1", "2", "2", "3", "3"}));
@@ -156,7 +156,7 @@ TEST_F(SceneListEditGrid, RemoveKeepsTheLastRowAndUpDownMoveWholeSteps) {
 
 TEST_F(SceneListEditGrid, TypedTimesFadeTypesAndNamesAreStoredOnOk) {
   ASSERT_EQ(CLOCK_TIME.load(), 40);
-  open(kSteps);
+  open(kGridSteps);
   typeCell(1, 4, QStringLiteral("1000"));
   EXPECT_EQ(editor->Cell(4, 1), QStringLiteral("1s 0"));
   typeCell(1, 5, QStringLiteral("30"));
@@ -240,7 +240,7 @@ TEST_F(SceneListEditGrid, TheaterValuesInPercentAndScenesMadeOnlyWhenStored) {
 // Through the window: "Edit Grid" opens the editor on the selected list; Cancel changes nothing,
 // OK rebuilds the list (a deck standing on an old step keeps it) and the window's grid.
 TEST_F(SceneListEditGrid, TheWindowsEditGridCancelsAndApplies) {
-  open(kSteps);
+  open(kGridSteps);
   editor->close();
   TfrmMain &main = desk.Main();
   TfrmSceneList &window = *main.frmSceneList;

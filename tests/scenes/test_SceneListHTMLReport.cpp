@@ -63,7 +63,7 @@ QString ReportShow() {
   return xml;
 }
 
-QString Td(const QString &text) { return QStringLiteral("<td>") + text + QStringLiteral("</td>"); }
+QString ReportCell(const QString &text) { return QStringLiteral("<td>") + text + QStringLiteral("</td>"); }
 
 }  // namespace
 
@@ -166,10 +166,10 @@ TEST(SceneListHTMLReport, RowsOfTheShowsLists) {
       << html.left(300).toStdString();
 
   // The heading row: a cell per column, then the listed fixtures that exist.
-  const QString heading = Td(QStringLiteral("#")) + Td(QStringLiteral(" ")) + Td(QStringLiteral(" ")) +
-                          Td(QStringLiteral("Scene")) + Td(QStringLiteral("F. In")) + Td(QStringLiteral("F. Out")) +
-                          Td(QStringLiteral("Stop")) + Td(QStringLiteral("Fade")) + Td(QStringLiteral("Time")) +
-                          Td(QStringLiteral("Note")) + Td(QStringLiteral("Dim_2")) + Td(QStringLiteral("Dim_3"));
+  const QString heading = ReportCell(QStringLiteral("#")) + ReportCell(QStringLiteral(" ")) + ReportCell(QStringLiteral(" ")) +
+                          ReportCell(QStringLiteral("Scene")) + ReportCell(QStringLiteral("F. In")) + ReportCell(QStringLiteral("F. Out")) +
+                          ReportCell(QStringLiteral("Stop")) + ReportCell(QStringLiteral("Fade")) + ReportCell(QStringLiteral("Time")) +
+                          ReportCell(QStringLiteral("Note")) + ReportCell(QStringLiteral("Dim_2")) + ReportCell(QStringLiteral("Dim_3"));
   EXPECT_EQ(ReportRows(html, QStringLiteral("Empty")), QStringList{heading});
   EXPECT_TRUE(html.contains("<h1>Empty</h1>\r\n  <table border=\"1\">\r\n<tr>\r\n"));
 
@@ -182,34 +182,34 @@ TEST(SceneListHTMLReport, RowsOfTheShowsLists) {
     return QStringLiteral("<td><img src=\"") + THTMLExport::Base64FromBitmap(SceneListFadeTypePicture(type)) +
            QStringLiteral("\" /></td>");
   };
-  const QString dashes = Td(QStringLiteral("-")).repeated(6);
+  const QString dashes = ReportCell(QStringLiteral("-")).repeated(6);
   // Step 1: B (sets Dim_2 to 100), then A, which sets no listed fixture: "Off", although the row
   // above set Dim_2.
-  EXPECT_EQ(rows[1], Td(QStringLiteral("1")) + picture(QString()) + Td(GetStateDescription(0, 1)) + Td(QStringLiteral("B")) +
-                         Td(QStringLiteral("0")) + Td(QStringLiteral("0")) + Td(QStringLiteral("0")) + fade(1) +
-                         Td(QString()) + Td(QString()) + Td(QStringLiteral("100")) + Td(QStringLiteral("Off")));
-  EXPECT_EQ(rows[2], Td(QStringLiteral("-")) + picture(QString()) + Td(GetStateDescription(0, 0)) + Td(QStringLiteral("A")) +
-                         dashes + Td(QStringLiteral("Off")) + Td(QStringLiteral("Off")));
+  EXPECT_EQ(rows[1], ReportCell(QStringLiteral("1")) + picture(QString()) + ReportCell(GetStateDescription(0, 1)) + ReportCell(QStringLiteral("B")) +
+                         ReportCell(QStringLiteral("0")) + ReportCell(QStringLiteral("0")) + ReportCell(QStringLiteral("0")) + fade(1) +
+                         ReportCell(QString()) + ReportCell(QString()) + ReportCell(QStringLiteral("100")) + ReportCell(QStringLiteral("Off")));
+  EXPECT_EQ(rows[2], ReportCell(QStringLiteral("-")) + picture(QString()) + ReportCell(GetStateDescription(0, 0)) + ReportCell(QStringLiteral("A")) +
+                         dashes + ReportCell(QStringLiteral("Off")) + ReportCell(QStringLiteral("Off")));
   // Step 2: a deleted scene, white picture, " " as its name, every fixture "Off".
-  EXPECT_EQ(rows[3], Td(QStringLiteral("2")) + picture(QStringLiteral("A")) + Td(GetStateDescription(5, 5)) +
-                         Td(QStringLiteral(" ")) + Td(QStringLiteral("0")) + Td(QStringLiteral("0")) +
-                         Td(QStringLiteral("0")) + fade(1) + Td(QString()) + Td(QString()) + Td(QStringLiteral("Off")) +
-                         Td(QStringLiteral("Off")));
+  EXPECT_EQ(rows[3], ReportCell(QStringLiteral("2")) + picture(QStringLiteral("A")) + ReportCell(GetStateDescription(5, 5)) +
+                         ReportCell(QStringLiteral(" ")) + ReportCell(QStringLiteral("0")) + ReportCell(QStringLiteral("0")) +
+                         ReportCell(QStringLiteral("0")) + fade(1) + ReportCell(QString()) + ReportCell(QString()) + ReportCell(QStringLiteral("Off")) +
+                         ReportCell(QStringLiteral("Off")));
   // Step 3 at 2 s (50 cycles), fade type 3, escaped notes; C sets Dim_3 to 255.
-  EXPECT_EQ(rows[4], Td(QStringLiteral("3")) + picture(QString()) + Td(GetStateDescription(0, 2)) + Td(QStringLiteral("C")) +
-                         Td(QStringLiteral("0")) + Td(QStringLiteral("0")) + Td(QStringLiteral("0")) + fade(3) +
-                         Td(QStringLiteral("00:00:02.000")) + Td(QStringLiteral("Cue &amp; go")) +
-                         Td(QStringLiteral("Off")) + Td(QStringLiteral("255")));
+  EXPECT_EQ(rows[4], ReportCell(QStringLiteral("3")) + picture(QString()) + ReportCell(GetStateDescription(0, 2)) + ReportCell(QStringLiteral("C")) +
+                         ReportCell(QStringLiteral("0")) + ReportCell(QStringLiteral("0")) + ReportCell(QStringLiteral("0")) + fade(3) +
+                         ReportCell(QStringLiteral("00:00:02.000")) + ReportCell(QStringLiteral("Cue &amp; go")) +
+                         ReportCell(QStringLiteral("Off")) + ReportCell(QStringLiteral("255")));
 
   // As a percentage, 255 is "100%"; without the fixture columns the rows end with the notes.
   options.AsPercent = true;
   THTMLExport percent;
   ExportHTMLSceneList(percent, *main.SceneLists->Get(1), *main.wStates, *main.Devices, options);
-  EXPECT_TRUE(ReportRows(percent.Text(), QStringLiteral("Act"))[4].endsWith(Td(QStringLiteral("Off")) + Td(QStringLiteral("100%"))));
+  EXPECT_TRUE(ReportRows(percent.Text(), QStringLiteral("Act"))[4].endsWith(ReportCell(QStringLiteral("Off")) + ReportCell(QStringLiteral("100%"))));
   options.FixtureDetailed = false;
   THTMLExport plain;
   ExportHTMLSceneList(plain, *main.SceneLists->Get(1), *main.wStates, *main.Devices, options);
-  EXPECT_TRUE(ReportRows(plain.Text(), QStringLiteral("Act"))[4].endsWith(Td(QStringLiteral("Cue &amp; go"))));
+  EXPECT_TRUE(ReportRows(plain.Text(), QStringLiteral("Act"))[4].endsWith(ReportCell(QStringLiteral("Cue &amp; go"))));
 }
 
 // "Export HTML" in the window: "Selected list" needs a list; "All lists" writes every list
