@@ -17,6 +17,7 @@
 #include "ui/sSpinEdit.h"
 #include "ui/sTrackBar.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -429,6 +430,15 @@ void TfrmSceneList::RefreshTexts() {
       {btPageDown, &lSceneListbtPageDown}};
   for (const auto &[control, text] : hints)
     control->setToolTip(*text);
+  // The menus' captions.
+  const std::pair<QAction *, const QString *> items[] = {{mnuRenameList, &lSceneListmnuRenameList},
+                                                         {mnuRemoveList, &lSceneListmnuRemoveList},
+                                                         {mnuDuplicate, &lSceneListmnuDuplicate},
+                                                         {mnuMIDIID, &lMIDIId},
+                                                         {mnuHTMLAll, &lSceneListExportHTMLAll},
+                                                         {mnuHTMLSelected, &lSceneListExportHTMLSelected}};
+  for (const auto &[item, text] : items)
+    item->setText(*text);
   btStop->setText(lWizardConfigParamStop);
   lbManualFade->setText(lSceneListStatuslmManual);
   // The tool bar keeps its captions whole; the window grows past its design width if they need it.

@@ -9,6 +9,7 @@
 #include "timelines/frSceneListMidiId.h"
 #include "model/DMXPublic.h"
 #include "scenes/frSceneListEditList.h"
+#include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sListBox.h"
 #include "ui/sSpeedButton.h"
@@ -96,6 +97,18 @@ TEST(SceneListEditingDesk, ListNamesAreCleanedRefusedAndDuplicated) {
   ClickControl(window.btMIDIID);
   EXPECT_EQ(window.lstLists->item(3)->text(), QStringLiteral("Intro_dup [2/5]"));
   EXPECT_EQ(main.SceneLists->Get(3)->FMidiId, 5);
+
+  // The menus follow the language.
+  const QString language = wpLanguage;
+  wpLanguage = QStringLiteral("br");
+  pConfigLanguage();
+  window.RefreshTexts();
+  EXPECT_EQ(window.mnuDuplicate->text(), lSceneListmnuDuplicate);
+  EXPECT_NE(lSceneListmnuDuplicate, QStringLiteral("Duplicate scene list"));
+  wpLanguage = language;
+  pConfigLanguage();
+  window.RefreshTexts();
+  EXPECT_EQ(window.mnuDuplicate->text(), QStringLiteral("Duplicate scene list"));
 
   // Removed from the menu, without a question.
   ClickList(window, 1);
