@@ -11,8 +11,10 @@
 #include "ui/frInputDialog.h"
 #include "ui/frSceneChoose.h"
 #include "ui/sButton.h"
+#include "ui/sDialogs.h"
 #include "ui/sEdit.h"
 #include "ui/sRadioButton.h"
+#include "ui/sSpeedButton.h"
 #include "ui/sSpinEdit.h"
 
 #include <QContextMenuEvent>
@@ -162,6 +164,19 @@ inline void ChooseInNextScenePicker(int page, int position, int order = 2) {
     (order == 0 ? picker->rbBefore : order == 1 ? picker->rbInside : picker->rbAfter)->click();
     picker->btOk->click();
   });
+}
+
+// "Export HTML" clicked and its menu item `item` chosen; the save dialog that opens is answered
+// with `path`.
+inline void ExportFromWindow(TfrmSceneList &window, QAction *item, const QString &path) {
+  ClickControl(window.btExportHTML);
+  if (!window.mnuExportHTML->isVisible())
+    return;
+  whenShown<TsSaveDialog>([path](TsSaveDialog *d) {
+    d->selectFile(path);
+    static_cast<QDialog *>(d)->done(QDialog::Accepted);
+  });
+  ClickMenuItem(window.mnuExportHTML, item);
 }
 
 // Selects what is typed into a spin edit and types `text` over it.

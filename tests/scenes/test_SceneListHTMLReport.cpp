@@ -245,14 +245,9 @@ TEST(SceneListHTMLReport, ExportedFromTheWindowAndReadByThePeers) {
 
   // With a list selected, "Selected list" writes that list only.
   ClickList(window, 1);
-  ClickControl(window.btExportHTML);
-  ASSERT_TRUE(window.mnuHTMLSelected->isEnabled());
   const QString selected = desk.Path(QStringLiteral("act.HTML"));
-  whenShown<TsSaveDialog>([selected](TsSaveDialog *d) {
-    d->selectFile(selected);
-    static_cast<QDialog *>(d)->done(QDialog::Accepted);
-  });
-  ClickMenuItem(window.mnuExportHTML, window.mnuHTMLSelected);
+  ExportFromWindow(window, window.mnuHTMLSelected, selected);
+  EXPECT_TRUE(window.mnuHTMLSelected->isEnabled());
   const QByteArray one = DeskReadFile(selected);
   EXPECT_TRUE(one.contains("<h1>Act</h1>"));
   EXPECT_FALSE(one.contains("script"));

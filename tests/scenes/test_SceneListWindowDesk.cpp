@@ -406,14 +406,8 @@ TEST(SceneListWindowDesk, AListBuiltInTheWindowPlaysIsSavedAndFollowsItsRename) 
   EXPECT_EQ(desk.Channel(0, 1), 200);
 
   // "Export HTML", "All lists": the report of the list, in the file the save dialog names.
-  ClickControl(window.btExportHTML);
-  ASSERT_TRUE(window.mnuExportHTML->isVisible());
   const QString report = desk.Path(QStringLiteral("report"));
-  whenShown<TsSaveDialog>([report](TsSaveDialog *d) {
-    d->selectFile(report);
-    static_cast<QDialog *>(d)->done(QDialog::Accepted);
-  });
-  ClickMenuItem(window.mnuExportHTML, window.mnuHTMLAll);
+  ExportFromWindow(window, window.mnuHTMLAll, report);
   const QByteArray html = DeskReadFile(report + QStringLiteral(".html"));
   EXPECT_TRUE(html.contains("<h1>Finale</h1>")) << html.left(400).toStdString();
   EXPECT_EQ(html.count("<tr>"), 3) << "the heading row and a row per step";
