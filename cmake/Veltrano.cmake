@@ -46,9 +46,8 @@ function(veltrano_test_folder name)
   # paths (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR) for every file, so no two folders could
   # share one.
   veltrano_precompiled_headers(test_${name} TEST)
-  # Test files keep their helpers in anonymous namespaces under the same short names (Post,
-  # TickUntil, ...): they compile one by one, with the precompiled headers.
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
+  # Test files are batched like the libraries: their file-local helpers carry names of their own
+  # (or live in tests/common), so that no two files of a folder define one name.
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -8,6 +8,7 @@
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
+#include "platform/Rtl.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -33,6 +34,58 @@
 TExtraFunctionEditorRefs ExtraFunctionEditorRefs;
 std::function<bool(QString &image)> ExtraFunctionEditorImageEditor;
 std::function<void()> ExtraFunctionEditorSetModified;
+std::function<bool(int32_t &page, int32_t &index)> ExtraFunctionEditorChooseScene;
+
+void ExtraFunctionEditStore(TExtraFunctionController *controller, const std::function<void()> &change) {
+  if (controller)
+    controller->Edit(change);
+  else
+    change();
+}
+
+void ExtraFunctionEditStructural(TExtraFunctionController *controller, const std::function<void()> &change) {
+  if (controller && controller->StructuralGuard())
+    controller->StructuralGuard()([&] { controller->Edit(change); });
+  else
+    ExtraFunctionEditStore(controller, change);
+}
+
+QLabel *TfrmExtraFunctionEditorFrame::NewLabel(const char *name, const QString &text) {
+  auto *label = new QLabel(text, this);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+QSpinBox *TfrmExtraFunctionEditorFrame::NewSpin(const char *name, int low, int high, int step) {
+  auto *box = new QSpinBox(this);
+  box->setObjectName(QLatin1String(name));
+  box->setRange(low, high);
+  box->setSingleStep(step);
+  return box;
+}
+
+QPushButton *TfrmExtraFunctionEditorFrame::NewButton(const char *name, const QString &text, QLayout *into) {
+  auto *button = new QPushButton(text, this);
+  button->setObjectName(QLatin1String(name));
+  if (into)
+    into->addWidget(button);
+  return button;
+}
+
+QString ExtraFunctionFrameText(const char *english, const char *portuguese, const char *spanish) {
+  if (wpLanguage == QLatin1String("br"))
+    return QString::fromUtf8(portuguese);
+  if (wpLanguage == QLatin1String("sp"))
+    return QString::fromUtf8(spanish);
+  return QString::fromUtf8(english);
+}
+
+QColor ExtraFunctionRowTextColor(TColor background) {
+  // Red is the low byte: these weights, applied to the bytes in this order.
+  const double luma =
+      0.9 * (0.114 * GetRValue(background) + 0.587 * GetGValue(background) + 0.299 * GetBValue(background));
+  return Round(luma) > 127 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 namespace {
 std::array<TExtraFunctionEditorFrameFactory, EXTRA_FUNCTION_TYPE_COUNT> &frameFactories() {
@@ -64,7 +117,16 @@ TKindUse kindUse(int kind) {
   }
 }
 
-QString channelTypeName(int type) {
+QPixmap imagePixmap(const QString &text) {
+  if (text.isEmpty())
+    return {};
+  QImage image;
+  vandrelImageDrawToBitmap32(text, image);
+  return QPixmap::fromImage(image);
+}
+}  // namespace
+
+QString ExtraFunctionChannelTypeName(int type) {
   const TChannelDefinition &d = GlobalChannelDefinition[static_cast<size_t>(type)];
   if (wpLanguage == QLatin1String("br") && !d.DescPT.isEmpty())
     return d.DescPT;
@@ -73,6 +135,7 @@ QString channelTypeName(int type) {
   return d.DescEN;
 }
 
+namespace {
 bool isFineType(int type) {
   for (const TChannelDefinition &d : GlobalChannelDefinition)
     if (d.Fine == type)
@@ -80,11 +143,11 @@ bool isFineType(int type) {
   return false;
 }
 
-// The rows of the channel table: per category (dimmer .. control, then unlisted) the types by
-// their sequence number, fine types left out.
-std::vector<int> channelRows() {
+}  // namespace
+
+std::vector<int> ExtraFunctionChannelTypesByCategory(std::initializer_list<int> categories) {
   std::vector<int> rows;
-  for (int cat : {1, 2, 3, 4, 5, 6, 0}) {
+  for (int cat : categories) {
     for (int seq = 1;; ++seq) {
       int found = -1;
       bool carried = false;
@@ -106,15 +169,6 @@ std::vector<int> channelRows() {
   }
   return rows;
 }
-
-QPixmap imagePixmap(const QString &text) {
-  if (text.isEmpty())
-    return {};
-  QImage image;
-  vandrelImageDrawToBitmap32(text, image);
-  return QPixmap::fromImage(image);
-}
-}  // namespace
 
 void RegisterExtraFunctionEditorFrame(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory) {
   if (kind < EXTRA_FUNCTION_TYPE_COUNT)
@@ -337,6 +391,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   bottom->addWidget(btOk);
 
   // The frames of the kinds that have one; the window owns them.
+  RegisterExtraFunctionEditorKindFrames();
   for (int kind = 0; kind < EXTRA_FUNCTION_TYPE_COUNT; ++kind)
     if (auto factory = ExtraFunctionEditorFrameFactory(kind)) {
       TfrmExtraFunctionEditorFrame *frame = factory(pnl, refs);
@@ -602,14 +657,12 @@ void TfrmExtraFunctionEditor::refreshChannelFadePriority() {
   if (!FFunction)
     return;
   if (lvChannels->topLevelItemCount() == 0)
-    for (int type : channelRows()) {
-      auto *row = new QTreeWidgetItem(lvChannels, {channelTypeName(type), QString(), QString(), QString()});
+    for (int type : ExtraFunctionChannelTypesByCategory({1, 2, 3, 4, 5, 6, 0})) {
+      auto *row = new QTreeWidgetItem(lvChannels, {ExtraFunctionChannelTypeName(type), QString(), QString(), QString()});
       row->setData(0, Qt::UserRole, type);
       const TColor color = GlobalChannelCatColors[GlobalChannelDefinition[static_cast<size_t>(type)].Cat];
       if (color != 0) {
-        // Red is the low byte: these weights, applied to the bytes in this order.
-        const double luma = 0.9 * (0.114 * GetRValue(color) + 0.587 * GetGValue(color) + 0.299 * GetBValue(color));
-        const QColor text = std::nearbyint(luma) > 127 ? Qt::black : Qt::white;
+        const QColor text = ExtraFunctionRowTextColor(color);
         for (int col = 0; col < 4; ++col) {
           row->setBackground(col, ColorToQColor(color));
           row->setForeground(col, text);
@@ -740,15 +793,9 @@ void TfrmExtraFunctionEditor::stepTo(bool next) {
 }
 
 void TfrmExtraFunctionEditor::store(const std::function<void()> &change) {
-  if (FController)
-    FController->Edit(change);
-  else
-    change();
+  ExtraFunctionEditStore(FController, change);
 }
 
 void TfrmExtraFunctionEditor::structural(const std::function<void()> &change) {
-  if (FController && FController->StructuralGuard())
-    FController->StructuralGuard()([&] { FController->Edit(change); });
-  else
-    store(change);
+  ExtraFunctionEditStructural(FController, change);
 }

@@ -54,6 +54,9 @@ extern TExtraFunctionEditorRefs ExtraFunctionEditorRefs;
 // The image editor for a 32x32 colour-code image: true with the edited image, false on cancel.
 // Unset, it cancels.
 extern std::function<bool(QString &image)> ExtraFunctionEditorImageEditor;
+// The scene picker: true with the chosen scene's page and index, false when cancelled. Unset,
+// the execute-scene frame cannot add scenes.
+extern std::function<bool(int32_t &page, int32_t &index)> ExtraFunctionEditorChooseScene;
 // Marks the show modified (the program's wModified); unset does nothing.
 extern std::function<void()> ExtraFunctionEditorSetModified;
 

@@ -5,15 +5,44 @@
 //
 // Kinds register a frame factory here (from their own unit), so that the editor needs to know
 // no kind frame; a kind without a registered frame shows an empty panel.
+//
+// Threads: the output cycle may be running the function while a frame edits it. Every write goes
+// through the grid that holds the function: plain values inside its short edit lock, changes
+// that add, remove or reorder entries (or rebuild a kind's output lists) inside its structural
+// guard as well. Without a grid (a function edited on its own) the write is made directly.
 
 #include "extrafunctions/classExtraFunctionTypes.h"
+#include "platform/WinColor.h"
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
+class QLabel;
+class QLayout;
+class QPushButton;
+class QSpinBox;
 class TExtraFunction;
 class TExtraFunctionController;
 struct TExtraFunctionEditorRefs;
+
+// A plain store into a function of the grid (the edit lock the tick also takes).
+void ExtraFunctionEditStore(TExtraFunctionController *controller, const std::function<void()> &change);
+// A change that adds, removes or reorders what the tick walks: the structural guard, then the lock.
+void ExtraFunctionEditStructural(TExtraFunctionController *controller, const std::function<void()> &change);
+// The text colour of a list row drawn on a colour (0x00BBGGRR, not black): black when
+// round(0.9 x (0.114 x low byte + 0.587 x middle byte + 0.299 x high byte)) is 128 or more.
+QColor ExtraFunctionRowTextColor(TColor background);
+
+// A caption the text tables do not hold, in the UI language (English, Portuguese, Spanish).
+QString ExtraFunctionFrameText(const char *english, const char *portuguese, const char *spanish);
+// A channel type's name in the UI language.
+QString ExtraFunctionChannelTypeName(int type);
+// The coarse channel types of the categories (TChannelCat numbers), in that order, each category's
+// by sequence number 1, 2, 3 ... up to the first number no type carries.
+std::vector<int> ExtraFunctionChannelTypesByCategory(std::initializer_list<int> categories);
 
 class TfrmExtraFunctionEditorFrame : public QWidget {
 public:
@@ -23,8 +52,18 @@ public:
   virtual void SetExtraFunction(TExtraFunction *function) = 0;
   // Shows the kind's settings of the function; options are the caller's editor options.
   virtual void RefreshFrame(TEFEditorOptions options) = 0;
-  // The grid that holds the function (frames that look at other cells use it).
-  virtual void SetExtraFunctionController(TExtraFunctionController *controller) { (void)controller; }
+  // The grid that holds the function: every write of the frame goes through it.
+  virtual void SetExtraFunctionController(TExtraFunctionController *controller) { FGrid = controller; }
+
+protected:
+  // Controls of the frame, named as the operator's texts refer to them.
+  QLabel *NewLabel(const char *name, const QString &text);
+  QSpinBox *NewSpin(const char *name, int low, int high, int step = 1);
+  // A button, appended to `into` when given.
+  QPushButton *NewButton(const char *name, const QString &text, QLayout *into = nullptr);
+  void Store(const std::function<void()> &change) const { ExtraFunctionEditStore(FGrid, change); }
+  void Structural(const std::function<void()> &change) const { ExtraFunctionEditStructural(FGrid, change); }
+  TExtraFunctionController *FGrid = nullptr;
 };
 
 using TExtraFunctionEditorFrameFactory =
@@ -34,3 +73,6 @@ using TExtraFunctionEditorFrameFactory =
 void RegisterExtraFunctionEditorFrame(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory);
 // The factory of a kind; empty when the kind has no frame.
 TExtraFunctionEditorFrameFactory ExtraFunctionEditorFrameFactory(int kind);
+// Registers the program's kind frames for every kind that has none yet (the editor calls it
+// before it makes its frames; a frame a test registered first stays).
+void RegisterExtraFunctionEditorKindFrames();

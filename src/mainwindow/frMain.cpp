@@ -648,13 +648,9 @@ void TfrmMain::FormCreate() {
       if (scene)
         PendingSceneLedChange->Set(scene->pageIndex, scene->stateIndex, fadeIn);
     });
-    // The end of a GO's crossfade leaves the loading of the freed deck to this thread.
-    player->SetOnStepQueued([this] {
-      QMetaObject::invokeMethod(this, [this] {
-        if (SceneListPlayer)
-          SceneListPlayer->LoadQueuedStep();
-      }, Qt::QueuedConnection);
-    });
+    // The end of a GO's crossfade leaves the loading of the freed deck to this thread: the tick
+    // only raises the player's flag (posting an event would allocate inside the tick), and the
+    // next-scene timer loads the deck (tmrNextSceneTimer).
     SceneListPlayer = player.get();
     note(QStringLiteral("create SceneListPlayer"));
     TSceneListWindowRefs refs;

@@ -567,7 +567,7 @@ public:
   // Releases playbacks and every extra-function controller, but not the scene list.
   void ReleaseWithoutSceneList();
   // The action buffer's drain (50 ms) and the next-scene timer (5 ms), which takes the output
-  // cycle's request (NextSceneRequested) and presses btStateNext.
+  // cycle's request (NextSceneRequested) and presses btStateNext, and loads the deck a crossfade freed.
   // The DMX-input fader (fadeDMXInput): its level (Max − position, per cent) goes to the output.
   void SetDMXInputFaderPosition(int32_t position);
   // The LED panel the window messages drive; null while the LED panel does not exist.

@@ -592,6 +592,9 @@ void TfrmMain::tmrKeyTimerTimer() {
 }
 
 void TfrmMain::tmrNextSceneTimer() {
+  // A deck freed by the end of a crossfade inside a tick (the player's flag, an atomic load).
+  if (SceneListPlayer && SceneListPlayer->StepQueued())
+    SceneListPlayer->LoadQueuedStep();
   if (NextSceneRequested.exchange(false))
     if (auto *next = findChild<QAbstractButton *>(QStringLiteral("btStateNext")))
       next->click();

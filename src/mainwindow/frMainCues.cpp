@@ -6,6 +6,7 @@
 #include "bindings/classAction.h"
 #include "bindings/classActionPopupMenu.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
+#include "engine/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
@@ -30,6 +31,8 @@ void TfrmMain::createCuesWindow() {
   ExtraFunctionEditorRefs.DeviceGroups = DeviceGroup.get();
   ExtraFunctionEditorRefs.Scenes = wStates.get();
   ExtraFunctionEditorRefs.SceneLists = SceneLists.get();
+  // The manual-values frame copies fixtures' current levels from the edit buffer.
+  ExtraFunctionEditorRefs.ProcessOutput = &POEditDMX;
 
   TCuesWindowRefs refs;
   refs.Controller = CuesExtraFunctionController.get();

@@ -46,12 +46,22 @@ void TfrmMain::connectPickers() {
   ExtraFunctionEditorImageEditor = [](QString &image) {
     return ImageEditorEdit(QApplication::activeModalWidget(), image);
   };
+  // The execute-scene frame adds the scene the operator picks.
+  ExtraFunctionEditorChooseScene = [this](int32_t &page, int32_t &index) {
+    const TState *scene = sceneChooser().Choose();
+    if (!scene)
+      return false;
+    page = scene->pageIndex;
+    index = scene->stateIndex;
+    return true;
+  };
 }
 
 void TfrmMain::disconnectPickers() {
   // The editor hooks reach this window's windows; nothing calls them once it is gone.
   SetImageEditorHook({});
   ExtraFunctionEditorImageEditor = nullptr;
+  ExtraFunctionEditorChooseScene = nullptr;
   SelectFreePosition = nullptr;
   if (SceneChoose) {
     SceneChoose.reset();

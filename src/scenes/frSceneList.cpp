@@ -399,6 +399,18 @@ void TfrmSceneList::createControls() {
   tmrUpdate->setInterval(10);
   tmrUpdate->setSingleShot(true);
   connect(tmrUpdate, &QTimer::timeout, this, [this] { tmrUpdateTimer(); });
+  // The player's events come from the output tick too, where posting an event would allocate:
+  // they only raise flags, which this window's thread takes every 10 ms.
+  tmrPlayerEvents = new QTimer(this);
+  tmrPlayerEvents->setObjectName(QStringLiteral("tmrPlayerEvents"));
+  tmrPlayerEvents->setInterval(10);
+  connect(tmrPlayerEvents, &QTimer::timeout, this, [this] {
+    if (FScenesChanged.exchange(false))
+      RefreshFaderLabels();
+    if (FListModeChanged.exchange(false))
+      tmrUpdate->start();
+  });
+  tmrPlayerEvents->start();
   tmrUpdateCaptions = new QTimer(this);
   tmrUpdateCaptions->setObjectName(QStringLiteral("tmrUpdateCaptions"));
   tmrUpdateCaptions->setInterval(200);
@@ -723,13 +735,11 @@ void TfrmSceneList::CenterList() {
 }
 
 void TfrmSceneList::ChangeListMode() {
-  // Any thread: only the 10 ms refresh is asked for, on this window's thread.
-  QMetaObject::invokeMethod(this, [this] { tmrUpdate->start(); }, Qt::QueuedConnection);
+  // Any thread: only the 10 ms refresh is asked for, on this window's thread (tmrPlayerEvents).
+  FListModeChanged.store(true);
 }
 
-void TfrmSceneList::ChangeScenes() {
-  QMetaObject::invokeMethod(this, [this] { RefreshFaderLabels(); }, Qt::QueuedConnection);
-}
+void TfrmSceneList::ChangeScenes() { FScenesChanged.store(true); }
 
 void TfrmSceneList::tmrUpdateTimer() {
   tmrUpdate->stop();

@@ -16,6 +16,7 @@
 #include "ui/ActionPopupMenu.h"
 
 #include <QWidget>
+#include <atomic>
 #include <utility>
 #include <cstdint>
 #include <functional>
@@ -218,6 +219,7 @@ public:
   QPushButton *btPageDown = nullptr;
   QTimer *tmrUpdate = nullptr;
   QTimer *tmrUpdateCaptions = nullptr;
+  QTimer *tmrPlayerEvents = nullptr;
   QMenu *popupLists = nullptr;
   QAction *mnuRenameList = nullptr, *mnuRemoveList = nullptr, *mnuDuplicate = nullptr, *mnuMIDIID = nullptr;
   QMenu *mnuExportHTML = nullptr;
@@ -242,7 +244,9 @@ protected:
 
 private:
   void createControls();
-  // The player's events: safe from any thread.
+  // The player's events: safe from any thread (flags taken by tmrPlayerEvents).
+  std::atomic<bool> FListModeChanged{false};
+  std::atomic<bool> FScenesChanged{false};
   void ChangeListMode();
   void ChangeScenes();
   void tmrUpdateTimer();

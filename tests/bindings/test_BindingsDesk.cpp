@@ -51,15 +51,6 @@ void SendArtDmx(TDeskHarness &desk, std::initializer_list<std::pair<int, uint8_t
   ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
 }
 
-// Runs ticks and the user-interface thread until `done` (bounded).
-template <class F> bool TickUntil(TDeskHarness &desk, F done) {
-  for (int i = 0; i < 400 && !done(); ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
-  return done();
-}
-
 TEST(BindingsDesk, DMXInputStartsAndReleasesTheBoundCueAndRunsItsActionCode) {
   TDeskHarness desk;
   desk.OpenShowXml(QLatin1String(kBindingSections));
@@ -71,12 +62,12 @@ TEST(BindingsDesk, DMXInputStartsAndReleasesTheBoundCueAndRunsItsActionCode) {
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 5), 0);
   SendArtDmx(desk, {{1, 200}, {2, 77}});
-  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 5) == 77 && !main.ExternalCommandLog.isEmpty(); }));
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 5) == 77 && !main.ExternalCommandLog.isEmpty(); }));
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("DB03:77:0:3")});
   EXPECT_EQ(desk.Channel(0, 6), 0) << "only the bound cue starts";
 
   SendArtDmx(desk, {{1, 100}, {2, 77}});
-  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 5) == 0; }));
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 5) == 0; }));
   EXPECT_EQ(main.ExternalCommandLog.size(), 1);  // channel 2 did not change
 }
 
@@ -123,7 +114,7 @@ TEST(BindingsDesk, AShowWithBadBindingsOpensWithoutThem) {
   EXPECT_EQ(main.wpDMXActionsList->LastReadReport().Dropped, 2);
   ASSERT_EQ(main.wpDMXActionsList->actionslist.size(), 1u);
   SendArtDmx(desk, {{3, 255}});
-  ASSERT_TRUE(TickUntil(desk, [&] { return !main.ExternalCommandLog.isEmpty(); }));
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return !main.ExternalCommandLog.isEmpty(); }));
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("DB05:255:0:3")});
 }
 
@@ -162,7 +153,7 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   // The burst's last value, 234, is the master dimmer's now, and the cue's level comes out
   // under it.
   const int underMaster = 66 * 234 / 255;
-  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == underMaster; }))
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 6) == underMaster; }))
       << "the note presses cue 3; commands " << main.ExternalCommandLog.join(u' ').toStdString() << ", channel 6 "
       << int(desk.Channel(0, 6));
   EXPECT_EQ(main.ExternalCommandLog, QStringList{QStringLiteral("AF01:234:0:3")});
@@ -176,7 +167,7 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   for (int i = 0; i < 400 && MIDIinput1; ++i)
     desk.ProcessEvents(5);
   EXPECT_FALSE(MIDIinput1);
-  EXPECT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == 0; })) << "the note's release lets cue 3 go";
+  EXPECT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 6) == 0; })) << "the note's release lets cue 3 go";
   EXPECT_EQ(Backend->OpenInputs(0), 0);
 }
 

@@ -32,14 +32,6 @@ const char *const kShow =
     "<item data=\"145\" data1=\"3\" data2off=\"1\" data2on=\"5\" actionCode=\"CB03\" shift=\"false\" colortable=\"0\"/>"
     "</feedbacklist></midiinputactions>";
 
-template <class F> bool TickUntil(TDeskHarness &desk, F done) {
-  for (int i = 0; i < 600 && !done(); ++i) {
-    desk.Tick();
-    desk.ProcessEvents(5);
-  }
-  return done();
-}
-
 TEST(KorvaneBindingsDesk, TheFacadeListsTheShowsCuesAndStartsOne) {
   TDeskHarness desk;
   desk.OpenShowXml(QLatin1String(kShow));
@@ -63,7 +55,7 @@ TEST(KorvaneBindingsDesk, TheFacadeListsTheShowsCuesAndStartsOne) {
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 6), 0);
   kb.CuesExtraFunctionActivate(3);
-  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 6) == 66; }));
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 6) == 66; }));
   EXPECT_EQ(desk.Channel(0, 5), 0) << "only cue 3 starts";
   bool has = false, active = false;
   kb.CuesGetExtraFunctionStatus(3, has, active);
@@ -115,14 +107,14 @@ TEST_F(KorvaneBindingsDeskMIDI, TheFeedbackTimersSendTheStateOfTheBoundCodes) {
   TKorvaneBindings &kb = *main.KorvaneBindings;
 
   // Blackout off and cue 3 stopped: the off values.
-  ASSERT_TRUE(TickUntil(desk, [&] { return sent(0x000A90) && sent(0x010391); }));
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return sent(0x000A90) && sent(0x010391); }));
   EXPECT_FALSE(sent(0x7F0A90));
 
   kb.MainWindowToggleBlackOut();
   EXPECT_TRUE(kb.MainWindowGetBlackout());
   kb.CuesExtraFunctionActivate(3);
   main.TriggerMIDIFeedback(0, 0);
-  ASSERT_TRUE(TickUntil(desk, [&] { return sent(0x7F0A90) && sent(0x050391); }))
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return sent(0x7F0A90) && sent(0x050391); }))
       << "blackout on and cue 3 running reach the controller";
 
   // No byte out of range ever left.

@@ -52,11 +52,6 @@ QString SelectorState(TfrmMain &m) {
       .arg(m.frmPlayback && m.frmPlayback->isVisible());
 }
 
-void Post(TDeskHarness &desk, int message, int64_t wParam, int64_t lParam) {
-  PostMainMessage(message, wParam, lParam);
-  desk.ProcessEvents();
-}
-
 } // namespace
 
 TEST(CommandPortDesk, EachFamilyMovesTheControlItNames) {
@@ -140,7 +135,7 @@ TEST(CommandPortDesk, FreezeMessageShowsThePanelAndMarksTheWindows) {
   };
   // Any non-zero low half is on.
   for (const Row &row : {Row{1, true}, Row{0, false}, Row{0x7FFF, true}, Row{0x10000, false}}) {
-    Post(desk, 1125, 0, row.lParam);
+    DeskPostMessage(desk, 1125, 0, row.lParam);
     EXPECT_EQ(freeze->isChecked(), row.on) << row.lParam;
     EXPECT_EQ(m.pnlFreeze->isVisible(), row.on) << row.lParam;
     EXPECT_EQ(MainWindowButtonFreeze, row.on) << row.lParam;
@@ -172,6 +167,6 @@ TEST(CommandPortDesk, RefreshMessageRedrawsSceneNamesAndFunctionKeys) {
   scene->StateName = QStringLiteral("Cold");
   key->SetName(QStringLiteral("Fog"));
   EXPECT_EQ(captions(), "Warm|Haze");
-  Post(desk, 11024, 0, 0);
+  DeskPostMessage(desk, 11024, 0, 0);
   EXPECT_EQ(captions(), "Cold|Fog");
 }

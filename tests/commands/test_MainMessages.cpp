@@ -26,12 +26,6 @@ namespace {
 
 int64_t Scene(int page, int index) { return index + int64_t(page) * 65536; }
 
-// Posts a message and lets the main window take it.
-void Post(TDeskHarness &desk, int message, int64_t wParam, int64_t lParam) {
-  PostMainMessage(message, wParam, lParam);
-  desk.ProcessEvents();
-}
-
 QAbstractButton *Button(TfrmMain &main, const char *name) {
   return main.findChild<QAbstractButton *>(QLatin1String(name));
 }
@@ -69,7 +63,7 @@ TEST(MainMessages, ChangeSceneBrowsesAndActivatesOnlyValidPagesAndScenes) {
   for (const auto &c : cases) {
     TDeskHarness desk;
     TfrmMain &main = desk.Main();
-    Post(desk, 1025, 0, Scene(c.Page, c.Index));
+    DeskPostMessage(desk, 1025, 0, Scene(c.Page, c.Index));
     EXPECT_EQ(main.SelectedScenePage, c.SelectedPage) << c.Page << "/" << c.Index;
     EXPECT_EQ(main.SelectedSceneIndex, c.SelectedIndex) << c.Page << "/" << c.Index;
     EXPECT_EQ(main.wScenePageNew, c.BrowsedPage) << c.Page << "/" << c.Index;
@@ -81,10 +75,10 @@ TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   TfrmMain &main = desk.Main();
   // The DMX-input fader (playback index 16 and above) takes the level from WParam's low half.
   for (int level : {0, 50, 100}) {
-    Post(desk, 1031, level, Scene(0, 16));
+    DeskPostMessage(desk, 1031, level, Scene(0, 16));
     EXPECT_EQ(main.OutputPipeline->Controls.dmxInputLevel.load(), level);
   }
-  Post(desk, 1031, 0x7FFF'0000'FFFFLL, Scene(0, 16));  // low half 65535: the fader clamps at full
+  DeskPostMessage(desk, 1031, 0x7FFF'0000'FFFFLL, Scene(0, 16));  // low half 65535: the fader clamps at full
   EXPECT_EQ(main.OutputPipeline->Controls.dmxInputLevel.load(), 100);
   // The LED deck: only the low byte of the high half names the side; the strobe level is the
   // low byte of LParam; a hidden panel takes nothing.
@@ -97,9 +91,9 @@ TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   EXPECT_EQ(led.Calls, (QStringList{QStringLiteral("preset 12 side 1"), QStringLiteral("strobe 52")}));
   // Garbage everywhere changes no scene.
   const int recalls = main.ChangeStateCount;
-  Post(desk, 1025, -1, -1);
-  Post(desk, 1050, -1, -1);
-  Post(desk, 1028, -1, -1);
+  DeskPostMessage(desk, 1025, -1, -1);
+  DeskPostMessage(desk, 1050, -1, -1);
+  DeskPostMessage(desk, 1028, -1, -1);
   EXPECT_EQ(main.ChangeStateCount, recalls);
 }
 
@@ -114,17 +108,17 @@ TEST(MainMessages, MIDIMessagesGoToTheOutputTheyName) {
   ASSERT_TRUE(MIDIOutput1 && MIDIOutput2);
   // Output, status, data 1 and data 2 from the high byte down.
   const auto noteOn = [](int output) { return (int64_t(output) << 24) | (144 << 16) | (60 << 8) | 127; };
-  Post(desk, 1124, 0, noteOn(0));
-  Post(desk, 1124, 0, noteOn(1));
-  Post(desk, 1124, 0, noteOn(2));
-  Post(desk, 1124, 0, (int64_t(0) << 24) | (0x12 << 16) | 1);  // no status byte: refused by the driver
+  DeskPostMessage(desk, 1124, 0, noteOn(0));
+  DeskPostMessage(desk, 1124, 0, noteOn(1));
+  DeskPostMessage(desk, 1124, 0, noteOn(2));
+  DeskPostMessage(desk, 1124, 0, (int64_t(0) << 24) | (0x12 << 16) | 1);  // no status byte: refused by the driver
   const uint32_t packed = 144 | (60 << 8) | (127 << 16);
   EXPECT_EQ(fake->SentShort(0), std::vector<uint32_t>{packed});
   EXPECT_EQ(fake->SentShort(1), std::vector<uint32_t>{packed});
   controller.FreeAndNilOut(MIDIOutput1);
   controller.FreeAndNilOut(MIDIOutput2);
   // Without an open output nothing is sent and nothing fails.
-  Post(desk, 1124, 0, noteOn(0));
+  DeskPostMessage(desk, 1124, 0, noteOn(0));
 }
 
 TEST(MainMessages, FreezeFromAMessageSetsTheButtonWithoutItsClickHandler) {
@@ -133,10 +127,10 @@ TEST(MainMessages, FreezeFromAMessageSetsTheButtonWithoutItsClickHandler) {
   QAbstractButton *freeze = Button(main, "btFreeze");
   ASSERT_NE(freeze, nullptr);
   QSignalSpy clicks(freeze, &QAbstractButton::clicked);
-  Post(desk, 1125, 0, 1);
+  DeskPostMessage(desk, 1125, 0, 1);
   EXPECT_TRUE(freeze->isChecked());
   EXPECT_TRUE(main.OutputPipeline->Controls.freeze.load());
-  Post(desk, 1125, 0, 0);
+  DeskPostMessage(desk, 1125, 0, 0);
   EXPECT_FALSE(main.OutputPipeline->Controls.freeze.load());
   EXPECT_EQ(clicks.count(), 0);
   // The freeze code presses it: the button and the output follow.
@@ -193,10 +187,10 @@ TEST(CommandsDesk, AQueuedSubDimmerCodeMovesTheSubDimmerWithinTwoDrainTicks) {
 TEST(CommandsDesk, BlackoutMessageSetsTheControlTheNextTickReads) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
-  Post(desk, 1026, 0, 0);
+  DeskPostMessage(desk, 1026, 0, 0);
   EXPECT_TRUE(main.OutputPipeline->Controls.blackout.load());
   EXPECT_TRUE(Button(main, "btBlackout")->isChecked());
-  Post(desk, 1027, 0, 0);
+  DeskPostMessage(desk, 1027, 0, 0);
   EXPECT_FALSE(main.OutputPipeline->Controls.blackout.load());
   main.OnExternalCommand(QStringLiteral("DB03"), 255, 0, 0, 0);
   EXPECT_TRUE(main.OutputPipeline->Controls.blackout.load());
@@ -210,7 +204,7 @@ TEST(CommandsDesk, ChannelCopyReachesTheWireThroughTheDMXInputSource) {
   TfrmMain &main = desk.Main();
   const bool copyToScene = wpGC01CopyToScene;
   wpGC01CopyToScene = false;
-  Post(desk, 1031, 100, Scene(0, 16));  // the DMX-input fader at full
+  DeskPostMessage(desk, 1031, 100, Scene(0, 16));  // the DMX-input fader at full
   main.OnExternalCommand(QStringLiteral("GC01"), 128, 5, 0, 0);
   main.OnExternalCommand(QStringLiteral("GC01"), 77, 24577, 0, 0);  // beyond the channels: nothing
   desk.Tick(2);
@@ -252,10 +246,10 @@ TEST(CommandsDesk, ReleaseMessagesReleaseThePlayingControllers) {
       "</pages><extraFunction functionType=\"1\" name=\"R1\"><extraFunctionManualValue><macro macroname=\"\"><items>"
       "<item channel=\"9\" value=\"55\"/></items></macro></extraFunctionManualValue></extraFunction>"
       "</extraFunctionsCloudRemote>"));
-  Post(desk, 1052, 0, 0);  // the cloud remote's first button
+  DeskPostMessage(desk, 1052, 0, 0);  // the cloud remote's first button
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 9), 55);
-  Post(desk, 1048, 0, 0);  // release everything but the scene list
+  DeskPostMessage(desk, 1048, 0, 0);  // release everything but the scene list
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 9), 0);
 }

@@ -21,6 +21,7 @@
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "platform/MainMessages.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
 
@@ -312,4 +313,9 @@ QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {
   }
   const qsizetype to = from < 0 ? -1 : text.indexOf("</" + name + ">", from);
   return from < 0 || to < 0 ? QByteArray() : text.mid(from, to + name.size() + 3 - from);
+}
+
+void DeskPostMessage(TDeskHarness &desk, int message, int64_t wParam, int64_t lParam) {
+  PostMainMessage(message, wParam, lParam);
+  desk.ProcessEvents();
 }

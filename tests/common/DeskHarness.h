@@ -186,3 +186,15 @@ private:
   int FLanguageCountdown = 6;
   std::unique_ptr<TProgramEntry> FEntry;
 };
+
+// Runs ticks and the user-interface thread (5 ms each) until `done`, at most `maxTicks` times;
+// whether `done` came true.
+template <class F> bool DeskTickUntil(TDeskHarness &desk, F done, int maxTicks = 600) {
+  for (int i = 0; i < maxTicks && !done(); ++i) {
+    desk.Tick();
+    desk.ProcessEvents(5);
+  }
+  return done();
+}
+// Posts a window message to the main window as another program does, and lets it run.
+void DeskPostMessage(TDeskHarness &desk, int message, int64_t wParam, int64_t lParam);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -60,4 +61,12 @@ inline bool ShowWindowFramed(QWidget &window, const QSize &size) {
   }
   QTest::qWait(50);
   return placed();
+}
+
+// Sends one mouse event to `w` at its own point `at` (presses, moves and releases a case puts
+// together itself, such as a drag).
+inline void SendMouseEvent(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, modifiers);
+  QApplication::sendEvent(&w, &e);
 }

@@ -12,26 +12,21 @@
 #include <QHelpEvent>
 #include <QFontMetrics>
 
+#include "common/ScreenPointer.h"
 #include "mainwindow/controls/UIBlinker.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/controls/classWizardConstructorAssignToControls.h"
 
 namespace {
 
-void mouse(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, modifiers);
-  QApplication::sendEvent(&w, &e);
-}
-
 void press(QWidget &w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-  mouse(w, QEvent::MouseButtonPress, at, b, b);
+  SendMouseEvent(w, QEvent::MouseButtonPress, at, b, b);
 }
 void moveTo(QWidget &w, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
-  mouse(w, QEvent::MouseMove, at, Qt::NoButton, held);
+  SendMouseEvent(w, QEvent::MouseMove, at, Qt::NoButton, held);
 }
 void release(QWidget &w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-  mouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+  SendMouseEvent(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
 }
 
 struct TRecorder {

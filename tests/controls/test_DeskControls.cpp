@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/ScreenPointer.h"
 #include "common/DeskHarness.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowFile.h"
@@ -57,11 +58,6 @@ QString attribute(const QByteArray &file, const char *name) {
   const QRegularExpression re(QStringLiteral(" %1=\"([^\"]*)\"").arg(QLatin1String(name)));
   const auto m = re.match(QString::fromUtf8(file));
   return m.hasMatch() ? m.captured(1) : QStringLiteral("<missing>");
-}
-
-void mouse(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(&w, &e);
 }
 
 // Records what the selection handling hands the edited wizard.
@@ -111,10 +107,10 @@ TEST(DeskControls, TheMapShowsEachFixtureAtItsCellAndABandReachesTheSelectionInO
   TRecordingWizard wizard;
   main.TextsLinks.EditWizard = &wizard;
   // A band from the empty cell (0, 0) to (4, 3), drawn in two moves: the top row first.
-  mouse(map, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
-  mouse(map, QEvent::MouseMove, QPoint(140, 90), Qt::NoButton, Qt::LeftButton);
-  mouse(map, QEvent::MouseMove, QPoint(240, 190), Qt::NoButton, Qt::LeftButton);
-  mouse(map, QEvent::MouseButtonRelease, QPoint(240, 190), Qt::LeftButton, Qt::NoButton);
+  SendMouseEvent(map, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+  SendMouseEvent(map, QEvent::MouseMove, QPoint(140, 90), Qt::NoButton, Qt::LeftButton);
+  SendMouseEvent(map, QEvent::MouseMove, QPoint(240, 190), Qt::NoButton, Qt::LeftButton);
+  SendMouseEvent(map, QEvent::MouseButtonRelease, QPoint(240, 190), Qt::LeftButton, Qt::NoButton);
   main.TextsLinks.EditWizard = nullptr;
   EXPECT_EQ(wizard.Selections, (QStringList{"Front,Left", "Front,Left,Back"}));
   EXPECT_EQ(map.GetSelectedAsCommaText(), "Front,Left,Back");

@@ -120,3 +120,8 @@ public:
 private:
   TMIDIControllerKind FKind;
 };
+
+// The facade calls a case expects, written as one text separated by ';'.
+inline QStringList DriverCalls(const char *text) {
+  return QString::fromLatin1(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}

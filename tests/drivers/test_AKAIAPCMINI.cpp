@@ -56,10 +56,6 @@ struct TPressCase {
   const char *Calls;  // ";"-separated; empty: nothing
 };
 
-QStringList calls(const char *text) {
-  return QString::fromLatin1(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
 TEST_F(APCMiniTest, EveryMainModeMapsItsPressesAndReleasesToTheFacade) {
   const TPressCase cases[] = {
       {aammEditDMXSelectScene, 0x90, 56, "MainActivateScene(3,0)"},
@@ -151,12 +147,12 @@ TEST_F(APCMiniTest, EveryMainModeMapsItsPressesAndReleasesToTheFacade) {
   };
   for (const TPressCase &c : cases) {
     Driver->MainWindowMode = c.Mode;
-    EXPECT_EQ(send(c.Status, c.Data1, c.Status == 0x80 ? 0 : 127), calls(c.Calls))
+    EXPECT_EQ(send(c.Status, c.Data1, c.Status == 0x80 ? 0 : 127), DriverCalls(c.Calls))
         << "main mode " << int(c.Mode) << " status " << int(c.Status) << " note " << int(c.Data1);
   }
   // A velocity of 0 on a note-on is a press too.
   Driver->MainWindowMode = aammEditDMXSelectScene;
-  EXPECT_EQ(send(0x90, 57, 0), calls("MainActivateScene(3,1)"));
+  EXPECT_EQ(send(0x90, 57, 0), DriverCalls("MainActivateScene(3,1)"));
 }
 
 TEST_F(APCMiniTest, MainModeButtonsSwitchTheMainMode) {
@@ -200,7 +196,7 @@ TEST_F(APCMiniTest, TheFadersOfEveryMainModeCallTheirOperation) {
     for (int k = 0; k < 9; ++k) {
       Driver->MainWindowMode = static_cast<TAKAIAPCMINIMainMode>(mode);
       Midi.Backend->ClearSent();
-      EXPECT_EQ(send(0xB0, static_cast<uint8_t>(48 + k), 100), calls(expected[mode][k])) << mode << " " << 48 + k;
+      EXPECT_EQ(send(0xB0, static_cast<uint8_t>(48 + k), 100), DriverCalls(expected[mode][k])) << mode << " " << 48 + k;
       EXPECT_TRUE(Midi.Backend->SentShort(0).empty()) << "a fader move repaints nothing";
     }
   for (int mode = 0; mode < 7; ++mode) {
@@ -230,7 +226,7 @@ TEST_F(APCMiniTest, HiddenWindowsSwallowTheirButtons) {
   // Cues visible alone: cues act, playbacks do not.
   Facade.Cues = true;
   Driver->MainWindowMode = aammPlaybackCues1;
-  EXPECT_EQ(send(0x90, 0), calls("CuesPrior()"));
+  EXPECT_EQ(send(0x90, 0), DriverCalls("CuesPrior()"));
   EXPECT_TRUE(send(0x90, 64).isEmpty());
 }
 
@@ -257,7 +253,7 @@ TEST_F(APCMiniTest, TheWizardPageActsByKindMasterAndGroup) {
       {47, ""}, {66, ""},  // group 2 does not exist
   };
   for (const auto &[note, expected] : group0) {
-    EXPECT_EQ(send(0x90, note), calls(expected)) << int(note);
+    EXPECT_EQ(send(0x90, note), DriverCalls(expected)) << int(note);
     EXPECT_EQ(Driver->WizardActiveGroup, 0);
   }
 
@@ -266,22 +262,22 @@ TEST_F(APCMiniTest, TheWizardPageActsByKindMasterAndGroup) {
   EXPECT_TRUE(send(0x90, 40).isEmpty());
   EXPECT_TRUE(send(0x90, 0).isEmpty());
   EXPECT_TRUE(send(0x90, 48).isEmpty());
-  EXPECT_EQ(send(0x90, 56), calls("WizardSetDimmerMasterSolo(0,false)"));
+  EXPECT_EQ(send(0x90, 56), DriverCalls("WizardSetDimmerMasterSolo(0,false)"));
   // A kind the group lacks does nothing at all.
   Facade.Has[TRecordingFacade::fGobo] = {99};
   EXPECT_TRUE(send(0x90, 46).isEmpty());
   EXPECT_TRUE(send(0x90, 62).isEmpty());
 
   // The master wizard: dimmer, gobo and strobe toggles do nothing, colour and pan/tilt still act.
-  EXPECT_EQ(send(0x90, 71), calls("WizardSetGroup(99)"));
+  EXPECT_EQ(send(0x90, 71), DriverCalls("WizardSetGroup(99)"));
   EXPECT_EQ(Driver->WizardActiveGroup, 99);
   Facade.Master[TRecordingFacade::fDimmer] = {99};
   for (uint8_t note : {56, 62, 63})
     EXPECT_TRUE(send(0x90, note).isEmpty()) << int(note);
-  EXPECT_EQ(send(0x90, 57), calls("WizardSetColorMasterSolo(99,true)"));
-  EXPECT_EQ(send(0x90, 60), calls("WizardSetPanTiltMasterSolo(99,true)"));
-  EXPECT_EQ(send(0x90, 40), calls("WizardSetDimmerPreset(99,0)")) << "the master test does not gate group 99";
-  EXPECT_EQ(send(0x90, 65), calls("WizardSetGroup(1)"));
+  EXPECT_EQ(send(0x90, 57), DriverCalls("WizardSetColorMasterSolo(99,true)"));
+  EXPECT_EQ(send(0x90, 60), DriverCalls("WizardSetPanTiltMasterSolo(99,true)"));
+  EXPECT_EQ(send(0x90, 40), DriverCalls("WizardSetDimmerPreset(99,0)")) << "the master test does not gate group 99";
+  EXPECT_EQ(send(0x90, 65), DriverCalls("WizardSetGroup(1)"));
 
   // Without a wizard nothing of the page acts.
   Facade.HasWizard = false;
@@ -292,12 +288,12 @@ TEST_F(APCMiniTest, TheWizardPageActsByKindMasterAndGroup) {
 TEST_F(APCMiniTest, Note70CyclesThroughTheExistingGroupsSixToNine) {
   Driver->MainWindowMode = aammWizard;
   Facade.WizardGroups = {0, 6, 9};
-  EXPECT_EQ(send(0x90, 70), calls("WizardSetGroup(6)"));
-  EXPECT_EQ(send(0x90, 70), calls("WizardSetGroup(9)"));
-  EXPECT_EQ(send(0x90, 70), calls("WizardSetGroup(6)"));
+  EXPECT_EQ(send(0x90, 70), DriverCalls("WizardSetGroup(6)"));
+  EXPECT_EQ(send(0x90, 70), DriverCalls("WizardSetGroup(9)"));
+  EXPECT_EQ(send(0x90, 70), DriverCalls("WizardSetGroup(6)"));
   Facade.WizardGroups = {0, 8};
-  EXPECT_EQ(send(0x90, 70), calls("WizardSetGroup(8)"));
-  EXPECT_EQ(send(0x90, 70), calls("WizardSetGroup(8)"));
+  EXPECT_EQ(send(0x90, 70), DriverCalls("WizardSetGroup(8)"));
+  EXPECT_EQ(send(0x90, 70), DriverCalls("WizardSetGroup(8)"));
   Facade.WizardGroups = {0, 1};
   Driver->WizardActiveGroup = 0;
   EXPECT_TRUE(send(0x90, 70).isEmpty());
@@ -307,7 +303,7 @@ TEST_F(APCMiniTest, Note70CyclesThroughTheExistingGroupsSixToNine) {
 TEST_F(APCMiniTest, AModeButtonAndAPadInOneDrainActInTheNewMode) {
   Facade.Take();
   Midi.Drain(*Driver, 0, {{0x90, 85, 127}, {0x90, 40, 127}, {0x80, 40, 0}});
-  EXPECT_EQ(Facade.Take(), calls("MainPADChangeTo(-2);WizardSetDimmerPreset(0,0)"));
+  EXPECT_EQ(Facade.Take(), DriverCalls("MainPADChangeTo(-2);WizardSetDimmerPreset(0,0)"));
   EXPECT_EQ(Driver->MainWindowMode, aammWizard);
 }
 
@@ -365,8 +361,8 @@ TEST_F(APCMiniTest, TheFixtureImagesReachFixture62AndThePadImageShowsTheActivePa
   EXPECT_EQ(lit[83], 1);
   EXPECT_EQ(lit.size(), 62u + 2 + 1);
   Driver->MainWindowMode = aammEditDMXFixParam;
-  EXPECT_EQ(send(0x90, 0), calls("MainToggleFixtureSelection(57)"));
-  EXPECT_EQ(send(0x90, 5), calls("MainToggleFixtureSelection(62)"));
+  EXPECT_EQ(send(0x90, 0), DriverCalls("MainToggleFixtureSelection(57)"));
+  EXPECT_EQ(send(0x90, 5), DriverCalls("MainToggleFixtureSelection(62)"));
 
   Driver->MainWindowMode = aammEditDMXFixPAD;
   Facade.FixtureCount = 50;
@@ -506,7 +502,7 @@ TEST_F(APCMiniTest, ThePositionEditorActsOnlyOnItsOwnWindow) {
       {{0x90, 84}, ""},
   };
   for (const auto &[message, expected] : cases)
-    EXPECT_EQ(send(message.first, message.second, 9), calls(expected)) << int(message.second);
+    EXPECT_EQ(send(message.first, message.second, 9), DriverCalls(expected)) << int(message.second);
   const TLEDs lit = leds();
   EXPECT_EQ(lit.at(56), 1);
   EXPECT_EQ(lit.at(58), 5);   // fixture index 2 selected

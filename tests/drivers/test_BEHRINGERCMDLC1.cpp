@@ -13,8 +13,6 @@ namespace {
 
 using TMode = TBEHRINGERCMDLC1MainMode;
 
-QStringList calls(const char *text) { return QString::fromLatin1(text).split(QLatin1Char(';'), Qt::SkipEmptyParts); }
-
 class CMDLC1Test : public ::testing::Test {
 protected:
   CMDLC1Test() : Midi({SeqPort("CMD LC-1", 28)}, {SeqPort("CMD LC-1", 28)}), Clock(100000) {
@@ -56,9 +54,9 @@ TEST_F(CMDLC1Test, ADeviceOnChannel3IsLearntFromItsFirstNoteOn) {
   for (size_t k = 0; k < resent.size(); ++k)
     EXPECT_EQ(MidiGetMidiMessage(resent[k]), k < 8 ? 0xB2 : 0x92) << k;
 
-  EXPECT_EQ(send(0x92, 16), calls("MainExtraFunctionActivate(0)"));
-  EXPECT_EQ(send(0x82, 16, 0), calls("MainExtraFunctionDeActivate(0)"));
-  EXPECT_EQ(send(0xB2, 23, 65), calls("MasterSetDimmer_UD(1)"));
+  EXPECT_EQ(send(0x92, 16), DriverCalls("MainExtraFunctionActivate(0)"));
+  EXPECT_EQ(send(0x82, 16, 0), DriverCalls("MainExtraFunctionDeActivate(0)"));
+  EXPECT_EQ(send(0xB2, 23, 65), DriverCalls("MasterSetDimmer_UD(1)"));
   // Other channels stay unmatched.
   EXPECT_TRUE(send(0x90, 16).isEmpty());
   EXPECT_TRUE(send(0x91, 16).isEmpty());
@@ -70,10 +68,10 @@ TEST_F(CMDLC1Test, ADeviceOnChannel3IsLearntFromItsFirstNoteOn) {
 }
 
 TEST_F(CMDLC1Test, ADeviceOnChannel1WorksAtOnceAndStillLearnsALaterChannel) {
-  EXPECT_EQ(send(0x90, 17), calls("MainExtraFunctionActivate(1)"));
+  EXPECT_EQ(send(0x90, 17), DriverCalls("MainExtraFunctionActivate(1)"));
   EXPECT_TRUE(send(0x91, 17).isEmpty());
   EXPECT_EQ(Driver->midiChannel, 1);
-  EXPECT_EQ(send(0x91, 17), calls("MainExtraFunctionActivate(1)"));
+  EXPECT_EQ(send(0x91, 17), DriverCalls("MainExtraFunctionActivate(1)"));
   EXPECT_TRUE(send(0x90, 17).isEmpty());
 }
 
@@ -89,15 +87,15 @@ TEST_F(CMDLC1Test, QuickEncoderMessagesTakeBiggerSteps) {
 
   // In the cue mode, the playback faders run the other way: 65 (up) lowers by the step.
   Driver->MainWindowMode = TMode::aammCues;
-  EXPECT_EQ(send(0xB0, 16, 65), calls("PlaybackLevel_UD(0,-1)"));
-  EXPECT_EQ(send(0xB0, 16, 63), calls("PlaybackLevel_UD(0,1)"));
+  EXPECT_EQ(send(0xB0, 16, 65), DriverCalls("PlaybackLevel_UD(0,-1)"));
+  EXPECT_EQ(send(0xB0, 16, 63), DriverCalls("PlaybackLevel_UD(0,1)"));
   Clock.Advance(50);
   Driver->MIDIMessage(0xB0, 17, 65);
-  EXPECT_EQ(Facade.Take(), calls("PlaybackLevel_UD(1,-8)"));
+  EXPECT_EQ(Facade.Take(), DriverCalls("PlaybackLevel_UD(1,-8)"));
   // A button press restarts the clock too.
   Driver->MIDIMessage(0x90, 72, 127);
   Driver->MIDIMessage(0xB0, 17, 1);
-  EXPECT_EQ(Facade.Take(), calls("CuesPrior();PlaybackLevel_UD(1,13)"));
+  EXPECT_EQ(Facade.Take(), DriverCalls("CuesPrior();PlaybackLevel_UD(1,13)"));
 }
 
 struct TCase {
@@ -198,7 +196,7 @@ TEST_F(CMDLC1Test, EveryMainModeMapsItsButtonsAndEncoders) {
   for (const TCase &c : cases) {
     Driver->MainWindowMode = c.Mode;
     Driver->WizardActiveGroup = 0;
-    EXPECT_EQ(send(c.Status, c.Data1, c.Data2), calls(c.Calls))
+    EXPECT_EQ(send(c.Status, c.Data1, c.Data2), DriverCalls(c.Calls))
         << "mode " << int(c.Mode) << " status " << int(c.Status) << " " << int(c.Data1);
   }
   // Main-mode buttons.
@@ -216,28 +214,28 @@ TEST_F(CMDLC1Test, HiddenWindowsAndMissingKindsSwallowTheirControls) {
   EXPECT_TRUE(send(0x90, 32).isEmpty());
   EXPECT_TRUE(send(0x90, 63).isEmpty());
   EXPECT_TRUE(send(0xB0, 16, 65).isEmpty());
-  EXPECT_EQ(send(0x90, 16), calls("MainExtraFunctionActivate(0)")) << "extra functions need no window";
+  EXPECT_EQ(send(0x90, 16), DriverCalls("MainExtraFunctionActivate(0)")) << "extra functions need no window";
   Driver->MainWindowMode = TMode::aammLEDGenerator;
   EXPECT_TRUE(send(0x90, 32).isEmpty());
   EXPECT_TRUE(send(0xB0, 16, 65).isEmpty());
-  EXPECT_EQ(send(0x90, 18), calls("MainWindowAudioOn()")) << "the audio button needs no panel";
+  EXPECT_EQ(send(0x90, 18), DriverCalls("MainWindowAudioOn()")) << "the audio button needs no panel";
 
   // Each wizard encoder is gated by its own kind.
   Driver->MainWindowMode = TMode::aammWizard;
   Facade.Has[TRecordingFacade::fStrobe] = {};
   EXPECT_TRUE(send(0xB0, 19, 65).isEmpty());
-  EXPECT_EQ(send(0xB0, 16, 65), calls("WizardFaderDimmerLevel_UD(0,1)"));
+  EXPECT_EQ(send(0xB0, 16, 65), DriverCalls("WizardFaderDimmerLevel_UD(0,1)"));
   Facade.Has[TRecordingFacade::fDimmer] = {};
   EXPECT_TRUE(send(0xB0, 16, 65).isEmpty());
   EXPECT_TRUE(send(0xB0, 20, 65).isEmpty());
-  EXPECT_EQ(send(0xB0, 21, 65), calls("WizardFaderColorEffectSpeed_UD(0,1)"));
+  EXPECT_EQ(send(0xB0, 21, 65), DriverCalls("WizardFaderColorEffectSpeed_UD(0,1)"));
   // The master wizard: dimmer, gobo and strobe toggles do nothing.
   Facade.Has[TRecordingFacade::fDimmer] = {0, 99};
   Facade.Has[TRecordingFacade::fStrobe] = {0, 99};
   Driver->WizardActiveGroup = 99;
   for (uint8_t note : {60, 63, 35})
     EXPECT_TRUE(send(0x90, note).isEmpty()) << int(note);
-  EXPECT_EQ(send(0x90, 61), calls("WizardSetColorMasterSolo(99,true)"));
+  EXPECT_EQ(send(0x90, 61), DriverCalls("WizardSetColorMasterSolo(99,true)"));
   Facade.HasWizard = false;
   EXPECT_TRUE(send(0x90, 32).isEmpty());
   EXPECT_TRUE(send(0xB0, 16, 65).isEmpty());

@@ -5,9 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -18,6 +22,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorFog.h"
 #include "freeform/frFreeForm.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "scenes/classPlaybackController.h"
@@ -458,6 +463,44 @@ TEST_F(ExtraFunctionButtons, EFEditListsTheSceneFunctionsToEditMoveAndRemove) {
   list->hide();
   EXPECT_EQ(scene.Count(), 0);
   EXPECT_FALSE(button("btExtraFunctionEdit")->isChecked());
+}
+
+// "Edit..." of an empty key shows the fog frame; its timer boxes take seconds and store output
+// cycles at the desk's output period, which the saved show keeps.
+TEST_F(ExtraFunctionButtons, EditOfAKeyGivesTheFogFrameWhoseTimerStoresCyclesOfTheOutputPeriod) {
+  const int perSecond = 1000 / CLOCK_TIME.load();
+  wpRightClickForMenu = true;
+  QTest::mousePress(&grid(), Qt::RightButton, {}, cell(6));
+  QTest::mouseRelease(&grid(), Qt::RightButton, {}, cell(6));
+  QMenu *keyMenu = menu("pmExtraFunctions");
+  ASSERT_TRUE(keyMenu->isVisible());
+  bool shown = false;
+  whenShown<TfrmExtraFunctionEditor>([&shown](TfrmExtraFunctionEditor *e) {
+    for (int i = 0; i < e->cbFunction->count(); ++i)
+      if (e->KindAt(i) == tefFog)
+        e->cbFunction->setCurrentIndex(i);
+    auto *fog = dynamic_cast<TfrmExtraFunctionEditorFog *>(e->Frame(tefFog));
+    shown = fog && fog->isVisible();
+    if (shown) {
+      QTest::mouseClick(fog->ckTimer, Qt::LeftButton, {}, QPoint(6, fog->ckTimer->height() / 2));
+      for (auto [box, seconds] : {std::pair{fog->edTimerOn, 10}, std::pair{fog->edTimerOff, 60}}) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::number(seconds));
+      }
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(keyMenu, Qt::LeftButton, {}, keyMenu->actionGeometry(item("mnuEditExtraFunction")).center());
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(key(6)->FFunctionType, tefFog);
+  EXPECT_TRUE(key(6)->FExtraFunctionFog.FTimerActive);
+  EXPECT_EQ(key(6)->FExtraFunctionFog.FTimerOn, 10 * perSecond);
+  EXPECT_EQ(key(6)->FExtraFunctionFog.FTimerOff, 60 * perSecond);
+  const QString saved = desk.Path(QStringLiteral("fogkey.show"));
+  ASSERT_TRUE(desk.SaveAs(saved));
+  EXPECT_TRUE(DeskSection(DeskReadFile(saved), "extraFunctionsMainWindow")
+                  .contains(QStringLiteral("timerOn=\"%1\" timerOff=\"%2\"").arg(10 * perSecond).arg(60 * perSecond).toUtf8()));
 }
 
 TEST_F(ExtraFunctionButtons, MenuModesEndBeforeAShowIsWritten) {

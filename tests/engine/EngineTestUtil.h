@@ -3,6 +3,8 @@
 // program-wide output state (channel counts, types, buffers) into a known state.
 #include <vector>
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include "engine/ChannelProcessing.h"
@@ -123,3 +125,13 @@ public:
 private:
   int32_t savedCount, savedCountExt, savedClock;
 };
+
+// A show of the test data, and a file's whole content ("<unreadable>" when it cannot be read, so
+// that two unreadable files never compare equal to a written one).
+inline QString EngineDataShow(const char *name) { return QStringLiteral(VELTRANO_TEST_DATA "/shows/") + name; }
+inline QByteArray EngineReadFile(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return QByteArray("<unreadable>");
+  return f.readAll();
+}

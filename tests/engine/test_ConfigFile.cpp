@@ -1,3 +1,4 @@
+#include "EngineTestUtil.h"
 #include "engine/ConfigFile.h"
 
 #include "model/DMXPublic.h"
@@ -14,13 +15,6 @@
 #include "common/UnprivilegedFiles.h"
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray("<unreadable>");
-  return f.readAll();
-}
 
 void writeFile(const QString &path, const QByteArray &data) {
   QFile f(path);
@@ -138,19 +132,19 @@ TEST_F(ConfigFile, NoFileGivesTheDefaultsAndSavesThemInTableOrder) {
   SetConfigAttribute("lastshowfile", "/shows/a.show");  // the show reader
   SetConfigAttribute("language", "br");                 // the language dialog
   EXPECT_TRUE(config.Save());
-  EXPECT_EQ(readFile(path), readFile(dataFile("defaults.xml")));
+  EXPECT_EQ(EngineReadFile(path), EngineReadFile(dataFile("defaults.xml")));
   EXPECT_TRUE(capture.errors.isEmpty());
   EXPECT_TRUE(capture.messages.isEmpty());
 }
 
 TEST_F(ConfigFile, ReadAndSavedAgainIsUnchangedByteForByte) {
-  const QByteArray original = readFile(dataFile("full.xml"));
+  const QByteArray original = EngineReadFile(dataFile("full.xml"));
   writeFile(path, original);
   TConfigFile config;
   config.Load(path);
   config.ReadAll({1000, 800});
   ASSERT_TRUE(config.Save());
-  EXPECT_EQ(readFile(path), original);
+  EXPECT_EQ(EngineReadFile(path), original);
 
   // What was read, spot-checked across the targets.
   EXPECT_TRUE(wpTCPUDPServerActive);
@@ -177,7 +171,7 @@ TEST_F(ConfigFile, ReadAndSavedAgainIsUnchangedByteForByte) {
   // Settings changed during the run reach the file in their place.
   wpMIDIInput2 = 0;
   ASSERT_TRUE(config.Save());
-  const QByteArray changed = readFile(path);
+  const QByteArray changed = EngineReadFile(path);
   EXPECT_EQ(changed, QByteArray(original).replace("MIDIInput2=\"1\"", "MIDIInput2=\"0\""));
 }
 
@@ -289,13 +283,13 @@ TEST_F(ConfigFile, BrokenFileIsSetAsideAndReported) {
     config.ReadAll();
     EXPECT_TRUE(config.Settings.ShowHints);
     EXPECT_TRUE(config.Save());
-    EXPECT_EQ(readFile(aside), QByteArray(c.content));
-    EXPECT_TRUE(readFile(path).contains("showhint=\"true\""));
+    EXPECT_EQ(EngineReadFile(aside), QByteArray(c.content));
+    EXPECT_TRUE(EngineReadFile(path).contains("showhint=\"true\""));
   }
 }
 
 TEST_F(ConfigFile, FailedSaveKeepsThePreviousFileAndReportsIt) {
-  const QByteArray previous = readFile(dataFile("full.xml"));
+  const QByteArray previous = EngineReadFile(dataFile("full.xml"));
   writeFile(path, previous);
   TConfigFile config;
   config.Load(path);
@@ -313,13 +307,13 @@ TEST_F(ConfigFile, FailedSaveKeepsThePreviousFileAndReportsIt) {
   EXPECT_FALSE(saved);
   ASSERT_EQ(capture.errors.size(), 1);
   EXPECT_TRUE(capture.errors[0].contains(path)) << capture.errors[0].toStdString();
-  EXPECT_EQ(readFile(path), previous);
+  EXPECT_EQ(EngineReadFile(path), previous);
   EXPECT_EQ(getAttributeInteger(wpConfigNode, "MIDIInput", -1), 1);  // the document keeps it
 
   // Once the folder can be written again, the next save succeeds.
   chmod(QFile::encodeName(dir.path()).constData(), 0700);
   EXPECT_TRUE(config.Save());
-  EXPECT_TRUE(readFile(path).contains("MIDIInput=\"1\""));
+  EXPECT_TRUE(EngineReadFile(path).contains("MIDIInput=\"1\""));
 }
 
 TEST_F(ConfigFile, BrokenFileThatCannotBeSetAsideIsNeverOverwritten) {
@@ -338,7 +332,7 @@ TEST_F(ConfigFile, BrokenFileThatCannotBeSetAsideIsNeverOverwritten) {
   EXPECT_EQ(capture.errors.size(), 1);
   EXPECT_FALSE(config.Save());
   EXPECT_EQ(capture.errors.size(), 2);
-  EXPECT_EQ(readFile(path), QByteArray("<config"));
+  EXPECT_EQ(EngineReadFile(path), QByteArray("<config"));
 }
 
 TEST_F(ConfigFile, SaveStoresPositionsAndInterfacesThroughTheirOwners) {

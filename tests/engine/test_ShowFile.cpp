@@ -1,3 +1,4 @@
+#include "EngineTestUtil.h"
 #include "engine/ShowFile.h"
 
 #include "engine/ShowDefinition.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-QString dataShow(const char *name) { return QStringLiteral(VELTRANO_TEST_DATA "/shows/") + name; }
-
-QByteArray readFile(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray("<unreadable>");
-  return f.readAll();
-}
 
 // Records the engine calls around reading and saving.
 class TRecordingHooks : public TShowFileHooks {
@@ -68,7 +61,7 @@ protected:
 
 TEST_F(ShowFile, ReadsEveryRootAttributeIntoItsSetting) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("full.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("full.show")));
   EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
   const TShowRootValues &v = show.Values;
   EXPECT_EQ(v.ModelHint, QStringLiteral("Club"));
@@ -95,7 +88,7 @@ TEST_F(ShowFile, ReadsEveryRootAttributeIntoItsSetting) {
   EXPECT_EQ(v.ActiveStagePlayback, 4);
   EXPECT_TRUE(v.WindowFreeFormVisible[0]);
   EXPECT_TRUE(v.WindowFreeFormVisible[7]);
-  EXPECT_EQ(show.FileName, dataShow("full.show"));
+  EXPECT_EQ(show.FileName, EngineDataShow("full.show"));
   EXPECT_FALSE(show.Modified);
   // The output timer does not run while the show is replaced.
   EXPECT_EQ(hooks.calls.mid(hooks.calls.size() - 2),
@@ -104,10 +97,10 @@ TEST_F(ShowFile, ReadsEveryRootAttributeIntoItsSetting) {
 
 TEST_F(ShowFile, SavedShowReopensToTheSameValuesAndResavesByteForByte) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("full.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("full.show")));
   ASSERT_TRUE(show.Save(path("a.show")));
   const TShowRootValues first = show.Values;
-  const QByteArray firstText = readFile(path("a.show"));
+  const QByteArray firstText = EngineReadFile(path("a.show"));
 
   // Sections this program does not handle yet come back unchanged.
   for (const char *needle : {"<![CDATA[raw <data>]]>", "text &amp; more", "gridx=\"5\"",
@@ -122,7 +115,7 @@ TEST_F(ShowFile, SavedShowReopensToTheSameValuesAndResavesByteForByte) {
   EXPECT_EQ(other.Values.EditDMXFadeSteps, first.EditDMXFadeSteps);
   EXPECT_EQ(other.Values.WindowFreeFormVisible, first.WindowFreeFormVisible);
   ASSERT_TRUE(other.Save(path("b.show")));
-  EXPECT_EQ(readFile(path("b.show")), firstText);
+  EXPECT_EQ(EngineReadFile(path("b.show")), firstText);
   EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
 }
 
@@ -141,14 +134,14 @@ TEST_F(ShowFile, WritesAttributesInOrderAndOptionalOnesOnlyWhenSet) {
 TEST_F(ShowFile, SavingTwiceKeepsOneBackupOfTheFirstVersion) {
   wpAuthor = QStringLiteral("first");  // other units edit the show-wide settings
   ASSERT_TRUE(show.Save(path("x")));  // no extension: ".show" is added
-  const QByteArray firstText = readFile(path("x.show"));
+  const QByteArray firstText = EngineReadFile(path("x.show"));
   EXPECT_FALSE(QFile::exists(path("x.show_backup")));
   wpAuthor = QStringLiteral("second");
   show.Modified = true;
   ASSERT_TRUE(show.Save(path("x.show")));
   EXPECT_FALSE(show.Modified);
-  EXPECT_EQ(readFile(path("x.show_backup")), firstText);
-  EXPECT_TRUE(readFile(path("x.show")).contains("author=\"second\""));
+  EXPECT_EQ(EngineReadFile(path("x.show_backup")), firstText);
+  EXPECT_TRUE(EngineReadFile(path("x.show")).contains("author=\"second\""));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
   EXPECT_EQ(hooks.calls.mid(hooks.calls.size() - 2),
             (QStringList{QStringLiteral("pause"), QStringLiteral("resume")}));
@@ -156,7 +149,7 @@ TEST_F(ShowFile, SavingTwiceKeepsOneBackupOfTheFirstVersion) {
 
 TEST_F(ShowFile, FailedWriteKeepsThePreviousFileAndStopsTheCaller) {
   ASSERT_TRUE(show.Save(path("kept.show")));
-  const QByteArray before = readFile(path("kept.show"));
+  const QByteArray before = EngineReadFile(path("kept.show"));
   ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
   wpAuthor = QStringLiteral("lost?");
   show.Modified = true;
@@ -177,7 +170,7 @@ TEST_F(ShowFile, FailedWriteKeepsThePreviousFileAndStopsTheCaller) {
     InstallMessageDialogHook(previous);
   }
   chmod(QFile::encodeName(dir.path()).constData(), 0755);
-  EXPECT_EQ(readFile(path("kept.show")), before);
+  EXPECT_EQ(EngineReadFile(path("kept.show")), before);
 }
 
 TEST_F(ShowFile, UnsavedChangesQuestion) {
@@ -220,7 +213,7 @@ TEST_F(ShowFile, BrokenShowsAreReportedAndNeverHalfRead) {
     show.pNewShow(false, false, false);
     show.Values.Author = QStringLiteral("current");
     TScopedMessageCapture capture;
-    EXPECT_TRUE(show.Open(dataShow(c.file)));
+    EXPECT_TRUE(show.Open(EngineDataShow(c.file)));
     ASSERT_EQ(capture.errors.size(), 1);
     EXPECT_TRUE(capture.errors[0].startsWith(lErrInvalidFileVeltrano + u'\r'));
     EXPECT_TRUE(capture.errors[0].contains(QLatin1String(c.inMessage)))
@@ -232,7 +225,7 @@ TEST_F(ShowFile, BrokenShowsAreReportedAndNeverHalfRead) {
 
 TEST_F(ShowFile, LegacyValuesAndLimits) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("legacy.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("legacy.show")));
   EXPECT_EQ(CLOCK_TIME.load(), 40);
   EXPECT_EQ(ChannelCount.load(), 512);
   EXPECT_EQ(ChannelCountExt.load(), 4096);
@@ -250,20 +243,20 @@ TEST_F(ShowFile, VersionCheck) {
   {
     // Newer than the program, answered No: nothing is loaded.
     TScopedMessageCapture capture;
-    EXPECT_TRUE(show.Open(dataShow("newer.show")));
+    EXPECT_TRUE(show.Open(EngineDataShow("newer.show")));
     EXPECT_EQ(show.Values.Author, QStringLiteral("current"));
     EXPECT_TRUE(capture.errors.isEmpty());
   }
   {
     auto previous = InstallMessageDialogHook([](const TMessageDialogRequest &) { return mrYes; });
     TScopedMessageCapture capture;
-    EXPECT_TRUE(show.Open(dataShow("newer.show")));
+    EXPECT_TRUE(show.Open(EngineDataShow("newer.show")));
     EXPECT_EQ(show.Values.Author, QStringLiteral("future"));
     InstallMessageDialogHook(previous);
   }
   {
     // Old shows are copied aside, loaded, and take the template's wizard parameter lists.
-    QFile::copy(dataShow("old54.show"), path("old54.show"));
+    QFile::copy(EngineDataShow("old54.show"), path("old54.show"));
     TScopedMessageCapture capture;
     EXPECT_TRUE(show.Open(path("old54.show")));
     EXPECT_EQ(show.Values.Author, QStringLiteral("old"));
@@ -283,7 +276,7 @@ TEST_F(ShowFile, MissingFileChangesNothing) {
 }
 
 TEST_F(ShowFile, NewShowTakesTheTemplatesReusableSectionsOnly) {
-  QFile::copy(dataShow("full.show"), path("template.show"));
+  QFile::copy(EngineDataShow("full.show"), path("template.show"));
   ASSERT_TRUE(show.pNewShow(false, true, true));
   EXPECT_TRUE(show.KeptSection("states"));
   EXPECT_TRUE(show.KeptSection("locations"));
@@ -330,12 +323,12 @@ TEST_F(ShowFile, AnOwnerKeepsARootTextAttributeInItsOwnForm) {
   // Only text rows take a text owner: a boolean row keeps its own target.
   show.BindTarget("backgroundresize", &owner);
 
-  ASSERT_TRUE(show.Open(dataShow("full.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("full.show")));
   EXPECT_EQ(owner.calls, (QStringList{"new", "set 4,5"}));
   EXPECT_TRUE(show.Values.WizOrder.isEmpty());
   EXPECT_TRUE(show.Values.BackgroundResize);
   ASSERT_TRUE(show.Save(path("a.show")));
-  EXPECT_TRUE(readFile(path("a.show")).contains(" wizOrder=\"owned:4,5\" "));
+  EXPECT_TRUE(EngineReadFile(path("a.show")).contains(" wizOrder=\"owned:4,5\" "));
 
   // A show without the attribute keeps the new-show value, which a save writes.
   owner.calls.clear();
@@ -346,6 +339,6 @@ TEST_F(ShowFile, AnOwnerKeepsARootTextAttributeInItsOwnForm) {
   ASSERT_TRUE(show.Open(path("plain.show")));
   EXPECT_EQ(owner.calls, QStringList{"new"});
   ASSERT_TRUE(show.Save(path("b.show")));
-  EXPECT_TRUE(readFile(path("b.show")).contains(" wizOrder=\"owned:fresh\" "));
+  EXPECT_TRUE(EngineReadFile(path("b.show")).contains(" wizOrder=\"owned:fresh\" "));
   EXPECT_TRUE(capture.errors.isEmpty()) << capture.errors.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 // Show files through the real device list: fixtures, groups, sequences, min/max limits and
 // default channel values; the engine hooks around reading and saving; the show password.
+#include "EngineTestUtil.h"
 #include "engine/ShowSections.h"
 
 #include "engine/ChannelProcessing.h"
@@ -25,15 +26,7 @@
 
 namespace {
 
-QString dataShow(const char *name) { return QStringLiteral(VELTRANO_TEST_DATA "/shows/") + name; }
 const QString spotFixture = QStringLiteral(VELTRANO_TEST_DATA "/fixtures/full.fixture");
-
-QByteArray readFile(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return QByteArray("<unreadable>");
-  return f.readAll();
-}
 
 std::unique_ptr<TDevice> spot(const QString &name, int startChannel) {
   auto d = std::make_unique<TDevice>();
@@ -43,7 +36,7 @@ std::unique_ptr<TDevice> spot(const QString &name, int startChannel) {
 }
 
 // Records every engine and window call, in order.
-class TRecordingHooks : public TShowFileHooks {
+class TSectionRecordingHooks : public TShowFileHooks {
 public:
   void StopOutputTimer() override { calls << QStringLiteral("stop"); }
   void StartOutputTimer() override { calls << QStringLiteral("start"); }
@@ -153,7 +146,7 @@ protected:
   TDevices devices;
   TDeviceGroups groups;
   TShowSections sections{devices, groups};
-  TRecordingHooks hooks;
+  TSectionRecordingHooks hooks;
   TShowFile show;
 };
 
@@ -198,7 +191,7 @@ TEST_F(ShowWithDevices, PatchRoundTripsAndResavesByteForByte) {
   patch();
   TScopedMessageCapture capture;
   ASSERT_TRUE(show.Save(path("a.show")));
-  const QByteArray first = readFile(path("a.show"));
+  const QByteArray first = EngineReadFile(path("a.show"));
   EXPECT_EQ(first.count("<device "), 5);
   EXPECT_LT(first.indexOf("name=\"PIXMIX\""), first.indexOf("name=\"Spot_1\""));
 
@@ -241,7 +234,7 @@ TEST_F(ShowWithDevices, PatchRoundTripsAndResavesByteForByte) {
   EXPECT_EQ(ChannelCount.load(), 1024);
 
   ASSERT_TRUE(show.Save(path("b.show")));
-  const QByteArray second = readFile(path("b.show"));
+  const QByteArray second = EngineReadFile(path("b.show"));
   EXPECT_EQ(second, first);
 }
 
@@ -249,7 +242,7 @@ TEST_F(ShowWithDevices, DefaultLevelsFollowARepatchedFixture) {
   patch();
   ASSERT_TRUE(show.Save(path("a.show")));
   // Spot_1 moves to channel 201 in the file; its dimmer level moves with it.
-  QByteArray text = readFile(path("a.show"));
+  QByteArray text = EngineReadFile(path("a.show"));
   const QByteArray stored = "StartChannel=\"1\"";
   const int at = text.indexOf(stored, text.indexOf("name=\"Spot_1\""));
   ASSERT_GT(at, 0);
@@ -292,7 +285,7 @@ TEST_F(ShowWithDevices, BrokenShowsAreReportedAndLeaveTheShowAsTheyShould) {
     patch();
     hooks.calls.clear();
     TScopedMessageCapture capture;
-    EXPECT_TRUE(show.Open(dataShow(c.file)));
+    EXPECT_TRUE(show.Open(EngineDataShow(c.file)));
     EXPECT_TRUE(hooks.Balanced()) << hooks.calls.join(u',').toStdString();
     EXPECT_FALSE(show.Modified);
     if (c.inMessage) {
@@ -329,7 +322,7 @@ TEST_F(ShowWithDevices, BrokenShowsAreReportedAndLeaveTheShowAsTheyShould) {
 
 TEST_F(ShowWithDevices, FixturesAtTheEdgeOfTheOutputStayInside) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("pastend.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("pastend.show")));
   ASSERT_EQ(devices.Count(), 3);
   // The stored PIXMIX lends its place; a start beyond the extended output falls back to 1.
   EXPECT_EQ(devices.Get(0)->gridx, 5);
@@ -340,12 +333,12 @@ TEST_F(ShowWithDevices, FixturesAtTheEdgeOfTheOutputStayInside) {
   EXPECT_EQ(ChannelCount.load(), CHANNEL_COUNT_CONST);
   // Saved and read again: the level that had no channel is not invented.
   ASSERT_TRUE(show.Save(path("edge.show")));
-  EXPECT_FALSE(readFile(path("edge.show")).contains("value=\"200\""));
+  EXPECT_FALSE(EngineReadFile(path("edge.show")).contains("value=\"200\""));
 }
 
 TEST_F(ShowWithDevices, HugeNumbersInFixturesAreHeldToTheOutputSpace) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("hugecount.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("hugecount.show")));
   ASSERT_EQ(devices.Count(), 2);
   EXPECT_TRUE(capture.errors.isEmpty());
   // The count is held to the extended output, the start falls back to channel 1.
@@ -363,9 +356,9 @@ TEST_F(ShowWithDevices, HugeNumbersInFixturesAreHeldToTheOutputSpace) {
 
 TEST_F(ShowWithDevices, UnknownSectionsComeBackUnchanged) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("unknownsections.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("unknownsections.show")));
   ASSERT_TRUE(show.Save(path("u.show")));
-  const QByteArray text = readFile(path("u.show"));
+  const QByteArray text = EngineReadFile(path("u.show"));
   EXPECT_TRUE(text.contains("<hologramDeck speed=\"3\">"));
   EXPECT_TRUE(text.contains("<beam id=\"1\">text &amp; more</beam>"));
   EXPECT_TRUE(text.contains("<laserSafetyZones />"));
@@ -377,7 +370,7 @@ TEST_F(ShowWithDevices, UnknownSectionsComeBackUnchanged) {
 // of every kind, macros, extra dimmers, wizard colours, and sections kept as read around them.
 TEST_F(ShowWithDevices, SavedFileIsTheDocumentsText) {
   TScopedMessageCapture capture;
-  ASSERT_TRUE(show.Open(dataShow("unknownsections.show")));
+  ASSERT_TRUE(show.Open(EngineDataShow("unknownsections.show")));
   patch();
   TDevice *odd = devices.Get(2);
   odd->DeviceName = QStringLiteral("Spot \"<2>\" & caf\u00e9 \u65e5");
@@ -394,7 +387,7 @@ TEST_F(ShowWithDevices, SavedFileIsTheDocumentsText) {
   colours->AddParameterValue(QStringLiteral("Odd"), QString(), 0, 0, 9, 255, 0, 0, 1, 2, 3, 0, 0, 0, QChar(u'A'));
   colours->AddParameterValue(QStringLiteral("Plain"), QString(), 10, 0, 19, 255, 0, 7, 0, 0, 0, 4, 5, 6, QChar(u'B'));
   ASSERT_TRUE(show.Save(path("t.show")));
-  const QByteArray saved = readFile(path("t.show"));
+  const QByteArray saved = EngineReadFile(path("t.show"));
   EXPECT_EQ(saved.toStdString(), KorvaneXMLText(show.BuildDocument()).toStdString());
   EXPECT_TRUE(saved.contains("name=\"Spot &quot;&lt;2>&quot; &amp; caf\xc3\xa9 \xe6\x97\xa5\""));
   EXPECT_TRUE(saved.contains("image=\"&amp;&amp;"));
@@ -494,7 +487,7 @@ TEST_F(ShowWithDevices, MenuSaveAsksForThePasswordOfALockedShow) {
 
   show.Values.PasswordMd5 = digest;
   ASSERT_TRUE(show.Save(path("locked.show")));
-  const QByteArray stored = readFile(path("locked.show"));
+  const QByteArray stored = EngineReadFile(path("locked.show"));
   EXPECT_TRUE(stored.contains("lock=\"" + digest.toLatin1() + "\""));
   EXPECT_FALSE(stored.contains("secret"));
 
@@ -530,7 +523,7 @@ TEST_F(ShowWithDevices, MenuSaveAsksForThePasswordOfALockedShow) {
 
 TEST_F(ShowWithDevices, ModelFixturesLendTheirParameterValuesOnly) {
   // A model whose show holds one spot with named colours.
-  QByteArray fixture = readFile(spotFixture);
+  QByteArray fixture = EngineReadFile(spotFixture);
   const int from = fixture.indexOf("<device ");
   const int to = fixture.lastIndexOf("</devices>");
   ASSERT_GT(from, 0);

@@ -1,6 +1,7 @@
 // Desk-level cases of the free-form panels: the real main window offscreen with a show of panels
 // opened, their menu items, presses reaching the wire, pages, kiosk and the saved file.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,15 +13,6 @@
 #include "mainwindow/frMain.h"
 
 namespace {
-
-QString ManualValues(const QString &name, int channel, int value) {
-  return QStringLiteral("<extraFunction functionType=\"1\" name=\"%1\"><extraFunctionManualValue><macro "
-                        "macroname=\"\"><items><item channel=\"%2\" value=\"%3\"/></items></macro>"
-                        "</extraFunctionManualValue></extraFunction>")
-      .arg(name)
-      .arg(channel)
-      .arg(value);
-}
 
 // Panel i: two pages of one slot ("Red" sets channel 5, "Blue" channel 6), an extra-function
 // button on the slot, page buttons and a text kept as read.
@@ -43,7 +35,7 @@ QString PanelSection(int i, bool active, const QString &name) {
              "</controls></freeForm%1>")
       .arg(i)
       .arg(name, active ? QStringLiteral("true") : QStringLiteral("false"),
-           ManualValues(QStringLiteral("Red"), 5, 77), ManualValues(QStringLiteral("Blue"), 6, 99));
+           DeskManualValuesFunction(QStringLiteral("Red"), 5, 77), DeskManualValuesFunction(QStringLiteral("Blue"), 6, 99));
 }
 
 QString TwoPanelShow() {
@@ -52,9 +44,7 @@ QString TwoPanelShow() {
                      QStringLiteral("windowfreeformvisible0=\"true\" windowfreeformvisible3=\"false\""));
 }
 
-TfrmFreeForm &panel(TDeskHarness &desk, int i) { return *desk.Main().freeForms[static_cast<size_t>(i)]; }
-
-QAction *item(TDeskHarness &desk, int number) {
+QAction *deskMenuItem(TDeskHarness &desk, int number) {
   return desk.Main().findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(number));
 }
 
@@ -70,25 +60,25 @@ TFreeFormButtonEF *functionButton(TfrmFreeForm &p) {
 TEST(FreeFormDesk, ActivePanelsOpenFromTheirMenuItems) {
   TDeskHarness desk;
   desk.OpenShowXml(TwoPanelShow());
-  EXPECT_TRUE(panel(desk, 0).isVisible());
-  EXPECT_FALSE(panel(desk, 3).isVisible());
-  EXPECT_FALSE(panel(desk, 5).isVisible());
-  EXPECT_EQ(item(desk, 1)->text(), QStringLiteral("Stage"));
-  EXPECT_TRUE(item(desk, 1)->isVisible());
-  EXPECT_TRUE(item(desk, 4)->isVisible());
-  EXPECT_TRUE(item(desk, 4)->text().endsWith(QLatin1String(" 4")));
-  EXPECT_FALSE(item(desk, 6)->isVisible());
-  EXPECT_FALSE(item(desk, 2)->isVisible());
-  item(desk, 4)->trigger();
-  EXPECT_TRUE(panel(desk, 3).isVisible());
-  item(desk, 1)->trigger();
-  EXPECT_FALSE(panel(desk, 0).isVisible());
+  EXPECT_TRUE(DeskFreeForm(desk, 0).isVisible());
+  EXPECT_FALSE(DeskFreeForm(desk, 3).isVisible());
+  EXPECT_FALSE(DeskFreeForm(desk, 5).isVisible());
+  EXPECT_EQ(deskMenuItem(desk, 1)->text(), QStringLiteral("Stage"));
+  EXPECT_TRUE(deskMenuItem(desk, 1)->isVisible());
+  EXPECT_TRUE(deskMenuItem(desk, 4)->isVisible());
+  EXPECT_TRUE(deskMenuItem(desk, 4)->text().endsWith(QLatin1String(" 4")));
+  EXPECT_FALSE(deskMenuItem(desk, 6)->isVisible());
+  EXPECT_FALSE(deskMenuItem(desk, 2)->isVisible());
+  deskMenuItem(desk, 4)->trigger();
+  EXPECT_TRUE(DeskFreeForm(desk, 3).isVisible());
+  deskMenuItem(desk, 1)->trigger();
+  EXPECT_FALSE(DeskFreeForm(desk, 0).isVisible());
 }
 
 TEST(FreeFormDesk, APressPlaysOnTheWireAndReleaseAllTakesItOff) {
   TDeskHarness desk;
   desk.OpenShowXml(TwoPanelShow());
-  TfrmFreeForm &p = panel(desk, 0);
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
   TFreeFormButtonEF *button = functionButton(p);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->Caption(), QStringLiteral("Red"));
@@ -103,7 +93,7 @@ TEST(FreeFormDesk, APressPlaysOnTheWireAndReleaseAllTakesItOff) {
 TEST(FreeFormDesk, AnInactivePanelSendsNothing) {
   TDeskHarness desk;
   desk.OpenShowXml(TwoPanelShow());
-  TFreeFormButtonEF *button = functionButton(panel(desk, 5));
+  TFreeFormButtonEF *button = functionButton(DeskFreeForm(desk, 5));
   ASSERT_NE(button, nullptr);
   button->ClickBUtton();
   desk.Tick(3);
@@ -113,7 +103,7 @@ TEST(FreeFormDesk, AnInactivePanelSendsNothing) {
 TEST(FreeFormDesk, PagesSwitchWithTheirCaptions) {
   TDeskHarness desk;
   desk.OpenShowXml(TwoPanelShow());
-  TfrmFreeForm &p = panel(desk, 0);
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
   TFreeFormButtonEF *button = functionButton(p);
   ASSERT_NE(button, nullptr);
   p.btNext->click();
@@ -151,9 +141,9 @@ TEST(FreeFormDesk, TheSavedShowKeepsThePanelsUnchanged) {
 TEST(FreeFormDesk, KioskPanelAndNewShow) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(PanelSection(0, true, QStringLiteral("K")), QStringLiteral("freeFormKiosk=\"0\"")));
-  EXPECT_TRUE(panel(desk, 0).Kiosk());
+  EXPECT_TRUE(DeskFreeForm(desk, 0).Kiosk());
   ASSERT_TRUE(desk.NewShow());
-  EXPECT_FALSE(panel(desk, 0).FreeFormActive());
-  EXPECT_TRUE(panel(desk, 0).Components().empty());
-  EXPECT_FALSE(item(desk, 1)->isVisible());
+  EXPECT_FALSE(DeskFreeForm(desk, 0).FreeFormActive());
+  EXPECT_TRUE(DeskFreeForm(desk, 0).Components().empty());
+  EXPECT_FALSE(deskMenuItem(desk, 1)->isVisible());
 }

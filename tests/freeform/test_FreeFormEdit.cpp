@@ -1,6 +1,7 @@
 // Panels edited: texts, frames and fixture previews, the letter keys, the two geometries and the
 // run, edit and kiosk modes, and the run-time designer driven with the mouse and keys offscreen.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString ButtonEF(int tag, int slot, int left = 10, int top = 40, int w = 100, int h = 30) {
+QString EditButtonEF(int tag, int slot, int left = 10, int top = 40, int w = 100, int h = 30) {
   return QStringLiteral("<control left=\"%3\" top=\"%4\" width=\"%5\" height=\"%6\" tag=\"%1\" MIDIFeedbackData=\"0\" "
                         "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
                         "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormButtonEF\" extraFunctionIndex=\"%2\" "
@@ -38,25 +39,7 @@ QString ButtonEF(int tag, int slot, int left = 10, int top = 40, int w = 100, in
       .arg(h);
 }
 
-QString FaderEF(int tag, int slot) {
-  return QStringLiteral("<control left=\"130\" top=\"10\" width=\"45\" height=\"200\" tag=\"%1\" MIDIFeedbackData=\"0\" "
-                        "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
-                        "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormFaderEF\" extraFunctionIndex=\"%2\" "
-                        "executePage0=\"false\"/>")
-      .arg(tag)
-      .arg(slot);
-}
-
-QString Functions(int pages, int rows) {
-  QString names;
-  for (int p = 0; p < pages; ++p)
-    names += QStringLiteral("<page name=\"P%1\" onlyOne=\"false\"/>").arg(p + 1);
-  return QStringLiteral("<extraFunctions columnCount=\"1\" rowCount=\"%1\"><pages>%2</pages></extraFunctions>")
-      .arg(rows)
-      .arg(names);
-}
-
-QString Panel(const QString &controls, const QString &attributes = {}) {
+QString EditPanel(const QString &controls, const QString &attributes = {}) {
   return QStringLiteral("<freeForm0 freeFormName=\"Stage\" freeFormActive=\"true\"%1><controls>%2</controls>"
                         "</freeForm0>")
       .arg(attributes, controls);
@@ -95,7 +78,7 @@ struct TPanel {
 };
 
 TFreeFormLabel *labelFrom(TPanel &p, const QString &attributes, const QString &pages = {}, int pageCount = 1) {
-  p.define(Panel(Functions(pageCount, 1) + QStringLiteral("<control class=\"TFreeFormLabel\" left=\"-5\" top=\"3\" "
+  p.define(EditPanel(FreeFormFunctions(pageCount, 1) + QStringLiteral("<control class=\"TFreeFormLabel\" left=\"-5\" top=\"3\" "
                                                           "width=\"90\" height=\"20\" caption=\"Fixed\" %1>%2</control>")
                                                 .arg(attributes, pages)));
   return p.control<TFreeFormLabel>(0);
@@ -162,7 +145,7 @@ TEST(FreeFormPassive, FontsFromFilesAreKeptWithinLimits) {
 
 TEST(FreeFormPassive, ShapeAndPreviewReadAndWrite) {
   TPanel p;
-  p.define(Panel(Functions(1, 1) +
+  p.define(EditPanel(FreeFormFunctions(1, 1) +
                  QStringLiteral("<control class=\"TFreeFormShape\" left=\"-1\" top=\"5\" width=\"60\" height=\"70\" "
                                 "color=\"65280\"/><control class=\"TFreeFormPreview\" left=\"20\" top=\"-9\" "
                                 "width=\"400\" height=\"300\"/>")));
@@ -254,7 +237,7 @@ TEST(FreeFormPassive, BlockedPreviewsNeitherRepaintNorRefit) {
 
 TEST(FreeFormKeys, BindingsMoveBetweenControlsAndDescribeThem) {
   TPanel p;
-  p.define(Panel(Functions(1, 2) + ButtonEF(0, 0) + FaderEF(1, 1)));
+  p.define(EditPanel(FreeFormFunctions(1, 2) + EditButtonEF(0, 0) + FreeFormFaderEF(1, 1)));
   auto *x = p.control<TFreeFormButtonEF>(0);
   auto *y = p.control<TFreeFormFaderEF>(1);
   ASSERT_TRUE(x && y);
@@ -283,7 +266,7 @@ TEST(FreeFormKeys, BindingsMoveBetweenControlsAndDescribeThem) {
 
 TEST(FreeFormKeys, TheKeyboardElementReadsOnlyLettersOfExistingControls) {
   TPanel p;
-  p.define(Panel(Functions(1, 2) + ButtonEF(0, 0) + ButtonEF(1, 1, 120) +
+  p.define(EditPanel(FreeFormFunctions(1, 2) + EditButtonEF(0, 0) + EditButtonEF(1, 1, 120) +
                  QStringLiteral("<keyboard><key id=\"97\" tag=\"0\"/><key id=\"64\" tag=\"0\"/>"
                                 "<key id=\"70\" tag=\"9\"/><other id=\"66\" tag=\"1\"/><key id=\"65\" tag=\"0\"/>"
                                 "</keyboard>")));
@@ -301,7 +284,7 @@ TEST(FreeFormKeys, TheKeyboardElementReadsOnlyLettersOfExistingControls) {
 
 TEST(FreeFormKeys, TheDialogTakesTypedLettersAndShowsTakenOnes) {
   TPanel p;
-  p.define(Panel(Functions(1, 2) + ButtonEF(0, 0) + ButtonEF(1, 1, 120)));
+  p.define(EditPanel(FreeFormFunctions(1, 2) + EditButtonEF(0, 0) + EditButtonEF(1, 1, 120)));
   auto *a = p.control<TFreeFormButtonEF>(0);
   auto *b = p.control<TFreeFormButtonEF>(1);
   a->SetCaption(QStringLiteral("Strobe"));
@@ -319,12 +302,12 @@ TEST(FreeFormKeys, TheDialogTakesTypedLettersAndShowsTakenOnes) {
 
 TEST(FreeFormKeys, ABoundLetterPressesAndReleasesItsButton) {
   TPanel p;
-  p.define(Panel(QStringLiteral("<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"One\" "
+  p.define(EditPanel(QStringLiteral("<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"One\" "
                                 "onlyOne=\"false\"/></pages><extraFunction functionType=\"1\" name=\"Red\">"
                                 "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"5\" "
                                 "value=\"77\"/></items></macro></extraFunctionManualValue></extraFunction>"
                                 "</extraFunctions>") +
-                 ButtonEF(0, 0)));
+                 EditButtonEF(0, 0)));
   p.panel->KeyboardManager().AssignKeyForComponent(p.panel->Components()[0], 'A');
   TExtraFunction *f = p.panel->Controller().GetExtraFunction(0, 0);
   ASSERT_NE(f, nullptr);
@@ -346,7 +329,7 @@ TEST(FreeFormKeys, ABoundLetterPressesAndReleasesItsButton) {
 namespace {
 // A panel of design size 600 x 400 without page panel, one button at (10, 40, 100 x 30).
 void designed(TPanel &p, int editHeight = 400) {
-  p.define(Panel(Functions(1, 1) + ButtonEF(0, 0),
+  p.define(EditPanel(FreeFormFunctions(1, 1) + EditButtonEF(0, 0),
                  QStringLiteral(" freeFormShowPagePanel=\"false\" width=\"600\" height=\"%1\" eWidth=\"600\" "
                                 "eHeight=\"%1\"")
                      .arg(editHeight)));
@@ -450,7 +433,7 @@ TEST(FreeFormModes, SizeResetMinimumWidthsAndSnapAll) {
   EXPECT_EQ(p.panel->minimumWidth(), 450);
 
   // Snap all: an exact half goes to the even grid line.
-  p.define(Panel(Functions(1, 1) + ButtonEF(0, 0, 4, 12, 20, 13)));
+  p.define(EditPanel(FreeFormFunctions(1, 1) + EditButtonEF(0, 0, 4, 12, 20, 13)));
   p.panel->btEdit->setChecked(true);
   p.panel->SnapAllToGrid();
   TFreeFormDesignRect r;
@@ -461,7 +444,7 @@ TEST(FreeFormModes, SizeResetMinimumWidthsAndSnapAll) {
 
 TEST(FreeFormModes, DeleteAllEmptiesThePanelAndStaysInEditMode) {
   TPanel p;
-  p.define(Panel(Functions(1, 2) + ButtonEF(0, 0) + FaderEF(1, 1)));
+  p.define(EditPanel(FreeFormFunctions(1, 2) + EditButtonEF(0, 0) + FreeFormFaderEF(1, 1)));
   p.panel->show();
   p.panel->KeyboardManager().AssignKeyForComponent(p.panel->Components()[0], 'A');
   p.panel->btEdit->setChecked(true);
@@ -475,7 +458,7 @@ TEST(FreeFormModes, DeleteAllEmptiesThePanelAndStaysInEditMode) {
 
 TEST(FreeFormModes, DesignSizesBelowOneFallBackToTheWindow) {
   TPanel p;
-  p.define(Panel(Functions(1, 1) + ButtonEF(0, 0), QStringLiteral(" width=\"500\" height=\"300\" eWidth=\"-4\" eHeight=\"0\"")));
+  p.define(EditPanel(FreeFormFunctions(1, 1) + EditButtonEF(0, 0), QStringLiteral(" width=\"500\" height=\"300\" eWidth=\"-4\" eHeight=\"0\"")));
   EXPECT_EQ(p.panel->EditWidth(), 0);
   EXPECT_EQ(p.panel->EditHeight(), 0);
   p.panel->show();
@@ -500,13 +483,6 @@ struct TSurface {
   }
 };
 
-void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)),
-                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
-  QCoreApplication::sendEvent(w, &e);
-}
-
 void key(QWidget *w, int k, Qt::KeyboardModifiers mods) {
   QKeyEvent e(QEvent::KeyPress, k, mods);
   QCoreApplication::sendEvent(w, &e);
@@ -524,13 +500,13 @@ TEST(FreeFormDesigner, GridStepsOfADrag) {
   TWindowDesigner d(nullptr);
   d.SetDesignerCtl(&s.surface);
   s.a->move(16, 16);
-  mouse(s.a, QEvent::MouseButtonPress, QPoint(5, 5));
+  FreeFormMouse(s.a, QEvent::MouseButtonPress, QPoint(5, 5));
   EXPECT_TRUE(d.SelectionMgr().IsSelected(s.a));
-  mouse(s.a, QEvent::MouseMove, QPoint(12, 5));
+  FreeFormMouse(s.a, QEvent::MouseMove, QPoint(12, 5));
   EXPECT_EQ(s.a->x(), 16);
-  mouse(s.a, QEvent::MouseMove, QPoint(13, 5));
+  FreeFormMouse(s.a, QEvent::MouseMove, QPoint(13, 5));
   EXPECT_EQ(s.a->x(), 24);
-  mouse(s.a, QEvent::MouseButtonRelease, QPoint(5, 5));
+  FreeFormMouse(s.a, QEvent::MouseButtonRelease, QPoint(5, 5));
   EXPECT_FALSE(d.MouseDowned());
 }
 
@@ -557,12 +533,12 @@ TEST(FreeFormDesigner, ClicksBandsAndMarks) {
   TSurface s;
   TWindowDesigner d(nullptr);
   d.SetDesignerCtl(&s.surface);
-  mouse(s.a, QEvent::MouseButtonPress, QPoint(1, 1));
-  mouse(s.a, QEvent::MouseButtonRelease, QPoint(1, 1));
+  FreeFormMouse(s.a, QEvent::MouseButtonPress, QPoint(1, 1));
+  FreeFormMouse(s.a, QEvent::MouseButtonRelease, QPoint(1, 1));
   ASSERT_EQ(d.SelectionMgr().Count(), 1);
-  mouse(s.b, QEvent::MouseButtonPress, QPoint(1, 1), Qt::ShiftModifier);
+  FreeFormMouse(s.b, QEvent::MouseButtonPress, QPoint(1, 1), Qt::ShiftModifier);
   ASSERT_EQ(d.SelectionMgr().Count(), 2);
-  mouse(s.b, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::ShiftModifier);
+  FreeFormMouse(s.b, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::ShiftModifier);
   ASSERT_EQ(d.SelectionMgr().Count(), 2);
   EXPECT_EQ(d.SizingPartMgr().TargetCtl(), nullptr);
   ASSERT_EQ(d.Marks().size(), 8u);
@@ -571,30 +547,30 @@ TEST(FreeFormDesigner, ClicksBandsAndMarks) {
   EXPECT_EQ(markColor(d.Marks()[0]), QColor(0x40, 0x40, 0x40));  // the first selected: dark grey
   EXPECT_EQ(markColor(d.Marks()[4]), QColor(0x80, 0x80, 0x80));
   // Shift on the empty surface changes nothing; Shift on a selected control deselects it.
-  mouse(&s.surface, QEvent::MouseButtonPress, QPoint(300, 250), Qt::ShiftModifier);
-  mouse(&s.surface, QEvent::MouseButtonRelease, QPoint(300, 250), Qt::ShiftModifier);
+  FreeFormMouse(&s.surface, QEvent::MouseButtonPress, QPoint(300, 250), Qt::ShiftModifier);
+  FreeFormMouse(&s.surface, QEvent::MouseButtonRelease, QPoint(300, 250), Qt::ShiftModifier);
   EXPECT_EQ(d.SelectionMgr().Count(), 2);
-  mouse(s.b, QEvent::MouseButtonPress, QPoint(1, 1), Qt::ShiftModifier);
-  mouse(s.b, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::ShiftModifier);
+  FreeFormMouse(s.b, QEvent::MouseButtonPress, QPoint(1, 1), Qt::ShiftModifier);
+  FreeFormMouse(s.b, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::ShiftModifier);
   EXPECT_EQ(d.SelectionMgr().Count(), 1);
   EXPECT_TRUE(d.Marks().empty());
   EXPECT_EQ(d.SizingPartMgr().TargetCtl(), s.a);
 
   // A plain click on the surface selects the surface and starts a band; one touching nothing
   // keeps the selection the press made.
-  mouse(&s.surface, QEvent::MouseButtonPress, QPoint(300, 200));
+  FreeFormMouse(&s.surface, QEvent::MouseButtonPress, QPoint(300, 200));
   EXPECT_TRUE(d.SelectRangeMode());
   EXPECT_TRUE(d.SelectionMgr().IsSelected(&s.surface));
-  mouse(&s.surface, QEvent::MouseMove, QPoint(350, 250));
+  FreeFormMouse(&s.surface, QEvent::MouseMove, QPoint(350, 250));
   EXPECT_TRUE(d.Band()->isVisible());
-  mouse(&s.surface, QEvent::MouseButtonRelease, QPoint(350, 250));
+  FreeFormMouse(&s.surface, QEvent::MouseButtonRelease, QPoint(350, 250));
   EXPECT_FALSE(d.Band()->isVisible());
   EXPECT_EQ(d.SelectionMgr().Count(), 1);
   EXPECT_TRUE(d.SelectionMgr().IsSelected(&s.surface));
   // A band over both controls selects both.
-  mouse(&s.surface, QEvent::MouseButtonPress, QPoint(5, 5));
-  mouse(&s.surface, QEvent::MouseMove, QPoint(120, 110));
-  mouse(&s.surface, QEvent::MouseButtonRelease, QPoint(120, 110));
+  FreeFormMouse(&s.surface, QEvent::MouseButtonPress, QPoint(5, 5));
+  FreeFormMouse(&s.surface, QEvent::MouseMove, QPoint(120, 110));
+  FreeFormMouse(&s.surface, QEvent::MouseButtonRelease, QPoint(120, 110));
   EXPECT_EQ(d.SelectionMgr().Count(), 2);
   EXPECT_TRUE(d.SelectionMgr().IsSelected(s.a) && d.SelectionMgr().IsSelected(s.b));
 }
@@ -616,8 +592,8 @@ TEST(FreeFormDesigner, HandlesSwapEdgesAndEscapeRestores) {
   EXPECT_FALSE(d.SizingPartMgr().MouseDowned());
 
   // Escape in a drag puts the selection back where the drag began.
-  mouse(s.a, QEvent::MouseButtonPress, QPoint(5, 5));
-  mouse(s.a, QEvent::MouseMove, QPoint(45, 35));
+  FreeFormMouse(s.a, QEvent::MouseButtonPress, QPoint(5, 5));
+  FreeFormMouse(s.a, QEvent::MouseMove, QPoint(45, 35));
   EXPECT_EQ(s.a->pos(), QPoint(56, 46));
   key(s.a, Qt::Key_Escape, Qt::NoModifier);
   EXPECT_EQ(s.a->pos(), QPoint(16, 16));
@@ -645,7 +621,7 @@ TEST(FreeFormDesigner, GridSizeAndTheOneDesignerRule) {
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(TWindowDesigner::Current(), &second);
   // The freed designer's filters are gone: the control gets its own mouse events again.
-  mouse(s.a, QEvent::MouseButtonPress, QPoint(1, 1));
+  FreeFormMouse(s.a, QEvent::MouseButtonPress, QPoint(1, 1));
   EXPECT_EQ(second.SelectionMgr().Count(), 0);
 }
 

@@ -1,6 +1,7 @@
 // Desk-level cases of edited panels: the real main window offscreen, a button moved in edit mode
 // and the show saved, and the show's kiosk panel.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString EditPanel(bool snap) {
+QString SnapEditPanel(bool snap) {
   return QStringLiteral(
              "<freeForm0 freeFormName=\"Stage\" freeFormActive=\"true\" freeFormShowPagePanel=\"false\" "
              "freeFormMIDIId=\"1\" freeFormSnapToGrid=\"%1\" top=\"10\" left=\"20\" width=\"600\" "
@@ -32,22 +33,13 @@ QString EditPanel(bool snap) {
       .arg(snap ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-TfrmFreeForm &panel(TDeskHarness &desk, int i) { return *desk.Main().freeForms[static_cast<size_t>(i)]; }
-
-void mouse(QWidget *w, QEvent::Type type, QPoint pos) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)),
-                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &e);
-}
-
 }  // namespace
 
 TEST(FreeFormEditDesk, AButtonDraggedOneGridStepIsSavedEightFurther) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(EditPanel(true), QStringLiteral("windowfreeformvisible0=\"true\"")),
+  desk.OpenShowXml(DeskShowXml(SnapEditPanel(true), QStringLiteral("windowfreeformvisible0=\"true\"")),
                    QStringLiteral("edit.show"));
-  TfrmFreeForm &p = panel(desk, 0);
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
   ASSERT_TRUE(p.isVisible());
   ASSERT_EQ(p.Components().size(), 2u);
   EXPECT_EQ(p.KeyboardManager().GetKeyForComponent(p.Components()[0]), 'G');
@@ -56,9 +48,9 @@ TEST(FreeFormEditDesk, AButtonDraggedOneGridStepIsSavedEightFurther) {
   EXPECT_TRUE(desk.Main().ShowFile->Modified);
   QWidget *button = p.Components()[0];
   ASSERT_EQ(button->pos(), QPoint(16, 16));
-  mouse(button, QEvent::MouseButtonPress, QPoint(10, 10));
-  mouse(button, QEvent::MouseMove, QPoint(18, 10));
-  mouse(button, QEvent::MouseButtonRelease, QPoint(18, 10));
+  FreeFormMouse(button, QEvent::MouseButtonPress, QPoint(10, 10));
+  FreeFormMouse(button, QEvent::MouseMove, QPoint(18, 10));
+  FreeFormMouse(button, QEvent::MouseButtonRelease, QPoint(18, 10));
   EXPECT_EQ(button->pos(), QPoint(24, 16));
   ASSERT_TRUE(desk.Save());
   EXPECT_EQ(p.WindowDesigner(), nullptr);
@@ -71,8 +63,8 @@ TEST(FreeFormEditDesk, AButtonDraggedOneGridStepIsSavedEightFurther) {
 
 TEST(FreeFormEditDesk, TheKioskPanelOpensMaximisedWithoutBorderAndCtrlKLeaves) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(EditPanel(false), QStringLiteral("freeFormKiosk=\"0\" windowfreeformvisible0=\"true\"")));
-  TfrmFreeForm &p = panel(desk, 0);
+  desk.OpenShowXml(DeskShowXml(SnapEditPanel(false), QStringLiteral("freeFormKiosk=\"0\" windowfreeformvisible0=\"true\"")));
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
   ASSERT_TRUE(p.Kiosk());
   EXPECT_TRUE(p.isVisible());
   EXPECT_TRUE(p.windowState() & Qt::WindowMaximized);
@@ -86,10 +78,10 @@ TEST(FreeFormEditDesk, TheKioskPanelOpensMaximisedWithoutBorderAndCtrlKLeaves) {
 
 TEST(FreeFormEditDesk, OpeningAShowHoldsThePreviewsWhileTheFixturesAreRebuilt) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(EditPanel(false), QString()));
+  desk.OpenShowXml(DeskShowXml(SnapEditPanel(false), QString()));
   // Cleared once the show is up.
   EXPECT_FALSE(FreeFromPreviewBlockUpdate);
-  auto *preview = dynamic_cast<TFreeFormPreview *>(panel(desk, 0).Components()[1]);
+  auto *preview = dynamic_cast<TFreeFormPreview *>(DeskFreeForm(desk, 0).Components()[1]);
   ASSERT_NE(preview, nullptr);
   const int before = preview->PaintCount();
   preview->TimerUpdate();

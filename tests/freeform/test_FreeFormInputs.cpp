@@ -71,7 +71,7 @@ QString Fader(int tag, int slot, bool horizontal, const QString &feedback = Feed
       .arg(feedback);
 }
 
-QString PageButton(int tag, int gotoPage, const QString &caption) {
+QString InputPageButton(int tag, int gotoPage, const QString &caption) {
   return QStringLiteral("<control left=\"300\" top=\"10\" width=\"40\" height=\"40\" tag=\"%1\" %4 "
                         "class=\"TFreeFormButtonPage\" image=\"\" imageOff=\"\" caption=\"%3\" color=\"255\" "
                         "gotoPage=\"%2\"/>")
@@ -81,7 +81,7 @@ QString PageButton(int tag, int gotoPage, const QString &caption) {
 }
 
 // One page of the given functions (slot i = functions[i]) and a second empty page.
-QString Panel(const QStringList &functions, const QString &controls, int midiId = 1) {
+QString InputPanel(const QStringList &functions, const QString &controls, int midiId = 1) {
   return QStringLiteral("<freeForm0 freeFormName=\"P\" freeFormActive=\"true\" freeFormMIDIId=\"%4\"><controls>"
                         "<extraFunctions columnCount=\"1\" rowCount=\"%1\"><pages><page name=\"One\" "
                         "onlyOne=\"false\"/><page name=\"Two\" onlyOne=\"false\"/></pages>%2</extraFunctions>%3"
@@ -256,7 +256,7 @@ TEST(FreeFormFeedbackBytes, FaderLevelScalesTheValueOrTheColour) {
 // ---- inputs on a panel
 
 TEST(FreeFormInputs, MIDIValuesFrom127PressAndBelowRelease) {
-  TInputsPanel f(Panel({Manual("A", 1)}, Button(0, 0)));
+  TInputsPanel f(InputPanel({Manual("A", 1)}, Button(0, 0)));
   // A click is a press and a release: the first click latches, the second turns off.
   const struct {
     uint8_t Value;
@@ -271,7 +271,7 @@ TEST(FreeFormInputs, MIDIValuesFrom127PressAndBelowRelease) {
 }
 
 TEST(FreeFormInputs, TwoControlsSharingATagBothReact) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2)}, Button(0, 0) + Button(1, 1)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2)}, Button(0, 0) + Button(1, 1)));
   f.control<TFreeFormButtonEF>(1)->SetTag(0);
   f.panel->ExternalDMX(0, 255);
   EXPECT_TRUE(f.running(0));
@@ -282,7 +282,7 @@ TEST(FreeFormInputs, TwoControlsSharingATagBothReact) {
 }
 
 TEST(FreeFormInputs, ADMXChannelAboveTheThresholdAddsTheFunctionOnce) {
-  TInputsPanel f(Panel({Manual("A", 1)}, Button(0, 0)));
+  TInputsPanel f(InputPanel({Manual("A", 1)}, Button(0, 0)));
   for (uint8_t v : {200, 210, 200, 210, 127}) {
     f.panel->ExternalDMX(0, v);
     EXPECT_TRUE(f.running(0)) << int(v);
@@ -294,7 +294,7 @@ TEST(FreeFormInputs, ADMXChannelAboveTheThresholdAddsTheFunctionOnce) {
 }
 
 TEST(FreeFormInputs, NoteOnAndOffPressAndReleaseWithTheGroupRules) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2)}, Button(0, 0) + Button(1, 1)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2)}, Button(0, 0) + Button(1, 1)));
   auto *a = f.control<TFreeFormButtonEF>(0);
   f.rule(a).FGroupTurnOffId = 4;
   f.rule(f.control<TFreeFormButtonEF>(1)).FGroupOffId = 4;
@@ -311,7 +311,7 @@ TEST(FreeFormInputs, NoteOnAndOffPressAndReleaseWithTheGroupRules) {
 
 TEST(FreeFormInputs, OS2LFindsTheFirstControlByNameInComponentOrder) {
   // The fader (function "GO") comes before the button (function "go").
-  TInputsPanel f(Panel({Manual("GO", 1), Manual("go", 2)}, Fader(0, 0, true) + Button(1, 1)));
+  TInputsPanel f(InputPanel({Manual("GO", 1), Manual("go", 2)}, Fader(0, 0, true) + Button(1, 1)));
   auto *fader = f.control<TFreeFormFaderEF>(0);
   ASSERT_NE(fader, nullptr);
   EXPECT_EQ(fader->Caption(), QStringLiteral("GO"));
@@ -325,7 +325,7 @@ TEST(FreeFormInputs, OS2LFindsTheFirstControlByNameInComponentOrder) {
 }
 
 TEST(FreeFormInputs, OS2LFaderValuesOnBothOrientationsAndAnyNumber) {
-  TInputsPanel f(Panel({Manual("H", 1), Manual("V", 2)}, Fader(0, 0, true) + Fader(1, 1, false)));
+  TInputsPanel f(InputPanel({Manual("H", 1), Manual("V", 2)}, Fader(0, 0, true) + Fader(1, 1, false)));
   auto *h = f.control<TFreeFormFaderEF>(0);
   auto *v = f.control<TFreeFormFaderEF>(1);
   ASSERT_EQ(h->Orientation(), trHorizontal);
@@ -351,7 +351,7 @@ TEST(FreeFormInputs, OS2LFaderValuesOnBothOrientationsAndAnyNumber) {
 }
 
 TEST(FreeFormInputs, OS2LButtonPressesWithRulesAndReleasesWhateverItsCount) {
-  TInputsPanel f(Panel({Manual("Strobe", 1)}, Button(0, 0) + PageButton(1, -2, QStringLiteral("Next"))));
+  TInputsPanel f(InputPanel({Manual("Strobe", 1)}, Button(0, 0) + InputPageButton(1, -2, QStringLiteral("Next"))));
   f.panel->OS2LCommand(QStringLiteral("STROBE"), -1, true);
   EXPECT_TRUE(f.running(0));
   f.panel->OS2LCommand(QStringLiteral("STROBE"), -1, false);
@@ -364,7 +364,7 @@ TEST(FreeFormInputs, OS2LButtonPressesWithRulesAndReleasesWhateverItsCount) {
 }
 
 TEST(FreeFormInputs, TurnOnGroupLatchesMembersAndSparesRunningSceneLists) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2), SceneList("L")}, Button(0, 0) + Button(1, 1) + Button(2, 2)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2), SceneList("L")}, Button(0, 0) + Button(1, 1) + Button(2, 2)));
   auto *a = f.control<TFreeFormButtonEF>(0);
   auto *b = f.control<TFreeFormButtonEF>(1);
   auto *list = f.control<TFreeFormButtonEF>(2);
@@ -386,7 +386,7 @@ TEST(FreeFormInputs, TurnOnGroupLatchesMembersAndSparesRunningSceneLists) {
 }
 
 TEST(FreeFormInputs, ExclusiveGroupTurnsOffTheOthersOnTheShownPageSceneListsToo) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2), SceneList("L"), Manual("C", 3)},
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2), SceneList("L"), Manual("C", 3)},
                        Button(0, 0) + Button(1, 1) + Button(2, 2) + Button(3, 3)));
   for (int i = 0; i < 3; ++i)
     f.rule(f.control<TFreeFormButtonEF>(i)).FGroupId = 2;
@@ -402,7 +402,7 @@ TEST(FreeFormInputs, ExclusiveGroupTurnsOffTheOthersOnTheShownPageSceneListsToo)
 }
 
 TEST(FreeFormInputs, AFaderInTheGroupsIsTurnedOnAndOff) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2), Manual("F", 3)}, Button(0, 0) + Button(1, 1) + Fader(2, 2, false)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2), Manual("F", 3)}, Button(0, 0) + Button(1, 1) + Fader(2, 2, false)));
   auto *fader = f.control<TFreeFormFaderEF>(2);
   f.rule(f.control<TFreeFormButtonEF>(0)).FGroupTurnOnId = 5;
   f.rule(f.control<TFreeFormButtonEF>(1)).FGroupTurnOffId = 6;
@@ -417,7 +417,7 @@ TEST(FreeFormInputs, AFaderInTheGroupsIsTurnedOnAndOff) {
 }
 
 TEST(FreeFormInputs, ReleaseRulesUseTheWhenOffGroupsAndRunOnASelectedButton) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2)}, Button(0, 0) + Button(1, 1)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2)}, Button(0, 0) + Button(1, 1)));
   auto *a = f.control<TFreeFormButtonEF>(0);
   f.rule(a).FGroupTurnOffWhenOffId = 7;
   f.rule(f.control<TFreeFormButtonEF>(1)).FGroupOffId = 7;
@@ -428,7 +428,7 @@ TEST(FreeFormInputs, ReleaseRulesUseTheWhenOffGroupsAndRunOnASelectedButton) {
 }
 
 TEST(FreeFormInputs, AKeyRunsThePressRulesOnKeyDownAndAgainOnKeyUp) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("F", 2)}, Button(0, 0) + Fader(1, 1, true)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("F", 2)}, Button(0, 0) + Fader(1, 1, true)));
   auto *a = f.control<TFreeFormButtonEF>(0);
   auto *fader = f.control<TFreeFormFaderEF>(1);
   f.rule(a).FGroupTurnOffId = 4;
@@ -444,7 +444,7 @@ TEST(FreeFormInputs, AKeyRunsThePressRulesOnKeyDownAndAgainOnKeyUp) {
 }
 
 TEST(FreeFormInputs, EditModeIgnoresOutsideInputButNotTheMouse) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("F", 2)}, Button(0, 0) + Fader(1, 1, true)));
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("F", 2)}, Button(0, 0) + Fader(1, 1, true)));
   f.panel->show();
   f.panel->btEdit->setChecked(true);
   ASSERT_TRUE(f.panel->Editing());
@@ -461,7 +461,7 @@ TEST(FreeFormInputs, EditModeIgnoresOutsideInputButNotTheMouse) {
 }
 
 TEST(FreeFormInputs, FadersFollowMIDIAndDMXUnlessTheirRangeIsEmpty) {
-  TInputsPanel f(Panel({Manual("F", 1)}, Fader(0, 0, true)));
+  TInputsPanel f(InputPanel({Manual("F", 1)}, Fader(0, 0, true)));
   auto *fader = f.control<TFreeFormFaderEF>(0);
   f.panel->ExternalMIDI(0, 127);
   EXPECT_EQ(fader->GetLevel(), 255);
@@ -481,7 +481,7 @@ TEST(FreeFormInputs, FadersFollowMIDIAndDMXUnlessTheirRangeIsEmpty) {
 }
 
 TEST(FreeFormInputs, PageButtonsTakeNotesControllersAndDMX) {
-  TInputsPanel f(Panel({Manual("A", 1)}, Button(0, 0) + PageButton(1, -2, QStringLiteral("Next"))));
+  TInputsPanel f(InputPanel({Manual("A", 1)}, Button(0, 0) + InputPageButton(1, -2, QStringLiteral("Next"))));
   f.panel->ExternalMidiIsPressed(1, false);
   EXPECT_EQ(f.panel->ShownPage(), 0);
   f.panel->ExternalMidiIsPressed(1, true);
@@ -510,14 +510,14 @@ TEST(FreeFormInputs, FeedbackFollowsThePanelsMIDIIdAndItsSwitch) {
   };
   for (const auto &k : cases) {
     TFeedbackSwitches switches(k.Switch1, k.Switch2);
-    TInputsPanel f(Panel({Manual("A", 1)}, controls, k.MIDIId));
+    TInputsPanel f(InputPanel({Manual("A", 1)}, controls, k.MIDIId));
     f.outputsOpen = k.Open;
     f.panel->ProcessMIDIFeedback();
     EXPECT_EQ(f.out1.Sent.size(), k.Out1) << k.MIDIId << k.Switch1 << k.Switch2;
     EXPECT_EQ(f.out2.Sent.size(), k.Out2) << k.MIDIId << k.Switch1 << k.Switch2;
   }
   TFeedbackSwitches switches(true, true);
-  TInputsPanel f(Panel({Manual("A", 1)}, controls, 1));
+  TInputsPanel f(InputPanel({Manual("A", 1)}, controls, 1));
   wCanSendMIDIFeedback = false;  // a feedback learn dialog is open
   f.panel->ProcessMIDIFeedback();
   EXPECT_TRUE(f.out1.Sent.empty());
@@ -525,7 +525,7 @@ TEST(FreeFormInputs, FeedbackFollowsThePanelsMIDIIdAndItsSwitch) {
 
 TEST(FreeFormInputs, TheSelectedColourGoesOutInTheModesOrder) {
   TFeedbackSwitches switches(true, false);
-  TInputsPanel f(Panel({Manual("A", 1, RED200_GREEN100_BLUE50)}, Button(0, 0, Feedback(0x91, 20, 0, 0, 5))));
+  TInputsPanel f(InputPanel({Manual("A", 1, RED200_GREEN100_BLUE50)}, Button(0, 0, Feedback(0x91, 20, 0, 0, 5))));
   auto *b = f.control<TFreeFormButtonEF>(0);
   ASSERT_EQ(b->Color(), RED200_GREEN100_BLUE50);
   b->SetSelected(true);
@@ -535,7 +535,7 @@ TEST(FreeFormInputs, TheSelectedColourGoesOutInTheModesOrder) {
 
 TEST(FreeFormInputs, ATouchedControlsFeedbackFollows40msLaterAndAnotherTouchSendsThePendingOne) {
   TFeedbackSwitches switches(true, false);
-  TInputsPanel f(Panel({Manual("A", 1), Manual("B", 2), Manual("F", 3)},
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("B", 2), Manual("F", 3)},
                        Button(0, 0, Feedback(0x90, 1, 0, 127, 0)) + Button(1, 1, Feedback(0x90, 2, 0, 127, 0)) +
                            Fader(2, 2, true, Feedback(0xB0, 3, 0, 127, 0))));
   f.panel->ExternalMidiIsPressed(0, true);
@@ -555,7 +555,7 @@ TEST(FreeFormInputs, ATouchedControlsFeedbackFollows40msLaterAndAnotherTouchSend
 
 TEST(FreeFormInputs, TheManagerSendsFeedbackOfActivePanelsOnTheMIDIId) {
   TFeedbackSwitches switches(true, true);
-  TInputsPanel f(Panel({Manual("A", 1)}, Button(0, 0, Feedback(0x90, 4, 9, 127, 0))));
+  TInputsPanel f(InputPanel({Manual("A", 1)}, Button(0, 0, Feedback(0x90, 4, 9, 127, 0))));
   f.panel->SetFreeFormActive(true);
   TFreeFormManager manager;
   manager.frmFreeForm[0] = f.panel.get();
@@ -578,9 +578,9 @@ TEST(FreeFormInputs, TheManagerSendsFeedbackOfActivePanelsOnTheMIDIId) {
 }
 
 TEST(FreeFormInputs, TheFeedbackListNamesEachControlAndClearingKeepsTheColourMode) {
-  TInputsPanel f(Panel({Manual("A", 1), Manual("F", 2)},
+  TInputsPanel f(InputPanel({Manual("A", 1), Manual("F", 2)},
                        Button(0, 0, Feedback(144, 5, 0, 127, 3)) + Fader(1, 1, false, Feedback(176, 7, 1, 100, 0)) +
-                           PageButton(2, -2, QStringLiteral("Next"))));
+                           InputPageButton(2, -2, QStringLiteral("Next"))));
   f.panel->SetMyWindowId(2);
   QStringList lines;
   f.panel->FillMidiFeedbackList(lines);

@@ -30,7 +30,7 @@ using TBytes = TFakeMIDIBackend::TBytes;
 
 // Panel 1 on MIDI 1: a button (tag 0) on "Red" (channel 5 at 77) that sends note 5 as feedback,
 // and a fader (tag 1) on "Dim" (channel 6 at 255, scaled by the fader).
-QString PanelShow() {
+QString InputsPanelShow() {
   const auto manual = [](const char *name, int channel, int value) {
     return QStringLiteral("<extraFunction functionType=\"1\" name=\"%1\"><extraFunctionManualValue><macro "
                           "macroname=\"\"><items><item channel=\"%2\" value=\"%3\"/></items></macro>"
@@ -67,7 +67,7 @@ struct TPanelDesk {
     options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\" MIDIFeedback=\"true\""));
     options.MIDIBackend = [this] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TForwardingMIDIBackend>(Fake)); };
     Desk = std::make_unique<TDeskHarness>(options);
-    Desk->OpenShowXml(PanelShow());
+    Desk->OpenShowXml(InputsPanelShow());
   }
   TfrmMain &main() { return Desk->Main(); }
   TfrmFreeForm &panel() { return *main().freeForms[0]; }

@@ -3,6 +3,7 @@
 // the program's extra-function clipboard, page-button targets, the learn, feedback and key
 // dialogs, drops of scenes and of the wizard function, and foreign data refused.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -38,16 +39,7 @@
 
 namespace {
 
-QString ManualValues(const QString &name, int channel, int value) {
-  return QStringLiteral("<extraFunction functionType=\"1\" name=\"%1\"><extraFunctionManualValue><macro "
-                        "macroname=\"\"><items><item channel=\"%2\" value=\"%3\"/></items></macro>"
-                        "</extraFunctionManualValue></extraFunction>")
-      .arg(name)
-      .arg(channel)
-      .arg(value);
-}
-
-QString ButtonEF(int tag, int slot) {
+QString MenuButtonEF(int tag, int slot) {
   return QStringLiteral("<control left=\"10\" top=\"10\" width=\"50\" height=\"50\" tag=\"%1\" MIDIFeedbackData=\"0\" "
                         "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
                         "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormButtonEF\" extraFunctionIndex=\"%2\" "
@@ -56,7 +48,7 @@ QString ButtonEF(int tag, int slot) {
       .arg(slot);
 }
 
-QString PageButton(int tag, int target) {
+QString MenuPageButton(int tag, int target) {
   return QStringLiteral("<control left=\"70\" top=\"10\" width=\"50\" height=\"50\" tag=\"%1\" MIDIFeedbackData=\"0\" "
                         "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
                         "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormButtonPage\" image=\"\" imageOff=\"\" "
@@ -133,14 +125,6 @@ QAction *item(TfrmFreeForm &p, const QString &name) {
 }
 
 template <class T>
-T *first(TfrmFreeForm &p) {
-  for (QWidget *w : p.Components())
-    if (auto *c = dynamic_cast<T *>(w))
-      return c;
-  return nullptr;
-}
-
-template <class T>
 int count(TfrmFreeForm &p) {
   int n = 0;
   for (QWidget *w : p.Components())
@@ -204,12 +188,12 @@ TEST(FreeFormMenus, AddingToAPanelWithoutPagesFirstAddsPageOne) {
   item(p, QStringLiteral("mnuAddButtonEF"))->trigger();
   ASSERT_EQ(p.Controller().GetPageCount(), 1);
   EXPECT_EQ(p.Controller().PageGetName(0), QStringLiteral("Page 1"));
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->oLeft(), 40);
   EXPECT_EQ(b->oTop(), 30);
   item(p, QStringLiteral("mnuAddFaderEF"))->trigger();
-  auto *f = first<TFreeFormFaderEF>(p);
+  auto *f = FirstFreeFormControl<TFreeFormFaderEF>(p);
   ASSERT_NE(f, nullptr);
   EXPECT_NE(f->ExtraFunctionIndex(), b->ExtraFunctionIndex());
   EXPECT_NE(f->GetTag(), b->GetTag());
@@ -231,8 +215,8 @@ TEST(FreeFormMenus, AddingToAPanelWithoutPagesFirstAddsPageOne) {
 TEST(FreeFormMenus, RemovingTakesBindingsAndRulesAndANewControlOnTheTagStartsUnbound) {
   TPanels all;
   TfrmFreeForm &p = all[2];
-  all.define(2, PanelXml(QStringLiteral("S"), 1, ManualValues(QStringLiteral("Red"), 5, 77),
-                         ButtonEF(0, 0) + PageButton(1, -3)));
+  all.define(2, PanelXml(QStringLiteral("S"), 1, DeskManualValuesFunction(QStringLiteral("Red"), 5, 77),
+                         MenuButtonEF(0, 0) + MenuPageButton(1, -3)));
   auto &midi = all.midi.ActionMIDIDMXList();
   auto &dmx = all.dmx.ActionMIDIDMXList();
   for (uint32_t tag : {0u, 1u}) {
@@ -241,7 +225,7 @@ TEST(FreeFormMenus, RemovingTakesBindingsAndRulesAndANewControlOnTheTagStartsUnb
   }
   // Another panel's binding on the same tag stays.
   midi.EditAction(3, 0, false, amdFreeFormMIDI, 0x90, 70, 0, false);
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   p.Rules().GetComponentRule(0, b).FGroupId = 4;
   ASSERT_EQ(p.Rules().Count(), 1);
   edit(p);
@@ -255,14 +239,14 @@ TEST(FreeFormMenus, RemovingTakesBindingsAndRulesAndANewControlOnTheTagStartsUnb
   EXPECT_TRUE(midi.HasAction(3, 0, false, amdFreeFormMIDI));
   EXPECT_EQ(p.Rules().Count(), 0);
   // The page button's bindings go with it too.
-  auto *page = first<TFreeFormButtonPage>(p);
+  auto *page = FirstFreeFormControl<TFreeFormButtonPage>(p);
   p.PopupMenuFor(page, QPoint(0, 0));
   item(p, QStringLiteral("mnuDelete3"))->trigger();
   EXPECT_FALSE(midi.HasAction(2, 1, false, amdFreeFormMIDI));
   EXPECT_FALSE(dmx.HasAction(2, 1, false, amdFreeFormDMX));
   // A button added later gets tag 0 again, without the old binding.
   item(p, QStringLiteral("mnuAddButtonEF"))->trigger();
-  auto *again = first<TFreeFormButtonEF>(p);
+  auto *again = FirstFreeFormControl<TFreeFormButtonEF>(p);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetTag(), 0);
   p.PopupMenuFor(again, QPoint(0, 0));
@@ -273,8 +257,8 @@ TEST(FreeFormMenus, RemovingTakesBindingsAndRulesAndANewControlOnTheTagStartsUnb
 TEST(FreeFormMenus, PageButtonTargetsAndTheCustomPageDialog) {
   TPanels all;
   TfrmFreeForm &p = all[0];
-  all.define(0, PanelXml(QStringLiteral("S"), 4, QString(), PageButton(0, 2)));
-  auto *b = first<TFreeFormButtonPage>(p);
+  all.define(0, PanelXml(QStringLiteral("S"), 4, QString(), MenuPageButton(0, 2)));
+  auto *b = FirstFreeFormControl<TFreeFormButtonPage>(p);
   p.PrepareButtonPageMenu(b);
   EXPECT_EQ(item(p, QStringLiteral("mnuButtonPageCustom"))->text(), QStringLiteral("Custom page... [3]"));
   EXPECT_TRUE(item(p, QStringLiteral("mnuButtonPageCustom"))->isChecked());
@@ -306,12 +290,12 @@ TEST(FreeFormMenus, PageButtonTargetsAndTheCustomPageDialog) {
 TEST(FreeFormMenus, DuplicateIntoAnotherPanelClonesTheFunctionWithTheGroups) {
   TPanels all;
   all.define(0, PanelXml(QStringLiteral("A"), 2,
-                         ManualValues(QStringLiteral("Red"), 5, 77) + ManualValues(QStringLiteral("Blue"), 6, 99),
-                         ButtonEF(0, 0)));
-  all.define(1, PanelXml(QStringLiteral("B"), 2, ManualValues(QStringLiteral("Own"), 7, 1), ButtonEF(0, 0)));
+                         DeskManualValuesFunction(QStringLiteral("Red"), 5, 77) + DeskManualValuesFunction(QStringLiteral("Blue"), 6, 99),
+                         MenuButtonEF(0, 0)));
+  all.define(1, PanelXml(QStringLiteral("B"), 2, DeskManualValuesFunction(QStringLiteral("Own"), 7, 1), MenuButtonEF(0, 0)));
   TfrmFreeForm &a = all[0], &b = all[1];
   a.GotoPage(1);
-  auto *source = first<TFreeFormButtonEF>(a);
+  auto *source = FirstFreeFormControl<TFreeFormButtonEF>(a);
   TFreeFormRule &rule = a.Rules().GetComponentRule(1, source);
   rule.FGroupId = 2;
   rule.FGroupTurnOnId = 3;
@@ -351,16 +335,16 @@ TEST(FreeFormMenus, DuplicateIntoAnotherPanelClonesTheFunctionWithTheGroups) {
 TEST(FreeFormMenus, DuplicatingIntoAPanelWithFewerPagesUsesItsPageShown) {
   TPanels all;
   all.define(0, PanelXml(QStringLiteral("A"), 3,
-                         ManualValues(QStringLiteral("One"), 1, 1) + ManualValues(QStringLiteral("Two"), 2, 2) +
-                             ManualValues(QStringLiteral("Three"), 3, 3),
-                         ButtonEF(0, 0)));
+                         DeskManualValuesFunction(QStringLiteral("One"), 1, 1) + DeskManualValuesFunction(QStringLiteral("Two"), 2, 2) +
+                             DeskManualValuesFunction(QStringLiteral("Three"), 3, 3),
+                         MenuButtonEF(0, 0)));
   all.define(4, PanelXml(QStringLiteral("Small"), 1, QString(), QString()));
   TfrmFreeForm &a = all[0], &small = all[4];
   a.GotoPage(2);
   edit(a);
-  a.lastComponent = first<TFreeFormButtonEF>(a);
+  a.lastComponent = FirstFreeFormControl<TFreeFormButtonEF>(a);
   a.DuplicateSelectedComponents(&small);
-  auto *copy = first<TFreeFormButtonEF>(small);
+  auto *copy = FirstFreeFormControl<TFreeFormButtonEF>(small);
   ASSERT_NE(copy, nullptr);
   TExtraFunction *clone = small.Controller().GetExtraFunction(0, copy->ExtraFunctionIndex());
   ASSERT_NE(clone, nullptr);
@@ -369,14 +353,14 @@ TEST(FreeFormMenus, DuplicatingIntoAPanelWithFewerPagesUsesItsPageShown) {
 
 TEST(FreeFormMenus, DuplicateToListsActivePanelsByNameOrNumber) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("Here"), 1, QString(), ButtonEF(0, 0)));
+  all.define(0, PanelXml(QStringLiteral("Here"), 1, QString(), MenuButtonEF(0, 0)));
   all[2].SetFreeFormActive(true);                 // unnamed
   all[4].SetFreeFormActive(true);
   all[4].SetFreeFormName(QStringLiteral("Bar"));
   all[5].SetFreeFormName(QStringLiteral("Off"));  // inactive
   TfrmFreeForm &p = all[0];
   edit(p);
-  p.PrepareExtraFunctionMenu(first<TFreeFormButtonEF>(p));
+  p.PrepareExtraFunctionMenu(FirstFreeFormControl<TFreeFormButtonEF>(p));
   for (int i = 0; i < FREE_FORM_COUNT; ++i)
     EXPECT_EQ(item(p, QStringLiteral("mnuDuplicateTo2_%1").arg(i))->isVisible(), i == 2 || i == 4) << i;
   EXPECT_EQ(item(p, QStringLiteral("mnuDuplicateTo2_2"))->text(), QStringLiteral("Custom window  3"));
@@ -391,8 +375,8 @@ TEST(FreeFormMenus, DuplicateToListsActivePanelsByNameOrNumber) {
 TEST(FreeFormMenus, CopyAndPasteGoThroughTheSharedClipboardAndRefuseOtherText) {
   TPanels all;
   all.define(0, PanelXml(QStringLiteral("A"), 1,
-                         ManualValues(QStringLiteral("Red"), 5, 77) + ManualValues(QStringLiteral("Blue"), 6, 99),
-                         ButtonEF(0, 0) + ButtonEF(1, 1)));
+                         DeskManualValuesFunction(QStringLiteral("Red"), 5, 77) + DeskManualValuesFunction(QStringLiteral("Blue"), 6, 99),
+                         MenuButtonEF(0, 0) + MenuButtonEF(1, 1)));
   TfrmFreeForm &p = all[0];
   auto *red = dynamic_cast<TFreeFormButtonEF *>(p.Components()[0]);
   auto *blue = dynamic_cast<TFreeFormButtonEF *>(p.Components()[1]);
@@ -417,8 +401,8 @@ TEST(FreeFormMenus, CopyAndPasteGoThroughTheSharedClipboardAndRefuseOtherText) {
   EXPECT_EQ(p.Controller().GetExtraFunction(0, 1)->FName, QStringLiteral("Red"));
   EXPECT_EQ(blue->Caption(), QStringLiteral("Red"));
   // Another panel pastes the same text.
-  all.define(1, PanelXml(QStringLiteral("B"), 1, QString(), ButtonEF(0, 0)));
-  all[1].PrepareExtraFunctionMenu(first<TFreeFormButtonEF>(all[1]));
+  all.define(1, PanelXml(QStringLiteral("B"), 1, QString(), MenuButtonEF(0, 0)));
+  all[1].PrepareExtraFunctionMenu(FirstFreeFormControl<TFreeFormButtonEF>(all[1]));
   EXPECT_TRUE(all[1].PasteControlFunction());
   EXPECT_EQ(all[1].Controller().GetExtraFunction(0, 0)->FName, QStringLiteral("Red"));
 }
@@ -426,11 +410,11 @@ TEST(FreeFormMenus, CopyAndPasteGoThroughTheSharedClipboardAndRefuseOtherText) {
 TEST(FreeFormMenus, ThePageOneSwitchTurnsTheShownFunctionOffAndGroupsAndStepsAreSet) {
   TPanels all;
   all.define(0, PanelXml(QStringLiteral("A"), 2,
-                         ManualValues(QStringLiteral("Red"), 5, 77) + ManualValues(QStringLiteral("Blue"), 6, 99),
-                         ButtonEF(0, 0)));
+                         DeskManualValuesFunction(QStringLiteral("Red"), 5, 77) + DeskManualValuesFunction(QStringLiteral("Blue"), 6, 99),
+                         MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[0];
   p.GotoPage(1);
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   p.Controller().ActivateByValue(1, 0);
   TExtraFunction *blue = p.Controller().GetExtraFunction(1, 0);
   ASSERT_TRUE(p.Controller().InExecutionList(blue));
@@ -455,10 +439,10 @@ TEST(FreeFormMenus, ThePageOneSwitchTurnsTheShownFunctionOffAndGroupsAndStepsAre
 
 TEST(FreeFormMenus, LearnFeedbackAndKeyDialogsEditTheBindingsOfTheControl) {
   TPanels all;
-  all.define(3, PanelXml(QStringLiteral("A"), 1, ManualValues(QStringLiteral("Red"), 5, 77), ButtonEF(0, 0)));
+  all.define(3, PanelXml(QStringLiteral("A"), 1, DeskManualValuesFunction(QStringLiteral("Red"), 5, 77), MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[3];
   p.SetMIDIId(2);
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   p.PrepareExtraFunctionMenu(b);
   int sender = 0;
   whenShown<TfrmInputMidiLearn>([&](TfrmInputMidiLearn *d) {
@@ -496,10 +480,10 @@ TEST(FreeFormMenus, LearnFeedbackAndKeyDialogsEditTheBindingsOfTheControl) {
 
 TEST(FreeFormMenus, MenuModeAndRightClickOpenTheControlMenuInsteadOfPressing) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("A"), 1, ManualValues(QStringLiteral("Red"), 5, 77), ButtonEF(0, 0)));
+  all.define(0, PanelXml(QStringLiteral("A"), 1, DeskManualValuesFunction(QStringLiteral("Red"), 5, 77), MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[0];
   p.show();
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   p.btMenu->setChecked(true);
   press(b, Qt::LeftButton);
   EXPECT_TRUE(p.popUpExtraFunction->isVisible());
@@ -523,11 +507,11 @@ TEST(FreeFormMenus, MenuModeAndRightClickOpenTheControlMenuInsteadOfPressing) {
 
 TEST(FreeFormMenus, ScenesDropOnTheAreaOnlyInEditModeAndOnButtonsAlways) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("A"), 1, QString(), ButtonEF(0, 0)));
+  all.define(0, PanelXml(QStringLiteral("A"), 1, QString(), MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[0];
   p.show();
   const std::unique_ptr<QMimeData> scene = SceneDragMimeData(0, 3);
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   EXPECT_FALSE(p.AcceptsDrop(p.Area(), scene.get()));
   EXPECT_FALSE(p.DropOn(p.Area(), scene.get(), QPoint(5, 5), QPoint()));
   // On a button in run mode: "Replace" only once its function holds a scene.
@@ -547,7 +531,7 @@ TEST(FreeFormMenus, ScenesDropOnTheAreaOnlyInEditModeAndOnButtonsAlways) {
   edit(p);
   ASSERT_TRUE(p.DropOn(p.Area(), scene.get(), QPoint(120, 80), QPoint()));
   item(p, QStringLiteral("mnuDropAsFader"))->trigger();
-  auto *f = first<TFreeFormFaderEF>(p);
+  auto *f = FirstFreeFormControl<TFreeFormFaderEF>(p);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->oLeft(), 120);
   EXPECT_EQ(f->oTop(), 80);
@@ -556,10 +540,10 @@ TEST(FreeFormMenus, ScenesDropOnTheAreaOnlyInEditModeAndOnButtonsAlways) {
 
 TEST(FreeFormMenus, ForeignDragDataAndAMissingWizardAreRefused) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("A"), 1, QString(), ButtonEF(0, 0)));
+  all.define(0, PanelXml(QStringLiteral("A"), 1, QString(), MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[0];
   edit(p);
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   QMimeData text, wizard, bad;
   text.setText(QStringLiteral("scene 1"));
   wizard.setData(QLatin1String(WIZARD_CONSTRUCTOR_DRAG_MIME_TYPE), QByteArray::number(QCoreApplication::applicationPid()));
@@ -589,14 +573,14 @@ TEST(FreeFormMenus, ForeignDragDataAndAMissingWizardAreRefused) {
 TEST(FreeFormMenus, SimpleControlsChangeTextGoToTheBackAndDuplicate) {
   TPanels all;
   all.define(0, PanelXml(QStringLiteral("A"), 1, QString(),
-                         ButtonEF(0, 0) +
+                         MenuButtonEF(0, 0) +
                              QStringLiteral("<control class=\"TFreeFormLabel\" left=\"0\" top=\"80\" width=\"90\" "
                                             "height=\"20\" caption=\"Hi\"/>"
                                             "<control class=\"TFreeFormPreview\" left=\"100\" top=\"100\" "
                                             "width=\"200\" height=\"150\"/>")));
   TfrmFreeForm &p = all[0];
-  auto *label = first<TFreeFormLabel>(p);
-  auto *preview = first<TFreeFormPreview>(p);
+  auto *label = FirstFreeFormControl<TFreeFormLabel>(p);
+  auto *preview = FirstFreeFormControl<TFreeFormPreview>(p);
   ASSERT_TRUE(label && preview);
   p.PrepareSimpleControlMenu(preview);
   EXPECT_FALSE(item(p, QStringLiteral("mnuTextChangeText"))->isVisible());
@@ -638,7 +622,7 @@ TEST(FreeFormMenus, SimpleControlsChangeTextGoToTheBackAndDuplicate) {
 
 TEST(FreeFormMenus, ExportAndImportThroughTheMenuKeepThePanel) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("A"), 2, ManualValues(QStringLiteral("Red"), 5, 77), ButtonEF(0, 0)));
+  all.define(0, PanelXml(QStringLiteral("A"), 2, DeskManualValuesFunction(QStringLiteral("Red"), 5, 77), MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[0];
   QTemporaryDir dir;
   const QString chosen = dir.filePath(QStringLiteral("look.xml"));
@@ -656,15 +640,15 @@ TEST(FreeFormMenus, ExportAndImportThroughTheMenuKeepThePanel) {
   item(all[1], QStringLiteral("mnuImport"))->trigger();
   EXPECT_EQ(all[1].Controller().GetPageCount(), 2);
   ASSERT_EQ(count<TFreeFormButtonEF>(all[1]), 1);
-  EXPECT_EQ(first<TFreeFormButtonEF>(all[1])->Caption(), QStringLiteral("Red"));
+  EXPECT_EQ(FirstFreeFormControl<TFreeFormButtonEF>(all[1])->Caption(), QStringLiteral("Red"));
   EXPECT_TRUE(all.errors.isEmpty());
 }
 
 TEST(FreeFormMenus, DuplicatePasteAndRemoveChangeAnActivePanelInsideTheGuard) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("A"), 1, ManualValues(QStringLiteral("Red"), 5, 77), ButtonEF(0, 0)));
+  all.define(0, PanelXml(QStringLiteral("A"), 1, DeskManualValuesFunction(QStringLiteral("Red"), 5, 77), MenuButtonEF(0, 0)));
   TfrmFreeForm &p = all[0];
-  auto *b = first<TFreeFormButtonEF>(p);
+  auto *b = FirstFreeFormControl<TFreeFormButtonEF>(p);
   edit(p);
   p.PrepareExtraFunctionMenu(b);
   p.CopyControlFunction();
@@ -721,15 +705,15 @@ TEST(FreeFormMenus, PagesAreAddedAndRenamedWithCleanUniqueNames) {
 
 TEST(FreeFormMenus, KioskModeOpensOnlyThePageButtonMenu) {
   TPanels all;
-  all.define(0, PanelXml(QStringLiteral("A"), 2, QString(), ButtonEF(0, 0) + PageButton(1, -2)));
+  all.define(0, PanelXml(QStringLiteral("A"), 2, QString(), MenuButtonEF(0, 0) + MenuPageButton(1, -2)));
   TfrmFreeForm &p = all[0];
   p.show();
   p.SetKiosk(true);
   const bool before = wpRightClickForMenu;
   wpRightClickForMenu = true;
-  press(first<TFreeFormButtonEF>(p), Qt::RightButton);
+  press(FirstFreeFormControl<TFreeFormButtonEF>(p), Qt::RightButton);
   EXPECT_FALSE(p.popUpExtraFunction->isVisible());
-  press(first<TFreeFormButtonPage>(p), Qt::RightButton);
+  press(FirstFreeFormControl<TFreeFormButtonPage>(p), Qt::RightButton);
   EXPECT_TRUE(p.popupButtonPage->isVisible());
   EXPECT_TRUE(item(p, QStringLiteral("mnuButtonPageDown"))->isChecked());
   p.popupButtonPage->hide();

@@ -2,6 +2,7 @@
 // the set-up and the menus in a show without panels, saved, opened again and played on the wire;
 // "Copy Scene" into the edited scene.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -47,31 +48,22 @@ QString DimmerShow() {
       R"(</state></states></vandrel>)");
 }
 
-TfrmFreeForm &panel(TDeskHarness &desk, int i) { return *desk.Main().freeForms[static_cast<size_t>(i)]; }
-
-QAction *item(QObject &owner, const char *name) {
+QAction *namedAction(QObject &owner, const char *name) {
   auto *a = owner.findChild<QAction *>(QLatin1String(name));
   EXPECT_NE(a, nullptr) << name;
   return a;
 }
 
-template <class T>
-T *first(TfrmFreeForm &p) {
-  for (QWidget *w : p.Components())
-    if (auto *c = dynamic_cast<T *>(w))
-      return c;
-  return nullptr;
-}
 
 // Scene "A" dropped on a control and added to its function.
 void dropSceneA(TfrmFreeForm &p, QWidget *control) {
   const std::unique_ptr<QMimeData> scene = SceneDragMimeData(0, 0);
   ASSERT_TRUE(p.DropOn(control, scene.get(), QPoint(2, 2), QPoint()));
-  item(p, "mnuAddScene")->trigger();
+  namedAction(p, "mnuAddScene")->trigger();
 }
 
 // Panel 1, active, with the given functions and one control a function; other sections after.
-QString PanelShow(const QString &functions, const QString &controls, const QString &sections) {
+QString MenusPanelShow(const QString &functions, const QString &controls, const QString &sections) {
   return DeskShowXml(QStringLiteral("<freeForm0 freeFormName=\"Play\" freeFormActive=\"true\" "
                                     "freeFormShowPagePanel=\"true\" freeFormMIDIId=\"1\" freeFormSnapToGrid=\"false\" "
                                     "top=\"10\" left=\"20\" width=\"600\" height=\"400\" eWidth=\"580\" "
@@ -115,12 +107,12 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
       "<dmxscripts><script scriptName=\"Seed\" sourceCode=\"procedure OnRegister; begin RegisterUIValue(1, 'L', 1, "
       "0, 255) end;&#10;procedure OnExecute; begin SetChannel(1, GetUIValue(1)) end;\"/></dmxscripts>");
   TDeskHarness desk;
-  desk.OpenShowXml(PanelShow(functions, controls, script + QStringLiteral("<wizardgroupnames wizardgroup0=\"Front\"/>")),
+  desk.OpenShowXml(MenusPanelShow(functions, controls, script + QStringLiteral("<wizardgroupnames wizardgroup0=\"Front\"/>")),
                    QStringLiteral("a.show"));
   QTemporaryDir dir;
   const QString form = dir.filePath(QStringLiteral("look.form"));
   chooseFile(dir.filePath(QStringLiteral("look")));
-  item(panel(desk, 0), "mnuExport")->trigger();
+  namedAction(DeskFreeForm(desk, 0), "mnuExport")->trigger();
   TfrmFreeForm::RunMenuDialog = nullptr;
   const QByteArray written = DeskReadFile(form);
   ASSERT_FALSE(written.isEmpty());
@@ -130,7 +122,7 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
 
   // Another show: no scripts, and its group 2 is the one named "Front".
   const QString other = desk.OpenShowXml(
-      PanelShow(QString(), QString(), QStringLiteral("<wizardgroupnames wizardgroup0=\"Back\" wizardgroup1=\"Front\"/>")),
+      MenusPanelShow(QString(), QString(), QStringLiteral("<wizardgroupnames wizardgroup0=\"Back\" wizardgroup1=\"Front\"/>")),
       QStringLiteral("b.show"));
   TfrmMain &main = desk.Main();
   ASSERT_EQ(main.ExtraFunctionScripts->GetByName(QStringLiteral("Seed")), nullptr);
@@ -143,7 +135,7 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
   desk.Messages.questions.clear();
   desk.Messages.answer = true;  // the operator takes the file's scripts
   chooseFile(form);
-  item(panel(desk, 0), "mnuImport")->trigger();
+  namedAction(DeskFreeForm(desk, 0), "mnuImport")->trigger();
   desk.Messages.answer = false;
   TfrmFreeForm::RunMenuDialog = nullptr;
   ASSERT_EQ(desk.Messages.questions.size(), 1);
@@ -151,8 +143,8 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
   EXPECT_EQ(fileGroups.size(), 2) << "the names differ: the operator maps the groups";
   ASSERT_NE(main.ExtraFunctionScripts->GetByName(QStringLiteral("Seed")), nullptr);
 
-  TfrmFreeForm &p = panel(desk, 0);
-  auto *seed = first<TFreeFormButtonEF>(p);
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
+  auto *seed = FirstFreeFormControl<TFreeFormButtonEF>(p);
   ASSERT_NE(seed, nullptr);
   seed->ClickBUtton();
   desk.Tick(10);
@@ -167,12 +159,12 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
 // instead of moving the fader, and the function's editor opens on it.
 TEST(FreeFormMenusDesk, AFaderPressedInAssignModeTakesTheWizard) {
   TDeskHarness desk;
-  desk.OpenShowXml(PanelShow(QStringLiteral("<extraFunction functionType=\"0\"/>") +
+  desk.OpenShowXml(MenusPanelShow(QStringLiteral("<extraFunction functionType=\"0\"/>") +
                                  DeskManualValuesFunction(QStringLiteral("Dim"), 6, 255),
                              Control("TFreeFormFaderEF", 80, 1), QString()));
   TfrmMain &main = desk.Main();
-  TfrmFreeForm &p = panel(desk, 0);
-  auto *fader = first<TFreeFormFaderEF>(p);
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
+  auto *fader = FirstFreeFormControl<TFreeFormFaderEF>(p);
   ASSERT_NE(fader, nullptr);
   main.WizardConstructorHasActiveParameter = [] { return true; };
   main.findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"))->click();
@@ -205,9 +197,9 @@ TEST(FreeFormMenusDesk, APanelBuiltThroughTheMenusIsSavedReopenedAndPlayed) {
     d.ck[0]->click();
     return int(QDialog::Accepted);
   };
-  item(desk.Main(), "mnuFreeFormEditor")->trigger();
+  namedAction(desk.Main(), "mnuFreeFormEditor")->trigger();
   TfrmFreeFormSetup::RunModal = nullptr;
-  TfrmFreeForm &p = panel(desk, 0);
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
   ASSERT_TRUE(p.FreeFormActive());
   p.show();
   EXPECT_TRUE(desk.Main().ShowFile->Modified);
@@ -225,14 +217,14 @@ TEST(FreeFormMenusDesk, APanelBuiltThroughTheMenusIsSavedReopenedAndPlayed) {
   p.btEdit->click();
   ASSERT_TRUE(p.Editing());
   p.lastX = 16, p.lastY = 16;
-  item(p, "mnuAddButtonEF")->trigger();
-  auto *button = first<TFreeFormButtonEF>(p);
+  namedAction(p, "mnuAddButtonEF")->trigger();
+  auto *button = FirstFreeFormControl<TFreeFormButtonEF>(p);
   ASSERT_NE(button, nullptr);
   dropSceneA(p, button);
   EXPECT_EQ(button->Caption(), QStringLiteral("A"));
   p.lastX = 100, p.lastY = 16;
-  item(p, "mnuAddFaderEF")->trigger();
-  auto *fader = first<TFreeFormFaderEF>(p);
+  namedAction(p, "mnuAddFaderEF")->trigger();
+  auto *fader = FirstFreeFormControl<TFreeFormFaderEF>(p);
   ASSERT_NE(fader, nullptr);
   dropSceneA(p, fader);
   p.btEdit->click();
@@ -240,11 +232,11 @@ TEST(FreeFormMenusDesk, APanelBuiltThroughTheMenusIsSavedReopenedAndPlayed) {
 
   // Opened again: the panel plays the scene from its button and, at half level, from its fader.
   ASSERT_TRUE(desk.OpenShow(path));
-  TfrmFreeForm &again = panel(desk, 0);
+  TfrmFreeForm &again = DeskFreeForm(desk, 0);
   ASSERT_TRUE(again.FreeFormActive());
   EXPECT_EQ(again.Controller().GetPageCount(), 2);
-  button = first<TFreeFormButtonEF>(again);
-  fader = first<TFreeFormFaderEF>(again);
+  button = FirstFreeFormControl<TFreeFormButtonEF>(again);
+  fader = FirstFreeFormControl<TFreeFormFaderEF>(again);
   ASSERT_TRUE(button && fader);
   EXPECT_EQ(button->oLeft(), 16);
   button->ClickBUtton();
@@ -261,7 +253,7 @@ TEST(FreeFormMenusDesk, APanelBuiltThroughTheMenusIsSavedReopenedAndPlayed) {
 TEST(FreeFormMenusDesk, CopySceneTakesThePanelsRunningFunctionsIntoTheEditedScene) {
   TDeskHarness desk;
   desk.OpenShowXml(DimmerShow());
-  TfrmFreeForm &p = panel(desk, 2);
+  TfrmFreeForm &p = DeskFreeForm(desk, 2);
   p.SetFreeFormActive(true);
   p.show();
   // Nothing runs: the operator is told and the scene keeps no function.
@@ -271,8 +263,8 @@ TEST(FreeFormMenusDesk, CopySceneTakesThePanelsRunningFunctionsIntoTheEditedScen
   EXPECT_FALSE(desk.Messages.errors.isEmpty());
   p.btEdit->click();
   p.lastX = 10, p.lastY = 10;
-  item(p, "mnuAddFaderEF")->trigger();
-  auto *fader = first<TFreeFormFaderEF>(p);
+  namedAction(p, "mnuAddFaderEF")->trigger();
+  auto *fader = FirstFreeFormControl<TFreeFormFaderEF>(p);
   ASSERT_NE(fader, nullptr);
   dropSceneA(p, fader);
   p.btEdit->click();

@@ -1,6 +1,7 @@
 // The panel window, its buttons and faders, offscreen: reading and writing a panel element,
 // tags, pages, page buttons, the masters/subs fader and ".form" files.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QFile>
 #include <QLabel>
@@ -24,7 +25,7 @@
 
 namespace {
 
-QString ButtonEF(int tag, int slot, const QString &extra = {}) {
+QString PanelButtonEF(int tag, int slot, const QString &extra = {}) {
   return QStringLiteral("<control left=\"10\" top=\"10\" width=\"50\" height=\"50\" tag=\"%1\" MIDIFeedbackData=\"0\" "
                         "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
                         "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormButtonEF\" extraFunctionIndex=\"%2\" "
@@ -34,7 +35,7 @@ QString ButtonEF(int tag, int slot, const QString &extra = {}) {
       .arg(extra);
 }
 
-QString PageButton(int tag, int gotoPage) {
+QString PanelPageButton(int tag, int gotoPage) {
   return QStringLiteral("<control left=\"70\" top=\"10\" width=\"50\" height=\"50\" tag=\"%1\" MIDIFeedbackData=\"144\" "
                         "MIDIFeedbackData1=\"3\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"127\" "
                         "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormButtonPage\" image=\"\" imageOff=\"\" "
@@ -43,25 +44,7 @@ QString PageButton(int tag, int gotoPage) {
       .arg(gotoPage);
 }
 
-QString FaderEF(int tag, int slot) {
-  return QStringLiteral("<control left=\"130\" top=\"10\" width=\"45\" height=\"200\" tag=\"%1\" MIDIFeedbackData=\"0\" "
-                        "MIDIFeedbackData1=\"0\" MIDIFeedbackData2Off=\"0\" MIDIFeedbackData2On=\"0\" "
-                        "MIDIFeedbackColorTable=\"0\" class=\"TFreeFormFaderEF\" extraFunctionIndex=\"%2\" "
-                        "executePage0=\"false\"/>")
-      .arg(tag)
-      .arg(slot);
-}
-
-QString Functions(int pages, int rows) {
-  QString names;
-  for (int p = 0; p < pages; ++p)
-    names += QStringLiteral("<page name=\"P%1\" onlyOne=\"false\"/>").arg(p + 1);
-  return QStringLiteral("<extraFunctions columnCount=\"1\" rowCount=\"%1\"><pages>%2</pages></extraFunctions>")
-      .arg(rows)
-      .arg(names);
-}
-
-QString Panel(const QString &controls, const QString &attributes = {}, const QString &tail = {}) {
+QString StagePanel(const QString &controls, const QString &attributes = {}, const QString &tail = {}) {
   return QStringLiteral("<freeForm0 freeFormName=\"Stage\" freeFormActive=\"true\"%1><controls>%2</controls>%3"
                         "</freeForm0>")
       .arg(attributes, controls, tail);
@@ -125,15 +108,15 @@ TEST(FreeFormPanel, AnElementWithoutControlsGivesOnePageAndTheDefaults) {
 TEST(FreeFormPanel, EveryControlKindWritesBackAsRead) {
   TPanelFixture f;
   const QString controls =
-      Functions(2, 3) + ButtonEF(0, 0) +
+      FreeFormFunctions(2, 3) + PanelButtonEF(0, 0) +
       QStringLiteral("<control class=\"TFreeFormLabel\" left=\"1\" top=\"2\" width=\"3\" height=\"4\" caption=\"T\" "
                      "mode=\"2\"><pages><page text=\"a\"/></pages></control>") +
-      PageButton(1, -2) + FaderEF(2, 1) +
+      PanelPageButton(1, -2) + FreeFormFaderEF(2, 1) +
       QStringLiteral("<control class=\"TFreeFormShape\" color=\"255\" left=\"0\" top=\"0\" width=\"9\" height=\"9\"/>"
                      "<control class=\"TFreeFormFancy\" left=\"0\" top=\"0\" width=\"9\" height=\"9\"/>"
                      "<keyboard><key id=\"65\" tag=\"0\"/></keyboard>"
                      "<rules><rule groupId=\"2\" tag=\"0\" page=\"1\"/></rules>");
-  f.define(Panel(controls, QStringLiteral(" freeFormShowPagePanel=\"false\" freeFormMIDIId=\"2\" "
+  f.define(StagePanel(controls, QStringLiteral(" freeFormShowPagePanel=\"false\" freeFormMIDIId=\"2\" "
                                           "freeFormSnapToGrid=\"true\" top=\"40\" left=\"30\" width=\"500\" "
                                           "height=\"400\" eWidth=\"480\" eHeight=\"380\"")));
   const std::string first = f.write();
@@ -169,13 +152,13 @@ TEST(FreeFormPanel, MissingRequiredAttributesStopTheReading) {
   };
   for (const QString &control : bad) {
     TPanelFixture f;
-    EXPECT_THROW(f.define(Panel(Functions(1, 1) + control)), EConvertError) << control.toStdString();
+    EXPECT_THROW(f.define(StagePanel(FreeFormFunctions(1, 1) + control)), EConvertError) << control.toStdString();
   }
 }
 
 TEST(FreeFormPanel, ButtonAttributesLegacyGroupsAndFeedback) {
   TPanelFixture f;
-  f.define(Panel(Functions(1, 2) +
+  f.define(StagePanel(FreeFormFunctions(1, 2) +
                  QStringLiteral("<control class=\"TFreeFormButtonEF\" left=\"-20\" top=\"5\" width=\"50\" height=\"50\" "
                                 "tag=\"4\" MIDIFeedbackData=\"400\" extraFunctionIndex=\"1\" groupOnId=\"3\"/>")));
   auto *b = f.control<TFreeFormButtonEF>(0);
@@ -192,7 +175,7 @@ TEST(FreeFormPanel, ButtonAttributesLegacyGroupsAndFeedback) {
 
 TEST(FreeFormPanel, TagCollisionsRenumberOnlyTheLaterControl) {
   TPanelFixture f;
-  f.define(Panel(Functions(1, 3) + ButtonEF(3, 0) + ButtonEF(3, 1) + ButtonEF(1000, 2)));
+  f.define(StagePanel(FreeFormFunctions(1, 3) + PanelButtonEF(3, 0) + PanelButtonEF(3, 1) + PanelButtonEF(1000, 2)));
   EXPECT_EQ(f.control<TFreeFormButtonEF>(0)->GetTag(), 3);
   EXPECT_EQ(f.control<TFreeFormButtonEF>(1)->GetTag(), 0);
   EXPECT_EQ(f.control<TFreeFormButtonEF>(2)->GetTag(), 1000);
@@ -202,7 +185,7 @@ TEST(FreeFormPanel, TagCollisionsRenumberOnlyTheLaterControl) {
 
 TEST(FreeFormPanel, PagesStepJumpAndTheListBelowTheNames) {
   TPanelFixture f;
-  f.define(Panel(Functions(3, 1) + PageButton(0, -1) + PageButton(1, 5) + PageButton(2, -4)));
+  f.define(StagePanel(FreeFormFunctions(3, 1) + PanelPageButton(0, -1) + PanelPageButton(1, 5) + PanelPageButton(2, -4)));
   TfrmFreeForm &p = *f.panel;
   EXPECT_EQ(p.ShownPage(), 0);
   EXPECT_TRUE(f.control<TFreeFormButtonPage>(2)->Selected());
@@ -227,7 +210,7 @@ TEST(FreeFormPanel, PagesStepJumpAndTheListBelowTheNames) {
 
 TEST(FreeFormPanel, TheOnlyPageStaysAndRemovingMovesTheOthersDown) {
   TPanelFixture f;
-  f.define(Panel(Functions(2, 1)));
+  f.define(StagePanel(FreeFormFunctions(2, 1)));
   f.panel->RemovePage();
   ASSERT_EQ(f.panel->Controller().GetPageCount(), 1);
   EXPECT_EQ(f.panel->Controller().PageGetName(0), QStringLiteral("P2"));
@@ -237,7 +220,7 @@ TEST(FreeFormPanel, TheOnlyPageStaysAndRemovingMovesTheOthersDown) {
 
 TEST(FreeFormPanel, LegacyMastersSubsFaderKeepsItsRoleAndLevel) {
   TPanelFixture f;
-  f.define(Panel(Functions(1, 1) +
+  f.define(StagePanel(FreeFormFunctions(1, 1) +
                  QStringLiteral("<control class=\"TFreeFormFaderMastersSubs\" left=\"0\" top=\"0\" width=\"45\" "
                                 "height=\"200\" tag=\"0\" mastersSubs=\"1\" color=\"255\"/>")));
   auto *fader = f.control<TFreeFormFaderEF>(0);
@@ -259,7 +242,7 @@ TEST(FreeFormPanel, LegacyMastersSubsFaderKeepsItsRoleAndLevel) {
 
 TEST(FreeFormPanel, ANewFaderStartsAtLevelZero) {
   TPanelFixture f;
-  f.define(Panel(Functions(1, 1)));
+  f.define(StagePanel(FreeFormFunctions(1, 1)));
   TFreeFormFaderEF *fader = f.panel->AddFaderEF(0, 0);
   EXPECT_EQ(fader->Min(), 0);
   EXPECT_EQ(fader->Max(), 255);
@@ -279,7 +262,7 @@ TEST(FreeFormPanel, ImportedBindingsFollowTheFirstMIDIListName) {
       "<actionmidi1 data=\"144\" data1=\"2\" data2=\"0\" page=\"0\" index=\"1\" type=\"8\" shift=\"false\" usedata2=\"false\"/>"
       "<actionmidi2 data=\"144\" data1=\"3\" data2=\"0\" page=\"0\" index=\"2\" type=\"8\" shift=\"false\" usedata2=\"false\"/>"
       "<actiondmx data=\"7\" data1=\"0\" data2=\"0\" page=\"0\" index=\"0\" type=\"9\" shift=\"false\" usedata2=\"false\"/>");
-  f.define(Panel(Functions(1, 3) + ButtonEF(0, 0) + ButtonEF(1, 1) + ButtonEF(2, 2), {}, tail), true);
+  f.define(StagePanel(FreeFormFunctions(1, 3) + PanelButtonEF(0, 0) + PanelButtonEF(1, 1) + PanelButtonEF(2, 2), {}, tail), true);
   ASSERT_EQ(f.midi.Count(), 2);
   EXPECT_EQ(f.midi.Item(0).Data1, 1);
   EXPECT_EQ(f.midi.Item(1).Data1, 3);
@@ -325,7 +308,7 @@ TEST(FreeFormPanel, ButtonDrawingAndSelection) {
 TEST(FreeFormPanel, FormFilesExportImportAndFailSafely) {
   QTemporaryDir dir;
   TPanelFixture a(0);
-  a.define(Panel(Functions(2, 2) + ButtonEF(0, 0) + PageButton(1, -2) + FaderEF(2, 1)));
+  a.define(StagePanel(FreeFormFunctions(2, 2) + PanelButtonEF(0, 0) + PanelPageButton(1, -2) + FreeFormFaderEF(2, 1)));
   const QString file = dir.filePath(QStringLiteral("a.form"));
   QString error;
   ASSERT_TRUE(a.panel->ExportToFile(file, error)) << error.toStdString();
@@ -338,7 +321,7 @@ TEST(FreeFormPanel, FormFilesExportImportAndFailSafely) {
   {
     QFile out(broken);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(Panel(Functions(1, 1) + QStringLiteral("<control class=\"TFreeFormButtonEF\" left=\"0\" top=\"0\" "
+    out.write(StagePanel(FreeFormFunctions(1, 1) + QStringLiteral("<control class=\"TFreeFormButtonEF\" left=\"0\" top=\"0\" "
                                                      "width=\"5\" height=\"5\" extraFunctionIndex=\"0\"/>"))
                   .replace(QStringLiteral("freeForm0"), QStringLiteral("form"))
                   .toUtf8());

@@ -1,6 +1,7 @@
 // The panel set-up dialog: active boxes, names, the one kiosk panel, and its menu item on the
 // real main window.
 #include <gtest/gtest.h>
+#include "FreeFormTestUtil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,8 +22,6 @@ QString Section(int i, bool active, const QString &name) {
       .arg(i)
       .arg(name, active ? QStringLiteral("true") : QStringLiteral("false"));
 }
-
-TfrmFreeForm &panel(TDeskHarness &desk, int i) { return *desk.Main().freeForms[static_cast<size_t>(i)]; }
 
 // Runs the menu item with the dialog driven by act; returns what the dialog showed on opening.
 void runSetup(TDeskHarness &desk, const std::function<int(TfrmFreeFormSetup &)> &act) {
@@ -61,11 +60,11 @@ TEST(FreeFormSetup, NamesActivationAndTheKioskPanel) {
   EXPECT_TRUE(kioskShownDisabled);
   EXPECT_TRUE(desk.Main().ShowFile->Modified);
   EXPECT_EQ(wpFreeFormKiosk, 0);
-  EXPECT_TRUE(panel(desk, 3).FreeFormActive());
-  EXPECT_EQ(panel(desk, 3).FreeFormName(), QStringLiteral("Caf_ 1_2 (A)"));
-  EXPECT_TRUE(panel(desk, 3).isVisible());  // newly activated: shown
-  EXPECT_FALSE(panel(desk, 5).FreeFormActive());
-  EXPECT_FALSE(panel(desk, 5).isVisible());
+  EXPECT_TRUE(DeskFreeForm(desk, 3).FreeFormActive());
+  EXPECT_EQ(DeskFreeForm(desk, 3).FreeFormName(), QStringLiteral("Caf_ 1_2 (A)"));
+  EXPECT_TRUE(DeskFreeForm(desk, 3).isVisible());  // newly activated: shown
+  EXPECT_FALSE(DeskFreeForm(desk, 5).FreeFormActive());
+  EXPECT_FALSE(DeskFreeForm(desk, 5).isVisible());
   auto *item4 = desk.Main().findChild<QAction *>(QStringLiteral("mnuFreeForm4"));
   EXPECT_TRUE(item4->isVisible());
   EXPECT_EQ(item4->text(), QStringLiteral("Caf_ 1_2 (A)"));
@@ -77,12 +76,12 @@ TEST(FreeFormSetup, NamesActivationAndTheKioskPanel) {
     return int(QDialog::Rejected);
   });
   EXPECT_EQ(wpFreeFormKiosk, 0);
-  EXPECT_EQ(panel(desk, 0).FreeFormName(), QStringLiteral("Stage"));
+  EXPECT_EQ(DeskFreeForm(desk, 0).FreeFormName(), QStringLiteral("Stage"));
   runSetup(desk, [](TfrmFreeFormSetup &d) {
     d.ck[0]->click();  // the kiosk panel made inactive
     EXPECT_FALSE(d.ckKiosk[0]->isChecked());
     return int(QDialog::Accepted);
   });
   EXPECT_EQ(wpFreeFormKiosk, -1);
-  EXPECT_FALSE(panel(desk, 0).isVisible());
+  EXPECT_FALSE(DeskFreeForm(desk, 0).isVisible());
 }

@@ -9,7 +9,7 @@
 #include "ui/language.h"
 
 namespace {
-class TFixtures : public IUniverseDeviceList {
+class TSimpleFixtures : public IUniverseDeviceList {
 public:
   int UniverseDeviceCount() const override { return static_cast<int>(list.size()); }
   TUniverseFixture UniverseFixture(int index) const override { return list[index]; }
@@ -41,7 +41,7 @@ TEST_F(SimpleMode, BroadcastsOneArtDmxPerUniverseInUse) {
   TDatagramSink sink(sinkIP, ArtUDPPort);
   ASSERT_TRUE(sink.ok) << sink.error.toStdString();
 
-  TFixtures patch;
+  TSimpleFixtures patch;
   TUniverseFixture a, b;
   a.StartChannel = 1;
   a.ChannelCount = 3;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int COLUMNS = 10;
 // A bar area of exactly 255 pixels: value v has its top at 255 - v.
-constexpr int HEIGHT = 255 + TVandrelBarGraph::LABEL_HEIGHT;
+constexpr int OUT_HEIGHT = 255 + TVandrelBarGraph::LABEL_HEIGHT;
 constexpr TColor BACK = RGBColor(0, 0, 0);
 constexpr TColor BAR1 = RGBColor(0, 200, 0);
 constexpr TColor TEXT = RGBColor(255, 255, 0);
@@ -33,7 +33,7 @@ struct OutputGraph {
   explicit OutputGraph(int columns = COLUMNS) {
     SetScreenPixelsPerInchOverride(96);
     graph = std::make_unique<TVandrelOutputInterface>(nullptr, manual.get(), master.get(), &devices);
-    graph->resize(columns * TVandrelBarGraph::COLUMN_WIDTH, HEIGHT);
+    graph->resize(columns * TVandrelBarGraph::COLUMN_WIDTH, OUT_HEIGHT);
     graph->SetColor(BACK);
     graph->SetBar1Color(BAR1);
     graph->SetTextColor(TEXT);
@@ -94,7 +94,7 @@ TEST(VandrelOutputInterface, BarsShowManualAgainstFinalValues) {
     EXPECT_EQ(Pixel(image, x + 18, c.y), c.right);
     // The last pixel of each column stays background; the label strip takes Bar1Color.
     EXPECT_EQ(Pixel(image, x + 23, c.y), ColorToQColor(BACK));
-    EXPECT_EQ(Pixel(image, x + 1, HEIGHT - 30), bar1);
+    EXPECT_EQ(Pixel(image, x + 1, OUT_HEIGHT - 30), bar1);
   }
 }
 
@@ -145,7 +145,7 @@ TEST(VandrelOutputInterface, FixtureNameStripsCoverTheirChannels) {
     g.devices.AddDevice(std::move(fixture));
     g.graph->SetChPosition(480);
     const QImage image = g.Picture();
-    const int y = HEIGHT - 1;
+    const int y = OUT_HEIGHT - 1;
     SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
     if (c.stripFrom < 0) {
       EXPECT_EQ(Pixel(image, 30 * 24 + 10, y), ColorToQColor(BACK));

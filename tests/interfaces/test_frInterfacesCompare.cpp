@@ -14,7 +14,7 @@
 
 namespace {
 
-template <class F> void OnNextModal(F action) {
+template <class F> void OnNextCompareModal(F action) {
   QTimer::singleShot(0, [action] {
     auto *dialog = qobject_cast<TfrmInterfacesCompare *>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -24,15 +24,15 @@ template <class F> void OnNextModal(F action) {
 
 TEST(InterfacesCompare, OnlyTheShowButtonTakesTheShowsInterfaces) {
   TfrmInterfacesCompare dialog;
-  OnNextModal([](TfrmInterfacesCompare &d) { QTest::mouseClick(d.btShow, Qt::LeftButton); });
+  OnNextCompareModal([](TfrmInterfacesCompare &d) { QTest::mouseClick(d.btShow, Qt::LeftButton); });
   EXPECT_TRUE(dialog.UseShowConfig());
-  OnNextModal([](TfrmInterfacesCompare &d) { QTest::mouseClick(d.btMine, Qt::LeftButton); });
+  OnNextCompareModal([](TfrmInterfacesCompare &d) { QTest::mouseClick(d.btMine, Qt::LeftButton); });
   EXPECT_FALSE(dialog.UseShowConfig());
-  OnNextModal([](TfrmInterfacesCompare &d) { QTest::keyClick(&d, Qt::Key_Escape); });
+  OnNextCompareModal([](TfrmInterfacesCompare &d) { QTest::keyClick(&d, Qt::Key_Escape); });
   EXPECT_FALSE(dialog.UseShowConfig());
-  OnNextModal([](TfrmInterfacesCompare &d) { d.close(); });
+  OnNextCompareModal([](TfrmInterfacesCompare &d) { d.close(); });
   EXPECT_FALSE(dialog.UseShowConfig());
-  OnNextModal([](TfrmInterfacesCompare &d) { QTest::keyClick(&d, Qt::Key_Return); });
+  OnNextCompareModal([](TfrmInterfacesCompare &d) { QTest::keyClick(&d, Qt::Key_Return); });
   EXPECT_FALSE(dialog.UseShowConfig());
 }
 

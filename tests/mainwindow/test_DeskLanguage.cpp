@@ -73,14 +73,14 @@ std::set<QString> englishOnlyTexts() {
   return result;
 }
 
-QString plain(QString text) { return text.remove(u'&').trimmed(); }
+QString PlainCaption(QString text) { return text.remove(u'&').trimmed(); }
 
 // Texts an operator reads in a window: captions of buttons, labels, group boxes and tabs, menu
 // items of its menu bar, the window title and tool tips.
 void collectTexts(QWidget *window, QStringList &into) {
   const auto add = [&into, window](const QString &where, const QString &text) {
     if (!text.isEmpty())
-      into << window->objectName() + u'.' + where + u'\t' + plain(text);
+      into << window->objectName() + u'.' + where + u'\t' + PlainCaption(text);
   };
   add(QStringLiteral("title"), window->windowTitle());
   for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -166,7 +166,7 @@ TEST(DeskLanguage, ClosingTheLanguageWindowKeepsTheLanguage) {
   item->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(wpLanguage, QStringLiteral("en"));
-  EXPECT_EQ(plain(lOk), QStringLiteral("OK"));
+  EXPECT_EQ(PlainCaption(lOk), QStringLiteral("OK"));
   const QString config = desk.Path(QStringLiteral("config_show.xml"));
   desk.Close();
   EXPECT_TRUE(ReadTextFile(config).contains(QLatin1String("language=\"en\""))) << ReadTextFile(config).toStdString();

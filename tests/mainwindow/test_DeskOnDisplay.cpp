@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
@@ -266,10 +267,15 @@ TEST(OnDisplay, ARestartedWindowHasItsMenuBarOnScreen) {
     TDeskOptions options;
     options.Config = QuietDeskConfig({}, c.stored);
     TDeskHarness desk(options);
+    // The window manager places the window when it gets round to it: on a loaded machine that
+    // can take longer than the initialisation timer, so the case waits for the placement.
+    const auto placed = [&] { return static_cast<bool>(CommandBarReachable(desk.Main())); };
     desk.ProcessEvents(400);
+    QTest::qWaitFor(placed, 5000);
     EXPECT_TRUE(CommandBarReachable(desk.Main()));
     desk.Restart();
     desk.ProcessEvents(400);
+    QTest::qWaitFor(placed, 5000);
     EXPECT_TRUE(CommandBarReachable(desk.Main()));
   }
 }

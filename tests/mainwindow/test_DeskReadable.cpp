@@ -48,7 +48,7 @@ constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInput
 constexpr const char *kModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuTimecode", "mnuFreeFormEditor",
                                        "mnuLanguage", "mnuInterfacesSetup"};
 
-QString plain(QString text) {
+QString readableText(QString text) {
   text.remove(u'&');
   return text.trimmed();
 }
@@ -72,7 +72,7 @@ std::set<QString> tableTexts() {
   std::set<QString> texts;
   for (const auto table : {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()})
     for (const TUITextEntry &e : table)
-      texts.insert(plain(*e.text));
+      texts.insert(readableText(*e.text));
   return texts;
 }
 
@@ -171,7 +171,7 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
   for (QWidget *w : window->findChildren<QWidget *>()) {
     if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
       continue;
-    const QString text = plain(textOf(w));
+    const QString text = readableText(textOf(w));
     if (text.isEmpty())
       continue;
     bool wraps = false;
@@ -186,14 +186,14 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
   }
   // A caption must not run under another control: no two visible captioned siblings overlap.
   for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (w->window() != window || !w->isVisibleTo(window) || plain(textOf(w)).isEmpty())
+    if (w->window() != window || !w->isVisibleTo(window) || readableText(textOf(w)).isEmpty())
       continue;
     for (QObject *o : w->parent()->children()) {
       auto *other = qobject_cast<QWidget *>(o);
-      if (!other || other <= w || !other->isVisibleTo(window) || plain(textOf(other)).isEmpty())
+      if (!other || other <= w || !other->isVisibleTo(window) || readableText(textOf(other)).isEmpty())
         continue;
       if (w->geometry().intersects(other->geometry()))
-        fault(w, plain(textOf(w)), QStringLiteral("overlaps ") + other->objectName());
+        fault(w, readableText(textOf(w)), QStringLiteral("overlaps ") + other->objectName());
     }
   }
   // A tool bar too short for its buttons hides the rest behind its extension arrow.
@@ -203,8 +203,8 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
   // Menus size themselves to their items: their texts only must not be object names.
   for (QMenu *menu : window->findChildren<QMenu *>())
     for (QAction *a : menu->actions())
-      if (a->isVisible() && !a->isSeparator() && showsItsName(a, plain(a->text()), texts))
-        fault(a, plain(a->text()), QStringLiteral("menu item shows its object name"));
+      if (a->isVisible() && !a->isSeparator() && showsItsName(a, readableText(a->text()), texts))
+        fault(a, readableText(a->text()), QStringLiteral("menu item shows its object name"));
 }
 
 // Runs the layout requests and resizes a resize starts until every control of the window stands

@@ -140,7 +140,7 @@ private:
   QStringList &FLog;
 };
 
-QAbstractButton *Button(TfrmMain &main, const char *name) {
+QAbstractButton *NamedButton(TfrmMain &main, const char *name) {
   return main.findChild<QAbstractButton *>(QLatin1String(name));
 }
 
@@ -455,7 +455,7 @@ TEST(SceneStore, TheQuickSaveNamesANamelessSceneAfterItsButton) {
   main.RefreshStage();
   main.ClickStateId(3);
   POEditDMXManual.channels[2] = 66;
-  Button(main, "btSaveScene")->click();
+  NamedButton(main, "btSaveScene")->click();
   const TState *scene = main.wStates->Locate(12, 3);
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->StateName, QStringLiteral("Scene S3F"));
@@ -467,11 +467,11 @@ TEST(SceneStore, NextAndPriorSkipEmptyScenesAndWrap) {
   desk.OpenShowXml(TwoScenesShow());
   TfrmMain &main = desk.Main();
   main.ClickStateId(1);
-  Button(main, "btStateNext")->click();
+  NamedButton(main, "btStateNext")->click();
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 0));
-  Button(main, "btStatePrior")->click();
+  NamedButton(main, "btStatePrior")->click();
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));
-  Button(main, "btPgNext")->click();
+  NamedButton(main, "btPgNext")->click();
   EXPECT_EQ(main.wScenePageNew, 1);
   EXPECT_EQ(main.wScenePage, 0);
 }
@@ -527,7 +527,7 @@ TEST(ShowLock, ARefusedPasswordLeavesTheSceneUntouched) {
   TfrmMain &main = desk.Main();
   POEditDMXManual.channels[1] = 99;
   whenShown<TfrmPassword>([](TfrmPassword *w) { w->reject(); });
-  Button(main, "btSaveScene")->click();
+  NamedButton(main, "btSaveScene")->click();
   EXPECT_EQ(main.wStates->Locate(0, 0)->valuesManualDeviceKeyValueList.GetCount(), 2);
   whenShown<TfrmPassword>([](TfrmPassword *w) { w->reject(); });
   EXPECT_FALSE(desk.Save());
@@ -612,7 +612,7 @@ TEST(SceneGrid, ClicksRecallAndOpenTheMenu) {
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));
   menu->hide();
   wpRightClickForMenu = rightClickForMenu;
-  Button(main, "btMenu")->setChecked(true);
+  NamedButton(main, "btMenu")->setChecked(true);
   QTest::mouseClick(grid, Qt::LeftButton, {}, a);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(main.wSelectedState, main.wStates->Locate(0, 1));

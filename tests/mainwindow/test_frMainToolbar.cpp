@@ -44,7 +44,7 @@
 
 namespace {
 
-QAbstractButton *Button(TfrmMain &m, const char *name) { return m.findChild<QAbstractButton *>(QLatin1String(name)); }
+QAbstractButton *BarButton(TfrmMain &m, const char *name) { return m.findChild<QAbstractButton *>(QLatin1String(name)); }
 QAction *Item(TfrmMain &m, const char *name) { return m.findChild<QAction *>(QLatin1String(name)); }
 
 // Puts a global setting back when the case ends.
@@ -197,19 +197,19 @@ TEST(Toolbar, StatusPanelsHideWithoutTheirSourceAndBlinkWhileItFails) {
   m.RefreshInterfacesPanel();
   desk.ProcessEvents();
   EXPECT_TRUE(m.pnlInterfaceStatus->isHidden());
-  QAbstractButton *btInterfaces = Button(m, "btInterfaces");
+  QAbstractButton *btInterfaces = BarButton(m, "btInterfaces");
   EXPECT_EQ(btInterfaces->geometry().right(), m.pnlStatusRow->contentsRect().right());
 
   // No time-code input: "tc" and the time-code button hidden.
   wpMIDIInputMTC = 0;
   m.RefreshInterfacesPanel();
   EXPECT_TRUE(m.pnlStatusTC->isHidden());
-  EXPECT_TRUE(Button(m, "btTC")->isHidden());
+  EXPECT_TRUE(BarButton(m, "btTC")->isHidden());
   // An input but no time code arriving: "tc" alternates between lime and red.
   wpMIDIInputMTC = 1;
   m.RefreshInterfacesPanel();
   EXPECT_FALSE(m.pnlStatusTC->isHidden());
-  EXPECT_FALSE(Button(m, "btTC")->isHidden());
+  EXPECT_FALSE(BarButton(m, "btTC")->isHidden());
   QList<QColor> seen;
   for (int i = 0; i < 4; ++i) {
     m.tmrRefreshDataTimer();
@@ -230,7 +230,7 @@ TEST(Toolbar, StatusPanelsHideWithoutTheirSourceAndBlinkWhileItFails) {
   m.SchedulerEnabled = [] { return true; };
   m.RefreshInterfacesPanel();
   EXPECT_FALSE(m.pnlScheduler->isHidden());
-  EXPECT_TRUE(Button(m, "btScheduler")->isChecked());
+  EXPECT_TRUE(BarButton(m, "btScheduler")->isChecked());
   EXPECT_EQ(TfrmMain::PanelColor(m.pnlScheduler), QColor(Qt::green));
 }
 
@@ -241,7 +241,7 @@ TEST(Toolbar, ShowCommandsKeepTheShowWhenCancelled) {
   const QString title = m.windowTitle();
   // The save question is cancelled (the harness answers Cancel): nothing changes.
   m.ShowFile->Modified = true;
-  Button(m, "btNew")->click();
+  BarButton(m, "btNew")->click();
   EXPECT_EQ(m.ShowFile->FileName, path);
   EXPECT_EQ(m.windowTitle(), title);
   int asked = 0;
@@ -249,7 +249,7 @@ TEST(Toolbar, ShowCommandsKeepTheShowWhenCancelled) {
     ++asked;
     return path;
   };
-  Button(m, "btOpen")->click();
+  BarButton(m, "btOpen")->click();
   EXPECT_EQ(asked, 0);
   // Without changes Open asks for a file in the shows folder.
   m.ShowFile->Modified = false;
@@ -258,7 +258,7 @@ TEST(Toolbar, ShowCommandsKeepTheShowWhenCancelled) {
     folder = f;
     return QString();
   };
-  Button(m, "btOpen")->click();
+  BarButton(m, "btOpen")->click();
   EXPECT_EQ(folder, wpBaseDir + "shows");
   // New without changes: no file name, the title follows.
   EXPECT_TRUE(m.btNewClick());
@@ -457,7 +457,7 @@ TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {
     // The window changes the frame rate; the output timer takes it after the window.
     return false;
   };
-  Button(m, "btShow")->click();
+  BarButton(m, "btShow")->click();
   const QStringList expected{"verify password",  "mark modified",        "stop repaint timer", "chase off",
                              "pause scheduler",  "reset selection",      "stop 3D timer",      "set-up window",
                              "window ran",       "reset sources",        "refresh device list", "rebuild parameter faders",
@@ -471,7 +471,7 @@ TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {
   m.ShowFile->Values.PasswordMd5 = GetHash(QStringLiteral("secret"));
   m.ShowFile->PasswordLock = true;
   whenShown<TfrmPassword>([](TfrmPassword *w) { w->reject(); });
-  Button(m, "btShow")->click();
+  BarButton(m, "btShow")->click();
   EXPECT_EQ(steps, QStringList{"verify password"});
   EXPECT_FALSE(m.ShowFile->Modified);
 }
@@ -512,16 +512,16 @@ TEST(Windows, TitlesCarryTheBlackoutFreezeAndOfflineStates) {
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
   for (const char *name : {"btBlackout", "btFreeze"})
-    Button(m, name)->setCheckable(true);
-  Button(m, "btBlackout")->setChecked(true);
-  Button(m, "btFreeze")->setChecked(true);
+    BarButton(m, name)->setCheckable(true);
+  BarButton(m, "btBlackout")->setChecked(true);
+  BarButton(m, "btFreeze")->setChecked(true);
   m.mnuOfflineClick();
   EXPECT_EQ(m.frmPlayback->windowTitle(), "Playback [blackout/freeze/offline]");
   EXPECT_EQ(m.frmDMXSignal->windowTitle(), "DMX [blackout/freeze/offline]");
   EXPECT_EQ(m.frmTimeline->windowTitle(), "Timeline [blackout/freeze/offline]");
   EXPECT_EQ(m.frmSubDimmers->windowTitle(), "Sub dimmers [blackout/freeze/offline]");
   EXPECT_TRUE(m.frmSceneList->windowTitle().endsWith(" [blackout/freeze/offline]"));
-  Button(m, "btBlackout")->setChecked(false);
+  BarButton(m, "btBlackout")->setChecked(false);
   m.mnuOfflineClick();
   EXPECT_EQ(m.frmPlayback->windowTitle(), "Playback [freeze]");
   EXPECT_TRUE(m.freeForms[0]->windowTitle().endsWith(" [freeze]")) << m.freeForms[0]->windowTitle().toStdString();
@@ -734,26 +734,26 @@ TEST(Windows, TheEditColumnLaysOutItsButtonsByItsHeight) {
   const auto expectPlaces = [&m](bool zoom) {
     const QWidget &column = *m.pnlEditControl;
     const TEditColumnPlaces p = EditColumnPlaces(column.width(), column.height(), zoom, ScaleToScreen(96));
-    EXPECT_EQ(Button(m, "btBlackout")->geometry(), p.Blackout) << zoom;
-    EXPECT_EQ(Button(m, "btFreeze")->geometry(), p.Freeze) << zoom;
+    EXPECT_EQ(BarButton(m, "btBlackout")->geometry(), p.Blackout) << zoom;
+    EXPECT_EQ(BarButton(m, "btFreeze")->geometry(), p.Freeze) << zoom;
     if (zoom) {
-      EXPECT_EQ(Button(m, "btZoomIn")->geometry(), p.ZoomIn);
-      EXPECT_EQ(Button(m, "btWSeq")->geometry(), p.WSeq);
+      EXPECT_EQ(BarButton(m, "btZoomIn")->geometry(), p.ZoomIn);
+      EXPECT_EQ(BarButton(m, "btWSeq")->geometry(), p.WSeq);
     }
   };
   m.pnlEditControl->resize(48, 600);
   expectPlaces(true);
-  Button(m, "btWizard")->click();
+  BarButton(m, "btWizard")->click();
   desk.ProcessEvents();
-  EXPECT_TRUE(Button(m, "btZoomIn")->isHidden());
-  EXPECT_TRUE(Button(m, "btWSeq")->isHidden());
+  EXPECT_TRUE(BarButton(m, "btZoomIn")->isHidden());
+  EXPECT_TRUE(BarButton(m, "btWSeq")->isHidden());
   expectPlaces(false);
-  Button(m, "btWizard")->click();
+  BarButton(m, "btWizard")->click();
   desk.ProcessEvents();
-  EXPECT_FALSE(Button(m, "btZoomIn")->isHidden());
+  EXPECT_FALSE(BarButton(m, "btZoomIn")->isHidden());
   expectPlaces(true);
   // Blackout still works from its new place.
-  Button(m, "btBlackout")->click();
+  BarButton(m, "btBlackout")->click();
   EXPECT_TRUE(m.pnlBlackout && !m.pnlBlackout->isHidden());
-  Button(m, "btBlackout")->click();
+  BarButton(m, "btBlackout")->click();
 }

@@ -14,7 +14,7 @@ protected:
   void TearDown() override { ChannelDefinitionDefaults(); }
 };
 
-TXMLDocument parse(const std::string &xml) {
+TXMLDocument parsePriorities(const std::string &xml) {
   auto doc = GetNewXMLDocument();
   ReadKorvaneXMLText(doc, QByteArray::fromStdString(xml));
   return doc;
@@ -128,7 +128,7 @@ TEST_F(ChannelFadePriorityTest, ReadsPriorityAsIsHTP) {
   TChannelFadePriority fp;
   for (const auto &[value, expected] : {std::pair{"true", cpHTP}, {"false", cpLTP}, {"TRUE", cpHTP},
                                         {"False", cpLTP}, {"1", cpHTP}, {"0", cpLTP}, {"-2", cpHTP}}) {
-    auto doc = parse(element(GlobalChannelFadePriority, {}, std::string(" priority3=\"") + value + "\""));
+    auto doc = parsePriorities(element(GlobalChannelFadePriority, {}, std::string(" priority3=\"") + value + "\""));
     fp.Define(DocumentElement(doc));
     EXPECT_EQ(fp.Priority[CHANNEL_TILT], expected) << value;
   }
@@ -157,14 +157,14 @@ TEST_F(ChannelFadePriorityTest, WhatTheElementLacksKeepsTheShowsSettings) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     TChannelFadePriority fp; // all false/HTP: proves that Define starts from the show's table
-    auto doc = parse(c.xml);
+    auto doc = parsePriorities(c.xml);
     fp.Define(DocumentElement(doc));
     EXPECT_EQ(fp.Fade, show.Fade);
     EXPECT_EQ(fp.Blackout, show.Blackout); // blackout5 keeps the show's true in all cases
     EXPECT_EQ(fp.Priority, c.fromFile ? fileTable.Priority : show.Priority);
   }
   // The show's own table reading an element without blackout5 keeps its value from before.
-  auto doc = parse(element(fileTable, {"blackout5"}));
+  auto doc = parsePriorities(element(fileTable, {"blackout5"}));
   GlobalChannelFadePriority.Define(DocumentElement(doc));
   EXPECT_TRUE(GlobalChannelFadePriority.Blackout[5]);
   EXPECT_EQ(GlobalChannelFadePriority.Priority, fileTable.Priority);
@@ -174,7 +174,7 @@ TEST_F(ChannelFadePriorityTest, ReadDoesNotAlignFineTypes) {
   TChannelFadePriority fileTable;
   GlobalChannelFadePriority.AssignTo(fileTable);
   fileTable.Fade[CHANNEL_DIMMERFINE] = false;
-  auto doc = parse(element(fileTable));
+  auto doc = parsePriorities(element(fileTable));
   TChannelFadePriority fp;
   fp.Define(DocumentElement(doc));
   EXPECT_TRUE(fp.Fade[CHANNEL_DIMMER]);
@@ -189,7 +189,7 @@ TEST_F(ChannelFadePriorityTest, ANonBooleanValueIsAnErrorAndChangesNothing) {
     SCOPED_TRACE(bad);
     TChannelFadePriority fp;
     fp.Fade[CHANNEL_OTHER] = false;
-    auto doc = parse(element(fileTable, {}, std::string(" blackout40=\"") + bad + "\""));
+    auto doc = parsePriorities(element(fileTable, {}, std::string(" blackout40=\"") + bad + "\""));
     EXPECT_THROW(fp.Define(DocumentElement(doc)), EConvertError);
     // not even the show's settings were copied in
     EXPECT_FALSE(fp.Fade[CHANNEL_OTHER]);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-TXMLDocument docWith(const char *xml) {
+TXMLDocument controlsDoc(const char *xml) {
   auto doc = GetNewXMLDocument();
   ReadKorvaneXMLText(doc, xml);
   return doc;
@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(ParameterValuesTest, MissingAttributesTakeTheirDefaults) {
-  auto doc = docWith(R"(<colors>
+  auto doc = controlsDoc(R"(<colors>
       <parameter name="Open" value="16"/>
       <other name="skipped" value="1"/>
       <parameter name="Red" value="300" valuefine="128" image="G"/>
@@ -55,7 +55,7 @@ TEST_F(ParameterValuesTest, ColourComesFromThePictureOnlyWhenAskedAndUnset) {
   QString twoTone = picture('O');
   twoTone[19 * 32 + 3] = QChar('G'); // pixel (3, 19) decides the colour
   twoTone[21 * 32 + 21] = QChar('S'); // (9, 10) and (21, 21) differ: no icon key
-  auto doc = docWith(QStringLiteral(R"(<c><parameter name="a" value="1" image="%1"/>
+  auto doc = controlsDoc(QStringLiteral(R"(<c><parameter name="a" value="1" image="%1"/>
       <parameter name="b" value="2" colori="255" image="S"/></c>)")
                          .arg(twoTone)
                          .toUtf8());
@@ -70,8 +70,8 @@ TEST_F(ParameterValuesTest, ColourComesFromThePictureOnlyWhenAskedAndUnset) {
 }
 
 TEST_F(ParameterValuesTest, TheFamilyKeepsTheFirstPictureOfAName) {
-  auto doc1 = docWith(R"(<c><parameter name="Red" value="1" image="G"/></c>)");
-  auto doc2 = docWith(R"(<c><parameter name="Red" value="2" image="O"/></c>)");
+  auto doc1 = controlsDoc(R"(<c><parameter name="Red" value="1" image="G"/></c>)");
+  auto doc2 = controlsDoc(R"(<c><parameter name="Red" value="2" image="O"/></c>)");
   TDeviceParametersValues other;
   values.Define(DocumentElement(doc1), &family, &images, false, false);
   other.Define(DocumentElement(doc2), &family, &images, false, false);
@@ -123,7 +123,7 @@ TEST_F(ParameterValuesTest, NumbersThatDoNotConvertStopTheReading) {
   for (const char *xml : {R"(<c><parameter name="a" value="1"/><parameter name="b"/></c>)",
                           R"(<c><parameter name="a" value="1"/><parameter name="b" value="2" colori="red"/></c>)",
                           R"(<c><parameter name="a" value="1"/><parameter name="b" value="x"/></c>)"}) {
-    auto doc = docWith(xml);
+    auto doc = controlsDoc(xml);
     EXPECT_THROW(values.Define(DocumentElement(doc), &family, &images, false, false), EConvertError) << xml;
     EXPECT_EQ(values.Count(), 1) << "what was read before stays";
   }
@@ -258,7 +258,7 @@ TEST(Macros, XmlRoundTripAndTolerantReading) {
   back.getXML(again->append_child("device"));
   EXPECT_EQ(KorvaneXMLText(again), KorvaneXMLText(doc));
 
-  auto odd = docWith(R"(<macros><anything macroname="A"><items><x channel="3" value="4"/></items></anything>
+  auto odd = controlsDoc(R"(<macros><anything macroname="A"><items><x channel="3" value="4"/></items></anything>
       <macro macroname="NoItems"/><macro><items><item channel="5" value="6" universe="0"/></items></macro></macros>)");
   back.Define(DocumentElement(odd));
   ASSERT_EQ(back.Count(), 3);
@@ -269,13 +269,13 @@ TEST(Macros, XmlRoundTripAndTolerantReading) {
   EXPECT_EQ(back.Macros[2]->MacroItems[0]->Value, 6);
 
   // A universe addresses the channel in that 512-channel block of the fixture's channels.
-  auto universe = docWith(R"(<macros><macro><items><item channel="5" value="1" universe="1"/>
+  auto universe = controlsDoc(R"(<macros><macro><items><item channel="5" value="1" universe="1"/>
       <item channel="5" value="1" universe="-3"/></items></macro></macros>)");
   back.Define(DocumentElement(universe));
   EXPECT_EQ(back.Macros[0]->MacroItems[0]->Channel, 517);
   EXPECT_EQ(back.Macros[0]->MacroItems[1]->Channel, 5);
 
-  auto bad = docWith(R"(<macros><macro macroname="A"><items><item value="4"/></items></macro></macros>)");
+  auto bad = controlsDoc(R"(<macros><macro macroname="A"><items><item value="4"/></items></macro></macros>)");
   EXPECT_THROW(back.Define(DocumentElement(bad)), EConvertError);
 }
 } // namespace

@@ -13,10 +13,10 @@
 #include <vector>
 
 namespace {
-struct Bed {
+struct RecordsBed {
   std::unique_ptr<TProcessOutputExt> po = std::make_unique<TProcessOutputExt>();
   TDevice d;
-  explicit Bed(TFixtureType type, int32_t start = 1) {
+  explicit RecordsBed(TFixtureType type, int32_t start = 1) {
     d.FixType = type;
     d.StartChannel = start;
     d.DeviceName = QStringLiteral("Spot_1");
@@ -72,7 +72,7 @@ TEST(Device3DRecords, CreateRecordOfEachKind) {
       {'B', ftMiniBrut, 0, false, {2, 2, 0, 0, 0, 0, 0, 0}},
   };
   for (const KindSetup &k : kinds) {
-    Bed b(k.type);
+    RecordsBed b(k.type);
     if (k.kind == 'C' || k.kind == 'K')
       b.role(CHANNEL_ZOOM, 1);
     b.d.SetLedFrameFillMode(k.fill);
@@ -99,7 +99,7 @@ TEST(Device3DRecords, CreateRecordOfEachKind) {
 }
 
 TEST(Device3DRecords, CreateRecordNameSimpleBeamAndRebuild) {
-  Bed b(ftMovingHead);
+  RecordsBed b(ftMovingHead);
   b.d.DeviceName = QString(40, QChar(0x141)); // beyond Latin-1: "?", and only the first 30
   b.d.Get3DFixtureType();
   const bool simple = wp3DExternalSimpleBeam;
@@ -117,7 +117,7 @@ TEST(Device3DRecords, CreateRecordNameSimpleBeamAndRebuild) {
 }
 
 TEST(Device3DRecords, PixelListPanelOf600Pixels) {
-  Bed b(ftLEDPanel);
+  RecordsBed b(ftLEDPanel);
   b.d.SetLedFrameFillMode(4);
   b.d.SetLedFrameCols(30);
   b.d.SetLedFrameRows(20);
@@ -151,7 +151,7 @@ TEST(Device3DRecords, PixelListPanelOf600Pixels) {
 }
 
 TEST(Device3DRecords, DirectPixelMapPanel) {
-  Bed b(ftLEDPanel);
+  RecordsBed b(ftLEDPanel);
   b.d.SetLedFrameFillMode(5);
   b.d.LedFrameUseZ = true;
   b.d.LedFrameColorMode = 2;
@@ -186,7 +186,7 @@ TEST(Device3DRecords, DirectPixelMapPanel) {
 }
 
 TEST(Device3DRecords, SimpleUpdateRecord) {
-  Bed b(ftLEDRGBRound);
+  RecordsBed b(ftLEDRGBRound);
   b.role(CHANNEL_CYANRED, 1);
   b.d.SetMChannel(2);
   b.d.SetYChannel(3);
@@ -207,7 +207,7 @@ TEST(Device3DRecords, SimpleUpdateRecord) {
 }
 
 TEST(Device3DRecords, BeamUpdateRecord) {
-  Bed b(ftLED1Round);
+  RecordsBed b(ftLED1Round);
   b.d.Color3d = RGBColor(10, 20, 30);
   b.role(CHANNEL_ZOOM, 1);
   b.role(CHANNEL_FROST, 2);
@@ -248,7 +248,7 @@ TEST(Device3DRecords, BeamUpdateRecord) {
 
 TEST(Device3DRecords, MovingUpdateRecords) {
   for (const uint8_t kind : {uint8_t('M'), uint8_t('I')}) {
-    Bed b(kind == 'M' ? ftMovingHead : ftScan);
+    RecordsBed b(kind == 'M' ? ftMovingHead : ftScan);
     b.role(CHANNEL_PAN, 1);
     b.role(CHANNEL_TILT, 2);
     b.role(CHANNEL_ZOOM, 3);
@@ -272,7 +272,7 @@ TEST(Device3DRecords, MovingUpdateRecords) {
 }
 
 TEST(Device3DRecords, MatrixUpdateRecords) {
-  Bed b(ftMovingPanel);
+  RecordsBed b(ftMovingPanel);
   b.d.SetLedFrameCols(4);
   b.d.SetLedFrameRows(3);
   b.d.LedFrameColorMode = 2; // R, G, B per pixel
@@ -297,7 +297,7 @@ TEST(Device3DRecords, MatrixUpdateRecords) {
 
   // A panel of exactly 300 pixels gets an extra record; records after the first carry only
   // their id and position.
-  Bed n(ftLEDPanel);
+  RecordsBed n(ftLEDPanel);
   n.d.SetLedFrameCols(30);
   n.d.SetLedFrameRows(10);
   n.d.Get3DFixtureType();
@@ -310,7 +310,7 @@ TEST(Device3DRecords, MatrixUpdateRecords) {
 
 TEST(Device3DRecords, PanelsLargerThanTheOldFixedTableAndGrownGeometry) {
   // 1,500 x 1,500 pixels need 7,501 records.
-  Bed big(ftLEDPanel);
+  RecordsBed big(ftLEDPanel);
   big.d.SetLedFrameCols(1500);
   big.d.SetLedFrameRows(1500);
   big.d.LedFrameStartChannel = 1;
@@ -326,7 +326,7 @@ TEST(Device3DRecords, PanelsLargerThanTheOldFixedTableAndGrownGeometry) {
   EXPECT_EQ(ref.Matrix()[7500].GetPosition(), 7500);
 
   // Grown after the create record: only the records built are filled and handed out.
-  Bed grown(ftLEDPanel);
+  RecordsBed grown(ftLEDPanel);
   grown.d.SetLedFrameCols(2);
   grown.d.SetLedFrameRows(2);
   grown.d.Get3DFixtureType();
@@ -337,14 +337,14 @@ TEST(Device3DRecords, PanelsLargerThanTheOldFixedTableAndGrownGeometry) {
   EXPECT_EQ(size, 1);
 
   // No create record yet: nothing to hand out.
-  Bed fresh(ftLEDPanel);
+  RecordsBed fresh(ftLEDPanel);
   fresh.d.SetLedFrameCols(2);
   fresh.d.SetLedFrameRows(2);
   fresh.d.Get3DFixtureType();
   EXPECT_EQ(fresh.d.Get3DUpdateCommand(0, size, *fresh.po).DatagramCount(), 0u);
   EXPECT_EQ(size, 0);
 
-  Bed dimmer(ftDimmer);
+  RecordsBed dimmer(ftDimmer);
   dimmer.d.Get3DFixtureType();
   EXPECT_TRUE(dimmer.d.Get3DUpdateCommand(0, size, *dimmer.po).IsNil());
 }
@@ -405,7 +405,7 @@ TEST(Device3DRecords, DecodeOfEveryColourMode) {
 // The red byte of each pixel place of a 3 x 2 panel in colour mode 0 whose pixel i reads
 // fixture channel i + 1 (value 10 x (i + 1)).
 std::vector<int> places(TFixtureType type, int32_t fill, const std::vector<int32_t> &map = {}) {
-  Bed b(type);
+  RecordsBed b(type);
   b.d.SetLedFrameFillMode(fill);
   b.d.SetLedFrameCols(3);
   b.d.SetLedFrameRows(2);
@@ -461,7 +461,7 @@ public:
 };
 
 TEST(Device3DRecords, BuiltInModels) {
-  Bed head(ftMovingHead);
+  RecordsBed head(ftMovingHead);
   RecordingModel m(mc3dMovehead);
   head.d.Model3d = &m;
   head.d.FCurrentPan = 10;
@@ -476,7 +476,7 @@ TEST(Device3DRecords, BuiltInModels) {
   EXPECT_EQ(m.color, clBlack);
   EXPECT_EQ(head.d.wStrobeCount, 2);
 
-  Bed batten(ftRibalta, 11);
+  RecordsBed batten(ftRibalta, 11);
   RecordingModel r(mc3dRibalta);
   r.values.assign(3, 9);
   batten.d.Model3d = &r;
@@ -490,7 +490,7 @@ TEST(Device3DRecords, BuiltInModels) {
   EXPECT_EQ(r.tilt, 180);
   EXPECT_EQ(r.refreshes, 1);
 
-  Bed frame(ftLEDPanel);
+  RecordsBed frame(ftLEDPanel);
   RecordingModel f(mc3dLedFrame);
   f.values.assign(2, 0);
   f.channels = {CHANNEL_COUNT_EXT_CONST, CHANNEL_COUNT_EXT_CONST + 1};
@@ -500,7 +500,7 @@ TEST(Device3DRecords, BuiltInModels) {
   frame.d.RefreshInternal3DScene(*frame.po);
   EXPECT_EQ(f.values, (std::vector<uint8_t>{42, 0}));
 
-  Bed panel(ftMovingPanel);
+  RecordsBed panel(ftMovingPanel);
   RecordingModel p(mc3dMoveheadPanel);
   panel.d.Model3d = &p;
   panel.d.SetLedFrameFillMode(4);
@@ -512,7 +512,7 @@ TEST(Device3DRecords, BuiltInModels) {
   EXPECT_EQ(p.rows, 2);
   EXPECT_EQ(p.pixelRebuilds, 1);
 
-  Bed none(ftMovingHead);
+  RecordsBed none(ftMovingHead);
   T3DStageObjectStandIn standIn;
   none.d.Model3d = &standIn;
   none.d.RefreshInternal3DScene(*none.po);

@@ -104,9 +104,9 @@ TEST(DeviceKeyValueList, XmlDefaultsFineAndOldFiles) {
   EXPECT_EQ(r.GetCount(), 0);
 }
 
-struct Rig {
+struct KeyValueRig {
   TDevices devices;
-  Rig() {
+  KeyValueRig() {
     auto pack = std::make_unique<TDevice>();
     pack->DeviceName = "Pack1";
     pack->FixType = ftDimmer;
@@ -132,7 +132,7 @@ struct Rig {
 };
 
 TEST(SetGetDMXArrays, KeysFollowRolesAndPositions) {
-  Rig rig;
+  KeyValueRig rig;
   auto po = std::make_unique<TProcessOutput>();
   po->ResetChannelsFull();
   po->channels[101] = 77;

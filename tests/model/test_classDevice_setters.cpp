@@ -11,7 +11,7 @@ namespace {
 using Written = std::map<int, int32_t>;
 
 // The channels a buffer sets (everything not -1).
-Written written(const TProcessOutput &po) {
+Written writtenOutput(const TProcessOutput &po) {
   Written w;
   for (int ch = 1; ch <= CHANNEL_COUNT_CONST; ++ch)
     if (po.channels[static_cast<size_t>(ch)] != -1)
@@ -48,7 +48,7 @@ TEST_F(SetterTest, RolesAreWrittenOnlyInsideTheOutputSpace) {
     role(f, CHANNEL_DIMMER, c.channel);
     auto out = std::make_unique<TProcessOutput>();
     f.SetDimmer(*out, 200);
-    EXPECT_EQ(written(*out), (c.expected ? Written{{c.expected, 200}} : Written{}))
+    EXPECT_EQ(writtenOutput(*out), (c.expected ? Written{{c.expected, 200}} : Written{}))
         << "start " << c.start << " channel " << c.channel;
   }
 }
@@ -65,11 +65,11 @@ TEST_F(SetterTest, SingleRoleSettersWriteTheirRoleOnly) {
     f.StartChannel = 11;
     auto out = std::make_unique<TProcessOutput>();
     (f.*c.set)(*out, 77);
-    EXPECT_TRUE(written(*out).empty()) << "type " << c.type << " absent";
+    EXPECT_TRUE(writtenOutput(*out).empty()) << "type " << c.type << " absent";
     role(f, c.type, 3);
     role(f, CHANNEL_OTHER, 4);
     (f.*c.set)(*out, 77);
-    EXPECT_EQ(written(*out), (Written{{13, 77}})) << "type " << c.type;
+    EXPECT_EQ(writtenOutput(*out), (Written{{13, 77}})) << "type " << c.type;
   }
 }
 
@@ -77,10 +77,10 @@ TEST_F(SetterTest, ColourAndGoboWheels) {
   d.StartChannel = 1;
   role(d, CHANNEL_COLOR1, 2);
   d.SetColorIGoboI(*po, 30, 40);
-  EXPECT_EQ(written(*po), (Written{{2, 30}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{2, 30}}));
   role(d, CHANNEL_GOBO1, 5);
   d.SetColorIGoboI(*po, 31, 41);
-  EXPECT_EQ(written(*po), (Written{{2, 31}, {5, 41}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{2, 31}, {5, 41}}));
 }
 
 TEST_F(SetterTest, PanTiltGoesIntoTheBufferAndThePanTiltBase) {
@@ -90,8 +90,8 @@ TEST_F(SetterTest, PanTiltGoesIntoTheBufferAndThePanTiltBase) {
   role(d, CHANNEL_TILTFINE, 4);
   d.SetPanTilt(*po, 10, 20, 30, 40);
   const Written expected{{101, 10}, {102, 20}, {104, 40}};
-  EXPECT_EQ(written(*po), expected);
-  EXPECT_EQ(written(POPanTilt), expected);
+  EXPECT_EQ(writtenOutput(*po), expected);
+  EXPECT_EQ(writtenOutput(POPanTilt), expected);
 
   TDevice second;
   second.StartChannel = 201;
@@ -102,7 +102,7 @@ TEST_F(SetterTest, PanTiltGoesIntoTheBufferAndThePanTiltBase) {
   role(second, CHANNEL_PAN, 5);
   auto out = std::make_unique<TProcessOutput>();
   second.SetPanTilt2(*out, 1, 2, 3, 4);
-  EXPECT_EQ(written(*out), (Written{{201, 1}, {202, 3}, {203, 2}, {204, 4}}));
+  EXPECT_EQ(writtenOutput(*out), (Written{{201, 1}, {202, 3}, {203, 2}, {204, 4}}));
   EXPECT_EQ(POPanTilt.channels[203], 2);
 }
 
@@ -130,15 +130,15 @@ TEST_F(SetterTest, RGBOnASingleColourLedGoesToItsDimmer) {
   d.FixType = ftLED1Round;
   d.StartChannel = 1;
   EXPECT_FALSE(d.SetRGB(*po, 255, 0, 0, false, 0, 0));
-  EXPECT_TRUE(written(*po).empty());
+  EXPECT_TRUE(writtenOutput(*po).empty());
   role(d, CHANNEL_DIMMER, 1);
   role(d, CHANNEL_CYANRED, 3);
   EXPECT_TRUE(d.SetRGB(*po, 255, 0, 0, false, 0, 0));
-  EXPECT_EQ(written(*po), (Written{{1, 29}})) << "red weighs 0.114; nothing else written";
+  EXPECT_EQ(writtenOutput(*po), (Written{{1, 29}})) << "red weighs 0.114; nothing else written";
   role(d, CHANNEL_DIMMERFINE, 2);
   d.FixType = ftLED1Rect;
   EXPECT_TRUE(d.SetRGB(*po, 0, 0, 255, false, 0, 0));
-  EXPECT_EQ(written(*po), (Written{{1, 76}, {2, 76}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{1, 76}, {2, 76}}));
 }
 
 TEST_F(SetterTest, RGBOnAMixingFixtureIsWrittenAsGiven) {
@@ -149,7 +149,7 @@ TEST_F(SetterTest, RGBOnAMixingFixtureIsWrittenAsGiven) {
     role(d, t, t - CHANNEL_CYANRED + 1);
   d.SetUseColorAsCMY(true);
   EXPECT_TRUE(d.SetRGB(*po, 200, 100, 0, false, 0, 0));
-  EXPECT_EQ(written(*po), (Written{{10, 200}, {11, 100}, {12, 0}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{10, 200}, {11, 100}, {12, 0}}));
 }
 
 TEST_F(SetterTest, RGBOnAColourWheel) {
@@ -158,15 +158,15 @@ TEST_F(SetterTest, RGBOnAColourWheel) {
   role(d, CHANNEL_COLOR1, 5);
   role(d, CHANNEL_COLOR1FINE, 6);
   EXPECT_TRUE(d.SetRGB(*po, 255, 0, 0, false, 42, 99));
-  EXPECT_EQ(written(*po), (Written{{5, 42}})) << "the fine value is not written";
+  EXPECT_EQ(writtenOutput(*po), (Written{{5, 42}})) << "the fine value is not written";
 
   TDeviceParametersValues &wheel = *d.ParametersValues[CHANNEL_COLOR1];
   wheel.AddParameterValue("White", "A", 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A');
   wheel.AddParameterValue("Red", "G", 16, 8, 31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'G');
   EXPECT_TRUE(d.SetRGB(*po, 250, 5, 5, true, 42, 0));
-  EXPECT_EQ(written(*po), (Written{{5, 16}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{5, 16}}));
   EXPECT_TRUE(d.SetRGB(*po, 0, 0, 255, true, 42, 0)) << "no blue on the wheel";
-  EXPECT_EQ(written(*po), (Written{{5, 0}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{5, 0}}));
 }
 
 TEST_F(SetterTest, ChannelValueByType) {
@@ -196,7 +196,7 @@ TEST_F(SetterTest, ChannelValueByType) {
   for (const Case &c : cases) {
     auto out = std::make_unique<TProcessOutput>();
     d.SetChannelValueByType(c.filter, *out, 200, true, c.sameToFine, 7);
-    EXPECT_EQ(written(*out), c.expected) << "filter " << int(c.filter);
+    EXPECT_EQ(writtenOutput(*out), c.expected) << "filter " << int(c.filter);
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(SetterTest, ExtraDimmerChannels) {
   d.SetDimmersValue(*po, 2, 3);
   d.SetDimmersValue(*po, 3, 4);
   d.SetDimmersValue(*po, -1, 5); // entry 0 stands in: the fixture's first channel
-  EXPECT_EQ(written(*po), (Written{{24570, 5}, {24572, 1}, {24576, 2}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{24570, 5}, {24572, 1}, {24576, 2}}));
 
   std::array<int32_t, CHANNEL_COUNT_CONST> plain{};
   d.SetDimmersValueInArray(plain, 1, 9);
@@ -222,7 +222,7 @@ TEST_F(SetterTest, ExtraDimmerChannels) {
   auto out = std::make_unique<TProcessOutput>();
   pseudo.SetDimmersValue(*out, 0, 9);
   pseudo.SetChannelValueByType(frfDimmers, *out, 9, false, false, 0);
-  EXPECT_TRUE(written(*out).empty());
+  EXPECT_TRUE(writtenOutput(*out).empty());
 }
 
 TEST_F(SetterTest, AllChannelsOfTheFixtureWithinTheOutputSpace) {
@@ -236,14 +236,14 @@ TEST_F(SetterTest, AllChannelsOfTheFixtureWithinTheOutputSpace) {
     f.ChannelCount = c.count;
     auto out = std::make_unique<TProcessOutput>();
     f.SetAllDMXChannelsTo(*out, 5);
-    EXPECT_EQ(written(*out), c.expected) << c.start;
+    EXPECT_EQ(writtenOutput(*out), c.expected) << c.start;
   }
   d.StartChannel = 24575;
   d.ChannelCount = 4;
   po->channels[24575] = 3;
   po->channels[24576] = 3;
   d.SetAllDMXChannelsTo(*po, -1);
-  EXPECT_TRUE(written(*po).empty());
+  EXPECT_TRUE(writtenOutput(*po).empty());
 }
 
 TEST_F(SetterTest, Macros) {
@@ -258,9 +258,9 @@ TEST_F(SetterTest, Macros) {
   m->Add(0, 1);  // the channel before the fixture's first
   d.SetMacro(*po, "Lamp off");
   d.SetMacro(*po, "lamp on");
-  EXPECT_TRUE(written(*po).empty());
+  EXPECT_TRUE(writtenOutput(*po).empty());
   d.SetMacro(*po, "Lamp on");
-  EXPECT_EQ(written(*po), (Written{{24569, 1}, {24570, 11}, {24572, 30}, {24576, 70}}));
+  EXPECT_EQ(writtenOutput(*po), (Written{{24569, 1}, {24570, 11}, {24572, 30}, {24576, 70}}));
 
   TDevice pseudo;
   pseudo.StartChannel = -2;
@@ -270,7 +270,7 @@ TEST_F(SetterTest, Macros) {
   p->Add(4, 6);
   auto out = std::make_unique<TProcessOutput>();
   pseudo.SetMacro(*out, "m");
-  EXPECT_EQ(written(*out), (Written{{1, 6}}));
+  EXPECT_EQ(writtenOutput(*out), (Written{{1, 6}}));
 }
 
 TEST_F(SetterTest, WizardColours) {

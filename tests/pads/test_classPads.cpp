@@ -199,7 +199,7 @@ TEST(Pads, WritesAndStructuralChangesRunInsideTheGuard) {
 // Pads configurations
 
 namespace {
-void parse(pugi::xml_document &doc, const char *xml) { ASSERT_TRUE(doc.load_string(xml)); }
+void parsePads(pugi::xml_document &doc, const char *xml) { ASSERT_TRUE(doc.load_string(xml)); }
 }  // namespace
 
 TEST(PadsConfig, NoOrAnEmptyConfigurationGivesTheDefaultKinds) {
@@ -208,7 +208,7 @@ TEST(PadsConfig, NoOrAnEmptyConfigurationGivesTheDefaultKinds) {
     f.pads.Get(2)->SetEnabled(true);
     f.pads.Get(2)->SelectedChannels.Add(4);
     pugi::xml_document doc;
-    parse(doc, scene);
+    parsePads(doc, scene);
     TPadsConfig config;
     config.Define(doc.document_element());
     config.SetConfig(f.pads);
@@ -229,7 +229,7 @@ TEST(PadsConfig, EntriesApplyToTheirPadsAndTheRestStaysReset) {
     f.pads.Get(i)->SetEnabled(true);
   }
   pugi::xml_document doc;
-  parse(doc, R"(<state><padsConfig><padConfig PadKind="3" Enabled="true" SelectedChannels="1,2"/>)"
+  parsePads(doc, R"(<state><padsConfig><padConfig PadKind="3" Enabled="true" SelectedChannels="1,2"/>)"
              R"(<padConfig/><other Interval="3"/></padsConfig></state>)");
   TPadsConfig config;
   config.Define(doc.document_element());
@@ -255,7 +255,7 @@ TEST(PadsConfig, EntriesApplyToTheirPadsAndTheRestStaysReset) {
 
 TEST(PadsConfig, APadConfigWithoutAttributesHasTheResetValues) {
   pugi::xml_document doc;
-  parse(doc, "<padConfig/>");
+  parsePads(doc, "<padConfig/>");
   TPadConfig c;
   c.Define(doc.document_element());
   EXPECT_TRUE(c.FTrajectory);
@@ -284,7 +284,7 @@ TEST(PadsConfig, BadValuesAreReportedNotGuessed) {
   };
   for (const auto &c : cases) {
     pugi::xml_document doc;
-    parse(doc, c.xml);
+    parsePads(doc, c.xml);
     TPadConfig config;
     if (c.throwsOnDefine) {
       EXPECT_THROW(config.Define(doc.document_element()), EConvertError) << c.xml;
@@ -301,7 +301,7 @@ TEST(PadsConfig, BadValuesAreReportedNotGuessed) {
   }
   // Kinds of 10 or more, huge and out-of-range numbers are kept as read and do nothing.
   pugi::xml_document doc;
-  parse(doc, R"(<padConfig PadKind="12" Enabled="1" BasePoint="300" SelectedChannels="0,24577,-5" Buffer="-3"/>)");
+  parsePads(doc, R"(<padConfig PadKind="12" Enabled="1" BasePoint="300" SelectedChannels="0,24577,-5" Buffer="-3"/>)");
   TPadConfig config;
   config.Define(doc.document_element());
   EXPECT_EQ(config.FBasePoint, 44);

@@ -68,7 +68,7 @@ QByteArray ConfigElement(const QByteArray &file) {
   return to < 0 ? QByteArray() : file.mid(from, to + 2 - from);
 }
 
-const QString kStartOnEmptyButton = QStringLiteral("activeState=\"15\"");
+const QString kStartOnEmptySceneButton = QStringLiteral("activeState=\"15\"");
 const QString kConfig = QStringLiteral(
     R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,&quot;Front, left&quot;" faderInPage="4" fadeInToLed="true"/>)");
 
@@ -76,7 +76,7 @@ const QString kConfig = QStringLiteral(
 
 TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(main.frmSceneList);
   TfrmSceneList &window = *main.frmSceneList;
@@ -91,7 +91,8 @@ TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
   desk.Tick(4);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(window.Cell(1, 1), QStringLiteral("100%"));
-  EXPECT_EQ(window.Cell(1, 2), QStringLiteral("NEXT"));
+  // The next step is loaded by the interface thread's next-scene timer after the crossfade.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.Cell(1, 2) == QStringLiteral("NEXT"); }, 5000));
   window.btGoF->click();
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 0);
@@ -115,7 +116,7 @@ TEST(SceneListWindowDesk, PlayedFromTheWindowStoppedAndRefreshedByMessages) {
 
 TEST(SceneListWindowDesk, OptionsSaveBackRenameAndGiveTheLedPanelTheFadeIn) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmMain &main = desk.Main();
   TSceneListConfig &config = main.frmSceneList->SceneListConfig();
   EXPECT_TRUE(config.TheaterMode);
@@ -164,7 +165,7 @@ TEST(SceneListWindowDesk, OptionsSaveBackRenameAndGiveTheLedPanelTheFadeIn) {
 TEST(SceneListWindowDesk, BrokenOptionsAreRefusedNamingSectionAndAttribute) {
   for (const char *bad : {R"(<scenesListConfig faderInPage="many"/>)", R"(<scenesListConfig theaterMode="maybe"/>)"}) {
     TDeskHarness desk;
-    desk.OpenShowXml(DeskShowXml(WindowShow(QLatin1String(bad)), kStartOnEmptyButton));
+    desk.OpenShowXml(DeskShowXml(WindowShow(QLatin1String(bad)), kStartOnEmptySceneButton));
     const QString errors = desk.Messages.errors.join('\n');
     EXPECT_TRUE(errors.contains(QLatin1String("scenesListConfig"))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QLatin1String(QByteArray(bad).contains("faderInPage") ? "faderInPage" : "theaterMode")))
@@ -174,7 +175,7 @@ TEST(SceneListWindowDesk, BrokenOptionsAreRefusedNamingSectionAndAttribute) {
 
 TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmMain &main = desk.Main();
   TfrmSceneList &window = *main.frmSceneList;
   EXPECT_FALSE(window.isVisible());
@@ -201,7 +202,7 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
 // and the theater fader panel hidden; the commands the desk has stay enabled.
 TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
   TfrmSceneList &window = *desk.Main().frmSceneList;
   window.show();
   desk.ProcessEvents();
@@ -270,7 +271,7 @@ ISubDimmer *OtherControlOfRole(const TDimmersUIController &registry, TSubDimmers
 TEST(SceneListWindowDesk, FadersOfTheSceneListRolesMoveTheWindowAndThePlayer) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(WindowShow(QString()) + RoleFaderPanel(ssSceneListMasterDimmer),
-                               kStartOnEmptyButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
+                               kStartOnEmptySceneButton + QStringLiteral(" windowfreeformvisible0=\"true\"")));
   TfrmMain &main = desk.Main();
   TfrmSceneList &window = *main.frmSceneList;
   ISubDimmer *role = OtherControlOfRole(*main.dimmersUIController, ssSceneListMasterDimmer, window.fadeSceneListMaster);

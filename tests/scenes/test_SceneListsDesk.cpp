@@ -4,6 +4,8 @@
 // LED hand-over, the section saved twice and a new show.
 #include <gtest/gtest.h>
 
+#include "SceneListEditTestUtil.h"
+
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "engine/EnginePause.h"
@@ -140,8 +142,8 @@ TEST(SceneListsDesk, AThreeStepListCrossfadesOnTheWire) {
 }
 
 // The tick that ends a GO's crossfade does not load the freed deck (that builds playbacks and
-// reloads wizards): it queues the loading for the interface thread, which does it in the events
-// after the tick; the wire is the same either way, and a GO before the events run loads first.
+// reloads wizards): it raises a flag for the interface thread, whose next-scene timer does the
+// loading; the wire is the same either way, and a GO before the events run loads first.
 TEST(SceneListsDesk, TheEndOfAGoLeavesTheFreedDeckToTheInterfaceThread) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(ListShow(), kStartOnEmptyButton));
@@ -161,8 +163,8 @@ TEST(SceneListsDesk, TheEndOfAGoLeavesTheFreedDeckToTheInterfaceThread) {
     return step && !step->Scenes.empty() ? step->Scenes[0].FSceneIndex : -1;
   };
   EXPECT_EQ(desk.Output(1), 200);
-  desk.ProcessEvents();
-  EXPECT_FALSE(player.StepQueued());
+  // The interface thread's next-scene timer (5 ms) takes the queued loading.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !player.StepQueued(); }, 5000));
   EXPECT_EQ(freedScene(), 1) << "the step after the live one";
   EXPECT_EQ(TickAndRead(desk, 1), (std::vector<std::vector<int>>{{200, 0, 0}}));
 
@@ -315,11 +317,6 @@ struct TPauseWaitWarnings {
   QtMessageHandler FPrevious;
 };
 
-void ClickList(TfrmSceneList &window, int row) {
-  QListWidgetItem *item = window.lstLists->item(row);
-  ASSERT_NE(item, nullptr);
-  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
-}
 }  // namespace
 
 // A GO from the window into a step whose scenes hold wizard settings: the tick that ends the
@@ -335,7 +332,7 @@ TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   TfrmSceneList &window = *main.frmSceneList;
   window.show();
   desk.ProcessEvents();
-  ASSERT_NO_FATAL_FAILURE(ClickList(window, 0));
+  ASSERT_NO_FATAL_FAILURE(scene_list_edit::ClickList(window, 0));
   ASSERT_EQ(window.SelectedList(), main.SceneLists->Get(0));
   QTest::mouseClick(window.btGoF, Qt::LeftButton);
 

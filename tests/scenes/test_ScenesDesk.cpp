@@ -189,7 +189,7 @@ TEST(ScenesDesk, ABadPageIsReported) {
 }
 
 namespace {
-constexpr int kChaseSpeed = 3;
+constexpr int kScenesChaseSpeed = 3;
 
 // Four dimmers on channels 1..4 in wizard group 0. Scene 1 of page 0 gives group 0's dimmer a
 // solo On/Off chase in blocks of one on and one off; scene 2 holds an extra function that sets
@@ -204,7 +204,7 @@ QString WizardAndFunctionScenes() {
                         "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"7\" value=\"77\"/>"
                         "</items></macro></extraFunctionManualValue></extraFunction></extraFunctions></state>"
                         "</states>")
-             .arg(DeskChaseWizard(kChaseSpeed));
+             .arg(DeskChaseWizard(kScenesChaseSpeed));
 }
 }  // namespace
 
@@ -219,7 +219,7 @@ TEST(ScenesDesk, AScenesWizardChasePlaysOnTheWire) {
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   std::vector<int> last;
-  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1, last));
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kScenesChaseSpeed + 1, last));
   // The show's own wizards are untouched: the chase is the playback's.
   TWizardConfigs shown;
   main.WizardController->GetWizardParameters(shown);

@@ -20,14 +20,14 @@
 #include "ui/sTrackBar.h"
 
 namespace {
-const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
+const QString kPlaybackShow = QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show");
 }  // namespace
 
 // Raising fader 3 sends scene 3's levels in the ArtDmx; the master scales them; the fader
 // down takes them off again.
 TEST(PlaybackWindowDesk, RaisingAFaderSendsTheScenesLevels) {
   TDeskHarness desk;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kPlaybackShow));
   TfrmPlayback &playback = *desk.Main().frmPlayback;
   desk.Tick(2);
   ASSERT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
@@ -53,7 +53,7 @@ TEST(PlaybackWindowDesk, RaisingAFaderSendsTheScenesLevels) {
 // The Window menu shows and hides the window; a new show starts it on page 0 with nothing playing.
 TEST(PlaybackWindowDesk, MenuToggleAndNewShow) {
   TDeskHarness desk;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kPlaybackShow));
   TfrmMain &main = desk.Main();
   TfrmPlayback &playback = *main.frmPlayback;
   auto *item = main.findChild<QAction *>(QStringLiteral("mnuPlaybackVisible"));
@@ -78,7 +78,7 @@ TEST(PlaybackWindowDesk, MenuToggleAndNewShow) {
 // master code scales it, the release code takes everything off, the page codes page.
 TEST(PlaybackWindowDesk, ActionCodesDriveTheWindow) {
   TDeskHarness desk;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kPlaybackShow));
   TfrmMain &main = desk.Main();
   TfrmPlayback &playback = *main.frmPlayback;
   main.OnExternalCommand(QStringLiteral("FF03"), 255, 0, 3, 0);
@@ -132,7 +132,7 @@ TEST(PlaybackWindowDesk, VisibilityAndPlaceInTheConfiguration) {
 // a click on the page label opens the page picker, whose quick button for page 1 brings it back.
 TEST(PlaybackWindowDesk, PageColumnAndPagePicker) {
   TDeskHarness desk;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kPlaybackShow));
   TfrmMain &main = desk.Main();
   TfrmPlayback &playback = *main.frmPlayback;
   EXPECT_FALSE(playback.PagesPanel().isVisibleTo(&playback));
@@ -170,7 +170,7 @@ TEST(PlaybackWindowDesk, PageColumnAndPagePicker) {
 // codes' binding menus.
 TEST(PlaybackWindowDesk, LearnMenusUseTheShowsBindingSets) {
   TDeskHarness desk;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kPlaybackShow));
   TfrmPlayback &playback = *desk.Main().frmPlayback;
   ASSERT_NE(playback.LearnMenu(), nullptr);
   playback.MenuButton().setChecked(true);
@@ -199,7 +199,7 @@ TEST(PlaybackWindowDesk, LearnMenusUseTheShowsBindingSets) {
 // "EF+ Spec" does from the playbacks.
 TEST(PlaybackWindowDesk, TheCopyButtonAddsThePlayingScenesToTheScenesFunctions) {
   TDeskHarness desk;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kPlaybackShow));
   TfrmMain &main = desk.Main();
   TfrmPlayback &playback = *main.frmPlayback;
   playback.show();

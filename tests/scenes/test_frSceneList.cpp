@@ -208,7 +208,8 @@ TEST(SceneListWindow, DeckStatusAndCaptionsFollowThePlayer) {
   f.Select(QStringLiteral("Show"));
   // Start: the step stands on deck B beside the empty step, both at level 0.
   f.player->StartSceneList(f.lists, QStringLiteral("show"), 0);
-  QCoreApplication::processEvents();
+  // The player's events reach the window through its 10 ms flag timer.
+  EXPECT_TRUE(waitFor([&] { return f.window->lbDeckB->text() == QStringLiteral("Red"); }));
   EXPECT_EQ(f.window->Cell(1, 1), QStringLiteral("NEXT"));
   EXPECT_EQ(f.window->lbDeckA->text(), lEmpty);
   EXPECT_EQ(f.window->lbDeckB->text(), QStringLiteral("Red"));
@@ -216,7 +217,7 @@ TEST(SceneListWindow, DeckStatusAndCaptionsFollowThePlayer) {
   // so deck A's scenes show under deck B's caption.
   f.player->GoForward(false, 0);
   f.Tick(3);
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(waitFor([&] { return f.window->lbDeckB->text() == QStringLiteral("Blue\nGreen"); }));
   ASSERT_TRUE(f.player->ReverseCrossfader());
   EXPECT_EQ(f.window->Cell(1, 1), QStringLiteral("100%"));
   EXPECT_EQ(f.window->Cell(1, 2), QStringLiteral("NEXT"));

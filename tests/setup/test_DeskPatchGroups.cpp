@@ -47,7 +47,7 @@ const char *const GROUPS_SHOW =
     "<device name=\"Wash_2\" StartChannel=\"22\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
     "</devices>";
 
-void pressShow(TDeskHarness &desk) {
+void pressGroupsShow(TDeskHarness &desk) {
   auto *button = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"));
   ASSERT_NE(button, nullptr);
   button->click();
@@ -83,7 +83,7 @@ TEST(DeskPatchGroups, AutoGroupsReachTheWizardsTheGroupListAndTheShowFile) {
     QTest::mouseClick(window->btPairAuto, Qt::LeftButton);
     QTest::mouseClick(window->btOk, Qt::LeftButton);
   });
-  pressShow(desk);
+  pressGroupsShow(desk);
   ASSERT_TRUE(shown);
   EXPECT_EQ(groupsAndPairs(*main.Devices), "Spot1:0>Spot2 Spot2:0>Spot1 Wash_1:1> Wash_2:1>");
   EXPECT_TRUE(main.ShowFile->Modified);
@@ -145,7 +145,7 @@ TEST(DeskPatchGroups, FixtureTestOnTheWireAndBackAfterClose) {
     QTest::mouseClick(window.btOk, Qt::LeftButton);
     return false;
   };
-  pressShow(desk);
+  pressGroupsShow(desk);
   EXPECT_FALSE(main.OutputPipeline->Controls.wpTestFixtures.load());
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 30);
@@ -183,7 +183,7 @@ TEST(DeskPatchGroups, ClearShowEmptiesScenesAndFunctionKeysOnlyWithOk) {
       QTest::mouseClick(window->btCleanShow, Qt::LeftButton);
       QTest::mouseClick(window->btOk, Qt::LeftButton);
     });
-    pressShow(desk);
+    pressGroupsShow(desk);
     EXPECT_TRUE(asked);
     ASSERT_TRUE(desk.SaveAs(file));
     const QByteArray states = DeskSection(DeskReadFile(file), "states");
@@ -245,7 +245,7 @@ TEST(DeskPatchGroups, TsharkInside) {
     QTest::mouseClick(window.btOk, Qt::LeftButton);
     return false;
   };
-  pressShow(desk);
+  pressGroupsShow(desk);
   desk.Tick(2);
   packets.push_back(last());
   for (int channel : {1, 2, 3})

@@ -59,13 +59,13 @@ void ChooseFromSceneMenu(TfrmMain &main, int index, const char *item) {
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
-QPoint PositionCentre(const TButtonContainer &grid, int p) {
+QPoint DeskPositionCentre(const TButtonContainer &grid, int p) {
   const int w = grid.width() / grid.Cols(), h = grid.height() / grid.Rows();
   return {(p % grid.Cols()) * w + w / 2, (p / grid.Cols()) * h + h / 2};
 }
 
-void ClickPosition(TfrmSceneChoose *d, int p) {
-  QTest::mouseClick(d->wButtonContainerScenes, Qt::LeftButton, {}, PositionCentre(*d->wButtonContainerScenes, p));
+void DeskClickPosition(TfrmSceneChoose *d, int p) {
+  QTest::mouseClick(d->wButtonContainerScenes, Qt::LeftButton, {}, DeskPositionCentre(*d->wButtonContainerScenes, p));
 }
 
 void Toggle(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
@@ -83,7 +83,7 @@ TEST(PickersDesk, MoveToAnotherPositionTakesThePickedPlace) {
     for (int p = 0; p < 16; ++p)
       freeOnFirstPage.push_back(d->wButtonContainerScenes->GetButtons(p % 8, p / 8)->FEnabled);
     QTest::keyClick(d, Qt::Key_2);
-    ClickPosition(d, 6);
+    DeskClickPosition(d, 6);
     QTest::mouseClick(d->btOk, Qt::LeftButton);
   });
   ChooseFromSceneMenu(main, 2, "mnuMoveToOtherPosition");
@@ -131,7 +131,7 @@ TEST(PickersDesk, TimecodeSelectASceneStoresTheChosenScene) {
           QTest::mouseClick(d->btCancel, Qt::LeftButton);
           return;
         }
-        ClickPosition(d, c.position);
+        DeskClickPosition(d, c.position);
         QTest::mouseClick(d->btOk, Qt::LeftButton);
       });
       QTest::mouseClick(w->btChoose1, Qt::LeftButton);
@@ -166,14 +166,14 @@ TEST(PickersDesk, PreviewPlaysTheSelectedSceneWhileThePickerIsOpen) {
       Toggle(d->ckPreview);
       desk.Tick(3);
       seen.push_back(desk.Channels(0, 4));  // the first scene, selected when shown
-      ClickPosition(d, 2);
+      DeskClickPosition(d, 2);
       desk.Tick(3);
       seen.push_back(desk.Channels(0, 4));
       Toggle(d->ckPreview);
       desk.Tick(3);
       seen.push_back(desk.Channels(0, 4));  // unticked
       Toggle(d->ckPreview);
-      ClickPosition(d, 1);
+      DeskClickPosition(d, 1);
       desk.Tick(3);
       seen.push_back(desk.Channels(0, 4));
       QTest::mouseClick(d->btCancel, Qt::LeftButton);

@@ -10,7 +10,7 @@
 #include "ui/language1.h"
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "common/QStringPrinter.h"
 
 namespace {
 

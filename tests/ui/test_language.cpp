@@ -12,7 +12,7 @@
 #include "ui/language3D.h"
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "common/QStringPrinter.h"
 
 namespace {
 

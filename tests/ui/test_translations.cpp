@@ -51,26 +51,26 @@
 #include "ui/language1.h"
 #include "ui/language3D.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "common/QStringPrinter.h"
 
 namespace {
 
-std::vector<std::span<const TUITextEntry>> allTables() {
+std::vector<std::span<const TUITextEntry>> translationTables() {
   return {TextTable_language(), TextTable_language1(), language3D::TextTable_language3D()};
 }
 
-void applyLanguage(const QString &code) {
+void applyTranslation(const QString &code) {
   wpLanguage = code;
   pConfigLanguage();
   language3D::pConfigLanguage();
 }
 
 std::map<std::string, QString> valuesIn(const QString &code) {
-  applyLanguage(code);
+  applyTranslation(code);
   std::map<std::string, QString> values;
-  for (auto table : allTables())
+  for (auto table : translationTables())
     for (const TUITextEntry &e : table) values[e.name] = *e.text;
-  applyLanguage(QStringLiteral("en"));
+  applyTranslation(QStringLiteral("en"));
   return values;
 }
 
@@ -151,7 +151,7 @@ std::vector<std::string> translationFaults(const QString &code, bool (*has)(cons
   const std::map<std::string, QString> translated = valuesIn(code);
   std::vector<std::string> faults;
   auto fault = [&](const char *name, const std::string &what) { faults.push_back(std::string(name) + ": " + what); };
-  for (auto table : allTables())
+  for (auto table : translationTables())
     for (const TUITextEntry &e : table) {
       if (!has(e)) continue;
       const QString &en = english.at(e.name);
@@ -201,7 +201,7 @@ std::string joined(const std::vector<std::string> &lines) {
 
 TEST(Translations, EveryTextHasAPortugueseValueExceptTheExemptOnes) {
   std::vector<std::string> missing, unexpected;
-  for (auto table : allTables())
+  for (auto table : translationTables())
     for (const TUITextEntry &e : table) {
       const bool exempt = withoutPortuguese().count(e.name) > 0;
       if (!exempt && !e.hasPortuguese) missing.push_back(e.name);
@@ -228,7 +228,7 @@ std::vector<std::string> leftInEnglish(const QString &code, bool (*has)(const TU
   const auto english = valuesIn(QStringLiteral("en"));
   const auto translated = valuesIn(code);
   std::vector<std::string> same;
-  for (auto table : allTables())
+  for (auto table : translationTables())
     for (const TUITextEntry &e : table)
       if (has(e) && translated.at(e.name) == english.at(e.name) && !sameInBoth.count(english.at(e.name)) &&
           !listTexts().count(e.name))
@@ -257,7 +257,7 @@ TEST(Translations, PortugueseIsNotLeftInEnglish) {
 
 TEST(Translations, EveryTextHasASpanishValueExceptTheExemptOnes) {
   std::vector<std::string> missing, unexpected;
-  for (auto table : allTables())
+  for (auto table : translationTables())
     for (const TUITextEntry &e : table) {
       const bool exempt = withoutSpanish().count(e.name) > 0;
       if (!exempt && !e.hasSpanish) missing.push_back(e.name);
@@ -305,7 +305,7 @@ TEST(Translations, SpanishListsReadAsSpanishInTheirPlaces) {
 }
 
 TEST(Translations, SpanishComposedTextsAndMenuNamesFollowTheSpanishValues) {
-  applyLanguage(QStringLiteral("sp"));
+  applyTranslation(QStringLiteral("sp"));
   EXPECT_TRUE(lrbFillModeDirectMap.contains(QString::fromUtf8("pestaña ") + lMatrixPosition + QStringLiteral(", ")))
       << lrbFillModeDirectMap.toStdString();
   EXPECT_TRUE(lrbFillModeDirectMap.contains(QStringLiteral("campo ") + llbLedColorMode + QLatin1Char(' ')))
@@ -321,7 +321,7 @@ TEST(Translations, SpanishComposedTextsAndMenuNamesFollowTheSpanishValues) {
   EXPECT_EQ(FillPlaceholders(llbUniversesInUse, "3", "2"),
             "En uso actualmente: \rUniversos para aparatos y frames LED: 3\rUniversos solo para aparatos: 2");
   EXPECT_EQ(QString(lCopyPropertiesTo).replace(u'%', QStringLiteral("PAR 1")), "Copiar propiedades de PAR 1 a:");
-  applyLanguage(QStringLiteral("en"));
+  applyTranslation(QStringLiteral("en"));
 }
 
 TEST(Translations, SpanishWordingsTheDeskHasAlwaysShownStayExact) {
@@ -406,12 +406,12 @@ class TranslatedWindows : public ::testing::TestWithParam<const char *> {
  protected:
   void SetUp() override {
     code = QString::fromLatin1(GetParam());
-    applyLanguage(code);
-    for (auto table : allTables())
+    applyTranslation(code);
+    for (auto table : translationTables())
       for (const TUITextEntry &e : table) allowed.insert(*e.text);
     allowed.insert(QStringLiteral("Veltrano"));
   }
-  void TearDown() override { applyLanguage(QStringLiteral("en")); }
+  void TearDown() override { applyTranslation(QStringLiteral("en")); }
 
   // Grabs the window as the operator would see it and checks every text it shows. With
   // VELTRANO_GRAB_DIR set, the picture is kept there for a look.

@@ -38,12 +38,12 @@
 
 namespace {
 
-const char *const kShow = kDesk3dShow;
+const char *const kViewShow = kDesk3dShow;
 
 TEST(Desk3dView, TheWindowMenuShowsTheViewAndTheTimerMovesTheModels) {
   TFaked3dClock clock;
   TDeskHarness desk;
-  desk.OpenShowXml(QString::fromUtf8(kShow));
+  desk.OpenShowXml(QString::fromUtf8(kViewShow));
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(main.window3d);
   ASSERT_TRUE(main.frm3dview);
@@ -85,7 +85,7 @@ TEST(Desk3dView, TheWindowMenuShowsTheViewAndTheTimerMovesTheModels) {
 
 TEST(Desk3dView, ANewShowGetsOneDefaultLocationAndRefreshKeepsIt) {
   TDeskHarness desk;
-  desk.OpenShowXml(QString::fromUtf8(kShow));
+  desk.OpenShowXml(QString::fromUtf8(kViewShow));
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(desk.NewShow());
   ASSERT_NE(main.wActiveLocation, nullptr);
@@ -135,7 +135,7 @@ TEST(Desk3dView, WithoutThe3DViewTheWindowStaysAndTheWheelDoesNothing) {
   TDeskOptions options;
   options.Arguments = {QStringLiteral("-no3d")};
   TDeskHarness desk(options);
-  desk.OpenShowXml(QString::fromUtf8(kShow));
+  desk.OpenShowXml(QString::fromUtf8(kViewShow));
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(main.window3d);
   EXPECT_FALSE(main.frm3dview);

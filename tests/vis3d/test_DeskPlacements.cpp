@@ -84,7 +84,7 @@ const char *kLocationsSaved =
     "</location>"
     "</locations>";
 
-const char *kDevices = R"(<devices>
+const char *kPlacedDevices = R"(<devices>
   <device name="Spot_1" StartChannel="1" ChannelCount="1" FixtureType="3"/>
 </devices>)";
 
@@ -93,7 +93,7 @@ TEST(DeskPlacements, OpenAndSaveWriteTheLocationsInOurText) {
   TDeskOptions options;
   options.Arguments = {QStringLiteral("-no3d")};
   TDeskHarness desk(options);
-  const QString file = desk.OpenShowXml(QString::fromUtf8(kDevices) + QString::fromUtf8(kLocations));
+  const QString file = desk.OpenShowXml(QString::fromUtf8(kPlacedDevices) + QString::fromUtf8(kLocations));
   ASSERT_TRUE(desk.Save());
   TXml3dDoc saved;
   ReadKorvaneXMLFile(saved.doc, file);

@@ -25,7 +25,7 @@
 
 namespace {
 
-const char *kShow = "<devices><device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"2\" FixtureType=\"3\" "
+const char *kLinkShow = "<devices><device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"2\" FixtureType=\"3\" "
                     "PanAvailable=\"True\" PanChannel=\"1\" TiltAvailable=\"True\" TiltChannel=\"2\"/></devices>"
                     "<locations><location><gl3dobject layer=\"0\"><object className=\"TGLCube\"><config/></object>"
                     "<config><item type=\"string\" name=\"name\" value=\"Stage\"/></config></gl3dobject>"
@@ -78,7 +78,7 @@ TEST(VisualizerLinkDesk, FullSendUpdatesRefreshAndClear) {
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(main.udp3D && main.udp3D->Ready());
   desk.Pool().Clear();
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(kShow), QStringLiteral("activeLocation=\"Stage\"")));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(kLinkShow), QStringLiteral("activeLocation=\"Stage\"")));
   auto sent = Sent(desk);
   // Opening describes the show's own location once, after the whole show is read: the
   // location (D, its cube, E) then the moving head, after the header with 5, numbered 1..4.

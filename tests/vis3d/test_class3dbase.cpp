@@ -25,7 +25,7 @@ void expectSameMatrix(const QMatrix4x4 &a, const QMatrix4x4 &b) {
     EXPECT_NEAR(a.constData()[i], b.constData()[i], 1e-6) << "element " << i;
 }
 
-void expectNear(const QVector3D &a, const QVector3D &b) {
+void expectNearVec(const QVector3D &a, const QVector3D &b) {
   EXPECT_NEAR(a.x(), b.x(), 1e-5);
   EXPECT_NEAR(a.y(), b.y(), 1e-5);
   EXPECT_NEAR(a.z(), b.z(), 1e-5);
@@ -51,8 +51,8 @@ TEST(Object3dBase, TheOrderOfAngleItemsDoesNotChangeTheOrientation) {
   Tgl3dbase c(&scene);
   c.setConfigReal("pitchangle", 90);
   c.setConfigReal("turnangle", 90);
-  expectNear(c.AbsoluteMatrix().mapVector(QVector3D(0, 1, 0)), QVector3D(1, 0, 0));
-  expectNear(c.AbsoluteMatrix().mapVector(QVector3D(0, 0, 1)), QVector3D(0, -1, 0));
+  expectNearVec(c.AbsoluteMatrix().mapVector(QVector3D(0, 1, 0)), QVector3D(1, 0, 0));
+  expectNearVec(c.AbsoluteMatrix().mapVector(QVector3D(0, 0, 1)), QVector3D(0, -1, 0));
 }
 
 TEST(Object3dBase, NumbersNoRecordFieldHoldsGoOutAsTheFieldsLimits) {

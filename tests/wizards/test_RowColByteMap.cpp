@@ -6,7 +6,7 @@
 
 namespace {
 // The grid's cells row by row.
-std::vector<std::vector<int>> cells(const TRowColByteMap &m) {
+std::vector<std::vector<int>> mapCells(const TRowColByteMap &m) {
   std::vector<std::vector<int>> v(static_cast<size_t>(m.RowCount()));
   for (int r = 0; r < m.RowCount(); ++r)
     for (int c = 0; c < m.ColCount(); ++c)
@@ -33,7 +33,7 @@ TEST(RowColByteMap, DefaultGridAndText) {
   EXPECT_EQ(m.GetAsText(), "0203AB1717171700");
   TRowColByteMap back(0);
   back.SetAsText(m.GetAsText());
-  EXPECT_EQ(cells(back), cells(m));
+  EXPECT_EQ(mapCells(back), mapCells(m));
 }
 
 TEST(RowColByteMap, TextsThatDoNotFit) {
@@ -60,7 +60,7 @@ TEST(RowColByteMap, TextsThatDoNotFit) {
     m.SetAsText(QString::fromLatin1(c.text));
     EXPECT_EQ(m.RowCount(), c.rows) << c.text;
     EXPECT_EQ(m.ColCount(), c.cols) << c.text;
-    EXPECT_EQ(cells(m), c.cells) << c.text;
+    EXPECT_EQ(mapCells(m), c.cells) << c.text;
   }
 }
 
@@ -68,18 +68,18 @@ TEST(RowColByteMap, ColumnsAndRowsMove) {
   TRowColByteMap m(23);
   m.SetAsText(QStringLiteral("0203010203040506"));
   m.AddCol(0);
-  EXPECT_EQ(cells(m), (std::vector<std::vector<int>>{{23, 1, 2, 3}, {23, 4, 5, 6}}));
+  EXPECT_EQ(mapCells(m), (std::vector<std::vector<int>>{{23, 1, 2, 3}, {23, 4, 5, 6}}));
   m.AddCol(4);  // appends
   m.AddCol(6);  // outside: nothing
   m.DeleteCol(2);
-  EXPECT_EQ(cells(m), (std::vector<std::vector<int>>{{23, 1, 3, 23}, {23, 4, 6, 23}}));
+  EXPECT_EQ(mapCells(m), (std::vector<std::vector<int>>{{23, 1, 3, 23}, {23, 4, 6, 23}}));
   m.AddRow(0);
   m.DeleteRow(2);
   m.DeleteRow(-1);
   m.DeleteCol(9);
-  EXPECT_EQ(cells(m), (std::vector<std::vector<int>>{{23, 23, 23, 23}, {23, 1, 3, 23}}));
+  EXPECT_EQ(mapCells(m), (std::vector<std::vector<int>>{{23, 23, 23, 23}, {23, 1, 3, 23}}));
   m.SetAllValues(7);
-  EXPECT_EQ(cells(m), (std::vector<std::vector<int>>{{7, 7, 7, 7}, {7, 7, 7, 7}}));
+  EXPECT_EQ(mapCells(m), (std::vector<std::vector<int>>{{7, 7, 7, 7}, {7, 7, 7, 7}}));
   m.Reset();
   EXPECT_EQ(m.GetAsText(), "010117");
 }

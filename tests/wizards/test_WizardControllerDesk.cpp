@@ -21,7 +21,7 @@
 
 namespace {
 // Four dimmers on channels 1..4 in wizard group 0, a fifth in group 2.
-QString fixtures() {
+QString controllerFixtures() {
   QString xml = QStringLiteral("<devices>");
   for (int i = 1; i <= 5; ++i)
     xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
@@ -68,7 +68,7 @@ std::vector<int> levels(const TDeskHarness &desk) {
 
 TEST(WizardControllerDesk, GroupNamesAndPositionsSurviveASave) {
   TDeskHarness desk;
-  desk.OpenShowXml(fixtures() + QString::fromUtf8(SECTIONS), QStringLiteral("wizards.show"));
+  desk.OpenShowXml(controllerFixtures() + QString::fromUtf8(SECTIONS), QStringLiteral("wizards.show"));
   TWizardController &wizards = *desk.Main().WizardController;
   EXPECT_EQ(wizards.GetDisplayName(0), "1 - Front & \"wash\"");
   EXPECT_EQ(wizards.GetWizard(2)->ZoomX(), 200) << "clamped";
@@ -104,7 +104,7 @@ TEST(WizardControllerDesk, GroupNamesAndPositionsSurviveASave) {
 
   // The wizards' matrix size follows the show's LED canvas.
   EXPECT_EQ(wizards.GetWizard(3)->MatrixWidth(), 20);
-  desk.OpenShowXml(DeskShowXml(fixtures(), QStringLiteral("ledgeneratorwidth=\"64\" ledgeneratorheight=\"32\"")),
+  desk.OpenShowXml(DeskShowXml(controllerFixtures(), QStringLiteral("ledgeneratorwidth=\"64\" ledgeneratorheight=\"32\"")),
                    QStringLiteral("canvas.show"));
   EXPECT_EQ(wizards.GetWizard(3)->MatrixWidth(), 64);
   EXPECT_EQ(wizards.MasterWizard->MatrixHeight(), 32);
@@ -118,7 +118,7 @@ TEST(WizardControllerDesk, GroupNamesAndPositionsSurviveASave) {
 
 TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
   TDeskHarness desk;
-  desk.OpenShowXml(fixtures(), QStringLiteral("chase.show"));
+  desk.OpenShowXml(controllerFixtures(), QStringLiteral("chase.show"));
   desk.Tick();
   EXPECT_EQ(levels(desk), std::vector<int>({0, 0, 0, 0})) << "no wizard on";
 
@@ -146,7 +146,7 @@ TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
 
 TEST(WizardControllerDesk, SoloChangesWhileTicksRun) {
   TDeskHarness desk;
-  desk.OpenShowXml(fixtures(), QStringLiteral("solo.show"));
+  desk.OpenShowXml(controllerFixtures(), QStringLiteral("solo.show"));
   TWizardController &wizards = *desk.Main().WizardController;
   TWizardConfigs scene;
   scene.Get(0).WizardParameterDimmer = QStringLiteral("Solo=1,Off=0,EffectId=0,ValueOn=100");

@@ -26,7 +26,7 @@ const char *const FIXTURE =
     "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
     "DimmerChannel=\"1\"/></devices>";
 
-QByteArray section(const QString &file) {
+QByteArray wizardSection(const QString &file) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly))
     return {};
@@ -53,12 +53,12 @@ TEST(WizardDesk, PresetListsSurviveASaveByteIdentical) {
   EXPECT_EQ(names(lists.WizarParameterListSpecial3), "S") << "an empty special3 takes special's presets";
 
   ASSERT_TRUE(desk.SaveAs(desk.Path(QStringLiteral("shows/first.show"))));
-  const QByteArray first = section(desk.Path(QStringLiteral("shows/first.show")));
+  const QByteArray first = wizardSection(desk.Path(QStringLiteral("shows/first.show")));
   ASSERT_FALSE(first.isEmpty());
   EXPECT_TRUE(first.contains("params=\"EffectId=3,Mirror=1,VList=255%Open~Star%0\""));
   desk.OpenShow(desk.Path(QStringLiteral("shows/first.show")));
   ASSERT_TRUE(desk.SaveAs(desk.Path(QStringLiteral("shows/second.show"))));
-  EXPECT_EQ(section(desk.Path(QStringLiteral("shows/second.show"))), first);
+  EXPECT_EQ(wizardSection(desk.Path(QStringLiteral("shows/second.show"))), first);
 
   // A new show empties the lists (the template here has none).
   ASSERT_TRUE(desk.NewShow());

@@ -37,7 +37,7 @@ std::vector<std::string> run(TColorShow &show, TWizardParameterColor &p, int cyc
   return v;
 }
 
-QString text(const char *keys) {
+QString colorText(const char *keys) {
   return QStringLiteral("Off=0,UseMasterBPM=1,BPM=12000,BPMDiv=1,") + QLatin1String(keys);
 }
 }  // namespace
@@ -65,7 +65,7 @@ TEST(WizardParameterColor, DefaultEffectSteps) {
     TColorShow show;
     show.AddRgb(c.groups);
     auto p = show.Color();
-    p->SetParameter(text(c.keys), {}, false);
+    p->SetParameter(colorText(c.keys), {}, false);
     EXPECT_EQ(run(show, *p, c.cycles), c.expected) << c.keys;
   }
 }
@@ -74,7 +74,7 @@ TEST(WizardParameterColor, DefaultEffectCrossFades) {
   TColorShow show;
   show.AddRgb(1);
   auto p = show.Color();
-  p->SetParameter(text("List=Red|Blue,Speed=3,DoFadeIn=1,DoFadeOut=1"), {}, false);
+  p->SetParameter(colorText("List=Red|Blue,Speed=3,DoFadeIn=1,DoFadeOut=1"), {}, false);
   std::vector<std::vector<int>> v;
   for (int i = 0; i < 5; ++i) {
     show.Run(*p);
@@ -102,14 +102,14 @@ TEST(WizardParameterColor, RunningColours) {
     TColorShow show;
     show.AddRgb(c.groups);
     auto p = show.Color();
-    p->SetParameter(text(c.keys), {}, false);
+    p->SetParameter(colorText(c.keys), {}, false);
     EXPECT_EQ(run(show, *p, static_cast<int>(c.expected.size())), c.expected) << c.keys;
   }
   // With fade-in each group rises from the colour behind it to its own within the step.
   TColorShow show;
   show.AddRgb(2);
   auto p = show.Color();
-  p->SetParameter(text("EffectId=2,List=Red,Speed=1,DoFadeIn=1"), {}, false);
+  p->SetParameter(colorText("EffectId=2,List=Red,Speed=1,DoFadeIn=1"), {}, false);
   EXPECT_EQ(run(show, *p, 4), (std::vector<std::string>{"R-", "R-", "-R", "-R"}));
 }
 
@@ -118,7 +118,7 @@ TEST(WizardParameterColor, ColourFade) {
   TColorShow show;
   show.AddRgb(1);
   auto p = show.Color();
-  p->SetParameter(text("EffectId=3,List=Red|Blue,Speed=3"), {}, false);
+  p->SetParameter(colorText("EffectId=3,List=Red|Blue,Speed=3"), {}, false);
   std::vector<int> blue;
   for (int i = 0; i < 9; ++i) {
     show.Run(*p);
@@ -129,7 +129,7 @@ TEST(WizardParameterColor, ColourFade) {
   // A negative alternation or speed from a hand-edited text fades without dividing by zero.
   for (const char *keys : {"EffectId=3,List=Red|Blue,Alternate=-3,Speed=2", "EffectId=3,List=Red|Blue,Speed=-1",
                            "EffectId=3,List=Red|Blue,Speed=-1,Reverse=1,UseBPM=1,UseMasterBPM=0,BPM=3000"}) {
-    p->SetParameter(text(keys), {}, false);
+    p->SetParameter(colorText(keys), {}, false);
     for (int i = 0; i < 20; ++i) {
       show.Run(*p);
       EXPECT_GE(show.At(0, rsRed), 0) << keys;
@@ -150,7 +150,7 @@ TEST(WizardParameterColor, Gradient) {
     TColorShow show;
     show.AddRgb(c.groups);
     auto p = show.Color();
-    p->SetParameter(text("EffectId=5,List=Red|Blue|Green"), {}, false);
+    p->SetParameter(colorText("EffectId=5,List=Red|Blue|Green"), {}, false);
     show.Run(*p);
     std::vector<int> blue;
     for (int f = 0; f < c.groups; ++f)
@@ -174,7 +174,7 @@ TEST(WizardParameterColor, Table) {
     TColorShow show;
     show.AddRgb(6);
     auto p = show.Color();
-    p->SetParameter(text(table) + QStringLiteral(",EffectId=6,Speed=1,GTableDiv=%1").arg(c.divide), {}, false);
+    p->SetParameter(colorText(table) + QStringLiteral(",EffectId=6,Speed=1,GTableDiv=%1").arg(c.divide), {}, false);
     EXPECT_EQ(p->RowColByteMap().RowCount(), 2);
     EXPECT_EQ(run(show, *p, 5), c.expected) << c.divide;
   }
@@ -182,10 +182,10 @@ TEST(WizardParameterColor, Table) {
   TColorShow show;
   show.AddRgb(2);
   auto p = show.Color();
-  p->SetParameter(text(table) + QStringLiteral(",EffectId=6,Speed=0,StopOnListEnd=1"), {}, false);
+  p->SetParameter(colorText(table) + QStringLiteral(",EffectId=6,Speed=0,StopOnListEnd=1"), {}, false);
   EXPECT_EQ(run(show, *p, 3), (std::vector<std::string>{"BR", "BR", "BR"}));
   for (const char *bad : {"GTable=zz", "GTable=0203060c0e0e060c0", "GTable=", "GTable=ffff"}) {
-    p->SetParameter(text(bad) + QStringLiteral(",EffectId=6"), {}, false);
+    p->SetParameter(colorText(bad) + QStringLiteral(",EffectId=6"), {}, false);
     EXPECT_EQ(p->RowColByteMap().GetAsText(), "010117") << bad;
     EXPECT_EQ(run(show, *p, 1)[0], "--") << bad;
   }
@@ -196,7 +196,7 @@ TEST(WizardParameterColor, PixelGroups) {
   TDevice *strip = show.AddStrip(8);
   show.AddRgb(1);
   auto p = show.Color();
-  p->SetParameter(text("List=Red,UsePixels=1"), {}, false);
+  p->SetParameter(colorText("List=Red,UsePixels=1"), {}, false);
   ASSERT_EQ(p->Groups().size(), 9u) << "eight pixel groups and the RGB fixture";
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(p->Groups()[static_cast<size_t>(i)][0].Index(), i);
@@ -208,7 +208,7 @@ TEST(WizardParameterColor, PixelGroups) {
     EXPECT_EQ(show.ledFrames.pixels[static_cast<size_t>(i)].pixel, i);
   }
   // Without pixels the strip is one runner for the whole fixture.
-  p->SetParameter(text("List=Red,UsePixels=0"), {}, false);
+  p->SetParameter(colorText("List=Red,UsePixels=0"), {}, false);
   ASSERT_EQ(p->Groups().size(), 2u);
   EXPECT_EQ(p->Groups()[0][0].Index(), -1);
   // Matrix mode hands the global image over with every runner's fixture.
@@ -222,7 +222,7 @@ TEST(WizardParameterColor, PixelGroups) {
   o.LedFrames = &matrix.ledFrames;
   o.SuperFastEffect = &image;
   TWizardParameterColor m(o);
-  m.SetParameter(text("EffectId=4,UseMatrixGlobal=1,UsePixels=1"), {}, false);
+  m.SetParameter(colorText("EffectId=4,UseMatrixGlobal=1,UsePixels=1"), {}, false);
   matrix.Run(m);
   EXPECT_EQ(matrix.ledFrames.images, 1);
   EXPECT_EQ(matrix.ledFrames.imageFixtures, 8u);
@@ -330,7 +330,7 @@ TEST(WizardParameterColor, MasterTakesTheGroupsThatFollowIt) {
   c.GetWizard(2)->WizardParameterColor->SetSolo(false);
   TWizardParameterColor *master = c.MasterWizard->WizardParameterColor;
   EXPECT_EQ(master->Groups().size(), 2u);
-  master->SetParameter(text("List=Green,GroupAsFixture=1"), {}, false);
+  master->SetParameter(colorText("List=Green,GroupAsFixture=1"), {}, false);
   EXPECT_EQ(master->Groups().size(), 2u) << "one group per wizard group";
   show.Tick();
   EXPECT_EQ(show.Channel(2), 255) << "group 0 green";

@@ -7,14 +7,14 @@
 #include <set>
 
 namespace {
-std::vector<int> onOff(const std::vector<int> &levels) {
+std::vector<int> dimmerOnOff(const std::vector<int> &levels) {
   std::vector<int> v;
   for (int l : levels)
     v.push_back(l == 255 ? 1 : 0);
   return v;
 }
 
-QString text(const char *effect) {
+QString dimmerText(const char *effect) {
   return QStringLiteral("Off=0,Speed=0,ValueOn=255,ValueOff=0,UseMasterBPM=1,BPM=12000,BPMDiv=1,") +
          QLatin1String(effect);
 }
@@ -40,7 +40,7 @@ TEST(WizardParameterDimmers, EntriesPerExtraDimmer) {
   // No fixtures: nothing written, nothing broken.
   TDimmersShow empty;
   auto q = empty.Dimmers();
-  q->SetParameter(text("EffectId=1"), {}, false);
+  q->SetParameter(dimmerText("EffectId=1"), {}, false);
   empty.Run(*q);
 }
 
@@ -65,10 +65,10 @@ TEST(WizardParameterDimmers, OnOffBlocksRandomAndMirror) {
     TDimmersShow show;
     show.AddCells(c.cells);
     auto p = show.Dimmers();
-    p->SetParameter(text(c.effect), {}, false);
+    p->SetParameter(dimmerText(c.effect), {}, false);
     for (size_t i = 0; i < c.cycles.size(); ++i) {
       show.Run(*p);
-      EXPECT_EQ(onOff(show.Cells()), c.cycles[i]) << c.effect << " cycle " << i;
+      EXPECT_EQ(dimmerOnOff(show.Cells()), c.cycles[i]) << c.effect << " cycle " << i;
     }
   }
 }
@@ -77,7 +77,7 @@ TEST(WizardParameterDimmers, ValueListWithMirror) {
   TDimmersShow show;
   show.AddCells(5);
   auto p = show.Dimmers();
-  p->SetParameter(text("EffectId=5,AlternateCountOn=1,VList=10%20%junk%30%40%50"), {}, false);
+  p->SetParameter(dimmerText("EffectId=5,AlternateCountOn=1,VList=10%20%junk%30%40%50"), {}, false);
   EXPECT_EQ(p->GetValueListString(), "10,20,30,40,50") << "junk items are skipped";
   show.Run(*p);
   EXPECT_EQ(show.Cells(), (std::vector<int>{10, 20, 30, 40, 50}));
@@ -87,7 +87,7 @@ TEST(WizardParameterDimmers, ValueListWithMirror) {
   show.Run(*p);  // the restart
   EXPECT_EQ(show.Cells(), (std::vector<int>{50, 40, 30, 40, 50}));
   // All entries share one value without alternation; reversed the list runs backwards.
-  p->SetParameter(text("EffectId=5,AlternateCountOn=0,Reverse=1,VList=10%20%30"), {}, false);
+  p->SetParameter(dimmerText("EffectId=5,AlternateCountOn=0,Reverse=1,VList=10%20%30"), {}, false);
   std::vector<int> first;
   for (int i = 0; i < 4; ++i) {
     show.Run(*p);
@@ -101,7 +101,7 @@ TEST(WizardParameterDimmers, StartDelayAndStepClock) {
   TDimmersShow show;
   show.AddCells(2);
   auto p = show.Dimmers();
-  p->SetParameter(text("EffectId=0,StartOffTime=10"), {}, false);
+  p->SetParameter(dimmerText("EffectId=0,StartOffTime=10"), {}, false);
   for (int i = 0; i < 10; ++i) {
     show.Run(*p);
     EXPECT_EQ(show.Cell(0, 0), -1) << "silent in cycle " << i;
@@ -117,7 +117,7 @@ TEST(WizardParameterDimmers, StartDelayAndStepClock) {
     EXPECT_EQ(show.Cell(0, 0), -1) << "a negative delay keeps it silent";
   }
   // Speed 2: a step every third cycle.
-  p->SetParameter(text("EffectId=1"), {}, false);
+  p->SetParameter(dimmerText("EffectId=1"), {}, false);
   p->SetSpeed(2);
   std::vector<int> v;
   for (int i = 0; i < 7; ++i) {
@@ -136,7 +136,7 @@ TEST(WizardParameterDimmers, LevelsEitherWayRound) {
     TDimmersShow show;
     show.AddCells(1);
     auto p = show.Dimmers();
-    p->SetParameter(text("EffectId=3,Increase=0"), {}, false);
+    p->SetParameter(dimmerText("EffectId=3,Increase=0"), {}, false);
     p->SetValueOn(c.on);
     p->SetValueOff(c.off);
     p->SetSpeed(0);  // at least one cycle: no division by zero
@@ -153,7 +153,7 @@ TEST(WizardParameterDimmers, LevelsEitherWayRound) {
     }
 
     // Audio with fades arrives at both levels.
-    p->SetParameter(text("EffectId=4,FadeTimeIn=4,FadeTimeOut=4"), {}, false);
+    p->SetParameter(dimmerText("EffectId=4,FadeTimeIn=4,FadeTimeOut=4"), {}, false);
     p->SetValueOn(c.on);
     p->SetValueOff(c.off);
     for (int i = 0; i < 8; ++i)
@@ -202,7 +202,7 @@ TEST(WizardParameterDimmers, TextAndLegacyKeys) {
   EXPECT_TRUE(p->Off());
   EXPECT_TRUE(p->Solo());
   // An effect number outside the six writes nothing.
-  p->SetParameter(text("EffectId=9"), {}, false);
+  p->SetParameter(dimmerText("EffectId=9"), {}, false);
   show.Run(*p);
   EXPECT_EQ(show.Cell(0, 0), -1);
 }
@@ -222,7 +222,7 @@ TEST(WizardParameterDimmers, MasterGroupModeLightsEveryCell) {
   TWizardParameterDimmers *master = c.MasterWizard->WizardParameterDimmers;
   ASSERT_NE(master, nullptr);
   EXPECT_EQ(master->Entries().size(), 8u) << "one entry per extra dimmer of the master's groups";
-  master->SetParameter(text("EffectId=1,AlternateCountOn=1,AlternateCountOff=1,GroupAsFixture=1"), {}, true);
+  master->SetParameter(dimmerText("EffectId=1,AlternateCountOn=1,AlternateCountOff=1,GroupAsFixture=1"), {}, true);
   show.Tick();
   // Group mode: one entry per fixture, its level on every one of its cells.
   for (int ch = 1; ch <= 4; ++ch)

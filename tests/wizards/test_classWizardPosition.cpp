@@ -8,7 +8,7 @@
 
 namespace {
 
-QStringList names(const TWizardFixturePositionsList &list) {
+QStringList positionNames(const TWizardFixturePositionsList &list) {
   QStringList n;
   for (int i = 0; i < list.Count(); ++i)
     n << list.Get(i)->Name;
@@ -43,7 +43,7 @@ TEST(WizardPositions, ReadingDropsReservedNamesAndWrapsCoordinates) {
   TWizardFixturePositionsList list;
   list.Add(QStringLiteral("left over"));
   list.Define(doc->child("wizardpositions"));
-  EXPECT_EQ(names(list), QStringList({"Front", "* All center"}));
+  EXPECT_EQ(positionNames(list), QStringList({"Front", "* All center"}));
   const TWizardFixturePositions &front = *list.GetPositions(QStringLiteral("Front"));
   ASSERT_EQ(front.Count(), 3);
   struct Case {
@@ -59,9 +59,9 @@ TEST(WizardPositions, ReadingDropsReservedNamesAndWrapsCoordinates) {
   TWizardPositionsShowSection section(list);
   section.ReadSection(
       WizXml("<wizardpositions><positions name=\"Back\"/></wizardpositions>")->child("wizardpositions"));
-  EXPECT_EQ(names(list), QStringList({"Back", "* All center"}));
+  EXPECT_EQ(positionNames(list), QStringList({"Back", "* All center"}));
   section.NewShow();
-  EXPECT_EQ(names(list), QStringList({"* All center"}));
+  EXPECT_EQ(positionNames(list), QStringList({"* All center"}));
 }
 
 TEST(WizardPositions, LookupsAreExactAndRenamesReachEveryPosition) {

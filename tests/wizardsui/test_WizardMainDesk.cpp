@@ -25,7 +25,7 @@
 
 namespace {
 
-const char *const SHOW =
+const char *const MAIN_SHOW =
     "<devices>"
     "<device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
     "WizardGroup=\"0\"/>"
@@ -37,7 +37,7 @@ const char *const SHOW =
 
 TEST(WizardMainDesk, ThePanelListsTheGroupsAndTakesTheWizardCodes) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(SHOW) + DeskDimmerPresets()));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(MAIN_SHOW) + DeskDimmerPresets()));
   TfrmMain &main = desk.Main();
   ASSERT_NE(main.WizardArea, nullptr);
   TfrmWizardMain *panel = main.WizardArea->Panel();

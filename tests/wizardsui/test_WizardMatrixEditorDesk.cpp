@@ -23,7 +23,7 @@
 
 namespace {
 
-const char *const SHOW =
+const char *const MATRIX_SHOW =
     "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
     "DimmerChannel=\"1\" WizardGroup=\"0\"/></devices>";
 
@@ -31,7 +31,7 @@ const char *const SHOW =
 
 TEST(WizardMatrixEditorDesk, ThePreviewFollowsTheChoiceAndTheEditorOpensTheParametersOwnEffect) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(MATRIX_SHOW)));
   TfrmMain &main = desk.Main();
   TWizard *master = main.WizardController->GetWizard(TWizard::MASTER_ID);
   ASSERT_NE(master, nullptr);

@@ -20,6 +20,24 @@ template <class T> std::unique_ptr<T> MakeEffect(int32_t w, int32_t h, TSuperFas
   return e;
 }
 
+// An effect whose frame a case renders itself, one step at a time, with the audio level as the
+// base would pass it.
+template <class E> struct TStepped : E {
+  using E::E;
+  using E::RenderEffectFrame;
+  void Step(bool audio = false) {
+    this->FaudioLevelOn = audio;
+    this->RenderEffectFrame();
+  }
+};
+
+// An effect made without its trail, so that each frame shows only what it draws.
+template <class E> std::unique_ptr<E> Untrailed(int32_t w, int32_t h) {
+  auto e = MakeEffect<E>(w, h);
+  e->SetParameter(QStringLiteral("Show trail"), false);
+  return e;
+}
+
 // The visible parameters, in order, against a table; a row without a range or default (the font
 // list) is checked by the caller. Booleans compare without letter case (they are stored as
 // "true"/"false" whatever the table writes).

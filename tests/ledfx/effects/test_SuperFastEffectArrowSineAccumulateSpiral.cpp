@@ -13,20 +13,10 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TArrow = TStepped<TSuperFastEffectArrow>;
 using TSine = TStepped<TSuperFastEffectSine>;
 using TAccumulate = TStepped<TSuperFastEffectAccumulate>;
 using TSpiral = TStepped<TSuperFastEffectSpiral>;
-
-template <class E> std::unique_ptr<E> Untrailed(int32_t w, int32_t h) {
-  auto e = MakeEffect<E>(w, h);
-  e->SetParameter(QStringLiteral("Show trail"), false);
-  return e;
-}
 
 TEST(SuperFastEffectArrowSineAccumulateSpiral, ParametersAndFlags) {
   TSeededRandom seeded;

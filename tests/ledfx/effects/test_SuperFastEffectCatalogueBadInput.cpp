@@ -10,12 +10,12 @@
 
 namespace {
 
-struct TCase {
+struct TCatalogueCase {
   int32_t id;
   const char *items;
 };
 
-const TCase kCases[] = {
+const TCatalogueCase kCatalogueCases[] = {
     {2, "\"Style=9999\",\"Line width=99999\",\"Step=-5\""},
     {2, "\"Style=-1\",\"Split=true\",\"Background=1,2\""},
     {2, "\"Style=4\",\"Split=true\",\"Line width=180\",\"Step=10\""},
@@ -49,7 +49,7 @@ TEST(SuperFastEffectCatalogueBadInput, HostileParameterTextsDrawBoundedOrNothing
   // Frames as a real desk may hold: empty slots, single pixels, frames beyond the canvas.
   SuperFastFrameInfoArray = {{0, 0, 0, 0}, {2, 1, 1, 1}, {0, 0, 8, 4}, {30, 30, 9, 9}, {-5, -5, 12, 12}};
   TSuperFastColorChanger global;
-  for (const TCase &c : kCases)
+  for (const TCatalogueCase &c : kCatalogueCases)
     for (const QSize size : {QSize(1, 1), QSize(16, 8), QSize(3, 40)}) {
       SCOPED_TRACE(testing::Message() << c.id << " " << c.items << " " << size.width() << "x" << size.height());
       TSuperFastEffectContainer slot(size.width(), size.height(), &global);

@@ -13,20 +13,10 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TCubes = TStepped<TSuperFastEffectRotatingCubes>;
 using TBalls = TStepped<TSuperFastEffectAudioBallsBassMidTreble>;
 using TCorners = TStepped<TSuperFastEffectAudioCorners>;
 using TMosaic = TStepped<TSuperFastEffectMosaic>;
-
-template <class E> std::unique_ptr<E> Untrailed(int32_t w, int32_t h) {
-  auto e = MakeEffect<E>(w, h);
-  e->SetParameter(QStringLiteral("Show trail"), false);
-  return e;
-}
 
 std::vector<QPoint> Centres(const TSuperFastEffectRotatingCubes &c) {
   std::vector<QPoint> out;

@@ -10,19 +10,9 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TEscape = TStepped<TSuperFastEffectEscape>;
 using TTriangles = TStepped<TSuperFastEffectTriangles>;
 using TWalking = TStepped<TSuperFastEffectWalkingPixels>;
-
-template <class E> std::unique_ptr<E> Untrailed(int32_t w, int32_t h) {
-  auto e = MakeEffect<E>(w, h);
-  e->SetParameter(QStringLiteral("Show trail"), false);
-  return e;
-}
 
 TEST(SuperFastEffectEscapeTrianglesWalkingPixels, ParametersAndFlags) {
   TSeededRandom seeded;

@@ -12,14 +12,14 @@
 
 namespace {
 
-struct TCase {
+struct TLastBatchCase {
   int32_t id;
   QString items;
 };
 
 QString Quoted(const char *items) { return QString::fromLatin1(items); }
 
-std::vector<TCase> Cases() {
+std::vector<TLastBatchCase> Cases() {
   const QString longText = QString(5000, u'x') + QStringLiteral("0123456789") +
                            [] {
                              QString s;
@@ -67,7 +67,7 @@ TEST(SuperFastEffectLastBatchBadInput, HostileParameterTextsDrawBoundedOrNothing
   // Frames inside, across and beyond the canvas, of one pixel and of none.
   SuperFastFrameInfoArray = {{0, 0, 8, 8}, {-5, -5, 10, 10}, {30, 30, 8, 8}, {0, 0, 1, 1}, {2, 2, 0, 0},
                              {0, 0, 1000, 3}};
-  for (const TCase &c : Cases())
+  for (const TLastBatchCase &c : Cases())
     for (const QSize size : {QSize(1, 1), QSize(16, 8), QSize(3, 40)}) {
       SCOPED_TRACE(testing::Message() << c.id << " " << c.items.left(120).toStdString() << " " << size.width() << "x"
                                       << size.height());

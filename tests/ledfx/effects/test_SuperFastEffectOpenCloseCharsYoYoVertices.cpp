@@ -16,15 +16,6 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-  // One effect step with the audio level as the base would pass it.
-  void Step(bool audio = false) {
-    this->FaudioLevelOn = audio;
-    this->RenderEffectFrame();
-  }
-};
 using TOpenClose = TStepped<TSuperFastEffectOpenClose>;
 using TChars = TStepped<TSuperFastEffectChars>;
 using TYoYo = TStepped<TSuperFastEffectYoYo>;

@@ -18,10 +18,6 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TPizza = TStepped<TSuperFastEffectPizzaSlice>;
 using TBars = TStepped<TSuperFastEffectScrollBar>;
 using TWave = TStepped<TSuperFastEffectWave>;

@@ -9,10 +9,6 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TPlasma = TStepped<TSuperFastEffectPlasma>;
 using TScroll = TStepped<TSuperFastEffectScroll>;
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-struct TCase {
+struct TPointsAudioCase {
   int32_t id;
   const char *items;
 };
 
-const TCase kCases[] = {
+const TPointsAudioCase kPointsAudioCases[] = {
     {15, "\"Count=100\",\"Size=10\""},
     {15, "\"Count=-5\",\"Size=99999\""},
     {15, "\"Count=2147483647\",\"Size=-2147483648\""},
@@ -51,7 +51,7 @@ TEST(SuperFastEffectPointsAudioBadInput, HostileParameterTextsDrawBoundedOrNothi
   TSeededRandom seeded;
   TInstalledAudio audio;
   TSuperFastColorChanger global;
-  for (const TCase &c : kCases)
+  for (const TPointsAudioCase &c : kPointsAudioCases)
     for (const QSize size : {QSize(1, 1), QSize(16, 8), QSize(3, 40)}) {
       SCOPED_TRACE(testing::Message() << c.id << " " << c.items << " " << size.width() << "x" << size.height());
       TSuperFastEffectContainer slot(size.width(), size.height(), &global);

@@ -8,10 +8,6 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TStars = TStepped<TSuperFastEffectStarwars>;
 using TVU = TStepped<TSuperFastEffectVU>;
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-template <class E> struct TStepped : E {
-  using E::E;
-  using E::RenderEffectFrame;
-};
 using TWaterfall = TStepped<TSuperFastEffectWaterfall>;
 using TCrossFader = TStepped<TSuperFastEffectCrossFader>;
 using TChess = TStepped<TSuperFastEffectChess>;

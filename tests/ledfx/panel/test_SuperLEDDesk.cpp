@@ -17,14 +17,14 @@
 
 namespace {
 
-const QString kSample = QStringLiteral(VELTRANO_TEST_DATA "/shows/ledengine.show");
+const QString kLedEngineShow = QStringLiteral(VELTRANO_TEST_DATA "/shows/ledengine.show");
 
 TEST(SuperLEDDesk, APresetSavedFromTheLeftDeckPlaysTheSameFromTheRightDeck) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
   ASSERT_NE(main.fSuperLED, nullptr);
   TfrmSuperLED &panel = *main.fSuperLED;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kLedEngineShow));
   // The opened show's presets fill the panel's list.
   EXPECT_EQ(panel.lstLEDList->count(), 3);
   EXPECT_TRUE(panel.btExecPresetList->isEnabled());
@@ -61,7 +61,7 @@ TEST(SuperLEDDesk, ScenesHandTheirDeckToTheHiddenSideWithACrossfade) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
   TfrmSuperLED &panel = *main.fSuperLED;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kLedEngineShow));
   main.PendingSceneLedChange->Set(0, 0, -1);
   desk.Tick(2);
   TSuperLEDPanelModel &model = *main.SuperLEDPanelModel;
@@ -87,7 +87,7 @@ TEST(SuperLEDDesk, ANewShowEmptiesThePanel) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
   TfrmSuperLED &panel = *main.fSuperLED;
-  ASSERT_TRUE(desk.OpenShow(kSample));
+  ASSERT_TRUE(desk.OpenShow(kLedEngineShow));
   panel.ShowPresetListWindow();
   ASSERT_NE(panel.PresetListWindow(), nullptr);
   panel.faderLED1->SetPosition(30);
@@ -158,7 +158,7 @@ namespace {
 // The preset-list window as the panel's button opens it (the main window shown, the sample show
 // open: the button needs presets).
 TfrmSuperFastPresetList *OpenPresetListWindow(TDeskHarness &desk) {
-  if (!desk.OpenShow(kSample))
+  if (!desk.OpenShow(kLedEngineShow))
     return nullptr;
   TfrmSuperLED &panel = *desk.Main().fSuperLED;
   panel.window()->show();

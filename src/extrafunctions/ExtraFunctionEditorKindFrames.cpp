@@ -1,0 +1,30 @@
+// The kind frames the program's extra-function editor shows, registered once for every kind that
+// has no frame yet.
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorApplyParameters.h"
+#include "extrafunctions/frExtraFunctionEditorChooseScene.h"
+#include "extrafunctions/frExtraFunctionEditorFog.h"
+#include "extrafunctions/frExtraFunctionEditorFrame.h"
+#include "extrafunctions/frExtraFunctionEditorManualValues.h"
+
+namespace {
+void registerKindFrameOnce(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory) {
+  if (!ExtraFunctionEditorFrameFactory(kind))
+    RegisterExtraFunctionEditorFrame(kind, std::move(factory));
+}
+}  // namespace
+
+void RegisterExtraFunctionEditorKindFrames() {
+  registerKindFrameOnce(tefManualValues, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorManualValues(parent, refs.Devices, refs.ProcessOutput);
+  });
+  registerKindFrameOnce(tefExecuteScene, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorChooseScene(parent, refs.Scenes);
+  });
+  registerKindFrameOnce(tefApplyParameters, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorApplyParameters(parent, refs.Devices);
+  });
+  registerKindFrameOnce(tefFog, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorFog(parent, refs.Devices);
+  });
+}

@@ -1,0 +1,219 @@
+// The kind frames in the real program: a cue built in the cues window's editor reaches the wire
+// and the saved show, and the editor shows it again when reopened.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "extrafunctions/classExtraFunction.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frCues.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorApplyParameters.h"
+#include "extrafunctions/frExtraFunctionEditorChooseScene.h"
+#include "extrafunctions/frExtraFunctionEditorManualValues.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/frMain.h"
+#include "model/ChannelDefinition.h"
+#include "ui/frSceneChoose.h"
+#include "ui/sButton.h"
+
+namespace {
+
+// An empty page of 4 x 4 cues, two scenes on the dimmer at channel 1.
+QString FramesDeskShow() {
+  return DeskShowXml(DeskDimmerScenes({{"Low", 0, 0, 100}, {"High", 0, 1, 200}}) +
+                     QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
+                                    "onlyOne=\"false\"/></pages></extraFunctionsCues>"));
+}
+
+QPoint FramesDeskCueCentre(TfrmCues &w, int cell) {
+  return w.wButtonContainer->mapFromGlobal(w.wButtonContainer->GetScreenCenterPosition(cell % 4, cell / 4));
+}
+
+void FramesDeskClickCue(TfrmCues &w, int cell) {
+  const QPoint at = FramesDeskCueCentre(w, cell);
+  QTest::mousePress(w.wButtonContainer, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(w.wButtonContainer, Qt::LeftButton, {}, at);
+}
+
+// "Menu", a click on the cell, then "Edit..." in its menu: the editor opens on the cell and
+// `edit` runs in it.
+void FramesDeskEditCue(TfrmCues &w, int cell, std::function<void(TfrmExtraFunctionEditor *)> edit) {
+  whenShown<TfrmExtraFunctionEditor>(std::move(edit));
+  QTest::mouseClick(w.btMenu, Qt::LeftButton);
+  ASSERT_TRUE(w.btMenu->isChecked());
+  FramesDeskClickCue(w, cell);
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.popUpExtraFunction->isVisible(); }, 5000));
+  QTest::mouseClick(w.popUpExtraFunction, Qt::LeftButton, {},
+                    w.popUpExtraFunction->actionGeometry(w.mnuEditExtraFunction).center());
+}
+
+void FramesDeskChooseKind(TfrmExtraFunctionEditor *e, TExtraFunctionType kind) {
+  for (int i = 0; i < e->cbFunction->count(); ++i)
+    if (e->KindAt(i) == kind)
+      e->cbFunction->setCurrentIndex(i);
+}
+
+// Types a number into a box as the operator does: everything selected, then the digits.
+void FramesDeskType(QSpinBox *box, int value) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, QString::number(value));
+}
+
+void FramesDeskClickRow(QTreeWidget *list, int row) {
+  const QRect rect = list->visualItemRect(list->topLevelItem(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// Position 0..15 of the picker's shown page, then OK.
+void FramesDeskPickScene(int position) {
+  whenShown<TfrmSceneChoose>([position](TfrmSceneChoose *d) {
+    TButtonContainer &grid = *d->wButtonContainerScenes;
+    const int w = grid.width() / grid.Cols(), h = grid.height() / grid.Rows();
+    QTest::mouseClick(&grid, Qt::LeftButton, {},
+                      QPoint((position % grid.Cols()) * w + w / 2, (position / grid.Cols()) * h + h / 2));
+    QTest::mouseClick(d->btOk, Qt::LeftButton);
+  });
+}
+
+// The desk with FramesDeskShow open and the cues window shown.
+class ExtraFunctionFramesDesk : public ::testing::Test {
+protected:
+  ExtraFunctionFramesDesk() : m(openFramesDesk(desk)), cues(*m.frmCues) { cues.show(); }
+  static TfrmMain &openFramesDesk(TDeskHarness &harness) {
+    harness.OpenShowXml(FramesDeskShow(), QStringLiteral("frames.show"));
+    return harness.Main();
+  }
+  TDeskHarness desk;
+  TfrmMain &m;
+  TfrmCues &cues;
+};
+
+}  // namespace
+
+TEST_F(ExtraFunctionFramesDesk, AManualValuesCueBuiltInTheEditorSetsItsChannelAndIsSaved) {
+  bool built = false;
+  FramesDeskEditCue(cues, 2, [&built](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefManualValues);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorManualValues *>(e->Frame(tefManualValues));
+    if (frame && frame->isVisible()) {
+      FramesDeskType(frame->edUniverse, 0);
+      FramesDeskType(frame->edChannel, 5);
+      FramesDeskType(frame->edValue, 77);
+      QTest::mouseClick(frame->btAdd, Qt::LeftButton);
+      built = frame->lstMacro->topLevelItemCount() == 1;
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  ASSERT_TRUE(built);
+  TExtraFunction *cue = m.CuesExtraFunctionController->GetExtraFunction(0, 2);
+  ASSERT_EQ(cue->FFunctionType, tefManualValues);
+  EXPECT_EQ(cue->FName, QStringLiteral("Manual values"));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty());
+
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 5), 0);
+  FramesDeskClickCue(cues, 2);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 5), 77);
+  FramesDeskClickCue(cues, 2);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 5), 0);
+
+  ASSERT_TRUE(desk.Save());
+  const QByteArray section = DeskSection(DeskReadFile(desk.Path(QStringLiteral("shows/frames.show"))), "extraFunctionsCues");
+  EXPECT_TRUE(section.contains("<item channel=\"5\" value=\"77\"")) << section.toStdString();
+
+  // Reopened, the editor lists the channel.
+  QStringList rows;
+  FramesDeskEditCue(cues, 2, [&rows](TfrmExtraFunctionEditor *e) {
+    if (auto *frame = dynamic_cast<TfrmExtraFunctionEditorManualValues *>(e->Frame(tefManualValues)))
+      for (int r = 0; r < frame->lstMacro->topLevelItemCount(); ++r)
+        rows << frame->lstMacro->topLevelItem(r)->text(0) + QLatin1Char('=') + frame->lstMacro->topLevelItem(r)->text(3);
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(rows, QStringList{QStringLiteral("0005=77")});
+}
+
+TEST_F(ExtraFunctionFramesDesk, AnExecuteSceneCueBuiltFromTwoPickedScenesPlaysBothInTurn) {
+  QStringList names;
+  FramesDeskEditCue(cues, 0, [&names](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefExecuteScene);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorChooseScene *>(e->Frame(tefExecuteScene));
+    if (frame && frame->isVisible() && frame->btAdd->isEnabled()) {
+      e->resize(900, 700);
+      FramesDeskPickScene(0);
+      QTest::mouseClick(frame->btAdd, Qt::LeftButton);
+      FramesDeskPickScene(1);
+      QTest::mouseClick(frame->btAdd, Qt::LeftButton);
+      // A short step for each scene, no fade between them.
+      for (int row = 0; row < frame->lstScenes->topLevelItemCount(); ++row) {
+        FramesDeskClickRow(frame->lstScenes, row);
+        FramesDeskType(frame->edSceneTime, 400);
+      }
+      FramesDeskType(frame->edFadeTime, 0);
+      for (int r = 0; r < frame->lstScenes->topLevelItemCount(); ++r)
+        names << frame->lstScenes->topLevelItem(r)->text(0) + QLatin1Char('|') + frame->lstScenes->topLevelItem(r)->text(1);
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(names, (QStringList{"[1 A] - Low|400", "[1 S] - High|400"}));
+  TExtraFunction *cue = m.CuesExtraFunctionController->GetExtraFunction(0, 0);
+  ASSERT_EQ(cue->FFunctionType, tefExecuteScene);
+  ASSERT_EQ(cue->FExtraFunctionExecuteScene.GetSceneCount(), 2);
+  EXPECT_EQ(cue->FExtraFunctionExecuteScene.GetSceneTime(0), 10);
+
+  FramesDeskClickCue(cues, 0);
+  std::vector<int> seen;
+  for (int t = 0; t < 40; ++t) {
+    desk.Tick(1);
+    const int level = desk.Channel(0, 1);
+    if (seen.empty() || seen.back() != level)
+      seen.push_back(level);
+  }
+  // Low, then High, then Low again (the sequence loops).
+  const auto at = [&seen](int level) { return std::find(seen.begin(), seen.end(), level) - seen.begin(); };
+  ASSERT_LT(at(100), static_cast<long>(seen.size()));
+  ASSERT_LT(at(200), static_cast<long>(seen.size()));
+  EXPECT_LT(at(100), at(200));
+
+  // Reopened, the editor lists both scenes.
+  int rows = 0;
+  FramesDeskEditCue(cues, 0, [&rows](TfrmExtraFunctionEditor *e) {
+    if (auto *frame = dynamic_cast<TfrmExtraFunctionEditorChooseScene *>(e->Frame(tefExecuteScene)))
+      rows = frame->lstScenes->topLevelItemCount();
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(rows, 2);
+}
+
+TEST_F(ExtraFunctionFramesDesk, AnApplyParametersCueOnTheDimmerTypeSetsThePatchedDimmer) {
+  QString tab;
+  FramesDeskEditCue(cues, 5, [&tab](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefApplyParameters);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorApplyParameters *>(e->Frame(tefApplyParameters));
+    if (frame && frame->isVisible()) {
+      // The list starts with the dimmer category, strobe first: one down is the dimmer.
+      frame->cbParameter->setFocus();
+      QTest::keyClick(frame->cbParameter, Qt::Key_Down);
+      FramesDeskType(frame->edSimpleValue, 200);
+      tab = frame->tabs->tabText(0);
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(tab, ExtraFunctionChannelTypeName(CHANNEL_DIMMER));
+  TExtraFunction *cue = m.CuesExtraFunctionController->GetExtraFunction(0, 5);
+  ASSERT_EQ(cue->FFunctionType, tefApplyParameters);
+  FramesDeskClickCue(cues, 5);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+}
