@@ -1,7 +1,10 @@
 // The scene-list window's refreshes over a long list (1,000 steps of three scenes each):
 // - RefreshSceneList: the grid rebuilt (what selecting a list or an edit costs);
 // - RefreshSceneListCaptionOnly: the status column, which the 200 ms timer rewrites during fades;
-// - one paint of the grid's visible rows with their scene bands.
+// - one paint of the grid's visible rows with their scene bands;
+// - one step edit (a step moved down a row): the list changed, its time-code index and the grid
+//   rebuilt;
+// - the grid editor filled from the list and its rows renumbered.
 #include <benchmark/benchmark.h>
 
 #include "OffscreenBenchmarkMain.h"
@@ -10,7 +13,9 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
+#include "scenes/classSceneListConfig.h"
 #include "scenes/frSceneList.h"
+#include "scenes/frSceneListEditGrid.h"
 
 #include <QTableWidget>
 #include <memory>
@@ -82,6 +87,36 @@ void BM_SceneListWindow_PaintGrid(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SceneListWindow_PaintGrid)->Unit(benchmark::kMillisecond);
+
+void BM_SceneListWindow_StepEdit_1000Steps(benchmark::State &state) {
+  TWindowShow show;
+  TfrmSceneList &window = *show.window;
+  window.grid->selectRow(499);
+  bool down = true;
+  for (auto _ : state) {
+    // Down, then up again: every iteration one step moves and the grid is filled again.
+    if (down)
+      window.btDownClick();
+    else
+      window.btUpClick();
+    down = !down;
+    benchmark::DoNotOptimize(window.RowCount());
+  }
+}
+BENCHMARK(BM_SceneListWindow_StepEdit_1000Steps)->Unit(benchmark::kMillisecond);
+
+void BM_SceneListEditGrid_FillAndRowIds_1000Steps(benchmark::State &state) {
+  TWindowShow show;
+  TSceneListConfig config;
+  TfrmSceneListEditGrid editor;
+  TSceneList &list = *show.lists.Get(0);
+  for (auto _ : state) {
+    editor.Fill(show.states, show.devices, list, config);
+    editor.RefreshRowId();
+    benchmark::DoNotOptimize(editor.RowCount());
+  }
+}
+BENCHMARK(BM_SceneListEditGrid_FillAndRowIds_1000Steps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

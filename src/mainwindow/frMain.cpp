@@ -668,6 +668,20 @@ void TfrmMain::FormCreate() {
     refs.DimmersUIController = dimmersUIController.get();
     frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs);
     frmSceneList->SetOnOptionsChanged([this] { sceneListOptionsChanged(); });
+    // Editing in the window: scenes come from the shared picker, a renamed list is renamed
+    // wherever an extra function starts it, and every change is the show's.
+    frmSceneList->ChooseSceneAndOrder = [this](int32_t row, int32_t &order) {
+      return sceneChooser().ChooseAndSelectOrder(row, order);
+    };
+    frmSceneList->ChooseScene = [this] { return sceneChooser().Choose(); };
+    frmSceneList->SetOnRenameSceneList([this](const QString &oldName, const QString &newName) {
+      ForEachExtraFunctionController([&](TExtraFunctionController &c) { c.RenameSceneList(oldName, newName); });
+    });
+    frmSceneList->SetOnChangedSceneNames([this](QObject *) { RefreshStateNames(); });
+    frmSceneList->SetOnModified([this] {
+      if (ShowFile)
+        ShowFile->Modified = true;
+    });
     TextsLinks.ToolWindowTexts[twSceneList] = [this] {
       if (frmSceneList)
         frmSceneList->RefreshTexts();

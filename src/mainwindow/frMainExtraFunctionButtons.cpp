@@ -85,28 +85,9 @@ private:
   static bool accepted(const QMimeData *data) { return SceneDragFromMime(data) || IsWizardConstructorDrag(data); }
 
   bool gridEvent(QEvent *event) {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto *drag = static_cast<QDragMoveEvent *>(event);
-      if (accepted(drag->mimeData()))
-        drag->acceptProposedAction();
-      else
-        drag->ignore();
-      return true;
-    }
-    case QEvent::Drop: {
-      auto *drop = static_cast<QDropEvent *>(event);
-      const QPoint at = drop->position().toPoint();
-      if (FMain.dragDropExtraFunction(drop->mimeData(), at.x(), at.y()))
-        drop->acceptProposedAction();
-      else
-        drop->ignore();
-      return true;
-    }
-    default:
-      return false;
-    }
+    return HandleDropTargetEvent(event, accepted, [this](const QMimeData *data, const QPoint &at) {
+      return FMain.dragDropExtraFunction(data, at.x(), at.y());
+    });
   }
 
   // The constructor's assign button: a press that moves more than 5 px drags it (onto F1..F12,

@@ -120,6 +120,30 @@ void TSceneList::RemoveItem(const TSceneListItem *step) {
   paused([&] { FItems.erase(FItems.begin() + i); });
 }
 
+void TSceneList::MoveItem(int from, int to) {
+  const int n = Count();
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to)
+    return;
+  paused([&] {
+    const auto first = FItems.begin();
+    if (from < to)
+      std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+      std::rotate(first + to, first + from, first + from + 1);
+  });
+}
+
+void TSceneList::ReplaceItems(std::vector<TSceneListItemPtr> steps) {
+  std::erase(steps, nullptr);
+  // The old steps are freed after the pause: a deck may still hold one.
+  std::vector<TSceneListItemPtr> old;
+  paused([&] {
+    old.swap(FItems);
+    FItems = std::move(steps);
+    RefreshTCArray();
+  });
+}
+
 void TSceneList::ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex) {
   for (const auto &step : FItems)
     for (TSceneListItemScene &s : step->Scenes)

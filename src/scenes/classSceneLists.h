@@ -87,6 +87,11 @@ public:
                 int32_t index, int32_t timeForTC);
   void AddItem(TSceneListItemPtr step);
   void RemoveItem(const TSceneListItem *step);
+  // The step at `from` takes place `to`, the steps between shift by one; an index outside the
+  // list changes nothing. The timecode table is left to the caller.
+  void MoveItem(int from, int to);
+  // Every step replaced by `steps` in one go (a deck standing on an old step keeps it).
+  void ReplaceItems(std::vector<TSceneListItemPtr> steps);
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   void Clear();
   std::shared_ptr<TSceneList> Duplicate(const QString &suffix) const;

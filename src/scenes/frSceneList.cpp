@@ -4,6 +4,7 @@
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "platform/WinColor.h"
+#include "scenes/SceneListHTMLReport.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneListOptions.h"
 #include "ui/ActionPopupMenu.h"
@@ -16,10 +17,12 @@
 #include "ui/sSpinEdit.h"
 #include "ui/sTrackBar.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -254,6 +257,8 @@ void TfrmSceneList::createControls() {
   btFade2 = speedButton(pnlEdit, "btFade2", QStringLiteral("FT2"), true);
   btFade3 = speedButton(pnlEdit, "btFade3", QStringLiteral("FT3"), true);
   for (auto *b : {btFade1, btFade2, btFade3}) {
+    b->setIcon(QIcon(SceneListFadeTypeGlyph(b == btFade1 ? 1 : b == btFade2 ? 2 : 3)));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoExclusive(true);
     editLayout->addWidget(b);
   }
@@ -382,14 +387,12 @@ void TfrmSceneList::createControls() {
   stripLayout->addWidget(lbFadeSceneListMaster);
   outer->addWidget(strip);
 
-  // Commands of list and step editing, theater mode, the report and marking time are not part
-  // of this desk yet: their controls stay disabled (and the fader panel hidden) until they are,
-  // so that nothing the operator presses does nothing. RefreshEditButtons keeps the editing ones
-  // so.
-  for (QWidget *w : std::initializer_list<QWidget *>{btAddList, btMIDIID, btExportHTML, btEditScene, btSaveScene,
-                                                      btPageUp, btPageDown, btMarkTime, btFade1, btFade2, btFade3,
-                                                      btRemoveTC})
+  // Theater mode, the grid editor and marking time are not part of this desk yet: their
+  // controls stay disabled (and the fader panel hidden) until they are, so that nothing the
+  // operator presses does nothing.
+  for (QWidget *w : std::initializer_list<QWidget *>{btEditScene, btSaveScene, btPageUp, btPageDown, btMarkTime})
     w->setEnabled(false);
+  createEditing();
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
@@ -439,6 +442,15 @@ void TfrmSceneList::RefreshTexts() {
       {btPageDown, &lSceneListbtPageDown}};
   for (const auto &[control, text] : hints)
     control->setToolTip(*text);
+  // The menus' captions.
+  const std::pair<QAction *, const QString *> items[] = {{mnuRenameList, &lSceneListmnuRenameList},
+                                                         {mnuRemoveList, &lSceneListmnuRemoveList},
+                                                         {mnuDuplicate, &lSceneListmnuDuplicate},
+                                                         {mnuMIDIID, &lMIDIId},
+                                                         {mnuHTMLAll, &lSceneListExportHTMLAll},
+                                                         {mnuHTMLSelected, &lSceneListExportHTMLSelected}};
+  for (const auto &[item, text] : items)
+    item->setText(*text);
   btStop->setText(lWizardConfigParamStop);
   lbManualFade->setText(lSceneListStatuslmManual);
   // The tool bar keeps its captions whole; the window grows past its design width if they need it.
@@ -763,12 +775,6 @@ void TfrmSceneList::tmrUpdateTimer() {
   RefreshFaderLabels();
 }
 
-void TfrmSceneList::RefreshEditButtons() {
-  // The list and step commands are not built yet: their buttons stay disabled whatever is
-  // selected (each is enabled here, by the selection it needs, once its command exists).
-  for (auto *b : {btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btMIDIID})
-    b->setEnabled(false);
-}
 
 void TfrmSceneList::MatrixResize(int32_t width, int32_t height) {
   FMatrixWidth = width;

@@ -17,19 +17,24 @@
 
 #include <QWidget>
 #include <atomic>
+#include <utility>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QMimeData;
 class QPushButton;
 class QTableWidget;
 class QTimer;
 class QWidget;
 class TDevices;
 class TDimmersUIController;
+class TState;
 class TStates;
 class TsSpeedButton;
 class TsSpinEdit;
@@ -105,6 +110,43 @@ public:
   // Replaces the running of the options dialog (tests run it without a modal loop).
   std::function<void(TSceneListConfig &, const TDevices &)> RunOptionsDialog;
 
+  // ---- Editing of lists and steps (user-interface thread; each command acts only when its
+  // condition holds: a list selected, a current step, a step that can move)
+  void btAddListClick();
+  void mnuRenameListClick();
+  void mnuRemoveListClick();
+  void mnuDuplicateClick();
+  void btMIDIIDClick();
+  void btAddSceneClick();
+  void btAddNextSceneClick();
+  void btRemoveSceneClick();
+  void btUpClick();
+  void btDownClick();
+  void btSeqClick();
+  // "Edit Grid": the grid editor on the selected list; confirmed, the grid is filled again and
+  // the scene names are reported changed.
+  void btEditGridClick();
+  // "Export HTML": the menu of the two reports at the mouse.
+  void btExportHTMLClick();
+  // The report of every list, or of the selected one, into a file the save dialog names; with
+  // fixtureDetailed the theater fixtures' dimmer values too.
+  void ExportHTMLAll(bool fixtureDetailed);
+  void ExportHTMLSelected(bool fixtureDetailed);
+  // The step of the grid's current row; null when the row holds none.
+  TSceneListItemPtr GetCurrentSceneListItem() const;
+  // The grid rows (row 0 the heading) of the top and bottom of the row selection; {0, 0} when
+  // no row is selected.
+  std::pair<int, int> SelectedRowRange() const;
+  // The steps of the rows from the selection's top to its bottom, top first.
+  std::vector<TSceneListItemPtr> SelectedSteps() const;
+  // Picks an existing scene and where it goes relative to grid row `row` (order 0 before, 1
+  // inside, 2 after); null when none was chosen. The main window hands the shared scene picker.
+  std::function<TState *(int32_t row, int32_t &order)> ChooseSceneAndOrder;
+  // Picks an existing scene (null: none), for the grid editor's "Add Scene".
+  std::function<TState *()> ChooseScene;
+  // Raised after every change of the lists or their steps (the show is to be saved).
+  void SetOnModified(std::function<void()> f) { FOnModified = std::move(f); }
+
   // The deck status of a step: empty, "NEXT" or the deck's level followed by "%".
   QString GetSceneStatus(const TSceneListItem *step) const;
   // The list of the lists box's selected item; null when nothing is selected.
@@ -178,6 +220,12 @@ public:
   QTimer *tmrUpdate = nullptr;
   QTimer *tmrUpdateCaptions = nullptr;
   QTimer *tmrPlayerEvents = nullptr;
+  QMenu *popupLists = nullptr;
+  QAction *mnuRenameList = nullptr, *mnuRemoveList = nullptr, *mnuDuplicate = nullptr, *mnuMIDIID = nullptr;
+  QMenu *mnuExportHTML = nullptr;
+  QAction *mnuHTMLAll = nullptr, *mnuHTMLSelected = nullptr;
+  QMenu *popupAddScene = nullptr;
+  QAction *mnuAddSceneBefore = nullptr, *mnuAddSceneInside = nullptr, *mnuAddSceneAfter = nullptr;
 
   // What the window last read of the player (user-interface thread only).
   struct TPlayerView {
@@ -192,6 +240,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void createControls();
@@ -202,7 +251,25 @@ private:
   void ChangeScenes();
   void tmrUpdateTimer();
   void RefreshEditButtons();
+  void createEditing();
   void setCaption();
+  // Asks for a list name (caption, prompt); the cleaned name, or empty after a refusal or a
+  // cancel (the refusal's message shown).
+  QString askListName(const QString &caption, const QString &prompt);
+  // The grid refilled after a change of the list's steps; the time-code index rebuilt and the
+  // change reported.
+  void stepsChanged(TSceneList &list);
+  void listsChanged();
+  // Selects grid rows first..last (row 0 the heading), the current row on `first`.
+  void selectRows(int first, int last);
+  void editTimeChanged(int column);
+  void editFadeTypeClicked();
+  void editTimeCodeChanged(int part);
+  void btRemoveTCClick();
+  bool gridDragAccepted(const QMimeData *data) const;
+  void gridDragDrop(const QMimeData *data, const QPoint &at);
+  void addDroppedScene(int order);
+  void exportHTML(const std::vector<TSceneListPtr> &lists, bool fixtureDetailed);
   friend class TSceneListGridDelegate;
   const TStates *Scenes() const { return FScenes; }
 
@@ -230,4 +297,12 @@ private:
   TSLEditSceneChannelValueEvent FOnGetChannelValue, FOnSetChannelValue;
   std::function<void(const QString &, const QString &)> FOnRenameSceneList;
   std::function<void()> FOnOptionsChanged;
+  std::function<void()> FOnModified;
+  // The edit bar is being loaded from the current step: its changes are no edits.
+  bool FLoadingEditValues = false;
+  // Where a scene was dropped on a step row, until the operator chose where it goes.
+  int32_t FAddSceneLastIndex = 0;
+  TSceneListItemPtr FAddSceneLastSceneListItem;
+  TSceneListPtr FAddSceneLastSceneList;
+  int32_t FAddSceneLastPageIndex = 0, FAddSceneLastSceneIndex = 0;
 };

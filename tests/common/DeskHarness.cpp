@@ -281,6 +281,18 @@ QByteArray DeskReadFile(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+std::vector<std::pair<int, int>> DeskChannels12During(TDeskHarness &desk, int n) {
+  desk.Pool().Clear();
+  desk.Tick(n);
+  std::vector<std::pair<int, int>> levels;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454)) {
+    const auto &b = d.bytes;
+    if (b.size() >= 20 && b[8] == 0x00 && b[9] == 0x50 && b[14] == 0 && b[15] == 0)
+      levels.emplace_back(b[18], b[19]);
+  }
+  return levels;
+}
+
 void DeskClickScene(TfrmMain &main, int index) {
   TButtonContainer *grid = main.wButtonContainerScenes.get();
   if (!grid)

@@ -118,6 +118,9 @@ QString DeskManualValuesFunction(const QString &name, int channel, int value);
 // section from its opening to its closing tag (empty when absent or written empty).
 QByteArray DeskReadFile(const QString &path);
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name);
+// Channels 1 and 2 of Art-Net universe 0 in every ArtDmx packet sent during n ticks, oldest first.
+class TDeskHarness;
+std::vector<std::pair<int, int>> DeskChannels12During(TDeskHarness &desk, int n);
 // Clicks scene button `index` of the main window's shown page where the operator clicks it.
 class TfrmMain;
 void DeskClickScene(TfrmMain &main, int index);

@@ -51,18 +51,6 @@ QString LoopShow() {
          QStringLiteral("</vandrel>");
 }
 
-// Channels 1 and 2 of universe 0 in every ArtDmx packet sent during n ticks.
-std::vector<std::pair<int, int>> TickAndRead(TDeskHarness &desk, int n) {
-  desk.Pool().Clear();
-  desk.Tick(n);
-  std::vector<std::pair<int, int>> levels;
-  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454)) {
-    const auto &b = d.bytes;
-    if (b.size() >= 20 && b[8] == 0x00 && b[9] == 0x50 && b[14] == 0 && b[15] == 0)
-      levels.emplace_back(b[18], b[19]);
-  }
-  return levels;
-}
 
 }  // namespace
 
@@ -71,7 +59,7 @@ std::vector<std::pair<int, int>> TickAndRead(TDeskHarness &desk, int n) {
 TEST(ExtraFunctionSceneKindsDesk, ACueLoopingTwoScenesSendsThemInTurnAndReSavesUnchanged) {
   TDeskHarness desk;
   desk.OpenShowXml(LoopShow(), QStringLiteral("loop.show"));
-  const auto levels = TickAndRead(desk, 14);
+  const auto levels = DeskChannels12During(desk, 14);
   ASSERT_GE(levels.size(), 12u);
   // From the first packet that carries scene A on: A, A, A, B, B, B, A, ...
   size_t first = 0;

@@ -5,7 +5,12 @@
 // visibility, menu and caption.
 #include <gtest/gtest.h>
 
+#include "SceneListEditTestUtil.h"
 #include "common/DeskHarness.h"
+#include "engine/ShowFile.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/sDialogs.h"
 #include "engine/ConfigFile.h"
 #include "engine/classSubDimmers.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
@@ -193,9 +198,8 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   EXPECT_FALSE(again.isVisible());
 }
 
-// Commands of the window that this desk does not have yet (editing lists and steps, the report,
-// theater mode, marking time) leave their controls disabled, with a list selected as well, and
-// the theater fader panel hidden; the commands the desk has stay enabled.
+// Commands of the window that this desk does not have yet (theater mode, marking time) leave their controls disabled, with a list and a step selected as well,
+// and the theater fader panel hidden; the commands the desk has stay enabled.
 TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
@@ -208,22 +212,22 @@ TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   ASSERT_NE(window.SelectedList(), nullptr);
   window.btTimecode->click();
   desk.ProcessEvents();
+  scene_list_edit::ClickRow(window, 1);
   const std::pair<QWidget *, const char *> idle[] = {
-      {window.btAddList, "List+"},         {window.btMIDIID, "MIDI ID"},          {window.btExportHTML, "Export HTML"},
-      {window.btAddScene, "Add scene"},    {window.btAddNextScene, "Add Next"},   {window.btSeq, "Sequence"},
-      {window.btRemoveScene, "Remove"},    {window.btUp, "Up"},                   {window.btDown, "Down"},
-      {window.btEditScene, "Edit Scene"},  {window.btEditGrid, "Edit Grid"},      {window.btSaveScene, "Save Scene"},
-      {window.btPageUp, "page up"},        {window.btPageDown, "page down"},      {window.btMarkTime, "Mark time"},
-      {window.btFade1, "FT1"},             {window.btFade2, "FT2"},               {window.btFade3, "FT3"},
-      {window.edFadeIn, "fade in"},        {window.edFadeOut, "fade out"},        {window.edStopTime, "stop"},
-      {window.edTCHour, "hour"},           {window.edTCMinute, "minute"},         {window.edTCSecond, "second"},
-      {window.edTCMilisecond, "ms"},       {window.btRemoveTC, "X"}};
+      {window.btEditScene, "Edit Scene"}, {window.btSaveScene, "Save Scene"}, {window.btPageUp, "page up"},
+      {window.btPageDown, "page down"},   {window.btMarkTime, "Mark time"}};
   for (const auto &[control, name] : idle)
     EXPECT_FALSE(control->isEnabled()) << name;
   EXPECT_FALSE(window.pnlFaders->isVisible());
-  for (QWidget *w : std::initializer_list<QWidget *>{window.btStop, window.btTimecode, window.btOptions, window.btGoF,
-                                                     window.btGoB, window.fadeSceneListMaster})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           window.btStop, window.btTimecode, window.btOptions, window.btGoF, window.btGoB, window.fadeSceneListMaster,
+           window.btExportHTML, window.btEditGrid, window.btAddList, window.btMIDIID, window.btAddScene, window.btAddNextScene, window.btRemoveScene,
+           window.btUp, window.btDown, window.btFade1, window.btFade2, window.btFade3, window.edFadeIn,
+           window.edFadeOut, window.edStopTime, window.edTCHour, window.edTCMinute, window.edTCSecond,
+           window.edTCMilisecond, window.btRemoveTC})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  // "Sequence" waits for a step of several scenes.
+  EXPECT_FALSE(window.btSeq->isEnabled());
 }
 
 namespace {
@@ -303,5 +307,111 @@ TEST(SceneListWindowDesk, FadersOfTheSceneListRolesMoveTheWindowAndThePlayer) {
     if ((*main.dimmersUIController)[i].SubDimmer == window.faderCross)
       crossfaderRegistered = (*main.dimmersUIController)[i].SubDimmersType == ssSceneListCrossfader1;
   EXPECT_TRUE(crossfaderRegistered);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+namespace {
+
+// Cue 1 starts the scene list "Act 1" at its first step.
+const QString kListCue = QStringLiteral(
+    R"(<extraFunctionsCues columnCount="4" rowCount="4"><pages><page name="Page 1" onlyOne="false"/></pages>)"
+    R"(<extraFunction functionType="11" name="List"><extraFunctionSceneList sceneListName="Act 1" onActivate="0" )"
+    R"(onActivateWhenRunning="0" extraFunctionIndex="-1" step="1" activeWhilePressed="false"/></extraFunction>)"
+    R"(</extraFunctionsCues>)");
+
+// Drags scene button `index` of the main window's scene row as the operator does (pressed, then
+// moved past the drag distance); the scene the drag carries, as the row gives it to the drag.
+std::unique_ptr<QMimeData> DragSceneFromMainWindow(TfrmMain &main, int index) {
+  TButtonContainer *row = main.wButtonContainerScenes.get();
+  row->resize(std::max(row->width(), 800), std::max(row->height(), 60));
+  const QPoint at = row->mapFromGlobal(row->GetScreenCenterPosition(index, 0));
+  QTest::mousePress(row, Qt::LeftButton, {}, at);
+  // Inside the button: past the row's own threshold, then past the system's drag distance.
+  const int far = 12 + QApplication::startDragDistance();
+  for (const QPoint step : {QPoint(12, 0), QPoint(far, 0)}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + step), QPointF(row->mapToGlobal(at + step)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &move);
+  }
+  QTest::mouseRelease(row, Qt::LeftButton, {}, at + QPoint(far, 0));
+  return SceneDragMimeData(row->Tag1(), row->Tag2());
+}
+
+
+}  // namespace
+
+// The operator builds a list in the window of a show without lists: "List+" named "Act 1", scene
+// A dragged from the main window's scene row onto the empty grid, scene B added with "Add Next
+// Scene", a fade-in of 80 ms typed for step 2. Go+ twice plays A, then crossfades to B over two
+// cycles on the wire; the saved show holds the list; renamed, the list is renamed in the cue that
+// starts it, which still does.
+TEST(SceneListWindowDesk, AListBuiltInTheWindowPlaysIsSavedAndFollowsItsRename) {
+  using namespace scene_list_edit;
+  TDeskHarness desk;
+  desk.OpenShowXml(EditShow({}, kListCue));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  main.ShowFile->Modified = false;
+
+  TypeIntoNextInputDialog(QStringLiteral("Act 1"), true, [] { ChooseInNextScenePicker(0, -1); });
+  ClickControl(window.btAddList);
+  ASSERT_NE(window.SelectedList(), nullptr);
+
+  const std::unique_ptr<QMimeData> dragged = DragSceneFromMainWindow(main, 0);
+  ASSERT_TRUE(DropOnGrid(window, *dragged, RowPoint(window, 1)));
+  ClickRow(window, 1);
+  ClickControl(window.btAddNextScene);
+  ASSERT_EQ(window.grid->currentRow() + 1, 2);
+  TypeIntoSpin(window.edFadeIn, QStringLiteral("80"));
+  const TSceneListPtr list = main.SceneLists->GetByName(QStringLiteral("Act 1"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(StepScenes(*list), (std::vector<std::vector<std::pair<int, int>>>{{{0, 0}}, {{0, 1}}}));
+  EXPECT_EQ(list->Get(1)->FFadeIn, 2);
+  EXPECT_TRUE(main.ShowFile->Modified);
+
+  // Go+ from step 1: A on the wire; Go+ again: B fades in over two cycles while A goes.
+  ClickRow(window, 1);
+  ClickControl(window.btGoF);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  EXPECT_EQ(desk.Channel(0, 2), 0);
+  ClickControl(window.btGoF);
+  const auto levels = DeskChannels12During(desk, 4);
+  ASSERT_GE(levels.size(), 3u);
+  EXPECT_EQ(levels.back(), std::make_pair(0, 100));
+  int between = 0;
+  for (const auto &[a, b] : levels)
+    between += b > 0 && b < 100 ? 1 : 0;
+  EXPECT_EQ(between, 1) << "one packet half-way through the two-cycle fade";
+
+  const QString file = desk.Path(QStringLiteral("shows/act.show"));
+  ASSERT_TRUE(desk.SaveAs(file));
+  const QByteArray saved = DeskSection(DeskReadFile(file), "scenesLists");
+  EXPECT_TRUE(saved.contains(R"(<list name="Act 1" midiid="0" mididata1="0">)")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(R"(<scene stopTime="0" fadeIn="2" fadeOut="0" fadeType="1" tc="-1" notes="">)"))
+      << saved.toStdString();
+  EXPECT_TRUE(saved.contains(R"(<item pageIndex="0" sceneIndex="1" />)")) << saved.toStdString();
+
+  // Renamed from the lists box's menu: the cue follows and still starts the list.
+  ClickList(window, 0, Qt::RightButton);
+  ASSERT_TRUE(window.popupLists->isVisible());
+  TypeIntoNextInputDialog(QStringLiteral("Finale"));
+  ClickMenuItem(window.popupLists, window.mnuRenameList);
+  EXPECT_EQ(list->FName, QStringLiteral("Finale"));
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 2), 0) << "renaming stops the player";
+  TExtraFunctionController &cues = *main.CuesExtraFunctionController;
+  cues.Activate(0, 0);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+
+  // "Export HTML", "All lists": the report of the list, in the file the save dialog names.
+  const QString report = desk.Path(QStringLiteral("report"));
+  ExportFromWindow(window, window.mnuHTMLAll, report);
+  const QByteArray html = DeskReadFile(report + QStringLiteral(".html"));
+  EXPECT_TRUE(html.contains("<h1>Finale</h1>")) << html.left(400).toStdString();
+  EXPECT_EQ(html.count("<tr>"), 3) << "the heading row and a row per step";
+  EXPECT_TRUE(html.contains("<td>80</td>")) << "step 2's fade-in";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -4,6 +4,8 @@
 // LED hand-over, the section saved twice and a new show.
 #include <gtest/gtest.h>
 
+#include "SceneListEditTestUtil.h"
+
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "engine/EnginePause.h"
@@ -315,11 +317,6 @@ struct TPauseWaitWarnings {
   QtMessageHandler FPrevious;
 };
 
-void ClickList(TfrmSceneList &window, int row) {
-  QListWidgetItem *item = window.lstLists->item(row);
-  ASSERT_NE(item, nullptr);
-  QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {}, window.lstLists->visualItemRect(item).center());
-}
 }  // namespace
 
 // A GO from the window into a step whose scenes hold wizard settings: the tick that ends the
@@ -335,7 +332,7 @@ TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   TfrmSceneList &window = *main.frmSceneList;
   window.show();
   desk.ProcessEvents();
-  ASSERT_NO_FATAL_FAILURE(ClickList(window, 0));
+  ASSERT_NO_FATAL_FAILURE(scene_list_edit::ClickList(window, 0));
   ASSERT_EQ(window.SelectedList(), main.SceneLists->Get(0));
   QTest::mouseClick(window.btGoF, Qt::LeftButton);
 

@@ -225,3 +225,48 @@ TEST(SceneLists, ThousandsOfStepsAndStepsHeldAfterRemoval) {
   r.lists.Clear();
   EXPECT_EQ(r.lists.Count(), 0);
 }
+
+// A step moved from one place to another: the steps between shift by one; places outside the
+// list change nothing; every move runs inside the list's pause.
+TEST(SceneLists, MoveItemAndReplaceItems) {
+  const auto listOf = [](int n) {
+    auto list = std::make_shared<TSceneList>();
+    for (int i = 0; i < n; ++i)
+      list->AddScene(nullptr, nullptr, nullptr, 0, i, -1);
+    return list;
+  };
+  const auto order = [](const TSceneList &list) {
+    std::vector<int> v;
+    for (int i = 0; i < list.Count(); ++i)
+      v.push_back(list.Get(i)->Scenes.front().FSceneIndex);
+    return v;
+  };
+  const struct {
+    int from, to;
+    std::vector<int> expected;
+  } moves[] = {{0, 1, {1, 0, 2, 3}}, {3, 2, {0, 1, 3, 2}}, {0, 3, {1, 2, 3, 0}}, {3, 0, {3, 0, 1, 2}},
+               {1, 1, {0, 1, 2, 3}}, {-1, 0, {0, 1, 2, 3}}, {2, 4, {0, 1, 2, 3}}};
+  for (const auto &m : moves) {
+    const auto list = listOf(4);
+    int pauses = 0;
+    list->RunPaused = [&pauses](const std::function<void()> &change) {
+      ++pauses;
+      change();
+    };
+    list->MoveItem(m.from, m.to);
+    EXPECT_EQ(order(*list), m.expected) << m.from << " -> " << m.to;
+    const bool moved = m.expected != std::vector<int>({0, 1, 2, 3});
+    EXPECT_EQ(pauses, moved ? 1 : 0) << m.from << " -> " << m.to;
+  }
+
+  // Replaced steps stay valid for whoever holds one; the time-code index follows the new steps.
+  const auto list = listOf(2);
+  const TSceneListItemPtr held = list->Get(0);
+  auto timed = std::make_shared<TSceneListItem>();
+  timed->SetTimeForTC(100);
+  list->ReplaceItems({nullptr, timed});
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->GetTCIndex(150), 0);
+  EXPECT_EQ(held->Count(), 1);
+  EXPECT_EQ(held.use_count(), 1);
+}

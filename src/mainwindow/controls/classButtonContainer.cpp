@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QHelpEvent>
@@ -161,6 +162,31 @@ bool TButtonContainer::GetIndexByPosition(int px, int py, int &x, int &y) const 
 
 QPoint TButtonContainer::GetScreenCenterPosition(int x, int y) const {
   return mapToGlobal(Geometry().CellRect(x, y).center());
+}
+
+bool HandleDropTargetEvent(QEvent *event, const std::function<bool(const QMimeData *)> &accepts,
+                           const std::function<bool(const QMimeData *, const QPoint &)> &drop) {
+  switch (event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto *drag = static_cast<QDragMoveEvent *>(event);
+    if (accepts(drag->mimeData()))
+      drag->acceptProposedAction();
+    else
+      drag->ignore();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto *dropped = static_cast<QDropEvent *>(event);
+    if (accepts(dropped->mimeData()) && drop(dropped->mimeData(), dropped->position().toPoint()))
+      dropped->acceptProposedAction();
+    else
+      dropped->ignore();
+    return true;
+  }
+  default:
+    return false;
+  }
 }
 
 Qt::DropAction TButtonContainer::StartSceneDrag() {

@@ -36,6 +36,11 @@ inline constexpr const char *SCENE_DRAG_MIME_TYPE = "application/x-veltrano-scen
 std::unique_ptr<QMimeData> SceneDragMimeData(int page, int index);
 // The page and index of a scene drag; nothing for other data.
 std::optional<std::pair<int, int>> SceneDragFromMime(const QMimeData *data);
+// The drag events of a drop target: an entering or moving drag is accepted when `accepts` takes
+// its data, a drop is handed to `drop` (at the point in the target) and accepted when that says
+// so. True for those three events (handled), false for any other.
+bool HandleDropTargetEvent(QEvent *event, const std::function<bool(const QMimeData *)> &accepts,
+                           const std::function<bool(const QMimeData *, const QPoint &)> &drop);
 
 // The 32-bit back buffer of a drawn control at its size (and the screen's pixel ratio), cleared
 // to opaque black.
