@@ -15,7 +15,10 @@
 //    cycle (the counter of AllocationCounter.h, taken around the ticks only);
 //  - the same with each family switched off in turn (1,000 cycles each): what that engine costs;
 //  - the memory-speed baseline of this machine: a copy and a highest-level merge of the buffers
-//    the cycle touches (24,576 + 262,144 channels), 5,000 times.
+//    the cycle touches (24,576 + 262,144 channels), 5,000 times;
+//  - the wire's fingerprint: one hash of the final output (what goes on the wire and to the 3D
+//    view) over 500 cycles. Run alone in a fresh process (--benchmark_filter=WireFingerprint) it
+//    is the same on every run, so a speed-up shows that it changed no byte of the output.
 // After the run a table of the families and the ratio of the cycle to the baseline are printed.
 // Bounds: the median cycle at most three times the baseline, p99 under 5 ms, no allocation.
 #include <benchmark/benchmark.h>
@@ -23,6 +26,8 @@
 #include "AllocationCounter.h"
 #include "OffscreenBenchmarkMain.h"
 #include "common/BusyDesk.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 
 #include <algorithm>
@@ -125,6 +130,37 @@ void BM_DeskCycle_FamilyOff(benchmark::State &state) {
   report(state, gWithout[size_t(family)]);
 }
 BENCHMARK(BM_DeskCycle_FamilyOff)->DenseRange(0, BUSY_FAMILY_COUNT - 1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// FNV-1a over the final output of every cycle (the levels on the wire and those of the 3D view),
+// one hash for the ordinary channels and one for the LED panels' extended ones.
+void BM_DeskCycle_WireFingerprint(benchmark::State &state) {
+  if (!ready(state))
+    return;
+  uint64_t hashes[2] = {14695981039346656037ull, 14695981039346656037ull};
+  const auto fold = [](uint64_t &hash, const TDMXArrayExt &channels, int32_t from, int32_t to) {
+    for (int32_t n = from; n <= to; ++n) {
+      hash ^= uint32_t(channels[size_t(n)]);
+      hash *= 1099511628211ull;
+    }
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
+      gBusy->Cycle();
+      const int32_t count = ChannelsInUse();
+      const int32_t countExt = std::max(ChannelsInUseExt(), count);
+      for (const TDMXArrayExt *out : {&POMasterOutput.channels, &POMasterOutput3D.channels}) {
+        fold(hashes[0], *out, 1, count);
+        fold(hashes[1], *out, count + 1, countExt);
+      }
+      gBusy->BetweenCycles(i);
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "channels %016llx LED %016llx", static_cast<unsigned long long>(hashes[0]),
+                static_cast<unsigned long long>(hashes[1]));
+  state.SetLabel(text);
+}
+BENCHMARK(BM_DeskCycle_WireFingerprint)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A copy of both output buffers and a merge of a second source into each, highest level wins:
 // the least work a cycle over these buffers can do.
