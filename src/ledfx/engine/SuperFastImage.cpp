@@ -9,21 +9,6 @@
 #include <cmath>
 #include <numbers>
 
-TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight) {
-  if (weight >= 255)
-    return src;
-  if (weight == 0)
-    return dst;
-  const uint32_t inv = 255 - weight;
-  const auto mix = [&](int shift) {
-    const uint32_t s = (src >> shift) & 0xFF;
-    const uint32_t d = (dst >> shift) & 0xFF;
-    return ((s * weight + d * inv + 127) / 255) << shift;
-  };
-  const uint32_t a = weight + (((dst >> 24) & 0xFF) * inv + 127) / 255;
-  return (std::min<uint32_t>(a, 255) << 24) | mix(16) | mix(8) | mix(0);
-}
-
 void swapInt(int32_t &a, int32_t &b) { std::swap(a, b); }
 
 TSuperFastImage::TSuperFastImage(int32_t width, int32_t height, bool useGDI) : FUseGDI(useGDI) {
