@@ -50,6 +50,10 @@ inline void forSetChannels(const int32_t *src, int32_t n, Merge merge) {
     merge(ch);
 }
 
+// The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
+// panel, and a panel's colour is rarely set; a record with all five below 0 is stepped over.
+inline bool noColourSet(const TRecRGBWA &p) { return (p.c[0] & p.c[1] & p.c[2] & p.c[3] & p.c[4]) < 0; }
+
 // How a merge treats one channel type, decided once per merge.
 enum Mode : uint8_t {
   mSkip,       // blackout cuts the type
@@ -179,10 +183,13 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
       dst[ch] = v;
   });
   alignLedPanels(source);
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+    if (noColourSet(source.ledPanelColors[i]))
+      continue;
     for (int k = 0; k < 5; ++k)
       if (source.ledPanelColors[i].c[k] >= 0)
         ledPanelColors[i].c[k] = source.ledPanelColors[i].c[k];
+  }
 }
 
 void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadePriority &table,
@@ -206,12 +213,15 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
     dst[ch] = m == mLTP || (m == mHTP && v > cur) ? v : cur;
   });
 
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+    if (noColourSet(source.ledPanelColors[i]))
+      continue;
     for (int k = 0; k < 5; ++k) {
       const int32_t v = source.ledPanelColors[i].c[k];
       if (v >= 0)
         ledPanelColors[i].c[k] = mergeOne(modes[CHANNEL_CYANRED + k], v, ledPanelColors[i].c[k], 255, -1);
     }
+  }
 }
 
 void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChannelFadePriority &table,
@@ -234,10 +244,13 @@ void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChanne
   });
 
   const Mode panel = modes[CHANNEL_LEDPANEL];
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+    if (noColourSet(source.ledPanelColors[i]))
+      continue;
     for (int k = 0; k < 5; ++k) {
       const int32_t v = source.ledPanelColors[i].c[k];
       if (v >= 0)
         ledPanelColors[i].c[k] = mergeOne(panel, v, ledPanelColors[i].c[k], dimmer, -1);
     }
+  }
 }
