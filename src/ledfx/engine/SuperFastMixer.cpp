@@ -8,7 +8,6 @@
 #include "platform/Rtl.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -42,38 +41,14 @@ void drawWeighted(TSuperFastImage &dest, int32_t x, int32_t y, const TSuperFastI
   }
 }
 
-// One colour byte of a pixel of alpha a drawn onto opaque black at master m (0..255): what
-// drawWeighted leaves in a cleared work image.
-inline uint32_t overBlack(uint32_t byte, uint32_t weight) { return (byte * weight + 127) / 255; }
-
-// Each byte of a source pixel of full alpha drawn at master m onto black, as a table.
-struct TMixerOverBlack {
-  std::array<uint8_t, 256> byte{};
-  uint32_t master = 0;
-  explicit TMixerOverBlack(uint32_t m) : master(m) {
-    const uint32_t weight = (255 * m + 127) / 255;
-    for (uint32_t v = 0; v < 256; ++v)
-      byte[v] = static_cast<uint8_t>(overBlack(v, weight));
-  }
-  // The pixel's red, green and blue over black (alpha byte left 0).
-  uint32_t operator()(TColor32 c) const {
-    if (AlphaComponent(c) == 255)
-      return (uint32_t(byte[RedComponent(c)]) << 16) | (uint32_t(byte[GreenComponent(c)]) << 8) |
-             byte[BlueComponent(c)];
-    const uint32_t weight = (AlphaComponent(c) * master + 127) / 255;
-    return (overBlack(RedComponent(c), weight) << 16) | (overBlack(GreenComponent(c), weight) << 8) |
-           overBlack(BlueComponent(c), weight);
-  }
-};
-
 // The additive mix in one pass: left and right each drawn onto black at their master and added
 // byte by byte (limited to 255), fully opaque; the same bytes as drawing both onto cleared work
 // images and adding those, without the clears, the work images or a second pass. Both sources
 // (when present) have dest's size.
-void addWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_t masterLeft,
+void mixerAddWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_t masterLeft,
                  const TSuperFastImage *right, int32_t masterRight) {
-  const TMixerOverBlack l(static_cast<uint32_t>(std::clamp(masterLeft, 0, 255)));
-  const TMixerOverBlack r(static_cast<uint32_t>(std::clamp(masterRight, 0, 255)));
+  const TSuperFastOverBlack l(static_cast<uint32_t>(std::clamp(masterLeft, 0, 255)));
+  const TSuperFastOverBlack r(static_cast<uint32_t>(std::clamp(masterRight, 0, 255)));
   const size_t count = static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height());
   const TColor32 *ls = left ? left->Bits() : nullptr;
   const TColor32 *rs = right ? right->Bits() : nullptr;
@@ -81,12 +56,14 @@ void addWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_t mas
   for (size_t i = 0; i < count; ++i) {
     const uint32_t a = ls ? l(ls[i]) : 0;
     const uint32_t b = rs ? r(rs[i]) : 0;
-    const auto sum = [&](int shift) { return std::min<uint32_t>(255, ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) << shift; };
+    const auto sum = [&](int shift) {
+      return std::min<uint32_t>(255, ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) << shift;
+    };
     out[i] = 0xFF000000u | sum(16) | sum(8) | sum(0);
   }
 }
 
-bool sameSize(const TSuperFastImage *a, const TSuperFastImage &b) {
+bool mixerSourceFits(const TSuperFastImage *a, const TSuperFastImage &b) {
   return !a || (a->Width() == b.Width() && a->Height() == b.Height());
 }
 
@@ -193,13 +170,14 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   const auto weight = [](int64_t w) { return static_cast<int32_t>(std::clamp<int64_t>(w, 0, 255)); };
   const int32_t mode = MixModeIndex();
   // The additive mix writes every pixel itself; every other way draws onto black.
-  const bool additive = mode == SUPERFAST_MIX_ADDICTIVE && sameSize(left, *this) && sameSize(right, *this);
+  const bool additive =
+      mode == SUPERFAST_MIX_ADDICTIVE && mixerSourceFits(left, *this) && mixerSourceFits(right, *this);
   if (!additive)
     Clear();
   switch (mode) {
   case SUPERFAST_MIX_ADDICTIVE:
     if (additive) {
-      addWeighted(*this, left, weight(2 * (127 - p)), right, weight(2 * (127 + p)));
+      mixerAddWeighted(*this, left, weight(2 * (127 - p)), right, weight(2 * (127 + p)));
       break;
     }
     [[fallthrough]];
