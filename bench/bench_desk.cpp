@@ -15,7 +15,10 @@
 //    cycle (the counter of AllocationCounter.h, taken around the ticks only);
 //  - the same with each family switched off in turn (1,000 cycles each): what that engine costs;
 //  - the memory-speed baseline of this machine: a copy and a highest-level merge of the buffers
-//    the cycle touches (24,576 + 262,144 channels), 5,000 times.
+//    the cycle touches (24,576 + 262,144 channels), 5,000 times;
+//  - the wire's fingerprint: one hash of the final output (what goes on the wire and to the 3D
+//    view) over 500 cycles. Run alone in a fresh process (--benchmark_filter=WireFingerprint) it
+//    is the same on every run, so a speed-up shows that it changed no byte of the output.
 // After the run a table of the families and the ratio of the cycle to the baseline are printed.
 // Bounds: the median cycle at most three times the baseline, p99 under 5 ms, no allocation.
 #include <benchmark/benchmark.h>
@@ -23,10 +26,13 @@
 #include "AllocationCounter.h"
 #include "OffscreenBenchmarkMain.h"
 #include "common/BusyDesk.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,6 +45,7 @@ std::unique_ptr<TBusyDesk> gBusy;
 struct TCycleFigures {
   double median = 0, p99 = 0, max = 0;  // microseconds
   double allocsPerCycle = 0;
+  double cpuMedian = 0;  // microseconds of this thread's own processor time
   bool measured = false;
 };
 
@@ -62,30 +69,51 @@ TCycleFigures figures(std::vector<int64_t> &ns, uint64_t allocs) {
   return f;
 }
 
+// This thread's processor time: on a machine shared with other work it leaves out the time the
+// thread waited for the processor, which the clock on the wall counts.
+int64_t threadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double medianUs(std::vector<int64_t> &ns) {
+  if (ns.empty())
+    return 0;
+  std::nth_element(ns.begin(), ns.begin() + ptrdiff_t(ns.size() / 2), ns.end());
+  return double(ns[ns.size() / 2]) / 1000.0;
+}
+
 void report(benchmark::State &state, const TCycleFigures &f) {
   state.counters["median_us"] = f.median;
   state.counters["p99_us"] = f.p99;
   state.counters["max_us"] = f.max;
   state.counters["allocs_per_cycle"] = f.allocsPerCycle;
+  state.counters["cpu_median_us"] = f.cpuMedian;
 }
 
 // Runs n cycles of the busy desk, each timed alone; the interface thread's share between them is
 // neither timed nor counted.
 TCycleFigures runCycles(int n) {
   TBusyDesk &busy = *gBusy;
-  std::vector<int64_t> ns;
+  std::vector<int64_t> ns, cpu;
   ns.reserve(size_t(n));
+  cpu.reserve(size_t(n));
   uint64_t allocs = 0;
   for (int i = 0; i < n; ++i) {
     const uint64_t before = AllocationCount();
+    const int64_t c0 = threadCpuNs();
     const auto t0 = TClock::now();
     busy.Cycle();
     const auto t1 = TClock::now();
+    cpu.push_back(threadCpuNs() - c0);
     allocs += AllocationCount() - before;
     ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
     busy.BetweenCycles(i);
   }
-  return figures(ns, allocs);
+  TCycleFigures f = figures(ns, allocs);
+  f.cpuMedian = medianUs(cpu);
+  return f;
 }
 
 bool ready(benchmark::State &state) {
@@ -125,6 +153,37 @@ void BM_DeskCycle_FamilyOff(benchmark::State &state) {
   report(state, gWithout[size_t(family)]);
 }
 BENCHMARK(BM_DeskCycle_FamilyOff)->DenseRange(0, BUSY_FAMILY_COUNT - 1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// FNV-1a over the final output of every cycle (the levels on the wire and those of the 3D view),
+// one hash for the ordinary channels and one for the LED panels' extended ones.
+void BM_DeskCycle_WireFingerprint(benchmark::State &state) {
+  if (!ready(state))
+    return;
+  uint64_t hashes[2] = {14695981039346656037ull, 14695981039346656037ull};
+  const auto fold = [](uint64_t &hash, const TDMXArrayExt &channels, int32_t from, int32_t to) {
+    for (int32_t n = from; n <= to; ++n) {
+      hash ^= uint32_t(channels[size_t(n)]);
+      hash *= 1099511628211ull;
+    }
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
+      gBusy->Cycle();
+      const int32_t count = ChannelsInUse();
+      const int32_t countExt = std::max(ChannelsInUseExt(), count);
+      for (const TDMXArrayExt *out : {&POMasterOutput.channels, &POMasterOutput3D.channels}) {
+        fold(hashes[0], *out, 1, count);
+        fold(hashes[1], *out, count + 1, countExt);
+      }
+      gBusy->BetweenCycles(i);
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "channels %016llx LED %016llx", static_cast<unsigned long long>(hashes[0]),
+                static_cast<unsigned long long>(hashes[1]));
+  state.SetLabel(text);
+}
+BENCHMARK(BM_DeskCycle_WireFingerprint)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A copy of both output buffers and a merge of a second source into each, highest level wins:
 // the least work a cycle over these buffers can do.
@@ -166,18 +225,20 @@ BENCHMARK(BM_MemorySpeedBaseline)->Arg(5000)->Iterations(1)->Unit(benchmark::kMi
 void printTable() {
   if (!gAll.measured)
     return;
-  std::printf("\nBusy desk, one output cycle (microseconds)\n");
-  std::printf("%-24s %10s %10s %10s %12s\n", "", "median", "p99", "max", "allocs/cycle");
-  std::printf("%-24s %10.1f %10.1f %10.1f %12.2f\n", "every engine", gAll.median, gAll.p99, gAll.max,
-              gAll.allocsPerCycle);
-  std::printf("\nEach family switched off in turn: what it costs (median of the whole cycle minus the median "
+  std::printf("\nBusy desk, one output cycle (microseconds; cpu: the median of the thread's own processor time)\n");
+  std::printf("%-24s %10s %10s %10s %12s %10s\n", "", "median", "p99", "max", "allocs/cycle", "cpu");
+  std::printf("%-24s %10.1f %10.1f %10.1f %12.2f %10.1f\n", "every engine", gAll.median, gAll.p99, gAll.max,
+              gAll.allocsPerCycle, gAll.cpuMedian);
+  std::printf("\nEach family switched off in turn: what it costs (the whole cycle's median minus the median "
               "without it)\n");
-  std::printf("%-24s %10s %10s %10s %12s %10s\n", "without", "median", "p99", "max", "allocs/cycle", "cost");
+  std::printf("%-24s %10s %10s %10s %12s %10s %10s %10s\n", "without", "median", "p99", "max", "allocs/cycle", "cpu",
+              "cost", "cost cpu");
   for (int f = 0; f < BUSY_FAMILY_COUNT; ++f) {
     const TCycleFigures &w = gWithout[size_t(f)];
     if (w.measured)
-      std::printf("%-24s %10.1f %10.1f %10.1f %12.2f %10.1f\n", BusyFamilyName(TBusyFamily(f)), w.median, w.p99,
-                  w.max, w.allocsPerCycle, gAll.median - w.median);
+      std::printf("%-24s %10.1f %10.1f %10.1f %12.2f %10.1f %10.1f %10.1f\n", BusyFamilyName(TBusyFamily(f)),
+                  w.median, w.p99, w.max, w.allocsPerCycle, w.cpuMedian, gAll.median - w.median,
+                  gAll.cpuMedian - w.cpuMedian);
   }
   if (gBaseline.measured && gBaseline.median > 0)
     std::printf("\nMemory-speed baseline (copy and merge of %d + %d channels): median %.1f us; the cycle is %.2f "

@@ -28,6 +28,32 @@ inline int32_t sub32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+// A source sets few of its channels (a scene's fixtures, a cue's channels): the merges step over
+// blocks of channels it leaves unset (-1, or any level below 0) eight at a time. The sign bit of
+// the AND of eight levels is set exactly when all eight are below 0.
+constexpr int32_t kMergeBlock = 8;
+inline bool noneSet(const int32_t *src) {
+  return (src[0] & src[1] & src[2] & src[3] & src[4] & src[5] & src[6] & src[7]) < 0;
+}
+
+// Calls merge(ch) for each channel 1..n the source may set, skipping whole blocks it leaves unset.
+template <class Merge>
+inline void forSetChannels(const int32_t *src, int32_t n, Merge merge) {
+  int32_t ch = 1;
+  for (; ch + kMergeBlock - 1 <= n; ch += kMergeBlock) {
+    if (noneSet(src + ch))
+      continue;
+    for (int32_t k = ch; k < ch + kMergeBlock; ++k)
+      merge(k);
+  }
+  for (; ch <= n; ++ch)
+    merge(ch);
+}
+
+// The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
+// panel, and a panel's colour is rarely set; a record with all five below 0 is stepped over.
+inline bool noColourSet(const TRecRGBWA &p) { return (p.c[0] & p.c[1] & p.c[2] & p.c[3] & p.c[4]) < 0; }
+
 // How a merge treats one channel type, decided once per merge.
 enum Mode : uint8_t {
   mSkip,       // blackout cuts the type
@@ -151,15 +177,19 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
   const int32_t n = ChannelsInUse();
   const int32_t *src = source.channels.data();
   int32_t *dst = channels.data();
-  for (int32_t ch = 1; ch <= n; ++ch) {
+  forSetChannels(src, n, [&](int32_t ch) {
     const int32_t v = src[ch];
-    dst[ch] = v >= 0 ? v : dst[ch];
-  }
+    if (v >= 0)
+      dst[ch] = v;
+  });
   alignLedPanels(source);
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+    if (noColourSet(source.ledPanelColors[i]))
+      continue;
     for (int k = 0; k < 5; ++k)
       if (source.ledPanelColors[i].c[k] >= 0)
         ledPanelColors[i].c[k] = source.ledPanelColors[i].c[k];
+  }
 }
 
 void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadePriority &table,
@@ -174,21 +204,24 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
   const int32_t *src = source.channels.data();
   const int32_t *types = wpChannelType.data();
   int32_t *dst = channels.data();
-  for (int32_t ch = 1; ch <= n; ++ch) {
+  forSetChannels(src, n, [&](int32_t ch) {
     const int32_t v = src[ch];
     if (v < 0)
-      continue;
+      return;
     const Mode m = modes[typeOf(types, ch)];
     const int32_t cur = dst[ch];
     dst[ch] = m == mLTP || (m == mHTP && v > cur) ? v : cur;
-  }
+  });
 
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+    if (noColourSet(source.ledPanelColors[i]))
+      continue;
     for (int k = 0; k < 5; ++k) {
       const int32_t v = source.ledPanelColors[i].c[k];
       if (v >= 0)
         ledPanelColors[i].c[k] = mergeOne(modes[CHANNEL_CYANRED + k], v, ledPanelColors[i].c[k], 255, -1);
     }
+  }
 }
 
 void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChannelFadePriority &table,
@@ -204,18 +237,20 @@ void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChanne
   const int32_t *types = wpChannelType.data();
   const int32_t *defaults = PODefaultChannelValues.channels.data();
   int32_t *dst = channels.data();
-  for (int32_t ch = 1; ch <= n; ++ch) {
+  forSetChannels(src, n, [&](int32_t ch) {
     const int32_t v = src[ch];
-    if (v < 0)
-      continue;
-    dst[ch] = mergeOne(modes[typeOf(types, ch)], v, dst[ch], dimmer, defaults[ch]);
-  }
+    if (v >= 0)
+      dst[ch] = mergeOne(modes[typeOf(types, ch)], v, dst[ch], dimmer, defaults[ch]);
+  });
 
   const Mode panel = modes[CHANNEL_LEDPANEL];
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+    if (noColourSet(source.ledPanelColors[i]))
+      continue;
     for (int k = 0; k < 5; ++k) {
       const int32_t v = source.ledPanelColors[i].c[k];
       if (v >= 0)
         ledPanelColors[i].c[k] = mergeOne(panel, v, ledPanelColors[i].c[k], dimmer, -1);
     }
+  }
 }

@@ -153,6 +153,34 @@ TEST_F(ProcessOutputTest, MergesAndResetsStopAtTheChannelsInUse) {
   EXPECT_EQ(target->channels[CHANNEL_COUNT_CONST], -1);
 }
 
+// The merges step over runs of unset channels: a level set anywhere (first or last of a run, the
+// last channel in use, beside levels below -1 that count as unset) still arrives, and only there.
+TEST_F(ProcessOutputTest, ALevelBetweenUnsetChannelsArrivesWhereverItLies) {
+  for (const int32_t inUse : {1024, 1021, 3}) {
+    ChannelCount = inUse;
+    for (const int32_t ch : {1, 2, 7, 8, 9, 16, 17, 500, inUse - 1, inUse}) {
+      if (ch < 1 || ch > inUse)
+        continue;
+      for (int merge = 0; merge < 3; ++merge) {
+        auto t = std::make_unique<TProcessOutput>();
+        auto s = std::make_unique<TProcessOutput>();
+        s->channels[ch] = 200;
+        if (ch > 1)
+          s->channels[ch - 1] = -7;
+        if (merge == 0)
+          t->MergeWithOtherPOWithMorePriority(*s);
+        else if (merge == 1)
+          t->MergeWith(*s, table(), false, false);
+        else
+          t->MergeWithDimmer(*s, table(), 255, false, false);
+        for (int32_t n = 1; n <= CHANNEL_COUNT_CONST; ++n)
+          ASSERT_EQ(t->channels[n], n == ch ? 200 : -1)
+              << "merge " << merge << ", channels in use " << inUse << ", level on " << ch << ", channel " << n;
+      }
+    }
+  }
+}
+
 TEST_F(ProcessOutputTest, ACountAboveTheBufferIsBounded) {
   ChannelCount = CHANNEL_COUNT_CONST + 512;
   source->channels[CHANNEL_COUNT_CONST] = 3;

@@ -324,32 +324,6 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
   // Without the crossfade the output keeps the picture of the last step.
 }
 
-namespace {
-
-// A pixel as drawing it with a master alpha onto opaque black leaves it: each colour byte scaled
-// by alpha x master / 255, rounded as the bitmaps' blend rounds.
-struct TWeight {
-  uint32_t master;
-  std::array<uint8_t, 256> opaque; // the bytes of an opaque pixel, looked up
-  explicit TWeight(uint32_t m) : master(m) {
-    for (uint32_t c = 0; c < 256; ++c)
-      opaque[c] = uint8_t(m >= 255 ? c : (c * m + 127) / 255);
-  }
-  TColor32 operator()(TColor32 c) const {
-    const uint32_t alpha = AlphaComponent(c);
-    if (alpha == 255)
-      return (uint32_t(opaque[RedComponent(c)]) << 16) | (uint32_t(opaque[GreenComponent(c)]) << 8) |
-             opaque[BlueComponent(c)];
-    const uint32_t w = (alpha * master + 127) / 255;
-    if (w == 0)
-      return 0;
-    const auto byte = [w](uint32_t v) { return w >= 255 ? v : (v * w + 127) / 255; };
-    return (byte(RedComponent(c)) << 16) | (byte(GreenComponent(c)) << 8) | byte(BlueComponent(c));
-  }
-};
-
-} // namespace
-
 template <class Row> void TSuperFastEffect::forPlaced(const TSuperFastImage &source, Row &&row) {
   QRect from(0, 0, source.Width(), source.Height());
   QPoint at(0, 0);
@@ -371,7 +345,7 @@ template <class Row> void TSuperFastEffect::forPlaced(const TSuperFastImage &sou
 
 void TSuperFastEffect::crossfade(uint32_t currentWeight, uint32_t nextWeight) {
   // The frame shown and the frame drawn, each weighted, meet in their brighter channels.
-  const TWeight current(currentWeight), next(nextWeight);
+  const TSuperFastOverBlack current(currentWeight), next(nextWeight);
   Clear();
   forPlaced(FCurrentBmp, [&](const TColor32 *s, TColor32 *d, size_t n) {
     for (size_t i = 0; i < n; ++i)

@@ -9,21 +9,6 @@
 #include <cmath>
 #include <numbers>
 
-TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight) {
-  if (weight >= 255)
-    return src;
-  if (weight == 0)
-    return dst;
-  const uint32_t inv = 255 - weight;
-  const auto mix = [&](int shift) {
-    const uint32_t s = (src >> shift) & 0xFF;
-    const uint32_t d = (dst >> shift) & 0xFF;
-    return ((s * weight + d * inv + 127) / 255) << shift;
-  };
-  const uint32_t a = weight + (((dst >> 24) & 0xFF) * inv + 127) / 255;
-  return (std::min<uint32_t>(a, 255) << 24) | mix(16) | mix(8) | mix(0);
-}
-
 void swapInt(int32_t &a, int32_t &b) { std::swap(a, b); }
 
 TSuperFastImage::TSuperFastImage(int32_t width, int32_t height, bool useGDI) : FUseGDI(useGDI) {
@@ -297,8 +282,10 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
       size_t count = 0;
-      for (size_t k = 0; k < n; ++k) {
-        const QPointF &a = points[k], &b = points[(k + 1) % n];
+      // Edge k runs from corner k to the next one (the last back to the first); stepping the
+      // pair along spares a division per edge and sub-row.
+      for (size_t k = 0, next = 1; k < n; ++k, next = next + 1 == n ? 0 : next + 1) {
+        const QPointF &a = points[k], &b = points[next];
         if ((a.y() <= sy && sy < b.y()) || (b.y() <= sy && sy < a.y()))
           FCrossings[count++] = a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
       }
@@ -330,7 +317,9 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
     for (int32_t x = area.left(); x <= area.right(); ++x) {
       if (coverage[x] <= 0.0f)
         continue;
-      const auto weight = uint32_t(std::lround(std::min(coverage[x], 1.0f) * float(alpha)));
+      // Rounded half away from zero as lround does: the float product (at most 255) plus 0.5 is
+      // exact in double, so truncating it is exact too, without a call into the maths library.
+      const auto weight = uint32_t(double(std::min(coverage[x], 1.0f) * float(alpha)) + 0.5);
       if (weight >= 255)
         row[x] = color;
       else if (weight > 0)

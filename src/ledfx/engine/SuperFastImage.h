@@ -35,7 +35,44 @@ constexpr uint8_t BlueComponent(TColor32 c) { return uint8_t(c); }
 // The one blend of the engine: src mixed over dst with weight 0..255. Each colour byte becomes
 // (src x w + dst x (255 - w) + 127) div 255, so weight 255 gives src exactly and 0 leaves dst
 // exactly; the alpha byte becomes w + dstAlpha x (255 - w) div 255 (rounded the same way).
-TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight);
+// Inline: the mixers and the polygon edges call it for every pixel of every cycle.
+inline TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight) {
+  if (weight >= 255)
+    return src;
+  if (weight == 0)
+    return dst;
+  const uint32_t inv = 255 - weight;
+  const auto mix = [&](int shift) {
+    const uint32_t s = (src >> shift) & 0xFF;
+    const uint32_t d = (dst >> shift) & 0xFF;
+    return ((s * weight + d * inv + 127) / 255) << shift;
+  };
+  const uint32_t a = weight + (((dst >> 24) & 0xFF) * inv + 127) / 255;
+  return ((a < 255 ? a : 255) << 24) | mix(16) | mix(8) | mix(0);
+}
+
+// A pixel as drawing it with a master alpha (0..255) onto opaque black leaves it: each colour
+// byte scaled by alpha x master / 255, rounded as BlendColor32 rounds; the alpha byte is left 0.
+// The bytes of opaque pixels, the usual case, are looked up.
+struct TSuperFastOverBlack {
+  uint32_t master;
+  std::array<uint8_t, 256> opaque;
+  explicit TSuperFastOverBlack(uint32_t m) : master(m) {
+    for (uint32_t c = 0; c < 256; ++c)
+      opaque[c] = uint8_t(m >= 255 ? c : (c * m + 127) / 255);
+  }
+  TColor32 operator()(TColor32 c) const {
+    const uint32_t alpha = AlphaComponent(c);
+    if (alpha == 255)
+      return (uint32_t(opaque[RedComponent(c)]) << 16) | (uint32_t(opaque[GreenComponent(c)]) << 8) |
+             opaque[BlueComponent(c)];
+    const uint32_t w = (alpha * master + 127) / 255;
+    if (w == 0)
+      return 0;
+    const auto byte = [w](uint32_t v) { return w >= 255 ? v : (v * w + 127) / 255; };
+    return (byte(RedComponent(c)) << 16) | (byte(GreenComponent(c)) << 8) | byte(BlueComponent(c));
+  }
+};
 
 enum TDrawMode : uint8_t {
   dmOpaque, // drawing this bitmap onto another copies its pixels

@@ -41,6 +41,32 @@ void drawWeighted(TSuperFastImage &dest, int32_t x, int32_t y, const TSuperFastI
   }
 }
 
+// The additive mix in one pass: left and right each drawn onto black at their master and added
+// byte by byte (limited to 255), fully opaque; the same bytes as drawing both onto cleared work
+// images and adding those, without the clears, the work images or a second pass. Both sources
+// (when present) have dest's size.
+void mixerAddWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_t masterLeft,
+                 const TSuperFastImage *right, int32_t masterRight) {
+  const TSuperFastOverBlack l(static_cast<uint32_t>(std::clamp(masterLeft, 0, 255)));
+  const TSuperFastOverBlack r(static_cast<uint32_t>(std::clamp(masterRight, 0, 255)));
+  const size_t count = static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height());
+  const TColor32 *ls = left ? left->Bits() : nullptr;
+  const TColor32 *rs = right ? right->Bits() : nullptr;
+  TColor32 *out = dest.Bits();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t a = ls ? l(ls[i]) : 0;
+    const uint32_t b = rs ? r(rs[i]) : 0;
+    const auto sum = [&](int shift) {
+      return std::min<uint32_t>(255, ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) << shift;
+    };
+    out[i] = 0xFF000000u | sum(16) | sum(8) | sum(0);
+  }
+}
+
+bool mixerSourceFits(const TSuperFastImage *a, const TSuperFastImage &b) {
+  return !a || (a->Width() == b.Width() && a->Height() == b.Height());
+}
+
 // "-1" / "0" as the mixer text writes flags.
 QString flagText(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
 
@@ -111,14 +137,15 @@ void TSuperFastMixer::SetMixerSpeed(int32_t v) {
 }
 
 void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
-  Clear();
   if (blackOut) {
+    Clear();
     FImagePreview.Publish(*this);
     return;
   }
   if (const int32_t strobe = Strobe(); strobe > 0) {
     ++FStrobeCount;
     if (FStrobeCount <= 12 - strobe) {
+      Clear();
       FImagePreview.Publish(*this);
       return;
     }
@@ -142,8 +169,18 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   const int64_t p = CrossfaderPosition();
   const auto weight = [](int64_t w) { return static_cast<int32_t>(std::clamp<int64_t>(w, 0, 255)); };
   const int32_t mode = MixModeIndex();
+  // The additive mix writes every pixel itself; every other way draws onto black.
+  const bool additive =
+      mode == SUPERFAST_MIX_ADDICTIVE && mixerSourceFits(left, *this) && mixerSourceFits(right, *this);
+  if (!additive)
+    Clear();
   switch (mode) {
   case SUPERFAST_MIX_ADDICTIVE:
+    if (additive) {
+      mixerAddWeighted(*this, left, weight(2 * (127 - p)), right, weight(2 * (127 + p)));
+      break;
+    }
+    [[fallthrough]];
   case SUPERFAST_MIX_OR:
   case SUPERFAST_MIX_XOR_RIGHT:
   case SUPERFAST_MIX_XOR_LEFT:

@@ -163,6 +163,8 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
   const int64_t span = LedPixelLastChannel(cm, 0, n);
   // Only mode 0 and the modes with white or amber need the brightness.
   const bool needMono = cm == 0 || cm == 21 || cm >= 27;
+  if (cm == 2 && mapRGBRows(out, img, o, over))
+    return;
   // The working record of this frame (on the stack: the cycle allocates nothing).
   TLedFillCursor cur;
   TLedPixel p;
@@ -226,6 +228,36 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
     LedWritePixel(out, cm, c, n, p);
     cur.Advance(advance);
   }
+}
+
+bool TLedFrame::mapRGBRows(int32_t *out, const TSuperFastImage *img, const TLedMapOptions &o,
+                           const TRecRGBWA *over) const {
+  // The panel of most rigs: red, green and blue per pixel, filled by rows from one start channel,
+  // on the picture as it lies. Every other setting takes the general way, pixel by pixel.
+  if (FillMode != 0 || FUseZ || ColorCorrection || Cols <= 0 || Rows <= 0)
+    return false;
+  if (over && (over->c[0] >= 0 || over->c[1] >= 0 || over->c[2] >= 0))
+    return false;
+  const int64_t first = StartChannel, last = first + int64_t(Cols) * Rows * 3 - 1;
+  if (first < 1 || last > CHANNEL_COUNT_EXT_CONST)
+    return false;
+  const int32_t w = img->Width(), h = img->Height();
+  const TColor32 *bits = img->Bits();
+  const uint32_t mask = (o.RChannel ? 0xFF0000u : 0) | (o.GChannel ? 0xFF00u : 0) | (o.BChannel ? 0xFFu : 0);
+  int32_t *c = out + first;
+  for (int32_t o2 = 0; o2 < Rows; ++o2) {
+    const int32_t y = PosY + (InvertVertical ? Rows - 1 - o2 : o2);
+    const TColor32 *line = y >= 0 && y < h ? bits + static_cast<size_t>(y) * static_cast<size_t>(w) : nullptr;
+    for (int32_t i = 0; i < Cols; ++i, c += 3) {
+      const int32_t x = PosX + (InvertHorizontal ? Cols - 1 - i : i);
+      // A point outside the picture is never read: it counts as black.
+      const TColor32 px = line && x >= 0 && x < w ? line[x] & mask : 0;
+      c[0] = RedComponent(px);
+      c[1] = GreenComponent(px);
+      c[2] = BlueComponent(px);
+    }
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@ class TProcessOutput;
 class TProcessOutputExt;
 class TSuperFastImage;
 class TChannelFadePriority;
+struct TRecRGBWA;
 class TLedFrame;
 
 inline constexpr int32_t LED_SINGLE_FIXTURE_COLOR_MODE = 99;
@@ -75,6 +76,12 @@ public:
   void SetIsRibalta(bool value) { FIsRibalta = value; }
   // Pulls the frame onto the canvas (bottom and right edge first, then top and left).
   void ValidatePosition();
+
+private:
+  // The RGB panel filled by rows, row by row; false (nothing written) for any other setting.
+  bool mapRGBRows(int32_t *out, const TSuperFastImage *img, const TLedMapOptions &o, const TRecRGBWA *over) const;
+
+public:
 
   int32_t FMaxHeight = 0, FMaxWidth = 0;
   TDevice *FDevice = nullptr; // not owned

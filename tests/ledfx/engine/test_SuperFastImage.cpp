@@ -234,6 +234,18 @@ TEST(SuperFastImage, PolygonEdgesBlendByTheCoveredAreaAndTheOutlineFollowsTheBor
   EXPECT_EQ(open.Pixel(2, 5), clBlack32);
 }
 
+// An edge pixel's weight is the covered share times the colour's alpha rounded half away from
+// zero: a pixel half inside takes 128 of 255, 64 of alpha 127 (63.5), 2 of alpha 3 (1.5).
+TEST(SuperFastImage, AHalfCoveredPixelRoundsItsWeightHalfUp) {
+  for (const uint8_t alpha : {uint8_t(255), uint8_t(127), uint8_t(3), uint8_t(1)}) {
+    TSuperFastImage img(8, 8);
+    const TColor32 colour = Color32(255, 255, 255, alpha);
+    img.PolygonFS(std::vector<QPointF>{{1, 1}, {4.5, 1}, {4.5, 4}, {1, 4}}, colour);
+    const uint32_t weight = (uint32_t(alpha) + 1) / 2;
+    EXPECT_EQ(img.Pixel(4, 2), BlendColor32(colour | 0xFF000000u, clBlack32, weight)) << int(alpha);
+  }
+}
+
 TEST(SuperFastImage, AStarOfWidthOneHasItsInnerCornersNextToTheCentre) {
   const auto c = SuperFastStarCorners(10, 10, 1);
   const std::vector<QPointF> want = {{12, 9}, {10, 9}, {10, 8}, {10, 9}, {8, 9},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -78,6 +79,51 @@ TEST(SuperFastMixer, EachModeMixesAtTheCrossfadersWeights) {
     f.mixer.SetCrossfaderPosition(c.crossfader);
     f.mixer.Render(false, false);
     EXPECT_EQ(f.Row(0), c.row0) << "mode " << c.mode << " crossfader " << c.crossfader;
+  }
+}
+
+// The additive mix over pictures of every kind of pixel (opaque, transparent, half-transparent,
+// bytes from 0 to 255) and at crossfader positions between the stops gives, byte for byte, each
+// picture drawn at its weight onto black and the two added; also when the right picture is
+// smaller than the mixer (drawn in its top-left corner).
+TEST(SuperFastMixer, TheAdditiveMixIsBothPicturesDrawnOntoBlackAndAdded) {
+  constexpr int W = 16, H = 16;
+  for (const int rightSize : {W, 9}) {
+    TSuperFastImage left(W, H), right(rightSize, rightSize);
+    TRandomGenerator bytes(77);
+    for (TSuperFastImage *image : {&left, &right})
+      for (int i = 0; i < image->Width() * image->Height(); ++i) {
+        const uint32_t kind = uint32_t(bytes.Random(4));
+        const auto alpha = static_cast<uint8_t>(kind == 0 ? 255 : kind == 1 ? 0 : bytes.Random(256));
+        image->Bits()[i] = Color32(uint8_t(bytes.Random(256)), uint8_t(bytes.Random(256)),
+                                   uint8_t(bytes.Random(256)), kind == 3 ? 255 : alpha);
+      }
+    for (const int32_t crossfader : {-127, -100, -1, 0, 1, 64, 126, 127}) {
+      TSuperFastColorChanger colours;
+      TSuperFastMixer mixer(W, H, &colours);
+      mixer.SetMasterImageLeft(&left);
+      mixer.SetMasterImageRight(&right);
+      mixer.SetMixModeIndex(SUPERFAST_MIX_ADDICTIVE);
+      mixer.SetCrossfaderPosition(crossfader);
+      mixer.Render(false, false);
+
+      TSuperFastImage onBlack[2] = {TSuperFastImage(W, H), TSuperFastImage(W, H)};
+      left.SetMasterAlpha(uint8_t(std::clamp(2 * (127 - crossfader), 0, 255)));
+      right.SetMasterAlpha(uint8_t(std::clamp(2 * (127 + crossfader), 0, 255)));
+      if (left.MasterAlpha() > 0)
+        onBlack[0].Draw(0, 0, left);
+      if (right.MasterAlpha() > 0)
+        onBlack[1].Draw(0, 0, right);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const TColor32 a = onBlack[0].Pixel(x, y), b = onBlack[1].Pixel(x, y);
+          const auto add = [](uint8_t u, uint8_t v) { return uint8_t(std::min(255, u + v)); };
+          ASSERT_EQ(mixer.Pixel(x, y), Color32(add(RedComponent(a), RedComponent(b)),
+                                               add(GreenComponent(a), GreenComponent(b)),
+                                               add(BlueComponent(a), BlueComponent(b))))
+              << "crossfader " << crossfader << " right picture " << rightSize << " at " << x << "," << y;
+        }
+    }
   }
 }
 

@@ -182,6 +182,51 @@ TEST(LedFrame, OverridesWizardMarksEnablesAndCorrection) {
   EXPECT_EQ(dim.ch(1), 77);
 }
 
+// An RGB panel filled by rows gives, channel for channel, what the pixel-by-pixel way gives the
+// same panel in the red-blue-green order (with blue and green swapped back): on and off the
+// picture, turned either way, with channels switched off and with colour overrides.
+TEST(LedFrame, AnRGBPanelByRowsMapsAsEveryOtherOrderDoes) {
+  struct Case {
+    const char *what;
+    int32_t posX, posY;
+    bool invertH, invertV;
+    TLedMapOptions options;
+    std::array<int32_t, 5> over; // the panel's colour override (all -1: none)
+  };
+  const Case cases[] = {
+      {"on the picture", 3, 2, false, false, {}, {-1, -1, -1, -1, -1}},
+      {"turned both ways", 3, 2, true, true, {}, {-1, -1, -1, -1, -1}},
+      {"partly beyond the right and bottom edge", 15, 17, false, true, {}, {-1, -1, -1, -1, -1}},
+      {"partly before the left and top edge", -4, -2, true, false, {}, {-1, -1, -1, -1, -1}},
+      {"green switched off", 0, 0, false, false, TLedMapOptions{true, false, true, true, true}, {-1, -1, -1, -1, -1}},
+      {"white and amber set, colours not", 1, 1, false, false, {}, {-1, -1, -1, 9, 9}},
+      {"green overridden", 1, 1, false, false, {}, {-1, 250, -1, -1, -1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto colours = std::make_unique<TProcessOutput>();
+    colours->ledPanelColors.assign(1, TRecRGBWA{c.over});
+    colours->ledPanelWasUsedByWizard.assign(1, false);
+    OneFrame rgb(40, 7, 5, 2), rbg(40, 7, 5, 13);
+    for (OneFrame *f : {&rgb, &rbg}) {
+      for (int i = 0; i < f->img.Width() * f->img.Height(); ++i)
+        f->img.Bits()[i] = Color32(uint8_t(i * 7), uint8_t(i * 13 + 5), uint8_t(255 - i));
+      f->frame.PosX = c.posX;
+      f->frame.PosY = c.posY;
+      f->frame.InvertHorizontal = c.invertH;
+      f->frame.InvertVertical = c.invertV;
+      f->map(colours.get(), c.options);
+    }
+    ASSERT_EQ(rgb.written(), 7 * 5 * 3);
+    for (int p = 0; p < 7 * 5; ++p) {
+      const int at = 40 + 3 * p;
+      EXPECT_EQ((std::array<int32_t, 3>{rgb.ch(at), rgb.ch(at + 1), rgb.ch(at + 2)}),
+                (std::array<int32_t, 3>{rbg.ch(at), rbg.ch(at + 2), rbg.ch(at + 1)}))
+          << "pixel " << p;
+    }
+  }
+}
+
 TEST(LedFrame, CustomMapCells) {
   OneFrame f(50, 2, 2, 2, 4);
   f.frame.PosX = 3;
