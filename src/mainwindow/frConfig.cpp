@@ -13,6 +13,7 @@
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sSpinEdit.h"
+#include "ui/DialogButtons.h"
 
 #include <QCryptographicHash>
 #include <QGridLayout>
@@ -157,12 +158,8 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
   cloud->addWidget(idLabel, line, 0);
   cloud->addWidget(edId, line, 1);
   auto *cloudButtons = new QHBoxLayout;
-  btNewId = new TsButton(this);
-  btNewId->setObjectName(QStringLiteral("btNewId"));
-  btNewId->setText(lOptionsCirrovaNewID);
-  btNewPassword = new TsButton(this);
-  btNewPassword->setObjectName(QStringLiteral("btNewPassword"));
-  btNewPassword->setText(lOptionsCirrovaNewPassword);
+  btNewId = NewNamedButton(this, "btNewId", lOptionsCirrovaNewID);
+  btNewPassword = NewNamedButton(this, "btNewPassword", lOptionsCirrovaNewPassword);
   cloudButtons->addWidget(btNewId);
   cloudButtons->addWidget(btNewPassword);
   cloud->addLayout(cloudButtons, line + 1, 0, 1, 2);
@@ -171,20 +168,7 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
   connect(btNewId, &QPushButton::clicked, this, &TfrmConfig::btNewIdClick);
   connect(btNewPassword, &QPushButton::clicked, this, &TfrmConfig::btNewPasswordClick);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  btOk = new TsButton(this);
-  btOk->setObjectName(QStringLiteral("btOk"));
-  btOk->setText(lOk);
-  btOk->setDefault(true);
-  btCancel = new TsButton(this);
-  btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setText(lCancel);
-  buttons->addWidget(btOk);
-  buttons->addWidget(btCancel);
-  layout->addLayout(buttons);
-  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(NewDialogOkCancel(this, btOk, btCancel, TOkCancelOrder::OkFirst));
   if (auto *box = Check("ckActivateLastScheduledSceneWhenLoad"))
     box->setEnabled(FOptions.ActivateLastScheduledSceneWhenLoad != nullptr);
   AutoSizeCheckBox(this);

@@ -7,6 +7,7 @@
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
+#include "ui/DialogButtons.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -74,9 +75,7 @@ TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
   layout->addWidget(ckShowMeOnNextTime);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  btOk = new TsButton(this);
-  btOk->setObjectName(QStringLiteral("btOk"));
-  btOk->setText(lOk);
+  btOk = NewNamedButton(this, "btOk", lOk);
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   buttons->addWidget(btOk);

@@ -4,6 +4,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
+#include "ui/DialogButtons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -52,20 +53,7 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent) {
   edPassword = field("edPassword", "lbPassword", lPassword, lbPassword);
   edPassword1 = field("edPassword1", "lbPassword1", lNewPassword, lbPassword1);
   edPassword2 = field("edPassword2", "lbPassword2", lNewPasswordRepeat, lbPassword2);
-  auto *buttons = new QHBoxLayout;
-  layout->addLayout(buttons);
-  buttons->addStretch(1);
-  btCancel = new TsButton(this);
-  btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setText(lCancel);
-  btOk = new TsButton(this);
-  btOk->setObjectName(QStringLiteral("btOk"));
-  btOk->setText(lOk);
-  btOk->setDefault(true);
-  buttons->addWidget(btCancel);
-  buttons->addWidget(btOk);
-  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(NewDialogOkCancel(this, btOk, btCancel, TOkCancelOrder::CancelFirst));
 }
 
 TfrmPassword::~TfrmPassword() { Wipe(); }

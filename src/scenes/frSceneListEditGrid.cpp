@@ -16,6 +16,7 @@
 #include "ui/language1.h"
 #include "ui/sButton.h"
 #include "ui/sSpeedButton.h"
+#include "ui/DialogButtons.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -149,18 +150,7 @@ TfrmSceneListEditGrid::TfrmSceneListEditGrid(QWidget *parent)
   grid->setItemDelegate(new TSceneListEditGridDelegate(*this));
   layout->addWidget(grid, 1);
 
-  auto *bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  btCancel = new TsButton(this);
-  btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setText(lCancel);
-  btOk = new TsButton(this);
-  btOk->setObjectName(QStringLiteral("btOk"));
-  btOk->setText(lOk);
-  btOk->setDefault(true);
-  bottom->addWidget(btCancel);
-  bottom->addWidget(btOk);
-  layout->addLayout(bottom);
+  layout->addLayout(NewDialogOkCancel(this, btOk, btCancel, TOkCancelOrder::CancelFirst));
 
   connect(btAddScene, &QToolButton::clicked, this, [this] { btAddSceneClick(); });
   connect(btAddNextScene, &QToolButton::clicked, this, [this] { btAddNextSceneClick(); });
@@ -171,8 +161,6 @@ TfrmSceneListEditGrid::TfrmSceneListEditGrid(QWidget *parent)
   connect(btFade2, &QToolButton::clicked, this, [this] { btFadeTypeClick(2); });
   connect(btFade3, &QToolButton::clicked, this, [this] { btFadeTypeClick(3); });
   connect(btUsePercent, &QToolButton::clicked, this, [this] { btUsePercentClick(); });
-  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
     if (!FFilling)
       gridSetEditText(item->row() + 1, item->column());

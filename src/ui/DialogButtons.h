@@ -1,0 +1,32 @@
+#pragma once
+// The OK and Cancel buttons of the program's dialogs: named (tests and the keyboard navigation
+// find them by name), OK the default, right-aligned in one row, in the order the dialog shows them.
+
+#include <QDialog>
+#include <QHBoxLayout>
+
+#include "ui/language.h"
+#include "ui/sButton.h"
+
+inline TsButton *NewNamedButton(QWidget *parent, const char *objectName, const QString &caption) {
+  auto *b = new TsButton(parent);
+  b->setObjectName(QLatin1String(objectName));
+  b->setText(caption);
+  return b;
+}
+
+enum class TOkCancelOrder { OkFirst, CancelFirst };
+
+// Makes "btOk" (accepts) and "btCancel" (rejects) and returns their row for the caller's layout.
+inline QHBoxLayout *NewDialogOkCancel(QDialog *dialog, TsButton *&ok, TsButton *&cancel, TOkCancelOrder order) {
+  ok = NewNamedButton(dialog, "btOk", lOk);
+  ok->setDefault(true);
+  cancel = NewNamedButton(dialog, "btCancel", lCancel);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  auto *row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(order == TOkCancelOrder::OkFirst ? ok : cancel);
+  row->addWidget(order == TOkCancelOrder::OkFirst ? cancel : ok);
+  return row;
+}
