@@ -4,6 +4,8 @@
 #include "fixtures/frFixtureEditor.h"
 #include "fixtures/frImportFixture.h"
 #include "setup/frShowSetupReplace.h"
+#include "setup/frShowSetUpCopyProperties.h"
+#include "setup/frShowSetupChangeChannel.h"
 #include "setup/FixtureTest.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
@@ -282,7 +284,7 @@ void TfrmShowSetUp::createControls() {
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
   for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
-                      btImportFixturesShow, btCopyProperties, btGroupChangeChannel, btExportFixture,
+                      btImportFixturesShow, btExportFixture,
                       btExportFixtureWEB})
     b->setEnabled(false);
 
@@ -325,6 +327,8 @@ void TfrmShowSetUp::createControls() {
   connect(btDuplicateFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btDuplicateFixtureClick);
   connect(btRemoveFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btRemoveFixtureClick);
   connect(btGroupChangeName, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeNameClick);
+  connect(btCopyProperties, &QPushButton::clicked, this, &TfrmShowSetUp::btCopyPropertiesClick);
+  connect(btGroupChangeChannel, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeChannelClick);
   connect(btFixUp, &QPushButton::clicked, this, &TfrmShowSetUp::btFixUpClick);
   connect(btFixDown, &QPushButton::clicked, this, &TfrmShowSetUp::btFixDownClick);
   connect(btCleanShow, &QPushButton::clicked, this, &TfrmShowSetUp::btCleanShowClick);
@@ -616,6 +620,8 @@ void TfrmShowSetUp::UpdateSelectionState() {
   btGroupChangeName->setEnabled(count >= 2);
   bTsEditFixture->setEnabled(one);
   btReplaceDevice->setEnabled(count > 0 && !(count == 1 && generatorSelected));
+  btCopyProperties->setEnabled(first >= 0);
+  btGroupChangeChannel->setEnabled(first >= 0);
   if (one) {
     imgDev->setPixmap(QPixmap::fromImage(current->GetDeviceIcon()));
     imgDev->setVisible(true);
@@ -809,6 +815,30 @@ void TfrmShowSetUp::btReplaceDeviceClick() {
   dialog.Replace(Devices, (*origin)->DeviceName);
   call(FOnRefreshDeviceList);
   refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btCopyPropertiesClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  const auto origin = std::find_if(selected.begin(), selected.end(), [](TDevice *d) { return !d->IsForSuperColor; });
+  if (origin == selected.end())
+    return;
+  TfrmShowSetUpCopyProperties dialog(this, *Editor);
+  if (!dialog.CopyProperties(Devices, (*origin)->DeviceName))
+    return;
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btGroupChangeChannelClick() {
+  std::vector<TDevice *> selected = SelectedDevices();
+  std::erase_if(selected, [](TDevice *d) { return d->IsForSuperColor; });
+  if (selected.empty())
+    return;
+  TfrmShowSetupChangeChannel dialog(this, *Editor);
+  if (!dialog.Setup(selected))
+    return;
+  refreshAfterStructure();
+  SelectDevices(selected);
 }
 
 void TfrmShowSetUp::btDuplicateFixtureClick() {

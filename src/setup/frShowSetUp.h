@@ -140,6 +140,10 @@ public:
   void btDuplicateFixtureClick();
   void btRemoveFixtureClick();
   void btGroupChangeNameClick();
+  // The copy-properties dialog on the first selected fixture; the change-channel dialog on the
+  // selected fixtures in list order.
+  void btCopyPropertiesClick();
+  void btGroupChangeChannelClick();
   void btFixUpClick();
   void btFixDownClick();
 
