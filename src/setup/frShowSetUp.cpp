@@ -6,6 +6,8 @@
 #include "setup/frShowSetupReplace.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
+#include "setup/frDefaultChannelValues.h"
+#include "setup/frMinMax.h"
 #include "setup/FixtureTest.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
@@ -154,11 +156,11 @@ void TfrmShowSetUp::createExtras() {
   ckShowDMXInputFader = checkBox(tsChannelDef, side, "ckShowDMXInputFader");
   side->addStretch();
   notBuilt(btParamColors, "The parameter colours window is not available yet.");
-  notBuilt(btDefaultChannelValues, "The default channel values editor is not available yet.");
-  notBuilt(btMinMax, "The channel min/max editor is not available yet.");
 
   connect(lvChannels, &QTreeWidget::itemPressed, this, &TfrmShowSetUp::lvChannelsMouseDown);
   connect(btDefault, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultClick);
+  connect(btDefaultChannelValues, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultChannelValuesClick);
+  connect(btMinMax, &QPushButton::clicked, this, &TfrmShowSetUp::btMinMaxClick);
   connect(btPanTiltCorrection, &QPushButton::clicked, this, [this] {
     call(FOnPanTiltCorrection);
     const QSignalBlocker block(ckPTcorrEnabled);
@@ -1050,6 +1052,18 @@ void TfrmShowSetUp::lvChannelsMouseDown(QTreeWidgetItem *item, int column) {
 void TfrmShowSetUp::btDefaultClick() {
   ChannelDefinitionDefaults();
   RefreshChannelConfigList();
+}
+
+void TfrmShowSetUp::btDefaultChannelValuesClick() {
+  // Levels set by hand are not rebuilt under the operator: the automatic table goes off first.
+  ckDefaultChannelValuesAuto->setChecked(false);
+  TfrmDefaultChannelValues editor(this);
+  editor.EditDefaultChannelValuesTable(Devices, Options.WizardFixturePositionsList);
+}
+
+void TfrmShowSetUp::btMinMaxClick() {
+  TfrmMinMax editor(this);
+  editor.EditMinMaxtables(Options.MinMaxTable ? Options.MinMaxTable : &wpMinMaxTable(), Devices);
 }
 
 void TfrmShowSetUp::btCleanShowClick() {

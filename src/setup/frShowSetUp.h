@@ -156,6 +156,9 @@ public:
   // A press in the grid: toggles the flag of the column (the name column does nothing).
   void lvChannelsMouseDown(QTreeWidgetItem *item, int column);
   void btDefaultClick();
+  // The default-value editor (the automatic table switched off first) and the limit editor.
+  void btDefaultChannelValuesClick();
+  void btMinMaxClick();
   void btCleanShowClick();
 
   // ---- Wizard groups and pairs.

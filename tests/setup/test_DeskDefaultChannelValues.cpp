@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "PatchTestUtil.h"
@@ -15,7 +16,11 @@
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevices.h"
+#include "setup/frMinMax.h"
 #include "setup/frShowSetUp.h"
+#include "ui/sListBox.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
 #include "ui/sButton.h"
 #include "ui/sSpinEdit.h"
 
@@ -124,4 +129,48 @@ TEST(DeskDefaultChannelValues, OpenedShowTakesTheCentrePositionWhenItAsksForIt) 
     desk.Tick(2);
     EXPECT_EQ(desk.Channels(0, 6), c.head);
   }
+}
+
+// A limit typed in the min/max editor of the patch window's Extras tab scales the wire value at
+// once, and stands in the saved show read back.
+TEST(DeskDefaultChannelValues, MinMaxEditorLimitReachesTheWireAndTheSavedShow) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" manufacturer=\"Maker\" model=\"Dimmer\" StartChannel=\"10\" "
+      "ChannelCount=\"1\" FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>"));
+  POEditDMXManual.channels[10] = 255;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 10), 255);
+  bool edited = false;
+  deskDefaultsInPatchWindow(desk, [&](TfrmShowSetUp *window) {
+    QTabBar *tabs = window->pcMain->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->pcMain->indexOf(window->tsChannelDef)).center());
+    ASSERT_EQ(window->pcMain->currentWidget(), window->tsChannelDef);
+    whenShown<TfrmMinMax>([&](TfrmMinMax *editor) {
+      const auto found = editor->lstFixtures->findItems(QStringLiteral("Dim_1"), Qt::MatchExactly);
+      if (found.size() == 1) {
+        QTest::mouseClick(editor->lstFixtures->viewport(), Qt::LeftButton, {},
+                          editor->lstFixtures->visualItemRect(found.front()).center());
+        QTreeWidgetItem *row = editor->lstMinmax->topLevelItem(0);
+        QTest::mouseClick(editor->lstMinmax->viewport(), Qt::LeftButton, {},
+                          editor->lstMinmax->visualItemRect(row).center());
+        editor->edMax->setFocus();
+        editor->edMax->selectAll();
+        QTest::keyClicks(editor->edMax, QStringLiteral("100"));
+        desk.Tick();
+        edited = desk.Channel(0, 10) == 100;
+      }
+      deskDefaultsClick(editor->btOk);
+    });
+    deskDefaultsClick(window->btMinMax);
+  });
+  EXPECT_TRUE(edited);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 10), 100);
+  ASSERT_TRUE(desk.Save());
+  ASSERT_TRUE(desk.NewShow());
+  ASSERT_TRUE(desk.OpenShow(file));
+  POEditDMXManual.channels[10] = 255;
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 10), 100);
 }
