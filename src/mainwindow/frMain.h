@@ -1301,6 +1301,9 @@ public:
   QTimer *tmrDeviceRepainsButtons = nullptr;
   void tmrDeviceRepaintButtonsTimer();
   void DevicelistUpdateScrollBar();
+  // Ctrl + right click on a fixture of the map: with exactly one fixture selected, the dialog
+  // of its universe and channel; the patch follows a new address as after the show set-up.
+  void ChangeUniverseChannelDevice();
   void scHChange();
   void scVChange();
   void OnChangeParameterShift();

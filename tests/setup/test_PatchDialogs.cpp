@@ -6,7 +6,9 @@
 
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
+#include "platform/MessageHooks.h"
 #include "setup/PatchEditor.h"
+#include "setup/frFixtureUniverseChannel.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
 #include "ui/language.h"
@@ -173,15 +175,16 @@ TEST(PatchDialogs, CopyPropertiesKeepsEachFixturesIdentity) {
   EXPECT_EQ(dimA->LedFrameZ, 2);
 
   // An origin that no fixture bears: nothing is shown.
-  bool shown = false;
-  whenShown<TfrmShowSetUpCopyProperties>([&](TfrmShowSetUpCopyProperties *d) {
-    shown = true;
+  // The search outlives the case when nothing shows: it holds its own flag.
+  const auto shown = std::make_shared<bool>(false);
+  whenShown<TfrmShowSetUpCopyProperties>([shown](TfrmShowSetUpCopyProperties *d) {
+    *shown = true;
     d->reject();
   });
   TfrmShowSetUpCopyProperties missing(nullptr, editor);
   EXPECT_FALSE(missing.CopyProperties(devices.get(), QStringLiteral("Nobody")));
   QTest::qWait(50);
-  EXPECT_FALSE(shown);
+  EXPECT_FALSE(*shown);
 }
 
 // An origin whose definition does not read back as a placeable fixture changes no fixture.
@@ -198,4 +201,45 @@ TEST(PatchDialogs, CopyPropertiesFromAnUnreadableOriginChangesNothing) {
   EXPECT_EQ(target->ChannelCount, 3);
   EXPECT_EQ(target->Model, QStringLiteral("Model Dim"));
   EXPECT_EQ(structureChanges, 0);
+}
+
+// The one-fixture dialog refuses a start that runs past the end of the fixture's address space
+// and stays open; an LED panel's universe goes up to 511.
+TEST(PatchDialogs, OneFixtureDialogKeepsTheFixtureInItsAddressSpace) {
+  pConfigLanguage();
+  struct TCase {
+    TFixtureType type;
+    int32_t count;
+    int universe, channel;
+    bool accepted;
+    int32_t start;  // after the dialog
+  } cases[] = {
+      {ftDimmer, 16, 47, 497, true, 47 * 512 + 497},  // ends on 24,576
+      {ftDimmer, 16, 47, 498, false, 5},
+      {ftLEDPanel, 1024, 510, 1, true, 510 * 512 + 1},  // ends on 262,144
+      {ftLEDPanel, 1024, 510, 2, false, 5},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.universe * 1000 + c.channel);
+    auto devices = PatchTestDevices();
+    TDevice *d = AddPatchTestFixture(*devices, QStringLiteral("F"), 5, c.count, c.type);
+    TScopedMessageCapture messages;
+    int maximum = -1;
+    bool stayedOpen = false;
+    whenShown<TfrmFixtureUniverseChannel>([&](TfrmFixtureUniverseChannel *dialog) {
+      maximum = dialog->edStartUniverse->maximum();
+      dialog->edStartUniverse->setValue(c.universe);
+      dialog->edStartChannel->setValue(c.channel);
+      patchDialogsClick(dialog->btOk);
+      stayedOpen = dialog->isVisible();
+      if (stayedOpen)
+        patchDialogsClick(dialog->btCancel);
+    });
+    TfrmFixtureUniverseChannel dialog;
+    EXPECT_EQ(dialog.Change(d), c.accepted);
+    EXPECT_EQ(maximum, c.type == ftLEDPanel ? 511 : 47);
+    EXPECT_EQ(stayedOpen, !c.accepted);
+    EXPECT_EQ(messages.errors.size(), c.accepted ? 0 : 1);
+    EXPECT_EQ(d->StartChannel, c.start);
+  }
 }

@@ -1,0 +1,165 @@
+// Desk-level cases of the patch editing dialogs in the real program: the one-fixture address
+// dialog opened with Ctrl + right click on the fixture map, "Change DMX start channel" and
+// "Copy properties..." of the patch window, each seen on the wire.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "PatchTestUtil.h"
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/ShowFile.h"
+#include "mainwindow/frMain.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "model/classDevices.h"
+#include "setup/frFixtureUniverseChannel.h"
+#include "setup/frShowSetUp.h"
+#include "setup/frShowSetUpCopyProperties.h"
+#include "setup/frShowSetupChangeChannel.h"
+#include "ui/sButton.h"
+#include "ui/sCheckListBox.h"
+#include "ui/sSpinEdit.h"
+
+namespace {
+
+void deskDialogsClick(QAbstractButton *button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Ctrl + right click on the fixture's cell of the map, where the operator sees it.
+void ctrlRightClickFixture(TDeskHarness &desk, const QString &name) {
+  TDeviceSelector &selector = *desk.Main().DeviceSelector;
+  const TDevice *d = desk.Main().Devices->GetDevice(name);
+  ASSERT_NE(d, nullptr);
+  const TDeviceSelectorModel &model = selector.Model();
+  const int s = model.CellSize();
+  const QPoint at(model.InitX() + d->gridx * s + s / 2, model.InitY() + d->gridy * s + s / 2);
+  ASSERT_TRUE(selector.rect().contains(at)) << at.x() << "," << at.y();
+  QTest::mouseClick(&selector, Qt::RightButton, Qt::ControlModifier, at);
+}
+
+// "SHow" with the patch window's work done by act; OK closes it.
+void inDeskPatchWindow(TDeskHarness &desk, std::function<void(TfrmShowSetUp *)> act) {
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    shown = true;
+    act(window);
+    deskDialogsClick(window->btOk);
+  });
+  deskDialogsClick(desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow")));
+  EXPECT_TRUE(shown);
+}
+
+const char *const DESK_DIALOGS_LIMIT =
+    "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList><maxDeviceKeyValueList><values>"
+    "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList>"
+    "</minmaxtable>";
+
+} // namespace
+
+// The fixture moves with its limit; a start past the end of the address space is refused with a
+// message and the dialog stays open.
+TEST(DeskPatchDialogs, CtrlRightClickOnTheMapReaddressesOneFixture) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"16\" "
+                                  "FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" gridx=\"1\" "
+                                  "gridy=\"1\"/><device name=\"Dim_2\" StartChannel=\"40\" ChannelCount=\"1\" "
+                                  "FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" gridx=\"2\" "
+                                  "gridy=\"1\"/></devices>") +
+                   QLatin1String(DESK_DIALOGS_LIMIT));
+  TfrmMain &main = desk.Main();
+  main.DeviceSelector->ResetSelectionGrid();
+  POEditDMXManual.channels[1] = 255;
+  POEditDMXManual.channels[20] = 255;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 100);
+  ASSERT_EQ(desk.Channel(0, 20), 255);
+  bool refusedStaysOpen = false;
+  whenShown<TfrmFixtureUniverseChannel>([&](TfrmFixtureUniverseChannel *dialog) {
+    EXPECT_EQ(dialog->edStartUniverse->value(), 0);
+    EXPECT_EQ(dialog->edStartChannel->value(), 1);
+    EXPECT_EQ(dialog->edStartUniverse->maximum(), 47);
+    dialog->edStartUniverse->setValue(47);
+    dialog->edStartChannel->setValue(500);
+    deskDialogsClick(dialog->btOk);
+    refusedStaysOpen = dialog->isVisible() && desk.Messages.errors.size() == 1;
+    dialog->edStartUniverse->setValue(0);
+    dialog->edStartChannel->setValue(20);
+    deskDialogsClick(dialog->btOk);
+  });
+  ctrlRightClickFixture(desk, QStringLiteral("Dim_1"));
+  EXPECT_TRUE(refusedStaysOpen);
+  ASSERT_EQ(desk.Messages.errors.size(), 1);
+  EXPECT_TRUE(desk.Messages.errors.front().contains(QStringLiteral("24576"))) << desk.Messages.errors.front().toStdString();
+  EXPECT_EQ(main.Devices->Get(1)->StartChannel, 20);
+  EXPECT_TRUE(main.ShowFile->Modified);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 255);
+  EXPECT_EQ(desk.Channel(0, 20), 100);
+
+  // With two fixtures selected the click asks nothing.
+  // The search outlives the case when nothing shows: it holds its own flag.
+  const auto shownAgain = std::make_shared<bool>(false);
+  whenShown<TfrmFixtureUniverseChannel>([shownAgain](TfrmFixtureUniverseChannel *dialog) {
+    *shownAgain = true;
+    dialog->reject();
+  });
+  main.DeviceSelector->SetSelectedAsCommaText(QStringLiteral("Dim_1,Dim_2"));
+  ASSERT_EQ(main.DeviceSelector->SelectedCount(), 2);
+  ctrlRightClickFixture(desk, QStringLiteral("Dim_1"));
+  QTest::qWait(50);
+  EXPECT_FALSE(*shownAgain);
+  EXPECT_EQ(main.Devices->Get(1)->StartChannel, 20);
+}
+
+// "Change DMX start channel" on two selected dimmers through the patch window: both move, the
+// limit of the first follows it on the wire; "Copy properties..." makes the second a copy of a
+// 2-channel type, keeping its address.
+TEST(DeskPatchDialogs, PatchWindowChangesStartChannelsAndCopiesProperties) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices>"
+                                  "<device name=\"Dim_1\" manufacturer=\"M\" model=\"D1\" StartChannel=\"1\" "
+                                  "ChannelCount=\"1\" FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
+                                  "<device name=\"Dim_2\" manufacturer=\"M\" model=\"D1\" StartChannel=\"2\" "
+                                  "ChannelCount=\"1\" FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\"/>"
+                                  "<device name=\"Twin\" manufacturer=\"M\" model=\"D2\" StartChannel=\"50\" "
+                                  "ChannelCount=\"2\" FixtureType=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"2\"/>"
+                                  "</devices>") +
+                   QLatin1String(DESK_DIALOGS_LIMIT));
+  TfrmMain &main = desk.Main();
+  QStringList preview;
+  inDeskPatchWindow(desk, [&](TfrmShowSetUp *window) {
+    SelectPatchRows(*window, {QStringLiteral("Dim_1"), QStringLiteral("Dim_2")});
+    whenShown<TfrmShowSetupChangeChannel>([&](TfrmShowSetupChangeChannel *dialog) {
+      dialog->edChannel->setValue(100);
+      for (int i = 0; i < dialog->lst->topLevelItemCount(); ++i)
+        preview << dialog->lst->topLevelItem(i)->text(5);
+      deskDialogsClick(dialog->btOk);
+    });
+    deskDialogsClick(window->btGroupChangeChannel);
+    SelectPatchRows(*window, {QStringLiteral("Twin")});
+    whenShown<TfrmShowSetUpCopyProperties>([&](TfrmShowSetUpCopyProperties *dialog) {
+      for (int i = 0; i < dialog->lst->count(); ++i)
+        dialog->lst->item(i)->setCheckState(dialog->lst->item(i)->text() == QStringLiteral("Dim_2") ? Qt::Checked
+                                                                                                       : Qt::Unchecked);
+      deskDialogsClick(dialog->btOK);
+    });
+    deskDialogsClick(window->btCopyProperties);
+  });
+  EXPECT_EQ(preview, (QStringList{"100", "101"}));
+  const TDevice *dim2 = main.Devices->GetDevice(QStringLiteral("Dim_2"));
+  ASSERT_NE(dim2, nullptr);
+  EXPECT_EQ(main.Devices->GetDevice(QStringLiteral("Dim_1"))->StartChannel, 100);
+  EXPECT_EQ(dim2->StartChannel, 101);
+  EXPECT_EQ(dim2->ChannelCount, 2);
+  EXPECT_EQ(dim2->Model, QStringLiteral("D2"));
+  POEditDMXManual.channels[1] = 255;
+  POEditDMXManual.channels[100] = 255;
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 255);
+  EXPECT_EQ(desk.Channel(0, 100), 100);
+}
