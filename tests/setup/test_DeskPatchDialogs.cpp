@@ -1,9 +1,12 @@
 // Desk-level cases of the patch editing dialogs in the real program: the one-fixture address
 // dialog opened with Ctrl + right click on the fixture map, "Change DMX start channel" and
-// "Copy properties..." of the patch window, each seen on the wire.
+// "Copy properties..." of the patch window, each seen on the wire, and the group organiser of
+// the group menu.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QListWidget>
 #include <QTest>
 
 #include "PatchTestUtil.h"
@@ -14,12 +17,17 @@
 #include "mainwindow/frMain.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "model/classDevices.h"
+#include "model/classDeviceGroups.h"
 #include "setup/frFixtureUniverseChannel.h"
+#include "setup/frListOrganizeGroups.h"
 #include "setup/frShowSetUp.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
 #include "ui/sButton.h"
+#include "ui/frInputDialog.h"
 #include "ui/sCheckListBox.h"
+#include "ui/sEdit.h"
+#include "ui/sListBox.h"
 #include "ui/sSpinEdit.h"
 
 namespace {
@@ -162,4 +170,63 @@ TEST(DeskPatchDialogs, PatchWindowChangesStartChannelsAndCopiesProperties) {
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 255);
   EXPECT_EQ(desk.Channel(0, 100), 100);
+}
+
+// "Organize group list..." of the group menu: a group renamed in the organiser keeps the
+// references of the scenes' and the F-keys' wizards to it, in the running show and in the saved
+// one, and the group list shows the new name.
+TEST(DeskPatchDialogs, OrganisedGroupRenamedKeepsItsScenesAndFunctionKeys) {
+  const QString wizardOnFront = QStringLiteral(
+      "<extraFunction functionType=\"4\" name=\"Wash\"><extraFunctionWizard><wizards><wizard executeFor=\"2\" "
+      "selected=\"Front\"/></wizards></extraFunctionWizard></extraFunction>");
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(
+      QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" FixtureType=\"1\" "
+                     "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>"
+                     "<devicegroups><group groupname=\"Front\" devices=\"Dim_1\"/>"
+                     "<group groupname=\"Back\" devices=\"Dim_1\"/></devicegroups>"
+                     "<states><state name=\"Look\" stageIndex=\"0\" stateIndex=\"1\"><extraFunctions columnCount=\"12\" "
+                     "rowCount=\"1\"><pages><page name=\"Page 1\" onlyOne=\"false\"/></pages>") +
+      wizardOnFront +
+      QStringLiteral("</extraFunctions></state></states>"
+                     "<extraFunctionsMainWindow columnCount=\"12\" rowCount=\"1\"><pages><page name=\"Page 1\" "
+                     "onlyOne=\"false\"/></pages>") +
+      wizardOnFront + QStringLiteral("</extraFunctionsMainWindow>"));
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(desk.Save());
+  const QByteArray before = DeskReadFile(file);
+  ASSERT_EQ(DeskSection(before, "states").count("selected=\"Front\""), 1) << before.toStdString();
+  ASSERT_EQ(DeskSection(before, "extraFunctionsMainWindow").count("selected=\"Front\""), 1);
+
+  QAction *organize = main.findChild<QAction *>(QStringLiteral("mnuOrganizeGroups"));
+  ASSERT_NE(organize, nullptr);
+  ASSERT_TRUE(organize->isEnabled());
+  QStringList listed;
+  whenShown<TfrmListOrganizeGroups>([&](TfrmListOrganizeGroups *dialog) {
+    for (int i = 0; i < dialog->lst->count(); ++i)
+      listed << dialog->lst->item(i)->text();
+    QListWidgetItem *front = dialog->lst->item(0);
+    QTest::mouseClick(dialog->lst->viewport(), Qt::LeftButton, {}, dialog->lst->visualItemRect(front).center());
+    whenShown<TfrmInputDialog>([](TfrmInputDialog *input) {
+      input->edValueText->setFocus();
+      input->edValueText->selectAll();
+      QTest::keyClicks(input->edValueText, QStringLiteral("Stage*"));
+      deskDialogsClick(input->btOk);
+    });
+    deskDialogsClick(dialog->btEdit);
+    deskDialogsClick(dialog->btOk);
+  });
+  organize->trigger();
+  EXPECT_EQ(listed, (QStringList{"Front", "Back"}));
+  EXPECT_EQ(main.DeviceGroup->Names(), (QStringList{"Stage", "Back"}));
+  QStringList shown;
+  for (int i = 0; i < main.lstGroups->count(); ++i)
+    shown << main.lstGroups->item(i)->text();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Stage"))) << shown.join(',').toStdString();
+  EXPECT_TRUE(main.ShowFile->Modified);
+  ASSERT_TRUE(desk.Save());
+  const QByteArray after = DeskReadFile(file);
+  EXPECT_EQ(DeskSection(after, "states").count("selected=\"Stage\""), 1) << after.toStdString();
+  EXPECT_EQ(DeskSection(after, "extraFunctionsMainWindow").count("selected=\"Stage\""), 1);
+  EXPECT_FALSE(after.contains("\"Front\""));
 }
