@@ -72,6 +72,38 @@ std::vector<TChannelChangeAddress> RecalcChannels(const std::vector<TChannelChan
   return addresses;
 }
 
+std::vector<TGridPoint> ArrangeOverMatrix(const std::vector<TGridPoint> &cells, int32_t maxWidth, int32_t maxHeight) {
+  int32_t minX = 10000, maxX = -10000, minY = 10000, maxY = -10000;
+  for (const TGridPoint &c : cells) {
+    minX = std::min(minX, c.X);
+    maxX = std::max(maxX, c.X);
+    minY = std::min(minY, c.Y);
+    maxY = std::max(maxY, c.Y);
+  }
+  const double scaleX = maxX == minX ? 0.0 : double(maxWidth - 1) / (maxX - minX);
+  const double scaleY = maxY == minY ? 0.0 : double(maxHeight - 1) / (maxY - minY);
+  std::vector<TGridPoint> positions;
+  positions.reserve(cells.size());
+  for (const TGridPoint &c : cells)
+    positions.push_back({static_cast<int32_t>(Trunc((c.X - minX) * scaleX)),
+                         static_cast<int32_t>(Trunc((c.Y - minY) * scaleY))});
+  return positions;
+}
+
+bool ArrangeableOverMatrix(const TDevice &device) {
+  switch (device.FixType) {
+  case ftNone:
+  case ftLEDPanel:
+  case ftFog:
+  case ftMovingPanel:
+  case ftRibalta:
+  case ftMovingPanelRound:
+    return false;
+  default:
+    return !device.IsForSuperColor && !device.OnlyFor3D && device.WizardGroup >= 0;
+  }
+}
+
 QString ValidFixturePrefix(const QString &prefix) {
   const QString name = validateComponentName(prefix);
   return name.isEmpty() ? QStringLiteral("NONAME") : name;

@@ -70,6 +70,19 @@ struct TChannelChangeAddress {
 std::vector<TChannelChangeAddress> RecalcChannels(const std::vector<TChannelChangeFixture> &fixtures,
                                                   int32_t universe, int32_t channel, int32_t interval);
 
+// "Arrange fixtures position over the matrix": the fixtures' cells of the fixture map stretched
+// over the LED image area (maxWidth x maxHeight), each axis on its own, truncated; an axis on
+// which all cells are equal gives 0.
+struct TGridPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool operator==(const TGridPoint &) const = default;
+};
+std::vector<TGridPoint> ArrangeOverMatrix(const std::vector<TGridPoint> &cells, int32_t maxWidth, int32_t maxHeight);
+// The fixtures the arrangement lists: in a wizard group, not only in 3D, not the LED generator,
+// and of a kind that stands at one point (no panels, fog, moving panels or footlights).
+bool ArrangeableOverMatrix(const TDevice &device);
+
 // A typed prefix made a fixture name prefix: every character other than A-Z, a-z and 0-9 becomes
 // "_", "fix" goes in front of a leading digit, and an empty one is "NONAME".
 QString ValidFixturePrefix(const QString &prefix);

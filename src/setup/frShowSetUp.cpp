@@ -8,6 +8,8 @@
 #include "setup/frShowSetupChangeChannel.h"
 #include "setup/frDefaultChannelValues.h"
 #include "setup/frMinMax.h"
+#include "setup/frShowSetUpGroupNames.h"
+#include "setup/frShowSetUpParameterColors.h"
 #include "setup/FixtureTest.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
@@ -155,11 +157,11 @@ void TfrmShowSetUp::createExtras() {
   ckShowMasterStrobe = checkBox(tsChannelDef, side, "ckShowMasterStrobe");
   ckShowDMXInputFader = checkBox(tsChannelDef, side, "ckShowDMXInputFader");
   side->addStretch();
-  notBuilt(btParamColors, "The parameter colours window is not available yet.");
 
   connect(lvChannels, &QTreeWidget::itemPressed, this, &TfrmShowSetUp::lvChannelsMouseDown);
   connect(btDefault, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultClick);
   connect(btDefaultChannelValues, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultChannelValuesClick);
+  connect(btParamColors, &QPushButton::clicked, this, &TfrmShowSetUp::btParamColorsClick);
   connect(btMinMax, &QPushButton::clicked, this, &TfrmShowSetUp::btMinMaxClick);
   connect(btPanTiltCorrection, &QPushButton::clicked, this, [this] {
     call(FOnPanTiltCorrection);
@@ -281,7 +283,6 @@ void TfrmShowSetUp::createControls() {
   buttons->addStretch();
   btGroupNames = button(tsFixtures, buttons, "btGroupNames");
   btMovingPosition = button(tsFixtures, buttons, "btMovingPosition");
-  notBuilt(btGroupNames, "The wizard group parameters window is not available yet.");
   notBuilt(btMovingPosition, "The pan/tilt position editor is not available yet.");
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
@@ -343,6 +344,7 @@ void TfrmShowSetUp::createControls() {
   connect(cbGroup, &QComboBox::activated, this, &TfrmShowSetUp::cbGroupChange);
   connect(cbPair, &QComboBox::activated, this, &TfrmShowSetUp::cbPairChange);
   connect(btGroupAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupAutoClick);
+  connect(btGroupNames, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupNamesClick);
   connect(btPairAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btPairAutoClick);
   connect(btTouchCtrl, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyCtrl(down); });
   connect(btTouchShift, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyShift(down); });
@@ -410,6 +412,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   btCleanShow->setEnabled(bool(FOnCleanShow));
   ckTestFixtures->setEnabled(options.ProcessOutputTest && options.TestFixtures);
   btPanTiltCorrection->setEnabled(bool(FOnPanTiltCorrection));
+  btGroupNames->setEnabled(options.WizardController != nullptr);
   for (auto [box, value] : {std::pair{ckPTcorrEnabled, wpPTCorrActive},
                             std::pair{ckDefaultChannelValuesAuto, wpAutoDefaultChannelValues},
                             std::pair{ckUseCenterPosition, wpAutoDefaultChannelValuesUseWizardCenter},
@@ -1059,6 +1062,18 @@ void TfrmShowSetUp::btDefaultChannelValuesClick() {
   ckDefaultChannelValuesAuto->setChecked(false);
   TfrmDefaultChannelValues editor(this);
   editor.EditDefaultChannelValuesTable(Devices, Options.WizardFixturePositionsList);
+}
+
+void TfrmShowSetUp::btParamColorsClick() {
+  TfrmShowSetUpParameterColors dialog(this);
+  dialog.exec();
+  RefreshChannelConfigList();
+}
+
+void TfrmShowSetUp::btGroupNamesClick() {
+  TfrmShowSetUpGroupNames dialog(this);
+  if (dialog.ChangeNames(Options.WizardController))
+    groupsChanged();
 }
 
 void TfrmShowSetUp::btMinMaxClick() {

@@ -159,6 +159,9 @@ public:
   // The default-value editor (the automatic table switched off first) and the limit editor.
   void btDefaultChannelValuesClick();
   void btMinMaxClick();
+  // The category colours, then the grid painted anew; the wizard group names and zooms.
+  void btParamColorsClick();
+  void btGroupNamesClick();
   void btCleanShowClick();
 
   // ---- Wizard groups and pairs.

@@ -1,7 +1,7 @@
 // Desk-level cases of the patch editing dialogs in the real program: the one-fixture address
 // dialog opened with Ctrl + right click on the fixture map, "Change DMX start channel" and
 // "Copy properties..." of the patch window, each seen on the wire, and the group organiser of
-// the group menu.
+// the group menu; the wizard group names and the category colours.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +20,12 @@
 #include "model/classDeviceGroups.h"
 #include "setup/frFixtureUniverseChannel.h"
 #include "setup/frListOrganizeGroups.h"
+#include "setup/frShowSetUpGroupNames.h"
+#include "setup/frShowSetUpParameterColors.h"
+#include "model/ChannelDefinition.h"
+#include "ui/frColorDialog.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
 #include "setup/frShowSetUp.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
@@ -229,4 +235,49 @@ TEST(DeskPatchDialogs, OrganisedGroupRenamedKeepsItsScenesAndFunctionKeys) {
   EXPECT_EQ(DeskSection(after, "states").count("selected=\"Stage\""), 1) << after.toStdString();
   EXPECT_EQ(DeskSection(after, "extraFunctionsMainWindow").count("selected=\"Stage\""), 1);
   EXPECT_FALSE(after.contains("\"Front\""));
+}
+
+// "Wizard group parameters" of the patch window names a group: the patch list, the main
+// window's system group and the saved show carry the name; "Parameter colors" of the Extras tab
+// repaints the channel-type grid with a chosen colour.
+TEST(DeskPatchDialogs, PatchWindowNamesWizardGroupsAndColoursCategories) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" FixtureType=\"1\" "
+      "DimmerAvailable=\"True\" DimmerChannel=\"1\" WizardGroup=\"0\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  QString groupCell;
+  QColor dimmerRow;
+  inDeskPatchWindow(desk, [&](TfrmShowSetUp *window) {
+    whenShown<TfrmShowSetUpGroupNames>([](TfrmShowSetUpGroupNames *dialog) {
+      dialog->edNames[0]->setFocus();
+      dialog->edNames[0]->selectAll();
+      QTest::keyClicks(dialog->edNames[0], QStringLiteral("Movers"));
+      deskDialogsClick(dialog->btOk);
+    });
+    deskDialogsClick(window->btGroupNames);
+    if (QTreeWidgetItem *row = PatchRow(*window, QStringLiteral("Dim_1")))
+      groupCell = row->text(5);
+    window->pcMain->setCurrentWidget(window->tsChannelDef);
+    whenShown<TfrmShowSetUpParameterColors>([](TfrmShowSetUpParameterColors *dialog) {
+      whenShown<TfrmColorDialog>([](TfrmColorDialog *picker) {
+        picker->FHexa->SetSelectedColor(QColor(10, 20, 30));
+        deskDialogsClick(picker->btOk);
+      });
+      QFrame *swatch = dialog->shpColors[ccDimmer];
+      QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
+      deskDialogsClick(dialog->btOk);
+    });
+    deskDialogsClick(window->btParamColors);
+    for (int i = 0; i < window->lvChannels->topLevelItemCount(); ++i)
+      if (window->lvChannels->topLevelItem(i)->data(0, Qt::UserRole).toInt() == CHANNEL_DIMMER)
+        dimmerRow = window->lvChannels->topLevelItem(i)->background(0).color();
+  });
+  EXPECT_TRUE(groupCell.contains(QStringLiteral("Movers"))) << groupCell.toStdString();
+  EXPECT_EQ(dimmerRow, QColor(10, 20, 30));
+  EXPECT_TRUE(main.DeviceGroup->GetName(0).startsWith(u'*'));
+  EXPECT_TRUE(main.DeviceGroup->GetName(0).contains(QStringLiteral("Movers"))) << main.DeviceGroup->GetName(0).toStdString();
+  ASSERT_TRUE(desk.Save());
+  EXPECT_TRUE(DeskReadFile(file).contains("=\"Movers\""));
+  ResetChannelCatColors();
 }
