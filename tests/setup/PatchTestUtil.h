@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -77,4 +79,19 @@ inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption
       return;
     }
   dialog.reject();
+}
+
+// For a case that expects no window of type TDialog: one look, shortly after the action, that
+// closes such a window if it did show and says so. Unlike a search that keeps looking, nothing of
+// it is left to meet a window of a later case.
+template <class TDialog>
+std::shared_ptr<bool> RejectIfShownSoon(int ms = 20) {
+  auto shown = std::make_shared<bool>(false);
+  QTimer::singleShot(ms, QCoreApplication::instance(), [shown] {
+    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
+      *shown = true;
+      d->reject();
+    }
+  });
+  return shown;
 }

@@ -116,14 +116,9 @@ TEST(DeskPatchDialogs, CtrlRightClickOnTheMapReaddressesOneFixture) {
   EXPECT_EQ(desk.Channel(0, 20), 100);
 
   // With two fixtures selected the click asks nothing.
-  // The search outlives the case when nothing shows: it holds its own flag.
-  const auto shownAgain = std::make_shared<bool>(false);
-  whenShown<TfrmFixtureUniverseChannel>([shownAgain](TfrmFixtureUniverseChannel *dialog) {
-    *shownAgain = true;
-    dialog->reject();
-  });
   main.DeviceSelector->SetSelectedAsCommaText(QStringLiteral("Dim_1,Dim_2"));
   ASSERT_EQ(main.DeviceSelector->SelectedCount(), 2);
+  const auto shownAgain = RejectIfShownSoon<TfrmFixtureUniverseChannel>();
   ctrlRightClickFixture(desk, QStringLiteral("Dim_1"));
   QTest::qWait(50);
   EXPECT_FALSE(*shownAgain);

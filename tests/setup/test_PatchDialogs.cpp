@@ -175,12 +175,7 @@ TEST(PatchDialogs, CopyPropertiesKeepsEachFixturesIdentity) {
   EXPECT_EQ(dimA->LedFrameZ, 2);
 
   // An origin that no fixture bears: nothing is shown.
-  // The search outlives the case when nothing shows: it holds its own flag.
-  const auto shown = std::make_shared<bool>(false);
-  whenShown<TfrmShowSetUpCopyProperties>([shown](TfrmShowSetUpCopyProperties *d) {
-    *shown = true;
-    d->reject();
-  });
+  const auto shown = RejectIfShownSoon<TfrmShowSetUpCopyProperties>();
   TfrmShowSetUpCopyProperties missing(nullptr, editor);
   EXPECT_FALSE(missing.CopyProperties(devices.get(), QStringLiteral("Nobody")));
   QTest::qWait(50);
