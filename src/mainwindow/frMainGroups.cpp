@@ -180,14 +180,7 @@ void TfrmMain::btDeviceGroupAddClick() {
   const auto ask = [this](QString &typed) {
     if (AskGroupName)
       return AskGroupName(typed);
-    TfrmInputDialog dialog(this);
-    dialog.setWindowTitle(windowTitle());
-    dialog.PromptText = lGroupName;
-    dialog.ValueText = typed;
-    if (dialog.exec() != QDialog::Accepted)
-      return false;
-    typed = dialog.ValueText;
-    return true;
+    return InputDialogQuery(this, windowTitle(), lGroupName, typed);
   };
   QString typed;
   while (ask(typed)) {

@@ -67,14 +67,7 @@ void TfrmListOrganizeGroups::btEditClick() {
   const auto ask = [this](QString &typed) {
     if (AskName)
       return AskName(typed);
-    TfrmInputDialog dialog(this);
-    dialog.setWindowTitle(windowTitle());
-    dialog.PromptText = lGroupName;
-    dialog.ValueText = typed;
-    if (dialog.exec() != QDialog::Accepted)
-      return false;
-    typed = dialog.ValueText;
-    return true;
+    return InputDialogQuery(this, windowTitle(), lGroupName, typed);
   };
   QString typed = oldName;
   while (ask(typed)) {

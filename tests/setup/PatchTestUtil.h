@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -68,6 +70,15 @@ inline void SelectPatchRows(TfrmShowSetUp &window, const QStringList &names) {
     window.lst->setCurrentItem(row, 0, QItemSelectionModel::Select);
   }
   window.UpdateSelectionState();
+}
+
+// Clicks a shown, enabled button where the operator clicks it: a push button in its middle, a
+// radio button or check box on its mark.
+inline void ClickPatchButton(QAbstractButton *button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+  const QPoint at = qobject_cast<QPushButton *>(button) ? button->rect().center() : QPoint(8, button->height() / 2);
+  QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 // Clicks the shown button of the message window that bears this caption; without one the window

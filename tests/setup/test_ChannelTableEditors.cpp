@@ -40,11 +40,6 @@ void clickEditorRow(TChannelTableEditor &editor, int index) {
   QTest::mouseClick(editor.lstTable->viewport(), Qt::LeftButton, {}, editor.lstTable->visualItemRect(row).center());
 }
 
-void clickEditorButton(QAbstractButton *button) {
-  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // Types a value into a number box as the operator does.
 void typeEditorValue(TsSpinEdit *box, int value) {
   box->setFocus();
@@ -142,12 +137,12 @@ TEST_F(ChannelTableEditorsTest, DefaultValuesAreWrittenOnlyForAChosenRow) {
   EXPECT_EQ(PODefaultChannelValues.channels[104], -1);  // loading the row wrote nothing
   clickEditorRow(editor, 1);
   EXPECT_EQ(editor.edValue->value(), 200);
-  clickEditorButton(editor.btOff);
+  ClickPatchButton(editor.btOff);
   EXPECT_EQ(PODefaultChannelValues.channels[102], -1);
   EXPECT_EQ(editorRow(editor, 1)[2], lWizardParametersOff);
   PODefaultChannelValues.channels[1] = 9;
   PODefaultChannelValues.channels[900] = 9;
-  clickEditorButton(editor.btAllOff);
+  ClickPatchButton(editor.btAllOff);
   EXPECT_EQ(PODefaultChannelValues.channels[1], -1);
   EXPECT_EQ(PODefaultChannelValues.channels[900], -1);
 }
@@ -172,7 +167,7 @@ TEST_F(ChannelTableEditorsTest, AutoFillsPanAndTilt) {
     editor.Load(devices.get(), &positions);
     editor.show();
     chooseEditorFixture(editor, QStringLiteral("Head"));
-    clickEditorButton(editor.btAuto);
+    ClickPatchButton(editor.btAuto);
     QStringList values;
     for (int i = 0; i < 4; ++i)
       values << editorRow(editor, i)[2];
@@ -193,7 +188,7 @@ TEST_F(ChannelTableEditorsTest, MinMaxSwapResetAndKeep) {
   EXPECT_EQ(channelMaxTable.channels[101], 255);
   clickEditorRow(editor, 0);
   EXPECT_EQ(std::pair(editor.edMin->value(), editor.edMax->value()), std::pair(0, 255));
-  clickEditorButton(editor.btChange);
+  ClickPatchButton(editor.btChange);
   EXPECT_EQ(std::pair(channelMinTable.channels[101], channelMaxTable.channels[101]), std::pair(255, 0));
   EXPECT_EQ(editorRow(editor, 0), (QStringList{"0", "101", "255", "0"}));
   clickEditorRow(editor, 2);
@@ -207,7 +202,7 @@ TEST_F(ChannelTableEditorsTest, MinMaxSwapResetAndKeep) {
   EXPECT_EQ(std::pair(channelMinTable.channels[201], channelMaxTable.channels[203]), std::pair(255, 100));
   EXPECT_EQ(channelMaxTable.channels[103], 255);
 
-  clickEditorButton(editor.btReset);
+  ClickPatchButton(editor.btReset);
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_FALSE(editor.isVisible());
   for (int c : {201, 203})
@@ -230,17 +225,17 @@ TEST_F(ChannelTableEditorsTest, ExtrasButtonsOpenTheEditors) {
   bool defaults = false, limits = false;
   whenShown<TfrmDefaultChannelValues>([&](TfrmDefaultChannelValues *editor) {
     defaults = editor->lstFixtures->count() == 4;
-    clickEditorButton(editor->btOk);
+    ClickPatchButton(editor->btOk);
   });
-  clickEditorButton(window.btDefaultChannelValues);
+  ClickPatchButton(window.btDefaultChannelValues);
   EXPECT_TRUE(defaults);
   EXPECT_FALSE(window.ckDefaultChannelValuesAuto->isChecked());
   EXPECT_FALSE(wpAutoDefaultChannelValues);
   whenShown<TfrmMinMax>([&](TfrmMinMax *editor) {
     limits = editor->lstFixtures->count() == 4;
-    clickEditorButton(editor->btOk);
+    ClickPatchButton(editor->btOk);
   });
-  clickEditorButton(window.btMinMax);
+  ClickPatchButton(window.btMinMax);
   EXPECT_TRUE(limits);
   window.Finish();
 }

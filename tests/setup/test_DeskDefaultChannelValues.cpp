@@ -50,13 +50,6 @@ private:
   TFixtureImportChoice FChoice;
 };
 
-// Clicks a button where the operator clicks it.
-void deskDefaultsClick(QAbstractButton *button) {
-  ASSERT_NE(button, nullptr);
-  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // "SHow" on the tool bar, with the patch window's work done by `act` while it is open; the case
 // fails when the window never showed.
 void deskDefaultsInPatchWindow(TDeskHarness &desk, std::function<void(TfrmShowSetUp *)> act) {
@@ -65,9 +58,9 @@ void deskDefaultsInPatchWindow(TDeskHarness &desk, std::function<void(TfrmShowSe
     shown = true;
     act(window);
     if (window->isVisible())
-      deskDefaultsClick(window->btOk);
+      ClickPatchButton(window->btOk);
   });
-  deskDefaultsClick(desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow")));
+  ClickPatchButton(desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow")));
   EXPECT_TRUE(shown);
 }
 
@@ -86,7 +79,7 @@ TEST(DeskDefaultChannelValues, NewShowsMovingHeadPointsToTheMiddleAndFollowsItsA
   choice.FileName = file;
   choice.Channel = 1;
   desk.Main().PatchSeams().ImportDialog = [choice](QWidget *) { return std::make_unique<TDeskDefaultsImport>(choice); };
-  deskDefaultsInPatchWindow(desk, [](TfrmShowSetUp *window) { deskDefaultsClick(window->btImportFixture); });
+  deskDefaultsInPatchWindow(desk, [](TfrmShowSetUp *window) { ClickPatchButton(window->btImportFixture); });
   ASSERT_EQ(desk.Main().Devices->Count(), 2);
   desk.Tick(2);
   EXPECT_EQ(desk.Channels(0, 7), (std::vector<int>{0, 127, 127, 127, 127, 0, 0}));
@@ -160,9 +153,9 @@ TEST(DeskDefaultChannelValues, MinMaxEditorLimitReachesTheWireAndTheSavedShow) {
         desk.Tick();
         edited = desk.Channel(0, 10) == 100;
       }
-      deskDefaultsClick(editor->btOk);
+      ClickPatchButton(editor->btOk);
     });
-    deskDefaultsClick(window->btMinMax);
+    ClickPatchButton(window->btMinMax);
   });
   EXPECT_TRUE(edited);
   desk.Tick(2);

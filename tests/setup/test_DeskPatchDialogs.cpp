@@ -38,12 +38,6 @@
 
 namespace {
 
-void deskDialogsClick(QAbstractButton *button) {
-  ASSERT_NE(button, nullptr);
-  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // Ctrl + right click on the fixture's cell of the map, where the operator sees it.
 void ctrlRightClickFixture(TDeskHarness &desk, const QString &name) {
   TDeviceSelector &selector = *desk.Main().DeviceSelector;
@@ -62,9 +56,9 @@ void inDeskPatchWindow(TDeskHarness &desk, std::function<void(TfrmShowSetUp *)> 
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
     shown = true;
     act(window);
-    deskDialogsClick(window->btOk);
+    ClickPatchButton(window->btOk);
   });
-  deskDialogsClick(desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow")));
+  ClickPatchButton(desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow")));
   EXPECT_TRUE(shown);
 }
 
@@ -99,11 +93,11 @@ TEST(DeskPatchDialogs, CtrlRightClickOnTheMapReaddressesOneFixture) {
     EXPECT_EQ(dialog->edStartUniverse->maximum(), 47);
     dialog->edStartUniverse->setValue(47);
     dialog->edStartChannel->setValue(500);
-    deskDialogsClick(dialog->btOk);
+    ClickPatchButton(dialog->btOk);
     refusedStaysOpen = dialog->isVisible() && desk.Messages.errors.size() == 1;
     dialog->edStartUniverse->setValue(0);
     dialog->edStartChannel->setValue(20);
-    deskDialogsClick(dialog->btOk);
+    ClickPatchButton(dialog->btOk);
   });
   ctrlRightClickFixture(desk, QStringLiteral("Dim_1"));
   EXPECT_TRUE(refusedStaysOpen);
@@ -147,17 +141,17 @@ TEST(DeskPatchDialogs, PatchWindowChangesStartChannelsAndCopiesProperties) {
       dialog->edChannel->setValue(100);
       for (int i = 0; i < dialog->lst->topLevelItemCount(); ++i)
         preview << dialog->lst->topLevelItem(i)->text(5);
-      deskDialogsClick(dialog->btOk);
+      ClickPatchButton(dialog->btOk);
     });
-    deskDialogsClick(window->btGroupChangeChannel);
+    ClickPatchButton(window->btGroupChangeChannel);
     SelectPatchRows(*window, {QStringLiteral("Twin")});
     whenShown<TfrmShowSetUpCopyProperties>([&](TfrmShowSetUpCopyProperties *dialog) {
       for (int i = 0; i < dialog->lst->count(); ++i)
         dialog->lst->item(i)->setCheckState(dialog->lst->item(i)->text() == QStringLiteral("Dim_2") ? Qt::Checked
                                                                                                        : Qt::Unchecked);
-      deskDialogsClick(dialog->btOK);
+      ClickPatchButton(dialog->btOK);
     });
-    deskDialogsClick(window->btCopyProperties);
+    ClickPatchButton(window->btCopyProperties);
   });
   EXPECT_EQ(preview, (QStringList{"100", "101"}));
   const TDevice *dim2 = main.Devices->GetDevice(QStringLiteral("Dim_2"));
@@ -212,10 +206,10 @@ TEST(DeskPatchDialogs, OrganisedGroupRenamedKeepsItsScenesAndFunctionKeys) {
       input->edValueText->setFocus();
       input->edValueText->selectAll();
       QTest::keyClicks(input->edValueText, QStringLiteral("Stage*"));
-      deskDialogsClick(input->btOk);
+      ClickPatchButton(input->btOk);
     });
-    deskDialogsClick(dialog->btEdit);
-    deskDialogsClick(dialog->btOk);
+    ClickPatchButton(dialog->btEdit);
+    ClickPatchButton(dialog->btOk);
   });
   organize->trigger();
   EXPECT_EQ(listed, (QStringList{"Front", "Back"}));
@@ -248,22 +242,22 @@ TEST(DeskPatchDialogs, PatchWindowNamesWizardGroupsAndColoursCategories) {
       dialog->edNames[0]->setFocus();
       dialog->edNames[0]->selectAll();
       QTest::keyClicks(dialog->edNames[0], QStringLiteral("Movers"));
-      deskDialogsClick(dialog->btOk);
+      ClickPatchButton(dialog->btOk);
     });
-    deskDialogsClick(window->btGroupNames);
+    ClickPatchButton(window->btGroupNames);
     if (QTreeWidgetItem *row = PatchRow(*window, QStringLiteral("Dim_1")))
       groupCell = row->text(5);
     window->pcMain->setCurrentWidget(window->tsChannelDef);
     whenShown<TfrmShowSetUpParameterColors>([](TfrmShowSetUpParameterColors *dialog) {
       whenShown<TfrmColorDialog>([](TfrmColorDialog *picker) {
         picker->FHexa->SetSelectedColor(QColor(10, 20, 30));
-        deskDialogsClick(picker->btOk);
+        ClickPatchButton(picker->btOk);
       });
       QFrame *swatch = dialog->shpColors[ccDimmer];
       QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
-      deskDialogsClick(dialog->btOk);
+      ClickPatchButton(dialog->btOk);
     });
-    deskDialogsClick(window->btParamColors);
+    ClickPatchButton(window->btParamColors);
     for (int i = 0; i < window->lvChannels->topLevelItemCount(); ++i)
       if (window->lvChannels->topLevelItem(i)->data(0, Qt::UserRole).toInt() == CHANNEL_DIMMER)
         dimmerRow = window->lvChannels->topLevelItem(i)->background(0).color();

@@ -2,6 +2,8 @@
 // rename cleans the typed name, refuses another group's name and tells the rename event.
 #include "setup/frListOrganizeGroups.h"
 
+#include "PatchTestUtil.h"
+
 #include "model/classDeviceGroups.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
@@ -19,11 +21,6 @@ QStringList organiserRows(const TfrmListOrganizeGroups &dialog) {
   for (int i = 0; i < dialog.lst->count(); ++i)
     rows << dialog.lst->item(i)->text();
   return rows;
-}
-
-void clickOrganiser(QAbstractButton *button) {
-  ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
 void chooseOrganiserRow(TfrmListOrganizeGroups &dialog, int row) {
@@ -63,11 +60,11 @@ TEST(ListOrganizeGroups, MovesAmongAllGroupsAndRenames) {
   chooseOrganiserRow(dialog, 0);
   EXPECT_FALSE(dialog.btUp->isEnabled());
   chooseOrganiserRow(dialog, 1);
-  clickOrganiser(dialog.btUp);
+  ClickPatchButton(dialog.btUp);
   EXPECT_EQ(groups.Names(), (QStringList{"*Wizard 1", "Back", "Front", "Side"}));
   EXPECT_EQ(groups.GetDevices(1), "C");
   EXPECT_EQ(dialog.lst->currentRow(), 0);
-  clickOrganiser(dialog.btDown);
+  ClickPatchButton(dialog.btDown);
   EXPECT_EQ(organiserRows(dialog), (QStringList{"Front", "Back", "Side"}));
   EXPECT_EQ(dialog.lst->currentRow(), 1);
 
@@ -90,7 +87,7 @@ TEST(ListOrganizeGroups, MovesAmongAllGroupsAndRenames) {
     renames.clear();
     typed.clear();
     chooseOrganiserRow(dialog, 1);
-    clickOrganiser(dialog.btEdit);
+    ClickPatchButton(dialog.btEdit);
     EXPECT_EQ(groups.Names(), c.names);
     EXPECT_EQ(renames, c.renames);
     EXPECT_EQ(messages.errors.size(), c.errors);

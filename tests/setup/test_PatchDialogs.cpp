@@ -22,11 +22,6 @@
 
 namespace {
 
-void patchDialogsClick(QAbstractButton *button) {
-  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-}
-
 // "u/c" of each new address, "Err" for one that does not fit.
 QStringList patchDialogsPlaces(const std::vector<TChannelChangeAddress> &addresses) {
   QStringList places;
@@ -89,15 +84,15 @@ TEST(PatchDialogs, ChangeChannelDialogPreviewsAndAppliesOnOK) {
     dialog->edChannel->setValue(1);
     for (int i = 0; i < dialog->lst->topLevelItemCount(); ++i)
       preview << dialog->lst->topLevelItem(i)->text(4) + u'/' + dialog->lst->topLevelItem(i)->text(5);
-    patchDialogsClick(dialog->rbInterval);
+    ClickPatchButton(dialog->rbInterval);
     EXPECT_TRUE(dialog->edInterval->isEnabled());
     EXPECT_EQ(dialog->lst->topLevelItem(1)->text(5), "17");
-    patchDialogsClick(dialog->rbChannels);
+    ClickPatchButton(dialog->rbChannels);
     dialog->edUniverse->setValue(47);
     dialog->edChannel->setValue(500);
     EXPECT_EQ(dialog->lst->topLevelItem(0)->text(5), "500");
     EXPECT_EQ(dialog->lst->topLevelItem(1)->text(4), "Err");
-    patchDialogsClick(dialog->btOk);
+    ClickPatchButton(dialog->btOk);
   });
   TfrmShowSetupChangeChannel dialog(nullptr, editor);
   EXPECT_TRUE(dialog.Setup({a, b, c}));
@@ -110,7 +105,7 @@ TEST(PatchDialogs, ChangeChannelDialogPreviewsAndAppliesOnOK) {
 
   whenShown<TfrmShowSetupChangeChannel>([&](TfrmShowSetupChangeChannel *dialog) {
     dialog->edChannel->setValue(1);
-    patchDialogsClick(dialog->btCancel);
+    ClickPatchButton(dialog->btCancel);
   });
   TfrmShowSetupChangeChannel again(nullptr, editor);
   EXPECT_FALSE(again.Setup({b, c}));
@@ -151,7 +146,7 @@ TEST(PatchDialogs, CopyPropertiesKeepsEachFixturesIdentity) {
     EXPECT_FALSE(dialog->btOK->isEnabled());
     dialog->lst->item(1)->setCheckState(Qt::Checked);
     dialog->lst->item(2)->setCheckState(Qt::Checked);
-    patchDialogsClick(dialog->btOK);
+    ClickPatchButton(dialog->btOK);
   });
   TfrmShowSetUpCopyProperties dialog(nullptr, editor);
   EXPECT_TRUE(dialog.CopyProperties(devices.get(), QStringLiteral("Head1")));
@@ -225,10 +220,10 @@ TEST(PatchDialogs, OneFixtureDialogKeepsTheFixtureInItsAddressSpace) {
       maximum = dialog->edStartUniverse->maximum();
       dialog->edStartUniverse->setValue(c.universe);
       dialog->edStartChannel->setValue(c.channel);
-      patchDialogsClick(dialog->btOk);
+      ClickPatchButton(dialog->btOk);
       stayedOpen = dialog->isVisible();
       if (stayedOpen)
-        patchDialogsClick(dialog->btCancel);
+        ClickPatchButton(dialog->btCancel);
     });
     TfrmFixtureUniverseChannel dialog;
     EXPECT_EQ(dialog.Change(d), c.accepted);

@@ -28,11 +28,6 @@
 
 namespace {
 
-void clickSmallDialog(QAbstractButton *button) {
-  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 } // namespace
 
 // Names are held to 20 characters, zooms to 10..200; OK applies, Cancel does not, and the
@@ -62,7 +57,7 @@ TEST(PatchSmallDialogs, WizardGroupNamesAndZooms) {
       dialog->edZoomY[2]->selectAll();
       QTest::keyClicks(dialog->edZoomY[2], QStringLiteral("500"));
       dialog->edZoomX[2]->setValue(5);
-      clickSmallDialog(confirm ? dialog->btOk : dialog->btCancel);
+      ClickPatchButton(confirm ? dialog->btOk : dialog->btCancel);
     });
     TfrmShowSetUpGroupNames dialog;
     EXPECT_EQ(dialog.ChangeNames(&wizards), confirm);
@@ -95,14 +90,14 @@ TEST(PatchSmallDialogs, ParameterColoursStoreMagentaAsFF01FF) {
   for (const TCase &c : cases) {
     whenShown<TfrmColorDialog>([&](TfrmColorDialog *picker) {
       picker->FHexa->SetSelectedColor(c.pick);
-      clickSmallDialog(c.confirm ? picker->btOk : picker->btCancel);
+      ClickPatchButton(c.confirm ? picker->btOk : picker->btCancel);
     });
     QFrame *swatch = dialog.shpColors[ccColor];
     QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
     EXPECT_EQ(GlobalChannelCatColors[ccColor], c.stored) << std::hex << GlobalChannelCatColors[ccColor];
     EXPECT_EQ(swatch->palette().color(QPalette::Window), ColorToQColor(c.stored));
   }
-  clickSmallDialog(dialog.btReset);
+  ClickPatchButton(dialog.btReset);
   EXPECT_EQ(GlobalChannelCatColors, defaults);
 }
 
@@ -165,7 +160,7 @@ TEST(PatchSmallDialogs, ArrangeOverTheMatrix) {
       if (dialog->lst->item(i)->checkState() == Qt::Checked)
         listed << dialog->lst->item(i)->text();
     EXPECT_TRUE(dialog->rbSelectionToMatrix->isChecked());
-    clickSmallDialog(dialog->btOK);
+    ClickPatchButton(dialog->btOK);
   });
   TfrmShowSetUpArrangeMatrix dialog;
   ASSERT_TRUE(dialog.Arrange(devices.get(), &frames));
@@ -179,7 +174,7 @@ TEST(PatchSmallDialogs, ArrangeOverTheMatrix) {
   frames.GetFrame(QStringLiteral("Par3"))->PosY = 7;
   whenShown<TfrmShowSetUpArrangeMatrix>([&](TfrmShowSetUpArrangeMatrix *d) {
     QTest::mouseClick(d->rbMatrixToSelection, Qt::LeftButton, {}, QPoint(6, d->rbMatrixToSelection->height() / 2));
-    clickSmallDialog(d->btOK);
+    ClickPatchButton(d->btOK);
   });
   TfrmShowSetUpArrangeMatrix back;
   ASSERT_TRUE(back.Arrange(devices.get(), &frames));
