@@ -1411,6 +1411,9 @@ void TfrmMain::ShowReplaced() {
       WizardArea->Panel()->ResetMasterPanTiltSpeedZoom();
     WizardArea->Panel()->RefreshUI();
   }
+  // Moving heads that nothing moves point where the show's default levels say, once every
+  // section (the fixtures and the saved positions) is read.
+  AutoDefaultChannelValues();
   // The system groups of the show's wizard groups; the live strip as a new or opened show has it.
   VerifyGroupList();
   liveStripShowReplaced(ShowFile && ShowFile->FileName.isEmpty());

@@ -796,6 +796,10 @@ public:
   TMainPatch &PatchSeams();  // made when first asked for
   void CreatePatchLinks();
   void btShowConfigClick();
+  // The show's default channel levels rebuilt from the fixtures' pan and tilt when the show
+  // wants it ("Automatically update the default DMX channels values table"): after a show is
+  // opened or made, after the patch changed and after the saved positions changed.
+  void AutoDefaultChannelValues();
   // The output cycle's hooks object (the LED engine hands its picture to it).
   TMainPipelineHooks *PipelineHooks() const { return FPipelineHooks.get(); }
 
@@ -1316,6 +1320,9 @@ public:
   QTimer *tmrDeviceRepainsButtons = nullptr;
   void tmrDeviceRepaintButtonsTimer();
   void DevicelistUpdateScrollBar();
+  // Ctrl + right click on a fixture of the map: with exactly one fixture selected, the dialog
+  // of its universe and channel; the patch follows a new address as after the show set-up.
+  void ChangeUniverseChannelDevice();
   void scHChange();
   void scVChange();
   void OnChangeParameterShift();

@@ -1,4 +1,5 @@
 #include "mainwindow/frMain.h"
+#include "setup/frListOrganizeGroups.h"
 
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
@@ -179,14 +180,7 @@ void TfrmMain::btDeviceGroupAddClick() {
   const auto ask = [this](QString &typed) {
     if (AskGroupName)
       return AskGroupName(typed);
-    TfrmInputDialog dialog(this);
-    dialog.setWindowTitle(windowTitle());
-    dialog.PromptText = lGroupName;
-    dialog.ValueText = typed;
-    if (dialog.exec() != QDialog::Accepted)
-      return false;
-    typed = dialog.ValueText;
-    return true;
+    return InputDialogQuery(this, windowTitle(), lGroupName, typed);
   };
   QString typed;
   while (ask(typed)) {
@@ -230,8 +224,21 @@ void TfrmMain::mnuUpdateGroupsClick() {
   }
 }
 
-// The list organiser is not part of the desk yet: its menu item stays disabled.
-void TfrmMain::mnuOrganizeGroupsClick() {}
+void TfrmMain::mnuOrganizeGroupsClick() {
+  TDeviceGroups *groups = TextsLinks.DeviceGroups;
+  if (!groups)
+    return;
+  TfrmListOrganizeGroups dialog(this);
+  bool changed = false;
+  const QStringList before = groups->Names();
+  dialog.SetOnReplaceGroupNameEvent([this, &changed](const QString &oldName, const QString &newName) {
+    changed = true;
+    OnReplaceGroupName(oldName, newName);
+  });
+  dialog.Organize(groups);
+  if (changed || groups->Names() != before)
+    markModified(*this);
+}
 
 void TfrmMain::OnReplaceGroupName(const QString &oldName, const QString &newName) {
   if (oldName == newName)
@@ -380,8 +387,7 @@ void TfrmMain::createGroupMenus() {
   popUpGroups->addSeparator();
   popUpGroups->addAction(organize);
   popUpGroups->addSeparator();
-  // The organiser is not part of the desk yet.
-  organize->setEnabled(false);
+  connect(organize, &QAction::triggered, this, &TfrmMain::mnuOrganizeGroupsClick);
   connect(remove, &QAction::triggered, this, &TfrmMain::mnuRemoveGroupClick);
   connect(update, &QAction::triggered, this, &TfrmMain::mnuUpdateGroupsClick);
   connect(popUpGroups, &QMenu::aboutToShow, this, &TfrmMain::popUpGroupsPopup);

@@ -22,6 +22,7 @@
 #include "model/classDevices.h"
 #include "model/classMinMax.h"
 #include "pads/PTCorr.h"
+#include "setup/DefaultChannelValues.h"
 #include "setup/frShowSetUp.h"
 #include "wizards/classWizardController.h"
 #include "wizards/ui/WizardArea.h"
@@ -144,6 +145,10 @@ void TfrmMain::btShowConfigClick() {
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
     window.FOnCleanShow = [this] { CleanShow(); };
+    window.FOnAutoDefaultChannelValues = [this] {
+      if (Devices)
+        DoAutoDefaultChannelValuesTable(*Devices, WizardFixturePositionsList.get());
+    };
     step("set-up window");
     needAZFit = Patch && Patch->RunSetUp ? Patch->RunSetUp(window, options) : window.Setup(options);
   }
@@ -186,4 +191,9 @@ void TfrmMain::btShowConfigClick() {
   step("refresh fixture reset menu");
   if (!gifErrors.isEmpty())
     pErr(gifErrors);
+}
+
+void TfrmMain::AutoDefaultChannelValues() {
+  if (wpAutoDefaultChannelValues && Devices)
+    DoAutoDefaultChannelValuesTable(*Devices, WizardFixturePositionsList.get());
 }

@@ -35,6 +35,8 @@
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
+#include "engine/ShowSections.h"
+#include "setup/frFixtureUniverseChannel.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
 
@@ -163,6 +165,7 @@ void TfrmMain::createDeviceSelector() {
 
   DeviceSelector->FOnChange = [this] { DeviceListOnStateChange(DeviceSelector.get()); };
   DeviceSelector->FOnMustUpdateScrollBar = [this] { DevicelistUpdateScrollBar(); };
+  DeviceSelector->FOnChangeUniverseChannelDevice = [this](TDevice *) { ChangeUniverseChannelDevice(); };
   DeviceSelector->FSpecialPoupMenu = findChild<QMenu *>(QStringLiteral("pmDevices"));
   DeviceSelector->FBackgroundPoupMenu = findChild<QMenu *>(QStringLiteral("pmDeviceZoom"));
   connect(scH, &QScrollBar::valueChanged, this, &TfrmMain::scHChange);
@@ -678,4 +681,30 @@ void TfrmMain::OnRenameDevice(const QString &oldName, const QString &newName) {
   if (!RenameHolders)
     createRenameHolders();
   RenameHolders->Rename(oldName, newName);
+}
+
+void TfrmMain::ChangeUniverseChannelDevice() {
+  if (!DeviceSelector || !Devices || !OutputCycle || DeviceSelector->SelectedCount() != 1)
+    return;
+  const TDeviceRefList selected = DeviceSelector->SelectedDevices();
+  if (selected.size() != 1 || !selected.front())
+    return;
+  TfrmFixtureUniverseChannel dialog(this);
+  dialog.OnApply = [this](TDevice &device, int32_t start) {
+    {
+      // The output reads the fixture's address, its LED frame and the limits by address.
+      TEnginePause pause(*OutputCycle);
+      device.StartChannel = start;
+      if (LedFramesGlobal && LedFramesGlobal->GetFrame(device.DeviceName))
+        LedFramesGlobal->Verify(&device);
+      wpMinMaxTable().loadMinMaxTable(*Devices);
+    }
+    RefreshDeviceListTables(*Devices);
+    if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
+      FShowSections->DeviceGroups.OnDeviceListRefreshed();
+    AutoDefaultChannelValues();
+    if (ShowFile)
+      ShowFile->Modified = true;
+  };
+  dialog.Change(selected.front());
 }

@@ -56,6 +56,13 @@ void TDeviceGroups::UpdateByIndex(int id, const QString &devices) {
   FListDevices[id] = devices;
 }
 
+void TDeviceGroups::Rename(int id, const QString &groupName) {
+  if (!valid(id))
+    return;
+  FNames[id] = groupName;
+  changed();
+}
+
 void TDeviceGroups::Move(int index, int newIndex) {
   if (!valid(index) || !valid(newIndex) || index == newIndex)
     return;

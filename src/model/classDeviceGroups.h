@@ -30,6 +30,8 @@ public:
   // Nothing when id is not a group.
   void UpdateByIndex(int id, const QString &devices);
   void Move(int index, int newIndex);
+  // Gives group id another name (its fixtures stay); nothing when id is not a group.
+  void Rename(int id, const QString &groupName);
   void SelectNext();
   void SelectPrior();
 

@@ -41,6 +41,69 @@ TUniverseChannel ProposeAddressAfter(const TDevice &hovered, int32_t movingChann
   return p;
 }
 
+std::vector<TChannelChangeAddress> RecalcChannels(const std::vector<TChannelChangeFixture> &fixtures,
+                                                  int32_t universe, int32_t channel, int32_t interval) {
+  std::vector<TChannelChangeAddress> addresses;
+  addresses.reserve(fixtures.size());
+  int64_t j = int64_t(universe) * UNIVERSE_SIZE + channel;
+  for (const TChannelChangeFixture &f : fixtures) {
+    TChannelChangeAddress a;
+    int64_t u = (j - 1) / UNIVERSE_SIZE;
+    int64_t spaceEnd = CHANNEL_COUNT_EXT_CONST;
+    int64_t lastUniverse = CHANNEL_COUNT_EXT_CONST / UNIVERSE_SIZE - 1;
+    if (!f.LEDPanel) {
+      spaceEnd = CHANNEL_COUNT_CONST;
+      lastUniverse = CHANNEL_COUNT_CONST / UNIVERSE_SIZE - 1;
+      // A fixture that ends exactly on channel 512 fits; one that would pass it moves on.
+      if ((j - 1) % UNIVERSE_SIZE + f.ChannelCount > UNIVERSE_SIZE) {
+        ++u;
+        j = u * UNIVERSE_SIZE + 1;
+      }
+    }
+    a.Valid = u <= lastUniverse && j >= 1 && j + f.ChannelCount - 1 <= spaceEnd;
+    if (a.Valid) {
+      a.StartChannel = static_cast<int32_t>(j);
+      a.Universe = UniverseOf(a.StartChannel);
+      a.Channel = ChannelOf(a.StartChannel);
+    }
+    addresses.push_back(a);
+    j += interval > 0 ? interval : f.ChannelCount;
+  }
+  return addresses;
+}
+
+std::vector<TGridPoint> ArrangeOverMatrix(const std::vector<TGridPoint> &cells, int32_t maxWidth, int32_t maxHeight) {
+  int32_t minX = 10000, maxX = -10000, minY = 10000, maxY = -10000;
+  for (const TGridPoint &c : cells) {
+    minX = std::min(minX, c.X);
+    maxX = std::max(maxX, c.X);
+    minY = std::min(minY, c.Y);
+    maxY = std::max(maxY, c.Y);
+  }
+  const double scaleX = maxX == minX ? 0.0 : double(maxWidth - 1) / (maxX - minX);
+  const double scaleY = maxY == minY ? 0.0 : double(maxHeight - 1) / (maxY - minY);
+  std::vector<TGridPoint> positions;
+  positions.reserve(cells.size());
+  for (const TGridPoint &c : cells)
+    positions.push_back({static_cast<int32_t>(Trunc((c.X - minX) * scaleX)),
+                         static_cast<int32_t>(Trunc((c.Y - minY) * scaleY))});
+  return positions;
+}
+
+bool ArrangeableOverMatrix(const TDevice &device) {
+  switch (device.FixType) {
+  case ftNone:
+  case ftLEDPanel:
+  case ftFog:
+  case ftMovingPanel:
+  case ftRibalta:
+  case ftMovingPanelRound:
+    return false;
+  default:
+    return !device.IsForSuperColor && !device.OnlyFor3D && device.WizardGroup >= 0;
+  }
+}
+
 QString ValidFixturePrefix(const QString &prefix) {
   const QString name = validateComponentName(prefix);
   return name.isEmpty() ? QStringLiteral("NONAME") : name;
@@ -254,28 +317,15 @@ void TPatchEditor::Edited() {
   });
 }
 
-bool TPatchEditor::Replace(const std::vector<TDevice *> &devices, TXMLNode definition, QStringList &moved,
-                           QString &error) {
-  moved.clear();
-  error.clear();
-  // Read once into a scratch fixture first: a definition that fails changes no fixture.
-  TDevice scratch;
-  try {
-    scratch.Define(QStringLiteral("Replace"), definition, false);
-  } catch (const std::exception &e) {
-    error = invalidFile(QString::fromStdString(e.what()));
-    return false;
-  }
-  if (const QString why = checkPlaceable(scratch); !why.isEmpty()) {
-    error = invalidFile(why);
-    return false;
-  }
+void TPatchEditor::redefine(const std::vector<TDevice *> &devices, TXMLNode definition, bool keepLedFrameZ,
+                            const std::function<void(TDevice &)> &after) {
   paused([&] {
     for (TDevice *d : devices) {
       if (!d || d->IsForSuperColor)
         continue;
       const QString name = d->DeviceName, pairName = d->PairName;
       const int32_t start = d->StartChannel, gridx = d->gridx, gridy = d->gridy, group = d->WizardGroup;
+      const int32_t ledFrameZ = d->LedFrameZ;
       const uint8_t pan = d->PTCorrPan, finePan = d->PTCorrFinePan, tilt = d->PTCorrTilt, fineTilt = d->PTCorrFineTilt;
       d->Define(name, definition, false);
       d->StartChannel = start;
@@ -287,17 +337,84 @@ bool TPatchEditor::Replace(const std::vector<TDevice *> &devices, TXMLNode defin
       d->PTCorrFineTilt = fineTilt;
       d->WizardGroup = group;
       d->PairName = pairName;
-      // A fixture that ends exactly on the universe's last channel still fits.
-      if (d->FixType != ftLEDPanel && (UniverseOf(d->StartChannel) + 1) * UNIVERSE_SIZE <
-                                          int64_t(d->StartChannel) + d->ChannelCount - 1) {
-        d->StartChannel = 1;
-        moved << name;
-      }
+      if (keepLedFrameZ)
+        d->LedFrameZ = ledFrameZ;
+      if (after)
+        after(*d);
     }
     if (FRefs.StructureChanged)
       FRefs.StructureChanged();
   });
+}
+
+namespace {
+
+// Reads the definition once into a scratch fixture: a definition that fails changes no fixture.
+bool patchDefinitionReads(TXMLNode definition, QString &error) {
+  TDevice scratch;
+  try {
+    scratch.Define(QStringLiteral("Scratch"), definition, false);
+  } catch (const std::exception &e) {
+    error = invalidFile(QString::fromStdString(e.what()));
+    return false;
+  }
+  if (const QString why = checkPlaceable(scratch); !why.isEmpty()) {
+    error = invalidFile(why);
+    return false;
+  }
   return true;
+}
+
+} // namespace
+
+bool TPatchEditor::Replace(const std::vector<TDevice *> &devices, TXMLNode definition, QStringList &moved,
+                           QString &error) {
+  moved.clear();
+  error.clear();
+  if (!patchDefinitionReads(definition, error))
+    return false;
+  redefine(devices, definition, false, [&moved](TDevice &d) {
+    // A fixture that ends exactly on the universe's last channel still fits.
+    if (d.FixType != ftLEDPanel &&
+        (UniverseOf(d.StartChannel) + 1) * UNIVERSE_SIZE < int64_t(d.StartChannel) + d.ChannelCount - 1) {
+      d.StartChannel = 1;
+      moved << d.DeviceName;
+    }
+  });
+  return true;
+}
+
+bool TPatchEditor::CopyProperties(const TDevice &origin, const std::vector<TDevice *> &targets, QString &error) {
+  error.clear();
+  const TXMLDocument doc = GetNewXMLDocument();
+  origin.getXML(doc->append_child("devices"));
+  const TXMLNode definition = FindNode(DocumentElement(doc), "device");
+  if (!definition) {
+    error = invalidFile(QStringLiteral("no \"device\" written"));
+    return false;
+  }
+  if (!patchDefinitionReads(definition, error))
+    return false;
+  std::vector<TDevice *> others;
+  for (TDevice *d : targets)
+    if (d && d != &origin)
+      others.push_back(d);
+  redefine(others, definition, true, {});
+  return true;
+}
+
+void TPatchEditor::SetStartChannels(const std::vector<std::pair<TDevice *, int32_t>> &addresses) {
+  if (addresses.empty())
+    return;
+  paused([&] {
+    for (auto [device, start] : addresses) {
+      if (!device || device->IsForSuperColor)
+        continue;
+      device->StartChannel = start;
+      if (FRefs.Readdressed)
+        FRefs.Readdressed(*device);
+    }
+  });
 }
 
 TDevice *TPatchEditor::Duplicate(const TDevice &source) {

@@ -45,6 +45,44 @@ struct TUniverseChannel {
 };
 TUniverseChannel ProposeAddressAfter(const TDevice &hovered, int32_t movingChannelCount);
 
+// Whether a fixture of channelCount channels starting at startChannel lies wholly in its address
+// space (channels 1..spaceEnd).
+inline bool FitsAddressSpace(int32_t startChannel, int32_t channelCount, int32_t spaceEnd) {
+  return startChannel >= 1 && int64_t(startChannel) + channelCount - 1 <= spaceEnd;
+}
+
+// "Change DMX start channel": new addresses for a list of fixtures, counted on from a start.
+struct TChannelChangeFixture {
+  int32_t ChannelCount = 0;
+  bool LEDPanel = false;
+};
+struct TChannelChangeAddress {
+  // False: the fixture would start beyond the last universe or run past the end of its address
+  // space; it keeps its address ("Err").
+  bool Valid = false;
+  int32_t Universe = 0;
+  int32_t Channel = 1;
+  int32_t StartChannel = 1;
+};
+// The fixtures in order from universe x 512 + channel: each that does not fit in the rest of its
+// universe (the patch's one rule; LED panels excepted) starts the next universe; the counter then
+// moves on by the fixture's channel count, or by interval when interval > 0.
+std::vector<TChannelChangeAddress> RecalcChannels(const std::vector<TChannelChangeFixture> &fixtures,
+                                                  int32_t universe, int32_t channel, int32_t interval);
+
+// "Arrange fixtures position over the matrix": the fixtures' cells of the fixture map stretched
+// over the LED image area (maxWidth x maxHeight), each axis on its own, truncated; an axis on
+// which all cells are equal gives 0.
+struct TGridPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool operator==(const TGridPoint &) const = default;
+};
+std::vector<TGridPoint> ArrangeOverMatrix(const std::vector<TGridPoint> &cells, int32_t maxWidth, int32_t maxHeight);
+// The fixtures the arrangement lists: in a wizard group, not only in 3D, not the LED generator,
+// and of a kind that stands at one point (no panels, fog, moving panels or footlights).
+bool ArrangeableOverMatrix(const TDevice &device);
+
 // A typed prefix made a fixture name prefix: every character other than A-Z, a-z and 0-9 becomes
 // "_", "fix" goes in front of a leading digit, and an empty one is "NONAME".
 QString ValidFixturePrefix(const QString &prefix);
@@ -115,6 +153,12 @@ public:
   // starts on channel 1 and is named in moved. False, with nothing changed, when the node does
   // not read as a fixture.
   bool Replace(const std::vector<TDevice *> &devices, TXMLNode definition, QStringList &moved, QString &error);
+  // Gives each target the definition of origin (read into a scratch fixture first: when it does
+  // not read back, no fixture is changed), keeping what makes it this fixture of this show, its
+  // LED frame's depth included. The origin and the LED generator are skipped.
+  bool CopyProperties(const TDevice &origin, const std::vector<TDevice *> &targets, QString &error);
+  // New start channels for several fixtures, in one pause.
+  void SetStartChannels(const std::vector<std::pair<TDevice *, int32_t>> &addresses);
   // A copy of the fixture after the last fixture with its name prefix, on channel 1 of its
   // universe; nullptr for the LED generator or when the copy cannot be read back.
   TDevice *Duplicate(const TDevice &source);
@@ -132,6 +176,9 @@ public:
 
 private:
   void paused(const std::function<void()> &change) const;
+  // The fixtures redefined from the node inside one pause, their identity kept.
+  void redefine(const std::vector<TDevice *> &devices, TXMLNode definition, bool keepLedFrameZ,
+                const std::function<void(TDevice &)> &after);
   std::vector<TDevice *> addPlaced(std::vector<std::unique_ptr<TDevice>> copies, int32_t startAddress);
 
   TPatchRefs FRefs;

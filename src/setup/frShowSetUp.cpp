@@ -4,6 +4,12 @@
 #include "fixtures/frFixtureEditor.h"
 #include "fixtures/frImportFixture.h"
 #include "setup/frShowSetupReplace.h"
+#include "setup/frShowSetUpCopyProperties.h"
+#include "setup/frShowSetupChangeChannel.h"
+#include "setup/frDefaultChannelValues.h"
+#include "setup/frMinMax.h"
+#include "setup/frShowSetUpGroupNames.h"
+#include "setup/frShowSetUpParameterColors.h"
 #include "setup/FixtureTest.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
@@ -151,12 +157,12 @@ void TfrmShowSetUp::createExtras() {
   ckShowMasterStrobe = checkBox(tsChannelDef, side, "ckShowMasterStrobe");
   ckShowDMXInputFader = checkBox(tsChannelDef, side, "ckShowDMXInputFader");
   side->addStretch();
-  notBuilt(btParamColors, "The parameter colours window is not available yet.");
-  notBuilt(btDefaultChannelValues, "The default channel values editor is not available yet.");
-  notBuilt(btMinMax, "The channel min/max editor is not available yet.");
 
   connect(lvChannels, &QTreeWidget::itemPressed, this, &TfrmShowSetUp::lvChannelsMouseDown);
   connect(btDefault, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultClick);
+  connect(btDefaultChannelValues, &QPushButton::clicked, this, &TfrmShowSetUp::btDefaultChannelValuesClick);
+  connect(btParamColors, &QPushButton::clicked, this, &TfrmShowSetUp::btParamColorsClick);
+  connect(btMinMax, &QPushButton::clicked, this, &TfrmShowSetUp::btMinMaxClick);
   connect(btPanTiltCorrection, &QPushButton::clicked, this, [this] {
     call(FOnPanTiltCorrection);
     const QSignalBlocker block(ckPTcorrEnabled);
@@ -277,12 +283,11 @@ void TfrmShowSetUp::createControls() {
   buttons->addStretch();
   btGroupNames = button(tsFixtures, buttons, "btGroupNames");
   btMovingPosition = button(tsFixtures, buttons, "btMovingPosition");
-  notBuilt(btGroupNames, "The wizard group parameters window is not available yet.");
   notBuilt(btMovingPosition, "The pan/tilt position editor is not available yet.");
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
   for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
-                      btImportFixturesShow, btCopyProperties, btGroupChangeChannel, btExportFixture,
+                      btImportFixturesShow, btExportFixture,
                       btExportFixtureWEB})
     b->setEnabled(false);
 
@@ -325,6 +330,8 @@ void TfrmShowSetUp::createControls() {
   connect(btDuplicateFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btDuplicateFixtureClick);
   connect(btRemoveFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btRemoveFixtureClick);
   connect(btGroupChangeName, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeNameClick);
+  connect(btCopyProperties, &QPushButton::clicked, this, &TfrmShowSetUp::btCopyPropertiesClick);
+  connect(btGroupChangeChannel, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupChangeChannelClick);
   connect(btFixUp, &QPushButton::clicked, this, &TfrmShowSetUp::btFixUpClick);
   connect(btFixDown, &QPushButton::clicked, this, &TfrmShowSetUp::btFixDownClick);
   connect(btCleanShow, &QPushButton::clicked, this, &TfrmShowSetUp::btCleanShowClick);
@@ -337,6 +344,7 @@ void TfrmShowSetUp::createControls() {
   connect(cbGroup, &QComboBox::activated, this, &TfrmShowSetUp::cbGroupChange);
   connect(cbPair, &QComboBox::activated, this, &TfrmShowSetUp::cbPairChange);
   connect(btGroupAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupAutoClick);
+  connect(btGroupNames, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupNamesClick);
   connect(btPairAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btPairAutoClick);
   connect(btTouchCtrl, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyCtrl(down); });
   connect(btTouchShift, &QPushButton::toggled, this, [this](bool down) { lst->SetForceKeyShift(down); });
@@ -404,6 +412,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   btCleanShow->setEnabled(bool(FOnCleanShow));
   ckTestFixtures->setEnabled(options.ProcessOutputTest && options.TestFixtures);
   btPanTiltCorrection->setEnabled(bool(FOnPanTiltCorrection));
+  btGroupNames->setEnabled(options.WizardController != nullptr);
   for (auto [box, value] : {std::pair{ckPTcorrEnabled, wpPTCorrActive},
                             std::pair{ckDefaultChannelValuesAuto, wpAutoDefaultChannelValues},
                             std::pair{ckUseCenterPosition, wpAutoDefaultChannelValuesUseWizardCenter},
@@ -616,6 +625,8 @@ void TfrmShowSetUp::UpdateSelectionState() {
   btGroupChangeName->setEnabled(count >= 2);
   bTsEditFixture->setEnabled(one);
   btReplaceDevice->setEnabled(count > 0 && !(count == 1 && generatorSelected));
+  btCopyProperties->setEnabled(first >= 0);
+  btGroupChangeChannel->setEnabled(first >= 0);
   if (one) {
     imgDev->setPixmap(QPixmap::fromImage(current->GetDeviceIcon()));
     imgDev->setVisible(true);
@@ -809,6 +820,30 @@ void TfrmShowSetUp::btReplaceDeviceClick() {
   dialog.Replace(Devices, (*origin)->DeviceName);
   call(FOnRefreshDeviceList);
   refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btCopyPropertiesClick() {
+  const std::vector<TDevice *> selected = SelectedDevices();
+  const auto origin = std::find_if(selected.begin(), selected.end(), [](TDevice *d) { return !d->IsForSuperColor; });
+  if (origin == selected.end())
+    return;
+  TfrmShowSetUpCopyProperties dialog(this, *Editor);
+  if (!dialog.CopyProperties(Devices, (*origin)->DeviceName))
+    return;
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btGroupChangeChannelClick() {
+  std::vector<TDevice *> selected = SelectedDevices();
+  std::erase_if(selected, [](TDevice *d) { return d->IsForSuperColor; });
+  if (selected.empty())
+    return;
+  TfrmShowSetupChangeChannel dialog(this, *Editor);
+  if (!dialog.Setup(selected))
+    return;
+  refreshAfterStructure();
+  SelectDevices(selected);
 }
 
 void TfrmShowSetUp::btDuplicateFixtureClick() {
@@ -1020,6 +1055,30 @@ void TfrmShowSetUp::lvChannelsMouseDown(QTreeWidgetItem *item, int column) {
 void TfrmShowSetUp::btDefaultClick() {
   ChannelDefinitionDefaults();
   RefreshChannelConfigList();
+}
+
+void TfrmShowSetUp::btDefaultChannelValuesClick() {
+  // Levels set by hand are not rebuilt under the operator: the automatic table goes off first.
+  ckDefaultChannelValuesAuto->setChecked(false);
+  TfrmDefaultChannelValues editor(this);
+  editor.EditDefaultChannelValuesTable(Devices, Options.WizardFixturePositionsList);
+}
+
+void TfrmShowSetUp::btParamColorsClick() {
+  TfrmShowSetUpParameterColors dialog(this);
+  dialog.exec();
+  RefreshChannelConfigList();
+}
+
+void TfrmShowSetUp::btGroupNamesClick() {
+  TfrmShowSetUpGroupNames dialog(this);
+  if (dialog.ChangeNames(Options.WizardController))
+    groupsChanged();
+}
+
+void TfrmShowSetUp::btMinMaxClick() {
+  TfrmMinMax editor(this);
+  editor.EditMinMaxtables(Options.MinMaxTable ? Options.MinMaxTable : &wpMinMaxTable(), Devices);
 }
 
 void TfrmShowSetUp::btCleanShowClick() {

@@ -140,6 +140,10 @@ public:
   void btDuplicateFixtureClick();
   void btRemoveFixtureClick();
   void btGroupChangeNameClick();
+  // The copy-properties dialog on the first selected fixture; the change-channel dialog on the
+  // selected fixtures in list order.
+  void btCopyPropertiesClick();
+  void btGroupChangeChannelClick();
   void btFixUpClick();
   void btFixDownClick();
 
@@ -152,6 +156,12 @@ public:
   // A press in the grid: toggles the flag of the column (the name column does nothing).
   void lvChannelsMouseDown(QTreeWidgetItem *item, int column);
   void btDefaultClick();
+  // The default-value editor (the automatic table switched off first) and the limit editor.
+  void btDefaultChannelValuesClick();
+  void btMinMaxClick();
+  // The category colours, then the grid painted anew; the wizard group names and zooms.
+  void btParamColorsClick();
+  void btGroupNamesClick();
   void btCleanShowClick();
 
   // ---- Wizard groups and pairs.

@@ -4,18 +4,12 @@
 // Each replaced fixture keeps its name, address, map place, pan/tilt corrections, wizard group
 // and partner.
 
-#include <QDialog>
-#include <functional>
-#include <memory>
+#include "setup/PatchDialogControls.h"
 
-class QLabel;
 class TDevices;
 class TPatchEditor;
-class TfrmImportFixture;
-class TsButton;
-class TsCheckListBox;
 
-class TfrmShowSetupReplace : public QDialog {
+class TfrmShowSetupReplace : public TPatchCheckListDialog {
   Q_OBJECT
 public:
   TfrmShowSetupReplace(QWidget *parent, TPatchEditor &editor);
@@ -24,11 +18,6 @@ public:
   // Runs the picker and the dialog and applies the result.
   void Replace(TDevices *pDeviceList, const QString &pOriginDeviceName);
 
-  QLabel *lbText;
-  TsCheckListBox *lst;
-  TsButton *btOK, *btCancel;
-
 private:
-  void updateOk();
   TPatchEditor &FEditor;
 };

@@ -55,3 +55,14 @@ void TfrmInputDialog::accept() {
 }
 
 void TfrmInputDialog::reject() { done(mrCancel); }
+
+bool InputDialogQuery(QWidget *parent, const QString &title, const QString &prompt, QString &value) {
+  TfrmInputDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  dialog.PromptText = prompt;
+  dialog.ValueText = value;
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  value = dialog.ValueText;
+  return true;
+}

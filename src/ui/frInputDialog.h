@@ -32,3 +32,7 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
 };
+
+// Asks for one line of text with the input dialog: value is the text shown first and, on OK, the
+// text typed. False when cancelled.
+bool InputDialogQuery(QWidget *parent, const QString &title, const QString &prompt, QString &value);

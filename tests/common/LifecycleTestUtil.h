@@ -42,11 +42,12 @@ inline QString LoopbackInterfaces(const QString &bindIP, const QString &destinat
       .arg(bindIP, destination);
 }
 
-// A show with one dimmer on channel 1 whose default level is `level`.
+// A show with one dimmer on channel 1 whose default level is `level` (set by hand: the show's
+// automatic default table is off).
 inline QString DimmerShow(int level, const QString &activeLocation = QStringLiteral("FromShow")) {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<vandrel version=\"X6.1\" activeLocation=\"%2\">\n"
+             "<vandrel version=\"X6.1\" activeLocation=\"%2\" autodefaultchannelvalues=\"False\">\n"
              "  <defaultchannelvalues><values>"
              "<item deviceName=\"Dim_1\" paramId=\"-1\" active=\"1\" value=\"%1\"/></values></defaultchannelvalues>\n"
              "  <devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "

@@ -42,10 +42,16 @@ QString DimmerAt(int channel, int level, const QString &name = QStringLiteral("D
       .arg(name);
 }
 
+// A show whose default levels are set by hand: its automatic default table is off, so opening it
+// keeps the stored levels instead of building them from pan and tilt.
+QString HandDefaults(const QString &sections, const QString &rootAttributes = {}) {
+  return DeskShowXml(sections, QStringLiteral("autodefaultchannelvalues=\"False\" ") + rootAttributes);
+}
+
 TEST(Desk, AShowOpenedAndTickedIsOnTheWire) {
   TDeskHarness desk;
   EXPECT_TRUE(desk.Main().OutputCycle->FCanProcessDMX.load());
-  desk.OpenShowXml(DimmerAt(1, 200));
+  desk.OpenShowXml(HandDefaults(DimmerAt(1, 200)));
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_EQ(desk.Output(1), 200);
@@ -57,11 +63,11 @@ TEST(Desk, AShowOpenedAndTickedIsOnTheWire) {
 // not patch goes out as 0, never as the previous show's level.
 TEST(Desk, ThePreviousShowsLevelsNeverStayOnTheWire) {
   TDeskHarness desk;
-  desk.OpenShowXml(DimmerAt(1000, 255), QStringLiteral("a.show"));
+  desk.OpenShowXml(HandDefaults(DimmerAt(1000, 255)), QStringLiteral("a.show"));
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(1, 488), 255);  // channel 1000 = universe 1, channel 488
 
-  desk.OpenShowXml(DimmerAt(1, 100), QStringLiteral("b.show"));
+  desk.OpenShowXml(HandDefaults(DimmerAt(1, 100)), QStringLiteral("b.show"));
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(1, 488), 0);
   EXPECT_EQ(desk.Channel(0, 1), 100);
@@ -79,10 +85,10 @@ TEST(Desk, ThePreviousShowsLevelsNeverStayOnTheWire) {
 // window writes the program-wide table) is in the next cycle.
 TEST(Desk, AStoredLimitShapesTheOutput) {
   TDeskHarness desk;
-  desk.OpenShowXml(DimmerAt(1, 255) + QStringLiteral(
+  desk.OpenShowXml(HandDefaults(DimmerAt(1, 255) + QStringLiteral(
                                           "<minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList>"
                                           "<maxDeviceKeyValueList><values><item deviceName=\"Dim_1\" paramId=\"-1\" "
-                                          "active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList></minmaxtable>"));
+                                          "active=\"1\" value=\"100\"/></values></maxDeviceKeyValueList></minmaxtable>")));
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 1), 100);
   channelMinTable.channels[1] = 20;
@@ -97,7 +103,7 @@ TEST(Desk, AStoredLimitShapesTheOutput) {
   EXPECT_EQ(POMasterOutput3D.channels[1], 220);
   // A new show has neither limits nor corrections.
   ASSERT_TRUE(desk.NewShow());
-  desk.OpenShowXml(DimmerAt(1, 255), QStringLiteral("plain.show"));
+  desk.OpenShowXml(HandDefaults(DimmerAt(1, 255)), QStringLiteral("plain.show"));
   desk.Tick();
   EXPECT_EQ(desk.Channel(0, 1), 255);
 }
@@ -106,9 +112,9 @@ TEST(Desk, AStoredLimitShapesTheOutput) {
 // edited in their window, saved, cleared by New and read back.
 TEST(Desk, SubDimmersAreTheShows) {
   TDeskHarness desk;
-  const QString file = desk.OpenShowXml(
+  const QString file = desk.OpenShowXml(HandDefaults(
       DimmerAt(1, 255) + QStringLiteral("<subdimmers><subdimmer name=\"Front\" fixtures=\"Dim_1\" groups=\"\" "
-                                        "forFixtures=\"true\" level=\"40\"/></subdimmers>"));
+                                        "forFixtures=\"true\" level=\"40\"/></subdimmers>")));
   TfrmSubDimmers &window = *desk.Main().frmSubDimmers;
   EXPECT_EQ(window.lbName[0]->text(), "Front");
   EXPECT_EQ(window.FaderLevel(0), 40);
@@ -132,9 +138,9 @@ TEST(Desk, SubDimmersAreTheShows) {
   EXPECT_FALSE((*desk.Main().subDimmers)[0].Active());
 
   // A show whose fixture has another name: the mask follows the show now open.
-  desk.OpenShowXml(DimmerAt(1, 255, QStringLiteral("Other")) +
+  desk.OpenShowXml(HandDefaults(DimmerAt(1, 255, QStringLiteral("Other")) +
                        QStringLiteral("<subdimmers><subdimmer name=\"Front\" fixtures=\"Dim_1\" "
-                                      "forFixtures=\"true\" level=\"10\"/></subdimmers>"),
+                                      "forFixtures=\"true\" level=\"10\"/></subdimmers>")),
                    QStringLiteral("other.show"));
   POEditDMXManual.channels[1] = 255;
   desk.Tick();
@@ -152,7 +158,7 @@ TEST(Desk, SubDimmersAreTheShows) {
 // edit-DMX source; New releases them.
 TEST(Desk, HandSetLevelsOfTheDMXSignalWindowAreOnTheWire) {
   TDeskHarness desk;
-  desk.OpenShowXml(DimmerAt(1, 50));
+  desk.OpenShowXml(HandDefaults(DimmerAt(1, 50)));
   desk.Main().mnuDMXOutputInputWindowClick();
   TfrmDMXSignal &window = *desk.Main().frmDMXSignal;
   ASSERT_TRUE(window.isVisible());
@@ -204,7 +210,7 @@ TEST(Desk, TheShowsProcessingOrderIsThePipelines) {
       "seqFreeForm2=\"7\" seqFreeForm3=\"8\" seqFreeForm4=\"9\" seqFreeForm5=\"10\" seqFreeForm6=\"11\" "
       "seqFreeForm7=\"12\" seqFreeForm8=\"13\" seqSceneList=\"2\" seqTimeline=\"5\" seqInputDMX=\"1\" "
       "seqCloudRemote=\"14\"");
-  const QString file = desk.OpenShowXml(DeskShowXml(DimmerAt(1, 10), order));
+  const QString file = desk.OpenShowXml(HandDefaults(DimmerAt(1, 10), order));
   EXPECT_EQ(TOutputPipeline::Sequence(osEditDMX).load(), 0);
   EXPECT_EQ(TOutputPipeline::Sequence(osPlayback).load(), 15);
   POEditDMXManual.channels[5] = 200;

@@ -400,10 +400,11 @@ TEST(ParameterPanel, APanMoveReachesTheWire) {
   EXPECT_EQ(pan()->Value(), 90);
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 100), 90);
-  // The off area gives the channel back to the other sources.
+  // The off area gives the channel back to the other sources; none sets it, so it takes the
+  // show's default level: the middle of pan, from the show's automatic default table.
   pan()->SetValue(-1);
   desk.Tick(2);
-  EXPECT_EQ(desk.Channel(0, 100), 0);
+  EXPECT_EQ(desk.Channel(0, 100), 127);
 }
 
 QString rootAttribute(const QByteArray &file, const char *name) {

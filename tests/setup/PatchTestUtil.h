@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -68,6 +72,15 @@ inline void SelectPatchRows(TfrmShowSetUp &window, const QStringList &names) {
   window.UpdateSelectionState();
 }
 
+// Clicks a shown, enabled button where the operator clicks it: a push button in its middle, a
+// radio button or check box on its mark.
+inline void ClickPatchButton(QAbstractButton *button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+  const QPoint at = qobject_cast<QPushButton *>(button) ? button->rect().center() : QPoint(8, button->height() / 2);
+  QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
 // Clicks the shown button of the message window that bears this caption; without one the window
 // is closed.
 inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption) {
@@ -77,4 +90,19 @@ inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption
       return;
     }
   dialog.reject();
+}
+
+// For a case that expects no window of type TDialog: one look, shortly after the action, that
+// closes such a window if it did show and says so. Unlike a search that keeps looking, nothing of
+// it is left to meet a window of a later case.
+template <class TDialog>
+std::shared_ptr<bool> RejectIfShownSoon(int ms = 20) {
+  auto shown = std::make_shared<bool>(false);
+  QTimer::singleShot(ms, QCoreApplication::instance(), [shown] {
+    if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
+      *shown = true;
+      d->reject();
+    }
+  });
+  return shown;
 }

@@ -408,8 +408,7 @@ TEST_F(ShowSetUpExtrasTest, ExtrasBoxesWriteTheirSettings) {
   wpAutoDefaultChannelValues = false;
   wpPTCorrActive = false;
   // The windows of other parts stay disabled until they exist.
-  for (TsButton *b : {window->btParamColors, window->btDefaultChannelValues, window->btMinMax, window->btGroupNames,
-                      window->btMovingPosition}) {
+  for (TsButton *b : {window->btMovingPosition}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
   }

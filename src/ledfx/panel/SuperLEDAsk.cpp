@@ -9,14 +9,7 @@ bool LedAskText(const TLedAskHooks &hooks, QWidget *parent, const QString &capti
                 QString &value) {
   if (hooks.Text)
     return hooks.Text(caption, prompt, value);
-  TfrmInputDialog dialog(parent);
-  dialog.setWindowTitle(caption);
-  dialog.PromptText = prompt;
-  dialog.ValueText = value;
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  value = dialog.ValueText;
-  return true;
+  return InputDialogQuery(parent, caption, prompt, value);
 }
 
 bool LedAskYesNo(const TLedAskHooks &hooks, const QString &question) {
