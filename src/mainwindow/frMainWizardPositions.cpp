@@ -79,6 +79,8 @@ void TfrmMain::btWizardPanTiltClick() {
     ReloadAllExtraFunctions();
   }
   copyWPT = false;
+  // The "* All center" position may have changed: the automatic default levels follow it.
+  AutoDefaultChannelValues();
 }
 
 void TfrmMain::btWizardPanTiltEClick(bool down) {
