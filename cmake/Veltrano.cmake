@@ -28,6 +28,17 @@ function(veltrano_folder)
   endif()
 endfunction()
 
+# What every test executable is compiled and linked with (and the target that precompiles their
+# headers, which must match it).
+function(veltrano_test_settings target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE veltrano_desk_harness veltrano_gui Qt6::Test GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    VELTRANO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
+  veltrano_warnings(${target})
+endfunction()
+
 # One test executable per tests/ folder: every .cpp in it, with the common main.
 function(veltrano_test_folder name)
   file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -35,17 +46,11 @@ function(veltrano_test_folder name)
     return()
   endif()
   add_executable(test_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
-  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE veltrano_desk_harness veltrano_gui Qt6::Test GTest::gtest GTest::gmock ${ARGN})
-  target_compile_definitions(test_${name} PRIVATE
-    VELTRANO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
+  veltrano_test_settings(test_${name})
+  target_link_libraries(test_${name} PRIVATE ${ARGN})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  veltrano_warnings(test_${name})
-  # Each test executable precompiles its own headers: Qt's test library defines the folder's
-  # paths (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR) for every file, so no two folders could
-  # share one.
-  veltrano_precompiled_headers(test_${name} TEST)
+  # One set of precompiled headers serves every test executable (tests/CMakeLists.txt).
+  veltrano_reuse_precompiled_headers(test_${name} veltrano_test_pch)
   # Test files are batched like the libraries: their file-local helpers carry names of their own
   # (or live in tests/common), so that no two files of a folder define one name.
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
