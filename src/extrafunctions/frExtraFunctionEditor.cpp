@@ -403,27 +403,31 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
     }
 
   // Common settings: each operator edit is stored at once; filling the controls stores nothing.
-  const auto onCheck = [this](QCheckBox *box, void (TExtraFunction::*setter)(bool)) {
+  // Each setting's setter is a plain function: GCC 12 miscompiles a pointer to a member function
+  // carried through nested lambda captures in the sanitizer build.
+  using TBoolSetter = void (*)(TExtraFunction &, bool);
+  using TTimeSetter = void (*)(TExtraFunction &, int32_t);
+  const auto onCheck = [this](QCheckBox *box, TBoolSetter setter) {
     connect(box, &QCheckBox::toggled, this, [this, setter](bool on) {
       if (!FFilling && FFunction)
-        store([&] { (FFunction->*setter)(on); });
+        store([this, setter, on] { setter(*FFunction, on); });
     });
   };
-  onCheck(ckActiveWhilePressed, &TExtraFunction::SetActiveWhilePressed);
-  onCheck(ckBlackout, &TExtraFunction::SetOffOnBlackOut);
-  onCheck(ckSolo, &TExtraFunction::SetSolo);
-  onCheck(ckAutoOff, &TExtraFunction::SetAutoOff);
-  onCheck(ckChangeFadePriority, &TExtraFunction::SetChangeFadePriority);
-  const auto onTime = [this](QSpinBox *box, void (TExtraFunction::*setter)(int32_t)) {
+  onCheck(ckActiveWhilePressed, [](TExtraFunction &f, bool on) { f.SetActiveWhilePressed(on); });
+  onCheck(ckBlackout, [](TExtraFunction &f, bool on) { f.SetOffOnBlackOut(on); });
+  onCheck(ckSolo, [](TExtraFunction &f, bool on) { f.SetSolo(on); });
+  onCheck(ckAutoOff, [](TExtraFunction &f, bool on) { f.SetAutoOff(on); });
+  onCheck(ckChangeFadePriority, [](TExtraFunction &f, bool on) { f.SetChangeFadePriority(on); });
+  const auto onTime = [this](QSpinBox *box, TTimeSetter setter) {
     connect(box, &QSpinBox::valueChanged, this, [this, setter](int ms) {
       const int clock = std::max(1, static_cast<int>(CLOCK_TIME.load()));
       if (!FFilling && FFunction)
-        store([&] { (FFunction->*setter)(ms / clock); });
+        store([this, setter, ms, clock] { setter(*FFunction, ms / clock); });
     });
   };
-  onTime(edFadeIn, &TExtraFunction::SetFadeIn);
-  onTime(edFadeOut, &TExtraFunction::SetFadeOut);
-  onTime(edAutoOff, &TExtraFunction::SetAutoOffValue);
+  onTime(edFadeIn, [](TExtraFunction &f, int32_t cycles) { f.SetFadeIn(cycles); });
+  onTime(edFadeOut, [](TExtraFunction &f, int32_t cycles) { f.SetFadeOut(cycles); });
+  onTime(edAutoOff, [](TExtraFunction &f, int32_t cycles) { f.SetAutoOffValue(cycles); });
   connect(cbFunction, &QComboBox::currentIndexChanged, this, [this] {
     if (!FFilling)
       refreshFunctionPanel();
