@@ -195,7 +195,8 @@ TEST_F(SceneListEditGrid, TypedTimesFadeTypesAndNamesAreStoredOnOk) {
 }
 
 // Theater columns: the listed fixtures that exist, "Off" where a scene sets nothing; with "Use %"
-// 30 stores 76 and 100 stores 255, 101 shows "Off" and leaves the channel unset. A step naming a
+// thirty per cent stores 76 and a full hundred stores 255, while 101 shows "Off" and leaves the
+// channel unset. A step naming a
 // missing scene shows an empty row and makes no scene, until OK stores a value for it.
 TEST_F(SceneListEditGrid, TheaterValuesInPercentAndScenesMadeOnlyWhenStored) {
   const bool percentBefore = wpShowDMXasPercent;
@@ -230,7 +231,7 @@ TEST_F(SceneListEditGrid, TheaterValuesInPercentAndScenesMadeOnlyWhenStored) {
   EXPECT_EQ(stored(0, 1, 2), 255);
   EXPECT_EQ(stored(0, 1, 1), -1);
   ASSERT_NE(states.Locate(7, 3), nullptr) << "a value stored for the missing scene makes it";
-  // 50 x 2.55 in double precision lies just below 127.5.
+  // Half of 255 reckoned as fifty times 2.55 in double precision lies just below 127.5.
   EXPECT_EQ(stored(7, 3, 1), 127);
   EXPECT_EQ(states.Locate(7, 4), nullptr) << "nothing stored, no scene";
   EXPECT_EQ(StepScenes(*list), (TGridRefs{{{0, 0}}, {{0, 1}}, {{7, 3}}, {{7, 4}}}));

@@ -47,7 +47,8 @@ TEST(AutoDefaultChannelValues, PanAndTiltFromTheMiddleOrTheCentrePosition) {
   } cases[] = {
       // Without the set: the middle on pan, fine pan and tilt; the dimmer and fine tilt stay off.
       {"no set", false, true, {{101, 127}, {102, 127}, {103, 127}, {201, 127}, {202, 127}, {203, 127}}},
-      // 40000 = 156 x 256 + 64; the tilt 1000 = 3 x 256 + 232 (its fine channel is not patched);
+      // The stored pan of forty thousand splits into coarse 156 and fine 64; the stored tilt of a
+      // thousand gives coarse 3 (its fine channel is not patched);
       // Head2 has no entry and stands at the middle.
       {"set, centre used", true, true, {{101, 156}, {102, 64}, {103, 3}, {201, 127}, {202, 127}, {203, 127}}},
       {"set, centre not used", true, false, {{101, 127}, {102, 127}, {103, 127}, {201, 127}, {202, 127}, {203, 127}}},

@@ -127,8 +127,8 @@ void TSuperFastEffectRotatingCubes::RenderEffectFrame() {
   const int32_t W = FRenderBmp.Width(), H = FRenderBmp.Height();
   const bool ownColors = ColorModeIndex() == csRandomElements;
   TRandomGenerator &random = GlobalRandom();
-  // One axis of a drifting centre: at an edge it stops there and leaves with a new speed of 0 to
-  // 0.9, so that it may rest at the edge for a while.
+  // One axis of a drifting centre: at an edge it stops there and leaves with a new speed between
+  // nought and 0.9, so that it may rest at the edge for a while.
   const auto drift = [&random](double &position, double &speed, int32_t size) {
     const double r = random.Random(10) / 10.0;
     position += speed;

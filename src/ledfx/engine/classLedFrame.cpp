@@ -410,8 +410,8 @@ void TLedFrames::ValidatePositions() {
 }
 
 namespace {
-// 6, or more when a frame (or a direct-map entry) needs it; coord picks X + 1 or Y + 1 of a
-// map entry, size the frame's Cols or Rows.
+// The extent the frames need along one axis: at least six, more when a frame (or a direct-map
+// entry) reaches further; coord picks X + 1 or Y + 1 of a map entry, size the frame's Cols or Rows.
 template <class Coord, class Size>
 int32_t maxFramesExtent(const std::vector<std::unique_ptr<TLedFrame>> &frames, Coord coord, Size size) {
   int32_t result = 6;

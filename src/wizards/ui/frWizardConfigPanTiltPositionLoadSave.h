@@ -21,8 +21,8 @@ class TWizardFixturePositionsList;
 // A typed position name made safe: every "*" removed (only the system names start with one), then
 // every character other than letters, digits, spaces and parentheses turned into "_".
 QString WizardPositionName(const QString &typed);
-// Stores the current pan and tilt of every fixture with pan or tilt, as 16-bit values (coarse x
-// 256 + fine), read from the output; the position's earlier entries go.
+// Stores the current pan and tilt of every fixture with pan or tilt, as 16-bit values (the coarse
+// byte times 256 plus the fine byte), read from the output; the position's earlier entries go.
 void StoreWizardPosition(TWizardFixturePositions &position, const TDevices &devices, const TProcessOutput &output);
 // Writes a position into an output: both pan/tilt pairs of every fixture with pan or tilt, at 0/0
 // for a fixture the position does not hold.
