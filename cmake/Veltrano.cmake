@@ -53,8 +53,31 @@ function(veltrano_test_folder name)
   veltrano_reuse_precompiled_headers(test_${name} veltrano_test_pch)
   # Test files are batched like the libraries: their file-local helpers carry names of their own
   # (or live in tests/common), so that no two files of a folder define one name.
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  veltrano_register_tests(test_${name})
+endfunction()
+
+# How a test executable's cases reach ctest. By default in shards: each shard is one process
+# running a share of the cases (Google Test's own sharding), so that the suite does not start a
+# process, a QApplication and an offscreen platform for every one of its thousands of cases (that
+# start-up was half of the suite's processor time). A folder whose cases take long gets more
+# shards (VELTRANO_TEST_SHARDS_<target>, tests/CMakeLists.txt), so that they spread over the
+# cores. VELTRANO_TEST_PER_CASE registers every case on its own, for `ctest -R <case>`.
+function(veltrano_register_tests target)
+  if(VELTRANO_TEST_PER_CASE)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  set(shards 1)
+  if(DEFINED VELTRANO_TEST_SHARDS_${target})
+    set(shards ${VELTRANO_TEST_SHARDS_${target}})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE 0 ${last})
+    add_test(NAME ${target}/${i} COMMAND ${target})
+    set_tests_properties(${target}/${i} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # One benchmark executable per .cpp in bench/.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <array>
 
 Q_LOGGING_CATEGORY(lcDevicePictures, "veltrano.model.device.pictures")
 
@@ -243,7 +244,14 @@ const QImage &TDevice::GetBitmap32ForUI(const TProcessOutputExt &po) {
     return FUIBitmap;
   const QImage colour = FLastColorBitmap.convertToFormat(QImage::Format_ARGB32);
   const QImage gobo = FLastGoboBitmap.convertToFormat(QImage::Format_ARGB32);
-  const double dimmer = FLastDimmerValue;
+  // The dimmer scales the overlap of colour and gobo: one table of the 256 levels per picture
+  // instead of a division per channel of every pixel (v * dimmer / 255, truncated, exactly as the
+  // floating form gives it: a quotient of two small integers never lies within rounding of the
+  // next whole number unless it is one).
+  const int64_t dimmer = std::max(FLastDimmerValue, 0);
+  std::array<uint8_t, 256> dimmed{};
+  for (int64_t v = 0; v < 256; ++v)
+    dimmed[static_cast<size_t>(v)] = static_cast<uint8_t>(std::min<int64_t>(v * dimmer / 255, 255));
   for (int y = 0; y < VANDREL_IMAGE_SIZE; ++y) {
     if (y >= colour.height() || y >= gobo.height() || colour.width() < VANDREL_IMAGE_SIZE ||
         gobo.width() < VANDREL_IMAGE_SIZE)
@@ -252,10 +260,7 @@ const QImage &TDevice::GetBitmap32ForUI(const TProcessOutputExt &po) {
     const auto *p = reinterpret_cast<const QRgb *>(gobo.constScanLine(y));
     auto *out = reinterpret_cast<QRgb *>(FUIBitmap.scanLine(y));
     for (int x = 0; x < VANDREL_IMAGE_SIZE; ++x) {
-      const auto mix = [dimmer](int cc, int pp) {
-        const int v = std::clamp(cc + pp - 255, 0, 255);
-        return clampByte(static_cast<int>(Trunc(v * dimmer / 255.0)));
-      };
+      const auto mix = [&dimmed](int cc, int pp) { return int(dimmed[static_cast<size_t>(std::clamp(cc + pp - 255, 0, 255))]); };
       out[x] = qRgba(mix(qRed(c[x]), qRed(p[x])), mix(qGreen(c[x]), qGreen(p[x])), mix(qBlue(c[x]), qBlue(p[x])), 255);
     }
   }

@@ -98,7 +98,11 @@ TEST(TonwellBeat, ThresholdsAdapt) {
 
 // Datagrams from another process over loopback, as the companion sends them.
 TEST(TonwellBeat, DatagramsOverLoopback) {
-  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  // The system's interpreter first: a version manager's shim on the PATH may take seconds to
+  // hand over on a busy machine.
+  QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+  if (python.isEmpty())
+    python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty())
     GTEST_SKIP() << "python3 is not installed";
   TBeatRig rig;

@@ -14,6 +14,7 @@
 #include "freeform/classFreeFormFader.h"
 #include "freeform/frFreeForm.h"
 #include "ledfx/GifTestWriter.h"
+#include "ledfx/engine/classGIFlibrary.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "mainwindow/frMain.h"
 #include "model/classMinMax.h"
@@ -377,8 +378,18 @@ TBusyDesk::TBusyDesk() : FSaved(std::make_unique<TSaved>()) {
     main.CuesExtraFunctionController->Activate(0, i);
   startList();
   FOn.fill(true);
-  // Warm: every engine has run, the GIF is decoded, buffers have their sizes.
-  for (int i = 0; i < 200; ++i) {
+  // The left deck asks for the GIF in its first cycles; its frames are decoded on the library's
+  // worker and put in place by the interface thread. Waiting for both here makes every run see
+  // the frames from the same cycle on, however busy the machine is (else the output's fingerprint
+  // depends on when the worker got the processor).
+  for (int i = 0; i < 4; ++i) {
+    Cycle();
+    BetweenCycles(i);
+  }
+  GetGIFLibInstance()->WaitIdle();
+  GetGIFLibInstance()->InstallFinished();
+  // Warm: every engine has run, buffers have their sizes.
+  for (int i = 4; i < 200; ++i) {
     Cycle();
     BetweenCycles(i);
   }

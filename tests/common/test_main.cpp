@@ -3,10 +3,29 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+namespace {
+
+// ctest runs an executable's cases in shards, which Google Test takes from the environment.
+// Cases that start this executable again for one case of their own (in a namespace, under an X
+// server) must not pass the shard on: the child would run its share of a one-case filter, mostly
+// nothing. Google Test has chosen this process's cases before any environment is set up.
+class TShardNotInherited : public ::testing::Environment {
+public:
+  void SetUp() override {
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+  }
+};
+
+} // namespace
+
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new TShardNotInherited);
   return RUN_ALL_TESTS();
 }
