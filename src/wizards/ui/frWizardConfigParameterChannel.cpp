@@ -1,5 +1,5 @@
-#include "wizards/ui/WizardUiScale.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "wizards/ui/WizardConfigControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,48 +25,9 @@
 #include "wizards/classWizardParameterItem.h"
 
 namespace {
-using wizardui::S;
+using namespace wizardui;
 // Marks a combo entry that holds a stored name the channel type does not list.
 constexpr int ROLE_EXTRA = Qt::UserRole + 1;
-
-template <typename T>
-T *place(T *w, const char *name, int x, int y, int width, int height) {
-  w->setObjectName(QLatin1String(name));
-  w->setGeometry(S(x), S(y), S(width), S(height));
-  return w;
-}
-QSpinBox *spinBox(QWidget *parent, const char *name, int x, int y, int min, int max, int step, int value) {
-  auto *e = place(new QSpinBox(parent), name, x, y, 80, 24);
-  e->setRange(min, max);
-  e->setSingleStep(step);
-  e->setValue(value);
-  return e;
-}
-QLabel *labelAt(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
-  return place(new QLabel(text, parent), name, x, y, w, 20);
-}
-QCheckBox *tick(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
-  return place(new QCheckBox(text, parent), name, x, y, w, 20);
-}
-QFrame *bevel(QWidget *parent, const char *name, int x, int y, int w) {
-  auto *f = place(new QFrame(parent), name, x, y, w, 2);
-  f->setFrameShape(QFrame::HLine);
-  f->setFrameShadow(QFrame::Sunken);
-  return f;
-}
-int cycles(int ms) { return ms / std::max(1, static_cast<int>(CLOCK_TIME.load(std::memory_order_relaxed))); }
-int milliseconds(int cycleCount) {
-  return cycleCount * std::max(1, static_cast<int>(CLOCK_TIME.load(std::memory_order_relaxed)));
-}
-// Shows a value clamped to its spin edit's range without running its change handler.
-void setQuietly(QSpinBox *e, int v) {
-  const QSignalBlocker block(e);
-  e->setValue(std::clamp(v, e->minimum(), e->maximum()));
-}
-void setQuietly(QAbstractButton *b, bool v) {
-  const QSignalBlocker block(b);
-  b->setChecked(v);
-}
 }  // namespace
 
 const QStringList &TfrmWizardConfigParameterChannel::EffectControlNames() {
@@ -330,7 +291,8 @@ void TfrmWizardConfigParameterChannel::SetParamsToWizardParameter() {
   p->SetValueOff(edDimmerOff->value());
   p->SetParameterValueOn(cbDimmer->currentIndex() >= 1 ? cbDimmer->currentText() : QString());
   p->SetParameterValueOff(cbDimmerOff->currentIndex() >= 1 ? cbDimmerOff->currentText() : QString());
-  p->ReloadParameters();
+  // The fixture groups are rebuilt inside the engine pause: a running tick walks them.
+  p->Reload();
   if (p->EffectId() == EFFECT_MATRIX)
     startMatrixTimer();
 }
@@ -463,11 +425,16 @@ void TfrmWizardConfigParameterChannel::btAddClick() {
 void TfrmWizardConfigParameterChannel::btMatrixClick() {
   TfrmWizardConfigParameter::btMatrixClick();
   ckTempoMsClick();
+  if (TWizardParameterChannel *p = channel())
+    EditMatrixEffect(this, p->Matrix());
+}
+
+void TfrmWizardConfigParameterChannel::EditMatrixEffect(QWidget *owner, IWizardEffectContainer *slot) {
   // The parameter's own effect, in the LED effect window (modal, no position presets).
-  auto *matrix = channel() ? dynamic_cast<TWizardEffectContainer *>(channel()->Matrix()) : nullptr;
+  auto *matrix = dynamic_cast<TWizardEffectContainer *>(slot);
   if (!matrix)
     return;
-  TfrmSuperFastEffectParameters window(this);
+  TfrmSuperFastEffectParameters window(owner);
   window.RunPaused = WizardMatrixLinks().RunPaused;
   window.SetUpIndividual(&matrix->Container(), WizardMatrixLinks().LedScripts);
 }
@@ -483,19 +450,24 @@ void TfrmWizardConfigParameterChannel::tmrMatrixTimer() {
   TWizardParameterChannel *p = channel();
   if (!p || !FSuperFastLEDPreview)
     return;
-  auto *matrix = dynamic_cast<TWizardEffectContainer *>(p->Matrix());
+  RefreshMatrixPreview(*FSuperFastLEDPreview, p->Matrix(), ckMatrixUseGlobal->isChecked());
+}
+
+void TfrmWizardConfigParameterChannel::RefreshMatrixPreview(TSuperFastLEDPreview &preview,
+                                                            IWizardEffectContainer *slot, bool useGlobal) {
+  auto *matrix = dynamic_cast<TWizardEffectContainer *>(slot);
   if (matrix) {
     const TSuperFastEffectContainer &c = matrix->Container();
-    if (c.Width() != FSuperFastLEDPreview->PreviewWidth() || c.Height() != FSuperFastLEDPreview->PreviewHeight())
-      FSuperFastLEDPreview->ResizeWithParameters(c.Width(), c.Height());
+    if (c.Width() != preview.PreviewWidth() || c.Height() != preview.PreviewHeight())
+      preview.ResizeWithParameters(c.Width(), c.Height());
   }
   const TSuperFastImage *image = nullptr;
-  if (ckMatrixUseGlobal->isChecked()) {
+  if (useGlobal) {
     if (WizardMatrixLinks().GlobalImage)
       image = WizardMatrixLinks().GlobalImage();
   } else if (matrix) {
     image = matrix->Container().Effect();
   }
-  FSuperFastLEDPreview->SetPreviewBitmap(image);
-  FSuperFastLEDPreview->update();
+  preview.SetPreviewBitmap(image);
+  preview.update();
 }

@@ -14,6 +14,7 @@ class QFrame;
 class QTimer;
 class TSuperFastLEDPreview;
 class TWizardParameterChannel;
+class IWizardEffectContainer;
 
 class TfrmWizardConfigParameterChannel : public TfrmWizardConfigParameter {
   Q_OBJECT
@@ -27,6 +28,10 @@ public:
   static const QStringList &EffectControlNames();
 
   void UpdateFields();
+  // Shared with the colour editor: the preview of a wizard's matrix effect (the LED panel's master
+  // picture, or the parameter's own effect), and the LED effect window on the parameter's own one.
+  static void RefreshMatrixPreview(TSuperFastLEDPreview &preview, IWizardEffectContainer *matrix, bool useGlobal);
+  static void EditMatrixEffect(QWidget *owner, IWizardEffectContainer *matrix);
   // Whether the matrix preview refreshes (only while the Matrix effect is chosen).
   bool MatrixPreviewRunning() const;
   bool HasMatrixPreview() const { return FSuperFastLEDPreview != nullptr; }
