@@ -481,6 +481,18 @@ void TfrmMain::createFixtureMenu() {
   // The DMX map is not part of the desk yet.
   menuItem(this, "mnuLocateDeviceMap")->setEnabled(false);
   onTriggered(this, "mnuApplyWizardColorsCorrection", [this] { mnuApplyWizardColorsCorrectionClick(); });
+  // The correction item is offered for a selection with a fixture that is not a pixel-colour
+  // device, in every menu that holds it (this one prepares it as it opens, below).
+  QAction *correction = menuItem(this, "mnuApplyWizardColorsCorrection");
+  correction->setEnabled(false);
+  for (QObject *holder : correction->associatedObjects())
+    if (auto *menu = qobject_cast<QMenu *>(holder); menu && menu != popup)
+      connect(menu, &QMenu::aboutToShow, this, [this, correction] {
+        const TDeviceRefList selected =
+            TextsLinks.Selector ? TextsLinks.Selector->SelectedDevices() : TDeviceRefList{};
+        correction->setEnabled(std::any_of(selected.begin(), selected.end(),
+                                           [](const TDevice *d) { return d && !d->IsForSuperColor; }));
+      });
   onTriggered(this, "mnuLocateDeviceInOutWindow", [this] { mnuLocateDeviceInOutWindowClick(); });
   onTriggered(this, "mnuClearDevices", [this] { mnuClearDevicesClick(); });
   onTriggered(this, "mnuDevicePTCorr", [this] { mnuDevicePTCorrClick(); });

@@ -312,6 +312,37 @@ void TfrmWizardConfigParameter::SetParamsToWizardParameter() { TempoToWizardPara
 
 QString TfrmWizardConfigParameter::GetNewImage(TWizardParameterItem &) { return QString(); }
 
+void TfrmWizardConfigParameter::LoadIntoParameter(TWizardParameterItem *item) {
+  if (!WizardParameter)
+    return;
+  if (item)
+    WizardParameter->SetParameter(item->GetParams(), item->Name, false);
+  else
+    WizardParameter->SetParameter(WizardParameter->GetParameter(), QString(), false);
+}
+
+void TfrmWizardConfigParameter::AppendEntry(const QString &entry) {
+  lstParam2->addItem(entry);
+  SetParamsToWizard();
+}
+
+void TfrmWizardConfigParameter::ShowForEffect(const QStringList &names, const std::function<void()> &show) {
+  const bool visible = isVisible();
+  if (visible)
+    setUpdatesEnabled(false);
+  QWidget *focus = focusWidget();
+  for (const QString &name : names)
+    if (auto *w = findChild<QWidget *>(name))
+      w->setVisible(false);
+  show();
+  if (focus && !focus->isHidden())
+    focus->setFocus();
+  if (visible) {
+    setUpdatesEnabled(true);
+    update();
+  }
+}
+
 void TfrmWizardConfigParameter::TempoToUi() {
   const TWizardParameter &p = *WizardParameter;
   const int clock = std::max(1, static_cast<int>(CLOCK_TIME.load()));

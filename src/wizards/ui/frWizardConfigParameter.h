@@ -14,6 +14,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "wizards/ui/classWizardParameterItemUpdateEvent.h"
 
@@ -127,6 +129,15 @@ protected:
   // The shared tempo and sequence controls from the parameter and back (the kinds call them).
   void TempoToUi();
   void TempoToWizardParameter();
+  // The first step of every kind's SetParamsToUi: a preset loaded into the parameter, or without
+  // one the parameter re-loaded from its own text.
+  void LoadIntoParameter(TWizardParameterItem *item);
+  // Appends an entry to the chosen list (lstParam2) and writes the parameter.
+  void AppendEntry(const QString &entry);
+  // The frame of the kinds' UpdateFields: hides the named controls, lets `show` show what the
+  // effect uses, gives the focus back to a control still shown, and redraws once (drawing is
+  // suspended meanwhile while the window is visible).
+  void ShowForEffect(const QStringList &names, const std::function<void()> &show);
   // The tempo row as the tempo mode asks: the speed in ms, or the BPM and division unless the
   // master BPM is used. Writes nothing.
   void ApplyTempoDisplay();

@@ -217,10 +217,7 @@ void TfrmWizardConfigParameterChannel::SetParamsToUi(TWizardParameterItem *item)
     canSetWizard = true;
     return;
   }
-  if (item)
-    p->SetParameter(item->GetParams(), item->Name, false);
-  else
-    p->SetParameter(p->GetParameter(), QString(), false);
+  LoadIntoParameter(item);
   {
     const QSignalBlocker block(cbEffect);
     cbEffect->setCurrentIndex(std::clamp(p->EffectId(), 0, EFFECT_COUNT - 1));
@@ -320,13 +317,10 @@ void TfrmWizardConfigParameterChannel::tempoDisplay() {
 }
 
 void TfrmWizardConfigParameterChannel::UpdateFields() {
-  const bool visible = isVisible();
-  if (visible)
-    setUpdatesEnabled(false);
-  QWidget *focus = focusWidget();
-  for (const QString &name : EffectControlNames())
-    if (auto *w = findChild<QWidget *>(name))
-      w->setVisible(false);
+  ShowForEffect(EffectControlNames(), [this] { showEffectControls(); });
+}
+
+void TfrmWizardConfigParameterChannel::showEffectControls() {
   edStartOffTime->setVisible(true);
   lbStartOffTime->setVisible(true);
   lbStartOffTimeMs->setVisible(true);
@@ -392,12 +386,6 @@ void TfrmWizardConfigParameterChannel::UpdateFields() {
   edDimmer->setEnabled(!cbDimmer->isHidden() && cbDimmer->currentIndex() <= 0);
   edDimmerOff->setEnabled(!cbDimmerOff->isHidden() && cbDimmerOff->currentIndex() <= 0);
   edAddValue->setEnabled(!cbAddValue->isHidden() && cbAddValue->currentIndex() <= 0);
-  if (focus && !focus->isHidden())
-    focus->setFocus();
-  if (visible) {
-    setUpdatesEnabled(true);
-    update();
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,13 +401,8 @@ void TfrmWizardConfigParameterChannel::cbEffectChange() {
   UpdateFields();
 }
 
-void TfrmWizardConfigParameterChannel::appendValue(const QString &value) {
-  lstParam2->addItem(value);
-  SetParamsToWizard();
-}
-
 void TfrmWizardConfigParameterChannel::btAddClick() {
-  appendValue(cbAddValue->currentIndex() >= 1 ? cbAddValue->currentText() : QString::number(edAddValue->value()));
+  AppendEntry(cbAddValue->currentIndex() >= 1 ? cbAddValue->currentText() : QString::number(edAddValue->value()));
 }
 
 void TfrmWizardConfigParameterChannel::btMatrixClick() {

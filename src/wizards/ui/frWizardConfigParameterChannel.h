@@ -40,9 +40,9 @@ public:
   void btAddClick() override;
   void ckTempoMsClick() override;
   void btMatrixClick() override;
-  void btAdd255Click() { appendValue(QStringLiteral("255")); }
-  void btAdd127Click() { appendValue(QStringLiteral("127")); }
-  void btAdd0Click() { appendValue(QStringLiteral("0")); }
+  void btAdd255Click() { AppendEntry(QStringLiteral("255")); }
+  void btAdd127Click() { AppendEntry(QStringLiteral("127")); }
+  void btAdd0Click() { AppendEntry(QStringLiteral("0")); }
   void cbEffectChange();
   void tmrMatrixTimer();
 
@@ -77,7 +77,7 @@ protected:
 private:
   TWizardParameterChannel *channel() const;
   void fillNamedCombo(QComboBox *combo, const QString &storedName, bool emptySelectsValue);
-  void appendValue(const QString &value);
+  void showEffectControls();
   void startMatrixTimer();
   void tempoDisplay();
 };

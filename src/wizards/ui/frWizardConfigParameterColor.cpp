@@ -284,10 +284,7 @@ void TfrmWizardConfigParameterColor::SetParamsToUi(TWizardParameterItem *item) {
   ckGroupAsFixture->setVisible(p->IsMaster() && !p->RunInsideEF());
   canSetWizard = false;
   tmrMatrix->stop();
-  if (item)
-    p->SetParameter(item->GetParams(), item->Name, false);
-  else
-    p->SetParameter(p->GetParameter(), QString(), false);
+  LoadIntoParameter(item);
   setQuietly(ckReverse, p->Reverse());
   {
     const QSignalBlocker block(cbEffect);

@@ -122,10 +122,7 @@ void TfrmWizardConfigParameterDimmers::SetParamsToUi(TWizardParameterItem *item)
     return;
   }
   canSetWizard = false;
-  if (item)
-    p->SetParameter(item->GetParams(), item->Name, false);
-  else
-    p->SetParameter(p->GetParameter(), QString(), false);
+  LoadIntoParameter(item);
   {
     const QSignalBlocker block(cbEffect);
     cbEffect->setCurrentIndex(std::clamp(p->EffectId(), 0, EFFECT_COUNT - 1));
@@ -179,13 +176,10 @@ void TfrmWizardConfigParameterDimmers::SetParamsToWizardParameter() {
 }
 
 void TfrmWizardConfigParameterDimmers::UpdateFields() {
-  const bool visible = isVisible();
-  if (visible)
-    setUpdatesEnabled(false);
-  QWidget *focus = focusWidget();
-  for (const QString &name : EffectControlNames())
-    if (auto *w = findChild<QWidget *>(name))
-      w->setVisible(false);
+  ShowForEffect(EffectControlNames(), [this] { showEffectControls(); });
+}
+
+void TfrmWizardConfigParameterDimmers::showEffectControls() {
   edStartOffTime->setVisible(true);
   lbStartOffTime->setVisible(true);
   lbStartOffTimeMs->setVisible(true);
@@ -239,12 +233,6 @@ void TfrmWizardConfigParameterDimmers::UpdateFields() {
   }
   if (!ckTempoMs->isHidden())
     ApplyTempoDisplay();
-  if (focus && !focus->isHidden())
-    focus->setFocus();
-  if (visible) {
-    setUpdatesEnabled(true);
-    update();
-  }
 }
 
 void TfrmWizardConfigParameterDimmers::ckTempoMsClick() {
@@ -257,9 +245,4 @@ void TfrmWizardConfigParameterDimmers::cbEffectChange() {
   UpdateFields();
 }
 
-void TfrmWizardConfigParameterDimmers::appendValue(const QString &value) {
-  lstParam2->addItem(value);
-  SetParamsToWizard();
-}
-
-void TfrmWizardConfigParameterDimmers::btAddClick() { appendValue(QString::number(edAddValue->value())); }
+void TfrmWizardConfigParameterDimmers::btAddClick() { AppendEntry(QString::number(edAddValue->value())); }

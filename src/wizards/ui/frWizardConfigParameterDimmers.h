@@ -29,9 +29,9 @@ public:
   void btAddClick() override;
   void ckTempoMsClick() override;
   void cbEffectChange();
-  void btAdd255Click() { appendValue(QStringLiteral("255")); }
-  void btAdd127Click() { appendValue(QStringLiteral("127")); }
-  void btAdd0Click() { appendValue(QStringLiteral("0")); }
+  void btAdd255Click() { AppendEntry(QStringLiteral("255")); }
+  void btAdd127Click() { AppendEntry(QStringLiteral("127")); }
+  void btAdd0Click() { AppendEntry(QStringLiteral("0")); }
 
   // ---- Controls.
   QLabel *lbEffect;
@@ -57,5 +57,5 @@ protected:
 
 private:
   TWizardParameterDimmers *dimmers() const;
-  void appendValue(const QString &value);
+  void showEffectControls();
 };

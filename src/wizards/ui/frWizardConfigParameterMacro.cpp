@@ -72,10 +72,7 @@ void TfrmWizardConfigParameterMacro::SetParamsToUi(TWizardParameterItem *item) {
     return;
   }
   canSetWizard = false;
-  if (item)
-    p->SetParameter(item->GetParams(), item->Name, false);
-  else
-    p->SetParameter(p->GetParameter(), QString(), false);
+  LoadIntoParameter(item);
   setQuietly(ckReverse, p->Reverse());
   setQuietly(ckWizardStopOnListEnd, p->StopOnListEnd());
   setQuietly(edAlternate, p->Alternate());
