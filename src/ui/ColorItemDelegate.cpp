@@ -23,7 +23,11 @@ void DrawColorItem(QPainter &painter, const QRect &rect, const QString &entry, c
   const QColor swatch = ColorToQColor(colour);
   const int h = rect.height();
   painter.save();
-  painter.fillRect(QRect(rect.left() + 1, rect.top() + 1, std::max(1, h - 1), std::max(1, h - 2)), swatch);
+  const QRect box(rect.left() + 1, rect.top() + 1, std::max(1, h - 1), std::max(1, h - 2));
+  painter.fillRect(box, swatch);
+  // A thin outline, so that white shows on a white list.
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
   painter.setPen(textColor);
   painter.drawText(QRect(rect.left() + 1 + h + 4, rect.top(), std::max(0, rect.width() - h - 5), h),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ColorItemCaption(entry));

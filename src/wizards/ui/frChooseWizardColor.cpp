@@ -40,8 +40,12 @@ void TWizardColorShape::SetSolid(bool solid) {
 void TWizardColorShape::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.fillRect(rect(), FBrush);
-  if (!FSolid)
+  if (!FSolid) {
+    // A thin outline, so that white shows on a light window.
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     return;
+  }
   // A 3-pixel frame, black with a white inner line, so that it shows on dark and light colours.
   const int pen = std::max(1, S(3));
   painter.setPen(Qt::NoPen);

@@ -105,12 +105,12 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   bv1 = bevel(this, "bv1", 220, 374, 340);
   lstParam2->setGeometry(S(220), S(380), S(200), S(130));
   btAdd->setGeometry(S(438), S(346), S(60), S(24));
-  btRemove->setGeometry(S(424), S(380), S(68), S(24));
-  btParamUp->setGeometry(S(424), S(408), S(68), S(24));
-  btParamDown->setGeometry(S(424), S(436), S(68), S(24));
-  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 496, 380, 60, 24);
-  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 496, 408, 60, 24);
-  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 496, 436, 60, 24);
+  btRemove->setGeometry(S(424), S(380), S(74), S(24));
+  btParamUp->setGeometry(S(424), S(408), S(74), S(24));
+  btParamDown->setGeometry(S(424), S(436), S(74), S(24));
+  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 502, 380, 56, 24);
+  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 502, 408, 56, 24);
+  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 502, 436, 56, 24);
   bv2 = bevel(this, "bv2", 220, 516, 340);
   lbSequence->setGeometry(S(220), S(524), S(80), S(20));
   cbSequence->setGeometry(S(300), S(522), S(200), S(24));

@@ -91,9 +91,12 @@ public:
   }
 };
 
-// Widens a control whose caption needs more room than its place gives, so that no text is cut.
+// Widens a control whose caption needs more room than its place gives, so that no text is cut (a
+// push button by its text, not by the style's minimum width).
 void fitCaption(QWidget *w) {
-  const int need = w->sizeHint().width();
+  int need = w->sizeHint().width();
+  if (auto *b = qobject_cast<QPushButton *>(w))
+    need = b->fontMetrics().horizontalAdvance(b->text()) + S(16);
   if (need > w->width())
     w->resize(need, w->height());
 }
@@ -131,23 +134,23 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   for (QListWidget *l : {lstParam1, lstParam2})
     l->setItemDelegate(new TColorItemDelegate(l));
   lstPresets->setItemDelegate(new TColorPresetRowDelegate(*this, lstPresets));
-  lstParam1->setGeometry(S(220), S(80), S(140), S(226));
-  lstParam2->setGeometry(S(420), S(80), S(140), S(200));
-  btAdd->setGeometry(S(364), S(100), S(52), S(24));
-  btRemove->setGeometry(S(364), S(128), S(52), S(24));
-  btStrobe = place(new QPushButton(QStringLiteral("strobe"), this), "btStrobe", 364, 156, 52, 24);
-  btParamUp->setGeometry(S(420), S(284), S(68), S(24));
-  btParamDown->setGeometry(S(492), S(284), S(68), S(24));
+  lstParam1->setGeometry(S(220), S(80), S(124), S(176));
+  lstParam2->setGeometry(S(420), S(80), S(140), S(176));
+  btAdd->setGeometry(S(348), S(100), S(68), S(24));
+  btRemove->setGeometry(S(348), S(128), S(68), S(24));
+  btStrobe = place(new QPushButton(QStringLiteral("strobe"), this), "btStrobe", 348, 156, 68, 24);
+  btParamUp->setGeometry(S(420), S(262), S(68), S(24));
+  btParamDown->setGeometry(S(492), S(262), S(68), S(24));
 
   lbWizardConfigColorExtraColors =
-      labelAt(this, "lbWizardConfigColorExtraColors", QStringLiteral("Use colors"), 220, 312, 80);
-  ckUseRGB = tick(this, "ckUseRGB", QStringLiteral("RGB"), 300, 312, 56);
-  ckUseWhite = tick(this, "ckUseWhite", QStringLiteral("white"), 358, 312, 64);
-  ckUseAmbar = tick(this, "ckUseAmbar", QStringLiteral("amber"), 424, 312, 70);
-  ckUseUV = tick(this, "ckUseUV", QStringLiteral("UV"), 496, 312, 56);
-  lbStrobe = labelAt(this, "lbStrobe", QStringLiteral("strobe"), 220, 338, 60);
-  edStrobe = spinBox(this, "edStrobe", 284, 336, 0, 255, 1, 0);
-  sBevel2 = bevel(this, "sBevel2", 220, 366, 340);
+      labelAt(this, "lbWizardConfigColorExtraColors", QStringLiteral("Use colors"), 220, 318, 80);
+  ckUseRGB = tick(this, "ckUseRGB", QStringLiteral("RGB"), 300, 318, 56);
+  ckUseWhite = tick(this, "ckUseWhite", QStringLiteral("white"), 358, 318, 64);
+  ckUseAmbar = tick(this, "ckUseAmbar", QStringLiteral("amber"), 424, 318, 70);
+  ckUseUV = tick(this, "ckUseUV", QStringLiteral("UV"), 496, 318, 56);
+  lbStrobe = labelAt(this, "lbStrobe", QStringLiteral("strobe"), 220, 342, 60);
+  edStrobe = spinBox(this, "edStrobe", 284, 340, 0, 255, 1, 0);
+  sBevel2 = bevel(this, "sBevel2", 220, 368, 340);
 
   ckWizardColorOffDimmerOff = tick(this, "ckWizardColorOffDimmerOff",
                                    QStringLiteral("Turn dimmer channel off when color is black/off"), 220, 372, 340);
@@ -186,18 +189,19 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   btMatrix->setEnabled(true);
   ckMatrixUseGlobal->setText(QStringLiteral("Use effect from PIXMIX"));
   ckMatrixUseGlobal->setGeometry(S(350), S(108), S(210), S(20));
-  edSpeedMatrix->setGeometry(S(350), S(134), S(80), S(24));
-  pnlMatrixPresets->setGeometry(S(350), S(162), S(210), S(24));
+  // The matrix speed takes the tempo's place, beside its label (the tempo row hides in Matrix).
+  edSpeedMatrix->setGeometry(edSpeed->geometry());
+  pnlMatrixPresets->setGeometry(S(350), S(134), S(210), S(24));
   ckUseRGB1 = tick(pnlMatrixPresets, "ckUseRGB1", QStringLiteral("RGB"), 0, 2, 56);
   ckUseWhite1 = tick(pnlMatrixPresets, "ckUseWhite1", QStringLiteral("White"), 60, 2, 70);
   ckUseAmbar1 = tick(pnlMatrixPresets, "ckUseAmbar1", QStringLiteral("Ambar"), 134, 2, 76);
 
   // The Table effect's grid beside the colour choice.
-  lbGridTable = labelAt(this, "lbGridTable", QStringLiteral("Effect table: Columns=Fixtures, Lines=Steps"), 364, 80,
-                        196);
-  lbGridTable->resize(S(196), S(32));
+  lbGridTable = labelAt(this, "lbGridTable", QStringLiteral("Effect table: Columns=Fixtures, Lines=Steps"), 350, 80,
+                        210);
+  lbGridTable->resize(S(210), S(32));
   lbGridTable->setWordWrap(true);
-  gridTable = place(new QTableWidget(this), "gridTable", 364, 114, 196, 142);
+  gridTable = place(new QTableWidget(this), "gridTable", 350, 114, 210, 142);
   gridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gridTable->setSelectionMode(QAbstractItemView::SingleSelection);
   gridTable->setItemDelegate(new TColorTableCellDelegate(gridTable));
@@ -209,10 +213,10 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   gridTable->verticalHeader()->setMinimumSectionSize(S(16));
   gridTable->installEventFilter(this);
   gridTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  btAddColumn = place(new QPushButton(QStringLiteral("Add column"), this), "btAddColumn", 364, 260, 97, 24);
-  btAddLine = place(new QPushButton(QStringLiteral("Add line"), this), "btAddLine", 463, 260, 97, 24);
-  btRemoveColumn = place(new QPushButton(QStringLiteral("Remove column"), this), "btRemoveColumn", 364, 286, 97, 24);
-  btRemoveLine = place(new QPushButton(QStringLiteral("Remove line"), this), "btRemoveLine", 463, 286, 97, 24);
+  btAddColumn = place(new QPushButton(QStringLiteral("Add column"), this), "btAddColumn", 220, 262, 168, 24);
+  btAddLine = place(new QPushButton(QStringLiteral("Add line"), this), "btAddLine", 392, 262, 168, 24);
+  btRemoveColumn = place(new QPushButton(QStringLiteral("Remove column"), this), "btRemoveColumn", 220, 288, 168, 24);
+  btRemoveLine = place(new QPushButton(QStringLiteral("Remove line"), this), "btRemoveLine", 392, 288, 168, 24);
   popupGridTable = new QMenu(this);
   popupGridTable->setObjectName(QStringLiteral("popupGridTable"));
   mnuGridTableClear = popupGridTable->addAction(QStringLiteral("Clear"));

@@ -79,12 +79,12 @@ TfrmWizardConfigParameterDimmers::TfrmWizardConfigParameterDimmers(QWidget *owne
   btAdd->setGeometry(S(304), S(332), S(60), S(24));
   bv1 = bevel(this, "bv1", 220, 362, 340);
   lstParam2->setGeometry(S(220), S(370), S(200), S(140));
-  btRemove->setGeometry(S(424), S(370), S(68), S(24));
-  btParamUp->setGeometry(S(424), S(398), S(68), S(24));
-  btParamDown->setGeometry(S(424), S(426), S(68), S(24));
-  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 496, 370, 60, 24);
-  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 496, 398, 60, 24);
-  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 496, 426, 60, 24);
+  btRemove->setGeometry(S(424), S(370), S(74), S(24));
+  btParamUp->setGeometry(S(424), S(398), S(74), S(24));
+  btParamDown->setGeometry(S(424), S(426), S(74), S(24));
+  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 502, 370, 56, 24);
+  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 502, 398, 56, 24);
+  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 502, 426, 56, 24);
   bv2 = bevel(this, "bv2", 220, 518, 340);
   lbSequence->setGeometry(S(220), S(528), S(80), S(20));
   cbSequence->setGeometry(S(300), S(526), S(200), S(24));

@@ -26,12 +26,12 @@ TfrmWizardConfigParameterMacro::TfrmWizardConfigParameterMacro(QWidget *owner) :
   canSetWizard = false;
 
   ckMaxSpeedOnAudio = tick(this, "ckMaxSpeedOnAudio", QStringLiteral("Max. speed on audio on"), 360, 54, 200);
-  lstParam1->setGeometry(S(220), S(84), S(150), S(300));
-  btAdd->setGeometry(S(374), S(150), S(52), S(24));
-  btRemove->setGeometry(S(374), S(178), S(52), S(24));
-  lstParam2->setGeometry(S(430), S(84), S(130), S(300));
-  btParamUp->setGeometry(S(430), S(388), S(64), S(24));
-  btParamDown->setGeometry(S(496), S(388), S(64), S(24));
+  lstParam1->setGeometry(S(220), S(84), S(128), S(300));
+  btAdd->setGeometry(S(352), S(150), S(54), S(24));
+  btRemove->setGeometry(S(352), S(178), S(54), S(24));
+  lstParam2->setGeometry(S(410), S(84), S(150), S(300));
+  btParamUp->setGeometry(S(410), S(388), S(74), S(24));
+  btParamDown->setGeometry(S(486), S(388), S(74), S(24));
   ckWizardStopOnListEnd =
       tick(this, "ckWizardStopOnListEnd", QStringLiteral("Stop on the last item on the list"), 220, 420, 340);
   lbWizardConfigMacroAlternate =
