@@ -196,11 +196,16 @@ TEST_F(TColorEditorCase, TheTableGridEditsTheParametersTable) {
   form->show();
   form->gridTable->setCurrentCell(0, 0);
   Choose(QStringLiteral("Custom 2"));
-  // Space on the current cell paints the chosen colour: a custom colour shows its code.
-  form->gridTable->setFocus();
-  QTest::keyClick(form->gridTable, Qt::Key_Space);
+  // A double-click on a cell paints the chosen colour: a custom colour shows its code.
+  const QRect cell = form->gridTable->visualItemRect(form->gridTable->item(0, 0));
+  QTest::mouseDClick(form->gridTable->viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_EQ(map.GetData(0, 0), 25);
   EXPECT_EQ(form->gridTable->item(0, 0)->text(), QStringLiteral("C2"));
+  // So does Space on the current cell.
+  Choose(QStringLiteral("Live 3"));
+  form->gridTable->setFocus();
+  QTest::keyClick(form->gridTable, Qt::Key_Space);
+  EXPECT_EQ(form->gridTable->item(0, 0)->text(), QStringLiteral("L3"));
   // Delete gives "Off", drawn as a patch.
   QTest::keyClick(form->gridTable, Qt::Key_Delete);
   EXPECT_EQ(map.GetData(0, 0), 23);

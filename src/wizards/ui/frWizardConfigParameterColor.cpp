@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -212,6 +213,9 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   gridTable->verticalHeader()->setDefaultSectionSize(S(20));
   gridTable->verticalHeader()->setMinimumSectionSize(S(16));
   gridTable->installEventFilter(this);
+  // A double-click paints the cell under the mouse (handled here: the view takes a double-click on
+  // a cell it did not see pressed for a press).
+  gridTable->viewport()->installEventFilter(this);
   gridTable->setContextMenuPolicy(Qt::CustomContextMenu);
   btAddColumn = place(new QPushButton(QStringLiteral("Add column"), this), "btAddColumn", 220, 262, 168, 24);
   btAddLine = place(new QPushButton(QStringLiteral("Add line"), this), "btAddLine", 392, 262, 168, 24);
@@ -253,7 +257,6 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   connect(btAddLine, &QPushButton::clicked, this, [this] { btAddLineClick(); });
   connect(btRemoveColumn, &QPushButton::clicked, this, [this] { btRemoveColumnClick(); });
   connect(btRemoveLine, &QPushButton::clicked, this, [this] { btRemoveLineClick(); });
-  connect(gridTable, &QTableWidget::cellDoubleClicked, this, [this] { gridTableDblClick(); });
   connect(gridTable, &QTableWidget::currentCellChanged, gridTable->viewport(), qOverload<>(&QWidget::update));
   connect(gridTable, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { popupGridTable->popup(gridTable->viewport()->mapToGlobal(p)); });
@@ -613,6 +616,14 @@ void TfrmWizardConfigParameterColor::mnuGridTableAllSelectedClick() {
 }
 
 bool TfrmWizardConfigParameterColor::eventFilter(QObject *watched, QEvent *event) {
+  if (gridTable && watched == gridTable->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const QModelIndex cell = gridTable->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    if (cell.isValid()) {
+      gridTable->setCurrentCell(cell.row(), cell.column());
+      gridTableDblClick();
+      return true;
+    }
+  }
   if (watched == gridTable && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {

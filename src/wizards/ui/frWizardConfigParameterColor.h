@@ -77,7 +77,7 @@ public:
   QFrame *sBevel2;
   QCheckBox *ckUseRGB1, *ckUseWhite1, *ckUseAmbar1;
   QLabel *lbGridTable;
-  QTableWidget *gridTable;
+  QTableWidget *gridTable = nullptr;
   QPushButton *btAddColumn, *btAddLine, *btRemoveColumn, *btRemoveLine;
   QMenu *popupGridTable;
   QAction *mnuGridTableClear, *mnuGridTableAllSelected;
