@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -297,4 +298,30 @@ TEST_F(TColorEditorCase, StoredTempoAndFadesSurviveEditsOfOtherFields) {
   form->edFadeIn->setValue(7000);
   EXPECT_EQ(form->edFadeIn->value(), 6000);
   EXPECT_EQ(p.DoFadeTimeIn(), 150);
+}
+
+TEST(ColorItemRows, EachRowShowsItsColourAndAStrobeMarkInWords) {
+  struct TColorRowCase {
+    const char *entry;
+    QColor swatch;
+    const char *caption;  // with %1 for the strobe text
+  };
+  const TColorRowCase cases[] = {
+      {"Red", QColor(255, 0, 0), "Red"},
+      {"Blue L*", QColor(0, 128, 255), "Blue L - [%1]"},
+      {"Mauve", QColor(0, 0, 0), "Mauve"},  // unknown: key "X", never passed off as white
+      {"Off", QColor(0, 0, 0), "Off"},
+  };
+  for (const TColorRowCase &c : cases) {
+    SCOPED_TRACE(c.entry);
+    QImage row(200, 20, QImage::Format_ARGB32);
+    row.fill(Qt::white);
+    {
+      QPainter painter(&row);
+      DrawColorItem(painter, row.rect(), QString::fromUtf8(c.entry), Qt::black);
+    }
+    EXPECT_EQ(row.pixelColor(10, 10), c.swatch);
+    EXPECT_EQ(ColorItemCaption(QString::fromUtf8(c.entry)),
+              QString::fromUtf8(c.caption).replace(QStringLiteral("%1"), TextOr(lStrobe, "strobe")));
+  }
 }
