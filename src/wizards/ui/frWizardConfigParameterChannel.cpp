@@ -125,22 +125,14 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   pnlMatrixPresets->setParent(this);
   pnlMatrixPresets->setGeometry(S(220), S(424), S(340), S(24));
   pnlMatrix->setGeometry(S(220), S(452), S(120), S(120));
-  // The preview fills its panel; 20 x 20 LEDs until it takes the size of the parameter's effect.
-  FSuperFastLEDPreview = new TSuperFastLEDPreview(pnlMatrix, 20, 20);
-  FSuperFastLEDPreview->setObjectName(QStringLiteral("FSuperFastLEDPreview"));
-  auto *previewBox = new QVBoxLayout(pnlMatrix);
-  previewBox->setContentsMargins(0, 0, 0, 0);
-  previewBox->addWidget(FSuperFastLEDPreview);
+  FSuperFastLEDPreview = CreateMatrixPreview(pnlMatrix);
   btMatrix->setText(QStringLiteral("Edit matrix effect"));
   btMatrix->setParent(this);
   btMatrix->setGeometry(S(350), S(452), S(140), S(24));
   btMatrix->setEnabled(true);
   btOk->setGeometry(S(480), S(580), S(80), S(26));
 
-  tmrMatrix = new QTimer(this);
-  tmrMatrix->setObjectName(QStringLiteral("tmrMatrix"));
-  tmrMatrix->setInterval(50);
-  connect(tmrMatrix, &QTimer::timeout, this, [this] { tmrMatrixTimer(); });
+  tmrMatrix = CreateMatrixTimer(this, [this] { tmrMatrixTimer(); });
 
   // Handlers.
   auto write = [this] { SetParamsToWizard(); };
@@ -410,6 +402,24 @@ void TfrmWizardConfigParameterChannel::btMatrixClick() {
   ckTempoMsClick();
   if (TWizardParameterChannel *p = channel())
     EditMatrixEffect(this, p->Matrix());
+}
+
+TSuperFastLEDPreview *TfrmWizardConfigParameterChannel::CreateMatrixPreview(QWidget *panel) {
+  // The preview fills its panel; 20 x 20 LEDs until it takes the size of the parameter's effect.
+  auto *preview = new TSuperFastLEDPreview(panel, 20, 20);
+  preview->setObjectName(QStringLiteral("FSuperFastLEDPreview"));
+  auto *previewBox = new QVBoxLayout(panel);
+  previewBox->setContentsMargins(0, 0, 0, 0);
+  previewBox->addWidget(preview);
+  return preview;
+}
+
+QTimer *TfrmWizardConfigParameterChannel::CreateMatrixTimer(QWidget *owner, const std::function<void()> &refresh) {
+  auto *timer = new QTimer(owner);
+  timer->setObjectName(QStringLiteral("tmrMatrix"));
+  timer->setInterval(50);
+  connect(timer, &QTimer::timeout, owner, refresh);
+  return timer;
 }
 
 void TfrmWizardConfigParameterChannel::EditMatrixEffect(QWidget *owner, IWizardEffectContainer *slot) {

@@ -7,6 +7,7 @@
 // User-interface thread only; every change is written into the running parameter at once.
 
 #include <QStringList>
+#include <functional>
 
 #include "wizards/ui/frWizardConfigParameter.h"
 
@@ -32,6 +33,9 @@ public:
   // picture, or the parameter's own effect), and the LED effect window on the parameter's own one.
   static void RefreshMatrixPreview(TSuperFastLEDPreview &preview, IWizardEffectContainer *matrix, bool useGlobal);
   static void EditMatrixEffect(QWidget *owner, IWizardEffectContainer *matrix);
+  // The preview filling the matrix panel, and its 50 ms refresh timer (stopped).
+  static TSuperFastLEDPreview *CreateMatrixPreview(QWidget *panel);
+  static QTimer *CreateMatrixTimer(QWidget *owner, const std::function<void()> &refresh);
   // Whether the matrix preview refreshes (only while the Matrix effect is chosen).
   bool MatrixPreviewRunning() const;
   bool HasMatrixPreview() const { return FSuperFastLEDPreview != nullptr; }

@@ -13,7 +13,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "ledfx/engine/SuperFastLEDPreview.h"
 #include "model/DMXColors.h"
@@ -180,11 +179,7 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   for (QWidget *w : std::initializer_list<QWidget *>{btMatrix, ckMatrixUseGlobal, pnlMatrixPresets, edSpeedMatrix})
     w->setParent(this);
   pnlMatrix->setGeometry(S(220), S(80), S(120), S(120));
-  FSuperFastLEDPreview = new TSuperFastLEDPreview(pnlMatrix, 20, 20);
-  FSuperFastLEDPreview->setObjectName(QStringLiteral("FSuperFastLEDPreview"));
-  auto *previewBox = new QVBoxLayout(pnlMatrix);
-  previewBox->setContentsMargins(0, 0, 0, 0);
-  previewBox->addWidget(FSuperFastLEDPreview);
+  FSuperFastLEDPreview = TfrmWizardConfigParameterChannel::CreateMatrixPreview(pnlMatrix);
   btMatrix->setText(QStringLiteral("Edit matrix effect"));
   btMatrix->setGeometry(S(350), S(80), S(150), S(24));
   btMatrix->setEnabled(true);
@@ -234,10 +229,7 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
                                                      btRemoveLine, btMatrix})
     fitCaption(w);
 
-  tmrMatrix = new QTimer(this);
-  tmrMatrix->setObjectName(QStringLiteral("tmrMatrix"));
-  tmrMatrix->setInterval(50);
-  connect(tmrMatrix, &QTimer::timeout, this, [this] { tmrMatrixTimer(); });
+  tmrMatrix = TfrmWizardConfigParameterChannel::CreateMatrixTimer(this, [this] { tmrMatrixTimer(); });
 
   // Handlers (the tempo radio buttons and the master BPM are the base's, bound to ckTempoMsClick;
   // the speed, BPM and division to edSpeedChange; the sequence to SetParamsToWizard).
