@@ -38,6 +38,10 @@
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardPresetPicture.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "wizards/ui/frWizardConfigParameterColor.h"
+#include "wizards/ui/frWizardConfigParameterDimmers.h"
+#include "wizards/ui/frWizardConfigParameterMacro.h"
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcWizardConfig, "veltrano.wizards.config")
 
@@ -164,7 +168,7 @@ void TfrmWizardConfigParameter::createControls() {
     connect(r, &QRadioButton::clicked, this, [this] { ckTempoMsClick(); });
   connect(ckBPMMaster, &QCheckBox::clicked, this, [this] { ckTempoMsClick(); });
   for (QSpinBox *e : {edSpeed, edBPM, edBPMDiv})
-    connect(e, &QSpinBox::valueChanged, this, [this] { SetParamsToWizard(); });
+    connect(e, &QSpinBox::valueChanged, this, [this] { edSpeedChange(); });
 
   lstParam1 = new QListWidget(this);
   lstParam1->setObjectName(QStringLiteral("lstParam1"));
@@ -307,6 +311,37 @@ void TfrmWizardConfigParameter::SetParamsToUi(TWizardParameterItem *item) {
 void TfrmWizardConfigParameter::SetParamsToWizardParameter() { TempoToWizardParameter(); }
 
 QString TfrmWizardConfigParameter::GetNewImage(TWizardParameterItem &) { return QString(); }
+
+void TfrmWizardConfigParameter::LoadIntoParameter(TWizardParameterItem *item) {
+  if (!WizardParameter)
+    return;
+  if (item)
+    WizardParameter->SetParameter(item->GetParams(), item->Name, false);
+  else
+    WizardParameter->SetParameter(WizardParameter->GetParameter(), QString(), false);
+}
+
+void TfrmWizardConfigParameter::AppendEntry(const QString &entry) {
+  lstParam2->addItem(entry);
+  SetParamsToWizard();
+}
+
+void TfrmWizardConfigParameter::ShowForEffect(const QStringList &names, const std::function<void()> &show) {
+  const bool visible = isVisible();
+  if (visible)
+    setUpdatesEnabled(false);
+  QWidget *focus = focusWidget();
+  for (const QString &name : names)
+    if (auto *w = findChild<QWidget *>(name))
+      w->setVisible(false);
+  show();
+  if (focus && !focus->isHidden())
+    focus->setFocus();
+  if (visible) {
+    setUpdatesEnabled(true);
+    update();
+  }
+}
 
 void TfrmWizardConfigParameter::TempoToUi() {
   const TWizardParameter &p = *WizardParameter;
@@ -576,6 +611,11 @@ void TfrmWizardConfigParameter::lstParam2Click() { enableParamMoves(); }
 // ---- Tempo, resync, picture, matrix.
 
 void TfrmWizardConfigParameter::ckTempoMsClick() {
+  ApplyTempoDisplay();
+  SetParamsToWizard();
+}
+
+void TfrmWizardConfigParameter::ApplyTempoDisplay() {
   if (ckTempoMs->isChecked()) {
     lbSpeed->setText(text(lWizardSpeedMs, "Tempo (ms)"));
     lbSpeed->setVisible(true);
@@ -592,7 +632,6 @@ void TfrmWizardConfigParameter::ckTempoMsClick() {
     edSpeed->setVisible(false);
     ckBPMMaster->setVisible(true);
   }
-  SetParamsToWizard();
 }
 
 void TfrmWizardConfigParameter::btResyncWizardsClick() {
@@ -622,11 +661,18 @@ void EditWizardParameter(QWidget *owner, TUpdateWizardParameterItemEvent event, 
                          TWizardController *wizardController) {
   if (!parameter)
     return;
-  // The kind editors derive from this window; a kind without its own editor yet is edited in the
-  // shared one.
+  // The kind editors derive from this window, chosen by the parameter's exact class; a class
+  // without an editor of its own is edited in the shared one.
   std::unique_ptr<TfrmWizardConfigParameter> form;
-  if (dynamic_cast<TWizardParameterChannel *>(parameter))
+  const std::type_info &kind = typeid(*parameter);
+  if (kind == typeid(TWizardParameterChannel))
     form = std::make_unique<TfrmWizardConfigParameterChannel>(owner);
+  else if (kind == typeid(TWizardParameterDimmers))
+    form = std::make_unique<TfrmWizardConfigParameterDimmers>(owner);
+  else if (kind == typeid(TWizardParameterMacro))
+    form = std::make_unique<TfrmWizardConfigParameterMacro>(owner);
+  else if (kind == typeid(TWizardParameterColor))
+    form = std::make_unique<TfrmWizardConfigParameterColor>(owner);
   else
     form = std::make_unique<TfrmWizardConfigParameter>(owner);
   form->Config(std::move(event), parameter, listController, presetList, wizardController);

@@ -14,6 +14,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "wizards/ui/classWizardParameterItemUpdateEvent.h"
 
@@ -82,6 +84,8 @@ public:
   void btResyncWizardsClick();
   void btClearImageClick();
   virtual void btMatrixClick();
+  // A change of the speed, the tempo or the beat division.
+  virtual void edSpeedChange() { SetParamsToWizard(); }
 
   // ---- Controls.
   QLabel *lbPresets, *lbConfig;
@@ -125,6 +129,18 @@ protected:
   // The shared tempo and sequence controls from the parameter and back (the kinds call them).
   void TempoToUi();
   void TempoToWizardParameter();
+  // The first step of every kind's SetParamsToUi: a preset loaded into the parameter, or without
+  // one the parameter re-loaded from its own text.
+  void LoadIntoParameter(TWizardParameterItem *item);
+  // Appends an entry to the chosen list (lstParam2) and writes the parameter.
+  void AppendEntry(const QString &entry);
+  // The frame of the kinds' UpdateFields: hides the named controls, lets `show` show what the
+  // effect uses, gives the focus back to a control still shown, and redraws once (drawing is
+  // suspended meanwhile while the window is visible).
+  void ShowForEffect(const QStringList &names, const std::function<void()> &show);
+  // The tempo row as the tempo mode asks: the speed in ms, or the BPM and division unless the
+  // master BPM is used. Writes nothing.
+  void ApplyTempoDisplay();
 
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -135,8 +151,8 @@ private:
   void showPresetContextMenu(const QPoint &pos);
 };
 
-// Opens the editor of the parameter's kind modally (the channel kinds have their own; the other
-// kinds open the shared editor until theirs exist) and frees it when it closes.
+// Opens the editor of the parameter's exact class modally (channel, dimmers, macro and colour have
+// their own; another class opens the shared editor) and frees it when it closes.
 void EditWizardParameter(QWidget *owner, TUpdateWizardParameterItemEvent event, TWizardParameter *parameter,
                          TWizardParameterListController *listController, TWizardParameterList *presetList,
                          TWizardController *wizardController);

@@ -1,5 +1,5 @@
-#include "wizards/ui/WizardUiScale.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "wizards/ui/WizardConfigControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,48 +25,9 @@
 #include "wizards/classWizardParameterItem.h"
 
 namespace {
-using wizardui::S;
+using namespace wizardui;
 // Marks a combo entry that holds a stored name the channel type does not list.
 constexpr int ROLE_EXTRA = Qt::UserRole + 1;
-
-template <typename T>
-T *place(T *w, const char *name, int x, int y, int width, int height) {
-  w->setObjectName(QLatin1String(name));
-  w->setGeometry(S(x), S(y), S(width), S(height));
-  return w;
-}
-QSpinBox *spinBox(QWidget *parent, const char *name, int x, int y, int min, int max, int step, int value) {
-  auto *e = place(new QSpinBox(parent), name, x, y, 80, 24);
-  e->setRange(min, max);
-  e->setSingleStep(step);
-  e->setValue(value);
-  return e;
-}
-QLabel *labelAt(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
-  return place(new QLabel(text, parent), name, x, y, w, 20);
-}
-QCheckBox *tick(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
-  return place(new QCheckBox(text, parent), name, x, y, w, 20);
-}
-QFrame *bevel(QWidget *parent, const char *name, int x, int y, int w) {
-  auto *f = place(new QFrame(parent), name, x, y, w, 2);
-  f->setFrameShape(QFrame::HLine);
-  f->setFrameShadow(QFrame::Sunken);
-  return f;
-}
-int cycles(int ms) { return ms / std::max(1, static_cast<int>(CLOCK_TIME.load(std::memory_order_relaxed))); }
-int milliseconds(int cycleCount) {
-  return cycleCount * std::max(1, static_cast<int>(CLOCK_TIME.load(std::memory_order_relaxed)));
-}
-// Shows a value clamped to its spin edit's range without running its change handler.
-void setQuietly(QSpinBox *e, int v) {
-  const QSignalBlocker block(e);
-  e->setValue(std::clamp(v, e->minimum(), e->maximum()));
-}
-void setQuietly(QAbstractButton *b, bool v) {
-  const QSignalBlocker block(b);
-  b->setChecked(v);
-}
 }  // namespace
 
 const QStringList &TfrmWizardConfigParameterChannel::EffectControlNames() {
@@ -144,12 +105,12 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   bv1 = bevel(this, "bv1", 220, 374, 340);
   lstParam2->setGeometry(S(220), S(380), S(200), S(130));
   btAdd->setGeometry(S(438), S(346), S(60), S(24));
-  btRemove->setGeometry(S(424), S(380), S(68), S(24));
-  btParamUp->setGeometry(S(424), S(408), S(68), S(24));
-  btParamDown->setGeometry(S(424), S(436), S(68), S(24));
-  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 496, 380, 60, 24);
-  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 496, 408, 60, 24);
-  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 496, 436, 60, 24);
+  btRemove->setGeometry(S(424), S(380), S(74), S(24));
+  btParamUp->setGeometry(S(424), S(408), S(74), S(24));
+  btParamDown->setGeometry(S(424), S(436), S(74), S(24));
+  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 502, 380, 56, 24);
+  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 502, 408, 56, 24);
+  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 502, 436, 56, 24);
   bv2 = bevel(this, "bv2", 220, 516, 340);
   lbSequence->setGeometry(S(220), S(524), S(80), S(20));
   cbSequence->setGeometry(S(300), S(522), S(200), S(24));
@@ -164,22 +125,14 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   pnlMatrixPresets->setParent(this);
   pnlMatrixPresets->setGeometry(S(220), S(424), S(340), S(24));
   pnlMatrix->setGeometry(S(220), S(452), S(120), S(120));
-  // The preview fills its panel; 20 x 20 LEDs until it takes the size of the parameter's effect.
-  FSuperFastLEDPreview = new TSuperFastLEDPreview(pnlMatrix, 20, 20);
-  FSuperFastLEDPreview->setObjectName(QStringLiteral("FSuperFastLEDPreview"));
-  auto *previewBox = new QVBoxLayout(pnlMatrix);
-  previewBox->setContentsMargins(0, 0, 0, 0);
-  previewBox->addWidget(FSuperFastLEDPreview);
+  FSuperFastLEDPreview = CreateMatrixPreview(pnlMatrix);
   btMatrix->setText(QStringLiteral("Edit matrix effect"));
   btMatrix->setParent(this);
   btMatrix->setGeometry(S(350), S(452), S(140), S(24));
   btMatrix->setEnabled(true);
   btOk->setGeometry(S(480), S(580), S(80), S(26));
 
-  tmrMatrix = new QTimer(this);
-  tmrMatrix->setObjectName(QStringLiteral("tmrMatrix"));
-  tmrMatrix->setInterval(50);
-  connect(tmrMatrix, &QTimer::timeout, this, [this] { tmrMatrixTimer(); });
+  tmrMatrix = CreateMatrixTimer(this, [this] { tmrMatrixTimer(); });
 
   // Handlers.
   auto write = [this] { SetParamsToWizard(); };
@@ -256,10 +209,7 @@ void TfrmWizardConfigParameterChannel::SetParamsToUi(TWizardParameterItem *item)
     canSetWizard = true;
     return;
   }
-  if (item)
-    p->SetParameter(item->GetParams(), item->Name, false);
-  else
-    p->SetParameter(p->GetParameter(), QString(), false);
+  LoadIntoParameter(item);
   {
     const QSignalBlocker block(cbEffect);
     cbEffect->setCurrentIndex(std::clamp(p->EffectId(), 0, EFFECT_COUNT - 1));
@@ -330,7 +280,8 @@ void TfrmWizardConfigParameterChannel::SetParamsToWizardParameter() {
   p->SetValueOff(edDimmerOff->value());
   p->SetParameterValueOn(cbDimmer->currentIndex() >= 1 ? cbDimmer->currentText() : QString());
   p->SetParameterValueOff(cbDimmerOff->currentIndex() >= 1 ? cbDimmerOff->currentText() : QString());
-  p->ReloadParameters();
+  // The fixture groups are rebuilt inside the engine pause: a running tick walks them.
+  p->Reload();
   if (p->EffectId() == EFFECT_MATRIX)
     startMatrixTimer();
 }
@@ -358,13 +309,10 @@ void TfrmWizardConfigParameterChannel::tempoDisplay() {
 }
 
 void TfrmWizardConfigParameterChannel::UpdateFields() {
-  const bool visible = isVisible();
-  if (visible)
-    setUpdatesEnabled(false);
-  QWidget *focus = focusWidget();
-  for (const QString &name : EffectControlNames())
-    if (auto *w = findChild<QWidget *>(name))
-      w->setVisible(false);
+  ShowForEffect(EffectControlNames(), [this] { showEffectControls(); });
+}
+
+void TfrmWizardConfigParameterChannel::showEffectControls() {
   edStartOffTime->setVisible(true);
   lbStartOffTime->setVisible(true);
   lbStartOffTimeMs->setVisible(true);
@@ -430,12 +378,6 @@ void TfrmWizardConfigParameterChannel::UpdateFields() {
   edDimmer->setEnabled(!cbDimmer->isHidden() && cbDimmer->currentIndex() <= 0);
   edDimmerOff->setEnabled(!cbDimmerOff->isHidden() && cbDimmerOff->currentIndex() <= 0);
   edAddValue->setEnabled(!cbAddValue->isHidden() && cbAddValue->currentIndex() <= 0);
-  if (focus && !focus->isHidden())
-    focus->setFocus();
-  if (visible) {
-    setUpdatesEnabled(true);
-    update();
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,23 +393,41 @@ void TfrmWizardConfigParameterChannel::cbEffectChange() {
   UpdateFields();
 }
 
-void TfrmWizardConfigParameterChannel::appendValue(const QString &value) {
-  lstParam2->addItem(value);
-  SetParamsToWizard();
-}
-
 void TfrmWizardConfigParameterChannel::btAddClick() {
-  appendValue(cbAddValue->currentIndex() >= 1 ? cbAddValue->currentText() : QString::number(edAddValue->value()));
+  AppendEntry(cbAddValue->currentIndex() >= 1 ? cbAddValue->currentText() : QString::number(edAddValue->value()));
 }
 
 void TfrmWizardConfigParameterChannel::btMatrixClick() {
   TfrmWizardConfigParameter::btMatrixClick();
   ckTempoMsClick();
+  if (TWizardParameterChannel *p = channel())
+    EditMatrixEffect(this, p->Matrix());
+}
+
+TSuperFastLEDPreview *TfrmWizardConfigParameterChannel::CreateMatrixPreview(QWidget *panel) {
+  // The preview fills its panel; 20 x 20 LEDs until it takes the size of the parameter's effect.
+  auto *preview = new TSuperFastLEDPreview(panel, 20, 20);
+  preview->setObjectName(QStringLiteral("FSuperFastLEDPreview"));
+  auto *previewBox = new QVBoxLayout(panel);
+  previewBox->setContentsMargins(0, 0, 0, 0);
+  previewBox->addWidget(preview);
+  return preview;
+}
+
+QTimer *TfrmWizardConfigParameterChannel::CreateMatrixTimer(QWidget *owner, const std::function<void()> &refresh) {
+  auto *timer = new QTimer(owner);
+  timer->setObjectName(QStringLiteral("tmrMatrix"));
+  timer->setInterval(50);
+  connect(timer, &QTimer::timeout, owner, refresh);
+  return timer;
+}
+
+void TfrmWizardConfigParameterChannel::EditMatrixEffect(QWidget *owner, IWizardEffectContainer *slot) {
   // The parameter's own effect, in the LED effect window (modal, no position presets).
-  auto *matrix = channel() ? dynamic_cast<TWizardEffectContainer *>(channel()->Matrix()) : nullptr;
+  auto *matrix = dynamic_cast<TWizardEffectContainer *>(slot);
   if (!matrix)
     return;
-  TfrmSuperFastEffectParameters window(this);
+  TfrmSuperFastEffectParameters window(owner);
   window.RunPaused = WizardMatrixLinks().RunPaused;
   window.SetUpIndividual(&matrix->Container(), WizardMatrixLinks().LedScripts);
 }
@@ -483,19 +443,24 @@ void TfrmWizardConfigParameterChannel::tmrMatrixTimer() {
   TWizardParameterChannel *p = channel();
   if (!p || !FSuperFastLEDPreview)
     return;
-  auto *matrix = dynamic_cast<TWizardEffectContainer *>(p->Matrix());
+  RefreshMatrixPreview(*FSuperFastLEDPreview, p->Matrix(), ckMatrixUseGlobal->isChecked());
+}
+
+void TfrmWizardConfigParameterChannel::RefreshMatrixPreview(TSuperFastLEDPreview &preview,
+                                                            IWizardEffectContainer *slot, bool useGlobal) {
+  auto *matrix = dynamic_cast<TWizardEffectContainer *>(slot);
   if (matrix) {
     const TSuperFastEffectContainer &c = matrix->Container();
-    if (c.Width() != FSuperFastLEDPreview->PreviewWidth() || c.Height() != FSuperFastLEDPreview->PreviewHeight())
-      FSuperFastLEDPreview->ResizeWithParameters(c.Width(), c.Height());
+    if (c.Width() != preview.PreviewWidth() || c.Height() != preview.PreviewHeight())
+      preview.ResizeWithParameters(c.Width(), c.Height());
   }
   const TSuperFastImage *image = nullptr;
-  if (ckMatrixUseGlobal->isChecked()) {
+  if (useGlobal) {
     if (WizardMatrixLinks().GlobalImage)
       image = WizardMatrixLinks().GlobalImage();
   } else if (matrix) {
     image = matrix->Container().Effect();
   }
-  FSuperFastLEDPreview->SetPreviewBitmap(image);
-  FSuperFastLEDPreview->update();
+  preview.SetPreviewBitmap(image);
+  preview.update();
 }

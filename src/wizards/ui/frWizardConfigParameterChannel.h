@@ -7,6 +7,7 @@
 // User-interface thread only; every change is written into the running parameter at once.
 
 #include <QStringList>
+#include <functional>
 
 #include "wizards/ui/frWizardConfigParameter.h"
 
@@ -14,6 +15,7 @@ class QFrame;
 class QTimer;
 class TSuperFastLEDPreview;
 class TWizardParameterChannel;
+class IWizardEffectContainer;
 
 class TfrmWizardConfigParameterChannel : public TfrmWizardConfigParameter {
   Q_OBJECT
@@ -27,6 +29,13 @@ public:
   static const QStringList &EffectControlNames();
 
   void UpdateFields();
+  // Shared with the colour editor: the preview of a wizard's matrix effect (the LED panel's master
+  // picture, or the parameter's own effect), and the LED effect window on the parameter's own one.
+  static void RefreshMatrixPreview(TSuperFastLEDPreview &preview, IWizardEffectContainer *matrix, bool useGlobal);
+  static void EditMatrixEffect(QWidget *owner, IWizardEffectContainer *matrix);
+  // The preview filling the matrix panel, and its 50 ms refresh timer (stopped).
+  static TSuperFastLEDPreview *CreateMatrixPreview(QWidget *panel);
+  static QTimer *CreateMatrixTimer(QWidget *owner, const std::function<void()> &refresh);
   // Whether the matrix preview refreshes (only while the Matrix effect is chosen).
   bool MatrixPreviewRunning() const;
   bool HasMatrixPreview() const { return FSuperFastLEDPreview != nullptr; }
@@ -35,9 +44,9 @@ public:
   void btAddClick() override;
   void ckTempoMsClick() override;
   void btMatrixClick() override;
-  void btAdd255Click() { appendValue(QStringLiteral("255")); }
-  void btAdd127Click() { appendValue(QStringLiteral("127")); }
-  void btAdd0Click() { appendValue(QStringLiteral("0")); }
+  void btAdd255Click() { AppendEntry(QStringLiteral("255")); }
+  void btAdd127Click() { AppendEntry(QStringLiteral("127")); }
+  void btAdd0Click() { AppendEntry(QStringLiteral("0")); }
   void cbEffectChange();
   void tmrMatrixTimer();
 
@@ -72,7 +81,7 @@ protected:
 private:
   TWizardParameterChannel *channel() const;
   void fillNamedCombo(QComboBox *combo, const QString &storedName, bool emptySelectsValue);
-  void appendValue(const QString &value);
+  void showEffectControls();
   void startMatrixTimer();
   void tempoDisplay();
 };
