@@ -109,6 +109,7 @@ set(VELTRANO_PCH_TEST ${VELTRANO_PCH_GUI}
 function(veltrano_precompiled_headers target kind)
   if(VELTRANO_PCH)
     target_precompile_headers(${target} PRIVATE ${VELTRANO_PCH_${kind}})
+    veltrano_moc_file_without_pch(${target})
   endif()
 endfunction()
 
@@ -117,5 +118,18 @@ endfunction()
 function(veltrano_reuse_precompiled_headers target from)
   if(VELTRANO_PCH AND TARGET ${from})
     target_precompile_headers(${target} REUSE_FROM ${from})
+    veltrano_moc_file_without_pch(${target})
+  endif()
+endfunction()
+
+# Qt's automatic moc gives every target a file of its moc output, empty for all but the GUI
+# library. Loading a target's precompiled headers (150 to 220 MB) costs that empty file several
+# seconds of processor time, a sixth of a cold build over all test and benchmark executables:
+# such files compile without them. The GUI library's file holds its moc outputs and keeps them.
+function(veltrano_moc_file_without_pch target)
+  if(NOT target STREQUAL "veltrano_gui")
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
