@@ -6,6 +6,8 @@
 #include "extrafunctions/frExtraFunctionEditorFog.h"
 #include "extrafunctions/frExtraFunctionEditorFrame.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
+#include "extrafunctions/frExtraFunctionEditorScript.h"
+#include "wizards/classWizardController.h"
 
 namespace {
 void registerKindFrameOnce(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory) {
@@ -23,6 +25,10 @@ void RegisterExtraFunctionEditorKindFrames() {
   });
   registerKindFrameOnce(tefApplyParameters, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorApplyParameters(parent, refs.Devices);
+  });
+  registerKindFrameOnce(tefScript, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorScript(parent, refs.Devices, refs.MainWizardController,
+                                             refs.WizardFixturePositions, refs.Scripts);
   });
   registerKindFrameOnce(tefFog, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorFog(parent, refs.Devices);

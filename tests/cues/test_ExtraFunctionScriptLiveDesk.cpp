@@ -1,0 +1,162 @@
+// The script and live kinds' frames in the real program: a cue built in the cues window's editor
+// runs on the wire, takes the operator's later changes while it runs, and is saved with the show.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "extrafunctions/classExtraFunction.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frCues.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorScript.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/frMain.h"
+#include "model/DMXPublic.h"
+#include "script/classScriptLibrary.h"
+#include "ui/frInputDialog.h"
+#include "ui/sButton.h"
+#include "ui/sEdit.h"
+
+namespace {
+
+const char *const kScriptDeskLevelSource =
+    "procedure OnRegister; begin RegisterUIValue(1, 'Level', 0, 0, 255) end; "
+    "procedure OnExecute; begin SetChannel(1, GetUIValue(1)) end;";
+
+QString ScriptLiveDeskShow(const QString &more = {}) {
+  return DeskShowXml(DeskDimmerScenes({}) +
+                     QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
+                                    "onlyOne=\"false\"/></pages></extraFunctionsCues>") +
+                     more);
+}
+
+void ScriptLiveDeskClickCue(TfrmCues &w, int cell) {
+  const QPoint at = w.wButtonContainer->mapFromGlobal(w.wButtonContainer->GetScreenCenterPosition(cell % 4, cell / 4));
+  QTest::mousePress(w.wButtonContainer, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(w.wButtonContainer, Qt::LeftButton, {}, at);
+}
+
+// "Menu", the cell, "Edit...": `edit` runs in the editor opened on the cell. A cue that runs is
+// opened with the right button instead (the operator's "right click for menu" option), which
+// leaves it running where the menu-mode click would also press it.
+void ScriptLiveDeskEditCue(TfrmCues &w, int cell, std::function<void(TfrmExtraFunctionEditor *)> edit,
+                           bool running = false) {
+  whenShown<TfrmExtraFunctionEditor>(std::move(edit));
+  const bool rightClickWas = wpRightClickForMenu;
+  if (running) {
+    wpRightClickForMenu = true;
+    const QPoint at = w.wButtonContainer->mapFromGlobal(w.wButtonContainer->GetScreenCenterPosition(cell % 4, cell / 4));
+    QTest::mousePress(w.wButtonContainer, Qt::RightButton, {}, at);
+    QTest::mouseRelease(w.wButtonContainer, Qt::RightButton, {}, at);
+  } else {
+    QTest::mouseClick(w.btMenu, Qt::LeftButton);
+    ASSERT_TRUE(w.btMenu->isChecked());
+    ScriptLiveDeskClickCue(w, cell);
+  }
+  wpRightClickForMenu = rightClickWas;
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.popUpExtraFunction->isVisible(); }, 5000));
+  QTest::mouseClick(w.popUpExtraFunction, Qt::LeftButton, {},
+                    w.popUpExtraFunction->actionGeometry(w.mnuEditExtraFunction).center());
+}
+
+void ScriptLiveDeskChooseKind(TfrmExtraFunctionEditor *e, TExtraFunctionType kind) {
+  for (int i = 0; i < e->cbFunction->count(); ++i)
+    if (e->KindAt(i) == kind)
+      e->cbFunction->setCurrentIndex(i);
+}
+
+// Clicks the tab of page in tabs where the operator clicks it.
+void ScriptLiveDeskClickTab(QTabWidget *tabs, QWidget *page) {
+  QTabBar *bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(page)).center());
+}
+
+void ScriptLiveDeskType(QSpinBox *box, int value) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, QString::number(value));
+}
+
+class ScriptLiveDesk : public ::testing::Test {
+protected:
+  explicit ScriptLiveDesk(const QString &more = {}) : m(openShow(desk, more)), cues(*m.frmCues) {
+    cues.show();
+    cues.resize(900, 700);
+  }
+  static TfrmMain &openShow(TDeskHarness &harness, const QString &more) {
+    harness.OpenShowXml(ScriptLiveDeskShow(more), QStringLiteral("scriptlive.show"));
+    return harness.Main();
+  }
+  TDeskHarness desk;
+  TfrmMain &m;
+  TfrmCues &cues;
+};
+
+}  // namespace
+
+TEST_F(ScriptLiveDesk, AScriptCueWrittenInTheEditorPutsItsValueOnTheWireAndIsSaved) {
+  bool built = false;
+  ScriptLiveDeskEditCue(cues, 1, [&built](TfrmExtraFunctionEditor *e) {
+    e->resize(900, 700);
+    ScriptLiveDeskChooseKind(e, tefScript);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(e->Frame(tefScript));
+    if (frame && frame->isVisible()) {
+      ScriptLiveDeskClickTab(frame->pg, frame->pgCode);
+      whenShown<TfrmInputDialog>([](TfrmInputDialog *d) {
+        d->edValueText->setFocus();
+        QTest::keyClicks(d->edValueText, QStringLiteral("Level"));
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+      });
+      QTest::mouseClick(frame->btNewScript, Qt::LeftButton);
+      frame->code->setFocus();
+      QTest::keyClicks(frame->code, QString::fromLatin1(kScriptDeskLevelSource));
+      QTest::mouseClick(frame->btCompile, Qt::LeftButton);
+      ScriptLiveDeskClickTab(frame->pg, frame->pgParameters);
+      if (auto *value = qobject_cast<QSpinBox *>(frame->ParameterControl(0))) {
+        ScriptLiveDeskType(value, 99);
+        built = frame->lstErrors->isHidden();
+      }
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  ASSERT_TRUE(built);
+  TExtraFunction *cue = m.CuesExtraFunctionController->GetExtraFunction(0, 1);
+  ASSERT_EQ(cue->FFunctionType, tefScript);
+  EXPECT_EQ(cue->FExtraFunctionScript.ScriptName(), QStringLiteral("Level"));
+  ASSERT_NE(m.ExtraFunctionScripts->GetByName(QStringLiteral("Level")), nullptr);
+
+  ScriptLiveDeskClickCue(cues, 1);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 99);
+
+  // Changed while the cue runs: the next ticks carry the new value.
+  ScriptLiveDeskEditCue(cues, 1, [](TfrmExtraFunctionEditor *e) {
+    if (auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(e->Frame(tefScript)))
+      if (auto *value = qobject_cast<QSpinBox *>(frame->ParameterControl(0)))
+        ScriptLiveDeskType(value, 150);
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  }, true);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 150);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join(QLatin1Char('|')).toStdString();
+
+  ASSERT_TRUE(desk.Save());
+  const QByteArray file = DeskReadFile(desk.Path(QStringLiteral("shows/scriptlive.show")));
+  const QByteArray scripts = DeskSection(file, "dmxscripts");
+  EXPECT_TRUE(scripts.contains("scriptName=\"Level\"")) << scripts.toStdString();
+  EXPECT_TRUE(scripts.contains("RegisterUIValue(1, &apos;Level&apos;") || scripts.contains("RegisterUIValue(1, 'Level'"))
+      << scripts.toStdString();
+  const QByteArray cuesSection = DeskSection(file, "extraFunctionsCues");
+  EXPECT_TRUE(cuesSection.contains("userParametersValues=\"150\"")) << cuesSection.toStdString();
+}
