@@ -1289,6 +1289,8 @@ public:
   void mnuLocateDeviceInOutWindowClick();
   void mnuClearDevicesClick();
   void mnuDevicePTCorrClick();
+  // The selected fixtures keep their current colour levels as their wizard colour for one entry.
+  void mnuApplyWizardColorsCorrectionClick();
   // One of the four invert items (0 pan 1, 1 tilt 1, 2 pan 2, 3 tilt 2).
   void mnuInvertOutput(int item);
   // The check marks of the invert items from the min/max tables of the popup fixture.

@@ -23,6 +23,7 @@
 #include "vis3d/class3dLocation.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardPosition.h"
+#include "wizards/ui/frFixtureWizardColorCorrection.h"
 #include "engine/ShowFile.h"
 #include "engine/ChannelProcessing.h"
 #include "mainwindow/controls/DMXMainWindowButtons.h"
@@ -477,9 +478,9 @@ void TfrmMain::createFixtureMenu() {
     background->addSeparator();
     background->addAction(menuItem(this, "mnuChangeImage"));
   }
-  // The DMX map and the colour correction are not part of the desk yet.
+  // The DMX map is not part of the desk yet.
   menuItem(this, "mnuLocateDeviceMap")->setEnabled(false);
-  menuItem(this, "mnuApplyWizardColorsCorrection")->setEnabled(false);
+  onTriggered(this, "mnuApplyWizardColorsCorrection", [this] { mnuApplyWizardColorsCorrectionClick(); });
   onTriggered(this, "mnuLocateDeviceInOutWindow", [this] { mnuLocateDeviceInOutWindowClick(); });
   onTriggered(this, "mnuClearDevices", [this] { mnuClearDevicesClick(); });
   onTriggered(this, "mnuDevicePTCorr", [this] { mnuDevicePTCorrClick(); });
@@ -521,6 +522,14 @@ void TfrmMain::mnuClearDevicesClick() {
     // -1 hands the channels back from manual control; channels beyond the output are left alone.
     d->SetAllDMXChannelsTo(POEditDMXManual, -1);
   }
+}
+
+void TfrmMain::mnuApplyWizardColorsCorrectionClick() {
+  if (!Devices || !TextsLinks.Selector)
+    return;
+  TfrmFixtureWizardColorCorrection form(this);
+  if (form.ApplyColors(TextsLinks.Selector->SelectedDevices(), *Devices, POMaster) && ShowFile)
+    ShowFile->Modified = true;
 }
 
 void TfrmMain::mnuDevicePTCorrClick() {
@@ -606,10 +615,8 @@ void TfrmMain::RefreshInvertChecks() {
   }
   menuItem(this, "mnuAddToGroup")->setEnabled(addToGroup);
   menuItem(this, "mnuDevicePTCorr")->setEnabled(ptCorr);
-  // The wizard colour correction of fixtures is not part of the desk yet: offered for a selection
-  // with a fixture that is not a pixel-colour device once it is.
-  constexpr bool kWizardColorsCorrectionBuilt = false;
-  menuItem(this, "mnuApplyWizardColorsCorrection")->setEnabled(kWizardColorsCorrectionBuilt && colorCorrection);
+  // The wizard colour correction: for a selection with a fixture that is not a pixel-colour device.
+  menuItem(this, "mnuApplyWizardColorsCorrection")->setEnabled(colorCorrection);
   menuItem(this, "mnuLocateDeviceInOutWindow")->setEnabled(any);
   menuItem(this, "mnuClearDevices")->setEnabled(any);
 }

@@ -77,8 +77,8 @@ TEST(FixtureMenuDesk, IsPreparedFromTheWholeSelectionEachTimeItOpens) {
     EXPECT_EQ(pan->isEnabled(), c.panEnabled);
     EXPECT_EQ(pan->isChecked(), c.panTicked);
     EXPECT_FALSE(fixtureMenuItemEnabled(m, "mnuInvPanOutput2"));
-    // The wizard colour correction waits for its window.
-    EXPECT_FALSE(fixtureMenuItemEnabled(m, "mnuApplyWizardColorsCorrection"));
+    // The wizard colour correction: for a selection with a fixture that is not a pixel fixture.
+    EXPECT_EQ(fixtureMenuItemEnabled(m, "mnuApplyWizardColorsCorrection"), c.locateClearGroup);
   }
   channelMinTable.channels[11] = 0;
   channelMaxTable.channels[11] = 255;
