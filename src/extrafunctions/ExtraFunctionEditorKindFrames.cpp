@@ -5,6 +5,7 @@
 #include "extrafunctions/frExtraFunctionEditorChooseScene.h"
 #include "extrafunctions/frExtraFunctionEditorFog.h"
 #include "extrafunctions/frExtraFunctionEditorFrame.h"
+#include "extrafunctions/frExtraFunctionEditorLive.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "extrafunctions/frExtraFunctionEditorScript.h"
 #include "wizards/classWizardController.h"
@@ -25,6 +26,10 @@ void RegisterExtraFunctionEditorKindFrames() {
   });
   registerKindFrameOnce(tefApplyParameters, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorApplyParameters(parent, refs.Devices);
+  });
+  registerKindFrameOnce(tefLive, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorLive(parent, refs.WizardFixturePositions, refs.MainWizardController,
+                                           refs.Devices, refs.DeviceGroups);
   });
   registerKindFrameOnce(tefScript, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorScript(parent, refs.Devices, refs.MainWizardController,

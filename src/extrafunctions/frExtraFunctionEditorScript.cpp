@@ -13,6 +13,7 @@
 #include "script/ScriptPresetFiles.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
+#include "ui/ColorItemDelegate.h"
 #include "ui/ScriptCompleter.h"
 #include "ui/ScriptHighlighter.h"
 #include "ui/frInputDialog.h"
@@ -589,11 +590,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       for (const TKorvaneColor &c : a24)
         names << QString(c.name);
       QListWidget *list = scriptFourColumnList(sbContents, names, false);
-      for (int i = 0; i < list->count(); ++i) {
-        const TColor colour = a24[static_cast<size_t>(i)].c;
-        list->item(i)->setBackground(ColorToQColor(colour));
-        list->item(i)->setForeground(ExtraFunctionRowTextColor(colour));
-      }
+      list->setItemDelegate(new TColorItemDelegate(list));
       list->setCurrentRow(shown >= 0 && shown < list->count() ? shown : 0);
       list->setGeometry(SCRIPT_CONTROL_LEFT, 5 + SCRIPT_ROW_HEIGHT * r, list->width(), 107);
       connect(list, &QListWidget::currentRowChanged, this, [this, index](int code) {
