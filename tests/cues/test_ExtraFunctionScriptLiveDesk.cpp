@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QCheckBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorLive.h"
 #include "extrafunctions/frExtraFunctionEditorScript.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
@@ -27,6 +29,8 @@
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
+#include "wizards/classWizardController.h"
+#include "wizards/ui/frChooseWizardColor.h"
 
 namespace {
 
@@ -34,11 +38,10 @@ const char *const kScriptDeskLevelSource =
     "procedure OnRegister; begin RegisterUIValue(1, 'Level', 0, 0, 255) end; "
     "procedure OnExecute; begin SetChannel(1, GetUIValue(1)) end;";
 
-QString ScriptLiveDeskShow(const QString &more = {}) {
-  return DeskShowXml(DeskDimmerScenes({}) +
+QString ScriptLiveDeskShow(const QString &devices = {}) {
+  return DeskShowXml((devices.isEmpty() ? DeskDimmerScenes({}) : devices) +
                      QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
-                                    "onlyOne=\"false\"/></pages></extraFunctionsCues>") +
-                     more);
+                                    "onlyOne=\"false\"/></pages></extraFunctionsCues>"));
 }
 
 void ScriptLiveDeskClickCue(TfrmCues &w, int cell) {
@@ -88,14 +91,19 @@ void ScriptLiveDeskType(QSpinBox *box, int value) {
   QTest::keyClicks(box, QString::number(value));
 }
 
+// An RGB fixture on channels 1..3 in wizard group 0.
+const char *const kScriptLiveDeskRgbFixture =
+    "<devices><device name=\"Par\" StartChannel=\"1\" ChannelCount=\"3\" IsRGB=\"True\" CChannel=\"1\" "
+    "MChannel=\"2\" YChannel=\"3\" WizardGroup=\"0\"/></devices>";
+
 class ScriptLiveDesk : public ::testing::Test {
 protected:
-  explicit ScriptLiveDesk(const QString &more = {}) : m(openShow(desk, more)), cues(*m.frmCues) {
+  explicit ScriptLiveDesk(const QString &devices = {}) : m(openShow(desk, devices)), cues(*m.frmCues) {
     cues.show();
     cues.resize(900, 700);
   }
-  static TfrmMain &openShow(TDeskHarness &harness, const QString &more) {
-    harness.OpenShowXml(ScriptLiveDeskShow(more), QStringLiteral("scriptlive.show"));
+  static TfrmMain &openShow(TDeskHarness &harness, const QString &devices) {
+    harness.OpenShowXml(ScriptLiveDeskShow(devices), QStringLiteral("scriptlive.show"));
     return harness.Main();
   }
   TDeskHarness desk;
@@ -159,4 +167,48 @@ TEST_F(ScriptLiveDesk, AScriptCueWrittenInTheEditorPutsItsValueOnTheWireAndIsSav
       << scripts.toStdString();
   const QByteArray cuesSection = DeskSection(file, "extraFunctionsCues");
   EXPECT_TRUE(cuesSection.contains("userParametersValues=\"150\"")) << cuesSection.toStdString();
+}
+
+class LiveColourDesk : public ScriptLiveDesk {
+protected:
+  LiveColourDesk() : ScriptLiveDesk(QString::fromLatin1(kScriptLiveDeskRgbFixture)) {}
+};
+
+TEST_F(LiveColourDesk, AHeldLiveCueGivesLiveColourOneItsColourInARunningColourWizard) {
+  // The colour wizard of group 0 plays live colour 1.
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterColor = QStringLiteral("\"List=Live 1\",Solo=1,Off=0,Speed=1");
+  m.WizardController->LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(2);
+  const std::vector<int> unset{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)};
+
+  bool built = false;
+  ScriptLiveDeskEditCue(cues, 2, [&built](TfrmExtraFunctionEditor *e) {
+    e->resize(900, 700);
+    ScriptLiveDeskChooseKind(e, tefLive);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorLive *>(e->Frame(tefLive));
+    if (frame && frame->isVisible()) {
+      QTest::mouseClick(frame->ckActiveWhilePressed, Qt::LeftButton);
+      ScriptLiveDeskClickTab(frame->tabs, frame->pgLiveColors);
+      QWidget *red = frame->frameColor[0]->colors[6];
+      QTest::mouseClick(red, Qt::LeftButton, {}, red->rect().center());
+      built = frame->ckLiveColors->isChecked() && frame->ckLiveColor[0]->isChecked();
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  ASSERT_TRUE(built);
+  TExtraFunction *cue = m.CuesExtraFunctionController->GetExtraFunction(0, 2);
+  ASSERT_EQ(cue->FFunctionType, tefLive);
+  EXPECT_EQ(cue->FExtraFunctionLive.LiveColor(1), 6);
+
+  // Held: the wizard shows red; let go: back to what it showed before.
+  const QPoint at = cues.wButtonContainer->mapFromGlobal(cues.wButtonContainer->GetScreenCenterPosition(2, 0));
+  QTest::mousePress(cues.wButtonContainer, Qt::LeftButton, {}, at);
+  desk.Tick(3);
+  EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}), (std::vector<int>{255, 0, 0}));
+  QTest::mouseRelease(cues.wButtonContainer, Qt::LeftButton, {}, at);
+  desk.Tick(3);
+  EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}), unset);
+  EXPECT_NE(unset, (std::vector<int>{255, 0, 0}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join(QLatin1Char('|')).toStdString();
 }
