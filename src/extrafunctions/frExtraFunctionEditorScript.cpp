@@ -14,6 +14,7 @@
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
 #include "ui/ColorItemDelegate.h"
+#include "ui/ScriptCodeEdit.h"
 #include "ui/ScriptCompleter.h"
 #include "ui/ScriptHighlighter.h"
 #include "ui/frInputDialog.h"
@@ -134,9 +135,8 @@ TfrmExtraFunctionEditorScript::TfrmExtraFunctionEditorScript(QWidget *parent, TD
   btPresets = NewButton("btPresets", lPresets, tools);
   splitter = new QSplitter(Qt::Vertical, pgCode);
   splitter->setObjectName(QStringLiteral("splitter"));
-  code = new QPlainTextEdit(splitter);
+  code = new TScriptCodeEdit(splitter);
   code->setObjectName(QStringLiteral("code"));
-  code->setLineWrapMode(QPlainTextEdit::NoWrap);
   new TScriptHighlighter(code->document());
   prop = new TScriptCompleter(code);
   prop->setObjectName(QStringLiteral("prop"));

@@ -3,6 +3,7 @@
 // parameter with what each writes into the function.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +26,8 @@
 #include "script/ScriptPresetFiles.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
+#include "ui/ScriptCodeEdit.h"
+#include "ui/ScriptCompleter.h"
 #include "ui/frInputDialog.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -215,6 +218,40 @@ TEST_F(ScriptFrameTest, DoubleClickingAMessageCentresItsLine) {
   const QRect cursor = fr->code->cursorRect();
   const int middle = fr->code->viewport()->height() / 2;
   EXPECT_LT(std::abs(cursor.center().y() - middle), cursor.height() * 2);
+}
+
+TEST_F(ScriptFrameTest, TheLineNumberGutterWidensWithTheLineCountAndNeverCoversTheText) {
+  addScript(QStringLiteral("Long"), QStringLiteral("procedure OnExecute; begin end;"));
+  open(QStringLiteral("Long"));
+  fr->resize(700, 400);
+  fr->show();
+  fr->pg->setCurrentWidget(fr->pgCode);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fr.get()));
+  auto *editor = dynamic_cast<TScriptCodeEdit *>(fr->code);
+  ASSERT_NE(editor, nullptr);
+  const int narrow = editor->LineNumbers()->width();
+  EXPECT_GT(narrow, 0);
+  fr->code->setPlainText(QString(9999, u'\n'));
+  QApplication::processEvents();
+  EXPECT_GT(editor->LineNumbers()->width(), narrow);
+  // The text starts right of the gutter.
+  EXPECT_GE(editor->viewport()->geometry().left(), editor->LineNumbers()->geometry().right());
+}
+
+TEST_F(ScriptFrameTest, CtrlSpaceOffersTheReferenceNamesAndEnterPutsTheChosenName) {
+  addScript(QStringLiteral("Typed"), QString());
+  open(QStringLiteral("Typed"));
+  fr->resize(700, 400);
+  fr->show();
+  fr->pg->setCurrentWidget(fr->pgCode);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fr.get()));
+  fr->code->setFocus();
+  QTest::keyClicks(fr->code, QStringLiteral("begin setcha"));
+  QTest::keyClick(fr->code, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(fr->prop->popup()->isVisible());
+  EXPECT_EQ(fr->prop->currentCompletion(), QStringLiteral("SetChannel(channel: integer; value: byte);"));
+  QTest::keyClick(fr->prop->popup(), Qt::Key_Return);
+  EXPECT_EQ(fr->code->toPlainText(), QStringLiteral("begin SetChannel"));
 }
 
 TEST_F(ScriptFrameTest, WithoutAScriptTheEditorIsGreyReadOnlyAndTheMessagesHidden) {

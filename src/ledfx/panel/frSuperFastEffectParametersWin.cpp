@@ -3,6 +3,7 @@
 #include "ledfx/engine/LedScriptLibrary.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/engine/classGIFlibrary.h"
+#include "ui/ScriptCodeEdit.h"
 #include "ui/ScriptCompleter.h"
 #include "ui/ScriptHighlighter.h"
 #include "model/DMXPublic.h"
@@ -144,8 +145,7 @@ void TfrmSuperFastEffectParameters::build() {
                                                     btPresets})
     tools->addWidget(w, w == cbSourceCodeScript ? 1 : 0);
   src->addLayout(tools);
-  code = new QPlainTextEdit(tbSourceCode);
-  code->setLineWrapMode(QPlainTextEdit::NoWrap);
+  code = new TScriptCodeEdit(tbSourceCode);
   new TScriptHighlighter(code->document());
   prop = new TScriptCompleter(code);
   src->addWidget(code, 1);
