@@ -124,22 +124,33 @@ TfrmExtraFunctionEditorLive::TfrmExtraFunctionEditorLive(QWidget *parent, TWizar
   sbLiveColors->setWidget(colours);
   tabs->addTab(pgLiveColors, lLiveColors);
 
-  // Live fixture list: a switch, the list index and the fixture choice.
-  pgLiveDeviceList = new QWidget;
-  pgLiveDeviceList->setObjectName(QStringLiteral("pgLiveDeviceList"));
-  auto *listPage = new QVBoxLayout(pgLiveDeviceList);
-  ckLiveDeviceList = check("ckLiveDeviceList", lLiveDeviceListActive);
-  listPage->addWidget(ckLiveDeviceList, 0, Qt::AlignLeft);
-  auto *indexRow = new QHBoxLayout;
-  lbLiveDeviceList = NewLabel("lbLiveDeviceList", lLiveDeviceListIndex);
-  cbLiveDeviceList = new QComboBox(this);
-  cbLiveDeviceList->setObjectName(QStringLiteral("cbLiveDeviceList"));
+  // The list and position pages: each opens with its switch and a labelled drop-down list.
+  const auto switchedPage = [this, &check](QWidget *&page, const char *pageName, QCheckBox *&box, const char *boxName,
+                                           const QString &boxText, QLabel *&label, const char *labelName,
+                                           const QString &labelText, QComboBox *&list, const char *listName) {
+    page = new QWidget;
+    page->setObjectName(QLatin1String(pageName));
+    auto *layout = new QVBoxLayout(page);
+    box = check(boxName, boxText);
+    layout->addWidget(box, 0, Qt::AlignLeft);
+    auto *row = new QHBoxLayout;
+    label = NewLabel(labelName, labelText);
+    list = new QComboBox(this);
+    list->setObjectName(QLatin1String(listName));
+    list->setMinimumWidth(200);
+    row->addWidget(label);
+    row->addWidget(list);
+    row->addStretch();
+    layout->addLayout(row);
+    return layout;
+  };
+
+  // Live fixture list: the list index and the fixture choice.
+  QVBoxLayout *listPage = switchedPage(pgLiveDeviceList, "pgLiveDeviceList", ckLiveDeviceList, "ckLiveDeviceList",
+                                       lLiveDeviceListActive, lbLiveDeviceList, "lbLiveDeviceList",
+                                       lLiveDeviceListIndex, cbLiveDeviceList, "cbLiveDeviceList");
   for (int n = 1; n <= LIVE_DEVICE_LIST_COUNT; ++n)
     cbLiveDeviceList->addItem(lLiveDeviceList + QLatin1Char(' ') + QString::number(n));
-  indexRow->addWidget(lbLiveDeviceList);
-  indexRow->addWidget(cbLiveDeviceList);
-  indexRow->addStretch();
-  listPage->addLayout(indexRow);
   auto *kinds = new QHBoxLayout;
   rdWizardGroups = new QRadioButton(lExtraFunctionsWizardGroups, this);
   rdWizardGroups->setObjectName(QStringLiteral("rdWizardGroups"));
@@ -165,24 +176,13 @@ TfrmExtraFunctionEditorLive::TfrmExtraFunctionEditorLive(QWidget *parent, TWizar
   }
   tabs->addTab(pgLiveDeviceList, lLiveDeviceList);
 
-  // Base position.
-  pgBasePosition = new QWidget;
-  pgBasePosition->setObjectName(QStringLiteral("pgBasePosition"));
-  auto *positionPage = new QVBoxLayout(pgBasePosition);
-  ckBasePosition = check("ckBasePosition", lLiveBasePosition);
-  positionPage->addWidget(ckBasePosition, 0, Qt::AlignLeft);
-  auto *positionRow = new QHBoxLayout;
-  lbBasePosition = NewLabel("lbBasePosition", lWizardConfigParamSpinArroundWhat);
-  cbBasePosition = new QComboBox(this);
-  cbBasePosition->setObjectName(QStringLiteral("cbBasePosition"));
-  cbBasePosition->setMinimumWidth(200);
+  // Base position: the master wizard's saved positions.
+  QVBoxLayout *positionPage = switchedPage(pgBasePosition, "pgBasePosition", ckBasePosition, "ckBasePosition",
+                                           lLiveBasePosition, lbBasePosition, "lbBasePosition",
+                                           lWizardConfigParamSpinArroundWhat, cbBasePosition, "cbBasePosition");
   if (FPositions)
     for (int i = 0; i < FPositions->Count(); ++i)
       cbBasePosition->addItem(FPositions->Get(i)->Name);
-  positionRow->addWidget(lbBasePosition);
-  positionRow->addWidget(cbBasePosition);
-  positionRow->addStretch();
-  positionPage->addLayout(positionRow);
   positionPage->addStretch();
   tabs->addTab(pgBasePosition, lLiveBasePosition);
 
