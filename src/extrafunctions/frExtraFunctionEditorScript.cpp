@@ -457,6 +457,18 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
         fixtureEntries << QString::number(fixtureEntries.size()) + QLatin1Char(' ') + d->DeviceName;
     }
   }
+  // Labels before a control are 85 wide with the controls at 100; a longer label moves every
+  // control of the page right rather than being cut.
+  int labelWidth = 85;
+  {
+    const QFontMetrics fm(sbContents->font());
+    for (int index = 0; index < count; ++index) {
+      const TSCParameterListItem &it = p->ParameterList().Item(index);
+      if (it.ItemType != scplitText && it.ItemType != scplitCheckbox)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(it.Text) + 4);
+    }
+  }
+  const int controlLeft = SCRIPT_CONTROL_LEFT + labelWidth - 85;
   const auto made = [this, &width, &height](QWidget *w) {
     FMade.push_back(w);
     width = std::max(width, w->geometry().right() + 10);
@@ -470,9 +482,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       l->move(10, 8 + SCRIPT_ROW_HEIGHT * r);
     } else {
       l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      l->setGeometry(10, 8 + SCRIPT_ROW_HEIGHT * r, 85, l->sizeHint().height());
-      if (l->sizeHint().width() > 85)
-        l->setToolTip(text);
+      l->setGeometry(10, 8 + SCRIPT_ROW_HEIGHT * r, labelWidth, l->sizeHint().height());
     }
     made(l);
   };
@@ -481,7 +491,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
     box->addItems(entries);
     box->setMaxVisibleItems(SCRIPT_LIST_DROPPED_ROWS);
     box->setCurrentIndex(shown >= 0 && shown < entries.size() ? shown : -1);
-    box->setGeometry(SCRIPT_CONTROL_LEFT, 5 + SCRIPT_ROW_HEIGHT * r, 240, box->sizeHint().height());
+    box->setGeometry(controlLeft, 5 + SCRIPT_ROW_HEIGHT * r, 240, box->sizeHint().height());
     connect(box, &QComboBox::currentIndexChanged, this, [this, index](int row) {
       if (row >= 0)
         writeValues(index, {row});
@@ -489,7 +499,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
     return made(box);
   };
   const auto selectButtons = [&](QListWidget *list, int r, int index, TMadeRow &row) {
-    const int left = 110 + list->width();
+    const int left = controlLeft + 10 + list->width();
     row.All = new QPushButton(QStringLiteral("A"), sbContents);
     row.None = new QPushButton(QStringLiteral("N"), sbContents);
     row.All->setGeometry(left, 5 + SCRIPT_ROW_HEIGHT * r, 20, 24);
@@ -546,7 +556,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       auto *box = new QSpinBox(sbContents);
       box->setRange(std::min(it.Min, it.Max), std::max(it.Min, it.Max));
       box->setValue(it.Value.empty() ? 0 : it.Value.front());
-      box->setGeometry(SCRIPT_CONTROL_LEFT, 5 + SCRIPT_ROW_HEIGHT * r, 120, box->sizeHint().height());
+      box->setGeometry(controlLeft, 5 + SCRIPT_ROW_HEIGHT * r, 120, box->sizeHint().height());
       connect(box, &QSpinBox::valueChanged, this, [this, index](int v) { writeValues(index, {v}); });
       row.Control = made(box);
       break;
@@ -558,7 +568,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
         if (v >= 0 && v < list->count())
           list->item(v)->setCheckState(Qt::Checked);
       const int rows = scriptFixtureBoxRows(static_cast<int>(fixtureEntries.size()));
-      list->setGeometry(SCRIPT_CONTROL_LEFT, 5 + SCRIPT_ROW_HEIGHT * r, list->width(),
+      list->setGeometry(controlLeft, 5 + SCRIPT_ROW_HEIGHT * r, list->width(),
                         rows * SCRIPT_ROW_HEIGHT + 5 + (rows > 1 ? 10 : 0));
       connect(list, &QListWidget::itemChanged, this, [this, list, index] { listChecked(list, index, false); });
       row.Control = made(list);
@@ -577,7 +587,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       for (int32_t v : it.Value)
         if (v >= 1 && v <= SCRIPT_WIZARD_GROUPS)
           list->item(v - 1)->setCheckState(Qt::Checked);
-      list->setGeometry(SCRIPT_CONTROL_LEFT, 5 + SCRIPT_ROW_HEIGHT * r, list->width(), 79);
+      list->setGeometry(controlLeft, 5 + SCRIPT_ROW_HEIGHT * r, list->width(), 79);
       connect(list, &QListWidget::itemChanged, this, [this, list, index] { listChecked(list, index, true); });
       row.Control = made(list);
       selectButtons(list, r, index, row);
@@ -592,7 +602,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       QListWidget *list = scriptFourColumnList(sbContents, names, false);
       list->setItemDelegate(new TColorItemDelegate(list));
       list->setCurrentRow(shown >= 0 && shown < list->count() ? shown : 0);
-      list->setGeometry(SCRIPT_CONTROL_LEFT, 5 + SCRIPT_ROW_HEIGHT * r, list->width(), 107);
+      list->setGeometry(controlLeft, 5 + SCRIPT_ROW_HEIGHT * r, list->width(), 107);
       connect(list, &QListWidget::currentRowChanged, this, [this, index](int code) {
         if (code >= 0)
           writeValues(index, {code});

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -328,6 +329,7 @@ TEST_F(ScriptFrameTest, ControlsShowDefaultsAndStoredValuesAndWriteEachChange) {
                            "  RegisterUIComboBox(2, 'Mode', 1, 'Slow,Fast,Wild');\n"
                            "  RegisterUIValue(3, 'Level', 0, 10, 200);\n"
                            "  RegisterUIColorBox(4, 'Colour');\n"
+                           "  RegisterUIValue(5, 'A caption far wider than the label column', 0, 0, 9);\n"
                            "end;\nprocedure OnExecute; begin end;"));
   open(QStringLiteral("Kinds"));
   auto *check = qobject_cast<QCheckBox *>(fr->ParameterControl(1));
@@ -344,12 +346,17 @@ TEST_F(ScriptFrameTest, ControlsShowDefaultsAndStoredValuesAndWriteEachChange) {
   EXPECT_EQ(colour->currentRow(), 0);
   // Showing writes nothing.
   EXPECT_TRUE(part().UserParametersValues.isEmpty());
+  // No caption is cut: a long one moves the controls right instead.
+  for (const QLabel *l : fr->sbContents->findChildren<QLabel *>())
+    EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+  EXPECT_GT(fr->ParameterControl(5)->x(), 100);
+  EXPECT_EQ(fr->ParameterControl(5)->x(), fr->ParameterControl(3)->x());
 
   check->setChecked(false);
   combo->setCurrentIndex(2);
   value->setValue(150);
   colour->setCurrentRow(30);
-  EXPECT_EQ(part().UserParametersValues, QStringLiteral(",0,2,150,30"));
+  EXPECT_EQ(part().UserParametersValues, QStringLiteral(",0,2,150,30,"));
   EXPECT_EQ(part().ParameterList().GetValueById(3), 150);
   // The stored values come back when the editor opens again.
   open(QStringLiteral("Kinds"));
