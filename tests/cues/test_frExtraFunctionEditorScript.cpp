@@ -21,6 +21,7 @@
 #include "common/ModalDialogs.h"
 #include "cues/CuesTestUtil.h"
 #include "extrafunctions/FixtureKindsTestUtil.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
 #include "extrafunctions/frExtraFunctionEditorScript.h"
 #include "platform/MessageHooks.h"
 #include "script/SCParameterList.h"
@@ -195,6 +196,26 @@ TEST_F(ScriptFrameTest, AnUnchangedCompileDoesNotCompileButRebuildsAStoppedRunti
   EXPECT_EQ(s.CompileCount(), compiles + 1);
   part().Execute(255, false, finished);
   EXPECT_EQ(buffer.channels[2], 7);
+}
+
+TEST_F(ScriptFrameTest, ClosingTheEditorCompilesTheCodeLeftInTheFrame) {
+  addScript(QStringLiteral("S"), QStringLiteral("procedure OnExecute; begin SetChannel(1, 1) end;"));
+  TProcessOutput buffer;
+  part().SetBuffer(&buffer);
+  part().SetScriptName(QStringLiteral("S"));
+  TExtraFunctionEditorRefs refs;
+  refs.Scripts = &library;
+  TfrmExtraFunctionEditor editor(nullptr, refs);
+  editor.Prepare(f.get(), nullptr, EF_EDITOR_ALL_BUT_MASTERS_SUBS);
+  auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(editor.Frame(tefScript));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->cbSourceCodeScript->currentText(), QStringLiteral("S"));
+  frame->code->setPlainText(QStringLiteral("procedure OnExecute; begin SetChannel(1, 2) end;"));
+  editor.VerifyExtraFunction();
+  EXPECT_EQ(library.GetByName(QStringLiteral("S"))->Sourcecode(), frame->code->toPlainText());
+  bool finished = false;
+  part().Execute(255, false, finished);
+  EXPECT_EQ(buffer.channels[1], 2);
 }
 
 TEST_F(ScriptFrameTest, DoubleClickingAMessageCentresItsLine) {
