@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -167,6 +169,40 @@ TEST_F(ScriptLiveDesk, AScriptCueWrittenInTheEditorPutsItsValueOnTheWireAndIsSav
       << scripts.toStdString();
   const QByteArray cuesSection = DeskSection(file, "extraFunctionsCues");
   EXPECT_TRUE(cuesSection.contains("userParametersValues=\"150\"")) << cuesSection.toStdString();
+}
+
+TEST_F(ScriptLiveDesk, APresetFromTheProgramFoldersScriptFolderLoadsAndCompilesIntoTheChosenScript) {
+  QDir().mkpath(desk.Path(QStringLiteral("scriptdmx")));
+  QFile preset(desk.Path(QStringLiteral("scriptdmx/Seven.korvscript")));
+  ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+  preset.write("procedure OnExecute; begin SetChannel(1, 7) end;");
+  preset.close();
+  QStringList entries;
+  ScriptLiveDeskEditCue(cues, 3, [&entries](TfrmExtraFunctionEditor *e) {
+    e->resize(900, 700);
+    ScriptLiveDeskChooseKind(e, tefScript);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(e->Frame(tefScript));
+    if (frame && frame->isVisible()) {
+      ScriptLiveDeskClickTab(frame->pg, frame->pgCode);
+      whenShown<TfrmInputDialog>([](TfrmInputDialog *d) {
+        d->edValueText->setText(QStringLiteral("From preset"));
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+      });
+      QTest::mouseClick(frame->btNewScript, Qt::LeftButton);
+      QTest::mouseClick(frame->btPresets, Qt::LeftButton);
+      if (QTest::qWaitFor([frame] { return frame->mnuPresets->isVisible(); }, 5000)) {
+        for (QAction *a : frame->mnuPresets->actions())
+          entries << a->text();
+        QAction *seven = frame->mnuPresets->actions().value(0);
+        QTest::mouseClick(frame->mnuPresets, Qt::LeftButton, {}, frame->mnuPresets->actionGeometry(seven).center());
+      }
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(entries, QStringList{QStringLiteral("Seven")});
+  ScriptLiveDeskClickCue(cues, 3);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 7);
 }
 
 class LiveColourDesk : public ScriptLiveDesk {
