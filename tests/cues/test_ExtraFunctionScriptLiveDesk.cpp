@@ -87,6 +87,24 @@ void ScriptLiveDeskClickTab(QTabWidget *tabs, QWidget *page) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(page)).center());
 }
 
+// In the open editor: the script kind, its code page, and a new script typed into "New...";
+// the frame, or null when it does not show.
+TfrmExtraFunctionEditorScript *ScriptLiveDeskNewScript(TfrmExtraFunctionEditor *e, const QString &name) {
+  e->resize(900, 700);
+  ScriptLiveDeskChooseKind(e, tefScript);
+  auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(e->Frame(tefScript));
+  if (!frame || !frame->isVisible())
+    return nullptr;
+  ScriptLiveDeskClickTab(frame->pg, frame->pgCode);
+  whenShown<TfrmInputDialog>([name](TfrmInputDialog *d) {
+    d->edValueText->setFocus();
+    QTest::keyClicks(d->edValueText, name);
+    QTest::mouseClick(d->btOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(frame->btNewScript, Qt::LeftButton);
+  return frame;
+}
+
 void ScriptLiveDeskType(QSpinBox *box, int value) {
   box->setFocus();
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -118,17 +136,7 @@ protected:
 TEST_F(ScriptLiveDesk, AScriptCueWrittenInTheEditorPutsItsValueOnTheWireAndIsSaved) {
   bool built = false;
   ScriptLiveDeskEditCue(cues, 1, [&built](TfrmExtraFunctionEditor *e) {
-    e->resize(900, 700);
-    ScriptLiveDeskChooseKind(e, tefScript);
-    auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(e->Frame(tefScript));
-    if (frame && frame->isVisible()) {
-      ScriptLiveDeskClickTab(frame->pg, frame->pgCode);
-      whenShown<TfrmInputDialog>([](TfrmInputDialog *d) {
-        d->edValueText->setFocus();
-        QTest::keyClicks(d->edValueText, QStringLiteral("Level"));
-        QTest::mouseClick(d->btOk, Qt::LeftButton);
-      });
-      QTest::mouseClick(frame->btNewScript, Qt::LeftButton);
+    if (TfrmExtraFunctionEditorScript *frame = ScriptLiveDeskNewScript(e, QStringLiteral("Level"))) {
       frame->code->setFocus();
       QTest::keyClicks(frame->code, QString::fromLatin1(kScriptDeskLevelSource));
       QTest::mouseClick(frame->btCompile, Qt::LeftButton);
@@ -179,16 +187,7 @@ TEST_F(ScriptLiveDesk, APresetFromTheProgramFoldersScriptFolderLoadsAndCompilesI
   preset.close();
   QStringList entries;
   ScriptLiveDeskEditCue(cues, 3, [&entries](TfrmExtraFunctionEditor *e) {
-    e->resize(900, 700);
-    ScriptLiveDeskChooseKind(e, tefScript);
-    auto *frame = dynamic_cast<TfrmExtraFunctionEditorScript *>(e->Frame(tefScript));
-    if (frame && frame->isVisible()) {
-      ScriptLiveDeskClickTab(frame->pg, frame->pgCode);
-      whenShown<TfrmInputDialog>([](TfrmInputDialog *d) {
-        d->edValueText->setText(QStringLiteral("From preset"));
-        QTest::mouseClick(d->btOk, Qt::LeftButton);
-      });
-      QTest::mouseClick(frame->btNewScript, Qt::LeftButton);
+    if (TfrmExtraFunctionEditorScript *frame = ScriptLiveDeskNewScript(e, QStringLiteral("From preset"))) {
       QTest::mouseClick(frame->btPresets, Qt::LeftButton);
       if (QTest::qWaitFor([frame] { return frame->mnuPresets->isVisible(); }, 5000)) {
         for (QAction *a : frame->mnuPresets->actions())
