@@ -1,14 +1,18 @@
 // Filling the extra-function editor's kind frames offscreen: a manual-values list of 5,000 rows
-// and an apply-parameters list of 1,536 fixtures (the refresh the editor runs when it opens).
+// and an apply-parameters list of 1,536 fixtures (the refresh the editor runs when it opens), and
+// the script frame's parameters page for 1,000 registered parameters or a fixture box of 1,536.
 #include "OffscreenBenchmarkMain.h"
 
 #include "engine/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditorApplyParameters.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
+#include "extrafunctions/frExtraFunctionEditorScript.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
+#include "script/classScriptLibrary.h"
+#include "script/scriptHelper.h"
 
 #include <QTreeWidget>
 
@@ -70,6 +74,40 @@ void BM_ExtraFunctionFrames_ApplyParametersFill1536Fixtures(benchmark::State &st
   state.counters["rows"] = static_cast<double>(frame.lstChannels->topLevelItemCount());
 }
 BENCHMARK(BM_ExtraFunctionFrames_ApplyParametersFill1536Fixtures)->Unit(benchmark::kMillisecond);
+
+// The script frame's parameters page for a script of the given registrations: every row is made
+// again, as when the operator chooses or compiles the script.
+void benchScriptFrameRows(benchmark::State &state, const char *registrations) {
+  TFramesBenchShow show;
+  TScripts library(SCScriptOnUses);
+  TScript &script = library.Add();
+  script.ScriptName = QStringLiteral("Rows");
+  script.SetSourcecode(QStringLiteral("procedure OnRegister; var i: integer; begin %1 end;\nprocedure OnExecute; begin end;")
+                           .arg(QLatin1String(registrations)));
+  TExtraFunctionContext context = show.Context();
+  context.EFScripts = &library;
+  TExtraFunction f(context);
+  f.SetFunctionType(tefScript);
+  f.FExtraFunctionScript.SetScriptName(script.ScriptName);
+  TfrmExtraFunctionEditorScript frame(nullptr, &show.devices, nullptr, nullptr, &library);
+  frame.SetExtraFunction(&f);
+  frame.show();
+  for (auto _ : state)
+    frame.RefreshRegisteredControls();
+  state.counters["parameters"] = f.FExtraFunctionScript.ParameterList().Count();
+  state.counters["controls"] = frame.MadeControlCount();
+}
+
+void BM_ExtraFunctionFrames_ScriptThousandParameters(benchmark::State &state) {
+  benchScriptFrameRows(state, "for i := 1 to 1000 do if i mod 2 = 0 then RegisterUIValue(i, 'Value', 0, 0, 255) "
+                              "else RegisterUICheckBox(i, 'Switch', 1);");
+}
+BENCHMARK(BM_ExtraFunctionFrames_ScriptThousandParameters)->Unit(benchmark::kMillisecond);
+
+void BM_ExtraFunctionFrames_ScriptFixtureBox1536Fixtures(benchmark::State &state) {
+  benchScriptFrameRows(state, "RegisterUIFixtureBox(1, 'Fixtures');");
+}
+BENCHMARK(BM_ExtraFunctionFrames_ScriptFixtureBox1536Fixtures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

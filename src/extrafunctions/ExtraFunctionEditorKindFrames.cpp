@@ -5,7 +5,10 @@
 #include "extrafunctions/frExtraFunctionEditorChooseScene.h"
 #include "extrafunctions/frExtraFunctionEditorFog.h"
 #include "extrafunctions/frExtraFunctionEditorFrame.h"
+#include "extrafunctions/frExtraFunctionEditorLive.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
+#include "extrafunctions/frExtraFunctionEditorScript.h"
+#include "wizards/classWizardController.h"
 
 namespace {
 void registerKindFrameOnce(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory) {
@@ -23,6 +26,14 @@ void RegisterExtraFunctionEditorKindFrames() {
   });
   registerKindFrameOnce(tefApplyParameters, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorApplyParameters(parent, refs.Devices);
+  });
+  registerKindFrameOnce(tefLive, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorLive(parent, refs.WizardFixturePositions, refs.MainWizardController,
+                                           refs.Devices, refs.DeviceGroups);
+  });
+  registerKindFrameOnce(tefScript, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorScript(parent, refs.Devices, refs.MainWizardController,
+                                             refs.WizardFixturePositions, refs.Scripts);
   });
   registerKindFrameOnce(tefFog, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorFog(parent, refs.Devices);

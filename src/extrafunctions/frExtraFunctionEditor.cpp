@@ -765,6 +765,10 @@ void TfrmExtraFunctionEditor::showImages() {
 void TfrmExtraFunctionEditor::VerifyExtraFunction() {
   if (!FFunction)
     return;
+  // A script function compiles the code the operator left in the frame.
+  if (FFunction->FFunctionType == tefScript)
+    if (TfrmExtraFunctionEditorFrame *frame = FFrames[static_cast<size_t>(tefScript)])
+      frame->Confirm();
   const QString name = edQuickMacroName->text();
   const int kind = KindAt(cbFunction->currentIndex());
   QString finalName = name;

@@ -35,6 +35,9 @@ class TDeviceGroups;
 class TProcessOutput;
 class TStates;
 class TSceneLists;
+class TScripts;
+class TWizardController;
+class TWizardFixturePositionsList;
 
 // The show objects the kind frames work with (not owned); the main window sets them once.
 struct TExtraFunctionEditorRefs {
@@ -44,7 +47,10 @@ struct TExtraFunctionEditorRefs {
   TStates *Scenes = nullptr;
   TSceneLists *SceneLists = nullptr;
   void *SuperLED = nullptr;
-  void *MainWizardController = nullptr;
+  TWizardController *MainWizardController = nullptr;
+  // The master wizard's saved positions and the extra functions' script library.
+  TWizardFixturePositionsList *WizardFixturePositions = nullptr;
+  TScripts *Scripts = nullptr;
   void *MainWizardParameterListController = nullptr;
   void *TimelineController = nullptr;
   std::function<void()> OnUpdateWizardParameterItem;

@@ -54,6 +54,9 @@ public:
   virtual void RefreshFrame(TEFEditorOptions options) = 0;
   // The grid that holds the function: every write of the frame goes through it.
   virtual void SetExtraFunctionController(TExtraFunctionController *controller) { FGrid = controller; }
+  // The operator confirmed the editor with the function of this frame's kind (the script kind
+  // compiles its code then); nothing by default.
+  virtual void Confirm() {}
 
 protected:
   // Controls of the frame, named as the operator's texts refer to them.

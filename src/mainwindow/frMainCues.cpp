@@ -33,6 +33,10 @@ void TfrmMain::createCuesWindow() {
   ExtraFunctionEditorRefs.SceneLists = SceneLists.get();
   // The manual-values frame copies fixtures' current levels from the edit buffer.
   ExtraFunctionEditorRefs.ProcessOutput = &POEditDMX;
+  // The script and live frames: the library, the master wizard's saved positions and group names.
+  ExtraFunctionEditorRefs.Scripts = ExtraFunctionScripts.get();
+  ExtraFunctionEditorRefs.WizardFixturePositions = WizardFixturePositionsList.get();
+  ExtraFunctionEditorRefs.MainWizardController = WizardController.get();
 
   TCuesWindowRefs refs;
   refs.Controller = CuesExtraFunctionController.get();

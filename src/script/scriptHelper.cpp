@@ -42,6 +42,11 @@ std::shared_ptr<const TSCFixtureTable> SCFixtures() {
 
 void SetSCHostLinks(ISCHostLinks *links) { gLinks.store(links, std::memory_order_release); }
 
+QStringList SCPixMixPresetNames() {
+  ISCHostLinks *links = gLinks.load(std::memory_order_acquire);
+  return links ? links->PresetNames() : QStringList();
+}
+
 TSCWalkStates &SCThreadWalks() {
   thread_local TSCWalkStates walks;
   return walks;

@@ -150,3 +150,5 @@ public:
 };
 // Null: no Tonwell levels (0), no presets.
 void SetSCHostLinks(ISCHostLinks *links);
+// The LED engine's preset names as scripts see them (a PixMix box's entries); empty without links.
+QStringList SCPixMixPresetNames();

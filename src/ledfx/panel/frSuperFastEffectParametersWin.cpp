@@ -3,10 +3,13 @@
 #include "ledfx/engine/LedScriptLibrary.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/engine/classGIFlibrary.h"
-#include "ledfx/panel/LedScriptHighlighter.h"
+#include "ui/ScriptCodeEdit.h"
+#include "ui/ScriptCompleter.h"
+#include "ui/ScriptHighlighter.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
 #include "platform/MessageHooks.h"
+#include "script/ScriptPresetFiles.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -14,7 +17,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,7 +29,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStringListModel>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -144,12 +145,9 @@ void TfrmSuperFastEffectParameters::build() {
                                                     btPresets})
     tools->addWidget(w, w == cbSourceCodeScript ? 1 : 0);
   src->addLayout(tools);
-  code = new QPlainTextEdit(tbSourceCode);
-  code->setLineWrapMode(QPlainTextEdit::NoWrap);
-  new TLedScriptHighlighter(code->document());
-  prop = new QCompleter(this);
-  prop->setCaseSensitivity(Qt::CaseInsensitive);
-  prop->setWidget(code);
+  code = new TScriptCodeEdit(tbSourceCode);
+  new TScriptHighlighter(code->document());
+  prop = new TScriptCompleter(code);
   src->addWidget(code, 1);
   lstErrors = new QListWidget(tbSourceCode);
   lstErrors->setMaximumHeight(90);
@@ -237,56 +235,28 @@ void TfrmSuperFastEffectParameters::build() {
   connect(btPresets, &QPushButton::clicked, this,
           [this] { mnuPresets->popup(btPresets->mapToGlobal(QPoint(0, btPresets->height()))); });
   connect(lstErrors, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *i) { lstErrorsDblClick(i); });
-  connect(prop, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
-    QTextCursor c = code->textCursor();
-    c.select(QTextCursor::WordUnderCursor);
-    c.insertText(text);
-    code->setTextCursor(c);
-  });
 }
 
 void TfrmSuperFastEffectParameters::buildReference() {
-  QStringList words, lines;
-  if (FScripts) {
-    for (const QString &d : FScripts->HostDeclarations()) {
-      QString w = d;
-      for (const char *lead : {"function ", "procedure "})
-        if (w.startsWith(QLatin1String(lead), Qt::CaseInsensitive))
-          w = w.mid(int(strlen(lead)));
-      words << w;
-      lines << d;
-    }
-  }
-  lines << QString() << QString() << QString(74, u'-') << QString() << QString();
-  if (FScripts)
-    for (const auto &[name, value] : FScripts->HostConstants()) {
-      words << name;
-      lines << name + QLatin1Char('=') + QString::number(value);
-    }
-  prop->setModel(new QStringListModel(words, prop));
-  reference->setPlainText(lines.join(QLatin1Char('\n')));
+  prop->SetReference(FScripts ? FScripts->HostDeclarations() : QStringList(),
+                     FScripts ? FScripts->HostConstants() : std::vector<std::pair<QString, int64_t>>(), reference);
 }
 
 void TfrmSuperFastEffectParameters::LoadPresetFiles(const QString &folder) {
   FPresetFileList.clear();
   mnuPresets->clear();
-  QStringList names;
-  GetFiles(folder, QStringLiteral("korvscript"), names, false, false, false);
-  for (const QString &name : names) {
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".korvscript");
+  for (const QString &name : ScriptPresetNames(folder)) {
+    const QString file = ScriptPresetPath(folder, name);
     FPresetFileList << file;
     mnuPresets->addAction(name, this, [this, file] { LoadPresetFile(file); });
   }
 }
 
 void TfrmSuperFastEffectParameters::LoadPresetFile(const QString &fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
+  QString text;
+  if (!ReadScriptPresetFile(fileName, text))
     return; // the editor stays as it was
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    return;
-  code->setPlainText(QString::fromUtf8(bytes));
+  code->setPlainText(text);
   btCompileClick();
 }
 
@@ -788,13 +758,7 @@ QString TfrmSuperFastEffectParameters::selectedScript() const {
 void TfrmSuperFastEffectParameters::showSource() {
   const QString name = selectedScript();
   const bool has = FScripts && !name.isEmpty();
-  code->setPlainText(has ? FScripts->Source(name) : QString());
-  code->setReadOnly(!has);
-  QPalette pal = code->palette();
-  pal.setColor(QPalette::Base, has ? palette().color(QPalette::Base) : palette().color(QPalette::Window));
-  pal.setColor(QPalette::Text, has ? palette().color(QPalette::Text)
-                                   : palette().color(QPalette::Disabled, QPalette::Text));
-  code->setPalette(pal);
+  ScriptEditorShowSource(code, has, has ? FScripts->Source(name) : QString());
 }
 
 void TfrmSuperFastEffectParameters::ReloadScript() {
@@ -820,15 +784,8 @@ void TfrmSuperFastEffectParameters::RefreshErrorList() {
 }
 
 void TfrmSuperFastEffectParameters::lstErrorsDblClick(QListWidgetItem *item) {
-  if (!item)
-    return;
-  const int line = std::max(item->data(Qt::UserRole).toInt(), 1);
-  const QTextBlock block = code->document()->findBlockByNumber(line - 1);
-  if (!block.isValid())
-    return;
-  code->setTextCursor(QTextCursor(block));
-  code->centerCursor();
-  code->setFocus();
+  if (item)
+    ScriptEditorShowLine(code, item->data(Qt::UserRole).toInt());
 }
 
 void TfrmSuperFastEffectParameters::btCompileClick() {

@@ -19,7 +19,7 @@
 
 class ILedScriptLibrary;
 class QCheckBox;
-class QCompleter;
+class TScriptCompleter;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -103,7 +103,7 @@ public:
   QPushButton *btNewScript, *btDeleteScript, *btCompile, *btPresets;
   QMenu *mnuPresets;
   QPlainTextEdit *code;
-  QCompleter *prop;
+  TScriptCompleter *prop;
   QListWidget *lstErrors;
   QPlainTextEdit *reference;
   QPushButton *btrOff;

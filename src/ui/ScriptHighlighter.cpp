@@ -1,11 +1,11 @@
-#include "ledfx/panel/LedScriptHighlighter.h"
+#include "ui/ScriptHighlighter.h"
 
 namespace {
 // Block states: which multi-line comment is open at the end of a line.
-enum { kNone = -1, kBrace = 1, kParen = 2 };
+enum { kScriptHlNoComment = -1, kScriptHlBrace = 1, kScriptHlParen = 2 };
 } // namespace
 
-TLedScriptHighlighter::TLedScriptHighlighter(QTextDocument *document)
+TScriptHighlighter::TScriptHighlighter(QTextDocument *document)
     : QSyntaxHighlighter(document),
       FWords(QStringLiteral(
                  "\\b(and|array|begin|case|const|div|do|downto|else|end|for|function|if|in|mod|nil|not|of|or|"
@@ -21,7 +21,7 @@ TLedScriptHighlighter::TLedScriptHighlighter(QTextDocument *document)
   FCommentFormat.setFontItalic(true);
 }
 
-void TLedScriptHighlighter::highlightBlock(const QString &text) {
+void TScriptHighlighter::highlightBlock(const QString &text) {
   for (const QRegularExpression *re : {&FWords, &FNumbers})
     for (auto it = re->globalMatch(text); it.hasNext();) {
       const auto m = it.next();
@@ -32,17 +32,17 @@ void TLedScriptHighlighter::highlightBlock(const QString &text) {
   qsizetype i = 0;
   const qsizetype n = text.size();
   const auto closeComment = [&](qsizetype from, int kind, qsizetype opener) {
-    const QString end = kind == kBrace ? QStringLiteral("}") : QStringLiteral("*)");
+    const QString end = kind == kScriptHlBrace ? QStringLiteral("}") : QStringLiteral("*)");
     const qsizetype at = text.indexOf(end, from + opener);
     const qsizetype stop = at < 0 ? n : at + end.size();
     setFormat(int(from), int(stop - from), FCommentFormat);
-    state = at < 0 ? kind : kNone;
+    state = at < 0 ? kind : kScriptHlNoComment;
     return stop;
   };
-  if (state == kBrace || state == kParen)
+  if (state == kScriptHlBrace || state == kScriptHlParen)
     i = closeComment(0, state, 0);
   else
-    state = kNone;
+    state = kScriptHlNoComment;
   while (i < n) {
     const QChar c = text[i];
     if (c == u'\'') {
@@ -54,9 +54,9 @@ void TLedScriptHighlighter::highlightBlock(const QString &text) {
       setFormat(int(i), int(n - i), FCommentFormat);
       i = n;
     } else if (c == u'{') {
-      i = closeComment(i, kBrace, 1);
+      i = closeComment(i, kScriptHlBrace, 1);
     } else if (c == u'(' && i + 1 < n && text[i + 1] == u'*') {
-      i = closeComment(i, kParen, 2);
+      i = closeComment(i, kScriptHlParen, 2);
     } else {
       ++i;
     }
