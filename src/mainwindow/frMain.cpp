@@ -1493,6 +1493,10 @@ void TfrmMain::freeWizardArea() {
   if (!WizardArea)
     return;
   TextsLinks.ToolWindowTexts[twWizardPanel] = nullptr;
+  // Out of the main panel's columns first: a layout item left behind would be measured when
+  // the next panel goes, after the area is gone.
+  if (QWidget *holder = WizardArea->parentWidget(); holder && holder->layout())
+    holder->layout()->removeWidget(WizardArea);
   delete WizardArea;
   WizardArea = nullptr;
   note(QStringLiteral("free WizardArea"));
