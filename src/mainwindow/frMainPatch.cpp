@@ -5,6 +5,13 @@
 #include "mainwindow/frMain.h"
 
 #include "clocks/MainClocks.h"
+#include "extrafunctions/frCues.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "freeform/frFreeForm.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "scenes/classPlayback.h"
+#include "scenes/frPlayback.h"
+#include "scenes/frSceneList.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "timelines/frTimeline.h"
@@ -100,6 +107,7 @@ void TfrmMain::btShowConfigClick() {
   options.WizardController = WizardController.get();
   options.WizardFixturePositionsList = WizardFixturePositionsList.get();
   options.GroupNames = WizardController.get();
+  options.ParameterDescriptionOrder = &wParameterDescriptionOrder;
   options.SetNewPassword = [this] { SetNewPassword(); };
   options.SuperLedVisible = TextsLinks.LedPanelVisible && TextsLinks.LedPanelVisible();
   options.F3DWasEnabled = timer3dWasRunning || wCanRefresh3d;
@@ -145,6 +153,14 @@ void TfrmMain::btShowConfigClick() {
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
     window.FOnCleanShow = [this] { CleanShow(); };
+    window.FOnResizeLedFrames = [this] { OnResizeLedFrames(); };
+    // The frames follow the patch (fixtures that joined, left, or changed their pixels).
+    window.FOnSyncLedFrames = [this] {
+      if (!LedFramesGlobal)
+        return;
+      TEnginePause pause(*OutputCycle);
+      LedFramesGlobal->SyncronizeWithDevices(*Devices);
+    };
     window.FOnAutoDefaultChannelValues = [this] {
       if (Devices)
         DoAutoDefaultChannelValuesTable(*Devices, WizardFixturePositionsList.get());
@@ -163,9 +179,8 @@ void TfrmMain::btShowConfigClick() {
   step("refresh device list");
   // The system groups follow the fixtures' wizard groups; the masters their settings.
   VerifyGroupList();
-  // The wizard panel lists the groups as the window left them.
-  if (WizardArea && WizardArea->Panel())
-    WizardArea->Panel()->RefreshUI();
+  // The wizard panel lists the groups and the wizard kinds as the window left them.
+  RefreshWizardOrder();
   RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
@@ -191,6 +206,44 @@ void TfrmMain::btShowConfigClick() {
   step("refresh fixture reset menu");
   if (!gifErrors.isEmpty())
     pErr(gifErrors);
+}
+
+void TfrmMain::RefreshWizardOrder() {
+  if (WizardArea && WizardArea->Panel())
+    WizardArea->Panel()->RefreshUI();
+  if (WizardController && OutputCycle) {
+    TEnginePause pause(*OutputCycle);
+    WizardController->UpdateFixturesZoom();
+    WizardController->ReloadParameters();
+  }
+}
+
+void TfrmMain::OnResizeLedFrames() {
+  if (!OutputCycle)
+    return;
+  const int32_t width = LedFramesGlobal ? LedFramesGlobal->MaxWidth() : LEDMaxWidth;
+  const int32_t height = LedFramesGlobal ? LedFramesGlobal->MaxHeight() : LEDMaxHeight;
+  // The holders reallocate their pictures: no tick renders into them meanwhile.
+  TEnginePause pause(*OutputCycle);
+  if (SuperFastEffectController)
+    SuperFastEffectController->ResizeWithParameters(width, height);
+  if (WizardController)
+    WizardController->MatrixResize(width, height);
+  ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
+    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  });
+  for (TPlayback *playback : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
+    if (playback)
+      playback->MatrixResize(width, height);
+  if (frmCues)
+    frmCues->MatrixResize(width, height);
+  if (frmPlayback)
+    frmPlayback->MatrixResize(width, height);
+  if (frmSceneList)
+    frmSceneList->MatrixResize(width, height);
+  for (auto &panel : freeForms)
+    if (panel)
+      panel->MatrixResize(width, height);
 }
 
 void TfrmMain::AutoDefaultChannelValues() {

@@ -14,6 +14,7 @@
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
 #include "engine/classProcessOutputExt.h"
+#include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
@@ -123,6 +124,7 @@ TfrmShowSetUp::TfrmShowSetUp(QWidget *parent) : QDialog(parent) {
 TfrmShowSetUp::~TfrmShowSetUp() {
   // However the window goes, the output is the show's again.
   stopFixtureTest();
+  releaseLedEdit();
 }
 
 void TfrmShowSetUp::createExtras() {
@@ -300,6 +302,8 @@ void TfrmShowSetUp::createControls() {
   for (TsButton *b : {btChannelMap, btCleanShow, btSetPassword, btExport})
     b->setEnabled(false);
   createExtras();
+  createMatrixTab();
+  createOrderTabs();
   btOrganize3D = button(this, bottom, "btOrganize3D");
   connect(btOrganize3D, &QPushButton::clicked, this, [this] {
     if (Options.Organize3D)
@@ -340,7 +344,10 @@ void TfrmShowSetUp::createControls() {
     lst->clearSelection();
     ProcessDMX();
   });
-  connect(pcMain, &QTabWidget::currentChanged, this, [this] { ProcessDMX(); });
+  connect(pcMain, &QTabWidget::currentChanged, this, [this] {
+    pageControlChange();
+    ProcessDMX();
+  });
   connect(cbGroup, &QComboBox::activated, this, &TfrmShowSetUp::cbGroupChange);
   connect(cbPair, &QComboBox::activated, this, &TfrmShowSetUp::cbPairChange);
   connect(btGroupAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupAutoClick);
@@ -400,6 +407,8 @@ void TfrmShowSetUp::setCaptions() {
   ckShowDMXInputFader->setText(lShowDMXInputOnMainWindow);
   btTouchCtrl->setText(QStringLiteral("Ctrl"));
   btTouchShift->setText(QStringLiteral("Shift"));
+  setTabCaptions();
+  setOrderCaptions();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,6 +439,8 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
       FSequenceFreeForm[k] += QStringLiteral(": ") + options.FreeFormNames[k];
   }
   FneedAZFit = false;
+  loadMatrixTab();
+  loadOrderTabs();
   Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
   pcMain->setCurrentIndex(0);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -457,7 +468,9 @@ void TfrmShowSetUp::Finish() {
   wpAutoDefaultChannelValues = ckDefaultChannelValuesAuto->isChecked();
   wpAutoDefaultChannelValuesUseWizardCenter = ckUseCenterPosition->isChecked();
   wpPTCorrActive = ckPTcorrEnabled->isChecked();
+  finishOrderTabs();
   AfterChangeDeviceSettings();
+  releaseLedEdit();
 }
 
 void TfrmShowSetUp::done(int result) {
