@@ -296,11 +296,6 @@ public:
   void mnu3dWindowClick();
   // The set-up's organise-3D button: the window shown and the LED panel models laid out.
   void Organize3D();
-  // The patch window's LED image area changed size: every holder of LED-matrix effects takes
-  // the new size (frMainPatch.cpp).
-  void OnResizeLedFrames();
-  // A changed wizard order reaches the wizard panels and the wizards at once.
-  void RefreshWizardOrder();
   QTimer *tmr3d = nullptr;
   // The 3D rebuild: with the main form and its tool windows disabled and the 3D timer stopped,
   // the view follows the active location and the patch and, while the link is on, the location

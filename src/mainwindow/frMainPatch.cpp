@@ -42,6 +42,51 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+namespace {
+
+// A changed wizard order reaches the wizard panels and the wizards at once.
+void refreshPatchedWizardOrder(TfrmMain &m) {
+  if (m.WizardArea && m.WizardArea->Panel())
+    m.WizardArea->Panel()->RefreshUI();
+  if (m.WizardController && m.OutputCycle) {
+    TEnginePause pause(*m.OutputCycle);
+    m.WizardController->UpdateFixturesZoom();
+    m.WizardController->ReloadParameters();
+  }
+}
+
+// The patch window's LED image area changed size: every holder of LED-matrix effects takes the
+// LED frames' new size.
+void resizePatchedLedHolders(TfrmMain &m) {
+  if (!m.OutputCycle)
+    return;
+  const int32_t width = m.LedFramesGlobal ? m.LedFramesGlobal->MaxWidth() : LEDMaxWidth;
+  const int32_t height = m.LedFramesGlobal ? m.LedFramesGlobal->MaxHeight() : LEDMaxHeight;
+  // The holders reallocate their pictures: no tick renders into them meanwhile.
+  TEnginePause pause(*m.OutputCycle);
+  if (m.SuperFastEffectController)
+    m.SuperFastEffectController->ResizeWithParameters(width, height);
+  if (m.WizardController)
+    m.WizardController->MatrixResize(width, height);
+  m.ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
+    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  });
+  for (TPlayback *playback : {m.PreviewScenePlayback.get(), m.ShowFixtureTestPlayback.get()})
+    if (playback)
+      playback->MatrixResize(width, height);
+  if (m.frmCues)
+    m.frmCues->MatrixResize(width, height);
+  if (m.frmPlayback)
+    m.frmPlayback->MatrixResize(width, height);
+  if (m.frmSceneList)
+    m.frmSceneList->MatrixResize(width, height);
+  for (auto &panel : m.freeForms)
+    if (panel)
+      panel->MatrixResize(width, height);
+}
+
+} // namespace
+
 void TfrmMain::CreatePatchLinks() {
   if (auto *btShow = findChild<QAbstractButton *>(QStringLiteral("btShow")))
     connect(btShow, &QAbstractButton::clicked, this, [this] { btShowConfigClick(); });
@@ -153,7 +198,7 @@ void TfrmMain::btShowConfigClick() {
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
     window.FOnCleanShow = [this] { CleanShow(); };
-    window.FOnResizeLedFrames = [this] { OnResizeLedFrames(); };
+    window.FOnResizeLedFrames = [this] { resizePatchedLedHolders(*this); };
     // The frames follow the patch (fixtures that joined, left, or changed their pixels).
     window.FOnSyncLedFrames = [this] {
       if (!LedFramesGlobal)
@@ -180,7 +225,7 @@ void TfrmMain::btShowConfigClick() {
   // The system groups follow the fixtures' wizard groups; the masters their settings.
   VerifyGroupList();
   // The wizard panel lists the groups and the wizard kinds as the window left them.
-  RefreshWizardOrder();
+  refreshPatchedWizardOrder(*this);
   RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
@@ -208,43 +253,6 @@ void TfrmMain::btShowConfigClick() {
     pErr(gifErrors);
 }
 
-void TfrmMain::RefreshWizardOrder() {
-  if (WizardArea && WizardArea->Panel())
-    WizardArea->Panel()->RefreshUI();
-  if (WizardController && OutputCycle) {
-    TEnginePause pause(*OutputCycle);
-    WizardController->UpdateFixturesZoom();
-    WizardController->ReloadParameters();
-  }
-}
-
-void TfrmMain::OnResizeLedFrames() {
-  if (!OutputCycle)
-    return;
-  const int32_t width = LedFramesGlobal ? LedFramesGlobal->MaxWidth() : LEDMaxWidth;
-  const int32_t height = LedFramesGlobal ? LedFramesGlobal->MaxHeight() : LEDMaxHeight;
-  // The holders reallocate their pictures: no tick renders into them meanwhile.
-  TEnginePause pause(*OutputCycle);
-  if (SuperFastEffectController)
-    SuperFastEffectController->ResizeWithParameters(width, height);
-  if (WizardController)
-    WizardController->MatrixResize(width, height);
-  ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
-    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  });
-  for (TPlayback *playback : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
-    if (playback)
-      playback->MatrixResize(width, height);
-  if (frmCues)
-    frmCues->MatrixResize(width, height);
-  if (frmPlayback)
-    frmPlayback->MatrixResize(width, height);
-  if (frmSceneList)
-    frmSceneList->MatrixResize(width, height);
-  for (auto &panel : freeForms)
-    if (panel)
-      panel->MatrixResize(width, height);
-}
 
 void TfrmMain::AutoDefaultChannelValues() {
   if (wpAutoDefaultChannelValues && Devices)

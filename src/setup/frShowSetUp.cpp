@@ -751,6 +751,7 @@ void TfrmShowSetUp::AfterChangeDeviceSettings() {
   RefreshDeviceListTables(*Devices);
   if (wpAutoDefaultChannelValues)
     call(FOnAutoDefaultChannelValues);
+  RefreshLedFrameLists();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -919,6 +920,8 @@ void TfrmShowSetUp::groupsChanged() {
       setCell(*row, colGroup, WizardGroupDisplayName(Options.GroupNames, d->WizardGroup));
   }
   reloadWizards();
+  // The Matrix tab marks frames by group.
+  RefreshLedFrameLists();
 }
 
 void TfrmShowSetUp::reloadWizards() {

@@ -26,6 +26,7 @@
 #include "setup/frShowSetUp.h"
 #include "ui/language.h"
 #include "ui/sCheckBox.h"
+#include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"
 #include "ui/sRadioButton.h"
@@ -159,7 +160,9 @@ TEST(DeskShowSetUpTabs, ParameterOrderReordersTheFadersAtOnce) {
 
   ASSERT_TRUE(desk.Save());
   const QString saved = QString::fromUtf8(DeskReadFile(main.ShowFile->FileName));
-  std::iter_swap(std::find(order.begin(), order.end(), CHANNEL_PAN), std::find(order.begin(), order.end(), CHANNEL_DIMMER));
+  // The dimmer moved up line by line until it stood just above pan.
+  order.erase(std::find(order.begin(), order.end(), CHANNEL_DIMMER));
+  order.insert(std::find(order.begin(), order.end(), CHANNEL_PAN), CHANNEL_DIMMER);
   QStringList expected;
   for (int32_t t : order)
     expected << QString::number(t);
@@ -208,7 +211,7 @@ TEST(DeskShowSetUpTabs, RgbTestPatternIsSentToThePixelFixture) {
 // new size at once, and the show saves it.
 TEST(DeskShowSetUpTabs, ImageAreaSizeResizesTheLedHolders) {
   TDeskHarness desk;
-  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel\" StartChannel=\"1\" ChannelCount=\"9\" "
+  const QString file = desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel\" StartChannel=\"1\" ChannelCount=\"9\" "
                                   "FixtureType=\"8\" LedFrameCols=\"3\" LedFrameRows=\"1\" LedFrameColorMode=\"2\" "
                                   "LedFrameStartChannel=\"1\"/></devices>"));
   TfrmMain &main = desk.Main();
@@ -236,7 +239,7 @@ TEST(DeskShowSetUpTabs, ImageAreaSizeResizesTheLedHolders) {
   desk.Tick(2);
   ASSERT_TRUE(desk.Save());
   ASSERT_TRUE(desk.NewShow());
-  ASSERT_TRUE(desk.OpenShow(main.ShowFile->FileName));
+  ASSERT_TRUE(desk.OpenShow(file));
   EXPECT_EQ(LEDMaxWidth, 40);
   EXPECT_EQ(LEDMaxHeight, 24);
 }

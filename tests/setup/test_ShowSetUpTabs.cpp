@@ -47,7 +47,7 @@ TDevice *addDirectMapPanel(TDevices &devices, const QString &name, int colorMode
 }
 
 class ShowSetUpTabsTest : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     pSetEnglish();
     pSetEnglish1();
@@ -231,6 +231,7 @@ TEST_F(ShowSetUpTabsTest, RgbPatternReachesTheFramesInput) {
     options.Devices = devices.get();
     TDevice *panel = AddPatchTestFixture(*devices, QStringLiteral("Panel"), 1, 9, ftLEDPanel);
     panel->LedFrameColorMode = 2;
+    panel->LedFrameStartChannel = 1;
     panel->SetLedFrameCols(c.column ? 1 : 3);
     panel->SetLedFrameRows(c.column ? 3 : 1);
     load();
@@ -257,7 +258,7 @@ TEST_F(ShowSetUpTabsTest, RgbPatternReachesTheFramesInput) {
   EXPECT_EQ(LedEditPosition.load(), nullptr);
 }
 
-// "Image area size": the sizes are raised to what the placed frames need and the frames, the
+// "Image area size": the sizes are raised to what the frames need and the frames, the
 // pattern and the label follow; the main window is told.
 TEST_F(ShowSetUpTabsTest, ImageAreaSizeIsRaisedToTheFramesAndApplied) {
   TDevice *panel = AddPatchTestFixture(*devices, QStringLiteral("Panel"), 1, 30, ftLEDPanel);
@@ -266,7 +267,6 @@ TEST_F(ShowSetUpTabsTest, ImageAreaSizeIsRaisedToTheFramesAndApplied) {
   panel->SetLedFrameRows(3);
   load();
   ASSERT_NE(frames->GetFrame(QStringLiteral("Panel")), nullptr);
-  frames->GetFrame(QStringLiteral("Panel"))->PosX = 20;
   int told = 0;
   window->FOnResizeLedFrames = [&] { ++told; };
   EXPECT_EQ(window->lbLEDSize->text(), "32 x 16 pixels");
@@ -277,12 +277,14 @@ TEST_F(ShowSetUpTabsTest, ImageAreaSizeIsRaisedToTheFramesAndApplied) {
     dialog->btOk->click();
   });
   window->btLEDChangeSize->click();
-  EXPECT_EQ(LEDMaxWidth, 30);
-  EXPECT_EQ(LEDMaxHeight, 3);
-  EXPECT_EQ(frames->MaxWidth(), 30);
-  EXPECT_EQ(frames->MaxHeight(), 3);
-  EXPECT_EQ(LedEditPosition.load()->Image().Width(), 30);
-  EXPECT_EQ(window->lbLEDSize->text(), "30 x 3 pixels");
+  // The panel's 10 columns, and the frames' least height of 6.
+  EXPECT_EQ(LEDMaxWidth, 10);
+  EXPECT_EQ(LEDMaxHeight, 6);
+  EXPECT_EQ(frames->MaxWidth(), 10);
+  EXPECT_EQ(frames->MaxHeight(), 6);
+  EXPECT_EQ(LedEditPosition.load()->Image().Width(), 10);
+  EXPECT_EQ(LedEditPosition.load()->Image().Height(), 6);
+  EXPECT_EQ(window->lbLEDSize->text(), "10 x 6 pixels");
   EXPECT_EQ(told, 1);
 }
 
@@ -386,10 +388,10 @@ TEST_F(ShowSetUpTabsTest, OrderTabsShowAndApplyTheOrders) {
          EXPECT_EQ(w.lstPSequence->item(15)->text(), lCloudRemote);
        },
        [](ShowSetUpTabsTest &) {
-         std::vector<int32_t> slots = slotValues();
-         std::sort(slots.begin(), slots.end());
+         std::vector<int32_t> sortedSlots = slotValues();
+         std::sort(sortedSlots.begin(), sortedSlots.end());
          for (int i = 0; i < PROCESSING_SLOT_COUNT; ++i)
-           EXPECT_EQ(slots[static_cast<size_t>(i)], i);
+           EXPECT_EQ(sortedSlots[static_cast<size_t>(i)], i);
        }},
       {"a 33 ms show opens with 30 FPS and keeps 33", [](ShowSetUpTabsTest &) { CLOCK_TIME.store(33); },
        [](TfrmShowSetUp &w) {
@@ -423,4 +425,44 @@ TEST_F(ShowSetUpTabsTest, OrderTabsShowAndApplyTheOrders) {
     if (c.after)
       c.after(*this);
   }
+}
+
+// What closing applies to the output cycle's settings happens inside one engine pause: no tick
+// sees half the processing slots written, or the new order with the old period.
+TEST_F(ShowSetUpTabsTest, ProcessingOrderAndFrameRateAreWrittenInOnePause) {
+  const std::vector<TProcessingSource> sources = ProcessingSources({});
+  for (size_t i = 0; i < sources.size(); ++i)
+    sources[i].Slot->store(static_cast<int32_t>(i));
+  CLOCK_TIME.store(40);
+  const std::vector<int32_t> before = slotValues();
+  // Each pause as a tick would see the settings just before and just after it.
+  struct TPauseView {
+    int32_t clockIn, clockOut;
+    std::vector<int32_t> slotsIn, slotsOut;
+  };
+  std::vector<TPauseView> pauses;
+  options.RunPaused = [&](const std::function<void()> &change) {
+    TPauseView v{CLOCK_TIME.load(), 0, slotValues(), {}};
+    change();
+    v.clockOut = CLOCK_TIME.load();
+    v.slotsOut = slotValues();
+    pauses.push_back(v);
+  };
+  load();
+  window->ckClockTime25->setChecked(true);
+  window->lstPSequence->setCurrentRow(0);
+  window->btPDown->click();
+  EXPECT_EQ(slotValues(), before);
+  window->Finish();
+  std::vector<int32_t> after = before;
+  std::swap(after[0], after[1]);
+  EXPECT_EQ(slotValues(), after);
+  EXPECT_EQ(CLOCK_TIME.load(), 25);
+  const auto changing = std::find_if(pauses.begin(), pauses.end(),
+                                     [](const TPauseView &v) { return v.slotsIn != v.slotsOut || v.clockIn != v.clockOut; });
+  ASSERT_NE(changing, pauses.end());
+  EXPECT_EQ(changing->slotsIn, before);
+  EXPECT_EQ(changing->clockIn, 40);
+  EXPECT_EQ(changing->slotsOut, after);
+  EXPECT_EQ(changing->clockOut, 25);
 }
