@@ -31,6 +31,7 @@
 #include "pads/PTCorr.h"
 #include "setup/DefaultChannelValues.h"
 #include "setup/frShowSetUp.h"
+#include "setup/frShowSetupDeviceSequence.h"
 #include "wizards/classWizardController.h"
 #include "wizards/ui/WizardArea.h"
 #include "wizards/ui/frameWizardMain.h"
@@ -90,6 +91,65 @@ void resizePatchedLedHolders(TfrmMain &m) {
 void TfrmMain::CreatePatchLinks() {
   if (auto *btShow = findChild<QAbstractButton *>(QStringLiteral("btShow")))
     connect(btShow, &QAbstractButton::clicked, this, [this] { btShowConfigClick(); });
+  TextsLinks.CancelDeviceSequenceEditing = [this] { CloseMainDeviceSequences(*this); };
+}
+
+TMainPatch::TMainPatch() = default;
+TMainPatch::~TMainPatch() = default;
+
+namespace {
+
+// The selector's side of the sequences window: the selection it records while it is open.
+class TMainDeviceSequencesLink final : public IDeviceSequenceEditor {
+public:
+  explicit TMainDeviceSequencesLink(TfrmShowSetupDeviceSequence &window) : FWindow(window) {}
+  bool IsClosed() const override { return FWindow.IsClosed(); }
+  void AddDevices(const TDeviceRefList &devices) override {
+    FWindow.AddDevice(std::vector<const TDevice *>(devices.begin(), devices.end()));
+  }
+
+private:
+  TfrmShowSetupDeviceSequence &FWindow;
+};
+
+// Sequence changes reach the wizards that step through a sequence (inside the window's pause).
+void wireDeviceSequencesWindow(TfrmMain &m, TfrmShowSetupDeviceSequence &window) {
+  window.RunPaused = [&m](const std::function<void()> &change) {
+    if (!m.OutputCycle) {
+      change();
+      return;
+    }
+    TEnginePause pause(*m.OutputCycle);
+    change();
+  };
+  window.SequencesChanged = [&m] {
+    if (m.ShowFile)
+      m.ShowFile->Modified = true;
+    if (m.WizardController)
+      m.WizardController->ReloadParameters();
+  };
+}
+
+} // namespace
+
+void OpenMainDeviceSequences(TfrmMain &main) {
+  CloseMainDeviceSequences(main);
+  if (!main.Devices)
+    return;
+  TMainPatch &patch = main.PatchSeams();
+  patch.DeviceSequences = std::make_unique<TfrmShowSetupDeviceSequence>(&main);
+  wireDeviceSequencesWindow(main, *patch.DeviceSequences);
+  patch.DeviceSequencesLink = std::make_unique<TMainDeviceSequencesLink>(*patch.DeviceSequences);
+  main.TextsLinks.SequenceEditor = patch.DeviceSequencesLink.get();
+  patch.DeviceSequences->SetupSequence(main.Devices.get(), false, true);
+}
+
+void CloseMainDeviceSequences(TfrmMain &main) {
+  main.TextsLinks.SequenceEditor = nullptr;
+  if (!main.Patch)
+    return;
+  main.Patch->DeviceSequencesLink.reset();
+  main.Patch->DeviceSequences.reset();
 }
 
 TMainPatch &TfrmMain::PatchSeams() {

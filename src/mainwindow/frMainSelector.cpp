@@ -9,6 +9,8 @@
 #include "engine/OutputCycle.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowDefinition.h"
+#include "setup/frDMXMap.h"
+#include "mainwindow/MainPatch.h"
 #include "engine/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/frDMXSignal.h"
@@ -477,9 +479,16 @@ void TfrmMain::createFixtureMenu() {
     background->addSeparator();
     background->addAction(menuItem(this, "mnuChangeImage"));
   }
-  // The DMX map and the colour correction are not part of the desk yet.
-  menuItem(this, "mnuLocateDeviceMap")->setEnabled(false);
+  // The colour correction is not part of the desk yet.
   menuItem(this, "mnuApplyWizardColorsCorrection")->setEnabled(false);
+  onTriggered(this, "mnuLocateDeviceMap", [this] {
+    const TDevice *d = popupFixture(*this);
+    if (!d || !Devices)
+      return;
+    TfrmDMXMap map(this, Devices.get());
+    map.SelectDevice(d->DeviceName);
+    map.exec();
+  });
   onTriggered(this, "mnuLocateDeviceInOutWindow", [this] { mnuLocateDeviceInOutWindowClick(); });
   onTriggered(this, "mnuClearDevices", [this] { mnuClearDevicesClick(); });
   onTriggered(this, "mnuDevicePTCorr", [this] { mnuDevicePTCorrClick(); });
@@ -615,10 +624,7 @@ void TfrmMain::RefreshInvertChecks() {
 }
 
 // The device-sequence editor is not part of the desk yet: the button ends an open editing.
-void TfrmMain::btWSeqClick() {
-  if (TextsLinks.CancelDeviceSequenceEditing)
-    TextsLinks.CancelDeviceSequenceEditing();
-}
+void TfrmMain::btWSeqClick() { OpenMainDeviceSequences(*this); }
 
 void TfrmMain::OnRefreshDeviceList() {
   if (Devices)

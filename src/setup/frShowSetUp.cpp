@@ -6,6 +6,9 @@
 #include "setup/frShowSetupReplace.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
+#include "setup/DipSwitch.h"
+#include "setup/frDMXMap.h"
+#include "setup/frShowSetupDeviceSequence.h"
 #include "setup/frDefaultChannelValues.h"
 #include "setup/frMinMax.h"
 #include "setup/frShowSetUpGroupNames.h"
@@ -21,6 +24,7 @@
 #include "platform/Rtl.h"
 #include "platform/WinColor.h"
 #include "ui/DMXUtils.h"
+#include "ui/UIGlobalColors.h"
 #include "ui/frMessageDialog.h"
 #include "ui/sComboBox.h"
 #include "wizards/classWizardController.h"
@@ -224,9 +228,10 @@ void TfrmShowSetUp::createControls() {
   // Return in an address field applies the field; it does not press the window's OK.
   edUniverse->installEventFilter(this);
   edChannel->installEventFilter(this);
-  dip = new TsLabel(tsFixtures);
-  dip->setObjectName(QStringLiteral("dip"));
-  dip->setMinimumWidth(175);
+  address->addSpacing(20);
+  dip = new TDipSwitch(tsFixtures);
+  dip->SetColor(UIBackColor);
+  dip->SetForeColor(UITextColor);
   address->addWidget(dip);
   imgDev = new QLabel(tsFixtures);
   imgDev->setObjectName(QStringLiteral("imgDev"));
@@ -285,6 +290,8 @@ void TfrmShowSetUp::createControls() {
   buttons->addStretch();
   btGroupNames = button(tsFixtures, buttons, "btGroupNames");
   btMovingPosition = button(tsFixtures, buttons, "btMovingPosition");
+  btWizardSequence = button(tsFixtures, buttons, "btWizardSequence");
+  connect(btWizardSequence, &QPushButton::clicked, this, &TfrmShowSetUp::btWizardSequenceClick);
   notBuilt(btMovingPosition, "The pan/tilt position editor is not available yet.");
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
@@ -299,8 +306,9 @@ void TfrmShowSetUp::createControls() {
   btCleanShow = button(this, bottom, "btCleanShow");
   btSetPassword = button(this, bottom, "btSetPassword");
   btExport = button(this, bottom, "btExport");
-  for (TsButton *b : {btChannelMap, btCleanShow, btSetPassword, btExport})
+  for (TsButton *b : {btCleanShow, btSetPassword, btExport})
     b->setEnabled(false);
+  connect(btChannelMap, &QPushButton::clicked, this, &TfrmShowSetUp::btChannelMapClick);
   createExtras();
   createMatrixTab();
   createOrderTabs();
@@ -393,6 +401,7 @@ void TfrmShowSetUp::setCaptions() {
   btPairAuto->setText(lAuto);
   btGroupNames->setText(lWizardGroupParameters);
   btMovingPosition->setText(lWizardMovingPosition);
+  btWizardSequence->setText(lDeviceSequence);
   lvChannels->setHeaderLabels({lParameterFunction, lDoFade, lPriority, lDoBlackout, lDoDimmer});
   btDefault->setText(lDefaultValues);
   btParamColors->setText(lParamColors);
@@ -624,7 +633,7 @@ void TfrmShowSetUp::UpdateSelectionState() {
     edChannel->setRange(1, MaxEditorChannel(*current));
     edUniverse->setValue(UniverseOf(current->StartChannel));
     edChannel->setValue(ChannelOf(current->StartChannel));
-    dip->setText(QString::number(ChannelOf(current->StartChannel)));
+    dip->SetValue(ChannelOf(current->StartChannel));
     wCanChangeUniverseChannelValue = true;
   }
   const bool one = current != nullptr;
@@ -678,7 +687,7 @@ void TfrmShowSetUp::loadGroupBoxes(const std::vector<TDevice *> &selected, const
 // Addressing
 
 void TfrmShowSetUp::edUniverseChange() {
-  dip->setText(QString::number(edChannel->value()));
+  dip->SetValue(edChannel->value());
   if (!wCanChangeUniverseChannelValue)
     return;
   QTreeWidgetItem *row = lst->currentItem();
@@ -1095,6 +1104,28 @@ void TfrmShowSetUp::btGroupNamesClick() {
 void TfrmShowSetUp::btMinMaxClick() {
   TfrmMinMax editor(this);
   editor.EditMinMaxtables(Options.MinMaxTable ? Options.MinMaxTable : &wpMinMaxTable(), Devices);
+}
+
+void TfrmShowSetUp::btChannelMapClick() {
+  if (!Devices)
+    return;
+  TfrmDMXMap map(this, Devices);
+  if (const TDevice *current = GetSelectedDevice())
+    map.SelectDevice(current->DeviceName);
+  map.exec();
+}
+
+void TfrmShowSetUp::btWizardSequenceClick() {
+  if (!Devices)
+    return;
+  // The patch window stays up behind it: hiding a window that runs modally would end its run.
+  TfrmShowSetupDeviceSequence window(this);
+  window.RunPaused = Options.RunPaused;
+  window.SequencesChanged = [this] {
+    if (Options.WizardController)
+      Options.WizardController->ReloadParameters();
+  };
+  window.SetupSequence(Devices, true, false);
 }
 
 void TfrmShowSetUp::btCleanShowClick() {

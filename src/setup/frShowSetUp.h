@@ -45,6 +45,7 @@ class QScrollArea;
 class TsCheckListBox;
 class TsListBox;
 class TLedEditPattern;
+class TDipSwitch;
 
 // What the window works on, handed to Setup in one piece.
 struct TShowSetUpOptions {
@@ -171,6 +172,10 @@ public:
   void btParamColorsClick();
   void btGroupNamesClick();
   void btCleanShowClick();
+  // The DMX channel map of the patch, on the current fixture.
+  void btChannelMapClick();
+  // The device sequences window, modal, without recording in the main window.
+  void btWizardSequenceClick();
 
   // ---- The Matrix tab.
   // The group-mark and direct-map lists rebuilt from the patch; the direct editing left.
@@ -226,8 +231,8 @@ public:
   TsEdit *edFilter;
   TsSpinEdit *edUniverse;
   TsSpinEdit *edChannel;
-  // Placeholder of the DIP-switch display until it exists: shows the channel modulo 512.
-  TsLabel *dip;
+  // The current fixture's start channel as nine DIP switches.
+  TDipSwitch *dip;
   QLabel *imgDev;
   TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
   TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
@@ -236,7 +241,7 @@ public:
   TsCheckBox *ckTestFixtures;
   TsLabel *lbGroup, *lbPair;
   TsComboBox *cbGroup, *cbPair;
-  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition;
+  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition, *btWizardSequence;
   // The Extras tab.
   TsListView *lvChannels;
   TsButton *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;

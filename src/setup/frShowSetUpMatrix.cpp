@@ -169,7 +169,10 @@ void TfrmShowSetUp::releaseLedEdit() {
   if (!LedEdit)
     return;
   // No tick may map the pattern through a freed picture: the global goes first, inside a pause.
-  runPaused([] { LedEditPosition.store(nullptr, std::memory_order_release); });
+  runPaused([this] {
+    TLedEditPattern *mine = LedEdit.get();
+    LedEditPosition.compare_exchange_strong(mine, nullptr, std::memory_order_acq_rel);
+  });
   LedEdit.reset();
 }
 

@@ -66,11 +66,20 @@ public:
   }
   void TearDown() override {
     window.reset();
+    frames->Clear();
     CLOCK_TIME.store(savedClock);
     LEDMaxWidth = savedWidth;
     LEDMaxHeight = savedHeight;
   }
+  // A new, empty patch: the window and the frames let go of the old fixtures first.
+  void newPatch() {
+    window.reset();
+    frames->Clear();
+    devices = PatchTestDevices();
+    options.Devices = devices.get();
+  }
   void load() {
+    window.reset();
     frames->SyncronizeWithDevices(*devices);
     window = std::make_unique<TfrmShowSetUp>();
     window->Load(options);
@@ -127,8 +136,7 @@ TEST_F(ShowSetUpTabsTest, PixelAddressesAdvanceAndWrap) {
   };
   for (const TPixelCase &c : cases) {
     SCOPED_TRACE(c.what);
-    devices = PatchTestDevices();
-    options.Devices = devices.get();
+    newPatch();
     addDirectMapPanel(*devices, QStringLiteral("Panel"), c.colorMode, c.lastMapped);
     load();
     ASSERT_EQ(window->lstDirectMap->count(), 2);
@@ -193,8 +201,7 @@ TEST_F(ShowSetUpTabsTest, WithoutGroupLineOnlyForUngroupedFixtures) {
   };
   for (const TGroupCase &c : cases) {
     SCOPED_TRACE(c.what);
-    devices = PatchTestDevices();
-    options.Devices = devices.get();
+    newPatch();
     TDevice *d = AddPatchTestFixture(*devices, QStringLiteral("F"), 1, 3, c.type);
     d->WizardGroup = c.group;
     d->OnlyFor3D = c.only3d;
@@ -227,8 +234,7 @@ TEST_F(ShowSetUpTabsTest, RgbPatternReachesTheFramesInput) {
   };
   for (const TPatternCase &c : cases) {
     SCOPED_TRACE(c.what);
-    devices = PatchTestDevices();
-    options.Devices = devices.get();
+    newPatch();
     TDevice *panel = AddPatchTestFixture(*devices, QStringLiteral("Panel"), 1, 9, ftLEDPanel);
     panel->LedFrameColorMode = 2;
     panel->LedFrameStartChannel = 1;
@@ -412,8 +418,7 @@ TEST_F(ShowSetUpTabsTest, OrderTabsShowAndApplyTheOrders) {
   };
   for (const TOrderCase &c : cases) {
     SCOPED_TRACE(c.what);
-    devices = PatchTestDevices();
-    options.Devices = devices.get();
+    newPatch();
     descriptionOrder.clear();
     SetDefaultWizardOrder();
     SetDefaultParameterOrder();
