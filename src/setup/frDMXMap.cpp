@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStaticText>
 #include <QVBoxLayout>
 
 TDMXMapGrid::TDMXMapGrid(QWidget *parent, const TDMXCellInfoArray &cells) : QWidget(parent), FCells(cells) {
@@ -57,36 +58,59 @@ void TDMXMapGrid::paintEvent(QPaintEvent *) {
   QFont label = font();
   label.setPointSize(7);
   const QColor seam = palette().color(QPalette::WindowText);
+  // The channel numbers are laid out once; a paint only places them.
+  if (FNumbers.empty() || FNumbersFont != small) {
+    FNumbersFont = small;
+    FNumbers.clear();
+    for (int ch = 1; ch <= DMX_MAP_CELLS; ++ch) {
+      QStaticText text(QString::number(ch));
+      text.prepare(QTransform(), small);
+      FNumbers.push_back(text);
+    }
+  }
+  // Three passes (cells, numbers, labels), so that the font changes twice per paint, not per cell.
+  std::array<QColor, DMX_MAP_CELLS> textColors;
   for (int row = 0; row < DMX_MAP_ROWS; ++row)
     for (int column = 0; column < DMX_MAP_COLUMNS; ++column) {
-      const int ch = column + row * DMX_MAP_COLUMNS + 1;
-      const TDMXCellInfo &cell = FCells[static_cast<size_t>(ch - 1)];
+      const int k = column + row * DMX_MAP_COLUMNS;
+      const TDMXCellInfo &cell = FCells[static_cast<size_t>(k)];
       const QRect r = CellRect(column, row);
       const QColor brush = CellColor(cell);
       p.fillRect(r, seam);
       // The seams: a one-pixel edge where a fixture starts or ends, and around a free channel.
       const bool left = !cell.InUse || cell.Starting, right = !cell.InUse || cell.Ending;
       p.fillRect(r.adjusted(left ? 1 : 0, 1, right ? -1 : 0, -1), brush);
-      const TColor rgb = QColorToColor(brush);
-      p.setPen(ColorToQColor(InvertColor(rgb)));
-      p.save();
+      textColors[static_cast<size_t>(k)] = ColorToQColor(InvertColor(QColorToColor(brush)));
+    }
+  p.setFont(small);
+  for (int row = 0; row < DMX_MAP_ROWS; ++row)
+    for (int column = 0; column < DMX_MAP_COLUMNS; ++column) {
+      const int k = column + row * DMX_MAP_COLUMNS;
+      const QRect r = CellRect(column, row);
       p.setClipRect(r);
-      p.setFont(small);
-      p.drawText(r.left() + 1, r.top() + 2 + p.fontMetrics().ascent(), QString::number(ch));
-      p.setFont(label);
-      const int ascent = p.fontMetrics().ascent();
-      if (cell.InUse) {
-        QString position = QString::number(cell.FixChCount);
-        if (!cell.ChannelDesc.isEmpty())
-          position += u'-' + cell.ChannelDesc;
-        p.drawText(r.left() + 1, r.top() + 2 * (r.height() / 3) + ascent, position);
-        // The name runs from the fixture's first cell in this row across its cells.
-        int d = 1;
-        for (int k = 1; k < cell.FixChCount && column - k >= 0; ++k)
-          d += ColumnWidth(column - k);
-        p.drawText(r.left() + 2 - d, r.top() + r.height() / 3 + ascent, cell.FixName);
-      }
-      p.restore();
+      p.setPen(textColors[static_cast<size_t>(k)]);
+      p.drawStaticText(r.left() + 1, r.top() + 2, FNumbers[static_cast<size_t>(k)]);
+    }
+  p.setFont(label);
+  const int ascent = p.fontMetrics().ascent();
+  for (int row = 0; row < DMX_MAP_ROWS; ++row)
+    for (int column = 0; column < DMX_MAP_COLUMNS; ++column) {
+      const int k = column + row * DMX_MAP_COLUMNS;
+      const TDMXCellInfo &cell = FCells[static_cast<size_t>(k)];
+      if (!cell.InUse)
+        continue;
+      const QRect r = CellRect(column, row);
+      p.setClipRect(r);
+      p.setPen(textColors[static_cast<size_t>(k)]);
+      QString position = QString::number(cell.FixChCount);
+      if (!cell.ChannelDesc.isEmpty())
+        position += u'-' + cell.ChannelDesc;
+      p.drawText(r.left() + 1, r.top() + 2 * (r.height() / 3) + ascent, position);
+      // The name runs from the fixture's first cell in this row across its cells.
+      int d = 1;
+      for (int c = 1; c < cell.FixChCount && column - c >= 0; ++c)
+        d += ColumnWidth(column - c);
+      p.drawText(r.left() + 2 - d, r.top() + r.height() / 3 + ascent, cell.FixName);
     }
 }
 

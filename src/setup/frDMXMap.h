@@ -7,6 +7,9 @@
 #include "setup/DMXMap.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QStaticText>
+#include <vector>
 #include <QWidget>
 
 class TDevices;
@@ -42,6 +45,8 @@ protected:
 private:
   int edge(int index, int count, int size) const;
   const TDMXCellInfoArray &FCells;
+  std::vector<QStaticText> FNumbers;
+  QFont FNumbersFont;
 };
 
 class TfrmDMXMap : public QDialog {

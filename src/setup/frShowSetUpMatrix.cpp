@@ -45,6 +45,14 @@ template <class T> T *matrixControl(QWidget *parent, QBoxLayout *layout, const c
   return c;
 }
 
+// Shows a pixel channel in the two editors without running their change handlers.
+void showPixelAddress(TsSpinEdit *universe, TsSpinEdit *channel, const TPixelAddress &address) {
+  const QSignalBlocker blockUniverse(universe);
+  const QSignalBlocker blockChannel(channel);
+  universe->setValue(address.Universe);
+  channel->setValue(address.Channel);
+}
+
 } // namespace
 
 void TfrmShowSetUp::createMatrixTab() {
@@ -251,13 +259,7 @@ void TfrmShowSetUp::lstDirectMapClick() {
   FEditDirectMapIndex = index;
   LedFramesDMXChannelPerPixel = device->DMXChannelCountPerPixel();
   lbPixelChannelInfo->setText(lShowSetupPixelChannelCount + QString::number(LedFramesDMXChannelPerPixel));
-  const TPixelAddress next = PixelAddressOf(FirstFreePixelChannel(*device));
-  {
-    const QSignalBlocker blockUniverse(edPixelUniverse);
-    const QSignalBlocker blockChannel(edPixelChannel);
-    edPixelUniverse->setValue(next.Universe);
-    edPixelChannel->setValue(next.Channel);
-  }
+  showPixelAddress(edPixelUniverse, edPixelChannel, PixelAddressOf(FirstFreePixelChannel(*device)));
   edPixelUniverse->setEnabled(true);
   edPixelChannel->setEnabled(true);
   edPixelChange();
@@ -270,14 +272,9 @@ void TfrmShowSetUp::edPixelChange() {
 }
 
 void TfrmShowSetUp::OnIncrementChannelNumer() {
-  const TPixelAddress next = PixelAddressOf(
-      NextPixelEditChannel(edPixelUniverse->value(), edPixelChannel->value(), LedFramesDMXChannelPerPixel));
-  {
-    const QSignalBlocker blockUniverse(edPixelUniverse);
-    const QSignalBlocker blockChannel(edPixelChannel);
-    edPixelUniverse->setValue(next.Universe);
-    edPixelChannel->setValue(next.Channel);
-  }
+  showPixelAddress(edPixelUniverse, edPixelChannel,
+                   PixelAddressOf(NextPixelEditChannel(edPixelUniverse->value(), edPixelChannel->value(),
+                                                       LedFramesDMXChannelPerPixel)));
   edPixelChange();
 }
 

@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -177,18 +178,14 @@ void TfrmShowSetUp::createOrderTabs() {
   });
   connect(btPUp, &QPushButton::clicked, this, [this] { btPMove(-1); });
   connect(btPDown, &QPushButton::clicked, this, [this] { btPMove(1); });
-  connect(lstPSequence, &QListWidget::currentRowChanged, this, [this](int row) {
-    btPUp->setEnabled(row > 0);
-    btPDown->setEnabled(row >= 0 && row < lstPSequence->count() - 1);
-  });
-  connect(lstParameter, &QListWidget::currentRowChanged, this, [this](int row) {
-    btParameterUp->setEnabled(row > 0);
-    btParameterDown->setEnabled(row >= 0 && row < lstParameter->count() - 1);
-  });
-  connect(lstDescription, &QListWidget::currentRowChanged, this, [this](int row) {
-    btDescriptionUp->setEnabled(row > 0);
-    btDescriptionDown->setEnabled(row >= 0 && row < lstDescription->count() - 1);
-  });
+  // "Move up" off on the first line, "Move down" off on the last.
+  for (auto [list, up, down] : {std::tuple{lstPSequence, btPUp, btPDown},
+                                std::tuple{lstParameter, btParameterUp, btParameterDown},
+                                std::tuple{lstDescription, btDescriptionUp, btDescriptionDown}})
+    connect(list, &QListWidget::currentRowChanged, this, [list, up, down](int row) {
+      up->setEnabled(row > 0);
+      down->setEnabled(row >= 0 && row < list->count() - 1);
+    });
   for (TsButton *b : {btParameterUp, btParameterDown, btDescriptionUp, btDescriptionDown, btPUp, btPDown})
     b->setEnabled(false);
 }

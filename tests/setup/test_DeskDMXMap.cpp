@@ -20,22 +20,6 @@
 #include "ui/sListBox.h"
 #include "ui/sSpinEdit.h"
 
-namespace {
-
-class TDMXMapImportDialog : public IFixtureImportDialog {
-public:
-  explicit TDMXMapImportDialog(TFixtureImportChoice choice) : FChoice(std::move(choice)) {}
-  bool Import(TFixtureImportChoice &choice) override {
-    choice = FChoice;
-    return true;
-  }
-
-private:
-  TFixtureImportChoice FChoice;
-};
-
-} // namespace
-
 // Two 16-channel fixtures imported at universe 47 channel 497: the second has no room left in
 // the ordinary channels and is pulled back over the first. The patch window's channel map lists
 // both as a conflict and shows their shared channels in red; the DIP switches follow the current
@@ -49,7 +33,7 @@ TEST(DeskDMXMap, ImportedOverlapIsListedInTheMap) {
   choice.FileName = fixture;
   choice.Qtd = 2;
   choice.Channel = 47 * 512 + 497;
-  desk.Main().PatchSeams().ImportDialog = [choice](QWidget *) { return std::make_unique<TDMXMapImportDialog>(choice); };
+  desk.Main().PatchSeams().ImportDialog = [choice](QWidget *) { return std::make_unique<TPatchTestImportDialog>(choice); };
   QStringList conflicts;
   bool red = false;
   int dipValue = -1;

@@ -20,6 +20,9 @@
 #include "ui/sEdit.h"
 #include "ui/sListBox.h"
 #include "ui/sListView.h"
+#include "wizards/classWizard.h"
+#include "wizards/classWizardController.h"
+#include "wizards/classWizardParameter.h"
 
 namespace {
 
@@ -29,6 +32,18 @@ void clickSequenceFixtureCell(TDeviceSelector &map, int x, int y) {
   const QPoint at(x * 50 + 25, y * 50 + 25);
   SendMouseEvent(map, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   SendMouseEvent(map, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// The fixture steps a wizard parameter walks through, as "A+B" per step.
+QStringList wizardSteps(const TWizardParameter &p) {
+  QStringList steps;
+  for (const auto &group : p.FixtureGroups()) {
+    QStringList names;
+    for (const TDevice *d : *group)
+      names << d->DeviceName;
+    steps << names.join(u'+');
+  }
+  return steps;
 }
 
 QStringList sequenceSteps(const TDevicesSequence &s) {
@@ -46,7 +61,8 @@ QStringList sequenceSteps(const TDevicesSequence &s) {
 
 // "WSeq" opens the sequences window beside the main window; a new sequence starts recording at
 // once, the fixtures clicked in the map become its steps in click order (C, then A with B in
-// one step), and the show saves and reads back the sequence.
+// one step), the wizard that walks the sequence follows at once, and the show saves and reads
+// back the sequence.
 TEST(DeskDeviceSequences, RecordedInTheMainWindowAndSavedWithTheShow) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
@@ -54,13 +70,13 @@ TEST(DeskDeviceSequences, RecordedInTheMainWindowAndSavedWithTheShow) {
   const QString file = desk.OpenShowXml(QStringLiteral(
       "<devices>"
       "<device name=\"A\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
-      "gridx=\"1\" gridy=\"1\"/>"
+      "WizardGroup=\"0\" gridx=\"1\" gridy=\"1\"/>"
       "<device name=\"B\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
-      "gridx=\"2\" gridy=\"1\"/>"
+      "WizardGroup=\"0\" gridx=\"2\" gridy=\"1\"/>"
       "<device name=\"C\" StartChannel=\"3\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
-      "gridx=\"3\" gridy=\"1\"/>"
+      "WizardGroup=\"0\" gridx=\"3\" gridy=\"1\"/>"
       "<device name=\"D\" StartChannel=\"4\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
-      "gridx=\"4\" gridy=\"1\"/>"
+      "WizardGroup=\"0\" gridx=\"4\" gridy=\"1\"/>"
       "</devices>"));
   TDeviceSelector &map = *main.DeviceSelector;
   map.resize(600, 400);
@@ -82,6 +98,11 @@ TEST(DeskDeviceSequences, RecordedInTheMainWindowAndSavedWithTheShow) {
   });
   ClickPatchButton(window->btNewSequence);
   ASSERT_EQ(main.Devices->DevicesSequences().Count(), 1);
+  // The wizard of the fixtures' group walks its dimmer effect through the new sequence.
+  TWizardParameter *dimmer = main.WizardController->Wizard(0)->ParameterOf(frfDimmer);
+  ASSERT_NE(dimmer, nullptr);
+  dimmer->SetDevicesSequence(QStringLiteral("Chase_order"));
+  EXPECT_EQ(wizardSteps(*dimmer), (QStringList{"A", "B", "C", "D"}));
   TfrmShowSetupDeviceSequenceEdit *recording = window->frmShowSetupDeviceSequenceEdit.get();
   ASSERT_NE(recording, nullptr);
   EXPECT_TRUE(recording->isVisible());
@@ -104,6 +125,8 @@ TEST(DeskDeviceSequences, RecordedInTheMainWindowAndSavedWithTheShow) {
   const TDevicesSequence *sequence = main.Devices->DevicesSequences().FindByName(QStringLiteral("Chase_order"));
   ASSERT_NE(sequence, nullptr);
   EXPECT_EQ(sequenceSteps(*sequence), (QStringList{"C", "A+B", "PIXMIX", "D"}));
+  // The wizard read the recorded order at once.
+  EXPECT_EQ(wizardSteps(*dimmer), (QStringList{"C", "A+B", "D"}));
 
   // Closing the window hands the map's clicks back to the selection.
   ClickPatchButton(window->btOk);
