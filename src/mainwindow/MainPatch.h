@@ -5,9 +5,13 @@
 #include "setup/FixtureImportDialog.h"
 
 #include <functional>
+#include <memory>
 
+class IDeviceSequenceEditor;
 class TfrmFixtureEditor;
+class TfrmMain;
 class TfrmShowSetUp;
+class TfrmShowSetupDeviceSequence;
 struct TShowSetUpOptions;
 
 struct TMainPatch {
@@ -23,4 +27,17 @@ struct TMainPatch {
   std::function<bool(TfrmShowSetUp &window, const TShowSetUpOptions &options)> RunSetUp;
   // Hears each step of the command as it is taken (tests record the order).
   std::function<void(const char *step)> OnStep;
+
+  // The device sequences window opened from the main window ("WSeq") while it exists, and its
+  // link to the fixture selector.
+  std::unique_ptr<TfrmShowSetupDeviceSequence> DeviceSequences;
+  std::unique_ptr<IDeviceSequenceEditor> DeviceSequencesLink;
+
+  TMainPatch();
+  ~TMainPatch();
 };
+
+// "WSeq": the device sequences window on top of the main window, fed with its selection.
+void OpenMainDeviceSequences(TfrmMain &main);
+// Frees that window and its link (the main window's CancelDeviceSequenceEditing).
+void CloseMainDeviceSequences(TfrmMain &main);

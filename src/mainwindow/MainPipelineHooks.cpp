@@ -1,5 +1,7 @@
 #include "mainwindow/MainPipelineHooks.h"
 
+#include "ledfx/engine/LedEditPattern.h"
+
 #include "ledfx/engine/LedScriptApi.h"
 
 #include "engine/ShowDefinition.h"
@@ -44,6 +46,12 @@ bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput
   TLedFrames *frames = FMain.LedFramesGlobal.get();
   if (!frames)
     return false;
+  // The patch window's RGB test pattern replaces the LED engine's picture. It is merged back
+  // like the engine's, so that pixel fixtures in the ordinary universes show it too.
+  if (const TLedEditPattern *pattern = LedEditPosition.load(std::memory_order_acquire); pattern && pattern->DrawPattern()) {
+    pattern->Process(*frames, ext, &GlobalChannelFadePriority);
+    return false;
+  }
   if (const TSuperFastImage *picture = LEDFramesInput.Picture.load()) {
     const TLedFramesInput &in = LEDFramesInput;
     frames->ProcessOnlyLEDFrames(&ext, &master, picture, in.RChannel, in.GChannel, in.BChannel, in.AChannel,

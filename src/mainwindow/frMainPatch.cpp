@@ -5,6 +5,13 @@
 #include "mainwindow/frMain.h"
 
 #include "clocks/MainClocks.h"
+#include "extrafunctions/frCues.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "freeform/frFreeForm.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "scenes/classPlayback.h"
+#include "scenes/frPlayback.h"
+#include "scenes/frSceneList.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "timelines/frTimeline.h"
@@ -24,6 +31,7 @@
 #include "pads/PTCorr.h"
 #include "setup/DefaultChannelValues.h"
 #include "setup/frShowSetUp.h"
+#include "setup/frShowSetupDeviceSequence.h"
 #include "wizards/classWizardController.h"
 #include "wizards/ui/WizardArea.h"
 #include "wizards/ui/frameWizardMain.h"
@@ -35,9 +43,113 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+namespace {
+
+// A changed wizard order reaches the wizard panels and the wizards at once.
+void refreshPatchedWizardOrder(TfrmMain &m) {
+  if (m.WizardArea && m.WizardArea->Panel())
+    m.WizardArea->Panel()->RefreshUI();
+  if (m.WizardController && m.OutputCycle) {
+    TEnginePause pause(*m.OutputCycle);
+    m.WizardController->UpdateFixturesZoom();
+    m.WizardController->ReloadParameters();
+  }
+}
+
+// The patch window's LED image area changed size: every holder of LED-matrix effects takes the
+// LED frames' new size.
+void resizePatchedLedHolders(TfrmMain &m) {
+  if (!m.OutputCycle)
+    return;
+  const int32_t width = m.LedFramesGlobal ? m.LedFramesGlobal->MaxWidth() : LEDMaxWidth;
+  const int32_t height = m.LedFramesGlobal ? m.LedFramesGlobal->MaxHeight() : LEDMaxHeight;
+  // The holders reallocate their pictures: no tick renders into them meanwhile.
+  TEnginePause pause(*m.OutputCycle);
+  if (m.SuperFastEffectController)
+    m.SuperFastEffectController->ResizeWithParameters(width, height);
+  if (m.WizardController)
+    m.WizardController->MatrixResize(width, height);
+  m.ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
+    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  });
+  for (TPlayback *playback : {m.PreviewScenePlayback.get(), m.ShowFixtureTestPlayback.get()})
+    if (playback)
+      playback->MatrixResize(width, height);
+  if (m.frmCues)
+    m.frmCues->MatrixResize(width, height);
+  if (m.frmPlayback)
+    m.frmPlayback->MatrixResize(width, height);
+  if (m.frmSceneList)
+    m.frmSceneList->MatrixResize(width, height);
+  for (auto &panel : m.freeForms)
+    if (panel)
+      panel->MatrixResize(width, height);
+}
+
+} // namespace
+
 void TfrmMain::CreatePatchLinks() {
   if (auto *btShow = findChild<QAbstractButton *>(QStringLiteral("btShow")))
     connect(btShow, &QAbstractButton::clicked, this, [this] { btShowConfigClick(); });
+  TextsLinks.CancelDeviceSequenceEditing = [this] { CloseMainDeviceSequences(*this); };
+}
+
+TMainPatch::TMainPatch() = default;
+TMainPatch::~TMainPatch() = default;
+
+namespace {
+
+// The selector's side of the sequences window: the selection it records while it is open.
+class TMainDeviceSequencesLink final : public IDeviceSequenceEditor {
+public:
+  explicit TMainDeviceSequencesLink(TfrmShowSetupDeviceSequence &window) : FWindow(window) {}
+  bool IsClosed() const override { return FWindow.IsClosed(); }
+  void AddDevices(const TDeviceRefList &devices) override {
+    FWindow.AddDevice(std::vector<const TDevice *>(devices.begin(), devices.end()));
+  }
+
+private:
+  TfrmShowSetupDeviceSequence &FWindow;
+};
+
+// Sequence changes reach the wizards that step through a sequence (inside the window's pause).
+void wireDeviceSequencesWindow(TfrmMain &m, TfrmShowSetupDeviceSequence &window) {
+  window.RunPaused = [&m](const std::function<void()> &change) {
+    if (!m.OutputCycle) {
+      change();
+      return;
+    }
+    TEnginePause pause(*m.OutputCycle);
+    change();
+  };
+  window.SequencesChanged = [&m] {
+    if (m.ShowFile)
+      m.ShowFile->Modified = true;
+    if (m.WizardController)
+      m.WizardController->ReloadParameters();
+  };
+}
+
+} // namespace
+
+void OpenMainDeviceSequences(TfrmMain &main) {
+  CloseMainDeviceSequences(main);
+  if (!main.Devices)
+    return;
+  TMainPatch &patch = main.PatchSeams();
+  patch.DeviceSequences = std::make_unique<TfrmShowSetupDeviceSequence>(&main);
+  wireDeviceSequencesWindow(main, *patch.DeviceSequences);
+  patch.DeviceSequencesLink = std::make_unique<TMainDeviceSequencesLink>(*patch.DeviceSequences);
+  main.TextsLinks.SequenceEditor = patch.DeviceSequencesLink.get();
+  patch.DeviceSequences->SetupSequence(main.Devices.get(), false, true);
+}
+
+void CloseMainDeviceSequences(TfrmMain &main) {
+  main.TextsLinks.SequenceEditor = nullptr;
+  if (!main.Patch)
+    return;
+  main.Patch->DeviceSequencesLink.reset();
+  main.Patch->DeviceSequences.reset();
 }
 
 TMainPatch &TfrmMain::PatchSeams() {
@@ -100,6 +212,7 @@ void TfrmMain::btShowConfigClick() {
   options.WizardController = WizardController.get();
   options.WizardFixturePositionsList = WizardFixturePositionsList.get();
   options.GroupNames = WizardController.get();
+  options.ParameterDescriptionOrder = &wParameterDescriptionOrder;
   options.SetNewPassword = [this] { SetNewPassword(); };
   options.SuperLedVisible = TextsLinks.LedPanelVisible && TextsLinks.LedPanelVisible();
   options.F3DWasEnabled = timer3dWasRunning || wCanRefresh3d;
@@ -145,6 +258,14 @@ void TfrmMain::btShowConfigClick() {
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
     window.FOnCleanShow = [this] { CleanShow(); };
+    window.FOnResizeLedFrames = [this] { resizePatchedLedHolders(*this); };
+    // The frames follow the patch (fixtures that joined, left, or changed their pixels).
+    window.FOnSyncLedFrames = [this] {
+      if (!LedFramesGlobal)
+        return;
+      TEnginePause pause(*OutputCycle);
+      LedFramesGlobal->SyncronizeWithDevices(*Devices);
+    };
     window.FOnAutoDefaultChannelValues = [this] {
       if (Devices)
         DoAutoDefaultChannelValuesTable(*Devices, WizardFixturePositionsList.get());
@@ -163,9 +284,8 @@ void TfrmMain::btShowConfigClick() {
   step("refresh device list");
   // The system groups follow the fixtures' wizard groups; the masters their settings.
   VerifyGroupList();
-  // The wizard panel lists the groups as the window left them.
-  if (WizardArea && WizardArea->Panel())
-    WizardArea->Panel()->RefreshUI();
+  // The wizard panel lists the groups and the wizard kinds as the window left them.
+  refreshPatchedWizardOrder(*this);
   RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
@@ -192,6 +312,7 @@ void TfrmMain::btShowConfigClick() {
   if (!gifErrors.isEmpty())
     pErr(gifErrors);
 }
+
 
 void TfrmMain::AutoDefaultChannelValues() {
   if (wpAutoDefaultChannelValues && Devices)

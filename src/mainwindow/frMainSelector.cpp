@@ -9,6 +9,8 @@
 #include "engine/OutputCycle.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowDefinition.h"
+#include "setup/frDMXMap.h"
+#include "mainwindow/MainPatch.h"
 #include "engine/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/frDMXSignal.h"
@@ -478,8 +480,6 @@ void TfrmMain::createFixtureMenu() {
     background->addSeparator();
     background->addAction(menuItem(this, "mnuChangeImage"));
   }
-  // The DMX map is not part of the desk yet.
-  menuItem(this, "mnuLocateDeviceMap")->setEnabled(false);
   onTriggered(this, "mnuApplyWizardColorsCorrection", [this] { mnuApplyWizardColorsCorrectionClick(); });
   // The correction item is offered for a selection with a fixture that is not a pixel-colour
   // device, in every menu that holds it (this one prepares it as it opens, below).
@@ -493,6 +493,14 @@ void TfrmMain::createFixtureMenu() {
         correction->setEnabled(std::any_of(selected.begin(), selected.end(),
                                            [](const TDevice *d) { return d && !d->IsForSuperColor; }));
       });
+  onTriggered(this, "mnuLocateDeviceMap", [this] {
+    const TDevice *d = popupFixture(*this);
+    if (!d || !Devices)
+      return;
+    TfrmDMXMap map(this, Devices.get());
+    map.SelectDevice(d->DeviceName);
+    map.exec();
+  });
   onTriggered(this, "mnuLocateDeviceInOutWindow", [this] { mnuLocateDeviceInOutWindowClick(); });
   onTriggered(this, "mnuClearDevices", [this] { mnuClearDevicesClick(); });
   onTriggered(this, "mnuDevicePTCorr", [this] { mnuDevicePTCorrClick(); });
@@ -634,10 +642,7 @@ void TfrmMain::RefreshInvertChecks() {
 }
 
 // The device-sequence editor is not part of the desk yet: the button ends an open editing.
-void TfrmMain::btWSeqClick() {
-  if (TextsLinks.CancelDeviceSequenceEditing)
-    TextsLinks.CancelDeviceSequenceEditing();
-}
+void TfrmMain::btWSeqClick() { OpenMainDeviceSequences(*this); }
 
 void TfrmMain::OnRefreshDeviceList() {
   if (Devices)

@@ -6,6 +6,9 @@
 #include "setup/frShowSetupReplace.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
+#include "setup/DipSwitch.h"
+#include "setup/frDMXMap.h"
+#include "setup/frShowSetupDeviceSequence.h"
 #include "setup/frDefaultChannelValues.h"
 #include "setup/frMinMax.h"
 #include "setup/frShowSetUpGroupNames.h"
@@ -14,12 +17,14 @@
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
 #include "engine/classProcessOutputExt.h"
+#include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "platform/Rtl.h"
 #include "platform/WinColor.h"
 #include "ui/DMXUtils.h"
+#include "ui/UIGlobalColors.h"
 #include "ui/frMessageDialog.h"
 #include "ui/sComboBox.h"
 #include "wizards/classWizardController.h"
@@ -123,6 +128,7 @@ TfrmShowSetUp::TfrmShowSetUp(QWidget *parent) : QDialog(parent) {
 TfrmShowSetUp::~TfrmShowSetUp() {
   // However the window goes, the output is the show's again.
   stopFixtureTest();
+  releaseLedEdit();
 }
 
 void TfrmShowSetUp::createExtras() {
@@ -222,9 +228,10 @@ void TfrmShowSetUp::createControls() {
   // Return in an address field applies the field; it does not press the window's OK.
   edUniverse->installEventFilter(this);
   edChannel->installEventFilter(this);
-  dip = new TsLabel(tsFixtures);
-  dip->setObjectName(QStringLiteral("dip"));
-  dip->setMinimumWidth(175);
+  address->addSpacing(20);
+  dip = new TDipSwitch(tsFixtures);
+  dip->SetColor(UIBackColor);
+  dip->SetForeColor(UITextColor);
   address->addWidget(dip);
   imgDev = new QLabel(tsFixtures);
   imgDev->setObjectName(QStringLiteral("imgDev"));
@@ -283,6 +290,8 @@ void TfrmShowSetUp::createControls() {
   buttons->addStretch();
   btGroupNames = button(tsFixtures, buttons, "btGroupNames");
   btMovingPosition = button(tsFixtures, buttons, "btMovingPosition");
+  btWizardSequence = button(tsFixtures, buttons, "btWizardSequence");
+  connect(btWizardSequence, &QPushButton::clicked, this, &TfrmShowSetUp::btWizardSequenceClick);
   notBuilt(btMovingPosition, "The pan/tilt position editor is not available yet.");
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
@@ -297,9 +306,12 @@ void TfrmShowSetUp::createControls() {
   btCleanShow = button(this, bottom, "btCleanShow");
   btSetPassword = button(this, bottom, "btSetPassword");
   btExport = button(this, bottom, "btExport");
-  for (TsButton *b : {btChannelMap, btCleanShow, btSetPassword, btExport})
+  for (TsButton *b : {btCleanShow, btSetPassword, btExport})
     b->setEnabled(false);
+  connect(btChannelMap, &QPushButton::clicked, this, &TfrmShowSetUp::btChannelMapClick);
   createExtras();
+  createMatrixTab();
+  createOrderTabs();
   btOrganize3D = button(this, bottom, "btOrganize3D");
   connect(btOrganize3D, &QPushButton::clicked, this, [this] {
     if (Options.Organize3D)
@@ -340,7 +352,10 @@ void TfrmShowSetUp::createControls() {
     lst->clearSelection();
     ProcessDMX();
   });
-  connect(pcMain, &QTabWidget::currentChanged, this, [this] { ProcessDMX(); });
+  connect(pcMain, &QTabWidget::currentChanged, this, [this] {
+    pageControlChange();
+    ProcessDMX();
+  });
   connect(cbGroup, &QComboBox::activated, this, &TfrmShowSetUp::cbGroupChange);
   connect(cbPair, &QComboBox::activated, this, &TfrmShowSetUp::cbPairChange);
   connect(btGroupAuto, &QPushButton::clicked, this, &TfrmShowSetUp::btGroupAutoClick);
@@ -386,6 +401,7 @@ void TfrmShowSetUp::setCaptions() {
   btPairAuto->setText(lAuto);
   btGroupNames->setText(lWizardGroupParameters);
   btMovingPosition->setText(lWizardMovingPosition);
+  btWizardSequence->setText(lDeviceSequence);
   lvChannels->setHeaderLabels({lParameterFunction, lDoFade, lPriority, lDoBlackout, lDoDimmer});
   btDefault->setText(lDefaultValues);
   btParamColors->setText(lParamColors);
@@ -400,6 +416,8 @@ void TfrmShowSetUp::setCaptions() {
   ckShowDMXInputFader->setText(lShowDMXInputOnMainWindow);
   btTouchCtrl->setText(QStringLiteral("Ctrl"));
   btTouchShift->setText(QStringLiteral("Shift"));
+  setTabCaptions();
+  setOrderCaptions();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,6 +448,8 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
       FSequenceFreeForm[k] += QStringLiteral(": ") + options.FreeFormNames[k];
   }
   FneedAZFit = false;
+  loadMatrixTab();
+  loadOrderTabs();
   Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
   pcMain->setCurrentIndex(0);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -457,7 +477,9 @@ void TfrmShowSetUp::Finish() {
   wpAutoDefaultChannelValues = ckDefaultChannelValuesAuto->isChecked();
   wpAutoDefaultChannelValuesUseWizardCenter = ckUseCenterPosition->isChecked();
   wpPTCorrActive = ckPTcorrEnabled->isChecked();
+  finishOrderTabs();
   AfterChangeDeviceSettings();
+  releaseLedEdit();
 }
 
 void TfrmShowSetUp::done(int result) {
@@ -611,7 +633,7 @@ void TfrmShowSetUp::UpdateSelectionState() {
     edChannel->setRange(1, MaxEditorChannel(*current));
     edUniverse->setValue(UniverseOf(current->StartChannel));
     edChannel->setValue(ChannelOf(current->StartChannel));
-    dip->setText(QString::number(ChannelOf(current->StartChannel)));
+    dip->SetValue(ChannelOf(current->StartChannel));
     wCanChangeUniverseChannelValue = true;
   }
   const bool one = current != nullptr;
@@ -665,7 +687,7 @@ void TfrmShowSetUp::loadGroupBoxes(const std::vector<TDevice *> &selected, const
 // Addressing
 
 void TfrmShowSetUp::edUniverseChange() {
-  dip->setText(QString::number(edChannel->value()));
+  dip->SetValue(edChannel->value());
   if (!wCanChangeUniverseChannelValue)
     return;
   QTreeWidgetItem *row = lst->currentItem();
@@ -738,6 +760,7 @@ void TfrmShowSetUp::AfterChangeDeviceSettings() {
   RefreshDeviceListTables(*Devices);
   if (wpAutoDefaultChannelValues)
     call(FOnAutoDefaultChannelValues);
+  RefreshLedFrameLists();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -906,6 +929,8 @@ void TfrmShowSetUp::groupsChanged() {
       setCell(*row, colGroup, WizardGroupDisplayName(Options.GroupNames, d->WizardGroup));
   }
   reloadWizards();
+  // The Matrix tab marks frames by group.
+  RefreshLedFrameLists();
 }
 
 void TfrmShowSetUp::reloadWizards() {
@@ -1079,6 +1104,28 @@ void TfrmShowSetUp::btGroupNamesClick() {
 void TfrmShowSetUp::btMinMaxClick() {
   TfrmMinMax editor(this);
   editor.EditMinMaxtables(Options.MinMaxTable ? Options.MinMaxTable : &wpMinMaxTable(), Devices);
+}
+
+void TfrmShowSetUp::btChannelMapClick() {
+  if (!Devices)
+    return;
+  TfrmDMXMap map(this, Devices);
+  if (const TDevice *current = GetSelectedDevice())
+    map.SelectDevice(current->DeviceName);
+  map.exec();
+}
+
+void TfrmShowSetUp::btWizardSequenceClick() {
+  if (!Devices)
+    return;
+  // The patch window stays up behind it: hiding a window that runs modally would end its run.
+  TfrmShowSetupDeviceSequence window(this);
+  window.RunPaused = Options.RunPaused;
+  window.SequencesChanged = [this] {
+    if (Options.WizardController)
+      Options.WizardController->ReloadParameters();
+  };
+  window.SetupSequence(Devices, true, false);
 }
 
 void TfrmShowSetUp::btCleanShowClick() {

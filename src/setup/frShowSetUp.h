@@ -39,6 +39,13 @@ class TsLabel;
 class TsComboBox;
 class TsPanel;
 class QLabel;
+class QListWidget;
+class TsRadioButton;
+class QScrollArea;
+class TsCheckListBox;
+class TsListBox;
+class TLedEditPattern;
+class TDipSwitch;
 
 // What the window works on, handed to Setup in one piece.
 struct TShowSetUpOptions {
@@ -78,6 +85,8 @@ struct TShowSetUpOptions {
   std::function<int(TfrmFixtureEditor &editor)> RunFixtureEditor;
   // The password button: sets, changes or removes the show's lock; empty: the button stays off.
   std::function<void()> SetNewPassword;
+  // The main window's description order (its comma text is stored with the show); null: none.
+  QStringList *ParameterDescriptionOrder = nullptr;
   // "Reorder 3D": lays the LED panel models of the 3D view out again; empty (no 3D view): the
   // button is hidden.
   std::function<void()> Organize3D;
@@ -163,6 +172,42 @@ public:
   void btParamColorsClick();
   void btGroupNamesClick();
   void btCleanShowClick();
+  // The DMX channel map of the patch, on the current fixture.
+  void btChannelMapClick();
+  // The device sequences window, modal, without recording in the main window.
+  void btWizardSequenceClick();
+
+  // ---- The Matrix tab.
+  // The group-mark and direct-map lists rebuilt from the patch; the direct editing left.
+  void RefreshLedFrameLists();
+  void lstWizGroupClickCheck();
+  void lstDirectMapClick();
+  // Either pixel editor changed: the channel the next assignment gives.
+  void edPixelChange();
+  // A pixel was given the channel: the editors advance by the channels per pixel.
+  void OnIncrementChannelNumer();
+  // The six pattern boxes: the RGB test pattern drawn and sent to the LED frames.
+  void ckRGBClick();
+  void btLEDChangeSizeClick();
+  void btOrganizeFixturesInMatrixClick();
+  void RefreshLedSizeLabel();
+  // Line 0 "Edit default panels", then the direct-mapped panels with their frame indexes.
+  QString DirectMapLine(int line) const;
+
+  // ---- The order tabs.
+  void UpdateParameterOrderList();
+  void UpdateDescriptionOrderList();
+  void RefreshWizardOrderList();
+  void RefreshWizardButtons();
+  void btParameterMove(int delta);
+  void btDescriptionMove(int delta);
+  void btWizardAddClick();
+  void btWizardRemoveClick();
+  void btWizardMove(int delta);
+  void btPMove(int delta);
+  void RefreshUniversesInUse();
+  // What the tab shows on entering it.
+  void pageControlChange();
 
   // ---- Wizard groups and pairs.
   void cbGroupChange(int index);
@@ -186,8 +231,8 @@ public:
   TsEdit *edFilter;
   TsSpinEdit *edUniverse;
   TsSpinEdit *edChannel;
-  // Placeholder of the DIP-switch display until it exists: shows the channel modulo 512.
-  TsLabel *dip;
+  // The current fixture's start channel as nine DIP switches.
+  TDipSwitch *dip;
   QLabel *imgDev;
   TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
   TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
@@ -196,7 +241,7 @@ public:
   TsCheckBox *ckTestFixtures;
   TsLabel *lbGroup, *lbPair;
   TsComboBox *cbGroup, *cbPair;
-  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition;
+  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition, *btWizardSequence;
   // The Extras tab.
   TsListView *lvChannels;
   TsButton *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;
@@ -204,6 +249,36 @@ public:
       *ckShowMasterStrobe, *ckShowDMXInputFader;
   TsButton *btTouchCtrl, *btTouchShift;
   QTimer *tmrUpdateGrid;
+
+  // The Matrix tab. The layout editor's area stays empty until the editor exists; the group
+  // marks and the channel to assign are kept for it.
+  QScrollArea *sbLed;
+  TsLabel *lbLEDSize, *lbWizardGroup, *lbDirectMap, *lbChannelUniverse, *lbPixelChannelInfo, *lbPixelCursorXY;
+  TsButton *btLEDChangeSize, *btLocateChannels, *btOrganizeFixturesInMatrix, *btZoomIn, *btZoomOut;
+  TsCheckBox *ckRGB, *ckR, *ckG, *ckB, *ckV, *ckH, *ckTestFixturesMatrix;
+  TsCheckListBox *lstWizGroup;
+  TsListBox *lstDirectMap;
+  TsSpinEdit *edPixelUniverse, *edPixelChannel;
+  QTimer *tmrRedrawLedPanels;
+  std::unique_ptr<TLedEditPattern> LedEdit;
+  int LedFramesDMXChannelPerPixel = -1;
+  // The frame index of the direct-mapped panel being edited (-1: none), the channel the next
+  // pixel gets, and the marked groups (entry 0: fixtures without a group, g + 1: group g).
+  int FEditDirectMapIndex = -1;
+  int FPixelEditChannel = 1;
+  std::array<bool, 21> FWizardActive{};
+  int FMoveScrollX = 0, FMoveScrollY = 0;
+
+  // The order tabs.
+  TsLabel *lbParamOrder, *lbInfoParameter, *lbInfoFunction, *lbInfoWizard, *lbPSequence, *lbUniversesInUse,
+      *lbClockTime;
+  TsListBox *lstParameter, *lstDescription, *lstWizard, *lstWizardNotInUse, *lstPSequence;
+  TsButton *btParameterUp, *btParameterDown, *btParameterOrderDefault, *btDescriptionUp, *btDescriptionDown;
+  TsButton *btWizardAdd, *btWizardRemove, *btWIzardUp, *btWizardDown, *btWizardOrderDefault;
+  TsButton *btPUp, *btPDown;
+  TsRadioButton *ckClockTime40, *ckClockTime33, *ckClockTime25;
+  // The indexes into aParametersOrder of the parameter list's lines.
+  std::vector<int> FParameterLines;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -216,6 +291,17 @@ private:
   QString noteOf(const TDevice &device) const;
   void refreshAfterStructure();
   void createExtras();
+  void createMatrixTab();
+  void createOrderTabs();
+  void setTabCaptions();
+  void setOrderCaptions();
+  // The Matrix tab's state on opening, and the editor's global cleared before the window goes.
+  void loadMatrixTab();
+  void releaseLedEdit();
+  // The order tabs on opening, and what closing applies (inside one engine pause).
+  void loadOrderTabs();
+  void finishOrderTabs();
+  void runPaused(const std::function<void()> &change);
   void loadGroupBoxes(const std::vector<TDevice *> &selected, const TDevice *current);
   // After groups changed: the group cells again, the wizards rebuilt from the new groups.
   void groupsChanged();

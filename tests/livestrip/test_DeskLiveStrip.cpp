@@ -360,7 +360,7 @@ TEST(DeskGroups, InvertRenameAndSaveReopen) {
   EXPECT_EQ(popup->actions().size(), 23);
   EXPECT_EQ(popup->actions().at(0)->objectName(), "mnuLocateDeviceInOutWindow");
   EXPECT_EQ(popup->actions().at(7)->objectName(), "mnuInvPanOutput");
-  EXPECT_FALSE(m.findChild<QAction *>("mnuLocateDeviceMap")->isEnabled());
+  EXPECT_TRUE(m.findChild<QAction *>("mnuLocateDeviceMap")->isEnabled());
 
   // A fixture renamed in the set-up stays in its groups and keeps its limits.
   m.Devices->GetDevice("A")->DeviceName = "Alpha";

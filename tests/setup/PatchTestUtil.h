@@ -41,6 +41,19 @@ inline TDevice *AddPatchTestFixture(TDevices &devices, const QString &name, int3
   return devices.AddDevice(std::move(d));
 }
 
+// The import dialog of a desk case: it answers with the choice it was given.
+class TPatchTestImportDialog : public IFixtureImportDialog {
+public:
+  explicit TPatchTestImportDialog(TFixtureImportChoice choice) : FChoice(std::move(choice)) {}
+  bool Import(TFixtureImportChoice &choice) override {
+    choice = FChoice;
+    return true;
+  }
+
+private:
+  TFixtureImportChoice FChoice;
+};
+
 inline void WritePatchTestFile(const QString &path, const QByteArray &text) {
   QFile f(path);
   f.open(QIODevice::WriteOnly | QIODevice::Truncate);

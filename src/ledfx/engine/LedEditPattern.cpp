@@ -1,0 +1,39 @@
+#include "ledfx/engine/LedEditPattern.h"
+
+#include "ledfx/engine/classLedFrame.h"
+
+std::atomic<TLedEditPattern *> LedEditPosition{nullptr};
+
+TLedEditPattern::TLedEditPattern(int32_t width, int32_t height) : FImage(width, height) { FImage.Clear(); }
+
+void TLedEditPattern::Resize(int32_t width, int32_t height) {
+  FImage.SetSize(width, height);
+  FImage.Clear();
+}
+
+void TLedEditPattern::DrawRGBPattern(bool drawPattern, bool horizontal, bool r, bool g, bool b) {
+  FImage.Clear();
+  if (drawPattern) {
+    const int32_t w = FImage.Width(), h = FImage.Height();
+    const TColor32 colours[3] = {LED_PATTERN_RED, LED_PATTERN_GREEN, LED_PATTERN_BLUE};
+    const bool on[3] = {r, g, b};
+    const int32_t lines = horizontal ? h : w;
+    for (int32_t k = 0; k < lines; ++k) {
+      if (!on[k % 3])
+        continue;
+      if (horizontal) {
+        TColor32 *row = FImage.ScanLine(k);
+        std::fill(row, row + w, colours[k % 3]);
+      } else {
+        for (int32_t y = 0; y < h; ++y)
+          FImage.ScanLine(y)[k] = colours[k % 3];
+      }
+    }
+  }
+  FDrawPattern.store(drawPattern, std::memory_order_release);
+}
+
+void TLedEditPattern::Process(TLedFrames &frames, TProcessOutputExt &ext, const TChannelFadePriority *priority) const {
+  frames.ProcessOnlyLEDFrames(&ext, nullptr, &FImage, true, true, true, true, true, false, false, false,
+                              FImage.Width(), FImage.Height(), priority);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The RGB test pattern of the patch window's LED layout editor: a picture of the LED canvas's
+// size with lines of red, green and blue repeating every three pixels, which the output cycle
+// maps through the LED frames instead of the LED engine's picture while the pattern is on.
+//
+// Threads: the picture is drawn and resized on the user-interface thread; the output cycle reads
+// it through LedEditPosition while DrawPattern() is true. Redrawing keeps the size (no
+// allocation, at worst one tick maps a half-drawn pattern); Resize reallocates and runs only
+// inside an engine pause.
+
+#include "ledfx/engine/SuperFastImage.h"
+
+#include <atomic>
+#include <cstdint>
+
+class TLedFrames;
+class TProcessOutputExt;
+class TChannelFadePriority;
+
+inline constexpr TColor32 LED_PATTERN_RED = 0xFFFF0000u;
+inline constexpr TColor32 LED_PATTERN_GREEN = 0xFF00FF00u;
+inline constexpr TColor32 LED_PATTERN_BLUE = 0xFF0000FFu;
+
+class TLedEditPattern {
+public:
+  TLedEditPattern(int32_t width, int32_t height);
+
+  // The canvas size (the picture becomes black); inside an engine pause.
+  void Resize(int32_t width, int32_t height);
+  // The picture becomes black; with drawPattern, rows (horizontal) or columns k, k + 1, k + 2
+  // for every third k get red, green and blue, each only while its switch is on. The pattern is
+  // shown while drawPattern is set.
+  void DrawRGBPattern(bool drawPattern, bool horizontal, bool r, bool g, bool b);
+  bool DrawPattern() const { return FDrawPattern.load(std::memory_order_acquire); }
+  // Maps the picture through the frames into the extended buffer, every colour on, no depth
+  // wobble (output cycle; no allocation).
+  void Process(TLedFrames &frames, TProcessOutputExt &ext, const TChannelFadePriority *priority) const;
+
+  const TSuperFastImage &Image() const { return FImage; }
+
+private:
+  TSuperFastImage FImage;
+  std::atomic<bool> FDrawPattern{false};
+};
+
+// The open layout editor's pattern (null while the patch window is closed); the window clears
+// it inside an engine pause before the pattern is freed.
+extern std::atomic<TLedEditPattern *> LedEditPosition;

@@ -1,0 +1,326 @@
+// The patch window's Matrix tab: the LED image area's size, the arrangement of fixtures over
+// it, the wizard groups marked in the layout editor, the RGB test pattern sent to the LED frames
+// and the pixel-by-pixel channel assignment of direct-mapped panels.
+
+#include "setup/frShowSetUp.h"
+
+#include "engine/ShowDefinition.h"
+#include "ledfx/engine/LedEditPattern.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "model/ChannelFadePriority.h"
+#include "model/classDevices.h"
+#include "setup/ShowSetUpMatrix.h"
+#include "setup/frLedEffectsSize.h"
+#include "setup/frShowSetUpArrangeMatrix.h"
+#include "ui/ButtonLooks.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sCheckListBox.h"
+#include "ui/sLabel.h"
+#include "ui/sListBox.h"
+#include "ui/sSpinEdit.h"
+#include "wizards/classWizard.h"
+#include "wizards/classWizardController.h"
+#include "setup/ShowSetUpGroups.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The LED layout editor is a control of its own that this window does not have yet: its zoom,
+// its frame selection and the channel locator stay off until then.
+constexpr const char *LED_EDITOR_NOT_BUILT = "The LED layout editor is not available yet.";
+constexpr const char *LED_LOCATOR_NOT_BUILT = "The LED channel locator is not available yet.";
+
+template <class T> T *matrixControl(QWidget *parent, QBoxLayout *layout, const char *name) {
+  auto *c = new T(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(c);
+  return c;
+}
+
+// Shows a pixel channel in the two editors without running their change handlers.
+void showPixelAddress(TsSpinEdit *universe, TsSpinEdit *channel, const TPixelAddress &address) {
+  const QSignalBlocker blockUniverse(universe);
+  const QSignalBlocker blockChannel(channel);
+  universe->setValue(address.Universe);
+  channel->setValue(address.Channel);
+}
+
+} // namespace
+
+void TfrmShowSetUp::createMatrixTab() {
+  auto *matrix = new QHBoxLayout(tsMatrix);
+  sbLed = new QScrollArea(tsMatrix);
+  sbLed->setObjectName(QStringLiteral("sbLed"));
+  sbLed->setWidgetResizable(false);
+  matrix->addWidget(sbLed, 1);
+  auto *side = new QVBoxLayout;
+  matrix->addLayout(side);
+  lbLEDSize = matrixControl<TsLabel>(tsMatrix, side, "lbLEDSize");
+  btLEDChangeSize = matrixControl<TsButton>(tsMatrix, side, "btLEDChangeSize");
+  btLocateChannels = matrixControl<TsButton>(tsMatrix, side, "btLocateChannels");
+  btOrganizeFixturesInMatrix = matrixControl<TsButton>(tsMatrix, side, "btOrganizeFixturesInMatrix");
+  auto *zoom = new QHBoxLayout;
+  side->addLayout(zoom);
+  btZoomIn = matrixControl<TsButton>(tsMatrix, zoom, "btZoomIn");
+  btZoomOut = matrixControl<TsButton>(tsMatrix, zoom, "btZoomOut");
+  zoom->addStretch();
+  auto *pattern = new QHBoxLayout;
+  side->addLayout(pattern);
+  ckRGB = matrixControl<TsCheckBox>(tsMatrix, pattern, "ckRGB");
+  ckR = matrixControl<TsCheckBox>(tsMatrix, pattern, "ckR");
+  ckG = matrixControl<TsCheckBox>(tsMatrix, pattern, "ckG");
+  ckB = matrixControl<TsCheckBox>(tsMatrix, pattern, "ckB");
+  ckV = matrixControl<TsCheckBox>(tsMatrix, pattern, "ckV");
+  ckH = matrixControl<TsCheckBox>(tsMatrix, pattern, "ckH");
+  pattern->addStretch();
+  for (TsCheckBox *c : {ckR, ckG, ckB, ckV})
+    c->setChecked(true);
+  ckTestFixturesMatrix = matrixControl<TsCheckBox>(tsMatrix, side, "ckTestFixturesMatrix");
+  lbWizardGroup = matrixControl<TsLabel>(tsMatrix, side, "lbWizardGroup");
+  lstWizGroup = matrixControl<TsCheckListBox>(tsMatrix, side, "lstWizGroup");
+  lbDirectMap = matrixControl<TsLabel>(tsMatrix, side, "lbDirectMap");
+  lstDirectMap = matrixControl<TsListBox>(tsMatrix, side, "lstDirectMap");
+  lbChannelUniverse = matrixControl<TsLabel>(tsMatrix, side, "lbChannelUniverse");
+  auto *address = new QHBoxLayout;
+  side->addLayout(address);
+  edPixelUniverse = matrixControl<TsSpinEdit>(tsMatrix, address, "edPixelUniverse");
+  edPixelChannel = matrixControl<TsSpinEdit>(tsMatrix, address, "edPixelChannel");
+  edPixelUniverse->setRange(0, CHANNEL_COUNT_EXT_CONST / 512 - 1);
+  edPixelChannel->setRange(1, 512);
+  address->addStretch();
+  lbPixelChannelInfo = matrixControl<TsLabel>(tsMatrix, side, "lbPixelChannelInfo");
+  lbPixelCursorXY = matrixControl<TsLabel>(tsMatrix, side, "lbPixelCursorXY");
+  side->addStretch();
+
+  for (TsButton *b : {btZoomIn, btZoomOut})
+    b->setEnabled(false);
+  ckTestFixturesMatrix->setEnabled(false);
+  ckTestFixturesMatrix->setToolTip(QString::fromLatin1(LED_EDITOR_NOT_BUILT));
+  btLocateChannels->setEnabled(false);
+  btLocateChannels->setToolTip(QString::fromLatin1(LED_LOCATOR_NOT_BUILT));
+  edPixelUniverse->setEnabled(false);
+  edPixelChannel->setEnabled(false);
+  lbPixelCursorXY->setVisible(false);
+
+  tmrRedrawLedPanels = new QTimer(this);
+  tmrRedrawLedPanels->setSingleShot(true);
+  tmrRedrawLedPanels->setInterval(100);
+  connect(tmrRedrawLedPanels, &QTimer::timeout, this, [this] { sbLed->viewport()->update(); });
+
+  for (TsCheckBox *c : {ckRGB, ckR, ckG, ckB})
+    connect(c, &QCheckBox::clicked, this, &TfrmShowSetUp::ckRGBClick);
+  // "V" and "H" are the two directions of the lines: one of them is always the checked one.
+  connect(ckV, &QCheckBox::clicked, this, [this](bool on) {
+    const QSignalBlocker block(ckH);
+    ckH->setChecked(!on);
+    ckRGBClick();
+  });
+  connect(ckH, &QCheckBox::clicked, this, [this](bool on) {
+    const QSignalBlocker block(ckV);
+    ckV->setChecked(!on);
+    ckRGBClick();
+  });
+  connect(btLEDChangeSize, &QPushButton::clicked, this, &TfrmShowSetUp::btLEDChangeSizeClick);
+  connect(btOrganizeFixturesInMatrix, &QPushButton::clicked, this, &TfrmShowSetUp::btOrganizeFixturesInMatrixClick);
+  connect(lstWizGroup, &QListWidget::itemChanged, this, &TfrmShowSetUp::lstWizGroupClickCheck);
+  connect(lstWizGroup, &TsCheckListBox::ClickCheck, this, &TfrmShowSetUp::lstWizGroupClickCheck);
+  connect(lstDirectMap, &QListWidget::currentRowChanged, this, &TfrmShowSetUp::lstDirectMapClick);
+  connect(edPixelUniverse, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edPixelChange);
+  connect(edPixelChannel, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edPixelChange);
+}
+
+void TfrmShowSetUp::setTabCaptions() {
+  btLEDChangeSize->setText(lChangeWorkAreaSize);
+  btLocateChannels->setText(lLEDLocateChannels);
+  btOrganizeFixturesInMatrix->setText(lMatrixSetPositionFixtures);
+  btZoomIn->setToolTip(lhintZoomIn + u'\n' + QString::fromLatin1(LED_EDITOR_NOT_BUILT));
+  btZoomOut->setToolTip(lhintZoomOut + u'\n' + QString::fromLatin1(LED_EDITOR_NOT_BUILT));
+  ApplyButtonLook(btZoomIn);
+  ApplyButtonLook(btZoomOut);
+  ckRGB->setText(QStringLiteral("RGB"));
+  ckR->setText(QStringLiteral("R"));
+  ckG->setText(QStringLiteral("G"));
+  ckB->setText(QStringLiteral("B"));
+  ckV->setText(QStringLiteral("V"));
+  ckH->setText(QStringLiteral("H"));
+  ckTestFixturesMatrix->setText(lTestFixtures);
+  lbWizardGroup->setText(lWizardGroup);
+  lbDirectMap->setText(lShowSetupDirectMap);
+  lbChannelUniverse->setText(lChannelUniverse);
+}
+
+void TfrmShowSetUp::loadMatrixTab() {
+  releaseLedEdit();
+  LedEdit = std::make_unique<TLedEditPattern>(LEDMaxWidth, LEDMaxHeight);
+  LedEditPosition.store(LedEdit.get(), std::memory_order_release);
+  {
+    const QSignalBlocker block(ckRGB);
+    ckRGB->setChecked(false);
+  }
+  FWizardActive.fill(false);
+  FEditDirectMapIndex = -1;
+  FPixelEditChannel = 1;
+  LedFramesDMXChannelPerPixel = -1;
+  RefreshLedSizeLabel();
+  RefreshLedFrameLists();
+}
+
+void TfrmShowSetUp::releaseLedEdit() {
+  if (!LedEdit)
+    return;
+  // No tick may map the pattern through a freed picture: the global goes first, inside a pause.
+  runPaused([this] {
+    TLedEditPattern *mine = LedEdit.get();
+    LedEditPosition.compare_exchange_strong(mine, nullptr, std::memory_order_acq_rel);
+  });
+  LedEdit.reset();
+}
+
+void TfrmShowSetUp::RefreshLedSizeLabel() {
+  lbLEDSize->setText(QString::number(LEDMaxWidth) + QStringLiteral(" x ") + QString::number(LEDMaxHeight) +
+                     QStringLiteral(" pixels"));
+}
+
+void TfrmShowSetUp::RefreshLedFrameLists() {
+  {
+    const QSignalBlocker block(lstWizGroup);
+    lstWizGroup->clear();
+    if (TWizardController *wizards = Options.WizardController) {
+      TWizardList list;
+      wizards->GetWizardListParameters(list);
+      for (const TWizardListEntry &entry : list) {
+        for (int g = 0; g < WIZARD_GROUP_COUNT; ++g)
+          if (wizards->Wizard(g) == entry.Wizard) {
+            lstWizGroup->AddItem(entry.Name)->setData(Qt::UserRole, g);
+            break;
+          }
+      }
+    }
+    if (Devices && HasFixtureWithoutWizardGroup(*Devices))
+      lstWizGroup->AddItem(lNoWizardGroup)->setData(Qt::UserRole, -1);
+  }
+  FWizardActive.fill(false);
+  sbLed->viewport()->update();
+
+  const QSignalBlocker block(lstDirectMap);
+  lstDirectMap->clear();
+  lstDirectMap->addItem(lShowSetupNoDirectMap);
+  lstDirectMap->item(0)->setData(Qt::UserRole, -1);
+  if (Options.LedFramesGlobal)
+    for (int32_t index : DirectMapFrameIndexes(*Options.LedFramesGlobal)) {
+      const TLedFrame &frame = *Options.LedFramesGlobal->LedFrames[static_cast<size_t>(index)];
+      auto *line = new QListWidgetItem(frame.Device()->DeviceName, lstDirectMap);
+      line->setData(Qt::UserRole, index);
+    }
+  lbPixelChannelInfo->clear();
+  // The panel being edited may have left: the editing starts again from no panel.
+  lstDirectMapClick();
+}
+
+QString TfrmShowSetUp::DirectMapLine(int line) const {
+  const QListWidgetItem *item = lstDirectMap->item(line);
+  return item ? item->text() : QString();
+}
+
+void TfrmShowSetUp::lstWizGroupClickCheck() {
+  FWizardActive.fill(false);
+  for (int i = 0; i < lstWizGroup->count(); ++i) {
+    const QListWidgetItem *line = lstWizGroup->item(i);
+    if (line->checkState() == Qt::Checked)
+      FWizardActive[static_cast<size_t>(line->data(Qt::UserRole).toInt() + 1)] = true;
+  }
+  sbLed->viewport()->update();
+}
+
+void TfrmShowSetUp::lstDirectMapClick() {
+  const QListWidgetItem *line = lstDirectMap->currentItem();
+  const int index = line ? line->data(Qt::UserRole).toInt() : -1;
+  TLedFrames *frames = Options.LedFramesGlobal;
+  const TLedFrame *frame =
+      frames && index >= 0 && index < static_cast<int>(frames->LedFrames.size()) ? frames->LedFrames[static_cast<size_t>(index)].get() : nullptr;
+  const TDevice *device = frame ? frame->Device() : nullptr;
+  if (!device) {
+    FEditDirectMapIndex = -1;
+    lbPixelChannelInfo->clear();
+    edPixelUniverse->setEnabled(false);
+    edPixelChannel->setEnabled(false);
+    LedFramesDMXChannelPerPixel = -1;
+    lbPixelCursorXY->setVisible(false);
+    return;
+  }
+  FEditDirectMapIndex = index;
+  LedFramesDMXChannelPerPixel = device->DMXChannelCountPerPixel();
+  lbPixelChannelInfo->setText(lShowSetupPixelChannelCount + QString::number(LedFramesDMXChannelPerPixel));
+  showPixelAddress(edPixelUniverse, edPixelChannel, PixelAddressOf(FirstFreePixelChannel(*device)));
+  edPixelUniverse->setEnabled(true);
+  edPixelChannel->setEnabled(true);
+  edPixelChange();
+  lbPixelCursorXY->setText(QStringLiteral("X: 0 Y: 0"));
+  lbPixelCursorXY->setVisible(true);
+}
+
+void TfrmShowSetUp::edPixelChange() {
+  FPixelEditChannel = PixelChannelOf(edPixelUniverse->value(), edPixelChannel->value());
+}
+
+void TfrmShowSetUp::OnIncrementChannelNumer() {
+  showPixelAddress(edPixelUniverse, edPixelChannel,
+                   PixelAddressOf(NextPixelEditChannel(edPixelUniverse->value(), edPixelChannel->value(),
+                                                       LedFramesDMXChannelPerPixel)));
+  edPixelChange();
+}
+
+void TfrmShowSetUp::ckRGBClick() {
+  if (!LedEdit)
+    return;
+  LedEdit->DrawRGBPattern(ckRGB->isChecked(), ckH->isChecked(), ckR->isChecked(), ckG->isChecked(), ckB->isChecked());
+  tmrRedrawLedPanels->start();
+}
+
+void TfrmShowSetUp::btLEDChangeSizeClick() {
+  TLedFrames *frames = Options.LedFramesGlobal;
+  if (!frames)
+    return;
+  TfrmLedEffectsSize dialog(this);
+  const int minWidth = std::max(1, frames->GetMaxFramesCols());
+  const int minHeight = std::max(1, frames->GetMaxFramesRows());
+  dialog.edledWidth->setValue(LEDMaxWidth);
+  dialog.edLedHeight->setValue(LEDMaxHeight);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const int width = std::min(std::max(dialog.edledWidth->value(), minWidth), LED_AREA_MAX_SIDE);
+  const int height = std::min(std::max(dialog.edLedHeight->value(), minHeight), LED_AREA_MAX_SIDE);
+  // The canvas, the frames and the pattern change size together while no tick maps them.
+  runPaused([&] {
+    LEDMaxWidth = width;
+    LEDMaxHeight = height;
+    frames->Resize(width, height);
+    if (LedEdit)
+      LedEdit->Resize(width, height);
+  });
+  if (FOnResizeLedFrames)
+    FOnResizeLedFrames();
+  // The pattern on show is drawn again at the new size.
+  if (LedEdit && LedEdit->DrawPattern())
+    ckRGBClick();
+  RefreshLedSizeLabel();
+  if (FOnSyncLedFrames)
+    FOnSyncLedFrames();
+  RefreshLedFrameLists();
+}
+
+void TfrmShowSetUp::btOrganizeFixturesInMatrixClick() {
+  // Frame places are plain values the output reads as they come; the frame list republishes
+  // them to the matrix effects when it is synchronised.
+  TfrmShowSetUpArrangeMatrix dialog(this);
+  if (dialog.Arrange(Devices, Options.LedFramesGlobal))
+    AfterChangeDeviceSettings();
+}

@@ -1,0 +1,245 @@
+// Desk-level cases of the patch window's Matrix, order and frame-rate tabs: the real program
+// opens the window from "SHow", the operator clicks the tabs, and the output cycle, the
+// parameter panel and the saved show follow.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "PatchTestUtil.h"
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "engine/ParametersUtils.h"
+#include "engine/ShowDefinition.h"
+#include "ledfx/engine/LedEditPattern.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/controls/classParameterFader.h"
+#include "mainwindow/frMain.h"
+#include "model/ChannelDefinition.h"
+#include "model/DMXPublic.h"
+#include "setup/frLedEffectsSize.h"
+#include "setup/frShowSetUp.h"
+#include "ui/language.h"
+#include "ui/sCheckBox.h"
+#include "ui/sLabel.h"
+#include "ui/sListBox.h"
+#include "ui/sPageControl.h"
+#include "ui/sRadioButton.h"
+#include "ui/sSpinEdit.h"
+#include "wizards/classWizard.h"
+#include "wizards/classWizardController.h"
+
+namespace {
+
+void clickSetUpTabsShowButton(TDeskHarness &desk) {
+  auto *button = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"));
+  ASSERT_NE(button, nullptr);
+  button->click();
+}
+
+// Clicks the tab of that page where the operator clicks it.
+void clickSetUpTab(TfrmShowSetUp &window, QWidget *page) {
+  QTabBar *bar = window.pcMain->tabBar();
+  const int index = window.pcMain->indexOf(page);
+  ASSERT_GE(index, 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  ASSERT_EQ(window.pcMain->currentWidget(), page);
+}
+
+// Clicks the line of a list that shows this text.
+void clickSetUpTabsLine(QListWidget *list, const QString &text) {
+  const auto found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << text.toStdString();
+  list->scrollToItem(found.front());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+  ASSERT_EQ(list->currentItem(), found.front());
+}
+
+std::vector<int> setUpTabsFaderTypes(TfrmMain &main) {
+  std::vector<int> types;
+  for (TParameterFader *f : main.parameterFaderBySequence)
+    if (f)
+      types.push_back(f->ChannelType());
+  return types;
+}
+
+} // namespace
+
+// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the output timer runs at
+// 25 ms and the harness's ticks are 25 ms apart in the cycle; the show saves both and a show
+// read back has them again.
+TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                  "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>"));
+  ASSERT_EQ(CLOCK_TIME.load(), 40);
+  const int32_t inputSlot = wpSequenceInputDMX.load();
+  const int32_t cloudSlot = wpSequenceCloudRemote.load();
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    shown = true;
+    clickSetUpTab(*w, w->tsClockTime);
+    EXPECT_TRUE(w->ckClockTime40->isChecked());
+    ClickPatchButton(w->ckClockTime25);
+    clickSetUpTab(*w, w->tsProcessing);
+    clickSetUpTabsLine(w->lstPSequence, lInputDMX);
+    while (w->btPDown->isEnabled())
+      ClickPatchButton(w->btPDown);
+    // Applied when the window closes, not before.
+    EXPECT_EQ(CLOCK_TIME.load(), 40);
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(CLOCK_TIME.load(), 25);
+  EXPECT_EQ(desk.Main().OutputCycle->LastClockTimeSet.load(), 25u);
+  desk.Tick();
+  const int64_t before = desk.Main().OutputCycle->lastBaseTime.load();
+  desk.Tick();
+  EXPECT_EQ(desk.Main().OutputCycle->lastBaseTime.load() - before, 25);
+  EXPECT_EQ(wpSequenceInputDMX.load(), 15);
+  // The sources below it moved up by one.
+  EXPECT_EQ(wpSequenceCloudRemote.load(), cloudSlot > inputSlot ? cloudSlot - 1 : cloudSlot);
+
+  const QString file = desk.Path(QStringLiteral("shows/orders.show"));
+  ASSERT_TRUE(desk.SaveAs(file));
+  ASSERT_TRUE(desk.NewShow());
+  EXPECT_EQ(CLOCK_TIME.load(), 40);
+  ASSERT_TRUE(desk.OpenShow(file));
+  EXPECT_EQ(CLOCK_TIME.load(), 25);
+  EXPECT_EQ(wpSequenceInputDMX.load(), 15);
+}
+
+// A show whose parameter order has pan before the dimmer: moving the dimmer above pan in
+// "Parameter order" puts the dimmer fader first in the parameter panel as soon as the window
+// closes, and the show saves the new order.
+TEST(DeskShowSetUpTabs, ParameterOrderReordersTheFadersAtOnce) {
+  std::vector<int32_t> order = DefaultParameterOrder();
+  const auto pan = std::find(order.begin(), order.end(), CHANNEL_PAN);
+  const auto dimmer = std::find(order.begin(), order.end(), CHANNEL_DIMMER);
+  ASSERT_TRUE(pan != order.end() && dimmer != order.end());
+  std::iter_swap(pan, dimmer);
+  QStringList text;
+  for (int32_t t : order)
+    text << QString::number(t);
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices><device name=\"Head\" StartChannel=\"1\" ChannelCount=\"4\" "
+                                              "PanAvailable=\"True\" PanChannel=\"1\" TiltAvailable=\"True\" "
+                                              "TiltChannel=\"2\" DimmerAvailable=\"True\" DimmerChannel=\"3\"/>"
+                                              "</devices>"),
+                               QStringLiteral("parameterOrder=\"%1\"").arg(text.join(u','))));
+  TfrmMain &main = desk.Main();
+  const auto showHead = [&main] {
+    main.DeviceSelector->ClearSelection();
+    ASSERT_TRUE(main.DeviceSelector->Select(QStringLiteral("Head")));
+    main.ProcessList(0, 9999);
+  };
+  showHead();
+  ASSERT_EQ(setUpTabsFaderTypes(main).front(), CHANNEL_PAN);
+
+  const QString dimmerName = GetChannelParameterDescription(CHANNEL_DIMMER, wpLanguage);
+  const QString panName = GetChannelParameterDescription(CHANNEL_PAN, wpLanguage);
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    clickSetUpTab(*w, w->tsParamOrder);
+    clickSetUpTabsLine(w->lstParameter, dimmerName);
+    while (w->lstParameter->row(w->lstParameter->findItems(panName, Qt::MatchExactly).front()) <
+           w->lstParameter->currentRow())
+      ClickPatchButton(w->btParameterUp);
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  showHead();
+  const std::vector<int> types = setUpTabsFaderTypes(main);
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front(), CHANNEL_DIMMER);
+
+  ASSERT_TRUE(desk.Save());
+  const QString saved = QString::fromUtf8(DeskReadFile(main.ShowFile->FileName));
+  // The dimmer moved up line by line until it stood just above pan.
+  order.erase(std::find(order.begin(), order.end(), CHANNEL_DIMMER));
+  order.insert(std::find(order.begin(), order.end(), CHANNEL_PAN), CHANNEL_DIMMER);
+  QStringList expected;
+  for (int32_t t : order)
+    expected << QString::number(t);
+  EXPECT_TRUE(saved.contains(QStringLiteral("parameterOrder=\"%1\"").arg(expected.join(u','))));
+}
+
+// The Matrix tab's RGB test pattern is on the wire while "RGB" is checked, follows the colour
+// boxes, and the show's own output returns when the window closes.
+TEST(DeskShowSetUpTabs, RgbTestPatternIsSentToThePixelFixture) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel\" StartChannel=\"1\" ChannelCount=\"9\" "
+                                  "FixtureType=\"8\" LedFrameCols=\"3\" LedFrameRows=\"1\" LedFrameColorMode=\"2\" "
+                                  "LedFrameStartChannel=\"1\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  TLedFrame *frame = main.LedFramesGlobal->GetFrame(QStringLiteral("Panel"));
+  ASSERT_NE(frame, nullptr);
+  frame->PosX = 0;
+  frame->PosY = 0;
+  desk.Tick(2);
+  const std::vector<int> dark(9, 0);
+  ASSERT_EQ(desk.Channels(0, 9), dark);
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    shown = true;
+    clickSetUpTab(*w, w->tsMatrix);
+    ClickPatchButton(w->ckRGB);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{255, 0, 0, 0, 255, 0, 0, 0, 255}));
+    ClickPatchButton(w->ckG);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{255, 0, 0, 0, 0, 0, 0, 0, 255}));
+    ClickPatchButton(w->ckH);
+    EXPECT_FALSE(w->ckV->isChecked());
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{255, 0, 0, 255, 0, 0, 255, 0, 0}));
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(LedEditPosition.load(), nullptr);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channels(0, 9), dark);
+}
+
+// "Image area size" on the Matrix tab: the LED canvas, the LED engine and the wizards take the
+// new size at once, and the show saves it.
+TEST(DeskShowSetUpTabs, ImageAreaSizeResizesTheLedHolders) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel\" StartChannel=\"1\" ChannelCount=\"9\" "
+                                  "FixtureType=\"8\" LedFrameCols=\"3\" LedFrameRows=\"1\" LedFrameColorMode=\"2\" "
+                                  "LedFrameStartChannel=\"1\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    clickSetUpTab(*w, w->tsMatrix);
+    whenShown<TfrmLedEffectsSize>([&](TfrmLedEffectsSize *dialog) {
+      shown = true;
+      dialog->edledWidth->setValue(40);
+      dialog->edLedHeight->setValue(24);
+      ClickPatchButton(dialog->btOk);
+    });
+    ClickPatchButton(w->btLEDChangeSize);
+    EXPECT_EQ(w->lbLEDSize->text(), "40 x 24 pixels");
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(LEDMaxWidth, 40);
+  EXPECT_EQ(LEDMaxHeight, 24);
+  EXPECT_EQ(main.LedFramesGlobal->MaxWidth(), 40);
+  EXPECT_EQ(main.SuperFastEffectController->Width(), 40);
+  EXPECT_EQ(main.SuperFastEffectController->Height(), 24);
+  EXPECT_EQ(main.WizardController->MasterWizard->MatrixWidth(), 40);
+  desk.Tick(2);
+  ASSERT_TRUE(desk.Save());
+  ASSERT_TRUE(desk.NewShow());
+  ASSERT_TRUE(desk.OpenShow(file));
+  EXPECT_EQ(LEDMaxWidth, 40);
+  EXPECT_EQ(LEDMaxHeight, 24);
+}
