@@ -655,6 +655,12 @@ void TfrmExtraFunctionEditor::refreshFunctionPanel() {
   const bool autoOff = use.autoOff && has(efeoShowAutoOff);
   ckAutoOff->setVisible(autoOff);
   edAutoOff->setVisible(autoOff);
+  // A kind whose frame needs more room than the open window has grows the window, so that no
+  // control of the frame is squeezed or cut.
+  if (isVisible()) {
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
+  }
 }
 
 void TfrmExtraFunctionEditor::refreshChannelFadePriority() {
