@@ -13,6 +13,7 @@
 #include "extrafunctions/frExtraFunctionEditorSceneList.h"
 #include "extrafunctions/frExtraFunctionEditorSuperLED.h"
 #include "extrafunctions/frExtraFunctionEditorTimeline.h"
+#include "extrafunctions/frExtraFunctionEditorWizard.h"
 
 namespace {
 void registerKindFrameOnce(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory) {
@@ -54,5 +55,9 @@ void RegisterExtraFunctionEditorKindFrames() {
   });
   registerKindFrameOnce(tefSceneList, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorSceneList(parent, refs.SceneLists);
+  });
+  registerKindFrameOnce(tefWizard, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorWizard(parent, refs.MainWizardController, refs.MainWizardParameterListController,
+                                             refs.Devices, refs.DeviceGroups, refs.OnUpdateWizardParameterItem);
   });
 }
