@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +27,7 @@
 #include "extrafunctions/frExtraFunctionEditorAction.h"
 #include "extrafunctions/frExtraFunctionEditorSceneList.h"
 #include "extrafunctions/frExtraFunctionEditorTimeline.h"
+#include "extrafunctions/frExtraFunctionEditorWizard.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "timelines/MP3Files.h"
@@ -31,6 +36,9 @@
 #include "ui/frSceneListChoose.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
+#include "wizards/classWizard.h"
+#include "wizards/classWizardParameterListController.h"
+#include "wizards/ui/frWizardConfigParameter.h"
 
 namespace {
 
@@ -246,4 +254,47 @@ TEST_F(ExtraFunctionKindFramesDesk, AnFKeyEditedToStartANamedTimelineStartsItThr
   EXPECT_TRUE(main().frmTimeline->isVisible());
   main().OnActionTimelineOff();
   TMP3Player::DefaultClock = nullptr;
+}
+
+TEST_F(ExtraFunctionKindFramesDesk, AWizardCueRunsOnTheFixtureChosenInItsFrameAndItsEditorHasTheShowsPresets) {
+  open();
+  QStringList offered;
+  QString editorPresets;
+  KindFramesDeskEditCue(cues(), 2, [&](TfrmExtraFunctionEditor *e) {
+    KindFramesDeskChooseKind(e, tefWizard);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorWizard *>(e->Frame(tefWizard));
+    if (frame && frame->isVisible()) {
+      frame->tabs->setCurrentWidget(frame->pgFixture);
+      QTest::mouseClick(frame->rdFixtures, Qt::LeftButton, {}, QPoint(6, frame->rdFixtures->height() / 2));
+      for (int r = 0; r < frame->lst->count(); ++r)
+        offered << frame->lst->item(r)->text();
+      if (QListWidgetItem *dimmer = frame->lst->findItems(QStringLiteral("Dim_1"), Qt::MatchExactly).value(0)) {
+        QTest::mouseClick(frame->lst->viewport(), Qt::LeftButton, {}, frame->lst->visualItemRect(dimmer).center());
+        QTest::mouseClick(frame->btAdd, Qt::LeftButton);
+      }
+      frame->tabs->setCurrentWidget(frame->pgWizard);
+      // The dimmer's preset editor: the show's dimmer presets, and the parameter switched on.
+      whenShown<TfrmWizardConfigParameter>([&editorPresets](TfrmWizardConfigParameter *w) {
+        editorPresets = w->WizardParameterList ? QStringLiteral("%1").arg(w->WizardParameterList->Count()) : QString();
+        w->close();
+      });
+      QTest::mouseClick(frame->ParameterButton(1), Qt::LeftButton);
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  EXPECT_TRUE(offered.contains(QStringLiteral("Dim_1"))) << offered.join(',').toStdString();
+  EXPECT_EQ(editorPresets, QString::number(main().WizardParameterListController->WizarParameterListDimmer.Count()));
+  ASSERT_EQ(cue(2)->FFunctionType, tefWizard);
+  TWizard *wizard = cue(2)->FExtraFunctionWizard.Item(0);
+  ASSERT_NE(wizard, nullptr);
+  EXPECT_EQ(wizard->GetExecuteFor(), dsDevice);
+  EXPECT_EQ(wizard->GetSelectedFixturesCommaList(), QStringLiteral("Dim_1"));
+  EXPECT_FALSE(wizard->ParameterOf(frfDimmer)->Off());
+  KindFramesDeskClickCue(cues(), 2);
+  int highest = 0;
+  for (int t = 0; t < 50; ++t) {
+    desk.Tick(1);
+    highest = std::max(highest, desk.Channel(0, 1));
+  }
+  EXPECT_GT(highest, 0);
 }

@@ -218,4 +218,19 @@ TEST_F(WizardFrameTest, TheLiveChoiceStoresTheKindAndTheListIndex) {
   EXPECT_TRUE(fr->pnlFixtures->isVisible());
 }
 
+TEST_F(WizardFrameTest, DeviceGroupsAreOfferedWithoutTheWizardGroupsAndStoredInListOrder) {
+  show.groups.Add(QStringLiteral("Front"), QStringLiteral("A,B"));
+  show.groups.Add(QStringLiteral("*1"), QStringLiteral("A"));
+  show.groups.Add(QStringLiteral("Back"), QStringLiteral("C"));
+  wizard(0).SetExecuteFor(dsGroup);
+  wizard(0).SetSelectedFixturesCommaList(QStringLiteral("Back,Gone"));
+  auto fr = frame();
+  ASSERT_EQ(texts(fr->lstGroups), (QStringList{"Front", "Back"}));
+  EXPECT_EQ(fr->lstGroups->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(fr->lstGroups->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(wizard(0).GetSelectedFixturesCommaList(), QStringLiteral("Back,Gone"));
+  fr->lstGroups->item(0)->setCheckState(Qt::Checked);
+  EXPECT_EQ(wizard(0).GetSelectedFixturesCommaList(), QStringLiteral("Front,Back"));
+}
+
 }  // namespace
