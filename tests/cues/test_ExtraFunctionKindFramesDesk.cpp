@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "common/DeskHarness.h"
+#include "cues/FramesDeskUtil.h"
 #include "common/FakeProgramClock.h"
 #include "common/ModalDialogs.h"
 #include "engine/ActionBuffer.h"
@@ -60,36 +61,6 @@ QString KindFramesDeskShow(const QString &more = {}) {
       more);
 }
 
-QPoint KindFramesDeskCueCentre(TfrmCues &w, int cell) {
-  return w.wButtonContainer->mapFromGlobal(w.wButtonContainer->GetScreenCenterPosition(cell % 4, cell / 4));
-}
-
-void KindFramesDeskClickCue(TfrmCues &w, int cell) {
-  const QPoint at = KindFramesDeskCueCentre(w, cell);
-  QTest::mousePress(w.wButtonContainer, Qt::LeftButton, {}, at);
-  QTest::mouseRelease(w.wButtonContainer, Qt::LeftButton, {}, at);
-}
-
-// "Menu", a click on the cell, then "Edit..." in its menu; `edit` runs in the editor.
-void KindFramesDeskEditCue(TfrmCues &w, int cell, std::function<void(TfrmExtraFunctionEditor *)> edit) {
-  whenShown<TfrmExtraFunctionEditor>(std::move(edit));
-  QTest::mouseClick(w.btMenu, Qt::LeftButton);
-  ASSERT_TRUE(w.btMenu->isChecked());
-  KindFramesDeskClickCue(w, cell);
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.popUpExtraFunction->isVisible(); }, 5000));
-  QTest::mouseClick(w.popUpExtraFunction, Qt::LeftButton, {},
-                    w.popUpExtraFunction->actionGeometry(w.mnuEditExtraFunction).center());
-  // Menu mode ends, so that the next click on a cue plays it.
-  if (w.btMenu->isChecked())
-    QTest::mouseClick(w.btMenu, Qt::LeftButton);
-}
-
-void KindFramesDeskChooseKind(TfrmExtraFunctionEditor *e, TExtraFunctionType kind) {
-  for (int i = 0; i < e->cbFunction->count(); ++i)
-    if (e->KindAt(i) == kind)
-      e->cbFunction->setCurrentIndex(i);
-}
-
 // Clicks an entry of a visible menu and waits for its submenu, when it has one.
 void KindFramesDeskClickMenu(QMenu *menu, QAction *entry) {
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
@@ -115,8 +86,8 @@ protected:
 TEST_F(ExtraFunctionKindFramesDesk, AnActionCueChosenFromTheMenuQueuesItsCodeOncePerPressAndReleasesTheCues) {
   open();
   bool chosen = false;
-  KindFramesDeskEditCue(cues(), 0, [&chosen](TfrmExtraFunctionEditor *e) {
-    KindFramesDeskChooseKind(e, tefAction);
+  FramesDeskEditCue(cues(), 0, [&chosen](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefAction);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorAction *>(e->Frame(tefAction));
     if (frame && frame->isVisible()) {
       QTest::mouseClick(frame->btChooseAction, Qt::LeftButton);
@@ -140,11 +111,11 @@ TEST_F(ExtraFunctionKindFramesDesk, AnActionCueChosenFromTheMenuQueuesItsCodeOnc
   EXPECT_EQ(cue(0)->FExtraFunctionAction.FAction, QStringLiteral("UB97"));
   EXPECT_EQ(cue(0)->FExtraFunctionAction.FValue, 255);
 
-  KindFramesDeskClickCue(cues(), 5);
+  FramesDeskClickCue(cues(), 5);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 5), 77);
   wpActionBuffer.clear();
-  KindFramesDeskClickCue(cues(), 0);
+  FramesDeskClickCue(cues(), 0);
   for (int t = 0; t < 4; ++t) {
     desk.Tick(1);
     main().tmrKeyTimerTimer();
@@ -158,8 +129,8 @@ TEST_F(ExtraFunctionKindFramesDesk, AnActionCueChosenFromTheMenuQueuesItsCodeOnc
 TEST_F(ExtraFunctionKindFramesDesk, ASceneListCuePlaysItsFirstStepAndAGoCueOnAnotherCellMovesIt) {
   open();
   QString label;
-  KindFramesDeskEditCue(cues(), 0, [&label](TfrmExtraFunctionEditor *e) {
-    KindFramesDeskChooseKind(e, tefSceneList);
+  FramesDeskEditCue(cues(), 0, [&label](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefSceneList);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorSceneList *>(e->Frame(tefSceneList));
     if (frame && frame->isVisible() && frame->btChoose->isVisible()) {
       whenShown<TfrmSceneListChoose>([](TfrmSceneListChoose *d) {
@@ -177,8 +148,8 @@ TEST_F(ExtraFunctionKindFramesDesk, ASceneListCuePlaysItsFirstStepAndAGoCueOnAno
   ASSERT_EQ(cue(0)->FFunctionType, tefSceneList);
 
   QStringList targets;
-  KindFramesDeskEditCue(cues(), 1, [&targets](TfrmExtraFunctionEditor *e) {
-    KindFramesDeskChooseKind(e, tefSceneList);
+  FramesDeskEditCue(cues(), 1, [&targets](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefSceneList);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorSceneList *>(e->Frame(tefSceneList));
     if (frame && frame->isVisible()) {
       frame->cbOnActivate->setCurrentIndex(frame->cbOnActivate->findData(static_cast<int>(efsloaGoF)));
@@ -192,10 +163,10 @@ TEST_F(ExtraFunctionKindFramesDesk, ASceneListCuePlaysItsFirstStepAndAGoCueOnAno
   ASSERT_EQ(cue(1)->FExtraFunctionSceneList->FOnActivate, efsloaGoF);
   EXPECT_EQ(cue(1)->FExtraFunctionSceneList->FExtraFunctionIndex, 0);
 
-  KindFramesDeskClickCue(cues(), 0);
+  FramesDeskClickCue(cues(), 0);
   desk.Tick(4);
   EXPECT_EQ(desk.Channel(0, 1), 100);
-  KindFramesDeskClickCue(cues(), 1);
+  FramesDeskClickCue(cues(), 1);
   desk.Tick(6);
   EXPECT_EQ(desk.Channel(0, 1), 200);
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
@@ -222,7 +193,7 @@ TEST_F(ExtraFunctionKindFramesDesk, AnFKeyEditedToStartANamedTimelineStartsItThr
   ASSERT_TRUE(keyMenu && keyMenu->isVisible());
   QStringList offered;
   whenShown<TfrmExtraFunctionEditor>([&offered](TfrmExtraFunctionEditor *e) {
-    KindFramesDeskChooseKind(e, tefTimeline);
+    FramesDeskChooseKind(e, tefTimeline);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorTimeline *>(e->Frame(tefTimeline));
     if (frame && frame->isVisible()) {
       frame->cbTimelineFunction->setCurrentIndex(TfrmExtraFunctionEditorTimeline::START_TIMELINE);
@@ -260,8 +231,8 @@ TEST_F(ExtraFunctionKindFramesDesk, AWizardCueRunsOnTheFixtureChosenInItsFrameAn
   open();
   QStringList offered;
   QString editorPresets;
-  KindFramesDeskEditCue(cues(), 2, [&](TfrmExtraFunctionEditor *e) {
-    KindFramesDeskChooseKind(e, tefWizard);
+  FramesDeskEditCue(cues(), 2, [&](TfrmExtraFunctionEditor *e) {
+    FramesDeskChooseKind(e, tefWizard);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorWizard *>(e->Frame(tefWizard));
     if (frame && frame->isVisible()) {
       frame->tabs->setCurrentWidget(frame->pgFixture);
@@ -290,7 +261,7 @@ TEST_F(ExtraFunctionKindFramesDesk, AWizardCueRunsOnTheFixtureChosenInItsFrameAn
   EXPECT_EQ(wizard->GetExecuteFor(), dsDevice);
   EXPECT_EQ(wizard->GetSelectedFixturesCommaList(), QStringLiteral("Dim_1"));
   EXPECT_FALSE(wizard->ParameterOf(frfDimmer)->Off());
-  KindFramesDeskClickCue(cues(), 2);
+  FramesDeskClickCue(cues(), 2);
   int highest = 0;
   for (int t = 0; t < 50; ++t) {
     desk.Tick(1);
