@@ -39,6 +39,8 @@ TfrmExtraFunctionEditorAction::TfrmExtraFunctionEditorAction(QWidget *parent) : 
       *mnuActions, [this](QAction *item) { ChooseAction(item->text()); }, QLatin1String(EXCLUDED_ACTIONS));
   // The menu opens where the operator clicked; closing it without a choice changes nothing.
   connect(btChooseAction, &QPushButton::clicked, this, [this] { mnuActions->popup(QCursor::pos()); });
+  // An empty catalogue (the texts not loaded) offers nothing to choose.
+  btChooseAction->setEnabled(!mnuActions->isEmpty());
   connect(edValue, &QSpinBox::valueChanged, this, [this](int value) {
     if (!FFilling && FExtraFunction)
       Store([&] { FExtraFunction->FExtraFunctionAction.SetValue(static_cast<uint8_t>(value)); });

@@ -139,6 +139,8 @@ TfrmExtraFunctionEditorSceneList::TfrmExtraFunctionEditorSceneList(QWidget *pare
         Store([&] { part->SetStep(step); });
   });
   connect(btChoose, &QPushButton::clicked, this, [this] { chooseSceneList(); });
+  // Without the show's scene lists there is nothing to choose from.
+  btChoose->setEnabled(FSceneLists != nullptr);
 }
 
 int TfrmExtraFunctionEditorSceneList::ModeAt(int entry) const {
