@@ -78,6 +78,12 @@ protected:
   TfrmMain &main() { return desk.Main(); }
   TfrmCues &cues() { return *main().frmCues; }
   TExtraFunction *cue(int i) { return main().CuesExtraFunctionController->GetExtraFunction(0, i); }
+  // Timeline audio keeps time on a clock of its own (there is no sound card); it outlives the desk.
+  struct TAudioClockScope {
+    TFakeClock clock{1000};
+    TAudioClockScope() { TMP3Player::DefaultClock = &clock; }
+    ~TAudioClockScope() { TMP3Player::DefaultClock = nullptr; }
+  } audioClock;
   TDeskHarness desk;
 };
 
@@ -175,8 +181,6 @@ TEST_F(ExtraFunctionKindFramesDesk, ASceneListCuePlaysItsFirstStepAndAGoCueOnAno
 TEST_F(ExtraFunctionKindFramesDesk, AnFKeyEditedToStartANamedTimelineStartsItThroughTheActionQueue) {
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("show.mp3"), 2.0);
-  TFakeClock clock{1000};
-  TMP3Player::DefaultClock = &clock;
   open(QStringLiteral(R"(<timelines><timeline name="Opening" tag="" audiofile="%1" framecount="50" )"
                       R"(forcemasterbpm="false" bpm="120" bpmdiv="1" midiid="0" mididata1="0"><controlMarks>)"
                       R"(<controlTrack inUseData=""/></controlMarks><controlScenes><controlTrack inUseData=""/>)"
@@ -224,7 +228,6 @@ TEST_F(ExtraFunctionKindFramesDesk, AnFKeyEditedToStartANamedTimelineStartsItThr
   EXPECT_EQ(player.CurrentTimeline()->Name(), QStringLiteral("Opening"));
   EXPECT_TRUE(main().frmTimeline->isVisible());
   main().OnActionTimelineOff();
-  TMP3Player::DefaultClock = nullptr;
 }
 
 TEST_F(ExtraFunctionKindFramesDesk, AWizardCueRunsOnTheFixtureChosenInItsFrameAndItsEditorHasTheShowsPresets) {
