@@ -272,3 +272,17 @@ TEST_F(ExtraFunctionKindFramesDesk, AWizardCueRunsOnTheFixtureChosenInItsFrameAn
   }
   EXPECT_GT(highest, 0);
 }
+
+TEST_F(ExtraFunctionKindFramesDesk, TheEditorReachesTheDesksPanelWizardsAndTimelinesAlsoAfterANewShow) {
+  open();
+  for (int round = 0; round < 2; ++round) {
+    const TExtraFunctionEditorRefs &refs = ExtraFunctionEditorRefs;
+    EXPECT_NE(refs.LedPanel, nullptr);
+    EXPECT_EQ(refs.MainWizardController, main().WizardController.get());
+    EXPECT_EQ(refs.MainWizardParameterListController, main().WizardParameterListController.get());
+    EXPECT_EQ(refs.TimelineController, &main().frmTimeline->Controller());
+    EXPECT_TRUE(static_cast<bool>(refs.OnUpdateWizardParameterItem));
+    EXPECT_EQ(refs.SceneLists, main().SceneLists.get());
+    ASSERT_TRUE(desk.NewShow());
+  }
+}

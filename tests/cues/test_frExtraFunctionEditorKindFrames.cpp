@@ -353,6 +353,11 @@ TEST_F(KindFramesTest, SceneListBadStoredValuesAreShownSafelyAndOnlyTheNamedCorr
   fr->RefreshFrame(0);
   EXPECT_EQ(fr->cbExtraFunction->currentText(), QStringLiteral("Second"));
   EXPECT_EQ(kind.FExtraFunctionIndex, 3);
+  // Mode 10, one past the last, is shown and kept the same way.
+  kind.SetOnActivate(static_cast<TExtraFunctionSceneListOnActivate>(10));
+  fr->RefreshFrame(0);
+  EXPECT_EQ(fr->ModeAt(fr->cbOnActivate->currentIndex()), efsloaStop);
+  EXPECT_EQ(static_cast<int>(kind.FOnActivate), 10);
 }
 
 TEST_F(KindFramesTest, SceneListNameComesFromThePickerAndACancelKeepsIt) {
