@@ -9,6 +9,14 @@
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "extrafunctions/frExtraFunctionEditorScript.h"
 #include "wizards/classWizardController.h"
+#include "extrafunctions/frExtraFunctionEditorAction.h"
+#include "extrafunctions/frExtraFunctionEditorEditDMXChangeScene.h"
+#include "extrafunctions/frExtraFunctionEditorMainWindowButton.h"
+#include "extrafunctions/frExtraFunctionEditorMastersSubs.h"
+#include "extrafunctions/frExtraFunctionEditorSceneList.h"
+#include "extrafunctions/frExtraFunctionEditorSuperLED.h"
+#include "extrafunctions/frExtraFunctionEditorTimeline.h"
+#include "extrafunctions/frExtraFunctionEditorWizard.h"
 
 namespace {
 void registerKindFrameOnce(TExtraFunctionType kind, TExtraFunctionEditorFrameFactory factory) {
@@ -37,5 +45,30 @@ void RegisterExtraFunctionEditorKindFrames() {
   });
   registerKindFrameOnce(tefFog, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
     return new TfrmExtraFunctionEditorFog(parent, refs.Devices);
+  });
+  registerKindFrameOnce(tefAction, [](QWidget *parent, const TExtraFunctionEditorRefs &) {
+    return new TfrmExtraFunctionEditorAction(parent);
+  });
+  registerKindFrameOnce(tefSuperLED, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorSuperLED(parent, refs.LedPanel);
+  });
+  registerKindFrameOnce(tefMainWindowButton, [](QWidget *parent, const TExtraFunctionEditorRefs &) {
+    return new TfrmExtraFunctionEditorMainWindowButton(parent);
+  });
+  registerKindFrameOnce(tefEditDMXChangeScene, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorEditDMXChangeScene(parent, refs.Scenes);
+  });
+  registerKindFrameOnce(tefMastersSubs, [](QWidget *parent, const TExtraFunctionEditorRefs &) {
+    return new TfrmExtraFunctionEditorMastersSubs(parent);
+  });
+  registerKindFrameOnce(tefTimeline, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorTimeline(parent, refs.TimelineController);
+  });
+  registerKindFrameOnce(tefSceneList, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorSceneList(parent, refs.SceneLists);
+  });
+  registerKindFrameOnce(tefWizard, [](QWidget *parent, const TExtraFunctionEditorRefs &refs) {
+    return new TfrmExtraFunctionEditorWizard(parent, refs.MainWizardController, refs.MainWizardParameterListController,
+                                             refs.Devices, refs.DeviceGroups, refs.OnUpdateWizardParameterItem);
   });
 }

@@ -803,6 +803,20 @@ void TExtraFunctionController::ExtraFunctionSceneListWhenRunning(TExtraFunction 
   }
 }
 
+void TExtraFunctionController::GetListExecuteSceneList(std::vector<std::pair<QString, int>> &list,
+                                                       const TExtraFunction *function) const {
+  list.clear();
+  TLock lock(FLock);
+  for (size_t index = 0; index < FItems.size(); ++index) {
+    const TExtraFunction *cell = FItems[index].get();
+    const TExtraFunctionSceneList *part = cell ? cell->FExtraFunctionSceneList.get() : nullptr;
+    if (!cell || cell == function || cell->FFunctionType != tefSceneList || !part || !part->PlayMode() ||
+        part->FSceneListName.isEmpty())
+      continue;
+    list.emplace_back(cell->FName, static_cast<int>(index));
+  }
+}
+
 void TExtraFunctionController::ExtraFunctionSceneListOtherFunction(TExtraFunction *function) {
   if (!function || !function->FExtraFunctionSceneList)
     return;

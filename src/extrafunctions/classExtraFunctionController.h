@@ -144,6 +144,9 @@ public:
   // JSON lines for the remote and web services; names are escaped as JSON strings.
   void GetPageNames(QStringList &list) const;
   void GetPageStatus(int p, QStringList &list) const;
+  // The cells a scene-list command can act on: every cell (all pages, index over the whole grid)
+  // that plays a named scene list, other than `function`, as (name, cell index) in cell order.
+  void GetListExecuteSceneList(std::vector<std::pair<QString, int>> &list, const TExtraFunction *function) const;
   void ExtraFunctionSceneListWhenRunning(TExtraFunction *function);
   void ExtraFunctionSceneListOtherFunction(TExtraFunction *function);
   void SceneListStopAll();

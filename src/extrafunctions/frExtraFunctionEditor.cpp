@@ -637,9 +637,14 @@ void TfrmExtraFunctionEditor::refreshFunctionPanel() {
     return;
   const int kind = KindAt(cbFunction->currentIndex());
   // A kind the caller does not offer becomes Off here; its settings stay in the function.
-  if (FFunction->FFunctionType != kind)
+  const bool kindChanged = FFunction->FFunctionType != kind;
+  if (kindChanged)
     structural([&] { FFunction->SetFunctionType(static_cast<TExtraFunctionType>(kind)); });
   if (TfrmExtraFunctionEditorFrame *frame = FFrames[static_cast<size_t>(kind)]) {
+    // Some kinds make their parts only when the function takes the kind (a wizard function's
+    // first wizard): the frame shows them from the start.
+    if (kindChanged)
+      frame->RefreshFrame(FOptions);
     frame->show();
     FShownFrame = frame;
   }
@@ -655,6 +660,12 @@ void TfrmExtraFunctionEditor::refreshFunctionPanel() {
   const bool autoOff = use.autoOff && has(efeoShowAutoOff);
   ckAutoOff->setVisible(autoOff);
   edAutoOff->setVisible(autoOff);
+  // A kind whose frame needs more room than the open window has grows the window, so that no
+  // control of the frame is squeezed or cut.
+  if (isVisible()) {
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
+  }
 }
 
 void TfrmExtraFunctionEditor::refreshChannelFadePriority() {

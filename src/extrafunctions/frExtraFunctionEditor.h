@@ -10,6 +10,7 @@
 
 #include "extrafunctions/classExtraFunctionTypes.h"
 #include "platform/WinColor.h"
+#include "wizards/ui/classWizardParameterItemUpdateEvent.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,25 +36,31 @@ class TDeviceGroups;
 class TProcessOutput;
 class TStates;
 class TSceneLists;
+class ILedPanel;
 class TScripts;
+class TTimelineController;
 class TWizardController;
 class TWizardFixturePositionsList;
+class TWizardParameterListController;
 
-// The show objects the kind frames work with (not owned); the main window sets them once.
+// The show objects the kind frames work with (not owned); the main window sets them when it
+// makes its windows and again after a show is opened or made.
 struct TExtraFunctionEditorRefs {
   TDevices *Devices = nullptr;
   TDeviceGroups *DeviceGroups = nullptr;
   TProcessOutput *ProcessOutput = nullptr;
   TStates *Scenes = nullptr;
   TSceneLists *SceneLists = nullptr;
-  void *SuperLED = nullptr;
+  // The LED panel whose presets the LED-generator frame offers.
+  ILedPanel *LedPanel = nullptr;
   TWizardController *MainWizardController = nullptr;
+  TWizardParameterListController *MainWizardParameterListController = nullptr;
+  TTimelineController *TimelineController = nullptr;
   // The master wizard's saved positions and the extra functions' script library.
   TWizardFixturePositionsList *WizardFixturePositions = nullptr;
   TScripts *Scripts = nullptr;
-  void *MainWizardParameterListController = nullptr;
-  void *TimelineController = nullptr;
-  std::function<void()> OnUpdateWizardParameterItem;
+  // A preset saved over in a wizard parameter's editor reaches every other holder of it.
+  TUpdateWizardParameterItemEvent OnUpdateWizardParameterItem;
 };
 extern TExtraFunctionEditorRefs ExtraFunctionEditorRefs;
 

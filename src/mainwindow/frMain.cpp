@@ -1287,6 +1287,8 @@ std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
 
 void TfrmMain::ShowReplaced() {
   RefreshExtraFunctionButtons();
+  if (frmCues)
+    fillExtraFunctionEditorRefs();
   // The bar's interface status follows a show that brought its own interfaces.
   RefreshInterfacesPanel();
   // The cue buttons' feedback values come from the show's colour tables of both MIDI devices.

@@ -688,6 +688,8 @@ public:
   std::unique_ptr<TfrmCues> frmCues;
   bool FCuesWasVisible = false;
   void createCuesWindow();
+  // The show objects the extra-function editor's kind frames work with.
+  void fillExtraFunctionEditorRefs();
   std::unique_ptr<TExtraFunctionController> CloudRemoteExtraFunctionController;
   std::unique_ptr<TExtraFunctionController> FTempExtraFunctionEditDMXWizardController;
   std::unique_ptr<TExtraFunctionController> wSceneExtraFunction;

@@ -13,7 +13,9 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/ExtraFunctionLedPanel.h"
 #include "platform/MessageHooks.h"
+#include "timelines/frTimeline.h"
 #include "ui/language.h"
 
 #include <QAction>
@@ -21,12 +23,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-void TfrmMain::createCuesWindow() {
-  // Every editor of an extra function marks the show modified and reaches the show's objects.
-  ExtraFunctionEditorSetModified = [this] {
-    if (ShowFile)
-      ShowFile->Modified = true;
-  };
+void TfrmMain::fillExtraFunctionEditorRefs() {
   ExtraFunctionEditorRefs.Devices = Devices.get();
   ExtraFunctionEditorRefs.DeviceGroups = DeviceGroup.get();
   ExtraFunctionEditorRefs.Scenes = wStates.get();
@@ -36,7 +33,23 @@ void TfrmMain::createCuesWindow() {
   // The script and live frames: the library, the master wizard's saved positions and group names.
   ExtraFunctionEditorRefs.Scripts = ExtraFunctionScripts.get();
   ExtraFunctionEditorRefs.WizardFixturePositions = WizardFixturePositionsList.get();
+  ExtraFunctionEditorRefs.LedPanel = FExtraFunctionLedPanel.get();
   ExtraFunctionEditorRefs.MainWizardController = WizardController.get();
+  ExtraFunctionEditorRefs.MainWizardParameterListController = WizardParameterListController.get();
+  ExtraFunctionEditorRefs.TimelineController = frmTimeline ? &frmTimeline->Controller() : nullptr;
+  ExtraFunctionEditorRefs.OnUpdateWizardParameterItem = [this](TWizardController *controller,
+                                                               TWizardParameterItem *item, const QString &className) {
+    OnShowUpdateWizardParameterItem(controller, item, className);
+  };
+}
+
+void TfrmMain::createCuesWindow() {
+  // Every editor of an extra function marks the show modified and reaches the show's objects.
+  ExtraFunctionEditorSetModified = [this] {
+    if (ShowFile)
+      ShowFile->Modified = true;
+  };
+  fillExtraFunctionEditorRefs();
 
   TCuesWindowRefs refs;
   refs.Controller = CuesExtraFunctionController.get();

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "common/DeskHarness.h"
+#include "cues/FramesDeskUtil.h"
 #include "common/ModalDialogs.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -32,34 +33,6 @@ QString FramesDeskShow() {
   return DeskShowXml(DeskDimmerScenes({{"Low", 0, 0, 100}, {"High", 0, 1, 200}}) +
                      QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
                                     "onlyOne=\"false\"/></pages></extraFunctionsCues>"));
-}
-
-QPoint FramesDeskCueCentre(TfrmCues &w, int cell) {
-  return w.wButtonContainer->mapFromGlobal(w.wButtonContainer->GetScreenCenterPosition(cell % 4, cell / 4));
-}
-
-void FramesDeskClickCue(TfrmCues &w, int cell) {
-  const QPoint at = FramesDeskCueCentre(w, cell);
-  QTest::mousePress(w.wButtonContainer, Qt::LeftButton, {}, at);
-  QTest::mouseRelease(w.wButtonContainer, Qt::LeftButton, {}, at);
-}
-
-// "Menu", a click on the cell, then "Edit..." in its menu: the editor opens on the cell and
-// `edit` runs in it.
-void FramesDeskEditCue(TfrmCues &w, int cell, std::function<void(TfrmExtraFunctionEditor *)> edit) {
-  whenShown<TfrmExtraFunctionEditor>(std::move(edit));
-  QTest::mouseClick(w.btMenu, Qt::LeftButton);
-  ASSERT_TRUE(w.btMenu->isChecked());
-  FramesDeskClickCue(w, cell);
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.popUpExtraFunction->isVisible(); }, 5000));
-  QTest::mouseClick(w.popUpExtraFunction, Qt::LeftButton, {},
-                    w.popUpExtraFunction->actionGeometry(w.mnuEditExtraFunction).center());
-}
-
-void FramesDeskChooseKind(TfrmExtraFunctionEditor *e, TExtraFunctionType kind) {
-  for (int i = 0; i < e->cbFunction->count(); ++i)
-    if (e->KindAt(i) == kind)
-      e->cbFunction->setCurrentIndex(i);
 }
 
 // Types a number into a box as the operator does: everything selected, then the digits.

@@ -416,4 +416,32 @@ TEST(StorageController, ASceneListReadsAndWritesItsNodeUnchanged) {
   EXPECT_EQ(KorvaneXMLText(twice), text);
 }
 
+TEST(StorageController, OnlyOtherCellsPlayingANamedSceneListAreCommandTargets) {
+  TExtraFunctionState state;
+  // Cells by index: a player, a player without list, a player from a step, a Go+ command, an
+  // action, and the function being edited (a player itself); then a player on a second page.
+  const char *xml = R"(<extraFunctions columnCount="3" rowCount="2"><pages><page name="P1" onlyOne="false"/>)"
+                    R"(<page name="P2" onlyOne="false"/></pages>)"
+                    R"(<extraFunction functionType="11" name="Intro"><extraFunctionSceneList sceneListName="Intro" onActivate="0"/></extraFunction>)"
+                    R"(<extraFunction functionType="11" name="Nameless"><extraFunctionSceneList sceneListName="" onActivate="0"/></extraFunction>)"
+                    R"(<extraFunction functionType="11" name="From step"><extraFunctionSceneList sceneListName="Outro" onActivate="7"/></extraFunction>)"
+                    R"(<extraFunction functionType="11" name="Go"><extraFunctionSceneList sceneListName="Intro" onActivate="1"/></extraFunction>)"
+                    R"(<extraFunction functionType="5" name="Act"><extraExternalAction action="CB01" value="9"/></extraFunction>)"
+                    R"(<extraFunction functionType="11" name="Self"><extraFunctionSceneList sceneListName="Own" onActivate="0"/></extraFunction>)"
+                    R"(<extraFunction functionType="11" name="Page two"><extraFunctionSceneList sceneListName="Two" onActivate="42"/></extraFunction>)"
+                    R"(<extraFunction functionType="11" name="Page two B"><extraFunctionSceneList sceneListName="Two" onActivate="0"/></extraFunction>)"
+                    R"(</extraFunctions>)";
+  TXMLDocument in = GetNewXMLDocument();
+  ReadKorvaneXMLText(in, xml);
+  TExtraFunctionController grid;
+  grid.Define(DocumentElement(in));
+  ASSERT_EQ(grid.Count(), 12);
+  std::vector<std::pair<QString, int>> list{{QStringLiteral("stale"), 99}};
+  grid.GetListExecuteSceneList(list, grid.Item(5));
+  EXPECT_EQ(list, (std::vector<std::pair<QString, int>>{{"Intro", 0}, {"From step", 2}, {"Page two B", 7}}));
+  // Without an edited function every player is listed.
+  grid.GetListExecuteSceneList(list, nullptr);
+  EXPECT_EQ(list.size(), 4u);
+}
+
 } // namespace
