@@ -507,7 +507,10 @@ TEST(SceneListWindowCommands, EnterAndDoubleClickDriveThePlayer) {
   w.btStop->click();
   f.Select(QStringLiteral("Show"));
   const QRect row2 = w.grid->visualRect(w.grid->model()->index(1, 0));
+  // The window system's double click: a click, then the second press as a double click.
+  QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, row2.center());
   QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, row2.center());
+  EXPECT_EQ(w.grid->currentRow(), 1);
   EXPECT_EQ(f.player->DeckBSceneListItem(), list->Get(1));
   int resets = 0;
   w.OnResetWindows = [&] { ++resets; };
@@ -589,14 +592,20 @@ TEST(SceneListWindowCommands, TheTimeCodeLoadWaitsForARunningTickAndHappensOnce)
   TfrmSceneList &w = *f.window;
   std::atomic<bool> tickRunning{true};
   std::atomic<bool> loadedDuringTick{false};
-  int outerPauses = 0, depth = 0;
+  // Pauses that loaded a deck, and whether the GO had started when such a pause ended.
+  int loadingPauses = 0, depth = 0;
+  bool goneWithTheLoad = false;
   f.player->RunPaused = [&](const std::function<void()> &change) {
     while (tickRunning.load())
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (depth++ == 0)
-      ++outerPauses;
+    const bool outer = depth++ == 0;
+    const TSceneListItemPtr before = f.player->DeckBSceneListItem();
     change();
     --depth;
+    if (outer && f.player->DeckBSceneListItem() != before) {
+      ++loadingPauses;
+      goneWithTheLoad = f.player->ListMode() == lmGoForward;
+    }
   };
   std::thread tick([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -608,11 +617,12 @@ TEST(SceneListWindowCommands, TheTimeCodeLoadWaitsForARunningTickAndHappensOnce)
   ASSERT_TRUE(waitForWindow([&] { return !w.MTCLoadPending(); }));
   tick.join();
   EXPECT_FALSE(loadedDuringTick.load());
-  EXPECT_EQ(outerPauses, 1);
+  EXPECT_EQ(loadingPauses, 1);
+  EXPECT_TRUE(goneWithTheLoad);
   EXPECT_EQ(f.player->DeckBSceneListItem(), list->Get(0));
   EXPECT_EQ(f.player->ListMode(), lmGoForward);
   QTest::qWait(20);
-  EXPECT_EQ(outerPauses, 1);
+  EXPECT_EQ(loadingPauses, 1);
 }
 
 // Marking: with Mark time and Time Code down, Go+ records the last position into the step that
