@@ -582,6 +582,14 @@ TEST(SceneListWindowCommands, TimeCodeTriggersEachStepOnce) {
   w.grid->setCurrentCell(0, 0);
   w.btRemoveScene->click();
   EXPECT_FALSE(w.MTCLoadPending());
+  // Nor is a step of a list removed meanwhile.
+  QTest::mouseClick(w.btTimecode, Qt::LeftButton);
+  QTest::mouseClick(w.btTimecode, Qt::LeftButton);
+  f.mtc.NewFrame(20);
+  ASSERT_TRUE(w.MTCLoadPending());
+  w.mnuRemoveListClick();
+  EXPECT_FALSE(w.MTCLoadPending());
+  EXPECT_EQ(f.lists.Count(), 0);
 }
 
 // The time-code load waits while an output tick runs (the engine pause) and then happens once,
