@@ -582,6 +582,11 @@ TEST(SceneListWindowDesk, TimeCodeFollowsTheStepsAndMarksPositions) {
   ASSERT_TRUE(RunDeskUntil(desk, [&] { return window.LastMTCFrameReceived() == 7; }));
   ClickControl(window.btGoF);
   EXPECT_EQ(window.Cell(9, 1), formatTimeCode(7 * 40));
+  // A scene chosen in the main window while marking becomes a new step at that position.
+  main.ClickStateId(2);
+  ASSERT_EQ(main.SceneLists->Get(0)->Count(), 3);
+  EXPECT_EQ(main.SceneLists->Get(0)->Get(2)->FTimeForTC, 7);
+  EXPECT_EQ(main.SceneLists->Get(0)->Get(2)->Scenes.front().FSceneIndex, 2);
   ClickControl(window.btMarkTime);
   ASSERT_TRUE(desk.Save());
   const QByteArray saved = DeskSection(DeskReadFile(main.ShowFile->FileName), "scenesLists");
