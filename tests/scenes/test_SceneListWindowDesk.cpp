@@ -15,6 +15,9 @@
 #include "clocks/MainClocks.h"
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
+#include "common/DeskRemotes.h"
+#include "remote/RemoteTestUtil.h"
+#include "remote/classOS2L.h"
 #include "common/DeskHarness.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -41,6 +44,7 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -687,4 +691,39 @@ TEST(SceneListWindowDesk, TheaterEditingSavesTheFaderLevelIntoTheScene) {
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 128);
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A DJ program's OS2L buttons: "SL:<list>:<step>" starts the list at that step and selects it by
+// its name (a list with a MIDI id, whose caption carries a suffix, too), "SL:STOP" stops through
+// the Stop button.
+TEST(SceneListWindowDesk, OS2LStartsAListWithAMidiIdAndStopsIt) {
+  TDeskHarness desk;
+  QString show = PlayShow();
+  show.replace(QStringLiteral(R"(<list name="Main" midiid="0")"), QStringLiteral(R"(<list name="Main" midiid="5")"));
+  desk.OpenShowXml(show);
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ASSERT_EQ(window.lstLists->item(0)->text(), QStringLiteral("Main [0/5]"));
+  TDeskRemotesOpen remotes(main, TestLoopback(11), TDeskRemotesOpen::OS2L);
+  ASSERT_TRUE(main.OS2LServer->Active());
+  QTcpSocket dj;
+  dj.connectToHost(remotes.ip, main.OS2LServer->ServerPort());
+  ASSERT_TRUE(ProcessUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }));
+  const auto send = [&](const QByteArray &button) {
+    dj.write(R"({"evt":"btn","name":")" + button + R"(","state":"on"})");
+    dj.flush();
+    ProcessFor(80);
+    desk.ProcessEvents();
+  };
+  send("SL:main:2");
+  ASSERT_TRUE(RunDeskUntil(desk, [&] { return desk.Channel(0, 2) == 100; }));
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_NE(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.SelectedList()->FName, QStringLiteral("Main"));
+  send("SL:STOP");
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 2), 0);
+  EXPECT_EQ(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.faderCross->Position(), 0);
 }
