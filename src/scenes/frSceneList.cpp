@@ -451,6 +451,12 @@ void TfrmSceneList::RefreshTexts() {
   for (const auto &[item, text] : items)
     item->setText(*text);
   btStop->setText(lWizardConfigParamStop);
+  if (!lSceneListbtPageUp.isEmpty())
+    btPageUp->setText(lSceneListbtPageUp);
+  if (!lSceneListbtPageDown.isEmpty())
+    btPageDown->setText(lSceneListbtPageDown);
+  if (!pnlFaders->isHidden())
+    RefreshDimmers();
   lbManualFade->setText(lSceneListStatuslmManual);
   // The tool bar keeps its captions whole; the window grows past its design width if they need it.
   for (QToolButton *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btEditGrid,

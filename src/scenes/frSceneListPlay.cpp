@@ -14,6 +14,7 @@
 #include "ui/sTrackBar.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -35,6 +36,23 @@ constexpr int SCENE_LIST_MTC_LOAD_MS = 2;
 constexpr int SCENE_LIST_DIMMER_MAX = 255;
 
 QString sceneListFaderCode(int slot) { return QStringLiteral("TF%1").arg(slot + 1, 2, 10, QLatin1Char('0')); }
+
+// A slot label shows its whole text: the font shrinks (from 12 points down to 6) until the text
+// fits the label's width, wrapped on at most the lines the label's height holds.
+void fitSceneListSlotLabel(QLabel *label, const QString &text) {
+  QFont font = label->font();
+  for (int points = 12; points >= 6; --points) {
+    font.setPointSize(points);
+    const QFontMetrics metrics(font);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, label->width()), 100000),
+                                              Qt::AlignHCenter | Qt::TextWordWrap, text);
+    if (needed.width() <= label->width() && needed.height() <= label->height())
+      break;
+  }
+  label->setFont(font);
+  label->setText(text);
+  label->setToolTip(text);
+}
 
 }  // namespace
 
@@ -433,7 +451,7 @@ void TfrmSceneList::RefreshDimmerLabelsAndPositions() {
         w->hide();
       continue;
     }
-    name->setText(device->DeviceName);
+    fitSceneListSlotLabel(name, device->DeviceName);
     name->show();
     fader->show();
     FDimmerChannel[size_t(i)] = device->StartChannel;
