@@ -309,6 +309,9 @@ private:
   static void followValue(TsTrackBar *fader, int32_t value);
   // The time-code load the 2 ms timer waits to run is forgotten (its list or step changed).
   void dropPendingMTCLoad();
+  // Takes a remembered list and step out of their members (both left empty); null pointers
+  // when the step has left its list meanwhile.
+  static std::pair<TSceneListPtr, TSceneListItemPtr> takeListedStep(TSceneListPtr &list, TSceneListItemPtr &step);
   // A time-code frame (1/25 s) as a step position in output cycles.
   static int32_t framesToCycles(int32_t frames);
   QString dimmerValueText(int32_t value) const;

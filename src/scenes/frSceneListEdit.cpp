@@ -573,13 +573,21 @@ void TfrmSceneList::gridDragDrop(const QMimeData *data, const QPoint &at) {
   popupAddScene->popup(grid->viewport()->mapToGlobal(at));
 }
 
+std::pair<TSceneListPtr, TSceneListItemPtr> TfrmSceneList::takeListedStep(TSceneListPtr &list,
+                                                                          TSceneListItemPtr &step) {
+  TSceneListPtr takenList = std::move(list);
+  TSceneListItemPtr takenStep = std::move(step);
+  list.reset();
+  step.reset();
+  if (!takenList || !takenStep || takenList->IndexOf(takenStep.get()) < 0)
+    return {};
+  return {std::move(takenList), std::move(takenStep)};
+}
+
 void TfrmSceneList::addDroppedScene(int order) {
-  const TSceneListPtr list = std::move(FAddSceneLastSceneList);
-  const TSceneListItemPtr step = std::move(FAddSceneLastSceneListItem);
-  FAddSceneLastSceneList.reset();
-  FAddSceneLastSceneListItem.reset();
   // The step may have left its list meanwhile: then the drop goes nowhere.
-  if (!list || !step || list->IndexOf(step.get()) < 0)
+  const auto [list, step] = takeListedStep(FAddSceneLastSceneList, FAddSceneLastSceneListItem);
+  if (!list)
     return;
   const int32_t page = FAddSceneLastPageIndex, index = FAddSceneLastSceneIndex;
   if (order == 0)

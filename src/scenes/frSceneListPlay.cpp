@@ -295,11 +295,8 @@ void TfrmSceneList::OnMTCNewFrameEvent(int32_t frame) {
 
 void TfrmSceneList::tmrMTCTimer() {
   tmrMTC->stop();
-  const TSceneListPtr list = std::move(FMTCSceneList);
-  const TSceneListItemPtr step = std::move(FMTCSceneListItem);
-  FMTCSceneList.reset();
-  FMTCSceneListItem.reset();
-  if (!list || !step || list->IndexOf(step.get()) < 0)
+  const auto [list, step] = takeListedStep(FMTCSceneList, FMTCSceneListItem);
+  if (!list)
     return;
   // One engine pause for the load and the GO: it waits for a running tick, and no tick sees the
   // step loaded but not yet started.
