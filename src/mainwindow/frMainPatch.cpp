@@ -7,6 +7,7 @@
 #include "clocks/MainClocks.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 #include "timelines/TimelineController.h"
 
@@ -120,6 +121,9 @@ void TfrmMain::btShowConfigClick() {
       PlaybackPool->ReloadAll();
     if (SceneListPlayer)
       SceneListPlayer->ReloadAll();
+    // A theater fader of a fixture that left is hidden.
+    if (frmSceneList)
+      frmSceneList->RefreshDimmerLabelsAndPositions();
     if (frmTimeline)
       frmTimeline->Controller().ReloadAll();
   };

@@ -34,6 +34,7 @@ class QSplitter;
 class QTableWidget;
 class QTimer;
 class QWidget;
+class TDevice;
 class TDevices;
 class TDimmersUIController;
 class TState;
@@ -325,8 +326,8 @@ private:
     QLabel *Value = nullptr;
   };
   std::vector<TDimmerSlotControls> FDimmerSlotPool;
-  // The start channel of each slot's fixture.
-  std::vector<int32_t> FDimmerChannel;
+  // The fixture slot `slot` of the shown page stands for; null when none.
+  const TDevice *dimmerSlotDevice(int32_t slot) const;
   // The slots are being filled: their moves set no channel.
   bool FFillingDimmers = false;
   // The player's events: safe from any thread (flags taken by tmrPlayerEvents).

@@ -396,7 +396,6 @@ void TfrmSceneList::RefreshDimmers() {
     FDimmerLabelName.push_back(FDimmerSlotPool[k].Name);
     FDimmerLabelValue.push_back(FDimmerSlotPool[k].Value);
   }
-  FDimmerChannel.resize(FDimmerFader.size(), 0);
 
   // The buttons stand at the left, one above the other.
   const int gap = ScaleToScreen(4);
@@ -436,10 +435,7 @@ void TfrmSceneList::RefreshDimmerLabelsAndPositions() {
   }
   FFillingDimmers = true;
   for (int32_t i = 0; i < slotCount; ++i) {
-    const int32_t j = FDimmerPage * slotCount + i;
-    const TDevice *device =
-        FDevices && j >= 0 && j < FSceneListConfig.FixtureList.size() ? FDevices->GetDevice(FSceneListConfig.FixtureList[j])
-                                                                       : nullptr;
+    const TDevice *device = dimmerSlotDevice(i);
     TsTrackBar *fader = FDimmerFader[size_t(i)];
     QLabel *name = FDimmerLabelName[size_t(i)];
     QLabel *value = FDimmerLabelValue[size_t(i)];
@@ -451,7 +447,6 @@ void TfrmSceneList::RefreshDimmerLabelsAndPositions() {
     fitSceneListSlotLabel(name, device->DeviceName);
     name->show();
     fader->show();
-    FDimmerChannel[size_t(i)] = device->StartChannel;
     if (FEditingScene && FOnGetChannelValue) {
       uint8_t level = 0;
       FOnGetChannelValue(device->StartChannel, level);
@@ -466,6 +461,13 @@ void TfrmSceneList::RefreshDimmerLabelsAndPositions() {
   FFillingDimmers = false;
 }
 
+const TDevice *TfrmSceneList::dimmerSlotDevice(int32_t slot) const {
+  const int32_t j = FDimmerPage * FSceneListConfig.FadersInPageClamped() + slot;
+  if (!FDevices || j < 0 || j >= FSceneListConfig.FixtureList.size())
+    return nullptr;
+  return FDevices->GetDevice(FSceneListConfig.FixtureList[j]);
+}
+
 void TfrmSceneList::DimmerFaderOnChange(TsTrackBar *sender) {
   const auto it = std::find(FDimmerFader.begin(), FDimmerFader.end(), sender);
   if (it == FDimmerFader.end())
@@ -473,9 +475,12 @@ void TfrmSceneList::DimmerFaderOnChange(TsTrackBar *sender) {
   const size_t slot = size_t(it - FDimmerFader.begin());
   uint8_t level = uint8_t(std::clamp(sender->Max() - sender->Position(), 0, 255));
   FDimmerLabelValue[slot]->setText(dimmerValueText(level));
+  // The fixture's channel as it is now: a fixture moved or deleted since the slots were filled
+  // must not have another fixture's channel set in its place.
+  const TDevice *device = dimmerSlotDevice(int32_t(slot));
   // Outside editing the fader sets the manual value too (the label stays hidden).
-  if (FOnSetChannelValue)
-    FOnSetChannelValue(FDimmerChannel[slot], level);
+  if (device && FOnSetChannelValue)
+    FOnSetChannelValue(device->StartChannel, level);
 }
 
 void TfrmSceneList::btPageUpClick() {

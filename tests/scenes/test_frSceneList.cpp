@@ -733,6 +733,11 @@ TEST(SceneListWindowTheater, FaderPagesFollowTheFixtureList) {
   w.FDimmerFader[1]->SetPosition(255 - 77);
   EXPECT_EQ(levels[18], 77);
   EXPECT_TRUE(w.FDimmerLabelValue[1]->isHidden());
+  // A fixture moved since the slots were filled: the fader sets its new channel, not its old one.
+  f.show.devices.GetDevice(QStringLiteral("Dim_18"))->StartChannel = 100;
+  w.FDimmerFader[1]->SetPosition(255 - 66);
+  EXPECT_EQ(levels[100], 66);
+  EXPECT_EQ(levels[18], 77);
 
   const std::pair<int, int> clamps[] = {{1, 2}, {20, 16}, {5, 5}};
   for (const auto &[stored, used] : clamps) {
