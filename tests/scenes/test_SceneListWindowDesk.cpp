@@ -546,6 +546,10 @@ TEST(SceneListWindowDesk, TheMasterCodeDimsTheListOnTheWire) {
   // "IB06" from a remote: the next step, loaded at once.
   main.OnExternalCommand(QStringLiteral("IB06"), 255, 0, MESSAGE_CLASS_NOTE_ON, 0);
   EXPECT_EQ(window.grid->currentRow(), 1);
+  // Ctrl+W in the window runs the main window's reset of the window places.
+  window.move(300, 200);
+  QTest::keyClick(window.grid, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(window.pos(), QPoint(0, 0));
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
