@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
@@ -151,21 +152,22 @@ void ShowSceneListWindow(TfrmMain &m) {
 }
 
 bool StartSceneListInWindow(TfrmMain &m, const QString &name, int32_t step) {
-  if (!m.frmSceneList || !m.SceneLists)
+  if (!m.frmSceneList)
     return false;
-  const TSceneListPtr list = m.SceneLists->GetByName(name);
-  if (!list)
+  // The window stops what plays first and ignores the start while a scene is edited there.
+  TfrmSceneList &window = *m.frmSceneList;
+  if (!window.StartSceneList(name, step))
     return false;
-  m.frmSceneList->Player().StartSceneList(*m.SceneLists, list->FName, step);
-  m.frmSceneList->RefreshSceneLists(list->FName);
-  m.frmSceneList->lstListsClick();
-  m.frmSceneList->btGoFClick();
+  window.SelectListByName(name.toUpper());
+  window.lstListsClick();
+  window.btGoF->click();
   return true;
 }
 
 void StopSceneListWindow(TfrmMain &m) {
+  // The Stop button: the crossfader and the selection go back too.
   if (m.frmSceneList)
-    m.frmSceneList->Player().StopAll();
+    m.frmSceneList->StopAll();
 }
 
 void PressMainReleaseButton(TfrmMain &m) {

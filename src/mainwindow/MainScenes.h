@@ -51,12 +51,9 @@ public:
   // The scene-list window marks the scene's time (with its time-code buttons down), refreshes
   // and leaves its scene-edit mode; the playback window refreshes and releases its scenes; the
   // execute-scene recorder adds the scene to its recording.
-  virtual void SceneListMarkTime(int32_t page, int32_t index) {
-    (void)page;
-    (void)index;
-  }
+  virtual void SceneListMarkTime(int32_t page, int32_t index);
   virtual void SceneListRefreshAll();
-  virtual void SceneListStopEditingScene() {}
+  virtual void SceneListStopEditingScene();
   virtual void PlaybackRefreshAll();
   virtual void PlaybackReleaseScenes();
   virtual void RecorderAddScene(int32_t page, int32_t index) {

@@ -666,8 +666,9 @@ void TfrmMain::FormCreate() {
     refs.MatrixHeight = LEDMaxHeight;
     refs.MTCController = &Clocks->SceneListTimeCode();
     refs.DimmersUIController = dimmersUIController.get();
-    frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs);
+    frmSceneList = std::make_unique<TfrmSceneList>(this, std::move(player), refs, NewActionPopupMenu());
     frmSceneList->SetOnOptionsChanged([this] { sceneListOptionsChanged(); });
+    bindSceneListEditing();
     // Editing in the window: scenes come from the shared picker, a renamed list is renamed
     // wherever an extra function starts it, and every change is the show's.
     frmSceneList->ChooseSceneAndOrder = [this](int32_t row, int32_t &order) {

@@ -436,6 +436,9 @@ public:
   // The binding items of the scene menu.
   std::unique_ptr<TSceneLearnMenu> FSceneLearnMenu;
   std::unique_ptr<TActionPopupMenu> NewActionPopupMenu();
+  // The scene-list window's theater editing goes through the main window's scene and its manual
+  // edit layer (frMainScenes.cpp); Ctrl+W there resets the windows.
+  void bindSceneListEditing();
   // ---- Command dispatcher, window messages and scene-change entry points (frMainCommands.cpp,
   // frMainMessages.cpp)
   // Every learned or remote input ends here: the code runs through the dispatcher, which moves

@@ -155,10 +155,12 @@ public:
       FMain.frmCues->externalCommand(code, value, messageClass);
       return;
     }
-    // The scene-list window has no ExternalCommand for the I and T codes yet; a window that does
-    // not exist takes nothing.
-    if (window == mhSceneList)
-      notAvailable(int(MAIN_ACTION_COUNT) + 32 + int(window), "the scene-list window's commands");
+    // The scene-list window takes the I and T codes; a control change's 0 is a fader position,
+    // not a release.
+    if (window == mhSceneList && FMain.frmSceneList) {
+      FMain.frmSceneList->ExternalCommand(code.toString(), value, messageClass == MESSAGE_CLASS_CONTROL_CHANGE);
+      return;
+    }
     qCDebug(lcCommands).noquote() << "command" << code.toString() << value << messageClass << "for window"
                                   << int(window) << "has no target";
   }

@@ -14,6 +14,7 @@
 #include "scenes/frSceneList.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
+#include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 #include "timelines/TimelineController.h"
 
@@ -233,6 +234,9 @@ void TfrmMain::btShowConfigClick() {
       PlaybackPool->ReloadAll();
     if (SceneListPlayer)
       SceneListPlayer->ReloadAll();
+    // A theater fader of a fixture that left is hidden.
+    if (frmSceneList)
+      frmSceneList->RefreshDimmerLabelsAndPositions();
     if (frmTimeline)
       frmTimeline->Controller().ReloadAll();
   };

@@ -42,6 +42,7 @@
 #include "wizards/classWizardController.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -128,6 +129,19 @@ void TMainSceneSteps::PlaybackRefreshAll() {
 void TMainSceneSteps::SceneListRefreshAll() {
   if (FMain.frmSceneList)
     FMain.frmSceneList->RefreshAll();
+}
+
+void TMainSceneSteps::SceneListMarkTime(int32_t page, int32_t index) {
+  // Only with the main window's time-code button down and the window in view does a scene
+  // chosen by hand become a timed step.
+  const auto *tc = FMain.findChild<QAbstractButton *>(QStringLiteral("btTC"));
+  if (FMain.frmSceneList && FMain.frmSceneList->isVisible() && tc && tc->isChecked())
+    FMain.frmSceneList->MarkTimeFromEditDMX(page, index);
+}
+
+void TMainSceneSteps::SceneListStopEditingScene() {
+  if (FMain.frmSceneList && FMain.frmSceneList->EditingScene())
+    FMain.frmSceneList->StopEditingScene(false);
 }
 
 void TMainSceneSteps::PlaybackReleaseScenes() {
@@ -620,4 +634,51 @@ void TfrmMain::SetNewPassword() {
 
 void TMainSceneSteps::TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
   FMain.TriggerMIDIFeedback(sequence, baseTime);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Theater editing from the scene-list window
+
+namespace {
+
+// The Program button set down or up as a press would leave it (its toggle handler hands the
+// state to the edit-DMX source and the show).
+void setMainProgramButton(TfrmMain &main, bool down) {
+  if (auto *program = main.findChild<QAbstractButton *>(QStringLiteral("btPreview"))) {
+    program->setCheckable(true);
+    program->setChecked(down);
+  }
+}
+
+bool sceneListEditChannel(int32_t channel) { return channel >= 1 && channel <= CHANNEL_COUNT_CONST; }
+
+}  // namespace
+
+void TfrmMain::bindSceneListEditing() {
+  TfrmSceneList &window = *frmSceneList;
+  // The step's scene becomes the active scene as if chosen here, and the Program button puts its
+  // edited values on stage while the faders move them.
+  window.SetOnEditScene([this](int32_t page, int32_t index) {
+    OnChangeScene(page, index);
+    setMainProgramButton(*this, true);
+  });
+  // The main Save Scene stores the edit path into the active scene (it may refuse while the show
+  // is locked) and ends the window's editing itself.
+  window.SetOnSaveScene([this](QObject *) {
+    setMainProgramButton(*this, false);
+    btSaveSceneClick();
+  });
+  window.SetOnStopEditing([this](QObject *) { setMainProgramButton(*this, false); });
+  window.SetOnGetChannelValue([](int32_t channel, uint8_t &value) {
+    const int32_t level = sceneListEditChannel(channel) ? POEditDMXManual.channels[size_t(channel)] : 0;
+    value = uint8_t(std::clamp(level, 0, 255));
+  });
+  window.SetOnSetChannelValue([](int32_t channel, uint8_t &value) {
+    if (sceneListEditChannel(channel))
+      POEditDMXManual.channels[size_t(channel)] = value;
+  });
+  window.OnResetWindows = [this] {
+    if (auto *action = findChild<QAction *>(QStringLiteral("mnuResetWindows")))
+      action->trigger();
+  };
 }

@@ -133,10 +133,13 @@ TfrmSceneList::TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListControll
     FDimmersUIController->AddControl(faderCross, ssSceneListCrossfader1, true);
   }
   if (FMTCController) {
-    FMTCController->SetOnMTCSceneListNewFrame([this](int32_t frame) { FLastMTCFrameReceived = frame; });
-    FMTCController->SetOnMTCSceneListChangeTrack([](int32_t, int32_t) {});
+    FMTCController->SetOnMTCSceneListNewFrame([this](int32_t frame) { OnMTCNewFrameEvent(frame); });
+    FMTCController->SetOnMTCSceneListChangeTrack(
+        [this](int32_t data1, int32_t track) { OnMTCChangeTrackEvent(data1, track); });
   }
   if (FActionPopupMenu) {
+    FActionPopupMenu->AddActionMenuExistingMenu(popupLists, QStringLiteral("IB03,IB04"));
+    FActionPopupMenu->AddActionMenuExistingMenu(popupScenes, QStringLiteral("IB05,IB06"));
     FActionPopupMenu->AddActionMenuButton(btGoF, QStringLiteral("IB01"));
     FActionPopupMenu->AddActionMenuButton(btGoB, QStringLiteral("IB02"));
     FActionPopupMenu->AddActionMenuButton(btEditScene, QStringLiteral("TB01"));
@@ -151,6 +154,7 @@ TfrmSceneList::TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListControll
   FSceneListController->SetOnChangeScenes([this] { ChangeScenes(); });
   RefreshSceneLists();
   RefreshTexts();
+  RefreshDimmersPanel();
 }
 
 TfrmSceneList::~TfrmSceneList() {
@@ -169,7 +173,7 @@ void TfrmSceneList::createControls() {
   auto *outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto *splitterHor = new QSplitter(Qt::Vertical, this);
+  splitterHor = new QSplitter(Qt::Vertical, this);
   splitterHor->setObjectName(QStringLiteral("splitterHor"));
   auto *splitterVert = new QSplitter(Qt::Horizontal, splitterHor);
   splitterVert->setObjectName(QStringLiteral("splitterVert"));
@@ -337,18 +341,17 @@ void TfrmSceneList::createControls() {
   mainLayout->addWidget(bottom);
 
   // The fader panel (theater mode) under the horizontal splitter.
+  // The slots are placed by RefreshDimmers; the three buttons stand at the left.
   pnlFaders = new QWidget(splitterHor);
   pnlFaders->setObjectName(QStringLiteral("pnlFaders"));
-  auto *fadersLayout = new QVBoxLayout(pnlFaders);
-  btPageUp = new QPushButton(pnlFaders);
+  pnlFaders->setMinimumHeight(ScaleToScreen(200));
+  btPageUp = new QPushButton(QStringLiteral("Previous faders"), pnlFaders);
   btPageUp->setObjectName(QStringLiteral("btPageUp"));
   btSaveScene = new QPushButton(QStringLiteral("Save Scene"), pnlFaders);
   btSaveScene->setObjectName(QStringLiteral("btSaveScene"));
-  btPageDown = new QPushButton(pnlFaders);
+  btPageDown = new QPushButton(QStringLiteral("Next faders"), pnlFaders);
   btPageDown->setObjectName(QStringLiteral("btPageDown"));
-  fadersLayout->addWidget(btPageUp);
-  fadersLayout->addWidget(btSaveScene);
-  fadersLayout->addWidget(btPageDown);
+  pnlFaders->installEventFilter(this);
   pnlFaders->setVisible(false);
   splitterVert->setStretchFactor(1, 1);
   splitterVert->setSizes({192, 875});
@@ -387,12 +390,8 @@ void TfrmSceneList::createControls() {
   stripLayout->addWidget(lbFadeSceneListMaster);
   outer->addWidget(strip);
 
-  // Theater mode, the grid editor and marking time are not part of this desk yet: their
-  // controls stay disabled (and the fader panel hidden) until they are, so that nothing the
-  // operator presses does nothing.
-  for (QWidget *w : std::initializer_list<QWidget *>{btEditScene, btSaveScene, btPageUp, btPageDown, btMarkTime})
-    w->setEnabled(false);
   createEditing();
+  createPlayback();
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
@@ -452,6 +451,12 @@ void TfrmSceneList::RefreshTexts() {
   for (const auto &[item, text] : items)
     item->setText(*text);
   btStop->setText(lWizardConfigParamStop);
+  if (!lSceneListbtPageUp.isEmpty())
+    btPageUp->setText(lSceneListbtPageUp);
+  if (!lSceneListbtPageDown.isEmpty())
+    btPageDown->setText(lSceneListbtPageDown);
+  if (!pnlFaders->isHidden())
+    RefreshDimmers();
   lbManualFade->setText(lSceneListStatuslmManual);
   // The tool bar keeps its captions whole; the window grows past its design width if they need it.
   for (QToolButton *b : {btStop, btTimecode, btAddScene, btAddNextScene, btSeq, btRemoveScene, btUp, btDown, btEditGrid,
@@ -478,10 +483,13 @@ void TfrmSceneList::SetCaptionStates(bool blackout, bool freeze, bool offline) {
 void TfrmSceneList::RefreshAll() {
   RefreshSceneLists();
   GrowToCaptions(this);
-  // The theater fader panel follows the options (built with theater mode).
+  RefreshDimmersPanel();
 }
 
 void TfrmSceneList::Reset() {
+  dropPendingMTCLoad();
+  FLastMTCSceneList.reset();
+  FLastMTCItemIndex = -1;
   FSceneListController->StopAll();
   faderCross->SetPosition(0);
 }
@@ -798,7 +806,14 @@ void TfrmSceneList::btStopClick() {
 
 void TfrmSceneList::btGoFClick() {
   FSceneListController->TestLoad(SelectedList(), RowStep(grid->currentRow() + 1));
-  FSceneListController->GoForward(false, FLastMTCFrameReceived);
+  // With both time-code toggles down, the step fading in takes the last position received.
+  const bool mark = btMarkTime->isChecked() && btTimecode->isChecked();
+  FSceneListController->GoForward(mark, framesToCycles(FLastMTCFrameReceived));
+  if (mark) {
+    RefreshSceneListTimeColumnOnly();
+    if (FOnModified)
+      FOnModified();
+  }
 }
 
 void TfrmSceneList::btGoBClick() {
@@ -815,17 +830,23 @@ void TfrmSceneList::btOptionsClick() {
     TfrmSceneListOptions dialog(this);
     dialog.Setup(FSceneListConfig, *FDevices);
   }
+  // Theater mode, its fixtures or the faders per page may have changed.
+  RefreshDimmersPanel();
   if (FOnOptionsChanged)
     FOnOptionsChanged();
 }
 
 void TfrmSceneList::btTimecodeClick() {
+  // Time code starts afresh: the step last triggered may be triggered again.
+  FLastMTCItemIndex = -1;
+  FLastMTCSceneList.reset();
   pnlTimecode->setVisible(btTimecode->isChecked());
   FLastMTCFrameReceived = 0;
 }
 
 void TfrmSceneList::closeEvent(QCloseEvent *event) {
   // The window is only hidden; scene editing ends without switching the preview off.
-  FEditingScene = false;
+  if (FEditingScene)
+    StopEditingScene(false);
   QWidget::closeEvent(event);
 }

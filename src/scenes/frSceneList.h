@@ -24,14 +24,17 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QMimeData;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 class QTimer;
 class QWidget;
+class TDevice;
 class TDevices;
 class TDimmersUIController;
 class TState;
@@ -105,6 +108,59 @@ public:
   // The Time Code button: the time-code bar shows exactly while it is down, and time code starts
   // again from position 0.
   void btTimecodeClick();
+  // ---- Playback commands (user-interface thread)
+  // An action code of this window ("IF01", "IF02", "IB01".."IB06", "TB01".."TB04", "TF01".."TF16")
+  // with its value 0..255 (others are clamped); controlChange: the input was a MIDI control change
+  // or a DMX input, whose 0 is a fader position rather than a release.
+  void ExternalCommand(const QString &code, int32_t value, bool controlChange);
+  // The list delta places from the selected one (the first when none is selected).
+  void SelectList(int32_t delta);
+  // The step delta rows from the current one, loaded at once.
+  void SelectScene(int32_t delta);
+  // Selects the first list whose name in upper case equals upperName; the caller then runs
+  // lstListsClick.
+  void SelectListByName(const QString &upperName);
+  // Stops, then has the player start the list of that name at that step (ignored while a scene
+  // is being edited); false when nothing was started.
+  bool StartSceneList(const QString &name, int32_t index);
+  // The Stop button, except while a scene is being edited.
+  void StopAll();
+  // A double click on a step row: the step is loaded at once.
+  void gridDblClick();
+  // Appends a step holding the scene at the last time-code position to the selected list (with
+  // Mark time and Time Code down and the scene there).
+  void MarkTimeFromEditDMX(int32_t page, int32_t index);
+  void btMarkTimeClick();
+  // The time-code reader: a complete position (frames of 1/25 s) and a track change.
+  void OnMTCNewFrameEvent(int32_t frame);
+  void OnMTCChangeTrackEvent(int32_t data1, int32_t track);
+  // The load the time code asked for, run by tmrMTC.
+  void tmrMTCTimer();
+  // The last position received (frames of 1/25 s).
+  int32_t LastMTCFrameReceived() const { return FLastMTCFrameReceived; }
+  // Whether the time code has a step waiting for tmrMTC.
+  bool MTCLoadPending() const { return FMTCSceneList != nullptr && FMTCSceneListItem != nullptr; }
+  // The main window's reset-windows command, run by Ctrl+W.
+  std::function<void()> OnResetWindows;
+
+  // ---- Theater mode: one fader per fixture of the options' fixture list, paged, and editing of
+  // a step's first scene through the main window.
+  void RefreshDimmersPanel();
+  void RefreshDimmers();
+  void RefreshDimmerLabelsAndPositions();
+  void DimmerFaderOnChange(TsTrackBar *sender);
+  void btPageUpClick();
+  void btPageDownClick();
+  void btEditSceneClick();
+  void btSaveSceneClick();
+  void StopEditingScene(bool turnPreviewOff);
+  bool EditingScene() const { return FEditingScene; }
+  int32_t DimmerPage() const { return FDimmerPage; }
+  // The fader slots with their labels (index = slot).
+  std::vector<TsTrackBar *> FDimmerFader;
+  std::vector<QLabel *> FDimmerLabelName;
+  std::vector<QLabel *> FDimmerLabelValue;
+
   // Raised after the options dialog closed (the options may have changed).
   void SetOnOptionsChanged(std::function<void()> f) { FOnOptionsChanged = std::move(f); }
   // Replaces the running of the options dialog (tests run it without a modal loop).
@@ -220,6 +276,9 @@ public:
   QTimer *tmrUpdate = nullptr;
   QTimer *tmrUpdateCaptions = nullptr;
   QTimer *tmrPlayerEvents = nullptr;
+  QTimer *tmrMTC = nullptr;
+  QSplitter *splitterHor = nullptr;
+  QMenu *popupScenes = nullptr;
   QMenu *popupLists = nullptr;
   QAction *mnuRenameList = nullptr, *mnuRemoveList = nullptr, *mnuDuplicate = nullptr, *mnuMIDIID = nullptr;
   QMenu *mnuExportHTML = nullptr;
@@ -241,9 +300,36 @@ public:
 protected:
   void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void createControls();
+  void createPlayback();
+  void StartEditingScene();
+  // Moves a fader to follow an action value 0..255 (only when it is enabled).
+  static void followValue(TsTrackBar *fader, int32_t value);
+  // The time-code load the 2 ms timer waits to run is forgotten (its list or step changed).
+  void dropPendingMTCLoad();
+  // Takes a remembered list and step out of their members (both left empty); null pointers
+  // when the step has left its list meanwhile.
+  static std::pair<TSceneListPtr, TSceneListItemPtr> takeListedStep(TSceneListPtr &list, TSceneListItemPtr &step);
+  // A time-code frame (1/25 s) as a step position in output cycles.
+  static int32_t framesToCycles(int32_t frames);
+  QString dimmerValueText(int32_t value) const;
+  // Enter and Ctrl+W, wherever the focus is in the window; true when the key was taken.
+  bool sceneListKey(QKeyEvent *event);
+  // Every fader slot ever made (index = slot); slots beyond the page are hidden, not destroyed,
+  // so that a slot made again keeps its fader and that fader's binding.
+  struct TDimmerSlotControls {
+    TsTrackBar *Fader = nullptr;
+    QLabel *Name = nullptr;
+    QLabel *Value = nullptr;
+  };
+  std::vector<TDimmerSlotControls> FDimmerSlotPool;
+  // The fixture slot `slot` of the shown page stands for; null when none.
+  const TDevice *dimmerSlotDevice(int32_t slot) const;
+  // The slots are being filled: their moves set no channel.
+  bool FFillingDimmers = false;
   // The player's events: safe from any thread (flags taken by tmrPlayerEvents).
   std::atomic<bool> FListModeChanged{false};
   std::atomic<bool> FScenesChanged{false};
@@ -286,6 +372,10 @@ private:
   int32_t FDimmerPage = 0;
   bool FEditingScene = false;
   int32_t FLastMTCFrameReceived = 0;
+  TSceneListPtr FLastMTCSceneList;
+  int32_t FLastMTCItemIndex = -1;
+  TSceneListPtr FMTCSceneList;
+  TSceneListItemPtr FMTCSceneListItem;
   bool FBlackout = false, FFreeze = false, FOffline = false;
   // The step each grid row shows (index = grid row - 1); empty when the grid shows no step.
   std::vector<TSceneListItemPtr> FRowSteps;

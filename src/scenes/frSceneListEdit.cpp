@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -277,6 +278,7 @@ void TfrmSceneList::mnuRenameListClick() {
   // Whatever starts the list by name follows it first.
   if (FOnRenameSceneList)
     FOnRenameSceneList(list->FName, name);
+  dropPendingMTCLoad();
   list->SetName(name);
   RefreshSceneLists();
   listsChanged();
@@ -289,6 +291,7 @@ void TfrmSceneList::mnuRemoveListClick() {
     return;
   // The player lets go first; a deck still holding the list keeps it alive until then.
   btStopClick();
+  dropPendingMTCLoad();
   FSceneLists->Remove(list.get());
   RefreshSceneLists();
   lstListsClick();
@@ -326,6 +329,8 @@ void TfrmSceneList::btMIDIIDClick() {
 // Steps
 
 void TfrmSceneList::stepsChanged(TSceneList &list) {
+  // A step the time code asked for may be gone or moved: that load is not run.
+  dropPendingMTCLoad();
   list.RefreshTCArray();
   RefreshSceneList();
   listsChanged();
@@ -526,6 +531,11 @@ bool TfrmSceneList::gridDragAccepted(const QMimeData *data) const {
 }
 
 bool TfrmSceneList::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == pnlFaders && event->type() == QEvent::Resize)
+    RefreshDimmers();
+  if ((watched == grid || watched == lstLists) && event->type() == QEvent::KeyPress &&
+      sceneListKey(static_cast<QKeyEvent *>(event)))
+    return true;
   if (watched == grid->viewport() &&
       HandleDropTargetEvent(
           event, [this](const QMimeData *data) { return gridDragAccepted(data); },
@@ -563,13 +573,21 @@ void TfrmSceneList::gridDragDrop(const QMimeData *data, const QPoint &at) {
   popupAddScene->popup(grid->viewport()->mapToGlobal(at));
 }
 
+std::pair<TSceneListPtr, TSceneListItemPtr> TfrmSceneList::takeListedStep(TSceneListPtr &list,
+                                                                          TSceneListItemPtr &step) {
+  TSceneListPtr takenList = std::move(list);
+  TSceneListItemPtr takenStep = std::move(step);
+  list.reset();
+  step.reset();
+  if (!takenList || !takenStep || takenList->IndexOf(takenStep.get()) < 0)
+    return {};
+  return {std::move(takenList), std::move(takenStep)};
+}
+
 void TfrmSceneList::addDroppedScene(int order) {
-  const TSceneListPtr list = std::move(FAddSceneLastSceneList);
-  const TSceneListItemPtr step = std::move(FAddSceneLastSceneListItem);
-  FAddSceneLastSceneList.reset();
-  FAddSceneLastSceneListItem.reset();
   // The step may have left its list meanwhile: then the drop goes nowhere.
-  if (!list || !step || list->IndexOf(step.get()) < 0)
+  const auto [list, step] = takeListedStep(FAddSceneLastSceneList, FAddSceneLastSceneListItem);
+  if (!list)
     return;
   const int32_t page = FAddSceneLastPageIndex, index = FAddSceneLastSceneIndex;
   if (order == 0)

@@ -377,15 +377,15 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
       {"mDMX:FF99:100", "mnuPlaybackVisible",
        [&] { return QString::number(m.frmPlayback->MasterFader().Position()); }},
       {"mDMX:FF17:100", nullptr, [&] { return QString::number(m.OutputPipeline->Controls.dmxInputLevel.load()); }},
+      {"mDMX:IF02:0", nullptr, [&] { return fader("fadeSceneListMaster"); }},
       // Not built yet: the keyboard navigation of windows, the pad points and axes, the pad column,
-      // the LED panel's buttons, presets and faders, the scene-list window's commands.
+      // the LED panel's buttons, presets and faders.
       {"mDMX:NB01:255", nullptr, nullptr},
       {"mDMX:PM01:255", nullptr, nullptr},
       {"mDMX:PF01:128", nullptr, nullptr},
       {"mDMX:PB04:10", nullptr, nullptr},
       {"mDMX:LB01:255", nullptr, nullptr},
       {"mDMX:LF01:128", nullptr, nullptr},
-      {"mDMX:TB01:255", nullptr, nullptr},
   };
   for (const TRow &row : rows) {
     SCOPED_TRACE(row.datagram);

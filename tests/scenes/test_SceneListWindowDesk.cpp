@@ -6,6 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "SceneListEditTestUtil.h"
+#include "bindings/MIDIBackendFake.h"
+#include "bindings/classAction.h"
+#include "mainwindow/MainCommands.h"
+#include "model/DMXPublic.h"
+#include "bindings/frInputMidiLearn.h"
+#include "clocks/LocalClock.h"
+#include "clocks/MainClocks.h"
+#include "clocks/classMTCController.h"
+#include "clocks/classScheduler.h"
+#include "common/DeskRemotes.h"
+#include "remote/RemoteTestUtil.h"
+#include "remote/classOS2L.h"
 #include "common/DeskHarness.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -25,10 +37,14 @@
 #include "ui/sSpinEdit.h"
 #include "ui/sTrackBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -198,8 +214,9 @@ TEST(SceneListWindowDesk, MenuVisibilityConfigurationAndCaption) {
   EXPECT_FALSE(again.isVisible());
 }
 
-// Commands of the window that this desk does not have yet (theater mode, marking time) leave their controls disabled, with a list and a step selected as well,
-// and the theater fader panel hidden; the commands the desk has stay enabled.
+// Every control of the window has its command: with a list and a step selected in theater mode
+// the fader panel, "Edit Scene", the page buttons and Mark time are enabled; "Save Scene" waits
+// for a scene being edited.
 TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(WindowShow(kConfig), kStartOnEmptySceneButton));
@@ -213,13 +230,10 @@ TEST(SceneListWindowDesk, ControlsWithoutACommandAreDisabled) {
   window.btTimecode->click();
   desk.ProcessEvents();
   scene_list_edit::ClickRow(window, 1);
-  const std::pair<QWidget *, const char *> idle[] = {
-      {window.btEditScene, "Edit Scene"}, {window.btSaveScene, "Save Scene"}, {window.btPageUp, "page up"},
-      {window.btPageDown, "page down"},   {window.btMarkTime, "Mark time"}};
-  for (const auto &[control, name] : idle)
-    EXPECT_FALSE(control->isEnabled()) << name;
-  EXPECT_FALSE(window.pnlFaders->isVisible());
+  EXPECT_FALSE(window.btSaveScene->isEnabled()) << "no scene is being edited";
+  EXPECT_TRUE(window.pnlFaders->isVisible());
   for (QWidget *w : std::initializer_list<QWidget *>{
+           window.btEditScene, window.btPageUp, window.btPageDown, window.btMarkTime,
            window.btStop, window.btTimecode, window.btOptions, window.btGoF, window.btGoB, window.fadeSceneListMaster,
            window.btExportHTML, window.btEditGrid, window.btAddList, window.btMIDIID, window.btAddScene, window.btAddNextScene, window.btRemoveScene,
            window.btUp, window.btDown, window.btFade1, window.btFade2, window.btFade3, window.edFadeIn,
@@ -414,4 +428,306 @@ TEST(SceneListWindowDesk, AListBuiltInTheWindowPlaysIsSavedAndFollowsItsRename) 
   EXPECT_EQ(html.count("<tr>"), 3) << "the heading row and a row per step";
   EXPECT_TRUE(html.contains("<td>80</td>")) << "step 2's fade-in";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback commands, time code and theater mode on the running desk
+
+namespace {
+
+// The list "Main": step 1 scene A (Dim_1 at 200), step 2 scene B (Dim_2 at 100), at time-code
+// positions tc1 and tc2; `more` adds sections.
+QString PlayShow(int tc1 = -1, int tc2 = -1, const QString &more = {}) {
+  using namespace scene_list_edit;
+  return EditShow({{QStringLiteral("Main"), {TStepXml{{{0, 0}}, tc1}, TStepXml{{{0, 1}}, tc2}}}}, more);
+}
+
+// A desk whose MIDI device 1 is a fake controller that also sends time code.
+struct TMIDISceneListDesk {
+  TMIDISceneListDesk() {
+    Fake.SetInputNames({QStringLiteral("Controller")});
+    Fake.SetOutputNames({QStringLiteral("Controller")});
+    TDeskOptions options;
+    options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\" MIDIInputMTC=\"1\""));
+    options.MIDIBackend = [this] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(Fake)); };
+    Desk = std::make_unique<TDeskHarness>(options);
+  }
+  TFakeMIDIBackend Fake;
+  std::unique_ptr<TDeskHarness> Desk;
+};
+
+// The eight quarter frames of a position (frames of 1/25 s below one second) at 25 frames a second.
+std::vector<TFakeMIDIBackend::TBytes> QuarterFrames(int frame) {
+  std::vector<TFakeMIDIBackend::TBytes> q;
+  for (int piece = 0; piece < 8; ++piece) {
+    const int nibble = piece == 0 ? frame & 0x0F : piece == 1 ? (frame >> 4) & 0x01 : piece == 7 ? 0x2 : 0;
+    q.push_back({0xF1, uint8_t(piece << 4 | nibble)});
+  }
+  return q;
+}
+
+// Ticks and lets the interface thread run until done (at most 400 rounds).
+bool RunDeskUntil(TDeskHarness &desk, const std::function<bool()> &done) {
+  for (int i = 0; i < 400 && !done(); ++i) {
+    desk.ProcessEvents(5);
+    desk.Tick();
+  }
+  return done();
+}
+
+}  // namespace
+
+// A note taught to Go+ through the button's own learn menu plays the list's first step.
+TEST(SceneListWindowDesk, ANoteLearnedOnGoPlusFadesTheFirstStepIn) {
+  using namespace scene_list_edit;
+  TMIDISceneListDesk d;
+  TDeskHarness &desk = *d.Desk;
+  desk.OpenShowXml(PlayShow());
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  ClickList(window, 0);
+  ASSERT_NE(window.SelectedList(), nullptr);
+
+  // The right click on Go+ opens its learn menu; MIDI 1's "learn" waits for the note.
+  const QPoint at = window.btGoF->rect().center();
+  QTest::mouseClick(window.btGoF, Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, window.btGoF->mapToGlobal(at));
+  QApplication::sendEvent(window.btGoF, &menuEvent);
+  QMenu *menu = window.btGoF->findChild<QMenu *>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+  QMenu *midi1 = menu->actions().value(0) ? menu->actions().value(0)->menu() : nullptr;
+  ASSERT_NE(midi1, nullptr);
+  QAction *learn = midi1->actions().value(0);
+  ASSERT_NE(learn, nullptr);
+  bool learned = false;
+  whenShown<TfrmInputMidiLearn>([&](TfrmInputMidiLearn *dialog) {
+    EXPECT_TRUE(d.Fake.Inject(0, {{0x90, 64, 127}}));
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->btOk->isEnabled(); }, 3000));
+    learned = true;
+    dialog->btOk->click();
+  });
+  menu->hide();
+  learn->trigger();
+  ASSERT_TRUE(learned);
+  const TActions *binding = main.wpMIDIActionsList1->GetMIDIActions(0x90, 64, 127, false);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_TRUE(binding->HasActionCode(QStringLiteral("IB01")));
+  desk.Tick(3);
+  ASSERT_EQ(desk.Channel(0, 1), 0);
+
+  // The note from the controller: Go+, step 1 on the wire.
+  ASSERT_TRUE(d.Fake.Inject(0, {{0x90, 64, 127}}));
+  EXPECT_TRUE(RunDeskUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
+  EXPECT_EQ(desk.Channel(0, 2), 0);
+}
+
+// Action codes from anywhere reach the window through the main window's dispatcher: the
+// scene-list master at 0 takes the list's channels off the wire, at 255 back on.
+TEST(SceneListWindowDesk, TheMasterCodeDimsTheListOnTheWire) {
+  using namespace scene_list_edit;
+  TDeskHarness desk;
+  desk.OpenShowXml(PlayShow());
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  ClickList(window, 0);
+  ClickControl(window.btGoF);
+  desk.Tick(3);
+  ASSERT_EQ(desk.Channel(0, 1), 200);
+  main.OnExternalCommand(QStringLiteral("IF02"), 0, 0, MESSAGE_CLASS_CONTROL_CHANGE, 0);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_EQ(window.lbFadeSceneListMaster->text(), QStringLiteral("0"));
+  main.OnExternalCommand(QStringLiteral("IF02"), 255, 0, MESSAGE_CLASS_CONTROL_CHANGE, 0);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  // "IB06" from a remote: the next step, loaded at once.
+  main.OnExternalCommand(QStringLiteral("IB06"), 255, 0, MESSAGE_CLASS_NOTE_ON, 0);
+  EXPECT_EQ(window.grid->currentRow(), 1);
+  // Ctrl+W in the window runs the main window's reset of the window places.
+  window.move(300, 200);
+  QTest::keyClick(window.grid, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(window.pos(), QPoint(0, 0));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// MIDI time code from the controller: positions 10 and 20 bring in the steps timed there, and
+// with Mark time down Go+ stores the position into the step that fades in, which the saved show
+// keeps as its "tc".
+TEST(SceneListWindowDesk, TimeCodeFollowsTheStepsAndMarksPositions) {
+  using namespace scene_list_edit;
+  TMIDISceneListDesk d;
+  TDeskHarness &desk = *d.Desk;
+  desk.OpenShowXml(PlayShow(10, 20));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ASSERT_TRUE(main.Clocks->MTC->InputOpen());
+  QTest::mouseClick(main.findChild<QAbstractButton *>(QStringLiteral("btTC")), Qt::LeftButton);
+  ASSERT_TRUE(main.Clocks->MTC->Enabled());
+  ShowWindow(desk, window);
+  ClickList(window, 0);
+  ClickControl(window.btTimecode);
+  ASSERT_TRUE(window.btTimecode->isChecked());
+  ASSERT_TRUE(window.pnlTimecode->isVisible());
+
+  ASSERT_TRUE(d.Fake.Inject(0, QuarterFrames(10)));
+  EXPECT_TRUE(RunDeskUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
+  EXPECT_EQ(desk.Channel(0, 2), 0);
+  EXPECT_EQ(window.pnlPlayerTime->text(), formatTimeCode(10 * 40));
+  ASSERT_TRUE(d.Fake.Inject(0, QuarterFrames(20)));
+  EXPECT_TRUE(RunDeskUntil(desk, [&] { return desk.Channel(0, 2) == 100 && desk.Channel(0, 1) == 0; }));
+
+  // Marking: Stop, the list again from step 1, Mark time down, position 7, Go+.
+  ClickControl(window.btStop);
+  ClickList(window, 0);
+  ClickRow(window, 1);
+  ClickControl(window.btMarkTime);
+  ASSERT_TRUE(window.btMarkTime->isChecked());
+  EXPECT_FALSE(window.btTimecode->isEnabled());
+  ASSERT_TRUE(d.Fake.Inject(0, QuarterFrames(7)));
+  ASSERT_TRUE(RunDeskUntil(desk, [&] { return window.LastMTCFrameReceived() == 7; }));
+  ClickControl(window.btGoF);
+  EXPECT_EQ(window.Cell(9, 1), formatTimeCode(7 * 40));
+  // A scene chosen in the main window while marking becomes a new step at that position.
+  main.ClickStateId(2);
+  ASSERT_EQ(main.SceneLists->Get(0)->Count(), 3);
+  EXPECT_EQ(main.SceneLists->Get(0)->Get(2)->FTimeForTC, 7);
+  EXPECT_EQ(main.SceneLists->Get(0)->Get(2)->Scenes.front().FSceneIndex, 2);
+  ClickControl(window.btMarkTime);
+  ASSERT_TRUE(desk.Save());
+  const QByteArray saved = DeskSection(DeskReadFile(main.ShowFile->FileName), "scenesLists");
+  EXPECT_TRUE(saved.contains(R"(tc="7")")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(R"(tc="20")")) << saved.toStdString();
+}
+
+// A scheduler rule starts the list at its minute: the list plays on the wire; a scheduler stop
+// takes it off through the Stop button.
+TEST(SceneListWindowDesk, ASchedulerRuleStartsTheListAtItsTime) {
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(11, 59, 30)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  const auto rule = [](int minute, int type, const char *parameter) {
+    return QStringLiteral(R"(<rule ScenePage="0" SceneIndex="0" CuePage="0" CueIndex="0" CloudRemoteIndex="0" )"
+                          R"(Day="-1" Hour="12" Minute="%1" Month="-1" WeekDay="-1" RuleType="%2" RuleParameter="%3"/>)")
+        .arg(minute)
+        .arg(type)
+        .arg(QLatin1String(parameter));
+  };
+  desk.OpenShowXml(PlayShow(-1, -1, QStringLiteral("<scheduler>") + rule(0, 6, "main") + rule(1, 7, "") +
+                                        QStringLiteral("</scheduler>")));
+  TfrmMain &main = desk.Main();
+  TScheduler &scheduler = *main.Clocks->Scheduler;
+  ASSERT_EQ(scheduler.Count(), 2);
+  desk.Tick(3);
+  ASSERT_EQ(desk.Channel(0, 1), 0);
+  clock.AdvanceSeconds(60);
+  scheduler.OnTimerTimer();
+  desk.Tick(5);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  TfrmSceneList &window = *main.frmSceneList;
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_NE(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.SelectedList()->FName, QStringLiteral("Main"));
+  clock.AdvanceSeconds(60);
+  scheduler.OnTimerTimer();
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_EQ(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.pnlPlayerTime->text(), QStringLiteral("STOPPED"));
+}
+
+// Theater mode: "Edit Scene" on a step brings its scene into the main window's edit path with the
+// Program button down, a fader moved to 128 puts 128 on the wire, "Save Scene" stores it into the
+// scene (the saved show holds it), and a later Go+ to the step sends 128.
+TEST(SceneListWindowDesk, TheaterEditingSavesTheFaderLevelIntoTheScene) {
+  using namespace scene_list_edit;
+  TDeskHarness desk;
+  desk.OpenShowXml(PlayShow(-1, -1,
+                            QStringLiteral(R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,Dim_2" )"
+                                           R"(faderInPage="8" fadeInToLed="false"/>)")));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  ASSERT_TRUE(window.pnlFaders->isVisible());
+  ASSERT_TRUE(window.btEditScene->isVisible());
+  ASSERT_GE(window.FDimmerFader.size(), 2u);
+  EXPECT_EQ(window.FDimmerLabelName[0]->text(), QStringLiteral("Dim_1"));
+  ClickList(window, 0);
+  ClickRow(window, 1);
+  ClickControl(window.btEditScene);
+  ASSERT_TRUE(window.EditingScene());
+  EXPECT_EQ(window.btEditScene->text(), QStringLiteral("Cancel Scene Editing"));
+  auto *program = main.findChild<QAbstractButton *>(QStringLiteral("btPreview"));
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(program->isChecked());
+  EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("200")) << "scene A's level of Dim_1";
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+
+  // The first fader from the controller's slot code: 128, live on the wire.
+  main.OnExternalCommand(QStringLiteral("TF01"), 128, 0, MESSAGE_CLASS_CONTROL_CHANGE, 0);
+  EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("128"));
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 128);
+  // A click on the second fader's top sets Dim_2 to its full level.
+  TsTrackBar *second = window.FDimmerFader[1];
+  QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() / 2, 1));
+  EXPECT_GT(second->Max() - second->Position(), 0);
+
+  ClickControl(window.btSaveScene);
+  EXPECT_FALSE(window.EditingScene());
+  EXPECT_FALSE(program->isChecked());
+  EXPECT_FALSE(window.btSaveScene->isEnabled());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 0) << "the preview is released";
+  ASSERT_TRUE(desk.SaveAs(desk.Path(QStringLiteral("shows/theater.show"))));
+  const QByteArray states = DeskSection(DeskReadFile(main.ShowFile->FileName), "states");
+  const qsizetype sceneA = states.indexOf(R"(name="A")");
+  ASSERT_GE(sceneA, 0);
+  const QByteArray a = states.mid(sceneA, states.indexOf("</state>", sceneA) - sceneA);
+  EXPECT_TRUE(a.contains(R"(deviceName="Dim_1")") && a.contains(R"(value="128")")) << a.toStdString();
+
+  ClickRow(window, 1);
+  ClickControl(window.btGoF);
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 1), 128);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A DJ program's OS2L buttons: "SL:<list>:<step>" starts the list at that step and selects it by
+// its name (a list with a MIDI id, whose caption carries a suffix, too), "SL:STOP" stops through
+// the Stop button.
+TEST(SceneListWindowDesk, OS2LStartsAListWithAMidiIdAndStopsIt) {
+  TDeskHarness desk;
+  QString show = PlayShow();
+  show.replace(QStringLiteral(R"(<list name="Main" midiid="0")"), QStringLiteral(R"(<list name="Main" midiid="5")"));
+  desk.OpenShowXml(show);
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ASSERT_EQ(window.lstLists->item(0)->text(), QStringLiteral("Main [0/5]"));
+  TDeskRemotesOpen remotes(main, TestLoopback(11), TDeskRemotesOpen::OS2L);
+  ASSERT_TRUE(main.OS2LServer->Active());
+  QTcpSocket dj;
+  dj.connectToHost(remotes.ip, main.OS2LServer->ServerPort());
+  ASSERT_TRUE(ProcessUntil([&] { return dj.state() == QAbstractSocket::ConnectedState; }));
+  const auto send = [&](const QByteArray &button) {
+    dj.write(R"({"evt":"btn","name":")" + button + R"(","state":"on"})");
+    dj.flush();
+    ProcessFor(80);
+    desk.ProcessEvents();
+  };
+  send("SL:main:2");
+  ASSERT_TRUE(RunDeskUntil(desk, [&] { return desk.Channel(0, 2) == 100; }));
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_NE(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.SelectedList()->FName, QStringLiteral("Main"));
+  send("SL:STOP");
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 2), 0);
+  EXPECT_EQ(window.SelectedList(), nullptr);
+  EXPECT_EQ(window.faderCross->Position(), 0);
 }
