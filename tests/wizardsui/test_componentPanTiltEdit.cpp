@@ -56,7 +56,7 @@ TEST(PanTiltEdit, PointsAreDrawnWhereTheMappingPutsThemAndSelectedInThePointColo
   }
   // The centre point, selected (a new control selects point 0): a 10-pixel disc in the point colour.
   PanTiltEditFixture centre({0, 0, 10000, 10000});
-  EXPECT_EQ(centre.pixel(150, 150), clLime);
+  EXPECT_EQ(centre.pixel(147, 152), clLime);  // beside the line that leaves it
   EXPECT_EQ(centre.pixel(250 - 1, 50 + 1), clRed);  // the other point, in the highlight colour
   EXPECT_EQ(centre.pixel(200, 100), clRed);         // on the line between them
   EXPECT_EQ(centre.pixel(100, 100), clBlack);       // off the figure

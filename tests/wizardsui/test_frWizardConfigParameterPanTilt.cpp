@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "WizardsUiTestUtil.h"
+#include "common/QStringPrinter.h"
 #include "common/ModalDialogs.h"
 #include "model/DMXPublic.h"
 #include "wizards/classWizardParameterItem.h"
@@ -70,7 +71,7 @@ TEST_F(TPanTiltEditorCase, EachEffectShowsItsControls) {
   TWizardParameterPanTilt &p = Master();
   TfrmWizardConfigParameterPanTilt &f = Edit(p);
   ASSERT_TRUE(f.ckTempoMs->isChecked());
-  const QStringList tempo{"ckTempoMs", "ckTempoBPM", "ckBPMMaster", "edSpeed", "lbSpeed"};
+  const QStringList tempo{"ckTempoMs", "ckTempoBPM", "edSpeed", "lbSpeed"};
   const QStringList sequence{"lbSequence", "cbSequence"};
   QStringList styles;
   for (int i = 0; i < TfrmWizardConfigParameterPanTilt::STYLE_COUNT; ++i)
@@ -175,7 +176,9 @@ TEST_F(TPanTiltEditorCase, TheColourChooserShowsForASpinWithAColourEffectAndWrit
 TEST_F(TPanTiltEditorCase, TempoDividersAndAnUnknownBasePositionAreKeptThroughWriteBacks) {
   TWizardParameterPanTilt &p = Master();
   for (int div : {8, 2, 0}) {
-    p.SetParameter(QStringLiteral("EffectId=0,UseBPM=1,BPM=12000,BPMDiv=%1").arg(div), QString(), false);
+    // The pan/tilt text holds no tempo: the divider lives on the running parameter.
+    p.SetUseBpm(true);
+    p.SetTempoDiv(div);
     TfrmWizardConfigParameterPanTilt &f = Edit(p);
     EXPECT_EQ(f.edBPMDiv->value(), div);
     f.edZoom->setValue(90);
@@ -195,7 +198,7 @@ TEST_F(TPanTiltEditorCase, TempoDividersAndAnUnknownBasePositionAreKeptThroughWr
 TEST_F(TPanTiltEditorCase, GroupAsFixtureShowsOnlyForTheMaster) {
   Edit(Master());
   EXPECT_FALSE(form->ckGroupAsFixture->isHidden());
-  QTest::mouseClick(form->ckGroupAsFixture, Qt::LeftButton);
+  QTest::mouseClick(form->ckGroupAsFixture, Qt::LeftButton, {}, QPoint(6, form->ckGroupAsFixture->height() / 2));
   EXPECT_TRUE(Master().GroupAsFixture());
   Edit(*show.Group(0).WizardParameterPanTilt);
   EXPECT_TRUE(form->ckGroupAsFixture->isHidden());

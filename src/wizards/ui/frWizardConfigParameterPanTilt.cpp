@@ -289,7 +289,17 @@ void TfrmWizardConfigParameterPanTilt::SetParamsToUi(TWizardParameterItem *item)
   tmrMatrix->stop();
   canSetWizard = false;
   ckGroupAsFixture->setVisible(p->IsMaster() && !p->RunInsideEF());
+  // The pan/tilt text holds no tempo, so re-reading the running parameter from its own text would
+  // reset it to 1/1 in ms: the tempo it runs with is kept.
+  const bool useBpm = p->UseBpm(), useMasterBpm = p->UseMasterBpm();
+  const int32_t bpm = p->TempoBPMx100(), div = p->TempoDiv();
   LoadIntoParameter(item);
+  if (!item) {
+    p->SetUseBpm(useBpm);
+    p->SetUseMasterBpm(useMasterBpm);
+    p->SetTempoBPMx100(bpm);
+    p->SetTempoDiv(div);
+  }
   // A base position the show does not list is kept as an extra entry, so that the next write-back
   // stores it unchanged instead of the first named position.
   const QStringList names = positionNames();
