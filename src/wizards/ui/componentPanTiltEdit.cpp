@@ -93,18 +93,32 @@ void TPanTiltEdit::PaintPicture() {
       p.drawEllipse(QRect(pt.x() - 3, pt.y() - 3, 6, 6));
     }
     p.setBrush(Qt::NoBrush);
+    // The number on the background colour, as an opaque text would be.
+    const QStaticText &number = numberText(k + 1, font);
+    const QPoint at(pt.x() + 5, pt.y() - 3);
+    p.fillRect(QRect(at, number.size().toSize()), back);
     p.setPen(high);
-    p.setBackgroundMode(Qt::OpaqueMode);
-    const QString number = QString::number(k + 1);
-    const QFontMetrics fm(font);
-    p.drawText(QPoint(pt.x() + 5, pt.y() - 3 + fm.ascent()), number);
-    p.setBackgroundMode(Qt::TransparentMode);
+    p.drawStaticText(at, number);
     previous = pt;
   }
   if (count >= 2) {
     p.setPen(QPen(high, 1));
     p.drawLine(previous, first);
   }
+}
+
+const QStaticText &TPanTiltEdit::numberText(int number, const QFont &font) {
+  if (FNumberFont != font) {
+    FNumberTexts.clear();
+    FNumberFont = font;
+  }
+  while (static_cast<int>(FNumberTexts.size()) < number) {
+    QStaticText text(QString::number(FNumberTexts.size() + 1));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    FNumberTexts.push_back(std::move(text));
+  }
+  return FNumberTexts[static_cast<size_t>(number - 1)];
 }
 
 void TPanTiltEdit::paintEvent(QPaintEvent *) {

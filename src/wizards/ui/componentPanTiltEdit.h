@@ -5,10 +5,13 @@
 // with the left button and drags it; the owner hears both and owns adding and removing points.
 // Painted into an off-screen picture the size of the control, then copied to the screen.
 
+#include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "model/classIntList.h"
 #include "platform/WinColor.h"
@@ -71,6 +74,8 @@ protected:
 
 private:
   void pOnMouseMove(int x, int y, bool leftDown);
+  // The point numbers, laid out once and kept for the next paints.
+  const QStaticText &numberText(int number, const QFont &font);
 
   TColor FHighlightColor = clYellow;
   TColor FColor = clBlack;
@@ -81,4 +86,6 @@ private:
   TIntList FPanTiltList;
   std::function<void(TPanTiltEdit *)> FOnChangePanTiltIndex;
   std::function<void(TPanTiltEdit *)> FOnUpdatePanTilt;
+  std::vector<QStaticText> FNumberTexts;
+  QFont FNumberFont;
 };
