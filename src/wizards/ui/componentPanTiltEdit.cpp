@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Rtl.h"
+#include "ui/UIGlobalColors.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ void AppendPanTiltStepNumber(QString &out, double value) {
     ++begin;
   out.append(QLatin1StringView(begin, res.ptr - begin));
 }
+
+// The skin's colours may be symbolic system colours: resolved through the look in use.
+QColor PanTiltPaintColor(TColor c) { return QColor::fromRgb(Color32(c)); }
 
 } // namespace
 
@@ -55,16 +59,16 @@ void TPanTiltEdit::PaintPicture() {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(5);
   p.setFont(font);
-  const QColor back = ColorToQColor(FColor);
-  const QColor high = ColorToQColor(FHighlightColor);
+  const QColor back = PanTiltPaintColor(FColor);
+  const QColor high = PanTiltPaintColor(FHighlightColor);
   p.fillRect(FbmpTemp.rect(), back);
 
   const int W = width() - 1;
   const int H = height() - 1;
-  p.setPen(QPen(ColorToQColor(FGridColor), 3, Qt::SolidLine, Qt::FlatCap));
+  p.setPen(QPen(PanTiltPaintColor(FGridColor), 3, Qt::SolidLine, Qt::FlatCap));
   p.drawLine(0, H / 2, W, H / 2);
   p.drawLine(W / 2, 0, W / 2, H);
-  p.setPen(QPen(ColorToQColor(FGridColor), 1));
+  p.setPen(QPen(PanTiltPaintColor(FGridColor), 1));
   const int l = static_cast<int>(Trunc(0.16 * W)), t = static_cast<int>(Trunc(0.16 * H));
   const int r = static_cast<int>(Trunc(0.84 * W)), b = static_cast<int>(Trunc(0.84 * H));
   p.drawLine(l, t, r, t);
@@ -84,8 +88,8 @@ void TPanTiltEdit::PaintPicture() {
     else
       first = pt;
     if (k == PanTiltIndex) {
-      p.setPen(ColorToQColor(FPointColor));
-      p.setBrush(ColorToQColor(FPointColor));
+      p.setPen(PanTiltPaintColor(FPointColor));
+      p.setBrush(PanTiltPaintColor(FPointColor));
       p.drawEllipse(QRect(pt.x() - 5, pt.y() - 5, 10, 10));
     } else {
       p.setPen(high);
