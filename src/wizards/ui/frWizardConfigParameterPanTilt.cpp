@@ -31,14 +31,6 @@ using namespace wizardui;
 const QString kPanTiltCustomPattern = QStringLiteral("Custom");
 const QString kPanTiltDefaultSequence = QStringLiteral("default");
 
-void fitPanTiltCaption(QWidget *w) {
-  int need = w->sizeHint().width();
-  if (auto *b = qobject_cast<QPushButton *>(w))
-    need = b->fontMetrics().horizontalAdvance(b->text()) + S(16);
-  if (need > w->width())
-    w->resize(need, w->height());
-}
-
 }  // namespace
 
 const QStringList &TfrmWizardConfigParameterPanTilt::EffectControlNames() {
@@ -210,7 +202,7 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
 
   for (QWidget *w : std::initializer_list<QWidget *>{ckStepByStep, lbStayStartPosition, ckGroupAsFixture, btPatternEditor,
                                                      btPatternRandom, btMatrix, ckSpinLockPan, ckSpinLockTilt})
-    fitPanTiltCaption(w);
+    fitCaption(w);
 
   for (QSpinBox *e : {edZoom, edSpinPoints, edSpinIncrease, edSpinLens, edStayStartPosition, edSpeedMatrix})
     connect(e, &QSpinBox::valueChanged, this, [this] { edZoomChange(); });
