@@ -202,6 +202,16 @@ TEST_F(TPanTiltEditorCase, GroupAsFixtureShowsOnlyForTheMaster) {
   EXPECT_TRUE(Master().GroupAsFixture());
   Edit(*show.Group(0).WizardParameterPanTilt);
   EXPECT_TRUE(form->ckGroupAsFixture->isHidden());
+  // A master parameter that runs inside an extra function.
+  TWizardParameterPanTiltOptions options;
+  options.Context.IsMaster = true;
+  options.Context.RunInsideEF = true;
+  options.Context.Devices = &show.devices;
+  options.Context.WizardController = show.wizards;
+  options.WizardFixturePositionsList = &show.positions;
+  TWizardParameterPanTilt insideExtraFunction(options);
+  Edit(insideExtraFunction);
+  EXPECT_TRUE(form->ckGroupAsFixture->isHidden());
 }
 
 // ---- The pattern dialog.
@@ -293,6 +303,24 @@ TEST_F(TPanTiltPatternCase, ValuesBeyondTheFieldsAndExtraPositionsAreShownAndKep
   EXPECT_EQ(Steps()[1], QStringLiteral("20000@-20000@")) << "shown, not yet written";
   d.aEditTilt[1]->setValue(700);
   EXPECT_TRUE(Steps()[1].startsWith(QStringLiteral("20000@-20000@0@700@"))) << Steps()[1].toStdString();
+}
+
+TEST_F(TPanTiltPatternCase, ThousandsOfStepsAreWalkedAndDrawnWithoutRewritingThem) {
+  QStringList steps;
+  for (int i = 0; i < 3000; ++i)
+    steps << QStringLiteral("%1,%2").arg(i % 200 * 100 - 10000).arg(-(i % 300) * 50);
+  TfrmWizardConfigParameterPanTiltPattern &d = Open(steps);
+  EXPECT_EQ(d.lbEditing->text(), QStringLiteral("1/3000"));
+  QTest::mouseClick(d.btDown, Qt::LeftButton);
+  EXPECT_EQ(d.aEditPan[0]->value(), -9900);
+  EXPECT_EQ(Steps(), steps) << "walking writes nothing";
+  whenShown<TfrmWizardConfigParameterPanTiltPatternEdit>([&](TfrmWizardConfigParameterPanTiltPatternEdit *editor) {
+    EXPECT_EQ(editor->GetPanTiltList().Count(), 6000);
+    editor->PanTiltEdit()->grab();
+    QTest::mouseClick(editor->btOK, Qt::LeftButton);
+  });
+  QTest::mouseClick(d.aButton[0], Qt::LeftButton);
+  EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(TPanTiltPatternCase, EditingModeHoldsTheShownStepUntilTheDialogEndsHoweverItEnds) {
