@@ -60,6 +60,7 @@ TEST(WizardPanTiltEditorDesk, EfOpensTheEditorAndThePatternDialogHoldsTheHeadAtT
   whenShown<TfrmWizardConfigParameterPanTilt>([&](TfrmWizardConfigParameterPanTilt *form) {
     opened = true;
     EXPECT_EQ(form->cbEffect->currentIndex(), PANTILT_EFFECT_PATTERN);
+    EXPECT_TRUE(form->btMatrix->isEnabled()) << "the desk gives the parameter its matrix effect";
     whenShown<TfrmWizardConfigParameterPanTiltPattern>([&](TfrmWizardConfigParameterPanTiltPattern *dialog) {
       EXPECT_EQ(dialog->lbEditing->text(), QStringLiteral("1/2"));
       QTest::mouseClick(dialog->btDown, Qt::LeftButton);

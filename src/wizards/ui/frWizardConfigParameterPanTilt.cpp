@@ -354,6 +354,8 @@ void TfrmWizardConfigParameterPanTilt::SetParamsToUi(TWizardParameterItem *item)
   // The stay time's range follows the effect before the stored value is shown.
   UpdateFields();
   setQuietly(edStayStartPosition, milliseconds(p->StayStartPostion()));
+  // Without a matrix effect (no LED engine behind the parameter) there is nothing to edit.
+  btMatrix->setEnabled(p->Matrix() != nullptr);
   if (cbEffect->currentIndex() == PANTILT_EFFECT_MATRIX)
     startMatrixTimer();
   canSetWizard = true;
