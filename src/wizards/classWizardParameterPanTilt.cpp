@@ -482,10 +482,12 @@ int32_t TWizardParameterPanTilt::Deg(double angle) {
   return 719 - static_cast<int32_t>(std::fmod(std::trunc(-angle * 360.0 / std::numbers::pi), 720.0));
 }
 
-int32_t TWizardParameterPanTilt::GetSpinStyleX(double a) const {
+int32_t TWizardParameterPanTilt::GetSpinStyleX(double a) const { return SpinStyleX(FSpinStyle, a); }
+
+int32_t TWizardParameterPanTilt::SpinStyleX(int32_t style, double a) {
   const auto trig = [](double v) { return static_cast<int32_t>(std::trunc(v * 10000.0)); };
   const size_t d = static_cast<size_t>(Deg(a));
-  switch (FSpinStyle) {
+  switch (style) {
   case 1: return trig(std::cos(3 * a));
   case 2: return trig(std::sin(2 * a));
   case 3: return trig(std::cos(a / 2));
@@ -503,11 +505,13 @@ int32_t TWizardParameterPanTilt::GetSpinStyleX(double a) const {
   }
 }
 
-int32_t TWizardParameterPanTilt::GetSpinStyleY(double a) const {
+int32_t TWizardParameterPanTilt::GetSpinStyleY(double a) const { return SpinStyleY(FSpinStyle, a); }
+
+int32_t TWizardParameterPanTilt::SpinStyleY(int32_t style, double a) {
   const auto trig = [](double v) { return static_cast<int32_t>(std::trunc(v * 10000.0)); };
   const int32_t d = Deg(a);
   const size_t s = static_cast<size_t>(d);
-  switch (FSpinStyle) {
+  switch (style) {
   case 1: return trig(std::sin(2 * a));
   case 2: return trig(std::cos(a));
   case 3: return trig(std::cos(a));

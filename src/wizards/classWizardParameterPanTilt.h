@@ -136,6 +136,9 @@ public:
                               int32_t entry);
   int32_t GetSpinStyleX(double angle) const;
   int32_t GetSpinStyleY(double angle) const;
+  // The point of a spin style at an angle (the editor draws the styles' figures with them).
+  static int32_t SpinStyleX(int32_t style, double angle);
+  static int32_t SpinStyleY(int32_t style, double angle);
   static int32_t Deg(double angle);
 
   // ---- Settings.
@@ -199,6 +202,8 @@ public:
   int32_t MatrixSpeed() const { return FMatrixSpeed; }
   const QString &PositionMatrix1() const { return FPositionMatrix1; }
   const QString &PositionMatrix2() const { return FPositionMatrix2; }
+  // The matrix effect of the "Two position - Matrix" effect (null without a factory).
+  IWizardEffectContainer *Matrix() const { return FMatrix.get(); }
   bool UsingSystemBasePosition() const { return FUsingSystemBasePosition; }
   bool UsingNoPosition() const { return FUsingNoPosition; }
   double SpinAngleValue() const { return SpinAngle; }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
@@ -56,6 +57,15 @@ inline void setQuietly(QSpinBox *e, int v) {
 inline void setQuietly(QAbstractButton *b, bool v) {
   const QSignalBlocker block(b);
   b->setChecked(v);
+}
+// Widens a control whose caption needs more room than its place gives, so that no text is cut (a
+// push button by its text, not by the style's minimum width).
+inline void fitCaption(QWidget *w) {
+  int need = w->sizeHint().width();
+  if (auto *b = qobject_cast<QPushButton *>(w))
+    need = b->fontMetrics().horizontalAdvance(b->text()) + S(16);
+  if (need > w->width())
+    w->resize(need, w->height());
 }
 // Shows the listed controls.
 inline void showAll(std::initializer_list<QWidget *> widgets) {

@@ -41,6 +41,7 @@
 #include "wizards/ui/frWizardConfigParameterColor.h"
 #include "wizards/ui/frWizardConfigParameterDimmers.h"
 #include "wizards/ui/frWizardConfigParameterMacro.h"
+#include "wizards/ui/frWizardConfigParameterPanTilt.h"
 #include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcWizardConfig, "veltrano.wizards.config")
@@ -673,6 +674,8 @@ void EditWizardParameter(QWidget *owner, TUpdateWizardParameterItemEvent event, 
     form = std::make_unique<TfrmWizardConfigParameterMacro>(owner);
   else if (kind == typeid(TWizardParameterColor))
     form = std::make_unique<TfrmWizardConfigParameterColor>(owner);
+  else if (kind == typeid(TWizardParameterPanTilt))
+    form = std::make_unique<TfrmWizardConfigParameterPanTilt>(owner);
   else
     form = std::make_unique<TfrmWizardConfigParameter>(owner);
   form->Config(std::move(event), parameter, listController, presetList, wizardController);

@@ -151,8 +151,8 @@ private:
   void showPresetContextMenu(const QPoint &pos);
 };
 
-// Opens the editor of the parameter's exact class modally (channel, dimmers, macro and colour have
-// their own; another class opens the shared editor) and frees it when it closes.
+// Opens the editor of the parameter's exact class modally (channel, dimmers, macro, colour and
+// pan/tilt have their own; another class opens the shared editor) and frees it when it closes.
 void EditWizardParameter(QWidget *owner, TUpdateWizardParameterItemEvent event, TWizardParameter *parameter,
                          TWizardParameterListController *listController, TWizardParameterList *presetList,
                          TWizardController *wizardController);

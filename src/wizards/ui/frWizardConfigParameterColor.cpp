@@ -91,16 +91,6 @@ public:
   }
 };
 
-// Widens a control whose caption needs more room than its place gives, so that no text is cut (a
-// push button by its text, not by the style's minimum width).
-void fitCaption(QWidget *w) {
-  int need = w->sizeHint().width();
-  if (auto *b = qobject_cast<QPushButton *>(w))
-    need = b->fontMetrics().horizontalAdvance(b->text()) + S(16);
-  if (need > w->width())
-    w->resize(need, w->height());
-}
-
 }  // namespace
 
 QString TfrmWizardConfigParameterColor::CellText(int v) {
