@@ -155,6 +155,7 @@
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "ui/sTrackBar.h"
 #include "wizards/ui/frameWizardMain.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
 #include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
@@ -339,7 +340,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
   for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
-                                    &frmCloudRemote, &fWizardSimple})
+                                    &frmCloudRemote})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -631,7 +632,7 @@ void TfrmMain::FormCreate() {
   // The wizard constructor's one cell runs a wizard of its own, which the wizard panels edit.
   if (TExtraFunction *constructor = FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0))
     constructor->SetFunctionType(tefWizard);
-  fWizardSimple = standIn("fWizardSimple");
+  createWizardConstructor();
   createWizardArea();
 
   // The free-form manager and its eight panels.
@@ -1287,6 +1288,9 @@ std::unique_ptr<TActionPopupMenu> TfrmMain::NewActionPopupMenu() {
 
 void TfrmMain::ShowReplaced() {
   RefreshExtraFunctionButtons();
+  // A new show starts in the pad editor, without the wizard constructor.
+  padPanelShowReplaced();
+  RefreshWizardOrder();
   // The bar's interface status follows a show that brought its own interfaces.
   RefreshInterfacesPanel();
   // The cue buttons' feedback values come from the show's colour tables of both MIDI devices.
@@ -1457,6 +1461,7 @@ void TfrmMain::createWizardArea() {
   if (columns)
     columns->addWidget(WizardArea, 3);
   TWizardMainOptions options;
+  options.FrameSimpleMain = fWizardSimple;
   options.WizardController = WizardController.get();
   options.WizardParameterListController = WizardParameterListController.get();
   options.DimmersUIController = dimmersUIController.get();
@@ -2334,7 +2339,7 @@ void TfrmMain::freeObjects() {
     SuperFastEffectController.reset();
     note(QStringLiteral("free SuperFastEffectController"));
   }
-  freeStandIn(fWizardSimple);
+  freeWizardConstructor();
   if (SuperFastColorChanger) {
     SetSuperFastLiveColors(nullptr);
     FLedLiveColors.reset();
