@@ -245,22 +245,15 @@ constexpr std::pair<const char *, int32_t> kPadKindItems[] = {
     {"mnuPSine", pkPSine},         {"mnuPRamp1", pkPRamp1},                     {"mnuPRamp2", pkPRamp2},
     {"mnuPOnOff", pkPStep}};
 
-// Lays the pad column out again whenever it changes size or is shown.
-class TPadColumnResizeFilter : public QObject {
-public:
-  TPadColumnResizeFilter(QObject *parent, std::function<void()> relayout)
-      : QObject(parent), FRelayout(std::move(relayout)) {}
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-      FRelayout();
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  std::function<void()> FRelayout;
-};
+// Moves a fader to a position and runs its change handler (also when it stood there already).
+void padFaderTo(TsTrackBar *fader, int32_t position) {
+  if (!fader)
+    return;
+  const int before = fader->Position();
+  fader->SetPosition(position);
+  if (fader->Position() == before)
+    fader->Change();
+}
 
 bool padKindIsEffect(int32_t kind) { return kind == pkPSine || kind == pkPRamp1 || kind == pkPRamp2 || kind == pkPStep; }
 // The kinds that move along points (their points items and trajectories).
@@ -296,8 +289,6 @@ void TfrmMain::createPadPanelLinks() {
       group->addButton(b);
       connect(b, &QAbstractButton::clicked, this, [this, b] { btPad1Click(b); });
     }
-  if (auto *column = findChild<QWidget *>(QStringLiteral("pnlPadLeft")))
-    column->installEventFilter(new TPadColumnResizeFilter(column, [this] { pnlPadLeftResize(); }));
 
   // The faders: range and start, then their handlers (label first, the pad only while
   // updatePADFaders is set).
@@ -519,12 +510,7 @@ void TfrmMain::RefreshPad(bool refreshFaders) {
       {"fadePadBasePoint", pad->GetBasePoint()}, {"fadeLens", pad->GetLens()},
       {"fadePadHeight", pad->GetHeight()}};
   for (const auto &[name, value] : values)
-    if (auto *f = findChild<TsTrackBar *>(QLatin1String(name))) {
-      const int before = f->Position();
-      f->SetPosition(value);
-      if (f->Position() == before)
-        f->Change();
-    }
+    padFaderTo(findChild<TsTrackBar *>(QLatin1String(name)), value);
   updatePADFaders = true;
 
   RefreshPlayButton();
@@ -673,12 +659,7 @@ void TfrmMain::btPadLoopClick() {
     return;
   Pads->SetActivePadLoop(!Pads->GetActivePadLoop());
   if (Pads->GetActivePadLoop() && Pads->ActivePad()->GetPadKind() == pkPStep)
-    if (auto *buffer = findChild<TsTrackBar *>(QStringLiteral("fadePadBuffer"))) {
-      const int before = buffer->Position();
-      buffer->SetPosition(1);
-      if (buffer->Position() == before)
-        buffer->Change();
-    }
+    padFaderTo(findChild<TsTrackBar *>(QStringLiteral("fadePadBuffer")), 1);
   RefreshPlayButton();
   PadViewChanged = true;
 }
@@ -761,66 +742,30 @@ void TfrmMain::padKindClick(int32_t kind) {
 
 // ---- Point moves of the dispatcher
 
-void TfrmMain::setPadPan(int32_t i) {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->SetPan(i); });
-  PadViewChanged = true;
+namespace {
+// A point move of the active pad inside the pads' guard; the view repaints.
+template <class F> void nudgeActivePad(TfrmMain &m, F move) {
+  if (m.Pads && m.Pads->ActivePad())
+    m.Pads->Guarded([&] { move(*m.Pads->ActivePad()); });
+  m.PadViewChanged = true;
 }
-void TfrmMain::setPadFinePan(int32_t i) {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->SetFinePan(i); });
-  PadViewChanged = true;
-}
-void TfrmMain::setPadTilt(int32_t i) {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->SetTilt(i); });
-  PadViewChanged = true;
-}
-void TfrmMain::setPadFineTilt(int32_t i) {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->SetFineTilt(i); });
-  PadViewChanged = true;
-}
-void TfrmMain::movePadLeft() {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->DecPan(); });
-  PadViewChanged = true;
-}
-void TfrmMain::movePadRight() {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->AddPan(); });
-  PadViewChanged = true;
-}
-void TfrmMain::movePadUp() {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->DecTilt(); });
-  PadViewChanged = true;
-}
-void TfrmMain::movePadDown() {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->AddTilt(); });
-  PadViewChanged = true;
-}
+} // namespace
+
+void TfrmMain::setPadPan(int32_t i) { nudgeActivePad(*this, [i](TPad &p) { p.SetPan(i); }); }
+void TfrmMain::setPadFinePan(int32_t i) { nudgeActivePad(*this, [i](TPad &p) { p.SetFinePan(i); }); }
+void TfrmMain::setPadTilt(int32_t i) { nudgeActivePad(*this, [i](TPad &p) { p.SetTilt(i); }); }
+void TfrmMain::setPadFineTilt(int32_t i) { nudgeActivePad(*this, [i](TPad &p) { p.SetFineTilt(i); }); }
+void TfrmMain::movePadLeft() { nudgeActivePad(*this, [](TPad &p) { p.DecPan(); }); }
+void TfrmMain::movePadRight() { nudgeActivePad(*this, [](TPad &p) { p.AddPan(); }); }
+void TfrmMain::movePadUp() { nudgeActivePad(*this, [](TPad &p) { p.DecTilt(); }); }
+void TfrmMain::movePadDown() { nudgeActivePad(*this, [](TPad &p) { p.AddTilt(); }); }
 void TfrmMain::changePoints(int32_t i) {
-  if (Pads && Pads->ActivePad())
-    Pads->Guarded([&] { Pads->ActivePad()->changePoints(i); });
-  PadViewChanged = true;
+  nudgeActivePad(*this, [i](TPad &p) { p.changePoints(i); });
   RefreshPadButtonsCaption();
 }
 
 // ---- The bindings' pad operations
 
-namespace {
-// Moves a fader to a position and runs its change handler (also when it stood there already).
-void padFaderTo(TsTrackBar *fader, int32_t position) {
-  if (!fader)
-    return;
-  const int before = fader->Position();
-  fader->SetPosition(position);
-  if (fader->Position() == before)
-    fader->Change();
-}
-} // namespace
 
 void TfrmMain::PADClearPoints() {
   if (!Pads)
@@ -872,60 +817,41 @@ void TfrmMain::PADPathToggle() {
     btPadExecuteTrajectoryClick();
 }
 
-void TfrmMain::PADSetAmplitude(int32_t v) {
-  auto *f = findChild<TsTrackBar *>(QStringLiteral("fadePadAmplitude"));
-  if (f)
+namespace {
+// A controller value onto a pad fader's range; its change handler writes the pad.
+void padFaderFromController(TfrmMain &m, const char *name, int32_t v) {
+  if (auto *f = m.findChild<TsTrackBar *>(QLatin1String(name)))
     padFaderTo(f, padControllerValue(v, f->Min(), f->Max()));
 }
-void TfrmMain::PADSetBuffer(int32_t v) {
-  auto *f = findChild<TsTrackBar *>(QStringLiteral("fadePadBuffer"));
-  if (f)
-    padFaderTo(f, padControllerValue(v, f->Min(), f->Max()));
-}
-void TfrmMain::PADSetInterval(int32_t v) {
-  auto *f = findChild<TsTrackBar *>(QStringLiteral("fadePadInterval"));
-  if (f)
-    padFaderTo(f, padControllerValue(v, f->Min(), f->Max()));
-}
-void TfrmMain::PADSetBasePoint(int32_t v) {
-  auto *f = findChild<TsTrackBar *>(QStringLiteral("fadePadBasePoint"));
-  if (f)
-    padFaderTo(f, padControllerValue(v, f->Min(), f->Max()));
-}
-void TfrmMain::PADSetPrecision(int32_t v) {
-  auto *f = findChild<TsTrackBar *>(QStringLiteral("fadePadprecision"));
-  if (f)
-    padFaderTo(f, padControllerValue(v, f->Min(), f->Max()));
-}
+} // namespace
 
-void TfrmMain::PADSetX(int32_t v) {
-  if (!Pads || !Pads->ActivePad())
+void TfrmMain::PADSetAmplitude(int32_t v) { padFaderFromController(*this, "fadePadAmplitude", v); }
+void TfrmMain::PADSetBuffer(int32_t v) { padFaderFromController(*this, "fadePadBuffer", v); }
+void TfrmMain::PADSetInterval(int32_t v) { padFaderFromController(*this, "fadePadInterval", v); }
+void TfrmMain::PADSetBasePoint(int32_t v) { padFaderFromController(*this, "fadePadBasePoint", v); }
+void TfrmMain::PADSetPrecision(int32_t v) { padFaderFromController(*this, "fadePadprecision", v); }
+
+namespace {
+// One byte of the active pad's x or y from a controller value, the other byte kept.
+void padPointByte(TfrmMain &m, bool vertical, bool fine, int32_t v) {
+  TPads *pads = m.Pads.get();
+  if (!pads || !pads->ActivePad())
     return;
-  const int32_t c = padControllerValue(v, 0, 255);
-  Pads->SetActivePadX(uint16_t(c * 256 + (Pads->GetActivePadX() & 0xFF)));
-  PadViewChanged = true;
+  const int32_t byte = padControllerValue(v, 0, 255);
+  const uint16_t now = vertical ? pads->GetActivePadY() : pads->GetActivePadX();
+  const auto value = uint16_t(fine ? (now & 0xFF00) + byte : byte * 256 + (now & 0xFF));
+  if (vertical)
+    pads->SetActivePadY(value);
+  else
+    pads->SetActivePadX(value);
+  m.PadViewChanged = true;
 }
-void TfrmMain::PADSetY(int32_t v) {
-  if (!Pads || !Pads->ActivePad())
-    return;
-  const int32_t c = padControllerValue(v, 0, 255);
-  Pads->SetActivePadY(uint16_t(c * 256 + (Pads->GetActivePadY() & 0xFF)));
-  PadViewChanged = true;
-}
-void TfrmMain::PADSetXFine(int32_t v) {
-  if (!Pads || !Pads->ActivePad())
-    return;
-  const int32_t f = padControllerValue(v, 0, 255);
-  Pads->SetActivePadX(uint16_t((Pads->GetActivePadX() & 0xFF00) + f));
-  PadViewChanged = true;
-}
-void TfrmMain::PADSetYFine(int32_t v) {
-  if (!Pads || !Pads->ActivePad())
-    return;
-  const int32_t f = padControllerValue(v, 0, 255);
-  Pads->SetActivePadY(uint16_t((Pads->GetActivePadY() & 0xFF00) + f));
-  PadViewChanged = true;
-}
+} // namespace
+
+void TfrmMain::PADSetX(int32_t v) { padPointByte(*this, false, false, v); }
+void TfrmMain::PADSetY(int32_t v) { padPointByte(*this, true, false, v); }
+void TfrmMain::PADSetXFine(int32_t v) { padPointByte(*this, false, true, v); }
+void TfrmMain::PADSetYFine(int32_t v) { padPointByte(*this, true, true, v); }
 
 int32_t TfrmMain::PADGetPointPosition(bool vertical, bool fine) const {
   if (!Pads || !Pads->ActivePad())

@@ -561,8 +561,12 @@ void TfrmMain::FormCreate() {
                                       std::pair{"mnuSavePoints", &TPads::ActivePadSaveToFile}})
     if (auto *action = findChild<QAction *>(QString::fromLatin1(name)))
       connect(action, &QAction::triggered, this, [this, command = command] {
-        if (Pads)
-          (Pads.get()->*command)();
+        if (!Pads)
+          return;
+        (Pads.get()->*command)();
+        // A loaded file may bring another number of points groups.
+        PadViewChanged = true;
+        RefreshPadButtonsCaption();
       });
   tmrPadView = new QTimer(this);
   tmrPadView->setInterval(50);

@@ -114,7 +114,7 @@ TsTrackBar *addFader(QWidget *parent, QBoxLayout *layout, const char *name, TTra
   return fader;
 }
 
-// Lays the edit column out again whenever it changes size.
+// Lays a column or bar out again whenever it changes size or is shown.
 class TEditColumnResize : public QObject {
 public:
   TEditColumnResize(QObject *parent, std::function<void()> relayout) : QObject(parent), FRelayout(std::move(relayout)) {}
@@ -173,6 +173,7 @@ void TfrmMain::createPadPanel(QWidget *central, QHBoxLayout *columns) {
   padLeft->setObjectName(QStringLiteral("pnlPadLeft"));
   padLeft->setFixedWidth(ScaleToScreen(44));
   padRow->addWidget(padLeft);
+  padLeft->installEventFilter(new TEditColumnResize(padLeft, [this] { pnlPadLeftResize(); }));
   for (const char *name : {"btWizard", "btWizC", "btPadEdit", "btPad1", "btPad2", "btPad3", "btPad4", "btPad5",
                            "btPad6", "btPad7", "btPad8", "btEf1", "btEf2"}) {
     auto *b = new TsSpeedButton(padLeft);
@@ -284,6 +285,7 @@ void TfrmMain::createPadPanel(QWidget *central, QHBoxLayout *columns) {
   wizCButtons->setObjectName(QStringLiteral("pnlWizCButtons"));
   wizCButtons->setFixedHeight(ScaleToScreen(32));
   wizCRows->addWidget(wizCButtons);
+  wizCButtons->installEventFilter(new TEditColumnResize(wizCButtons, [this] { pnlWizCButtonsResize(); }));
   for (const char *name : {"btWizCCancel", "btWizCApply", "btWizCEFDrag"}) {
     auto *b = new TsSpeedButton(wizCButtons);
     b->setObjectName(QLatin1String(name));

@@ -22,7 +22,6 @@
 #include "wizards/ui/frameWizardSimpleMain.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -61,22 +60,6 @@ public:
       return;
     TEnginePause pause(*FMain.OutputCycle);
     w->SelectGroup(groupName, replace);
-  }
-
-private:
-  TfrmMain &FMain;
-};
-
-// Lays the constructor's button bar out again whenever it changes size.
-class TWizCButtonsResizeFilter final : public QObject {
-public:
-  TWizCButtonsResizeFilter(QObject *parent, TfrmMain &main) : QObject(parent), FMain(main) {}
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-      FMain.pnlWizCButtonsResize();
-    return QObject::eventFilter(watched, event);
   }
 
 private:
@@ -127,8 +110,6 @@ void TfrmMain::createWizardConstructor() {
     connect(b, &QAbstractButton::clicked, this, &TfrmMain::btWizCApplyClick);
   if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btWizCCancel")))
     connect(b, &QAbstractButton::clicked, this, &TfrmMain::btWizCCancelClick);
-  if (auto *bar = findChild<QWidget *>(QStringLiteral("pnlWizCButtons")))
-    bar->installEventFilter(new TWizCButtonsResizeFilter(bar, *this));
   RefreshWizCSelection();
   note(QStringLiteral("create fWizardSimple"));
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "common/DeskHarness.h"
 #include "common/DeskWizardPresets.h"
@@ -153,6 +154,21 @@ TEST_F(TConstructorDesk, TheAssignButtonPutsTheWizardOnF3) {
   DimmerRow().ButtonContainerLeftClick(1);
   QAbstractButton *assign = ConstructorButton(*main, "btWizCEFDrag");
   const QPoint at = assign->rect().center();
+  {
+    // A move of 6 px starts a drag (onto F1..F12, the cues or a panel): its end is no click. A
+    // drag that waits for its drop is ended by a release (the timer only acts if one waits).
+    QTimer endDrag;
+    endDrag.setSingleShot(true);
+    QObject::connect(&endDrag, &QTimer::timeout, [&] {
+      QTest::mouseRelease(assign, Qt::LeftButton, Qt::NoModifier, at + QPoint(6, 0));
+    });
+    endDrag.start(500);
+    QTest::mousePress(assign, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(assign, at + QPoint(6, 0));
+    QTest::mouseRelease(assign, Qt::LeftButton, Qt::NoModifier, at + QPoint(6, 0));
+    EXPECT_FALSE(WizardConstructorCanAssingTo);
+    EXPECT_FALSE(assign->isChecked());
+  }
   QTest::mousePress(assign, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseMove(assign, at + QPoint(5, 0));
   QTest::mouseRelease(assign, Qt::LeftButton, Qt::NoModifier, at + QPoint(5, 0));

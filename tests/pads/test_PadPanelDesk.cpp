@@ -47,9 +47,15 @@ void PreparePadMenu(TfrmMain &m) {
   emit menu->aboutToHide();
 }
 
+// The pads offered, as the options' "showPADs" has it.
+TDeskOptions PadsOffered() {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("showPADs=\"true\""));
+  return options;
+}
+
 struct TPadDesk : ::testing::Test {
-  // The pads offered, as the options' "showPADs" has it.
-  TDeskHarness desk{TDeskOptions{QuietDeskConfig(QStringLiteral("showPADs=\"true\""))}};
+  TDeskHarness desk{PadsOffered()};
   TfrmMain *main = nullptr;
   void SetUp() override {
     desk.OpenShowXml(PadHeadShow());
