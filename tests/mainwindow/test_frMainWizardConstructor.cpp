@@ -102,6 +102,21 @@ TEST_F(TConstructorDesk, TheGroupChoiceSetsTheConstructorsSelectionAndItsLabel) 
   EXPECT_TRUE(ConstructorButton(*main, "btWizCEFDrag")->isEnabled());
 }
 
+// The parameter panel's category buttons filter the constructor's rows, from its first page.
+TEST_F(TConstructorDesk, TheCategoryButtonsFilterTheConstructorsRows) {
+  TfrmWizardSimpleMain &panel = *main->fWizardSimple;
+  panel.SetPage(3);
+  ClickConstructorControl(*main, "btccColor");
+  ASSERT_EQ(panel.ShownRows().size(), 1u);
+  EXPECT_EQ(panel.ShownRows()[0], panel.GetFrameByFixtureResourceFilter(frfColor));
+  EXPECT_EQ(panel.Page(), 0);
+  EXPECT_TRUE(panel.GetFrameByFixtureResourceFilter(frfColor)->isVisible());
+  EXPECT_FALSE(panel.GetFrameByFixtureResourceFilter(frfDimmer)->isVisible());
+  ClickConstructorControl(*main, "btccAll");
+  EXPECT_EQ(panel.ShownRows().size(), 19u);
+  EXPECT_EQ(panel.ShownRows()[0], panel.GetFrameByFixtureResourceFilter(frfStrobe));
+}
+
 // A dimmer preset on the selected fixture runs live; Apply stores it in the selected scene as a
 // function named "Wizard" and switches the constructor off; the show keeps it.
 TEST_F(TConstructorDesk, ApplyStoresAWizardFunctionInTheSceneThatTheShowKeeps) {
