@@ -101,14 +101,8 @@ void TfrmWizardSimpleParameter::resizeEvent(QResizeEvent *event) {
 
 QString TfrmWizardSimpleParameter::buttonImage(int index) const {
   const TWizardParameterItem *preset = WizardParameterList->Get(index);
-  if (dynamic_cast<TWizardParameterColor *>(FWizardParameter)) {
-    QStringList names;
-    preset->GetValueAsList(QStringLiteral("ColorList"), names);
-    if (names.isEmpty())
-      preset->GetValueAsList(QStringLiteral("List"), names);
-    return TfrmWizardParameterColor::ColorPresetImage(names);
-  }
-  return preset->Image;
+  return dynamic_cast<TWizardParameterColor *>(FWizardParameter) ? TfrmWizardParameterColor::ColorPresetButtonImage(*preset)
+                                                                 : preset->Image;
 }
 
 void TfrmWizardSimpleParameter::RefreshUI() {
@@ -134,33 +128,15 @@ void TfrmWizardSimpleParameter::RefreshUI() {
 }
 
 void TfrmWizardSimpleParameter::RefreshButtonsState() {
-  const QString selected = FWizardParameter ? FWizardParameter->SelectedName() : QString();
-  const int n = WizardParameterList ? WizardParameterList->Count() : 0;
-  for (int i = 0; i < wButtonContainer->Cols(); ++i)
-    if (TButtonContainerDefinition *b = wButtonContainer->GetButtons(i, 0))
-      b->SetSelected(i < n && !selected.isEmpty() && WizardParameterList->Get(i)->Name == selected);
-  wButtonContainer->update();
+  TfrmWizardParameter::MarkSelectedPresets(*wButtonContainer, FWizardParameter, WizardParameterList);
 }
 
 void TfrmWizardSimpleParameter::LoadPreset(int id) {
   if (!FWizardParameter || !WizardParameterList)
     return;
-  const int n = WizardParameterList->Count();
-  if (id > n - 1)
-    id = n - 1;
-  if (n == 0)
-    id = -1;
-  if (id < 0) {
-    FWizardParameter->SetSelectedName(QString());
-    FWizardParameter->SetOff(true);
-  } else {
-    const TWizardParameterItem *preset = WizardParameterList->Get(id);
-    FWizardParameter->SetParameter(preset->GetParams(), preset->Name, false);
-    FWizardParameter->SetOff(false);
-  }
   // Unlike the full row, the simple row remembers which preset runs, so that a controller steps
   // on from it.
-  FWizardParameter->SetActivePresetIndex(id);
+  FWizardParameter->SetActivePresetIndex(TfrmWizardParameter::LoadPresetOf(FWizardParameter, WizardParameterList, id));
 }
 
 void TfrmWizardSimpleParameter::ButtonContainerLeftClick(int x) {
