@@ -371,6 +371,33 @@ int32_t TKorvaneBindings::MainPADGetHorizontalFinePointPosition() { return FMain
 int32_t TKorvaneBindings::MainPADGetVerticalPointPosition() { return FMain.PADGetPointPosition(true, false); }
 int32_t TKorvaneBindings::MainPADGetVerticalFinePointPosition() { return FMain.PADGetPointPosition(true, true); }
 
+// The controller surface of the main window.
+void TKorvaneBindings::ExternalControllerSelectParameter(int32_t category, int32_t limit) { FMain.ExternalControllerSelectParameter(category, limit); }
+int32_t TKorvaneBindings::ExternalControllerSelectNextParameter(int32_t limit) { return FMain.ExternalControllerSelectNextParameter(limit); }
+int32_t TKorvaneBindings::ExternalControllerSelectPriorParameter(int32_t limit) { return FMain.ExternalControllerSelectPriorParameter(limit); }
+void TKorvaneBindings::ExternalControllerGotoNextParameterPage(int32_t limit) { FMain.ExternalControllerGotoNextParameterPage(limit); }
+bool TKorvaneBindings::ExternalControllerHasNextParameterPage() { return FMain.ExternalControllerHasNextParameterPage(); }
+void TKorvaneBindings::ExternalControllerGotoNextParameterWizardPage(int32_t limit) { FMain.ExternalControllerGotoNextParameterWizardPage(limit); }
+bool TKorvaneBindings::ExternalControllerHasNextParameterWizardPage() { return FMain.ExternalControllerHasNextParameterWizardPage(); }
+void TKorvaneBindings::ExternalControllerChangeParameterValue(int32_t position, int32_t delta) { FMain.ExternalControllerChangeParameterValue(position, delta); }
+int32_t TKorvaneBindings::ExternalControllerGetParameterColor(int32_t position) { return FMain.ExternalControllerGetParameterColor(position); }
+void TKorvaneBindings::ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta) { FMain.ExternalControllerChangeParameterWizardValue(index, delta); }
+int32_t TKorvaneBindings::ExternalControllerGetParameterWizardColor(int32_t index) { return FMain.ExternalControllerGetParameterWizardColor(index); }
+void TKorvaneBindings::ExternalControllerWizardOff(int32_t index) { FMain.ExternalControllerWizardOff(index); }
+void TKorvaneBindings::ExternalControllerEditWizard(int32_t index) { FMain.ExternalControllerEditWizard(index); }
+void TKorvaneBindings::ExternalControllerApplyWizardConstructor() { FMain.ExternalControllerApplyWizardConstructor(); }
+void TKorvaneBindings::ExternalControllerCancelWizardConstructor() { FMain.ExternalControllerCancelWizardConstructor(); }
+bool TKorvaneBindings::ExternalControllerHasMacros() { return FMain.ExternalControllerHasMacros(); }
+void TKorvaneBindings::ExternalControllerShowMacros() { FMain.ExternalControllerShowMacros(); }
+void TKorvaneBindings::ChooseMacroClick(const QString &name) { FMain.ChooseMacroClick(name); }
+void TKorvaneBindings::ExternalControllerWPT() { FMain.ExternalControllerWPT(); }
+void TKorvaneBindings::ExternalControllerWPTMark() { FMain.ExternalControllerWPTMark(); }
+void TKorvaneBindings::ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection) { FMain.ExternalControllerUpdateDeviceSelection(category, limit, ignoreTestSelection); }
+void TKorvaneBindings::ToggleShift() { FMain.ToggleShift(); }
+void TKorvaneBindings::ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected) {
+  FMain.ExternalControllerGetFButton(index, colour, selected);
+}
+
 // ---- Masters
 
 int32_t TKorvaneBindings::MasterGetDimmer() { return FMain.GetMasterDimmer(); }

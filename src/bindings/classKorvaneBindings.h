@@ -216,6 +216,30 @@ public:
   int32_t MainPADGetHorizontalFinePointPosition();
   int32_t MainPADGetVerticalPointPosition();
   int32_t MainPADGetVerticalFinePointPosition();
+  // ---- The controller surface of the main window.
+  void ExternalControllerSelectParameter(int32_t category, int32_t limit);
+  int32_t ExternalControllerSelectNextParameter(int32_t limit);
+  int32_t ExternalControllerSelectPriorParameter(int32_t limit);
+  void ExternalControllerGotoNextParameterPage(int32_t limit);
+  bool ExternalControllerHasNextParameterPage();
+  void ExternalControllerGotoNextParameterWizardPage(int32_t limit);
+  bool ExternalControllerHasNextParameterWizardPage();
+  void ExternalControllerChangeParameterValue(int32_t position, int32_t delta);
+  int32_t ExternalControllerGetParameterColor(int32_t position);
+  void ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta);
+  int32_t ExternalControllerGetParameterWizardColor(int32_t index);
+  void ExternalControllerWizardOff(int32_t index);
+  void ExternalControllerEditWizard(int32_t index);
+  void ExternalControllerApplyWizardConstructor();
+  void ExternalControllerCancelWizardConstructor();
+  bool ExternalControllerHasMacros();
+  void ExternalControllerShowMacros();
+  void ChooseMacroClick(const QString &name);
+  void ExternalControllerWPT();
+  void ExternalControllerWPTMark();
+  void ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection);
+  void ToggleShift();
+  void ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected);
 
   // ---- Masters.
   int32_t MasterGetDimmer();

@@ -130,6 +130,58 @@ public:
   void TimelineGetStatus(QStringList &list) override { FMain.TimelineGetStatus(list); }
   bool TimelinesVisible() override { return FMain.TimelinesVisible(); }
 
+  // The pad panel.
+  void PADChangeTo(int32_t i) override { FMain.PADChangeTo(i); }
+  int32_t PADGetActive() override { return FMain.PADGetActive(); }
+  void PADNext() override { FMain.PADNext(); }
+  void PADPrior() override { FMain.PADPrior(); }
+  void PADClearPoints() override { FMain.PADClearPoints(); }
+  void PADAddPoint() override { FMain.PADAddPoint(); }
+  void PADExecutingToggle() override { FMain.PADExecutingToggle(); }
+  bool PADIsPADExecuting() override { return FMain.PADIsPADExecuting(); }
+  void PADPathToggle() override { FMain.PADPathToggle(); }
+  bool PADIsPADPath() override { return FMain.PADIsPADPath(); }
+  void PADSetAmplitude(int32_t v) override { FMain.PADSetAmplitude(v); }
+  void PADSetBasePoint(int32_t v) override { FMain.PADSetBasePoint(v); }
+  void PADSetBuffer(int32_t v) override { FMain.PADSetBuffer(v); }
+  void PADSetInterval(int32_t v) override { FMain.PADSetInterval(v); }
+  void PADSetPrecision(int32_t v) override { FMain.PADSetPrecision(v); }
+  void PADSetX(int32_t v) override { FMain.PADSetX(v); }
+  void PADSetXFine(int32_t v) override { FMain.PADSetXFine(v); }
+  void PADSetY(int32_t v) override { FMain.PADSetY(v); }
+  void PADSetYFine(int32_t v) override { FMain.PADSetYFine(v); }
+  int32_t PADGetBuffer() override { return FMain.PADGetBuffer(); }
+  int32_t PADGetInterval() override { return FMain.PADGetInterval(); }
+  int32_t PADGetPrecision() override { return FMain.PADGetPrecision(); }
+  bool PADGetPointsChange() override { return FMain.PADGetPointsChange(); }
+  int32_t PADGetPointPosition(bool vertical, bool fine) override { return FMain.PADGetPointPosition(vertical, fine); }
+  // The controller surface.
+  void ExternalControllerSelectParameter(int32_t category, int32_t limit) override { FMain.ExternalControllerSelectParameter(category, limit); }
+  int32_t ExternalControllerSelectNextParameter(int32_t limit) override { return FMain.ExternalControllerSelectNextParameter(limit); }
+  int32_t ExternalControllerSelectPriorParameter(int32_t limit) override { return FMain.ExternalControllerSelectPriorParameter(limit); }
+  void ExternalControllerGotoNextParameterPage(int32_t limit) override { FMain.ExternalControllerGotoNextParameterPage(limit); }
+  bool ExternalControllerHasNextParameterPage() override { return FMain.ExternalControllerHasNextParameterPage(); }
+  void ExternalControllerGotoNextParameterWizardPage(int32_t limit) override { FMain.ExternalControllerGotoNextParameterWizardPage(limit); }
+  bool ExternalControllerHasNextParameterWizardPage() override { return FMain.ExternalControllerHasNextParameterWizardPage(); }
+  void ExternalControllerChangeParameterValue(int32_t position, int32_t delta) override { FMain.ExternalControllerChangeParameterValue(position, delta); }
+  int32_t ExternalControllerGetParameterColor(int32_t position) override { return FMain.ExternalControllerGetParameterColor(position); }
+  void ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta) override { FMain.ExternalControllerChangeParameterWizardValue(index, delta); }
+  int32_t ExternalControllerGetParameterWizardColor(int32_t index) override { return FMain.ExternalControllerGetParameterWizardColor(index); }
+  void ExternalControllerWizardOff(int32_t index) override { FMain.ExternalControllerWizardOff(index); }
+  void ExternalControllerEditWizard(int32_t index) override { FMain.ExternalControllerEditWizard(index); }
+  void ExternalControllerApplyWizardConstructor() override { FMain.ExternalControllerApplyWizardConstructor(); }
+  void ExternalControllerCancelWizardConstructor() override { FMain.ExternalControllerCancelWizardConstructor(); }
+  bool ExternalControllerHasMacros() override { return FMain.ExternalControllerHasMacros(); }
+  void ExternalControllerShowMacros() override { FMain.ExternalControllerShowMacros(); }
+  void ChooseMacroClick(const QString &name) override { FMain.ChooseMacroClick(name); }
+  void ExternalControllerWPT() override { FMain.ExternalControllerWPT(); }
+  void ExternalControllerWPTMark() override { FMain.ExternalControllerWPTMark(); }
+  void ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection) override { FMain.ExternalControllerUpdateDeviceSelection(category, limit, ignoreTestSelection); }
+  void ToggleShift() override { FMain.ToggleShift(); }
+  void ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected) override {
+    FMain.ExternalControllerGetFButton(index, colour, selected);
+  }
+
 private:
   TExtraFunctionController *functionKeys() const { return FMain.wExtraFunctionMainWindowController.get(); }
   static bool slot(const TExtraFunctionController &c, int32_t i) { return i >= 0 && i < c.ColCount() * c.RowCount(); }

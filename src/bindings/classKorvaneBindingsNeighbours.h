@@ -151,6 +151,33 @@ public:
   virtual bool PADGetPointsChange() { return false; }
   // High (fine: low) byte of the active pad's X or Y; 127 without an active pad.
   virtual int32_t PADGetPointPosition(bool /*vertical*/, bool /*fine*/) { return 127; }
+  // The controller surface: parameter panel, simple wizard panel and wizard constructor.
+  virtual void ExternalControllerSelectParameter(int32_t, int32_t) {}
+  virtual int32_t ExternalControllerSelectNextParameter(int32_t) { return 0; }
+  virtual int32_t ExternalControllerSelectPriorParameter(int32_t) { return 0; }
+  virtual void ExternalControllerGotoNextParameterPage(int32_t) {}
+  virtual bool ExternalControllerHasNextParameterPage() { return false; }
+  virtual void ExternalControllerGotoNextParameterWizardPage(int32_t) {}
+  virtual bool ExternalControllerHasNextParameterWizardPage() { return false; }
+  virtual void ExternalControllerChangeParameterValue(int32_t, int32_t) {}
+  virtual int32_t ExternalControllerGetParameterColor(int32_t) { return 0; }
+  virtual void ExternalControllerChangeParameterWizardValue(int32_t, int32_t) {}
+  virtual int32_t ExternalControllerGetParameterWizardColor(int32_t) { return 0; }
+  virtual void ExternalControllerWizardOff(int32_t) {}
+  virtual void ExternalControllerEditWizard(int32_t) {}
+  virtual void ExternalControllerApplyWizardConstructor() {}
+  virtual void ExternalControllerCancelWizardConstructor() {}
+  virtual bool ExternalControllerHasMacros() { return false; }
+  virtual void ExternalControllerShowMacros() {}
+  virtual void ChooseMacroClick(const QString &) {}
+  virtual void ExternalControllerWPT() {}
+  virtual void ExternalControllerWPTMark() {}
+  virtual void ExternalControllerUpdateDeviceSelection(int32_t, int32_t, bool) {}
+  virtual void ToggleShift() {}
+  virtual void ExternalControllerGetFButton(int32_t, int32_t &colour, bool &selected) {
+    colour = 0;
+    selected = false;
+  }
   // Masters.
   virtual int32_t GetMasterDimmer() { return 0; }
   virtual int32_t GetMasterStrobe() { return 0; }

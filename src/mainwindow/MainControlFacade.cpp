@@ -12,6 +12,7 @@
 #include "freeform/frFreeForm.h"
 #include "interfaces/frDMXSignal.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/controls/ParameterShiftController.h"
 #include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevices.h"
@@ -20,7 +21,12 @@
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
+#include "ui/frChooseStringList.h"
 #include "ui/sTrackBar.h"
+#include "mainwindow/controls/classButtonContainer.h"
+#include "model/ChannelDefinition.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
+#include <QTimer>
 #include "vis3d/editor/fr3d.h"
 #include "engine/frSubDimmers.h"
 
@@ -267,4 +273,159 @@ TControllersOffScope::~TControllersOffScope() {
   --FMain.FControllersOffDepth;
   QWidget *active = QApplication::activeWindow();
   FMain.UpdateControllersOnOff(active ? active : &FMain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The controller surface: the parameter panel, the simple wizard panel and the wizard
+// constructor as the controller drivers page and turn them.
+
+namespace {
+// The category buttons in the order a controller cycles through them (all first).
+const char *const kControllerCategoryButtons[] = {"btccAll",  "btccDimmer", "btccColor", "btccPT",
+                                                  "btccGobo", "btccBeamFX", "btccControl"};
+
+QAbstractButton *controllerButton(const TfrmMain &m, const char *name) {
+  return m.findChild<QAbstractButton *>(QLatin1String(name));
+}
+}  // namespace
+
+void TfrmMain::controllerSelectCategory(int32_t category, int32_t limit, bool macros, bool stopRefreshTimer) {
+  parametersPage = 0;
+  if (fWizardSimple)
+    fWizardSimple->SetPage(0);
+  const int32_t button = category >= ccDimmer && category <= ccControl ? category : 0;
+  if (QAbstractButton *b = controllerButton(*this, kControllerCategoryButtons[button]))
+    b->setChecked(true);
+  if (parameterShiftController)
+    parameterShiftController->ManualShiftOff();
+  if (QAbstractButton *fine = controllerButton(*this, "btParameterFine"))
+    fine->setChecked(false);
+  btFunctionClick();
+  ProcessList(parametersPage, limit);
+  RefreshWizardConstructorFilter(limit, macros);
+  if (stopRefreshTimer && tmrProcess)
+    tmrProcess->stop();
+}
+
+void TfrmMain::ExternalControllerSelectParameter(int32_t category, int32_t limit) {
+  controllerSelectCategory(category, limit, category == ccMacros, true);
+}
+
+int32_t TfrmMain::ExternalControllerSelectNextParameter(int32_t limit) {
+  const int32_t next = (GetCurrentChannelCat() + 1) % int32_t(std::size(kControllerCategoryButtons));
+  controllerSelectCategory(next, limit, false, false);
+  return GetCurrentChannelCat();
+}
+
+int32_t TfrmMain::ExternalControllerSelectPriorParameter(int32_t limit) {
+  const int32_t count = int32_t(std::size(kControllerCategoryButtons));
+  const int32_t prior = (GetCurrentChannelCat() + count - 1) % count;
+  controllerSelectCategory(prior, limit, false, false);
+  return GetCurrentChannelCat();
+}
+
+void TfrmMain::ExternalControllerGotoNextParameterPage(int32_t limit) {
+  ++parametersPage;
+  ProcessList(parametersPage, limit);
+}
+
+bool TfrmMain::ExternalControllerHasNextParameterPage() const { return parametersHasMorePages; }
+
+void TfrmMain::ExternalControllerGotoNextParameterWizardPage(int32_t limit) {
+  if (!fWizardSimple)
+    return;
+  fWizardSimple->SetPage(fWizardSimple->Page() + 1);
+  RefreshWizardConstructorFilter(limit, false);
+}
+
+bool TfrmMain::ExternalControllerHasNextParameterWizardPage() const {
+  return fWizardSimple && fWizardSimple->HasMorePages();
+}
+
+void TfrmMain::ExternalControllerChangeParameterValue(int32_t position, int32_t delta) {
+  if (position < 0 || position >= int32_t(parameterFaderBySequence.size()))
+    return;
+  TParameterFader *f = parameterFaderBySequence[size_t(position)];
+  if (!f)
+    return;
+  if (parameterShiftController && parameterShiftController->GetShift())
+    f->SetFineValue(std::clamp(std::max(f->FineValue(), 0) + delta, 0, 255));
+  else
+    f->SetValue(std::clamp(std::max(f->Value(), 0) + delta, 0, 255));
+}
+
+int32_t TfrmMain::ExternalControllerGetParameterColor(int32_t position) const {
+  if (position < 0 || position >= int32_t(parameterFaderBySequence.size()))
+    return 0;
+  const TParameterFader *f = parameterFaderBySequence[size_t(position)];
+  if (!f || f->ChannelType() < 0 || f->ChannelType() >= int(GlobalChannelDefinition.size()))
+    return 0;
+  return int32_t(GlobalChannelCatColors[GlobalChannelDefinition[size_t(f->ChannelType())].Cat]);
+}
+
+void TfrmMain::ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta) {
+  if (fWizardSimple)
+    fWizardSimple->ExternalControllerChoosePreset(index, delta);
+}
+
+int32_t TfrmMain::ExternalControllerGetParameterWizardColor(int32_t index) const {
+  return fWizardSimple ? fWizardSimple->ExternalControllerGetParameterWizardColor(index) : 0;
+}
+
+void TfrmMain::ExternalControllerWizardOff(int32_t index) {
+  if (fWizardSimple)
+    fWizardSimple->ExternalControllerTurnWizardOff(index);
+}
+
+void TfrmMain::ExternalControllerEditWizard(int32_t index) {
+  if (fWizardSimple)
+    fWizardSimple->ExternalControllerEdit(index);
+}
+
+void TfrmMain::ExternalControllerApplyWizardConstructor() { ApplyWizardConstructor(false); }
+
+void TfrmMain::ExternalControllerCancelWizardConstructor() {
+  if (QAbstractButton *b = controllerButton(*this, "btWizCCancel"); b && b->isEnabled())
+    b->click();
+}
+
+void TfrmMain::ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected) const {
+  colour = 0;
+  selected = false;
+  const TButtonContainerDefinition *b =
+      wButtonContainerExtraFunction ? wButtonContainerExtraFunction->GetButtons(index, 0) : nullptr;
+  if (!b)
+    return;
+  colour = int32_t(b->FColor);
+  selected = b->FSelected;
+}
+
+bool TfrmMain::ExternalControllerHasMacros() const { return !FMacros.isEmpty(); }
+
+void TfrmMain::ExternalControllerShowMacros() {
+  if (FMacros.isEmpty())
+    return;
+  TfrmChooseStringList chooser(this);
+  chooser.SetOnStringListClickEvent([this](const QString &name) { ChooseMacroClick(name); });
+  chooser.ChooseStringList(QStringLiteral("Macros"), FMacros);
+}
+
+void TfrmMain::ExternalControllerWPT() {
+  if (QAbstractButton *b = controllerButton(*this, "btWizardPanTilt"); b && b->isEnabled())
+    b->click();
+}
+
+void TfrmMain::ExternalControllerWPTMark() {
+  if (QAbstractButton *b = controllerButton(*this, "btWizardPanTiltE"); b && b->isEnabled()) {
+    b->setCheckable(true);
+    b->click();
+  }
+}
+
+void TfrmMain::ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection) {
+  // The selection handling of this desk keeps no separate test-fixture selection: there is
+  // nothing to leave out.
+  (void)ignoreTestSelection;
+  DeviceListOnStateChange(nullptr);
+  ExternalControllerSelectParameter(category, limit);
 }

@@ -44,10 +44,10 @@ public:
   virtual void SchedulerResume();
   // The wizard constructor: its assign mode ends on a recall; its unsaved work is discarded by
   // a recall and applied before a store.
-  virtual void DeActivateWizardConstructorAssign() {}
+  virtual void DeActivateWizardConstructorAssign();
   virtual bool WizardConstructorHasActiveParameter();
-  virtual void WizardConstructorCancel() {}
-  virtual void WizardConstructorApply() {}
+  virtual void WizardConstructorCancel();
+  virtual void WizardConstructorApply();
   // The scene-list window marks the scene's time (with its time-code buttons down), refreshes
   // and leaves its scene-edit mode; the playback window refreshes and releases its scenes; the
   // execute-scene recorder adds the scene to its recording.

@@ -155,6 +155,7 @@
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "ui/sTrackBar.h"
 #include "wizards/ui/frameWizardMain.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
 #include "wizards/ui/frameWizardByGroup.h"
 
 #include <QAbstractButton>
@@ -339,7 +340,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
   for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
-                                    &frmCloudRemote, &fWizardSimple})
+                                    &frmCloudRemote})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -560,8 +561,12 @@ void TfrmMain::FormCreate() {
                                       std::pair{"mnuSavePoints", &TPads::ActivePadSaveToFile}})
     if (auto *action = findChild<QAction *>(QString::fromLatin1(name)))
       connect(action, &QAction::triggered, this, [this, command = command] {
-        if (Pads)
-          (Pads.get()->*command)();
+        if (!Pads)
+          return;
+        (Pads.get()->*command)();
+        // A loaded file may bring another number of points groups.
+        PadViewChanged = true;
+        RefreshPadButtonsCaption();
       });
   tmrPadView = new QTimer(this);
   tmrPadView->setInterval(50);
@@ -631,7 +636,7 @@ void TfrmMain::FormCreate() {
   // The wizard constructor's one cell runs a wizard of its own, which the wizard panels edit.
   if (TExtraFunction *constructor = FTempExtraFunctionEditDMXWizardController->GetExtraFunction(0, 0))
     constructor->SetFunctionType(tefWizard);
-  fWizardSimple = standIn("fWizardSimple");
+  createWizardConstructor();
   createWizardArea();
 
   // The free-form manager and its eight panels.
@@ -1290,6 +1295,9 @@ void TfrmMain::ShowReplaced() {
   RefreshExtraFunctionButtons();
   if (frmCues)
     fillExtraFunctionEditorRefs();
+  // A new show starts in the pad editor, without the wizard constructor.
+  padPanelShowReplaced();
+  RefreshWizardOrder();
   // The bar's interface status follows a show that brought its own interfaces.
   RefreshInterfacesPanel();
   // The cue buttons' feedback values come from the show's colour tables of both MIDI devices.
@@ -1460,6 +1468,7 @@ void TfrmMain::createWizardArea() {
   if (columns)
     columns->addWidget(WizardArea, 3);
   TWizardMainOptions options;
+  options.FrameSimpleMain = fWizardSimple;
   options.WizardController = WizardController.get();
   options.WizardParameterListController = WizardParameterListController.get();
   options.DimmersUIController = dimmersUIController.get();
@@ -2341,7 +2350,7 @@ void TfrmMain::freeObjects() {
     SuperFastEffectController.reset();
     note(QStringLiteral("free SuperFastEffectController"));
   }
-  freeStandIn(fWizardSimple);
+  freeWizardConstructor();
   if (SuperFastColorChanger) {
     SetSuperFastLiveColors(nullptr);
     FLedLiveColors.reset();

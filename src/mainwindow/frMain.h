@@ -122,6 +122,9 @@ class TVisualizerLink;
 class TDevices;
 class TLiveDeviceListController;
 class TWizardArea;
+class TfrmWizardSimpleMain;
+class TWizard;
+class IWizardPanelRefresh;
 class TWizardController;
 class TWizardFixturePositionsList;
 class TWizardGroupNamesShowSection;
@@ -1014,6 +1017,10 @@ private:
   // wizards it shows.
   void createWizardArea();
   void freeWizardArea();
+  void createWizardConstructor();
+  void freeWizardConstructor();
+  std::unique_ptr<IWizardPanelRefresh> FWizardMainPanelRefresh;
+  std::unique_ptr<IEditDMXWizardSelection> FConstructorSelection;
 
 public:
   // A wizard preset was saved over in an editor: the wizards that run it take the new text.
@@ -1029,8 +1036,7 @@ private:
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels,
       MoveheadGotoPositionXYZList,
-      frmCloudRemote,
-      fWizardSimple;
+      frmCloudRemote;
 
 public:
   // The fixture reset: the "Fix Reset" menu and the reset it starts (MainFixReset.h); a child of
@@ -1109,6 +1115,30 @@ public:
   bool GetProgram() const;
   // The first page and index without a scene (or with an empty one) becomes the active scene.
   void ExternalControllerGotoBlankScene();
+  // The controller surface: the parameter panel by category and page, the simple wizard panel's
+  // rows by their place among the rows shown, and the wizard constructor. Categories are
+  // TChannelCat values (0 all); limits are rows per page.
+  void ExternalControllerSelectParameter(int32_t category, int32_t limit);
+  int32_t ExternalControllerSelectNextParameter(int32_t limit);
+  int32_t ExternalControllerSelectPriorParameter(int32_t limit);
+  void ExternalControllerGotoNextParameterPage(int32_t limit);
+  bool ExternalControllerHasNextParameterPage() const;
+  void ExternalControllerGotoNextParameterWizardPage(int32_t limit);
+  bool ExternalControllerHasNextParameterWizardPage() const;
+  void ExternalControllerChangeParameterValue(int32_t position, int32_t delta);
+  int32_t ExternalControllerGetParameterColor(int32_t position) const;
+  void ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta);
+  int32_t ExternalControllerGetParameterWizardColor(int32_t index) const;
+  void ExternalControllerWizardOff(int32_t index);
+  void ExternalControllerEditWizard(int32_t index);
+  void ExternalControllerApplyWizardConstructor();
+  void ExternalControllerCancelWizardConstructor();
+  void ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected) const;
+  bool ExternalControllerHasMacros() const;
+  void ExternalControllerShowMacros();
+  void ExternalControllerWPT();
+  void ExternalControllerWPTMark();
+  void ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection);
   int32_t GetFixtureGroupCount() const;
   void SelectFixtureGroupByIndex(int32_t index);
   void SelectUnselectAll();
@@ -1145,6 +1175,7 @@ private:
   void connectMIDIPorts();
   void connectControllerMode();
   TParameterFader *parameterFaderAt(int32_t index) const;
+  void controllerSelectCategory(int32_t category, int32_t limit, bool macros, bool stopRefreshTimer);
   void setMasterLevel(const char *name, int32_t value);
   void stepMasterLevel(const char *name, int32_t step);
 
@@ -1260,6 +1291,98 @@ public:
   // The edit column beside the fixture area and its layout (zoom, blackout, freeze, the
   // pan/tilt wizard, its editor and sequences buttons).
   void createEditColumn(QWidget *central, class QHBoxLayout *columns);
+  // The pad panel's controls (frMainControls.cpp); wired by createPadView (MainPads.cpp).
+  void createPadPanel(QWidget *central, class QHBoxLayout *columns);
+
+  // ---- The pad panel (MainPads.cpp): the column choosing the centre's view (the wizard panel,
+  // the wizard constructor, the pad editor, P1..P8, E1, E2), the pad commands and faders, the pad
+  // menu, the point moves of the dispatcher and the bindings' pad operations.
+  // Every button of the column; sender is the button pressed.
+  void btPad1Click(QAbstractButton *sender);
+  void UpdateMainWindowPadAndWizard(QAbstractButton *sender);
+  void RefreshPad(bool refreshFaders);
+  void RefreshPadButtonsCaption();
+  void RefreshSelectedPadButton();
+  void pnlPadLeftResize();
+  void pnlPadBottomResize();
+  // The column button standing for a pad index (0..7 P1..P8, 8 E1, 9 E2), the editor (-1) or
+  // the wizard panel (-2) and the constructor (-3); null for none.
+  QAbstractButton *padColumnButton(int32_t index) const;
+  void btPlayPadClick();
+  void btPadExecuteTrajectoryClick();
+  void btPadRandomClick();
+  void btPadLoopClick();
+  void btPADAudioClick();
+  void btPAudio2x();
+  void btnPriorPadClick();
+  void btnNextPadClick();
+  void btAddPadClick();
+  void mnuDeletePadClick();
+  void mnuClearPadClick();
+  void btPadEfClick();
+  void popupPadPopup();
+  // A kind item of the pad menu (TPadKind value).
+  void padKindClick(int32_t kind);
+  // The dispatcher's point moves on the active pad.
+  void setPadPan(int32_t i);
+  void setPadFinePan(int32_t i);
+  void setPadTilt(int32_t i);
+  void setPadFineTilt(int32_t i);
+  void movePadLeft();
+  void movePadRight();
+  void movePadUp();
+  void movePadDown();
+  void changePoints(int32_t i);
+  // The bindings' pad operations (controller values 0..127 where a value is taken).
+  void PADClearPoints();
+  void PADAddPoint();
+  void PADChangeTo(int32_t i);
+  void PADExecutingToggle();
+  int32_t PADGetActive() const;
+  bool PADIsPADExecuting() const;
+  bool PADIsPADPath() const;
+  void PADNext();
+  void PADPrior();
+  void PADPathToggle();
+  void PADSetAmplitude(int32_t v);
+  void PADSetBuffer(int32_t v);
+  void PADSetInterval(int32_t v);
+  void PADSetBasePoint(int32_t v);
+  void PADSetPrecision(int32_t v);
+  void PADSetX(int32_t v);
+  void PADSetY(int32_t v);
+  void PADSetXFine(int32_t v);
+  void PADSetYFine(int32_t v);
+  int32_t PADGetPointPosition(bool vertical, bool fine) const;
+  int32_t PADGetInterval() const;
+  int32_t PADGetPrecision() const;
+  int32_t PADGetBuffer() const;
+  bool PADGetCalculateTrajectory() const;
+  bool PADGetPointsChange() const;
+  // While false, moving a pad fader only writes its label (the faders being loaded from a pad).
+  bool updatePADFaders = true;
+  // The wizard constructor is the chosen view of the pad column.
+  bool FWizardConstructorActive = false;
+  // A new show: the editor is chosen, the constructor and its assign mode end.
+  void padPanelShowReplaced();
+  // ---- The wizard constructor (frMainWizardConstructor.cpp): the simple wizard panel on the
+  // constructor's wizard, its selection label and its buttons.
+  TfrmWizardSimpleMain *fWizardSimple = nullptr;
+  // The constructor's wizard (null while its function does not exist).
+  TWizard *ConstructorWizard() const;
+  void RefreshWizCSelection();
+  // Filters the simple panel by the parameter panel's category (macros: the macro row).
+  void RefreshWizardConstructorFilter(int32_t limit, bool showMacroPage);
+  void ApplyWizardConstructor(bool showErrorMessage);
+  void btWizCApplyClick();
+  void btWizCCancelClick();
+  void pnlWizCButtonsResize();
+  // The show's wizard order reaches the simple panel, the wizard panel and the wizards.
+  void RefreshWizardOrder();
+  // Wires the pad panel's controls (at creation, after the pad view exists).
+  void createPadPanelLinks();
+  // The simple wizard panel's refresh when the constructor is chosen; unset while it is absent.
+  std::function<void()> RefreshSimpleWizardPanel;
   void pnlEditControlResize();
   QWidget *pnlEditControl = nullptr;
   QWidget *pnlFreeze = nullptr;

@@ -220,6 +220,9 @@ private:
       return;
     FMain.Pads->Guarded(f);
     FMain.PadViewChanged = true;
+    // The pad buttons and the column's captions follow the pad's switches.
+    FMain.RefreshPlayButton();
+    FMain.RefreshPadButtonsCaption();
   }
   static void runPlayback(TfrmPlayback &playback, TMainAction action, int32_t a) {
     switch (action) {
@@ -305,6 +308,29 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     break;
   case maPadNext:
     pads([&] { FMain.Pads->ActivePadNext(); });
+    break;
+  case maPadMove:
+    if (a == 0)
+      FMain.movePadLeft();
+    else if (a == 1)
+      FMain.movePadRight();
+    else if (a == 2)
+      FMain.movePadUp();
+    else if (a == 3)
+      FMain.movePadDown();
+    break;
+  case maPadSetAxis:
+    if (a == 0)
+      FMain.setPadPan(b);
+    else if (a == 1)
+      FMain.setPadFinePan(b);
+    else if (a == 2)
+      FMain.setPadTilt(b);
+    else if (a == 3)
+      FMain.setPadFineTilt(b);
+    break;
+  case maPadChangePoints:
+    FMain.changePoints(b);
     break;
   // Channel copy: levels from outside are taken as DMX levels.
   case maWriteManualChannel:
@@ -466,16 +492,12 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     break;
   default:
     // Still without a target: the keyboard navigation of windows (NB01..NB10: ExNavForm,
-    // ExNavValue, ExNavSecondValue, ExNavConfirmWindow), the pad point and axis commands (PM01..PM04:
-    // movePadLeft..movePadDown; PF01..PF04 and PF09: setPadPan, setPadFinePan, setPadTilt,
-    // setPadFineTilt; PF08: changePoints) and the LED panel's buttons and presets (the L codes:
+    // ExNavValue, ExNavSecondValue, ExNavConfirmWindow) and the LED panel's buttons and presets (the L codes:
     // btLEDColor, btZeroMixer, btZ1, btZ2, btLEDsOff, btLoad, btLoadR, btLoadL, SelectPriorPreset,
     // SelectNextPreset, SelectPreset, SelectLoadPreset, SelectLoadPresetByIndex,
     // SelectLoadLPresetWOFade, SelectLoadRPresetWOFade, SetR, SetG, SetB of the colour changer).
     if (action >= maExNavForm && action <= maExNavConfirmWindow)
       notAvailable(action, "the keyboard navigation of windows");
-    else if (action >= maPadMove && action <= maPadChangePoints)
-      notAvailable(action, "the pad points and axes");
     else if (action >= maLEDColor && action <= maLEDBlue)
       notAvailable(action, "the LED panel's buttons and presets");
     qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";

@@ -114,7 +114,7 @@ TsTrackBar *addFader(QWidget *parent, QBoxLayout *layout, const char *name, TTra
   return fader;
 }
 
-// Lays the edit column out again whenever it changes size.
+// Lays a column or bar out again whenever it changes size or is shown.
 class TEditColumnResize : public QObject {
 public:
   TEditColumnResize(QObject *parent, std::function<void()> relayout) : QObject(parent), FRelayout(std::move(relayout)) {}
@@ -157,10 +157,149 @@ void TfrmMain::createEditColumn(QWidget *central, QHBoxLayout *columns) {
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   }
   pnlEditControl->installEventFilter(new TEditColumnResize(pnlEditControl, [this] { pnlEditControlResize(); }));
+}
+
+void TfrmMain::createPadPanel(QWidget *central, QHBoxLayout *columns) {
+  // The pad panel: the column of view buttons at its left; beside it either the pad view with the
+  // pad commands and faders under it, or the wizard constructor (MainPads.cpp lays them out and
+  // wires them).
+  auto *pnlPad = new QWidget(central);
+  pnlPad->setObjectName(QStringLiteral("pnlPad"));
+  columns->addWidget(pnlPad, 2);
+  auto *padRow = new QHBoxLayout(pnlPad);
+  padRow->setContentsMargins(0, 0, 0, 0);
+  padRow->setSpacing(2);
+  auto *padLeft = new QWidget(pnlPad);
+  padLeft->setObjectName(QStringLiteral("pnlPadLeft"));
+  padLeft->setFixedWidth(ScaleToScreen(44));
+  padRow->addWidget(padLeft);
+  padLeft->installEventFilter(new TEditColumnResize(padLeft, [this] { pnlPadLeftResize(); }));
+  for (const char *name : {"btWizard", "btWizC", "btPadEdit", "btPad1", "btPad2", "btPad3", "btPad4", "btPad5",
+                           "btPad6", "btPad7", "btPad8", "btEf1", "btEf2"}) {
+    auto *b = new TsSpeedButton(padLeft);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QString::fromLatin1(name).mid(2));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+
+  auto *padRight = new QWidget(pnlPad);
+  padRight->setObjectName(QStringLiteral("pnlPadRight"));
+  padRow->addWidget(padRight, 1);
+  auto *right = new QVBoxLayout(padRight);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(2);
+  auto *center = new QWidget(padRight);
+  center->setObjectName(QStringLiteral("pnlPadCenter"));
+  auto *centerRow = new QHBoxLayout(center);
+  centerRow->setContentsMargins(0, 0, 0, 0);
+  addControl<TsLabel>(center, centerRow, "lbPad", 1);
+  addControl<TsLabel>(center, centerRow, "lbPadSequence");
+  right->addWidget(center);
+  // The pad view's place between the labels and the bottom panel; the view takes it once it
+  // exists (createPadView).
+  addControl<TsPanel>(padRight, right, "PadView", 1);
+  auto *menuPads = addMenu(this, "pmPads");
+  addMenuItems(this, menuPads,
+               {"mnuPadKindPT", "mnuPadKindPTPosition", "mnuPadKindLed1", "mnuPadKindLed2", "mnuPXYColorIGoboI",
+                "mnuPXY", "mnuPSine", "mnuPRamp1", "mnuPRamp2", "mnuPOnOff"});
+  menuPads->addSeparator();
+  addMenuItems(this, menuPads, {"mnuPADUseWhite", "mnuPADUseAmbar", "mnuPADUseUV"});
+  menuPads->addSeparator();
+  addMenuItems(this, menuPads, {"mnuDeletePad", "mnuClearPad", "mnuLoadPoints", "mnuSavePoints"});
+  menuPads->addSeparator();
+  auto *menuGrid = addMenu(this, "mnuGridMenu");
+  menuPads->addMenu(menuGrid);
+  addMenuItems(this, menuGrid, {"mnuGridEnabled", "mnuGridMin", "mnuGridMid", "mnuGridMax"});
+  menuGrid->menuAction()->setObjectName(QStringLiteral("mnuGrid"));
+  auto *menuJoystick = addMenu(this, "mnuJoystickMenu");
+  menuPads->addMenu(menuJoystick);
+  addMenuItems(this, menuJoystick,
+               {"mnuJoystickConfigure", "mnuJoystickSensHi", "mnuJoystickSensMid", "mnuJoystickSensLow"});
+  menuJoystick->menuAction()->setObjectName(QStringLiteral("mnuJoystick"));
+
+  auto *bottom = new QWidget(padRight);
+  bottom->setObjectName(QStringLiteral("pnlPadBottom"));
+  right->addWidget(bottom);
+  auto *bottomRows = new QVBoxLayout(bottom);
+  bottomRows->setContentsMargins(0, 0, 0, 0);
+  bottomRows->setSpacing(2);
+  // The pad commands in rows that fit the panel (a tool bar would hide what does not fit).
+  addButtonGrid(bottom, bottomRows, "tbPadCommands",
+                {"btPlayPad", "btPadExecuteTrajectory", "btPadRandom", "btPadLoop", "btPADAudio", "btPADAudio2x",
+                 "btnPriorPad", "btnNextPad", "btAddPad", "btPadDelete", "btPadEf"},
+                6);
+  // Each pad fader with its key button before it and its label after it; the lens fader shares
+  // the interval's row.
+  auto *padFaders = new QWidget(bottom);
+  padFaders->setObjectName(QStringLiteral("tbPadFaders"));
+  auto *padFaderRows = new QGridLayout(padFaders);
+  padFaderRows->setContentsMargins(0, 0, 0, 0);
+  padFaderRows->setSpacing(2);
+  padFaderRows->setColumnStretch(1, 3);
+  padFaderRows->setColumnStretch(4, 2);
+  struct TPadFaderPlace {
+    const char *key, *fader, *label;
+    int row, column;
+  };
+  const TPadFaderPlace padFaderPlaces[] = {
+      {"btFadePadInterval", "fadePadInterval", "lbFadePadinterval", 0, 0},
+      {"btFadeLens", "fadeLens", "lbFadeLens", 0, 3},
+      {"btFadePadprecision", "fadePadprecision", "lbFadePadprecision", 1, 0},
+      {"btFadePadBuffer", "fadePadBuffer", "lbFadePadBuffer", 2, 0},
+      {"btFadePadAmplitude", "fadePadAmplitude", "lbFadePadAmplitude", 3, 0},
+      {"btFadePadBasePoint", "fadePadBasePoint", "lbFadePadBasePoint", 4, 0},
+      {"btFadePadHeight", "fadePadHeight", "lbFadePadHeight", 5, 0},
+  };
+  for (const TPadFaderPlace &place : padFaderPlaces) {
+    auto *button = new TsSpeedButton(padFaders);
+    button->setObjectName(QString::fromLatin1(place.key));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedHeight(22);
+    padFaderRows->addWidget(button, place.row, place.column);
+    auto *bar = new TsTrackBar(padFaders);
+    bar->setObjectName(QString::fromLatin1(place.fader));
+    bar->SetOrientation(trHorizontal);
+    bar->setFixedHeight(22);
+    bar->setMinimumWidth(40);
+    padFaderRows->addWidget(bar, place.row, place.column + 1);
+    auto *label = new TsLabel(padFaders);
+    label->setObjectName(QString::fromLatin1(place.label));
+    label->setMinimumWidth(ScaleToScreen(36));
+    padFaderRows->addWidget(label, place.row, place.column + 2);
+  }
+  bottomRows->addWidget(padFaders);
+
+  // The wizard constructor: the simple wizard panel, the selection and its three buttons
+  // (frMainWizardConstructor.cpp), shown instead of the pad view.
+  auto *wizC = new QWidget(pnlPad);
+  wizC->setObjectName(QStringLiteral("pnlWizC"));
+  padRow->addWidget(wizC, 1);
+  auto *wizCRows = new QVBoxLayout(wizC);
+  wizCRows->setContentsMargins(0, 0, 0, 0);
+  wizCRows->setSpacing(2);
+  auto *wizCMain = new QWidget(wizC);
+  wizCMain->setObjectName(QStringLiteral("pnlWizCMain"));
+  wizCRows->addWidget(wizCMain, 1);
+  addControl<TsLabel>(wizC, wizCRows, "lbWizCSelection");
+  auto *wizCButtons = new QWidget(wizC);
+  wizCButtons->setObjectName(QStringLiteral("pnlWizCButtons"));
+  wizCButtons->setFixedHeight(ScaleToScreen(32));
+  wizCRows->addWidget(wizCButtons);
+  wizCButtons->installEventFilter(new TEditColumnResize(wizCButtons, [this] { pnlWizCButtonsResize(); }));
+  for (const char *name : {"btWizCCancel", "btWizCApply", "btWizCEFDrag"}) {
+    auto *b = new TsSpeedButton(wizCButtons);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QString::fromLatin1(name).mid(2));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  wizC->hide();
+
   // The wizard view has no use for zooming or the pan/tilt and sequence buttons: blackout and
-  // freeze take the whole column while it is shown.
-  if (auto *wizard = findChild<QAbstractButton *>(QStringLiteral("btWizard")))
+  // freeze take the whole edit column while it is shown.
+  if (auto *wizard = padLeft->findChild<QAbstractButton *>(QStringLiteral("btWizard")))
     connect(wizard, &QAbstractButton::toggled, this, [this](bool on) {
+      if (!pnlEditControl)
+        return;
       for (const char *name :
            {"btZoomIn", "btZoomOut", "btZoomFit", "btWizardPanTilt", "btWizardPanTiltE", "btWSeq"})
         if (auto *b = pnlEditControl->findChild<QAbstractButton *>(QLatin1String(name)))
@@ -206,18 +345,14 @@ void TfrmMain::CreateControls() {
              {"btPgPrior", "btPgNext", "btStatePrior", "btStateNext", "btSaveScene", "btPreview",
               "btEFExecScene", "btExtraFunctionEdit", "btExtraFunctionAddSpecial", "btExtraFunctionAdd"});
 
-  // Wizards and the parameter families.
+  // The masters' keys and the tempo on a row of their own, where their captions have room in
+  // every language down to a 1280-pixel screen. (The wizard and pad buttons are in the pad panel.)
   addToolBarBreak();
-  auto *tbWizard = addToolBar(QString());
-  tbWizard->setObjectName(QStringLiteral("tbWizard"));
-  addButtons(this, tbWizard, {"btWizard", "btWizC", "btWizCCancel", "btWizCApply", "btWizCEFDrag", "btEf1", "btEf2"});
-  // The masters' keys and the audio triggers share the wizard row, where their captions have room
-  // in every language down to a 1280-pixel screen.
   auto *tbMasters = addToolBar(QString());
   tbMasters->setObjectName(QStringLiteral("tbMasters"));
   addButtons(this, tbMasters,
              {"btChase", "btFadeChase", "btSceneFade", "btFadeFade", "btFadeMasterDimmer", "btFadeMasterStrobe",
-              "btFadeDMXInput", "btBeat", "btAutoBeat", "btPADAudio", "btPADAudio2x"});
+              "btFadeDMXInput", "btBeat", "btAutoBeat"});
 
   // The window's panels: fixtures and groups, scenes and extra functions, pads.
   auto *central = new QWidget(this);
@@ -302,60 +437,7 @@ void TfrmMain::CreateControls() {
   addControl<TsPanel>(central, status, "pnlAudio")->setFixedHeight(24);
   addControl<TsLabel>(central, status, "lbMasterBPM");
 
-  auto *pads = new QVBoxLayout;
-  columns->addLayout(pads, 2);
-  addControl<TsLabel>(central, pads, "lbPad");
-  // The pad view's place; the view fills it (and pops up the pad menu itself) once it exists.
-  addControl<TsPanel>(central, pads, "PadView", 1);
-  auto *menuPads = addMenu(this, "pmPads");
-  addMenuItems(this, menuPads,
-             {"mnuLoadPoints", "mnuSavePoints", "mnuPadKindPT", "mnuPadKindPTPosition", "mnuPadKindLed1",
-              "mnuPadKindLed2", "mnuPSine", "mnuPRamp1", "mnuPRamp2", "mnuPOnOff", "mnuPXY",
-              "mnuPXYColorIGoboI", "mnuPADUseWhite", "mnuPADUseAmbar", "mnuPADUseUV", "mnuDeletePad",
-              "mnuClearPad"});
-  auto *menuGrid = addMenu(this, "mnuGridMenu");
-  menuPads->addMenu(menuGrid);
-  addMenuItems(this, menuGrid, {"mnuGridEnabled", "mnuGridMin", "mnuGridMid", "mnuGridMax"});
-  menuGrid->menuAction()->setObjectName(QStringLiteral("mnuGrid"));
-  auto *menuJoystick = addMenu(this, "mnuJoystickMenu");
-  menuPads->addMenu(menuJoystick);
-  addMenuItems(this, menuJoystick,
-               {"mnuJoystickConfigure", "mnuJoystickSensHi", "mnuJoystickSensMid", "mnuJoystickSensLow"});
-  menuJoystick->menuAction()->setObjectName(QStringLiteral("mnuJoystick"));
-  // The pad buttons in rows that fit the column (a tool bar would hide what does not fit).
-  addButtonGrid(central, pads, "tbPads", {"btPad1", "btPad2", "btPad3", "btPad4", "btPad5", "btPad6", "btPad7", "btPad8"}, 8);
-  addButtonGrid(central, pads, "tbPadCommands",
-                {"btAddPad", "btPadDelete", "btPadEdit", "btPadEf", "btPlayPad", "btPadLoop", "btPadRandom",
-                 "btPadExecuteTrajectory", "btnPriorPad", "btnNextPad"},
-                10);
-  // Each pad fader with its key button before it.
-  auto *padFaders = new QWidget(central);
-  padFaders->setObjectName(QStringLiteral("tbPadFaders"));
-  auto *padFaderRows = new QGridLayout(padFaders);
-  padFaderRows->setContentsMargins(0, 0, 0, 0);
-  padFaderRows->setSpacing(2);
-  padFaderRows->setColumnStretch(0, 1);
-  padFaderRows->setColumnStretch(1, 1);
-  const std::pair<const char *, const char *> padFaderNames[] = {
-      {"btFadePadBuffer", "fadePadBuffer"},       {"btFadePadprecision", "fadePadprecision"},
-      {"btFadePadInterval", "fadePadInterval"},   {"btFadeLens", "fadeLens"},
-      {"btFadePadAmplitude", "fadePadAmplitude"}, {"btFadePadBasePoint", "fadePadBasePoint"},
-      {"btFadePadHeight", "fadePadHeight"}};
-  int row = 0;
-  for (const auto &[key, fader] : padFaderNames) {
-    auto *button = new TsSpeedButton(central);
-    button->setObjectName(QString::fromLatin1(key));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    button->setFixedHeight(22);
-    padFaderRows->addWidget(button, row, 0);
-    auto *bar = new TsTrackBar(central);
-    bar->setObjectName(QString::fromLatin1(fader));
-    bar->SetOrientation(trHorizontal);
-    bar->setFixedHeight(22);
-    padFaderRows->addWidget(bar, row++, 1);
-  }
-  pads->addWidget(padFaders);
+  createPadPanel(central, columns);
 
   // The parameter faders with their view, category and fine buttons (frMainParameters.cpp).
   createParametersPanel(central, columns);

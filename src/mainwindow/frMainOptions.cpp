@@ -29,6 +29,8 @@ void TfrmMain::GeneralOptions() {
     applyDrawnControlsConfig();
     SetShowMenuScenePages(xml_config->Settings.ShowMenuScenePages);
     RefreshStage();
+    // The pad column offers the pads or not as the options now say.
+    pnlPadLeftResize();
   }
   // The controllers follow the options as they were left, from a dark, empty start.
   if (MIDIControllers && xml_config) {

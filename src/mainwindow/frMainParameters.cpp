@@ -4,6 +4,7 @@
 // channel description. The panel is rebuilt, never patched. Faders write straight into the manual
 // edit buffer POEditDMXManual; every channel goes through one check of the output range.
 #include "mainwindow/frMain.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
 
 #include "engine/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
@@ -777,8 +778,11 @@ uint8_t TfrmMain::GetCurrentChannelCat() const {
 void TfrmMain::btccAllClick() {
   if (!FFunctionView)
     btFunctionClick();
-  // The simple wizard panel's page and the wizard constructor's filter follow once they exist.
   ProcessList(0, 9999);
+  // The wizard constructor shows the rows of the same category, from its first page.
+  if (fWizardSimple)
+    fWizardSimple->SetPage(0);
+  RefreshWizardConstructorFilter(9999, false);
 }
 
 void TfrmMain::tmrProcessTimer() {

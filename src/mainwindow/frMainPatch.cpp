@@ -313,6 +313,7 @@ void TfrmMain::btShowConfigClick() {
   step("restart repaint timer");
   wizardPositionsShowReplaced();
   step("refresh fixture reset menu");
+  RefreshWizardOrder();
   if (!gifErrors.isEmpty())
     pErr(gifErrors);
 }

@@ -4,6 +4,7 @@
 // ClickStateId or ChangeState.
 #include "clocks/MainClocks.h"
 #include "mainwindow/frMain.h"
+#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
 #include "scenes/frSceneList.h"
 
 #include "bindings/classAction.h"
@@ -111,6 +112,15 @@ bool TMainSceneSteps::WizardConstructorHasActiveParameter() {
   return FMain.WizardConstructorHasActiveParameter && FMain.WizardConstructorHasActiveParameter();
 }
 
+void TMainSceneSteps::DeActivateWizardConstructorAssign() {
+  if (WizardConstructorCanAssingTo)
+    DeActivateWizardConstructorAssingTo();
+}
+
+void TMainSceneSteps::WizardConstructorCancel() { FMain.btWizCCancelClick(); }
+
+void TMainSceneSteps::WizardConstructorApply() { FMain.ApplyWizardConstructor(false); }
+
 void TMainSceneSteps::SchedulerPause() {
   if (FMain.Clocks)
     FMain.Clocks->SchedulerPause();
@@ -212,6 +222,8 @@ void TMainSceneSteps::LoadWizards(const TState &scene) {
 }
 
 void TMainSceneSteps::RefreshPanels() {
+  FMain.RefreshPad(false);
+  FMain.RefreshPadButtonsCaption();
   FMain.RefreshPlayButton();
   FMain.RefreshStateNames();
 }

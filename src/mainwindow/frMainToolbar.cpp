@@ -107,8 +107,6 @@ struct TNotBuilt {
   const char *Reason;
 };
 
-constexpr const char *PAD_EDITOR = "The pad editor is not available yet.";
-constexpr const char *WIZARD_CONSTRUCTOR = "The wizard constructor is not available yet.";
 constexpr const char *USB_DRIVE = "Playback USB drives cannot be prepared yet.";
 
 constexpr TNotBuilt kNotBuilt[] = {
@@ -119,61 +117,10 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
     {"mnuCloudRemote", "The cloud remote window is not available yet."},
     {"pnlScheduler", "The scheduler set-up is not available yet."},
-    {"btWizC", WIZARD_CONSTRUCTOR},
-    {"btWizCApply", WIZARD_CONSTRUCTOR},
-    {"btWizCCancel", WIZARD_CONSTRUCTOR},
-    // The pad column: its buttons, faders with their key buttons and the pad kinds and points.
-    {"btPad1", PAD_EDITOR},
-    {"btPad2", PAD_EDITOR},
-    {"btPad3", PAD_EDITOR},
-    {"btPad4", PAD_EDITOR},
-    {"btPad5", PAD_EDITOR},
-    {"btPad6", PAD_EDITOR},
-    {"btPad7", PAD_EDITOR},
-    {"btPad8", PAD_EDITOR},
-    {"btEf1", PAD_EDITOR},
-    {"btEf2", PAD_EDITOR},
-    {"btPADAudio", PAD_EDITOR},
-    {"btPADAudio2x", PAD_EDITOR},
-    {"btAddPad", PAD_EDITOR},
-    {"btPadDelete", PAD_EDITOR},
-    {"btPadEdit", PAD_EDITOR},
-    {"btPadEf", PAD_EDITOR},
-    {"btPlayPad", PAD_EDITOR},
-    {"btPadLoop", PAD_EDITOR},
-    {"btPadRandom", PAD_EDITOR},
-    {"btPadExecuteTrajectory", PAD_EDITOR},
-    {"btnPriorPad", PAD_EDITOR},
-    {"btnNextPad", PAD_EDITOR},
-    {"btFadePadBuffer", PAD_EDITOR},
-    {"btFadePadprecision", PAD_EDITOR},
-    {"btFadePadInterval", PAD_EDITOR},
-    {"btFadeLens", PAD_EDITOR},
-    {"btFadePadAmplitude", PAD_EDITOR},
-    {"btFadePadBasePoint", PAD_EDITOR},
-    {"btFadePadHeight", PAD_EDITOR},
-    {"fadePadBuffer", PAD_EDITOR},
-    {"fadePadprecision", PAD_EDITOR},
-    {"fadePadInterval", PAD_EDITOR},
-    {"fadeLens", PAD_EDITOR},
-    {"fadePadAmplitude", PAD_EDITOR},
-    {"fadePadBasePoint", PAD_EDITOR},
-    {"fadePadHeight", PAD_EDITOR},
-    {"mnuPadKindPT", PAD_EDITOR},
-    {"mnuPadKindPTPosition", PAD_EDITOR},
-    {"mnuPadKindLed1", PAD_EDITOR},
-    {"mnuPadKindLed2", PAD_EDITOR},
-    {"mnuPSine", PAD_EDITOR},
-    {"mnuPRamp1", PAD_EDITOR},
-    {"mnuPRamp2", PAD_EDITOR},
-    {"mnuPOnOff", PAD_EDITOR},
-    {"mnuPXY", PAD_EDITOR},
-    {"mnuPXYColorIGoboI", PAD_EDITOR},
-    {"mnuPADUseWhite", PAD_EDITOR},
-    {"mnuPADUseAmbar", PAD_EDITOR},
-    {"mnuPADUseUV", PAD_EDITOR},
-    {"mnuDeletePad", PAD_EDITOR},
-    {"mnuClearPad", PAD_EDITOR},
+    // The channel pickers of the effect and XY pads; pan/tilt position pads aim through the 3D
+    // location's moving-head list.
+    {"btPadEf", "The effect pad channel pickers are not built yet."},
+    {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},
 };
 
 } // namespace

@@ -16,6 +16,10 @@
 
 #include "common/ScreenPointer.h"
 #include "common/DeskHarness.h"
+#include "wizards/ui/frameWizardSimpleParameter.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
+#include "common/DeskWizardPresets.h"
+#include "model/classDevice.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/controls/ParameterShiftController.h"
@@ -294,14 +298,22 @@ TEST(DeskControls, BackgroundDialogLoadsAndRefusesOversizedPictures) {
 
 TEST(DeskControls, AssignButtonEntersTheModeOnlyWithAnActiveWizard) {
   TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                  "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>") +
+                   DeskDimmerPresets());
   TfrmMain &main = desk.Main();
   auto *assign = main.findChild<QAbstractButton *>("btWizCEFDrag");
   ASSERT_NE(assign, nullptr);
+  // The button waits for a selection of the wizard constructor.
+  EXPECT_FALSE(assign->isEnabled());
+  main.DeviceSelector->SetSelectedAsCommaText(QStringLiteral("Dim_1"));
+  ASSERT_TRUE(assign->isEnabled());
   assign->click();
   EXPECT_FALSE(WizardConstructorCanAssingTo);
   EXPECT_FALSE(assign->isChecked());
   EXPECT_EQ(desk.Messages.errors.size(), 1);
-  main.WizardConstructorHasActiveParameter = [] { return true; };
+  // A preset running in the constructor makes it assignable.
+  main.fWizardSimple->GetFrameByFixtureResourceFilter(frfDimmer)->ButtonContainerLeftClick(0);
   assign->click();
   EXPECT_TRUE(WizardConstructorCanAssingTo);
   EXPECT_TRUE(UIBlinker().ActiveAttention());

@@ -137,6 +137,54 @@ public:
   int32_t PixMixGetStrobeLevel() override { return PixStrobe; }
   int32_t PixMixGetMixerMaster() override { return PixMixer; }
   int32_t PlaybackGetLevel(int32_t id) override { return PlaybackLevels.count(id) ? PlaybackLevels[id] : 0; }
+  // The controller surface: actions recorded, reads from the state above.
+  void ExternalControllerSelectParameter(int32_t category, int32_t limit) override { call("ExternalControllerSelectParameter", QString::number(category) + QStringLiteral(",") + QString::number(limit)); }
+  int32_t ExternalControllerSelectNextParameter(int32_t limit) override {
+    call("ExternalControllerSelectNextParameter", QString::number(limit));
+    return 0;
+  }
+  int32_t ExternalControllerSelectPriorParameter(int32_t limit) override {
+    call("ExternalControllerSelectPriorParameter", QString::number(limit));
+    return 0;
+  }
+  void ExternalControllerGotoNextParameterPage(int32_t limit) override { call("ExternalControllerGotoNextParameterPage", QString::number(limit)); }
+  bool ExternalControllerHasNextParameterPage() override {
+    call("ExternalControllerHasNextParameterPage", QString());
+    return false;
+  }
+  void ExternalControllerGotoNextParameterWizardPage(int32_t limit) override { call("ExternalControllerGotoNextParameterWizardPage", QString::number(limit)); }
+  bool ExternalControllerHasNextParameterWizardPage() override {
+    call("ExternalControllerHasNextParameterWizardPage", QString());
+    return false;
+  }
+  void ExternalControllerChangeParameterValue(int32_t position, int32_t delta) override { call("ExternalControllerChangeParameterValue", QString::number(position) + QStringLiteral(",") + QString::number(delta)); }
+  int32_t ExternalControllerGetParameterColor(int32_t position) override {
+    call("ExternalControllerGetParameterColor", QString::number(position));
+    return 0;
+  }
+  void ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta) override { call("ExternalControllerChangeParameterWizardValue", QString::number(index) + QStringLiteral(",") + QString::number(delta)); }
+  int32_t ExternalControllerGetParameterWizardColor(int32_t index) override {
+    call("ExternalControllerGetParameterWizardColor", QString::number(index));
+    return 0;
+  }
+  void ExternalControllerWizardOff(int32_t index) override { call("ExternalControllerWizardOff", QString::number(index)); }
+  void ExternalControllerEditWizard(int32_t index) override { call("ExternalControllerEditWizard", QString::number(index)); }
+  void ExternalControllerApplyWizardConstructor() override { call("ExternalControllerApplyWizardConstructor", QString()); }
+  void ExternalControllerCancelWizardConstructor() override { call("ExternalControllerCancelWizardConstructor", QString()); }
+  bool ExternalControllerHasMacros() override {
+    call("ExternalControllerHasMacros", QString());
+    return false;
+  }
+  void ExternalControllerShowMacros() override { call("ExternalControllerShowMacros", QString()); }
+  void ChooseMacroClick(const QString &name) override { call("ChooseMacroClick", name); }
+  void ExternalControllerWPT() override { call("ExternalControllerWPT", QString()); }
+  void ExternalControllerWPTMark() override { call("ExternalControllerWPTMark", QString()); }
+  void ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection) override { call("ExternalControllerUpdateDeviceSelection", QString::number(category) + QStringLiteral(",") + QString::number(limit) + QStringLiteral(",") + QString::number(int(ignoreTestSelection))); }
+  void ToggleShift() override { call("ToggleShift", QString()); }
+  void ExternalControllerGetFButton(int32_t, int32_t &colour, bool &selected) override {
+    colour = 0;
+    selected = false;
+  }
 
   // ---- Operations, recorded.
   void WizardDimmerAuto(int32_t group) override { call("WizardDimmerAuto", QString::number(group)); }

@@ -15,6 +15,11 @@
 #include <QTest>
 
 #include "common/DeskHarness.h"
+#include "model/classDevice.h"
+#include "mainwindow/controls/classDeviceSelector.h"
+#include "wizards/ui/frameWizardSimpleParameter.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
+#include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
@@ -160,13 +165,19 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
 TEST(FreeFormMenusDesk, AFaderPressedInAssignModeTakesTheWizard) {
   TDeskHarness desk;
   desk.OpenShowXml(MenusPanelShow(QStringLiteral("<extraFunction functionType=\"0\"/>") +
-                                 DeskManualValuesFunction(QStringLiteral("Dim"), 6, 255),
-                             Control("TFreeFormFaderEF", 80, 1), QString()));
+                                      DeskManualValuesFunction(QStringLiteral("Dim"), 6, 255),
+                                  Control("TFreeFormFaderEF", 80, 1),
+                                  QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" "
+                                                 "ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                                                 "DimmerChannel=\"1\"/></devices>") +
+                                      DeskDimmerPresets()));
   TfrmMain &main = desk.Main();
   TfrmFreeForm &p = DeskFreeForm(desk, 0);
   auto *fader = FirstFreeFormControl<TFreeFormFaderEF>(p);
   ASSERT_NE(fader, nullptr);
-  main.WizardConstructorHasActiveParameter = [] { return true; };
+  // The constructor runs a dimmer preset on the selected fixture.
+  main.DeviceSelector->SetSelectedAsCommaText(QStringLiteral("Dim_1"));
+  main.fWizardSimple->GetFrameByFixtureResourceFilter(frfDimmer)->ButtonContainerLeftClick(0);
   main.findChild<QAbstractButton *>(QStringLiteral("btWizCEFDrag"))->click();
   ASSERT_TRUE(WizardConstructorCanAssingTo);
   int editors = 0;

@@ -20,6 +20,7 @@
 #include "bindings/MIDIBackendFake.h"
 #include "common/ControlHandlers.h"
 #include "common/DeskHarness.h"
+#include "pads/classPads.h"
 #include "common/DeskRemotes.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
@@ -76,6 +77,10 @@ constexpr TNeedsContext kNeedsContext[] = {
     {"mnuReconectarMidi", "a MIDI device"},
     {"mnuRefresh3D", "the 3D window open"},
     {"mnuReconectInterfaces", "an interface that lost its connection"},
+    {"btZoomIn", "a fixture map larger than its panel"},
+    {"btZoomOut", "a fixture map larger than its panel"},
+    {"btZoomFit", "fixtures selected on a zoomed map"},
+    {"btWSeq", "a device-sequence editor open"},
 };
 
 bool NeedsContext(const QString &name) {
@@ -310,7 +315,6 @@ TEST(Guards, StandInsAreUnreachable) {
       {"ShowModels", "3D object library", {"mnu3DEditor"}},
       {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
       {"frmCloudRemote", "cloud remote window", {"mnuCloudRemote"}},
-      {"fWizardSimple", "simple-mode wizard panel", {"btWizC", "btWizCApply", "btWizCCancel"}},
   };
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
@@ -378,12 +382,15 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
        [&] { return QString::number(m.frmPlayback->MasterFader().Position()); }},
       {"mDMX:FF17:100", nullptr, [&] { return QString::number(m.OutputPipeline->Controls.dmxInputLevel.load()); }},
       {"mDMX:IF02:0", nullptr, [&] { return fader("fadeSceneListMaster"); }},
-      // Not built yet: the keyboard navigation of windows, the pad points and axes, the pad column,
-      // the LED panel's buttons, presets and faders.
+      // The pad points and axes and the pad column.
+      {"mDMX:PM01:255", nullptr, [&] { return QString::number(m.Pads->GetActivePadX()); }},
+      {"mDMX:PF01:128", nullptr, [&] { return QString::number(m.Pads->GetActivePadX() >> 8); }},
+      {"mDMX:PF09:30;200", nullptr,
+       [&] { return QStringLiteral("%1 %2").arg(m.Pads->GetActivePadX() >> 8).arg(m.Pads->GetActivePadY() >> 8); }},
+      {"mDMX:PB04:10", nullptr, [&] { return QString::number(m.PADGetActive()); }},
+      // Not built yet: the keyboard navigation of windows, the LED panel's buttons, presets and
+      // faders.
       {"mDMX:NB01:255", nullptr, nullptr},
-      {"mDMX:PM01:255", nullptr, nullptr},
-      {"mDMX:PF01:128", nullptr, nullptr},
-      {"mDMX:PB04:10", nullptr, nullptr},
       {"mDMX:LB01:255", nullptr, nullptr},
       {"mDMX:LF01:128", nullptr, nullptr},
   };
@@ -409,6 +416,10 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
     else
       EXPECT_TRUE(TLogCapture::Said(code)) << "the code did nothing and said nothing";
   }
+  // "PF09" carried pan 30 and tilt 200 to the active pad's point (P1, which PB04 chose).
+  EXPECT_EQ(m.PADGetActive(), 0);
+  EXPECT_EQ(m.Pads->GetActivePadX() >> 8, 30);
+  EXPECT_EQ(m.Pads->GetActivePadY() >> 8, 200);
 }
 
 namespace {

@@ -103,12 +103,9 @@ TEST(KeyboardDesk, TheKeyMapInItsOrder) {
   QTest::keyClick(&main, Qt::Key_Comma);
   EXPECT_EQ(priorScene.count(), 1);
   EXPECT_EQ(priorPad.count(), 0);
-  // The pad column waits for its feature and is disabled: the key presses a disabled button,
-  // which does nothing, and still no scene button.
   QTest::keyClick(&main, Qt::Key_Less, Qt::ShiftModifier);
   EXPECT_EQ(priorScene.count(), 1);
-  EXPECT_FALSE(button(main, "btnPriorPad")->isEnabled());
-  EXPECT_EQ(priorPad.count(), 0);
+  EXPECT_EQ(priorPad.count(), 1);
 
   // "O" toggles freeze.
   QTest::keyClick(&main, Qt::Key_O);

@@ -146,6 +146,8 @@ TEST(RoutingDesk, CtrlArrowsStepThePadPointOnTheWire) {
   desk.OpenShowXml(HeadShow());
   TfrmMain &main = desk.Main();
   activate(&main);
+  // A show starts in the pad editor: P1 shows the pad view.
+  main.findChild<QAbstractButton *>(QStringLiteral("btPad1"))->click();
   ASSERT_TRUE(main.Pads && main.Pads->ActivePad());
   ASSERT_TRUE(main.findChild<QWidget *>(QStringLiteral("pnlPadRight"))->isVisible());
   main.Pads->ActivePad()->SetPadKind(pkPanTilt);
@@ -269,6 +271,7 @@ TEST(RoutingDesk, TheWheelOverTheFunctionListAndThePadView) {
   EXPECT_EQ(main.vDescriptions->value(), 4);
   main.btFunctionClick();
 
+  main.findChild<QAbstractButton *>(QStringLiteral("btPad1"))->click();
   ASSERT_TRUE(main.Pads && main.Pads->ActivePad());
   ASSERT_NE(main.PadView, nullptr);
   main.Pads->SetActivePadEnabled(false);

@@ -54,10 +54,9 @@ TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
     EXPECT_FALSE(a->isEnabled()) << name;
     EXPECT_FALSE(a->toolTip().isEmpty()) << name;
   }
-  for (const char *name : {"btWizC", "btWizCApply", "btWizCCancel"}) {
-    const QAbstractButton *b = m.findChild<QAbstractButton *>(QLatin1String(name));
-    ASSERT_NE(b, nullptr) << name;
-    EXPECT_FALSE(b->isEnabled()) << name;
-    EXPECT_FALSE(b->toolTip().isEmpty()) << name;
-  }
+  // The effect pads' channel pickers are still to come.
+  const QAbstractButton *padEf = m.findChild<QAbstractButton *>(QStringLiteral("btPadEf"));
+  ASSERT_NE(padEf, nullptr);
+  EXPECT_FALSE(padEf->isEnabled());
+  EXPECT_FALSE(padEf->toolTip().isEmpty());
 }

@@ -775,7 +775,8 @@ TEST(Windows, TheEditColumnLaysOutItsButtonsByItsHeight) {
   EXPECT_TRUE(BarButton(m, "btZoomIn")->isHidden());
   EXPECT_TRUE(BarButton(m, "btWSeq")->isHidden());
   expectPlaces(false);
-  BarButton(m, "btWizard")->click();
+  // The wizard button is one of the pad column's view buttons: another view ends it.
+  BarButton(m, "btPadEdit")->click();
   desk.ProcessEvents();
   EXPECT_FALSE(BarButton(m, "btZoomIn")->isHidden());
   expectPlaces(true);

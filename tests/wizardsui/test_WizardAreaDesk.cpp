@@ -62,7 +62,8 @@ TEST(WizardAreaDesk, TheWizButtonShowsTheMastersRowsAndAPresetRunsOnTheWire) {
   desk.Tick(3);
   EXPECT_EQ(desk.Channel(0, 1), 128);
 
-  wiz->click();
+  // Another view of the pad column ends the wizard view.
+  main.findChild<QAbstractButton *>(QStringLiteral("btPadEdit"))->click();
   EXPECT_FALSE(main.WizardArea->isVisibleTo(&main));
 
   // The preset lists save and reopen byte for byte.

@@ -225,6 +225,32 @@ public:
   virtual void PixMixMasterLevel_UD(int32_t step) = 0;
   virtual void PlaybackLevel_UD(int32_t id, int32_t step) = 0;
   virtual int32_t PlaybackGetLevel(int32_t id) = 0;
+
+  // The controller surface of the main window: the parameter panel by category and page, the
+  // simple wizard panel's rows, the wizard constructor, macros and the pan/tilt positions.
+  virtual void ExternalControllerSelectParameter(int32_t category, int32_t limit) = 0;
+  virtual int32_t ExternalControllerSelectNextParameter(int32_t limit) = 0;
+  virtual int32_t ExternalControllerSelectPriorParameter(int32_t limit) = 0;
+  virtual void ExternalControllerGotoNextParameterPage(int32_t limit) = 0;
+  virtual bool ExternalControllerHasNextParameterPage() = 0;
+  virtual void ExternalControllerGotoNextParameterWizardPage(int32_t limit) = 0;
+  virtual bool ExternalControllerHasNextParameterWizardPage() = 0;
+  virtual void ExternalControllerChangeParameterValue(int32_t position, int32_t delta) = 0;
+  virtual int32_t ExternalControllerGetParameterColor(int32_t position) = 0;
+  virtual void ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta) = 0;
+  virtual int32_t ExternalControllerGetParameterWizardColor(int32_t index) = 0;
+  virtual void ExternalControllerWizardOff(int32_t index) = 0;
+  virtual void ExternalControllerEditWizard(int32_t index) = 0;
+  virtual void ExternalControllerApplyWizardConstructor() = 0;
+  virtual void ExternalControllerCancelWizardConstructor() = 0;
+  virtual bool ExternalControllerHasMacros() = 0;
+  virtual void ExternalControllerShowMacros() = 0;
+  virtual void ChooseMacroClick(const QString &name) = 0;
+  virtual void ExternalControllerWPT() = 0;
+  virtual void ExternalControllerWPTMark() = 0;
+  virtual void ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection) = 0;
+  virtual void ToggleShift() = 0;
+  virtual void ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected) = 0;
 };
 
 // The drivers' door onto the program's bindings facade.
@@ -441,6 +467,33 @@ public:
   void PixMixMasterLevel_UD(int32_t step) override { F.PixMixMasterLevel_UD(step); }
   void PlaybackLevel_UD(int32_t id, int32_t step) override { F.PlaybackLevel_UD(id, step); }
   int32_t PlaybackGetLevel(int32_t id) override { return F.PlaybackGetLevel(id); }
+
+  // The controller surface of the main window.
+  void ExternalControllerSelectParameter(int32_t category, int32_t limit) override { F.ExternalControllerSelectParameter(category, limit); }
+  int32_t ExternalControllerSelectNextParameter(int32_t limit) override { return F.ExternalControllerSelectNextParameter(limit); }
+  int32_t ExternalControllerSelectPriorParameter(int32_t limit) override { return F.ExternalControllerSelectPriorParameter(limit); }
+  void ExternalControllerGotoNextParameterPage(int32_t limit) override { F.ExternalControllerGotoNextParameterPage(limit); }
+  bool ExternalControllerHasNextParameterPage() override { return F.ExternalControllerHasNextParameterPage(); }
+  void ExternalControllerGotoNextParameterWizardPage(int32_t limit) override { F.ExternalControllerGotoNextParameterWizardPage(limit); }
+  bool ExternalControllerHasNextParameterWizardPage() override { return F.ExternalControllerHasNextParameterWizardPage(); }
+  void ExternalControllerChangeParameterValue(int32_t position, int32_t delta) override { F.ExternalControllerChangeParameterValue(position, delta); }
+  int32_t ExternalControllerGetParameterColor(int32_t position) override { return F.ExternalControllerGetParameterColor(position); }
+  void ExternalControllerChangeParameterWizardValue(int32_t index, int32_t delta) override { F.ExternalControllerChangeParameterWizardValue(index, delta); }
+  int32_t ExternalControllerGetParameterWizardColor(int32_t index) override { return F.ExternalControllerGetParameterWizardColor(index); }
+  void ExternalControllerWizardOff(int32_t index) override { F.ExternalControllerWizardOff(index); }
+  void ExternalControllerEditWizard(int32_t index) override { F.ExternalControllerEditWizard(index); }
+  void ExternalControllerApplyWizardConstructor() override { F.ExternalControllerApplyWizardConstructor(); }
+  void ExternalControllerCancelWizardConstructor() override { F.ExternalControllerCancelWizardConstructor(); }
+  bool ExternalControllerHasMacros() override { return F.ExternalControllerHasMacros(); }
+  void ExternalControllerShowMacros() override { F.ExternalControllerShowMacros(); }
+  void ChooseMacroClick(const QString &name) override { F.ChooseMacroClick(name); }
+  void ExternalControllerWPT() override { F.ExternalControllerWPT(); }
+  void ExternalControllerWPTMark() override { F.ExternalControllerWPTMark(); }
+  void ExternalControllerUpdateDeviceSelection(int32_t category, int32_t limit, bool ignoreTestSelection) override { F.ExternalControllerUpdateDeviceSelection(category, limit, ignoreTestSelection); }
+  void ToggleShift() override { F.ToggleShift(); }
+  void ExternalControllerGetFButton(int32_t index, int32_t &colour, bool &selected) override {
+    F.ExternalControllerGetFButton(index, colour, selected);
+  }
 
 private:
   TKorvaneBindings &F;

@@ -198,12 +198,7 @@ void TfrmWizardParameter::RefreshUI(bool onlyFaders) {
 }
 
 void TfrmWizardParameter::RefreshButtonsState() {
-  const QString selected = FWizardParameter ? FWizardParameter->SelectedName() : QString();
-  const int n = WizardParameterList ? WizardParameterList->Count() : 0;
-  for (int i = 0; i < wButtonContainer->Cols(); ++i)
-    if (TButtonContainerDefinition *b = wButtonContainer->GetButtons(i, 0))
-      b->SetSelected(i < n && !selected.isEmpty() && WizardParameterList->Get(i)->Name == selected);
-  wButtonContainer->update();
+  MarkSelectedPresets(*wButtonContainer, FWizardParameter, WizardParameterList);
 }
 
 void TfrmWizardParameter::RefreshParamName() {
@@ -216,23 +211,36 @@ void TfrmWizardParameter::ClearSelectedName() {
     FWizardParameter->SetSelectedName(QString());
 }
 
-void TfrmWizardParameter::LoadPreset(int id) {
-  if (!FWizardParameter || !WizardParameterList)
-    return;
-  const int n = WizardParameterList->Count();
+int TfrmWizardParameter::LoadPresetOf(TWizardParameter *parameter, TWizardParameterList *list, int id) {
+  if (!parameter || !list)
+    return -1;
+  const int n = list->Count();
   if (id > n - 1)
     id = n - 1;
   if (n == 0)
     id = -1;
   if (id < 0) {
-    FWizardParameter->SetSelectedName(QString());
-    FWizardParameter->SetOff(true);
-    return;
+    parameter->SetSelectedName(QString());
+    parameter->SetOff(true);
+    return -1;
   }
-  const TWizardParameterItem *preset = WizardParameterList->Get(id);
-  FWizardParameter->SetParameter(preset->GetParams(), preset->Name, false);
-  FWizardParameter->SetOff(false);
+  const TWizardParameterItem *preset = list->Get(id);
+  parameter->SetParameter(preset->GetParams(), preset->Name, false);
+  parameter->SetOff(false);
+  return id;
 }
+
+void TfrmWizardParameter::MarkSelectedPresets(TButtonContainer &buttons, const TWizardParameter *parameter,
+                                              const TWizardParameterList *list) {
+  const QString selected = parameter ? parameter->SelectedName() : QString();
+  const int n = list ? list->Count() : 0;
+  for (int i = 0; i < buttons.Cols(); ++i)
+    if (TButtonContainerDefinition *b = buttons.GetButtons(i, 0))
+      b->SetSelected(i < n && !selected.isEmpty() && list->Get(i)->Name == selected);
+  buttons.update();
+}
+
+void TfrmWizardParameter::LoadPreset(int id) { LoadPresetOf(FWizardParameter, WizardParameterList, id); }
 
 int TfrmWizardParameter::GetCurrentPresetId() const {
   if (!WizardParameterList || !FWizardParameter)
@@ -607,6 +615,10 @@ QString TfrmWizardParameter::ButtonImage(const TWizardParameterItem &preset) con
 void TfrmWizardParameterColor::FillBtnImage() { wButtonContainer->SetTransparentImages(false); }
 
 QString TfrmWizardParameterColor::ButtonImage(const TWizardParameterItem &preset) const {
+  return ColorPresetButtonImage(preset);
+}
+
+QString TfrmWizardParameterColor::ColorPresetButtonImage(const TWizardParameterItem &preset) {
   // The buttons show the preset's colours; the preset keeps the picture it was stored with.
   QStringList names;
   preset.GetValueAsList(QStringLiteral("ColorList"), names);

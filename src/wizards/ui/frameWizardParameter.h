@@ -69,6 +69,12 @@ public:
   void RefreshUIFromMain();
   // The preset step of an external value 0..255 with n presets: 0 off, k the k-th preset.
   static int ExternalPresetStep(int value, int presetCount);
+  // What every preset row does to run a preset of its list: id clamped to the last preset (-1
+  // for an empty list); -1 switches the parameter off. Returns the id used.
+  static int LoadPresetOf(TWizardParameter *parameter, TWizardParameterList *list, int id);
+  // Marks the buttons of the presets whose name is the parameter's selected one.
+  static void MarkSelectedPresets(TButtonContainer &buttons, const TWizardParameter *parameter,
+                                  const TWizardParameterList *list);
 
   // A preset row dragged vertically: the views scroll themselves with it.
   std::function<void(int &deltaY)> OnButtonContainerMoveParentEvent;
@@ -176,6 +182,8 @@ public:
   // The picture of a colour preset from its colour names: one fills it, two split it left and
   // right, three give the top quarters and the bottom half, four or more the four quarters.
   static QString ColorPresetImage(const QStringList &names);
+  // The picture of a colour preset's button, from the colours the preset names.
+  static QString ColorPresetButtonImage(const TWizardParameterItem &preset);
 
 protected:
   void FillBtnImage() override;
