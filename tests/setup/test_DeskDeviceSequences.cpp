@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "PatchTestUtil.h"
+#include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "common/ScreenPointer.h"
@@ -21,6 +22,7 @@
 #include "ui/sListBox.h"
 #include "ui/sListView.h"
 #include "wizards/classWizard.h"
+#include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameter.h"
 
@@ -127,6 +129,18 @@ TEST(DeskDeviceSequences, RecordedInTheMainWindowAndSavedWithTheShow) {
   EXPECT_EQ(sequenceSteps(*sequence), (QStringList{"C", "A+B", "PIXMIX", "D"}));
   // The wizard read the recorded order at once.
   EXPECT_EQ(wizardSteps(*dimmer), (QStringList{"C", "A+B", "D"}));
+  // A dimmer chase of the group in blocks of one walks the recorded order on the wire: C with D,
+  // then A with B (in the show's own order it would be A with C, then B with D).
+  TWizardConfigs chase;
+  chase.Get(0).WizardParameterDimmer = QStringLiteral(
+      "Solo=1,Off=0,EffectId=1,Speed=3,AlternateCountOn=1,AlternateCountOff=1,ValueOn=255,ValueOff=0,"
+      "DevicesSequence=Chase_order");
+  main.WizardController->LoadConfigurations(chase, TWizardConfig());
+  dimmer = main.WizardController->Wizard(0)->ParameterOf(frfDimmer);
+  ASSERT_NE(dimmer, nullptr);
+  EXPECT_EQ(wizardSteps(*dimmer), (QStringList{"C", "A+B", "D"}));
+  std::vector<int> lastLevels;
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {0, 0, 255, 255}, {255, 255, 0, 0}, 4, lastLevels));
 
   // Closing the window hands the map's clicks back to the selection.
   ClickPatchButton(window->btOk);
