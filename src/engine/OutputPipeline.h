@@ -93,8 +93,9 @@ public:
   virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/) {}
   // A scene preview: renders it into master and returns true (then no source runs).
   virtual bool ProcessPreview(TProcessOutput & /*master*/) { return false; }
-  // LED frames: returns true when the layout editor drew its pattern (the mapping is then
-  // not merged back); otherwise maps the mixer picture into ext and master.
+  // LED frames: maps the picture of the moment (the LED engine's, a handed test picture or the
+  // patch window's test pattern) into ext and master. Returns true when that mapping must not be
+  // merged back into the ordinary universes.
   virtual bool ProcessLEDFrames(TProcessOutputExt & /*ext*/, TProcessOutput & /*master*/) { return false; }
   // The LED frame highlighted in test mode draws itself into the test buffer.
   virtual void HighlightTestLEDFrame(TProcessOutputExt &) {}
