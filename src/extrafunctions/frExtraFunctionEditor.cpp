@@ -12,6 +12,7 @@
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "wizards/classLiveDeviceList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -48,6 +50,26 @@ void ExtraFunctionEditStructural(TExtraFunctionController *controller, const std
     controller->StructuralGuard()([&] { controller->Edit(change); });
   else
     ExtraFunctionEditStore(controller, change);
+}
+
+QString ExtraFunctionSelectionText(int kind, const QStringList &fixtures, const QStringList &groups,
+                                   const QListWidget &wizardGroups) {
+  switch (kind) {
+  case dsDevice:
+    // The run order is the order of the chosen list.
+    return ListToCommaText(fixtures);
+  case dsGroup:
+    return ListToCommaText(groups);
+  case dsWizardGroup: {
+    QStringList ids;
+    for (int r = 0; r < wizardGroups.count(); ++r)
+      if (wizardGroups.item(r)->checkState() == Qt::Checked)
+        ids << QString::number(wizardGroups.item(r)->data(Qt::UserRole).toInt());
+    return ListToCommaText(ids);
+  }
+  default:
+    return {};
+  }
 }
 
 QLabel *TfrmExtraFunctionEditorFrame::NewLabel(const char *name, const QString &text) {

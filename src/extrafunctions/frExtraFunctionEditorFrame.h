@@ -21,6 +21,7 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QLayout;
 class QPushButton;
 class QSpinBox;
@@ -43,6 +44,12 @@ QString ExtraFunctionChannelTypeName(int type);
 // The coarse channel types of the categories (TChannelCat numbers), in that order, each category's
 // by sequence number 1, 2, 3 ... up to the first number no type carries.
 std::vector<int> ExtraFunctionChannelTypesByCategory(std::initializer_list<int> categories);
+
+// The comma text a wizard selection of that kind (a TDeviceSelection) stores: the chosen fixtures,
+// the chosen device groups, or the ids of the ticked rows of the wizard-group list (each row holds
+// its id as user data). Empty for the live selection, which names no entries.
+QString ExtraFunctionSelectionText(int kind, const QStringList &fixtures, const QStringList &groups,
+                                   const QListWidget &wizardGroups);
 
 class TfrmExtraFunctionEditorFrame : public QWidget {
 public:

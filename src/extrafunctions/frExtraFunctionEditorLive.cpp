@@ -406,25 +406,9 @@ void TfrmExtraFunctionEditorLive::UpdateFixturesGroupsWizard() {
   TExtraFunctionLive *p = part();
   if (!p)
     return;
-  QString text;
-  switch (p->ExecuteFor()) {
-  case dsDevice:
-    text = ListToCommaText(FFixtureList);
-    break;
-  case dsGroup:
-    text = ListToCommaText(FGroupList);
-    break;
-  case dsWizardGroup: {
-    QStringList ids;
-    for (int r = 0; r < lstWizardGroups->count(); ++r)
-      if (lstWizardGroups->item(r)->checkState() == Qt::Checked)
-        ids << QString::number(lstWizardGroups->item(r)->data(Qt::UserRole).toInt());
-    text = ListToCommaText(ids);
-    break;
-  }
-  default:
+  if (p->ExecuteFor() == dsLive)
     return;
-  }
+  const QString text = ExtraFunctionSelectionText(p->ExecuteFor(), FFixtureList, FGroupList, *lstWizardGroups);
   // The part resolves the selection into fixtures and publishes the list the tick reads.
   Store([p, &text] {
     p->SetSelectedFixturesCommaList(text);

@@ -470,26 +470,7 @@ void TfrmExtraFunctionEditorWizard::updateFixturesGroupsWizard() {
   TWizard *wizard = editing();
   if (!wizard)
     return;
-  QString text;
-  switch (wizard->GetExecuteFor()) {
-  case dsDevice:
-    // The run order is the order of the chosen list.
-    text = ListToCommaText(FFixtureList);
-    break;
-  case dsGroup:
-    text = ListToCommaText(FGroupList);
-    break;
-  case dsWizardGroup: {
-    QStringList ids;
-    for (int r = 0; r < lstWizardGroups->count(); ++r)
-      if (lstWizardGroups->item(r)->checkState() == Qt::Checked)
-        ids << QString::number(lstWizardGroups->item(r)->data(Qt::UserRole).toInt());
-    text = ListToCommaText(ids);
-    break;
-  }
-  case dsLive:
-    break;
-  }
+  const QString text = ExtraFunctionSelectionText(wizard->GetExecuteFor(), FFixtureList, FGroupList, *lstWizardGroups);
   Structural([&] {
     if (wizard->GetExecuteFor() != dsLive)
       wizard->SetSelectedFixturesCommaList(text);
