@@ -10,6 +10,7 @@
 #include "wizards/classWizardParameterListController.h"
 
 #include <QFile>
+#include <set>
 #include "mainwindow/frMain.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterColor.h"
@@ -149,4 +150,69 @@ TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
     EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(expected[i])))
         << lines[i].toStdString();
   }
+}
+
+namespace {
+// An RGB par on 1..3 in wizard group 0; a 4-pixel LED bar on 41..52 (red, green, blue per pixel)
+// and a 2 x 1 moving LED panel on 61..66, both in group 2.
+QString pixelFixtures() {
+  return QStringLiteral(
+      "<devices>"
+      "<device name=\"Par\" StartChannel=\"1\" ChannelCount=\"3\" IsRGB=\"True\" CChannel=\"1\" MChannel=\"2\" "
+      "YChannel=\"3\" WizardGroup=\"0\"/>"
+      "<device name=\"Batten\" StartChannel=\"41\" ChannelCount=\"12\" FixtureType=\"14\" LedFrameCols=\"4\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "<device name=\"Mover\" StartChannel=\"61\" ChannelCount=\"6\" FixtureType=\"12\" LedFrameCols=\"2\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "</devices>");
+}
+
+std::vector<int> pixelOfBatten(const TDeskHarness &desk, int pixel) {
+  const int c = 41 + 3 * pixel;
+  return {desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)};
+}
+}  // namespace
+
+TEST(ColorWizardDesk, ColourChasesLightThePixelsOfLedBarsAndPanels) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures(), QStringLiteral("pixels.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+
+  // The same chase in both groups, the bar and the panel taken whole: every pixel shows the par's colour.
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1");
+  scene.Get(2).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=0");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  std::set<std::vector<int>> seen;
+  for (int i = 0; i < 6; ++i) {
+    desk.Tick();
+    const std::vector<int> colour = rgb(desk);
+    seen.insert(colour);
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(pixelOfBatten(desk, p), colour) << "tick " << i << ", pixel " << p;
+    for (int c = 61; c <= 64; c += 3)
+      EXPECT_EQ((std::vector<int>{desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)}), colour)
+          << "tick " << i << ", moving panel channel " << c;
+  }
+  EXPECT_EQ(seen, (std::set<std::vector<int>>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+
+  // Pixel by pixel: the chase runs along the bar, the pixels differ from each other.
+  scene.Get(2).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  std::vector<std::vector<std::vector<int>>> runs;
+  for (int i = 0; i < 6; ++i) {
+    desk.Tick();
+    std::vector<std::vector<int>> bar;
+    for (int p = 0; p < 4; ++p)
+      bar.push_back(pixelOfBatten(desk, p));
+    runs.push_back(bar);
+  }
+  for (const auto &bar : runs) {
+    for (const auto &pixel : bar)
+      EXPECT_TRUE(pixel == std::vector<int>({255, 0, 0}) || pixel == std::vector<int>({0, 255, 0}) ||
+                  pixel == std::vector<int>({0, 0, 255}) || pixel == std::vector<int>({0, 0, 0}))
+          << pixel[0] << "," << pixel[1] << "," << pixel[2];
+    EXPECT_FALSE(bar[0] == bar[1] && bar[1] == bar[2] && bar[2] == bar[3]) << "the pixels run one by one";
+  }
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
