@@ -10,6 +10,7 @@
 #include "wizards/classWizardParameterListController.h"
 
 #include <QFile>
+#include <algorithm>
 #include <set>
 #include "mainwindow/frMain.h"
 #include "wizards/classWizardController.h"
@@ -196,23 +197,22 @@ TEST(ColorWizardDesk, ColourChasesLightThePixelsOfLedBarsAndPanels) {
   }
   EXPECT_EQ(seen, (std::set<std::vector<int>>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
 
-  // Pixel by pixel: the chase runs along the bar, the pixels differ from each other.
-  scene.Get(2).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1");
+  // Pixel by pixel, one colour further per pixel: the chase runs along the bar, each pixel one
+  // step ahead of the one before it.
+  scene.Get(2).WizardParameterColor =
+      QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1");
   wizards.LoadConfigurations(scene, TWizardConfig());
-  std::vector<std::vector<std::vector<int>>> runs;
+  const std::vector<std::vector<int>> order{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  std::set<std::vector<int>> firstPixel;
   for (int i = 0; i < 6; ++i) {
     desk.Tick();
-    std::vector<std::vector<int>> bar;
-    for (int p = 0; p < 4; ++p)
-      bar.push_back(pixelOfBatten(desk, p));
-    runs.push_back(bar);
+    const auto at = std::find(order.begin(), order.end(), pixelOfBatten(desk, 0));
+    ASSERT_NE(at, order.end()) << "tick " << i;
+    firstPixel.insert(*at);
+    const size_t k = static_cast<size_t>(at - order.begin());
+    for (int p = 1; p < 4; ++p)
+      EXPECT_EQ(pixelOfBatten(desk, p), order[(k + static_cast<size_t>(p)) % 3]) << "tick " << i << ", pixel " << p;
   }
-  for (const auto &bar : runs) {
-    for (const auto &pixel : bar)
-      EXPECT_TRUE(pixel == std::vector<int>({255, 0, 0}) || pixel == std::vector<int>({0, 255, 0}) ||
-                  pixel == std::vector<int>({0, 0, 255}) || pixel == std::vector<int>({0, 0, 0}))
-          << pixel[0] << "," << pixel[1] << "," << pixel[2];
-    EXPECT_FALSE(bar[0] == bar[1] && bar[1] == bar[2] && bar[2] == bar[3]) << "the pixels run one by one";
-  }
+  EXPECT_EQ(firstPixel.size(), 3u) << "the chase moves";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

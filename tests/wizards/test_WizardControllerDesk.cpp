@@ -176,3 +176,35 @@ TEST(WizardControllerDesk, SoloChangesWhileTicksRun) {
   EXPECT_EQ(desk.Channel(0, 1), 200) << "the master drives the group";
   EXPECT_EQ(desk.Channel(0, 5), 0) << "group 2 has no dimmer wizard on";
 }
+
+TEST(WizardControllerDesk, AChannelWizardInMatrixModeDrawsItsEffectOnTheDimmers) {
+  TDeskHarness desk;
+  desk.OpenShowXml(controllerFixtures(), QStringLiteral("matrix.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+  // Group 0's dimmers from a white fixed-colour LED effect; the fifth dimmer is in another group.
+  TWizardConfigs scene;
+  scene.Get(0).Text(wckDimmer) =
+      QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=1$|$wizEffect_color=4294967295$");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 5), (std::vector<int>{255, 255, 255, 255, 0}));
+
+  // Black effect with on/off values: the off value.
+  scene.Get(0).Text(wckDimmer) = QStringLiteral(
+      "Solo=1,Off=0,EffectId=6,MatrixVal=1,ValueOn=200,ValueOff=30,MatrixEffect=$wizEffectId=1$|$wizEffect_color=0$");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 4), (std::vector<int>{30, 30, 30, 30}));
+
+  // The effect's text comes back from the container and plays the same when read again.
+  TWizardConfigs saved;
+  TWizardConfig master;
+  wizards.SaveConfigurations(saved, master);
+  QString text = saved.Get(0).Text(wckDimmer);
+  EXPECT_TRUE(text.contains(QStringLiteral("MatrixEffect=$wizEffectId=1$|"))) << text.toStdString();
+  scene.Get(0).Text(wckDimmer) = text.replace(QStringLiteral("ValueOff=30"), QStringLiteral("ValueOff=40"));
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 4), (std::vector<int>{40, 40, 40, 40}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
