@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/frMain.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "model/classDevices.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardPosition.h"
@@ -206,5 +208,22 @@ TEST(WizardControllerDesk, AChannelWizardInMatrixModeDrawsItsEffectOnTheDimmers)
   wizards.LoadConfigurations(scene, TWizardConfig());
   desk.Tick(3);
   EXPECT_EQ(desk.Channels(0, 4), (std::vector<int>{40, 40, 40, 40}));
+
+  // The dimmers laid two by two on the canvas under a chessboard of one-pixel squares: two lit.
+  for (int i = 0; i < 4; ++i) {
+    TLedFrame *frame = desk.Main().LedFramesGlobal->GetFrame(QStringLiteral("Dim_%1").arg(i + 1));
+    ASSERT_NE(frame, nullptr);
+    frame->PosX = i % 2;
+    frame->PosY = i / 2;
+  }
+  scene.Get(0).Text(wckDimmer) =
+      QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=13$|$wizSize=1$|$wizChange_time=100000$|"
+                     "$wizEffect_color=4294967295$|$wizColor_2=4278190080$");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  const std::vector<int> board = desk.Channels(0, 4);
+  EXPECT_EQ(std::count(board.begin(), board.end(), 255), 2);
+  EXPECT_EQ(std::count(board.begin(), board.end(), 0), 2);
+  EXPECT_EQ(board[0], board[3]) << "the diagonal squares match";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

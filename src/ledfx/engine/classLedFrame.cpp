@@ -435,6 +435,9 @@ void TLedFrames::Verify(TDevice *device) {
     f->FillMode = 0;
     f->InvertHorizontal = f->InvertVertical = false;
     f->ColorCorrection = false;
+    // A single fixture points at its cell too: the pan/tilt wizard's matrix effect reads where
+    // its heads lie on the canvas.
+    device->LedFrame = f;
   }
   f->ValidatePosition();
 }
@@ -450,8 +453,8 @@ void TLedFrames::EndVerify() {
 
 void TLedFrames::SyncronizeWithDevices(const TDevices &devices) {
   StartVerify();
-  // A fixture points at its frame only while it has a panel frame: pointers to frames freed
-  // below must not survive.
+  // A fixture points at its frame only while it has one: pointers to frames freed below must not
+  // survive.
   for (int i = 0; i < devices.Count(); ++i)
     if (TDevice *d = devices.Get(i))
       d->LedFrame = nullptr;
