@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 #include "mainwindow/frMain.h"
+#include "scenes/SceneListsShowSection.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
@@ -214,5 +215,47 @@ TEST(ColorWizardDesk, ColourChasesLightThePixelsOfLedBarsAndPanels) {
       EXPECT_EQ(pixelOfBatten(desk, p), order[(k + static_cast<size_t>(p)) % 3]) << "tick " << i << ", pixel " << p;
   }
   EXPECT_EQ(firstPixel.size(), 3u) << "the chase moves";
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, TheMatrixEffectPaintsParsAndBarsFromItsOwnOrTheLedPanelsPicture) {
+  // The LED panel's scene: a fixed green on the master deck.
+  const QString ledScene = QStringLiteral(
+      "<states><state name=\"LED green\" stageIndex=\"0\" stateIndex=\"0\" superfastLEDMode=\"0\" "
+      "superfastLEDConfig=\"&quot;CrossfadeDuration=0&quot;,&quot;MLMixerCrossfaderPosition=-127&quot;,"
+      "&quot;MLMixerMixMode=1&quot;,&quot;MLLEffectId=1&quot;,&quot;MLLEffect color=4278255360&quot;,"
+      "&quot;MMMixerCrossfaderPosition=-127&quot;,&quot;MMMixerMixMode=1&quot;,\"/></states>");
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures() + ledScene, QStringLiteral("colourmatrix.show"));
+  TfrmMain &main = desk.Main();
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(3);
+  struct Case {
+    const char *name;
+    const char *text;
+    std::vector<int> want;
+  } cases[] = {
+      {"own effect: red", "EffectId=4,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$", {255, 0, 0}},
+      {"the LED panel's picture", "EffectId=4,UseMatrixGlobal=1", {0, 255, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TWizardConfigs scene;
+    scene.Get(0).WizardParameterColor = QStringLiteral("Solo=1,Off=0,") + QLatin1String(c.text);
+    scene.Get(2).WizardParameterColor = QStringLiteral("Solo=1,Off=0,") + QLatin1String(c.text);
+    main.WizardController->LoadConfigurations(scene, TWizardConfig());
+    desk.Tick(3);
+    EXPECT_EQ(rgb(desk), c.want) << "the par";
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(pixelOfBatten(desk, p), c.want) << "pixel " << p;
+    EXPECT_EQ((std::vector<int>{desk.Channel(0, 64), desk.Channel(0, 65), desk.Channel(0, 66)}), c.want)
+        << "the moving panel";
+  }
+  // The own effect's text is written back from its slot.
+  TWizardConfigs saved;
+  TWizardConfig master;
+  main.WizardController->SaveConfigurations(saved, master);
+  EXPECT_TRUE(saved.Get(2).WizardParameterColor.contains(QStringLiteral("UseMatrixGlobal=1")))
+      << saved.Get(2).WizardParameterColor.toStdString();
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
