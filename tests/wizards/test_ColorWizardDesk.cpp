@@ -14,6 +14,9 @@
 #include <set>
 #include "mainwindow/frMain.h"
 #include "scenes/SceneListsShowSection.h"
+#include "scenes/ShowSceneParts.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
@@ -257,5 +260,49 @@ TEST(ColorWizardDesk, TheMatrixEffectPaintsParsAndBarsFromItsOwnOrTheLedPanelsPi
   main.WizardController->SaveConfigurations(saved, master);
   EXPECT_TRUE(saved.Get(2).WizardParameterColor.contains(QStringLiteral("UseMatrixGlobal=1")))
       << saved.Get(2).WizardParameterColor.toStdString();
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchanged) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures() + QStringLiteral("<states><state name=\"A\" stageIndex=\"0\" stateIndex=\"0\"/>"
+                                                    "<state name=\"Pixels\" stageIndex=\"0\" stateIndex=\"1\"/>"
+                                                    "</states>"),
+                   QStringLiteral("pixelscene.show"));
+  TfrmMain &main = desk.Main();
+  TState *stored = main.wStates->Locate(0, 1);
+  ASSERT_NE(stored, nullptr);
+  TWizardConfigs *configs = SceneWizardConfigs(*stored);
+  ASSERT_NE(configs, nullptr);
+  configs->Get(0).WizardParameterColor =
+      QStringLiteral("Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$");
+  configs->Get(2).WizardParameterColor =
+      QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1");
+
+  // Saved, opened again and saved again: the same bytes, the matrix text among them.
+  const QString first = desk.Path(QStringLiteral("shows/pixelscene1.show"));
+  const QString second = desk.Path(QStringLiteral("shows/pixelscene2.show"));
+  ASSERT_TRUE(desk.SaveAs(first));
+  ASSERT_TRUE(desk.OpenShow(first));
+  ASSERT_TRUE(desk.SaveAs(second));
+  QFile a(first), b(second);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  const QByteArray bytes = a.readAll();
+  EXPECT_EQ(bytes, b.readAll());
+  EXPECT_TRUE(bytes.contains("MatrixEffect=$colwizEffectId=1$|")) << "the effect's text is stored";
+
+  // A playback plays the reopened scene: the par from the matrix effect, the bar's pixels chasing.
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  desk.Tick(); // the playback loads the scene and its effect slot draws its first frame
+  const std::vector<std::vector<int>> order{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int i = 0; i < 4; ++i) {
+    desk.Tick();
+    EXPECT_EQ(rgb(desk), (std::vector<int>{255, 0, 0})) << "tick " << i;
+    const auto at = std::find(order.begin(), order.end(), pixelOfBatten(desk, 0));
+    ASSERT_NE(at, order.end()) << "tick " << i;
+    const size_t k = static_cast<size_t>(at - order.begin());
+    EXPECT_EQ(pixelOfBatten(desk, 1), order[(k + 1) % 3]) << "tick " << i;
+  }
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
