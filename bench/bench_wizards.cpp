@@ -13,7 +13,8 @@
 // 1,536 moving heads in 20 groups, paired two by two: every group spins its heads with pairs, a
 // lens spread and the dimmer tied to the direction, and plays a list of three macros with
 // alternation. The pixel and matrix benchmark ticks the controller over LED bars and dimmers laid
-// on the LED canvas, through the real LED frames and a real LED effect slot.
+// on the LED canvas, through the real LED frames and a real LED effect slot; the pan/tilt matrix
+// benchmark places 200 heads by the pixels under them.
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -494,5 +495,75 @@ BENCHMARK(BM_WizardPixelsAndMatrixTick)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The pan/tilt kind's matrix effect: 200 heads (pan, tilt and a dimmer, so that each has its LED
+// cell) spread over a 128 x 128 canvas, placed between two named positions by the brightness of
+// a moving LED effect under them.
+struct TPanTiltMatrixBench {
+  static constexpr int kHeads = 200, kCanvas = 128;
+  TDevices devices;
+  TProcessOutput po;
+  TLiveDeviceListController live;
+  TWizardFixturePositionsList positions;
+  TLedFrames frames{kCanvas, kCanvas};
+  std::unique_ptr<TWizardController> controller;
+
+  TPanTiltMatrixBench() {
+    CLOCK_TIME = 40;
+    ChannelCount = CHANNEL_COUNT_CONST;
+    constexpr int kLayoutHead[] = {CHANNEL_PAN, CHANNEL_PANFINE, CHANNEL_TILT, CHANNEL_TILTFINE, CHANNEL_DIMMER};
+    constexpr int width = int(std::size(kLayoutHead));
+    TWizardFixturePositions &down = positions.Add(QStringLiteral("Down"));
+    TWizardFixturePositions &up = positions.Add(QStringLiteral("Up"));
+    devices.BeginUpdate();
+    for (int i = 0; i < kHeads; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Head %1").arg(i + 1);
+      d->FixType = ftMovingHead;
+      d->StartChannel = i * width + 1;
+      d->ChannelCount = width;
+      d->WizardGroup = 0;
+      for (int c = 0; c < width; ++c) {
+        d->ChannelType[static_cast<size_t>(kLayoutHead[c])] = c + 1;
+        d->ChannelAvalability[static_cast<size_t>(kLayoutHead[c])] = true;
+      }
+      down.SetPosition(d->DeviceName, 1000, 2000);
+      up.SetPosition(d->DeviceName, 50000, 60000);
+      devices.AddDevice(std::move(d));
+    }
+    devices.EndUpdate();
+    frames.SyncronizeWithDevices(devices);
+    for (int i = 0; i < kHeads; ++i)
+      if (TLedFrame *f = frames.GetFrame(QStringLiteral("Head %1").arg(i + 1))) {
+        f->PosX = (i * 13) % kCanvas;
+        f->PosY = (i * 29) % kCanvas;
+      }
+    TWizardRefs refs;
+    refs.ProcessOutput = &po;
+    refs.Devices = &devices;
+    refs.LiveDeviceListController = &live;
+    refs.WizardFixturePositionsList = &positions;
+    refs.LedFrames = &frames.Wizard();
+    refs.MatrixFactory = NewWizardEffectContainer;
+    refs.MatrixWidth = kCanvas;
+    refs.MatrixHeight = kCanvas;
+    controller = std::make_unique<TWizardController>(refs);
+    TWizardConfigs all;
+    all.Get(0).WizardParameterPanTilt =
+        QStringLiteral("Solo=1,Off=0,EffectId=4,Smooth=0,PositionMatrix1=Down,PositionMatrix2=Up,MatrixSpeed=0,"
+                       "MatrixEffect=$ptwizEffectId=3$");
+    controller->LoadConfigurations(all, TWizardConfig());
+  }
+  void Tick() {
+    po.ResetChannels();
+    controller->Execute(false, 255, false, false);
+  }
+};
+
+void BM_PanTiltMatrixTick(benchmark::State &state) {
+  TPanTiltMatrixBench bench;
+  runTicks(state, bench, bench.po);
+}
+BENCHMARK(BM_PanTiltMatrixTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

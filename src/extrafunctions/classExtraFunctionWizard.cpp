@@ -26,6 +26,7 @@ TWizardRefs ExtraFunctionWizardRefs(const TExtraFunctionContext &context) {
     refs.ColorLedFrames = &context.LedFrames->Wizard();
   }
   refs.MatrixFactory = NewWizardEffectContainer;
+  refs.SuperFastEffect = &WizardMatrixLinks().MasterPicture;
   return refs;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DeskHarness.h"
+#include "WizardDeskTestUtil.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
@@ -305,4 +306,35 @@ TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchan
     EXPECT_EQ(pixelOfBatten(desk, 1), order[(k + 1) % 3]) << "tick " << i;
   }
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, TsharkDecodesAPixelChaseAlongTheBar) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures(), QStringLiteral("pixelshark.show"));
+  TWizardConfigs scene;
+  scene.Get(2).WizardParameterColor =
+      QStringLiteral("List=Red|Green|Blue|Off,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1");
+  desk.Main().WizardController->LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(2);
+  const std::vector<uint8_t> datagram = lastArtDmx(desk);
+  ASSERT_GE(datagram.size(), 18u + 52u);
+  // The bar's four pixels as sent: each a different one of red, green, blue and off, in list order.
+  const auto pixelOf = [&](int p) {
+    const size_t c = 18 + 40 + 3 * static_cast<size_t>(p);
+    return QStringLiteral("%1%2%3")
+        .arg(datagram[c], 2, 16, QLatin1Char('0'))
+        .arg(datagram[c + 1], 2, 16, QLatin1Char('0'))
+        .arg(datagram[c + 2], 2, 16, QLatin1Char('0'));
+  };
+  const QStringList order{QStringLiteral("ff0000"), QStringLiteral("00ff00"), QStringLiteral("0000ff"),
+                          QStringLiteral("000000")};
+  const qsizetype first = order.indexOf(pixelOf(0));
+  ASSERT_GE(first, 0) << pixelOf(0).toStdString();
+  for (int p = 1; p < 4; ++p)
+    EXPECT_EQ(pixelOf(p), order[(first + p) % 4]) << "pixel " << p;
+  // tshark reads the same channels 1..52 from the wire.
+  QString sent;
+  for (size_t c = 18; c < 18 + 52; ++c)
+    sent += QStringLiteral("%1").arg(datagram[c], 2, 16, QLatin1Char('0'));
+  ExpectTsharkDecodesArtDmx(datagram, sent);
 }

@@ -191,7 +191,8 @@ TEST(PanTiltWizardDesk, TheMatrixEffectPutsHeadsBetweenTwoPositionsByTheirPixels
   }
   // A chessboard of one-pixel squares: one head up, the other down.
   loadPanTilt(desk, head + QStringLiteral("MatrixEffect=$ptwizEffectId=13$|$ptwizSize=1$|$ptwizChange_time=100000$|"
-                                          "$ptwizEffect_color=4294967295$|$ptwizColor_2=4278190080$"));
+                                          "$ptwizColor_source=0$|$ptwizEffect_color=4294967295$|"
+                                          "$ptwizColor_2=4278190080$"));
   desk.Tick(3);
   const std::set<int> pans{word(desk, 1), word(desk, 11)};
   EXPECT_EQ(pans, (std::set<int>{1000, 50000}));

@@ -218,7 +218,7 @@ TEST(WizardControllerDesk, AChannelWizardInMatrixModeDrawsItsEffectOnTheDimmers)
   }
   scene.Get(0).Text(wckDimmer) =
       QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=13$|$wizSize=1$|$wizChange_time=100000$|"
-                     "$wizEffect_color=4294967295$|$wizColor_2=4278190080$");
+                     "$wizColor_source=0$|$wizEffect_color=4294967295$|$wizColor_2=4278190080$");
   wizards.LoadConfigurations(scene, TWizardConfig());
   desk.Tick(3);
   const std::vector<int> board = desk.Channels(0, 4);

@@ -102,10 +102,10 @@ TEST(LedFramesWizard, ChannelFamiliesWriteTheFirstCellsBrightness) {
 
 TEST(LedFramesWizard, SingleFixturesTakeTheirCellsColour) {
   WizardFramesShow s;
-  TDevice *par = s.add(wizLedFixture("Par", 1, ftLEDRGBRound, {CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE}));
-  TDevice *head = s.add(wizLedFixture("Head", 11, ftMovingHead,
-                                      {CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE}));
-  TDevice *lit = s.add(wizLedFixture("Lit", 21, ftMovingHead, {CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE}));
+  const std::initializer_list<int> rgb{CHANNEL_CYANRED, CHANNEL_MAGENTAGREEN, CHANNEL_YELLOWBLUE};
+  TDevice *par = s.add(wizLedFixture("Par", 1, ftLEDRGBRound, rgb));
+  TDevice *head = s.add(wizLedFixture("Head", 11, ftMovingHead, rgb));
+  TDevice *lit = s.add(wizLedFixture("Lit", 21, ftMovingHead, rgb));
   TDevice *single = s.add(wizLedFixture("Single", 31, ftLED1Round, {CHANNEL_DIMMER}));
   s.sync();
   s.paint(0, 0, Color32(10, 20, 30));
@@ -177,7 +177,8 @@ TEST(LedFramesWizard, OneColourIntoPixelFixtures) {
       {"bar pixel 3", ftRibalta, 10, 1, 2, 3, false, true, 9, {-1, 1, 2, 3, -1}},
       {"bar pixel 3 inverted", ftRibalta, 10, 1, 2, 3, true, true, 18, {-1, 1, 2, 3, -1}},
       {"bar pixel past its end", ftRibalta, 10, 1, 2, 10, false, true, 28, {-1, -1, -1, -1}},
-      {"bar, all pixels, mode 21 without white", ftRibalta, 2, 1, 21, -1, false, false, 1, {1, 2, 3, 0, 1, 2, 3, 0, -1}},
+      {"bar, all pixels, mode 21 without white",
+       ftRibalta, 2, 1, 21, -1, false, false, 1, {1, 2, 3, 0, 1, 2, 3, 0, -1}},
       {"bar, all pixels, mode 4 with the dimmer", ftRibalta, 1, 1, 4, -1, false, true, 1, {7, 1, 2, 3, -1}},
       {"planar panel 4 x 2",
        ftLEDPanel, 4, 2, 5, -1, false, true, 1,
@@ -271,6 +272,26 @@ TEST(LedFramesWizard, TheWizardsInterfacesReadQImages) {
   e.Device = dim;
   s.frames.Wizard().ProcessForWizard(*s.po, white, frfDimmer, std::vector<TWizardDeviceChannel *>{&e}, true, false);
   EXPECT_EQ(s.ch(50), 255);
+}
+
+TEST(LedFramesWizard, DamagedFramesWriteOnlyWhatTheyCan) {
+  WizardFramesShow s;
+  TDevice *outside = s.add(wizLedBar("Outside", 1, 2, 2));  // laid off the canvas: reads black
+  TDevice *badFill = s.add(wizLedBar("BadFill", 20, 2, 2)); // fill mode 9
+  auto mapped = LedPanel("Short", 40, 3, 1, 2, 4);           // custom map of one entry for three pixels
+  mapped->FixType = ftMovingPanel;
+  TDevice *shortMap = s.add(std::move(mapped));
+  shortMap->aCustomLEDMap = {4};
+  s.sync();
+  s.frames.GetFrame("Outside")->PosX = 500;
+  s.frames.GetFrame("BadFill")->FillMode = 9;
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y)
+      s.paint(x, y, Color32(9, 9, 9));
+  s.byDevices({outside, badFill, shortMap});
+  EXPECT_EQ(s.run(1, 7), (std::vector<int>{0, 0, 0, 0, 0, 0, -1}));
+  EXPECT_EQ(s.run(20, 6), std::vector<int>(6, -1));
+  EXPECT_EQ(s.run(40, 7), (std::vector<int>{-1, -1, -1, 9, 9, 9, -1}));
 }
 
 } // namespace
