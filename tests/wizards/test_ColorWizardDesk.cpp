@@ -159,8 +159,8 @@ TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
 }
 
 namespace {
-// An RGB par on 1..3 in wizard group 0; a 4-pixel LED bar on 41..52 (red, green, blue per pixel)
-// and a 2 x 1 moving LED panel on 61..66, both in group 2.
+// An RGB par on 1..3 in wizard group 0; a 4-pixel LED bar on 41..52 (red, green, blue per pixel),
+// a 2 x 1 moving LED panel on 61..66 and a 4 x 2 LED panel on 81..104, all three in group 2.
 QString pixelFixtures() {
   return QStringLiteral(
       "<devices>"
@@ -170,6 +170,8 @@ QString pixelFixtures() {
       "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
       "<device name=\"Mover\" StartChannel=\"61\" ChannelCount=\"6\" FixtureType=\"12\" LedFrameCols=\"2\" "
       "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "<device name=\"Panel\" StartChannel=\"81\" ChannelCount=\"24\" FixtureType=\"8\" LedFrameCols=\"4\" "
+      "LedFrameRows=\"2\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
       "</devices>");
 }
 
@@ -199,6 +201,9 @@ TEST(ColorWizardDesk, ColourChasesLightThePixelsOfLedBarsAndPanels) {
     for (int c = 61; c <= 64; c += 3)
       EXPECT_EQ((std::vector<int>{desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)}), colour)
           << "tick " << i << ", moving panel channel " << c;
+    for (int c = 81; c <= 102; c += 3)
+      EXPECT_EQ((std::vector<int>{desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)}), colour)
+          << "tick " << i << ", LED panel channel " << c;
   }
   EXPECT_EQ(seen, (std::set<std::vector<int>>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
 
@@ -254,6 +259,8 @@ TEST(ColorWizardDesk, TheMatrixEffectPaintsParsAndBarsFromItsOwnOrTheLedPanelsPi
       EXPECT_EQ(pixelOfBatten(desk, p), c.want) << "pixel " << p;
     EXPECT_EQ((std::vector<int>{desk.Channel(0, 64), desk.Channel(0, 65), desk.Channel(0, 66)}), c.want)
         << "the moving panel";
+    EXPECT_EQ((std::vector<int>{desk.Channel(0, 102), desk.Channel(0, 103), desk.Channel(0, 104)}), c.want)
+        << "the LED panel's last pixel";
   }
   // The own effect's text is written back from its slot.
   TWizardConfigs saved;
