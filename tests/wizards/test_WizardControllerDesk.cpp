@@ -225,5 +225,27 @@ TEST(WizardControllerDesk, AChannelWizardInMatrixModeDrawsItsEffectOnTheDimmers)
   EXPECT_EQ(std::count(board.begin(), board.end(), 255), 2);
   EXPECT_EQ(std::count(board.begin(), board.end(), 0), 2);
   EXPECT_EQ(board[0], board[3]) << "the diagonal squares match";
+
+  // Effect texts the slot cannot play write nothing, never stop the tick, and an id it has no
+  // effect for keeps its items for the next save.
+  struct BadText {
+    const char *text;
+    bool keptWhole;
+  } bad[] = {{"$wizEffectId=77$|$wizSpeed=5$", true},
+             {"$wizEffectId=26$", true},
+             {"$wizEffectId=1$|$wizPosResWidth=-99999$", false},
+             {"$wizEffectId=x$", false}};
+  for (const BadText &b : bad) {
+    SCOPED_TRACE(b.text);
+    scene.Get(0).Text(wckDimmer) = QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=") + QLatin1String(b.text);
+    wizards.LoadConfigurations(scene, TWizardConfig());
+    desk.Tick(2);
+    TWizardConfigs kept;
+    wizards.SaveConfigurations(kept, master);
+    const QString text = kept.Get(0).Text(wckDimmer);
+    if (b.keptWhole) {
+      EXPECT_TRUE(text.contains(QLatin1String(b.text))) << text.toStdString();
+    }
+  }
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
