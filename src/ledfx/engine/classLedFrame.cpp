@@ -654,9 +654,9 @@ void TLedFrames::ProcessForWizard(TProcessOutputExt *POExt, TProcessOutput *POCo
       if (d->FixType == ftLEDPanel) {
         if (ledFrameBlackout)
           continue;
-        // The panel's colour override merges by the LED-panel priority of the colour buffer's
-        // table as in the engine's mapping: here the highest value wins.
-        f.ProcessOnlyLEDFrames(i, POExt, POColors, img, panel, nullptr);
+        // The panel's colour override merges by the show's LED-panel priority, as in the
+        // engine's own mapping.
+        f.ProcessOnlyLEDFrames(i, POExt, POColors, img, panel, &GlobalChannelFadePriority);
         if (POColors && static_cast<size_t>(i) < POColors->ledPanelWasUsedByWizard.size())
           POColors->ledPanelWasUsedByWizard[static_cast<size_t>(i)] = true;
       } else {

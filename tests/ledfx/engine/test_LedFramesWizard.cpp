@@ -3,6 +3,7 @@
 #include "LedTestUtil.h"
 #include "engine/classProcessOutput.h"
 #include "ledfx/engine/WizardLedFrames.h"
+#include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
 #include "wizards/classWizardParameterChannelDeviceValue.h"
 
@@ -292,6 +293,26 @@ TEST(LedFramesWizard, DamagedFramesWriteOnlyWhatTheyCan) {
   EXPECT_EQ(s.run(1, 7), (std::vector<int>{0, 0, 0, 0, 0, 0, -1}));
   EXPECT_EQ(s.run(20, 6), std::vector<int>(6, -1));
   EXPECT_EQ(s.run(40, 7), (std::vector<int>{-1, -1, -1, 9, 9, 9, -1}));
+}
+
+TEST(LedFramesWizard, APanelsColourOverrideMergesByTheShowsLedPanelPriority) {
+  const TChannelPriority before = GlobalChannelFadePriority.Priority[CHANNEL_LEDPANEL];
+  struct Case {
+    TChannelPriority rule;
+    int red;
+  } cases[] = {{cpHTP, 200}, {cpLTP, 10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.rule));
+    GlobalChannelFadePriority.Priority[CHANNEL_LEDPANEL] = c.rule;
+    WizardFramesShow s;
+    TDevice *panel = s.add(LedPanel("Panel", 1, 1, 1, 2));
+    s.sync();
+    s.colours->ledPanelColors[0].c[0] = 10;
+    s.paint(0, 0, Color32(200, 0, 0));
+    s.byDevices({panel});
+    EXPECT_EQ(s.ext->channels[1], c.red);
+  }
+  GlobalChannelFadePriority.Priority[CHANNEL_LEDPANEL] = before;
 }
 
 } // namespace
