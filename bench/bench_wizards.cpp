@@ -12,7 +12,9 @@
 // chasing the cells of 256 fixtures of 8 cells. The pan/tilt benchmark ticks the controller over
 // 1,536 moving heads in 20 groups, paired two by two: every group spins its heads with pairs, a
 // lens spread and the dimmer tied to the direction, and plays a list of three macros with
-// alternation.
+// alternation. The pixel and matrix benchmark ticks the controller over LED bars and dimmers laid
+// on the LED canvas, through the real LED frames and a real LED effect slot; the pan/tilt matrix
+// benchmark places 200 heads by the pixels under them.
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +24,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/classProcessOutput.h"
+#include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/engine/WizardLedFrames.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "wizards/classWizardConfig.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
@@ -405,5 +411,159 @@ void BM_PanTiltWizardControllerTick(benchmark::State &state) {
   runTicks(state, bench, bench.po);
 }
 BENCHMARK(BM_PanTiltWizardControllerTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The LED frames in the wizards' paths: a 128 x 128 canvas; the colour kind running a chase pixel
+// by pixel over 64 LED bars of 32 pixels (group 0) through the real frames, and the channel kind
+// in matrix mode over `range` one-pixel dimmer frames spread over the canvas (group 1), drawing a
+// moving LED effect from its own effect slot.
+struct TPixelMatrixBench {
+  static constexpr int kBars = 64, kBarPixels = 32, kCanvas = 128;
+  TDevices devices;
+  TProcessOutput po;
+  TLiveDeviceListController live;
+  TLedFrames frames{kCanvas, kCanvas};
+  std::unique_ptr<TWizardController> controller;
+
+  explicit TPixelMatrixBench(int dimmers) {
+    CLOCK_TIME = 40;
+    ChannelCount = CHANNEL_COUNT_CONST;
+    int start = 1;
+    devices.BeginUpdate();
+    for (int i = 0; i < kBars; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Bar %1").arg(i + 1);
+      d->FixType = ftRibalta;
+      d->StartChannel = start;
+      d->ChannelCount = 3 * kBarPixels;
+      d->LedFrameStartChannel = 1;
+      d->LedFrameColorMode = 2;
+      d->SetLedFrameCols(kBarPixels);
+      d->SetLedFrameRows(1);
+      d->WizardGroup = 0;
+      start += 3 * kBarPixels;
+      devices.AddDevice(std::move(d));
+    }
+    for (int i = 0; i < dimmers; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Dim %1").arg(i + 1);
+      d->StartChannel = start++;
+      d->ChannelCount = 1;
+      d->ChannelType[CHANNEL_DIMMER] = 1;
+      d->ChannelAvalability[CHANNEL_DIMMER] = true;
+      d->WizardGroup = 1;
+      devices.AddDevice(std::move(d));
+    }
+    devices.EndUpdate();
+    frames.SyncronizeWithDevices(devices);
+    for (int i = 0; i < dimmers; ++i)
+      if (TLedFrame *f = frames.GetFrame(QStringLiteral("Dim %1").arg(i + 1))) {
+        f->PosX = (i * 7) % kCanvas;
+        f->PosY = (i * 7) / kCanvas % kCanvas;
+      }
+    TWizardRefs refs;
+    refs.ProcessOutput = &po;
+    refs.Devices = &devices;
+    refs.LiveDeviceListController = &live;
+    refs.LedFrames = &frames.Wizard();
+    refs.ColorLedFrames = &frames.Wizard();
+    refs.MatrixFactory = NewWizardEffectContainer;
+    refs.MatrixWidth = kCanvas;
+    refs.MatrixHeight = kCanvas;
+    controller = std::make_unique<TWizardController>(refs);
+    TWizardConfigs all;
+    all.Get(0).WizardParameterColor =
+        QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,EffectId=0,Speed=1,UseRGB=1,UsePixels=1");
+    all.Get(1).Text(wckDimmer) =
+        QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixSpeed=0,MatrixEffect=$wizEffectId=%1$").arg(kMovingEffect);
+    controller->LoadConfigurations(all, TWizardConfig());
+  }
+  void Tick() {
+    po.ResetChannels();
+    controller->Execute(false, 255, false, false);
+  }
+  static constexpr int kMovingEffect = 3;
+};
+
+void BM_WizardPixelsAndMatrixTick(benchmark::State &state) {
+  TPixelMatrixBench bench(static_cast<int>(state.range(0)));
+  runTicks(state, bench, bench.po);
+}
+BENCHMARK(BM_WizardPixelsAndMatrixTick)
+    ->ArgName("dimmer_frames")
+    ->Arg(256)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The pan/tilt kind's matrix effect: 200 heads (pan, tilt and a dimmer, so that each has its LED
+// cell) spread over a 128 x 128 canvas, placed between two named positions by the brightness of
+// a moving LED effect under them.
+struct TPanTiltMatrixBench {
+  static constexpr int kHeads = 200, kCanvas = 128;
+  TDevices devices;
+  TProcessOutput po;
+  TLiveDeviceListController live;
+  TWizardFixturePositionsList positions;
+  TLedFrames frames{kCanvas, kCanvas};
+  std::unique_ptr<TWizardController> controller;
+
+  TPanTiltMatrixBench() {
+    CLOCK_TIME = 40;
+    ChannelCount = CHANNEL_COUNT_CONST;
+    constexpr int kLayoutHead[] = {CHANNEL_PAN, CHANNEL_PANFINE, CHANNEL_TILT, CHANNEL_TILTFINE, CHANNEL_DIMMER};
+    constexpr int width = int(std::size(kLayoutHead));
+    TWizardFixturePositions &down = positions.Add(QStringLiteral("Down"));
+    TWizardFixturePositions &up = positions.Add(QStringLiteral("Up"));
+    devices.BeginUpdate();
+    for (int i = 0; i < kHeads; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Head %1").arg(i + 1);
+      d->FixType = ftMovingHead;
+      d->StartChannel = i * width + 1;
+      d->ChannelCount = width;
+      d->WizardGroup = 0;
+      for (int c = 0; c < width; ++c) {
+        d->ChannelType[static_cast<size_t>(kLayoutHead[c])] = c + 1;
+        d->ChannelAvalability[static_cast<size_t>(kLayoutHead[c])] = true;
+      }
+      down.SetPosition(d->DeviceName, 1000, 2000);
+      up.SetPosition(d->DeviceName, 50000, 60000);
+      devices.AddDevice(std::move(d));
+    }
+    devices.EndUpdate();
+    frames.SyncronizeWithDevices(devices);
+    for (int i = 0; i < kHeads; ++i)
+      if (TLedFrame *f = frames.GetFrame(QStringLiteral("Head %1").arg(i + 1))) {
+        f->PosX = (i * 13) % kCanvas;
+        f->PosY = (i * 29) % kCanvas;
+      }
+    TWizardRefs refs;
+    refs.ProcessOutput = &po;
+    refs.Devices = &devices;
+    refs.LiveDeviceListController = &live;
+    refs.WizardFixturePositionsList = &positions;
+    refs.LedFrames = &frames.Wizard();
+    refs.MatrixFactory = NewWizardEffectContainer;
+    refs.MatrixWidth = kCanvas;
+    refs.MatrixHeight = kCanvas;
+    controller = std::make_unique<TWizardController>(refs);
+    TWizardConfigs all;
+    all.Get(0).WizardParameterPanTilt =
+        QStringLiteral("Solo=1,Off=0,EffectId=4,Smooth=0,PositionMatrix1=Down,PositionMatrix2=Up,MatrixSpeed=0,"
+                       "MatrixEffect=$ptwizEffectId=3$");
+    controller->LoadConfigurations(all, TWizardConfig());
+  }
+  void Tick() {
+    po.ResetChannels();
+    controller->Execute(false, 255, false, false);
+  }
+};
+
+void BM_PanTiltMatrixTick(benchmark::State &state) {
+  TPanTiltMatrixBench bench;
+  runTicks(state, bench, bench.po);
+}
+BENCHMARK(BM_PanTiltMatrixTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

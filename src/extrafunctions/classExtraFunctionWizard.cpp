@@ -1,6 +1,9 @@
 #include "extrafunctions/classExtraFunctionWizard.h"
 
 #include "extrafunctions/classExtraFunction.h"
+#include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/engine/WizardLedFrames.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameter.h"
 
@@ -18,6 +21,12 @@ TWizardRefs ExtraFunctionWizardRefs(const TExtraFunctionContext &context) {
   refs.SuperFastColorChanger = context.ColorChanger;
   refs.MatrixWidth = static_cast<int32_t>(context.MatrixWidth);
   refs.MatrixHeight = static_cast<int32_t>(context.MatrixHeight);
+  if (context.LedFrames) {
+    refs.LedFrames = &context.LedFrames->Wizard();
+    refs.ColorLedFrames = &context.LedFrames->Wizard();
+  }
+  refs.MatrixFactory = NewWizardEffectContainer;
+  refs.SuperFastEffect = &WizardMatrixLinks().MasterPicture;
   return refs;
 }
 

@@ -458,6 +458,7 @@ void TfrmMain::FormCreate() {
   auto showSceneRefs = [this] {
     TShowScenePartsRefs refs;
     refs.ColorChanger = SuperFastColorChanger.get();
+    refs.SuperFastEffect = &WizardMatrixLinks().MasterPicture;
     refs.WizardFixturePositionsList = WizardFixturePositionsList.get();
     refs.WizardParameterListController = WizardParameterListController.get();
     refs.ExtraFunctionContext = [this] { return ExtraFunctionContext(); };
@@ -480,7 +481,7 @@ void TfrmMain::FormCreate() {
     matrix.GlobalImage = [this]() -> const TSuperFastImage * {
       return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
     };
-    wizardRefs.MatrixFactory = NewWizardEffectContainer;
+    matrix.MasterPicture = SuperFastEffectController ? SuperFastEffectController->Mixer().AsQImage() : QImage();
     WizardController = std::make_unique<TWizardController>(wizardRefs);
   }
   note(QStringLiteral("create WizardController"));
@@ -1342,7 +1343,10 @@ void TfrmMain::ShowReplaced() {
   // The LED engine takes the show's canvas (keeping its look; a preset list stops) and its
   // merge-frames switch (on in a new show).
   if (SuperFastEffectController && ShowFile) {
+    // The wizards' view of the master picture follows the mixer's new pixels in the same pause.
+    TEnginePause pause(*OutputCycle);
     SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
+    WizardMatrixLinks().MasterPicture = SuperFastEffectController->Mixer().AsQImage();
     SetLEDMergeFrames(ShowFile->Values.LEDMergeFrames);
   }
   ResizeGIFLibrary(false);

@@ -1,6 +1,9 @@
 #include "scenes/ShowSceneParts.h"
 
 #include "engine/classProcessOutput.h"
+#include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/engine/WizardLedFrames.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "scenes/classState.h"
 #include "wizards/classWizardConfig.h"
@@ -19,6 +22,14 @@ TWizardRefs ShowWizardRefs(TProcessOutput &output, const TPlaybackRefs &refs, co
   wizard.LiveDeviceListController = refs.LiveDeviceListController;
   wizard.MatrixWidth = refs.MatrixWidth;
   wizard.MatrixHeight = refs.MatrixHeight;
+  // Pixel fixtures and matrix mode write through the show's LED frames; the matrix effects run
+  // in LED effect slots of their own.
+  if (refs.LedFrames) {
+    wizard.LedFrames = &refs.LedFrames->Wizard();
+    wizard.ColorLedFrames = &refs.LedFrames->Wizard();
+  }
+  wizard.MatrixFactory = NewWizardEffectContainer;
+  wizard.SuperFastEffect = show.SuperFastEffect;
   return wizard;
 }
 

@@ -25,6 +25,8 @@ struct TShowScenePartsRefs {
   TWizardParameterListController *WizardParameterListController = nullptr;
   // What colour-only fixtures take their colour from.
   TSuperFastColorChanger *ColorChanger = nullptr;
+  // The LED panel's master picture of the cycle (read in the output cycle only; null: none).
+  const QImage *SuperFastEffect = nullptr;
   // The show's extra-function references at the time a playback first loads (the show's objects
   // may be made after the factory).
   std::function<TExtraFunctionContext()> ExtraFunctionContext;

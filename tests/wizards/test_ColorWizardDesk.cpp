@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "common/DeskHarness.h"
+#include "WizardDeskTestUtil.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "wizards/classWizardParameterListController.h"
 
 #include <QFile>
+#include <algorithm>
+#include <set>
 #include "mainwindow/frMain.h"
+#include "scenes/SceneListsShowSection.h"
+#include "scenes/ShowSceneParts.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
@@ -149,4 +156,192 @@ TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
     EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(expected[i])))
         << lines[i].toStdString();
   }
+}
+
+namespace {
+// An RGB par on 1..3 in wizard group 0; a 4-pixel LED bar on 41..52 (red, green, blue per pixel),
+// a 2 x 1 moving LED panel on 61..66 and a 4 x 2 LED panel on 81..104, all three in group 2.
+QString pixelFixtures() {
+  return QStringLiteral(
+      "<devices>"
+      "<device name=\"Par\" StartChannel=\"1\" ChannelCount=\"3\" IsRGB=\"True\" CChannel=\"1\" MChannel=\"2\" "
+      "YChannel=\"3\" WizardGroup=\"0\"/>"
+      "<device name=\"Batten\" StartChannel=\"41\" ChannelCount=\"12\" FixtureType=\"14\" LedFrameCols=\"4\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "<device name=\"Mover\" StartChannel=\"61\" ChannelCount=\"6\" FixtureType=\"12\" LedFrameCols=\"2\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "<device name=\"Panel\" StartChannel=\"81\" ChannelCount=\"24\" FixtureType=\"8\" LedFrameCols=\"4\" "
+      "LedFrameRows=\"2\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "</devices>");
+}
+
+std::vector<int> pixelOfBatten(const TDeskHarness &desk, int pixel) {
+  const int c = 41 + 3 * pixel;
+  return {desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)};
+}
+}  // namespace
+
+TEST(ColorWizardDesk, ColourChasesLightThePixelsOfLedBarsAndPanels) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures(), QStringLiteral("pixels.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+
+  // The same chase in both groups, the bar and the panel taken whole: every pixel shows the par's colour.
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1");
+  scene.Get(2).WizardParameterColor = QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=0");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  std::set<std::vector<int>> seen;
+  for (int i = 0; i < 6; ++i) {
+    desk.Tick();
+    const std::vector<int> colour = rgb(desk);
+    seen.insert(colour);
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(pixelOfBatten(desk, p), colour) << "tick " << i << ", pixel " << p;
+    for (int c = 61; c <= 64; c += 3)
+      EXPECT_EQ((std::vector<int>{desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)}), colour)
+          << "tick " << i << ", moving panel channel " << c;
+    for (int c = 81; c <= 102; c += 3)
+      EXPECT_EQ((std::vector<int>{desk.Channel(0, c), desk.Channel(0, c + 1), desk.Channel(0, c + 2)}), colour)
+          << "tick " << i << ", LED panel channel " << c;
+  }
+  EXPECT_EQ(seen, (std::set<std::vector<int>>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+
+  // Pixel by pixel, one colour further per pixel: the chase runs along the bar, each pixel one
+  // step ahead of the one before it.
+  scene.Get(2).WizardParameterColor =
+      QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  const std::vector<std::vector<int>> order{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  std::set<std::vector<int>> firstPixel;
+  for (int i = 0; i < 6; ++i) {
+    desk.Tick();
+    const auto at = std::find(order.begin(), order.end(), pixelOfBatten(desk, 0));
+    ASSERT_NE(at, order.end()) << "tick " << i;
+    firstPixel.insert(*at);
+    const size_t k = static_cast<size_t>(at - order.begin());
+    for (int p = 1; p < 4; ++p)
+      EXPECT_EQ(pixelOfBatten(desk, p), order[(k + static_cast<size_t>(p)) % 3]) << "tick " << i << ", pixel " << p;
+  }
+  EXPECT_EQ(firstPixel.size(), 3u) << "the chase moves";
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, TheMatrixEffectPaintsParsAndBarsFromItsOwnOrTheLedPanelsPicture) {
+  // The LED panel's scene: a fixed green on the master deck.
+  const QString ledScene = QStringLiteral(
+      "<states><state name=\"LED green\" stageIndex=\"0\" stateIndex=\"0\" superfastLEDMode=\"0\" "
+      "superfastLEDConfig=\"&quot;CrossfadeDuration=0&quot;,&quot;MLMixerCrossfaderPosition=-127&quot;,"
+      "&quot;MLMixerMixMode=1&quot;,&quot;MLLEffectId=1&quot;,&quot;MLLEffect color=4278255360&quot;,"
+      "&quot;MMMixerCrossfaderPosition=-127&quot;,&quot;MMMixerMixMode=1&quot;,\"/></states>");
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures() + ledScene, QStringLiteral("colourmatrix.show"));
+  TfrmMain &main = desk.Main();
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(3);
+  struct Case {
+    const char *name;
+    const char *text;
+    std::vector<int> want;
+  } cases[] = {
+      {"own effect: red", "EffectId=4,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$", {255, 0, 0}},
+      {"the LED panel's picture", "EffectId=4,UseMatrixGlobal=1", {0, 255, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TWizardConfigs scene;
+    scene.Get(0).WizardParameterColor = QStringLiteral("Solo=1,Off=0,") + QLatin1String(c.text);
+    scene.Get(2).WizardParameterColor = QStringLiteral("Solo=1,Off=0,") + QLatin1String(c.text);
+    main.WizardController->LoadConfigurations(scene, TWizardConfig());
+    desk.Tick(3);
+    EXPECT_EQ(rgb(desk), c.want) << "the par";
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(pixelOfBatten(desk, p), c.want) << "pixel " << p;
+    EXPECT_EQ((std::vector<int>{desk.Channel(0, 64), desk.Channel(0, 65), desk.Channel(0, 66)}), c.want)
+        << "the moving panel";
+    EXPECT_EQ((std::vector<int>{desk.Channel(0, 102), desk.Channel(0, 103), desk.Channel(0, 104)}), c.want)
+        << "the LED panel's last pixel";
+  }
+  // The own effect's text is written back from its slot.
+  TWizardConfigs saved;
+  TWizardConfig master;
+  main.WizardController->SaveConfigurations(saved, master);
+  EXPECT_TRUE(saved.Get(2).WizardParameterColor.contains(QStringLiteral("UseMatrixGlobal=1")))
+      << saved.Get(2).WizardParameterColor.toStdString();
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchanged) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures() + QStringLiteral("<states><state name=\"A\" stageIndex=\"0\" stateIndex=\"0\"/>"
+                                                    "<state name=\"Pixels\" stageIndex=\"0\" stateIndex=\"1\"/>"
+                                                    "</states>"),
+                   QStringLiteral("pixelscene.show"));
+  TfrmMain &main = desk.Main();
+  TState *stored = main.wStates->Locate(0, 1);
+  ASSERT_NE(stored, nullptr);
+  TWizardConfigs *configs = SceneWizardConfigs(*stored);
+  ASSERT_NE(configs, nullptr);
+  configs->Get(0).WizardParameterColor =
+      QStringLiteral("Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$");
+  configs->Get(2).WizardParameterColor =
+      QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1");
+
+  // Saved, opened again and saved again: the same bytes, the matrix text among them.
+  const QString first = desk.Path(QStringLiteral("shows/pixelscene1.show"));
+  const QString second = desk.Path(QStringLiteral("shows/pixelscene2.show"));
+  ASSERT_TRUE(desk.SaveAs(first));
+  ASSERT_TRUE(desk.OpenShow(first));
+  ASSERT_TRUE(desk.SaveAs(second));
+  QFile a(first), b(second);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  const QByteArray bytes = a.readAll();
+  EXPECT_EQ(bytes, b.readAll());
+  EXPECT_TRUE(bytes.contains("MatrixEffect=$colwizEffectId=1$|")) << "the effect's text is stored";
+
+  // A playback plays the reopened scene: the par from the matrix effect, the bar's pixels chasing.
+  main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  desk.Tick(); // the playback loads the scene and its effect slot draws its first frame
+  const std::vector<std::vector<int>> order{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int i = 0; i < 4; ++i) {
+    desk.Tick();
+    EXPECT_EQ(rgb(desk), (std::vector<int>{255, 0, 0})) << "tick " << i;
+    const auto at = std::find(order.begin(), order.end(), pixelOfBatten(desk, 0));
+    ASSERT_NE(at, order.end()) << "tick " << i;
+    const size_t k = static_cast<size_t>(at - order.begin());
+    EXPECT_EQ(pixelOfBatten(desk, 1), order[(k + 1) % 3]) << "tick " << i;
+  }
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+TEST(ColorWizardDesk, TsharkDecodesAPixelChaseAlongTheBar) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures(), QStringLiteral("pixelshark.show"));
+  TWizardConfigs scene;
+  scene.Get(2).WizardParameterColor =
+      QStringLiteral("List=Red|Green|Blue|Off,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1");
+  desk.Main().WizardController->LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(2);
+  const std::vector<uint8_t> datagram = lastArtDmx(desk);
+  ASSERT_GE(datagram.size(), 18u + 52u);
+  // The bar's four pixels as sent: each a different one of red, green, blue and off, in list order.
+  const auto pixelOf = [&](int p) {
+    const size_t c = 18 + 40 + 3 * static_cast<size_t>(p);
+    return QStringLiteral("%1%2%3")
+        .arg(datagram[c], 2, 16, QLatin1Char('0'))
+        .arg(datagram[c + 1], 2, 16, QLatin1Char('0'))
+        .arg(datagram[c + 2], 2, 16, QLatin1Char('0'));
+  };
+  const QStringList order{QStringLiteral("ff0000"), QStringLiteral("00ff00"), QStringLiteral("0000ff"),
+                          QStringLiteral("000000")};
+  const qsizetype first = order.indexOf(pixelOf(0));
+  ASSERT_GE(first, 0) << pixelOf(0).toStdString();
+  for (int p = 1; p < 4; ++p)
+    EXPECT_EQ(pixelOf(p), order[(first + p) % 4]) << "pixel " << p;
+  // tshark reads the same channels 1..52 from the wire.
+  QString sent;
+  for (size_t c = 18; c < 18 + 52; ++c)
+    sent += QStringLiteral("%1").arg(datagram[c], 2, 16, QLatin1Char('0'));
+  ExpectTsharkDecodesArtDmx(datagram, sent);
 }

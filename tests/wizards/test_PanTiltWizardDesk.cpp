@@ -4,6 +4,8 @@
 // and moves the heads when a show brings new named positions; tshark decodes one datagram.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "WizardDeskTestUtil.h"
@@ -141,4 +143,58 @@ TEST(PanTiltWizardDesk, AMacroListStepsOnTheFixturesChannels) {
   desk.Main().WizardController->SaveConfigurations(saved, master);
   EXPECT_TRUE(saved.Get(1).WizardParameterMacro.startsWith(QStringLiteral("List=Low|High|Missing,Speed=0,Solo=1,Off=0")))
       << saved.Get(1).WizardParameterMacro.toStdString();
+}
+
+namespace {
+// Two heads (pan, fine, tilt, fine) in group 0 on channels 1..4 and 11..14, side by side on the LED
+// canvas, with two named positions.
+QString matrixHeads() {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 2; ++i)
+    xml += QStringLiteral("<device name=\"Head_%1\" StartChannel=\"%2\" ChannelCount=\"5\" WizardGroup=\"0\" "
+                          "PanAvailable=\"True\" PanChannel=\"1\" FinePanAvailable=\"True\" FinePanChannel=\"2\" "
+                          "TiltAvailable=\"True\" TiltChannel=\"3\" FineTiltAvailable=\"True\" FineTiltChannel=\"4\" "
+                          "DimmerAvailable=\"True\" DimmerChannel=\"5\"/>")
+               .arg(i)
+               .arg(10 * (i - 1) + 1);
+  return xml + QStringLiteral(
+                   "</devices><ledFramesConfig>"
+                   "<ledFrameConfig posX=\"0\" posY=\"0\" active=\"false\" ledFrameName=\"Head_1\"/>"
+                   "<ledFrameConfig posX=\"1\" posY=\"0\" active=\"false\" ledFrameName=\"Head_2\"/>"
+                   "</ledFramesConfig><wizardpositions>"
+                   "<positions name=\"Down\"><position fixtureName=\"Head_1\" x=\"1000\" y=\"2000\"/>"
+                   "<position fixtureName=\"Head_2\" x=\"1000\" y=\"2000\"/></positions>"
+                   "<positions name=\"Up\"><position fixtureName=\"Head_1\" x=\"50000\" y=\"60000\"/>"
+                   "<position fixtureName=\"Head_2\" x=\"50000\" y=\"60000\"/></positions>"
+                   "</wizardpositions>");
+}
+}  // namespace
+
+TEST(PanTiltWizardDesk, TheMatrixEffectPutsHeadsBetweenTwoPositionsByTheirPixels) {
+  TOverridesOff restore;
+  TDeskHarness desk;
+  desk.OpenShowXml(matrixHeads(), QStringLiteral("matrix.show"));
+  const QString head = QStringLiteral("Solo=1,Off=0,EffectId=4,Smooth=0,PositionMatrix1=Down,PositionMatrix2=Up,");
+  struct Case {
+    const char *name;
+    const char *effect;
+    std::vector<int> want; // pan, tilt of both heads
+  } cases[] = {
+      {"white: the second position", "$ptwizEffectId=1$|$ptwizEffect_color=4294967295$", {50000, 60000, 50000, 60000}},
+      {"black: the first position", "$ptwizEffectId=1$|$ptwizEffect_color=4278190080$", {1000, 2000, 1000, 2000}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    loadPanTilt(desk, head + QStringLiteral("MatrixEffect=") + QLatin1String(c.effect));
+    desk.Tick(3);
+    EXPECT_EQ((std::vector<int>{word(desk, 1), word(desk, 3), word(desk, 11), word(desk, 13)}), c.want);
+  }
+  // A chessboard of one-pixel squares: one head up, the other down.
+  loadPanTilt(desk, head + QStringLiteral("MatrixEffect=$ptwizEffectId=13$|$ptwizSize=1$|$ptwizChange_time=100000$|"
+                                          "$ptwizColor_source=0$|$ptwizEffect_color=4294967295$|"
+                                          "$ptwizColor_2=4278190080$"));
+  desk.Tick(3);
+  const std::set<int> pans{word(desk, 1), word(desk, 11)};
+  EXPECT_EQ(pans, (std::set<int>{1000, 50000}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

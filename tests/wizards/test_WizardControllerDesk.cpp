@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/frMain.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "model/classDevices.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardPosition.h"
@@ -175,4 +177,75 @@ TEST(WizardControllerDesk, SoloChangesWhileTicksRun) {
   desk.Tick();
   EXPECT_EQ(desk.Channel(0, 1), 200) << "the master drives the group";
   EXPECT_EQ(desk.Channel(0, 5), 0) << "group 2 has no dimmer wizard on";
+}
+
+TEST(WizardControllerDesk, AChannelWizardInMatrixModeDrawsItsEffectOnTheDimmers) {
+  TDeskHarness desk;
+  desk.OpenShowXml(controllerFixtures(), QStringLiteral("matrix.show"));
+  TWizardController &wizards = *desk.Main().WizardController;
+  // Group 0's dimmers from a white fixed-colour LED effect; the fifth dimmer is in another group.
+  TWizardConfigs scene;
+  scene.Get(0).Text(wckDimmer) =
+      QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=1$|$wizEffect_color=4294967295$");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 5), (std::vector<int>{255, 255, 255, 255, 0}));
+
+  // Black effect with on/off values: the off value.
+  scene.Get(0).Text(wckDimmer) = QStringLiteral(
+      "Solo=1,Off=0,EffectId=6,MatrixVal=1,ValueOn=200,ValueOff=30,MatrixEffect=$wizEffectId=1$|$wizEffect_color=0$");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 4), (std::vector<int>{30, 30, 30, 30}));
+
+  // The effect's text comes back from the container and plays the same when read again.
+  TWizardConfigs saved;
+  TWizardConfig master;
+  wizards.SaveConfigurations(saved, master);
+  QString text = saved.Get(0).Text(wckDimmer);
+  EXPECT_TRUE(text.contains(QStringLiteral("MatrixEffect=$wizEffectId=1$|"))) << text.toStdString();
+  scene.Get(0).Text(wckDimmer) = text.replace(QStringLiteral("ValueOff=30"), QStringLiteral("ValueOff=40"));
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channels(0, 4), (std::vector<int>{40, 40, 40, 40}));
+
+  // The dimmers laid two by two on the canvas under a chessboard of one-pixel squares: two lit.
+  for (int i = 0; i < 4; ++i) {
+    TLedFrame *frame = desk.Main().LedFramesGlobal->GetFrame(QStringLiteral("Dim_%1").arg(i + 1));
+    ASSERT_NE(frame, nullptr);
+    frame->PosX = i % 2;
+    frame->PosY = i / 2;
+  }
+  scene.Get(0).Text(wckDimmer) =
+      QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=13$|$wizSize=1$|$wizChange_time=100000$|"
+                     "$wizColor_source=0$|$wizEffect_color=4294967295$|$wizColor_2=4278190080$");
+  wizards.LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(3);
+  const std::vector<int> board = desk.Channels(0, 4);
+  EXPECT_EQ(std::count(board.begin(), board.end(), 255), 2);
+  EXPECT_EQ(std::count(board.begin(), board.end(), 0), 2);
+  EXPECT_EQ(board[0], board[3]) << "the diagonal squares match";
+
+  // Effect texts the slot cannot play write nothing, never stop the tick, and an id it has no
+  // effect for keeps its items for the next save.
+  struct BadText {
+    const char *text;
+    bool keptWhole;
+  } bad[] = {{"$wizEffectId=77$|$wizSpeed=5$", true},
+             {"$wizEffectId=26$", true},
+             {"$wizEffectId=1$|$wizPosResWidth=-99999$", false},
+             {"$wizEffectId=x$", false}};
+  for (const BadText &b : bad) {
+    SCOPED_TRACE(b.text);
+    scene.Get(0).Text(wckDimmer) = QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=") + QLatin1String(b.text);
+    wizards.LoadConfigurations(scene, TWizardConfig());
+    desk.Tick(2);
+    TWizardConfigs kept;
+    wizards.SaveConfigurations(kept, master);
+    const QString text = kept.Get(0).Text(wckDimmer);
+    if (b.keptWhole) {
+      EXPECT_TRUE(text.contains(QLatin1String(b.text))) << text.toStdString();
+    }
+  }
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -28,6 +28,10 @@ struct TWizardMatrixLinks {
   std::function<void(const std::function<void()> &)> RunPaused;
   // The LED panel's master picture as last mixed (null: none).
   std::function<const TSuperFastImage *()> GlobalImage;
+  // The same picture as the wizards' matrix mode reads it in the output cycle: a view over the
+  // master mixer's pixels (no copy), made again inside the engine pause whenever the mixer is
+  // resized.
+  QImage MasterPicture;
 };
 TWizardMatrixLinks &WizardMatrixLinks();
 

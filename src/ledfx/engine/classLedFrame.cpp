@@ -4,12 +4,16 @@
 #include "engine/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
 #include "ledfx/engine/SuperFastImage.h"
+#include "ledfx/engine/WizardLedFrames.h"
 #include "ledfx/engine/XYChannelList.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
+#include "model/classIntList.h"
+#include "wizards/classWizardParameterChannelDeviceValue.h"
 #include "platform/Rtl.h"
 
+#include <QImage>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
@@ -135,10 +139,38 @@ void TLedFrame::Highlight(TProcessOutputExt &POExt) const {
       return;
 }
 
+TLedImageView LedImageView(const TSuperFastImage *img) {
+  if (!img)
+    return {};
+  return {img->Bits(), img->Width(), img->Height()};
+}
+
+TLedImageView LedImageView(const QImage &img) {
+  switch (img.format()) {
+  case QImage::Format_RGB32:
+  case QImage::Format_ARGB32:
+  case QImage::Format_ARGB32_Premultiplied:
+    break;
+  default:
+    return {};
+  }
+  // constBits never detaches a shared image; 32-bit lines carry no padding.
+  if (img.isNull() || img.bytesPerLine() != qsizetype(img.width()) * 4)
+    return {};
+  return {reinterpret_cast<const TColor32 *>(img.constBits()), img.width(), img.height()};
+}
+
 void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POExt, const TProcessOutput *POColors,
                                      const TSuperFastImage *img, const TLedMapOptions &o,
                                      const TChannelFadePriority *priority) {
-  if (!img || !POExt)
+  if (img)
+    ProcessOnlyLEDFrames(frameIndex, POExt, POColors, LedImageView(img), o, priority);
+}
+
+void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POExt, const TProcessOutput *POColors,
+                                     const TLedImageView &img, const TLedMapOptions &o,
+                                     const TChannelFadePriority *priority) {
+  if (!img.Bits || !POExt)
     return;
   const int cm = ColorMode;
   if (cm < 0 || cm >= LED_COLOR_MODE_COUNT)
@@ -154,8 +186,6 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
       over = &POColors->ledPanelColors[static_cast<size_t>(d)];
   }
   const bool ltp = priority && priority->Priority[CHANNEL_LEDPANEL] == cpLTP;
-  const int32_t w = img->Width(), h = img->Height();
-  const TColor32 *bits = img->Bits();
   int32_t *out = POExt->channels.data();
   const int64_t n = int64_t(Cols) * Rows;
   const int advance = LedPixelAdvance(cm);
@@ -185,9 +215,7 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
       sx += o.OffsetX;
       sy = o.InvertAxis ? int64_t(Rows / 2) + PosY + FZ : sy + o.OffsetY;
     }
-    // A point outside the picture is never read: it counts as black.
-    const TColor32 px =
-        sx >= 0 && sy >= 0 && sx < w && sy < h ? bits[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)] : 0;
+    const TColor32 px = img.At(sx, sy);
     p.R = RedComponent(px);
     p.G = GreenComponent(px);
     p.B = BlueComponent(px);
@@ -230,7 +258,7 @@ void TLedFrame::ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POEx
   }
 }
 
-bool TLedFrame::mapRGBRows(int32_t *out, const TSuperFastImage *img, const TLedMapOptions &o,
+bool TLedFrame::mapRGBRows(int32_t *out, const TLedImageView &img, const TLedMapOptions &o,
                            const TRecRGBWA *over) const {
   // The panel of most rigs: red, green and blue per pixel, filled by rows from one start channel,
   // on the picture as it lies. Every other setting takes the general way, pixel by pixel.
@@ -241,8 +269,8 @@ bool TLedFrame::mapRGBRows(int32_t *out, const TSuperFastImage *img, const TLedM
   const int64_t first = StartChannel, last = first + int64_t(Cols) * Rows * 3 - 1;
   if (first < 1 || last > CHANNEL_COUNT_EXT_CONST)
     return false;
-  const int32_t w = img->Width(), h = img->Height();
-  const TColor32 *bits = img->Bits();
+  const int32_t w = img.Width, h = img.Height;
+  const TColor32 *bits = img.Bits;
   const uint32_t mask = (o.RChannel ? 0xFF0000u : 0) | (o.GChannel ? 0xFF00u : 0) | (o.BChannel ? 0xFFu : 0);
   int32_t *c = out + first;
   for (int32_t o2 = 0; o2 < Rows; ++o2) {
@@ -260,10 +288,88 @@ bool TLedFrame::mapRGBRows(int32_t *out, const TSuperFastImage *img, const TLedM
   return true;
 }
 
+namespace {
+
+// Writes one wizard pixel at channel c of an ordinary buffer in colour mode cm (n: pixels of the
+// frame, for the planar modes). False when the pixel would pass the buffer's last channel: then
+// nothing of it is written and the caller stops. A pixel before channel 1 is left out (true), as
+// the engine's own mapping does.
+bool ledWizardWritePixel(TProcessOutput &po, int cm, int64_t c, int64_t n, const TLedPixel &p) {
+  if (LedPixelLastChannel(cm, c, n) > CHANNEL_COUNT_CONST)
+    return false;
+  if (c >= 1)
+    LedWritePixel(po.channels.data(), cm, c, n, p);
+  return true;
+}
+
+// The components of a wizard pixel after the enables: the brightness is taken from the colour as
+// given, before red, green and blue are switched off.
+void ledWizardApplyEnables(TLedPixel &p, bool useRGB, bool useW, bool useA) {
+  p.Mono = LedMonoValue(p.R, p.G, p.B);
+  if (!useRGB)
+    p.R = p.G = p.B = 0;
+  if (!useW)
+    p.W = 0;
+  if (!useA)
+    p.A = 0;
+}
+
+} // namespace
+
+void TLedFrame::ProcessForWizard(TProcessOutputExt * /*POExt*/, TProcessOutput * /*POColors*/, TProcessOutput *PO,
+                                 const TLedImageView &img, TFixtureResourceFilter ct, bool UseRGB, bool UseW,
+                                 bool useA, bool UseFixedValue, uint16_t ValueOn, uint16_t ValueOff) const {
+  if (!img.Bits || !PO)
+    return;
+  const int cm = ColorMode;
+  const bool colour = ct == frfColor;
+  if (colour && cm != LED_SINGLE_FIXTURE_COLOR_MODE && (cm < 0 || cm >= LED_COLOR_MODE_COUNT))
+    return;
+  if (colour && cm == LED_SINGLE_FIXTURE_COLOR_MODE && !FDevice)
+    return;
+  const int64_t n = int64_t(Cols) * Rows;
+  const int advance = colour && cm != LED_SINGLE_FIXTURE_COLOR_MODE ? LedPixelAdvance(cm) : 0;
+  TLedFillCursor cur;
+  TLedPixel p;
+  p.Dimmer = Dimmer;
+  cur.Start(fillSetup());
+  while (cur.Next()) {
+    const TColor32 px = img.At(cur.X, cur.Y);
+    p.R = RedComponent(px);
+    p.G = GreenComponent(px);
+    p.B = BlueComponent(px);
+    p.W = p.A = LedMonoValue(p.R, p.G, p.B);
+    ledWizardApplyEnables(p, UseRGB, UseW, useA);
+    if (!colour) {
+      // A channel family: only the first cell counts.
+      if (!FDevice)
+        return;
+      const uint8_t value = !UseFixedValue ? p.Mono : static_cast<uint8_t>((p.Mono != 0 ? ValueOn : ValueOff) >> 8);
+      FDevice->SetChannelValueByType(ct, *PO, value, true, true, 0);
+      return;
+    }
+    if (cm == LED_SINGLE_FIXTURE_COLOR_MODE) {
+      const TFixtureType t = FDevice->FixType;
+      if (t == ftLED1Round || t == ftLED1Rect)
+        FDevice->SetDimmer(*PO, static_cast<uint8_t>(led_detail::pack332(p.R, p.G, p.B)));
+      else if ((t == ftScan || t == ftMovingHead) && p.Mono == 0)
+        FDevice->SetRGB(*PO, 255, 255, 255, true, 0, 0);
+      else
+        FDevice->SetRGB(*PO, p.R, p.G, p.B, true, 0, 0);
+      return;
+    }
+    if (!ledWizardWritePixel(*PO, cm, cur.Channel, n, p))
+      return;
+    cur.Advance(advance);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The list
 
-TLedFrames::TLedFrames(int32_t width, int32_t height) { Resize(width, height); }
+TLedFrames::TLedFrames(int32_t width, int32_t height) : FWizard(std::make_unique<TWizardLedFrames>(*this)) {
+  Resize(width, height);
+}
 
 TLedFrames::~TLedFrames() { Clear(); }
 
@@ -329,6 +435,9 @@ void TLedFrames::Verify(TDevice *device) {
     f->FillMode = 0;
     f->InvertHorizontal = f->InvertVertical = false;
     f->ColorCorrection = false;
+    // A single fixture points at its cell too: the pan/tilt wizard's matrix effect reads where
+    // its heads lie on the canvas.
+    device->LedFrame = f;
   }
   f->ValidatePosition();
 }
@@ -344,8 +453,8 @@ void TLedFrames::EndVerify() {
 
 void TLedFrames::SyncronizeWithDevices(const TDevices &devices) {
   StartVerify();
-  // A fixture points at its frame only while it has a panel frame: pointers to frames freed
-  // below must not survive.
+  // A fixture points at its frame only while it has one: pointers to frames freed below must not
+  // survive.
   for (int i = 0; i < devices.Count(); ++i)
     if (TDevice *d = devices.Get(i))
       d->LedFrame = nullptr;
@@ -363,6 +472,16 @@ void TLedFrames::SyncronizeWithDevices(const TDevices &devices) {
 }
 
 void TLedFrames::publishFrameInfo() {
+  FFrameOfDevice.clear();
+  for (size_t i = 0; i < LedFrames.size(); ++i) {
+    const TLedFrame *f = LedFrames[i].get();
+    const int32_t d = f && f->FDevice ? f->FDevice->GetDeviceIndex() : -1;
+    if (d < 0 || d > CHANNEL_COUNT_EXT_CONST)
+      continue;
+    if (static_cast<size_t>(d) >= FFrameOfDevice.size())
+      FFrameOfDevice.resize(static_cast<size_t>(d) + 1, -1);
+    FFrameOfDevice[static_cast<size_t>(d)] = static_cast<int32_t>(i);
+  }
   if (SuperFastFrameInfoArray.size() != LedFrames.size())
     SuperFastFrameInfoArray.resize(LedFrames.size());
   for (size_t i = 0; i < LedFrames.size(); ++i) {
@@ -498,5 +617,119 @@ void TLedFrames::ProcessOnlyLEDFrames(TProcessOutputExt *POExt, const TProcessOu
     o.OffsetX = ZX ? static_cast<int32_t>(Trunc((f->FZ - centre) * factorX)) : 0;
     o.OffsetY = ZY ? static_cast<int32_t>(Trunc((f->FZ - centre) * factorY)) : 0;
     f->ProcessOnlyLEDFrames(static_cast<int32_t>(i), POExt, POColors, img, o, ChannelFadePriority);
+  }
+}
+
+int32_t TLedFrames::frameOf(const TDevice *device) const {
+  const int32_t d = device->GetDeviceIndex();
+  if (d >= 0 && static_cast<size_t>(d) < FFrameOfDevice.size()) {
+    const int32_t i = FFrameOfDevice[static_cast<size_t>(d)];
+    if (i >= 0 && static_cast<size_t>(i) < LedFrames.size() && LedFrames[static_cast<size_t>(i)] &&
+        LedFrames[static_cast<size_t>(i)]->FDevice == device)
+      return i;
+  }
+  // The device list moved since the frames were synchronised: look the frame up.
+  for (size_t i = 0; i < LedFrames.size(); ++i)
+    if (LedFrames[i] && LedFrames[i]->FDevice == device)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TLedFrames::ProcessForWizard(TProcessOutputExt *POExt, TProcessOutput *POColors, TProcessOutput *PO,
+                                  const TLedImageView &img, TFixtureResourceFilter ct,
+                                  const std::vector<TDevice *> *DeviceList,
+                                  const std::vector<TWizardDeviceChannel *> *WizardParameterChannelDeviceValueList,
+                                  bool UseRGB, bool UseW, bool useA, bool UseFixedValue, bool ledFrameBlackout) const {
+  if (!img.Bits)
+    return;
+  if (DeviceList) {
+    const TLedMapOptions panel{UseRGB, UseRGB, UseRGB, useA, UseW, 0, 0, false};
+    for (const TDevice *d : *DeviceList) {
+      if (!d || d->IsForSuperColor || d->OnlyFor3D)
+        continue;
+      const int32_t i = frameOf(d);
+      if (i < 0)
+        continue;
+      TLedFrame &f = *LedFrames[static_cast<size_t>(i)];
+      if (d->FixType == ftLEDPanel) {
+        if (ledFrameBlackout)
+          continue;
+        // The panel's colour override merges by the show's LED-panel priority, as in the
+        // engine's own mapping.
+        f.ProcessOnlyLEDFrames(i, POExt, POColors, img, panel, &GlobalChannelFadePriority);
+        if (POColors && static_cast<size_t>(i) < POColors->ledPanelWasUsedByWizard.size())
+          POColors->ledPanelWasUsedByWizard[static_cast<size_t>(i)] = true;
+      } else {
+        f.ProcessForWizard(POExt, POColors, PO, img, ct, UseRGB, UseW, useA, UseFixedValue, 0, 0);
+      }
+    }
+  }
+  if (WizardParameterChannelDeviceValueList)
+    for (const TWizardDeviceChannel *e : *WizardParameterChannelDeviceValueList) {
+      if (!e || !e->Device)
+        continue;
+      const int32_t i = frameOf(e->Device);
+      if (i >= 0)
+        LedFrames[static_cast<size_t>(i)]->ProcessForWizard(POExt, POColors, PO, img, ct, UseRGB, UseW, useA,
+                                                            UseFixedValue, e->ValueOn, e->ValueOff);
+    }
+}
+
+void TLedFrames::ProcessLEDFrameColorWizard(TProcessOutput &PO, const TDevice &d, int32_t pixelIndex, bool UseRGB,
+                                            bool UseW, bool useA, uint8_t r, uint8_t g, uint8_t b, uint8_t w,
+                                            uint8_t a, uint8_t dimmer) {
+  const int cm = d.LedFrameColorMode;
+  if (cm < 0 || cm >= LED_COLOR_MODE_COUNT)
+    return;
+  TLedPixel p;
+  p.R = r;
+  p.G = g;
+  p.B = b;
+  p.W = w;
+  p.A = a;
+  p.Dimmer = dimmer;
+  ledWizardApplyEnables(p, UseRGB, UseW, useA);
+  const int64_t base = int64_t(d.StartChannel) + d.LedFrameStartChannel - 1;
+  const int64_t cols = std::max(d.GetLedFrameCols(), 0), rows = std::max(d.GetLedFrameRows(), 0);
+  const int64_t n = cols * rows;
+  const int64_t step = d.DMXChannelCountPerPixel();
+  const int advance = LedPixelAdvance(cm);
+  // count pixels one after the other from the base channel, until one passes the buffer.
+  const auto run = [&](int64_t count) {
+    for (int64_t k = 0, c = base; k < count; ++k, c += advance)
+      if (!ledWizardWritePixel(PO, cm, c, n, p))
+        return;
+  };
+  if (pixelIndex != -1) {
+    if (d.FixType == ftRibalta) {
+      // A pixel the bar does not have would light the next fixture's channels.
+      if (pixelIndex < 0 || pixelIndex >= cols)
+        return;
+      const int64_t k = d.LedFrameInvertHorizontal ? cols - pixelIndex - 1 : pixelIndex;
+      ledWizardWritePixel(PO, cm, base + step * k, n, p);
+    } else if (d.FixType == ftMovingPanelRound) {
+      if (pixelIndex < 0 || static_cast<size_t>(pixelIndex) >= d.RingChannels.size())
+        return;
+      const TIntList &ring = d.RingChannels[static_cast<size_t>(pixelIndex)];
+      for (int k = 0; k < ring.Count(); ++k)
+        if (!ledWizardWritePixel(PO, cm, base + ring.GetInteger(k) - 1, n, p))
+          return;
+    }
+    return;
+  }
+  switch (d.FixType) {
+  case ftLEDPanel: run(n); break;
+  case ftMovingPanel:
+  case ftMovingPanelRound:
+    if (d.GetLedFrameFillMode() == 4) {
+      for (const int32_t m : d.aCustomLEDMap)
+        if (m > 0 && !ledWizardWritePixel(PO, cm, base + m - 1, n, p))
+          return;
+    } else {
+      run(n);
+    }
+    break;
+  case ftRibalta: run(cols); break;
+  default: break;
   }
 }

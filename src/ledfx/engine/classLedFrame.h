@@ -22,8 +22,13 @@ class TDevices;
 class TProcessOutput;
 class TProcessOutputExt;
 class TSuperFastImage;
+class QImage;
 class TChannelFadePriority;
+class TWizardDeviceChannel;
+class TWizardLedFrames;
 struct TRecRGBWA;
+enum TFixtureResourceFilter : uint8_t;
+using TColor32 = uint32_t;
 class TLedFrame;
 
 inline constexpr int32_t LED_SINGLE_FIXTURE_COLOR_MODE = 99;
@@ -41,6 +46,23 @@ struct TLedRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   bool operator==(const TLedRect &) const = default;
 };
+
+// A picture the frames read: 32-bit pixels (alpha, red, green, blue from the top byte down), row
+// after row without padding. Null bits: no picture (nothing is written).
+struct TLedImageView {
+  const TColor32 *Bits = nullptr;
+  int32_t Width = 0, Height = 0;
+  TColor32 At(int64_t x, int64_t y) const {
+    // A point outside the picture is never read: it counts as black.
+    return x >= 0 && y >= 0 && x < Width && y < Height
+               ? Bits[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]
+               : 0;
+  }
+};
+TLedImageView LedImageView(const TSuperFastImage *img);
+// A view over a QImage of 32 bits per pixel (RGB32 or ARGB32, premultiplied or not); any other
+// format gives no picture, since converting it would allocate in the output cycle.
+TLedImageView LedImageView(const QImage &img);
 
 // What the per-cycle mapping reads besides the buffers: colour enables and depth offsets.
 struct TLedMapOptions {
@@ -62,6 +84,18 @@ public:
   void ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POExt, const TProcessOutput *POColors,
                             const TSuperFastImage *img, const TLedMapOptions &options,
                             const TChannelFadePriority *priority);
+  void ProcessOnlyLEDFrames(int32_t frameIndex, TProcessOutputExt *POExt, const TProcessOutput *POColors,
+                            const TLedImageView &img, const TLedMapOptions &options,
+                            const TChannelFadePriority *priority);
+  // The wizards' mapping of a picture onto this frame, written into PO (POExt and POColors are not
+  // used). A family other than frfColor writes the brightness of the first cell in fill order
+  // (or, with UseFixedValue, the high byte of ValueOn for a lit cell and of ValueOff for a black
+  // one) to the fixture's channel of that family; frfColor writes every cell in the frame's
+  // colour mode, or colours the single fixture of a 1 x 1 frame (mode 99). Output cycle; no
+  // allocation.
+  void ProcessForWizard(TProcessOutputExt *POExt, TProcessOutput *POColors, TProcessOutput *PO,
+                        const TLedImageView &img, TFixtureResourceFilter ct, bool UseRGB, bool UseW, bool useA,
+                        bool UseFixedValue, uint16_t ValueOn, uint16_t ValueOff) const;
 
   TDevice *Device() const { return FDevice; }
   int32_t MaxWidth() const { return FMaxWidth; }
@@ -79,7 +113,7 @@ public:
 
 private:
   // The RGB panel filled by rows, row by row; false (nothing written) for any other setting.
-  bool mapRGBRows(int32_t *out, const TSuperFastImage *img, const TLedMapOptions &o, const TRecRGBWA *over) const;
+  bool mapRGBRows(int32_t *out, const TLedImageView &img, const TLedMapOptions &o, const TRecRGBWA *over) const;
 
 public:
 
@@ -144,14 +178,38 @@ public:
                             bool ZY, bool ZRotate, int32_t LedWidth, int32_t LedHeight,
                             const TChannelFadePriority *ChannelFadePriority);
 
+  // The wizards in matrix mode (output cycle; no allocation). With a DeviceList, the frames of
+  // those fixtures (not colour-changer or 3D-only ones): an LED panel mapped as the engine maps
+  // it into POExt and marked in POColors as drawn by a wizard (left out entirely under
+  // ledFrameBlackout), any other frame through TLedFrame::ProcessForWizard. With a list of
+  // device channels, the frame of each entry's fixture with the entry's on and off values.
+  void ProcessForWizard(TProcessOutputExt *POExt, TProcessOutput *POColors, TProcessOutput *PO,
+                        const TLedImageView &img, TFixtureResourceFilter ct, const std::vector<TDevice *> *DeviceList,
+                        const std::vector<TWizardDeviceChannel *> *WizardParameterChannelDeviceValueList,
+                        bool UseRGB, bool UseW, bool useA, bool UseFixedValue, bool ledFrameBlackout) const;
+  // One colour into one pixel of a pixel fixture (a pixel of a bar, a ring of a round panel) or,
+  // for pixelIndex -1, into all its pixels, in the fixture's colour mode. Output cycle; no
+  // allocation.
+  static void ProcessLEDFrameColorWizard(TProcessOutput &PO, const TDevice &d, int32_t pixelIndex, bool UseRGB,
+                                         bool UseW, bool useA, uint8_t r, uint8_t g, uint8_t b, uint8_t w,
+                                         uint8_t a, uint8_t dimmer);
+
+  // These frames behind the wizards' interfaces (pixel fixtures and matrix mode).
+  TWizardLedFrames &Wizard() const { return *FWizard; }
+
   int32_t FMinZ = 0, FMaxZ = 0;
   double FCounterZ = 0;
   std::vector<std::unique_ptr<TLedFrame>> LedFrames;
 
 private:
   void publishFrameInfo();
+  // The frame index of a fixture (by its position in the device list), -1 without a frame.
+  int32_t frameOf(const TDevice *device) const;
   void freeFrame(std::unique_ptr<TLedFrame> &frame);
 
   uint8_t FDimmer = 255;
   int32_t FMaxWidth = 0, FMaxHeight = 0;
+  // Frame index by device index, rebuilt with the frames (a fixture has at most one frame).
+  std::vector<int32_t> FFrameOfDevice;
+  std::unique_ptr<TWizardLedFrames> FWizard;
 };

@@ -272,6 +272,8 @@ TEST(LedFrames, WhichFixturesGetAFrame) {
   EXPECT_EQ(d->ColorMode, LED_SINGLE_FIXTURE_COLOR_MODE);
   EXPECT_EQ(d->StartChannel, 4);
   EXPECT_EQ(d->Cols * d->Rows, 1);
+  EXPECT_EQ(s.devices.Get(1)->LedFrame, d) << "a single fixture points at its cell";
+  EXPECT_EQ(par->LedFrame, nullptr);
   const TLedFrame *p = s.frames.GetFrame("Panel");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->StartChannel, 100);
