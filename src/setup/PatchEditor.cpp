@@ -1,5 +1,7 @@
 #include "setup/PatchEditor.h"
 
+#include "setup/LEDLocator.h"
+
 #include "fixtures/DeviceLite.h"
 #include "model/DMXPublic.h"
 #include "model/DeviceImport.h"
@@ -304,6 +306,21 @@ TDevice *TPatchEditor::AddNew(std::unique_ptr<TDevice> device) {
   TDevice *added = nullptr;
   paused([&] {
     added = FRefs.Devices->AddDevice(std::move(device));
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
+  return added;
+}
+
+std::vector<TDevice *> TPatchEditor::AddLedPanels(const std::vector<TLEDPanelSpec> &panels) {
+  std::vector<TDevice *> added;
+  if (panels.empty())
+    return added;
+  paused([&] {
+    for (const TLEDPanelSpec &p : panels)
+      if (TDevice *d = FRefs.Devices->AddNewLedPanel(p.Prefix, p.Universe, p.Channel, p.Count, p.ColorMode, p.Dir,
+                                                     p.Invert))
+        added.push_back(d);
     if (FRefs.StructureChanged)
       FRefs.StructureChanged();
   });

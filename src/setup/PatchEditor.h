@@ -18,6 +18,7 @@
 #include <vector>
 
 class TDevices;
+struct TLEDPanelSpec;
 
 // ---- Addressing: a fixture's StartChannel is global and 1-based; windows show it as a
 // 0-based universe and a 1-based channel of 512.
@@ -144,6 +145,9 @@ public:
 
   // Appends a fixture made in the fixture editor.
   TDevice *AddNew(std::unique_ptr<TDevice> device);
+  // One LED panel per strip the LED locator found, all joining in one pause. Returns the panels
+  // added (a strip whose prefix1..prefix1000 are all taken is left out).
+  std::vector<TDevice *> AddLedPanels(const std::vector<TLEDPanelSpec> &panels);
   // After the fixture editor changed a listed fixture: whoever copied its roles or geometry
   // takes them again.
   void Edited();

@@ -190,6 +190,7 @@ public:
   void ckRGBClick();
   void btLEDChangeSizeClick();
   void btOrganizeFixturesInMatrixClick();
+  void btLocateChannelsClick();
   void RefreshLedSizeLabel();
   // Line 0 "Edit default panels", then the direct-mapped panels with their frame indexes.
   QString DirectMapLine(int line) const;

@@ -12,6 +12,7 @@
 #include "setup/ShowSetUpMatrix.h"
 #include "setup/frLedEffectsSize.h"
 #include "setup/frShowSetUpArrangeMatrix.h"
+#include "setup/frShowSetUpLEDLocator.h"
 #include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -34,9 +35,8 @@
 namespace {
 
 // The LED layout editor is a control of its own that this window does not have yet: its zoom,
-// its frame selection and the channel locator stay off until then.
+// and its frame selection stay off until then.
 constexpr const char *LED_EDITOR_NOT_BUILT = "The LED layout editor is not available yet.";
-constexpr const char *LED_LOCATOR_NOT_BUILT = "The LED channel locator is not available yet.";
 
 template <class T> T *matrixControl(QWidget *parent, QBoxLayout *layout, const char *name) {
   auto *c = new T(parent);
@@ -104,8 +104,6 @@ void TfrmShowSetUp::createMatrixTab() {
     b->setEnabled(false);
   ckTestFixturesMatrix->setEnabled(false);
   ckTestFixturesMatrix->setToolTip(QString::fromLatin1(LED_EDITOR_NOT_BUILT));
-  btLocateChannels->setEnabled(false);
-  btLocateChannels->setToolTip(QString::fromLatin1(LED_LOCATOR_NOT_BUILT));
   edPixelUniverse->setEnabled(false);
   edPixelChannel->setEnabled(false);
   lbPixelCursorXY->setVisible(false);
@@ -130,6 +128,7 @@ void TfrmShowSetUp::createMatrixTab() {
   });
   connect(btLEDChangeSize, &QPushButton::clicked, this, &TfrmShowSetUp::btLEDChangeSizeClick);
   connect(btOrganizeFixturesInMatrix, &QPushButton::clicked, this, &TfrmShowSetUp::btOrganizeFixturesInMatrixClick);
+  connect(btLocateChannels, &QPushButton::clicked, this, &TfrmShowSetUp::btLocateChannelsClick);
   connect(lstWizGroup, &QListWidget::itemChanged, this, &TfrmShowSetUp::lstWizGroupClickCheck);
   connect(lstWizGroup, &TsCheckListBox::ClickCheck, this, &TfrmShowSetUp::lstWizGroupClickCheck);
   connect(lstDirectMap, &QListWidget::currentRowChanged, this, &TfrmShowSetUp::lstDirectMapClick);
@@ -315,6 +314,23 @@ void TfrmShowSetUp::btLEDChangeSizeClick() {
   if (FOnSyncLedFrames)
     FOnSyncLedFrames();
   RefreshLedFrameLists();
+}
+
+void TfrmShowSetUp::btLocateChannelsClick() {
+  {
+    // Created panels join the show like imported fixtures: inside the editor's pause, then the
+    // main window hears of the new fixtures.
+    TfrmShowSetUpLEDLocator locator(this, Devices, [this](const std::vector<TLEDPanelSpec> &panels) {
+      const int added = int(Editor->AddLedPanels(panels).size());
+      if (added > 0 && FOnRefreshDeviceList)
+        FOnRefreshDeviceList();
+      return added;
+    });
+    locator.exec();
+  }
+  refreshAfterStructure();
+  RefreshLedFrameLists();
+  sbLed->viewport()->update();
 }
 
 void TfrmShowSetUp::btOrganizeFixturesInMatrixClick() {
