@@ -77,8 +77,8 @@ TfrmShowSetUpLEDLocator::TfrmShowSetUpLEDLocator(QWidget *parent, TDevices *pDev
   edUniverse = NewPatchSpin(this, "edUniverse", 0, LED_LOCATOR_MAX_UNIVERSE, 0);
   lbChannel = ledLocatorLabel(this, "lbChannel", lChannel);
   edChannel = NewPatchSpin(this, "edChannel", 0, 513, 1);
-  // The step is chosen per key press (1, 10 with Ctrl, 100 with Ctrl and Shift).
-  edChannel->setStepModifier(Qt::NoModifier);
+  // The arrow keys step by 1, 10 with Ctrl, 100 with Ctrl and Shift (handled here, so that no
+  // modifier of the style multiplies them again).
   edChannel->installEventFilter(this);
   for (QWidget *w : std::initializer_list<QWidget *>{lbUniverse, edUniverse, lbChannel, edChannel})
     cursor->addWidget(w);
@@ -171,9 +171,14 @@ void TfrmShowSetUpLEDLocator::showEvent(QShowEvent *event) {
 
 bool TfrmShowSetUpLEDLocator::eventFilter(QObject *watched, QEvent *event) {
   if (watched == edChannel && event->type() == QEvent::KeyPress) {
-    const Qt::KeyboardModifiers m = static_cast<QKeyEvent *>(event)->modifiers();
-    const bool ctrl = m.testFlag(Qt::ControlModifier);
-    edChannel->setSingleStep(ctrl && m.testFlag(Qt::ShiftModifier) ? 100 : ctrl ? 10 : 1);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+      const Qt::KeyboardModifiers m = key->modifiers();
+      const bool ctrl = m.testFlag(Qt::ControlModifier);
+      const int step = ctrl && m.testFlag(Qt::ShiftModifier) ? 100 : ctrl ? 10 : 1;
+      edChannel->stepBy(key->key() == Qt::Key_Up ? step : -step);
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
