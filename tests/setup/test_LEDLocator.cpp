@@ -74,6 +74,7 @@ TEST_F(LEDLocatorTest, ChannelStepsIntoTheNeighbouringUniverseAndStopsAtTheEnds)
   };
   for (const Case &c : cases) {
     TLEDLocator locator(*buffer);
+    locator.ClearBuffer();
     const TLEDLocatorCursor at = locator.MoveCursor(c.universe, c.channel);
     EXPECT_EQ(at, c.expected) << c.universe << "/" << c.channel;
     EXPECT_EQ(ledLocatorAt(*buffer, at.Universe, at.Channel), 255);
