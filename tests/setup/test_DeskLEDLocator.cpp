@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "DeskArtNetReplay.h"
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
@@ -121,14 +122,7 @@ TEST(DeskLEDLocator, TsharkInside) {
   desk.OpenShowXml(DeskShowXml(DeskDimmerScenes({{"Up", 0, 0, 200}})));
   DeskClickScene(desk.Main(), 0);
   ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
-  // The last ArtDmx datagram of universe 0 (SubUni and Net at bytes 14 and 15).
-  const auto last = [&] {
-    const auto sent = desk.Pool().SentTo(sinkIP, ArtUDPPort);
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-      if (it->bytes.size() > 18 && it->bytes[14] == 0 && it->bytes[15] == 0)
-        return it->bytes;
-    return std::vector<uint8_t>{};
-  };
+  const auto last = [&] { return DeskLastArtDmxUniverse0(desk, sinkIP); };
   std::vector<std::vector<uint8_t>> packets;
   desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
@@ -152,15 +146,7 @@ TEST(DeskLEDLocator, TsharkInside) {
   ASSERT_EQ(packets.size(), size_t(PACKETS));
   ASSERT_FALSE(packets[0].empty());
 
-  TDatagramSink sink(sinkIP, ArtUDPPort);
-  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
-  TUDPFactory pool;
-  ASSERT_TRUE(pool.Connect(sinkIP, 0, false));
-  cap.SendUntilCaptured([&] {
-    for (const auto &p : packets)
-      pool.Send(sinkIP, sinkIP, p.data(), p.size(), ArtUDPPort);
-  });
-  if (!cap.Captured())
+  if (!DeskReplayToCapture(cap, sinkIP, packets))
     GTEST_SKIP() << cap.Why();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "artnet.output.universe", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), PACKETS) << cap.Log().toStdString();
@@ -175,5 +161,4 @@ TEST(DeskLEDLocator, TsharkInside) {
   };
   EXPECT_TRUE(sent("0000ff00ff000000ff00")) << data.join(u' ').toStdString();
   EXPECT_TRUE(sent("c8")) << data.join(u' ').toStdString();
-  pool.CloseAllConnections();
 }

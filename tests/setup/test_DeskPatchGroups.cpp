@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "DeskArtNetReplay.h"
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/DeskWizardPresets.h"
@@ -227,14 +228,7 @@ TEST(DeskPatchGroups, TsharkInside) {
   for (auto [channel, level] : {std::pair{1, 30}, {2, 10}, {3, 20}})
     POEditDMXManual.channels[static_cast<size_t>(channel)] = level;
   std::vector<std::vector<uint8_t>> packets;
-  // The last ArtDmx datagram of universe 0 (SubUni and Net at bytes 14 and 15).
-  const auto last = [&] {
-    const auto sent = desk.Pool().SentTo(sinkIP, ArtUDPPort);
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-      if (it->bytes.size() > 18 && it->bytes[14] == 0 && it->bytes[15] == 0)
-        return it->bytes;
-    return std::vector<uint8_t>{};
-  };
+  const auto last = [&] { return DeskLastArtDmxUniverse0(desk, sinkIP); };
   desk.Main().PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
     window.show();
@@ -253,15 +247,7 @@ TEST(DeskPatchGroups, TsharkInside) {
   ASSERT_EQ(packets.size(), size_t(PACKETS));
   ASSERT_FALSE(packets[0].empty());
 
-  TDatagramSink sink(sinkIP, ArtUDPPort);
-  ASSERT_TRUE(sink.ok) << sink.error.toStdString();
-  TUDPFactory pool;
-  ASSERT_TRUE(pool.Connect(sinkIP, 0, false));
-  cap.SendUntilCaptured([&] {
-    for (const auto &p : packets)
-      pool.Send(sinkIP, sinkIP, p.data(), p.size(), ArtUDPPort);
-  });
-  if (!cap.Captured())
+  if (!DeskReplayToCapture(cap, sinkIP, packets))
     GTEST_SKIP() << cap.Why();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), PACKETS) << cap.Log().toStdString();
@@ -276,5 +262,4 @@ TEST(DeskPatchGroups, TsharkInside) {
   };
   EXPECT_TRUE(sent("ff7f7f")) << data.join(u' ').toStdString();
   EXPECT_TRUE(sent("1e0a14")) << data.join(u' ').toStdString();
-  pool.CloseAllConnections();
 }
