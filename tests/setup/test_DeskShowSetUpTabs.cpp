@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 #include <QMouseEvent>
