@@ -260,6 +260,29 @@ void TLedEdit::deleteFromMenu(int32_t frameIndex) {
   update();
 }
 
+const QImage &TLedEdit::numberImage(int32_t n) const {
+  // Channels of the extended output divided by 512 stay below 1,024; a show may name more, which
+  // are rendered in the last slot each time.
+  constexpr int32_t cached = 1024;
+  if (FNumberImagesZoom != FZoom) {
+    FNumberImages.assign(cached + 1, QImage());
+    FNumberImagesZoom = FZoom;
+  }
+  QImage &slot = FNumberImages[static_cast<size_t>(n >= 0 && n < cached ? n : cached)];
+  if (slot.isNull() || n < 0 || n >= cached) {
+    const int w = std::max(1, FZoom - 1), h = std::max(1, (FZoom - 1) / 2);
+    slot = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    slot.fill(Qt::transparent);
+    QPainter p(&slot);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(std::max(1, FZoom / 2));
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignVCenter, QString::number(n));
+  }
+  return slot;
+}
+
 void TLedEdit::PaintBuffer(QImage &img) const {
   const QSize size(FLedMaxWidth * FZoom, FLedMaxHeight * FZoom);
   if (img.size() != size || img.format() != QImage::Format_ARGB32)
@@ -311,7 +334,6 @@ void TLedEdit::PaintBuffer(QImage &img) const {
   if (LedFrames) {
     const TLedFrame *edited = editedFrame();
     const auto drawMap = [&](const TXYChannelList &map, bool isEdited) {
-      const bool numbers = z >= 8;
       for (const auto &e : map.List) {
         // Pixels from a show may lie off the canvas: they are clipped, not drawn.
         if (!e || e->X >= FLedMaxWidth || e->Y >= FLedMaxHeight)
@@ -319,13 +341,8 @@ void TLedEdit::PaintBuffer(QImage &img) const {
         const QRgb c = !isEdited ? LED_EDIT_OTHER_PIXEL : e->Selected ? LED_EDIT_PIXEL_SELECTED : LED_EDIT_PIXEL;
         const QRect cell(e->X * z, e->Y * z, z - 1, z - 1);
         p.fillRect(cell, QColor::fromRgba(c));
-        if (numbers) {
-          p.setPen(Qt::black);
-          p.drawText(QRect(cell.left(), cell.top(), cell.width(), cell.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::number(e->Channel / 512));
-          p.drawText(QRect(cell.left(), cell.top() + cell.height() / 2, cell.width(), cell.height() - cell.height() / 2),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(e->Channel % 512));
-        }
+        p.drawImage(cell.left(), cell.top(), numberImage(e->Channel / 512));
+        p.drawImage(cell.left(), cell.top() + cell.height() / 2, numberImage(e->Channel % 512));
       }
     };
     for (const auto &f : LedFrames->LedFrames)

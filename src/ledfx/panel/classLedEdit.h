@@ -135,4 +135,8 @@ private:
   TLedEditPattern *FPattern = nullptr;         // not owned
   QMenu *FPopupMenuDirectEdit = nullptr;
   mutable QImage FBuffer;
+  // The channel numbers drawn on pixels, rendered once per zoom: a large map paints in one pass.
+  const QImage &numberImage(int32_t n) const;
+  mutable std::vector<QImage> FNumberImages;
+  mutable int FNumberImagesZoom = 0;
 };
