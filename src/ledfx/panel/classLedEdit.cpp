@@ -95,23 +95,18 @@ bool TLedEdit::onCanvas(int32_t x, int32_t y) const {
   return x >= 0 && y >= 0 && x < FLedMaxWidth && y < FLedMaxHeight;
 }
 
-void TLedEdit::SetCursorX(int32_t value) {
-  if (value < 0 || value >= FLedMaxWidth)
+void TLedEdit::setCursorAxis(int32_t &axis, int32_t value, int32_t limit) {
+  if (value < 0 || value >= limit)
     return;
-  FCursorX = value;
+  axis = value;
   if (OnChangeCursor)
     OnChangeCursor(this);
   SearchFixturesInCursor();
 }
 
-void TLedEdit::SetCursorY(int32_t value) {
-  if (value < 0 || value >= FLedMaxHeight)
-    return;
-  FCursorY = value;
-  if (OnChangeCursor)
-    OnChangeCursor(this);
-  SearchFixturesInCursor();
-}
+void TLedEdit::SetCursorX(int32_t value) { setCursorAxis(FCursorX, value, FLedMaxWidth); }
+
+void TLedEdit::SetCursorY(int32_t value) { setCursorAxis(FCursorY, value, FLedMaxHeight); }
 
 void TLedEdit::SetSelectionX(int32_t value) {
   if (value >= 0 && value < FLedMaxWidth)
@@ -238,11 +233,15 @@ void TLedEdit::RebuildDirectEditPopUpMenu() {
   }
 }
 
-void TLedEdit::selectFromMenu(int32_t frameIndex) {
+TLedFrame *TLedEdit::directMapFrameAt(int32_t frameIndex) const {
   if (!LedFrames || frameIndex < 0 || frameIndex >= static_cast<int32_t>(LedFrames->LedFrames.size()))
-    return;
-  const TLedFrame *f = LedFrames->LedFrames[static_cast<size_t>(frameIndex)].get();
-  if (!f || f->FillMode != 5 || !f->Device())
+    return nullptr;
+  TLedFrame *f = LedFrames->LedFrames[static_cast<size_t>(frameIndex)].get();
+  return f && f->FillMode == 5 && f->Device() ? f : nullptr;
+}
+
+void TLedEdit::selectFromMenu(int32_t frameIndex) {
+  if (!directMapFrameAt(frameIndex))
     return;
   SetEditDirectMapIndex(frameIndex);
   if (OnUpdateInternalDirectMapIndex)
@@ -250,10 +249,8 @@ void TLedEdit::selectFromMenu(int32_t frameIndex) {
 }
 
 void TLedEdit::deleteFromMenu(int32_t frameIndex) {
-  if (!LedFrames || frameIndex < 0 || frameIndex >= static_cast<int32_t>(LedFrames->LedFrames.size()))
-    return;
-  const TLedFrame *f = LedFrames->LedFrames[static_cast<size_t>(frameIndex)].get();
-  if (!f || f->FillMode != 5 || !f->Device())
+  const TLedFrame *f = directMapFrameAt(frameIndex);
+  if (!f)
     return;
   f->Device()->LedFrameXYChannelList->DeleteXY(static_cast<uint16_t>(FCursorX), static_cast<uint16_t>(FCursorY));
   SearchFixturesInCursor();

@@ -114,6 +114,9 @@ private:
   void frameMove(int32_t cx, int32_t cy, bool shift);
   void directPress(int32_t cx, int32_t cy);
   void directMove(int32_t cx, int32_t cy);
+  void setCursorAxis(int32_t &axis, int32_t value, int32_t limit);
+  // The frame at that index when it is a direct-mapped fixture's, else null.
+  TLedFrame *directMapFrameAt(int32_t frameIndex) const;
   void selectFromMenu(int32_t frameIndex);
   void deleteFromMenu(int32_t frameIndex);
 
