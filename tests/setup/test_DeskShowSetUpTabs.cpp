@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QMouseEvent>

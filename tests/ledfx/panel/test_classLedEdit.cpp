@@ -106,7 +106,7 @@ TEST(LedEdit, PaintingDrawsCellsOutlinesAndPattern) {
 TEST(LedEdit, PressPicksTheTopmostPickableFrame) {
   LedEditBench b;
   TLedFrame *lower = b.add("Lower", 0, 0, 4, 4);
-  TLedFrame *upper = b.add("Upper", 0, 0, 4, 4, 3, 0, ftRGB); // a wizard group not shown: not pickable
+  TLedFrame *upper = b.add("Upper", 0, 0, 4, 4, 3, 0, ftLEDRGBRect); // a wizard group not shown: not pickable
   QTest::mousePress(&b.edit, Qt::LeftButton, {}, b.cell(1, 1));
   EXPECT_EQ(b.edit.LatestSelectedLedFrame(), lower);
   QTest::mouseRelease(&b.edit, Qt::LeftButton, {}, b.cell(1, 1));
@@ -166,8 +166,9 @@ TEST(LedEdit, AFrameRemovedFromTheListIsNeverMoved) {
   QApplication::sendEvent(&b.edit, &move);
   // Either the new frame happens to share the old address and moves as picked, or nothing moves:
   // the freed frame is never written.
-  if (fresh != b.edit.LatestSelectedLedFrame())
+  if (fresh != b.edit.LatestSelectedLedFrame()) {
     EXPECT_EQ(fresh->PosX, 2);
+  }
   b.edit.ClearSelections();
   EXPECT_EQ(b.edit.LatestSelectedLedFrame(), nullptr);
 }
