@@ -197,6 +197,7 @@ TEST(LedEdit, DirectMapPixelsAreGivenMovedAndDeleted) {
   EXPECT_EQ(increments, 3);
 
   // Dragging the selected pixel onto the unselected one is refused whole.
+  QTest::mouseClick(&b.edit, Qt::LeftButton, {}, b.cell(10, 10));
   QTest::mousePress(&b.edit, Qt::LeftButton, {}, b.cell(2, 3));
   QTest::mouseRelease(&b.edit, Qt::LeftButton, {}, b.cell(2, 3));
   ASSERT_TRUE(map.Get(0)->Selected);
