@@ -45,6 +45,7 @@ class QScrollArea;
 class TsCheckListBox;
 class TsListBox;
 class TLedEditPattern;
+class TLedEdit;
 class TDipSwitch;
 
 // What the window works on, handed to Setup in one piece.
@@ -262,6 +263,8 @@ public:
   TsSpinEdit *edPixelUniverse, *edPixelChannel;
   QTimer *tmrRedrawLedPanels;
   std::unique_ptr<TLedEditPattern> LedEdit;
+  // The layout editor in sbLed; it shows LedEdit's pattern and edits the show's frames.
+  TLedEdit *LedEditControl = nullptr;
   int LedFramesDMXChannelPerPixel = -1;
   // The frame index of the direct-mapped panel being edited (-1: none), the channel the next
   // pixel gets, and the marked groups (entry 0: fixtures without a group, g + 1: group g).

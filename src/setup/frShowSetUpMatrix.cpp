@@ -7,6 +7,7 @@
 #include "engine/ShowDefinition.h"
 #include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/classLedFrame.h"
+#include "ledfx/panel/classLedEdit.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
 #include "setup/ShowSetUpMatrix.h"
@@ -34,9 +35,9 @@
 
 namespace {
 
-// The LED layout editor is a control of its own that this window does not have yet: its zoom,
-// and its frame selection stay off until then.
-constexpr const char *LED_EDITOR_NOT_BUILT = "The LED layout editor is not available yet.";
+// The fixture test from the layout editor's frame selection is not built yet: its control stays
+// off.
+constexpr const char *LED_EDITOR_NOT_BUILT = "Testing fixtures from the LED layout is not available yet.";
 
 template <class T> T *matrixControl(QWidget *parent, QBoxLayout *layout, const char *name) {
   auto *c = new T(parent);
@@ -100,8 +101,29 @@ void TfrmShowSetUp::createMatrixTab() {
   lbPixelCursorXY = matrixControl<TsLabel>(tsMatrix, side, "lbPixelCursorXY");
   side->addStretch();
 
-  for (TsButton *b : {btZoomIn, btZoomOut})
-    b->setEnabled(false);
+  LedEditControl = new TLedEdit(sbLed, LEDMaxWidth, LEDMaxHeight);
+  LedEditControl->setObjectName(QStringLiteral("LedEdit"));
+  sbLed->setWidget(LedEditControl);
+  // A right-button drag on the editor scrolls the view.
+  LedEditControl->OnMouseDownScrollBars = [this](QPoint p) {
+    FMoveScrollX = p.x() + sbLed->horizontalScrollBar()->value();
+    FMoveScrollY = p.y() + sbLed->verticalScrollBar()->value();
+  };
+  LedEditControl->OnMouseMoveScrollBars = [this](QPoint p) {
+    sbLed->horizontalScrollBar()->setValue(FMoveScrollX - p.x());
+    sbLed->verticalScrollBar()->setValue(FMoveScrollY - p.y());
+  };
+  LedEditControl->OnIncrementChannelNumer = [this](QObject *) { OnIncrementChannelNumer(); };
+  LedEditControl->OnChangeCursor = [this](QObject *) {
+    lbPixelCursorXY->setText(QStringLiteral("X: %1 Y: %2").arg(LedEditControl->CursorX()).arg(LedEditControl->CursorY()));
+  };
+  LedEditControl->OnUpdateInternalDirectMapIndex = [this](QObject *) {
+    for (int i = 0; i < lstDirectMap->count(); ++i)
+      if (lstDirectMap->item(i)->data(Qt::UserRole).toInt() == LedEditControl->EditDirectMapIndex())
+        lstDirectMap->setCurrentRow(i);
+  };
+  connect(btZoomIn, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() + 1); });
+  connect(btZoomOut, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() - 1); });
   ckTestFixturesMatrix->setEnabled(false);
   ckTestFixturesMatrix->setToolTip(QString::fromLatin1(LED_EDITOR_NOT_BUILT));
   edPixelUniverse->setEnabled(false);
@@ -111,7 +133,7 @@ void TfrmShowSetUp::createMatrixTab() {
   tmrRedrawLedPanels = new QTimer(this);
   tmrRedrawLedPanels->setSingleShot(true);
   tmrRedrawLedPanels->setInterval(100);
-  connect(tmrRedrawLedPanels, &QTimer::timeout, this, [this] { sbLed->viewport()->update(); });
+  connect(tmrRedrawLedPanels, &QTimer::timeout, this, [this] { LedEditControl->update(); });
 
   for (TsCheckBox *c : {ckRGB, ckR, ckG, ckB})
     connect(c, &QCheckBox::clicked, this, &TfrmShowSetUp::ckRGBClick);
@@ -140,8 +162,8 @@ void TfrmShowSetUp::setTabCaptions() {
   btLEDChangeSize->setText(lChangeWorkAreaSize);
   btLocateChannels->setText(lLEDLocateChannels);
   btOrganizeFixturesInMatrix->setText(lMatrixSetPositionFixtures);
-  btZoomIn->setToolTip(lhintZoomIn + u'\n' + QString::fromLatin1(LED_EDITOR_NOT_BUILT));
-  btZoomOut->setToolTip(lhintZoomOut + u'\n' + QString::fromLatin1(LED_EDITOR_NOT_BUILT));
+  btZoomIn->setToolTip(lhintZoomIn);
+  btZoomOut->setToolTip(lhintZoomOut);
   ApplyButtonLook(btZoomIn);
   ApplyButtonLook(btZoomOut);
   ckRGB->setText(QStringLiteral("RGB"));
@@ -159,7 +181,10 @@ void TfrmShowSetUp::setTabCaptions() {
 void TfrmShowSetUp::loadMatrixTab() {
   releaseLedEdit();
   LedEdit = std::make_unique<TLedEditPattern>(LEDMaxWidth, LEDMaxHeight);
+  LedEdit->RunPaused = [this](const std::function<void()> &change) { runPaused(change); };
   LedEditPosition.store(LedEdit.get(), std::memory_order_release);
+  LedEditControl->SetPattern(LedEdit.get());
+  LedEditControl->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
   {
     const QSignalBlocker block(ckRGB);
     ckRGB->setChecked(false);
@@ -173,6 +198,8 @@ void TfrmShowSetUp::loadMatrixTab() {
 }
 
 void TfrmShowSetUp::releaseLedEdit() {
+  if (LedEditControl)
+    LedEditControl->SetPattern(nullptr);
   if (!LedEdit)
     return;
   // No tick may map the pattern through a freed picture: the global goes first, inside a pause.
@@ -207,7 +234,11 @@ void TfrmShowSetUp::RefreshLedFrameLists() {
       lstWizGroup->AddItem(lNoWizardGroup)->setData(Qt::UserRole, -1);
   }
   FWizardActive.fill(false);
-  sbLed->viewport()->update();
+  // The frames may have been rebuilt: the editor forgets what it picked in the old ones.
+  LedEditControl->ClearSelections();
+  LedEditControl->LedFrames = Options.LedFramesGlobal;
+  LedEditControl->ClearWizards();
+  LedEditControl->update();
 
   const QSignalBlocker block(lstDirectMap);
   lstDirectMap->clear();
@@ -236,7 +267,10 @@ void TfrmShowSetUp::lstWizGroupClickCheck() {
     if (line->checkState() == Qt::Checked)
       FWizardActive[static_cast<size_t>(line->data(Qt::UserRole).toInt() + 1)] = true;
   }
-  sbLed->viewport()->update();
+  LedEditControl->ClearWizards();
+  for (int g = -1; g < static_cast<int>(FWizardActive.size()) - 1; ++g)
+    LedEditControl->SetWizardActive(g, FWizardActive[static_cast<size_t>(g + 1)]);
+  LedEditControl->update();
 }
 
 void TfrmShowSetUp::lstDirectMapClick() {
@@ -253,21 +287,24 @@ void TfrmShowSetUp::lstDirectMapClick() {
     edPixelChannel->setEnabled(false);
     LedFramesDMXChannelPerPixel = -1;
     lbPixelCursorXY->setVisible(false);
+    LedEditControl->SetEditDirectMapIndex(-1);
     return;
   }
   FEditDirectMapIndex = index;
+  LedEditControl->SetEditDirectMapIndex(index);
   LedFramesDMXChannelPerPixel = device->DMXChannelCountPerPixel();
   lbPixelChannelInfo->setText(lShowSetupPixelChannelCount + QString::number(LedFramesDMXChannelPerPixel));
   showPixelAddress(edPixelUniverse, edPixelChannel, PixelAddressOf(FirstFreePixelChannel(*device)));
   edPixelUniverse->setEnabled(true);
   edPixelChannel->setEnabled(true);
   edPixelChange();
-  lbPixelCursorXY->setText(QStringLiteral("X: 0 Y: 0"));
+  lbPixelCursorXY->setText(QStringLiteral("X: %1 Y: %2").arg(LedEditControl->CursorX()).arg(LedEditControl->CursorY()));
   lbPixelCursorXY->setVisible(true);
 }
 
 void TfrmShowSetUp::edPixelChange() {
   FPixelEditChannel = PixelChannelOf(edPixelUniverse->value(), edPixelChannel->value());
+  LedEditControl->SetPixelEditChannel(FPixelEditChannel);
 }
 
 void TfrmShowSetUp::OnIncrementChannelNumer() {
@@ -305,6 +342,7 @@ void TfrmShowSetUp::btLEDChangeSizeClick() {
     if (LedEdit)
       LedEdit->Resize(width, height);
   });
+  LedEditControl->ResizeWithParameters(width, height);
   if (FOnResizeLedFrames)
     FOnResizeLedFrames();
   // The pattern on show is drawn again at the new size.

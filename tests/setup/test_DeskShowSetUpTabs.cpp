@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
+#include <QMouseEvent>
 
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
@@ -17,6 +20,8 @@
 #include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
+#include "ledfx/engine/XYChannelList.h"
+#include "ledfx/panel/classLedEdit.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frMain.h"
@@ -205,6 +210,105 @@ TEST(DeskShowSetUpTabs, RgbTestPatternIsSentToThePixelFixture) {
   EXPECT_EQ(LedEditPosition.load(), nullptr);
   desk.Tick(2);
   EXPECT_EQ(desk.Channels(0, 9), dark);
+}
+
+// Drags in the layout editor from one cell to another with the left button, as the operator does.
+void dragLedEditCells(TLedEdit &edit, QPoint from, QPoint to) {
+  const int z = edit.Zoom();
+  const QPoint a(from.x() * z + 2, from.y() * z + 2), b(to.x() * z + 2, to.y() * z + 2);
+  QTest::mousePress(&edit, Qt::LeftButton, {}, a);
+  QMouseEvent move(QEvent::MouseMove, b, edit.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &move);
+  QTest::mouseRelease(&edit, Qt::LeftButton, {}, b);
+}
+
+// The layout editor in the Matrix tab: a panel dragged two cells right takes the test pattern's
+// columns from its new place on the next tick, and the saved show keeps the place.
+TEST(DeskShowSetUpTabs, LayoutEditorDragMovesThePanelOnTheWire) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel_B\" StartChannel=\"1\" ChannelCount=\"9\" "
+                                  "FixtureType=\"8\" LedFrameCols=\"3\" LedFrameRows=\"1\" LedFrameColorMode=\"2\" "
+                                  "LedFrameStartChannel=\"1\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  TLedFrame *frame = main.LedFramesGlobal->GetFrame(QStringLiteral("Panel_B"));
+  ASSERT_NE(frame, nullptr);
+  frame->PosX = 0;
+  frame->PosY = 0;
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    shown = true;
+    clickSetUpTab(*w, w->tsMatrix);
+    ASSERT_NE(w->LedEditControl, nullptr);
+    EXPECT_EQ(w->sbLed->widget(), w->LedEditControl);
+    // The zoom buttons work on the editor.
+    ASSERT_TRUE(w->btZoomIn->isEnabled());
+    const int zoom = w->LedEditControl->Zoom();
+    ClickPatchButton(w->btZoomIn);
+    EXPECT_EQ(w->LedEditControl->Zoom(), zoom + 1);
+    ClickPatchButton(w->btZoomOut);
+    EXPECT_EQ(w->LedEditControl->Zoom(), zoom);
+    ClickPatchButton(w->ckRGB); // vertical red, green and blue columns
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{255, 0, 0, 0, 255, 0, 0, 0, 255}));
+    dragLedEditCells(*w->LedEditControl, {0, 0}, {2, 0});
+    EXPECT_EQ(frame->PosX, 2);
+    desk.Tick(1);
+    EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{0, 0, 255, 255, 0, 0, 0, 255, 0}));
+    // Off, the LED engine's (black) picture is mapped again.
+    ClickPatchButton(w->ckRGB);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channels(0, 9), std::vector<int>(9, 0));
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(desk.Save());
+  const QString saved = QString::fromUtf8(DeskReadFile(main.ShowFile->FileName));
+  EXPECT_TRUE(saved.contains(QStringLiteral("posX=\"2\" posY=\"0\""))) << saved.toStdString();
+}
+
+// A direct-mapped panel given three pixels by double clicks sends them on the channels given,
+// and the saved show holds the map.
+TEST(DeskShowSetUpTabs, LayoutEditorDoubleClicksGiveDirectMapPixels) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Pix\" StartChannel=\"1\" ChannelCount=\"9\" "
+                                  "FixtureType=\"8\" LedFrameCols=\"3\" LedFrameRows=\"1\" LedFrameColorMode=\"2\" "
+                                  "LedFrameFillMode=\"5\" LedFrameStartChannel=\"1\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  TDevice *pix = nullptr;
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    shown = true;
+    clickSetUpTab(*w, w->tsMatrix);
+    clickSetUpTabsLine(w->lstDirectMap, QStringLiteral("Pix"));
+    ASSERT_GE(w->LedEditControl->EditDirectMapIndex(), 0);
+    w->edPixelUniverse->setValue(0);
+    w->edPixelChannel->setValue(1);
+    TLedEdit &edit = *w->LedEditControl;
+    const int z = edit.Zoom();
+    for (int x = 0; x < 3; ++x)
+      QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(x * z + 2, 2));
+    pix = main.LedFramesGlobal->LedFrames[static_cast<size_t>(edit.EditDirectMapIndex())]->Device();
+    ASSERT_EQ(pix->LedFrameXYChannelList->Count(), 3);
+    ClickPatchButton(w->ckRGB);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{255, 0, 0, 0, 255, 0, 0, 0, 255}));
+    ClickPatchButton(w->ckRGB);
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  ASSERT_TRUE(shown);
+  ASSERT_NE(pix, nullptr);
+  ASSERT_TRUE(desk.Save());
+  const QString saved = QString::fromUtf8(DeskReadFile(main.ShowFile->FileName));
+  QString map = QStringLiteral("0003");
+  for (int i = 0; i < 3; ++i)
+    map += QStringLiteral("%1%2%3")
+               .arg(i, 4, 16, QLatin1Char('0'))
+               .arg(0, 4, 16, QLatin1Char('0'))
+               .arg(pix->LedFrameXYChannelList->Get(i)->Channel, 6, 16, QLatin1Char('0'))
+               .toUpper();
+  EXPECT_TRUE(saved.contains(QStringLiteral("LedDirectMap=\"") + map + u'"')) << saved.toStdString();
 }
 
 // "Image area size" on the Matrix tab: the LED canvas, the LED engine and the wizards take the

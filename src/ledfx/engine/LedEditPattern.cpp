@@ -4,17 +4,22 @@
 
 std::atomic<TLedEditPattern *> LedEditPosition{nullptr};
 
-TLedEditPattern::TLedEditPattern(int32_t width, int32_t height) : FImage(width, height) { FImage.Clear(); }
+TLedEditPattern::TLedEditPattern(int32_t width, int32_t height)
+    : FImage(std::make_unique<TSuperFastImage>(width, height)) {
+  FImage->Clear();
+}
 
 void TLedEditPattern::Resize(int32_t width, int32_t height) {
-  FImage.SetSize(width, height);
-  FImage.Clear();
+  FImage->SetSize(width, height);
+  FImage->Clear();
 }
 
 void TLedEditPattern::DrawRGBPattern(bool drawPattern, bool horizontal, bool r, bool g, bool b) {
-  FImage.Clear();
+  auto fresh = std::make_unique<TSuperFastImage>(FImage->Width(), FImage->Height());
+  TSuperFastImage &image = *fresh;
+  image.Clear();
   if (drawPattern) {
-    const int32_t w = FImage.Width(), h = FImage.Height();
+    const int32_t w = image.Width(), h = image.Height();
     const TColor32 colours[3] = {LED_PATTERN_RED, LED_PATTERN_GREEN, LED_PATTERN_BLUE};
     const bool on[3] = {r, g, b};
     const int32_t lines = horizontal ? h : w;
@@ -22,18 +27,26 @@ void TLedEditPattern::DrawRGBPattern(bool drawPattern, bool horizontal, bool r, 
       if (!on[k % 3])
         continue;
       if (horizontal) {
-        TColor32 *row = FImage.ScanLine(k);
+        TColor32 *row = image.ScanLine(k);
         std::fill(row, row + w, colours[k % 3]);
       } else {
         for (int32_t y = 0; y < h; ++y)
-          FImage.ScanLine(y)[k] = colours[k % 3];
+          image.ScanLine(y)[k] = colours[k % 3];
       }
     }
   }
-  FDrawPattern.store(drawPattern, std::memory_order_release);
+  const auto publish = [&] {
+    FImage.swap(fresh);
+    FDrawPattern.store(drawPattern, std::memory_order_release);
+  };
+  if (RunPaused)
+    RunPaused(publish);
+  else
+    publish();
+  // The old picture is freed here, after the pause: no tick holds it any more.
 }
 
 void TLedEditPattern::Process(TLedFrames &frames, TProcessOutputExt &ext, const TChannelFadePriority *priority) const {
-  frames.ProcessOnlyLEDFrames(&ext, nullptr, &FImage, true, true, true, true, true, false, false, false,
-                              FImage.Width(), FImage.Height(), priority);
+  frames.ProcessOnlyLEDFrames(&ext, nullptr, FImage.get(), true, true, true, true, true, false, false, false,
+                              FImage->Width(), FImage->Height(), priority);
 }

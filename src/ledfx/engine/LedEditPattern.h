@@ -4,13 +4,15 @@
 // maps through the LED frames instead of the LED engine's picture while the pattern is on.
 //
 // Threads: the picture is drawn and resized on the user-interface thread; the output cycle reads
-// it through LedEditPosition while DrawPattern() is true. Redrawing keeps the size (no
-// allocation, at worst one tick maps a half-drawn pattern); Resize reallocates and runs only
-// inside an engine pause.
+// it through LedEditPosition while DrawPattern() is true. A redraw builds the new picture aside
+// and hands it over whole through RunPaused (an engine pause), so no tick maps a half-drawn
+// pattern; Resize reallocates and runs only inside an engine pause.
 
 #include "ledfx/engine/SuperFastImage.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cstdint>
 
 class TLedFrames;
@@ -36,10 +38,14 @@ public:
   // wobble (output cycle; no allocation).
   void Process(TLedFrames &frames, TProcessOutputExt &ext, const TChannelFadePriority *priority) const;
 
-  const TSuperFastImage &Image() const { return FImage; }
+  const TSuperFastImage &Image() const { return *FImage; }
+
+  // Runs a change while no tick maps the pattern (the host's engine pause); unset, the change
+  // runs at once (no output cycle running).
+  std::function<void(const std::function<void()> &)> RunPaused;
 
 private:
-  TSuperFastImage FImage;
+  std::unique_ptr<TSuperFastImage> FImage;
   std::atomic<bool> FDrawPattern{false};
 };
 

@@ -1,0 +1,145 @@
+#pragma once
+// The LED layout editor: the LED canvas drawn zoomed, every LED frame as an outlined rectangle
+// the operator drags into place, and for direct-mapped fixtures (fill mode 5) a cell cursor, a
+// rubber-band selection of pixels, moving, deleting and giving cells a channel. The RGB test
+// pattern it shows is a TLedEditPattern owned by the window that hosts the editor; the output
+// cycle maps that pattern, never this widget.
+//
+// Threads: user-interface thread only. Frame moves write PosX/PosY, plain values the output
+// cycle reads as they come. The picked frames are raw pointers into the frame list: the host
+// calls ClearSelections() whenever the list is rebuilt, and every move first checks that the
+// frame is still in the list.
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QMenu;
+class TDevice;
+class TLedEditPattern;
+class TLedFrame;
+class TLedFrames;
+
+class TLedEdit : public QWidget {
+  Q_OBJECT
+
+public:
+  using TLedEditMouseScrollBarsEvent = std::function<void(QPoint)>;
+  using TLedEditNotifyEvent = std::function<void(QObject *sender)>;
+
+  static constexpr int MIN_ZOOM = 2;
+  static constexpr int MAX_ZOOM = 24;
+
+  TLedEdit(QWidget *owner, int32_t w, int32_t h);
+  ~TLedEdit() override;
+
+  // Outline thickness at a zoom: zoom - 3 within 2..6.
+  static int OutlineThickness(int zoom);
+
+  int Zoom() const { return FZoom; }
+  void SetZoom(int value);
+  void ResizeWithParameters(int32_t w, int32_t h);
+  int32_t LedMaxWidth() const { return FLedMaxWidth; }
+  int32_t LedMaxHeight() const { return FLedMaxHeight; }
+
+  // The pattern shown in the cells and sent by the output cycle (not owned; null for none).
+  void SetPattern(TLedEditPattern *pattern);
+  TLedEditPattern *Pattern() const { return FPattern; }
+  bool DrawPattern() const;
+
+  void ClearWizards();
+  // Index g + 1 for wizard group g; index 0 for fixtures without a wizard group.
+  bool WizardActive(int group) const;
+  void SetWizardActive(int group, bool on);
+
+  int32_t CursorX() const { return FCursorX; }
+  int32_t CursorY() const { return FCursorY; }
+  void SetCursorX(int32_t value);
+  void SetCursorY(int32_t value);
+  int32_t SelectionX() const { return FSelectionX; }
+  int32_t SelectionY() const { return FSelectionY; }
+  void SetSelectionX(int32_t value);
+  void SetSelectionY(int32_t value);
+  int32_t EditDirectMapIndex() const { return FEditDirectMapIndex; }
+  void SetEditDirectMapIndex(int32_t value);
+  int32_t PixelEditChannel() const { return FPixelEditChannel; }
+  void SetPixelEditChannel(int32_t value) { FPixelEditChannel = value; }
+
+  // The cursor cell gets PixelEditChannel (a new pixel when none lies there).
+  void SetPixelChannelToCursor();
+  void SelectDirectMapPixels();
+  void SearchFixturesInCursor();
+  void RebuildDirectEditPopUpMenu();
+  // Forgets every picked frame and fixture; the host calls it whenever the frames are rebuilt.
+  void ClearSelections();
+
+  // Paints the whole canvas into img (resized to the control's size); no screen needed.
+  void PaintBuffer(QImage &img) const;
+
+  QMenu *PopupMenuDirectEdit() const { return FPopupMenuDirectEdit; }
+  const std::vector<TLedFrame *> &SelectedLedFrameList() const { return FSelectedLedFrameList; }
+  TLedFrame *LatestSelectedLedFrame() const { return FLatestSelectedLedFrame; }
+  const std::vector<TDevice *> &FixtureListInCursor() const { return FFixtureListInCursor; }
+
+  TLedFrames *LedFrames = nullptr; // not owned
+  uint32_t ColorText = 0xFFFFFFFFu, ColorSelected = 0xFFFF0000u, Color = 0xFF000000u,
+           ColorInnerLine = 0xFF0000FFu, ColorDraw = 0xFFBFBFBFu;
+
+  std::function<void(TLedFrame *)> OnLedFrameSetup;
+  TLedEditNotifyEvent OnSelectLedFrame, OnIncrementChannelNumer, OnChangeCursor, OnUpdateInternalDirectMapIndex;
+  TLedEditMouseScrollBarsEvent OnMouseDownScrollBars, OnMouseMoveScrollBars, OnZoomScrollBars;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  bool isShown(const TLedFrame &frame) const;
+  bool isPickable(const TLedFrame &frame) const;
+  bool holdsFrame(const TLedFrame *frame) const;
+  TLedFrame *editedFrame() const;
+  bool onCanvas(int32_t x, int32_t y) const;
+  bool inSelectionRect(int32_t x, int32_t y) const;
+  void framePress(int32_t cx, int32_t cy);
+  void frameMove(int32_t cx, int32_t cy, bool shift);
+  void directPress(int32_t cx, int32_t cy);
+  void directMove(int32_t cx, int32_t cy);
+  void setCursorAxis(int32_t &axis, int32_t value, int32_t limit);
+  // The frame at that index when it is a direct-mapped fixture's, else null.
+  TLedFrame *directMapFrameAt(int32_t frameIndex) const;
+  void selectFromMenu(int32_t frameIndex);
+  void deleteFromMenu(int32_t frameIndex);
+
+  int FZoom = 8;
+  int32_t FPosX = 0, FPosY = 0;
+  int32_t FLedMaxWidth = 0, FLedMaxHeight = 0;
+  int32_t FCursorX = 0, FCursorY = 0;
+  int32_t FSelectionX = 0, FSelectionY = 0;
+  bool FIsMovingSelection = false;
+  int32_t FStartMovingX = 0, FStartMovingY = 0;
+  int32_t FEditDirectMapIndex = -1;
+  int32_t FPixelEditChannel = 1;
+  bool FMovedWithRightMouse = false;
+  QPoint FRightPressPoint;
+  std::array<bool, 21> FWizardActive{};
+  std::vector<TLedFrame *> FSelectedLedFrameList; // not owned
+  TLedFrame *FLatestSelectedLedFrame = nullptr;
+  std::vector<TDevice *> FFixtureListInCursor; // not owned
+  TLedEditPattern *FPattern = nullptr;         // not owned
+  QMenu *FPopupMenuDirectEdit = nullptr;
+  mutable QImage FBuffer;
+  // The channel numbers drawn on pixels, rendered once per zoom: a large map paints in one pass.
+  const QImage &numberImage(int32_t n) const;
+  mutable std::vector<QImage> FNumberImages;
+  mutable int FNumberImagesZoom = 0;
+};
