@@ -568,11 +568,11 @@ void TfrmMain::dropScene(bool replace) {
 
 void TfrmMain::RefreshSceneExtraFunctionButton() {
   if (QAbstractButton *edit = mainButton(*this, "btExtraFunctionEdit")) {
-    // Down while the scene holds functions; with none there is no list to edit.
+    // Down while the scene holds functions; the list window also adds the first one.
     const bool any = wSceneExtraFunction && wSceneExtraFunction->Count() > 0;
     edit->setCheckable(true);
     edit->setChecked(any);
-    edit->setEnabled(any);
+    edit->setEnabled(wSceneExtraFunction != nullptr);
   }
 }
 

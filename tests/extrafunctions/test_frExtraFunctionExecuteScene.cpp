@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 #include "scenes/ShowSceneParts.h"
 #include "scenes/classState.h"
+#include "ui/DMXUtils.h"
 #include "ui/language.h"
 
 namespace {
