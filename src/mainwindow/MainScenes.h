@@ -56,10 +56,7 @@ public:
   virtual void SceneListStopEditingScene();
   virtual void PlaybackRefreshAll();
   virtual void PlaybackReleaseScenes();
-  virtual void RecorderAddScene(int32_t page, int32_t index) {
-    (void)page;
-    (void)index;
-  }
+  virtual void RecorderAddScene(int32_t page, int32_t index);
   // MIDI: the Note On of a recalled scene (on each output the settings name) and the feedback
   // timers restarting after a command.
   virtual void SendSceneNote(int32_t note);

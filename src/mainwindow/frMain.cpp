@@ -294,6 +294,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   tmr3d->setInterval(80);
   connect(tmr3d, &QTimer::timeout, this, &TfrmMain::tmr3dTimer);
   OutputCycle = std::make_unique<TOutputCycle>(options.OutputClock ? *options.OutputClock : SystemClock());
+  RecorderClock = options.OutputClock ? options.OutputClock : &SystemClock();
   // The wizard parameters' reloads from this thread pause this window's output cycle.
   TWizardParameter::SetEngineCycle(OutputCycle.get());
 }

@@ -60,6 +60,7 @@ class TDMXActionDrain;
 class TEditDMXSource;
 class TExtraFunctionController;
 class TExtraFunctionButtons;
+class TfrmExtraFunctionExecuteScene;
 class QMimeData;
 class TExtraFunctionLedPanel;
 class TExtraFunctionOutputSource;
@@ -634,6 +635,12 @@ public:
   void mnuSceneExtraFunctionAddSpecialCloudRemoteClick();
   void SceneExtraFunctionAddSpecial(int32_t panel);
   void btExtraFunctionEditClick();
+  // The scene sequence recorder: made anew by each press of "EF Exec Scenes", owned by this window
+  // (a child widget, freed with it); recalls are recorded while it exists.
+  void btEFExecSceneClick();
+  TfrmExtraFunctionExecuteScene *frmExtraFunctionExecuteScene = nullptr;
+  // The recorder's clock: the output cycle's.
+  IClock *RecorderClock = nullptr;
   void ReloadAllExtraFunctions();
   void RefreshExtraFunctionPlayback();
   void DisableEditing();
@@ -642,7 +649,6 @@ public:
   void extraFunctionBinding(int32_t device, int32_t what);
   void dropScene(bool replace);
   void copyRunningIntoScene(TExtraFunctionController *source, const QString &noneMessage, bool panel);
-  void editSceneExtraFunction(int32_t index);
   // F1..F12 held, as the program's windows saw their key presses and releases.
   std::array<bool, 12> FunctionKeysDown{};
   // Whether a window of this program is in front (F1..F12 are read only then); tests replace it.

@@ -12,6 +12,8 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionExecuteScene.h"
+#include "extrafunctions/frSceneExtraFunctionEditor.h"
 #include "freeform/classFreeFormManager.h"
 #include "freeform/frFreeForm.h"
 #include "mainwindow/MainExtraFunctionButtons.h"
@@ -19,6 +21,8 @@
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/controls/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
+#include "platform/Clock.h"
 #include "platform/MessageHooks.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
@@ -64,7 +68,6 @@ public:
   QAction *AddPlayback = nullptr, *AddCues = nullptr, *AddCloudRemote = nullptr;
   QMenu *AddFreeForm = nullptr;
   std::array<QAction *, 8> AddFreeFormItems{};
-  QMenu *SceneFunctions = nullptr;  // the scene's functions, for "EF Edit"
   QPoint ConstructorPressPoint;
   bool ConstructorDragging = false;
   // The button whose press started its function; only that press has a release to report.
@@ -269,8 +272,6 @@ void TfrmMain::createExtraFunctionButtons() {
           [this] { mnuSceneExtraFunctionAddSpecialCloudRemoteClick(); });
   connect(ui->AddSpecial, &QMenu::aboutToShow, this, [this] { popupSceneExtraFunctionAddSpecialPopup(); });
 
-  ui->SceneFunctions = new QMenu(this);
-  ui->SceneFunctions->setObjectName(QStringLiteral("popupSceneExtraFunctions"));
 
   // The scene-function buttons.
   const auto onClick = [this](const char *name, const QString &caption, void (TfrmMain::*handler)()) {
@@ -282,12 +283,11 @@ void TfrmMain::createExtraFunctionButtons() {
   onClick("btExtraFunctionAdd", QStringLiteral("EF+"), &TfrmMain::btExtraFunctionAddClick);
   onClick("btExtraFunctionAddSpecial", QStringLiteral("EF+ Spec"), &TfrmMain::btExtraFunctionAddSpecialClick);
   onClick("btExtraFunctionEdit", QStringLiteral("EF Edit"), &TfrmMain::btExtraFunctionEditClick);
-  if (QAbstractButton *b = mainButton(*this, "btEFExecScene")) {
-    // The scene-sequence recorder is not part of this desk yet: the button stays disabled rather
-    // than doing nothing when pressed.
-    b->setText(QStringLiteral("EF Exec Scenes"));
-    b->setEnabled(false);
-  }
+  onClick("btEFExecScene", QStringLiteral("EF Exec Scenes"), &TfrmMain::btEFExecSceneClick);
+  TextsLinks.ScenesExecuteTexts = [this] {
+    if (frmExtraFunctionExecuteScene)
+      frmExtraFunctionExecuteScene->RefreshText();
+  };
   if (QAbstractButton *b = mainButton(*this, "btWizCEFDrag"))
     b->installEventFilter(ui);
 
@@ -568,11 +568,11 @@ void TfrmMain::dropScene(bool replace) {
 
 void TfrmMain::RefreshSceneExtraFunctionButton() {
   if (QAbstractButton *edit = mainButton(*this, "btExtraFunctionEdit")) {
-    // Down while the scene holds functions; with none there is no list to edit.
+    // Down while the scene holds functions; the list window also adds the first one.
     const bool any = wSceneExtraFunction && wSceneExtraFunction->Count() > 0;
     edit->setCheckable(true);
     edit->setChecked(any);
-    edit->setEnabled(any);
+    edit->setEnabled(wSceneExtraFunction != nullptr);
   }
 }
 
@@ -679,76 +679,44 @@ void TfrmMain::SceneExtraFunctionAddSpecial(int32_t panel) {
   copyRunningIntoScene(form ? &form->Controller() : nullptr, lErrSceneExtraFunctionAddSpecialFreeForm, true);
 }
 
-namespace {
-
-// Removes function index of the scene's list, or all of them for -1.
-void removeSceneExtraFunctions(TfrmMain &main, int32_t index) {
-  TExtraFunctionController *c = main.wSceneExtraFunction.get();
-  if (!c)
-    return;
-  // Emptied functions go with the list's own clean-up, which also keeps its rows in step.
-  structural(*c, [&] {
-    for (int i = 0; i < c->Count(); ++i)
-      if (index < 0 || i == index)
-        if (TExtraFunction *f = c->GetExtraFunction(0, i))
-          f->ResetAll();
-  });
-  c->RemoveOff();
-  if (main.ShowFile)
-    main.ShowFile->Modified = true;
-  main.RefreshSceneExtraFunctionButton();
-}
-
-}  // namespace
-
 void TfrmMain::btExtraFunctionEditClick() {
   TExtraFunctionController *c = wSceneExtraFunction.get();
-  TExtraFunctionButtons *ui = FExtraFunctionButtons;
-  if (!c || !ui)
+  if (!c)
     return;
   if (ShowFile)
     ShowFile->Modified = true;
-  // The scene's list, one entry per function: edit, move or remove it; or remove them all.
-  ui->SceneFunctions->clear();
-  const int count = c->Count();
-  for (int i = 0; i < count; ++i) {
-    const QString name = c->GetName(0, i);
-    QMenu *entry = ui->SceneFunctions->addMenu(name.isEmpty() ? QString::number(i + 1) : name);
-    connect(entry->addAction(lEdit), &QAction::triggered, this, [this, i] { editSceneExtraFunction(i); });
-    QAction *up = entry->addAction(lUp);
-    up->setEnabled(i > 0);
-    connect(up, &QAction::triggered, this, [this, i] {
-      if (wSceneExtraFunction)
-        wSceneExtraFunction->MoveUp(i);
-      RefreshSceneExtraFunctionButton();
-    });
-    QAction *down = entry->addAction(lDown);
-    down->setEnabled(i + 1 < count);
-    connect(down, &QAction::triggered, this, [this, i] {
-      if (wSceneExtraFunction)
-        wSceneExtraFunction->MoveDown(i);
-      RefreshSceneExtraFunctionButton();
-    });
-    connect(entry->addAction(lRemove), &QAction::triggered, this, [this, i] { removeSceneExtraFunctions(*this, i); });
-  }
-  if (count > 0) {
-    ui->SceneFunctions->addSeparator();
-    connect(ui->SceneFunctions->addAction(lRemoveAll), &QAction::triggered, this,
-            [this] { removeSceneExtraFunctions(*this, -1); });
-    QAbstractButton *b = mainButton(*this, "btExtraFunctionEdit");
-    ui->SceneFunctions->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
+  {
+    TfrmSceneExtraFunctionEditor editor(this);
+    editor.EditSceneExtraFunction(*c);
   }
   RefreshSceneExtraFunctionButton();
 }
 
-
-void TfrmMain::editSceneExtraFunction(int32_t index) {
-  TExtraFunctionController *c = wSceneExtraFunction.get();
-  TExtraFunction *f = c ? c->GetExtraFunction(0, index) : nullptr;
-  if (f)
-    ::EditExtraFunction(this, f, c, EF_EDITOR_SCENE);
-  RefreshSceneExtraFunctionButton();
+void TfrmMain::btEFExecSceneClick() {
+  // A recorder still open from before is dropped with its list: each press starts a new one.
+  delete frmExtraFunctionExecuteScene;
+  frmExtraFunctionExecuteScene = nullptr;
+  if (SelectedScenePage < 0 || SelectedSceneIndex < 0 || !wStates)
+    return;
+  auto *recorder = new TfrmExtraFunctionExecuteScene(RecorderClock ? *RecorderClock : SystemClock(), this);
+  frmExtraFunctionExecuteScene = recorder;
+  SetFormPosition(recorder, wpConfigNode);
+  recorder->OnClose = [recorder] { GetFormPosition(recorder, wpConfigNode); };
+  recorder->SetOnChangeScene([this](int32_t page, int32_t index) {
+    if (ShowFile)
+      ShowFile->Modified = true;
+    // Players of the replaced scene, and the functions that play it, take the new one.
+    RefreshExtraFunctionPlayback();
+    ReloadAllExtraFunctions();
+    if (page != wScenePage) {
+      oldScenePageNew = wScenePageNew;
+      wScenePageNew = page;
+    }
+    ClickStateId(index);
+  });
+  recorder->CreateListForScene(SelectedScenePage, SelectedSceneIndex, wStates.get());
 }
+
 
 // ---------------------------------------------------------------------------------------------
 // Every grid of the program

@@ -16,6 +16,7 @@
 #include "engine/ShowFile.h"
 #include "engine/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frExtraFunctionExecuteScene.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "mainwindow/MainScenes.h"
@@ -147,6 +148,11 @@ void TMainSceneSteps::SceneListMarkTime(int32_t page, int32_t index) {
   const auto *tc = FMain.findChild<QAbstractButton *>(QStringLiteral("btTC"));
   if (FMain.frmSceneList && FMain.frmSceneList->isVisible() && tc && tc->isChecked())
     FMain.frmSceneList->MarkTimeFromEditDMX(page, index);
+}
+
+void TMainSceneSteps::RecorderAddScene(int32_t page, int32_t index) {
+  if (FMain.frmExtraFunctionExecuteScene)
+    FMain.frmExtraFunctionExecuteScene->AddSceneInListNow(page, index);
 }
 
 void TMainSceneSteps::SceneListStopEditingScene() {

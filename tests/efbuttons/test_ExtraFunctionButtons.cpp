@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -18,11 +19,13 @@
 #include "common/DeskHarness.h"
 #include "bindings/classKorvaneBindingsDesk.h"
 #include "common/ModalDialogs.h"
+#include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "extrafunctions/frExtraFunctionEditorFog.h"
+#include "extrafunctions/frSceneExtraFunctionEditor.h"
 #include "freeform/frFreeForm.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "scenes/classPlaybackController.h"
@@ -424,45 +427,70 @@ TEST_F(ExtraFunctionButtons, EFEditListsTheSceneFunctionsToEditMoveAndRemove) {
   }
   main().mnuSceneExtraFunctionAddSpecialCuesClick();
   ASSERT_EQ(scene.Count(), 2);
-  const auto openList = [&] {
-    button("btExtraFunctionEdit")->click();
-    QMenu *list = menu("popupSceneExtraFunctions");
-    EXPECT_TRUE(list && list->isVisible());
-    return list;
+  // "EF Edit" opens the list window on the scene's functions, one line each.
+  const auto inList = [&](const std::function<void(TfrmSceneExtraFunctionEditor *)> &act) {
+    bool opened = false;
+    whenShown<TfrmSceneExtraFunctionEditor>([&](TfrmSceneExtraFunctionEditor *list) {
+      opened = true;
+      act(list);
+      QTest::mouseClick(list->btOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(button("btExtraFunctionEdit"), Qt::LeftButton);
+    EXPECT_TRUE(opened);
   };
-  QMenu *list = openList();
-  ASSERT_NE(list, nullptr);
-  // Two entries, a separator and "Remove all"; each entry: edit, up, down, remove.
-  ASSERT_EQ(list->actions().size(), 4);
-  QMenu *cold = list->actions()[1]->menu();
-  ASSERT_NE(cold, nullptr);
-  EXPECT_EQ(cold->title(), QStringLiteral("Cold"));
-  ASSERT_EQ(cold->actions().size(), 4);
-  EXPECT_TRUE(cold->actions()[1]->isEnabled());   // up
-  EXPECT_FALSE(cold->actions()[2]->isEnabled());  // down from the last
+  const auto line = [](TfrmSceneExtraFunctionEditor *list, int row) {
+    list->lstExtraFunction->setCurrentRow(row);
+  };
   bool edited = false;
-  whenShown<TfrmExtraFunctionEditor>([&](TfrmExtraFunctionEditor *e) {
-    edited = e->ExtraFunction() == scene.GetExtraFunction(0, 1);
-    e->close();
+  inList([&](TfrmSceneExtraFunctionEditor *list) {
+    ASSERT_EQ(list->lstExtraFunction->count(), 2);
+    EXPECT_EQ(list->lstExtraFunction->item(1)->text(), QStringLiteral("Cold"));
+    // A function added and left without a kind goes again.
+    whenShown<TfrmExtraFunctionEditor>([](TfrmExtraFunctionEditor *e) { e->close(); });
+    QTest::mouseClick(list->btAdd, Qt::LeftButton);
+    EXPECT_EQ(list->lstExtraFunction->count(), 2);
+    EXPECT_EQ(scene.RowCount(), 2);
+    line(list, 1);
+    EXPECT_TRUE(list->btUp->isEnabled());
+    EXPECT_FALSE(list->btDown->isEnabled());  // down from the last
+    line(list, 0);
+    EXPECT_FALSE(list->btUp->isEnabled());    // up from the first
+    EXPECT_TRUE(list->btDown->isEnabled());
+    line(list, 1);
+    whenShown<TfrmExtraFunctionEditor>([&](TfrmExtraFunctionEditor *e) {
+      edited = e->ExtraFunction() == scene.GetExtraFunction(0, 1);
+      e->close();
+    });
+    QTest::mouseClick(list->btEdit, Qt::LeftButton);
+    EXPECT_EQ(list->lstExtraFunction->count(), 2);
+    line(list, 1);
+    QTest::mouseClick(list->btUp, Qt::LeftButton);  // "Cold" up
   });
-  cold->actions()[0]->trigger();
   EXPECT_TRUE(edited);
-  list->hide();
-  list = openList();
-  list->actions()[1]->menu()->actions()[1]->trigger();  // "Cold" up
-  list->hide();
   EXPECT_EQ(scene.GetName(0, 0), QStringLiteral("Cold"));
-  list = openList();
-  list->actions()[0]->menu()->actions()[3]->trigger();  // remove "Cold"
-  list->hide();
+  inList([&](TfrmSceneExtraFunctionEditor *list) {
+    line(list, 0);
+    QTest::mouseClick(list->btRemove, Qt::LeftButton);  // remove "Cold"
+    ASSERT_EQ(list->lstExtraFunction->count(), 1);
+    EXPECT_EQ(list->lstExtraFunction->item(0)->text(), QStringLiteral("Warm"));
+  });
   ASSERT_EQ(scene.Count(), 1);
   EXPECT_EQ(scene.GetName(0, 0), QStringLiteral("Warm"));
   EXPECT_EQ(scene.RowCount(), 1);
-  list = openList();
-  list->actions().last()->trigger();  // remove all
-  list->hide();
+  inList([&](TfrmSceneExtraFunctionEditor *list) {
+    EXPECT_TRUE(list->mnuSceneExtraFunctionRemoveAll->isEnabled());
+    list->mnuSceneExtraFunctionRemoveAll->trigger();
+    EXPECT_EQ(list->lstExtraFunction->count(), 0);
+    EXPECT_FALSE(list->btRemoveAll->isEnabled());
+  });
   EXPECT_EQ(scene.Count(), 0);
+  EXPECT_EQ(scene.GetPageCount(), 1);
+  EXPECT_EQ(scene.PageGetName(0), QStringLiteral("Page 1"));
   EXPECT_FALSE(button("btExtraFunctionEdit")->isChecked());
+  // Opening and closing without a change still marks the show modified.
+  main().ShowFile->Modified = false;
+  inList([](TfrmSceneExtraFunctionEditor *) {});
+  EXPECT_TRUE(main().ShowFile->Modified);
 }
 
 // "Edit..." of an empty key shows the fog frame; its timer boxes take seconds and store output
