@@ -388,11 +388,11 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
       {"mDMX:PF09:30;200", nullptr,
        [&] { return QStringLiteral("%1 %2").arg(m.Pads->GetActivePadX() >> 8).arg(m.Pads->GetActivePadY() >> 8); }},
       {"mDMX:PB04:10", nullptr, [&] { return QString::number(m.PADGetActive()); }},
-      // Not built yet: the keyboard navigation of windows, the LED panel's buttons, presets and
-      // faders.
+      // The LED panel: the master crossfader moves off the centre, then "LEDs off" takes it back.
+      {"mDMX:LF01:128", nullptr, [&] { return fader("faderLEDMaster"); }},
+      {"mDMX:LB01:255", nullptr, [&] { return fader("faderLEDMaster"); }},
+      // Not built yet: the keyboard navigation of windows.
       {"mDMX:NB01:255", nullptr, nullptr},
-      {"mDMX:LB01:255", nullptr, nullptr},
-      {"mDMX:LF01:128", nullptr, nullptr},
   };
   for (const TRow &row : rows) {
     SCOPED_TRACE(row.datagram);

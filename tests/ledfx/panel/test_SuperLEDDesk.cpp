@@ -12,6 +12,7 @@
 #include "ui/sTrackBar.h"
 
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,90 @@ TEST(SuperLEDDesk, ThePresetListWindowKeepsItsPlaceInTheConfiguration) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->pos(), QPoint(200, 150));
   EXPECT_EQ(reopened->size(), QSize(700, 450));
+}
+
+namespace {
+
+// The sample show shown with its LED panel, the scene's red in the left deck on the wire.
+void SuperLEDRemoteRedOnTheWire(TDeskHarness &desk) {
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(desk.OpenShow(kLedEngineShow));
+  main.show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(main.fSuperLED->isVisible());
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 255);
+}
+
+int SuperLEDRemoteBrightest(const TDeskHarness &desk) {
+  const std::vector<int> pixels = desk.Channels(0, 424);
+  return *std::max_element(pixels.begin(), pixels.end());
+}
+
+} // namespace
+
+// The dispatcher's LED codes (learned bindings, the UDP port and the web remote all end there)
+// move the panel's faders and buttons; the pixels on the wire follow.
+TEST(SuperLEDDesk, DispatcherCodesDriveThePanelAndThePixels) {
+  TDeskHarness desk;
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  // The LED dimmer to 0: dark pixels; back to full.
+  main.OnExternalCommand(QStringLiteral("LF02"), 0, 0, 0, 0);
+  desk.Tick(2);
+  EXPECT_EQ(SuperLEDRemoteBrightest(desk), 0);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), panel.fadeLEDDimmer->Max());
+  main.OnExternalCommand(QStringLiteral("LF02"), 255, 0, 0, 0);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 255);
+  // Next preset, then load it: into the deck the master hides, fading over at once.
+  const std::vector<int> before = desk.Channels(0, 424);
+  main.SuperLEDPanelModel->SetCrossfadeDuration(0);
+  main.OnExternalCommand(QStringLiteral("LB22"), 255, 0, 0, 0);
+  EXPECT_EQ(panel.lstLEDList->currentRow(), 0);
+  main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  desk.Tick(3);
+  EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
+  EXPECT_NE(desk.Channels(0, 424), before);
+  // The master crossfader from a fader code; "LEDs off" takes it back to the centre.
+  main.OnExternalCommand(QStringLiteral("LF01"), 0, 0, 0, 0);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), -127);
+  main.OnExternalCommand(QStringLiteral("LB01"), 255, 0, 0, 0);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+  // An unknown LED code does nothing.
+  main.OnExternalCommand(QStringLiteral("LB99"), 255, 0, 0, 0);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+}
+
+// Script messages (SetPixMixDimmer, DoPixMixLoadLR) and the main master dimmer reach the panel.
+TEST(SuperLEDDesk, ScriptMessagesAndTheMainMasterDimmerDriveThePanel) {
+  TDeskHarness desk;
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  DeskPostMessage(desk, 1043, 0, 30);
+  desk.Tick(2);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 70);
+  EXPECT_NEAR(desk.Channel(0, 1), 255 * 30 / 100, 1);
+  // DoPixMixLoadLR(1, True, False): preset 1 into the left deck, WParam bit 0; the master
+  // stops at the centre.
+  DeskPostMessage(desk, 1040, 1, 1);
+  EXPECT_EQ(panel.lstLEDList->currentRow(), 1);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+  // A preset index past the list loads nothing; a dimmer past 100 % is 100 %.
+  DeskPostMessage(desk, 1039, 0, 0xFFFF);
+  EXPECT_EQ(panel.lstLEDList->currentRow(), 1);
+  DeskPostMessage(desk, 1043, 0, 0xFFFF'FFFFLL);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 0);
+  // The main master dimmer at 50 %: the LED dimmer follows.
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  main.OnExternalCommand(QStringLiteral("LF01"), 0, 0, 0, 0);
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 255);
+  main.fadeMasterDimmer->SetPosition(main.fadeMasterDimmer->Max() / 2);
+  desk.Tick(2);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 50);
+  EXPECT_NEAR(desk.Channel(0, 1), 128, 2);
 }
