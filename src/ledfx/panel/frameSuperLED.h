@@ -191,6 +191,7 @@ private:
   void build();
   void buildMenus();
   void attachActionCodes();
+  void popupPresetPopup();
   void registerFaderRoles();
   void setFaderQuietly(TsTrackBar *fader, int position);
   void deckFollows(bool leftMixer);
