@@ -22,6 +22,7 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneList.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "timelines/frTimeline.h"
