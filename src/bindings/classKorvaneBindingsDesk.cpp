@@ -5,6 +5,7 @@
 #include "bindings/classMMMIDIController.h"
 #include "engine/BPM.h"
 #include "freeform/classFreeFormManager.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "model/DMXPublic.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
@@ -479,6 +480,144 @@ private:
   TKorvaneBindingsDesk &FDesk;
 };
 
+// The LED panel's operations for controller drivers and feedback. The panel is looked up at
+// each call: it may be freed before the facade.
+class TDeskLEDPanel final : public IKorvaneLEDPanel {
+public:
+  explicit TDeskLEDPanel(TfrmMain &main) : FMain(main) {}
+  void ActivatePreset(int32_t id) override { run([id](TfrmSuperLED &p) { p.ActivatePreset(id); }); }
+  int32_t PresetCount() override { return FMain.fSuperLED ? FMain.fSuperLED->PresetCount() : 0; }
+  void Off() override { run([](TfrmSuperLED &p) { p.Off(); }); }
+  void Set(TKorvanePixMixControl control, int32_t v) override {
+    run([control, v](TfrmSuperLED &p) {
+      switch (control) {
+      case kpxMixerMaster:
+        p.MixerMaster(v);
+        break;
+      case kpxMixerLeft:
+        p.faderLED1->SetPosition(std::clamp(v, 0, 255) - 127);
+        break;
+      case kpxMixerRight:
+        p.faderLED2->SetPosition(std::clamp(v, 0, 255) - 127);
+        break;
+      case kpxRed:
+        p.RedLevel(v);
+        break;
+      case kpxGreen:
+        p.GreenLevel(v);
+        break;
+      case kpxBlue:
+        p.BlueLevel(v);
+        break;
+      case kpxStrobe:
+        p.StrobeLevel(v, true);
+        break;
+      case kpxMaster:
+        p.MasterLevel(v);
+        break;
+      }
+    });
+  }
+  void Set_UD(TKorvanePixMixControl control, int32_t step) override {
+    run([control, step](TfrmSuperLED &p) {
+      switch (control) {
+      case kpxMixerMaster:
+        p.MixerMaster_UD(step);
+        break;
+      case kpxRed:
+        p.RedLevel_UD(step);
+        break;
+      case kpxGreen:
+        p.GreenLevel_UD(step);
+        break;
+      case kpxBlue:
+        p.BlueLevel_UD(step);
+        break;
+      case kpxStrobe:
+        p.StrobeLevel_UD(step);
+        break;
+      case kpxMaster:
+        p.MasterLevel_UD(step);
+        break;
+      default:
+        break;
+      }
+    });
+  }
+  void SpeedLeft(int32_t v) override { run([v](TfrmSuperLED &p) { p.SpeedLeft(v); }); }
+  void SpeedRight(int32_t v) override { run([v](TfrmSuperLED &p) { p.SpeedRight(v); }); }
+  void MixerMasterZero() override { run([](TfrmSuperLED &p) { p.MixerMasterZero(); }); }
+  void ToggleColorMode() override { run([](TfrmSuperLED &p) { p.ToggleColorMode(); }); }
+  bool GetColorMode() override { return FMain.fSuperLED && FMain.fSuperLED->GetColorMode(); }
+  void ToggleChannel(TKorvanePixMixChannel channel) override {
+    run([channel](TfrmSuperLED &p) {
+      switch (channel) {
+      case kpcR:
+        p.ToggleRChannel();
+        break;
+      case kpcG:
+        p.ToggleGChannel();
+        break;
+      case kpcB:
+        p.ToggleBChannel();
+        break;
+      case kpcW:
+        p.ToggleWChannel();
+        break;
+      }
+    });
+  }
+  bool GetChannel(TKorvanePixMixChannel channel) override {
+    const TfrmSuperLED *p = FMain.fSuperLED;
+    if (!p)
+      return false;
+    switch (channel) {
+    case kpcR:
+      return p->GetRChannel();
+    case kpcG:
+      return p->GetGChannel();
+    case kpcB:
+      return p->GetBChannel();
+    case kpcW:
+      return p->GetWChannel();
+    }
+    return false;
+  }
+  void Dimmer100() override { run([](TfrmSuperLED &p) { p.Dimmer100(); }); }
+  int32_t Get(TKorvanePixMixControl control) override {
+    const TfrmSuperLED *p = FMain.fSuperLED;
+    if (!p)
+      return 0;
+    switch (control) {
+    case kpxMixerMaster:
+      return p->faderLEDMaster->Position();
+    case kpxMixerLeft:
+      return p->faderLED1->Position();
+    case kpxMixerRight:
+      return p->faderLED2->Position();
+    case kpxRed:
+      return p->GetRedLevel();
+    case kpxGreen:
+      return p->GetGreenLevel();
+    case kpxBlue:
+      return p->GetBlueLevel();
+    case kpxStrobe:
+      return p->GetStrobeLevel();
+    case kpxMaster:
+      return p->GetMasterLevel();
+    }
+    return 0;
+  }
+  bool Visible() override { return FMain.fSuperLED && FMain.fSuperLED->isVisible(); }
+
+private:
+  template <class F> void run(F &&f) {
+    if (FMain.fSuperLED)
+      f(*FMain.fSuperLED);
+  }
+  TfrmMain &FMain;
+};
+
 }  // namespace
 
 TKorvaneBindingsDesk::TKorvaneBindingsDesk(TfrmMain &main)
@@ -486,7 +625,7 @@ TKorvaneBindingsDesk::TKorvaneBindingsDesk(TfrmMain &main)
       FFrame(std::make_unique<IKorvaneWizardFrame>()),
       FCues(std::make_unique<TDeskCues>(main, *this)),
       FPlayback(std::make_unique<TDeskPlayback>(main)),
-      FLED(std::make_unique<IKorvaneLEDPanel>()) {
+      FLED(std::make_unique<TDeskLEDPanel>(main)) {
   if (main.WizardController && main.WizardParameterListController)
     FWizards = std::make_unique<TDeskWizards>(*main.WizardController, *main.WizardParameterListController);
 }

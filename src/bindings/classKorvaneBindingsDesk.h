@@ -1,8 +1,8 @@
 #pragma once
 // The bindings facade's neighbours on the running desk: ports over the main window, the wizard
 // controller with its preset libraries, the playback window and the cues' extra-function
-// controller. The wizard frame, the LED panel's controller operations and the cues window's page
-// list are not part of the desk yet: their ports answer as absent neighbours until they are.
+// controller and the LED panel. The wizard frame and the cues window's page list are not part of
+// the desk yet: their ports answer as absent neighbours until they are.
 //
 // User-interface thread only.
 

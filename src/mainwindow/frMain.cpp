@@ -1601,7 +1601,11 @@ void TfrmMain::createSuperLEDArea() {
   settings.ColorChanger = SuperFastColorChanger.get();
   settings.DimmersUIController = dimmersUIController.get();
   settings.LedScripts = LedScriptLibrary.get();
+  if (wpMIDIActionsList1 && wpMIDIActionsList2 && wpDMXActionsList)
+    settings.ActionPopupMenu = NewActionPopupMenu();
   fSuperLED = new TfrmSuperLED(splitterLED, std::move(settings));
+  // Script messages reach the panel through the window-message table.
+  LEDPanel = fSuperLED;
   fSuperLED->setMinimumHeight(20);
   SuperLEDArea = fSuperLED->PreviewArea();
   // The fader title buttons open the keyboard command entry, once the main window has one.
@@ -2348,6 +2352,7 @@ void TfrmMain::freeObjects() {
     GetGIFLibInstance()->SetRunPaused(nullptr);
     TextsLinks.LedPanelVisible = nullptr;
     TextsLinks.ToolWindowTexts[twLedPanel] = nullptr;
+    LEDPanel = nullptr;
     delete fSuperLED;
     fSuperLED = nullptr;
     SuperLEDArea = nullptr;

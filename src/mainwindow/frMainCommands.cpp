@@ -22,9 +22,11 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneList.h"
+#include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "timelines/frTimeline.h"
+#include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardArea.h"
@@ -42,11 +44,26 @@ Q_DECLARE_LOGGING_CATEGORY(lcCommands)
 
 namespace {
 
-// The faders of this window by the dispatcher's names (those the window has). The LED panel's
-// faders (faderLEDMaster, faderLED1, faderLED2, fadeLEDDimmer, fadeLEDStrobe, faderS1, faderS2,
-// fadeLFTime) are not reached from here yet: their codes find no fader.
+// The faders of this window by the dispatcher's names (those the window has); the LED panel's
+// are looked up inside the panel.
 const char *faderName(TMainFader fader) {
   switch (fader) {
+  case mfLEDMaster:
+    return "faderLEDMaster";
+  case mfLEDLeft:
+    return "faderLED1";
+  case mfLEDRight:
+    return "faderLED2";
+  case mfLEDDimmer:
+    return "fadeLEDDimmer";
+  case mfLEDStrobe:
+    return "fadeLEDStrobe";
+  case mfLEDSpeedRight:
+    return "faderS2";
+  case mfLEDSpeedLeft:
+    return "faderS1";
+  case mfLEDFadeTime:
+    return "fadeLFTime";
   case mfMasterDimmer:
     return "fadeMasterDimmer";
   case mfMasterStrobe:
@@ -136,8 +153,12 @@ public:
         FMain.frmPlayback->Level(index, position);
       return;
     }
-    if (TsTrackBar *f = trackBar(fader))
+    if (TsTrackBar *f = trackBar(fader)) {
+      // A remote taking the master crossfader stops an automatic crossfade, as a hand does.
+      if (fader == mfLEDMaster && FMain.fSuperLED)
+        FMain.fSuperLED->Model().StopAutoCrossfade();
       f->SetPosition(position);
+    }
   }
 
   void Run(TMainAction action, int32_t a, int32_t b) override;
@@ -193,6 +214,8 @@ private:
       return fader == mfPlayback ? &FMain.frmPlayback->Fader(index) : &FMain.frmPlayback->MasterFader();
     }
     const char *name = faderName(fader);
+    if (name && fader >= mfLEDMaster && fader <= mfLEDFadeTime)
+      return FMain.fSuperLED ? FMain.fSuperLED->findChild<TsTrackBar *>(QLatin1String(name)) : nullptr;
     return name ? FMain.findChild<TsTrackBar *>(QLatin1String(name)) : nullptr;
   }
   void press(const char *name) {
@@ -243,6 +266,69 @@ private:
       break;
     default:
       playback.SetPage(a);
+      break;
+    }
+  }
+
+  // The LED panel's buttons and presets, as the operator's clicks on the panel would do them.
+  static void runLEDPanel(TfrmSuperLED &led, TMainAction action, int32_t a) {
+    switch (action) {
+    case maLEDColor:
+      led.LEDColor(a != 0);
+      break;
+    case maLEDColorToggle:
+      led.ToggleColorMode();
+      break;
+    case maLEDZeroMaster:
+      led.MixerMasterZero();
+      break;
+    case maLEDZeroLeft:
+      led.btZ1->click();
+      break;
+    case maLEDZeroRight:
+      led.btZ2->click();
+      break;
+    case maLEDsOff:
+      led.Off();
+      break;
+    case maLEDLoad:
+      led.btLoad->click();
+      break;
+    case maLEDLoadRight:
+      led.btLoadR->click();
+      break;
+    case maLEDLoadLeft:
+      led.btLoadL->click();
+      break;
+    case maLEDSelectPriorPreset:
+      led.SelectPriorPreset();
+      break;
+    case maLEDSelectNextPreset:
+      led.SelectNextPreset();
+      break;
+    case maLEDSelectPreset:
+      led.SelectPreset(a);
+      break;
+    case maLEDSelectLoadPreset:
+      led.SelectLoadPreset(a);
+      break;
+    case maLEDSelectLoadPresetByIndex:
+      led.SelectLoadPresetByIndex(a);
+      break;
+    case maLEDSelectLoadLeftWOFade:
+      led.SelectLoadLPresetWOFade(a);
+      break;
+    case maLEDSelectLoadRightWOFade:
+      led.SelectLoadRPresetWOFade(a);
+      break;
+    case maLEDRed:
+      led.RedLevel(a);
+      break;
+    case maLEDGreen:
+      led.GreenLevel(a);
+      break;
+    default:
+      led.BlueLevel(a);
       break;
     }
   }
@@ -490,16 +576,33 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     if (TfrmPlayback *playback = FMain.frmPlayback.get())
       runPlayback(*playback, action, a);
     break;
+  case maLEDColor:
+  case maLEDColorToggle:
+  case maLEDZeroMaster:
+  case maLEDZeroLeft:
+  case maLEDZeroRight:
+  case maLEDsOff:
+  case maLEDLoad:
+  case maLEDLoadRight:
+  case maLEDLoadLeft:
+  case maLEDSelectPriorPreset:
+  case maLEDSelectNextPreset:
+  case maLEDSelectPreset:
+  case maLEDSelectLoadPreset:
+  case maLEDSelectLoadPresetByIndex:
+  case maLEDSelectLoadLeftWOFade:
+  case maLEDSelectLoadRightWOFade:
+  case maLEDRed:
+  case maLEDGreen:
+  case maLEDBlue:
+    if (TfrmSuperLED *led = FMain.fSuperLED)
+      runLEDPanel(*led, action, a);
+    break;
   default:
     // Still without a target: the keyboard navigation of windows (NB01..NB10: ExNavForm,
-    // ExNavValue, ExNavSecondValue, ExNavConfirmWindow) and the LED panel's buttons and presets (the L codes:
-    // btLEDColor, btZeroMixer, btZ1, btZ2, btLEDsOff, btLoad, btLoadR, btLoadL, SelectPriorPreset,
-    // SelectNextPreset, SelectPreset, SelectLoadPreset, SelectLoadPresetByIndex,
-    // SelectLoadLPresetWOFade, SelectLoadRPresetWOFade, SetR, SetG, SetB of the colour changer).
+    // ExNavValue, ExNavSecondValue, ExNavConfirmWindow).
     if (action >= maExNavForm && action <= maExNavConfirmWindow)
       notAvailable(action, "the keyboard navigation of windows");
-    else if (action >= maLEDColor && action <= maLEDBlue)
-      notAvailable(action, "the LED panel's buttons and presets");
     qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";
     break;
   }

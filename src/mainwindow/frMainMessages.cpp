@@ -63,7 +63,8 @@ bool runLEDPanelMessage(IMainLEDPanel &led, int message, const TMessageArgs &a) 
     led.LoadPresetById(a.p);
     break;
   case 1040:
-    led.LoadPresetByIdLR(a.p, a.q & 0xFF);
+    // WParam: bit 0 the left deck, bit 1 with an automatic crossfade.
+    led.LoadPresetByIdLR(a.p, 1 + ((a.w & 1) ? 1 : 0) + ((a.w & 2) ? 2 : 0));
     break;
   case 1041:
     led.LEDsOff();

@@ -80,15 +80,21 @@ TEST(MainMessages, ParametersAreReadAsUnsignedHalvesAndGarbageDoesNothing) {
   }
   DeskPostMessage(desk, 1031, 0x7FFF'0000'FFFFLL, Scene(0, 16));  // low half 65535: the fader clamps at full
   EXPECT_EQ(main.OutputPipeline->Controls.dmxInputLevel.load(), 100);
-  // The LED deck: only the low byte of the high half names the side; the strobe level is the
-  // low byte of LParam; a hidden panel takes nothing.
+  // The LED deck: WParam bit 0 is the left deck, bit 1 the automatic crossfade (the script host
+  // posts them there); LParam's high half is no side. The strobe level is the low byte of
+  // LParam; a hidden panel takes nothing.
   TRecordingLEDPanel led;
   EXPECT_TRUE(RunLEDPanelMessage(led, 1040, 0, 12 + (int64_t(0x0301) << 16)));
+  EXPECT_TRUE(RunLEDPanelMessage(led, 1040, 1, 12));
+  EXPECT_TRUE(RunLEDPanelMessage(led, 1040, 2, 12));
+  EXPECT_TRUE(RunLEDPanelMessage(led, 1040, 3 + 0x10000, 12));
   EXPECT_TRUE(RunLEDPanelMessage(led, 1038, 0, 0x1234));
   led.Visible = false;
   EXPECT_TRUE(RunLEDPanelMessage(led, 1041, 0, 0));
   EXPECT_FALSE(RunLEDPanelMessage(led, 1048, 0, 0));
-  EXPECT_EQ(led.Calls, (QStringList{QStringLiteral("preset 12 side 1"), QStringLiteral("strobe 52")}));
+  EXPECT_EQ(led.Calls, (QStringList{QStringLiteral("preset 12 side 1"), QStringLiteral("preset 12 side 2"),
+                                    QStringLiteral("preset 12 side 3"), QStringLiteral("preset 12 side 4"),
+                                    QStringLiteral("strobe 52")}));
   // Garbage everywhere changes no scene.
   const int recalls = main.ChangeStateCount;
   DeskPostMessage(desk, 1025, -1, -1);

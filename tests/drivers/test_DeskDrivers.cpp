@@ -9,7 +9,10 @@
 #include "bindings/drivers/classMIDIControllerBEHRINGERCMDLC1.h"
 #include "clocks/MainClocks.h"
 #include "common/DeskHarness.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
+#include "ui/sTrackBar.h"
 
 namespace {
 
@@ -115,6 +118,33 @@ TEST(DriversDesk, ACMDLC1GetsItsDriverInOneSearchAndDrivesTheMainWindow) {
   ASSERT_TRUE(TickUntil(desk, [&] { return main.wScenePageNew == 1; }));
   ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 32, 127}, {0x80, 32, 0}}));
   ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }));
+}
+
+// In its LED mode the CMD LC-1's encoders and buttons reach the main window's LED panel: the
+// dimmer encoder turned down lowers the LED dimmer, its button takes it back to 100 %.
+TEST(DriversDesk, ACMDLC1InLEDModeMovesTheLEDPanelsDimmer) {
+  TDriversDesk d(QStringLiteral("usecontrollerbehringercmdlc1=\"true\""), "CMD LC-1");
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(TwoPagesShow());
+  main.show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(main.fSuperLED && main.fSuperLED->isVisible());
+  TMIDIControllers &controllers = *main.MIDIControllers;
+  controllers.OnTimerSearch();
+  ASSERT_EQ(controllers.Count(), 1);
+  TSuperFastEffectController &engine = *main.SuperFastEffectController;
+  ASSERT_EQ(engine.GetMasterDimming(), 100);
+  // Function button 71: LED mode; encoder 23 turned anticlockwise three clicks.
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 71, 127}, {0x80, 71, 0}}));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(d.Backend->Inject(1, {{0xB0, 23, 63}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return engine.GetMasterDimming() < 100; }));
+  EXPECT_LT(main.fSuperLED->fadeLEDDimmer->Position(), 100);
+  EXPECT_EQ(engine.GetMasterDimming(), 100 - main.fSuperLED->fadeLEDDimmer->Position());
+  // Encoder button 19: the dimmer back to 100 %.
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 19, 127}, {0x80, 19, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return engine.GetMasterDimming() == 100; }));
 }
 
 // The options' driver choices survive a restart: the configuration the desk writes at its close

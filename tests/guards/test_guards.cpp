@@ -26,6 +26,8 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/frCues.h"
 #include "guards/GuardProbe.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frIntro.h"
@@ -388,11 +390,11 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
       {"mDMX:PF09:30;200", nullptr,
        [&] { return QStringLiteral("%1 %2").arg(m.Pads->GetActivePadX() >> 8).arg(m.Pads->GetActivePadY() >> 8); }},
       {"mDMX:PB04:10", nullptr, [&] { return QString::number(m.PADGetActive()); }},
-      // Not built yet: the keyboard navigation of windows, the LED panel's buttons, presets and
-      // faders.
+      // The LED panel: the master crossfader moves off the centre, then "LEDs off" takes it back.
+      {"mDMX:LF01:128", nullptr, [&] { return fader("faderLEDMaster"); }},
+      {"mDMX:LB01:255", nullptr, [&] { return fader("faderLEDMaster"); }},
+      // Not built yet: the keyboard navigation of windows.
       {"mDMX:NB01:255", nullptr, nullptr},
-      {"mDMX:LB01:255", nullptr, nullptr},
-      {"mDMX:LF01:128", nullptr, nullptr},
   };
   for (const TRow &row : rows) {
     SCOPED_TRACE(row.datagram);
@@ -475,8 +477,7 @@ TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
 }
 
 // Every window message the main window takes, posted as a script posts it, with its effect read
-// from the desk; the LED panel's messages say they are not available while its remote operations
-// are not built. Closing the program (its two messages) is the lifecycle's own case.
+// from the desk. Closing the program (its two messages) is the lifecycle's own case.
 TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
   TLogCapture log;
   TDeskHarness desk;
@@ -491,6 +492,16 @@ TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
     TProbe effect;  // null: not built yet
   };
   const TProbe scene = [&] { return QStringLiteral("%1/%2").arg(m.SelectedScenePage).arg(m.SelectedSceneIndex); };
+  // Two presets for the LED panel's loads.
+  ASSERT_TRUE(m.fSuperLED && m.SuperFastEffectController);
+  TfrmSuperLED &led = *m.fSuperLED;
+  for (const char *name : {"P0", "P1"})
+    m.SuperFastEffectController->SavePreset(QLatin1String(name), true);
+  led.RefreshPresetList();
+  const auto ledFader = [&led](const char *name) {
+    const auto *f = led.findChild<TsTrackBar *>(QLatin1String(name));
+    return f ? QString::number(f->Position()) : QStringLiteral("none");
+  };
   const TRow rows[] = {
       {1025, 0, 1, scene},
       {1026, 0, 0, [&] { return button("btBlackout"); }},
@@ -500,16 +511,17 @@ TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
       {WM_USER_FREEZE_SET, 0, 1, [&] { return button("btFreeze"); }},
       {WM_USER_SCHEDULER_TOGGLE, 0, 0, [&] { return button("btScheduler"); }},
       {WM_USER_TIMECODE_TOGGLE, 0, 0, [&] { return button("btTC"); }},
-      {1038, 0, 10, nullptr},
-      {1039, 0, 1, nullptr},
-      {1040, 0, 1, nullptr},
-      {1041, 0, 0, nullptr},
-      {1042, 0, 1, nullptr},
-      {1043, 0, 100, nullptr},
-      {1044, 0, 100, nullptr},
-      {1045, 0, 10, nullptr},
-      {1046, 0, 10, nullptr},
-      {1047, 0, 10, nullptr},
+      // The LED panel's messages, on its controls.
+      {1038, 0, 10, [&] { return ledFader("fadeLEDStrobe"); }},
+      {1039, 0, 1, [&] { return QString::number(led.SelectedPreset()); }},
+      {1040, 0, 0, [&] { return QStringLiteral("%1 %2").arg(led.SelectedPreset()).arg(ledFader("faderLEDMaster")); }},
+      {1041, 0, 0, [&] { return ledFader("faderLEDMaster"); }},
+      {1042, 0, 1, [&] { return QString::number(led.GetColorMode()); }},
+      {1043, 0, 40, [&] { return ledFader("fadeLEDDimmer"); }},
+      {1044, 0, 100, [&] { return ledFader("faderS1"); }},
+      {1045, 0, 10, [&] { return QString::number(led.GetRedLevel()); }},
+      {1046, 0, 10, [&] { return QString::number(led.GetGreenLevel()); }},
+      {1047, 0, 10, [&] { return QString::number(led.GetBlueLevel()); }},
   };
   for (const TRow &row : rows) {
     SCOPED_TRACE(row.message);

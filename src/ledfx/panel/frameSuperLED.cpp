@@ -363,6 +363,7 @@ void TfrmSuperLED::buildMenus() {
     if (QListWidgetItem *item = lstLEDList->itemAt(at))
       lstLEDList->setCurrentItem(item);
     mnuRemovePreset->setEnabled(lstLEDList->currentRow() >= 0);
+    popupPresetPopup();
     popupPreset->popup(lstLEDList->viewport()->mapToGlobal(at));
   });
 
@@ -448,6 +449,23 @@ void TfrmSuperLED::PrepareZMenu() {
   mnuZRotate->setChecked(m.ZRotate());
   mnuZX->setChecked(m.ZX());
   mnuZY->setChecked(m.ZY());
+}
+
+void TfrmSuperLED::popupPresetPopup() {
+  // The preset codes' binding entries follow the seven designed items, made afresh each time so
+  // that they show the bindings as they are now.
+  constexpr int DESIGNED_ITEMS = 7;
+  const QList<QAction *> items = popupPreset->actions();
+  for (qsizetype i = DESIGNED_ITEMS; i < items.size(); ++i) {
+    popupPreset->removeAction(items[i]);
+    if (items[i]->parent() == popupPreset)
+      items[i]->deleteLater();
+  }
+  if (!FActionPopupMenu)
+    return;
+  for (const char *code : {"LB21", "LB22", "LF21", "LF22", "LF23", "LF30", "LF31"})
+    FActionPopupMenu->RemoveActionFromExistingMenu(QLatin1String(code));
+  FActionPopupMenu->AddActionMenuExistingMenu(popupPreset, QStringLiteral("LB21,LB22,LF21,LF22,LF23,LF30,LF31"));
 }
 
 void TfrmSuperLED::attachActionCodes() {

@@ -10,6 +10,7 @@
 // playing preset list asks for.
 
 #include "ledfx/panel/SuperLEDAsk.h"
+#include "mainwindow/MainCommands.h"
 #include "ui/ActionPopupMenu.h"
 
 #include <QFrame>
@@ -35,7 +36,7 @@ class TsListBox;
 class TsSpeedButton;
 class TsTrackBar;
 
-class TfrmSuperLED : public QFrame {
+class TfrmSuperLED : public QFrame, public IMainLEDPanel {
   Q_OBJECT
 public:
   struct TSettings {
@@ -91,6 +92,67 @@ public:
   QMenu *PrepareMixerMenu(TsSpeedButton *button);
   void PrepareZMenu();
 
+  // Remote operations: what bindings, controller drivers, the dispatcher's codes and script
+  // messages do to the panel. Each acts through the panel's own controls (their handlers run),
+  // so the faders, buttons and list always show the state. A byte value is 0..255, a MIDI value
+  // 0..127; values outside are clamped; a step is added to the current value.
+  // Preset selection is the list's current row.
+  int32_t PresetCount() const;
+  int32_t SelectedPreset() const;
+  void SelectNextPreset();
+  void SelectPriorPreset();
+  void SelectPreset(int32_t value);
+  void SelectPresetByIndex(int32_t value);
+  void SelectLoadPreset(int32_t value);
+  void SelectLoadPresetByIndex(int32_t value);
+  void SelectLoadLPresetWOFade(int32_t value);
+  void SelectLoadRPresetWOFade(int32_t value);
+  void ActivatePreset(int32_t id);
+  void LoadPresetById(int32_t id) override;
+  // settings: 0, 1 right deck, 2 left deck, 3 right and 4 left with an automatic crossfade.
+  void LoadPresetByIdLR(int32_t id, int32_t settings) override;
+  void Off();
+  void MixerMaster(int32_t value);
+  void MixerMasterZero();
+  void MixerMaster_UD(int32_t step);
+  int32_t GetMixerMaster() const;
+  int32_t GetMixerLeft() const;
+  int32_t GetMixerRight() const;
+  void SpeedLeft(int32_t midiValue);
+  void SpeedRight(int32_t midiValue);
+  void SetSpeed(int32_t speed) override;
+  void MasterLevel(int32_t midiValue);
+  void MasterLevel_UD(int32_t step);
+  void Dimmer100();
+  void SetMasterDimmer(int32_t percent) override;
+  int32_t GetMasterLevel() const;
+  void StrobeLevel(int32_t value, bool isMidiValue) override;
+  void StrobeLevel_UD(int32_t step);
+  int32_t GetStrobeLevel() const;
+  void RedLevel(int32_t value) override;
+  void GreenLevel(int32_t value) override;
+  void BlueLevel(int32_t value) override;
+  void RedLevel_UD(int32_t step);
+  void GreenLevel_UD(int32_t step);
+  void BlueLevel_UD(int32_t step);
+  int32_t GetRedLevel() const;
+  int32_t GetGreenLevel() const;
+  int32_t GetBlueLevel() const;
+  bool GetColorMode() const;
+  void ToggleColorMode();
+  bool GetRChannel() const;
+  bool GetGChannel() const;
+  bool GetBChannel() const;
+  bool GetWChannel() const;
+  void ToggleRChannel();
+  void ToggleGChannel();
+  void ToggleBChannel();
+  void ToggleWChannel();
+  // IMainLEDPanel (the window messages).
+  bool IsVisible() const override { return isVisible(); }
+  void LEDsOff() override { Off(); }
+  void LEDColor(bool on) override;
+
   // Fired by the three fader title buttons with the button.
   std::function<void(QObject *)> OnCommand;
   // A preset was renamed in the organiser (old name, new name).
@@ -129,6 +191,7 @@ private:
   void build();
   void buildMenus();
   void attachActionCodes();
+  void popupPresetPopup();
   void registerFaderRoles();
   void setFaderQuietly(TsTrackBar *fader, int position);
   void deckFollows(bool leftMixer);
@@ -137,6 +200,9 @@ private:
   void updateControl(TsTrackBar *fader);
   void tmrLoadPresetTimer();
   void ledsOff();
+  void moveFader(TsTrackBar *fader, int64_t position);
+  void setColourLevel(int channel, int32_t value);
+  void selectPresetRow(int32_t row);
 
   TSuperLEDPanelModel &FModel;
   TScripts *FSuperFastScripts;

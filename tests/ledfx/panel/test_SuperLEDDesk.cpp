@@ -1,6 +1,11 @@
 // Desk-level cases of the LED panel: the real program (offscreen, output to loopback) with the
 // sample LED show; the pixels on the wire and the saved show.
+#include "bindings/classAction.h"
+#include "bindings/frInputDMXChannel.h"
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "interfaces/ArtNetPublic.h"
+#include "ui/language.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/panel/frSuperFastPresetList.h"
@@ -11,7 +16,13 @@
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +209,131 @@ TEST(SuperLEDDesk, ThePresetListWindowKeepsItsPlaceInTheConfiguration) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->pos(), QPoint(200, 150));
   EXPECT_EQ(reopened->size(), QSize(700, 450));
+}
+
+namespace {
+
+// The sample show shown with its LED panel, the scene's red in the left deck on the wire.
+void SuperLEDRemoteRedOnTheWire(TDeskHarness &desk) {
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(desk.OpenShow(kLedEngineShow));
+  main.show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(main.fSuperLED->isVisible());
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 255);
+}
+
+int SuperLEDRemoteBrightest(const TDeskHarness &desk) {
+  const std::vector<int> pixels = desk.Channels(0, 424);
+  return *std::max_element(pixels.begin(), pixels.end());
+}
+
+} // namespace
+
+// The dispatcher's LED codes (learned bindings, the UDP port and the web remote all end there)
+// move the panel's faders and buttons; the pixels on the wire follow.
+TEST(SuperLEDDesk, DispatcherCodesDriveThePanelAndThePixels) {
+  TDeskHarness desk;
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  // The LED dimmer to 0: dark pixels; back to full.
+  main.OnExternalCommand(QStringLiteral("LF02"), 0, 0, 0, 0);
+  desk.Tick(2);
+  EXPECT_EQ(SuperLEDRemoteBrightest(desk), 0);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), panel.fadeLEDDimmer->Max());
+  main.OnExternalCommand(QStringLiteral("LF02"), 255, 0, 0, 0);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 255);
+  // Next preset, then load it: into the deck the master hides, fading over at once.
+  const std::vector<int> before = desk.Channels(0, 424);
+  main.SuperLEDPanelModel->SetCrossfadeDuration(0);
+  main.OnExternalCommand(QStringLiteral("LB22"), 255, 0, 0, 0);
+  EXPECT_EQ(panel.lstLEDList->currentRow(), 0);
+  main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  desk.Tick(3);
+  EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
+  EXPECT_NE(desk.Channels(0, 424), before);
+  // The master crossfader from a fader code; "LEDs off" takes it back to the centre.
+  main.OnExternalCommand(QStringLiteral("LF01"), 0, 0, 0, 0);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), -127);
+  main.OnExternalCommand(QStringLiteral("LB01"), 255, 0, 0, 0);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+  // An unknown LED code does nothing.
+  main.OnExternalCommand(QStringLiteral("LB99"), 255, 0, 0, 0);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+}
+
+// Script messages (SetPixMixDimmer, DoPixMixLoadLR) and the main master dimmer reach the panel.
+TEST(SuperLEDDesk, ScriptMessagesAndTheMainMasterDimmerDriveThePanel) {
+  TDeskHarness desk;
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  DeskPostMessage(desk, 1043, 0, 30);
+  desk.Tick(2);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 70);
+  EXPECT_NEAR(desk.Channel(0, 1), 255 * 30 / 100, 1);
+  // DoPixMixLoadLR(1, True, False): preset 1 into the left deck, WParam bit 0; the master
+  // stops at the centre.
+  DeskPostMessage(desk, 1040, 1, 1);
+  EXPECT_EQ(panel.lstLEDList->currentRow(), 1);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+  // A preset index past the list loads nothing; a dimmer past 100 % is 100 %.
+  DeskPostMessage(desk, 1039, 0, 0xFFFF);
+  EXPECT_EQ(panel.lstLEDList->currentRow(), 1);
+  DeskPostMessage(desk, 1043, 0, 0xFFFF'FFFFLL);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 0);
+  // The main master dimmer at 50 %: the LED dimmer follows.
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  main.OnExternalCommand(QStringLiteral("LF01"), 0, 0, 0, 0);
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 255);
+  main.fadeMasterDimmer->SetPosition(main.fadeMasterDimmer->Max() / 2);
+  desk.Tick(2);
+  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 50);
+  EXPECT_EQ(main.SuperFastEffectController->GetMasterDimming(), 50);
+  EXPECT_LT(desk.Channel(0, 1), 255);
+}
+
+// The master crossfader's learn menu binds a DMX input channel to "LF01"; the input then moves
+// the crossfader through the dispatcher.
+TEST(SuperLEDDesk, TheMasterCrossfadersLearnMenuBindsAnInputThatMovesIt) {
+  TDeskHarness desk;
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), panel.faderLEDMaster->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(panel.faderLEDMaster, &event);
+  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QMenu *dmx = nullptr;
+  for (QAction *a : menu->actions())
+    if (a->text() == lDMXMap)
+      dmx = a->menu();
+  ASSERT_NE(dmx, nullptr);
+  whenShown<TfrmInputDMXChannel>([](TfrmInputDMXChannel *d) {
+    d->edUniverse->setValue(0);
+    d->edChannel->setValue(5);
+    d->btOk->click();
+  });
+  dmx->actions()[0]->trigger();
+  menu->close();
+  const TActions *binding = main.wpDMXActionsList->GetActionsByChannel(5);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_TRUE(binding->HasActionCode(QStringLiteral("LF01")));
+  // DMX input 254 on channel 5: the crossfader to the right end.
+  std::array<uint8_t, 512> data{};
+  data[4] = 254;
+  ArtDMX_Packet packet;
+  const size_t size = BuildArtDmx(0, data.data(), 512, packet);
+  ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
+  for (int i = 0; i < 400 && panel.faderLEDMaster->Position() != 127; ++i) {
+    desk.Tick();
+    desk.ProcessEvents(5);
+  }
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 127);
+  EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
 }

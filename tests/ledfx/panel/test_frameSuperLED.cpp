@@ -389,3 +389,90 @@ TEST(frameSuperLED, ATickThreadDrivesTheModelWhileTheWindowRuns) {
 }
 
 } // namespace
+
+// The remote operations' own edge cases: the byte spread over the preset list, the strobe's
+// plain and MIDI values, the master crossfader's ends, the colour steps and the message 1040's
+// decks.
+TEST(frameSuperLED, RemoteOperationsSelectPresetsAndMoveTheFadersAtTheirEnds) {
+  PanelFixture f;
+  TfrmSuperLED &p = *f.panel;
+  QStringList ten;
+  for (int i = 0; i < 10; ++i)
+    ten << QStringLiteral("P%1").arg(i);
+  f.Presets(ten);
+  ASSERT_EQ(p.PresetCount(), 10);
+  const std::pair<int, int> selections[] = {{253, 9}, {254, 9}, {255, 9}, {0, 0}, {-5, 0}, {128, 5}, {1000, 5}};
+  for (auto [value, row] : selections) {
+    p.SelectPreset(value); // 1000 counts as 255: past the list, the selection stays
+    EXPECT_EQ(p.SelectedPreset(), row) << value;
+  }
+  // Next and prior stop at the ends; past the list nothing changes.
+  p.lstLEDList->setCurrentRow(9);
+  p.SelectNextPreset();
+  EXPECT_EQ(p.SelectedPreset(), 9);
+  p.lstLEDList->setCurrentRow(-1);
+  p.SelectPriorPreset();
+  EXPECT_EQ(p.SelectedPreset(), 0);
+  p.SelectPriorPreset();
+  EXPECT_EQ(p.SelectedPreset(), 0);
+  p.LoadPresetById(10);
+  p.ActivatePreset(12);
+  EXPECT_EQ(p.SelectedPreset(), 0);
+
+  // Strobe: a plain value above 12 does nothing, 0 turns the strobe off.
+  p.StrobeLevel(5, false);
+  EXPECT_EQ(f.c.GetStrobe(), 5);
+  p.StrobeLevel(13, false);
+  EXPECT_EQ(f.c.GetStrobe(), 5);
+  p.StrobeLevel(0, false);
+  EXPECT_EQ(f.c.GetStrobe(), 0);
+  p.StrobeLevel(200, true); // a MIDI value above 127 counts as 127
+  EXPECT_EQ(p.fadeLEDStrobe->Position(), 12);
+  // The master crossfader from a byte; the low byte reads back.
+  const std::pair<int, int> masters[] = {{0, -127}, {255, 127}, {127, 0}, {-40, -127}, {900, 127}};
+  for (auto [value, position] : masters) {
+    p.MixerMaster(value);
+    EXPECT_EQ(f.c.Mixer().CrossfaderPosition(), position) << value;
+    EXPECT_EQ(p.GetMixerMaster(), position & 0xFF) << value;
+  }
+  // Colour steps clamp to a byte.
+  const std::tuple<int, int, int> reds[] = {{4, -10, 0}, {250, 10, 255}, {100, 5, 105}};
+  for (auto [start, step, result] : reds) {
+    p.RedLevel(start);
+    p.RedLevel_UD(step);
+    EXPECT_EQ(p.GetRedLevel(), result) << start << step;
+    EXPECT_EQ(p.fadeRed->Position(), 255 - result);
+  }
+  // The dimmer in per cent, clamped; read back as a byte.
+  const std::pair<int, int> dimmers[] = {{30, 30}, {-5, 0}, {150, 100}, {100, 100}};
+  for (auto [percent, level] : dimmers) {
+    p.SetMasterDimmer(percent);
+    EXPECT_EQ(f.c.GetMasterDimming(), level) << percent;
+  }
+  EXPECT_EQ(p.GetMasterLevel(), 255);
+}
+
+// The deck loads of message 1040 (side 1: right, 2: left, both without a fade).
+TEST(frameSuperLED, LoadsIntoADeckWithoutFadePutTheMasterWhereTheDeckShows) {
+  PanelFixture f;
+  TfrmSuperLED &p = *f.panel;
+  f.Presets({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+  p.show();
+  struct {
+    int Side;
+    int Master, Left, Right; // the deck crossfader shows the preset loaded (its index + 1)
+  } const cases[] = {{1, 127, 0, 4}, {2, 0, 4, 4}};
+  for (const auto &c : cases) {
+    p.LoadPresetByIdLR(3, c.Side);
+    EXPECT_EQ(p.SelectedPreset(), 3);
+    EXPECT_EQ(f.c.Mixer().CrossfaderPosition(), c.Master) << c.Side;
+    EXPECT_EQ(f.c.MixerL().CrossfaderPosition(), c.Left) << c.Side;
+    EXPECT_EQ(f.c.MixerR().CrossfaderPosition(), c.Right) << c.Side;
+  }
+  // Garbage leaves the panel as it was: a preset index past the list.
+  p.LoadPresetByIdLR(4, 4);
+  p.LoadPresetByIdLR(-1, 2);
+  p.LoadPresetById(0xFFFF);
+  EXPECT_EQ(p.SelectedPreset(), 3);
+  EXPECT_EQ(f.c.Mixer().CrossfaderPosition(), 0);
+}
