@@ -85,6 +85,12 @@ function(veltrano_benchmark file)
   get_filename_component(name ${file} NAME_WE)
   add_executable(${name} ${file})
   target_link_libraries(${name} PRIVATE veltrano_core benchmark::benchmark ${ARGN})
+  # The core reads the audio companion's beat (the clocks library) from the LED effects' audio
+  # input; which batch of the core a benchmark pulls in decides whether it needs that, so every
+  # benchmark has it last on its line.
+  if(TARGET veltrano_clocks)
+    target_link_libraries(${name} PRIVATE veltrano_clocks)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   veltrano_warnings(${name})
   veltrano_reuse_precompiled_headers(${name} veltrano_bench_pch)
