@@ -195,7 +195,7 @@ void TfrmMain::createToolbarMenus() {
   btSave->setMenu(mnuSaveShow);
   btSave->setPopupMode(QToolButton::InstantPopup);
   connect(mnuSaveShow, &QMenu::aboutToShow, this, cancelSequenceEditing);
-  connect(btSave, &QAbstractButton::clicked, this, [this, btSave, mnuSaveShow, cancelSequenceEditing] {
+  connect(btSave, &QAbstractButton::clicked, this, [btSave, mnuSaveShow, cancelSequenceEditing] {
     cancelSequenceEditing();
     popupBelow(btSave, mnuSaveShow);
   });

@@ -295,7 +295,10 @@ void TfrmSceneList::OnMTCNewFrameEvent(int32_t frame) {
 
 void TfrmSceneList::tmrMTCTimer() {
   tmrMTC->stop();
-  const auto [list, step] = takeListedStep(FMTCSceneList, FMTCSceneListItem);
+  const auto listed = takeListedStep(FMTCSceneList, FMTCSceneListItem);
+  // Named copies: a lambda may not capture the names of a structured binding everywhere.
+  const auto list = listed.first;
+  const auto step = listed.second;
   if (!list)
     return;
   // One engine pause for the load and the GO: it waits for a running tick, and no tick sees the

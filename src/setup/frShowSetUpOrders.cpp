@@ -179,13 +179,18 @@ void TfrmShowSetUp::createOrderTabs() {
   connect(btPUp, &QPushButton::clicked, this, [this] { btPMove(-1); });
   connect(btPDown, &QPushButton::clicked, this, [this] { btPMove(1); });
   // "Move up" off on the first line, "Move down" off on the last.
-  for (auto [list, up, down] : {std::tuple{lstPSequence, btPUp, btPDown},
-                                std::tuple{lstParameter, btParameterUp, btParameterDown},
-                                std::tuple{lstDescription, btDescriptionUp, btDescriptionDown}})
+  for (const auto &lines : {std::tuple{lstPSequence, btPUp, btPDown},
+                             std::tuple{lstParameter, btParameterUp, btParameterDown},
+                             std::tuple{lstDescription, btDescriptionUp, btDescriptionDown}}) {
+    // Plain copies: a lambda may not capture the names of a structured binding everywhere.
+    auto *list = std::get<0>(lines);
+    auto *up = std::get<1>(lines);
+    auto *down = std::get<2>(lines);
     connect(list, &QListWidget::currentRowChanged, this, [list, up, down](int row) {
       up->setEnabled(row > 0);
       down->setEnabled(row >= 0 && row < list->count() - 1);
     });
+  }
   for (TsButton *b : {btParameterUp, btParameterDown, btDescriptionUp, btDescriptionDown, btPUp, btPDown})
     b->setEnabled(false);
 }
