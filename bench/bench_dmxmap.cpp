@@ -1,6 +1,6 @@
 // The DMX channel map on a show that uses all 512 universes: the 48 ordinary universes full of
-// 16-channel fixtures (1,536 of them) and 464 universes of direct-mapped LED panels, one panel of
-// 170 RGB pixels per universe. BM_ConflictsAndUniverse is the conflict search over the whole
+// fixtures of 16 channels (1,536 of them) and 464 universes of direct-mapped LED panels, one
+// panel of 170 RGB pixels per universe. BM_ConflictsAndUniverse is the conflict search over the whole
 // extended space plus one universe's cell refill (what opening the map and choosing a fixture
 // cost); BM_PaintGrid is one offscreen paint of the 512-cell grid of a full universe.
 #include <memory>

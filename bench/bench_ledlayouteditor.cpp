@@ -29,7 +29,7 @@ struct LayoutEditorRig {
   TChannelFadePriority priority;
 
   LayoutEditorRig() {
-    // 100 panels of 8 x 8 in a grid, then one direct-mapped fixture of 4,096 pixels.
+    // A grid of 100 panels of 8 by 8, then one direct-mapped fixture of 4,096 pixels.
     for (int i = 0; i <= 100; ++i) {
       auto d = std::make_unique<TDevice>();
       d->DeviceName = QStringLiteral("P%1").arg(i);

@@ -1,7 +1,7 @@
 #pragma once
 // The list of a scene's extra functions, one line each, in a modal window: add, edit, remove,
-// remove all and reorder. The window works on the controller directly (a single column of page
-// 0), every change at once; OK only closes it.
+// remove all and reorder. The window works on the controller directly (a single column of the
+// first page), every change at once; OK only closes it.
 //
 // Threads: the output cycle keeps running the same controller. Every change goes through the
 // controller's own operations: adding, removing and clearing cells inside its structural guard

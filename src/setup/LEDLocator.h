@@ -42,8 +42,8 @@ struct TLEDPanelSpec {
 };
 
 // The universe and channel the cursor lands on when the channel editor shows channel (0..513):
-// 0 steps back to channel 512 of the previous universe (channel 1 in universe 0), 513 steps on
-// to channel 1 of the next one (channel 512 in the last universe).
+// channel 0 steps back to channel 512 of the previous universe (channel 1 in universe 0), and
+// channel 513 steps on to channel 1 of the next one (channel 512 in the last universe).
 struct TLEDLocatorCursor {
   int Universe = 0;
   int Channel = 1;

@@ -75,9 +75,9 @@ std::vector<int> setUpTabsFaderTypes(TfrmMain &main) {
 
 } // namespace
 
-// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the output timer runs at
-// 25 ms and the harness's ticks are 25 ms apart in the cycle; the show saves both and a show
-// read back has them again.
+// "40 FPS = 25 ms" and "DMX input" moved to the bottom: after closing, the output timer runs
+// every 25 ms and the harness's ticks lie 25 ms apart in the cycle; the show saves both and a
+// show read back has them again.
 TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
   TDeskHarness desk;
   desk.OpenShowXml(QStringLiteral("<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "

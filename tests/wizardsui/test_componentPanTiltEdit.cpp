@@ -48,7 +48,7 @@ TEST(PanTiltEdit, PointsAreDrawnWhereTheMappingPutsThemAndSelectedInThePointColo
     int pan, tilt;
     QPoint pixel;
   };
-  // 301 x 301: the plane's 30000 units over 301 pixels, truncated.
+  // A picture of 301 by 301 pixels: the plane's 30000 units over 301 pixels, truncated.
   const Case cases[] = {{-15000, 15000, {0, 0}}, {15000, -15000, {301, 301}}, {0, 0, {150, 150}}, {10000, 10000, {250, 50}}};
   for (const Case &c : cases) {
     PanTiltEditFixture f({c.pan, c.tilt});
@@ -73,7 +73,7 @@ TEST(PanTiltEdit, OnePointDrawsNoLineAndTwoPointsDrawTheirSegment) {
 }
 
 TEST(PanTiltEdit, PressPicksTheLastPointWithinToleranceAndDragsItClampedToThePlane) {
-  // 300 x 300: one pixel is 100 units. The mouse at (150, 150) is (0, 0).
+  // A picture of 300 by 300: one pixel is 100 units. The mouse at (150, 150) is (0, 0).
   PanTiltEditFixture f({0, 290, 5000, 5000, -200, -200, 0, 300}, QSize(300, 300));
   std::vector<int> picked;
   int updates = 0;

@@ -94,8 +94,8 @@ public:
 
   // Remote operations: what bindings, controller drivers, the dispatcher's codes and script
   // messages do to the panel. Each acts through the panel's own controls (their handlers run),
-  // so the faders, buttons and list always show the state. A byte value is 0..255, a MIDI value
-  // 0..127; values outside are clamped; a step is added to the current value.
+  // so the faders, buttons and list always show the state. A byte value runs from 0 to 255, a
+  // MIDI value from 0 to 127; values outside are clamped; a step is added to the current value.
   // Preset selection is the list's current row.
   int32_t PresetCount() const;
   int32_t SelectedPreset() const;

@@ -223,8 +223,8 @@ TEST(LedEdit, PixelsShowTheirChannelDividedBy512) {
   b.edit.SetEditDirectMapIndex(0);
   QImage withNumbers;
   b.edit.PaintBuffer(withNumbers);
-  // The same cells drawn with other channels differ exactly where the numbers differ: 512 shows
-  // 1 and 0, 513 shows 1 and 1, so only the lower halves differ.
+  // The same cells drawn with other channels differ exactly where the numbers differ: one
+  // cell shows 1 over 0 (channel 512), the other 1 over 1 (channel 513): only lower halves differ.
   const auto half = [&](int cellX, bool lower) {
     return withNumbers.copy(QRect(cellX * 24, lower ? 12 : 0, 23, 11));
   };
