@@ -891,5 +891,9 @@ void TfrmMain::padPanelShowReplaced() {
     edit->setChecked(true);
   pnlPadLeftResize();
   RefreshPadButtonsCaption();
+  // The pad refresh sets the fixture map's selection: the map first takes the new show's
+  // fixtures, so that it never looks through the previous show's freed ones.
+  if (DeviceSelector)
+    DeviceSelector->UpdateGrid();
   RefreshPad(false);
 }
