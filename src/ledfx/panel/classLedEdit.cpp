@@ -282,8 +282,10 @@ const QImage &TLedEdit::numberImage(int32_t n) const {
 
 void TLedEdit::PaintBuffer(QImage &img) const {
   const QSize size(FLedMaxWidth * FZoom, FLedMaxHeight * FZoom);
-  if (img.size() != size || img.format() != QImage::Format_ARGB32)
-    img = QImage(size, QImage::Format_ARGB32);
+  // Premultiplied, so that the painter fills outlines and cells on its direct paths; on plain ARGB
+  // every outline goes through the generic blender, which hands its spans to a thread pool.
+  if (img.size() != size || img.format() != QImage::Format_ARGB32_Premultiplied)
+    img = QImage(size, QImage::Format_ARGB32_Premultiplied);
   img.fill(0xFF000000u);
   const int z = FZoom;
   const int t = OutlineThickness(z);
