@@ -93,6 +93,12 @@ inline void RunInOwnNetworkNamespace(const char *innerTest, const char *insideVa
   if (!qEnvironmentVariableIsSet(insideVariable))                                                                    \
   GTEST_SKIP() << "runs only inside the namespaces made by its outer test"
 
+// A new network namespace starts with its loopback device down: nothing is sent or captured
+// until it is up.
+#define SKIP_UNLESS_LOOPBACK_UP()                                                                                      \
+  if (RunCommand("ip", {"link", "set", "lo", "up"}).code != 0)                                                         \
+  GTEST_SKIP() << "cannot bring the loopback device up"
+
 // A process that holds a second network namespace for the inner test (root there, or in the
 // inner run's user namespace); ended with the object.
 class TNamespaceHolder {

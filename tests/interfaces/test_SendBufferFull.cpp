@@ -35,8 +35,7 @@ TEST(SendBufferFull, Inside) {
   for (const char *tool : {"ip", "tc"})
     if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
       GTEST_SKIP() << tool << " is not installed";
-  if (RunCommand("ip", {"link", "set", "lo", "up"}).code != 0)
-    GTEST_SKIP() << "cannot bring the loopback device up";
+  SKIP_UNLESS_LOOPBACK_UP();
   if (const QString failure = SlowLoopback(true); !failure.isEmpty())
     GTEST_SKIP() << "no slow queue for the loopback device: " << failure.toStdString();
 

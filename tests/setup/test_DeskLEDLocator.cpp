@@ -110,8 +110,7 @@ TEST(DeskLEDLocator, TsharkSeesTheLocatorAndThenTheShow) {
 
 TEST(DeskLEDLocator, TsharkInside) {
   SKIP_UNLESS_INSIDE_NAMESPACE(kLEDLocatorInside);
-  if (RunCommand("ip", {"link", "set", "lo", "up"}).code != 0)
-    GTEST_SKIP() << "cannot bring the loopback device up";
+  SKIP_UNLESS_LOOPBACK_UP();
   const QString sinkIP = QStringLiteral("127.0.0.1");
   constexpr int PACKETS = 2;
   TArtNetCapture cap(sinkIP, PACKETS);

@@ -215,8 +215,7 @@ TEST(DeskPatchGroups, TsharkSeesTheTestedHeadAndThenTheShow) {
 
 TEST(DeskPatchGroups, TsharkInside) {
   SKIP_UNLESS_INSIDE_NAMESPACE(kInside);
-  if (RunCommand("ip", {"link", "set", "lo", "up"}).code != 0)
-    GTEST_SKIP() << "cannot bring the loopback device up";
+  SKIP_UNLESS_LOOPBACK_UP();
   const QString sinkIP = QStringLiteral("127.0.0.1");
   constexpr int PACKETS = 2;
   TArtNetCapture cap(sinkIP, PACKETS);

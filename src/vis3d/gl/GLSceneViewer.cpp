@@ -13,6 +13,7 @@ TGLSceneViewer::TGLSceneViewer(QWidget *parent) : QOpenGLWidget(parent) {
 
 TGLSceneViewer::~TGLSceneViewer() {
   SetScene(nullptr);
+  QObject::disconnect(FContextGone);
   releaseGL();
 }
 
@@ -34,7 +35,9 @@ void TGLSceneViewer::releaseGL() {
 }
 
 void TGLSceneViewer::initializeGL() {
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseGL(); }, Qt::DirectConnection);
+  QObject::disconnect(FContextGone);
+  FContextGone =
+      connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseGL(); }, Qt::DirectConnection);
   QString reason;
   const QSurfaceFormat f = context()->format();
   if (f.majorVersion() < 3 || (f.majorVersion() == 3 && f.minorVersion() < 3))

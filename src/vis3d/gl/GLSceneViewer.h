@@ -51,5 +51,8 @@ private:
   TColor FBackground = clBlack;
   bool FShowHUD = true;
   TGLRenderer FRenderer;
+  // The context outlives this class's part of the destructor: the release it triggers must not
+  // reach a viewer that is already gone.
+  QMetaObject::Connection FContextGone;
   QString FGLError;
 };
