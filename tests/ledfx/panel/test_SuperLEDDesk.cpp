@@ -1,7 +1,9 @@
 // Desk-level cases of the LED panel: the real program (offscreen, output to loopback) with the
 // sample LED show; the pixels on the wire and the saved show.
 #include "bindings/classAction.h"
+#include "bindings/MIDIBackendFake.h"
 #include "bindings/frInputDMXChannel.h"
+#include "bindings/frInputMidiLearn.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "interfaces/ArtNetPublic.h"
@@ -225,6 +227,17 @@ void SuperLEDRemoteRedOnTheWire(TDeskHarness &desk) {
   ASSERT_EQ(desk.Channel(0, 1), 255);
 }
 
+// Opens a control's learn menu as a right click does; `sub` is its submenu of that title.
+void SuperLEDLearnSubmenu(QWidget &control, const QString &title, QMenu *&menu, QMenu *&sub) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), control.mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(&control, &event);
+  menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  for (QAction *a : menu->actions())
+    if (a->text() == title)
+      sub = a->menu();
+}
+
 int SuperLEDRemoteBrightest(const TDeskHarness &desk) {
   const std::vector<int> pixels = desk.Channels(0, 424);
   return *std::max_element(pixels.begin(), pixels.end());
@@ -305,14 +318,8 @@ TEST(SuperLEDDesk, TheMasterCrossfadersLearnMenuBindsAnInputThatMovesIt) {
   SuperLEDRemoteRedOnTheWire(desk);
   TfrmMain &main = desk.Main();
   TfrmSuperLED &panel = *main.fSuperLED;
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), panel.faderLEDMaster->mapToGlobal(QPoint(2, 2)));
-  QCoreApplication::sendEvent(panel.faderLEDMaster, &event);
-  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-  ASSERT_NE(menu, nullptr);
-  QMenu *dmx = nullptr;
-  for (QAction *a : menu->actions())
-    if (a->text() == lDMXMap)
-      dmx = a->menu();
+  QMenu *menu = nullptr, *dmx = nullptr;
+  SuperLEDLearnSubmenu(*panel.faderLEDMaster, lDMXMap, menu, dmx);
   ASSERT_NE(dmx, nullptr);
   whenShown<TfrmInputDMXChannel>([](TfrmInputDMXChannel *d) {
     d->edUniverse->setValue(0);
@@ -336,4 +343,44 @@ TEST(SuperLEDDesk, TheMasterCrossfadersLearnMenuBindsAnInputThatMovesIt) {
   }
   EXPECT_EQ(panel.faderLEDMaster->Position(), 127);
   EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
+}
+
+// A control change taught through the master crossfader's MIDI learn menu (the fake MIDI system
+// standing for the controller) is bound to the crossfader's code and moves it to its ends.
+TEST(SuperLEDDesk, TheMasterCrossfadersMIDILearnMenuBindsAControlThatMovesIt) {
+  TFakeMIDIBackend fake;
+  fake.SetInputNames({QStringLiteral("Controller")});
+  fake.SetOutputNames({QStringLiteral("Controller")});
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\""));
+  options.MIDIBackend = [&fake] { return std::unique_ptr<IMIDIBackend>(std::make_unique<TFakeMIDIBackendLink>(fake)); };
+  TDeskHarness desk(options);
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  QMenu *menu = nullptr, *midi = nullptr;
+  SuperLEDLearnSubmenu(*panel.faderLEDMaster, lMIDIMap1, menu, midi);
+  ASSERT_NE(midi, nullptr);
+  bool learned = false;
+  whenShown<TfrmInputMidiLearn>([&](TfrmInputMidiLearn *learn) {
+    EXPECT_TRUE(fake.Inject(0, {{0xB0, 7, 64}}));
+    for (int i = 0; i < 500 && !learn->btOk->isEnabled(); ++i)
+      desk.ProcessEvents(2);
+    learned = learn->btOk->isEnabled();
+    learn->btOk->click();
+  });
+  midi->actions()[0]->trigger();
+  menu->close();
+  ASSERT_TRUE(learned);
+  const TActions *binding = main.wpMIDIActionsList1->GetMIDIActions(0xB0, 7, 127, false);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_TRUE(binding->HasActionCode(QStringLiteral("LF01")));
+  for (const auto &[value, position] : {std::pair{127, 127}, std::pair{0, -127}}) {
+    ASSERT_TRUE(fake.Inject(0, {{0xB0, 7, uint8_t(value)}}));
+    for (int i = 0; i < 400 && panel.faderLEDMaster->Position() != position; ++i) {
+      desk.Tick();
+      desk.ProcessEvents(5);
+    }
+    EXPECT_EQ(panel.faderLEDMaster->Position(), position) << "control value " << value;
+  }
 }
