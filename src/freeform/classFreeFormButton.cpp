@@ -102,8 +102,10 @@ void TFreeFormButton::DoPaintBuffer() {
     FBuffer = QImage();
     return;
   }
+  // Premultiplied: the painter fills on its direct paths (plain ARGB sends every span through a
+  // thread pool, dearer than the drawing for a control this size).
   if (FBuffer.size() != QSize(W, H))
-    FBuffer = QImage(W, H, QImage::Format_ARGB32);
+    FBuffer = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
   FBuffer.fill(0xFF000000u);
   const QRgb frameColor = isEnabled() ? 0xFFFFFFFFu : 0xFF7F7F7Fu;
   const QRgb textColor = ColorToRgb(DrawnTextColor(FColor));

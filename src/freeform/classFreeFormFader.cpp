@@ -73,8 +73,10 @@ void TFreeFormFader::DoPaintBuffer() {
     FBuffer = QImage();
     return;
   }
+  // Premultiplied: the painter fills on its direct paths (plain ARGB sends every span through a
+  // thread pool, dearer than the drawing for a control this size).
   if (FBuffer.size() != QSize(W, H))
-    FBuffer = QImage(W, H, QImage::Format_ARGB32);
+    FBuffer = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
   FBuffer.fill(ColorToRgb(FColor));
   const QColor text = QColor::fromRgb(ColorToRgb(DrawnTextColor(FColor)));
   QPainter p(&FBuffer);

@@ -111,8 +111,10 @@ void TsTrackBar::RecalcRects() {
 
 void TsTrackBar::DoPaintBuffer() {
   const QSize size = this->size();
+  // Premultiplied: the painter fills on its direct paths (plain ARGB sends every span through a
+  // thread pool, dearer than the drawing for a control this size).
   if (FBuffer.size() != size)
-    FBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    FBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   FBuffer.fill(QColor::fromRgba(FUseBgColor ? Color32(FBgColor) : UIBackColor32));
   QPainter p(&FBuffer);
   if (isEnabled()) {
