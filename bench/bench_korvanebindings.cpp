@@ -15,6 +15,7 @@
 #include "bindings/classKorvaneBindings.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
 #include "common/DeskHarness.h"
+#include "common/DeskPanelsShow.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
@@ -82,25 +83,9 @@ void BM_FeedbackAllGroupsAllCodes(benchmark::State &state) {
 }
 BENCHMARK(BM_FeedbackAllGroupsAllCodes)->Unit(benchmark::kMicrosecond);
 
-// The desk's show: three dimmers in wizard groups 0..2, three LED presets, two cue pages.
-QString FeedbackDeskShow() {
-  QString xml = QStringLiteral("<devices>");
-  for (int g = 0; g < 3; ++g)
-    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                          "DimmerChannel=\"1\" WizardGroup=\"%2\"/>")
-               .arg(g + 1)
-               .arg(g);
-  xml += QStringLiteral("</devices><superFastEffectController><preset name=\"A\" value=\"\"/>"
-                        "<preset name=\"B\" value=\"\"/><preset name=\"C\" value=\"\"/></superFastEffectController>"
-                        "<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"One\"/>"
-                        "<page name=\"Two\"/></pages>");
-  xml += DeskManualValuesFunction(QStringLiteral("Cue"), 10, 99) + QStringLiteral("</extraFunctionsCues>");
-  return DeskShowXml(xml);
-}
-
 void BM_FeedbackAllGroupsThroughTheDesk(benchmark::State &state) {
   TDeskHarness desk;
-  desk.OpenShowXml(FeedbackDeskShow());
+  desk.OpenShowXml(DeskShowXml(DeskPanelsSections(3)));
   TfrmMain &main = desk.Main();
   main.show();
   desk.ProcessEvents();

@@ -13,6 +13,7 @@
 #include "bindings/classKorvaneBindingsDesk.h"
 #include "bindings/classMMMIDIController.h"
 #include "common/DeskHarness.h"
+#include "common/DeskPanelsShow.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCues.h"
 #include "ledfx/panel/frameSuperLED.h"
@@ -144,22 +145,10 @@ TEST_F(KorvaneBindingsDeskMIDI, TheFeedbackTimersSendTheStateOfTheBoundCodes) {
   wCanSendMIDIFeedback = true;
 }
 
-// Three dimmers in wizard groups 0..2; three cue pages, the only cue on page 2 slot 0; device 1
-// has feedback for the LED panel's blue level, the pad play button, the wizard panel's group 2
-// and cue slot 0.
+// The panels' show with three cue pages (tests/common/DeskPanelsShow.h); device 1 has feedback
+// for the LED panel's blue level, the pad play button, the wizard panel's group 2 and cue slot 0.
 QString PanelFeedbackShow() {
-  QString xml = QStringLiteral("<devices>");
-  for (int g = 0; g < 3; ++g)
-    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                          "DimmerChannel=\"1\" WizardGroup=\"%2\"/>")
-               .arg(g + 1)
-               .arg(g);
-  xml += QStringLiteral("</devices><extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages>"
-                        "<page name=\"One\"/><page name=\"Two\"/><page name=\"Three\"/></pages>");
-  for (int i = 0; i < 32; ++i)
-    xml += QStringLiteral("<extraFunction functionType=\"0\" name=\"\"/>");
-  xml += DeskManualValuesFunction(QStringLiteral("Page 3 cue"), 10, 99);
-  xml += QStringLiteral("</extraFunctionsCues><midiinputactions name=\"panels\"><feedbacklist>");
+  QString xml = DeskPanelsSections(3) + QStringLiteral("<midiinputactions name=\"panels\"><feedbacklist>");
   const std::pair<const char *, int> entries[] = {{"LF12", 20}, {"PB01", 21}, {"WG03", 22}, {"CB00", 23}};
   for (const auto &[code, note] : entries)
     xml += QStringLiteral("<item data=\"144\" data1=\"%1\" data2off=\"0\" data2on=\"127\" actionCode=\"%2\" "

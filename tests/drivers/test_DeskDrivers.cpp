@@ -12,6 +12,7 @@
 #include "bindings/drivers/classMIDIControllerBEHRINGERCMDLC1.h"
 #include "clocks/MainClocks.h"
 #include "common/DeskHarness.h"
+#include "common/DeskPanelsShow.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/frCues.h"
 #include "ledfx/engine/SuperFastEffectController.h"
@@ -174,28 +175,8 @@ TEST(DriversDesk, TheDriverChoicesAreKeptAcrossARestart) {
 
 // ---- The pages that reach the LED panel, the pads, the wizard panel and the cues window
 
-// Three dimmers in wizard groups 0..2; LED presets "A", "B", "C"; four cue pages of 4 x 4 whose
-// only cue, on page 2 slot 0, sets channel 10 to 99.
-QString PanelPagesShow() {
-  QString devices = QStringLiteral("<devices>");
-  for (int g = 0; g < 3; ++g)
-    devices += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                              "DimmerChannel=\"1\" WizardGroup=\"%2\"/>")
-                   .arg(g + 1)
-                   .arg(g);
-  devices += QStringLiteral("</devices>");
-  const QString presets = QStringLiteral("<superFastEffectController><preset name=\"A\" value=\"\"/>"
-                                         "<preset name=\"B\" value=\"\"/><preset name=\"C\" value=\"\"/>"
-                                         "</superFastEffectController>");
-  QString cues = QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages>");
-  for (int p = 1; p <= 4; ++p)
-    cues += QStringLiteral("<page name=\"Cues %1\" onlyOne=\"false\"/>").arg(p);
-  cues += QStringLiteral("</pages>");
-  for (int i = 0; i < 32; ++i)
-    cues += QStringLiteral("<extraFunction functionType=\"0\" name=\"\"/>");
-  cues += DeskManualValuesFunction(QStringLiteral("Page 3 cue"), 10, 99) + QStringLiteral("</extraFunctionsCues>");
-  return DeskShowXml(devices + presets + cues);
-}
+// The panels' show with four cue pages.
+QString PanelPagesShow() { return DeskShowXml(DeskPanelsSections(4)); }
 
 // The desk shown with the panel show open and the controller's driver made.
 template <class TDriver> TDriver *PanelPagesDriver(TDriversDesk &d) {
