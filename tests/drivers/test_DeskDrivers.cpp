@@ -24,6 +24,7 @@
 #include "wizards/ui/frameWizardMain.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QListWidget>
 #include <QTest>
 
@@ -216,6 +217,17 @@ TEST(DriversDesk, AnAPCMinisLEDPadAndWizardPagesReachTheirPanels) {
   EXPECT_EQ(apc->RealAPCMINI.Note(AKAPCMGridNote(3)), AKAPCM_LED_RGY_OFF);
   ASSERT_TRUE(PanelPagesPress(d, AKAPCMGridNote(1), [&] { return led.lstLEDList->currentRow() == 1; }));
   EXPECT_EQ(led.lstLEDList->currentItem()->text(), QStringLiteral("B"));
+  // The LED panel hidden from the View menu: the page goes dark and its pads load nothing.
+  auto *ledItem = main.findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible"));
+  ASSERT_TRUE(ledItem);
+  ledItem->trigger();
+  ASSERT_FALSE(led.isVisible());
+  ASSERT_TRUE(PanelPagesPress(d, AKAPCMGridNote(2), [&] {
+    return apc->RealAPCMINI.Note(AKAPCMGridNote(0)) == AKAPCM_LED_RGY_OFF;
+  }));
+  EXPECT_EQ(led.lstLEDList->currentRow(), 1);
+  ledItem->trigger();
+  ASSERT_TRUE(led.isVisible());
 
   // The pad page: pad note 9 is the second pad, active in the main window and yellow.
   ASSERT_TRUE(PanelPagesPress(d, 84, [&] { return apc->RealAPCMINI.Note(84) == AKAPCM_LED_SOLID_ON; }));
