@@ -21,11 +21,14 @@
 #include "ui/sListBox.h"
 #include "wizards/classWizard.h"
 #include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardByGroup.h"
+#include "wizards/ui/frameWizardParameter.h"
 #include "wizards/ui/frameWizardMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -228,6 +231,39 @@ TEST_F(KorvaneBindingsDeskMIDI, TheFeedbackOfTheLEDPadWizardAndCueCodesFollowsTh
   PanelFeedbackClickRow(*cues.lstPages, 0);
   ASSERT_TRUE(DeskTickUntil(desk, [&] { return sent(0x001790); }));
   EXPECT_EQ(desk.Channel(0, 10), 99);
+}
+
+// A controller's wizard change redraws the wizard panel's page when it shows that group, and
+// leaves it alone for another group.
+TEST(KorvaneBindingsDesk, AWizardChangeRedrawsTheGroupTheWizardPanelShows) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(DeskPanelsSections(3)));
+  TfrmMain &main = desk.Main();
+  TKorvaneBindings &kb = *main.KorvaneBindings;
+  main.show();
+  desk.ProcessEvents();
+  auto *wizardButton = main.findChild<QAbstractButton *>(QStringLiteral("btWizard"));
+  ASSERT_TRUE(wizardButton);
+  PanelFeedbackClick(*wizardButton);
+  desk.ProcessEvents();
+  TfrmWizardMain &wizards = *main.WizardArea->Panel();
+  ASSERT_TRUE(wizards.lstGroups->isVisible());
+  kb.WizardSetGroup(1);
+  ASSERT_EQ(wizards.GetSelectedWizardId(), 1);
+  ASSERT_TRUE(kb.WizardHasDimmer(1));
+  QPushButton *solo = wizards.frameWizardByGroup->frameWizardParameterDimmer->btSolo;
+  QPushButton *master = wizards.frameWizardByGroup->frameWizardParameterDimmer->btMaster;
+  for (const bool toMaster : {!kb.WizardIsDimmerMaster(1), kb.WizardIsDimmerMaster(1)}) {
+    SCOPED_TRACE(toMaster ? "to the master" : "solo");
+    kb.WizardSetDimmerMasterSolo(1, toMaster);
+    EXPECT_EQ(kb.WizardIsDimmerMaster(1), toMaster);
+    EXPECT_EQ(master->isChecked(), toMaster);
+    EXPECT_EQ(solo->isChecked(), !toMaster);
+  }
+  // Group 2 is not shown: its change leaves the page as it is.
+  const bool shown = master->isChecked();
+  kb.WizardSetDimmerMasterSolo(2, !kb.WizardIsDimmerMaster(2));
+  EXPECT_EQ(master->isChecked(), shown);
 }
 
 // The facade reads what the windows show, and takes calls outside every range without effect.
