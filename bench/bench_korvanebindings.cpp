@@ -3,7 +3,9 @@
 // that answer at once and an output that only counts (goal: under 1 ms for the seven groups;
 // "allocs" counts heap allocations in the timed passes). And the web remote's status lines of a
 // cue page of ten by ten slots of a real extra-function controller holding a hundred named
-// functions (goal: under 1 ms).
+// functions (goal: under 1 ms). And the same feedback pass through the running desk's ports
+// (the real main window offscreen, its LED panel and wizard panel shown; goal: under 1 ms).
+#include "OffscreenBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QRegularExpression>
@@ -12,7 +14,10 @@
 #include "bindings/classAction.h"
 #include "bindings/classKorvaneBindings.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
+#include "common/DeskHarness.h"
+#include "common/DeskPanelsShow.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -50,6 +55,12 @@ QStringList CatalogueCodes() {
   return codes;
 }
 
+// Every feedback code of the catalogue bound once.
+void BindAllFeedbackCodes(TActionFeedbackList &list, const QStringList &codes) {
+  for (int i = 0; i < codes.size(); ++i)
+    list.SetByActionCode(codes[i], 0x90, uint16_t(i % 120), 0, 127, false, codes[i].startsWith(u"CB") ? 2 + i % 6 : 0);
+}
+
 void BM_FeedbackAllGroupsAllCodes(benchmark::State &state) {
   CLOCK_TIME = 40;
   TBusyDesk desk;
@@ -57,8 +68,7 @@ void BM_FeedbackAllGroupsAllCodes(benchmark::State &state) {
   TKorvaneBindingsFeedbackActions sender(kb);
   TActionFeedbackList list;
   const QStringList codes = CatalogueCodes();
-  for (int i = 0; i < codes.size(); ++i)
-    list.SetByActionCode(codes[i], 0x90, uint16_t(i % 120), 0, 127, false, codes[i].startsWith(u"CB") ? 2 + i % 6 : 0);
+  BindAllFeedbackCodes(list, codes);
   TCounter out;
   uint64_t allocations = 0;
   for (auto _ : state) {
@@ -72,6 +82,30 @@ void BM_FeedbackAllGroupsAllCodes(benchmark::State &state) {
   state.counters["allocs"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_FeedbackAllGroupsAllCodes)->Unit(benchmark::kMicrosecond);
+
+void BM_FeedbackAllGroupsThroughTheDesk(benchmark::State &state) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(DeskPanelsSections(3)));
+  TfrmMain &main = desk.Main();
+  main.show();
+  desk.ProcessEvents();
+  if (!main.KorvaneBindings) {
+    state.SkipWithError("the desk has no bindings facade");
+    return;
+  }
+  main.KorvaneBindings->WizardSetGroup(1);
+  TKorvaneBindingsFeedbackActions sender(*main.KorvaneBindings);
+  TActionFeedbackList list;
+  const QStringList codes = CatalogueCodes();
+  BindAllFeedbackCodes(list, codes);
+  TCounter out;
+  for (auto _ : state)
+    for (int group = 0; group < KORVANE_FEEDBACK_GROUP_COUNT; ++group)
+      sender.ProcessFeedback(list, out, false, 0, group);
+  state.counters["codes"] = double(codes.size());
+  state.counters["messages_per_pass"] = double(out.messages) / double(state.iterations());
+}
+BENCHMARK(BM_FeedbackAllGroupsThroughTheDesk)->Unit(benchmark::kMicrosecond);
 
 struct TControllerCues final : IKorvaneCues {
   explicit TControllerCues(TExtraFunctionController &c) : C(c) {}
@@ -103,4 +137,4 @@ BENCHMARK(BM_CuesGetPageStatus10x10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -7,8 +7,10 @@
 #include "freeform/classFreeFormManager.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "model/DMXPublic.h"
+#include "model/classDevice.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frCues.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
@@ -76,6 +78,8 @@ public:
   bool GetBlackout() override { return FMain.GetBlackout(); }
   bool GetFreeze() override { return FMain.GetFreeze(); }
   bool GetProgram() override { return FMain.GetProgram(); }
+  void AudioOn() override { FMain.AudioOn(); }
+  void AudioOff() override { FMain.AudioOff(); }
   bool HasWizard() override {
     const QAbstractButton *b = button("btWizard");
     return b && b->isVisible();
@@ -362,6 +366,46 @@ private:
   TWizardParameterListController &L;
 };
 
+// ---- The wizard panel
+
+TFixtureResourceFilter frameKindOf(TKorvaneWizardFamily f) {
+  switch (f) {
+  case kwfDimmer: return frfDimmer;
+  case kwfColor: return frfColor;
+  case kwfPanTilt: return frfPanTilt;
+  case kwfGobo: return frfGobo;
+  case kwfStrobe: return frfStrobe;
+  }
+  return frfDimmer;
+}
+
+// The main window's wizard panel, looked up at each call: the panel may not be built (no wizard
+// area) and goes before the facade at shutdown. Without it every call answers as no panel.
+class TDeskWizardFrame final : public IKorvaneWizardFrame {
+public:
+  explicit TDeskWizardFrame(TfrmMain &main) : FMain(main) {}
+  void UpdateFrame(int32_t group, TKorvaneWizardFamily family) override {
+    if (TfrmWizardMain *p = panel())
+      p->UpdateFrame(group, frameKindOf(family), false);
+  }
+  void SetGroup(int32_t group) override {
+    if (TfrmWizardMain *p = panel())
+      p->SetWizardGroup(group);
+  }
+  int32_t GetSelectedGroup() override {
+    const TfrmWizardMain *p = panel();
+    return p ? p->GetSelectedWizardId() : -1;
+  }
+  void RefreshUI() override {
+    if (TfrmWizardMain *p = panel())
+      p->RefreshUI();
+  }
+
+private:
+  TfrmWizardMain *panel() const { return FMain.WizardArea ? FMain.WizardArea->Panel() : nullptr; }
+  TfrmMain &FMain;
+};
+
 // ---- The playback window
 
 class TDeskPlayback final : public IKorvanePlayback {
@@ -622,7 +666,7 @@ private:
 
 TKorvaneBindingsDesk::TKorvaneBindingsDesk(TfrmMain &main)
     : FMain(std::make_unique<TDeskMain>(main)),
-      FFrame(std::make_unique<IKorvaneWizardFrame>()),
+      FFrame(std::make_unique<TDeskWizardFrame>(main)),
       FCues(std::make_unique<TDeskCues>(main, *this)),
       FPlayback(std::make_unique<TDeskPlayback>(main)),
       FLED(std::make_unique<TDeskLEDPanel>(main)) {
@@ -631,6 +675,21 @@ TKorvaneBindingsDesk::TKorvaneBindingsDesk(TfrmMain &main)
 }
 
 TKorvaneBindingsDesk::~TKorvaneBindingsDesk() = default;
+
+void TKorvaneBindingsDesk::LinkCuesWindow(TfrmCues *cues) {
+  if (!cues) {
+    CuesSelectedPage = nullptr;
+    CuesMovePage = nullptr;
+    return;
+  }
+  CuesSelectedPage = [cues] { return int32_t(cues->GetSelectedPageIndex()); };
+  CuesMovePage = [cues](int32_t step) {
+    if (step > 0)
+      cues->NextPage();
+    else if (step < 0)
+      cues->PriorPage();
+  };
+}
 
 TKorvaneBindingsRefs TKorvaneBindingsDesk::Refs() const {
   return {FMain.get(), FWizards.get(), FFrame.get(), FCues.get(), FPlayback.get(), FLED.get()};

@@ -1,8 +1,10 @@
 #pragma once
-// The bindings facade's neighbours on the running desk: ports over the main window, the wizard
-// controller with its preset libraries, the playback window and the cues' extra-function
-// controller and the LED panel. The wizard frame and the cues window's page list are not part of
-// the desk yet: their ports answer as absent neighbours until they are.
+// The bindings facade's neighbours on the running desk: ports over the main window (its pad
+// panel and audio switch too), the wizard controller with its preset libraries, the main window's
+// wizard panel, the playback window, the cues window with its extra-function controller and the
+// LED panel. The window ports look their windows up at each call (the cues window is linked
+// while it exists), so a window that is not built, or is already gone, answers as an absent
+// neighbour.
 //
 // User-interface thread only.
 
@@ -14,6 +16,7 @@
 #include <memory>
 
 class QTimer;
+class TfrmCues;
 class TfrmMain;
 class TKorvaneBindingsFeedbackActions;
 
@@ -26,10 +29,14 @@ public:
 
   TKorvaneBindingsRefs Refs() const;
 
-  // The page selected in the cues window's page list and its next/prior moves; until the cues
-  // window takes them, page 0 and no moves.
+  // The page selected in the cues window's page list and its next/prior moves. The main window
+  // sets them while its cues window exists; unset, the cue operations address page 0 and the
+  // page moves do nothing.
   std::function<int32_t()> CuesSelectedPage;
   std::function<void(int32_t step)> CuesMovePage;
+  // Sets both over the cues window (its GetSelectedPageIndex, NextPage and PriorPage); null
+  // clears them, which the main window does before the window goes.
+  void LinkCuesWindow(TfrmCues *cues);
 
 private:
   std::unique_ptr<IKorvaneMainWindow> FMain;

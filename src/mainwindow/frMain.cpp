@@ -833,6 +833,8 @@ void TfrmMain::FormCreate() {
 
   // Controller bindings and their feedback.
   KorvaneBindingsDesk = std::make_unique<TKorvaneBindingsDesk>(*this);
+  // The bindings' cue operations address the page the cues window shows.
+  KorvaneBindingsDesk->LinkCuesWindow(frmCues.get());
   KorvaneBindings = std::make_unique<TKorvaneBindings>(KorvaneBindingsDesk->Refs());
   note(QStringLiteral("create KorvaneBindings"));
   KorvaneBindingsFeedbackActions = std::make_unique<TKorvaneBindingsFeedbackActions>(*KorvaneBindings);
@@ -2212,6 +2214,8 @@ void TfrmMain::freeObjects() {
   FCuesSection.reset();
   FCloudRemoteSection.reset();
   if (frmCues) {
+    if (KorvaneBindingsDesk)
+      KorvaneBindingsDesk->LinkCuesWindow(nullptr);
     frmCues.reset();
     note(QStringLiteral("free frmCues"));
   }

@@ -334,8 +334,9 @@ void TfrmMain::fadeMasterDimmerChange() {
     OutputPipeline->Controls.masterDimmer = level;
   if (lbFadeMasterDimmer)
     lbFadeMasterDimmer->setText(MasterPercentLabel(level));
-  if (LEDPanel)
-    LEDPanel->SetMasterDimmer(level);
+  // The LED pixels take the master once, in the output cycle, with every channel type that
+  // follows it (the show's flag of the LED-panel type decides). Moving the LED panel's own dimmer
+  // too would dim them twice (50 % giving 25 %) and overwrite the LED sub-master the operator set.
   TriggerMIDIFeedback(0, 0);
 }
 

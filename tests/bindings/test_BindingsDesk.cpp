@@ -24,7 +24,7 @@ const char *const kBindingSections =
     "<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" onlyOne=\"false\"/></pages>"
     "<extraFunction functionType=\"1\" name=\"Cue 0\"><extraFunctionManualValue><macro macroname=\"\"><items>"
     "<item channel=\"5\" value=\"77\"/></items></macro></extraFunctionManualValue></extraFunction>"
-    "<extraFunction functionType=\"0\"/><extraFunction functionType=\"0\"/>"
+    "<extraFunction functionType=\"0\" name=\"\"/><extraFunction functionType=\"0\" name=\"\"/>"
     "<extraFunction functionType=\"1\" name=\"Cue 3\" activeWhilePressed=\"true\"><extraFunctionManualValue><macro macroname=\"\"><items>"
     "<item channel=\"6\" value=\"66\"/></items></macro></extraFunctionManualValue></extraFunction>"
     "</extraFunctionsCues>"

@@ -13,7 +13,23 @@
 #include "bindings/classKorvaneBindingsDesk.h"
 #include "bindings/classMMMIDIController.h"
 #include "common/DeskHarness.h"
+#include "common/DeskPanelsShow.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frCues.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
+#include "ui/sListBox.h"
+#include "wizards/classWizard.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardByGroup.h"
+#include "wizards/ui/frameWizardParameter.h"
+#include "wizards/ui/frameWizardMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -130,6 +146,197 @@ TEST_F(KorvaneBindingsDeskMIDI, TheFeedbackTimersSendTheStateOfTheBoundCodes) {
   desk.ProcessEvents(600);
   EXPECT_TRUE(Backend->SentShort(0).empty());
   wCanSendMIDIFeedback = true;
+}
+
+// The panels' show with three cue pages (tests/common/DeskPanelsShow.h); device 1 has feedback
+// for the LED panel's blue level, the pad play button, the wizard panel's group 2 and cue slot 0.
+QString PanelFeedbackShow() {
+  QString xml = DeskPanelsSections(3) + QStringLiteral("<midiinputactions name=\"panels\"><feedbacklist>");
+  const std::pair<const char *, int> entries[] = {{"LF12", 20}, {"PB01", 21}, {"WG03", 22}, {"CB00", 23}};
+  for (const auto &[code, note] : entries)
+    xml += QStringLiteral("<item data=\"144\" data1=\"%1\" data2off=\"0\" data2on=\"127\" actionCode=\"%2\" "
+                          "shift=\"false\" colortable=\"0\"/>")
+               .arg(note)
+               .arg(QLatin1String(code));
+  return DeskShowXml(xml + QStringLiteral("</feedbacklist></midiinputactions>"));
+}
+
+// Clicks a widget, or a row of a list, where the operator clicks it.
+void PanelFeedbackClick(QWidget &w, QPoint at = {-1, -1}) {
+  QTest::mouseClick(&w, Qt::LeftButton, {}, at.x() < 0 ? w.rect().center() : at);
+}
+void PanelFeedbackClickRow(QListWidget &list, int row) {
+  PanelFeedbackClick(*list.viewport(), list.visualItemRect(list.item(row)).center());
+}
+
+TEST_F(KorvaneBindingsDeskMIDI, TheFeedbackOfTheLEDPadWizardAndCueCodesFollowsTheWindows) {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\" MIDIFeedback=\"true\""));
+  TDeskHarness desk(options);
+  desk.OpenShowXml(PanelFeedbackShow());
+  TfrmMain &main = desk.Main();
+  main.show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(MIDIOutput1);
+  ASSERT_TRUE(main.KorvaneBindings && main.fSuperLED && main.frmCues && main.WizardArea && main.WizardArea->Panel());
+  TKorvaneBindings &kb = *main.KorvaneBindings;
+  TfrmSuperLED &led = *main.fSuperLED;
+  TfrmWizardMain &wizards = *main.WizardArea->Panel();
+  TfrmCues &cues = *main.frmCues;
+
+  // At rest: blue 0, no pad playing, group 2 not selected, slot 0 of page 0 empty.
+  led.BlueLevel(0);
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return sent(0x001490) && sent(0x001590) && sent(0x001690) && sent(0x001790); }));
+
+  // The LED panel's blue at 200: 200 / 255 of the way to the on value.
+  led.BlueLevel(200);
+  EXPECT_EQ(kb.PixMixGetBlueLevel(), 200);
+  // The first pad played from its panel.
+  auto *pad1 = main.findChild<QAbstractButton *>(QStringLiteral("btPad1"));
+  auto *play = main.findChild<QAbstractButton *>(QStringLiteral("btPlayPad"));
+  ASSERT_TRUE(pad1 && play);
+  PanelFeedbackClick(*pad1);
+  PanelFeedbackClick(*play);
+  ASSERT_TRUE(play->isChecked());
+  EXPECT_EQ(kb.MainPADGetActive(), main.PADGetActive());
+  EXPECT_EQ(kb.MainPADGetActive(), 0);
+  // Group 2 chosen in the wizard panel's group list.
+  auto *wizardButton = main.findChild<QAbstractButton *>(QStringLiteral("btWizard"));
+  ASSERT_TRUE(wizardButton);
+  PanelFeedbackClick(*wizardButton);
+  desk.ProcessEvents();
+  ASSERT_TRUE(wizards.lstGroups->isVisible());
+  int row = -1;
+  for (int i = 0; i < wizards.lstGroups->count(); ++i)
+    if (wizards.RowWizard(i) && wizards.RowWizard(i)->Id() == 2)
+      row = i;
+  ASSERT_GE(row, 0);
+  PanelFeedbackClickRow(*wizards.lstGroups, row);
+  EXPECT_EQ(kb.WizardGetSelectedGroup(), 2);
+  // Page 2 shown in the cues window, its cue 0 running.
+  cues.show();
+  desk.ProcessEvents();
+  PanelFeedbackClickRow(*cues.lstPages, 2);
+  kb.CuesExtraFunctionActivate(0);
+  bool pageActive = false;
+  kb.CuesGetPageActive(2, pageActive);
+  EXPECT_TRUE(pageActive);
+  main.TriggerMIDIFeedback(0, 0);
+  ASSERT_TRUE(DeskTickUntil(desk, [&] {
+    return sent(uint32_t(200 * 127 / 255) << 16 | 0x1490) && sent(0x7F1590) && sent(0x7F1690) && sent(0x7F1790);
+  }));
+
+  // Page 0 shown again: slot 0 there is empty, the cue of page 2 runs on.
+  Backend->ClearSent();
+  PanelFeedbackClickRow(*cues.lstPages, 0);
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return sent(0x001790); }));
+  EXPECT_EQ(desk.Channel(0, 10), 99);
+}
+
+// A controller's wizard change redraws the wizard panel's page when it shows that group, and
+// leaves it alone for another group.
+TEST(KorvaneBindingsDesk, AWizardChangeRedrawsTheGroupTheWizardPanelShows) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(DeskPanelsSections(3)));
+  TfrmMain &main = desk.Main();
+  TKorvaneBindings &kb = *main.KorvaneBindings;
+  main.show();
+  desk.ProcessEvents();
+  auto *wizardButton = main.findChild<QAbstractButton *>(QStringLiteral("btWizard"));
+  ASSERT_TRUE(wizardButton);
+  PanelFeedbackClick(*wizardButton);
+  desk.ProcessEvents();
+  TfrmWizardMain &wizards = *main.WizardArea->Panel();
+  ASSERT_TRUE(wizards.lstGroups->isVisible());
+  kb.WizardSetGroup(1);
+  ASSERT_EQ(wizards.GetSelectedWizardId(), 1);
+  ASSERT_TRUE(kb.WizardHasDimmer(1));
+  QPushButton *solo = wizards.frameWizardByGroup->frameWizardParameterDimmer->btSolo;
+  QPushButton *master = wizards.frameWizardByGroup->frameWizardParameterDimmer->btMaster;
+  for (const bool toMaster : {!kb.WizardIsDimmerMaster(1), kb.WizardIsDimmerMaster(1)}) {
+    SCOPED_TRACE(toMaster ? "to the master" : "solo");
+    kb.WizardSetDimmerMasterSolo(1, toMaster);
+    EXPECT_EQ(kb.WizardIsDimmerMaster(1), toMaster);
+    EXPECT_EQ(master->isChecked(), toMaster);
+    EXPECT_EQ(solo->isChecked(), !toMaster);
+  }
+  // Group 2 is not shown: its change leaves the page as it is.
+  const bool shown = master->isChecked();
+  kb.WizardSetDimmerMasterSolo(2, !kb.WizardIsDimmerMaster(2));
+  EXPECT_EQ(master->isChecked(), shown);
+}
+
+// The facade reads what the windows show, and takes calls outside every range without effect.
+TEST(KorvaneBindingsDesk, TheFacadesAnswersAreWhatTheWindowsShow) {
+  TDeskHarness desk;
+  desk.OpenShowXml(PanelFeedbackShow());
+  TfrmMain &main = desk.Main();
+  TKorvaneBindings &kb = *main.KorvaneBindings;
+  TfrmSuperLED &led = *main.fSuperLED;
+  main.show();
+  desk.ProcessEvents();
+  EXPECT_TRUE(kb.PixMixVisible());
+  EXPECT_EQ(kb.PixMixVisible(), led.isVisible());
+  // The View menu hides the LED panel: the facade sees it hidden, and shown again.
+  auto *ledItem = main.findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible"));
+  ASSERT_TRUE(ledItem);
+  ledItem->trigger();
+  EXPECT_FALSE(led.isVisible());
+  EXPECT_FALSE(kb.PixMixVisible());
+  ledItem->trigger();
+  EXPECT_TRUE(kb.PixMixVisible());
+  EXPECT_EQ(kb.PixMixPresetCount(), led.lstLEDList->count());
+  EXPECT_EQ(kb.MainPADGetActive(), main.PADGetActive());
+  EXPECT_EQ(kb.WizardGetSelectedGroup(), main.WizardArea->Panel()->GetSelectedWizardId());
+
+  // Out of every range: nothing moves, nothing breaks.
+  const int presetRow = led.lstLEDList->currentRow();
+  for (int id : {-1, 10000})
+    kb.PixMixActivatePreset(id);
+  EXPECT_EQ(led.lstLEDList->currentRow(), presetRow);
+  for (int v : {-5, 300}) {
+    kb.PixMixBlueLevel(v);
+    kb.PixMixMasterLevel(v);
+    kb.PixMixMixerMaster(v);
+    kb.MainPADSetX(v);
+    kb.MainPADSetBuffer(v);
+  }
+  EXPECT_GE(kb.PixMixGetBlueLevel(), 0);
+  EXPECT_LE(kb.PixMixGetBlueLevel(), 255);
+  EXPECT_LE(kb.PixMixGetMixerMaster(), 255);
+  for (int pad : {11, -3})
+    kb.MainPADChangeTo(pad);
+  EXPECT_EQ(kb.MainPADGetActive(), -1) << "any other pad index is the edit button";
+  const int group = kb.WizardGetSelectedGroup();
+  kb.WizardSetGroup(42);
+  EXPECT_EQ(kb.WizardGetSelectedGroup(), group);
+
+  // The page moves stop at either end of the cues window's list.
+  QStringList names;
+  kb.CuesGetPageNames(names);
+  EXPECT_EQ(names.size(), 3);
+  main.frmCues->show();
+  desk.ProcessEvents();
+  kb.CuesPrior();
+  EXPECT_EQ(main.frmCues->GetSelectedPageIndex(), 0);
+  for (int i = 0; i < 3; ++i)
+    kb.CuesNext();
+  EXPECT_EQ(main.frmCues->GetSelectedPageIndex(), 2);
+  bool active = true;
+  kb.CuesGetPageActive(2, active);
+  EXPECT_EQ(active, main.CuesExtraFunctionController->ActivePage() == 2);
+
+  // A show of one cue page and no wizard groups: the page stays, group 2 is not there.
+  desk.OpenShowXml(QLatin1String(kShow));
+  desk.ProcessEvents();
+  kb.CuesNext();
+  EXPECT_EQ(main.frmCues->GetSelectedPageIndex(), 0);
+  kb.CuesExtraFunctionActivate(3);
+  EXPECT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 6) == 66; })) << "cue 3 of the only page";
+  kb.WizardSetGroup(2);
+  EXPECT_FALSE(kb.WizardHasGroup(2));
+  EXPECT_EQ(kb.WizardGetSelectedGroup(), main.WizardArea->Panel()->GetSelectedWizardId());
+  EXPECT_NE(kb.WizardGetSelectedGroup(), 2);
 }
 
 }  // namespace

@@ -1,18 +1,32 @@
 // The controller drivers in the real program (offscreen, tests/common/DeskHarness.h) with a fake
 // MIDI system that lists an APC mini: the configuration's flag starts the search, one search
-// makes the driver, its pads recall scenes on the page it shows, the reconnect command and the
-// shutdown reach it.
+// makes the driver, its pads recall scenes on the page it shows, its LED, pad, wizard and cue
+// pages reach the LED panel, the pad column, the wizard panel and the cues window's page, the
+// reconnect command and the shutdown reach it.
 #include <gtest/gtest.h>
 
 #include "DriversTestUtil.h"
+#include "bindings/AseqdumpPeerTestUtil.h"
+#include "bindings/classKorvaneBindings.h"
 #include "bindings/drivers/classMIDIControllerAKAIAPCMINI.h"
 #include "bindings/drivers/classMIDIControllerBEHRINGERCMDLC1.h"
 #include "clocks/MainClocks.h"
 #include "common/DeskHarness.h"
+#include "common/DeskPanelsShow.h"
+#include "engine/OutputPipeline.h"
+#include "extrafunctions/frCues.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
+#include "ui/sListBox.h"
 #include "ui/sTrackBar.h"
+#include "wizards/ui/WizardArea.h"
+#include "wizards/ui/frameWizardMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -158,6 +172,158 @@ TEST(DriversDesk, TheDriverChoicesAreKeptAcrossARestart) {
   EXPECT_TRUE(desk.Main().MIDIControllers->UseAkayAPCMini());
   EXPECT_FALSE(desk.Main().MIDIControllers->UseBehringerCMDLC1());
   EXPECT_TRUE(DeskReadFile(desk.Path(QStringLiteral("config_show.xml"))).contains("usecontrollerakaiapcmini=\"true\""));
+}
+
+// ---- The pages that reach the LED panel, the pads, the wizard panel and the cues window
+
+// The panels' show with four cue pages.
+QString PanelPagesShow() { return DeskShowXml(DeskPanelsSections(4)); }
+
+// The desk shown with the panel show open and the controller's driver made.
+template <class TDriver> TDriver *PanelPagesDriver(TDriversDesk &d) {
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(PanelPagesShow());
+  main.show();
+  desk.ProcessEvents();
+  main.MIDIControllers->OnTimerSearch();
+  return main.MIDIControllers->Count() == 1 ? dynamic_cast<TDriver *>(main.MIDIControllers->Items(0)) : nullptr;
+}
+
+// A press and release of a note on device 1, then ticks until `done`.
+template <class F> bool PanelPagesPress(TDriversDesk &d, int note, F done) {
+  return d.Backend->Inject(1, {{0x90, uint8_t(note), 127}, {0x80, uint8_t(note), 0}}) && TickUntil(*d.Desk, done);
+}
+
+// Clicks an item of a list where the operator clicks it.
+void PanelPagesClickRow(QListWidget &list, int row) {
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+}
+
+TEST(DriversDesk, AnAPCMinisLEDPadAndWizardPagesReachTheirPanels) {
+  TDriversDesk d(QStringLiteral("usecontrollerakaiapcmini=\"true\""));
+  auto *apc = PanelPagesDriver<TMIDIControllerAKAIAPCMINI>(d);
+  ASSERT_TRUE(apc);
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &led = *main.fSuperLED;
+  ASSERT_TRUE(led.isVisible());
+  ASSERT_EQ(led.lstLEDList->count(), 3);
+
+  // The LED page: a green pad per preset, the pad of preset 1 loads "B".
+  ASSERT_TRUE(PanelPagesPress(d, 88, [&] { return apc->RealAPCMINI.Note(88) == AKAPCM_LED_SOLID_ON; }));
+  for (int preset = 0; preset < 3; ++preset)
+    EXPECT_EQ(apc->RealAPCMINI.Note(AKAPCMGridNote(preset)), AKAPCM_LED_RGY_GREEN) << preset;
+  EXPECT_EQ(apc->RealAPCMINI.Note(AKAPCMGridNote(3)), AKAPCM_LED_RGY_OFF);
+  ASSERT_TRUE(PanelPagesPress(d, AKAPCMGridNote(1), [&] { return led.lstLEDList->currentRow() == 1; }));
+  EXPECT_EQ(led.lstLEDList->currentItem()->text(), QStringLiteral("B"));
+  // The LED panel hidden from the View menu: the page goes dark and its pads load nothing.
+  auto *ledItem = main.findChild<QAction *>(QStringLiteral("mnuSuperLEDVisible"));
+  ASSERT_TRUE(ledItem);
+  ledItem->trigger();
+  ASSERT_FALSE(led.isVisible());
+  ASSERT_TRUE(PanelPagesPress(d, AKAPCMGridNote(2), [&] {
+    return apc->RealAPCMINI.Note(AKAPCMGridNote(0)) == AKAPCM_LED_RGY_OFF;
+  }));
+  EXPECT_EQ(led.lstLEDList->currentRow(), 1);
+  ledItem->trigger();
+  ASSERT_TRUE(led.isVisible());
+
+  // The pad page: pad note 9 is the second pad, active in the main window and yellow.
+  ASSERT_TRUE(PanelPagesPress(d, 84, [&] { return apc->RealAPCMINI.Note(84) == AKAPCM_LED_SOLID_ON; }));
+  ASSERT_TRUE(PanelPagesPress(d, 9, [&] { return main.PADGetActive() == 1; }));
+  const auto *pad2 = main.findChild<QAbstractButton *>(QStringLiteral("btPad2"));
+  ASSERT_TRUE(pad2);
+  EXPECT_TRUE(pad2->isChecked());
+  EXPECT_TRUE(TickUntil(desk, [&] { return apc->RealAPCMINI.Note(9) == AKAPCM_LED_RGY_YELLOW; }));
+
+  // The wizard page shows the wizard panel; note 66 selects group 2 in its group list.
+  ASSERT_TRUE(PanelPagesPress(d, 85, [&] { return apc->RealAPCMINI.Note(85) == AKAPCM_LED_SOLID_ON; }));
+  ASSERT_TRUE(main.WizardArea && main.WizardArea->Panel());
+  TfrmWizardMain &wizards = *main.WizardArea->Panel();
+  EXPECT_TRUE(main.WizardArea->isVisible());
+  ASSERT_TRUE(PanelPagesPress(d, 66, [&] { return wizards.GetSelectedWizardId() == 2; }));
+  EXPECT_EQ(main.KorvaneBindings->WizardGetSelectedGroup(), 2);
+  EXPECT_TRUE(TickUntil(desk, [&] { return apc->RealAPCMINI.Note(66) == AKAPCM_LED_SOLID_ON; }));
+  // The edit button (note 82) takes the pad column back to the editor.
+  ASSERT_TRUE(PanelPagesPress(d, 82, [&] { return main.PADGetActive() == -1; }));
+}
+
+TEST(DriversDesk, AnAPCMinisCuePagesPlayThePageTheCuesWindowShows) {
+  TDriversDesk d(QStringLiteral("usecontrollerakaiapcmini=\"true\""));
+  auto *apc = PanelPagesDriver<TMIDIControllerAKAIAPCMINI>(d);
+  ASSERT_TRUE(apc);
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  ASSERT_TRUE(main.frmCues);
+  TfrmCues &cues = *main.frmCues;
+  cues.show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(cues.lstPages->isVisible());
+  ASSERT_EQ(cues.lstPages->count(), 4);
+  PanelPagesClickRow(*cues.lstPages, 2);
+  ASSERT_EQ(cues.GetSelectedPageIndex(), 2);
+
+  // Cue pad 0 starts cue 0 of page 2, which reaches the wire.
+  ASSERT_TRUE(PanelPagesPress(d, 86, [&] { return apc->RealAPCMINI.Note(86) == AKAPCM_LED_SOLID_ON; }));
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, uint8_t(AKAPCMGridNote(0)), 127}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return desk.Channel(0, 10) == 99; }));
+  EXPECT_TRUE(TickUntil(desk, [&] { return apc->RealAPCMINI.Note(AKAPCMGridNote(0)) == AKAPCM_LED_RGY_YELLOW; }));
+  bool has = false, active = false;
+  main.KorvaneBindings->CuesGetExtraFunctionStatus(0, has, active);
+  EXPECT_TRUE(has && active);
+  // Note 1 shows the next page in the cues window; its pad 0 holds no running cue.
+  ASSERT_TRUE(PanelPagesPress(d, 1, [&] { return cues.GetSelectedPageIndex() == 3; }));
+  EXPECT_EQ(cues.lstPages->currentRow(), 3);
+  EXPECT_TRUE(TickUntil(desk, [&] { return apc->RealAPCMINI.Note(AKAPCMGridNote(0)) == AKAPCM_LED_RGY_GREEN; }));
+  // At the last page the list stays; note 0 goes back to page 2.
+  ASSERT_TRUE(PanelPagesPress(d, 1, [n = 0]() mutable { return ++n > 20; }));
+  EXPECT_EQ(cues.GetSelectedPageIndex(), 3);
+  ASSERT_TRUE(PanelPagesPress(d, 0, [&] { return cues.GetSelectedPageIndex() == 2; }));
+}
+
+TEST(DriversDesk, ACMDLC1LoadsLEDPresetsAndSwitchesTheAudioLevel) {
+  TDriversDesk d(QStringLiteral("usecontrollerbehringercmdlc1=\"true\""), "CMD LC-1");
+  auto *cmd = PanelPagesDriver<TMIDIControllerBEHRINGERCMDLC1>(d);
+  ASSERT_TRUE(cmd);
+  TDeskHarness &desk = *d.Desk;
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &led = *main.fSuperLED;
+  // Function button 71: the LED page; matrix note 33 loads preset 1.
+  ASSERT_TRUE(PanelPagesPress(d, 71, [n = 0]() mutable { return ++n > 20; }));
+  ASSERT_TRUE(PanelPagesPress(d, 33, [&] { return led.lstLEDList->currentRow() == 1; }));
+  EXPECT_EQ(led.lstLEDList->currentItem()->text(), QStringLiteral("B"));
+  // The audio button: pressed, the audio level is on for the output cycle; released, off.
+  ASSERT_TRUE(main.OutputPipeline);
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x90, 18, 127}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return main.AudioPanelLit; }));
+  desk.Tick();
+  EXPECT_TRUE(main.OutputPipeline->audioLevelOn);
+  ASSERT_TRUE(d.Backend->Inject(1, {{0x80, 18, 0}}));
+  ASSERT_TRUE(TickUntil(desk, [&] { return !main.AudioPanelLit; }));
+  desk.Tick();
+  EXPECT_FALSE(main.OutputPipeline->audioLevelOn);
+}
+
+// Peers: with an ALSA sequencer and aseqdump, the LED page's image as the APC mini driver holds it,
+// sent to "Midi Through", arrives as the notes that light the three preset pads green.
+TEST(DriversDeskPeers, AseqdumpSeesAnAPCMinisLEDPageLight) {
+  TAseqdumpThrough peer;
+  if (const QString why = peer.Start(); !why.isEmpty())
+    GTEST_SKIP() << why.toStdString();
+  TDriversDesk d(QStringLiteral("usecontrollerakaiapcmini=\"true\""));
+  auto *apc = PanelPagesDriver<TMIDIControllerAKAIAPCMINI>(d);
+  ASSERT_TRUE(apc);
+  ASSERT_TRUE(PanelPagesPress(d, 88, [&] { return apc->RealAPCMINI.Note(88) == AKAPCM_LED_SOLID_ON; }));
+  TAKAIAPCMINILEDs device;
+  ASSERT_TRUE(device.CompareAndUpdate(apc->RealAPCMINI, peer.Out.get(), true));
+  // A last note marks the end of the image.
+  ASSERT_TRUE(peer.Out->PutShort(0x80, 127, 0));
+  const QByteArray seen = peer.ReadUntil("note 127");
+  for (int preset = 0; preset < 3; ++preset)
+    EXPECT_TRUE(seen.contains(QByteArray("note ") + QByteArray::number(AKAPCMGridNote(preset)) + ", velocity 1\n"))
+        << seen.constData();
+  EXPECT_TRUE(seen.contains("note 88, velocity 1\n")) << seen.constData();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "bindings/frInputMidiLearn.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "extrafunctions/frCues.h"
+#include "mainwindow/controls/classButtonContainer.h"
 #include "interfaces/ArtNetPublic.h"
 #include "ui/language.h"
 #include "ledfx/engine/SuperFastEffectController.h"
@@ -19,7 +21,9 @@
 #include "ui/sTrackBar.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -279,8 +283,8 @@ TEST(SuperLEDDesk, DispatcherCodesDriveThePanelAndThePixels) {
   EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
 }
 
-// Script messages (SetPixMixDimmer, DoPixMixLoadLR) and the main master dimmer reach the panel.
-TEST(SuperLEDDesk, ScriptMessagesAndTheMainMasterDimmerDriveThePanel) {
+// Script messages (SetPixMixDimmer, DoPixMixLoadLR) reach the panel.
+TEST(SuperLEDDesk, ScriptMessagesDriveThePanel) {
   TDeskHarness desk;
   SuperLEDRemoteRedOnTheWire(desk);
   TfrmMain &main = desk.Main();
@@ -299,16 +303,73 @@ TEST(SuperLEDDesk, ScriptMessagesAndTheMainMasterDimmerDriveThePanel) {
   EXPECT_EQ(panel.lstLEDList->currentRow(), 1);
   DeskPostMessage(desk, 1043, 0, 0xFFFF'FFFFLL);
   EXPECT_EQ(panel.fadeLEDDimmer->Position(), 0);
-  // The main master dimmer at 50 %: the LED dimmer follows.
+}
+
+// The main master dimmer reaches the LED pixels once, as a grand master over the LED panel's own
+// dimmer: the two levels multiply, and the master leaves the LED dimmer where it stands.
+TEST(SuperLEDDesk, TheMainMasterDimmerDimsThePixelsOnce) {
+  TDeskHarness desk;
+  SuperLEDRemoteRedOnTheWire(desk);
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  struct TMasterCase {
+    int master;  // %
+    int led;     // %
+    int pixel;   // the red pixel on the wire
+  };
+  const TMasterCase cases[] = {{50, 100, 127}, {100, 50, 127}, {50, 50, 63}, {0, 100, 0}, {100, 100, 255}};
+  for (const TMasterCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "master " << c.master << " %, LED dimmer " << c.led << " %");
+    panel.fadeLEDDimmer->SetPosition(panel.fadeLEDDimmer->Max() - c.led);
+    main.fadeMasterDimmer->SetPosition(main.fadeMasterDimmer->Max() * (100 - c.master) / 100);
+    desk.Tick(2);
+    EXPECT_EQ(main.SuperFastEffectController->GetMasterDimming(), c.led);
+    EXPECT_NEAR(desk.Channel(0, 1), c.pixel, 1);
+  }
+}
+
+// A cue of the script kind whose start dims the LED panel to 30 % and loads preset 1 into the left
+// deck, as the script routines SetPixMixDimmer and DoPixMixLoadLR do in a show's own script.
+TEST(SuperLEDDesk, AShowScriptDimsThePixelsAndLoadsAPresetIntoTheLeftDeck) {
+  QFile file(kLedEngineShow);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(file.readAll());
+  const qsizetype cuesFrom = xml.indexOf(QStringLiteral("<extraFunctionsCues"));
+  const qsizetype cuesTo = xml.indexOf(QStringLiteral("</extraFunctionsCues>"));
+  ASSERT_TRUE(cuesFrom > 0 && cuesTo > cuesFrom);
+  xml.replace(cuesFrom, cuesTo + qsizetype(strlen("</extraFunctionsCues>")) - cuesFrom,
+              QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\"/></pages>"
+                             "<extraFunction functionType=\"12\" name=\"LED 30\"><extraFunctionScript "
+                             "scriptName=\"LED30\"/></extraFunction></extraFunctionsCues>"));
+  ASSERT_TRUE(xml.contains(QStringLiteral("<dmxscripts />")));
+  xml.replace(QStringLiteral("<dmxscripts />"),
+              QStringLiteral("<dmxscripts><script scriptName=\"LED30\" sourceCode=\"procedure OnStart; begin "
+                             "SetPixMixDimmer(30); DoPixMixLoadLR(1, True, False) end;\"/></dmxscripts>"));
+  TDeskHarness desk;
+  desk.OpenShowXml(xml, QStringLiteral("ledscript.show"));
+  TfrmMain &main = desk.Main();
+  TfrmSuperLED &panel = *main.fSuperLED;
+  main.show();
+  desk.ProcessEvents();
+  ASSERT_TRUE(panel.isVisible());
   main.PendingSceneLedChange->Set(0, 0, -1);
-  main.OnExternalCommand(QStringLiteral("LF01"), 0, 0, 0, 0);
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 255);
-  main.fadeMasterDimmer->SetPosition(main.fadeMasterDimmer->Max() / 2);
+  panel.faderLEDMaster->SetPosition(-127);
+
+  // The operator presses the cue in the cues window.
+  main.findChild<QAction *>(QStringLiteral("mnuCUEs"))->trigger();
+  ASSERT_TRUE(main.frmCues && main.frmCues->isVisible());
+  TButtonContainer &grid = *main.frmCues->wButtonContainer;
+  const QPoint at = grid.mapFromGlobal(grid.GetScreenCenterPosition(0, 0));
+  QTest::mousePress(&grid, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(&grid, Qt::LeftButton, {}, at);
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return panel.fadeLEDDimmer->Position() == 70; }));
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return panel.lstLEDList->currentRow() == 1; }));
   desk.Tick(2);
-  EXPECT_EQ(panel.fadeLEDDimmer->Position(), 50);
-  EXPECT_EQ(main.SuperFastEffectController->GetMasterDimming(), 50);
-  EXPECT_LT(desk.Channel(0, 1), 255);
+  EXPECT_EQ(main.SuperFastEffectController->GetMasterDimming(), 30);
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0) << "loaded into the left deck without a fade";
+  EXPECT_NEAR(SuperLEDRemoteBrightest(desk), 255 * 30 / 100, 1);
 }
 
 // The master crossfader's learn menu binds a DMX input channel to "LF01"; the input then moves
