@@ -10,6 +10,7 @@
 #include "vis3d/class3dobject.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 #include "vis3d/editor/fr3DSaveDialog.h"
+#include "vis3d/editor/fr3dGenerate.h"
 #include "vis3d/editor/fr3dObjectEditor.h"
 
 #include <QApplication>
@@ -295,7 +296,7 @@ TEST_F(ObjectEditor, AFileThatDoesNotParseLeavesTheObjectAsItWas) {
     SCOPED_TRACE(file);
     TScopedMessageCapture messages;
     whenShown<Tfrm3DOpenDialog>([file](Tfrm3DOpenDialog *d) {
-      d->lstLibrary->setCurrentRow(1);
+      d->lstLibrary->setCurrentRow(static_cast<int>(d->lstRealLibraryPath.indexOf(QStringLiteral("user"))));
       const auto found = d->lstFile->findItems(QLatin1String(file), Qt::MatchExactly);
       if (found.size() == 1)
         d->lstFile->setCurrentItem(found[0]);
@@ -347,6 +348,43 @@ TEST_F(ObjectEditor, CopyAndPasteGoThroughTheClipboardText) {
   editor->prop->setFocus();
   QApplication::processEvents();
   EXPECT_FALSE(editor->mnuCopy->isEnabled());
+}
+
+TEST_F(ObjectEditor, APlacedObjectIsEditedInASecondEditorAndReloadedAfter) {
+  folder.WriteObject("user", "desk", Primitive3dXml("TGLCube", 0, "top"));
+  whenShown<Tfrm3DOpenDialog>([](Tfrm3DOpenDialog *d) {
+    d->lstLibrary->setCurrentRow(static_cast<int>(d->lstRealLibraryPath.indexOf(QStringLiteral("user"))));
+    QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
+  });
+  editor->mnuGL3dobjectClick();
+  ASSERT_EQ(editor->wObject->Count(), 1);
+  const TGLBaseSceneObject *placed = editor->wObject->Child(0);
+  ASSERT_EQ(placed->Count(), 1);
+  QString nestedFile;
+  whenShown<Tfrm3dObjectEditor>([&nestedFile](Tfrm3dObjectEditor *nested) {
+    nestedFile = nested->wLibrary + u'/' + nested->wFilename;
+    nested->addPrimitive(3);
+    nested->mnuSave->trigger();
+    nested->close();
+  });
+  editor->mnuEditObject->trigger();
+  EXPECT_EQ(nestedFile, QStringLiteral("user/desk"));
+  // The placed copy follows the file saved in the second editor.
+  EXPECT_EQ(placed->Count(), 2);
+  EXPECT_EQ(Selected(), QStringLiteral("obj1"));
+}
+
+TEST_F(ObjectEditor, TheStructureGeneratorAddsToTheObjectAndTheListShowsIt) {
+  editor->addPrimitive(0);
+  whenShown<Tfrm3dGenerate>([](Tfrm3dGenerate *g) {
+    // The window opens on the curved double face.
+    QTest::mouseClick(g->findChild<QPushButton *>(QStringLiteral("btOk")), Qt::LeftButton);
+  });
+  editor->mnuGenerate->trigger();
+  // One cube, then 12 panels: a first face of 49 parts, a second of 36.
+  EXPECT_EQ(editor->wObject->Count(), 1 + 49 + 36);
+  EXPECT_EQ(editor->objects->topLevelItemCount(), editor->wObject->Count());
+  EXPECT_EQ(Selected(), QString());
 }
 
 TEST_F(ObjectEditor, ColoursReadAndWriteAsNamesOrHexadecimal) {
