@@ -198,7 +198,7 @@ TEST_F(LibraryDialogs, TheSaveDialogListsTheUserFolderAndCleansTheName) {
   struct {
     const char *typed, *shown;
     bool ok;
-  } cases[] = {{"Stage #2/\xC3\xA1", "Stage _2__", true}, {"Riser (2)", "Riser (2)", true}, {"", "", false}};
+  } cases[] = {{"Stage #2/\xC3\xA1", "Stage _2__", true}, {"Riser (2)", "Riser (2)", true}, {"", "", false}, {"   ", "   ", false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.typed);
     dialog.edFilename->setText(QString::fromUtf8(c.typed));

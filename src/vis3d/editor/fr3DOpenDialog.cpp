@@ -75,6 +75,17 @@ QStringList List3dLibraryObjects(const QString &library) {
   return names;
 }
 
+TGLLightSource *NewCameraLight3d(TGLScene &scene, TGLCamera *camera, const QColor &ambient, const QColor &diffuse) {
+  auto *light = new TGLLightSource(&scene);
+  light->MoveTo(camera);
+  light->Ambient = ambient;
+  light->Diffuse = diffuse;
+  light->Specular = QColor(0, 0, 0);
+  light->SpotCutOff = 180;
+  light->SpotDirection = QVector3D(0, 0, -1);
+  return light;
+}
+
 Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm3DOpenDialog"));
   setWindowTitle(lOpen3Dfile);
@@ -108,13 +119,7 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   camera1->SetPosition(0, 0, 15);
   camera1->SetDirection(QVector3D(0, 0, -1));
   camera1->SetFocalLength(49);
-  lightSource = new TGLLightSource(glScene.get());
-  lightSource->MoveTo(camera1);
-  lightSource->Ambient = QColor(0, 0, 0);
-  lightSource->Diffuse = QColor(255, 255, 255);
-  lightSource->Specular = QColor(0, 0, 0);
-  lightSource->SpotCutOff = 180;
-  lightSource->SpotDirection = QVector3D(0, 0, -1);
+  lightSource = NewCameraLight3d(*glScene, camera1, QColor(0, 0, 0), QColor(255, 255, 255));
   lightSource->SetPosition(0, 30, 30);
   QString reason;
   if (GLWidgetPlatform(QGuiApplication::platformName(), &reason) && GLAvailable(&reason)) {

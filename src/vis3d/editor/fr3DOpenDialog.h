@@ -4,6 +4,7 @@
 // object of the external visualiser's library) and a count. The folder and object lists are
 // plain functions too, so they are tested without the window.
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ bool Read3dLibraryFolders(const QString &language, std::vector<T3dLibraryFolder>
 // without the extension, so an object of a sub-folder is "sub/name". Names the library would
 // refuse (deeper folders) are left out.
 QStringList List3dLibraryObjects(const QString &library);
+
+// The light of an editor's or preview's scene: riding on the camera, shining along its view
+// (specular black, no spot cone).
+TGLLightSource *NewCameraLight3d(TGLScene &scene, TGLCamera *camera, const QColor &ambient, const QColor &diffuse);
 
 class Tfrm3DOpenDialog : public QDialog {
   Q_OBJECT

@@ -70,7 +70,8 @@ void Tfrm3DSaveDialog::edFilenameChange() {
     edFilename->setCursorPosition(cursor);
   }
   Filename = cleaned;
-  btOk->setEnabled(!cleaned.isEmpty());
+  // A name of blanks alone names no file.
+  btOk->setEnabled(!cleaned.trimmed().isEmpty());
 }
 
 bool Tfrm3DSaveDialog::Execute(const QString &pFilename) {

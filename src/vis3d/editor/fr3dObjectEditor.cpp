@@ -159,13 +159,8 @@ void Tfrm3dObjectEditor::buildScene() {
   camera1->SetDepthOfView(1000);
   camera1->SetDirection(QVector3D(0, 0, -1));
   camera1->SetPosition(0, 0, 10);
-  lightSource = new TGLLightSource(glScene.get());
-  lightSource->MoveTo(camera1);
-  lightSource->Ambient = QColor(38, 38, 38);
-  lightSource->Diffuse = QColor(89, 89, 89);
-  lightSource->Specular = QColor(0, 0, 0);
-  lightSource->SpotCutOff = 180;
-  lightSource->SpotDirection = QVector3D(0, 0, -1);
+  // Grey 15 % around, 35 % from the camera.
+  lightSource = NewCameraLight3d(*glScene, camera1, QColor(38, 38, 38), QColor(89, 89, 89));
 }
 
 void Tfrm3dObjectEditor::buildWindow() {
