@@ -131,8 +131,11 @@ TEST_F(ObjectEditor, ANewObjectSavesThroughSaveAsIntoTheUserLibraryAndReadsBackB
 }
 
 TEST_F(ObjectEditor, AddedPartsTakeTheNextFreeNameAndAreSelected) {
+  EXPECT_FALSE(editor->tbRemove->isEnabled());
   editor->addPrimitive(0);
   EXPECT_EQ(Selected(), QStringLiteral("cub1"));
+  EXPECT_TRUE(editor->tbRemove->isEnabled());
+  EXPECT_FALSE(editor->mnuEditObject->isEnabled()); // a primitive has no file to edit
   editor->addPrimitive(0);
   EXPECT_EQ(Selected(), QStringLiteral("cub2"));
   EXPECT_EQ(editor->objects->topLevelItem(1)->text(1), l3DmnuCube);
@@ -270,6 +273,7 @@ TEST_F(ObjectEditor, ALibraryObjectAddedThreeTimesGivesThreeNamesAndSelectsTheLa
     EXPECT_EQ(o->Count(), 2);
   }
   EXPECT_EQ(editor->objects->topLevelItem(3)->text(1), l3DmnuObject + QStringLiteral(" [objects/Table]"));
+  EXPECT_TRUE(editor->mnuEditObject->isEnabled());
   // A placed object's grid: name, library, file name, then the placement.
   EXPECT_EQ(editor->prop->item(1, 0)->text(), QStringLiteral("library"));
   EXPECT_EQ(editor->wPropertyType.value(2), QStringLiteral("T3dconfigItemFilename"));

@@ -503,6 +503,10 @@ void Tfrm3dObjectEditor::RefreshPropertiesList() {
   wPropertyType.clear();
   wObject->SetSelected(false);
   const std::vector<TGLBaseSceneObject *> parts = SelectedParts();
+  // Commands that act on the selection wait for one.
+  mnuRemove->setEnabled(!parts.empty());
+  tbRemove->setEnabled(!parts.empty());
+  mnuEditObject->setEnabled(!parts.empty() && IsPlacedObject(parts.front()));
   if (parts.empty()) {
     setTarget(wObject);
     FFillingGrid = false;
