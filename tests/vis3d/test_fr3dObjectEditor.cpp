@@ -279,6 +279,29 @@ TEST_F(ObjectEditor, ALibraryObjectAddedThreeTimesGivesThreeNamesAndSelectsTheLa
   EXPECT_EQ(editor->wPropertyType.value(2), QStringLiteral("T3dconfigItemFilename"));
 }
 
+TEST_F(ObjectEditor, TheFileRowsEllipsisPicksAnotherLibraryObject) {
+  folder.WriteObject("objects", "Table", Primitive3dXml("TGLCube"));
+  folder.WriteObject("user", "Bench", Primitive3dXml("TGLCube") + Primitive3dXml("TGLSphere") + Primitive3dXml("TGLCone"));
+  editor->wObject->Addgl3dobject(QStringLiteral("obj1"), QStringLiteral("objects"), QStringLiteral("Table"));
+  editor->RefreshObjectList(QStringLiteral("obj1"));
+  const int row = editor->PropRow(QStringLiteral("filename"));
+  ASSERT_GE(row, 0);
+  auto *ellipsis = qobject_cast<QToolButton *>(editor->prop->cellWidget(row, 2));
+  ASSERT_TRUE(ellipsis);
+  whenShown<Tfrm3DOpenDialog>([](Tfrm3DOpenDialog *d) {
+    d->lstLibrary->setCurrentRow(static_cast<int>(d->lstRealLibraryPath.indexOf(QStringLiteral("user"))));
+    QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
+  });
+  QTest::mouseClick(ellipsis, Qt::LeftButton, Qt::NoModifier, ellipsis->rect().center());
+  const auto *placed = static_cast<const Tgl3dobject *>(editor->wObject->FindChild(QStringLiteral("obj1"), false));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->wLibrary, QStringLiteral("user"));
+  EXPECT_EQ(placed->wFilename, QStringLiteral("Bench"));
+  EXPECT_EQ(placed->Count(), 3);
+  EXPECT_EQ(RowText("library"), QStringLiteral("user"));
+  EXPECT_EQ(editor->objects->topLevelItem(0)->text(1), l3DmnuObject + QStringLiteral(" [user/Bench]"));
+}
+
 TEST_F(ObjectEditor, AFileOnAFixtureLayerOpensAsStructureAndSavesAsStructure) {
   for (int layer : {0, 1}) {
     SCOPED_TRACE(layer);
