@@ -86,6 +86,19 @@ TGLLightSource *NewCameraLight3d(TGLScene &scene, TGLCamera *camera, const QColo
   return light;
 }
 
+TGLSceneViewer *NewSceneViewer3d(QWidget *parent, TGLScene &scene, TGLCamera *camera) {
+  QString reason;
+  // A platform that only draws into memory has nothing to show an OpenGL widget's picture on.
+  if (!GLWidgetPlatform(QGuiApplication::platformName(), &reason) || !GLAvailable(&reason))
+    return nullptr;
+  auto *viewer = new TGLSceneViewer(parent);
+  viewer->setObjectName(QStringLiteral("glviewer"));
+  viewer->SetScene(&scene);
+  viewer->SetCamera(camera);
+  viewer->SetShowHUD(false);
+  return viewer;
+}
+
 Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm3DOpenDialog"));
   setWindowTitle(lOpen3Dfile);
@@ -121,13 +134,8 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   camera1->SetFocalLength(49);
   lightSource = NewCameraLight3d(*glScene, camera1, QColor(0, 0, 0), QColor(255, 255, 255));
   lightSource->SetPosition(0, 30, 30);
-  QString reason;
-  if (GLWidgetPlatform(QGuiApplication::platformName(), &reason) && GLAvailable(&reason)) {
-    glviewer = new TGLSceneViewer(this);
-    glviewer->setObjectName(QStringLiteral("glviewer"));
-    glviewer->SetScene(glScene.get());
-    glviewer->SetCamera(camera1);
-    glviewer->SetShowHUD(false);
+  glviewer = NewSceneViewer3d(this, *glScene, camera1);
+  if (glviewer) {
     glviewer->setFixedSize(210, 180);
     glviewer->hide();
     preview->addWidget(glviewer);

@@ -42,6 +42,10 @@ QStringList List3dLibraryObjects(const QString &library);
 // (specular black, no spot cone).
 TGLLightSource *NewCameraLight3d(TGLScene &scene, TGLCamera *camera, const QColor &ambient, const QColor &diffuse);
 
+// A view ("glviewer") of the scene through the camera, without screen texts; nullptr where this
+// platform cannot show OpenGL (the window then goes without its 3D view).
+TGLSceneViewer *NewSceneViewer3d(QWidget *parent, TGLScene &scene, TGLCamera *camera);
+
 class Tfrm3DOpenDialog : public QDialog {
   Q_OBJECT
 

@@ -12,7 +12,6 @@
 #include "vis3d/editor/fr3DOpenDialog.h"
 #include "vis3d/editor/fr3DSaveDialog.h"
 #include "vis3d/editor/fr3dGenerate.h"
-#include "vis3d/gl/GLOffscreen.h"
 #include "vis3d/gl/GLSceneViewer.h"
 #include "vis3d/glscene/GLCamera.h"
 #include "vis3d/glscene/GLScene.h"
@@ -299,13 +298,8 @@ void Tfrm3dObjectEditor::buildWindow() {
   layerBar->addWidget(cbLayer);
   layerBar->addStretch(1);
   centre->addLayout(layerBar);
-  QString reason;
-  if (GLWidgetPlatform(QGuiApplication::platformName(), &reason) && GLAvailable(&reason)) {
-    glviewer = new TGLSceneViewer(this);
-    glviewer->setObjectName(QStringLiteral("glviewer"));
-    glviewer->SetScene(glScene.get());
-    glviewer->SetCamera(camera1);
-    glviewer->SetShowHUD(false);
+  glviewer = NewSceneViewer3d(this, *glScene, camera1);
+  if (glviewer) {
     glviewer->setFocusPolicy(Qt::TabFocus);
     glviewer->OnMouseDown = [this](QMouseEvent *e) {
       mx = static_cast<int>(e->position().x());
