@@ -25,6 +25,7 @@
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
+#include "vis3d/editor/fr3dObjectEditor.h"
 #include "vis3d/editor/fr3d.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sSpeedButton.h"
@@ -111,7 +112,6 @@ constexpr const char *USB_DRIVE = "Playback USB drives cannot be prepared yet.";
 
 constexpr TNotBuilt kNotBuilt[] = {
     {"mnuGenerateTemplateScenes", "Template scenes cannot be generated yet."},
-    {"mnu3DEditor", "The 3D editor is not available yet."},
     {"mnuPrepareUSBDisk", USB_DRIVE},
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
@@ -375,8 +375,11 @@ void TfrmMain::createToolbarMenus() {
   mnuRefresh3D->setShortcutContext(Qt::ApplicationShortcut);
   addAction(mnuRefresh3D);
   connect(mnuRefresh3D, &QAction::triggered, this, &TfrmMain::mnuRefresh3DClick);
-  // The location editor is not part of the desk yet.
-  item("mnu3DEditor")->setEnabled(false);
+  // Until the location list takes the item over, it opens the object editor on a new object.
+  connect(item("mnu3DEditor"), &QAction::triggered, this, [this] {
+    Tfrm3dObjectEditor editor(this);
+    editor.edit3dobject(QString(), QString());
+  });
   connect(item("mnuExecuteVisualizer"), &QAction::triggered, this, &TfrmMain::mnuExecuteVisualizerClick);
   bt3D->setMenu(mnu3D);
   bt3D->setPopupMode(QToolButton::InstantPopup);

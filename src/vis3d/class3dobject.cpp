@@ -88,12 +88,22 @@ void reportRefused(const QString &path, const QString &why) {
 QString Library3dDir() { return wpBaseDir + QStringLiteral("3dlibrary/"); }
 
 bool Is3dLibraryPlainName(const QString &name) {
-  return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0)) &&
-         !name.contains(QStringLiteral(".."));
+  if (name.isEmpty() || name.contains(u'\\') || name.contains(QChar(0)) || name.contains(QStringLiteral("..")))
+    return false;
+  // An object kept in a sub-folder of its library is named by its path inside the library: one
+  // level of sub-folder, never an empty or "." part (nor an absolute path).
+  const QStringList parts = name.split(u'/');
+  if (parts.size() > 2)
+    return false;
+  for (const QString &part : parts)
+    if (part.isEmpty() || part == u".")
+      return false;
+  return true;
 }
 
 QString Library3dObjectPath(const QString &library, const QString &filename) {
-  if (!Is3dLibraryPlainName(library) || !Is3dLibraryPlainName(filename))
+  // A library is a folder right below the library root.
+  if (!Is3dLibraryPlainName(library) || library.contains(u'/') || !Is3dLibraryPlainName(filename))
     return {};
   QString file = filename;
   if (!file.endsWith(kObjectExtension))
@@ -491,14 +501,18 @@ QString Clipboard3dText(const std::vector<const TGLBaseSceneObject *> &items) {
 }
 
 QString Paste3dClipboardText(Tgl3dobject &target, const QString &text, const QString &baseName) {
+  // The clipboard is anyone's: a text larger than any object file is not parsed at all.
+  const QByteArray utf8 = text.toUtf8();
+  if (utf8.size() > MAX_3DOBJECT_FILE_SIZE)
+    return {};
   TXMLDocument doc = GetNewXMLDocument();
   try {
-    ReadKorvaneXMLText(doc, text.toUtf8());
+    ReadKorvaneXMLText(doc, utf8);
   } catch (const EXMLError &) {
     return {};
   }
   TXMLNode root = DocumentElement(doc);
-  if (std::strcmp(root.name(), "clipboard3d") != 0)
+  if (!root || std::strcmp(root.name(), "clipboard3d") != 0)
     return {};
   return target.DefineFromClipboard(root, baseName);
 }

@@ -40,8 +40,9 @@ constexpr qint64 MAX_3DOBJECT_FILE_SIZE = 16 * 1024 * 1024;
 
 // The 3D library folder: wpBaseDir + "3dlibrary/".
 QString Library3dDir();
-// Whether a text may name a library folder or a library file: not empty, no "/", "\", ".."
-// and no NUL.
+// Whether a text may name a library folder or a library file: not empty, no "\", ".." and no
+// NUL, and at most one "/" between two non-empty parts other than "." (a file kept in a
+// sub-folder of its library is named "sub/name"; a library folder itself never holds "/").
 bool Is3dLibraryPlainName(const QString &name);
 // The path of an object file inside the library: the library folder, then the file name with
 // ".3dobject" added unless it ends so. Empty when either name is not plain. The file need not
@@ -171,5 +172,6 @@ private:
 // object as "gl3dobject", any other as "object". Returns the document's text.
 QString Clipboard3dText(const std::vector<const TGLBaseSceneObject *> &items);
 // Pastes a clipboard text into target (DefineFromClipboard) and returns the last name; a text
-// that is no clipboard document pastes nothing and gives the empty text.
+// that is no clipboard document, or larger than MAX_3DOBJECT_FILE_SIZE, pastes nothing and gives
+// the empty text.
 QString Paste3dClipboardText(Tgl3dobject &target, const QString &text, const QString &baseName);

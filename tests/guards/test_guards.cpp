@@ -314,7 +314,7 @@ TEST(Guards, StandInsAreUnreachable) {
       {"PrepareUSBDisk", "playback USB drive of scene programs", {"mnuPrepareUSBDisk"}},
       {"PrepareUSBDiskTimeline", "playback USB drive of timelines",
        {"mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}},
-      {"ShowModels", "3D object library", {"mnu3DEditor"}},
+      {"ShowModels", "show templates", {}},
       {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
       {"frmCloudRemote", "cloud remote window", {"mnuCloudRemote"}},
   };

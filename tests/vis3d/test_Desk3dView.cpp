@@ -150,11 +150,6 @@ TEST(Desk3dView, WithoutThe3DViewTheWindowStaysAndTheWheelDoesNothing) {
 TEST(Desk3dView, TheExternalVisualizerItemStartsItOrSaysWhereToInstallIt) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
-  // The location editor is not part of the desk yet.
-  auto *editor = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
-  ASSERT_NE(editor, nullptr);
-  EXPECT_FALSE(editor->isEnabled());
-
   auto *run = main.findChild<QAction *>(QStringLiteral("mnuExecuteVisualizer"));
   ASSERT_NE(run, nullptr);
   ASSERT_TRUE(run->isEnabled());

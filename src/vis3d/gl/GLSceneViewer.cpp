@@ -70,3 +70,12 @@ void TGLSceneViewer::mouseMoveEvent(QMouseEvent *e) {
   if (OnMouseMove)
     OnMouseMove(e);
 }
+
+void TGLSceneViewer::wheelEvent(QWheelEvent *e) {
+  if (!OnMouseWheel) {
+    e->ignore();
+    return;
+  }
+  OnMouseWheel(e);
+  e->accept();
+}

@@ -35,6 +35,8 @@ public:
   const QString &GLError() const { return FGLError; }
 
   std::function<void(QMouseEvent *)> OnMouseDown, OnMouseMove;
+  // The wheel over the view; without a handler the event goes on to the parent.
+  std::function<void(QWheelEvent *)> OnMouseWheel;
   // Called once when the context turns out unusable.
   std::function<void(const QString &)> OnGLError;
 
@@ -43,6 +45,7 @@ protected:
   void paintGL() override;
   void mousePressEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
 
 private:
   void releaseGL();

@@ -1,0 +1,82 @@
+// Desk-level cases of the 3D object editor: the 3D menu's item opens it, an object saved there is
+// offered by the library's open dialog, and a show whose location places it carries it.
+#include "Library3dTestUtil.h"
+#include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
+#include "mainwindow/frMain.h"
+#include "vis3d/class3dLocation.h"
+#include "vis3d/class3dobject.h"
+#include "vis3d/editor/fr3DOpenDialog.h"
+#include "vis3d/editor/fr3DSaveDialog.h"
+#include "vis3d/editor/fr3dObjectEditor.h"
+
+#include <QAction>
+#include <QMenu>
+#include "ui/sButton.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Desk3dObjectEditor, TheMenuOpensTheEditorAndASavedObjectTravelsWithTheShow) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  QDir().mkpath(desk.Path("3dlibrary/user"));
+  QFile::copy(SourceLibrary3dDir() + QStringLiteral("3dlibrary.xml"), desk.Path("3dlibrary/3dlibrary.xml"));
+  auto *item = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+
+  bool opened = false;
+  whenShown<Tfrm3dObjectEditor>([&opened](Tfrm3dObjectEditor *editor) {
+    opened = editor->wObject && editor->wObject->Count() == 0 && !editor->mnuSave->isEnabled();
+    // Add a cube where the operator clicks, then save it as "riser".
+    QTest::mouseClick(editor->tbAdd, Qt::LeftButton, Qt::NoModifier, editor->tbAdd->rect().center());
+    QAction *cube = editor->findChild<QAction *>(QStringLiteral("mnuObjectCube"));
+    if (cube)
+      cube->trigger();
+    editor->findChild<QMenu *>(QStringLiteral("pmAdd"))->hide();
+    whenShown<Tfrm3DSaveDialog>([](Tfrm3DSaveDialog *d) {
+      d->edFilename->setText(QStringLiteral("riser"));
+      QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
+    });
+    QTest::mouseClick(editor->tbSave, Qt::LeftButton, Qt::NoModifier, editor->tbSave->rect().center());
+    editor->close();
+  });
+  item->trigger();
+  ASSERT_TRUE(opened);
+  const QByteArray saved = DeskReadFile(desk.Path("3dlibrary/user/riser.3dobject"));
+  ASSERT_TRUE(saved.contains("className=\"TGLCube\"")) << saved.toStdString();
+
+  // The open dialog offers it at once in the user folder.
+  {
+    Tfrm3DOpenDialog dialog(&main);
+    QString error;
+    ASSERT_TRUE(dialog.pLoadLibraries(error)) << error.toStdString();
+    const int user = static_cast<int>(dialog.lstRealLibraryPath.indexOf(QStringLiteral("user")));
+    ASSERT_GE(user, 0);
+    dialog.lstLibrary->setCurrentRow(user);
+    EXPECT_EQ(dialog.lstFile->findItems(QStringLiteral("riser"), Qt::MatchExactly).size(), 1);
+  }
+
+  // A show whose location places it embeds it when saved.
+  const QString show = DeskShowXml(
+      QStringLiteral("<locations><location><gl3dobject layer=\"0\">"
+                     "<gl3dobject layer=\"3\"><config><item type=\"string\" name=\"name\" value=\"riser1\"/>"
+                     "<item type=\"string\" name=\"library\" value=\"user\"/>"
+                     "<item type=\"filename\" name=\"filename\" value=\"riser\"/></config></gl3dobject>"
+                     "<config><item type=\"string\" name=\"name\" value=\"Stage\"/></config></gl3dobject>"
+                     "</location></locations>"),
+      QStringLiteral("activeLocation=\"Stage\""));
+  const QString file = desk.OpenShowXml(show, QStringLiteral("riser.show"));
+  ASSERT_TRUE(desk.Save());
+  const QByteArray section = DeskSection(DeskReadFile(file), "locations");
+  EXPECT_TRUE(section.contains("<userobjects>") && section.contains("<singleobject filename=\"riser\">")) << section.toStdString();
+  EXPECT_TRUE(section.contains("className=\"TGLCube\""));
+}
+
+} // namespace
