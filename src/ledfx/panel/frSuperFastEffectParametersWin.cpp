@@ -560,9 +560,8 @@ void TfrmSuperFastEffectParameters::chooseComplexColor(int32_t index) {
     return;
   const QString name = effect->Parameters().Items(index)->Name;
   if (ChooseComplexColor) {
-    bool chosen = false;
-    paused([&] { chosen = ChooseComplexColor(*effect, name); });
-    if (!chosen)
+    // The window applies its changes in short pauses of its own: the output runs while it is open.
+    if (!ChooseComplexColor(*effect, name))
       return;
   } else {
     // One colour is a complex colour of one step; it is what the effect shows now.
