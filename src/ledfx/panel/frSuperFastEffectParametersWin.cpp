@@ -510,6 +510,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
   case evtScreenArea: {
     QPushButton *b = chooseButton(sbContent, index);
     place(b, COLUMN2_LEFT, 150);
+    b->setEnabled(bool(ChooseScreenArea)); // no picker, no button that does nothing
     connect(b, &QPushButton::clicked, this, [this, index] { chooseScreenArea(index); });
     break;
   }
@@ -529,6 +530,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
   case evtPattern: {
     QPushButton *b = chooseButton(sbContent, index, 150);
     place(b, COLUMN2_LEFT, 150);
+    b->setEnabled(bool(EditPattern));
     connect(b, &QPushButton::clicked, this, [this, index] { choosePattern(index); });
     break;
   }

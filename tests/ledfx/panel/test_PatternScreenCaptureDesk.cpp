@@ -12,10 +12,12 @@
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXColors.h"
+#include "ui/sListBox.h"
 #include "ui/sSpeedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -88,7 +90,8 @@ TEST(PatternScreenCaptureDesk, APaintedPatternGoesOutAndSurvivesSaveAndReopen) {
     QPushButton *edit = ParameterButton(w, "Pattern");
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->isEnabled());
-    // The operator fills the pattern with blue (Ctrl and a click on the palette) and confirms.
+    // The operator fills the default 5 x 5 pattern with blue (Ctrl and a click on the palette)
+    // and confirms.
     whenShown<TfrmSuperFastPatternEditor>([blue](TfrmSuperFastPatternEditor *d) {
       const int i = blue.unicode() - u'A';
       QTest::mouseClick(d->imgColors, Qt::LeftButton, Qt::ControlModifier, QPoint((i / 4) * 20 + 10, (i % 4) * 20 + 10));
@@ -100,14 +103,33 @@ TEST(PatternScreenCaptureDesk, APaintedPatternGoesOutAndSurvivesSaveAndReopen) {
   desk.Tick(4);
   EXPECT_EQ(PanelFirstPixel(desk), (std::array<int, 3>{0, 0, 255}));
 
+  // Kept as a preset of the left deck, in the saved show; after reopening, the preset brings the
+  // tile back into the deck and onto the wire.
+  panel.Ask.Text = [](const QString &, const QString &, QString &name) {
+    name = QStringLiteral("Blue tile");
+    return true;
+  };
+  const int presets = panel.lstLEDList->count();
+  QTest::mouseClick(panel.btS1, Qt::LeftButton);
+  ASSERT_EQ(panel.lstLEDList->count(), presets + 1);
   const QString saved = desk.Path(QStringLiteral("shows/patterns.show"));
   ASSERT_TRUE(desk.SaveAs(saved));
+  EXPECT_TRUE(DeskSection(DeskReadFile(saved), "superFastEffectController").contains("Pattern=" + QString(25, blue).toUtf8()));
   ASSERT_TRUE(desk.NewShow());
   ASSERT_TRUE(desk.OpenShow(saved));
+  desk.Main().PendingSceneLedChange->Set(0, 0, -1); // red in the left deck again
+  desk.Tick(4);
+  ASSERT_EQ(PanelFirstPixel(desk), (std::array<int, 3>{255, 0, 0}));
+  desk.ProcessEvents();
+  const QList<QListWidgetItem *> rows = panel.lstLEDList->findItems(QStringLiteral("Blue tile"), Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  QTest::mouseClick(panel.lstLEDList->viewport(), Qt::LeftButton, {}, panel.lstLEDList->visualItemRect(rows[0]).center());
+  QTest::mouseClick(panel.btLoadL, Qt::LeftButton);
   const TSuperFastEffectContainer &l1 = desk.Main().SuperFastEffectController->ContainerLL();
   ASSERT_EQ(l1.EffectId(), 26);
-  EXPECT_EQ(l1.Effect()->Parameters().GetFreeTextValue(QStringLiteral("Pattern")), QString(400, blue));
-  EXPECT_EQ(l1.Effect()->Parameters().GetIntegerValue(QStringLiteral("Pattern Width")), 20);
+  EXPECT_EQ(l1.Effect()->Parameters().GetFreeTextValue(QStringLiteral("Pattern")), QString(25, blue));
+  desk.Tick(4);
+  EXPECT_EQ(PanelFirstPixel(desk), (std::array<int, 3>{0, 0, 255}));
 }
 
 TEST(PatternScreenCaptureDesk, ScreenCaptureSendsTheChosenAreaOfTheScreen) {
@@ -141,7 +163,9 @@ TEST(PatternScreenCaptureDesk, ScreenCaptureSendsTheChosenAreaOfTheScreen) {
   EXPECT_EQ(panel.btL1->text(), QStringLiteral("L1: Screen capture"));
   const TSuperFastEffectContainer &l1 = desk.Main().SuperFastEffectController->ContainerLL();
   EXPECT_EQ(l1.Effect()->Parameters().GetFreeTextValue(QStringLiteral("Screen area")), QStringLiteral("150,10,190,60"));
-  EXPECT_TRUE(DeskTickUntil(desk, [&] { return screen.grabber->Grabs > 0; }));
+  // The window's timer grabs the new area (a grab while the picker was open had the default).
+  const int first = screen.grabber->Grabs;
+  EXPECT_TRUE(DeskTickUntil(desk, [&] { return screen.grabber->Grabs > first; }));
   desk.Tick(4);
   EXPECT_EQ(PanelFirstPixel(desk), (std::array<int, 3>{0, 0, 0}));
 

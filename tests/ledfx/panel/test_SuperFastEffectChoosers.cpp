@@ -390,16 +390,26 @@ TEST_F(PatternImport, UnreadableAndHugePicturesEndTheImportSilently) {
   junk.close();
   e.ImportFile(junk.fileName());
   e.ImportFile(dir.filePath(QStringLiteral("missing.bmp")));
-  // A header that asks for 20,000 x 20,000 pixels (ImageMagick's own limits refuse to make one):
-  // refused by its size, never decoded.
-  QFile huge(dir.filePath(QStringLiteral("huge.bmp")));
+  // A PNG whose header asks for 20,000 x 20,000 pixels (ImageMagick's own limits refuse to make
+  // one): refused by its size before a pixel is decoded.
+  QFile huge(dir.filePath(QStringLiteral("huge.png")));
   ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-  const auto le32 = [](uint32_t v) {
-    return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF) + char((v >> 16) & 0xFF) + char((v >> 24) & 0xFF);
+  const auto be32 = [](uint32_t v) {
+    return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
   };
-  huge.write("BM" + le32(54 + 12) + le32(0) + le32(54) + le32(40) + le32(20000) + le32(20000) +
-             QByteArray("\x01\x00\x18\x00", 4) + le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0) +
-             QByteArray(12, '\x7f'));
+  const auto crc32 = [](const QByteArray &bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+      c ^= uint8_t(b);
+      for (int k = 0; k < 8; ++k)
+        c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const QByteArray ihdr = "IHDR" + be32(20000) + be32(20000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  const QByteArray idat = "IDAT", iend = "IEND";
+  huge.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + idat +
+             be32(crc32(idat)) + be32(0) + iend + be32(crc32(iend)));
   huge.close();
   ASSERT_EQ(QImageReader(huge.fileName()).size(), QSize(20000, 20000));
   e.ImportFile(huge.fileName());
