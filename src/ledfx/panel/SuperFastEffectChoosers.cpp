@@ -25,3 +25,7 @@ void UseSuperFastEffectChoosers(TfrmSuperFastEffectParameters &window) {
     return w.Edit(pattern, width, height);
   };
 }
+
+void SetSuperFastSwatch(QWidget *swatch, uint8_t r, uint8_t g, uint8_t b) {
+  swatch->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);").arg(r).arg(g).arg(b));
+}

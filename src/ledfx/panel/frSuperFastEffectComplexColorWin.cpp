@@ -2,6 +2,7 @@
 
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffect.h"
+#include "ledfx/panel/SuperFastEffectChoosers.h"
 #include "model/DMXPublic.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
@@ -46,10 +47,7 @@ public:
 };
 
 void setComplexColorSwatch(QFrame *f, TColor32 c) {
-  f->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);")
-                       .arg(RedComponent(c))
-                       .arg(GreenComponent(c))
-                       .arg(BlueComponent(c)));
+  SetSuperFastSwatch(f, RedComponent(c), GreenComponent(c), BlueComponent(c));
 }
 
 } // namespace

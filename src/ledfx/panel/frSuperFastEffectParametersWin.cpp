@@ -3,6 +3,7 @@
 #include "ledfx/engine/LedScriptLibrary.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/engine/classGIFlibrary.h"
+#include "ledfx/panel/SuperFastEffectChoosers.h"
 #include "ui/ScriptCodeEdit.h"
 #include "ui/ScriptCompleter.h"
 #include "ui/ScriptHighlighter.h"
@@ -48,10 +49,7 @@ QPushButton *chooseButton(QWidget *parent, int32_t index, int width = 0) {
 }
 
 void setSwatch(QWidget *swatch, TColor32 c) {
-  swatch->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);")
-                            .arg(RedComponent(c))
-                            .arg(GreenComponent(c))
-                            .arg(BlueComponent(c)));
+  SetSuperFastSwatch(swatch, RedComponent(c), GreenComponent(c), BlueComponent(c));
 }
 
 QString rgbText(TColor c) {

@@ -1,5 +1,6 @@
 #include "ledfx/panel/frSuperFastPatternEditor.h"
 
+#include "ledfx/panel/SuperFastEffectChoosers.h"
 #include "model/DMXColors.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -206,8 +207,7 @@ TfrmSuperFastPatternEditor::TfrmSuperFastPatternEditor(QWidget *parent) : QDialo
 TfrmSuperFastPatternEditor::~TfrmSuperFastPatternEditor() = default;
 
 void TfrmSuperFastPatternEditor::setSwatch(QFrame *swatch, TColor c) {
-  swatch->setStyleSheet(
-      QStringLiteral("background-color: rgb(%1,%2,%3);").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c)));
+  SetSuperFastSwatch(swatch, uint8_t(GetRValue(c)), uint8_t(GetGValue(c)), uint8_t(GetBValue(c)));
 }
 
 void TfrmSuperFastPatternEditor::Load(const QString &text, int32_t imgWidth, int32_t imgHeight) {

@@ -339,6 +339,20 @@ TEST_F(PatternEditor, ResizingKeepsTheTopLeftPart) {
   EXPECT_EQ(e.PatternText(), QStringLiteral("AAABBF"));
 }
 
+TEST_F(PatternEditor, TheZoomIsKeptForTheNextEditorAndSizesThePaintBox) {
+  e.Load(QString(12, QLatin1Char('A')), 4, 3);
+  e.vlZoom->setValue(7);
+  EXPECT_EQ(e.img->size(), QSize(1 + 7 * 4, 1 + 7 * 3));
+  TfrmSuperFastPatternEditor next;
+  EXPECT_EQ(next.vlZoom->value(), 7);
+  // Painting follows the zoom: pixel (3, 2) at this zoom.
+  pickForeground('B');
+  QTest::mouseClick(e.w1, Qt::LeftButton);
+  clickImage(3, 2);
+  EXPECT_EQ(e.Code(3, 2), QLatin1Char('B'));
+  EXPECT_EQ(count(QLatin1Char('B')), 1);
+}
+
 class PatternImport : public PatternEditor {
 protected:
   void SetUp() override {
