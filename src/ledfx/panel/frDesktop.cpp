@@ -43,8 +43,9 @@ QImage desktopPictureWithHint() {
   painter.setFont(font);
   painter.setPen(Qt::red);
   const QRect text = painter.fontMetrics().boundingRect(lSelectDesktopArea);
-  painter.drawText((picture.width() - text.width()) / 2, (picture.height() - text.height()) / 2 + painter.fontMetrics().ascent(),
-                   lSelectDesktopArea);
+  const int x = (picture.width() - text.width()) / 2;
+  const int y = (picture.height() - text.height()) / 2 + painter.fontMetrics().ascent();
+  painter.drawText(x, y, lSelectDesktopArea);
   return picture;
 }
 

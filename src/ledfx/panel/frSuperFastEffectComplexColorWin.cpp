@@ -204,7 +204,8 @@ void TfrmSuperFastEffectComplexColorWin::btAddClick() {
   if (!FSuperFastColorChanger)
     return;
   const TColor32 c = PickerColor();
-  FSuperFastColorChanger->CList().AddColor(RedComponent(c), GreenComponent(c), BlueComponent(c), cycles(edTime->value()));
+  FSuperFastColorChanger->CList().AddColor(RedComponent(c), GreenComponent(c), BlueComponent(c),
+                                           cycles(edTime->value()));
   refreshList();
 }
 

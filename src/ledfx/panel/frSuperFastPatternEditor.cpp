@@ -327,7 +327,8 @@ void TfrmSuperFastPatternEditor::resizePattern(int32_t w, int32_t h) {
   // The top left part stays.
   for (int32_t y = 0; y < std::min(h, FHeight); ++y)
     for (int32_t x = 0; x < std::min(w, FWidth); ++x)
-      resized[static_cast<size_t>(y) * size_t(w) + size_t(x)] = image[static_cast<size_t>(y) * size_t(FWidth) + size_t(x)];
+      resized[static_cast<size_t>(y) * size_t(w) + size_t(x)] =
+          image[static_cast<size_t>(y) * size_t(FWidth) + size_t(x)];
   image = std::move(resized);
   FWidth = w;
   FHeight = h;

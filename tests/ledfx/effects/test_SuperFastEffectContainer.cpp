@@ -156,8 +156,9 @@ TEST(SuperFastEffectContainer, ASlotWithoutAnEffectKeepsItsSettings) {
 // the effects now: their stored settings are applied, not kept aside.
 TEST(SuperFastEffectContainer, OldSlotsOfPatternsAndScreenCaptureReachTheirEffects) {
   TSuperFastEffectContainer slot(8, 8, nullptr);
-  slot.SetParametersAsString(QStringLiteral("L"), QStringLiteral("\"LEffectId=26\",\"LPattern Width=3\","
-                                                                 "\"LPattern Height=1\",\"LPattern=XAX\",\"LDirection X=2\""));
+  slot.SetParametersAsString(QStringLiteral("L"),
+                             QStringLiteral("\"LEffectId=26\",\"LPattern Width=3\",\"LPattern Height=1\","
+                                            "\"LPattern=XAX\",\"LDirection X=2\""));
   ASSERT_NE(slot.Effect(), nullptr);
   const TSuperFastEffectParameters &p = slot.Effect()->Parameters();
   EXPECT_EQ(p.GetFreeTextValue(QStringLiteral("Pattern")), QStringLiteral("XAX"));

@@ -85,6 +85,30 @@ TEST_F(ComplexColorWindow, AOneStepTextOpensAsOneColour) {
   EXPECT_EQ(w.PickerColor(), Color32(0, 255, 0));
 }
 
+TEST_F(ComplexColorWindow, MalformedTextsOpenAsTheColourSourceReadsThem) {
+  const struct {
+    const char *text;
+    int rows;
+  } cases[] = {
+      {"not a colour", 0},               // black, one colour
+      {"", 0},                           // black
+      {"0,,", 0},                        // one step of black: one colour
+      {"x,4278190335,25,junk,7", 2},     // the fade unreadable, a step of black
+      {"0,4278190335", 0},               // one step without its time: one colour
+      {"-5,4278190335,-3,4278255360,2", 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    effect().SetParameter(QStringLiteral("Effect color"), QString::fromLatin1(c.text));
+    TfrmSuperFastEffectComplexColorWin w;
+    w.Load(effect(), QStringLiteral("Effect color"));
+    EXPECT_EQ(w.lstColors->count(), c.rows);
+    EXPECT_EQ(w.lstColors->count(), w.Changer()->CList().Count());
+    QTest::mouseClick(w.btPreview, Qt::LeftButton); // and the effect takes what the window gives back
+    EXPECT_EQ(effect().ColorChanger().CList().Count(), c.rows);
+  }
+}
+
 TEST_F(ComplexColorWindow, TimesAreCyclesOfTheOutputPeriod) {
   TfrmSuperFastEffectComplexColorWin w;
   w.Load(effect(), QStringLiteral("Effect color"));
