@@ -11,8 +11,11 @@
 #include "model/DMXPublic.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
+#include "ui/sDialogs.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QFile>
@@ -154,6 +157,23 @@ TEST_F(ComplexColorWindow, RemoveAndUpdateNeedARow) {
   EXPECT_EQ(w.Changer()->CList().Item(1).Color(), Color32(1, 2, 3));
   EXPECT_EQ(w.lstColors->currentRow(), 1); // the row stays selected after the rebuild
   EXPECT_TRUE(w.lstColors->item(1)->text().endsWith(QStringLiteral("1, 2, 3")));
+}
+
+TEST_F(ComplexColorWindow, APickOnThePickerColoursTheSwatchAndADoubleClickAdds) {
+  TfrmSuperFastEffectComplexColorWin w;
+  w.Load(effect(), QStringLiteral("Effect color"));
+  w.show();
+  QWidget *picker = w.FHexa;
+  const QPoint centre(picker->width() / 2, std::min(picker->width(), picker->height() - 32) / 2);
+  const QPoint beside = centre + QPoint(centre.y() / 2, 0);
+  QTest::mouseClick(picker, Qt::LeftButton, {}, beside);
+  const TColor32 picked = w.PickerColor();
+  EXPECT_NE(picked, Color32(0, 0, 0));
+  EXPECT_TRUE(w.sColor->styleSheet().contains(
+      QStringLiteral("rgb(%1,%2,%3)").arg(RedComponent(picked)).arg(GreenComponent(picked)).arg(BlueComponent(picked))));
+  QTest::mouseDClick(picker, Qt::LeftButton, {}, beside);
+  ASSERT_EQ(w.lstColors->count(), 1);
+  EXPECT_EQ(w.Changer()->CList().Item(0).Color(), w.PickerColor());
 }
 
 TEST_F(ComplexColorWindow, PreviewHandsTheSequenceToTheRunningEffect) {
@@ -375,6 +395,31 @@ TEST_F(PatternEditor, TheZoomIsKeptForTheNextEditorAndSizesThePaintBox) {
   clickImage(3, 2);
   EXPECT_EQ(e.Code(3, 2), QLatin1Char('B'));
   EXPECT_EQ(count(QLatin1Char('B')), 1);
+}
+
+TEST_F(PatternEditor, TheImportButtonAsksForABitmapFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("two.bmp"));
+  QImage two(2, 1, QImage::Format_RGB32);
+  two.setPixel(0, 0, qRgb(255, 0, 0));
+  two.setPixel(1, 0, qRgb(0, 0, 255));
+  ASSERT_TRUE(two.save(file, "BMP"));
+  whenShown<TsOpenDialog>([file](TsOpenDialog *d) {
+    EXPECT_TRUE(d->nameFilters().join(u';').contains(QStringLiteral("*.bmp")));
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(file);
+    static_cast<QDialog *>(d)->done(QDialog::Accepted);
+  });
+  QTest::mouseClick(e.btImport, Qt::LeftButton);
+  ASSERT_EQ(e.PatternWidth(), 2);
+  ASSERT_EQ(e.PatternHeight(), 1);
+  EXPECT_EQ(e.Code(0, 0), TColor2VColor(RGBColor(255, 0, 0)));
+  EXPECT_EQ(e.Code(1, 0), TColor2VColor(RGBColor(0, 0, 255)));
+  // A cancelled dialog changes nothing.
+  whenShown<TsOpenDialog>([](TsOpenDialog *d) { d->reject(); });
+  QTest::mouseClick(e.btImport, Qt::LeftButton);
+  EXPECT_EQ(e.PatternWidth(), 2);
 }
 
 class PatternImport : public PatternEditor {
