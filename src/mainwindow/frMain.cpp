@@ -77,6 +77,7 @@
 #include "ledfx/engine/LedFramesConfig.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/ScreenCaptureFeed.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/LedScriptApi.h"
 #include "ledfx/engine/LedScriptLibrary.h"
@@ -449,6 +450,8 @@ void TfrmMain::FormCreate() {
     change();
   });
   ResizeGIFLibrary(false);
+  // Screen-capture effects get their pictures from this window's thread, never from the tick.
+  new TScreenCapturePump(this);
   createSuperLEDArea();
   note(QStringLiteral("create SuperFastEffectController"));
   WizardParameterListController = std::make_unique<TWizardParameterListController>();

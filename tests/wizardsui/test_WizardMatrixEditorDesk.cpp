@@ -74,6 +74,8 @@ TEST(WizardMatrixEditorDesk, ThePreviewFollowsTheChoiceAndTheEditorOpensTheParam
           window->cbEffectList->setCurrentIndex(window->cbEffectList->findData(kind.Id));
           break;
         }
+      // The slot's window has the program's choosers: a pattern's button opens the editor.
+      EXPECT_TRUE(window->EditPattern && window->ChooseScreenArea && window->ChooseComplexColor);
       window->accept();
     });
     form->btMatrix->click();

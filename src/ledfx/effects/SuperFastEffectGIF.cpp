@@ -50,20 +50,25 @@ void TSuperFastEffectGIF::RenderEffectFrame() {
     }
   }
   if (FUseColors)
-    tint();
+    SuperFastTintByGrey(FRenderBmp, SuperFastTintColor(*this));
 }
 
-void TSuperFastEffectGIF::tint() {
-  const uint32_t tb = BlueComponent(GetColor());
-  const uint32_t tg = GreenComponent(GetColor());
-  const uint32_t tr = RedComponent(GetColor());
+TColor32 SuperFastTintColor(TSuperFastEffect &effect) {
+  const uint8_t b = BlueComponent(effect.GetColor());
+  const uint8_t g = GreenComponent(effect.GetColor());
+  const uint8_t r = RedComponent(effect.GetColor());
+  return Color32(r, g, b);
+}
+
+void SuperFastTintByGrey(TSuperFastImage &bmp, TColor32 tint) {
+  const uint32_t tr = RedComponent(tint), tg = GreenComponent(tint), tb = BlueComponent(tint);
   // The tinted colour of each of the 256 greys, once per step instead of once per pixel.
   std::array<TColor32, 256> tinted;
   for (uint32_t grey = 0; grey < 256; ++grey)
     tinted[grey] = Color32(static_cast<uint8_t>(grey * tr / 255), static_cast<uint8_t>(grey * tg / 255),
                            static_cast<uint8_t>(grey * tb / 255), 255);
-  TColor32 *p = FRenderBmp.Bits();
-  TColor32 *const end = p + static_cast<size_t>(FRenderBmp.Width()) * static_cast<size_t>(FRenderBmp.Height());
+  TColor32 *p = bmp.Bits();
+  TColor32 *const end = p + static_cast<size_t>(bmp.Width()) * static_cast<size_t>(bmp.Height());
   for (; p != end; ++p)
     // Luma with the usual weights (blue 0.114, red 0.299): a pure blue pixel under a red tint
     // gives 29, a pure red one 76.

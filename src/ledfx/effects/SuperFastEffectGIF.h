@@ -9,6 +9,14 @@
 #include <array>
 
 class TGIFfile;
+
+// Every pixel of bmp becomes opaque, each channel its grey level (the LED frames' mono weights)
+// times the tint's channel div 255; one lookup per pixel.
+void SuperFastTintByGrey(TSuperFastImage &bmp, TColor32 tint);
+class TSuperFastEffect;
+// The tint of a step: blue, green and red from three successive colours of the effect (a
+// changing colour source moves between the calls).
+TColor32 SuperFastTintColor(TSuperFastEffect &effect);
 class TGIFlib;
 
 class TSuperFastEffectGIF : public TSuperFastEffect {
@@ -33,8 +41,6 @@ protected:
   void RenderEffectFrame() override;
 
 private:
-  void tint();
-
   TGIFfile *FGIFFile = nullptr; // owned by the library
   TGIFlib *FGIFLib = nullptr;
   int32_t FCurrentFrame = 0;

@@ -22,12 +22,14 @@
 #include "ledfx/effects/SuperFastEffectEscape.h"
 #include "ledfx/effects/SuperFastEffectMosaic.h"
 #include "ledfx/effects/SuperFastEffectRotatingCubes.h"
+#include "ledfx/effects/SuperFastEffectScreenCapture.h"
 #include "ledfx/effects/SuperFastEffectSine.h"
 #include "ledfx/effects/SuperFastEffectSpiral.h"
 #include "ledfx/effects/SuperFastEffectTriangles.h"
 #include "ledfx/effects/SuperFastEffectWalkingPixels.h"
 #include "ledfx/effects/SuperFastEffectChars.h"
 #include "ledfx/effects/SuperFastEffectOpenClose.h"
+#include "ledfx/effects/SuperFastEffectPattern.h"
 #include "ledfx/effects/SuperFastEffectPizzaSlice.h"
 #include "ledfx/effects/SuperFastEffectScrollBar.h"
 #include "ledfx/effects/SuperFastEffectVertices.h"
@@ -63,12 +65,12 @@ constexpr TSuperFastEffectKind kKinds[] = {
     {14, make<TSuperFastEffectGIF>, "GIF"},
     {27, make<TSuperFastEffectMosaic>, "Mosaic"},
     {31, make<TSuperFastEffectOpenClose>, "Open/close"},
-    {26, nullptr, "Patterns"},
+    {26, make<TSuperFastEffectPattern>, "Patterns"},
     {28, make<TSuperFastEffectPizzaSlice>, "Pizza slice"},
     {3, make<TSuperFastEffectPlasma>, "Plasma"},
     {2, make<TSuperFastEffectRadar>, "Radar"},
     {23, make<TSuperFastEffectRotatingCubes>, "Rotating cubes"},
-    {18, nullptr, "Screen capture"},
+    {18, make<TSuperFastEffectScreenCapture>, "Screen capture"},
     {999, MakeSuperFastEffectScript, "Script"},
     {6, make<TSuperFastEffectScroll>, "Scroll"},
     {29, make<TSuperFastEffectScrollBar>, "Scroll bars"},

@@ -3,6 +3,7 @@
 #include "ledfx/engine/LedScriptLibrary.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/engine/classGIFlibrary.h"
+#include "ledfx/panel/SuperFastEffectChoosers.h"
 #include "ui/ScriptCodeEdit.h"
 #include "ui/ScriptCompleter.h"
 #include "ui/ScriptHighlighter.h"
@@ -48,10 +49,7 @@ QPushButton *chooseButton(QWidget *parent, int32_t index, int width = 0) {
 }
 
 void setSwatch(QWidget *swatch, TColor32 c) {
-  swatch->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3);")
-                            .arg(RedComponent(c))
-                            .arg(GreenComponent(c))
-                            .arg(BlueComponent(c)));
+  SetSuperFastSwatch(swatch, RedComponent(c), GreenComponent(c), BlueComponent(c));
 }
 
 QString rgbText(TColor c) {
@@ -510,6 +508,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
   case evtScreenArea: {
     QPushButton *b = chooseButton(sbContent, index);
     place(b, COLUMN2_LEFT, 150);
+    b->setEnabled(bool(ChooseScreenArea)); // no picker, no button that does nothing
     connect(b, &QPushButton::clicked, this, [this, index] { chooseScreenArea(index); });
     break;
   }
@@ -529,6 +528,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
   case evtPattern: {
     QPushButton *b = chooseButton(sbContent, index, 150);
     place(b, COLUMN2_LEFT, 150);
+    b->setEnabled(bool(EditPattern));
     connect(b, &QPushButton::clicked, this, [this, index] { choosePattern(index); });
     break;
   }
@@ -560,9 +560,8 @@ void TfrmSuperFastEffectParameters::chooseComplexColor(int32_t index) {
     return;
   const QString name = effect->Parameters().Items(index)->Name;
   if (ChooseComplexColor) {
-    bool chosen = false;
-    paused([&] { chosen = ChooseComplexColor(*effect, name); });
-    if (!chosen)
+    // The window applies its changes in short pauses of its own: the output runs while it is open.
+    if (!ChooseComplexColor(*effect, name))
       return;
   } else {
     // One colour is a complex colour of one step; it is what the effect shows now.

@@ -69,11 +69,13 @@ public:
   // Choosers; unset: the program's dialogs. Each returns false when cancelled.
   std::function<TColor(TColor start)> ChooseColorHook;
   std::function<bool(const QString &filter, QString &fileName)> ChooseFile;
-  // The complex colour window on the effect's parameter (sets the value); unset: one colour.
+  // Set before Prepare/SetUp (UseSuperFastEffectChoosers gives the program's windows).
+  // The complex colour window on the effect's parameter (applies the value itself, in pauses of
+  // RunPaused; it is not called inside one); unset: one colour.
   std::function<bool(TSuperFastEffect &effect, const QString &parameter)> ChooseComplexColor;
-  // The screen area picker on the parameter (sets the value); unset: not offered.
+  // The screen area picker on the parameter (sets the value); unset: its button is disabled.
   std::function<bool(TSuperFastEffect &effect, const QString &parameter)> ChooseScreenArea;
-  // The pattern editor with width, height and pattern text; unset: not offered.
+  // The pattern editor with width, height and pattern text; unset: its button is disabled.
   std::function<bool(int32_t &width, int32_t &height, QString &pattern)> EditPattern;
   // Whether the show uses a script beyond the slots this window knows (scenes, presets).
   std::function<bool(const QString &script)> ScriptInUse;

@@ -1,6 +1,7 @@
 #include "ledfx/panel/frameSuperLED.h"
 
 #include "ledfx/engine/LedScriptLibrary.h"
+#include "ledfx/panel/SuperFastEffectChoosers.h"
 
 #include "engine/classSubDimmers.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
@@ -579,6 +580,7 @@ void TfrmSuperLED::LEDContainerSetup(int32_t slot) {
   TfrmSuperFastEffectParameters window(this);
   window.RunPaused = [&c](const std::function<void()> &change) { c.Paused(change); };
   window.Ask = Ask;
+  UseSuperFastEffectChoosers(window);
   window.Prepare(c.Containers(), FLedScripts, slot, [this](void *) { RefreshButtonText(); }, &c.PositionPresets());
   if (RunEffectWindow)
     RunEffectWindow(window);

@@ -14,6 +14,7 @@
 
 #include "ledfx/engine/SuperFastLEDPreview.h"
 #include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/panel/SuperFastEffectChoosers.h"
 #include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
@@ -429,6 +430,7 @@ void TfrmWizardConfigParameterChannel::EditMatrixEffect(QWidget *owner, IWizardE
     return;
   TfrmSuperFastEffectParameters window(owner);
   window.RunPaused = WizardMatrixLinks().RunPaused;
+  UseSuperFastEffectChoosers(window);
   window.SetUpIndividual(&matrix->Container(), WizardMatrixLinks().LedScripts);
 }
 

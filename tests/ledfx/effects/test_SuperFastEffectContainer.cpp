@@ -40,7 +40,7 @@ TEST(SuperFastEffectContainer, IdsMakeTheirEffects) {
       {1, 1, true, ": Fixed color"}, {4, 4, true, ": Fire"},    {5, 5, true, ": Balls"},
       {0, 0, false, ": Off"},        {-5, 999, true, ": Script"},
       {2, 2, true, ": Radar"},       {16, 16, true, ": Triangles"}, {28, 28, true, ": Pizza slice"},
-      {34, 34, true, ": Vertices"},  {26, 26, false, ": Patterns"}, {40, 40, false, ": 40"},
+      {34, 34, true, ": Vertices"},  {26, 26, true, ": Patterns"}, {40, 40, false, ": 40"},
   };
   for (const Case &c : cases) {
     TSuperFastEffectContainer container(8, 8, nullptr);
@@ -109,7 +109,7 @@ TEST(SuperFastEffectContainer, TextsOfTheSlot) {
   EXPECT_EQ(copy.GetParametersAsString(QStringLiteral("L")), c.GetParametersAsString(QStringLiteral("L")));
 }
 
-// A slot whose id makes no effect here (an effect not built, or an id a later version wrote)
+// A slot whose id makes no effect here (an id a later version wrote)
 // keeps the items of its own prefix and writes them back unchanged after its id; an id that
 // makes an effect, or "Off", drops them.
 TEST(SuperFastEffectContainer, ASlotWithoutAnEffectKeepsItsSettings) {
@@ -119,10 +119,10 @@ TEST(SuperFastEffectContainer, ASlotWithoutAnEffectKeepsItsSettings) {
     const char *text;
     const char *written;
   } cases[] = {
-      {"patterns", "", R"("EffectId=26","Pattern=XAX","Direction X=2")", R"("EffectId=26","Pattern=XAX","Direction X=2")"},
-      {"screen capture behind a prefix, other prefixes left out", "ML",
-       R"("MLEffectId=18","MREffectId=5","MLArea=1,2,3,4","MRSpeed=3","MLSpeed=7")",
-       R"("MLEffectId=18","MLArea=1,2,3,4","MLSpeed=7")"},
+      {"a later id", "", R"("EffectId=41","Pattern=XAX","Direction X=2")", R"("EffectId=41","Pattern=XAX","Direction X=2")"},
+      {"another later id behind a prefix, other prefixes left out", "ML",
+       R"("MLEffectId=42","MREffectId=5","MLArea=1,2,3,4","MRSpeed=3","MLSpeed=7")",
+       R"("MLEffectId=42","MLArea=1,2,3,4","MLSpeed=7")"},
       {"an unknown id, quotes inside a value", "", R"("EffectId=40","Text=say ""hi""","Plain")",
        R"("EffectId=40","Text=say ""hi""")"},
       {"off keeps nothing", "", R"("EffectId=0","Pattern=XAX")", R"("EffectId=0")"},
@@ -141,20 +141,37 @@ TEST(SuperFastEffectContainer, ASlotWithoutAnEffectKeepsItsSettings) {
   }
 
   TSuperFastEffectContainer slot(8, 8, nullptr);
-  slot.SetParametersAsString(QStringLiteral("L"), QStringLiteral("\"LEffectId=26\",\"LPattern=XAX\""));
-  EXPECT_EQ(slot.GetParametersAsString(QStringLiteral("RR")), QStringLiteral("\"RREffectId=26\",\"RRPattern=XAX\""));
+  slot.SetParametersAsString(QStringLiteral("L"), QStringLiteral("\"LEffectId=41\",\"LPattern=XAX\""));
+  EXPECT_EQ(slot.GetParametersAsString(QStringLiteral("RR")), QStringLiteral("\"RREffectId=41\",\"RRPattern=XAX\""));
   // A second read of the same id replaces what was kept.
-  slot.SetParametersAsString(QString(), QStringLiteral("\"EffectId=26\",\"Pattern=AXA\""));
-  EXPECT_EQ(slot.GetParametersAsString(QString()), QStringLiteral("\"EffectId=26\",\"Pattern=AXA\""));
+  slot.SetParametersAsString(QString(), QStringLiteral("\"EffectId=41\",\"Pattern=AXA\""));
+  EXPECT_EQ(slot.GetParametersAsString(QString()), QStringLiteral("\"EffectId=41\",\"Pattern=AXA\""));
   // An effect that exists takes the text itself: the kept items go.
   slot.SetEffectId(1);
-  slot.SetEffectId(26);
-  EXPECT_EQ(slot.GetParametersAsString(QString()), QStringLiteral("\"EffectId=26\""));
+  slot.SetEffectId(41);
+  EXPECT_EQ(slot.GetParametersAsString(QString()), QStringLiteral("\"EffectId=41\""));
+}
+
+// Slots of the patterns and screen-capture effects, written before this desk built them, reach
+// the effects now: their stored settings are applied, not kept aside.
+TEST(SuperFastEffectContainer, OldSlotsOfPatternsAndScreenCaptureReachTheirEffects) {
+  TSuperFastEffectContainer slot(8, 8, nullptr);
+  slot.SetParametersAsString(QStringLiteral("L"),
+                             QStringLiteral("\"LEffectId=26\",\"LPattern Width=3\",\"LPattern Height=1\","
+                                            "\"LPattern=XAX\",\"LDirection X=2\""));
+  ASSERT_NE(slot.Effect(), nullptr);
+  const TSuperFastEffectParameters &p = slot.Effect()->Parameters();
+  EXPECT_EQ(p.GetFreeTextValue(QStringLiteral("Pattern")), QStringLiteral("XAX"));
+  EXPECT_EQ(p.GetIntegerValue(QStringLiteral("Direction X")), 2);
+  EXPECT_TRUE(slot.GetParametersAsString(QStringLiteral("L")).contains(QStringLiteral("\"LPattern=XAX\"")));
+  slot.SetParametersAsString(QStringLiteral("L"), QStringLiteral("\"LEffectId=18\",\"LScreen area=30,30,10,10\""));
+  ASSERT_NE(slot.Effect(), nullptr);
+  EXPECT_EQ(slot.Effect()->Parameters().GetFreeTextValue(QStringLiteral("Screen area")), QStringLiteral("30,30,10,10"));
 }
 
 // Thousands of items: at most the bound is kept, the rest is dropped with one warning.
 TEST(SuperFastEffectContainer, KeptItemsAreBounded) {
-  QString text = QStringLiteral("\"EffectId=26\"");
+  QString text = QStringLiteral("\"EffectId=41\"");
   for (int i = 0; i < 3000; ++i)
     text += QStringLiteral(",\"Item%1=%1\"").arg(i);
   static int warnings = 0;

@@ -5,7 +5,9 @@
 // outside the placed window, and once warm a render allocates nothing. Effects added to the
 // factory table join the run by themselves.
 #include "EffectTestUtil.h"
+#include "ledfx/FakeScreenGrabber.h"
 
+#include "ledfx/engine/ScreenCaptureFeed.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "platform/Random.h"
 
@@ -50,6 +52,11 @@ QString PlacementText(const TPlacement &p, const TCanvas &c) {
 
 void RunEffect(const TSuperFastEffectKind &kind) {
   TInstalledAudio audio;
+  // A white screen for the screen capture, grabbed while warming (a grab is the user-interface
+  // thread's work, not the render's).
+  QImage white(80, 40, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  TInstalledScreen screen(white);
   TSuperFastColorChanger global;
   GlobalRandom().FixRandomize(kind.Id);
   for (const TCanvas &canvas : kCanvases)
@@ -63,8 +70,10 @@ void RunEffect(const TSuperFastEffectKind &kind) {
         ASSERT_NE(container.Effect(), nullptr);
         container.SetMasterSpeed(speed);
         // Warm: the first cycles prime the frames.
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+          CaptureScreenAreasNow();
           container.Render(false);
+        }
         const uint64_t before = AllocationCount();
         for (int cycle = 0; cycle < kCycles; ++cycle) {
           audio.view.Audio.Low = cycle % 5 == 0;

@@ -121,11 +121,11 @@ TEST(SuperLEDDesk, ANewShowEmptiesThePanel) {
 
 namespace {
 // A left-deck preset as the panel saves one, whose left slot holds an effect this desk does not
-// build ("Patterns", id 26) with its settings.
+// build (id 41, as a later version may write) with its settings.
 const QString kPatternsPreset = QStringLiteral(
     R"("MixerCrossfaderPosition=-20","MixerMixMode=1","MixerSpeed=0","MixerUsePixMixColor=false","MixerStrobe=0",)"
     R"("MixerRChannel=-1","MixerGChannel=-1","MixerBChannel=-1","MixerAChannel=-1","MixerWChannel=-1",)"
-    R"("MixerIVert=0","MixerIHorz=0","REffectId=0","LEffectId=26","LPattern=XAX","LDirection X=2",)");
+    R"("MixerIVert=0","MixerIHorz=0","REffectId=0","LEffectId=41","LPattern=XAX","LDirection X=2",)");
 
 QByteArray PresetValue(const QByteArray &section, const QByteArray &name) {
   const qsizetype at = section.indexOf("<preset name=\"" + name + "\" value=\"");
