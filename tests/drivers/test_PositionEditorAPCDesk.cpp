@@ -14,6 +14,7 @@
 #include "setup/frShowSetUp.h"
 #include "ui/sButton.h"
 #include "ui/sListBox.h"
+#include "ui/sPageControl.h"
 #include "wizards/classWizardPosition.h"
 
 namespace {
