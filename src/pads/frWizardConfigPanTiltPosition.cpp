@@ -264,18 +264,16 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   connect(btTileZero, &QPushButton::clicked, this, [this] {
     vlLensTilt->Position() == 0 ? SetLensTilt(0) : vlLensTilt->SetPosition(0);
   });
-  connect(lstParam1, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!wCanChange || row < 0)
-      return;
-    wpWizConfigPanTiltColorSelected = row;
-    ProcessDMX();
-  });
-  connect(lstParam2, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!wCanChange || row < 0)
-      return;
-    wpWizConfigPanTiltColorUnSelected = row;
-    ProcessDMX();
-  });
+  // A colour picked is stored at once.
+  const std::pair<TsListBox *, int32_t *> colourLists[] = {{lstParam1, &wpWizConfigPanTiltColorSelected},
+                                                           {lstParam2, &wpWizConfigPanTiltColorUnSelected}};
+  for (const auto &[list, setting] : colourLists)
+    connect(list, &QListWidget::currentRowChanged, this, [this, target = setting](int row) {
+      if (!wCanChange || row < 0)
+        return;
+      *target = row;
+      ProcessDMX();
+    });
   for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ckHighlightDevice, ckShowAllDevices, ckStrobe,
                                                                      rdChangeColor, rdDimmer})
     connect(b, &QAbstractButton::clicked, this, [this] { ProcessDMX(); });
