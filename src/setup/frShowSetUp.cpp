@@ -1121,6 +1121,8 @@ void TfrmShowSetUp::btMovingPositionClick() {
   {
     // The editor owns the test output while it runs: the patch window's own fixture test stays
     // out of it.
+    if (Options.ProcessOutputTest && Options.TestFixtures)
+      ProcessFixtureTest(false, {}, *Options.ProcessOutputTest, *Options.TestFixtures);
     FPositionEditorOpen = true;
     const std::unique_ptr<bool, void (*)(bool *)> editorClosed(&FPositionEditorOpen, [](bool *open) { *open = false; });
     TfrmWizardConfigPanTiltPosition editor(this);

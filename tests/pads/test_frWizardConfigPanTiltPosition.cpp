@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "common/ModalDialogs.h"
 #include "engine/classProcessOutputExt.h"
@@ -174,6 +175,37 @@ TEST(WizardPositionEditor, ArrowKeysStepTheSelectedFixturesOnlyWithCtrlAndAVisib
   show.head(QStringLiteral("A"), 1);
   ASSERT_TRUE(show.open());
   EXPECT_FALSE(show.editor->FormKeyDown(Qt::Key_Right, Qt::ControlModifier));
+}
+
+TEST(WizardPositionEditor, TheWheelOverThePadStepsAsCtrlWithAnArrowWould) {
+  struct TWheelCase {
+    const char *what;
+    int delta;
+    Qt::KeyboardModifiers mods;
+    int dx, dy;
+  };
+  const TWheelCase cases[] = {
+      {"forward: left", 120, Qt::NoModifier, -256, 0},
+      {"back: right", -120, Qt::NoModifier, 256, 0},
+      {"forward with Ctrl: down", 120, Qt::ControlModifier, 0, 256},
+      {"back with Ctrl: up", -120, Qt::ControlModifier, 0, -256},
+      {"back with Shift: fine right", -120, Qt::ShiftModifier, 1, 0},
+  };
+  for (const TWheelCase &c : cases) {
+    TPositionEditorShow show;
+    show.head(QStringLiteral("A"), 1);
+    show.positions.Add(QStringLiteral("P")).SetPosition(QStringLiteral("A"), 10000, 20000);
+    ASSERT_TRUE(show.open());
+    show.pick(1, 0);
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, show.editor->PadView->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton, c.mods,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(show.editor->PadView, &wheel);
+    uint16_t x = 0, y = 0;
+    show.positions.GetPositions(QStringLiteral("P"))->GetPosition(QStringLiteral("A"), x, y);
+    EXPECT_EQ(x, 10000 + c.dx) << c.what;
+    EXPECT_EQ(y, 20000 + c.dy) << c.what;
+  }
 }
 
 TEST(WizardPositionEditor, TheJoystickRepeatsFasterDownToTwentyMillisecondsAndStopsOnLeave) {
