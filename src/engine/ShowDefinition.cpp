@@ -42,7 +42,6 @@ TActionBuffer wpActionBuffer;
 
 std::atomic<bool> wpCanProcessInterfaces{false};
 std::atomic<bool> wpLocateLEDs{false};
-std::atomic<bool> wpTestFixtures{false};
 
 std::array<bool, CHANNEL_COUNT_CONST + 1> channelReset{};
 TDMXArray channelResetValues{};

@@ -71,8 +71,6 @@ extern TActionBuffer wpActionBuffer;
 extern std::atomic<bool> wpCanProcessInterfaces;
 // The LED locator's output replaces the show output.
 extern std::atomic<bool> wpLocateLEDs;
-// Fixture test mode of the show set-up.
-extern std::atomic<bool> wpTestFixtures;
 
 // Fixture reset: channels being reset (index = channel), their reset values, reset running.
 extern std::array<bool, CHANNEL_COUNT_CONST + 1> channelReset;

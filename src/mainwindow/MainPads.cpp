@@ -10,6 +10,7 @@
 #include "pads/PadPictures.h"
 #include "pads/componentPadView.h"
 #include "pads/frDeltaPanTilt.h"
+#include "pads/frPadSelectXYChannel.h"
 #include "platform/CommaText.h"
 #include "platform/Joystick.h"
 #include "platform/MessageHooks.h"
@@ -706,8 +707,18 @@ void TfrmMain::mnuClearPadClick() {
 }
 
 void TfrmMain::btPadEfClick() {
-  // The channel pickers of the effect and XY pads are not part of the desk yet: the button stays
-  // disabled (the not-built table) until they are.
+  TPad *pad = Pads ? Pads->ActivePad() : nullptr;
+  if (!pad)
+    return;
+  if (pad->GetPadKind() == pkXY) {
+    TfrmPadSelectXYChannel picker(this);
+    picker.SetUp(pad, Devices.get(), Pads.get());
+  } else {
+    TfrmPadSelectChannel picker(this);
+    picker.SetUp(pad, Devices.get(), Pads.get());
+  }
+  // The pad faders follow the base point and amplitude the picker set.
+  RefreshPad(true);
 }
 
 void TfrmMain::popupPadPopup() {

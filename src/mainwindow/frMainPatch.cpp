@@ -212,6 +212,16 @@ void TfrmMain::btShowConfigClick() {
   options.Pads = Pads.get();
   options.WizardController = WizardController.get();
   options.WizardFixturePositionsList = WizardFixturePositionsList.get();
+  options.PadView = PadView.get();
+  // The pan/tilt wizards load the edited positions again; the show has changed.
+  options.PositionsChanged = [this] {
+    if (WizardController) {
+      TEnginePause pause(*OutputCycle);
+      WizardController->PositionsChanged();
+      WizardController->ReloadParameters();
+    }
+    ShowFile->Modified = true;
+  };
   options.GroupNames = WizardController.get();
   options.ParameterDescriptionOrder = &wParameterDescriptionOrder;
   options.SetNewPassword = [this] { SetNewPassword(); };

@@ -117,9 +117,7 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
     {"mnuCloudRemote", "The cloud remote window is not available yet."},
     {"pnlScheduler", "The scheduler set-up is not available yet."},
-    // The channel pickers of the effect and XY pads; pan/tilt position pads aim through the 3D
-    // location's moving-head list.
-    {"btPadEf", "The effect pad channel pickers are not built yet."},
+    // Pan/tilt position pads aim through the 3D location's moving-head list.
     {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},
 };
 

@@ -7,6 +7,7 @@
 #include "engine/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
+#include "model/VandrelImageFile.h"
 #include "platform/Rtl.h"
 
 #include <QFile>
@@ -51,26 +52,6 @@ QString fallbackImage() {
   return image;
 }
 
-QString loadImageFile(const QString &fileName) {
-  QFile file(fileName);
-  // A picture file is 1,024 keys and line ends; anything much larger is not one.
-  if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * VANDREL_IMAGE_LENGTH) {
-    qCWarning(lcDevicePictures) << "built-in picture" << fileName << "cannot be read";
-    return QString();
-  }
-  QString image;
-  image.reserve(VANDREL_IMAGE_LENGTH);
-  for (const char c : file.readAll())
-    if (c >= 'A' && c <= 'Z')
-      image += QLatin1Char(c);
-    else if (c != '\n' && c != '\r' && c != ' ' && c != '\t')
-      return QString();
-  if (image.length() != VANDREL_IMAGE_LENGTH) {
-    qCWarning(lcDevicePictures) << "built-in picture" << fileName << "is not 32 x 32 keys";
-    return QString();
-  }
-  return image;
-}
 
 // Raises a byte toward white by v, in proportion to the headroom left.
 void raise(int &c, int v) {
@@ -96,6 +77,27 @@ void fillOpaque(QImage &image, uint32_t argb) {
 
 } // namespace
 
+QString LoadVandrelImageFile(const QString &fileName) {
+  QFile file(fileName);
+  // A picture file is 1,024 keys and line ends; anything much larger is not one.
+  if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * VANDREL_IMAGE_LENGTH) {
+    qCWarning(lcDevicePictures) << "built-in picture" << fileName << "cannot be read";
+    return QString();
+  }
+  QString image;
+  image.reserve(VANDREL_IMAGE_LENGTH);
+  for (const char c : file.readAll())
+    if (c >= 'A' && c <= 'Z')
+      image += QLatin1Char(c);
+    else if (c != '\n' && c != '\r' && c != ' ' && c != '\t')
+      return QString();
+  if (image.length() != VANDREL_IMAGE_LENGTH) {
+    qCWarning(lcDevicePictures) << "built-in picture" << fileName << "is not 32 x 32 keys";
+    return QString();
+  }
+  return image;
+}
+
 // The value of a fixture channel in the buffer; ok is false when the channel lies outside the
 // ordinary output space.
 static int32_t channelValue(const TDevice &d, const TProcessOutputExt &po, int32_t fixtureChannel, bool &ok) {
@@ -116,7 +118,7 @@ static int roleLevel(const TDevice &d, const TProcessOutputExt &po, int type) {
 }
 
 void TDevice::pDefaultImage() {
-  QString image = loadImageFile(wpBaseDir + QStringLiteral("icons/") + QLatin1String(defaultImageFile(FixType)) +
+  QString image = LoadVandrelImageFile(wpBaseDir + QStringLiteral("icons/") + QLatin1String(defaultImageFile(FixType)) +
                                 QStringLiteral(".txt"));
   if (image.isEmpty())
     image = fallbackImage();

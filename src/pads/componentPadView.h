@@ -95,6 +95,11 @@ public:
   void SetPositioningModeLineBetweenFixtures(bool on);
   void RecalculateAllPointInLine();
   const std::vector<int> &PositioningMovingFixtureIndexes() const { return FPositioningMovingFixtureIndexes; }
+  // The fixtures the mouse and the keys move (an editor's list selection); repaints.
+  void SetPositioningMovingFixtureIndexes(std::vector<int> indexes) {
+    FPositioningMovingFixtureIndexes = std::move(indexes);
+    update();
+  }
 
   // ---- Step operations (no repaint, no event: the caller invalidates and reports)
   void AddPan() { stepUp(padx, 256); }

@@ -1,5 +1,7 @@
 #include "setup/frShowSetUp.h"
 
+#include "pads/frWizardConfigPanTiltPosition.h"
+
 #include "engine/ShowDefinition.h"
 #include "fixtures/frFixtureEditor.h"
 #include "fixtures/frImportFixture.h"
@@ -87,11 +89,6 @@ TsCheckBox *checkBox(QWidget *parent, QBoxLayout *layout, const char *name) {
 }
 
 // Windows this program does not have yet: their buttons stay disabled and say why.
-void notBuilt(TsButton *button, const char *reason) {
-  button->setEnabled(false);
-  button->setToolTip(QString::fromLatin1(reason));
-}
-
 // The columns of the channel-type grid.
 enum TChannelColumn { ccolFunction, ccolFade, ccolPriority, ccolBlackout, ccolDimmer, CHANNEL_COLUMN_COUNT };
 
@@ -292,7 +289,7 @@ void TfrmShowSetUp::createControls() {
   btMovingPosition = button(tsFixtures, buttons, "btMovingPosition");
   btWizardSequence = button(tsFixtures, buttons, "btWizardSequence");
   connect(btWizardSequence, &QPushButton::clicked, this, &TfrmShowSetUp::btWizardSequenceClick);
-  notBuilt(btMovingPosition, "The pan/tilt position editor is not available yet.");
+  connect(btMovingPosition, &QPushButton::clicked, this, &TfrmShowSetUp::btMovingPositionClick);
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
   for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
@@ -431,6 +428,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   ckTestFixtures->setEnabled(options.ProcessOutputTest && options.TestFixtures);
   btPanTiltCorrection->setEnabled(bool(FOnPanTiltCorrection));
   btGroupNames->setEnabled(options.WizardController != nullptr);
+  btMovingPosition->setEnabled(options.WizardController && options.WizardFixturePositionsList);
   for (auto [box, value] : {std::pair{ckPTcorrEnabled, wpPTCorrActive},
                             std::pair{ckDefaultChannelValuesAuto, wpAutoDefaultChannelValues},
                             std::pair{ckUseCenterPosition, wpAutoDefaultChannelValuesUseWizardCenter},
@@ -1006,7 +1004,7 @@ void TfrmShowSetUp::btPairAutoClick() {
 // Fixture test, the Extras tab and the window's buttons
 
 void TfrmShowSetUp::ProcessDMX() {
-  if (!Options.ProcessOutputTest || !Options.TestFixtures)
+  if (!Options.ProcessOutputTest || !Options.TestFixtures || FPositionEditorOpen)
     return;
   const bool testing = pcMain->currentWidget() == tsFixtures && ckTestFixtures->isChecked();
   std::vector<TDevice *> lit;
@@ -1113,6 +1111,28 @@ void TfrmShowSetUp::btChannelMapClick() {
   if (const TDevice *current = GetSelectedDevice())
     map.SelectDevice(current->DeviceName);
   map.exec();
+}
+
+void TfrmShowSetUp::btMovingPositionClick() {
+  if (!Options.WizardController || !Options.WizardFixturePositionsList)
+    return;
+  // The patch window stays up behind the editor: hiding a window that runs modally would end
+  // its run.
+  {
+    // The editor owns the test output while it runs: the patch window's own fixture test stays
+    // out of it.
+    if (Options.ProcessOutputTest && Options.TestFixtures)
+      ProcessFixtureTest(false, {}, *Options.ProcessOutputTest, *Options.TestFixtures);
+    FPositionEditorOpen = true;
+    const std::unique_ptr<bool, void (*)(bool *)> editorClosed(&FPositionEditorOpen, [](bool *open) { *open = false; });
+    TfrmWizardConfigPanTiltPosition editor(this);
+    editor.SetupPositions(Options.WizardFixturePositionsList, Options.WizardController, Options.ProcessOutputTest,
+                          Options.PadView, Options.LedFramesGlobal, Options.TestFixtures);
+  }
+  if (Options.PositionsChanged)
+    Options.PositionsChanged();
+  // The window's own fixture test takes the output back when it was on.
+  ProcessDMX();
 }
 
 void TfrmShowSetUp::btWizardSequenceClick() {

@@ -49,6 +49,8 @@ class TLedEdit;
 class TDipSwitch;
 
 // What the window works on, handed to Setup in one piece.
+class TPadView;
+
 struct TShowSetUpOptions {
   TDevices *Devices = nullptr;
   TLedFrames *LedFramesGlobal = nullptr;
@@ -91,6 +93,10 @@ struct TShowSetUpOptions {
   // "Reorder 3D": lays the LED panel models of the 3D view out again; empty (no 3D view): the
   // button is hidden.
   std::function<void()> Organize3D;
+  // The main window's pad view: the position editor copies its colours (may be null).
+  const TPadView *PadView = nullptr;
+  // After the position editor closed: the wizards take the edited positions.
+  std::function<void()> PositionsChanged;
 };
 
 class TfrmShowSetUp : public QDialog {
@@ -177,6 +183,7 @@ public:
   void btChannelMapClick();
   // The device sequences window, modal, without recording in the main window.
   void btWizardSequenceClick();
+  void btMovingPositionClick();
 
   // ---- The Matrix tab.
   // The group-mark and direct-map lists rebuilt from the patch; the direct editing left.
@@ -220,6 +227,7 @@ public:
   void btPairAutoClick();
 
   TShowSetUpOptions Options;
+  bool FPositionEditorOpen = false;
   TDevices *Devices = nullptr;
   bool FneedAZFit = false;
   bool wCanChangeUniverseChannelValue = true;

@@ -54,9 +54,4 @@ TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
     EXPECT_FALSE(a->isEnabled()) << name;
     EXPECT_FALSE(a->toolTip().isEmpty()) << name;
   }
-  // The effect pads' channel pickers are still to come.
-  const QAbstractButton *padEf = m.findChild<QAbstractButton *>(QStringLiteral("btPadEf"));
-  ASSERT_NE(padEf, nullptr);
-  EXPECT_FALSE(padEf->isEnabled());
-  EXPECT_FALSE(padEf->toolTip().isEmpty());
 }

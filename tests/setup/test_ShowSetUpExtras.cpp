@@ -407,11 +407,8 @@ TEST_F(ShowSetUpExtrasTest, ExtrasBoxesWriteTheirSettings) {
   EXPECT_TRUE(wpPTCorrActive);
   wpAutoDefaultChannelValues = false;
   wpPTCorrActive = false;
-  // The windows of other parts stay disabled until they exist.
-  for (TsButton *b : {window->btMovingPosition}) {
-    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
-  }
+  // Without the wizards and their positions there is nothing to edit positions of.
+  EXPECT_FALSE(window->btMovingPosition->isEnabled());
 }
 
 // "Clear SHOW" warns with the window's caption; only OK clears.

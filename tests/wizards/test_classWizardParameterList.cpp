@@ -76,7 +76,7 @@ TEST(WizardParameterList, DefineKeepsListForChildlessNode) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Get(0)->Image, "x");
   EXPECT_EQ(list.Get(1)->GetParams(), "");
-  EXPECT_EQ(list.Get(1)->Image, "") << "no automatic picture yet";
+  EXPECT_EQ(list.Get(1)->Image, "") << "a strobe preset has no automatic picture";
   list.Define(doc->child("w").child("b"), wpitStrobe);
   EXPECT_EQ(list.Count(), 2);
 }
