@@ -156,7 +156,7 @@ int32_t TDeviceKeyValueList::ParamIdFromName(const QString &s) {
 
 namespace {
 // A required integer attribute: absent or not a number fails as the conversion would.
-int32_t requiredInteger(TXMLNode item, const char *name) {
+int32_t keyValueRequiredInteger(TXMLNode item, const char *name) {
   if (!hasAttribute(item, name))
     throw EConvertError(QStringLiteral("'' is not a valid integer value (%1)").arg(QLatin1String(name)).toStdString());
   return StrToInt(getAttributeString(item, name, QString()));
@@ -175,8 +175,8 @@ void TDeviceKeyValueList::Define(TXMLNode node) {
     const int32_t paramId = hasAttribute(item, "paramName")
                                 ? ParamIdFromName(getAttributeString(item, "paramName", QString()))
                                 : getAttributeInteger(item, "paramId", 0);
-    const int32_t active = requiredInteger(item, "active");
-    const int32_t value = requiredInteger(item, "value");
+    const int32_t active = keyValueRequiredInteger(item, "active");
+    const int32_t value = keyValueRequiredInteger(item, "value");
     const int32_t fine = getAttributeInteger(item, "valueFine", 0);
     DeviceNameList << name;
     ParamIdList.Add(paramId);
