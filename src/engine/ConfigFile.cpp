@@ -102,6 +102,7 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
       {"lstGroups", 0, cdKept, &s.lstGroups, cgPanels, S},
       {"cloud1", QString(), cdKept, &s.CloudID, cgCloud, S},
       {"pw1", QString(), cdKept, &s.CloudPasswordMD5, cgCloud, S},
+      {"cirrovahost", QString(), cdKept, &s.CirrovaHost, cgCloud, S},
       {"tcMain", false, cdValue, &s.TimecodeMain, cgShowOpen, S},
       {"tcSceneList", false, cdValue, &s.TimecodeSceneList, cgTimecodeWindows, S | cfSaveIfSceneList},
       {"tcTimeline", false, cdValue, &s.TimecodeTimeline, cgTimecodeWindows, S | cfSaveIfTimeline},

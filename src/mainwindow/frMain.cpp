@@ -2,6 +2,7 @@
 
 #include "bindings/BindingCuesController.h"
 #include "extrafunctions/frCues.h"
+#include "remote/frCloudRemote.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "ui/frSceneChoose.h"
 #include <QToolButton>
@@ -340,8 +341,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
-  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
-                                    &frmCloudRemote})
+  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -629,8 +629,8 @@ void TfrmMain::FormCreate() {
   BindingCues = std::make_unique<TBindingCuesController>(*CuesExtraFunctionController);
   xml_config->Read(cgCues);
   createCuesWindow();
-  frmCloudRemote = standIn("frmCloudRemote");
   CloudRemoteExtraFunctionController = newExtraFunctionController(true, 8, 5, "CloudRemoteExtraFunctionController");
+  createCloudRemoteWindow();
 
   // The wizard panels.
   FTempExtraFunctionEditDMXWizardController =
@@ -873,6 +873,7 @@ void TfrmMain::FormCreate() {
     xml_config->Settings.CloudID = RC->GetIdAsString();
     SetConfigAttribute("cloud1", RC->GetIdAsString());
   }
+  connectCloudRemote();
 
   // The remote endpoints: audio companion, OS2L, UDP command port and web remote.
   TonwellServer = std::make_unique<TTonwellServer>();
@@ -1206,9 +1207,12 @@ void TfrmMain::ReconnectRemotes() {
       FRealWebRemoteIP = QStringLiteral("ERROR");
     }
   }
-  // The cloud relay.
+  // The cloud relay, at the address the configuration gives.
+  if (RC && xml_config)
+    RC->SetHost(xml_config->Settings.CirrovaHost);
   if (wpCirrovaClientActive && RC)
     RC->Open();
+  refreshCloudRemoteStatus();
 }
 
 void TfrmMain::CloseRemotes() {
@@ -1311,6 +1315,14 @@ void TfrmMain::ShowReplaced() {
   if (frmCues) {
     frmCues->MatrixResize(LEDMaxWidth, LEDMaxHeight);
     frmCues->RefreshAll();
+  }
+  // The cloud remote panel of the new show; its frames go out at the remotes' next request.
+  if (frmCloudRemote) {
+    frmCloudRemote->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    frmCloudRemote->RefreshAll();
+    frmCloudRemote->RefreshCaptions();
+    frmCloudRemote->UpdateRCDataButtons();
+    frmCloudRemote->UpdateRCDataStatus();
   }
   // Scripts number the new show's fixtures.
   if (Devices)
@@ -1914,6 +1926,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   FCuesWasVisible = (frmCues && frmCues->isVisible());
+  FCloudRemoteWasVisible = (frmCloudRemote && frmCloudRemote->isVisible());
   hide();
   // The scheduler and the timecode stop.
   if (Clocks) {
@@ -1988,6 +2001,7 @@ void TfrmMain::SaveConfigToXML() {
   s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.SceneListVisible = FClosing ? FSceneListWasVisible : (frmSceneList && frmSceneList->isVisible());
   s.CuesVisible = FClosing ? FCuesWasVisible : (frmCues && frmCues->isVisible());
+  s.CloudRemoteVisible = FClosing ? FCloudRemoteWasVisible : (frmCloudRemote && frmCloudRemote->isVisible());
   if (frmCues)
     s.CuesShowPageList = frmCues->btPages->isChecked();
   if (frmSceneList)
@@ -2219,7 +2233,11 @@ void TfrmMain::freeObjects() {
   ExtraFunctionEditorRefs = {};
   BindingCues.reset();
   freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
-  freeStandIn(frmCloudRemote);
+  if (frmCloudRemote) {
+    TextsLinks.ToolWindowTexts[twCloudRemote] = nullptr;
+    frmCloudRemote.reset();
+    note(QStringLiteral("free frmCloudRemote"));
+  }
   freeExtraFunctionController(CloudRemoteExtraFunctionController, "CloudRemoteExtraFunctionController");
   freeExtraFunctionController(wExtraFunctionMainWindowController, "wExtraFunctionMainWindowController");
   TextsLinks.ToolWindowTexts[twHighlightOptions] = nullptr;
