@@ -2022,7 +2022,7 @@ void TfrmMain::SaveConfigToXML() {
   // others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
     std::vector<QWidget *> windows{frmPlayback.get(), frmSceneList.get(), frmDMXSignal.get(), frmTimeline.get(),
-                                   frmSubDimmers.get(), frmCues.get(),
+                                   frmSubDimmers.get(), frmCues.get(), frmCloudRemote.get(),
                                    frmWizardConfigPanTiltPositionHighlightOptions.get()};
     if (window3d && frm3dview)
       windows.push_back(window3d.get());

@@ -86,7 +86,7 @@ void TRCCommandRouterUnit::ProcessRemoteCommand(const TLRCObj &frame) {
     FRCProxyClientUnit->SendCommand(RC_CMD_KEEPALIVE, 0);
     break;
   default:
-    qCDebug(lcRCRouter) << "ignored relay command" << frame.Command;
+    qCDebug(lcRCRouter) << "ignored relay command" << int(frame.Command);
     break;
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LogRateLimit.h"
 #include "remote/RCCommandRouterUnit.h"
 
 Q_LOGGING_CATEGORY(lcRCClient, "veltrano.remote.cloud.client")
@@ -178,7 +179,8 @@ void TRCProxyClientUnit::TakeBytes(std::span<const uint8_t> bytes) {
 }
 
 void TRCProxyClientUnit::logSkipped() {
-  if (FSkippedBytes == FSkippedLogged)
+  // A relay that sends garbage must not fill the log: one line a second at most.
+  if (FSkippedBytes == FSkippedLogged || !FSkippedLog.Admit().Log)
     return;
   qCInfo(lcRCClient) << "skipped" << FSkippedBytes - FSkippedLogged << "byte(s) from the relay that were not frames";
   FSkippedLogged = FSkippedBytes;
@@ -200,7 +202,9 @@ void TRCProxyClientUnit::handleFrame(const TLRCObj &frame) {
     refusal = "a wrong password";
   if (refusal) {
     ++FDroppedFrames;
-    qCInfo(lcRCClient) << "dropped a relay frame with" << refusal << "(command" << frame.Command << ")";
+    if (const TLogRateDecision d = FDroppedLog.Admit(); d.Log)
+      qCInfo(lcRCClient).noquote() << "dropped a relay frame with" << refusal << "(command" << int(frame.Command) << ")"
+                                   << TLogRateLimit::RepeatText(d, "dropped");
     return;
   }
   if (FCommandRouterUnit)

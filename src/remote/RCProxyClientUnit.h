@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/LogRateLimit.h"
 #include "remote/RCFrame.h"
 #include "remote/RCHandshake.h"
 
@@ -112,4 +113,5 @@ private:
   int FConnectAttempts = 0;
   int64_t FSkippedBytes = 0, FSkippedLogged = 0;
   int64_t FDroppedFrames = 0;
+  TLogRateLimit FSkippedLog, FDroppedLog;
 };

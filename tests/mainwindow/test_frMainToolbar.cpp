@@ -405,8 +405,7 @@ TEST(ConfigWriter, WritesBooleansAsTrueOrFalseKeepsForeignAttributesAndOneChildE
   EXPECT_EQ(text.count("notes=\"desk\""), 4);  // the current interfaces only
   for (const QString &name : ConfigSavedWindowNames()) {
     const int count = text.count("<Form_" + name + " ");
-    // Every window that exists once; the cues, cloud remote and highlight-options windows and the
-    // 3D window without its view are not part of this desk.
+    // Every window that exists once; the 3D window without its view is not part of this desk.
     const bool exists = m.findChild<QWidget *>(name) != nullptr && (name != "frm3d" || m.frm3dview);
     EXPECT_EQ(count, exists ? 1 : 0) << name.toStdString();
   }
