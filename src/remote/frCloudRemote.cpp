@@ -316,6 +316,16 @@ void TfrmCloudRemote::MatrixResize(uint32_t width, uint32_t height) {
 // ---------------------------------------------------------------------------------------------
 // Buttons and their menu
 
+// A change that frees or replaces a function's parts: inside the engine pause, as the tick walks
+// the panel.
+void TfrmCloudRemote::structural(const std::function<void()> &change) {
+  TExtraFunctionController &c = FExtraFunctionController;
+  if (c.StructuralGuard())
+    c.StructuralGuard()([&] { c.Edit(change); });
+  else
+    c.Edit(change);
+}
+
 void TfrmCloudRemote::changed(bool republish) {
   if (OnModified)
     OnModified();
@@ -380,10 +390,7 @@ void TfrmCloudRemote::PasteButton(int i) {
       f->SetImageOff(QString());
       f->ReloadAll();
     };
-    if (FExtraFunctionController.StructuralGuard())
-      FExtraFunctionController.StructuralGuard()([&] { FExtraFunctionController.Edit(clearImages); });
-    else
-      FExtraFunctionController.Edit(clearImages);
+    structural(clearImages);
   }
   // The remotes see the pasted function with the next republish.
   changed(false);
@@ -394,10 +401,7 @@ void TfrmCloudRemote::ClearButton(int i) {
   if (!f)
     return;
   const auto reset = [f] { f->ResetAll(); };
-  if (FExtraFunctionController.StructuralGuard())
-    FExtraFunctionController.StructuralGuard()([&] { FExtraFunctionController.Edit(reset); });
-  else
-    FExtraFunctionController.Edit(reset);
+  structural(reset);
   changed(true);
 }
 
@@ -413,10 +417,7 @@ void TfrmCloudRemote::AssignWizard(int i) {
     f->SetName(QStringLiteral("Wizard"));
     f->ReloadAll();
   };
-  if (FExtraFunctionController.StructuralGuard())
-    FExtraFunctionController.StructuralGuard()([&] { FExtraFunctionController.Edit(assign); });
-  else
-    FExtraFunctionController.Edit(assign);
+  structural(assign);
   RefreshAll();
   DeActivateWizardConstructorAssingTo();
   EditButton(i);

@@ -91,6 +91,7 @@ private:
   void gridMouseDown(int x, int y, Qt::MouseButtons buttons);
   void gridMouseUp(int x, int y);
   void changed(bool republish);
+  void structural(const std::function<void()> &change);
   bool keyDown(QKeyEvent *event);
   bool keyUp(QKeyEvent *event);
   bool acceptsDrop(const QMimeData *data) const;

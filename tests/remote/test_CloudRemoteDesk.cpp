@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -337,6 +338,64 @@ TEST(CloudRemoteDesk, OnlyTheSceneGridsAndTheWizardConstructorsDragsAreAccepted)
   EXPECT_FALSE(w.mnuReplaceScene->isEnabled());
   EXPECT_EQ(w.FDragDropButtonIndex, 12);
   w.popupAddScene->hide();
+}
+
+QStringList *gCloudDeskLog = nullptr;
+void CaptureCloudDeskLog(QtMsgType, const QMessageLogContext &, const QString &message) {
+  if (gCloudDeskLog)
+    *gCloudDeskLog << message;
+}
+
+TEST(CloudRemoteDesk, APanelOfAnotherSizePublishesItsFirstFortyButtonsAndSaysSo) {
+  TDeskHarness desk;
+  QString functions;
+  for (int i = 0; i < 100; ++i)
+    functions += DeskManualValuesFunction(QStringLiteral("F%1").arg(i), 1, i);
+  QStringList logged;
+  gCloudDeskLog = &logged;
+  const QtMessageHandler previous = qInstallMessageHandler(CaptureCloudDeskLog);
+  desk.OpenShowXml(QStringLiteral("<extraFunctionsCloudRemote columnCount=\"10\" rowCount=\"10\"><pages><page "
+                                  "name=\"Page 1\" onlyOne=\"false\"/></pages>%1</extraFunctionsCloudRemote>")
+                       .arg(functions));
+  qInstallMessageHandler(previous);
+  gCloudDeskLog = nullptr;
+  TfrmCloudRemote &w = *desk.Main().frmCloudRemote;
+  EXPECT_EQ(w.wButtonContainer->Cols(), 10);
+  EXPECT_EQ(w.wButtonContainer->Rows(), 10);
+  ASSERT_EQ(w.Frames().size(), 41u);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(w.Frames()[39]->a.Data + 3)), QByteArray("F39"));
+  EXPECT_EQ(logged.filter(QStringLiteral("first 40")).size(), 1) << logged.join(u'\n').toStdString();
+  // Function 45 is on the panel but not among the published: its selection is not a status bit.
+  desk.Main().CloudRemoteExtraFunctionController->Activate(0, 45);
+  w.RefreshTick();
+  w.UpdateRCDataStatus();
+  for (int j = 0; j < 5; ++j)
+    EXPECT_EQ(w.Frames().back()->a.Data[j], 0) << j;
+}
+
+TEST(CloudRemoteDesk, EnterPressesTheButtonUnderTheCursorAndOtherKeysReachTheMainWindow) {
+  TDeskHarness desk;
+  desk.OpenShowXml(CloudPanelShow());
+  TfrmMain &m = desk.Main();
+  ClickWindowCloudRemote(m);
+  TfrmCloudRemote &w = *m.frmCloudRemote;
+  w.wButtonContainer->setFocus();
+  // The cursor from (0, 0) to button 7 (column 2, row 1).
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+    QTest::keyClick(w.wButtonContainer, key);
+  EXPECT_EQ(w.wButtonContainer->CursorX(), 2);
+  EXPECT_EQ(w.wButtonContainer->CursorY(), 1);
+  QTest::keyPress(w.wButtonContainer, Qt::Key_Return);
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  QTest::keyRelease(w.wButtonContainer, Qt::Key_Return);
+  // A key the panel does not use goes to the main window: Space is the blackout key there.
+  const auto *blackout = m.findChild<QAbstractButton *>(QStringLiteral("btBlackout"));
+  ASSERT_TRUE(blackout);
+  const bool before = blackout->isChecked();
+  QTest::keyClick(w.wButtonContainer, Qt::Key_Space);
+  desk.ProcessEvents(50);
+  EXPECT_NE(blackout->isChecked(), before);
 }
 
 }  // namespace
