@@ -14,11 +14,14 @@
 #include <QToolButton>
 
 #include "common/DeskHarness.h"
+#include "common/ModalDialogs.h"
 #include "engine/ConfigFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
 #include "freeform/frFreeFormMenus.h"
 #include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "remote/FakeCirrovaRelay.h"
@@ -396,6 +399,28 @@ TEST(CloudRemoteDesk, EnterPressesTheButtonUnderTheCursorAndOtherKeysReachTheMai
   QTest::keyClick(w.wButtonContainer, Qt::Key_Space);
   desk.ProcessEvents(50);
   EXPECT_NE(blackout->isChecked(), before);
+}
+
+TEST(CloudRemoteDesk, TheWizardConstructorsAssignModeTakesALeftClick) {
+  TDeskHarness desk;
+  desk.OpenShowXml(CloudPanelShow());
+  TfrmMain &m = desk.Main();
+  ClickWindowCloudRemote(m);
+  TfrmCloudRemote &w = *m.frmCloudRemote;
+  ActivateWizardConstructorAssingTo();
+  bool editorShown = false;
+  whenShown<TfrmExtraFunctionEditor>([&](TfrmExtraFunctionEditor *editor) {
+    editorShown = true;
+    editor->reject();
+  });
+  QTest::mouseClick(w.wButtonContainer, Qt::LeftButton, {}, CloudButtonPoint(w, 12));
+  EXPECT_TRUE(editorShown) << "the editor opens on the assigned button";
+  TExtraFunction *f = m.CloudRemoteExtraFunctionController->GetExtraFunction(0, 12);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->FName, QStringLiteral("Wizard"));
+  EXPECT_EQ(f->FFunctionType, tefWizard);
+  EXPECT_FALSE(WizardConstructorCanAssingTo) << "the assign mode ends";
+  EXPECT_FALSE(m.CloudRemoteExtraFunctionController->InExecutionList(f)) << "the click assigned, it did not press";
 }
 
 }  // namespace
