@@ -102,7 +102,6 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
       {"lstGroups", 0, cdKept, &s.lstGroups, cgPanels, S},
       {"cloud1", QString(), cdKept, &s.CloudID, cgCloud, S},
       {"pw1", QString(), cdKept, &s.CloudPasswordMD5, cgCloud, S},
-      {"cirrovahost", QString(), cdKept, &s.CirrovaHost, cgCloud, S},
       {"tcMain", false, cdValue, &s.TimecodeMain, cgShowOpen, S},
       {"tcSceneList", false, cdValue, &s.TimecodeSceneList, cgTimecodeWindows, S | cfSaveIfSceneList},
       {"tcTimeline", false, cdValue, &s.TimecodeTimeline, cgTimecodeWindows, S | cfSaveIfTimeline},
@@ -113,6 +112,8 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
       {"language", QString(), cdKept, &s.Language, cgLanguage, 0},
       {"reloadshow", false, cdValue, &s.ReloadShow, cgLastShow, 0},
       {"lastshowfile", QString(), cdValue, &s.LastShowFile, cgLastShow, 0},
+      // Set by hand in the file (no built-in relay address); read only, kept as written.
+      {"cirrovahost", QString(), cdKept, &s.CirrovaHost, cgCloud, 0},
   };
 }
 
