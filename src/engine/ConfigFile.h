@@ -70,6 +70,8 @@ struct TConfigSettings {
   // Cloud relay client: its ID (ten letters a-z) and stored password digest; kept when missing.
   QString CloudID;
   QString CloudPasswordMD5;
+  // The relay's address, "host:port"; no built-in default: empty keeps the link closed.
+  QString CirrovaHost;
   // Appearance and language (until their owners bind their own variables).
   QString SkinName;
   QString Language;                 // kept when missing: then the language dialog asks

@@ -226,7 +226,7 @@ TMIDIControllerMode ControllerModeForForm(const TfrmMain &m, const QWidget *form
                   is(m.frmPlayback.get());
   for (const auto &panel : m.freeForms)
     mainLike = mainLike || is(panel.get());
-  // Windows not built yet are known by their names.
+  // Windows known by their names (the cloud remote's type stays out of this file).
   static const char *const others[] = {"frmCloudRemote", "frmWizardConfigPanTiltPositionHighlightOptions",
                                        "frmShowSetupDeviceSequenceEdit"};
   for (const char *name : others)

@@ -2,6 +2,7 @@
 
 #include "bindings/BindingCuesController.h"
 #include "extrafunctions/frCues.h"
+#include "remote/frCloudRemote.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "ui/frSceneChoose.h"
 #include <QToolButton>
@@ -341,8 +342,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
-  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList,
-                                    &frmCloudRemote})
+  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -632,8 +632,8 @@ void TfrmMain::FormCreate() {
   BindingCues = std::make_unique<TBindingCuesController>(*CuesExtraFunctionController);
   xml_config->Read(cgCues);
   createCuesWindow();
-  frmCloudRemote = standIn("frmCloudRemote");
   CloudRemoteExtraFunctionController = newExtraFunctionController(true, 8, 5, "CloudRemoteExtraFunctionController");
+  createCloudRemoteWindow();
 
   // The wizard panels.
   FTempExtraFunctionEditDMXWizardController =
@@ -878,6 +878,7 @@ void TfrmMain::FormCreate() {
     xml_config->Settings.CloudID = RC->GetIdAsString();
     SetConfigAttribute("cloud1", RC->GetIdAsString());
   }
+  connectCloudRemote();
 
   // The remote endpoints: audio companion, OS2L, UDP command port and web remote.
   TonwellServer = std::make_unique<TTonwellServer>();
@@ -1211,9 +1212,12 @@ void TfrmMain::ReconnectRemotes() {
       FRealWebRemoteIP = QStringLiteral("ERROR");
     }
   }
-  // The cloud relay.
+  // The cloud relay, at the address the configuration gives.
+  if (RC && xml_config)
+    RC->SetHost(xml_config->Settings.CirrovaHost);
   if (wpCirrovaClientActive && RC)
     RC->Open();
+  refreshCloudRemoteStatus();
 }
 
 void TfrmMain::CloseRemotes() {
@@ -1316,6 +1320,14 @@ void TfrmMain::ShowReplaced() {
   if (frmCues) {
     frmCues->MatrixResize(LEDMaxWidth, LEDMaxHeight);
     frmCues->RefreshAll();
+  }
+  // The cloud remote panel of the new show; its frames go out at the remotes' next request.
+  if (frmCloudRemote) {
+    frmCloudRemote->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    frmCloudRemote->RefreshAll();
+    frmCloudRemote->RefreshCaptions();
+    frmCloudRemote->UpdateRCDataButtons();
+    frmCloudRemote->UpdateRCDataStatus();
   }
   // Scripts number the new show's fixtures.
   if (Devices)
@@ -1919,6 +1931,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FPlaybackWasVisible = frmPlayback && frmPlayback->isVisible();
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   FCuesWasVisible = (frmCues && frmCues->isVisible());
+  FCloudRemoteWasVisible = (frmCloudRemote && frmCloudRemote->isVisible());
   hide();
   // The scheduler and the timecode stop.
   if (Clocks) {
@@ -1993,6 +2006,7 @@ void TfrmMain::SaveConfigToXML() {
   s.PlaybackVisible = FClosing ? FPlaybackWasVisible : (frmPlayback && frmPlayback->isVisible());
   s.SceneListVisible = FClosing ? FSceneListWasVisible : (frmSceneList && frmSceneList->isVisible());
   s.CuesVisible = FClosing ? FCuesWasVisible : (frmCues && frmCues->isVisible());
+  s.CloudRemoteVisible = FClosing ? FCloudRemoteWasVisible : (frmCloudRemote && frmCloudRemote->isVisible());
   if (frmCues)
     s.CuesShowPageList = frmCues->btPages->isChecked();
   if (frmSceneList)
@@ -2013,7 +2027,7 @@ void TfrmMain::SaveConfigToXML() {
   // others keep their stored places.
   xml_config->SaveHooks.windowPositions = [this](TXMLNode root) {
     std::vector<QWidget *> windows{frmPlayback.get(), frmSceneList.get(), frmDMXSignal.get(), frmTimeline.get(),
-                                   frmSubDimmers.get(), frmCues.get(),
+                                   frmSubDimmers.get(), frmCues.get(), frmCloudRemote.get(),
                                    frmWizardConfigPanTiltPositionHighlightOptions.get()};
     if (window3d && frm3dview)
       windows.push_back(window3d.get());
@@ -2226,7 +2240,11 @@ void TfrmMain::freeObjects() {
   ExtraFunctionEditorRefs = {};
   BindingCues.reset();
   freeExtraFunctionController(CuesExtraFunctionController, "CuesExtraFunctionController");
-  freeStandIn(frmCloudRemote);
+  if (frmCloudRemote) {
+    TextsLinks.ToolWindowTexts[twCloudRemote] = nullptr;
+    frmCloudRemote.reset();
+    note(QStringLiteral("free frmCloudRemote"));
+  }
   freeExtraFunctionController(CloudRemoteExtraFunctionController, "CloudRemoteExtraFunctionController");
   freeExtraFunctionController(wExtraFunctionMainWindowController, "wExtraFunctionMainWindowController");
   TextsLinks.ToolWindowTexts[twHighlightOptions] = nullptr;

@@ -92,6 +92,7 @@ class TfrmSceneChoose;
 class TSceneListController;
 class TfrmSceneList;
 class TfrmCues;
+class TfrmCloudRemote;
 class TSceneListConfigShowSection;
 class TSceneListsShowSection;
 class TSceneListSource;
@@ -703,6 +704,14 @@ public:
   // The show objects the extra-function editor's kind frames work with.
   void fillExtraFunctionEditorRefs();
   std::unique_ptr<TExtraFunctionController> CloudRemoteExtraFunctionController;
+  // The cloud remote window: the panel of CloudRemoteExtraFunctionController that remotes press
+  // through the relay, its frames and the relay's state.
+  std::unique_ptr<TfrmCloudRemote> frmCloudRemote;
+  bool FCloudRemoteWasVisible = false;
+  void createCloudRemoteWindow();
+  // The relay link serves the window's frames and reports its state there.
+  void connectCloudRemote();
+  void refreshCloudRemoteStatus();
   std::unique_ptr<TExtraFunctionController> FTempExtraFunctionEditDMXWizardController;
   std::unique_ptr<TExtraFunctionController> wSceneExtraFunction;
   std::unique_ptr<TExtraFunctionController> wExtraFunctionMainWindowController;
@@ -1041,8 +1050,7 @@ private:
   // Stand-ins, named after the objects they stand for, in creation order.
   TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
       ShowModels,
-      MoveheadGotoPositionXYZList,
-      frmCloudRemote;
+      MoveheadGotoPositionXYZList;
 
 public:
   // The fixture reset: the "Fix Reset" menu and the reset it starts (MainFixReset.h); a child of

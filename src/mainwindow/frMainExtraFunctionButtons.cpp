@@ -3,6 +3,7 @@
 // wizard constructor dropped onto them, the buttons "EF+", "EF+ Spec", "EF Edit" and
 // "EF Exec Scenes", and the helpers that reload and refresh every extra-function grid.
 #include "mainwindow/frMain.h"
+#include "remote/frCloudRemote.h"
 
 #include "bindings/classAction.h"
 #include "bindings/frInputMidiFeedbackLearn.h"
@@ -739,6 +740,8 @@ void TfrmMain::DisableEditing() {
     frmPlayback->MenuButton().setChecked(false);
   if (frmCues && frmCues->btMenu)
     frmCues->btMenu->setChecked(false);
+  if (frmCloudRemote && frmCloudRemote->btMenu)
+    frmCloudRemote->btMenu->setChecked(false);
   if (FreeFormManager)
     FreeFormManager->DisableEditing();
 }

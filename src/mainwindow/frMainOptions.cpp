@@ -42,6 +42,8 @@ void TfrmMain::GeneralOptions() {
   if (DeviceSelector)
     DeviceSelector->update();
   ReconnectRemotes();
+  // The cloud remote shows the relay's state as the options left it (also with the remotes off).
+  refreshCloudRemoteStatus();
   RefreshCaption();
   // The parameter faders are rebuilt by their timer (the options may have changed them).
   wCanProcess = false;

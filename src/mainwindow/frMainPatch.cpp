@@ -3,6 +3,7 @@
 
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
+#include "remote/frCloudRemote.h"
 
 #include "clocks/MainClocks.h"
 #include "extrafunctions/frCues.h"
@@ -78,6 +79,8 @@ void resizePatchedLedHolders(TfrmMain &m) {
       playback->MatrixResize(width, height);
   if (m.frmCues)
     m.frmCues->MatrixResize(width, height);
+  if (m.frmCloudRemote)
+    m.frmCloudRemote->MatrixResize(width, height);
   if (m.frmPlayback)
     m.frmPlayback->MatrixResize(width, height);
   if (m.frmSceneList)

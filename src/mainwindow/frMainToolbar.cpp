@@ -115,7 +115,6 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDisk", USB_DRIVE},
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
-    {"mnuCloudRemote", "The cloud remote window is not available yet."},
     {"pnlScheduler", "The scheduler set-up is not available yet."},
     // Pan/tilt position pads aim through the 3D location's moving-head list.
     {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},

@@ -11,6 +11,7 @@
 #include "engine/ConfigFile.h"
 #include "engine/frSubDimmers.h"
 #include "extrafunctions/frCues.h"
+#include "remote/frCloudRemote.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/frDMXSignal.h"
 #include "ledfx/panel/frameSuperLED.h"
@@ -129,7 +130,8 @@ void TfrmMain::ShowWindows() {
                                                 {frmTimeline.get(), s.TimelineVisible},
                                                 {frmDMXSignal.get(), s.DMXSignalVisible},
                                                 {frmSubDimmers.get(), s.SubDimmersVisible},
-                                                {frmCues.get(), s.CuesVisible}};
+                                                {frmCues.get(), s.CuesVisible},
+                                                {frmCloudRemote.get(), s.CloudRemoteVisible}};
   for (const auto &[window, visible] : windows)
     if (window)
       window->setVisible(visible);
@@ -139,7 +141,7 @@ void TfrmMain::ShowWindows() {
   for (QWidget *window : {static_cast<QWidget *>(window3d.get()), static_cast<QWidget *>(frmPlayback.get()),
                           static_cast<QWidget *>(frmDMXSignal.get()), static_cast<QWidget *>(frmTimeline.get()),
                           static_cast<QWidget *>(frmSceneList.get()), static_cast<QWidget *>(frmSubDimmers.get()),
-                          static_cast<QWidget *>(frmCues.get()),
+                          static_cast<QWidget *>(frmCues.get()), static_cast<QWidget *>(frmCloudRemote.get()),
                           static_cast<QWidget *>(frmWizardConfigPanTiltPositionHighlightOptions.get())})
     ApplyStoredPlace(window);
   // The scene list's Time Code button as the configuration left it.
@@ -164,6 +166,7 @@ void TfrmMain::mnuWindowPopup() {
   tick("mnuSubDimmers", shown(frmSubDimmers.get()));
   tick("mnuSceneList", shown(frmSceneList.get()));
   tick("mnuCUEs", shown(frmCues.get()));
+  tick("mnuCloudRemote", shown(frmCloudRemote.get()));
   for (size_t i = 0; i < freeForms.size(); ++i)
     tick(QStringLiteral("mnuFreeForm%1").arg(i + 1).toLatin1().constData(), shown(freeForms[i].get()));
 }
@@ -176,6 +179,7 @@ void TfrmMain::mnuResetWindowsClick() {
                         frmSceneList.get(),
                         frmSubDimmers.get(),
                         frmCues.get(),
+                        frmCloudRemote.get(),
                         frm3dview.get(),
                         window3d.get()};
   for (QWidget *w : windows)
@@ -257,6 +261,8 @@ void TfrmMain::UpdateWindowsCaptions() {
     frmSceneList->SetCaptionStates(blackout, freeze, FOffline);
   if (frmSubDimmers)
     frmSubDimmers->setWindowTitle(TextOr(lSubDimmers, "Sub dimmers") + suffix);
+  if (frmCloudRemote)
+    frmCloudRemote->setWindowTitle(QStringLiteral("Cloud Remote") + suffix);
   for (size_t i = 0; i < freeForms.size(); ++i) {
     const auto *item = findChild<QAction *>(QStringLiteral("mnuFreeForm%1").arg(i + 1));
     if (freeForms[i] && item)
@@ -267,7 +273,7 @@ void TfrmMain::UpdateWindowsCaptions() {
 void TfrmMain::SetMainFormEnabled(bool enabled) {
   setEnabled(enabled);
   QWidget *windows[] = {frmPlayback.get(), frmDMXSignal.get(),  frmTimeline.get(), frmSceneList.get(),
-                        frmSubDimmers.get(), frmCues.get(), frm3dview.get(), window3d.get()};
+                        frmSubDimmers.get(), frmCues.get(), frmCloudRemote.get(), frm3dview.get(), window3d.get()};
   for (QWidget *w : windows)
     if (w)
       w->setEnabled(enabled);

@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include "platform/Random.h"
+#include "remote/RCCommandRouterUnit.h"
 
 Q_LOGGING_CATEGORY(lcRC, "veltrano.remote.cloud")
 
@@ -21,7 +22,13 @@ uint32_t Fnv1a(uint32_t hash, QByteArrayView bytes) {
 }
 }  // namespace
 
-TRC::TRC(const TRCOptions &options) : FRandom(options.Random ? options.Random : &GlobalRandom()) {
+TRC::TRC(const TRCOptions &options)
+    : FRCProxyClientUnit(std::make_unique<TRCProxyClientUnit>(options.Client)),
+      FRCRemoteList(std::make_unique<TRCRemoteList>(options.RemoteClock)),
+      FRCCommandRouterUnit(std::make_unique<TRCCommandRouterUnit>(FRCProxyClientUnit.get(), FRCRemoteList.get())),
+      FRandom(options.Random ? options.Random : &GlobalRandom()) {
+  FRCProxyClientUnit->SetCommandRouterUnit(FRCCommandRouterUnit.get());
+  FRCProxyClientUnit->SetOnChangeStatus([this] { FireStatus(); });
   if (options.MachineFingerprint)
     FFingerprint = *options.MachineFingerprint;
   else if (const auto fingerprint = ReadMachineFingerprint())
@@ -29,10 +36,16 @@ TRC::TRC(const TRCOptions &options) : FRandom(options.Random ? options.Random : 
   else
     FFingerprint = static_cast<uint32_t>(FRandom->Random(0x7FFFFFFF));
   SetPasswordMD5(options.DefaultPassword);
+  FDefaultPasswordMD5 = FPasswordMD5;
 }
 
 // Closes without firing the status event: whoever listens may be going away as well.
-TRC::~TRC() { FOpen = false; }
+TRC::~TRC() {
+  FOpen = false;
+  FOnChangeStatus = nullptr;
+  FRCProxyClientUnit->SetOnChangeStatus(nullptr);
+  FRCProxyClientUnit->Close();
+}
 
 std::optional<uint32_t> TRC::ReadMachineFingerprint() {
   QByteArray machineId = QSysInfo::machineUniqueId();
@@ -80,6 +93,15 @@ void TRC::SetPasswordMD5(const QString &text) {
   while (hash.size() < RC_PASSWORD_LENGTH)
     hash += u'0';
   FPasswordMD5 = hash;
+  for (int i = 0; i < RC_PASSWORD_LENGTH; ++i)
+    FRCProxyClientUnit->Password[static_cast<size_t>(i)] = static_cast<uint8_t>(hash[i].unicode() & 0xFF);
+}
+
+void TRC::HandIDToClient() {
+  auto &id = FRCProxyClientUnit->ID;
+  id.fill(0);
+  for (int i = 0; i < RC_ID_LENGTH && i < FID.size(); ++i)
+    id[static_cast<size_t>(i)] = static_cast<uint8_t>(FID[i].unicode() & 0xFF);
 }
 
 QString TRC::ExpectedPrefix() const {
@@ -104,12 +126,14 @@ bool TRC::ValidateID() {
   const bool valid = IDBelongsHere();
   if (!valid)
     MakeID();
+  HandIDToClient();
   Close();
   return valid;
 }
 
 void TRC::GenerateNewID() {
   MakeID();
+  HandIDToClient();
   Close();
 }
 
@@ -121,22 +145,50 @@ void TRC::MakeID() {
   FID = id;
 }
 
+void TRC::SetHost(const QString &hostAndPort) { FRCProxyClientUnit->SetHost(hostAndPort); }
+
+bool TRC::GetOnline() const { return FRCProxyClientUnit->GetOnline(); }
+
 void TRC::Open() {
   if (FOpen)
     return;
   FOpen = true;
-  qCInfo(lcRC) << "cloud relay link requested; the relay protocol is not available in this build";
-  ChangeStatus();
+  if (UsesDefaultPassword())
+    qCWarning(lcRC) << "the cloud link uses the built-in default password; set another in the options";
+  FRCProxyClientUnit->Open();
+  FireStatus();
 }
 
 void TRC::Close() {
+  FRCProxyClientUnit->SetOnChangeStatus(nullptr);
+  FRCProxyClientUnit->Close();
+  FRCProxyClientUnit->SetOnChangeStatus([this] { FireStatus(); });
   if (!FOpen)
     return;
   FOpen = false;
-  ChangeStatus();
+  FireStatus();
+}
+
+void TRC::SetFrames(TRCDataObjectList *frames) { FRCCommandRouterUnit->SetFrames(frames); }
+
+void TRC::ChangeAll() {
+  FRCRemoteList->DropSilent();
+  // A copy: a send never changes the list, but the copy keeps the walk safe whatever it does.
+  const std::vector<TRCRemote> remotes = FRCRemoteList->Items();
+  for (const TRCRemote &r : remotes)
+    if (!FRCCommandRouterUnit->SendAllToRemote(r.RemoteId))
+      break;
 }
 
 void TRC::ChangeStatus() {
+  FRCRemoteList->DropSilent();
+  const std::vector<TRCRemote> remotes = FRCRemoteList->Items();
+  for (const TRCRemote &r : remotes)
+    if (!FRCCommandRouterUnit->SendStatusToRemote(r.RemoteId))
+      break;
+}
+
+void TRC::FireStatus() {
   if (FOnChangeStatus)
     FOnChangeStatus(this);
 }

@@ -10,17 +10,25 @@
 // same across reboots, network changes and updates; when neither can be read it falls back to a
 // random number for the life of the object.
 //
-// The relay protocol is not part of this build: Open and Close only record whether the link
-// should be open and report the change through the status event; no traffic is sent and the
-// link is never online. The password hash is never logged.
+// The link owns the relay client, the command router and the list of remotes; it serves the
+// cloud remote panel's frames (set by the panel's window) to the remotes. The relay's address
+// comes from the configuration; without one the link stays closed. The password hash is never
+// logged. The built-in default password is a published value: UsesDefaultPassword tells the
+// window to say so.
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "remote/RCFrame.h"
+#include "remote/RCProxyClientUnit.h"
+
 class TRandomGenerator;
+class TRCCommandRouterUnit;
+class TRCRemoteList;
 
 constexpr int RC_ID_LENGTH = 10;
 constexpr int RC_PASSWORD_LENGTH = 32;
@@ -33,6 +41,10 @@ struct TRCOptions {
   TRandomGenerator *Random = nullptr;
   // The password hash until one is set; the relay's documented default for a new desk.
   QString DefaultPassword = QStringLiteral("wexo");
+  // The relay client's timings (tests scale them down).
+  TRCProxyClientOptions Client;
+  // The remote list's clock (monotonic milliseconds); unset: the program's clock.
+  std::function<int64_t()> RemoteClock;
 };
 
 class TRC {
@@ -68,12 +80,26 @@ public:
   // The first four letters an ID of this computer has.
   QString ExpectedPrefix() const;
 
-  // Open and close the relay link (no traffic in this build; see above).
+  // The relay's "host:port" (the configuration's "cirrovahost"); empty keeps the link closed.
+  void SetHost(const QString &hostAndPort);
+  // Open and close the relay link.
   void Open();
   void Close();
   bool IsOpen() const { return FOpen; }
-  // Whether the relay link is connected; never, in this build.
-  bool GetOnline() const { return false; }
+  // Whether the relay has accepted the desk's answer on the current connection.
+  bool GetOnline() const;
+  // True while the password hash is the built-in default's, which anyone can look up.
+  bool UsesDefaultPassword() const { return FPasswordMD5 == FDefaultPasswordMD5; }
+
+  // The panel's frames (button frames, then the status frame), owned by the panel's window.
+  void SetFrames(TRCDataObjectList *frames);
+  // Every frame of the panel to every listed remote (a button's function changed).
+  void ChangeAll();
+  // The status frame to every listed remote (the selection changed).
+  void ChangeStatus();
+
+  TRCProxyClientUnit &Client() { return *FRCProxyClientUnit; }
+  TRCRemoteList &RemoteList() { return *FRCRemoteList; }
 
   // The fingerprint of this computer from its machine ID (else its host name) and the user name;
   // empty when neither can be read.
@@ -82,10 +108,14 @@ public:
 private:
   bool IDBelongsHere() const;
   void MakeID();
-  void ChangeStatus();
+  void FireStatus();
+  void HandIDToClient();
 
   QString FID;  // 10 letters, or empty
-  QString FPasswordMD5;
+  QString FPasswordMD5, FDefaultPasswordMD5;
+  std::unique_ptr<TRCProxyClientUnit> FRCProxyClientUnit;
+  std::unique_ptr<TRCRemoteList> FRCRemoteList;
+  std::unique_ptr<TRCCommandRouterUnit> FRCCommandRouterUnit;
   uint32_t FFingerprint = 0;
   TRandomGenerator *FRandom = nullptr;
   bool FOpen = false;

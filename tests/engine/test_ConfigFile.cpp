@@ -97,7 +97,7 @@ TEST_F(ConfigFile, TableRowsAreConsistent) {
                           (row.def.index() == 2 && std::holds_alternative<QString *>(row.target));
     EXPECT_TRUE(sameKind) << row.name;
   }
-  EXPECT_EQ(names.size(), 79);
+  EXPECT_EQ(names.size(), 80);
 }
 
 // No file: nothing is reported, every setting takes its default (kept ones keep theirs), and the

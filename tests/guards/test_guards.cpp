@@ -316,7 +316,6 @@ TEST(Guards, StandInsAreUnreachable) {
        {"mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}},
       {"ShowModels", "show templates", {}},
       {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
-      {"frmCloudRemote", "cloud remote window", {"mnuCloudRemote"}},
   };
   TDeskHarness desk;
   TfrmMain &m = desk.Main();

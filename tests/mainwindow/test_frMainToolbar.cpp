@@ -358,12 +358,13 @@ TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
   EXPECT_EQ(Item(m, "mnuSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
   EXPECT_EQ(Item(m, "mnuResetWindows")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
   EXPECT_EQ(Item(m, "mnuReconectarMidi")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-  for (const char *name : {"mnuScheduler", "mnuCloudRemote", "mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline",
+  for (const char *name : {"mnuScheduler", "mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline",
                            "mnuPrepareUSBDiskTimelineQ7z"})
     EXPECT_FALSE(Item(m, name)->isEnabled()) << name;
   EXPECT_TRUE(Item(m, "mnuActionMIDI")->isEnabled()) << "the MIDI binding window exists";
   EXPECT_TRUE(Item(m, "mnuActionDMX")->isEnabled()) << "the DMX input window exists";
   EXPECT_TRUE(Item(m, "mnuCUEs")->isEnabled()) << "the cues window exists";
+  EXPECT_TRUE(Item(m, "mnuCloudRemote")->isEnabled()) << "the cloud remote window exists";
   emit m.findChild<QMenu *>(QStringLiteral("mnuOptions"))->aboutToShow();
   EXPECT_TRUE(Item(m, "mnuGeneralOptions")->isEnabled()) << "the options window is part of the desk";
   EXPECT_TRUE(Item(m, "mnuLanguage")->isEnabled());
@@ -404,8 +405,7 @@ TEST(ConfigWriter, WritesBooleansAsTrueOrFalseKeepsForeignAttributesAndOneChildE
   EXPECT_EQ(text.count("notes=\"desk\""), 4);  // the current interfaces only
   for (const QString &name : ConfigSavedWindowNames()) {
     const int count = text.count("<Form_" + name + " ");
-    // Every window that exists once; the cues, cloud remote and highlight-options windows and the
-    // 3D window without its view are not part of this desk.
+    // Every window that exists once; the 3D window without its view is not part of this desk.
     const bool exists = m.findChild<QWidget *>(name) != nullptr && (name != "frm3d" || m.frm3dview);
     EXPECT_EQ(count, exists ? 1 : 0) << name.toStdString();
   }
