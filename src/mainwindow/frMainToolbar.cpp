@@ -116,7 +116,6 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
     {"mnuCloudRemote", "The cloud remote window is not available yet."},
-    {"pnlScheduler", "The scheduler set-up is not available yet."},
     // The channel pickers of the effect and XY pads; pan/tilt position pads aim through the 3D
     // location's moving-head list.
     {"btPadEf", "The effect pad channel pickers are not built yet."},
@@ -338,9 +337,8 @@ void TfrmMain::createToolbarMenus() {
     item("mnuActionDMX")->setText(QStringLiteral("DMX in..."));
   if (item("mnuActionMIDI")->text().isEmpty())
     item("mnuActionMIDI")->setText(QStringLiteral("MIDI..."));
-  // The DMX-input and MIDI binding windows are attached with the binding windows; the
-  // scheduler's window is not part of the desk yet.
-  item("mnuScheduler")->setEnabled(false);
+  // The DMX-input and MIDI binding windows are attached with the binding windows, the
+  // scheduler's window with the show clocks.
   item("mnuReconectarMidi")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   item("mnuReconectarMidi")->setShortcutContext(Qt::ApplicationShortcut);
   addAction(item("mnuReconectarMidi"));
