@@ -8,7 +8,7 @@
 TfrmTimelineListChoose::TfrmTimelineListChoose(QWidget *parent) : TfrmTimelineChoose(parent) {
   setObjectName(QStringLiteral("frmTimelineListChoose"));
   setWindowTitle(TextOr(lTimelineListChoose, "Choose timeline list"));
-  lstTimelineLists = lstTimelines;
+  lstTimelineLists = lstSceneLists;
   lstTimelineLists->setObjectName(QStringLiteral("lstTimelineLists"));
 }
 

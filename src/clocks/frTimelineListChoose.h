@@ -11,7 +11,7 @@ public:
   explicit TfrmTimelineListChoose(QWidget *parent = nullptr);
 
   QString ChooseByName(const TTimelineLists &pTimelineLists, const QString &selected);
-  void RefreshTimelineListsList() { refreshNames(); }
+  void RefreshTimelineListsList() { FillList(); }
 
   const TTimelineLists *FTimelineLists = nullptr;
   TsListBox *lstTimelineLists = nullptr;  // the picker's list, named for what it lists

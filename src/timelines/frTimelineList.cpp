@@ -69,6 +69,15 @@ QPushButton *timelineListButton(QWidget *owner, QBoxLayout *layout, const char *
   return b;
 }
 
+// One half of the splitter: a row of buttons above what follows.
+std::pair<QVBoxLayout *, QHBoxLayout *> timelineListHalf(QWidget *half) {
+  auto *layout = new QVBoxLayout(half);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *buttons = new QHBoxLayout;
+  layout->addLayout(buttons);
+  return {layout, buttons};
+}
+
 QTreeWidget *timelineListReport(QTreeWidget *tree, const char *name) {
   tree->setObjectName(QString::fromLatin1(name));
   tree->setColumnCount(2);
@@ -101,10 +110,7 @@ TfrmTimelineList::TfrmTimelineList(QWidget *owner, TTimelines &timelines, TTimel
   layout->addWidget(splitter, 1);
 
   auto *upper = new QWidget(splitter);
-  auto *upperLayout = new QVBoxLayout(upper);
-  upperLayout->setContentsMargins(0, 0, 0, 0);
-  auto *upperButtons = new QHBoxLayout;
-  upperLayout->addLayout(upperButtons);
+  auto [upperLayout, upperButtons] = timelineListHalf(upper);
   btPlay = timelineListButton(upper, upperButtons, "btPlay", "Play");
   btStop = timelineListButton(upper, upperButtons, "btStop", "Stop");
   btTimelineAdd = timelineListButton(upper, upperButtons, "btTimelineAdd", "Timeline List+");
@@ -126,10 +132,7 @@ TfrmTimelineList::TfrmTimelineList(QWidget *owner, TTimelines &timelines, TTimel
   upperLayout->addWidget(lbNext);
 
   auto *lower = new QWidget(splitter);
-  auto *lowerLayout = new QVBoxLayout(lower);
-  lowerLayout->setContentsMargins(0, 0, 0, 0);
-  auto *lowerButtons = new QHBoxLayout;
-  lowerLayout->addLayout(lowerButtons);
+  auto [lowerLayout, lowerButtons] = timelineListHalf(lower);
   btTimelineAddTo = timelineListButton(lower, lowerButtons, "btTimelineAddTo", "Timeline+");
   btTimelineUp = timelineListButton(lower, lowerButtons, "btTimelineUp", "Up");
   btTimelineDown = timelineListButton(lower, lowerButtons, "btTimelineDown", "Down");
