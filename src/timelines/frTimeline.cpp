@@ -296,6 +296,10 @@ void TfrmTimeline::btTimelineListClick() {
     TTimelineController &c = *FTimelineController;
     FTimelineList = std::make_unique<TfrmTimelineList>(this, c.Timelines(), c.TimelineLists(), c);
     FTimelineList->SetOnRefreshParent([this] { RefreshTimeLinesList(); });
+    FTimelineList->OnListsChanged = [this] {
+      if (OnListsChanged)
+        OnListsChanged();
+    };
     FTimelineList->AskText = [this](const QString &caption, const QString &prompt, QString &value) {
       return AskText ? AskText(caption, prompt, value) : InputDialogQuery(FTimelineList.get(), caption, prompt, value);
     };

@@ -42,6 +42,8 @@ public:
   std::function<bool(const QString &caption, const QString &prompt, QString &value)> AskText;
   // Runs the MIDI-id dialog on (data 1, identity). Unset: the dialog, modal.
   std::function<void(int32_t &data1, int32_t &id)> AskMIDIId;
+  // The play lists changed in the lists window (the show has something new to save).
+  std::function<void()> OnListsChanged;
   // Ctrl+W: the main window's window-layout reset.
   std::function<void()> OnResetWindows;
 

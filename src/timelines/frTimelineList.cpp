@@ -291,6 +291,7 @@ void TfrmTimelineList::RefreshTimeLineList() {
       // Entries whose timeline is gone are dropped from the list for good, except while the
       // player walks this list by index: then they wait until it has stopped.
       const bool repair = !listPlaying(list);
+      const int before = list->Count();
       QList<QTreeWidgetItem *> rows;
       rows.reserve(list->Count());
       for (int i = 0; i < list->Count();) {
@@ -307,6 +308,8 @@ void TfrmTimelineList::RefreshTimeLineList() {
         ++i;
       }
       lstTimelineList->addTopLevelItems(rows);
+      if (list->Count() != before)
+        listsChanged();
     }
   }
   lstTimelineList->setUpdatesEnabled(true);
@@ -367,6 +370,11 @@ void TfrmTimelineList::TimelineListStop() {
   }
 }
 
+void TfrmTimelineList::listsChanged() {
+  if (OnListsChanged)
+    OnListsChanged();
+}
+
 void TfrmTimelineList::PlayList(const QString &name) {
   if (TTimelineList *list = FTimelineLists.GetByName(name))
     FTimelineController.StartPlayingList(list, 0);
@@ -393,6 +401,7 @@ void TfrmTimelineList::btTimelineAddClick() {
   if (!askName(lTimeLineAdd, lTimelinesListName, name))
     return;
   FTimelineLists.Add(name);
+  listsChanged();
   RefreshTimeLineLists(name);
   btTimelineAddToClick();
 }
@@ -405,6 +414,7 @@ void TfrmTimelineList::btTimelineAddToClick() {
   if (name.isEmpty() || !FTimelineLists.Contains(list))
     return;
   list->AddTimeline(name);
+  listsChanged();
   RefreshTimeLineLists(list->TimelineListName());
 }
 
@@ -418,6 +428,7 @@ bool TfrmTimelineList::DropTimeline(const QMimeData *data) {
   if (!list || !name || !FTimelines.FindByName(*name))
     return false;
   list->AddTimeline(*name);
+  listsChanged();
   RefreshTimeLineLists(list->TimelineListName());
   return true;
 }
@@ -428,6 +439,7 @@ void TfrmTimelineList::moveEntry(int delta) {
   if (!list || entry < 0 || entry + delta < 0 || entry + delta >= list->Count())
     return;
   list->Move(entry, entry + delta);
+  listsChanged();
   RefreshTimeLineList();
   selectEntry(entry + delta);
   TimelineListUpdate();
@@ -470,6 +482,7 @@ void TfrmTimelineList::mnuRenameClick() {
   if (!askName(lTimelineList, lTimelineListNewName, name))
     return;
   list->SetTimelineListName(name);
+  listsChanged();
   RefreshTimeLineLists(name);
 }
 
@@ -479,6 +492,7 @@ void TfrmTimelineList::mnuRemoveClick() {
     return;
   btStopClick();
   FTimelineLists.Remove(list);
+  listsChanged();
   RefreshTimeLineLists();
 }
 
@@ -488,6 +502,7 @@ void TfrmTimelineList::mnuRemoveItemClick() {
   if (!list || entry < 0)
     return;
   list->Delete(entry);
+  listsChanged();
   RefreshTimeLineLists(list->TimelineListName());
   TimelineListUpdate();
 }
@@ -497,6 +512,7 @@ void TfrmTimelineList::mnuClearAllClick() {
   if (!list || SelectedEntry() < 0)
     return;
   list->Items.clear();
+  listsChanged();
   RefreshTimeLineLists(list->TimelineListName());
   TimelineListUpdate();
 }

@@ -29,6 +29,8 @@ public:
   // Asks for a line of text (caption, prompt, value in and out); false: cancelled. Unset: the
   // input dialog.
   std::function<bool(const QString &caption, const QString &prompt, QString &value)> AskText;
+  // Called after the lists changed (the show has something new to save).
+  std::function<void()> OnListsChanged;
 
   // Plays the list of that name (letter case ignored) from its first entry.
   void PlayList(const QString &name);
@@ -77,6 +79,7 @@ protected:
 
 private:
   bool askName(const QString &caption, const QString &prompt, QString &name);
+  void listsChanged();
   bool listPlaying(const TTimelineList *list) const;
   void selectEntry(int index);
   void updateEntryButtons();

@@ -413,6 +413,7 @@ TEST(TimelinesDesk, AListBuiltInTheWindowIsSavedAndOpenedAgain) {
   TDeskHarness desk;
   const QString path = desk.OpenShowXml(ShowWithAPlayList(audio));
   TfrmMain &main = desk.Main();
+  ASSERT_FALSE(main.ShowFile->Modified);
   main.findChild<QAction *>(QStringLiteral("mnuTimeline"))->trigger();
   QTest::mouseClick(main.frmTimeline->btTimelineList, Qt::LeftButton);
   TfrmTimelineList *window = main.frmTimeline->TimelineListWindow();
@@ -430,7 +431,7 @@ TEST(TimelinesDesk, AListBuiltInTheWindowIsSavedAndOpenedAgain) {
   EXPECT_EQ(window->SelectedList()->TimelineListName(), "Late _ loud");
   ASSERT_TRUE(window->DropTimeline(TimelineDragMimeData(QStringLiteral("Ramp")).get()));
   EXPECT_EQ(window->SelectedList()->Items, (QStringList{"Warm", "Ramp"}));
-  main.ShowFile->Modified = true;
+  EXPECT_TRUE(main.ShowFile->Modified) << "the new list is something to save";
   ASSERT_TRUE(desk.Save());
   EXPECT_TRUE(QString::fromUtf8(DeskSection(DeskReadFile(path), "timelineslists"))
                   .replace(QRegularExpression(">\\s+<"), QStringLiteral("><"))
