@@ -1,5 +1,5 @@
-// The scheduler window: opening its calendar tab over 100 rules (the events of the coming 300
-// days gathered and the year drawn), on the user-interface thread.
+// The scheduler window on the user-interface thread: opening its calendar tab over 100 rules
+// (the events of the coming 300 days gathered and the year drawn), and its rule list refilled.
 #include "OffscreenBenchmarkMain.h"
 
 #include "clocks/LocalClock.h"
@@ -43,6 +43,21 @@ void BM_SchedulerCalendarTab100Rules(benchmark::State &state) {
   state.counters["events"] = window.sv->FSchedulerEventList.Count();
 }
 BENCHMARK(BM_SchedulerCalendarTab100Rules)->Unit(benchmark::kMillisecond);
+
+// The rule list refilled over 5,000 rules (an edit, a move, a removal each refill it).
+void BM_SchedulerRuleList5000Rules(benchmark::State &state) {
+  pSetEnglish();
+  TFakeLocalClock clock(QDateTime(QDate(2026, 3, 10), QTime(13, 1, 0)));
+  TScheduler scheduler(&clock);
+  scheduler.Pause();
+  for (int i = 0; i < 50; ++i)
+    SchedulerWindowRules(scheduler);
+  TfrmScheduler window(nullptr, scheduler, TSchedulerColors{Qt::white, Qt::black, Qt::gray, Qt::red}, {});
+  for (auto _ : state)
+    window.RefreshRuleList();
+  state.counters["rules"] = scheduler.Count();
+}
+BENCHMARK(BM_SchedulerRuleList5000Rules)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
