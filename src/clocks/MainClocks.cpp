@@ -4,6 +4,7 @@
 #include "clocks/BPMTap.h"
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
+#include "clocks/frScheduler.h"
 #include "clocks/frTimeCode.h"
 #include "engine/BPM.h"
 #include "engine/ConfigFile.h"
@@ -15,7 +16,9 @@
 #include "mainwindow/frMain.h"
 #include "remote/classTonwell.h"
 #include "scenes/classState.h"
+#include "ui/UIGlobalColors.h"
 #include "ui/frSceneChoose.h"
+#include "platform/WinColor.h"
 #include "timelines/frTimeline.h"
 
 #include <QAbstractButton>
@@ -148,6 +151,12 @@ void TMainClocks::CreateScheduler() {
     QObject::connect(b, &QAbstractButton::clicked, &FMain, [this] { btBeatClick(); });
   if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuTimecode")))
     QObject::connect(a, &QAction::triggered, &FMain, [this] { mnuTimecodeClick(); });
+  if (auto *a = FMain.findChild<QAction *>(QStringLiteral("mnuScheduler"))) {
+    a->setEnabled(true);
+    QObject::connect(a, &QAction::triggered, &FMain, [this] { SchedulerSetup(); });
+  }
+  if (auto *panel = FMain.findChild<QAbstractButton *>(QStringLiteral("pnlScheduler")))
+    QObject::connect(panel, &QAbstractButton::clicked, &FMain, [this] { SchedulerSetup(); });
   // mnuReconectarMidi is the main window's (it reopens the ports, then calls Reconnect here).
 }
 
@@ -288,6 +297,39 @@ void TMainClocks::btBeatClick() {
 void TMainClocks::mnuTimecodeClick() {
   if (MTC)
     MTC->Setup();
+}
+
+void TMainClocks::SchedulerSetup() {
+  if (!Scheduler || !FMain.frmTimeline)
+    return;
+  TTimelineController &player = FMain.frmTimeline->Controller();
+  TSchedulerTargets targets;
+  targets.Scenes = FMain.wStates.get();
+  targets.Timelines = &player.Timelines();
+  targets.TimelineLists = &player.TimelineLists();
+  targets.Cues = FMain.CuesExtraFunctionController.get();
+  targets.CloudRemote = FMain.CloudRemoteExtraFunctionController.get();
+  targets.SceneLists = FMain.SceneLists.get();
+  targets.ChooseScene = [this] { return FMain.sceneChooser().Choose(); };
+  const TSchedulerColors colors{ColorToQColor(UIBackColor), ColorToQColor(UITextColor), ColorToQColor(UIThumbColor),
+                                ColorToQColor(UIFocusColor)};
+  const bool wasEnabled = Scheduler->Enabled();
+  {
+    TfrmScheduler window(&FMain, *Scheduler, colors, targets);
+    // Rules live in the show: an edit is a change to save (the file is written only then).
+    window.OnRulesChanged = [this] {
+      if (FMain.ShowFile)
+        FMain.ShowFile->Modified = true;
+    };
+    window.exec();
+  }
+  const bool enabled = Scheduler->Enabled();
+  // The show stores whether its scheduler is enabled.
+  if (enabled != wasEnabled && FMain.ShowFile)
+    FMain.ShowFile->Modified = true;
+  MainWindowButtonScheduler = enabled;
+  setButton("btScheduler", enabled);
+  FMain.RefreshInterfacesPanel();
 }
 
 void TMainClocks::mnuReconectarMidiClick() {

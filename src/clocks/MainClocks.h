@@ -55,6 +55,9 @@ public:
   void ToggleTimecode();
   // The menu: the time-code window; reconnecting MIDI (message 1051 too).
   void mnuTimecodeClick();
+  // Action > Scheduler and the scheduler panel: the scheduler window, modal, over the live rules
+  // (only while the timelines window exists); afterwards the buttons follow the enabled state.
+  void SchedulerSetup();
   void mnuReconectarMidiClick();
 
   // The scene-list window's view of the time-code controller (lives as long as this object).

@@ -71,7 +71,10 @@ TScheduler::~TScheduler() {
   Clear();
 }
 
-void TScheduler::Clear() { FRules.clear(); }
+void TScheduler::Clear() {
+  nextEventToRun.SetSchedulerRule(nullptr);
+  FRules.clear();
+}
 
 TSchedulerRule &TScheduler::Add() {
   FRules.push_back(std::make_unique<TSchedulerRule>());
@@ -79,8 +82,25 @@ TSchedulerRule &TScheduler::Add() {
 }
 
 void TScheduler::Delete(int i) {
-  if (i >= 0 && i < Count())
-    FRules.erase(FRules.begin() + i);
+  if (i < 0 || i >= Count())
+    return;
+  // The last event found must not point at a freed rule.
+  if (nextEventToRun.FSchedulerRule == FRules[static_cast<size_t>(i)].get())
+    nextEventToRun.SetSchedulerRule(nullptr);
+  FRules.erase(FRules.begin() + i);
+}
+
+void TScheduler::Move(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
+    return;
+  auto rule = std::move(FRules[static_cast<size_t>(from)]);
+  FRules.erase(FRules.begin() + from);
+  FRules.insert(FRules.begin() + to, std::move(rule));
+}
+
+TSchedulerRule &TScheduler::Append(std::unique_ptr<TSchedulerRule> rule) {
+  FRules.push_back(rule ? std::move(rule) : std::make_unique<TSchedulerRule>());
+  return *FRules.back();
 }
 
 void TScheduler::Pause() { FTimer.stop(); }

@@ -118,11 +118,17 @@ public:
   TScheduler &operator=(const TScheduler &) = delete;
 
   void Clear();
+  // The clock the rules are fired by (the windows show "now" by it too).
+  ILocalClock &Clock() const { return FClock; }
   int Count() const { return static_cast<int>(FRules.size()); }
   TSchedulerRule &Rule(int i) { return *FRules[static_cast<size_t>(i)]; }
   const TSchedulerRule &Rule(int i) const { return *FRules[static_cast<size_t>(i)]; }
   TSchedulerRule &Add();
   void Delete(int i);
+  // Moves rule `from` to place `to` (rules between shift by one); nothing when either is no rule.
+  void Move(int from, int to);
+  // Appends a rule made elsewhere (the rule editor's new rule, a copy).
+  TSchedulerRule &Append(std::unique_ptr<TSchedulerRule> rule);
 
   // The "scheduler" element: Define reads its "rule" children (clearing first), getXML appends
   // it (always, also without rules) under the parent.

@@ -46,6 +46,10 @@ void TfrmMain::createTimelines() {
     Clocks->MTC->SetOnMTCTimelineChangeEnabled([player](bool) { player->OnMTCTimelineChangeEnabled(); });
   }
   frmTimeline->Controller().SetRunPaused(wStates->RunPaused);
+  frmTimeline->OnListsChanged = [this] {
+    if (ShowFile)
+      ShowFile->Modified = true;
+  };
   frmTimeline->OnResetWindows = [this] {
     if (auto *action = findChild<QAction *>(QStringLiteral("mnuResetWindows")))
       action->trigger();

@@ -115,7 +115,6 @@ constexpr TNotBuilt kNotBuilt[] = {
     {"mnuPrepareUSBDisk", USB_DRIVE},
     {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
     {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
-    {"pnlScheduler", "The scheduler set-up is not available yet."},
     // Pan/tilt position pads aim through the 3D location's moving-head list.
     {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},
 };
@@ -335,9 +334,8 @@ void TfrmMain::createToolbarMenus() {
     item("mnuActionDMX")->setText(QStringLiteral("DMX in..."));
   if (item("mnuActionMIDI")->text().isEmpty())
     item("mnuActionMIDI")->setText(QStringLiteral("MIDI..."));
-  // The DMX-input and MIDI binding windows are attached with the binding windows; the
-  // scheduler's window is not part of the desk yet.
-  item("mnuScheduler")->setEnabled(false);
+  // The DMX-input and MIDI binding windows are attached with the binding windows, the
+  // scheduler's window with the show clocks.
   item("mnuReconectarMidi")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   item("mnuReconectarMidi")->setShortcutContext(Qt::ApplicationShortcut);
   addAction(item("mnuReconectarMidi"));

@@ -2,6 +2,7 @@
 
 #include "platform/Rtl.h"
 
+#include <algorithm>
 #include <cstring>
 
 void TTimelineList::Define(TXMLNode node) {
@@ -21,6 +22,21 @@ void TTimelineList::getXML(TXMLNode parent) const {
     addAttributeString(AddChild(node, "item"), "name", name);
 }
 
+void TTimelineList::Move(int from, int to) {
+  const int n = Count();
+  if (n == 0)
+    return;
+  from = std::clamp(from, 0, n - 1);
+  to = std::clamp(to, 0, n - 1);
+  if (from != to)
+    Items.move(from, to);
+}
+
+void TTimelineList::Delete(int i) {
+  if (i >= 0 && i < Count())
+    Items.removeAt(i);
+}
+
 TTimelineList *TTimelineLists::Add(const QString &name) {
   FItems.push_back(std::make_unique<TTimelineList>());
   FItems.back()->SetTimelineListName(name);
@@ -33,6 +49,19 @@ TTimelineList *TTimelineLists::GetByName(const QString &name) const {
     if (l->TimelineListName().toUpper() == upper)
       return l.get();
   return nullptr;
+}
+
+int TTimelineLists::IndexOf(const TTimelineList *list) const {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == list)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void TTimelineLists::Remove(const TTimelineList *list) {
+  const int i = IndexOf(list);
+  if (i >= 0)
+    FItems.erase(FItems.begin() + i);
 }
 
 void TTimelineLists::RenameTimeline(const QString &oldName, const QString &newName) {

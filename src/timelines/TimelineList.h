@@ -17,6 +17,10 @@ public:
   void SetTimelineListName(const QString &name) { FTimelineListName = name; }
   void AddTimeline(const QString &name) { Items.append(name); }
   int Count() const { return static_cast<int>(Items.size()); }
+  // Moves the entry at `from` to `to` (both clamped to the entries; nothing without entries).
+  void Move(int from, int to);
+  // Deletes the entry at i (nothing for an index outside the entries).
+  void Delete(int i);
   // Reads one "timelineslist"; a missing "name" throws EConvertError.
   void Define(TXMLNode node);
   void getXML(TXMLNode parent) const;
@@ -37,6 +41,10 @@ public:
   TTimelineList *Item(int i) const { return FItems[static_cast<size_t>(i)].get(); }
   TTimelineList *Add(const QString &name);
   TTimelineList *GetByName(const QString &name) const;
+  int IndexOf(const TTimelineList *list) const;
+  bool Contains(const TTimelineList *list) const { return IndexOf(list) >= 0; }
+  // Removes and frees the list (nothing for one not held). The player must not be playing it.
+  void Remove(const TTimelineList *list);
   // Replaces every entry equal to oldName (exactly: the player looks names up case-sensitively).
   void RenameTimeline(const QString &oldName, const QString &newName);
   void FillStringList(QStringList &strings, const QString &filter) const;

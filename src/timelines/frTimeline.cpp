@@ -4,10 +4,12 @@
 #include "platform/MessageHooks.h"
 #include "timelines/MP3Player.h"
 #include "timelines/frSceneListMidiId.h"
+#include "timelines/frTimelineList.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,19 +36,41 @@ protected:
   QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override {
     if (items.isEmpty())
       return nullptr;
-    auto *data = new QMimeData;
-    data->setData(QString::fromLatin1(TIMELINE_MIME_TYPE), items.first()->data(0, TIMELINE_ROLE).toString().toUtf8());
-    return data;
+    return TimelineDragMimeData(items.first()->data(0, TIMELINE_ROLE).toString()).release();
   }
 };
 
-QPushButton *button(QWidget *owner, QBoxLayout *layout, const char *name, const char *caption) {
+QPushButton *timelineWindowButton(QWidget *owner, QBoxLayout *layout, const char *name, const char *caption) {
   auto *b = new QPushButton(QString::fromUtf8(caption), owner);
   b->setObjectName(QString::fromLatin1(name));
   layout->addWidget(b);
   return b;
 }
 }  // namespace
+
+std::unique_ptr<QMimeData> TimelineDragMimeData(const QString &name) {
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QString::fromLatin1(TIMELINE_MIME_TYPE),
+                QByteArray::number(QCoreApplication::applicationPid()) + ',' + name.toUtf8());
+  return data;
+}
+
+std::optional<QString> TimelineDragFromMime(const QMimeData *data) {
+  if (!data || !data->hasFormat(QString::fromLatin1(TIMELINE_MIME_TYPE)))
+    return std::nullopt;
+  const QByteArray bytes = data->data(QString::fromLatin1(TIMELINE_MIME_TYPE));
+  const qsizetype comma = bytes.indexOf(',');
+  if (comma <= 0)
+    return std::nullopt;
+  bool ok = false;
+  const qint64 pid = bytes.left(comma).toLongLong(&ok);
+  if (!ok || pid != QCoreApplication::applicationPid())
+    return std::nullopt;
+  const QString name = QString::fromUtf8(bytes.mid(comma + 1));
+  if (name.isEmpty())
+    return std::nullopt;
+  return name;
+}
 
 TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -56,17 +80,17 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   auto *layout = new QVBoxLayout(this);
   auto *buttons = new QHBoxLayout;
   layout->addLayout(buttons);
-  btTImelineEdit = button(this, buttons, "btTImelineEdit", "Timeline Edit");
-  btPlay = button(this, buttons, "btPlay", "Play");
-  btTimelineAdd = button(this, buttons, "btTimelineAdd", "Timeline+");
-  btPause = button(this, buttons, "btPause", "Pause");
-  btStop = button(this, buttons, "btStop", "Stop");
+  btTImelineEdit = timelineWindowButton(this, buttons, "btTImelineEdit", "Timeline Edit");
+  btPlay = timelineWindowButton(this, buttons, "btPlay", "Play");
+  btTimelineAdd = timelineWindowButton(this, buttons, "btTimelineAdd", "Timeline+");
+  btPause = timelineWindowButton(this, buttons, "btPause", "Pause");
+  btStop = timelineWindowButton(this, buttons, "btStop", "Stop");
   auto *buttons2 = new QHBoxLayout;
   layout->addLayout(buttons2);
-  btTimelineList = button(this, buttons2, "btTimelineList", "Timeline List");
-  btTimecode = button(this, buttons2, "btTimecode", "Time Code");
+  btTimelineList = timelineWindowButton(this, buttons2, "btTimelineList", "Timeline List");
+  btTimecode = timelineWindowButton(this, buttons2, "btTimecode", "Time Code");
   btTimecode->setCheckable(true);
-  btMIDIID = button(this, buttons2, "btMIDIID", "MIDI ID");
+  btMIDIID = timelineWindowButton(this, buttons2, "btMIDIID", "MIDI ID");
   auto *status = new QHBoxLayout;
   layout->addLayout(status);
   pnlPlayerTime = new QLabel(QStringLiteral("STOPPED"), this);
@@ -103,7 +127,8 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   lstTimelines->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lstTimelines->setSortingEnabled(true);
   lstTimelines->sortByColumn(0, Qt::AscendingOrder);
-  lstTimelines->setDragEnabled(true);
+  // Rows are dragged into the lists window while it exists.
+  lstTimelines->setDragEnabled(false);
   lstTimelines->setDragDropMode(QAbstractItemView::DragOnly);
   lstTimelines->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(lstTimelines, 1);
@@ -113,9 +138,8 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   mnuRemove = mnuPopup->addAction(QString());
   mnuRemove->setObjectName(QStringLiteral("mnuRemove"));
 
-  // The editor and the lists window come later: their buttons stay disabled.
+  // The editor comes later: its button stays disabled.
   btTImelineEdit->setEnabled(false);
-  btTimelineList->setEnabled(false);
   for (QPushButton *b : {btPlay, btPause, btStop, btMIDIID})
     b->setEnabled(false);
 
@@ -125,6 +149,7 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   connect(btPause, &QPushButton::clicked, this, &TfrmTimeline::btPauseClick);
   connect(btTimecode, &QPushButton::clicked, this, &TfrmTimeline::btTimecodeClick);
   connect(btMIDIID, &QPushButton::clicked, this, &TfrmTimeline::btMIDIIDClick);
+  connect(btTimelineList, &QPushButton::clicked, this, &TfrmTimeline::btTimelineListClick);
   connect(mnuRename, &QAction::triggered, this, &TfrmTimeline::mnuRenameClick);
   connect(mnuRemove, &QAction::triggered, this, &TfrmTimeline::mnuRemoveClick);
   connect(vlVolume, &QSlider::valueChanged, this, &TfrmTimeline::vlVolumeChange);
@@ -138,7 +163,7 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   RefreshTexts();
 }
 
-TfrmTimeline::~TfrmTimeline() = default;
+TfrmTimeline::~TfrmTimeline() { freeTimelineList(); }
 
 void TfrmTimeline::RefreshTexts() {
   setWindowTitle(lTimeline);
@@ -147,11 +172,18 @@ void TfrmTimeline::RefreshTexts() {
   lstTimelines->setHeaderLabels({lTimelineListName, lTimelineListTotalTime});
   lbVolume->setText(lVolume);
   btStop->setText(lWizardConfigParamStop);
+  if (FTimelineList)
+    FTimelineList->RefreshText();
 }
 
 void TfrmTimeline::RefreshAll() {
   RefreshTexts();
   RefreshTimeLinesList();
+  if (FTimelineList) {
+    FTimelineList->RefreshTimeLineLists(FTimelineList->SelectedList() ? FTimelineList->SelectedList()->TimelineListName()
+                                                                        : QString());
+    FTimelineList->TimelineListUpdate();
+  }
 }
 
 TTimeline *TfrmTimeline::SelectedTimeline() const {
@@ -203,6 +235,8 @@ void TfrmTimeline::showStopped() {
   lbTimelineName->clear();
   pnlPlayerTime->setText(QStringLiteral("STOPPED"));
   updateButtons();
+  if (FTimelineList)
+    FTimelineList->TimelineListStop();
 }
 
 void TfrmTimeline::registerHandlers() {
@@ -220,6 +254,8 @@ void TfrmTimeline::registerHandlers() {
     if (c.IsPlayingList() && c.CurrentList())
       name += QStringLiteral(" [") + c.CurrentList()->TimelineListName() + u']';
     lbTimelineName->setText(name);
+    if (FTimelineList)
+      FTimelineList->TimelineListPlay();
   };
   p.OnChangeTrack = [this](int32_t data1, int32_t id) {
     if (id == 0) {
@@ -251,7 +287,34 @@ void TfrmTimeline::showEvent(QShowEvent *event) {
 void TfrmTimeline::closeEvent(QCloseEvent *event) {
   btStopClick();
   removeHandlers();
+  freeTimelineList();
   QWidget::closeEvent(event);
+}
+
+void TfrmTimeline::btTimelineListClick() {
+  if (!FTimelineList) {
+    TTimelineController &c = *FTimelineController;
+    FTimelineList = std::make_unique<TfrmTimelineList>(this, c.Timelines(), c.TimelineLists(), c);
+    FTimelineList->SetOnRefreshParent([this] { RefreshTimeLinesList(); });
+    FTimelineList->OnListsChanged = [this] {
+      if (OnListsChanged)
+        OnListsChanged();
+    };
+    FTimelineList->AskText = [this](const QString &caption, const QString &prompt, QString &value) {
+      return AskText ? AskText(caption, prompt, value) : InputDialogQuery(FTimelineList.get(), caption, prompt, value);
+    };
+    lstTimelines->setDragEnabled(true);
+  }
+  FTimelineList->show();
+  FTimelineList->raise();
+  FTimelineList->TimelineListPlay();
+}
+
+void TfrmTimeline::freeTimelineList() {
+  if (!FTimelineList)
+    return;
+  lstTimelines->setDragEnabled(false);
+  FTimelineList.reset();
 }
 
 void TfrmTimeline::keyPressEvent(QKeyEvent *event) {
@@ -269,10 +332,10 @@ void TfrmTimeline::StartTimeline(const QString &name) {
   }
 }
 
-// Until the lists window exists, the list of that name plays from here.
 void TfrmTimeline::StartTimelineList(const QString &name) {
-  if (TTimelineList *list = FTimelineController->TimelineLists().GetByName(name))
-    FTimelineController->StartPlayingList(list, 0);
+  if (!FTimelineList || !FTimelineList->isVisible())
+    btTimelineListClick();
+  FTimelineList->PlayList(name);
 }
 
 void TfrmTimeline::PlayById(int32_t id) {

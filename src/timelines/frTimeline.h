@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,15 @@ class QSlider;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
+class QMimeData;
+class TfrmTimelineList;
 
 inline constexpr const char *TIMELINE_MIME_TYPE = "application/x-veltrano-timeline";
+// A timeline dragged out of the timelines window: its name and this process's id, so that a drag
+// of the same type from another program is no timeline of ours.
+std::unique_ptr<QMimeData> TimelineDragMimeData(const QString &name);
+// The dragged timeline's name; nothing for a foreign or malformed drag.
+std::optional<QString> TimelineDragFromMime(const QMimeData *data);
 
 class TfrmTimeline : public QWidget {
   Q_OBJECT
@@ -34,6 +42,8 @@ public:
   std::function<bool(const QString &caption, const QString &prompt, QString &value)> AskText;
   // Runs the MIDI-id dialog on (data 1, identity). Unset: the dialog, modal.
   std::function<void(int32_t &data1, int32_t &id)> AskMIDIId;
+  // The play lists changed in the lists window (the show has something new to save).
+  std::function<void()> OnListsChanged;
   // Ctrl+W: the main window's window-layout reset.
   std::function<void()> OnResetWindows;
 
@@ -42,7 +52,10 @@ public:
   void RefreshTimeLinesList();
   void ReloadAll() { FTimelineController->ReloadAll(); }
   void StartTimeline(const QString &name);
+  // Opens the lists window (made through its button when needed) and plays the list there.
   void StartTimelineList(const QString &name);
+  // The timeline lists window; null until "Timeline List" is first pressed.
+  TfrmTimelineList *TimelineListWindow() const { return FTimelineList.get(); }
   void PlayById(int32_t id);
   void GetNames(QStringList &list) const { FTimelineController->GetNames(list); }
   void GetStatus(QStringList &list) const { FTimelineController->GetStatus(list); }
@@ -59,6 +72,7 @@ public:
   void btStopClick();
   void btPauseClick();
   void btTimecodeClick();
+  void btTimelineListClick();
   void btMIDIIDClick();
   void mnuRenameClick();
   void mnuRemoveClick();
@@ -85,5 +99,8 @@ private:
   void showStopped();
   bool askName(const QString &caption, const QString &prompt, QString &name);
 
+  void freeTimelineList();
+
   std::unique_ptr<TTimelineController> FTimelineController;
+  std::unique_ptr<TfrmTimelineList> FTimelineList;
 };

@@ -47,6 +47,13 @@ TfrmSceneListChoose::TfrmSceneListChoose(QWidget *parent) : QDialog(parent) {
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QStringList TfrmSceneListChoose::names(const QString &filter) const {
+  QStringList result;
+  if (FSceneLists)
+    FSceneLists->FillStringList(result, filter);
+  return result;
+}
+
 QString TfrmSceneListChoose::SelectedName() const {
   const QListWidgetItem *item = lstSceneLists->currentItem();
   return item && item->isSelected() ? item->text() : QString();
@@ -61,11 +68,9 @@ void TfrmSceneListChoose::Select(const QString &name) {
 
 void TfrmSceneListChoose::FillList() {
   const QString remembered = SelectedName();
-  QStringList names;
-  if (FSceneLists)
-    FSceneLists->FillStringList(names, edFilter->text().trimmed());
+  const QStringList listed = names(edFilter->text().trimmed());
   lstSceneLists->clear();
-  lstSceneLists->addItems(names);
+  lstSceneLists->addItems(listed);
   if (!remembered.isEmpty())
     Select(remembered);
   updateButtons();

@@ -27,6 +27,11 @@ public:
   QString SelectedName() const;
   void Select(const QString &name);
 
+protected:
+  // The names that pass the filter: the scene lists' here; the pickers of other named things
+  // (timelines, timeline lists) are this window over their own names.
+  virtual QStringList names(const QString &filter) const;
+
 private:
   void updateButtons();
 };

@@ -17,6 +17,15 @@
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
 #include "clocks/frTimeCode.h"
+#include "clocks/frChooseCues.h"
+#include "clocks/frScheduler.h"
+#include "clocks/frSchedulerEdit.h"
+#include "ui/frSceneChoose.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sComboBox.h"
+#include "ui/sRadioButton.h"
+#include <QTreeWidget>
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "drivers/DriversTestUtil.h"
@@ -398,4 +407,99 @@ TEST(ClocksDesk, LedEffectsHearTheBandGroupTriggersAndRises) {
   EXPECT_FALSE(heard.Low);
   EXPECT_EQ(heard.DeltaLow, -240);
   EXPECT_EQ(heard.DeltaMid, -10);
+}
+
+// The rule editor of the scheduler window, as the operator fills it: minute 12:mm of every day,
+// the kind's radio button and its target picked through `pick` (which answers the picker).
+static void ClocksDeskMakeRule(TfrmScheduler *window, int minute, TsRadioButton *TfrmSchedulerEdit::*kind,
+                               std::function<void()> pick) {
+  whenShown<TfrmSchedulerEdit>([minute, kind, pick](TfrmSchedulerEdit *editor) {
+    editor->cbHour->setCurrentIndex(13);  // 12NOON
+    editor->cbMinute->setCurrentIndex(minute);
+    QTest::mouseClick(editor->*kind, Qt::LeftButton);
+    pick();
+    QTest::mouseClick(editor->btChooseAnotherScene, Qt::LeftButton);
+    QTest::mouseClick(editor->btOk, Qt::LeftButton);
+    if (editor->isVisible())
+      editor->btCancel->click();
+  });
+  window->lstRules->clearSelection();
+  QTest::mouseClick(window->btAdd, Qt::LeftButton);
+}
+
+// Action > Scheduler opens the scheduler window; a scene rule and a cue rule made there for the
+// coming minutes act on the wire, and the show saves the rules and the enabled state as the
+// window left them.
+TEST(ClocksDesk, RulesMadeInTheSchedulerWindowActOnTheWireAndAreSaved) {
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(11, 59, 30)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  const QString path = desk.OpenShowXml(RemotesShow(QString()));
+  TfrmMain &main = desk.Main();
+  TScheduler &scheduler = *main.Clocks->Scheduler;
+  ASSERT_EQ(scheduler.Count(), 0);
+  QAction *menu = main.findChild<QAction *>(QStringLiteral("mnuScheduler"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isEnabled());
+  EXPECT_TRUE(main.NotBuiltReason(QStringLiteral("pnlScheduler")).isEmpty());
+
+  bool opened = false;
+  QStringList rows;
+  whenShown<TfrmScheduler>([&](TfrmScheduler *window) {
+    opened = true;
+    ClocksDeskMakeRule(window, 0, &TfrmSchedulerEdit::rbScenes, [] {
+      whenShown<TfrmSceneChoose>([](TfrmSceneChoose *picker) {
+        picker->ClickPosition(1);
+        QTest::mouseClick(picker->btOk, Qt::LeftButton);
+      });
+    });
+    ClocksDeskMakeRule(window, 1, &TfrmSchedulerEdit::rbActivateCue, [] {
+      whenShown<TfrmChooseCues>([](TfrmChooseCues *picker) {
+        QTest::mouseClick(picker->btOk, Qt::LeftButton);  // cue 0 of page 0, selected on opening
+      });
+    });
+    for (int i = 0; i < window->lstRules->topLevelItemCount(); ++i)
+      rows << window->lstRules->topLevelItem(i)->text(6);
+    window->ckEnabled->setChecked(true);
+    QTest::mouseClick(window->btOk, Qt::LeftButton);
+  });
+  menu->trigger();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(rows, (QStringList{"Scenes: [1 S] - S1", "Activate cue: (0/0) Cue"}));
+  ASSERT_EQ(scheduler.Count(), 2);
+  EXPECT_TRUE(scheduler.Enabled());
+  EXPECT_TRUE(main.ShowFile->Modified);
+  EXPECT_FALSE(main.pnlScheduler->isHidden()) << "the scheduler panel shows while rules exist";
+  EXPECT_EQ(TfrmMain::PanelColor(main.pnlScheduler), QColor(Qt::green)) << "enabled";
+
+  desk.Tick(5);
+  EXPECT_EQ(desk.Channel(0, 1), 0);
+  clock.AdvanceSeconds(60);  // 12:00:30
+  scheduler.OnTimerTimer();
+  desk.Tick(10);
+  EXPECT_EQ(desk.Channel(0, 1), 200);
+  EXPECT_EQ(desk.Channel(0, 5), 0);
+  clock.AdvanceSeconds(60);  // 12:01:30
+  scheduler.OnTimerTimer();
+  desk.Tick(10);
+  EXPECT_EQ(desk.Channel(0, 5), 77);
+
+  ASSERT_TRUE(desk.Save());
+  QByteArray saved = DeskReadFile(path);
+  EXPECT_TRUE(saved.contains("schedulerEnabled=\"true\"")) << saved.constData();
+  const QByteArray rules = DeskSection(saved, "scheduler");
+  EXPECT_TRUE(rules.contains("SceneIndex=\"1\" CuePage=\"0\" CueIndex=\"0\"")) << rules.constData();
+  EXPECT_TRUE(rules.contains("Hour=\"12\" Minute=\"1\" Month=\"-1\" WeekDay=\"-1\" RuleType=\"4\"")) << rules.constData();
+
+  // Switched off in the window, the show says so.
+  whenShown<TfrmScheduler>([](TfrmScheduler *window) {
+    window->ckEnabled->setChecked(false);
+    QTest::mouseClick(window->btOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(main.pnlScheduler, Qt::LeftButton);
+  EXPECT_FALSE(scheduler.Enabled());
+  ASSERT_TRUE(desk.Save());
+  saved = DeskReadFile(path);
+  EXPECT_TRUE(saved.contains("schedulerEnabled=\"false\"")) << saved.constData();
 }

@@ -10,9 +10,15 @@
 #include "timelines/TimelineController.h"
 #include "timelines/frFileNotFound.h"
 #include "timelines/frTimeline.h"
+#include "timelines/frTimelineList.h"
+#include "clocks/LocalClock.h"
+#include "clocks/MainClocks.h"
+#include "clocks/classScheduler.h"
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
+#include "ui/sListBox.h"
+#include "clocks/frTimelineChoose.h"
 
 #include "MP3Files.h"
 
@@ -24,7 +30,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -107,6 +115,53 @@ int PlayRampForASecond(TDeskHarness &desk, TClockScope &time) {
   desk.Main().ClickStateId(0);
   desk.Main().PlayTimelineById(0);
   return StepThePlayer(desk, time, 5).back();
+}
+
+// Two timelines without scene changes on the sample show's scenes: "Ramp" holds scene 2 (channel
+// 3 at 255) and "Warm" scene 1 (channel 4 at 40), both at full over their 50 frames; the list
+// "Friday" plays Ramp, then Warm. `extra` goes after the lists (a scheduler section).
+QString ShowWithAPlayList(const QString &audio, const QString &extra = {}) {
+  QFile f(QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  QString show = QString::fromUtf8(f.readAll());
+  const QString full = QStringLiteral("64").repeated(50);
+  QString timelines = QStringLiteral("\t<timelines>\n");
+  for (const auto &[name, scene] : {std::pair{"Ramp", 2}, std::pair{"Warm", 1}})
+    timelines += QStringLiteral("\t\t<timeline name=\"%1\" tag=\"\" audiofile=\"%2\" framecount=\"50\" forcemasterbpm=\"false\" "
+                                "bpm=\"120\" bpmdiv=\"1\" midiid=\"0\" mididata1=\"0\">\n"
+                                "\t\t\t<track pageIndex=\"0\" sceneIndex=\"%3\" frames=\"%4\" />\n"
+                                "\t\t\t<controlMarks>\n\t\t\t\t<controlTrack inUseData=\"\" />\n\t\t\t</controlMarks>\n"
+                                "\t\t\t<controlScenes>\n\t\t\t\t<controlTrack inUseData=\"\" />\n\t\t\t</controlScenes>\n"
+                                "\t\t</timeline>\n")
+                     .arg(QLatin1String(name), audio.toHtmlEscaped())
+                     .arg(scene)
+                     .arg(full);
+  timelines += QStringLiteral("\t</timelines>\n"
+                              "\t<timelineslists>\n"
+                              "\t\t<timelineslist name=\"Friday\">\n\t\t\t<item name=\"Ramp\" />\n\t\t\t<item name=\"Warm\" />\n"
+                              "\t\t</timelineslist>\n"
+                              "\t</timelineslists>\n");
+  show.replace(QStringLiteral("</vandrel>"), timelines + extra + QStringLiteral("</vandrel>"));
+  return show;
+}
+
+// Advances the audio by 200 ms and runs the player and a tick until the list has moved on to
+// `timeline` (null: stopped), at most `steps` times; channels 3 and 4 as sent after each step.
+std::vector<std::pair<int, int>> PlayListUntil(TDeskHarness &desk, TClockScope &time, const char *timeline, int steps) {
+  std::vector<std::pair<int, int>> seen;
+  TTimelineController &player = desk.Main().frmTimeline->Controller();
+  const auto reached = [&] {
+    return timeline ? player.CurrentTimeline() && player.CurrentTimeline()->Name() == QLatin1String(timeline)
+                    : player.CurrentTimeline() == nullptr;
+  };
+  for (int step = 0; step < steps && !reached(); ++step) {
+    time.clock.Advance(200);
+    player.OnTimerPlayerTimer();
+    desk.Tick(2);
+    seen.emplace_back(desk.Channel(0, 3), desk.Channel(0, 4));
+  }
+  desk.Tick(2);
+  return seen;
 }
 
 void ExpectXmllintAccepts(const QString &path) {
@@ -249,6 +304,142 @@ TEST(TimelinesDesk, TimelineCodesStartAndStopTimelinesOnTheWire) {
   EXPECT_GT(playFor(1000), 0);
   main.OnExternalCommand(QStringLiteral("EB01"), 255, 0, 3, 0);
   EXPECT_EQ(playFor(200), 0);
+}
+
+
+// "Timeline List" in the timelines window opens the lists window; the list started there plays
+// its two timelines in order on the wire while the status line names what plays and what comes
+// next, then shows "STOPPED".
+TEST(TimelinesDesk, AListStartedInTheListsWindowPlaysBothTimelinesInOrderOnTheWire) {
+  TMP3Files files;
+  const QString audio = files.Make("two.mp3", 2.0);
+  ASSERT_FALSE(audio.isEmpty());
+  TClockScope time;
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithAPlayList(audio));
+  TfrmMain &main = desk.Main();
+  main.findChild<QAction *>(QStringLiteral("mnuTimeline"))->trigger();
+  TfrmTimeline &timelines = *main.frmTimeline;
+  ASSERT_TRUE(timelines.isVisible());
+  ASSERT_TRUE(timelines.btTimelineList->isEnabled());
+  QTest::mouseClick(timelines.btTimelineList, Qt::LeftButton);
+  TfrmTimelineList *window = timelines.TimelineListWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->isVisible());
+  ASSERT_EQ(window->lstTimeLineLists->topLevelItemCount(), 1);
+  EXPECT_EQ(window->pnlPlayerStatus->text(), "STOPPED");
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 3), 0);
+  EXPECT_EQ(desk.Channel(0, 4), 0);
+
+  QTreeWidgetItem *friday = window->lstTimeLineLists->topLevelItem(0);
+  QTest::mouseClick(window->lstTimeLineLists->viewport(), Qt::LeftButton, {},
+                    window->lstTimeLineLists->visualItemRect(friday).center());
+  ASSERT_TRUE(window->btPlay->isEnabled());
+  QTest::mouseClick(window->btPlay, Qt::LeftButton);
+  EXPECT_EQ(window->lbCurrent->text(), "Playing: Ramp [Friday]");
+  EXPECT_EQ(window->lbNext->text(), "Next: Warm");
+  EXPECT_EQ(window->pnlPlayerStatus->text(), QString());
+  desk.Tick(2);
+  EXPECT_EQ(desk.Channel(0, 3), 255);
+  EXPECT_EQ(desk.Channel(0, 4), 0);
+
+  const auto ramp = PlayListUntil(desk, time, "Warm", 30);
+  ASSERT_FALSE(ramp.empty());
+  EXPECT_EQ(ramp.front(), std::pair(255, 0));
+  EXPECT_EQ(window->lbCurrent->text(), "Playing: Warm [Friday]");
+  EXPECT_EQ(window->lbNext->text(), "Next: End of the list.");
+  EXPECT_EQ(desk.Channel(0, 3), 0);
+  EXPECT_EQ(desk.Channel(0, 4), 40);
+
+  PlayListUntil(desk, time, nullptr, 30);
+  EXPECT_EQ(desk.Channel(0, 3), 0);
+  EXPECT_EQ(desk.Channel(0, 4), 0);
+  EXPECT_EQ(window->pnlPlayerStatus->text(), "STOPPED");
+  EXPECT_TRUE(window->lbCurrent->isHidden());
+  EXPECT_EQ(timelines.pnlPlayerTime->text(), "STOPPED");
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A scheduler rule of kind timeline list opens the timelines and lists windows and plays the list;
+// the show saves the list byte for byte.
+TEST(TimelinesDesk, ASchedulerListRuleOpensTheListsWindowAndPlaysAndTheListSavesAgain) {
+  TMP3Files files;
+  const QString audio = files.Make("rule.mp3", 2.0);
+  TClockScope time;
+  TFakeLocalClock clock(QDateTime(QDate(2026, 1, 5), QTime(11, 59, 30)));
+  TDeskOptions options;
+  options.LocalClock = &clock;
+  TDeskHarness desk(options);
+  const QString rule = QStringLiteral(
+      "\t<scheduler>\n\t\t<rule ScenePage=\"0\" SceneIndex=\"0\" CuePage=\"0\" CueIndex=\"0\" CloudRemoteIndex=\"0\" "
+      "Day=\"-1\" Hour=\"12\" Minute=\"0\" Month=\"-1\" WeekDay=\"-1\" RuleType=\"2\" RuleParameter=\"friday\" />\n"
+      "\t</scheduler>\n");
+  const QString path = desk.OpenShowXml(ShowWithAPlayList(audio, rule));
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(main.Clocks->Scheduler->Count(), 1);
+  EXPECT_EQ(main.frmTimeline->TimelineListWindow(), nullptr);
+  clock.AdvanceSeconds(60);
+  main.Clocks->Scheduler->OnTimerTimer();
+  desk.Tick(2);
+  ASSERT_TRUE(main.TimelinesVisible());
+  TfrmTimelineList *window = main.frmTimeline->TimelineListWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  TTimelineController &player = main.frmTimeline->Controller();
+  ASSERT_TRUE(player.IsPlayingList());
+  EXPECT_EQ(player.CurrentTimeline()->Name(), "Ramp");
+  EXPECT_EQ(window->lbCurrent->text(), "Playing: Ramp [Friday]");
+  EXPECT_EQ(desk.Channel(0, 3), 255);
+  PlayListUntil(desk, time, "Warm", 30);
+  EXPECT_EQ(desk.Channel(0, 4), 40);
+
+  main.OnActionTimelineOff();
+  ASSERT_TRUE(desk.Save());
+  const QByteArray saved = DeskReadFile(path);
+  EXPECT_EQ(QString::fromUtf8(DeskSection(saved, "timelineslists")).replace(QRegularExpression(">\\s+<"), QStringLiteral("><")),
+            "<timelineslists><timelineslist name=\"Friday\"><item name=\"Ramp\" /><item name=\"Warm\" />"
+            "</timelineslist></timelineslists>");
+  ASSERT_TRUE(desk.OpenShow(path));
+  ASSERT_TRUE(desk.SaveAs(desk.Path("shows/again.show")));
+  EXPECT_EQ(DeskReadFile(desk.Path("shows/again.show")), saved);
+}
+
+// A list made in the window, with a timeline dragged in from the timelines window's payload and
+// one added through the picker, is saved and opened again.
+TEST(TimelinesDesk, AListBuiltInTheWindowIsSavedAndOpenedAgain) {
+  TMP3Files files;
+  const QString audio = files.Make("built.mp3", 2.0);
+  TDeskHarness desk;
+  const QString path = desk.OpenShowXml(ShowWithAPlayList(audio));
+  TfrmMain &main = desk.Main();
+  ASSERT_FALSE(main.ShowFile->Modified);
+  main.findChild<QAction *>(QStringLiteral("mnuTimeline"))->trigger();
+  QTest::mouseClick(main.frmTimeline->btTimelineList, Qt::LeftButton);
+  TfrmTimelineList *window = main.frmTimeline->TimelineListWindow();
+  ASSERT_NE(window, nullptr);
+  whenShown<TfrmInputDialog>([](TfrmInputDialog *d) {
+    d->edValueText->setText(QStringLiteral("Late & loud"));
+    d->btOk->click();
+  });
+  whenShown<TfrmTimelineChoose>([](TfrmTimelineChoose *d) {
+    d->lstTimelines->setCurrentRow(1);
+    d->btOk->click();
+  });
+  QTest::mouseClick(window->btTimelineAdd, Qt::LeftButton);
+  ASSERT_NE(window->SelectedList(), nullptr);
+  EXPECT_EQ(window->SelectedList()->TimelineListName(), "Late _ loud");
+  ASSERT_TRUE(window->DropTimeline(TimelineDragMimeData(QStringLiteral("Ramp")).get()));
+  EXPECT_EQ(window->SelectedList()->Items, (QStringList{"Warm", "Ramp"}));
+  EXPECT_TRUE(main.ShowFile->Modified) << "the new list is something to save";
+  ASSERT_TRUE(desk.Save());
+  EXPECT_TRUE(QString::fromUtf8(DeskSection(DeskReadFile(path), "timelineslists"))
+                  .replace(QRegularExpression(">\\s+<"), QStringLiteral("><"))
+                  .contains("<timelineslist name=\"Late _ loud\"><item name=\"Warm\" /><item name=\"Ramp\" />"));
+  ASSERT_TRUE(desk.OpenShow(path));
+  TTimelineList *again = main.frmTimeline->Controller().TimelineLists().GetByName("late _ LOUD");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Items, (QStringList{"Warm", "Ramp"}));
 }
 
 }  // namespace
