@@ -107,14 +107,9 @@ struct TNotBuilt {
   const char *Reason;
 };
 
-constexpr const char *USB_DRIVE = "Playback USB drives cannot be prepared yet.";
-
 constexpr TNotBuilt kNotBuilt[] = {
     {"mnuGenerateTemplateScenes", "Template scenes cannot be generated yet."},
     {"mnu3DEditor", "The 3D editor is not available yet."},
-    {"mnuPrepareUSBDisk", USB_DRIVE},
-    {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
-    {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
     {"mnuCloudRemote", "The cloud remote window is not available yet."},
     {"pnlScheduler", "The scheduler set-up is not available yet."},
     // The channel pickers of the effect and XY pads; pan/tilt position pads aim through the 3D
@@ -409,6 +404,9 @@ void TfrmMain::createToolbarMenus() {
   mnuReconectInterfaces->setShortcutContext(Qt::ApplicationShortcut);
   addAction(mnuReconectInterfaces);
   connect(mnuReconectInterfaces, &QAction::triggered, this, &TfrmMain::mnuReconectInterfacesClick);
+  connect(item("mnuPrepareUSBDisk"), &QAction::triggered, this, &TfrmMain::mnuPrepareUSBDiskClick);
+  connect(item("mnuPrepareUSBDiskTimeline"), &QAction::triggered, this, &TfrmMain::mnuPrepareUSBDiskTimelineClick);
+  connect(item("mnuPrepareUSBDiskTimelineQ7z"), &QAction::triggered, this, &TfrmMain::mnuPrepareUSBDiskTimelineQ7zClick);
   connect(pnlInterfaceStatus, &QAbstractButton::clicked, this, &TfrmMain::pnlInterfaceStatusClick);
 
   connect(tmrRefreshData, &QTimer::timeout, this, &TfrmMain::tmrRefreshDataTimer);

@@ -358,8 +358,7 @@ TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
   EXPECT_EQ(Item(m, "mnuSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
   EXPECT_EQ(Item(m, "mnuResetWindows")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
   EXPECT_EQ(Item(m, "mnuReconectarMidi")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-  for (const char *name : {"mnuScheduler", "mnuCloudRemote", "mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline",
-                           "mnuPrepareUSBDiskTimelineQ7z"})
+  for (const char *name : {"mnuScheduler", "mnuCloudRemote"})
     EXPECT_FALSE(Item(m, name)->isEnabled()) << name;
   EXPECT_TRUE(Item(m, "mnuActionMIDI")->isEnabled()) << "the MIDI binding window exists";
   EXPECT_TRUE(Item(m, "mnuActionDMX")->isEnabled()) << "the DMX input window exists";

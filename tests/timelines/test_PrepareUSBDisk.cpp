@@ -3,6 +3,7 @@
 
 #include "timelines/PrepareUSBDisk.h"
 
+#include "FakeUSBTree.h"
 #include "platform/USBDiskHelper.h"
 
 #include <QDir>
@@ -168,44 +169,26 @@ TEST(PrepareUSBDiskModel, UniverseBlocksReadUnsetAsZeroAndKeepTheLowByte) {
 class USBDiskHelperTree : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(tree.isValid());
-    root = tree.path();
-    addDisk("sda", "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0", "sda1");
-    addDisk("sdb", "devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6/target6:0:0/6:0:0:0/block/sdb", "1",
-            "sdb1");
-    addDisk("sdc", "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host7/target7:0:0/7:0:0:0/block/sdc", "0", "");
-    addDisk("sdd", "devices/pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0/block/sdd", "1", "sdd1");
-    addDisk("sde", "devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/host8/target8:0:0/8:0:0:0/block/sde", "1", "");
-    QDir(root).mkpath(QStringLiteral("proc/self"));
-    writeTreeFile(QStringLiteral("proc/self/mounts"),
-                  "/dev/sda1 / ext4 rw,relatime 0 0\n"
-                  "proc /proc proc rw 0 0\n"
-                  "/dev/sdb1 /media/op/SHOW\\040STICK vfat rw,nosuid 0 0\n"
-                  "/dev/sdc /media/op/BIG ntfs3 rw 0 0\n"
-                  "/dev/sdd1 /media/op/CARD vfat rw 0 0\n"
-                  "/dev/sde /media/op/EXSTICK exfat rw 0 0\n"
-                  "/dev/sdb1 /media/op/SHOW\\040STICK vfat rw,nosuid 0 0\n");
-    SetUSBDiskRoot(root);
-  }
-  void TearDown() override { SetUSBDiskRoot(QString()); }
-
-  void writeTreeFile(const QString &path, const QByteArray &text) {
-    QFile f(root + QLatin1Char('/') + path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  void addDisk(const char *name, const char *devicePath, const char *removable, const char *partition) {
-    const QString dev = QString::fromLatin1(devicePath);
-    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sys/") + dev));
-    writeTreeFile(QStringLiteral("sys/") + dev + QStringLiteral("/removable"), QByteArray(removable) + "\n");
-    if (*partition)
-      ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sys/") + dev + QLatin1Char('/') + QLatin1String(partition)));
-    QDir(root).mkpath(QStringLiteral("sys/block"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("../") + dev, root + QStringLiteral("/sys/block/") + QLatin1String(name)));
+    ASSERT_TRUE(fake.tree.isValid());
+    fake.AddDisk("sda", "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0", "sda1");
+    fake.AddDisk("sdb", "devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6/target6:0:0/6:0:0:0/block/sdb", "1",
+                 "sdb1");
+    fake.AddDisk("sdc", "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host7/target7:0:0/7:0:0:0/block/sdc", "0",
+                 "");
+    fake.AddDisk("sdd", "devices/pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0/block/sdd", "1", "sdd1");
+    fake.AddDisk("sde", "devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/host8/target8:0:0/8:0:0:0/block/sde", "1",
+                 "");
+    fake.WriteFile(QStringLiteral("proc/self/mounts"),
+                   "/dev/sda1 / ext4 rw,relatime 0 0\n"
+                   "proc /proc proc rw 0 0\n"
+                   "/dev/sdb1 /media/op/SHOW\\040STICK vfat rw,nosuid 0 0\n"
+                   "/dev/sdc /media/op/BIG ntfs3 rw 0 0\n"
+                   "/dev/sdd1 /media/op/CARD vfat rw 0 0\n"
+                   "/dev/sde /media/op/EXSTICK exfat rw 0 0\n"
+                   "/dev/sdb1 /media/op/SHOW\\040STICK vfat rw,nosuid 0 0\n");
   }
 
-  QTemporaryDir tree;
-  QString root;
+  TFakeUSBTree fake;
 };
 
 TEST_F(USBDiskHelperTree, OnlyRemovableUSBDisksAreListedOncePerMountPoint) {
