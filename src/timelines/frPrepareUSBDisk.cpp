@@ -36,19 +36,53 @@ constexpr int PUD_PAGE_COUNT = 100;
 constexpr int PUD_BUTTON_COUNT = 16;
 constexpr int PUD_SECONDS_UNIT = 1;
 
-QPushButton *pudButton(QWidget *parent, const char *name, const QString &text) {
+} // namespace
+
+QPushButton *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text) {
   auto *b = new QPushButton(text, parent);
   b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
   return b;
 }
 
-QLabel *pudLabel(QWidget *parent, const char *name, const QString &text) {
+QLabel *NewPrepareUSBLabel(QWidget *parent, const char *name, const QString &text) {
   auto *l = new QLabel(text, parent);
   l->setObjectName(QLatin1String(name));
   l->setWordWrap(true);
   return l;
 }
-} // namespace
+
+QLabel *NewPrepareUSBFrameRateNote(QWidget *parent) {
+  QLabel *note = NewPrepareUSBLabel(parent, "lbFrameRate", QString());
+  const int32_t period = CLOCK_TIME.load();
+  if (period != 40)
+    note->setText(QStringLiteral("The desk runs at %1 ms per cycle; the players play every frame in 40 ms, "
+                                 "so effects play at another speed on the drive.")
+                      .arg(period));
+  note->setVisible(period != 40);
+  return note;
+}
+
+void FillUSBDrivePicker(QComboBox *cbUSB) {
+  const std::vector<TUSBDrive> drives = GetComputerDrives();
+  cbUSB->clear();
+  if (!drives.empty()) {
+    cbUSB->setEditable(false);
+    for (const TUSBDrive &d : drives)
+      cbUSB->addItem(d.Caption(), d.MountPoint);
+    cbUSB->setCurrentIndex(0);
+    cbUSB->setEnabled(true);
+  } else {
+    cbUSB->setEditable(true);
+    cbUSB->setEditText(lPrepareUSBDiskNoDisk);
+    cbUSB->setEnabled(false);
+  }
+}
+
+QString PickedUSBDriveFolder(const QComboBox *cbUSB) {
+  const QString mountPoint = cbUSB->currentData().toString();
+  return QDir(USBDiskRoot()).filePath(mountPoint.startsWith(QLatin1Char('/')) ? mountPoint.mid(1) : mountPoint);
+}
 
 TfrmPrepareUSBDisk::TfrmPrepareUSBDisk(QWidget *parent, TProcessOutputExt &processOutput, TStates &scenes,
                                        TPUDChangeSceneNotifyEvent changeScene, TPUDProcessDMXNotifyEvent processDMX,
@@ -79,7 +113,7 @@ TfrmPrepareUSBDisk::TfrmPrepareUSBDisk(QWidget *parent, TProcessOutputExt &proce
 
 void TfrmPrepareUSBDisk::createControls() {
   auto *root = new QVBoxLayout(this);
-  root->addWidget(pudLabel(this, "lbHelp1", lPrepareUSBDiskHelp1));
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp1", lPrepareUSBDiskHelp1));
   auto *models = new QGridLayout;
   auto *modelGroup = new QButtonGroup(this);
   for (int i = 0; i < PREPARE_USB_MODEL_COUNT; ++i) {
@@ -96,10 +130,10 @@ void TfrmPrepareUSBDisk::createControls() {
   }
   Models[0]->setChecked(true);
   root->addLayout(models);
-  lbPgmSupportCount = pudLabel(this, "lbPgmSupportCount", QString());
+  lbPgmSupportCount = NewPrepareUSBLabel(this, "lbPgmSupportCount", QString());
   root->addWidget(lbPgmSupportCount);
 
-  root->addWidget(pudLabel(this, "lbHelp2", lPrepareUSBDiskHelp2));
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp2", lPrepareUSBDiskHelp2));
   auto *uni = new QHBoxLayout;
   for (int k = 0; k < PREPARE_USB_UNIVERSE_COUNT; ++k) {
     auto *e = new QSpinBox(this);
@@ -114,7 +148,7 @@ void TfrmPrepareUSBDisk::createControls() {
   uni->addStretch();
   root->addLayout(uni);
 
-  root->addWidget(pudLabel(this, "lbHelp3", lPrepareUSBDiskHelp3));
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp3", lPrepareUSBDiskHelp3));
   auto *middle = new QHBoxLayout;
   auto *left = new QVBoxLayout;
   rbShowAll = new QRadioButton(lPrepareUSBDiskPrepareShowAllScenes, this);
@@ -134,12 +168,12 @@ void TfrmPrepareUSBDisk::createControls() {
   middle->addLayout(left);
 
   auto *buttons = new QVBoxLayout;
-  btAdd = pudButton(this, "btAdd", lAdd);
-  btAddAll = pudButton(this, "btAddAll", lAddAll);
-  btRemove = pudButton(this, "btRemove", lRemove);
-  btRemoveAll = pudButton(this, "btRemoveAll", lRemoveAll);
-  btUp = pudButton(this, "btUp", lUp);
-  btDown = pudButton(this, "btDown", lDown);
+  btAdd = NewPrepareUSBButton(this, "btAdd", lAdd);
+  btAddAll = NewPrepareUSBButton(this, "btAddAll", lAddAll);
+  btRemove = NewPrepareUSBButton(this, "btRemove", lRemove);
+  btRemoveAll = NewPrepareUSBButton(this, "btRemoveAll", lRemoveAll);
+  btUp = NewPrepareUSBButton(this, "btUp", lUp);
+  btDown = NewPrepareUSBButton(this, "btDown", lDown);
   for (QPushButton *b : {btAdd, btAddAll, btRemove, btRemoveAll, btUp, btDown}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
@@ -150,7 +184,7 @@ void TfrmPrepareUSBDisk::createControls() {
   connect(btRemoveAll, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btRemoveAllClick);
   connect(btUp, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btUpClick);
   connect(btDown, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btDownClick);
-  buttons->addWidget(pudLabel(this, "lbHelp4", lPrepareUSBDiskHelp4));
+  buttons->addWidget(NewPrepareUSBLabel(this, "lbHelp4", lPrepareUSBDiskHelp4));
   edLength = new QSpinBox(this);
   edLength->setObjectName(QStringLiteral("edLength"));
   cbLengthType = new QComboBox(this);
@@ -172,18 +206,18 @@ void TfrmPrepareUSBDisk::createControls() {
   middle->addWidget(gScenes, 1);
   root->addLayout(middle, 1);
 
-  lbDiskSize = pudLabel(this, "lbDiskSize", QString());
+  lbDiskSize = NewPrepareUSBLabel(this, "lbDiskSize", QString());
   root->addWidget(lbDiskSize);
   // The players play one frame per 40 ms whatever the desk ran at.
-  lbFrameRate = pudLabel(this, "lbFrameRate", QString());
+  lbFrameRate = NewPrepareUSBFrameRateNote(this);
   root->addWidget(lbFrameRate);
 
-  root->addWidget(pudLabel(this, "lbHelp5", lPrepareUSBDiskHelp5));
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp5", lPrepareUSBDiskHelp5));
   auto *drive = new QHBoxLayout;
   cbUSB = new QComboBox(this);
   cbUSB->setObjectName(QStringLiteral("cbUSB"));
   cbUSB->setMinimumWidth(300);
-  btRefreshUSB = pudButton(this, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
+  btRefreshUSB = NewPrepareUSBButton(this, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
   btRefreshUSB->setAutoDefault(false);
   connect(btRefreshUSB, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btRefreshUSBClick);
   drive->addWidget(cbUSB, 1);
@@ -192,9 +226,9 @@ void TfrmPrepareUSBDisk::createControls() {
 
   auto *bottom = new QHBoxLayout;
   bottom->addStretch();
-  btPrepare = pudButton(this, "btPrepare", lPrepareUSBDiskPrepare);
+  btPrepare = NewPrepareUSBButton(this, "btPrepare", lPrepareUSBDiskPrepare);
   btPrepare->setDefault(true);
-  btCancel = pudButton(this, "btCancel", lCancel);
+  btCancel = NewPrepareUSBButton(this, "btCancel", lCancel);
   btCancel->setAutoDefault(false);
   connect(btPrepare, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btPrepareClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -207,11 +241,6 @@ void TfrmPrepareUSBDisk::createControls() {
   edLength->setValue(1);
   connect(cbLengthType, &QComboBox::currentIndexChanged, this, &TfrmPrepareUSBDisk::lengthTypeChanged);
   connect(edLength, &QSpinBox::valueChanged, this, &TfrmPrepareUSBDisk::lengthChanged);
-  if (CLOCK_TIME.load() != 40)
-    lbFrameRate->setText(QStringLiteral("The desk runs at %1 ms per cycle; the players play every frame in 40 ms, "
-                                        "so effects play at another speed on the drive.")
-                             .arg(CLOCK_TIME.load()));
-  lbFrameRate->setVisible(CLOCK_TIME.load() != 40);
 }
 
 void TfrmPrepareUSBDisk::done(int result) {
@@ -458,19 +487,7 @@ void TfrmPrepareUSBDisk::lengthChanged() {
 void TfrmPrepareUSBDisk::btRefreshUSBClick() {
   if (!cbUSB)
     return;
-  const std::vector<TUSBDrive> drives = GetComputerDrives();
-  cbUSB->clear();
-  if (!drives.empty()) {
-    cbUSB->setEditable(false);
-    for (const TUSBDrive &d : drives)
-      cbUSB->addItem(d.Caption(), d.MountPoint);
-    cbUSB->setCurrentIndex(0);
-    cbUSB->setEnabled(true);
-  } else {
-    cbUSB->setEditable(true);
-    cbUSB->setEditText(lPrepareUSBDiskNoDisk);
-    cbUSB->setEnabled(false);
-  }
+  FillUSBDrivePicker(cbUSB);
   refreshSize();
 }
 
@@ -487,9 +504,8 @@ void TfrmPrepareUSBDisk::setControlsEnabled(bool on) {
 void TfrmPrepareUSBDisk::btPrepareClick() {
   if (FBusy || !cbUSB->isEnabled() || FPrepareUSBDisk.GetTotalTime() <= 0)
     return;
-  const QString mountPoint = cbUSB->currentData().toString();
-  const QString root = QDir(USBDiskRoot()).filePath(mountPoint.startsWith(QLatin1Char('/')) ? mountPoint.mid(1) : mountPoint);
-  if (!ValidFileSystem(mountPoint) && !fQuestion(lFATWarning))
+  const QString root = PickedUSBDriveFolder(cbUSB);
+  if (!ValidFileSystem(cbUSB->currentData().toString()) && !fQuestion(lFATWarning))
     return;
   const QString destination = FPath.isEmpty() ? root : QDir(root).filePath(FPath);
   if (!FPath.isEmpty() && QFileInfo(destination).exists()) {

@@ -23,6 +23,18 @@ class TProcessOutputExt;
 class TStates;
 class TState;
 
+// What both export dialogs share: the drive picker, the folder of the picked drive, their
+// labels and buttons and the note on the players' frame rate.
+// Fills the picker with the drives found: a pick-only list with the first one chosen, or a
+// disabled box showing "Not found".
+void FillUSBDrivePicker(QComboBox *cbUSB);
+// The folder the picked drive's files are in (below the drive helper's root).
+QString PickedUSBDriveFolder(const QComboBox *cbUSB);
+QLabel *NewPrepareUSBLabel(QWidget *parent, const char *name, const QString &text);
+QPushButton *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text);
+// Shown only at an output period other than the players' 40 ms.
+QLabel *NewPrepareUSBFrameRateNote(QWidget *parent);
+
 using TPUDChangeSceneNotifyEvent = std::function<void(int32_t page, int32_t index)>;
 using TPUDProcessDMXNotifyEvent = std::function<void()>;
 

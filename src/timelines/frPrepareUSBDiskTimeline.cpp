@@ -6,6 +6,7 @@
 #include "platform/USBDiskHelper.h"
 #include "scenes/classState.h"
 #include "timelines/PrepareUSBDiskExport.h"
+#include "timelines/frPrepareUSBDisk.h"
 #include "timelines/Timeline.h"
 #include "timelines/TimelineController.h"
 #include "timelines/TimelineList.h"
@@ -33,20 +34,6 @@
 #include <memory>
 
 namespace {
-
-QLabel *pudtLabel(QWidget *parent, const char *name, const QString &text) {
-  auto *l = new QLabel(text, parent);
-  l->setObjectName(QLatin1String(name));
-  l->setWordWrap(true);
-  return l;
-}
-
-QPushButton *pudtButton(QWidget *parent, const char *name, const QString &text) {
-  auto *b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 // "hh:nn:ss:zzz" of a number of frames at the desk's frame rate.
 QString timelineLengthText(int64_t frames) {
@@ -100,7 +87,7 @@ TfrmPrepareUSBDiskTimeline::TfrmPrepareUSBDiskTimeline(QWidget *parent, TProcess
 
 void TfrmPrepareUSBDiskTimeline::createControls() {
   auto *root = new QVBoxLayout(this);
-  lbHelp1 = pudtLabel(this, "lbHelp1", lPrepareUSBDiskTimelineHelp1);
+  lbHelp1 = NewPrepareUSBLabel(this, "lbHelp1", lPrepareUSBDiskTimelineHelp1);
   root->addWidget(lbHelp1);
   lstInterfaces = new QTreeWidget(this);
   lstInterfaces->setObjectName(QStringLiteral("lstInterfaces"));
@@ -121,7 +108,7 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   q7z->addStretch();
   root->addLayout(q7z);
 
-  root->addWidget(pudtLabel(this, "lbHelp2", lPrepareUSBDiskTimelineHelp2));
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp2", lPrepareUSBDiskTimelineHelp2));
   auto *lists = new QHBoxLayout;
   lst = new QListWidget(this);
   lst->setObjectName(QStringLiteral("lst"));
@@ -132,21 +119,16 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   root->addLayout(lists, 1);
   connect(lst, &QListWidget::itemClicked, this, [this] { FillTimelines(); });
   connect(lst, &QListWidget::currentRowChanged, this, [this] { FillTimelines(); });
-  lbTimelinesCount = pudtLabel(this, "lbTimelinesCount", QString());
+  lbTimelinesCount = NewPrepareUSBLabel(this, "lbTimelinesCount", QString());
   root->addWidget(lbTimelinesCount);
 
-  root->addWidget(pudtLabel(this, "lbHelp3", lPrepareUSBDiskTimelineHelp3));
-  lbTotalTime = pudtLabel(this, "lbTotalTime", QString());
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp3", lPrepareUSBDiskTimelineHelp3));
+  lbTotalTime = NewPrepareUSBLabel(this, "lbTotalTime", QString());
   root->addWidget(lbTotalTime);
-  lbFrameRate = pudtLabel(this, "lbFrameRate", QString());
-  if (CLOCK_TIME.load() != 40)
-    lbFrameRate->setText(QStringLiteral("The desk runs at %1 ms per cycle; the players play every frame in 40 ms, "
-                                        "so effects play at another speed on the drive.")
-                             .arg(CLOCK_TIME.load()));
-  lbFrameRate->setVisible(CLOCK_TIME.load() != 40);
+  lbFrameRate = NewPrepareUSBFrameRateNote(this);
   root->addWidget(lbFrameRate);
 
-  lbHelp4 = pudtLabel(this, "lbHelp4", lPrepareUSBDiskTimelineHelp4);
+  lbHelp4 = NewPrepareUSBLabel(this, "lbHelp4", lPrepareUSBDiskTimelineHelp4);
   root->addWidget(lbHelp4);
   FReelrunnerOnly << lbHelp4;
   auto *loops = new QGridLayout;
@@ -161,10 +143,10 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   }
   root->addLayout(loops);
   auto *stopped = new QHBoxLayout;
-  lbStoppedScene = pudtLabel(this, "lbStoppedScene", QString());
-  btChangeStoppedScene = pudtButton(this, "btChangeStoppedScene", lPrepareTimelineChange);
+  lbStoppedScene = NewPrepareUSBLabel(this, "lbStoppedScene", QString());
+  btChangeStoppedScene = NewPrepareUSBButton(this, "btChangeStoppedScene", lPrepareTimelineChange);
   connect(btChangeStoppedScene, &QPushButton::clicked, this, &TfrmPrepareUSBDiskTimeline::btChangeStoppedSceneClick);
-  lbStoppedSceneLoop = pudtLabel(this, "lbStoppedSceneLoop", lPrepareUSBDiskTimelineStoppedSceneLoop);
+  lbStoppedSceneLoop = NewPrepareUSBLabel(this, "lbStoppedSceneLoop", lPrepareUSBDiskTimelineStoppedSceneLoop);
   edStoppedSceneLoop = new QSpinBox(this);
   edStoppedSceneLoop->setObjectName(QStringLiteral("edStoppedSceneLoop"));
   edStoppedSceneLoop->setRange(1, 60);
@@ -178,21 +160,21 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   ckPreview->setObjectName(QStringLiteral("ckPreview"));
   root->addWidget(ckPreview);
 
-  root->addWidget(pudtLabel(this, "lbHelp5", lPrepareUSBDiskTimelineHelp5));
+  root->addWidget(NewPrepareUSBLabel(this, "lbHelp5", lPrepareUSBDiskTimelineHelp5));
   auto *drive = new QHBoxLayout;
   cbUSB = new QComboBox(this);
   cbUSB->setObjectName(QStringLiteral("cbUSB"));
   cbUSB->setMinimumWidth(300);
-  btRefreshUSB = pudtButton(this, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
+  btRefreshUSB = NewPrepareUSBButton(this, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
   connect(btRefreshUSB, &QPushButton::clicked, this, &TfrmPrepareUSBDiskTimeline::btRefreshUSBClick);
   drive->addWidget(cbUSB, 1);
   drive->addWidget(btRefreshUSB);
   root->addLayout(drive);
   auto *bottom = new QHBoxLayout;
   bottom->addStretch();
-  btPrepare = pudtButton(this, "btPrepare", lPrepareUSBDiskPrepare);
+  btPrepare = NewPrepareUSBButton(this, "btPrepare", lPrepareUSBDiskPrepare);
   btPrepare->setDefault(true);
-  btCancel = pudtButton(this, "btCancel", lCancel);
+  btCancel = NewPrepareUSBButton(this, "btCancel", lCancel);
   connect(btPrepare, &QPushButton::clicked, this, &TfrmPrepareUSBDiskTimeline::btPrepareClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   bottom->addWidget(btPrepare);
@@ -289,19 +271,7 @@ void TfrmPrepareUSBDiskTimeline::btChangeStoppedSceneClick() {
 }
 
 void TfrmPrepareUSBDiskTimeline::btRefreshUSBClick() {
-  const std::vector<TUSBDrive> drives = GetComputerDrives();
-  cbUSB->clear();
-  if (!drives.empty()) {
-    cbUSB->setEditable(false);
-    for (const TUSBDrive &d : drives)
-      cbUSB->addItem(d.Caption(), d.MountPoint);
-    cbUSB->setCurrentIndex(0);
-    cbUSB->setEnabled(true);
-  } else {
-    cbUSB->setEditable(true);
-    cbUSB->setEditText(lPrepareUSBDiskNoDisk);
-    cbUSB->setEnabled(false);
-  }
+  FillUSBDrivePicker(cbUSB);
   refreshPrepare();
 }
 
@@ -331,8 +301,7 @@ void TfrmPrepareUSBDiskTimeline::btPrepareClick() {
   s.Q7zUniverse3 = edUniverseQ7z[3]->value();
   s.StoppedSceneLoop = edStoppedSceneLoop->value();
 
-  const QString mountPoint = cbUSB->currentData().toString();
-  const QString root = QDir(USBDiskRoot()).filePath(mountPoint.startsWith(QLatin1Char('/')) ? mountPoint.mid(1) : mountPoint);
+  const QString root = PickedUSBDriveFolder(cbUSB);
   const QString folder = FPrepareFor == ptRaspberryPlayer ? QStringLiteral("kvtimeline") : QStringLiteral("KORVANE");
   const QString destination = QDir(root).filePath(folder);
   if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) {

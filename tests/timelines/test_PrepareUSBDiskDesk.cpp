@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QListWidget>
 #include <QPushButton>
@@ -279,6 +280,60 @@ TEST(PrepareUSBDiskDesk, TimelineExportsAreRefusedWithTheirReasons) {
   main.InterfacesInfo->SetSimpleMode(false);
   EXPECT_EQ(messages.messages, (QStringList{lPrepareUSBDiskTimelineNoTimelineError, lPrepareUSBDiskTimelineNoTimelineError,
                                             lPrepareUSBDiskTimelineSimpleModeError}));
+}
+
+// Scenes whose one extra function executes scenes A and B for 3 and 4 cycles: 21 of them, one
+// more than the Juno Quad holds.
+QString ShowWithExecuteScenes(int count) {
+  QString states;
+  for (int i = 0; i < count; ++i)
+    states += QStringLiteral(
+                  R"(<state name="Run %1" stageIndex="%2" stateIndex="%3"><valuesManualDeviceKeyValueList><values>)"
+                  R"(<item deviceName="Dim_1" paramId="11" active="1" value="10"/></values>)"
+                  R"(</valuesManualDeviceKeyValueList><extraFunctions columnCount="1" rowCount="1"><pages>)"
+                  R"(<page name="Page 1" onlyOne="false"/></pages><extraFunction functionType="2" name="Run">)"
+                  R"(<extraFunctionExecuteScene dimmer="100" fadeTime="0" loop="false"><sceneList>)"
+                  R"(<sceneListItem pageIndex="9" sceneIndex="0" time="3"/><sceneListItem pageIndex="9" )"
+                  R"(sceneIndex="1" time="4"/></sceneList></extraFunctionExecuteScene></extraFunction>)"
+                  R"(</extraFunctions></state>)")
+                  .arg(i)
+                  .arg(i / 16)
+                  .arg(i % 16);
+  return QStringLiteral(R"(<devices><device name="Dim_1" StartChannel="1" ChannelCount="1" DimmerAvailable="True" )"
+                        R"(DimmerChannel="1"/></devices><states>)") +
+         states + QStringLiteral("</states>");
+}
+
+TEST(PrepareUSBDiskDesk, ExecuteSceneScenesFillTheProgramsWithTheirOwnTimesUpToThePlayersCapacity) {
+  TFakeUSBTree drive;
+  drive.AddUSBStick("/media/op/STICK", "vfat");
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithExecuteScenes(21));
+  TfrmMain &main = desk.Main();
+  TScopedMessageCapture messages(true);
+  int listed = 0, rows = 0;
+  bool onlyExec = false;
+  int32_t added = -1;
+  whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
+    listed = d->lst->count();
+    onlyExec = d->rbShowOnlyExecScene->isChecked();
+    rows = d->gScenes->rowCount();
+    // Another scene added into the first program's next cell takes its own time too.
+    d->gScenes->setCurrentCell(0, 2);
+    d->lst->setCurrentRow(1);
+    QTest::mouseClick(d->btAdd, Qt::LeftButton);
+    added = main.PrepareUSBDisk->Items(0)->Count() > 1 ? main.PrepareUSBDisk->Items(0)->Items(1)->StopTime : -1;
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
+  EXPECT_EQ(listed, 21);
+  EXPECT_TRUE(onlyExec);
+  // Add all stopped at the Juno Quad's 20 programs and said so.
+  ASSERT_EQ(main.PrepareUSBDisk->Count(), 20);
+  EXPECT_EQ(rows, 20);
+  EXPECT_EQ(main.PrepareUSBDisk->Items(0)->Items(0)->StopTime, 7);
+  EXPECT_EQ(added, 7);
+  EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Juno Quad supports up to 20 scenes")});
 }
 
 } // namespace
