@@ -29,7 +29,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -264,8 +269,49 @@ TEST(PrepareUSBDiskDesk, TimelineExportWritesTheFramesTheTimelinePlays) {
   QFile stopped(dest + QStringLiteral("/0.dat"));
   ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
   EXPECT_EQ(static_cast<uint8_t>(stopped.readAll()[1500 * 2048]), 30);
+  // "file" reads the configuration as CR LF text.
+  QProcess fileTool;
+  fileTool.start(QStringLiteral("file"), {dest + QStringLiteral("/config")});
+  if (fileTool.waitForFinished(20000) && fileTool.exitCode() == 0) {
+    EXPECT_TRUE(fileTool.readAllStandardOutput().contains("CRLF line terminators"));
+  }
   desk.Tick(2);
   EXPECT_GT(desk.Pool().Count(), sentBefore);
+
+  // Again, answering "No" to the overwrite question: the drive and the "Program" button stay.
+  auto *program = main.findChild<QAbstractButton *>(QStringLiteral("btPreview"));
+  ASSERT_NE(program, nullptr);
+  const bool programDown = program->isChecked();
+  const QDateTime written = QFileInfo(dest + QStringLiteral("/1.dat")).lastModified();
+  messages.answer = false;
+  messages.questions.clear();
+  whenShown<TfrmPrepareUSBDiskTimeline>([&](TfrmPrepareUSBDiskTimeline *d) {
+    d->ckPreview->setChecked(!programDown);
+    QTest::mouseClick(d->btPrepare, Qt::LeftButton);
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDiskTimeline"))->trigger();
+  EXPECT_EQ(messages.questions, QStringList{FillPlaceholders(lPrepareUSBDiskOverwrite, dest)});
+  EXPECT_EQ(program->isChecked(), programDown);
+  EXPECT_EQ(QFileInfo(dest + QStringLiteral("/1.dat")).lastModified(), written);
+  EXPECT_EQ(QFileInfo(dest + QStringLiteral("/1.dat")).size(), 50 * 4 * 512);
+}
+
+// A stick the players cannot read (NTFS) is questioned first; "No" writes nothing.
+TEST(PrepareUSBDiskDesk, ANonFATDriveIsQuestionedAndNoWritesNothing) {
+  TFakeUSBTree drive;
+  drive.AddUSBStick("/media/op/BIG", "ntfs3");
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithUSBPrograms());
+  TScopedMessageCapture messages(false);
+  whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
+    QTest::mouseClick(d->btPrepare, Qt::LeftButton);
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  desk.Main().findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
+  EXPECT_EQ(messages.questions, QStringList{lFATWarning});
+  EXPECT_TRUE(
+      QDir(drive.Folder(QStringLiteral("/media/op/BIG"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST(PrepareUSBDiskDesk, TimelineExportsAreRefusedWithTheirReasons) {
