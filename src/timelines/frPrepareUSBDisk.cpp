@@ -63,6 +63,29 @@ QLabel *NewPrepareUSBFrameRateNote(QWidget *parent) {
   return note;
 }
 
+TPrepareUSBDestination AddPrepareUSBDestination(QDialog *dialog, QBoxLayout *root, const QString &help) {
+  root->addWidget(NewPrepareUSBLabel(dialog, "lbHelp5", help));
+  auto *drive = new QHBoxLayout;
+  TPrepareUSBDestination d{};
+  d.cbUSB = new QComboBox(dialog);
+  d.cbUSB->setObjectName(QStringLiteral("cbUSB"));
+  d.cbUSB->setMinimumWidth(300);
+  d.btRefreshUSB = NewPrepareUSBButton(dialog, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
+  drive->addWidget(d.cbUSB, 1);
+  drive->addWidget(d.btRefreshUSB);
+  root->addLayout(drive);
+  auto *bottom = new QHBoxLayout;
+  bottom->addStretch();
+  d.btPrepare = NewPrepareUSBButton(dialog, "btPrepare", lPrepareUSBDiskPrepare);
+  d.btPrepare->setDefault(true);
+  d.btCancel = NewPrepareUSBButton(dialog, "btCancel", lCancel);
+  QObject::connect(d.btCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  bottom->addWidget(d.btPrepare);
+  bottom->addWidget(d.btCancel);
+  root->addLayout(bottom);
+  return d;
+}
+
 void FillUSBDrivePicker(QComboBox *cbUSB) {
   const std::vector<TUSBDrive> drives = GetComputerDrives();
   cbUSB->clear();
@@ -212,29 +235,13 @@ void TfrmPrepareUSBDisk::createControls() {
   lbFrameRate = NewPrepareUSBFrameRateNote(this);
   root->addWidget(lbFrameRate);
 
-  root->addWidget(NewPrepareUSBLabel(this, "lbHelp5", lPrepareUSBDiskHelp5));
-  auto *drive = new QHBoxLayout;
-  cbUSB = new QComboBox(this);
-  cbUSB->setObjectName(QStringLiteral("cbUSB"));
-  cbUSB->setMinimumWidth(300);
-  btRefreshUSB = NewPrepareUSBButton(this, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
-  btRefreshUSB->setAutoDefault(false);
+  const TPrepareUSBDestination destination = AddPrepareUSBDestination(this, root, lPrepareUSBDiskHelp5);
+  cbUSB = destination.cbUSB;
+  btRefreshUSB = destination.btRefreshUSB;
+  btPrepare = destination.btPrepare;
+  btCancel = destination.btCancel;
   connect(btRefreshUSB, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btRefreshUSBClick);
-  drive->addWidget(cbUSB, 1);
-  drive->addWidget(btRefreshUSB);
-  root->addLayout(drive);
-
-  auto *bottom = new QHBoxLayout;
-  bottom->addStretch();
-  btPrepare = NewPrepareUSBButton(this, "btPrepare", lPrepareUSBDiskPrepare);
-  btPrepare->setDefault(true);
-  btCancel = NewPrepareUSBButton(this, "btCancel", lCancel);
-  btCancel->setAutoDefault(false);
   connect(btPrepare, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btPrepareClick);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  bottom->addWidget(btPrepare);
-  bottom->addWidget(btCancel);
-  root->addLayout(bottom);
 
   cbLengthType->setCurrentIndex(PUD_SECONDS_UNIT);
   lengthTypeChanged();

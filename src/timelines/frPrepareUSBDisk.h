@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -34,6 +35,13 @@ QLabel *NewPrepareUSBLabel(QWidget *parent, const char *name, const QString &tex
 QPushButton *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text);
 // Shown only at an output period other than the players' 40 ms.
 QLabel *NewPrepareUSBFrameRateNote(QWidget *parent);
+// The destination rows at the foot of an export dialog: the help label, the drive picker with
+// "Update", then "Make" (the default button) and "Cancel" (which rejects the dialog).
+struct TPrepareUSBDestination {
+  QComboBox *cbUSB;
+  QPushButton *btRefreshUSB, *btPrepare, *btCancel;
+};
+TPrepareUSBDestination AddPrepareUSBDestination(QDialog *dialog, QBoxLayout *root, const QString &help);
 
 using TPUDChangeSceneNotifyEvent = std::function<void(int32_t page, int32_t index)>;
 using TPUDProcessDMXNotifyEvent = std::function<void()>;

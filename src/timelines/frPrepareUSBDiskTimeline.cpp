@@ -160,26 +160,13 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   ckPreview->setObjectName(QStringLiteral("ckPreview"));
   root->addWidget(ckPreview);
 
-  root->addWidget(NewPrepareUSBLabel(this, "lbHelp5", lPrepareUSBDiskTimelineHelp5));
-  auto *drive = new QHBoxLayout;
-  cbUSB = new QComboBox(this);
-  cbUSB->setObjectName(QStringLiteral("cbUSB"));
-  cbUSB->setMinimumWidth(300);
-  btRefreshUSB = NewPrepareUSBButton(this, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
+  const TPrepareUSBDestination destination = AddPrepareUSBDestination(this, root, lPrepareUSBDiskTimelineHelp5);
+  cbUSB = destination.cbUSB;
+  btRefreshUSB = destination.btRefreshUSB;
+  btPrepare = destination.btPrepare;
+  btCancel = destination.btCancel;
   connect(btRefreshUSB, &QPushButton::clicked, this, &TfrmPrepareUSBDiskTimeline::btRefreshUSBClick);
-  drive->addWidget(cbUSB, 1);
-  drive->addWidget(btRefreshUSB);
-  root->addLayout(drive);
-  auto *bottom = new QHBoxLayout;
-  bottom->addStretch();
-  btPrepare = NewPrepareUSBButton(this, "btPrepare", lPrepareUSBDiskPrepare);
-  btPrepare->setDefault(true);
-  btCancel = NewPrepareUSBButton(this, "btCancel", lCancel);
   connect(btPrepare, &QPushButton::clicked, this, &TfrmPrepareUSBDiskTimeline::btPrepareClick);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  bottom->addWidget(btPrepare);
-  bottom->addWidget(btCancel);
-  root->addLayout(bottom);
   SetPrepareFor(ptRaspberryPlayer);
 }
 
