@@ -10,6 +10,8 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
+#include "engine/ShowFile.h"
+#include "model/XMLUtil.h"
 #include "extrafunctions/frCues.h"
 #include "mainwindow/MainControlFacade.h"
 #include "platform/MessageHooks.h"
@@ -105,6 +107,14 @@ void TfrmMain::ProcessExportCycle() {
 }
 
 namespace {
+// The section as the show file would write it: an export that changed it leaves the show
+// modified, so that closing the desk asks before the programs are lost.
+template <class TSettings> QByteArray usbExportSectionText(const TSettings &settings) {
+  TXMLDocument doc = GetNewXMLDocument();
+  settings.getXML(doc->append_child("show"));
+  return KorvaneXMLText(doc);
+}
+
 bool showHasSavedScene(const TStates &scenes) {
   for (int i = 0; i < scenes.Count(); ++i) {
     const TState *s = scenes.Get(i);
@@ -122,11 +132,16 @@ void TfrmMain::mnuPrepareUSBDiskClick() {
     pMsg(lPrepareUSBDiskNoSceneError);
     return;
   }
-  TExportQuietState quiet(*this);
-  TfrmPrepareUSBDisk dialog(
-      this, POMasterOutput, *wStates, [this](int32_t page, int32_t index) { OnChangeScene(page, index); },
-      [this] { ProcessExportCycle(); }, *PrepareUSBDisk);
-  dialog.exec();
+  const QByteArray before = usbExportSectionText(*PrepareUSBDisk);
+  {
+    TExportQuietState quiet(*this);
+    TfrmPrepareUSBDisk dialog(
+        this, POMasterOutput, *wStates, [this](int32_t page, int32_t index) { OnChangeScene(page, index); },
+        [this] { ProcessExportCycle(); }, *PrepareUSBDisk);
+    dialog.exec();
+  }
+  if (ShowFile && usbExportSectionText(*PrepareUSBDisk) != before)
+    ShowFile->Modified = true;
 }
 
 void TfrmMain::TExportQuietState::RunTimelineExport(TfrmMain &main, TPrepareTimelineType target) {
@@ -149,15 +164,20 @@ void TfrmMain::TExportQuietState::RunTimelineExport(TfrmMain &main, TPrepareTime
     pMsg(lPrepareUSBDiskTimelineNoInterfacesError);
     return;
   }
-  TExportQuietState quiet(main);
-  TfrmPrepareUSBDiskTimeline dialog(
-      &main, POMasterOutput, *main.wStates,
-      [&main](int32_t page, int32_t index, bool flag) { main.ChangeState(page, index, flag); },
-      [&main] { main.ProcessExportCycle(); }, *main.PrepareUSBDiskTimeline, player, *main.InterfacesInfo,
-      main.findChild<QAbstractButton *>(QStringLiteral("btPreview")));
-  dialog.SetChooseScene([&main]() -> const TState * { return main.sceneChooser().Choose(); });
-  dialog.SetPrepareFor(target);
-  dialog.exec();
+  const QByteArray before = usbExportSectionText(*main.PrepareUSBDiskTimeline);
+  {
+    TExportQuietState quiet(main);
+    TfrmPrepareUSBDiskTimeline dialog(
+        &main, POMasterOutput, *main.wStates,
+        [&main](int32_t page, int32_t index, bool flag) { main.ChangeState(page, index, flag); },
+        [&main] { main.ProcessExportCycle(); }, *main.PrepareUSBDiskTimeline, player, *main.InterfacesInfo,
+        main.findChild<QAbstractButton *>(QStringLiteral("btPreview")));
+    dialog.SetChooseScene([&main]() -> const TState * { return main.sceneChooser().Choose(); });
+    dialog.SetPrepareFor(target);
+    dialog.exec();
+  }
+  if (main.ShowFile && usbExportSectionText(*main.PrepareUSBDiskTimeline) != before)
+    main.ShowFile->Modified = true;
 }
 
 void TfrmMain::mnuPrepareUSBDiskTimelineClick() { TExportQuietState::RunTimelineExport(*this, ptRaspberryPlayer); }

@@ -356,6 +356,7 @@ TEST(PrepareUSBDiskDesk, ExecuteSceneScenesFillTheProgramsWithTheirOwnTimesUpToT
   TDeskHarness desk;
   desk.OpenShowXml(ShowWithExecuteScenes(21));
   TfrmMain &main = desk.Main();
+  main.ShowFile->Modified = false;
   TScopedMessageCapture messages(true);
   int listed = 0, rows = 0;
   bool onlyExec = false;
@@ -380,6 +381,8 @@ TEST(PrepareUSBDiskDesk, ExecuteSceneScenesFillTheProgramsWithTheirOwnTimesUpToT
   EXPECT_EQ(main.PrepareUSBDisk->Items(0)->Items(0)->StopTime, 7);
   EXPECT_EQ(added, 7);
   EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Juno Quad supports up to 20 scenes")});
+  // The programs are part of the show: closing the desk now asks before they are lost.
+  EXPECT_TRUE(main.ShowFile->Modified);
 }
 
 } // namespace
