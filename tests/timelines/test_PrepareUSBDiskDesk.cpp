@@ -385,4 +385,33 @@ TEST(PrepareUSBDiskDesk, ExecuteSceneScenesFillTheProgramsWithTheirOwnTimesUpToT
   EXPECT_TRUE(main.ShowFile->Modified);
 }
 
+// A file the drive refuses (here a folder stands where the Juno Solo's first program goes) stops
+// the export with the write-error message; the desk comes back all the same.
+TEST(PrepareUSBDiskDesk, AFailedWriteStopsTheExportWithTheMessageAndTheDeskComesBack) {
+  TFakeUSBTree drive;
+  drive.AddUSBStick("/media/op/CARD", "vfat");
+  ASSERT_TRUE(QDir().mkpath(drive.Folder(QStringLiteral("/media/op/CARD/00"))));
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithUSBPrograms());
+  TfrmMain &main = desk.Main();
+  TDeskRemotesOpen ports(main, TestLoopback(7), TDeskRemotesOpen::UDPCommands);
+  TScopedMessageCapture messages(true);
+  bool makeEnabledAfter = false;
+  whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
+    QRadioButton *solo = d->Models[5];
+    QTest::mouseClick(solo, Qt::LeftButton, {}, QPoint(8, solo->height() / 2));
+    QTest::mouseClick(d->btPrepare, Qt::LeftButton);
+    makeEnabledAfter = d->btPrepare->isEnabled();
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
+  EXPECT_EQ(messages.errors, QStringList{lPrepareUSBDiskError});
+  EXPECT_TRUE(makeEnabledAfter);
+  EXPECT_EQ(main.PrepareUSBDisk->InterfaceId, 5);
+  EXPECT_TRUE(main.udpRemoteServer && main.udpRemoteServer->Active());
+  const size_t sent = desk.Pool().Count();
+  desk.Tick(1);
+  EXPECT_GT(desk.Pool().Count(), sent);
+}
+
 } // namespace
