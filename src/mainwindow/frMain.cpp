@@ -121,6 +121,7 @@
 #include "scenes/classSceneListConfig.h"
 #include "scenes/frSceneList.h"
 #include "ui/sSpeedButton.h"
+#include "timelines/PrepareUSBDisk.h"
 #include "timelines/TimelinesShowSection.h"
 #include "timelines/frTimeline.h"
 #include "scenes/classPlayback.h"
@@ -342,7 +343,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
-  for (const TStandInPtr *object : {&PrepareUSBDisk, &PrepareUSBDiskTimeline, &ShowModels, &MoveheadGotoPositionXYZList})
+  for (const TStandInPtr *object : {&ShowModels, &MoveheadGotoPositionXYZList})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -377,8 +378,10 @@ void TfrmMain::FormCreate() {
 
   FMacros.clear();
   note(QStringLiteral("create FMacros"));
-  PrepareUSBDisk = standIn("PrepareUSBDisk");
-  PrepareUSBDiskTimeline = standIn("PrepareUSBDiskTimeline");
+  PrepareUSBDisk = std::make_unique<TPrepareUSBDisk>();
+  note(QStringLiteral("create PrepareUSBDisk"));
+  PrepareUSBDiskTimeline = std::make_unique<TPrepareUSBDiskTimeline>();
+  note(QStringLiteral("create PrepareUSBDiskTimeline"));
   wParameterDescriptionOrder.clear();
   note(QStringLiteral("create wParameterDescriptionOrder"));
   createParameterShiftController();
@@ -959,6 +962,10 @@ void TfrmMain::FormCreate() {
   FShowSections->Attach(*ShowFile);
   FSubDimmersSection = std::make_unique<TSubDimmersShowSection>(*subDimmers);
   ShowFile->SetSectionOwner("subdimmers", FSubDimmersSection.get());
+  FPrepareUSBDiskSection = std::make_unique<TPrepareUSBDiskShowSection>(*PrepareUSBDisk);
+  ShowFile->SetSectionOwner("prepareusbdisk", FPrepareUSBDiskSection.get());
+  FPrepareUSBDiskTimelineSection = std::make_unique<TPrepareUSBDiskTimelineShowSection>(*PrepareUSBDiskTimeline);
+  ShowFile->SetSectionOwner("prepareusbdisktimeline", FPrepareUSBDiskTimelineSection.get());
   FLocationsSection = std::make_unique<T3dLocationsShowSection>(*wLocations, *Devices, wActiveLocation);
   FLocationsSection->Attach(ShowFile.get());
   // The view lets go of the location and the models before the locations are emptied.
@@ -2278,6 +2285,8 @@ void TfrmMain::freeObjects() {
     if (FShowSections)
       FShowSections->Detach(*ShowFile);
     ShowFile->SetSectionOwner("subdimmers", nullptr);
+    ShowFile->SetSectionOwner("prepareusbdisk", nullptr);
+    ShowFile->SetSectionOwner("prepareusbdisktimeline", nullptr);
     ShowFile->SetSectionOwner("locations", nullptr);
     ShowFile->SetSectionOwner("pads", nullptr);
     ShowFile->SetSectionOwner("states", nullptr);
@@ -2444,8 +2453,16 @@ void TfrmMain::freeObjects() {
     note(QStringLiteral("free subDimmers"));
   }
   FEngineDevices.reset();
-  freeStandIn(PrepareUSBDisk);
-  freeStandIn(PrepareUSBDiskTimeline);
+  FPrepareUSBDiskSection.reset();
+  FPrepareUSBDiskTimelineSection.reset();
+  if (PrepareUSBDisk) {
+    PrepareUSBDisk.reset();
+    note(QStringLiteral("free PrepareUSBDisk"));
+  }
+  if (PrepareUSBDiskTimeline) {
+    PrepareUSBDiskTimeline.reset();
+    note(QStringLiteral("free PrepareUSBDiskTimeline"));
+  }
   if (xml_config) {
     xml_config.reset();
     note(QStringLiteral("free xml_config"));

@@ -109,6 +109,10 @@ class TPadsShowSection;
 class TPadView;
 class TMainPipelineHooks;
 class TSubDimmersShowSection;
+class TPrepareUSBDisk;
+class TPrepareUSBDiskTimeline;
+class TPrepareUSBDiskShowSection;
+class TPrepareUSBDiskTimelineShowSection;
 class TDimmersUIController;
 class TfrmDMXSignal;
 class TfrmTimeline;
@@ -899,6 +903,21 @@ public:
   std::function<bool()> RunConfigDialog;
   std::function<bool()> RunSkinDialog;
   void mnuSkinClick();
+  // Interfaces menu: the USB-drive exports (frMainPrepareUSBDisk.cpp). The refusals come first;
+  // each dialog then runs inside the export's quiet state, a scope object that stops what could
+  // drive the output and restores it as it was.
+  void mnuPrepareUSBDiskClick();
+  void mnuPrepareUSBDiskTimelineClick();
+  void mnuPrepareUSBDiskTimelineQ7zClick();
+  class TExportQuietState;
+  // One complete output cycle into POMasterOutput on the user-interface thread, sending nothing:
+  // the exports' cycle while the output timer is stopped.
+  void ProcessExportCycle();
+  // The export settings the show file keeps: made before any show, living for the run.
+  std::unique_ptr<TPrepareUSBDisk> PrepareUSBDisk;
+  std::unique_ptr<TPrepareUSBDiskTimeline> PrepareUSBDiskTimeline;
+  std::unique_ptr<TPrepareUSBDiskShowSection> FPrepareUSBDiskSection;
+  std::unique_ptr<TPrepareUSBDiskTimelineShowSection> FPrepareUSBDiskTimelineSection;
   // The skin's colours into the windows that paint with them.
   void UpdateUI();
 
@@ -1048,8 +1067,7 @@ public:
 private:
 
   // Stand-ins, named after the objects they stand for, in creation order.
-  TStandInPtr PrepareUSBDisk, PrepareUSBDiskTimeline,
-      ShowModels,
+  TStandInPtr ShowModels,
       MoveheadGotoPositionXYZList;
 
 public:

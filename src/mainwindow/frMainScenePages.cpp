@@ -8,6 +8,7 @@
 #include "bindings/frInputMidiLearn.h"
 #include "bindings/SceneLearnMenu.h"
 #include "engine/ShowFile.h"
+#include "timelines/PrepareUSBDisk.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainScenes.h"
 #include "mainwindow/controls/classButtonContainer.h"
@@ -366,6 +367,10 @@ void TfrmMain::createScenePageControls() {
   ownGrid(sphCues, CuesExtraFunctionController);
   ownGrid(sphCloudRemote, CloudRemoteExtraFunctionController);
   own(sphTimelines, [this](int32_t op, int32_t oi, int32_t np, int32_t ni) { TimelinesChangeScenePageIndex(op, oi, np, ni); });
+  own(sphUsbExport, [this](int32_t op, int32_t oi, int32_t np, int32_t ni) {
+    if (PrepareUSBDisk)
+      PrepareUSBDisk->ChangeScenePageIndex(op, oi, np, ni);
+  });
 
   if (TButtonContainer *grid = wButtonContainerScenes.get()) {
     grid->FOnButtonContainerMouseDown = [this](int x, int, int mx, int my, TButtonShiftState shift) {

@@ -108,13 +108,8 @@ struct TNotBuilt {
   const char *Reason;
 };
 
-constexpr const char *USB_DRIVE = "Playback USB drives cannot be prepared yet.";
-
 constexpr TNotBuilt kNotBuilt[] = {
     {"mnuGenerateTemplateScenes", "Template scenes cannot be generated yet."},
-    {"mnuPrepareUSBDisk", USB_DRIVE},
-    {"mnuPrepareUSBDiskTimeline", USB_DRIVE},
-    {"mnuPrepareUSBDiskTimelineQ7z", USB_DRIVE},
     // Pan/tilt position pads aim through the 3D location's moving-head list.
     {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},
 };
@@ -407,6 +402,9 @@ void TfrmMain::createToolbarMenus() {
   mnuReconectInterfaces->setShortcutContext(Qt::ApplicationShortcut);
   addAction(mnuReconectInterfaces);
   connect(mnuReconectInterfaces, &QAction::triggered, this, &TfrmMain::mnuReconectInterfacesClick);
+  connect(item("mnuPrepareUSBDisk"), &QAction::triggered, this, &TfrmMain::mnuPrepareUSBDiskClick);
+  connect(item("mnuPrepareUSBDiskTimeline"), &QAction::triggered, this, &TfrmMain::mnuPrepareUSBDiskTimelineClick);
+  connect(item("mnuPrepareUSBDiskTimelineQ7z"), &QAction::triggered, this, &TfrmMain::mnuPrepareUSBDiskTimelineQ7zClick);
   connect(pnlInterfaceStatus, &QAbstractButton::clicked, this, &TfrmMain::pnlInterfaceStatusClick);
 
   connect(tmrRefreshData, &QTimer::timeout, this, &TfrmMain::tmrRefreshDataTimer);

@@ -311,9 +311,6 @@ TEST(Guards, StandInsAreUnreachable) {
     std::vector<const char *> controls;
   };
   const TStandInRow inventory[] = {
-      {"PrepareUSBDisk", "playback USB drive of scene programs", {"mnuPrepareUSBDisk"}},
-      {"PrepareUSBDiskTimeline", "playback USB drive of timelines",
-       {"mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}},
       {"ShowModels", "show templates", {}},
       {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
   };

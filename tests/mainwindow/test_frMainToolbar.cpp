@@ -358,9 +358,8 @@ TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
   EXPECT_EQ(Item(m, "mnuSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
   EXPECT_EQ(Item(m, "mnuResetWindows")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
   EXPECT_EQ(Item(m, "mnuReconectarMidi")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-  for (const char *name : {"mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline",
-                           "mnuPrepareUSBDiskTimelineQ7z"})
-    EXPECT_FALSE(Item(m, name)->isEnabled()) << name;
+  for (const char *name : {"mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"})
+    EXPECT_TRUE(Item(m, name)->isEnabled()) << name << ": the USB-drive exports exist";
   EXPECT_TRUE(Item(m, "mnuScheduler")->isEnabled()) << "the scheduler window exists";
   EXPECT_TRUE(Item(m, "mnuActionMIDI")->isEnabled()) << "the MIDI binding window exists";
   EXPECT_TRUE(Item(m, "mnuActionDMX")->isEnabled()) << "the DMX input window exists";
