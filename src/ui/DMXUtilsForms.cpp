@@ -1,6 +1,7 @@
 #include "ui/DMXUtilsForms.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -159,10 +160,14 @@ void ClearMenuChilds(QMenu *menu) {
 void IsFormInMonitor(QWidget *window) {
   if (!window)
     return;
+  const QList<QRect> areas = ScreenGeometry().WorkAreas();
+  // No monitor known at this moment (one being unplugged): leave the window where it is.
+  if (areas.isEmpty())
+    return;
   const QPoint at = window->pos();
   bool horizontal = false;
   bool vertical = false;
-  for (const QRect &area : ScreenGeometry().WorkAreas()) {
+  for (const QRect &area : areas) {
     if (at.x() >= area.left() && at.x() <= area.left() + area.width() - 20)
       horizontal = true;
     if (at.y() >= area.top() && at.y() <= area.top() + area.height() - 20)
@@ -170,4 +175,21 @@ void IsFormInMonitor(QWidget *window) {
   }
   if (!horizontal || !vertical)
     window->move(horizontal ? at.x() : 0, vertical ? at.y() : 0);
+}
+
+namespace {
+class TKeepInMonitorFilter final : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::WindowActivate && watched == parent())
+      IsFormInMonitor(static_cast<QWidget *>(watched));
+    return false;
+  }
+};
+} // namespace
+
+void KeepFormInMonitor(QWidget *window) {
+  if (window)
+    window->installEventFilter(new TKeepInMonitorFilter(window));
 }

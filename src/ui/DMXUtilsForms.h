@@ -33,3 +33,5 @@ void ClearMenuChilds(QMenu *menu);
 // edge), its top edge to 0 when none holds it vertically. The two axes are judged apart, so two
 // monitors may satisfy one each.
 void IsFormInMonitor(QWidget *window);
+// Makes the window call IsFormInMonitor each time it is activated.
+void KeepFormInMonitor(QWidget *window);

@@ -14,7 +14,9 @@ const char *const kDialogRoutinesName = "dialogRoutines";
 
 class TDialogRoutinesFilter final : public QObject {
 public:
-  explicit TDialogRoutinesFilter(QWidget *window) : QObject(window) { setObjectName(QLatin1String(kDialogRoutinesName)); }
+  TDialogRoutinesFilter(QWidget *window, unsigned options) : QObject(window), FAccelerators(!(options & drNoAccelerators)) {
+    setObjectName(QLatin1String(kDialogRoutinesName));
+  }
 
   bool eventFilter(QObject *watched, QEvent *event) override {
     auto *window = qobject_cast<QWidget *>(watched);
@@ -23,13 +25,15 @@ public:
     switch (event->type()) {
     case QEvent::Show:
       UpdateListFontSizeForTouch(window);
-      PutAccelInForm(window);
+      if (FAccelerators)
+        PutAccelInForm(window);
       // A window shown active (a modal dialog) may be activated before this filter sees it.
       if (window->isActiveWindow())
         ExNavActivateForm(window);
       break;
     case QEvent::LanguageChange:
-      PutAccelInForm(window);
+      if (FAccelerators)
+        PutAccelInForm(window);
       break;
     case QEvent::WindowActivate:
       ExNavActivateForm(window);
@@ -43,14 +47,17 @@ public:
     }
     return false;
   }
+
+private:
+  bool FAccelerators;
 };
 
 } // namespace
 
-void RegisterDialogRoutines(QWidget *window) {
+void RegisterDialogRoutines(QWidget *window, unsigned options) {
   if (!window || HasDialogRoutines(window))
     return;
-  window->installEventFilter(new TDialogRoutinesFilter(window));
+  window->installEventFilter(new TDialogRoutinesFilter(window, options));
   UpdateListFontSizeForTouch(window);
 }
 

@@ -8,6 +8,10 @@
 
 class QWidget;
 
-void RegisterDialogRoutines(QWidget *window);
+// A window whose letter keys are its own commands (the scene picker chooses a scene by its key
+// letter) takes no accelerator letters.
+enum TDialogRoutineOptions : unsigned { drAll = 0, drNoAccelerators = 1 };
+
+void RegisterDialogRoutines(QWidget *window, unsigned options = drAll);
 // Whether the window was registered (tests over the windows).
 bool HasDialogRoutines(const QWidget *window);

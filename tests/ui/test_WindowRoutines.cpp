@@ -13,6 +13,7 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpeedButton.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,7 +140,7 @@ TEST(IsFormInMonitor, EachAxisComesBackOnItsOwn) {
       {"second monitor holds it", {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)}, {2500, 500}, {2500, 500}},
       // Left holds on the second monitor, top on the first: the axes are judged apart.
       {"axes on different monitors", {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 500)}, {2500, 900}, {2500, 900}},
-      {"no monitor at all", {}, {300, 300}, {0, 0}},
+      {"no monitor known", {}, {3000, 3000}, {3000, 3000}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,4 +212,14 @@ TEST(DrawColorItem, SwatchAndStrobeCaption) {
     DrawColorItem(painter, QRect(0, 0, 200, 20), QStringLiteral("Red L"), Qt::black);
   }
   EXPECT_EQ(image.pixelColor(8, 10), QColor(255, 83, 83)); // the swatch of "Red L"
+}
+
+TEST(IsFormInMonitor, OnEveryActivationOfAKeptWindow) {
+  const TFixedScreens screens(QRect(0, 0, 1920, 1080), {QRect(0, 0, 1920, 1040)});
+  QWidget window;
+  KeepFormInMonitor(&window);
+  window.move(5000, 100);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  EXPECT_EQ(window.pos(), QPoint(0, 100));
 }
