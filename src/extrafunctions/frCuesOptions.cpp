@@ -1,5 +1,6 @@
 #include "extrafunctions/frCuesOptions.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QSpinBox>
 
 TfrmCuesOptions::TfrmCuesOptions(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmCuesOptions"));
   setModal(true);
   setFixedSize(408, 192);

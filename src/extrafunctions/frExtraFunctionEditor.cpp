@@ -9,6 +9,7 @@
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -219,6 +220,7 @@ void EditExtraFunction(QWidget *parent, TExtraFunction *function, TExtraFunction
 
 TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFunctionEditorRefs &refs)
     : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmExtraFunctionEditor"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setModal(true);

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frMessageDialog.h"
 
 #include "ui/ScreenDPI.h"
@@ -12,6 +13,7 @@
 #include <QThread>
 
 TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(401, 163);

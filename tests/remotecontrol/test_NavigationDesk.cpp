@@ -1,0 +1,170 @@
+// Working the desk's dialogs from a controller: the navigation codes reach the window in front
+// through the command dispatcher, from a MIDI-style action, a DMX-input binding and the UDP
+// command port, in the real main window offscreen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <array>
+
+#include "common/DeskHarness.h"
+#include "common/DeskRemotes.h"
+#include "common/ModalDialogs.h"
+#include "bindings/classAction.h"
+#include "engine/DMXActionQueue.h"
+#include "engine/OutputCycle.h"
+#include "interfaces/ArtNetPublic.h"
+#include "mainwindow/frMain.h"
+#include "model/DMXPublicGui.h"
+#include "remote/RemoteTestUtil.h"
+#include "remote/UDPCommandServer.h"
+#include "setup/frShowSetUp.h"
+#include "ui/FormExternalNavigation.h"
+#include "ui/frInputDialog.h"
+#include "ui/frMessageDialog.h"
+#include "ui/sButton.h"
+#include "ui/sPageControl.h"
+
+namespace {
+
+// Runs a navigation code as a controller binding hands it over: into the action queue, which the
+// key timer drains into the dispatcher.
+void navDeskCode(TfrmMain &main, const char *code) {
+  const qsizetype before = main.ExternalCommandLog.size();
+  main.OnActionEvent(QLatin1String(code), 255);
+  EXPECT_TRUE(ProcessUntil([&] { return main.ExternalCommandLog.size() > before; })) << code;
+  ProcessFor(20);
+}
+
+// The value a navigation step may change, as text, for the kinds NB04 steps.
+QString navDeskState(QWidget *w) {
+  if (auto *pages = qobject_cast<QTabWidget *>(w))
+    return QString::number(pages->currentIndex());
+  if (auto *check = qobject_cast<QCheckBox *>(w))
+    return QString::number(check->isChecked());
+  if (auto *combo = qobject_cast<QComboBox *>(w))
+    return QString::number(combo->currentIndex());
+  return QString();
+}
+
+QAbstractButton *navDeskBarButton(TfrmMain &m, const char *name) { return m.findChild<QAbstractButton *>(QLatin1String(name)); }
+
+// One Art-Net input frame with a channel's level, then the drain that runs its binding.
+void navDeskDMXInput(TDeskHarness &desk, int channel, uint8_t level) {
+  std::array<uint8_t, 512> data{};
+  data[size_t(channel - 1)] = level;
+  ArtDMX_Packet packet;
+  const size_t size = BuildArtDmx(0, data.data(), 512, packet);
+  ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
+  desk.TickOutput();
+  TDMXActionQueue &queue = desk.Main().OutputCycle->wDMXActionBuffer();
+  for (int i = 0; i < 400 && !queue.IsEmpty(); ++i)
+    desk.ProcessEvents(5);
+  desk.ProcessEvents(20);
+}
+
+} // namespace
+
+TEST(NavigationDesk, NextControlAndStepInTheShowSetUpWindow) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices/>"));
+  TfrmMain &m = desk.Main();
+  m.show();
+  QApplication::setActiveWindow(&m);
+  // With the main window alone in front the codes do nothing.
+  navDeskCode(m, "NB02");
+  EXPECT_EQ(ExNavTopForm(), nullptr);
+
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    shown = true;
+    ProcessUntil([&] { return ExNavTopForm() == w; }, 3000);
+    EXPECT_EQ(ExNavTopForm(), w);
+    navDeskCode(m, "NB02");
+    QWidget *first = ExNavTopControl();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->hasFocus() || first->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(w->findChildren<THighlightShape *>().size(), 1);
+    navDeskCode(m, "NB02");
+    EXPECT_NE(ExNavTopControl(), first);
+    // On to a control NB04 steps without opening anything (pages, check box, combo box).
+    for (int i = 0; i < 60 && navDeskState(ExNavTopControl()).isEmpty(); ++i)
+      navDeskCode(m, "NB02");
+    QWidget *stepped = ExNavTopControl();
+    ASSERT_FALSE(navDeskState(stepped).isEmpty()) << "no steppable control reached";
+    const QString before = navDeskState(stepped);
+    navDeskCode(m, "NB04");
+    EXPECT_NE(navDeskState(stepped), before) << stepped->objectName().toStdString();
+    w->reject();
+  });
+  QTest::mouseClick(navDeskBarButton(m, "btShow"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ExNavTopForm(), nullptr); // closed: unregistered
+}
+
+TEST(NavigationDesk, ConfirmFromADMXInputBindingPressesOk) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<devices/><dmxinputactions name=\"nav\">"
+      "<actions channel=\"2\" data1=\"0\" data2=\"0\" midimessage=\"0\" shift=\"false\" usedata2=\"false\">"
+      "<action destinationChannel=\"0\" action=\"NB10\" inverse=\"false\" useFixedValue=\"false\" fixedValue=\"0\" "
+      "useMaxValue=\"false\" noFeedback=\"false\"/></actions></dmxinputactions>"));
+  TfrmMain &m = desk.Main();
+  ASSERT_NE(m.wpDMXActionsList->GetActionsByChannel(2), nullptr);
+  bool shown = false;
+  whenShown<TfrmInputDialog>([&](TfrmInputDialog *w) {
+    shown = true;
+    ProcessUntil([&] { return ExNavTopForm() == w; }, 3000);
+    w->findChild<QLineEdit *>()->setText(QStringLiteral("from the controller"));
+    navDeskDMXInput(desk, 2, 255);
+    if (w->isVisible()) {
+      ADD_FAILURE() << "NB10 left the input dialog open: " << m.ExternalCommandLog.join(u' ').toStdString()
+                    << " top " << (ExNavTopForm() ? ExNavTopForm()->metaObject()->className() : "none") << " front "
+                    << (GetTopWindow() ? GetTopWindow()->metaObject()->className() : "none");
+      w->reject();
+    }
+  });
+  QString value;
+  EXPECT_TRUE(InputDialogQuery(&m, QStringLiteral("Name"), QStringLiteral("Name"), value));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(value, QStringLiteral("from the controller"));
+}
+
+TEST(NavigationDesk, ConfirmOverTheUDPPortLeavesAQuestionOpen) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices/>"));
+  TfrmMain &m = desk.Main();
+  TDeskRemotesOpen ports(m, TestLoopback(7), TDeskRemotesOpen::UDPCommands);
+  ASSERT_TRUE(m.udpRemoteServer && m.udpRemoteServer->Active());
+  const uint16_t port = m.udpRemoteServer->BoundPort();
+  TLoopbackSender remote(ports.ip);
+  ASSERT_TRUE(remote.ok);
+  bool asked = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    whenShown<TfrmMessageDialog>([&](TfrmMessageDialog *question) {
+      asked = true;
+      ProcessUntil([&] { return ExNavTopForm() == question; }, 3000);
+      EXPECT_EQ(question->ButtonCount, 2);
+      const qsizetype before = m.ExternalCommandLog.size();
+      ASSERT_TRUE(remote.Send(ports.ip, port, QByteArray("mDMX:NB10:255")));
+      ProcessFor(200);
+      EXPECT_TRUE(question->isVisible()) << "a datagram answered the question";
+      // The same question is not answered when the code reaches the dispatcher either.
+      {
+        const TCommandOriginScope origin(exoUDPPort);
+        m.OnExternalCommand(QStringLiteral("NB10"), 255, 0, 0, 0);
+      }
+      EXPECT_TRUE(question->isVisible());
+      EXPECT_GE(m.ExternalCommandLog.size(), before + 1);
+      QTest::mouseClick(question->b2, Qt::LeftButton); // the operator cancels
+    });
+    QTest::mouseClick(w->btCleanShow, Qt::LeftButton);
+    w->reject();
+  });
+  QTest::mouseClick(navDeskBarButton(m, "btShow"), Qt::LeftButton);
+  EXPECT_TRUE(asked);
+}
