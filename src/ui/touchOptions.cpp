@@ -2,6 +2,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
+#include <QHeaderView>
 #include <QPointer>
 #include <QFont>
 #include <QListWidget>
@@ -78,6 +79,21 @@ void touchSetListItemHeight(QListWidget *list, int height) {
   list->doItemsLayout();
 }
 
+// Columns the window sized for the list's earlier font grow to their texts in the new one (never
+// narrower than the window made them), so that no caption or value is cut.
+void touchWidenColumns(TsListView *view) {
+  QHeaderView *header = view->header();
+  const QFontMetrics headerMetrics(header->font());
+  for (int c = 0; c < view->columnCount(); ++c) {
+    if (view->isColumnHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
+      continue;
+    int need = headerMetrics.horizontalAdvance(view->headerItem()->text(c)) + 16;
+    need = std::max(need, view->sizeHintForColumn(c));
+    if (view->columnWidth(c) < need)
+      view->setColumnWidth(c, need);
+  }
+}
+
 } // namespace
 
 int TouchListItemHeight(int fontSize, int ppi) {
@@ -98,6 +114,7 @@ void UpdateListFontSizeForTouch(QWidget *window) {
   for (QWidget *w : window->findChildren<QWidget *>()) {
     if (touchIsExactly<TsListView>(w)) {
       touchSetListFontSize(w, size);
+      touchWidenColumns(static_cast<TsListView *>(w));
     } else if (touchIsExactly<TsListBox>(w) || touchIsExactly<TsCheckListBox>(w)) {
       touchSetListFontSize(w, size);
       touchSetListItemHeight(static_cast<QListWidget *>(w), itemHeight);

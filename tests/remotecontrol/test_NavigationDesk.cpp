@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
@@ -23,11 +25,39 @@
 #include "remote/RemoteTestUtil.h"
 #include "remote/UDPCommandServer.h"
 #include "setup/frShowSetUp.h"
+#include "extrafunctions/frChooseSceneListStep.h"
+#include "extrafunctions/frCuesOptions.h"
+#include "engine/frSubDimmerEditor.h"
+#include "fixtures/frImportFixture.h"
+#include "interfaces/frAddInterfaceDialog.h"
+#include "interfaces/frHardwareSetup.h"
+#include "mainwindow/frLanguage.h"
+#include "mainwindow/frNewShowModel.h"
+#include "mainwindow/frPassword.h"
+#include "mainwindow/frSaveScene.h"
+#include "mainwindow/frSkin.h"
+#include "setup/frShowSetUpGroupNames.h"
+#include "ui/DialogRoutines.h"
 #include "ui/FormExternalNavigation.h"
+#include "ui/frChoosePage.h"
+#include "ui/frChooseStringList.h"
+#include "ui/frColorDialog.h"
 #include "ui/frInputDialog.h"
+#include "ui/frInputDialogInteger.h"
+#include "ui/frListOrganize.h"
 #include "ui/frMessageDialog.h"
+#include "ui/frSceneChoose.h"
+#include "ui/frSceneListChoose.h"
+#include "ui/frWizardGroupNamesChoose.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sCheckListBox.h"
+#include "ui/sListBox.h"
+#include "ui/sListView.h"
 #include "ui/sPageControl.h"
+#include "ui/sRadioButton.h"
+#include "ui/touchOptions.h"
 
 namespace {
 
@@ -167,4 +197,95 @@ TEST(NavigationDesk, ConfirmOverTheUDPPortLeavesAQuestionOpen) {
   });
   QTest::mouseClick(navDeskBarButton(m, "btShow"), Qt::LeftButton);
   EXPECT_TRUE(asked);
+}
+
+namespace {
+
+struct TNavDeskWindow {
+  const char *name;
+  std::function<std::unique_ptr<QWidget>()> make;
+  bool accelerators = true;
+};
+
+template <class T> TNavDeskWindow navDeskWindow(const char *name, bool accelerators = true) {
+  return {name, [] { return std::unique_ptr<QWidget>(std::make_unique<T>(nullptr)); }, accelerators};
+}
+
+// The captions PutAccelInForm marks, and whether any of them carries a letter.
+bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
+  bool marked = false;
+  anyCaption = false;
+  const auto note = [&](const QString &text) {
+    if (text.trimmed().isEmpty())
+      return;
+    anyCaption = true;
+    marked = marked || text.contains(u'&');
+  };
+  for (QObject *o : w->findChildren<QObject *>()) {
+    if (auto *b = qobject_cast<TsBitBtn *>(o))
+      note(b->text());
+    else if (auto *c = qobject_cast<TsCheckBox *>(o))
+      note(c->text());
+    else if (auto *r = qobject_cast<TsRadioButton *>(o))
+      note(r->text());
+    else if (auto *p = qobject_cast<TsPageControl *>(o))
+      for (int i = 0; i < p->count(); ++i)
+        note(p->tabText(i));
+  }
+  return marked;
+}
+
+} // namespace
+
+TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
+  TDeskHarness desk; // the program's texts, skins and settings as the running desk has them
+  const int32_t wasSize = touchListFontSize;
+  touchListFontSize = 17;
+  const TNavDeskWindow windows[] = {
+      navDeskWindow<TfrmMessageDialog>("message"),
+      navDeskWindow<TfrmInputDialog>("input"),
+      navDeskWindow<TfrmInputDialogInteger>("input integer"),
+      navDeskWindow<TfrmColorDialog>("colour"),
+      navDeskWindow<TfrmListOrganize>("list organiser"),
+      navDeskWindow<TfrmChoosePage>("page"),
+      navDeskWindow<TfrmChooseStringList>("text list"),
+      navDeskWindow<TfrmChooseSceneListStep>("scene-list step"),
+      navDeskWindow<TfrmSceneChoose>("scene", false),
+      navDeskWindow<TfrmSceneListChoose>("scene list"),
+      navDeskWindow<TfrmWizardGroupNamesChoose>("wizard groups"),
+      navDeskWindow<TfrmPassword>("password"),
+      navDeskWindow<TfrmSaveScene>("save scene"),
+      navDeskWindow<TfrmLanguage>("language"),
+      navDeskWindow<TfrmSkin>("skin"),
+      navDeskWindow<TfrmNewShowModel>("new show"),
+      navDeskWindow<TfrmHardwareSetup>("hardware set-up"),
+      navDeskWindow<TfrmAddInterfaceDialog>("add interface"),
+      navDeskWindow<TfrmSubDimmerEditor>("sub-dimmer editor"),
+      navDeskWindow<TfrmImportFixture>("import fixture"),
+      navDeskWindow<TfrmShowSetUpGroupNames>("group names"),
+      navDeskWindow<TfrmCuesOptions>("cues options"),
+  };
+  for (const TNavDeskWindow &entry : windows) {
+    SCOPED_TRACE(entry.name);
+    ExNavReset();
+    std::unique_ptr<QWidget> w = entry.make();
+    EXPECT_TRUE(HasDialogRoutines(w.get()));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ProcessUntil([&] { return ExNavTopForm() == w.get(); }, 2000);
+    EXPECT_EQ(ExNavTopForm(), w.get());
+    bool anyCaption = false;
+    const bool marked = navDeskHasAccelerator(w.get(), anyCaption);
+    if (anyCaption)
+      EXPECT_EQ(marked, entry.accelerators);
+    for (QListWidget *list : w->findChildren<QListWidget *>())
+      if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject)
+        EXPECT_EQ(list->font().pointSize(), 17) << list->objectName().toStdString();
+    for (TsListView *view : w->findChildren<TsListView *>())
+      if (view->metaObject() == &TsListView::staticMetaObject)
+        EXPECT_EQ(view->font().pointSize(), 17) << view->objectName().toStdString();
+    w->close();
+    EXPECT_EQ(ExNavPosition(), 0);
+  }
+  touchListFontSize = wasSize;
 }
