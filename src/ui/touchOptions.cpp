@@ -88,7 +88,7 @@ void touchWidenColumns(TsListView *view) {
     if (view->isColumnHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
       continue;
     int need = headerMetrics.horizontalAdvance(view->headerItem()->text(c)) + 16;
-    need = std::max(need, view->sizeHintForColumn(c));
+    need = std::max(need, static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c));
     if (view->columnWidth(c) < need)
       view->setColumnWidth(c, need);
   }
