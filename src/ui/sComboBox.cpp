@@ -35,11 +35,7 @@ void TsComboBox::DestroyOptionsForm() {
   // The pop-up may be closed from inside the click of one of its own buttons: it goes once that
   // click has returned, its panel with it.
   FOptScroll = nullptr;
-  if (QWidget *form = FOptForm.data()) {
-    FOptForm = nullptr;
-    form->hide();
-    form->deleteLater();
-  }
+  CloseTouchHelperWindow(FOptForm);
 }
 
 void TsComboBox::EnterNew() {

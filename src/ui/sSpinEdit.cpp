@@ -37,13 +37,7 @@ void TsSpinEdit::wheelEvent(QWheelEvent *event) {
 }
 
 void TsSpinEdit::DestroyOptionsForm() {
-  // The pop-up may be closed from inside the click of one of its own buttons: it goes once that
-  // click has returned.
-  if (QWidget *form = FOptForm.data()) {
-    FOptForm = nullptr;
-    form->hide();
-    form->deleteLater();
-  }
+  CloseTouchHelperWindow(FOptForm);
 }
 
 void TsSpinEdit::EnterNew() {

@@ -188,3 +188,11 @@ QToolButton *NewTouchButton(QWidget *parent, const QString &caption, int pointSi
   b->setFont(f);
   return b;
 }
+
+void CloseTouchHelperWindow(QPointer<QWidget> &window) {
+  if (QWidget *form = window.data()) {
+    window = nullptr;
+    form->hide();
+    form->deleteLater();
+  }
+}

@@ -7,6 +7,8 @@
 // User-interface thread only.
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <cstdint>
 
 class QWidget;
@@ -57,6 +59,9 @@ inline constexpr const char *TOUCH_HELPER_TITLE = "KorvaneTouchHelper";
 // from the control it serves, titled TOUCH_HELPER_TITLE and placed as a strip at the right edge
 // of the main window's monitor. Owned by the caller.
 QWidget *NewTouchHelperWindow();
+// Hides the pop-up and frees it once the event being handled has returned: the pop-up may be
+// closed from inside the click of one of its own buttons. Clears the pointer.
+void CloseTouchHelperWindow(QPointer<QWidget> &window);
 // A flat pop-up button with the font "Tahoma" at that size, which never takes the focus.
 class QToolButton;
 QToolButton *NewTouchButton(QWidget *parent, const QString &caption, int pointSize, bool bold = false);

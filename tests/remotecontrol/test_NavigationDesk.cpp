@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/DeskDMXInput.h"
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
 #include "common/ModalDialogs.h"
@@ -83,20 +84,6 @@ QString navDeskState(QWidget *w) {
 
 QAbstractButton *navDeskBarButton(TfrmMain &m, const char *name) { return m.findChild<QAbstractButton *>(QLatin1String(name)); }
 
-// One Art-Net input frame with a channel's level, then the drain that runs its binding.
-void navDeskDMXInput(TDeskHarness &desk, int channel, uint8_t level) {
-  std::array<uint8_t, 512> data{};
-  data[size_t(channel - 1)] = level;
-  ArtDMX_Packet packet;
-  const size_t size = BuildArtDmx(0, data.data(), 512, packet);
-  ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
-  desk.TickOutput();
-  TDMXActionQueue &queue = desk.Main().OutputCycle->wDMXActionBuffer();
-  for (int i = 0; i < 400 && !queue.IsEmpty(); ++i)
-    desk.ProcessEvents(5);
-  desk.ProcessEvents(20);
-}
-
 } // namespace
 
 TEST(NavigationDesk, NextControlAndStepInTheShowSetUpWindow) {
@@ -150,7 +137,9 @@ TEST(NavigationDesk, ConfirmFromADMXInputBindingPressesOk) {
     shown = true;
     ProcessUntil([&] { return ExNavTopForm() == w; }, 3000);
     w->findChild<QLineEdit *>()->setText(QStringLiteral("from the controller"));
-    navDeskDMXInput(desk, 2, 255);
+    std::array<uint8_t, 512> input{};
+    DeskSendDMXInput(desk, input, {{2, 255}});
+    desk.ProcessEvents(20);
     if (w->isVisible()) {
       ADD_FAILURE() << "NB10 left the input dialog open: " << m.ExternalCommandLog.join(u' ').toStdString()
                     << " top " << (ExNavTopForm() ? ExNavTopForm()->metaObject()->className() : "none") << " front "
