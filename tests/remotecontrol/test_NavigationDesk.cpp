@@ -265,14 +265,19 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
     EXPECT_EQ(ExNavTopForm(), w.get());
     bool anyCaption = false;
     const bool marked = navDeskHasAccelerator(w.get(), anyCaption);
-    if (anyCaption)
+    if (anyCaption) {
       EXPECT_EQ(marked, entry.accelerators);
-    for (QListWidget *list : w->findChildren<QListWidget *>())
-      if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject)
+    }
+    for (QListWidget *list : w->findChildren<QListWidget *>()) {
+      if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject) {
         EXPECT_EQ(list->font().pointSize(), 17) << list->objectName().toStdString();
-    for (TsListView *view : w->findChildren<TsListView *>())
-      if (view->metaObject() == &TsListView::staticMetaObject)
+      }
+    }
+    for (TsListView *view : w->findChildren<TsListView *>()) {
+      if (view->metaObject() == &TsListView::staticMetaObject) {
         EXPECT_EQ(view->font().pointSize(), 17) << view->objectName().toStdString();
+      }
+    }
     w->close();
     EXPECT_EQ(ExNavPosition(), 0);
   }
