@@ -2,6 +2,7 @@
 
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sSpinEdit.h"
 
 #include <QGridLayout>
 #include <QCloseEvent>
@@ -17,7 +18,7 @@ TfrmCuesOptions::TfrmCuesOptions(QWidget *parent) : QDialog(parent) {
   setFixedSize(408, 192);
   auto *grid = new QGridLayout(this);
   const auto spin = [this](const char *name) {
-    auto *box = new QSpinBox(this);
+    auto *box = new TsSpinEdit(this);
     box->setObjectName(QLatin1String(name));
     box->setRange(2, 10);
     box->setFixedWidth(79);

@@ -13,6 +13,7 @@
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sSpinEdit.h"
 #include "wizards/classLiveDeviceList.h"
 
 #include <QCheckBox>
@@ -80,7 +81,7 @@ QLabel *TfrmExtraFunctionEditorFrame::NewLabel(const char *name, const QString &
 }
 
 QSpinBox *TfrmExtraFunctionEditorFrame::NewSpin(const char *name, int low, int high, int step) {
-  auto *box = new QSpinBox(this);
+  auto *box = new TsSpinEdit(this);
   box->setObjectName(QLatin1String(name));
   box->setRange(low, high);
   box->setSingleStep(step);
@@ -335,7 +336,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   auto *common = new QGridLayout;
   paramLayout->addLayout(common);
   const auto spin = [this](const char *name) {
-    auto *box = new QSpinBox(this);
+    auto *box = new TsSpinEdit(this);
     box->setObjectName(QLatin1String(name));
     box->setRange(0, MAX_TIME_MS);
     box->setSingleStep(40);
