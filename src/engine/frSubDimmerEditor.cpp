@@ -10,6 +10,7 @@
 #include "engine/classSubDimmers.h"
 #include "model/classDevices.h"
 #include "platform/Rtl.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -52,6 +53,7 @@ void keepRow(TsCheckListBox *list, int row) {
 } // namespace
 
 TfrmSubDimmerEditor::TfrmSubDimmerEditor(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(600, 440);
@@ -92,6 +94,7 @@ TfrmSubDimmerEditor::TfrmSubDimmerEditor(QWidget *parent) : QDialog(parent) {
   btNext->setText(QStringLiteral(">"));
   btNext->setGeometry(180, 398, 48, 32);
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setGeometry(482, 398, 110, 32);
   btOk->setDefault(true);

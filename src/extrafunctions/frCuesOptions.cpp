@@ -1,6 +1,8 @@
 #include "extrafunctions/frCuesOptions.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sSpinEdit.h"
 
 #include <QGridLayout>
 #include <QCloseEvent>
@@ -10,12 +12,13 @@
 #include <QSpinBox>
 
 TfrmCuesOptions::TfrmCuesOptions(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmCuesOptions"));
   setModal(true);
   setFixedSize(408, 192);
   auto *grid = new QGridLayout(this);
   const auto spin = [this](const char *name) {
-    auto *box = new QSpinBox(this);
+    auto *box = new TsSpinEdit(this);
     box->setObjectName(QLatin1String(name));
     box->setRange(2, 10);
     box->setFixedWidth(79);

@@ -9,9 +9,11 @@
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sSpinEdit.h"
 #include "wizards/classLiveDeviceList.h"
 
 #include <QCheckBox>
@@ -79,7 +81,7 @@ QLabel *TfrmExtraFunctionEditorFrame::NewLabel(const char *name, const QString &
 }
 
 QSpinBox *TfrmExtraFunctionEditorFrame::NewSpin(const char *name, int low, int high, int step) {
-  auto *box = new QSpinBox(this);
+  auto *box = new TsSpinEdit(this);
   box->setObjectName(QLatin1String(name));
   box->setRange(low, high);
   box->setSingleStep(step);
@@ -219,6 +221,7 @@ void EditExtraFunction(QWidget *parent, TExtraFunction *function, TExtraFunction
 
 TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFunctionEditorRefs &refs)
     : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmExtraFunctionEditor"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setModal(true);
@@ -333,7 +336,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   auto *common = new QGridLayout;
   paramLayout->addLayout(common);
   const auto spin = [this](const char *name) {
-    auto *box = new QSpinBox(this);
+    auto *box = new TsSpinEdit(this);
     box->setObjectName(QLatin1String(name));
     box->setRange(0, MAX_TIME_MS);
     box->setSingleStep(40);

@@ -20,6 +20,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sSpinEdit.h"
 #include "wizards/classWizardPosition.h"
 
 #include <QCheckBox>
@@ -553,7 +554,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       break;
     case scplitValue: {
       label(it.Text, r, false);
-      auto *box = new QSpinBox(sbContents);
+      auto *box = new TsSpinEdit(sbContents);
       box->setRange(std::min(it.Min, it.Max), std::max(it.Min, it.Max));
       box->setValue(it.Value.empty() ? 0 : it.Value.front());
       box->setGeometry(controlLeft, 5 + SCRIPT_ROW_HEIGHT * r, 120, box->sizeHint().height());

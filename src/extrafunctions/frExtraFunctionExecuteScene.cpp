@@ -10,6 +10,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sSpinEdit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,13 +61,13 @@ TfrmExtraFunctionExecuteScene::TfrmExtraFunctionExecuteScene(IClock &clock, QWid
 
   auto *times = new QHBoxLayout;
   lbSceneTime = new QLabel(this);
-  edSceneTime = new QSpinBox(this);
+  edSceneTime = new TsSpinEdit(this);
   edSceneTime->setObjectName(QStringLiteral("edSceneTime"));
   edSceneTime->setRange(40, 600000);
   edSceneTime->setSingleStep(40);
   edSceneTime->setEnabled(false);
   lbFadeTime = new QLabel(this);
-  edFadeTime = new QSpinBox(this);
+  edFadeTime = new TsSpinEdit(this);
   edFadeTime->setObjectName(QStringLiteral("edFadeTime"));
   edFadeTime->setRange(0, 300000);
   edFadeTime->setSingleStep(40);

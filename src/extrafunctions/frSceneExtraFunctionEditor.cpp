@@ -3,6 +3,7 @@
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 TfrmSceneExtraFunctionEditor::TfrmSceneExtraFunctionEditor(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneExtraFunctionEditor"));
   setWindowTitle(lExtraFunction);
   auto *root = new QHBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "freeform/classXMLInterface.h"
+#include "ui/DialogRoutines.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -79,6 +80,7 @@ void TFreeFormKeyboardManager::getXML(TXMLNode node) const {
 // ---- the dialog
 
 TfrmFreeFormKeyboard::TfrmFreeFormKeyboard(QWidget *owner) : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setWindowTitle(QStringLiteral("Keyboard activation"));
   setFixedSize(525, 646);
   auto *group = new QButtonGroup(this);

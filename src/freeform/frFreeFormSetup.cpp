@@ -4,6 +4,7 @@
 #include "freeform/classFreeFormManager.h"
 #include "freeform/frFreeForm.h"
 #include "model/DMXPublic.h"
+#include "ui/DialogRoutines.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 std::function<int(TfrmFreeFormSetup &)> TfrmFreeFormSetup::RunModal;
 
 TfrmFreeFormSetup::TfrmFreeFormSetup(QWidget *owner) : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmFreeFormSetup"));
   setWindowTitle(QStringLiteral("Custom windows"));
   auto *layout = new QVBoxLayout(this);

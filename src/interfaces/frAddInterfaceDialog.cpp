@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "model/DMXPublic.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -20,6 +21,7 @@ constexpr int UNIVERSES = 512;
 }  // namespace
 
 TfrmAddInterfaceDialog::TfrmAddInterfaceDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowTitle(lfrAddInterfaceCaption);
   auto *layout = new QVBoxLayout(this);
   auto *grid = new QGridLayout;
@@ -60,6 +62,7 @@ TfrmAddInterfaceDialog::TfrmAddInterfaceDialog(QWidget *parent) : QDialog(parent
   layout->addWidget(lbDestinationIPInfo);
   auto *buttons = new QHBoxLayout;
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
   btCancel = new TsButton(this);

@@ -22,6 +22,7 @@
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "platform/USock.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frProgress.h"
@@ -48,6 +49,7 @@ QString SpeedText(const TInterfaceInfo &entry) {
 }  // namespace
 
 TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowTitle(lHardwareSetupCaption);
   auto *layout = new QVBoxLayout(this);
   auto *modes = new QHBoxLayout;

@@ -8,6 +8,7 @@
 
 #include "interfaces/HardwareSetupEditAsText.h"
 #include "interfaces/InterfacesInfo.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -91,6 +92,7 @@ void TLineNumberMemo::MarkLines(const QList<int> &lines) {
 }
 
 TfrmHardwareSetupEditAsText::TfrmHardwareSetupEditAsText(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowTitle(lHardwareSetupManual);
   auto *layout = new QVBoxLayout(this);
   auto addLabel = [&](const QString &text, bool mono) {
@@ -137,6 +139,7 @@ TfrmHardwareSetupEditAsText::TfrmHardwareSetupEditAsText(QWidget *parent) : QDia
 
   auto *buttons = new QHBoxLayout;
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setEnabled(false);
   btCancel = new TsButton(this);

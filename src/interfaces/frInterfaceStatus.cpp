@@ -7,6 +7,7 @@
 
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/InterfacesInfo.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -64,6 +65,7 @@ QString InputRateText(int64_t nowMs, int64_t lastPacketMs, int64_t deltaMs) {
 }
 
 TfrmInterfaceStatus::TfrmInterfaceStatus(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowTitle(QStringLiteral("Interface Status"));
   setFixedSize(ScaleToScreen(784), ScaleToScreen(94));
   QFont f(QStringLiteral("Tahoma"));

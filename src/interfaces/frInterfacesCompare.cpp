@@ -2,6 +2,7 @@
 
 #include "interfaces/HardwareSetupEditAsText.h"
 #include "interfaces/InterfacesInfo.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -11,6 +12,7 @@
 #include "ui/sMemo.h"
 
 TfrmInterfacesCompare::TfrmInterfacesCompare(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(lInterfacesCompareCaption);
   setFixedSize(ScaleToScreen(1052), ScaleToScreen(437));

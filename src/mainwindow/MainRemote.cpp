@@ -21,6 +21,7 @@
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
+#include "ui/FormExternalNavigation.h"
 
 Q_LOGGING_CATEGORY(lcMainRemote, "veltrano.main.remote")
 
@@ -127,12 +128,8 @@ public:
   }
   void SceneListStopAll() override { StopSceneListWindow(m); }
   void RunActionCode(const QString &code, int32_t value, int32_t channel) override {
-    // Confirming a window from the network would answer a question (a save, an overwrite, a
-    // deletion) that the operator has in front of them: never while a modal window is open.
-    if (code == QLatin1String("NB10") && QApplication::activeModalWidget()) {
-      qCInfo(lcMainRemote) << "OS2L: NB10 ignored while a modal window is open";
-      return;
-    }
+    // A network origin: confirming never answers a question window for the operator.
+    const TCommandOriginScope origin(exoOS2L);
     m.OnExternalCommand(code, value, channel, 0, 0);
   }
   void FreeFormCommand(int32_t panel, const QString &control, int32_t value, bool pressed) override {

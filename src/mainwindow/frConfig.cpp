@@ -7,6 +7,7 @@
 #include "platform/MessageHooks.h"
 #include "platform/USock.h"
 #include "remote/classRC.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
@@ -94,6 +95,7 @@ QString CloudPasswordDigest(const QString &text) {
 
 TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions &options, QWidget *parent)
     : QDialog(parent), FConfig(config), FRC(rc), FOptions(options) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmConfig"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(lOptionsWindow);

@@ -1,5 +1,6 @@
 #include "mainwindow/frHelpHintWarning.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 TfrmHelpHintWarning::TfrmHelpHintWarning(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmHelpHintWarning"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

@@ -1,6 +1,7 @@
 #include "mainwindow/frIntro.h"
 
 #include "model/DMXPublic.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/sLabel.h"
 
@@ -23,6 +24,7 @@ QString introChannelText(const char *text, int channels, int universes) {
 }  // namespace
 
 TfrmIntro::TfrmIntro(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmIntro"));
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setFixedSize(460, 240);

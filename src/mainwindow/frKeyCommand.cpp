@@ -1,6 +1,7 @@
 #include "mainwindow/frKeyCommand.h"
 
 #include "model/DMXPublic.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
@@ -292,6 +293,7 @@ const TKeyCommandItem *TKeyCommandList::findKeyCommand(const QString &text) cons
 TfrmKeyCommand::TfrmKeyCommand(QWidget *owner, const TKeyCommandList::TContainers &containers)
     : QDialog(owner, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog),
       KeyCommandList(std::make_unique<TKeyCommandList>(containers)) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmKeyCommand"));
   setModal(true);
   pnlKC = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "mainwindow/frLanguage.h"
+#include "ui/DialogRoutines.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@ constexpr TLanguageChoice kChoices[3] = {
 
 TfrmLanguage::TfrmLanguage(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmLanguage"));
   setWindowTitle(QStringLiteral("Language / Idioma"));
   auto *layout = new QVBoxLayout(this);

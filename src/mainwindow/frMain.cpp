@@ -27,6 +27,7 @@
 #include "mainwindow/frLanguage.h"
 #include "mainwindow/frSkin.h"
 #include "ui/UIGlobalColors.h"
+#include "ui/touchOptions.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/ModalStacking.h"
 #include "platform/Joystick.h"
@@ -516,6 +517,10 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create xml_config"));
   xml_config->Load(wpConfigFile);
 
+  // The touch mode and the list font size live in their own module; the options dialog and the
+  // save reach them through the configuration.
+  xml_config->BindTarget("touchLevel1Active", &touchLevel1Active);
+  xml_config->BindTarget("touchListFontSize", &touchListFontSize);
   xml_config->Read(cgStartOptions);
 
   // The socket pool and the interface list (the default set-up without a stored one).
@@ -1031,6 +1036,8 @@ void TfrmMain::FormCreate() {
   createCommands();
   SetMainMessageReceiver(this);
   openStartShow();
+  // The main window's own lists follow the touch list font size (which the call keeps in range).
+  UpdateListFontSizeForTouch(this);
   // Start-up is done: the controllers drive the main window.
   if (MIDIControllers)
     MIDIControllers->SetMode(mcMainWindow);

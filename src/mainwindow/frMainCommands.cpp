@@ -26,6 +26,7 @@
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "timelines/frTimeline.h"
+#include "ui/FormExternalNavigation.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizardParameterPanTilt.h"
@@ -598,11 +599,20 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     if (TfrmSuperLED *led = FMain.fSuperLED)
       runLEDPanel(*led, action, a);
     break;
+  // The navigation of the registered window in front (the main window takes no part).
+  case maExNavForm:
+    ExNavForm(a != 0);
+    break;
+  case maExNavValue:
+    ExNavValue(a != 0);
+    break;
+  case maExNavSecondValue:
+    ExNavSecondValue(a != 0);
+    break;
+  case maExNavConfirmWindow:
+    ExNavConfirmWindow(CurrentCommandOrigin());
+    break;
   default:
-    // Still without a target: the keyboard navigation of windows (NB01..NB10: ExNavForm,
-    // ExNavValue, ExNavSecondValue, ExNavConfirmWindow).
-    if (action >= maExNavForm && action <= maExNavConfirmWindow)
-      notAvailable(action, "the keyboard navigation of windows");
     qCDebug(lcCommands) << "action" << int(action) << a << b << "has no control yet";
     break;
   }

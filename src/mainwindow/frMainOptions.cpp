@@ -12,6 +12,7 @@
 #include "mainwindow/frKeyCommand.h"
 #include "timelines/frTimeline.h"
 #include "ui/UIGlobalColors.h"
+#include "ui/touchOptions.h"
 
 #include <QTimer>
 
@@ -25,6 +26,7 @@ void TfrmMain::GeneralOptions() {
   }
   CloseRemotes();
   const bool changed = RunConfigDialog();
+  UpdateListFontSizeForTouch(this);
   if (changed && xml_config) {
     applyDrawnControlsConfig();
     SetShowMenuScenePages(xml_config->Settings.ShowMenuScenePages);

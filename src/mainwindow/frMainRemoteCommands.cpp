@@ -15,6 +15,7 @@
 #include "remote/UDPCommandServer.h"
 #include "scenes/frPlayback.h"
 #include "timelines/frTimeline.h"
+#include "ui/FormExternalNavigation.h"
 
 Q_LOGGING_CATEGORY(lcRemoteCommands, "veltrano.main.remotecommands")
 
@@ -50,6 +51,7 @@ bool TfrmMain::processRemoteServerRequest(const QString &text) {
     return false;
   }
   try {
+    const TCommandOriginScope origin(exoUDPPort);
     OnExternalCommand(code, value, channel, 0, 0);
   } catch (const std::exception &e) {
     qCWarning(lcRemoteCommands) << "UDP command" << code << "failed:" << e.what();

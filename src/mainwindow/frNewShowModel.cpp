@@ -3,6 +3,7 @@
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "model/XMLUtil.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmNewShowModel"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(lNewShowChooseType);

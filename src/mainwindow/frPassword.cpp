@@ -2,6 +2,7 @@
 
 #include "engine/ShowFile.h"
 #include "platform/MessageHooks.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/DialogButtons.h"
@@ -31,6 +32,7 @@ void wipeText(QString &text) {
 }  // namespace
 
 TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmPassword"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(lPassword);

@@ -1,5 +1,6 @@
 #include "mainwindow/frSkin.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/language.h"
@@ -23,6 +24,7 @@ constexpr TSkinChoice kSkinChoices[4] = {{"btOff", "Off", ""},
 }  // namespace
 
 TfrmSkin::TfrmSkin(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSkin"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(lSkin);

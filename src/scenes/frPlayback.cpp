@@ -6,6 +6,7 @@
 #include "model/DMXPublic.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/DMXUtils.h"
 #include "ui/LabelClick.h"
 #include "ui/ScenePagePanel.h"
@@ -82,6 +83,8 @@ QString playbackMarks(const TPlaybackBindingLists &lists, int32_t page, int32_t 
 TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &states, TPlaybackBindingLists lists)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FPool(pool), wStates(states), FLists(lists) {
   setObjectName(QStringLiteral("frmPlayback"));
+  // A playback window left on a monitor that is gone comes back when it is activated.
+  KeepFormInMonitor(this);
   setWindowTitle(QStringLiteral("Playback"));
   setMinimumSize(600, 200);
   resize(1026, 591);

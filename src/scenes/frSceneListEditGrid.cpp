@@ -10,6 +10,7 @@
 #include "scenes/SceneListHTMLReport.h"
 #include "scenes/classSceneListConfig.h"
 #include "scenes/classState.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -107,6 +108,7 @@ private:
 
 TfrmSceneListEditGrid::TfrmSceneListEditGrid(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneListEditGrid"));
   setWindowTitle(lSceneListEditGrid);
   auto *layout = new QVBoxLayout(this);

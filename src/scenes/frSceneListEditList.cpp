@@ -1,6 +1,7 @@
 #include "scenes/frSceneListEditList.h"
 
 #include "scenes/classState.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -17,6 +18,7 @@ constexpr int EDIT_LIST_REMOVE_ONE = 3;
 }  // namespace
 
 TfrmSceneListEditList::TfrmSceneListEditList(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneListEditList"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(521, 308);

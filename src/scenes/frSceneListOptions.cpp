@@ -4,6 +4,7 @@
 #include "model/classDevices.h"
 #include "platform/Rtl.h"
 #include "scenes/classSceneListConfig.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sSpinEdit.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 TfrmSceneListOptions::TfrmSceneListOptions(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneListOptions"));
   setFixedSize(497, 540);
   auto *outer = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "model/classDevices.h"
 #include "setup/DefaultChannelValues.h"
 #include "setup/PatchDialogControls.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sLabel.h"
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 TChannelTableEditor::TChannelTableEditor(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setModal(true);
   auto *main = new QHBoxLayout(this);
   auto *left = new QVBoxLayout;

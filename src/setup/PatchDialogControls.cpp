@@ -1,6 +1,7 @@
 #include "setup/PatchDialogControls.h"
 
 #include "model/classDevices.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sCheckListBox.h"
@@ -57,6 +58,7 @@ void AddPatchOkCancel(QBoxLayout *layout, TsButton *ok, TsButton *cancel) {
 // ---------------------------------------------------------------------------------------------
 
 TPatchCheckListDialog::TPatchCheckListDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setModal(true);
   auto *main = new QVBoxLayout(this);
   lbText = new QLabel(this);

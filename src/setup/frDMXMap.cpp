@@ -2,6 +2,7 @@
 
 #include "model/classDevices.h"
 #include "setup/DipSwitch.h"
+#include "ui/DialogRoutines.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
@@ -125,6 +126,7 @@ void TDMXMapGrid::mousePressEvent(QMouseEvent *event) {
 }
 
 TfrmDMXMap::TfrmDMXMap(QWidget *parent, const TDevices *devices) : QDialog(parent), FDevices(devices) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmDMXMap"));
   setModal(true);
   setWindowTitle(lChannelMap);

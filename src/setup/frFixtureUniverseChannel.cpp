@@ -5,6 +5,7 @@
 #include "platform/MessageHooks.h"
 #include "setup/PatchDialogControls.h"
 #include "setup/PatchEditor.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 TfrmFixtureUniverseChannel::TfrmFixtureUniverseChannel(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmFixtureUniverseChannel"));
   setModal(true);
   setWindowTitle(lUniverse + QStringLiteral(" / ") + lChannel);

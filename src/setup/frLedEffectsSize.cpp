@@ -1,6 +1,7 @@
 #include "setup/frLedEffectsSize.h"
 
 #include "setup/PatchDialogControls.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -17,6 +18,7 @@ QColor LedAreaSizeColor(int pixels) {
 }
 
 TfrmLedEffectsSize::TfrmLedEffectsSize(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmLedEffectsSize"));
   setModal(true);
   setWindowTitle(lNewShowSizeForm);

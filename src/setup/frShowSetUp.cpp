@@ -25,6 +25,7 @@
 #include "model/ChannelFadePriority.h"
 #include "platform/Rtl.h"
 #include "platform/WinColor.h"
+#include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/frMessageDialog.h"
@@ -111,6 +112,7 @@ struct TWaitCursor {
 } // namespace
 
 TfrmShowSetUp::TfrmShowSetUp(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetUp"));
   setModal(true);
   // Bursts of selection changes coalesce into one update of the selection state.

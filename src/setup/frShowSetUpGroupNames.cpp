@@ -1,6 +1,7 @@
 #include "setup/frShowSetUpGroupNames.h"
 
 #include "setup/PatchDialogControls.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -26,6 +27,7 @@ TsLabel *groupNamesLabel(QWidget *parent, const QString &text, int x, int y, int
 } // namespace
 
 TfrmShowSetUpGroupNames::TfrmShowSetUpGroupNames(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetUpGroupNames"));
   setModal(true);
   setWindowTitle(lWizardGroupParametersForm);

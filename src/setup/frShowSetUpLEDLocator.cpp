@@ -3,6 +3,7 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "setup/PatchDialogControls.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -30,6 +31,7 @@ TsLabel *ledLocatorLabel(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 TfrmShowSetupLEDLocatorCreatePanels::TfrmShowSetupLEDLocatorCreatePanels(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetupLEDLocatorCreatePanels"));
   setModal(true);
   setWindowTitle(lCreateLEDPanels);
@@ -64,6 +66,7 @@ TfrmShowSetupLEDLocatorCreatePanels::TfrmShowSetupLEDLocatorCreatePanels(QWidget
 TfrmShowSetUpLEDLocator::TfrmShowSetUpLEDLocator(QWidget *parent, TDevices *pDevices,
                                                  std::function<int(const std::vector<TLEDPanelSpec> &)> createPanels)
     : QDialog(parent), Devices(pDevices), FLocator(POLocateLEDs.channels), FCreatePanels(std::move(createPanels)) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetUpLEDLocator"));
   setModal(true);
   setWindowTitle(lLEDLocate);

@@ -2,6 +2,7 @@
 
 #include "model/ChannelDefinition.h"
 #include "setup/PatchDialogControls.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -37,6 +38,7 @@ private:
 } // namespace
 
 TfrmShowSetUpParameterColors::TfrmShowSetUpParameterColors(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetUpParameterColors"));
   setModal(true);
   setWindowTitle(lParamColors);

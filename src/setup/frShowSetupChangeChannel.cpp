@@ -4,6 +4,7 @@
 #include "model/classDevice.h"
 #include "setup/PatchDialogControls.h"
 #include "setup/PatchEditor.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -30,6 +31,7 @@ TsLabel *changeChannelLabel(QWidget *parent, const char *name, const QString &ca
 
 TfrmShowSetupChangeChannel::TfrmShowSetupChangeChannel(QWidget *parent, TPatchEditor &editor)
     : QDialog(parent), FEditor(editor) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetupChangeChannel"));
   setModal(true);
   setWindowTitle(lFixGroupChangeChannel);

@@ -5,6 +5,7 @@
 #include "model/classDevices.h"
 #include "model/classDevicesSequences.h"
 #include "platform/MessageHooks.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -40,6 +41,7 @@ TDevicesSequenceGroup *rowStep(const QTreeWidgetItem *row) {
 // The recording window
 
 TfrmShowSetupDeviceSequenceEdit::TfrmShowSetupDeviceSequenceEdit(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetupDeviceSequenceEdit"));
   setWindowTitle(lDeviceSequenceMainWindowHint);
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -83,6 +85,7 @@ void TfrmShowSetupDeviceSequenceEdit::RefreshSteps() {
 // The sequences window
 
 TfrmShowSetupDeviceSequence::TfrmShowSetupDeviceSequence(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmShowSetupDeviceSequence"));
   setWindowTitle(lDevicesSequenceForm);
   auto *main = new QHBoxLayout(this);

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frChoosePage.h"
 
 #include "scenes/classState.h"
@@ -18,6 +19,7 @@ constexpr int BUTTON_W = 60, BUTTON_H = 36, MARGIN = 8;
 
 TfrmChoosePage::TfrmChoosePage(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmChoosePage"));
   setWindowTitle(lPage);
   const int w = ScaleToScreen(BUTTON_W), h = ScaleToScreen(BUTTON_H), m = ScaleToScreen(MARGIN);

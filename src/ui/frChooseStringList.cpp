@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frChooseStringList.h"
 
 #include "ui/ScreenDPI.h"
@@ -7,6 +8,7 @@
 
 TfrmChooseStringList::TfrmChooseStringList(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmChooseStringList"));
   FArea = new QWidget(this);
   FArea->setObjectName(QStringLiteral("pnlStrings"));

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frColorDialog.h"
 
 #include "ui/DMXUtils.h"
@@ -100,6 +101,7 @@ void THexaColorPicker::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 TfrmColorDialog::TfrmColorDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(432, 463);
@@ -110,6 +112,7 @@ TfrmColorDialog::TfrmColorDialog(QWidget *parent) : QDialog(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FHexa);
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setGeometry(118, 422, 90, 30);
   btOk->setDefault(true);
   btCancel = new TsButton(this);

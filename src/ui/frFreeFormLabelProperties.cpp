@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frFreeFormLabelProperties.h"
 
 #include "interfaces/frHardwareSetupEditAsText.h"
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmFreeFormLabelProperties"));
   auto *layout = new QVBoxLayout(this);
   auto *modes = new QHBoxLayout;
@@ -59,6 +61,7 @@ TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDia
   layout->addLayout(buttons);
   buttons->addStretch(1);
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
   btCancel = new TsButton(this);

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frImageEditor.h"
 #include "ui/TextOr.h"
 
@@ -168,6 +169,7 @@ bool ReadImportBitmap(const QString &fileName, QImage &bitmap) {
 // ---------------------------------------------------------------------------------------------
 
 TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmImageEditor"));
   setWindowTitle(TextOr(lImageEditorCaption, "Image editor"));
 

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frInputDialog.h"
 
 #include "model/DMXPublicGui.h"
@@ -10,6 +11,7 @@
 #include "ui/language.h"
 
 TfrmInputDialog::TfrmInputDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(282, 141);
@@ -23,6 +25,7 @@ TfrmInputDialog::TfrmInputDialog(QWidget *parent) : QDialog(parent) {
   ckOption->setGeometry(8, 76, 266, 20);
   ckOption->hide();
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setGeometry(56, 104, 80, 28);
   btOk->setDefault(true);
   btCancel = new TsButton(this);

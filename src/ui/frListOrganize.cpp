@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frListOrganize.h"
 
 #include "ui/DMXUtils.h"
@@ -11,6 +12,7 @@
 #include <QStyle>
 
 TfrmListOrganize::TfrmListOrganize(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setFixedSize(370, 379);
   setWindowTitle(lOrganizeList);
   lst = new TsListBox(this);
@@ -28,6 +30,7 @@ TfrmListOrganize::TfrmListOrganize(QWidget *parent) : QDialog(parent) {
   btEdit->setGeometry(8, 338, 140, 30);
   btEdit->setText(lOrganizeListChangeName);
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setGeometry(272, 338, 90, 30);
   btOk->setText(lOk);
   btOk->setDefault(true);

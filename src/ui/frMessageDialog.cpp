@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frMessageDialog.h"
 
 #include "ui/ScreenDPI.h"
@@ -12,6 +13,7 @@
 #include <QThread>
 
 TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(401, 163);
@@ -22,6 +24,10 @@ TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
   btOk = new TsButton(this);
   b2 = new TsButton(this);
   b3 = new TsButton(this);
+  // The navigation by controller confirms the window by its "btOk".
+  btOk->setObjectName(QStringLiteral("btOk"));
+  b2->setObjectName(QStringLiteral("b2"));
+  b3->setObjectName(QStringLiteral("b3"));
   int left = 24;
   for (TsButton *b : {btOk, b2, b3}) {
     b->setGeometry(left, 120, 104, 30);

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frSceneChoose.h"
 
 #include "mainwindow/controls/ButtonContainerDefinition.h"
@@ -50,6 +51,7 @@ int digitOfKey(const QKeyEvent *event) {
 }  // namespace
 
 TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+  RegisterDialogRoutines(this, drNoAccelerators); // its letter keys choose scenes
   setObjectName(QStringLiteral("frmSceneChoose"));
   setWindowTitle(withoutAccel(lChooseScene, "Select a scene"));
   const int W = ScaleToScreen(WINDOW_W), H = ScaleToScreen(WINDOW_H);

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frSceneListChoose.h"
 #include "ui/TextOr.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 
 TfrmSceneListChoose::TfrmSceneListChoose(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneListChoose"));
   setWindowTitle(TextOr(lSceneListChoose, "Choose a scene list"));
   lbFilter = new QLabel(TextOr(lFilterInShowSetup, "Search/filter"), this);

@@ -1,3 +1,4 @@
+#include "ui/DialogRoutines.h"
 #include "ui/frWizardGroupNamesChoose.h"
 
 #include "engine/WizardGroupNames.h"
@@ -19,6 +20,7 @@ int scaled(const QWidget *w, int d) {
 }  // namespace
 
 TfrmWizardGroupNamesChoose::TfrmWizardGroupNamesChoose(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardGroupNamesChoose"));
   setWindowTitle(lfrmWizardGroupNamesChooseCaption);
   lbInfo = new QLabel(lfrmWizardGroupNamesChooseInfo, this);
@@ -29,6 +31,7 @@ TfrmWizardGroupNamesChoose::TfrmWizardGroupNamesChoose(QWidget *parent) : QDialo
   lbShow = new QLabel(lfrmWizardGroupNamesChooseShow, this);
   lbShow->setGeometry(scaled(this, 276), scaled(this, 56), scaled(this, 250), scaled(this, 18));
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
   btCancel = new TsButton(this);

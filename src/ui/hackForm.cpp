@@ -1,22 +1,23 @@
 #include "ui/hackForm.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/ScreenGeometry.h"
+
 #include <QWidget>
 #include <QWindow>
 
 namespace THackForm {
 
 void InitialPosition(QWidget *window, QWidget *mainWindow) {
-  QScreen *screen = nullptr;
-  if (mainWindow)
-    screen = QGuiApplication::screenAt(mainWindow->frameGeometry().center());
-  if (!screen)
-    screen = QGuiApplication::primaryScreen();
-  if (!screen || !window)
+  if (!window)
     return;
-  window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
-  const QRect monitor = screen->geometry(); // the whole monitor, not its work area
+  if (!mainWindow)
+    mainWindow = ProgramMainWindow();
+  // The whole monitor, not its work area.
+  const QRect monitor = ScreenGeometry().MonitorOf(mainWindow);
+  if (monitor.isEmpty())
+    return;
+  if (!(window->windowFlags() & Qt::FramelessWindowHint))
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
   const int width = 250;
   window->setGeometry(monitor.left() + monitor.width() - width, monitor.top(), width, monitor.height());
 }

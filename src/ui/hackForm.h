@@ -6,7 +6,8 @@ class QWidget;
 
 namespace THackForm {
 // Makes the window a borderless strip 250 pixels wide, as high as the whole monitor nearest to
-// the main window (mainWindow nullptr: the primary screen), at the monitor's right edge.
+// the main window (mainWindow nullptr: the program's main window), at the monitor's right edge.
+// The monitor comes from ScreenGeometry.
 void InitialPosition(QWidget *window, QWidget *mainWindow = nullptr);
 // The control after x among container's direct children, in tab order, that can take the focus;
 // wraps around; x itself when no other qualifies (and x does); nullptr when none qualifies.

@@ -4,6 +4,7 @@
 #include "model/classDevices.h"
 #include "scenes/ShowSceneParts.h"
 #include "scenes/classState.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "wizards/WizardApplyScene.h"
@@ -29,6 +30,7 @@ QString caption(const QString &text, const char *fallback) {
 TfrmWizardApplyScene::TfrmWizardApplyScene(TState &scene, const TDevices &devices, const TWizardController &wizards,
                                            const TWizardParameterListController &lists, QWidget *parent)
     : QDialog(parent), FScene(scene), FDevices(devices), FWizards(wizards), FLists(lists) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardApplyScene"));
   setWindowTitle(QStringLiteral("Apply Wizard"));
   setFixedSize(S(603), S(600));

@@ -13,6 +13,7 @@
 #include "bindings/classAction.h"
 #include "bindings/frInputDMX.h"
 #include "bindings/frInputScenePlaybackCUEMap.h"
+#include "common/DeskDMXInput.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ChannelProcessing.h"
@@ -41,22 +42,10 @@ QString DimmerAt(int channel, int level) {
       .arg(level);
 }
 
-// Art-Net input universe 0 as the desk's input receives it, then the ticks that see it, the
-// user-interface drain that runs its bindings and the ticks that send the result.
-// `data` is what the sender sends, kept between packets.
+// Art-Net input universe 0 as the desk's input receives it (tests/common/DeskDMXInput.h).
 void SendInput(TDeskHarness &desk, std::array<uint8_t, 512> &data,
                std::initializer_list<std::pair<int, uint8_t>> channels) {
-  for (const auto &[channel, level] : channels)
-    data[size_t(channel - 1)] = level;
-  ArtDMX_Packet packet;
-  const size_t size = BuildArtDmx(0, data.data(), 512, packet);
-  ASSERT_TRUE(desk.Pool().Receive(QStringLiteral("127.0.0.1"), std::span<const uint8_t>(packet.Bytes(), size)));
-  desk.TickOutput();
-  TDMXActionQueue &queue = desk.Main().OutputCycle->wDMXActionBuffer();
-  for (int i = 0; i < 400 && !queue.IsEmpty(); ++i)
-    desk.ProcessEvents(5);
-  ASSERT_TRUE(queue.IsEmpty());
-  desk.Tick(2);
+  DeskSendDMXInput(desk, data, channels);
 }
 
 QAction *OptionsItem(TDeskHarness &desk) { return desk.Main().findChild<QAction *>(QStringLiteral("mnuDMX")); }

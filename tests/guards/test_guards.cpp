@@ -389,8 +389,7 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
       // The LED panel: the master crossfader moves off the centre, then "LEDs off" takes it back.
       {"mDMX:LF01:128", nullptr, [&] { return fader("faderLEDMaster"); }},
       {"mDMX:LB01:255", nullptr, [&] { return fader("faderLEDMaster"); }},
-      // Not built yet: the keyboard navigation of windows.
-      {"mDMX:NB01:255", nullptr, nullptr},
+      // The navigation codes act on a dialog in front only (tests/mainwindow's navigation cases).
   };
   for (const TRow &row : rows) {
     SCOPED_TRACE(row.datagram);
@@ -434,8 +433,8 @@ QString NoteBinding(int note, const char *code) {
 }  // namespace
 
 // The same dispatcher reached through a MIDI binding of the show: a note bound to a built family
-// moves its control, a note bound to a family not built yet says so; and a script's MIDI message
-// reaches the controller.
+// moves its control, a navigation note with no dialog in front does nothing; and a script's MIDI
+// message reaches the controller.
 TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
   TLogCapture log;
   TFakeMIDIBackend fake;
@@ -462,8 +461,11 @@ TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
   };
   play(60, QStringLiteral("DB02:255:0:1"));
   EXPECT_TRUE(blackout->isChecked());
+  // With only the main window in front a navigation code does nothing.
+  QWidget *focused = QApplication::focusWidget();
   play(61, QStringLiteral("NB01:255:0:1"));
-  EXPECT_TRUE(TLogCapture::Said(QStringLiteral("NB01")));
+  EXPECT_EQ(QApplication::focusWidget(), focused);
+  EXPECT_TRUE(blackout->isChecked());
   // A script's MIDI message (1124) leaves on the output it names: status and output number in
   // the high half, the two data bytes in the low half.
   fake.ClearSent();

@@ -318,12 +318,13 @@ protected:
 
 } // namespace
 
+// The check box takes the first letter that "&OK" leaves it.
 TEST_F(HintWarning, TickedBoxClearsTheSettingInMemory) {
   TfrmMain w;
   w.setWindowTitle("Veltrano | a.show");
   const QString seen = answer(w, true);
   EXPECT_EQ(seen, "Veltrano | a.show|The hints on the controls are ON, to turn this off go to the menu OPtions and "
-                  "select the option Show hints|Don't show this message/window again|&OK|visible");
+                  "select the option Show hints|&Don't show this message/window again|&OK|visible");
   EXPECT_FALSE(getAttributeBoolean(wpConfigNode, "showhintwarning", true));
 }
 

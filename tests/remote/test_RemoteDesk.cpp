@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +34,8 @@
 #include "remote/classOS2L.h"
 #include "remote/frWebServer.h"
 #include "scenes/classState.h"
+#include "ui/FormExternalNavigation.h"
+#include "ui/frMessageDialog.h"
 #include "ui/sTrackBar.h"
 
 namespace {
@@ -183,18 +186,19 @@ TEST(RemoteDesk, OS2LDrivesBlackoutScenesTempoAndActionCodes) {
   EXPECT_TRUE(desk.Messages.messages.isEmpty());
   EXPECT_EQ(dj.socket.state(), QAbstractSocket::ConnectedState);
 
-  // Confirming a window from the network never answers an open modal question.
-  QDialog question(&main);
+  // Confirming a window from the network never answers an open question: the code reaches the
+  // dispatcher, whose confirmation leaves a question window to the operator.
+  TfrmMessageDialog question(&main);
+  question.ButtonCount = 2;
   question.setWindowModality(Qt::ApplicationModal);
-  auto *ok = new QPushButton(QStringLiteral("OK"), &question);
-  ok->setObjectName(QStringLiteral("btOk"));
-  QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
   question.show();
+  QApplication::setActiveWindow(&question);
   desk.ProcessEvents();
+  ASSERT_EQ(ExNavTopForm(), &question);
   const qsizetype before = main.ExternalCommandLog.size();
   dj.Send(R"({"evt":"btn","name":"AC:NB10:255","state":"on"})", desk);
   EXPECT_TRUE(question.isVisible());
-  EXPECT_EQ(main.ExternalCommandLog.size(), before);
+  EXPECT_EQ(main.ExternalCommandLog.size(), before + 1);
   question.hide();
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/frMainTexts.h"
 #include "platform/MessageHooks.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
@@ -18,6 +19,7 @@ const QString TfrmDeviceSelectorBackgroundImage::FileFilter = QStringLiteral(
     "Portable Network Graphics (*.png)|*.png");
 
 TfrmDeviceSelectorBackgroundImage::TfrmDeviceSelectorBackgroundImage(QWidget *owner) : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmDeviceSelectorBackgroundImage"));
   setWindowTitle(lDeviceSelectorBackgroundImage);
   auto *grid = new QGridLayout(this);
@@ -34,6 +36,7 @@ TfrmDeviceSelectorBackgroundImage::TfrmDeviceSelectorBackgroundImage(QWidget *ow
   for (TsSpinEdit *e : {edWidth, edHeight})
     e->setRange(BACKGROUND_MIN_SIZE, BACKGROUND_MAX_SIZE);
   btOk = new TsButton(this);
+  btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
   grid->addWidget(btLoadImage, 0, 0);

@@ -1,0 +1,17 @@
+#pragma once
+// What every dialog and editor window does for the operator, in one call at its creation: its
+// list controls follow the touch list font size and its captions get accelerator letters each
+// time it is shown (and again when its texts change language), and it takes part in the
+// navigation by controller from its activation to its close.
+//
+// User-interface thread only.
+
+class QWidget;
+
+// A window whose letter keys are its own commands (the scene picker chooses a scene by its key
+// letter) takes no accelerator letters.
+enum TDialogRoutineOptions : unsigned { drAll = 0, drNoAccelerators = 1 };
+
+void RegisterDialogRoutines(QWidget *window, unsigned options = drAll);
+// Whether the window was registered (tests over the windows).
+bool HasDialogRoutines(const QWidget *window);

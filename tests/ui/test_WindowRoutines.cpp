@@ -1,0 +1,225 @@
+#include "FixedScreenGeometry.h"
+
+#include "ui/ColorItemDelegate.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/TextOr.h"
+#include "ui/language.h"
+#include "ui/sBitBtn.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sLabel.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
+#include "ui/sRadioButton.h"
+#include "ui/sSpeedButton.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TAccelCase {
+  const char *name;
+  // Controls in creation order: kind and caption.
+  std::vector<std::pair<char, const char *>> controls;
+  std::vector<const char *> expected;
+};
+
+// b: TsBitBtn, r: TsRadioButton, c: TsCheckBox, p: plain TsButton, s: speed button, l: label.
+QWidget *accelNewControl(char kind, QWidget *parent, const char *caption) {
+  const QString text = QString::fromUtf8(caption);
+  switch (kind) {
+  case 'b': {
+    auto *w = new TsBitBtn(parent);
+    w->setText(text);
+    return w;
+  }
+  case 'r': {
+    auto *w = new TsRadioButton(parent);
+    w->setText(text);
+    return w;
+  }
+  case 'c': {
+    auto *w = new TsCheckBox(parent);
+    w->setText(text);
+    return w;
+  }
+  case 'p': {
+    auto *w = new TsButton(parent);
+    w->setText(text);
+    return w;
+  }
+  case 's': {
+    auto *w = new TsSpeedButton(parent);
+    w->setText(text);
+    return w;
+  }
+  default: {
+    auto *w = new TsLabel(parent);
+    w->setText(text);
+    return w;
+  }
+  }
+}
+
+QString accelCaptionOf(QWidget *w) {
+  if (auto *b = qobject_cast<QAbstractButton *>(w))
+    return b->text();
+  return static_cast<TsLabel *>(w)->text();
+}
+
+} // namespace
+
+TEST(PutAccelInForm, CaptionsGetLettersThatDoNotCollide) {
+  const TAccelCase cases[] = {
+      {"Save and Send", {{'b', "Save"}, {'b', "Send"}}, {"&Save", "S&end"}},
+      {"OK after O", {{'b', "Open"}, {'b', "OK"}}, {"&Open", "O&K"}},
+      {"blank caption stays", {{'b', "   "}, {'b', ""}}, {"   ", ""}},
+      {"check box reserves its letter", {{'b', "Apply"}, {'c', "&A"}}, {"A&pply", "&A"}},
+      {"letters compared without case", {{'b', "abc"}, {'b', "ABD"}}, {"&abc", "A&BD"}},
+      {"buttons choose before check boxes", {{'c', "Mode"}, {'b', "Move"}}, {"M&ode", "&Move"}},
+      {"radio after buttons", {{'r', "Red"}, {'b', "Run"}}, {"R&ed", "&Run"}},
+      {"all letters used", {{'b', "ab"}, {'b', "ba"}}, {"&ab", "&ba"}},
+      {"other controls untouched", {{'p', "Plain"}, {'s', "Speed"}, {'l', "Label"}, {'b', "Plain"}},
+       {"Plain", "Speed", "Label", "&Plain"}},
+  };
+  for (const TAccelCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    std::vector<QWidget *> controls;
+    for (const auto &[kind, caption] : c.controls)
+      controls.push_back(accelNewControl(kind, &window, caption));
+    PutAccelInForm(&window);
+    ASSERT_EQ(controls.size(), c.expected.size());
+    for (size_t i = 0; i < controls.size(); ++i)
+      EXPECT_EQ(accelCaptionOf(controls[i]), QString::fromUtf8(c.expected[i])) << i;
+  }
+}
+
+TEST(PutAccelInForm, MenuItemsAndTabPagesAfterButtons) {
+  QWidget window;
+  auto *bar = new QMenuBar(&window);
+  QMenu *file = bar->addMenu(QStringLiteral("File"));
+  QAction *fixture = file->addAction(QStringLiteral("Fixture"));
+  file->addSeparator();
+  auto *pages = new TsPageControl(&window);
+  pages->addTab(new QWidget, QStringLiteral("Fade"));
+  pages->addTab(new QWidget, QStringLiteral("Effects"));
+  auto *button = new TsBitBtn(&window);
+  button->setText(QStringLiteral("Fix"));
+  PutAccelInForm(&window);
+  // The button and the pages choose first, in creation order: pages before the button; the menu
+  // bar's items last.
+  EXPECT_EQ(pages->tabText(0), QStringLiteral("&Fade"));
+  EXPECT_EQ(pages->tabText(1), QStringLiteral("&Effects"));
+  EXPECT_EQ(button->text(), QStringLiteral("F&ix"));
+  EXPECT_EQ(file->menuAction()->text(), QStringLiteral("Fi&le"));
+  EXPECT_EQ(fixture->text(), QStringLiteral("Fi&xture"));
+  // A second call changes nothing.
+  PutAccelInForm(&window);
+  EXPECT_EQ(button->text(), QStringLiteral("F&ix"));
+}
+
+TEST(IsFormInMonitor, EachAxisComesBackOnItsOwn) {
+  struct {
+    const char *name;
+    QList<QRect> areas;
+    QPoint at;
+    QPoint expected;
+  } cases[] = {
+      {"right edge", {QRect(0, 0, 1920, 1040)}, {1910, 100}, {0, 100}},
+      {"bottom edge", {QRect(0, 0, 1920, 1040)}, {100, 1030}, {100, 0}},
+      {"inside", {QRect(0, 0, 1920, 1040)}, {100, 100}, {100, 100}},
+      {"20 pixels before the edge", {QRect(0, 0, 1920, 1040)}, {1900, 1020}, {1900, 1020}},
+      {"left of the area", {QRect(0, 0, 1920, 1040)}, {-5, 100}, {0, 100}},
+      {"second monitor holds it", {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)}, {2500, 500}, {2500, 500}},
+      // Left holds on the second monitor, top on the first: the axes are judged apart.
+      {"axes on different monitors", {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 500)}, {2500, 900}, {2500, 900}},
+      {"no monitor known", {}, {3000, 3000}, {3000, 3000}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFixedScreens screens(QRect(0, 0, 1920, 1080), c.areas);
+    QWidget window;
+    window.move(c.at);
+    IsFormInMonitor(&window);
+    EXPECT_EQ(window.pos(), c.expected);
+  }
+}
+
+TEST(ListViewRoutines, MoveSelectCaptionAndCenter) {
+  TsListView view;
+  view.setColumnCount(2);
+  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  for (int i = 0; i < 50; ++i) {
+    auto *item = new QTreeWidgetItem({QStringLiteral("row %1").arg(i), QStringLiteral("sub %1").arg(i)});
+    item->setData(0, Qt::UserRole, i);
+    view.addTopLevelItem(item);
+  }
+  MoveListViewItem(&view, 3, 1);
+  EXPECT_EQ(view.topLevelItem(1)->text(0), QStringLiteral("row 3"));
+  EXPECT_EQ(view.topLevelItem(1)->text(1), QStringLiteral("sub 3"));
+  EXPECT_EQ(view.topLevelItem(1)->data(0, Qt::UserRole).toInt(), 3);
+  EXPECT_EQ(view.topLevelItem(3)->text(0), QStringLiteral("row 1"));
+  EXPECT_EQ(view.topLevelItem(3)->text(1), QStringLiteral("sub 1"));
+  EXPECT_EQ(view.topLevelItemCount(), 50);
+  MoveListViewItem(&view, 0, 99); // outside: nothing
+  EXPECT_EQ(view.topLevelItem(0)->text(0), QStringLiteral("row 0"));
+
+  EXPECT_EQ(GetListViewSelectedCaption(&view, 0), QString());
+  view.topLevelItem(40)->setSelected(true);
+  view.topLevelItem(7)->setSelected(true);
+  EXPECT_EQ(GetListViewSelectedCaption(&view, 0), QStringLiteral("row 7"));
+  EXPECT_EQ(GetListViewSelectedCaption(&view, 1), QStringLiteral("row 40"));
+  EXPECT_EQ(GetListViewSelectedCaption(&view, 2), QString());
+
+  view.resize(300, 200);
+  view.show();
+  view.clearSelection();
+  CenterListView(&view); // nothing selected: no scroll
+  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+  view.topLevelItem(40)->setSelected(true);
+  CenterListView(&view);
+  const QRect shown = view.visualItemRect(view.topLevelItem(40));
+  EXPECT_TRUE(view.viewport()->rect().contains(shown.center()));
+  EXPECT_GT(view.verticalScrollBar()->value(), 0);
+}
+
+TEST(ClearMenuChilds, FreesItemsAndSubMenus) {
+  QMenu menu;
+  QPointer<QAction> plain = menu.addAction(QStringLiteral("one"));
+  QPointer<QMenu> sub = menu.addMenu(QStringLiteral("sub"));
+  QPointer<QAction> inner = sub->addAction(QStringLiteral("inner"));
+  ClearMenuChilds(&menu);
+  EXPECT_TRUE(menu.actions().isEmpty());
+  EXPECT_TRUE(plain.isNull());
+  EXPECT_TRUE(sub.isNull());
+  EXPECT_TRUE(inner.isNull());
+}
+
+TEST(DrawColorItem, SwatchAndStrobeCaption) {
+  EXPECT_EQ(ColorItemCaption(QStringLiteral("Red L")), QStringLiteral("Red L"));
+  EXPECT_EQ(ColorItemCaption(QStringLiteral("*Red")), QStringLiteral("Red - [%1]").arg(TextOr(lStrobe, "strobe")));
+  QImage image(200, 20, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    DrawColorItem(painter, QRect(0, 0, 200, 20), QStringLiteral("Red L"), Qt::black);
+  }
+  EXPECT_EQ(image.pixelColor(8, 10), QColor(255, 83, 83)); // the swatch of "Red L"
+}
+
+TEST(IsFormInMonitor, OnEveryActivationOfAKeptWindow) {
+  const TFixedScreens screens(QRect(0, 0, 1920, 1080), {QRect(0, 0, 1920, 1040)});
+  QWidget window;
+  KeepFormInMonitor(&window);
+  window.move(5000, 100);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  EXPECT_EQ(window.pos(), QPoint(0, 100));
+}
