@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kUInt16Max = 0xFFFF;
+constexpr int32_t kEncoderUInt16Max = 0xFFFF;
 constexpr int kDataMax = 127;
 // Stepped mode: a message this long after the previous one moves by one step; sooner, by more.
 constexpr int64_t kSlowTurnMs = 120;
@@ -76,10 +76,10 @@ void TMIDIEncoders::Define(TXMLNode node, TBindingReadReport &report) {
   for (TXMLNode item = node.child("item"); item; item = item.next_sibling("item")) {
     int32_t d = 0, d1 = 0, dec = 0, inc = 0;
     if (!readNumbers(item,
-                     {{"data", 0, kUInt16Max, false, 0, &d},
-                      {"data1", 0, kUInt16Max, false, 0, &d1},
-                      {"data2dec", 0, kUInt16Max, false, 0, &dec},
-                      {"data2inc", 0, kUInt16Max, false, 127, &inc}},
+                     {{"data", 0, kEncoderUInt16Max, false, 0, &d},
+                      {"data1", 0, kEncoderUInt16Max, false, 0, &d1},
+                      {"data2dec", 0, kEncoderUInt16Max, false, 0, &dec},
+                      {"data2inc", 0, kEncoderUInt16Max, false, 127, &inc}},
                      QStringLiteral("encoder"), report))
       continue;
     auto e = std::make_unique<TMIDIEncoder>();

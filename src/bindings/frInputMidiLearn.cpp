@@ -14,7 +14,7 @@
 
 namespace {
 
-QString hex2(int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+QString learnHex2(int v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
 // windowMIDI points to the dialog exactly while an entry function shows it.
 class TWindowMIDIScope {
@@ -101,9 +101,9 @@ void TfrmInputMidiLearn::UpdateFields(int status, int data1, int data2) {
 }
 
 void TfrmInputMidiLearn::setLabels(int status, int data1, int data2) {
-  lbCommandType->setText(hex2(status));
-  lbData1->setText(hex2(data1));
-  lbData2->setText(hex2(data2));
+  lbCommandType->setText(learnHex2(status));
+  lbData1->setText(learnHex2(data1));
+  lbData2->setText(learnHex2(data2));
   lbCommandDescription->setText(MidiEventName(status));
 }
 

@@ -19,7 +19,7 @@ uint16_t U16(const char *p) {
 }
 uint32_t U32(const char *p) { return static_cast<uint32_t>(U16(p)) | static_cast<uint32_t>(U16(p + 2)) << 16; }
 
-float SampleAt(const char *p, bool isFloat) {
+float wavSampleAt(const char *p, bool isFloat) {
   if (isFloat) {
     float f;
     const uint32_t bits = U32(p);
@@ -93,7 +93,7 @@ bool ParseWav(const QByteArray &bytes, TWavData &out, QString &error) {
         const char *frame = d + body + f * frameBytes;
         double sum = 0;
         for (int c = 0; c < channels; ++c)
-          sum += SampleAt(frame + c * step, isFloat);
+          sum += wavSampleAt(frame + c * step, isFloat);
         out.mono[static_cast<size_t>(f)] = static_cast<float>(sum / channels);
       }
       return true;

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isInteger(TXMLAttribute a) {
+bool partsIsInteger(TXMLAttribute a) {
   int32_t v = 0;
   return TryAttributeInteger(a, v);
 }
@@ -45,7 +45,7 @@ QString TExtraFunctionManualValues::Check(TXMLNode function) {
     if (item.type() != pugi::node_element)
       continue;
     ++n;
-    if (!isInteger(item.attribute("channel")) || !isInteger(item.attribute("value")))
+    if (!partsIsInteger(item.attribute("channel")) || !partsIsInteger(item.attribute("value")))
       return QStringLiteral("\"item\" %1 of \"extraFunctionManualValue\" lacks a number in \"channel\" or \"value\"")
           .arg(n);
   }

@@ -60,7 +60,7 @@ void raise(int &c, int v) {
     c += ((255 - c) * v) / 255;
 }
 
-inline int clampByte(int v) { return std::clamp(v, 0, 255); }
+inline int picturesClampByte(int v) { return std::clamp(v, 0, 255); }
 
 QImage opaqueBitmap(uint32_t argb) {
   QImage image(VANDREL_IMAGE_SIZE, VANDREL_IMAGE_SIZE, QImage::Format_ARGB32);
@@ -171,7 +171,7 @@ TColor TDevice::GetRGBColorToUI(const TProcessOutputExt &po) {
       raise(b, B * D / 255);
     }
   }
-  FUIColor = RGBColor(clampByte(r), clampByte(g), clampByte(b));
+  FUIColor = RGBColor(picturesClampByte(r), picturesClampByte(g), picturesClampByte(b));
   return FUIColor;
 }
 

@@ -8,12 +8,12 @@
 #include <numbers>
 
 namespace {
-constexpr int32_t kMaxCount = 50;
+constexpr int32_t kMaxRotatingCubes = 50;
 } // namespace
 
 void TSuperFastEffectRotatingCubes::InitializeEffect(TSuperFastEffectFlags &flags) {
   // Room for the largest count: a new count never moves the squares in memory.
-  RotatingCubes.reserve(kMaxCount);
+  RotatingCubes.reserve(kMaxRotatingCubes);
   SetCount(0);
   SetCount(1);
   FTimer = 0;
@@ -48,7 +48,7 @@ void TSuperFastEffectRotatingCubes::SetParameterEffect(const QString &name, cons
 }
 
 void TSuperFastEffectRotatingCubes::SetCount(int32_t n) {
-  n = std::clamp(n, 0, kMaxCount);
+  n = std::clamp(n, 0, kMaxRotatingCubes);
   const int32_t old = FCount;
   FCount = n;
   const int32_t a = int32_t(Trunc(std::sqrt(double(n))));

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int32_t kMaxCount = 100;
+constexpr int32_t kMaxWalkingPixels = 100;
 constexpr int32_t kMaxFadeIn = 50;
 } // namespace
 
@@ -14,7 +14,7 @@ void TSuperFastEffectWalkingPixels::InitializeEffect(TSuperFastEffectFlags &flag
   flags.UseDefaultColorParameters = true;
   flags.RandomColorOption = true;
   // Room for the largest count: changing it never moves the walkers in memory.
-  FWalkingPixels.reserve(kMaxCount);
+  FWalkingPixels.reserve(kMaxWalkingPixels);
   FWalkingPixels.clear();
   FCount = 0;
   GlobalRandom().Randomize();
@@ -31,7 +31,7 @@ void TSuperFastEffectWalkingPixels::SetParameterEffect(const QString &name, cons
 }
 
 void TSuperFastEffectWalkingPixels::SetCount(int32_t n) {
-  n = std::clamp(n, 0, kMaxCount);
+  n = std::clamp(n, 0, kMaxWalkingPixels);
   int32_t current = FCount;
   if (FCurrentFadeIn != FFadeIn) {
     current = 0;

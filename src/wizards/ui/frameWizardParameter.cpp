@@ -35,7 +35,7 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &captio
   b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
-QLabel *label(QWidget *parent, const char *name, const QString &caption) {
+QLabel *frameParameterLabel(QWidget *parent, const char *name, const QString &caption) {
   auto *l = new QLabel(caption, parent);
   l->setObjectName(QLatin1String(name));
   return l;
@@ -89,7 +89,7 @@ TfrmWizardParameter::TfrmWizardParameter(QWidget *owner, const TWizardParameterF
   setFixedHeight(S(FRAME_HEIGHT));
   pnl = new QWidget(this);
   pnl->setObjectName(QStringLiteral("pnl"));
-  paramName = label(pnl, "paramName", QString());
+  paramName = frameParameterLabel(pnl, "paramName", QString());
   QFont bold = paramName->font();
   bold.setBold(true);
   paramName->setFont(bold);
@@ -112,13 +112,13 @@ TfrmWizardParameter::TfrmWizardParameter(QWidget *owner, const TWizardParameterF
   wButtonContainer->FOnButtonContainerRightClick = [](int, int) {};
   wButtonContainer->FOnButtonContainerMoveParentEvent = [this](int &delta) { ButtonContainerMoveParentEvent(delta); };
 
-  lbParam1 = label(pnl, "lbParam1", QStringLiteral("Value"));
+  lbParam1 = frameParameterLabel(pnl, "lbParam1", QStringLiteral("Value"));
   vlParam1 = fader(pnl, "vlParam1", 0, 255, 255);
-  lbValue1 = label(pnl, "lbValue1", QStringLiteral("0"));
-  lbParam = label(pnl, "lbParam", QStringLiteral("Speed"));
+  lbValue1 = frameParameterLabel(pnl, "lbValue1", QStringLiteral("0"));
+  lbParam = frameParameterLabel(pnl, "lbParam", QStringLiteral("Speed"));
   vlSpeed = fader(pnl, "vlSpeed", 2, 250, 25);
   vlSpeed->SetFrequency(100);
-  lbValue = label(pnl, "lbValue", QStringLiteral("0"));
+  lbValue = frameParameterLabel(pnl, "lbValue", QStringLiteral("0"));
   new TFaderJump(vlSpeed);
   new TFaderJump(vlParam1);
   vlSpeed->SetOnChange([this](TsTrackBar *) {
