@@ -47,7 +47,7 @@ TEST(MainHandlers, EveryEnabledMenuItemAndButtonHasAHandler) {
 TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
-  for (const char *name : {"mnuGenerateTemplateScenes", "mnu3DEditor", "mnuPrepareUSBDisk",
+  for (const char *name : {"mnu3DEditor", "mnuPrepareUSBDisk",
                            "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}) {
     const QAction *a = m.findChild<QAction *>(QLatin1String(name));
     ASSERT_NE(a, nullptr) << name;
