@@ -4,6 +4,9 @@
 
 #include <QFileDialog>
 
+// The platform's filter text ("name|pattern|name|pattern") as Qt's name filters.
+QStringList QtDialogFilters(const QString &filter);
+
 class TsOpenDialog : public QFileDialog {
   Q_OBJECT
 public:
