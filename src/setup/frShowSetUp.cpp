@@ -826,13 +826,8 @@ void TfrmShowSetUp::mnuExportAsHTMLClick() {
   if (!Devices)
     return;
   THTMLExport report;
-  const bool chosen = report.DialogExecute([this](const QString &filter) {
-    TsSaveDialog dialog(this);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return QString();
-    return dialog.selectedFiles().first();
-  });
+  const bool chosen =
+      report.DialogExecute([this](const QString &filter) { return ChooseSaveFileName(this, filter); });
   if (!chosen)
     return;
   report.StartFile(wpFileName);
@@ -845,14 +840,14 @@ void TfrmShowSetUp::btExportFixtureClick() {
   const TDevice *device = RowDevice(lst->currentItem());
   if (!device)
     return;
-  TsSaveDialog dialog(this);
-  dialog.setDirectory(wpBaseDir + QStringLiteral("fixtures"));
-  dialog.setNameFilters(QtDialogFilters(QStringLiteral("fixture (*.fixture)|*.fixture") + lAllFiles));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  const QString chosen = ChooseSaveFileName(
+      this, QtDialogFilter(QStringLiteral("fixture (*.fixture)|*.fixture") + lAllFiles),
+      wpBaseDir + QStringLiteral("fixtures"));
+  if (chosen.isEmpty())
     return;
   QString error;
   // A file that cannot be written is the operator's to know, not the program's general handler's.
-  if (!WriteFixtureFile(*device, ExportFixtureFileName(dialog.selectedFiles().first()), error)) {
+  if (!WriteFixtureFile(*device, ExportFixtureFileName(chosen), error)) {
     pErr(lErrSaveFile);
     return;
   }

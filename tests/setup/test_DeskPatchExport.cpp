@@ -29,7 +29,7 @@
 
 namespace {
 
-const char *const EXPORT_SHOW =
+const char *const PATCH_EXPORT_SHOW =
     "<devices>"
     "<device name=\"Spot_1\" manufacturer=\"A &amp; &lt;b&gt;B\" model=\"M\" StartChannel=\"5\" "
     "ChannelCount=\"2\" DimmerAvailable=\"True\" DimmerChannel=\"1\" WizardGroup=\"3\"/>"
@@ -82,7 +82,7 @@ TEST(PatchExport, TypedNamesGetTheFixtureExtensionOnlyWithoutOne) {
 
 TEST(PatchExportDesk, AnExportedFixtureImportsBackToTheSameDeviceNode) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(EXPORT_SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(PATCH_EXPORT_SHOW)));
   const QString typed = desk.Path(QStringLiteral("spot"));
   bool enabled = false;
   exportFromPatchWindow(desk, typed, enabled);
@@ -113,7 +113,7 @@ TEST(PatchExportDesk, AnExportedFixtureImportsBackToTheSameDeviceNode) {
 
 TEST(PatchExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(EXPORT_SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(PATCH_EXPORT_SHOW)));
   // A path below a plain file cannot be created, whoever runs the test.
   const QString blocker = desk.Path(QStringLiteral("plain"));
   WritePatchTestFile(blocker, "x");
@@ -185,7 +185,7 @@ TEST(PatchExport, TheHtmlReportListsRealFixturesWithEveryCellEscaped) {
 
 TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportAndKeepsPdfOff) {
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(EXPORT_SHOW)));
+  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(PATCH_EXPORT_SHOW)));
   const QString typed = desk.Path(QStringLiteral("patch"));
   bool pdfEnabled = true;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
