@@ -909,7 +909,9 @@ void TShowFile::OpenModel(const QString &fileName, const QString &modelName, boo
     TXMLNode root = doc->child(ROOT_NAME);
     if (!root)
       return;
+    // The show-wide setting too: the patch window's hint and the next save read it there.
     Values.ModelHint = modelName;
+    wpModelHint = modelName;
     for (const char *name : modelSections()) {
       // The model's fixtures only lend their named parameter values to the show-wide lists of
       // their channel families: each is read into a fixture that is dropped again.

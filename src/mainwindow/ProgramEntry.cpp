@@ -6,6 +6,8 @@
 #include "mainwindow/frNewShowModel.h"
 #include "mainwindow/frSkin.h"
 #include "engine/ShowFile.h"
+#include "setup/ShowModels.h"
+#include "ui/language.h"
 #include "ui/frBase.h"
 #include "ui/frMessageDialog.h"
 
@@ -47,16 +49,22 @@ void ComposeOptionWindows(TfrmMain &main) {
     dialog.ChangeSkin();
     return true;
   };
-  // The show templates come with their own list; until then the window offers the empty show
-  // and an existing show file.
-  main.ChooseModel = [&main](QString &fileName, QString &modelName) {
-    static const std::vector<TNewShowTemplate> noTemplates;
+  // The show templates of the program folder, listed once at start; the window offers them
+  // beside the empty show and an existing show file. The show records the chosen template's
+  // base name, which the patch window's hint looks up.
+  main.ChooseModel = [&main, models = std::make_shared<const TShowModels>()](QString &fileName, QString &modelName) {
+    std::vector<TNewShowTemplate> templates;
+    for (int i = 0; i < models->Count(); ++i) {
+      const TShowModel &m = models->Get(i);
+      templates.push_back({m.GetName(wpLanguage), m.GetDescription(wpLanguage), m.FImagePath, m.FShowPath});
+    }
     TfrmNewShowModel dialog(&main);
     QString existing;
-    const TNewShowTemplate *chosen = dialog.ChooseModel(noTemplates, existing);
+    const TNewShowTemplate *chosen = dialog.ChooseModel(templates, existing);
     if (chosen) {
+      const auto index = chosen - templates.data();
       fileName = chosen->ShowFile;
-      modelName = chosen->Name;
+      modelName = models->Get(static_cast<int>(index)).FFilename;
       return true;
     }
     fileName = existing;

@@ -29,6 +29,7 @@
 #include "vis3d/editor/fr3d.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sSpeedButton.h"
+#include "wizards/frGenerateTemplateScenes.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -109,7 +110,6 @@ struct TNotBuilt {
 };
 
 constexpr TNotBuilt kNotBuilt[] = {
-    {"mnuGenerateTemplateScenes", "Template scenes cannot be generated yet."},
     // Pan/tilt position pads aim through the 3D location's moving-head list.
     {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},
 };
@@ -214,6 +214,20 @@ void TfrmMain::createToolbarMenus() {
   connect(item("mnuLanguage"), &QAction::triggered, this, &TfrmMain::mnuLanguageClick);
   connect(item("mnuGeneralOptions"), &QAction::triggered, this, &TfrmMain::GeneralOptions);
   connect(item("mnuSkin"), &QAction::triggered, this, &TfrmMain::mnuSkinClick);
+  connect(item("mnuGenerateTemplateScenes"), &QAction::triggered, this, [this] {
+    if (!wStates || !Devices)
+      return;
+    const int32_t index = wSelectedState ? wSelectedState->stateIndex : 0;
+    if (!TfrmGenerateTemplateScenes::Generate(*wStates, *Devices, this))
+      return;
+    if (ShowFile)
+      ShowFile->Modified = true;
+    RefreshStateNames();
+    RefreshExtraFunctionButtons();
+    ClickStateId(index, true);
+    if (frmPlayback)
+      frmPlayback->RefreshAll();
+  });
   connect(mnuOptions, &QMenu::aboutToShow, this, [this, item] {
     // The options and skin dialogs are not part of the desk until they are given.
     item("mnuGeneralOptions")->setEnabled(bool(RunConfigDialog));

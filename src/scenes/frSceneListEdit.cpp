@@ -637,13 +637,7 @@ void TfrmSceneList::exportHTML(const std::vector<TSceneListPtr> &lists, bool fix
   if (!FScenes || !FDevices)
     return;
   THTMLExport e;
-  const bool chosen = e.DialogExecute([this](const QString &filter) {
-    TsSaveDialog dialog(this);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return QString();
-    return dialog.selectedFiles().first();
-  });
+  const bool chosen = e.DialogExecute([this](const QString &filter) { return ChooseSaveFileName(this, filter); });
   if (!chosen)
     return;
   TSceneListReportOptions options;

@@ -16,6 +16,10 @@
 #include "setup/frShowSetUpGroupNames.h"
 #include "setup/frShowSetUpParameterColors.h"
 #include "setup/FixtureTest.h"
+#include "setup/PatchExport.h"
+#include "setup/PatchReportHTML.h"
+#include "scenes/classHTMLExport.h"
+#include "ui/sDialogs.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
 #include "engine/classProcessOutputExt.h"
@@ -49,6 +53,8 @@
 #include "ui/sSpinEdit.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -266,6 +272,7 @@ void TfrmShowSetUp::createControls() {
   labelledBox(lbGroup, cbGroup, btGroupAuto, "Group");
   labelledBox(lbPair, cbPair, btPairAuto, "Pair");
   groups->addStretch();
+  createModelHint(left);
   lst->installEventFilter(this);
 
   auto *buttons = new QVBoxLayout;
@@ -295,9 +302,10 @@ void TfrmShowSetUp::createControls() {
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
   for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
-                      btImportFixturesShow, btExportFixture,
-                      btExportFixtureWEB})
+                      btImportFixturesShow, btExportFixtureWEB})
     b->setEnabled(false);
+  // A fixture is exported from the focused row: without one the button is off.
+  btExportFixture->setEnabled(false);
 
   auto *bottom = new QHBoxLayout;
   main->addLayout(bottom);
@@ -305,8 +313,20 @@ void TfrmShowSetUp::createControls() {
   btCleanShow = button(this, bottom, "btCleanShow");
   btSetPassword = button(this, bottom, "btSetPassword");
   btExport = button(this, bottom, "btExport");
-  for (TsButton *b : {btCleanShow, btSetPassword, btExport})
+  for (TsButton *b : {btCleanShow, btSetPassword})
     b->setEnabled(false);
+  mnuExport = new QMenu(this);
+  mnuExport->setObjectName(QStringLiteral("mnuExport"));
+  mnuExportAsPDF = mnuExport->addAction(QStringLiteral("PDF"));
+  mnuExportAsPDF->setObjectName(QStringLiteral("mnuExportAsPDF"));
+  // The PDF patch report comes with the 3D location report's writer.
+  mnuExportAsPDF->setEnabled(false);
+  mnuExportAsPDF->setToolTip(QStringLiteral("The PDF patch report is not available yet."));
+  mnuExport->setToolTipsVisible(true);
+  mnuExportAsHTML = mnuExport->addAction(QStringLiteral("HTML"));
+  mnuExportAsHTML->setObjectName(QStringLiteral("mnuExportAsHTML"));
+  connect(mnuExportAsHTML, &QAction::triggered, this, &TfrmShowSetUp::mnuExportAsHTMLClick);
+  connect(btExport, &QPushButton::clicked, this, [this] { mnuExport->popup(QCursor::pos()); });
   connect(btChannelMap, &QPushButton::clicked, this, &TfrmShowSetUp::btChannelMapClick);
   createExtras();
   createMatrixTab();
@@ -330,6 +350,9 @@ void TfrmShowSetUp::createControls() {
   connect(edUniverse, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
   connect(edChannel, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
   connect(btImportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureClick);
+  connect(btExportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btExportFixtureClick);
+  connect(lst, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem *row) { btExportFixture->setEnabled(RowDevice(row) != nullptr); });
   connect(btNewFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btNewFixtureClick);
   connect(btReplaceDevice, &QPushButton::clicked, this, &TfrmShowSetUp::btReplaceDeviceClick);
   const auto editFocused = [this] {
@@ -450,6 +473,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   FneedAZFit = false;
   loadMatrixTab();
   loadOrderTabs();
+  loadModelHint();
   Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
   pcMain->setCurrentIndex(0);
   if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -478,6 +502,7 @@ void TfrmShowSetUp::Finish() {
   wpAutoDefaultChannelValuesUseWizardCenter = ckUseCenterPosition->isChecked();
   wpPTCorrActive = ckPTcorrEnabled->isChecked();
   finishOrderTabs();
+  finishModelHint();
   AfterChangeDeviceSettings();
   releaseLedEdit();
 }
@@ -795,6 +820,38 @@ void TfrmShowSetUp::btImportFixtureClick() {
     pErr(error);
   if (!added.empty())
     refreshAfterStructure();
+}
+
+void TfrmShowSetUp::mnuExportAsHTMLClick() {
+  if (!Devices)
+    return;
+  THTMLExport report;
+  const bool chosen =
+      report.DialogExecute([this](const QString &filter) { return ChooseSaveFileName(this, filter); });
+  if (!chosen)
+    return;
+  report.StartFile(wpFileName);
+  ExportPatchHTMLTable(report, *Devices, Options.GroupNames);
+  if (!report.EndFile())
+    pErr(lErrSaveFile);
+}
+
+void TfrmShowSetUp::btExportFixtureClick() {
+  const TDevice *device = RowDevice(lst->currentItem());
+  if (!device)
+    return;
+  const QString chosen = ChooseSaveFileName(
+      this, QtDialogFilter(QStringLiteral("fixture (*.fixture)|*.fixture") + lAllFiles),
+      wpBaseDir + QStringLiteral("fixtures"));
+  if (chosen.isEmpty())
+    return;
+  QString error;
+  // A file that cannot be written is the operator's to know, not the program's general handler's.
+  if (!WriteFixtureFile(*device, ExportFixtureFileName(chosen), error)) {
+    pErr(lErrSaveFile);
+    return;
+  }
+  RefreshList();
 }
 
 int TfrmShowSetUp::runFixtureEditor(TDevice &device, bool ledFrame) {

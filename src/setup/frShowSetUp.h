@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QBoxLayout;
+class QPlainTextEdit;
+class QMenu;
 class QTimer;
 class TfrmFixtureEditor;
 class QTreeWidgetItem;
@@ -153,6 +157,8 @@ public:
   void btReplaceDeviceClick();
   void edUniverseChange();
   void btImportFixtureClick();
+  void btExportFixtureClick();
+  void mnuExportAsHTMLClick();
   void btDuplicateFixtureClick();
   void btRemoveFixtureClick();
   void btGroupChangeNameClick();
@@ -229,6 +235,14 @@ public:
   TShowSetUpOptions Options;
   bool FPositionEditorOpen = false;
   TDevices *Devices = nullptr;
+  // The template hint: shown while the show carries the base name of a listed template.
+  QWidget *pnlModelHint = nullptr;
+  QLabel *lbModelHintTitle = nullptr, *lbHintDetail = nullptr;
+  QPlainTextEdit *lstShowModelDescription = nullptr;
+  TsButton *btModelHintPrior = nullptr, *btModelHintNext = nullptr;
+  TsCheckBox *ckDontShowMeOnNextTime = nullptr;
+  int FShowModelHintIndex = 0;
+  void RefreshShowModelHint();
   bool FneedAZFit = false;
   bool wCanChangeUniverseChannelValue = true;
   // Display names of the free-form panels in the processing order.
@@ -245,6 +259,8 @@ public:
   TDipSwitch *dip;
   QLabel *imgDev;
   TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
+  QMenu *mnuExport = nullptr;
+  QAction *mnuExportAsPDF = nullptr, *mnuExportAsHTML = nullptr;
   TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
       *btImportFixture, *btImportFixtureWEB, *btImportFixturesShow, *btCopyProperties, *btReplaceDevice,
       *btGroupChangeName, *btGroupChangeChannel, *btFixUp, *btFixDown, *btExportFixture, *btExportFixtureWEB;
@@ -298,6 +314,9 @@ protected:
 
 private:
   void createControls();
+  void createModelHint(QBoxLayout *parent);
+  void loadModelHint();
+  void finishModelHint();
   void setCaptions();
   void fillRow(QTreeWidgetItem &row, const TDevice &device, bool generator) const;
   QString noteOf(const TDevice &device) const;

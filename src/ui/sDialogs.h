@@ -4,6 +4,13 @@
 
 #include <QFileDialog>
 
+// The platform's filter text ("name|pattern|name|pattern") as Qt's ("name (pattern);;...").
+QString QtDialogFilter(const QString &filter);
+
+// Runs the save dialog modally with the Qt name filter (and the starting folder, when given);
+// the chosen path, empty when cancelled.
+QString ChooseSaveFileName(QWidget *parent, const QString &nameFilter, const QString &directory = {});
+
 class TsOpenDialog : public QFileDialog {
   Q_OBJECT
 public:

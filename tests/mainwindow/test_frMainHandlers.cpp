@@ -47,7 +47,7 @@ TEST(MainHandlers, EveryEnabledMenuItemAndButtonHasAHandler) {
 TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
-  for (const char *name : {"mnuGenerateTemplateScenes"}) {
+  for (const char *name : {"mnuPadKindPTPosition"}) {
     const QAction *a = m.findChild<QAction *>(QLatin1String(name));
     ASSERT_NE(a, nullptr) << name;
     EXPECT_FALSE(a->isEnabled()) << name;
