@@ -479,15 +479,11 @@ bool TfrmCloudRemote::keyUp(QKeyEvent *event) {
   switch (event->key()) {
   case Qt::Key_Down:
   case Qt::Key_Up:
-    wButtonContainer->SetCursorY(wButtonContainer->CursorY() + (event->key() == Qt::Key_Down ? 1 : -1));
-    wButtonContainer->DoPaintBuffer();
-    wButtonContainer->update();
+    wButtonContainer->StepCursor(0, event->key() == Qt::Key_Down ? 1 : -1);
     return true;
   case Qt::Key_Left:
   case Qt::Key_Right:
-    wButtonContainer->SetCursorX(wButtonContainer->CursorX() + (event->key() == Qt::Key_Right ? 1 : -1));
-    wButtonContainer->DoPaintBuffer();
-    wButtonContainer->update();
+    wButtonContainer->StepCursor(event->key() == Qt::Key_Right ? 1 : -1, 0);
     return true;
   case Qt::Key_Return:
   case Qt::Key_Enter:

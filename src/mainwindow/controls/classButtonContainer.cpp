@@ -479,3 +479,10 @@ void TButtonContainer::mouseReleaseEvent(QMouseEvent *event) {
   }
   FMovingButtons = FMovingParentPanel = false;
 }
+
+void TButtonContainer::StepCursor(int dx, int dy) {
+  SetCursorX(FCursorX + dx);
+  SetCursorY(FCursorY + dy);
+  DoPaintBuffer();
+  update();
+}

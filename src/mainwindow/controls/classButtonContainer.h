@@ -70,6 +70,8 @@ public:
   void SetCursorVisible(bool v) { FCursorVisible = v; }
   void SetCursorX(int v) { FCursorX = std::clamp(v, 0, FCols - 1); }
   void SetCursorY(int v) { FCursorY = std::clamp(v, 0, FRows - 1); }
+  // Moves the keyboard cursor by a step of the arrow keys (held inside the grid) and redraws.
+  void StepCursor(int dx, int dy);
   int CursorX() const { return FCursorX; }
   int CursorY() const { return FCursorY; }
   void SetTag1(int v) { FTag1 = v; }
