@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/XServerRun.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
@@ -361,6 +362,7 @@ exit $RC
 )")));
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
+  run.setProcessEnvironment(XServerRunEnvironment());
   run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24 -nolisten tcp"),
                    QStringLiteral("sh"), d + "/run.sh", d, QCoreApplication::applicationFilePath()});
   ASSERT_TRUE(run.waitForStarted(10000));

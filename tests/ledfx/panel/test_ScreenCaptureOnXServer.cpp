@@ -1,6 +1,7 @@
 // The screen as the program reads it on an X server: what the primary screen's grabber and the
 // screen-capture effect see is what ImageMagick's "import" grabs of the same screen. The cases run
 // again under Xvfb (skipped, with the reason, where it cannot start).
+#include "common/XServerRun.h"
 #include "ledfx/effects/SuperFastEffectScreenCapture.h"
 #include "ledfx/engine/ScreenCaptureFeed.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
@@ -81,7 +82,7 @@ TEST(ScreenUnderXvfb, RunsTheScreenCasesOnAnXServer) {
     GTEST_SKIP() << "ImageMagick's import is not installed";
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = XServerRunEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   run.setProcessEnvironment(env);
   run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24 -nolisten tcp"),
