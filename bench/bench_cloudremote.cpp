@@ -1,6 +1,6 @@
 // The cloud remote: cutting relay frames out of a received byte stream that carries garbage
 // between them (reported per frame, with the heap allocations per frame), and the panel window's
-// 50 ms refresh when nothing changed (it must not repaint).
+// refresh tick (every 50 ms) when nothing changed (it must not repaint).
 #include "AllocationCounter.h"
 #include "OffscreenBenchmarkMain.h"
 

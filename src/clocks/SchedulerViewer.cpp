@@ -82,7 +82,7 @@ void TSchedulerViewer::SetYear(int year) {
   FYear = year;
   FillDateArray();
   if (FSelectedDate.isValid() && FSelectedDate.year() != year) {
-    // 29 February of a year that has none becomes 28 February.
+    // A selected leap day in a year without one becomes the last day of February.
     const int day = std::min(FSelectedDate.day(), QDate(year, FSelectedDate.month(), 1).daysInMonth());
     select(QDate(year, FSelectedDate.month(), day));
   }

@@ -77,7 +77,7 @@ TEST(YearCalendar, ClicksSelectDaysAndOnlyDays) {
   } clicks[] = {
       {"left of the first day", CalendarCell(sv, 0, 2), Qt::LeftButton, QDate(2023, 1, 1), 1},
       {"right of the last day", CalendarCell(sv, 1, 35), Qt::LeftButton, QDate(2023, 2, 28), 2},
-      // 1 March 2023 is a Wednesday (column 2): column 10 is the 9th
+      // March 2023 starts on a Wednesday (column 2), so column 10 is the 9th
       {"a day", CalendarCell(sv, 2, 10), Qt::LeftButton, QDate(2023, 3, 9), 3},
       {"the same day again", CalendarCell(sv, 2, 10), Qt::LeftButton, QDate(2023, 3, 9), 3},
       {"the header", QPoint(sv.CellOrigin(0, 10).x() + 2, sv.RowHeight() / 2), Qt::LeftButton, QDate(2023, 3, 9), 3},

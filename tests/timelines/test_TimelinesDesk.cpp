@@ -117,8 +117,8 @@ int PlayRampForASecond(TDeskHarness &desk, TClockScope &time) {
   return StepThePlayer(desk, time, 5).back();
 }
 
-// Two timelines without scene changes on the sample show's scenes: "Ramp" holds scene 2 (channel
-// 3 at 255) and "Warm" scene 1 (channel 4 at 40), both at full over their 50 frames; the list
+// Two timelines without scene changes on the sample show's scenes: "Ramp" holds scene 2 (which
+// sets channel 3 to 255) and "Warm" scene 1 (channel 4 to 40), both at full over their 50 frames; the list
 // "Friday" plays Ramp, then Warm. `extra` goes after the lists (a scheduler section).
 QString ShowWithAPlayList(const QString &audio, const QString &extra = {}) {
   QFile f(QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show"));

@@ -156,7 +156,7 @@ TEST_F(TrussGenerator, CurvesFollowTheirAngleAndRadius) {
 TEST_F(TrussGenerator, TheCurvedDoubleFaceJoinsItsFacesAtAlternateNodes) {
   T3dGenerateValues v;
   ASSERT_TRUE(Generate3dTruss(*object, gkCurveDoubleFace, v, clSilver));
-  // 12 panels: 6 inner and 5 outer cross tubes (none at the last node), plates at both ends.
+  // Twelve panels: six inner and five outer cross tubes (none at the last node), plates at both ends.
   EXPECT_EQ(CountOf("cyl_con_e"), 6);
   EXPECT_EQ(CountOf("cyl_con_m"), 5);
   EXPECT_EQ(CountOf("cub_end"), 2);

@@ -442,7 +442,7 @@ protected:
 };
 
 TEST_F(PatternImport, PicturesAreScaledToAThousandAndTurnedIntoCodes) {
-  // 2,000 x 1,000, left half red, right half blue.
+  // A picture of 2,000 by 1,000 pixels, the left half red, the right half blue.
   const QString wide = picture(QStringLiteral("wide.bmp"), {QStringLiteral("-size"), QStringLiteral("1000x1000"),
                                                             QStringLiteral("xc:#FF0000"), QStringLiteral("-size"),
                                                             QStringLiteral("1000x1000"), QStringLiteral("xc:#0000FF"),
