@@ -51,6 +51,10 @@ function(veltrano_test_folder name)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # One set of precompiled headers serves every test executable (tests/CMakeLists.txt).
   veltrano_reuse_precompiled_headers(test_${name} veltrano_test_pch)
+  # Each batch of test files loads the tests' precompiled headers (over 200 MB) once: sixteen
+  # files a batch halve that work over the suite; every name a test file keeps to itself is
+  # unique in its folder anyway.
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   # Test files are batched like the libraries: their file-local helpers carry names of their own
   # (or live in tests/common), so that no two files of a folder define one name.
   veltrano_register_tests(test_${name})
@@ -93,7 +97,8 @@ function(veltrano_benchmark file)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   veltrano_warnings(${name})
-  veltrano_reuse_precompiled_headers(${name} veltrano_bench_pch)
+  # The core's precompiled headers: a benchmark is compiled with the core's flags and definitions.
+  veltrano_reuse_precompiled_headers(${name} veltrano_core)
 endfunction()
 
 # Precompiled headers: the Qt and standard headers nearly every file includes are parsed once per
@@ -119,8 +124,9 @@ function(veltrano_precompiled_headers target kind)
   endif()
 endfunction()
 
-# Benchmarks take their precompiled headers from one target, built with the
-# libraries and flags they use themselves.
+# A target takes the precompiled headers of another built with the same flags and definitions
+# (the benchmarks the core's, the test executables the tests' own), so that each set is compiled
+# once.
 function(veltrano_reuse_precompiled_headers target from)
   if(VELTRANO_PCH AND TARGET ${from})
     target_precompile_headers(${target} REUSE_FROM ${from})

@@ -24,6 +24,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "engine/frSubDimmers.h"
+#include "wizards/classWizardController.h"
 #include "extrafunctions/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/ArtNetPublic.h"
@@ -751,8 +752,15 @@ TEST(Windows, TheEditColumnLaysOutItsButtonsByItsHeight) {
     EXPECT_EQ(p.WizardPanTilt.top(), c.height - 96) << c.height;
   }
 
+  // The wizard view exists only in a show with a wizard group: a dimmer in group 0. Without one
+  // the pad column hides the Wiz button and takes the view back on its next resize.
   TDeskHarness desk;
+  ASSERT_FALSE(desk.OpenShowXml(DeskShowXml(QStringLiteral(
+                                    "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                    "DimmerAvailable=\"True\" DimmerChannel=\"1\" WizardGroup=\"0\"/></devices>")))
+                   .isEmpty());
   TfrmMain &m = desk.Main();
+  ASSERT_TRUE(m.WizardController && m.WizardController->ShowWizard());
   ASSERT_TRUE(m.pnlEditControl);
   for (const char *name : {"btZoomIn", "btZoomOut", "btZoomFit", "btBlackout", "btFreeze", "btWizardPanTilt",
                            "btWizardPanTiltE", "btWSeq"})
