@@ -156,6 +156,7 @@ TEST_F(ConfigFile, ReadAndSavedAgainIsUnchangedByteForByte) {
   EXPECT_EQ(wpMIDIExecOnStart1, "B0 00 7F\nB0 01 00");
   EXPECT_EQ(wp3DRefreshInterval, 40);
   EXPECT_EQ(wp3DDestinationIP, "127.0.0.2");
+  EXPECT_EQ(wpWebServer, "http://127.0.0.1:8080");
   EXPECT_EQ(config.Settings.SkinName, "light");
   EXPECT_EQ(config.Settings.Language, "en");
   EXPECT_EQ(config.Settings.pnlRight, 310);
