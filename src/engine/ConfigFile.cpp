@@ -45,6 +45,8 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
       {"webremoteserveractive", true, cdValue, &wpWebRemoteServerActive, cgMainOptions, S},
       {"webremoteserverlocalIP", anyIP, cdValue, &wpWebRemoteServerLocalIP, cgMainOptions, S},
       {"cirrovaclientactive", false, cdValue, &wpCirrovaClientActive, cgMainOptions, S},
+      // The web fixture library's base address, kept without its trailing slash.
+      {"webserver", txt("https://www.veltrano.net"), cdValue, &wpWebServer, cgMainOptions, S},
       {"joysticksensibility", 0, cdValue, &wpJoystickSensibility, cgMainOptions, S},
       {"showpercent", false, cdValue, &wpShowDMXasPercent, cgMainOptions, S},
       {"showPADs", false, cdValue, &wpShowPADs, cgMainOptions, S},
@@ -397,6 +399,12 @@ void TConfigFile::Read(TConfigGroup group, const TConfigReadContext &context) {
       readGuarded3D(attrs, row);
     else
       readRow(attrs, row, context);
+  }
+  if (group == cgMainOptions) {
+    // Paths are joined to the address with one "/" of their own.
+    wpWebServer = wpWebServer.trimmed();
+    while (wpWebServer.endsWith(u'/'))
+      wpWebServer.chop(1);
   }
   if (group == cgStartOptions)
     SetExternalShutdownRights({Settings.ExternalMayCloseProgram, Settings.ExternalMaySwitchOff});

@@ -188,7 +188,7 @@ Q_LOGGING_CATEGORY(lcMain, "veltrano.main")
 namespace {
 // The maker's web address and host name (window title, web fixture library).
 const QString kMakerHost = QStringLiteral("www.veltrano.net");
-const QString kMakerWebAddress = QStringLiteral("https://www.veltrano.net/");
+const QString kMakerWebAddress = QStringLiteral("https://www.veltrano.net");
 constexpr int LED_MATRIX_SIZE = 20;
 }  // namespace
 

@@ -5,6 +5,9 @@
 #include "engine/ShowDefinition.h"
 #include "fixtures/frFixtureEditor.h"
 #include "fixtures/frImportFixture.h"
+#include "fixtures/frExportFixtureWeb.h"
+#include "fixtures/frFixtureKorvaneLibraryManager.h"
+#include "fixtures/frImportFixtureWeb.h"
 #include "setup/frShowSetupReplace.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
@@ -301,11 +304,11 @@ void TfrmShowSetUp::createControls() {
   connect(btMovingPosition, &QPushButton::clicked, this, &TfrmShowSetUp::btMovingPositionClick);
   // The channel locator, the other import windows, the patch dialogs and the exports are not
   // part of this program yet: their buttons stay disabled.
-  for (TsButton *b : {btNewFixtureLocateChannel, btImportFixtureWEB,
-                      btImportFixturesShow, btExportFixtureWEB})
+  for (TsButton *b : {btNewFixtureLocateChannel, btImportFixturesShow})
     b->setEnabled(false);
-  // A fixture is exported from the focused row: without one the button is off.
+  // A fixture is exported from the focused row: without one the buttons are off.
   btExportFixture->setEnabled(false);
+  btExportFixtureWEB->setEnabled(false);
 
   auto *bottom = new QHBoxLayout;
   main->addLayout(bottom);
@@ -351,8 +354,12 @@ void TfrmShowSetUp::createControls() {
   connect(edChannel, &QSpinBox::valueChanged, this, &TfrmShowSetUp::edUniverseChange);
   connect(btImportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureClick);
   connect(btExportFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btExportFixtureClick);
-  connect(lst, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem *row) { btExportFixture->setEnabled(RowDevice(row) != nullptr); });
+  connect(lst, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *row) {
+    btExportFixture->setEnabled(RowDevice(row) != nullptr);
+    btExportFixtureWEB->setEnabled(RowDevice(row) != nullptr);
+  });
+  connect(btImportFixtureWEB, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureWEBClick);
+  connect(btExportFixtureWEB, &QPushButton::clicked, this, &TfrmShowSetUp::btExportFixtureWEBClick);
   connect(btNewFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btNewFixtureClick);
   connect(btReplaceDevice, &QPushButton::clicked, this, &TfrmShowSetUp::btReplaceDeviceClick);
   const auto editFocused = [this] {
@@ -820,6 +827,36 @@ void TfrmShowSetUp::btImportFixtureClick() {
     pErr(error);
   if (!added.empty())
     refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btImportFixtureWEBClick() {
+  TfrmImportFixtureWeb dialog(this);
+  TFixtureImportChoice choice;
+  if (!dialog.Import(choice))
+    return;
+  QString error;
+  const std::vector<TDevice *> added = Editor->ImportFixtureFile(choice, error);
+  if (!error.isEmpty())
+    pErr(error);
+  if (!added.empty())
+    refreshAfterStructure();
+}
+
+void TfrmShowSetUp::btExportFixtureWEBClick() {
+  if (const TDevice *device = RowDevice(lst->currentItem())) {
+    TfrmExportFixtureWeb dialog(this);
+    dialog.WebExport(*device);
+  }
+}
+
+void TfrmShowSetUp::keyPressEvent(QKeyEvent *event) {
+  // The reviewers' tool of the web fixture library has no menu entry: Shift+F8 only.
+  if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::ShiftModifier) {
+    TfrmFixtureKorvaneLibraryManager tool(this);
+    tool.Execute();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TfrmShowSetUp::mnuExportAsHTMLClick() {

@@ -158,6 +158,10 @@ public:
   void edUniverseChange();
   void btImportFixtureClick();
   void btExportFixtureClick();
+  // The web fixture library: a downloaded type placed as a local one; the focused fixture's
+  // type uploaded for review.
+  void btImportFixtureWEBClick();
+  void btExportFixtureWEBClick();
   void mnuExportAsHTMLClick();
   void btDuplicateFixtureClick();
   void btRemoveFixtureClick();
@@ -311,6 +315,7 @@ public:
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void done(int result) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void createControls();

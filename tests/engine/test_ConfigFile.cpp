@@ -97,7 +97,28 @@ TEST_F(ConfigFile, TableRowsAreConsistent) {
                           (row.def.index() == 2 && std::holds_alternative<QString *>(row.target));
     EXPECT_TRUE(sameKind) << row.name;
   }
-  EXPECT_EQ(names.size(), 80);
+  EXPECT_EQ(names.size(), 81);
+}
+
+// The web fixture library's address is kept without the slashes at its end: its paths are
+// joined with one of their own.
+TEST_F(ConfigFile, WebLibraryAddressIsReadWithoutItsTrailingSlash) {
+  struct {
+    QByteArray attribute;
+    QString expected;
+  } const cases[] = {
+      {"webserver=\"http://127.0.0.1:9/\"", "http://127.0.0.1:9"},
+      {"webserver=\" http://lib.example//  \"", "http://lib.example"},
+      {"webserver=\"\"", ""},
+      {"", "https://www.veltrano.net"},
+  };
+  for (const auto &c : cases) {
+    writeFile(path, "<config " + c.attribute + "/>");
+    TConfigFile config;
+    config.Load(path);
+    config.Read(cgMainOptions);
+    EXPECT_EQ(wpWebServer, c.expected) << c.attribute.toStdString();
+  }
 }
 
 // No file: nothing is reported, every setting takes its default (kept ones keep theirs), and the
@@ -156,6 +177,7 @@ TEST_F(ConfigFile, ReadAndSavedAgainIsUnchangedByteForByte) {
   EXPECT_EQ(wpMIDIExecOnStart1, "B0 00 7F\nB0 01 00");
   EXPECT_EQ(wp3DRefreshInterval, 40);
   EXPECT_EQ(wp3DDestinationIP, "127.0.0.2");
+  EXPECT_EQ(wpWebServer, "http://127.0.0.1:8080");
   EXPECT_EQ(config.Settings.SkinName, "light");
   EXPECT_EQ(config.Settings.Language, "en");
   EXPECT_EQ(config.Settings.pnlRight, 310);
