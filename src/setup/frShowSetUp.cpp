@@ -1,4 +1,5 @@
 #include "setup/frShowSetUp.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
 
 #include "pads/frWizardConfigPanTiltPosition.h"
 
@@ -319,10 +320,7 @@ void TfrmShowSetUp::createControls() {
   mnuExport->setObjectName(QStringLiteral("mnuExport"));
   mnuExportAsPDF = mnuExport->addAction(QStringLiteral("PDF"));
   mnuExportAsPDF->setObjectName(QStringLiteral("mnuExportAsPDF"));
-  // The PDF patch report comes with the 3D location report's writer.
-  mnuExportAsPDF->setEnabled(false);
-  mnuExportAsPDF->setToolTip(QStringLiteral("The PDF patch report is not available yet."));
-  mnuExport->setToolTipsVisible(true);
+  connect(mnuExportAsPDF, &QAction::triggered, this, &TfrmShowSetUp::mnuExportAsPDFClick);
   mnuExportAsHTML = mnuExport->addAction(QStringLiteral("HTML"));
   mnuExportAsHTML->setObjectName(QStringLiteral("mnuExportAsHTML"));
   connect(mnuExportAsHTML, &QAction::triggered, this, &TfrmShowSetUp::mnuExportAsHTMLClick);
@@ -820,6 +818,13 @@ void TfrmShowSetUp::btImportFixtureClick() {
     pErr(error);
   if (!added.empty())
     refreshAfterStructure();
+}
+
+void TfrmShowSetUp::mnuExportAsPDFClick() {
+  if (!Devices)
+    return;
+  Tfrm3dLocationExportPDF dialog(this);
+  dialog.ExportOnlyFixtures(*Devices, Options.GroupNames);
 }
 
 void TfrmShowSetUp::mnuExportAsHTMLClick() {

@@ -158,6 +158,7 @@ public:
   void edUniverseChange();
   void btImportFixtureClick();
   void btExportFixtureClick();
+  void mnuExportAsPDFClick();
   void mnuExportAsHTMLClick();
   void btDuplicateFixtureClick();
   void btRemoveFixtureClick();
