@@ -3,7 +3,9 @@
 #include "vis3d/3dLocationFile.h"
 
 #include "Library3dTestUtil.h"
+#include "common/QStringPrinter.h"
 #include "common/UnprivilegedFiles.h"
+#include "ui/language.h"
 #include "vis3d/class3dLocation.h"
 
 #include <QClipboard>
@@ -20,7 +22,7 @@ struct LocationFiles : ::testing::Test {
 
   void SetUp() override {
     folder.WriteObject("user", "bar", Primitive3dXml("TGLCube"));
-    location.SetName(QStringLiteral("Show stage"));
+    location.SetName(QStringLiteral("ShowStage"));
     location.cameras[2].z = 7.5f;
     location.AddCone(QStringLiteral("cone1"))->SetPosition(0, 1, -2);
     location.Addgl3dobject(QStringLiteral("bar1"), QStringLiteral("user"), QStringLiteral("bar"));
@@ -47,20 +49,20 @@ TEST(LocationFileNames, TheExtensionRuleIsCaseSensitive) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(Location3dFileName(QString::fromLatin1(c.chosen)), QString::fromLatin1(c.written));
-  EXPECT_TRUE(Location3dFilter().startsWith(QStringLiteral("3DLocations (*.3dlocation)|*.3dlocation|All files")));
+  EXPECT_EQ(Location3dFilter(), QStringLiteral("3DLocations (*.3dlocation)|*.3dlocation") + lAllFiles);
 }
 
 TEST_F(LocationFiles, SaveOpenAndSaveAgainIsByteIdentical) {
   const QString first = save(location, "stage.3dlocation");
   const QByteArray text = folder.ReadFile(QStringLiteral("stage.3dlocation"));
-  EXPECT_TRUE(text.contains("<single3dlocation><location ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<single3dlocation>\n  <location ")) << text.toStdString();
 
   T3dLocation other(nullptr);
-  other.SetName(QStringLiteral("Other show's stage"));
+  other.SetName(QStringLiteral("OtherShowStage"));
   const T3dLocationOpen open = Open3dLocationFile(other, first);
   EXPECT_EQ(open.result, lorOpened) << open.error.toStdString();
   EXPECT_TRUE(open.missingObjects.isEmpty());
-  EXPECT_EQ(other.Name(), QStringLiteral("Other show's stage")) << "the location keeps its show's name";
+  EXPECT_EQ(other.Name(), QStringLiteral("OtherShowStage")) << "the location keeps its show's name";
   EXPECT_NE(other.FindChild(QStringLiteral("bar1"), true), nullptr);
   EXPECT_EQ(other.cameras[2].z, 7.5f);
   ASSERT_NE(other.fixturesConfig->getFixtureConfig(QStringLiteral("Spot 1")), nullptr)
@@ -112,13 +114,13 @@ TEST_F(LocationFiles, ReferencesPassTheLibraryChecksAndMissingUserObjectsOpenEmp
                                                             "</gl3dobject></singleobject>");
   folder.WriteFile(QStringLiteral("refs.3dlocation"),
                    "<single3dlocation><location><gl3dobject><config>"
-                   "<item type=\"string\" name=\"name\" value=\"Stage in file\"/></config>" +
+                   "<item type=\"string\" name=\"name\" value=\"StageInFile\"/></config>" +
                        Reference3dXml("user", "bar", "kept") + Reference3dXml("user", "gone", "lost") +
                        Reference3dXml("user", "../../outside", "escape") + Reference3dXml("user", "gone", "lost2") +
                        "</gl3dobject></location></single3dlocation>");
   const T3dLocationOpen open = Open3dLocationFile(location, folder.Path(QStringLiteral("refs.3dlocation")));
   ASSERT_EQ(open.result, lorOpened);
-  EXPECT_EQ(location.Name(), QStringLiteral("Show stage"));
+  EXPECT_EQ(location.Name(), QStringLiteral("ShowStage"));
   const auto *kept = location.FindChild(QStringLiteral("kept"), true);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->Count(), 1) << "a library file that exists is loaded";

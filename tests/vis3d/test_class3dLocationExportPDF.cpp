@@ -4,6 +4,7 @@
 #include "vis3d/editor/class3dLocationExportPDF.h"
 
 #include "StageReportTestUtil.h"
+#include "common/QStringPrinter.h"
 #include "common/UnprivilegedFiles.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
@@ -94,7 +95,7 @@ TEST(StageReportMaths, DipSwitchesOfAChannel) {
     const char *on; // per switch from the leftmost (value 1) to the rightmost (256)
   } cases[] = {
       {1, "100000000"}, {256, "000000001"}, {512, "111111111"}, {3, "110000000"},
-      {511, "111111110"}, {0, "000000000"}, {513, "000000000"},
+      {510, "011111111"}, {511, "111111111"}, {0, "000000000"}, {513, "000000000"},
   };
   for (const auto &c : cases) {
     const std::array<bool, 9> on = ReportDipSwitches(c.channel);
