@@ -34,6 +34,7 @@ protected:
     c->SetPosition(at);
     c->SetScale(scale);
     c->SetFrontEmission(colour);
+    c->SetFrontDiffuse(clBlack);
     return c;
   }
   // A 10 m x 6 m stage floor and three red fixtures, two on a bar at 5 m and one lower.
