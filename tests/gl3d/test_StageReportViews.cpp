@@ -17,6 +17,7 @@ namespace {
 class StageReportViews : public ::testing::Test {
 protected:
   void SetUp() override {
+    StageReportEnglishTexts();
     TGLOffscreenRenderer probe;
     ASSERT_TRUE(probe.Valid()) << "no OpenGL 3.3 context: " << probe.Error().toStdString()
                                << " (run under xvfb-run with Mesa's libgl1-mesa-dri)";

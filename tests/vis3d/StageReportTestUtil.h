@@ -4,6 +4,9 @@
 
 #include "model/classDevice.h"
 #include "model/classDevices.h"
+#include "ui/language.h"
+#include "ui/language1.h"
+#include "ui/language3D.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -16,6 +19,13 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// The report prints UI texts: a case that runs alone has them in English.
+inline void StageReportEnglishTexts() {
+  pSetEnglish();
+  pSetEnglish1();
+  language3D::pSetEnglish();
+}
 
 inline TDevice *AddStageReportFixture(TDevices &devices, const QString &name, int32_t start, TFixtureType type) {
   auto d = std::make_unique<TDevice>();

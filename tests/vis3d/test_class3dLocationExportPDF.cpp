@@ -60,7 +60,7 @@ TEST(StageReportMaths, PixelsPerMetreAndBiasFromBounds) {
   EXPECT_LE(ReportPixelsPerMetre(ReportBiasFromBounds(point, 3508, 2480)), 3508);
 }
 
-TEST(StageReportMaths, RulerKeepsEightToTenCells) {
+TEST(StageReportMaths, RulerCellsHalveOrDoubleFromOneMetre) {
   const struct {
     int pc, step;
     double scale;
@@ -218,6 +218,7 @@ TEST(StageReportStructure, CountsVisibleUserObjectsInOrderOfFirstAppearance) {
 
 class StageReportPdf : public ::testing::Test {
 protected:
+  void SetUp() override { StageReportEnglishTexts(); }
   QTemporaryDir dir;
   QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
