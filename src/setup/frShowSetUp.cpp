@@ -1,5 +1,4 @@
 #include "setup/frShowSetUp.h"
-#include "vis3d/editor/fr3dLocationExportPDF.h"
 
 #include "pads/frWizardConfigPanTiltPosition.h"
 
@@ -20,6 +19,7 @@
 #include "setup/PatchExport.h"
 #include "setup/PatchReportHTML.h"
 #include "scenes/classHTMLExport.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "ui/sDialogs.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
