@@ -9,10 +9,7 @@
 #include "ui/language1.h"
 #include "vis3d/editor/classDeviceLightColor.h"
 
-namespace {
-
-// The types whose light output and beam the report shows.
-bool patchReportHasLightData(TFixtureType t) {
+bool PatchReportHasLightData(TFixtureType t) {
   switch (t) {
   case ftScan:
   case ftMovingHead:
@@ -28,6 +25,12 @@ bool patchReportHasLightData(TFixtureType t) {
     return false;
   }
 }
+
+QString PatchReportGroupText(const TDevice &device, const IWizardGroupNames *groupNames) {
+  return device.WizardGroup >= 0 ? WizardGroupDisplayName(groupNames, device.WizardGroup) : lWizardNoGroup;
+}
+
+namespace {
 
 const QString PATCH_REPORT_BLANK = QStringLiteral(" ");
 
@@ -49,9 +52,9 @@ void ExportPatchHTMLTable(THTMLExport &report, const TDevices &devices, const IW
     report.Col(d.Manufacturer + u'/' + d.Model);
     report.Col(QString::number((d.StartChannel - 1) / 512));
     report.Col(QString::number((d.StartChannel - 1) % 512 + 1));
-    report.Col(d.WizardGroup >= 0 ? WizardGroupDisplayName(groupNames, d.WizardGroup) : lWizardNoGroup);
+    report.Col(PatchReportGroupText(d, groupNames));
     report.Col(d.GetFixTypeForReport());
-    const bool light = patchReportHasLightData(d.FixType);
+    const bool light = PatchReportHasLightData(d.FixType);
     report.Col(light ? d.GetLightIntensityForReport() : PATCH_REPORT_BLANK);
     report.Col(light ? d.GetOpeningAngleForReport() : PATCH_REPORT_BLANK);
     if (d.FixType == ftLED1Round || d.FixType == ftLED1Rect || d.FixType == ftMiniBrut) {

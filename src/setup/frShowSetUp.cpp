@@ -22,6 +22,7 @@
 #include "setup/PatchExport.h"
 #include "setup/PatchReportHTML.h"
 #include "scenes/classHTMLExport.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "ui/sDialogs.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
@@ -322,10 +323,7 @@ void TfrmShowSetUp::createControls() {
   mnuExport->setObjectName(QStringLiteral("mnuExport"));
   mnuExportAsPDF = mnuExport->addAction(QStringLiteral("PDF"));
   mnuExportAsPDF->setObjectName(QStringLiteral("mnuExportAsPDF"));
-  // The PDF patch report comes with the 3D location report's writer.
-  mnuExportAsPDF->setEnabled(false);
-  mnuExportAsPDF->setToolTip(QStringLiteral("The PDF patch report is not available yet."));
-  mnuExport->setToolTipsVisible(true);
+  connect(mnuExportAsPDF, &QAction::triggered, this, &TfrmShowSetUp::mnuExportAsPDFClick);
   mnuExportAsHTML = mnuExport->addAction(QStringLiteral("HTML"));
   mnuExportAsHTML->setObjectName(QStringLiteral("mnuExportAsHTML"));
   connect(mnuExportAsHTML, &QAction::triggered, this, &TfrmShowSetUp::mnuExportAsHTMLClick);
@@ -857,6 +855,13 @@ void TfrmShowSetUp::keyPressEvent(QKeyEvent *event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void TfrmShowSetUp::mnuExportAsPDFClick() {
+  if (!Devices)
+    return;
+  Tfrm3dLocationExportPDF dialog(this);
+  dialog.ExportOnlyFixtures(*Devices, Options.GroupNames);
 }
 
 void TfrmShowSetUp::mnuExportAsHTMLClick() {

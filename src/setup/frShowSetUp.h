@@ -162,6 +162,7 @@ public:
   // type uploaded for review.
   void btImportFixtureWEBClick();
   void btExportFixtureWEBClick();
+  void mnuExportAsPDFClick();
   void mnuExportAsHTMLClick();
   void btDuplicateFixtureClick();
   void btRemoveFixtureClick();

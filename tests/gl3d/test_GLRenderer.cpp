@@ -62,6 +62,18 @@ TEST_F(GLRendererTest, EmissionRedCubeIsRedAtItsCentre) {
   expectColor(image, QPoint(2, 2), QColor(0x10, 0x20, 0x30), "background");
 }
 
+TEST_F(GLRendererTest, PicturesAreUprightWhereTheProjectionPutsThem) {
+  // Above and to the right of the view's centre: the picture's row is counted from the top.
+  TGLCube *cube = redCube();
+  cube->SetPosition(1.5f, 1.5f, 0);
+  const QImage image = picture();
+  const QPoint at = project(*cube);
+  ASSERT_LT(at.y(), H / 2);
+  expectColor(image, at, QColor(255, 0, 0), "cube centre");
+  expectColor(image, QPoint(at.x(), H - 1 - at.y()), QColor(0x10, 0x20, 0x30), "its mirror image");
+  EXPECT_EQ(gl->IdAt(gl->RenderIds(scene.Objects(), *camera, W, H), at.x(), at.y()).Node, cube);
+}
+
 TEST_F(GLRendererTest, WireframeLeavesAFaceCentreAtTheBackground) {
   TGLCube *cube = redCube();
   cube->SetScale(4, 4, 4);

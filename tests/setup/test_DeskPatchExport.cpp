@@ -25,7 +25,11 @@
 #include "setup/PatchExport.h"
 #include "setup/PatchReportHTML.h"
 #include "setup/frShowSetUp.h"
+#include "vis3d/StageReportTestUtil.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "ui/language1.h"
+#include "ui/sButton.h"
+#include "ui/sCheckBox.h"
 
 namespace {
 
@@ -183,11 +187,11 @@ TEST(PatchExport, TheHtmlReportListsRealFixturesWithEveryCellEscaped) {
   EXPECT_EQ(patchReportRows(empty.Text()).size(), 1);
 }
 
-TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportAndKeepsPdfOff) {
+TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportBesideTheEnabledPdfItem) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(QString::fromLatin1(PATCH_EXPORT_SHOW)));
   const QString typed = desk.Path(QStringLiteral("patch"));
-  bool pdfEnabled = true;
+  bool pdfEnabled = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
     ClickPatchButton(window->btExport);
     auto *menu = window->findChild<QMenu *>(QStringLiteral("mnuExport"));
@@ -201,7 +205,7 @@ TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportAndKeepsPdfOff) {
     window->btOk->click();
   });
   desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"))->click();
-  EXPECT_FALSE(pdfEnabled);
+  EXPECT_TRUE(pdfEnabled);
   const QString file = typed + QStringLiteral(".html");
   const QByteArray html = DeskReadFile(file);
   EXPECT_TRUE(html.contains("<td>Spot_1</td>")) << html.toStdString();
@@ -210,4 +214,50 @@ TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportAndKeepsPdfOff) {
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--html"), QStringLiteral("--noout"), file}), 0);
   }
+}
+
+namespace {
+
+const char *const PATCH_PDF_SHOW =
+    "<devices>"
+    "<device name=\"Spot_1\" manufacturer=\"Maker\" model=\"S\" StartChannel=\"5\" ChannelCount=\"1\"/>"
+    "<device name=\"Wash_2\" manufacturer=\"Maker\" model=\"W\" StartChannel=\"523\" ChannelCount=\"1\"/>"
+    "<device name=\"Par_3\" manufacturer=\"Maker\" model=\"P\" StartChannel=\"1030\" ChannelCount=\"1\"/>"
+    "</devices>";
+
+} // namespace
+
+TEST(PatchExportDesk, ThePdfItemWritesTheFixtureListReport) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QString::fromLatin1(PATCH_PDF_SHOW)));
+  const QString typed = desk.Path(QStringLiteral("patch"));
+  bool onlyFixtureOptions = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    ClickPatchButton(window->btExport);
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("mnuExport"));
+    QAction *pdf = window->findChild<QAction *>(QStringLiteral("mnuExportAsPDF"));
+    ASSERT_TRUE(menu && pdf);
+    whenShown<Tfrm3dLocationExportPDF>([&](Tfrm3dLocationExportPDF *options) {
+      // The fixture list alone: no page or layer choices, only the info box.
+      onlyFixtureOptions = options->ckInfoBoxSimple->isVisible() && !options->ckPage[0]->isVisible() &&
+                           !options->ckLayer[0]->isVisible() && options->btOK->isEnabled();
+      whenShown<QFileDialog>([typed](QFileDialog *files) { exportTypeFileName(files, typed); });
+      QTest::mouseClick(options->btOK, Qt::LeftButton, {}, options->btOK->rect().center());
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pdf).center());
+    window->btOk->click();
+  });
+  desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"))->click();
+  EXPECT_TRUE(onlyFixtureOptions);
+  const QString file = typed + QStringLiteral(".pdf");
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  if (!StageReportPeersPresent())
+    GTEST_SKIP() << "poppler-utils and qpdf are not installed";
+  EXPECT_EQ(StageReportPdfInfo(file).pages, 1);
+  EXPECT_TRUE(StageReportQpdfCheck(file));
+  const QString text = StageReportPdfText(file);
+  // Name, universe (from 0) and channel of each fixture, on one line.
+  for (const char *row : {"Spot_1\\s.*\\s0\\s+5\\s", "Wash_2\\s.*\\s1\\s+11\\s", "Par_3\\s.*\\s2\\s+6\\s"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(row)))) << row << "\n" << text.toStdString();
 }

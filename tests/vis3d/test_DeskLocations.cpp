@@ -6,6 +6,7 @@
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevices.h"
+#include "vis3d/3dLocationFile.h"
 #include "vis3d/class3dLocation.h"
 #include "vis3d/class3dobject.h"
 
@@ -175,3 +176,33 @@ TEST(DeskLocations, ARenamedFixtureKeepsItsPlaceInEveryLocation) {
 }
 
 } // namespace
+
+TEST(DeskLocations, ALocationFileCarriesItsObjectsIntoAnotherShow) {
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithLocations(), QStringLiteral("first.show"));
+  T3dLocation *stage = desk.Main().wLocations->getByName("Main");
+  ASSERT_NE(stage, nullptr);
+  QString error;
+  const QString layout = desk.Path(Location3dFileName(QStringLiteral("main stage")));
+  ASSERT_TRUE(Save3dLocationFile(*stage, layout, error)) << error.toStdString();
+
+  // Another show, whose location of its own name takes the layout.
+  const QString second = desk.OpenShowXml(
+      DeskShowXml(QString::fromUtf8(kDevices) + QStringLiteral("<locations>") + LocationXml("Plain", "") +
+                      QStringLiteral("</locations>"),
+                  QStringLiteral("activeLocation=\"Plain\"")),
+      QStringLiteral("second.show"));
+  T3dLocation *plain = desk.Main().wActiveLocation;
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->Name(), "Plain");
+  EXPECT_EQ(plain->Count(), 0);
+  const T3dLocationOpen open = Open3dLocationFile(*plain, layout);
+  ASSERT_EQ(open.result, lorOpened) << open.error.toStdString();
+  EXPECT_EQ(plain->Name(), "Plain");
+  ASSERT_TRUE(desk.Save());
+  const QByteArray section = DeskSection(DeskReadFile(second), "locations");
+  EXPECT_TRUE(section.contains("value=\"bar1\"")) << section.toStdString();
+  EXPECT_TRUE(section.contains("<singleobject filename=\"bar\">")) << "the user object travels with the show";
+  EXPECT_TRUE(section.contains("value=\"Plain\""));
+  EXPECT_TRUE(section.contains("fixtureName=\"Spot_1\""));
+}

@@ -79,7 +79,8 @@ QImage TGLOffscreenRenderer::draw(const TGLBaseSceneObject &root, const TGLCamer
   }
   FFbo->bind();
   FRenderer.Render(root, camera, TGLViewport{width, height}, background, idPass);
-  QImage image = FFbo->toImage(false).convertToFormat(QImage::Format_RGB32);
+  // OpenGL's rows run bottom up; pictures (and the id pass's points) are read top down.
+  QImage image = FFbo->toImage(true).convertToFormat(QImage::Format_RGB32);
   FFbo->release();
   FContext->doneCurrent();
   return image;
