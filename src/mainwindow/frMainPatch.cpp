@@ -20,6 +20,7 @@
 #include "timelines/TimelineController.h"
 
 #include "engine/ChannelProcessing.h"
+#include "engine/EditDMXSource.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
@@ -208,6 +209,9 @@ void TfrmMain::btShowConfigClick() {
   options.ProcessOutputMaster = &POMaster;
   options.ProcessOutputMasterExt = &POMasterExt;
   options.ProcessOutputScene = &POEditDMXManual;
+  // The channel locator holds the program switch down while it drives that buffer.
+  if (EditDMXSource)
+    options.ProgramSwitch = &EditDMXSource->programButton;
   options.ProcessOutputTest = &POTestDMXFixtures;
   if (OutputPipeline)
     options.TestFixtures = &OutputPipeline->Controls.wpTestFixtures;

@@ -14,11 +14,6 @@ public:
   virtual ~IFixtureImportDialog() = default;
   // Asks for the file and the placement; false when cancelled.
   virtual bool Import(TFixtureImportChoice &choice) = 0;
-  // Shows another console's text before its copies are read; false when cancelled.
-  virtual bool ConfirmText(const QString &text) {
-    (void)text;
-    return true;
-  }
 };
 
 using TFixtureImportDialogFactory = std::function<std::unique_ptr<IFixtureImportDialog>(QWidget *parent)>;

@@ -211,13 +211,22 @@ bool TPatchEditor::CheckImportChoice(const TFixtureImportChoice &choice, QString
   return true;
 }
 
+QString ImportTextTooLarge() {
+  return QStringLiteral("The file is larger than %1 MiB.").arg(MAX_IMPORT_TEXT_BYTES / (1024 * 1024));
+}
+
 bool TPatchEditor::ReadImportText(const QString &fileName, QString &text, QString &error) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = invalidFile(file.errorString());
     return false;
   }
-  text = FromCodePage1252(file.readAll());
+  // Refused before a byte is read: a console text is never that large.
+  if (file.size() > MAX_IMPORT_TEXT_BYTES) {
+    error = invalidFile(ImportTextTooLarge());
+    return false;
+  }
+  text = FromCodePage1252(file.read(MAX_IMPORT_TEXT_BYTES));
   return true;
 }
 
@@ -306,6 +315,27 @@ TDevice *TPatchEditor::AddNew(std::unique_ptr<TDevice> device) {
   TDevice *added = nullptr;
   paused([&] {
     added = FRefs.Devices->AddDevice(std::move(device));
+    if (FRefs.StructureChanged)
+      FRefs.StructureChanged();
+  });
+  return added;
+}
+
+std::vector<TDevice *> TPatchEditor::AddFromOtherShow(std::vector<std::unique_ptr<TDevice>> devices) {
+  std::vector<TDevice *> added;
+  if (devices.empty())
+    return added;
+  paused([&] {
+    FRefs.Devices->BeginUpdate();
+    for (auto &d : devices) {
+      // A name still free is kept as it is; one in use (in any letter case) takes the rule's
+      // next free name.
+      bool taken = false;
+      for (int i = 0; i < FRefs.Devices->Count() && !taken; ++i)
+        taken = SameText(FRefs.Devices->Get(i)->DeviceName, d->DeviceName);
+      added.push_back(taken ? FRefs.Devices->AddDeviceVerifyName(std::move(d)) : FRefs.Devices->AddDevice(std::move(d)));
+    }
+    FRefs.Devices->EndUpdate();
     if (FRefs.StructureChanged)
       FRefs.StructureChanged();
   });

@@ -112,6 +112,10 @@ struct TFixtureImportChoice {
   int32_t Channel = 1; // universe x 512 + channel
 };
 inline constexpr int MAX_IMPORT_QUANTITY = 1000;
+// The largest console fixture text read (a personality is a few kilobytes).
+inline constexpr qint64 MAX_IMPORT_TEXT_BYTES = 4 * 1024 * 1024;
+// Why a console text was refused for its size.
+QString ImportTextTooLarge();
 
 struct TPatchRefs {
   TDevices *Devices = nullptr;
@@ -139,12 +143,16 @@ public:
   // Reads the copies from another console's text (kind 1 Avolites, 2 Regia): copies read before
   // a failing one stay added, the failing one is not, and no further copy is read.
   std::vector<TDevice *> ImportFixtureText(const TFixtureImportChoice &choice, const QString &text, QString &error);
-  // Checks the quantity and reads the file's text for the console kinds; error when refused.
+  // Checks the quantity and reads the file's text for the console kinds (at most
+  // MAX_IMPORT_TEXT_BYTES); error when refused.
   static bool CheckImportChoice(const TFixtureImportChoice &choice, QString &error);
   static bool ReadImportText(const QString &fileName, QString &text, QString &error);
 
   // Appends a fixture made in the fixture editor.
   TDevice *AddNew(std::unique_ptr<TDevice> device);
+  // Appends fixtures of another show in the order given, each renamed by the naming rule only
+  // when its name is in use, keeping its address and every other setting; all join in one pause.
+  std::vector<TDevice *> AddFromOtherShow(std::vector<std::unique_ptr<TDevice>> devices);
   // One LED panel per strip the LED locator found, all joining in one pause. Returns the panels
   // added (a strip whose prefix1..prefix1000 are all taken is left out).
   std::vector<TDevice *> AddLedPanels(const std::vector<TLEDPanelSpec> &panels);

@@ -4,10 +4,13 @@
 
 #include "engine/ShowDefinition.h"
 #include "fixtures/frFixtureEditor.h"
+#include "fixtures/frFixtureEditorLocateChannels.h"
 #include "fixtures/frImportFixture.h"
 #include "fixtures/frExportFixtureWeb.h"
 #include "fixtures/frFixtureKorvaneLibraryManager.h"
 #include "fixtures/frImportFixtureWeb.h"
+#include "fixtures/frImportFixtureShow.h"
+#include "fixtures/frImportTextFile.h"
 #include "setup/frShowSetupReplace.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"
@@ -303,10 +306,6 @@ void TfrmShowSetUp::createControls() {
   btWizardSequence = button(tsFixtures, buttons, "btWizardSequence");
   connect(btWizardSequence, &QPushButton::clicked, this, &TfrmShowSetUp::btWizardSequenceClick);
   connect(btMovingPosition, &QPushButton::clicked, this, &TfrmShowSetUp::btMovingPositionClick);
-  // The channel locator, the other import windows, the patch dialogs and the exports are not
-  // part of this program yet: their buttons stay disabled.
-  for (TsButton *b : {btNewFixtureLocateChannel, btImportFixturesShow})
-    b->setEnabled(false);
   // A fixture is exported from the focused row: without one the buttons are off.
   btExportFixture->setEnabled(false);
   btExportFixtureWEB->setEnabled(false);
@@ -359,6 +358,8 @@ void TfrmShowSetUp::createControls() {
   connect(btImportFixtureWEB, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixtureWEBClick);
   connect(btExportFixtureWEB, &QPushButton::clicked, this, &TfrmShowSetUp::btExportFixtureWEBClick);
   connect(btNewFixture, &QPushButton::clicked, this, &TfrmShowSetUp::btNewFixtureClick);
+  connect(btNewFixtureLocateChannel, &QPushButton::clicked, this, &TfrmShowSetUp::btNewFixtureLocateChannelClick);
+  connect(btImportFixturesShow, &QPushButton::clicked, this, &TfrmShowSetUp::btImportFixturesShowClick);
   connect(btReplaceDevice, &QPushButton::clicked, this, &TfrmShowSetUp::btReplaceDeviceClick);
   const auto editFocused = [this] {
     if (const QTreeWidgetItem *row = lst->currentItem())
@@ -812,14 +813,12 @@ void TfrmShowSetUp::btImportFixtureClick() {
   if (choice.FileType == 0) {
     added = Editor->ImportFixtureFile(choice, error);
   } else {
-    QString text;
-    if (!TPatchEditor::CheckImportChoice(choice, error) || !TPatchEditor::ReadImportText(choice.FileName, text, error)) {
-      pErr(error);
+    // Another console's text, pasted or loaded in its own window.
+    TfrmImportTextFile textWindow(this);
+    textWindow.FileType = choice.FileType == ftRegia ? ftRegia : ftAvolites;
+    if (!textWindow.Execute())
       return;
-    }
-    if (!dialog->ConfirmText(text))
-      return;
-    added = Editor->ImportFixtureText(choice, text, error);
+    added = Editor->ImportFixtureText(choice, textWindow.Text(), error);
   }
   if (!error.isEmpty())
     pErr(error);
@@ -924,6 +923,41 @@ void TfrmShowSetUp::btNewFixtureClick() {
   device->DeviceName = Devices->NewFixtureName(lNewDevice, 1);
   if (runFixtureEditor(*device, false) != QDialog::Accepted)
     return;
+  addEditedFixture(std::move(device));
+}
+
+void TfrmShowSetUp::btNewFixtureLocateChannelClick() {
+  if (!Devices || !Options.ProcessOutputScene)
+    return;
+  auto device = std::make_unique<TDevice>();
+  device->DeviceName = Devices->NewFixtureName(lNewDevice, 1);
+  // The locator's buffer reaches the outputs only while the program switch is down; it goes back
+  // to where it was however the windows end.
+  std::atomic<bool> *program = Options.ProgramSwitch;
+  const bool programWasDown = program && program->exchange(true);
+  const std::unique_ptr<std::atomic<bool>, std::function<void(std::atomic<bool> *)>> restore(
+      program, [programWasDown](std::atomic<bool> *p) { p->store(programWasDown); });
+  {
+    TfrmFixtureEditorLocateChannels locate(this, device.get(), Devices, Options.ProcessOutputScene);
+    if (!locate.Setup())
+      return;
+  }
+  if (runFixtureEditor(*device, false) != QDialog::Accepted)
+    return;
+  addEditedFixture(std::move(device));
+}
+
+void TfrmShowSetUp::btImportFixturesShowClick() {
+  if (!Devices)
+    return;
+  TfrmImportFixtureShow window(this);
+  if (!window.Import(*Devices, *Editor))
+    return;
+  call(FOnRefreshDeviceList);
+  refreshAfterStructure();
+}
+
+void TfrmShowSetUp::addEditedFixture(std::unique_ptr<TDevice> device) {
   if (std::all_of(device->ChannelDesc.begin(), device->ChannelDesc.end(),
                   [](const QString &d) { return d.trimmed().isEmpty(); }))
     device->pAutoChannelName(lDimmer);

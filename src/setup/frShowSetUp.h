@@ -85,6 +85,9 @@ struct TShowSetUpOptions {
   std::function<void(TDevice &)> Readdressed;
   // The import dialog; empty: the stand-in dialog.
   TFixtureImportDialogFactory ImportDialog;
+  // The main window's program switch: held down while a new fixture's channels are located, so
+  // that the scene buffer the locator writes reaches the outputs; null: not held.
+  std::atomic<bool> *ProgramSwitch = nullptr;
   // Asks for the prefix of "Change names"; empty: the input dialog.
   std::function<bool(QString &prefix)> AskNewPrefix;
   // Runs the fixture editor once it was given the fixture (its Load done); empty: modally.
@@ -153,6 +156,11 @@ public:
   // page. Returns the editor's result, 0 when no fixture bears the name.
   int EditDevice(const QString &name, bool ledFrame);
   void btNewFixtureClick();
+  // "New fixture/locate channel": the channel locator on a new fixture with the program switch
+  // held down, then the fixture editor; the fixture joins the show when both end with OK.
+  void btNewFixtureLocateChannelClick();
+  // "Import fixtures from other show": the ticked fixtures of another show file join this one.
+  void btImportFixturesShowClick();
   // The fixture library's pick-only browser, then the fixtures that take the chosen type.
   void btReplaceDeviceClick();
   void edUniverseChange();
@@ -345,5 +353,7 @@ private:
   void reloadWizards();
   void stopFixtureTest();
   int runFixtureEditor(TDevice &device, bool ledFrame);
+  // A new fixture the editor accepted: empty channel descriptions filled, the kind's icon, added.
+  void addEditedFixture(std::unique_ptr<TDevice> device);
   bool FFinished = true;
 };

@@ -318,3 +318,48 @@ TEST_F(PatchEditorTest, MovingKeepsTheGeneratorFirst) {
   EXPECT_EQ(a->PairName, "C");
   EXPECT_EQ(c->FDeviceIndex, 3);
 }
+
+// Fixtures of another show join in one pause, in the order given, at their addresses; a name in
+// use (any letter case) takes the naming rule's next free name, a free one is kept.
+TEST_F(PatchEditorTest, OtherShowFixturesJoinInOnePauseWithFreeNames) {
+  AddPatchTestFixture(*devices, QStringLiteral("Spot1"), 1, 4);
+  const auto make = [](const char *name, int32_t start) {
+    auto d = std::make_unique<TDevice>();
+    d->DeviceName = QString::fromLatin1(name);
+    d->StartChannel = start;
+    d->ChannelCount = 2;
+    d->WizardGroup = 3;
+    return d;
+  };
+  std::vector<std::unique_ptr<TDevice>> incoming;
+  incoming.push_back(make("SPOT1", 100));
+  incoming.push_back(make("Wash", 300));
+  incoming.push_back(make("Spot1", 24575));
+  const std::vector<TDevice *> added = editor->AddFromOtherShow(std::move(incoming));
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(structureChanges, 1);
+  ASSERT_EQ(added.size(), 3u);
+  EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "Spot1", "SPOT2", "Wash", "Spot3"}));
+  EXPECT_EQ(added[0]->StartChannel, 100);
+  EXPECT_EQ(added[2]->StartChannel, 24575);
+  EXPECT_EQ(added[1]->WizardGroup, 3);
+  EXPECT_TRUE(editor->AddFromOtherShow({}).empty());
+  EXPECT_EQ(pauses, 1);
+}
+
+// A console text file over 4 MiB is refused before it is read.
+TEST_F(PatchEditorTest, OversizedConsoleTextIsNotRead) {
+  const QString small = file(QStringLiteral("small.R20"), "NAME A B\n");
+  QString text, error;
+  ASSERT_TRUE(TPatchEditor::ReadImportText(small, text, error)) << error.toStdString();
+  EXPECT_EQ(text, QStringLiteral("NAME A B\n"));
+  {
+    QFile f(small);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(MAX_IMPORT_TEXT_BYTES + 1));
+  }
+  text = QStringLiteral("kept");
+  EXPECT_FALSE(TPatchEditor::ReadImportText(small, text, error));
+  EXPECT_EQ(text, QStringLiteral("kept"));
+  EXPECT_TRUE(error.startsWith(lErrInvalidFile)) << error.toStdString();
+}
