@@ -5,6 +5,7 @@
 // menus is without a handler.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include "scenes/SceneListEditTestUtil.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneLists.h"
+#include "scenes/classState.h"
 #include "timelines/frPrepareUSBDisk.h"
 #include "wizards/classWizard.h"
 #include "wizards/classWizardController.h"
@@ -180,7 +182,9 @@ QString linksNamesShow() {
                      "<extraFunctionsCloudRemote %2</extraFunctionsCloudRemote>"
                      "<scenesLists><list name=\"Main\" midiid=\"0\" mididata1=\"0\"><scene stopTime=\"0\" "
                      "fadeIn=\"0\" fadeOut=\"0\" fadeType=\"1\" tc=\"-1\" notes=\"\"><items><item pageIndex=\"0\" "
-                     "sceneIndex=\"0\"/></items></scene></list></scenesLists>")
+                     "sceneIndex=\"1\"/></items></scene></list></scenesLists>"
+                     "<scenesListConfig theaterMode=\"true\" fixtureList=\"Dim_1\" faderInPage=\"8\" "
+                     "fadeInToLed=\"false\"/>")
           .arg(functions, grid));
 }
 
@@ -247,6 +251,26 @@ TEST(MainLinksDesk, CallbacksOfTheWindowsAroundReachEveryHolder) {
          EXPECT_TRUE(main.ShowFile->Modified);
          EXPECT_EQ(linksSavedCount(desk, "presetName=\"Storm\""), 4);
          EXPECT_EQ(linksSavedCount(desk, "presetName=\"Rain\""), 0);
+       }},
+      {"Edit Scene in the scene-list window edits the step's scene with Program down; Save Scene releases it",
+       [](TDeskHarness &desk, TfrmMain &main) {
+         using namespace scene_list_edit;
+         TfrmSceneList &window = *main.frmSceneList;
+         ShowWindow(desk, window);
+         ClickList(window, 0);
+         ClickRow(window, 1);
+         main.wPopUpMenuStateIndex = 5;
+         ClickControl(window.btEditScene);
+         ASSERT_TRUE(window.EditingScene());
+         auto *program = main.findChild<QAbstractButton *>(QStringLiteral("btPreview"));
+         ASSERT_NE(program, nullptr);
+         EXPECT_TRUE(program->isChecked());
+         ASSERT_NE(main.wSelectedState, nullptr);
+         EXPECT_EQ(main.wSelectedState->stateIndex, 1);
+         EXPECT_EQ(main.wPopUpMenuStateIndex, 1) << "the scene menu acts on the edited scene";
+         ClickControl(window.btSaveScene);
+         EXPECT_FALSE(program->isChecked());
+         EXPECT_FALSE(window.EditingScene());
        }},
       {"the scene-list faders read and write channels 1..24,576 of the manual edit buffer, no other",
        [](TDeskHarness &, TfrmMain &main) {
