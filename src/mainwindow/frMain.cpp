@@ -693,9 +693,8 @@ void TfrmMain::FormCreate() {
       return sceneChooser().ChooseAndSelectOrder(row, order);
     };
     frmSceneList->ChooseScene = [this] { return sceneChooser().Choose(); };
-    frmSceneList->SetOnRenameSceneList([this](const QString &oldName, const QString &newName) {
-      ForEachExtraFunctionController([&](TExtraFunctionController &c) { c.RenameSceneList(oldName, newName); });
-    });
+    frmSceneList->SetOnRenameSceneList(
+        [this](const QString &oldName, const QString &newName) { OnRenameSceneList(oldName, newName); });
     frmSceneList->SetOnChangedSceneNames([this](QObject *) { RefreshStateNames(); });
     frmSceneList->SetOnModified([this] {
       if (ShowFile)
@@ -1645,11 +1644,7 @@ void TfrmMain::createSuperLEDArea() {
   };
   // A renamed preset keeps the scenes that name it.
   fSuperLED->OnReplacePIXMIXPresetsNameEvent = [this](const QString &oldName, const QString &newName) {
-    if (oldName != newName && wStates)
-      wStates->RenamePIXMIXPresetName(oldName, newName);
-    if (oldName != newName)
-      ForEachExtraFunctionController(
-          [&](TExtraFunctionController &c) { c.RenamePIXMIXPresetName(oldName, newName); });
+    OnReplacePIXMIXPResetName(oldName, newName);
   };
   TextsLinks.LedPanelVisible = [this] { return fSuperLED && fSuperLED->isVisible(); };
   TextsLinks.ToolWindowTexts[twLedPanel] = [this] {
@@ -2064,17 +2059,6 @@ void TfrmMain::RefreshExtraFunctionScenes() {
                                       CloudRemoteExtraFunctionController.get()})
     if (c)
       c->RefreshPlayback();
-}
-
-void TfrmMain::RenameExtraFunctionSceneList(const QString &oldName, const QString &newName) {
-  for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
-                                      CloudRemoteExtraFunctionController.get(), wSceneExtraFunction.get()})
-    if (c)
-      c->RenameSceneList(oldName, newName);
-  if (wStates)
-    for (int k = 0; k < wStates->Count(); ++k)
-      if (TExtraFunctionController *stored = SceneExtraFunctions(*wStates->Get(k)))
-        stored->RenameSceneList(oldName, newName);
 }
 
 void TfrmMain::ForEachExtraFunctionController(const std::function<void(TExtraFunctionController &)> &f) {

@@ -724,8 +724,21 @@ public:
   // The execute-scene functions of the main window, cue and remote grids load their scenes
   // afresh (a show opened, a scene stored or moved, a function edited).
   void RefreshExtraFunctionScenes();
-  // A scene list was renamed: every scene-list function naming it follows, stored scenes' too.
-  void RenameExtraFunctionSceneList(const QString &oldName, const QString &newName);
+  // A scene list was renamed in its window: every scene-list function naming it follows,
+  // stored scenes' too. The same name changes nothing.
+  void OnRenameSceneList(const QString &oldName, const QString &newName);
+  // An LED-generator preset was renamed in the LED panel: the scenes and every LED-generator
+  // function that name it follow. The same name changes nothing.
+  void OnReplacePIXMIXPResetName(const QString &oldName, const QString &newName);
+  // The LED matrix changed size (the patch window's LED tab): every holder of LED-matrix
+  // effects takes the LED frames' new size, inside an engine pause.
+  void OnResizeLedFrames();
+  // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
+  // any other reads 0 and is not written.
+  void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);
+  void OnSceneListSetChannelValue(int32_t channel, uint8_t value);
+  // The patch window switched 3D on (1) or off (anything else).
+  void OnEnable3D(int32_t value);
   // Every extra-function controller of the window: function keys, cues, remote, the scene's,
   // the wizard constructor's, the free-form panels' and the stored scenes'.
   void ForEachExtraFunctionController(const std::function<void(TExtraFunctionController &)> &f);

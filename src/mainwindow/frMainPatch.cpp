@@ -59,38 +59,6 @@ void refreshPatchedWizardOrder(TfrmMain &m) {
   }
 }
 
-// The patch window's LED image area changed size: every holder of LED-matrix effects takes the
-// LED frames' new size.
-void resizePatchedLedHolders(TfrmMain &m) {
-  if (!m.OutputCycle)
-    return;
-  const int32_t width = m.LedFramesGlobal ? m.LedFramesGlobal->MaxWidth() : LEDMaxWidth;
-  const int32_t height = m.LedFramesGlobal ? m.LedFramesGlobal->MaxHeight() : LEDMaxHeight;
-  // The holders reallocate their pictures: no tick renders into them meanwhile.
-  TEnginePause pause(*m.OutputCycle);
-  if (m.SuperFastEffectController)
-    m.SuperFastEffectController->ResizeWithParameters(width, height);
-  if (m.WizardController)
-    m.WizardController->MatrixResize(width, height);
-  m.ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
-    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  });
-  for (TPlayback *playback : {m.PreviewScenePlayback.get(), m.ShowFixtureTestPlayback.get()})
-    if (playback)
-      playback->MatrixResize(width, height);
-  if (m.frmCues)
-    m.frmCues->MatrixResize(width, height);
-  if (m.frmCloudRemote)
-    m.frmCloudRemote->MatrixResize(width, height);
-  if (m.frmPlayback)
-    m.frmPlayback->MatrixResize(width, height);
-  if (m.frmSceneList)
-    m.frmSceneList->MatrixResize(width, height);
-  for (auto &panel : m.freeForms)
-    if (panel)
-      panel->MatrixResize(width, height);
-}
-
 } // namespace
 
 void TfrmMain::CreatePatchLinks() {
@@ -279,7 +247,8 @@ void TfrmMain::btShowConfigClick() {
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
     window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
     window.FOnCleanShow = [this] { CleanShow(); };
-    window.FOnResizeLedFrames = [this] { resizePatchedLedHolders(*this); };
+    window.FOnResizeLedFrames = [this] { OnResizeLedFrames(); };
+    window.SetOnEnable3D([this](bool on) { OnEnable3D(on ? 1 : 0); });
     // The frames follow the patch (fixtures that joined, left, or changed their pixels).
     window.FOnSyncLedFrames = [this] {
       if (!LedFramesGlobal)

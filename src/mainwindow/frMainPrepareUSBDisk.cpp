@@ -15,6 +15,7 @@
 #include "extrafunctions/frCues.h"
 #include "mainwindow/MainControlFacade.h"
 #include "platform/MessageHooks.h"
+#include "remote/frCloudRemote.h"
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
@@ -52,7 +53,8 @@ public:
     releaseButton("btBlackout", &TfrmMain::btBlackoutClick);
     for (QWidget *window : {static_cast<QWidget *>(FMain.frmSceneList.get()),
                             static_cast<QWidget *>(FMain.frmTimeline.get()),
-                            static_cast<QWidget *>(FMain.frmPlayback.get()), static_cast<QWidget *>(FMain.frmCues.get())})
+                            static_cast<QWidget *>(FMain.frmPlayback.get()), static_cast<QWidget *>(FMain.frmCues.get()),
+                            static_cast<QWidget *>(FMain.frmCloudRemote.get())})
       if (window)
         window->hide();
     FMain.CloseRemotes();

@@ -668,9 +668,20 @@ void setMainProgramButton(TfrmMain &main, bool down) {
   }
 }
 
-bool sceneListEditChannel(int32_t channel) { return channel >= 1 && channel <= CHANNEL_COUNT_CONST; }
-
 }  // namespace
+
+// Every output channel, the last one (24,576) included, is one the window's faders may edit.
+static bool sceneListEditChannel(int32_t channel) { return channel >= 1 && channel <= CHANNEL_COUNT_CONST; }
+
+void TfrmMain::OnSceneListGetChannelValue(int32_t channel, uint8_t &value) {
+  const int32_t level = sceneListEditChannel(channel) ? POEditDMXManual.channels[size_t(channel)] : 0;
+  value = uint8_t(std::clamp(level, 0, 255));
+}
+
+void TfrmMain::OnSceneListSetChannelValue(int32_t channel, uint8_t value) {
+  if (sceneListEditChannel(channel))
+    POEditDMXManual.channels[size_t(channel)] = value;
+}
 
 void TfrmMain::bindSceneListEditing() {
   TfrmSceneList &window = *frmSceneList;
@@ -678,6 +689,8 @@ void TfrmMain::bindSceneListEditing() {
   // edited values on stage while the faders move them.
   window.SetOnEditScene([this](int32_t page, int32_t index) {
     OnChangeScene(page, index);
+    // The scene menu's commands (save, clear, apply wizard) act on the scene being edited.
+    wPopUpMenuStateIndex = index;
     setMainProgramButton(*this, true);
   });
   // The main Save Scene stores the edit path into the active scene (it may refuse while the show
@@ -687,14 +700,8 @@ void TfrmMain::bindSceneListEditing() {
     btSaveSceneClick();
   });
   window.SetOnStopEditing([this](QObject *) { setMainProgramButton(*this, false); });
-  window.SetOnGetChannelValue([](int32_t channel, uint8_t &value) {
-    const int32_t level = sceneListEditChannel(channel) ? POEditDMXManual.channels[size_t(channel)] : 0;
-    value = uint8_t(std::clamp(level, 0, 255));
-  });
-  window.SetOnSetChannelValue([](int32_t channel, uint8_t &value) {
-    if (sceneListEditChannel(channel))
-      POEditDMXManual.channels[size_t(channel)] = value;
-  });
+  window.SetOnGetChannelValue([this](int32_t channel, uint8_t &value) { OnSceneListGetChannelValue(channel, value); });
+  window.SetOnSetChannelValue([this](int32_t channel, uint8_t &value) { OnSceneListSetChannelValue(channel, value); });
   window.OnResetWindows = [this] {
     if (auto *action = findChild<QAction *>(QStringLiteral("mnuResetWindows")))
       action->trigger();

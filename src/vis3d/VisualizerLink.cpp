@@ -73,9 +73,15 @@ void TVisualizerLink::FullSend(const TVis3DRecordList &records, const std::funct
     const std::span<const uint8_t> r = records[i];
     if (r.size() < 5 || r.size() > FCopy.size())
       continue;
-    std::copy(r.begin(), r.end(), FCopy.begin());
-    putUInt32(FCopy.data() + 1, static_cast<uint32_t>(i + 1));
-    Send(FCopy.data(), r.size());
+    if (r[0] == static_cast<uint8_t>(TKVis3aCreateObj::Identifier)) {
+      std::copy(r.begin(), r.end(), FCopy.begin());
+      putUInt32(FCopy.data() + 1, static_cast<uint32_t>(i + 1));
+      Send(FCopy.data(), r.size());
+    } else {
+      // Other records (a panel's pixel layout) name their fixture's object number there, the
+      // number the update records use: they go out as filled.
+      Send(r.data(), r.size());
+    }
     if (i % 10 == 0) {
       FPause(2);
       if (onProgress)

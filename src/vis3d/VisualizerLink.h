@@ -2,8 +2,10 @@
 // The sender of the external visualiser link: one UDP datagram per record to the visualiser's
 // address on port 38998, through the program's socket pool so that tests can watch the wire.
 //
-// A full send is a header ("*" and the datagram count that follows plus one), then the records
-// numbered from 1 in bytes 1..4 of a copy (the records stay as their owners filled them),
+// A full send is a header ("*" and the datagram count that follows plus one), then the records:
+// create-object records ("+") numbered by their place from 1 in bytes 1..4 of a copy (the
+// records stay as their owners filled them), the others as filled (a pixel layout's "!" names
+// its fixture's object number there),
 // pausing briefly after every tenth so that the visualiser's receiver keeps up. Updates go out
 // unchanged. A failed datagram is dropped and the next one is sent.
 
@@ -40,7 +42,8 @@ public:
   bool Ready() const { return FReady; }
   const QString &DestinationIP() const { return FDestination; }
 
-  // Header, then every record numbered 1..N; onProgress (when given) after each pause.
+  // Header, then the records (create-object records numbered 1..N by their place); onProgress
+  // (when given) after each pause.
   void FullSend(const TVis3DRecordList &records, const std::function<void()> &onProgress = {});
   // The update records of every fixture with a visualiser kind that is not for the LED
   // generator, in device order, as the fixtures fill them from po.

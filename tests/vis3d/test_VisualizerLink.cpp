@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -261,9 +262,15 @@ TEST_F(Link, LedPanelsSendTheirPixelLayoutAndMatrixUpdates) {
   const std::string &first = dg[4], &second = dg[5];
   ASSERT_EQ(first.size(), 1007u);
   ASSERT_EQ(second.size(), 1007u);
-  // The numbering of the full send takes the place of the fixture id; the sequence follows.
-  EXPECT_EQ(le(first, 1, 4), 4);
-  EXPECT_EQ(le(second, 1, 4), 5);
+  // The create records carry their place in the send; the layout records keep the object
+  // number of their fixture (the one its create record and its updates carry), then their
+  // sequence.
+  EXPECT_EQ(le(dg[3], 1, 4), 3);
+  EXPECT_EQ(le(dg[6], 1, 4), 6);
+  const int64_t mappedId = le(dg[3], 5, 4);
+  EXPECT_EQ(le(first, 1, 4), mappedId);
+  EXPECT_EQ(le(second, 1, 4), mappedId);
+  EXPECT_NE(le(dg[6], 5, 4), mappedId);
   EXPECT_EQ(le(first, 5, 2), 0);
   EXPECT_EQ(le(second, 5, 2), 1);
   // The second layout record: 10 pixels, then 240 places of 9999.
@@ -317,6 +324,7 @@ TEST_F(Link, TsharkSeesEveryRecordKindOnTheLoopback) {
     link.FullSend(cubeList);
     link.FullSend(stageList);
     link.SendUpdates(devices, *po);
+    link.Clear();
   });
   ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
   const QStringList payloads = cap.Fields({"data.data"}, QStringLiteral("udp"));
@@ -335,6 +343,26 @@ TEST_F(Link, TsharkSeesEveryRecordKindOnTheLoopback) {
     }
   }
   EXPECT_TRUE(cubeSendSeen);
+  // The panel's layout records name the panel's object number, the one its create record carries
+  // after its running number; the clear message closes the capture.
+  const auto bytesOf = [&payloads](qsizetype i) { return QByteArray::fromHex(payloads[i].toLatin1()); };
+  int layouts = 0;
+  for (qsizetype i = 1; i < payloads.size(); ++i) {
+    const QByteArray b = bytesOf(i);
+    if (b.isEmpty() || b[0] != '!')
+      continue;
+    qsizetype create = i - 1;
+    while (create > 0 && bytesOf(create)[0] != '+')
+      --create;
+    if (bytesOf(create)[0] != '+')
+      continue; // the capture began inside the panel's records
+    EXPECT_EQ(b.mid(1, 4).toHex(), bytesOf(create).mid(5, 4).toHex()) << "layout record " << i;
+    ++layouts;
+  }
+  EXPECT_GT(layouts, 0);
+  EXPECT_TRUE(std::any_of(payloads.begin(), payloads.end(),
+                          [](const QString &p) { return p.toLatin1() == "2a01000000"; }))
+      << "the clear message";
   for (const std::pair<char, qsizetype> &k : std::vector<std::pair<char, qsizetype>>{
            {'*', 5}, {'+', 91}, {'!', 1007}, {'1', 8}, {'2', 23}, {'3', 912}})
     EXPECT_TRUE(kinds.count(k)) << k.first << " " << k.second;

@@ -1,0 +1,93 @@
+// The main window's answers to the windows around it that rename or resize what many holders
+// keep: a renamed scene list or LED-generator preset is renamed wherever an extra function (or a
+// scene) names it, and a resized LED matrix reaches every holder of LED-matrix effects.
+#include "mainwindow/frMain.h"
+
+#include "engine/ChannelProcessing.h"
+#include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowFile.h"
+#include "extrafunctions/classExtraFunctionController.h"
+#include "extrafunctions/frCues.h"
+#include "freeform/frFreeForm.h"
+#include "ledfx/engine/SuperFastEffectController.h"
+#include "ledfx/engine/classLedFrame.h"
+#include "remote/frCloudRemote.h"
+#include "scenes/classPlayback.h"
+#include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
+#include "scenes/frPlayback.h"
+#include "scenes/frSceneList.h"
+#include "timelines/TimelineController.h"
+#include "timelines/frTimeline.h"
+#include "wizards/classWizardController.h"
+
+#include <QTimer>
+
+void TfrmMain::OnRenameSceneList(const QString &oldName, const QString &newName) {
+  if (oldName == newName)
+    return;
+  // The extra functions of every window and of the scene being edited, and those the show's
+  // scenes store: a stored function left on the old name would start nothing once its scene
+  // is recalled.
+  ForEachExtraFunctionController([&](TExtraFunctionController &c) { c.RenameSceneList(oldName, newName); });
+  if (ShowFile)
+    ShowFile->Modified = true;
+}
+
+void TfrmMain::OnReplacePIXMIXPResetName(const QString &oldName, const QString &newName) {
+  if (oldName == newName)
+    return;
+  // The scenes' own LED-generator presets and the LED-generator functions of every holder.
+  if (wStates)
+    wStates->RenamePIXMIXPresetName(oldName, newName);
+  ForEachExtraFunctionController([&](TExtraFunctionController &c) { c.RenamePIXMIXPresetName(oldName, newName); });
+  if (ShowFile)
+    ShowFile->Modified = true;
+}
+
+void TfrmMain::OnResizeLedFrames() {
+  if (!OutputCycle)
+    return;
+  const int32_t width = LedFramesGlobal ? LedFramesGlobal->MaxWidth() : LEDMaxWidth;
+  const int32_t height = LedFramesGlobal ? LedFramesGlobal->MaxHeight() : LEDMaxHeight;
+  // The holders reallocate their pictures: no tick renders into them meanwhile.
+  TEnginePause pause(*OutputCycle);
+  if (SuperFastEffectController)
+    SuperFastEffectController->ResizeWithParameters(width, height);
+  if (WizardController)
+    WizardController->MatrixResize(width, height);
+  // The function keys', cues', remote's, scene's, free-form panels', wizard constructor's and
+  // stored scenes' extra functions.
+  ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
+    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  });
+  for (TPlayback *playback : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
+    if (playback)
+      playback->MatrixResize(width, height);
+  if (frmCues)
+    frmCues->MatrixResize(width, height);
+  if (frmCloudRemote)
+    frmCloudRemote->MatrixResize(width, height);
+  if (frmPlayback)
+    frmPlayback->MatrixResize(width, height);
+  if (frmTimeline)
+    frmTimeline->Controller().Pool().MatrixResize(width, height);
+  if (frmSceneList)
+    frmSceneList->MatrixResize(width, height);
+  for (auto &panel : freeForms)
+    if (panel)
+      panel->MatrixResize(width, height);
+}
+
+void TfrmMain::OnEnable3D(int32_t value) {
+  if (!tmr3d)
+    return;
+  if (value == 1) {
+    // The fixtures' models (and the visualiser's upload) first, then the refresh runs.
+    Refresh3d(true);
+    tmr3d->start();
+  } else {
+    tmr3d->stop();
+  }
+}
