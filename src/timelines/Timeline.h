@@ -102,12 +102,20 @@ public:
   int Count() const { return static_cast<int>(FTracks.size()); }
   TTimelineTrack *Track(int i) const { return FTracks[static_cast<size_t>(i)].get(); }
   TTimelineTrack *AddTrack();
+  // Frees track i (nothing for an index outside the list).
+  void RemoveTrack(int i);
+  // Swaps tracks i and j (nothing for an index outside the list).
+  void SwapTracks(int i, int j);
 
   // Tempo off, division 1, BPM 120, no MIDI identity; frees the scene tracks and clears the
   // control tracks (their length stays).
   void Clear();
   void SetFrameCount(int32_t n);
-  int32_t GetFrameCount() const { return FTracks.empty() ? 0 : FTracks.front()->GetFrameCount(); }
+  // The length in frames: the first track's; without a track, the control tracks' (a timeline
+  // given its audio before its first track).
+  int32_t GetFrameCount() const {
+    return FTracks.empty() ? FMarkTrack.GetFramesCount() : FTracks.front()->GetFrameCount();
+  }
   bool Find(int32_t page, int32_t index) const;
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   void ShowAllTracks();
