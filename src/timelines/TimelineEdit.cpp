@@ -185,6 +185,17 @@ void TimelineBeatLines(const TTimeline &t, int32_t bpm, std::vector<uint8_t> &fl
     flags[static_cast<size_t>(position)] = 1;
 }
 
+TTimelineAudioCheck TimelineCheckAudio(double seconds, int32_t error, int32_t &frames) {
+  frames = 0;
+  if (error != 0 || !(seconds > 0))
+    return tacInvalid;
+  const double n = std::trunc(seconds * TIMELINE_FPS);
+  if (n > TIMELINE_MAX_FRAMES)
+    return tacTooLong;
+  frames = static_cast<int32_t>(n);
+  return tacOk;
+}
+
 bool TimelineMoveTracksUp(TTimeline &t, TTimelineGridRect &sel) {
   // The first track (or a selection above the tracks) stays where it is.
   if (sel.Top <= TIMELINE_ROW_FIRST_TRACK)

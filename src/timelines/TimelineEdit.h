@@ -71,6 +71,11 @@ int32_t TimelineMarkFrameWhilePlaying(int32_t playPosition);
 // 60 / bpm x 1000 / 40 frames from the first marked frame (frame 0 without a mark).
 void TimelineBeatLines(const TTimeline &t, int32_t bpm, std::vector<uint8_t> &flags);
 
+// What the editor makes of a chosen audio file's measurement (seconds, or the decoder's error):
+// its length in frames, or why it is refused.
+enum TTimelineAudioCheck { tacOk, tacInvalid, tacTooLong };
+TTimelineAudioCheck TimelineCheckAudio(double seconds, int32_t error, int32_t &frames);
+
 // "Up" and "Down" over the selection's tracks; the selection follows. False: nothing moved.
 bool TimelineMoveTracksUp(TTimeline &t, TTimelineGridRect &sel);
 bool TimelineMoveTracksDown(TTimeline &t, TTimelineGridRect &sel);

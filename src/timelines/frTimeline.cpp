@@ -415,8 +415,13 @@ void TfrmTimeline::btTImelineEditClick() {
     FTimelineEditor->SetOnCloseEditor([this] { OnCloseEditor(); });
     FTimelineEditor->SetOnRefreshParent([this] { RefreshTimeLinesList(); });
     FTimelineEditor->OnVolumeChange = [this](int pos) { SetVolumeFader(pos); };
+    FTimelineEditor->OnModified = [this] {
+      if (OnListsChanged)
+        OnListsChanged();
+    };
   }
   FTimelineEditor->ChooseScene = ChooseScene;
+  FTimelineEditor->AskAudioFile = AskAudioFile;
   FTimelineEditor->Edit(FTimelineController.get(), States, t);
 }
 

@@ -72,6 +72,8 @@ public:
   TStates *States = nullptr;
   // The scene picker the editor asks (null: cancelled). Unset: no scene is chosen.
   std::function<TState *()> ChooseScene;
+  // The editor's question for an audio file (empty: cancelled). Unset: the open dialog.
+  std::function<QString(QWidget *parent)> AskAudioFile;
   void SetVolumeFader(int position);
   void TimelineFormKeyDown() {}
   // The selected row's timeline, or null.

@@ -652,8 +652,10 @@ TfrmTimelineEditor::TfrmTimelineEditor(QWidget *owner)
       OnVolumeChange(v);
   });
   connect(edTags, &QLineEdit::textChanged, this, [this](const QString &text) {
-    if (FTimeline && wCanUpdate)
+    if (FTimeline && wCanUpdate) {
       FTimeline->SetTags(text);
+      changed();
+    }
   });
   connect(edBPM, &QSpinBox::valueChanged, this, [this] { tempoChanged(); });
   connect(edBPMDiv, &QSpinBox::valueChanged, this, [this] { tempoChanged(); });
@@ -661,6 +663,7 @@ TfrmTimelineEditor::TfrmTimelineEditor(QWidget *owner)
     if (!wCanUpdate || !FTimeline)
       return;
     FTimeline->SetForceMasterBPM(ckMasterBPM->isChecked());
+    changed();
     if (ckMasterBPM->isChecked())
       RecalcBPM(edBPM->value(), edBPMDiv->value());
   });
@@ -799,6 +802,11 @@ void TfrmTimelineEditor::FormatGrid() {
 
 void TfrmTimelineEditor::RepaintGrid() { grdTrack->viewport()->update(); }
 
+void TfrmTimelineEditor::changed() {
+  if (OnModified)
+    OnModified();
+}
+
 void TfrmTimelineEditor::RepaintTest() {
   const TTimelineGridRect &s = grdTrack->Selection();
   int32_t sum = 0;
@@ -927,6 +935,7 @@ void TfrmTimelineEditor::btAddMarkClick() {
   else if (grdTrack->Row() == TIMELINE_ROW_MARKS && needsFrameColumn())
     frame = TimelineColumnFirstFrame(grdTrack->Col(), FZoom);
   if (TimelineToggleMark(*FTimeline, frame)) {
+    changed();
     RefreshBPMMarks();
     RepaintGrid();
   }
@@ -936,6 +945,7 @@ void TfrmTimelineEditor::btClearMarksClick() {
   if (!FTimeline)
     return;
   FTimeline->FMarkTrack.Clear();
+  changed();
   RefreshBPMMarks();
   RepaintGrid();
 }
@@ -951,6 +961,7 @@ void TfrmTimelineEditor::btChooseSceneClick() {
   auto &control = FTimeline->FSceneControlTrack.Frames;
   if (f < int64_t(control.size()))
     control[static_cast<size_t>(f)] = {1, static_cast<uint8_t>(scene->pageIndex), static_cast<uint8_t>(scene->stateIndex)};
+  changed();
   GridSelectionChanged();
   RepaintGrid();
 }
@@ -963,6 +974,7 @@ void TfrmTimelineEditor::btSceneClearClick() {
   auto &control = FTimeline->FSceneControlTrack.Frames;
   if (f < int64_t(control.size()))
     control[static_cast<size_t>(f)] = {0, 255, 255};
+  changed();
   lbSceneName->clear();
   RepaintGrid();
 }
@@ -980,6 +992,7 @@ void TfrmTimelineEditor::AddSceneTrack(int32_t page, int32_t index) {
   // A timeline's tracks are as long as its audio; one without audio as long as the others.
   const int32_t audio = FTimelineController ? FTimelineController->Player().FrameCount() : 0;
   track->SetFrameCount(FTimeline->FMarkTrack.GetFramesCount() > 0 ? FTimeline->FMarkTrack.GetFramesCount() : audio);
+  changed();
   FormatGrid();
 }
 
@@ -1011,6 +1024,7 @@ void TfrmTimelineEditor::btRemoveSceneClick() {
     return;
   for (int i = last; i >= first; --i)
     FTimeline->RemoveTrack(i);
+  changed();
   FormatGrid();
 }
 
@@ -1031,6 +1045,7 @@ void TfrmTimelineEditor::btChangeSceneClick() {
   }
   FTimeline->Track(i)->SetScenePage(scene->pageIndex);
   FTimeline->Track(i)->SetSceneIndex(scene->stateIndex);
+  changed();
   RepaintGrid();
 }
 
@@ -1039,8 +1054,10 @@ void TfrmTimelineEditor::btUpClick() {
     return;
   pauseIfPlaying();
   TTimelineGridRect sel = grdTrack->Selection();
-  if (TimelineMoveTracksUp(*FTimeline, sel))
+  if (TimelineMoveTracksUp(*FTimeline, sel)) {
     grdTrack->SetSelection(sel);
+    changed();
+  }
   RepaintGrid();
 }
 
@@ -1049,7 +1066,8 @@ void TfrmTimelineEditor::btDownClick() {
     return;
   pauseIfPlaying();
   TTimelineGridRect sel = grdTrack->Selection();
-  TimelineMoveTracksDown(*FTimeline, sel);
+  if (TimelineMoveTracksDown(*FTimeline, sel))
+    changed();
   grdTrack->SetSelection(sel);
   RepaintGrid();
 }
@@ -1058,6 +1076,7 @@ void TfrmTimelineEditor::SetValueForSelection(int32_t v) {
   if (!FTimeline)
     return;
   TimelineSetLevel(*FTimeline, grdTrack->Selection(), FZoom, v);
+  changed();
   RepaintGrid();
 }
 
@@ -1065,6 +1084,7 @@ void TfrmTimelineEditor::Toggle() {
   if (!FTimeline)
     return;
   TimelineToggleLevel(*FTimeline, grdTrack->Selection(), FZoom);
+  changed();
   RepaintGrid();
 }
 
@@ -1072,6 +1092,7 @@ void TfrmTimelineEditor::btFadeClick() {
   if (!FTimeline)
     return;
   TimelineFade(*FTimeline, grdTrack->Selection(), FZoom);
+  changed();
   RepaintGrid();
 }
 
@@ -1080,6 +1101,7 @@ void TfrmTimelineEditor::btDeleteTimeClick() {
     return;
   btStopClick();
   TimelineDeleteTime(*FTimeline, grdTrack->Selection(), FZoom);
+  changed();
   RefreshBPMMarks();
   RepaintGrid();
 }
@@ -1089,6 +1111,7 @@ void TfrmTimelineEditor::btInsertBlankClick() {
     return;
   btStopClick();
   TimelineInsertBlank(*FTimeline, grdTrack->Selection(), FZoom);
+  changed();
   RefreshBPMMarks();
   RepaintGrid();
 }
@@ -1121,6 +1144,7 @@ void TfrmTimelineEditor::PasteFromClipboard() {
   if (!FTimeline)
     return;
   TimelinePaste(*FTimeline, QApplication::clipboard()->text(), grdTrack->Row(), grdTrack->Col(), FZoom);
+  changed();
   RepaintGrid();
 }
 
@@ -1129,6 +1153,7 @@ void TfrmTimelineEditor::tempoChanged() {
     return;
   FTimeline->SetBPM(edBPM->value());
   FTimeline->SetBPMDiv(edBPMDiv->value());
+  changed();
   if (ckMasterBPM->isChecked())
     RecalcBPM(edBPM->value(), edBPMDiv->value());
   RefreshBPMMarks();
@@ -1140,36 +1165,40 @@ void TfrmTimelineEditor::midiChanged() {
     return;
   FTimeline->SetMIDIId(edMIDIId->value());
   FTimeline->SetMIDIData1(edMIDIData1->value());
+  changed();
   if (FOnRefreshParent)
     FOnRefreshParent();
 }
 
 bool TfrmTimelineEditor::chooseAudioFile() {
   for (;;) {
-    TsOpenDialog dialog(this);
-    dialog.setNameFilter(QtDialogFilter(QStringLiteral("MP3|*.mp3")));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!FTimeline->AudioFile().isEmpty())
-      dialog.setDirectory(QFileInfo(FTimeline->AudioFile()).absolutePath());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return false;
-    const QString path = dialog.selectedFiles().constFirst();
-    int32_t error = 0;
-    const double seconds = TMP3Player::MeasureSeconds(path, error);
-    if (error != 0 || seconds <= 0) {
-      pErr(lErrInvalidAudioFile);
-      continue;
+    QString path;
+    if (AskAudioFile) {
+      path = AskAudioFile(this);
+    } else {
+      TsOpenDialog dialog(this);
+      dialog.setNameFilter(QtDialogFilter(QStringLiteral("MP3|*.mp3")));
+      dialog.setFileMode(QFileDialog::ExistingFile);
+      if (!FTimeline->AudioFile().isEmpty())
+        dialog.setDirectory(QFileInfo(FTimeline->AudioFile()).absolutePath());
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        path = dialog.selectedFiles().constFirst();
     }
-    const double frames = std::trunc(seconds * TIMELINE_FPS);
-    if (frames > TIMELINE_MAX_FRAMES) {
-      pErr(lErrAudioFileTooBig);
+    if (path.isEmpty())
+      return false;
+    int32_t error = 0, frames = 0;
+    const double seconds = TMP3Player::MeasureSeconds(path, error);
+    const TTimelineAudioCheck check = TimelineCheckAudio(seconds, error, frames);
+    if (check != tacOk) {
+      pErr(check == tacTooLong ? lErrAudioFileTooBig : lErrInvalidAudioFile);
       continue;
     }
     analyseAudio(path);
     edMP3->setText(path);
     FTimeline->SetAudioFile(path);
     FTimelineController->ReloadAudio(FTimeline);
-    FTimeline->SetFrameCount(static_cast<int32_t>(frames));
+    FTimeline->SetFrameCount(frames);
+    changed();
     return true;
   }
 }

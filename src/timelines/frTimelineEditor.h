@@ -98,8 +98,12 @@ public:
 
   // The scene picker (null: cancelled); unset: no scene is chosen.
   std::function<TState *()> ChooseScene;
+  // Asks for an audio file (empty: cancelled). Unset: the open dialog.
+  std::function<QString(QWidget *parent)> AskAudioFile;
   // The volume fader moved: the owner's fader follows.
   std::function<void(int pos)> OnVolumeChange;
+  // The timeline changed (the show has something new to save).
+  std::function<void()> OnModified;
 
   TTimeline *Timeline() const { return FTimeline; }
   int32_t Zoom() const { return FZoom; }
@@ -169,6 +173,7 @@ protected:
 private:
   friend class TTimelineGrid;
   void onChangeTime(int32_t frame);
+  void changed();
   void hookPlayer();
   bool needsFrameColumn() const;
   bool isPlaying() const;

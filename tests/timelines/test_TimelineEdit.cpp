@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -245,6 +246,31 @@ TEST(TimelineEdit, ZoomTextAndArithmetic) {
   EXPECT_EQ(TimelineColumnCount(900000, 1), 900001);
   EXPECT_EQ(TimelineColumnCount(10, 3), 4);
   EXPECT_EQ(TimelineColumnFirstFrame(10, 2), 18);
+}
+
+TEST(TimelineEdit, ChosenAudioIsMeasuredInFramesAndRefusedBeyondTenHours) {
+  struct Case {
+    double seconds;
+    int32_t error;
+    TTimelineAudioCheck result;
+    int32_t frames;
+  };
+  const Case cases[] = {
+      {4.0, 0, tacOk, 100},
+      {4.039, 0, tacOk, 100},
+      {36000.0, 0, tacOk, 900000},
+      {36000.05, 0, tacTooLong, 0},  // 900,001 frames
+      {1e300, 0, tacTooLong, 0},
+      {0, 0, tacInvalid, 0},
+      {-1, 0, tacInvalid, 0},
+      {std::nan(""), 0, tacInvalid, 0},
+      {4.0, 41, tacInvalid, 0},
+  };
+  for (const Case &c : cases) {
+    int32_t frames = -1;
+    EXPECT_EQ(TimelineCheckAudio(c.seconds, c.error, frames), c.result) << c.seconds;
+    EXPECT_EQ(frames, c.frames) << c.seconds;
+  }
 }
 
 TEST(TimelineEdit, TracksMoveUpAndDownWithTheSelectionAndLockedTracksStay) {
