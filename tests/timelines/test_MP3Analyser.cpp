@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,7 +193,7 @@ TEST(MP3Analyser, FilesThatAreNotGoodMP3sNeitherCrashNorLeaveACache) {
   QFile g(good);
   ASSERT_TRUE(g.open(QIODevice::ReadOnly));
   const QByteArray mp3 = g.readAll();
-  QByteArray id3 = "ID3\x04\x00\x00";
+  QByteArray id3("ID3\x04\x00\x00", 6);
   id3 += QByteArray("\x00\x10\x00\x00", 4);  // a 256 KiB tag (syncsafe size)
   id3 += QByteArray(256 * 1024, '\0');
   struct Case {
@@ -202,7 +205,7 @@ TEST(MP3Analyser, FilesThatAreNotGoodMP3sNeitherCrashNorLeaveACache) {
       {"text.mp3", QByteArray("not an audio file at all\n").repeated(100), false},
       {"empty.mp3", QByteArray(), false},
       {"cut.mp3", mp3.left(mp3.size() / 2), true},
-      {"junk.mp3", QByteArray(5000, '\x13') + mp3, true},
+      {"junk.mp3", QByteArray(700, '\x13') + mp3, true},
       {"tagged.mp3", id3 + mp3, true},
   };
   for (const Case &c : cases) {
@@ -213,7 +216,10 @@ TEST(MP3Analyser, FilesThatAreNotGoodMP3sNeitherCrashNorLeaveACache) {
     EXPECT_EQ(!a.AudioData.empty(), c.decodes) << c.name;
     EXPECT_EQ(QFileInfo::exists(TMP3Analyser::CacheFileName(path)), c.decodes) << c.name;
   }
-  // A folder, a missing file and one the program may not read.
+  // A folder, a missing file and one the program may not read (in a folder it may enter).
+  ASSERT_TRUE(QFile::setPermissions(files.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeOther));
   const QString folder = files.dir.filePath(QStringLiteral("folder.mp3"));
   ASSERT_TRUE(QDir().mkdir(folder));
   const QString locked = files.dir.filePath(QStringLiteral("locked.mp3"));

@@ -22,10 +22,13 @@
 #include "ui/sButton.h"
 #include "ui/sDialogs.h"
 #include "ui/sEdit.h"
+#include "ui/sLabel.h"
 
 #include "MP3Files.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,6 +36,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {

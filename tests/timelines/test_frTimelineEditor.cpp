@@ -9,11 +9,15 @@
 #include "timelines/frTimeline.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
+#include "ui/sCheckBox.h"
+#include "ui/sLabel.h"
+#include "ui/sSpinEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
