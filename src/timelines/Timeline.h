@@ -111,11 +111,7 @@ public:
   // control tracks (their length stays).
   void Clear();
   void SetFrameCount(int32_t n);
-  // The length in frames: the first track's; without a track, the control tracks' (a timeline
-  // given its audio before its first track).
-  int32_t GetFrameCount() const {
-    return FTracks.empty() ? FMarkTrack.GetFramesCount() : FTracks.front()->GetFrameCount();
-  }
+  int32_t GetFrameCount() const { return FTracks.empty() ? 0 : FTracks.front()->GetFrameCount(); }
   bool Find(int32_t page, int32_t index) const;
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   void ShowAllTracks();

@@ -57,6 +57,10 @@ QString timelineClipToken(const QString &text, qsizetype &pos, QChar separator) 
 }
 }  // namespace
 
+int32_t TimelineEditFrameCount(const TTimeline &t) {
+  return t.Count() > 0 ? t.GetFrameCount() : t.FMarkTrack.GetFramesCount();
+}
+
 int32_t TimelineColumnCount(int32_t frames, int32_t zoom) { return std::max(frames, 0) / std::max(zoom, 1) + 1; }
 
 int32_t TimelineColumnFirstFrame(int32_t column, int32_t zoom) { return (column - 1) * zoom; }

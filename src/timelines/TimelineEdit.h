@@ -30,6 +30,9 @@ struct TTimelineGridRect {
   bool operator==(const TTimelineGridRect &) const = default;
 };
 
+// The frames the editor shows: the timeline's length, or without a track yet the control tracks'
+// (a timeline given its audio before its first track).
+int32_t TimelineEditFrameCount(const TTimeline &t);
 // Columns of the grid for a timeline of `frames` frames (the header column included).
 int32_t TimelineColumnCount(int32_t frames, int32_t zoom);
 int32_t TimelineColumnFirstFrame(int32_t column, int32_t zoom);

@@ -438,8 +438,11 @@ void TTimelineGrid::mouseMoveEvent(QMouseEvent *event) {
 
 void TTimelineGrid::mouseDoubleClickEvent(QMouseEvent *event) {
   const auto [col, row] = CellAt(event->position().toPoint());
-  if (event->button() != Qt::LeftButton || col < 1 || row < 1)
+  if (event->button() != Qt::LeftButton || col < 1 || row < 1 || !FEditor.FTimeline)
     return;
+  // The double-clicked cell is the one acted on, whatever the press before it selected.
+  if (col != FCol || row != FRow)
+    SelectCell(col, row);
   if (row == TIMELINE_ROW_MARKS)
     FEditor.btAddMarkClick();
   else if (row == TIMELINE_ROW_SCENES)
@@ -768,6 +771,8 @@ void TfrmTimelineEditor::closeEvent(QCloseEvent *event) {
   if (FTimelineController)
     btStopClick();
   QWidget::closeEvent(event);
+  // A closed editor waits for its next timeline: the show may replace this one meanwhile.
+  FTimeline = nullptr;
   if (FOnCloseEditor)
     FOnCloseEditor();
 }
@@ -793,7 +798,7 @@ void TfrmTimelineEditor::analyseAudio(const QString &path) {
 }
 
 void TfrmTimelineEditor::FormatGrid() {
-  const int32_t frames = FTimeline ? FTimeline->GetFrameCount() : 0;
+  const int32_t frames = FTimeline ? TimelineEditFrameCount(*FTimeline) : 0;
   const int32_t tracks = FTimeline ? FTimeline->Count() : 0;
   grdTrack->SetSize(TimelineColumnCount(frames, FZoom), tracks + TIMELINE_ROW_FIRST_TRACK);
   pnlZoom->setText(TimelineZoomText(FZoom));

@@ -4,6 +4,7 @@
 // the peaks, and od, which reads the cache.
 
 #include "timelines/MP3Analyser.h"
+#include "timelines/MP3Player.h"
 
 #include "common/UnprivilegedFiles.h"
 #include "MP3Files.h"
@@ -78,6 +79,15 @@ std::vector<int32_t> OdReadings(const QString &cache) {
   return out;
 }
 
+// Readings of a file as the decoder measures it (an MP3 without a gapless header decodes a little
+// longer than it was made: its last frame is padded).
+size_t ExpectedReadings(const QString &path) {
+  int32_t error = 0;
+  const double seconds = TMP3Player::MeasureSeconds(path, error);
+  EXPECT_EQ(error, 0) << path.toStdString();
+  return static_cast<size_t>(TMP3Analyser::ReadingCount(seconds));
+}
+
 void WriteBytes(const QString &path, const QByteArray &bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -102,9 +112,11 @@ TEST(MP3Analyser, ReadingsEqualThePeersAndTheCacheHoldsThemLittleEndian) {
     a.Progress.Step = [&] { ++stepped; };
     a.Progress.Finish = [&] { ++finished; };
     a.SetFilename(path);
-    ASSERT_EQ(a.AudioData.size(), 151u);  // 3 s: trunc(3 x 50 + 1)
-    EXPECT_EQ(steps, 1);                   // 151 div 100
-    EXPECT_EQ(stepped, 2);                 // before readings 0 and 100
+    const size_t n = ExpectedReadings(path);
+    ASSERT_GE(n, 151u);  // 3 s: trunc(3 x 50 + 1), and the padding of the last frame
+    EXPECT_EQ(a.AudioData.size(), n);
+    EXPECT_EQ(steps, int(n / 100));
+    EXPECT_EQ(stepped, int((n + 99) / 100));  // before readings 0, 100, ...
     EXPECT_EQ(finished, 1);
     const std::vector<int32_t> peer = PeerReadings(path, channels);
     EXPECT_EQ(a.AudioData, peer) << channels << " channels";
@@ -112,25 +124,32 @@ TEST(MP3Analyser, ReadingsEqualThePeersAndTheCacheHoldsThemLittleEndian) {
     EXPECT_GT(*std::max_element(a.AudioData.begin(), a.AudioData.end()), 10000);
     EXPECT_LT(*std::min_element(a.AudioData.begin() + 20, a.AudioData.end() - 20), 8000);
     const QString cache = TMP3Analyser::CacheFileName(path);
-    EXPECT_EQ(QFileInfo(cache).size(), 151 * 4);
+    EXPECT_EQ(QFileInfo(cache).size(), int64_t(n) * 4);
     EXPECT_EQ(OdReadings(cache), a.AudioData);
   }
 }
 
 TEST(MP3Analyser, ReadingCountsAndTheCacheOfAFileOfTenSeconds) {
   TMP3Files files;
-  struct Case {
-    double seconds;
-    size_t readings;
-  };
-  for (const Case &c : {Case{10.0, 501}, Case{10.01, 501}, Case{0.5, 26}}) {
-    const QString path = files.Make(QStringLiteral("t%1.mp3").arg(c.seconds), c.seconds);
+  for (double seconds : {10.0, 10.01, 0.5}) {
+    const QString path = files.Make(QStringLiteral("t%1.mp3").arg(seconds), seconds);
     ASSERT_FALSE(path.isEmpty());
+    const size_t n = ExpectedReadings(path);
+    EXPECT_GE(n, size_t(seconds * 50 + 1)) << seconds;
     TMP3Analyser a;
     a.SetFilename(path);
-    EXPECT_EQ(a.AudioData.size(), c.readings) << c.seconds;
-    EXPECT_EQ(QFileInfo(TMP3Analyser::CacheFileName(path)).size(), int64_t(c.readings) * 4) << c.seconds;
+    EXPECT_EQ(a.AudioData.size(), n) << seconds;
+    EXPECT_EQ(QFileInfo(TMP3Analyser::CacheFileName(path)).size(), int64_t(n) * 4) << seconds;
   }
+  // A file of exactly 10.0 s: 501 readings in a cache of 2,004 bytes.
+  const QString ten = files.dir.filePath(QStringLiteral("ten.mp3"));
+  WriteBytes(ten, "ID3");
+  TMP3Analyser exact;
+  exact.AudioData.assign(size_t(TMP3Analyser::ReadingCount(10.0)), 9);
+  exact.WriteFile(ten);
+  EXPECT_EQ(QFileInfo(TMP3Analyser::CacheFileName(ten)).size(), 2004);
+  EXPECT_TRUE(TMP3Analyser().LoadFile(ten, 501));
+  EXPECT_FALSE(TMP3Analyser().LoadFile(ten, 500));
   EXPECT_EQ(TMP3Analyser::ReadingCount(10.0), 501);
   EXPECT_EQ(TMP3Analyser::ReadingCount(10.01), 501);
   EXPECT_EQ(TMP3Analyser::ReadingCount(0.019), 1);
@@ -149,11 +168,12 @@ TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing
     TMP3Analyser a;
     a.SetFilename(path);
     measured = a.AudioData;
-    ASSERT_EQ(measured.size(), 501u);
+    ASSERT_EQ(measured.size(), ExpectedReadings(path));
   }
   // A cache of the right size is used as it is, whatever its values (the editor's drawing
   // limits them); the decoder does not run (no progress).
-  std::vector<int32_t> mine(501);
+  const size_t n = measured.size();
+  std::vector<int32_t> mine(n);
   for (size_t k = 0; k < mine.size(); ++k)
     mine[k] = static_cast<int32_t>(k) * 1000 - 70000;
   WriteBytes(cache, LittleEndianReadings(mine));
@@ -164,18 +184,20 @@ TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing
   EXPECT_EQ(a.AudioData, mine);
   EXPECT_FALSE(decoded);
   // The same name again: nothing, even with another cache beside it now.
-  WriteBytes(cache, LittleEndianReadings(std::vector<int32_t>(501, 5)));
+  WriteBytes(cache, LittleEndianReadings(std::vector<int32_t>(n, 5)));
   a.SetFilename(path);
   EXPECT_EQ(a.AudioData, mine);
 
   // Caches of another size or cut anywhere: ignored, analysed again and rewritten.
-  for (const QByteArray &wrong : {LittleEndianReadings(std::vector<int32_t>(500, 7)), QByteArray(),
-                                  QByteArray(2003, '\xff'), QByteArray(2005, 'x'), QByteArray(1 << 20, '\0')}) {
+  // One reading short, as a cache of an exact 10.0 s file would be for this one.
+  for (const QByteArray &wrong : {LittleEndianReadings(std::vector<int32_t>(n - 1, 7)), QByteArray(),
+                                  QByteArray(qsizetype(n) * 4 - 1, '\xff'), QByteArray(qsizetype(n) * 4 + 1, 'x'),
+                                  QByteArray(1 << 20, '\0')}) {
     WriteBytes(cache, wrong);
     TMP3Analyser fresh;
     fresh.SetFilename(path);
     EXPECT_EQ(fresh.AudioData, measured) << wrong.size();
-    EXPECT_EQ(QFileInfo(cache).size(), 2004) << wrong.size();
+    EXPECT_EQ(QFileInfo(cache).size(), qsizetype(n) * 4) << wrong.size();
   }
   // A folder where the cache goes: no cache, the readings still come.
   QFile::remove(cache);

@@ -105,6 +105,10 @@ TEST(TimelineEditorDesk, ANewTimelineGetsItsAudioAndATrackAndThePaintedLevelPlay
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("song.mp3"), 4.0);
   ASSERT_FALSE(audio.isEmpty());
+  int32_t error = 0;
+  const double seconds = TMP3Player::MeasureSeconds(audio, error);
+  const auto frames = static_cast<int32_t>(seconds * 25);  // 4 s and the padding of the last MP3 frame
+  ASSERT_GE(frames, 100);
   TEditorDeskClock time;
   TDeskHarness desk;
   const QString path = desk.OpenShowXml(EditorDeskShow());
@@ -136,18 +140,19 @@ TEST(TimelineEditorDesk, ANewTimelineGetsItsAudioAndATrackAndThePaintedLevelPlay
   EXPECT_EQ(editor->windowTitle(), QStringLiteral("Timeline editor: Song"));
   EXPECT_EQ(t->AudioFile(), audio);
   EXPECT_EQ(editor->edMP3->text(), audio);
-  EXPECT_EQ(t->GetFrameCount(), 100);  // 4 s of 25 frames
+  EXPECT_EQ(t->GetFrameCount(), frames);
   ASSERT_EQ(t->Count(), 1);
   EXPECT_EQ(t->Track(0)->ScenePage(), 0);
   EXPECT_EQ(t->Track(0)->SceneIndex(), 2);
-  EXPECT_EQ(t->Track(0)->GetFrameCount(), 100);
+  EXPECT_EQ(t->Track(0)->GetFrameCount(), frames);
   // The loudness under the grid, and its cache beside the file.
   ASSERT_NE(editor->Analyser(), nullptr);
-  EXPECT_EQ(editor->Analyser()->AudioData.size(), 201u);
+  EXPECT_EQ(editor->Analyser()->AudioData.size(), size_t(TMP3Analyser::ReadingCount(seconds)));
+  EXPECT_GE(editor->Analyser()->AudioData.size(), 201u);
   EXPECT_TRUE(QFileInfo::exists(TMP3Analyser::CacheFileName(audio)));
   // The list shows the new timeline with its length.
   ASSERT_EQ(window.lstTimelines->topLevelItemCount(), 1);
-  EXPECT_EQ(window.lstTimelines->topLevelItem(0)->text(1), TimelineTimeText(100));
+  EXPECT_EQ(window.lstTimelines->topLevelItem(0)->text(1), TimelineTimeText(frames));
   EXPECT_TRUE(main.ShowFile->Modified);
 
   // Frames 25..49 (one to two seconds) of the track to full.
@@ -184,7 +189,7 @@ TEST(TimelineEditorDesk, ANewTimelineGetsItsAudioAndATrackAndThePaintedLevelPlay
   TTimeline *again = main.frmTimeline->Controller().Timelines().FindByName(QStringLiteral("Song"));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->AudioFile(), audio);
-  EXPECT_EQ(again->GetFrameCount(), 100);
+  EXPECT_EQ(again->GetFrameCount(), frames);
   ASSERT_EQ(again->Count(), 1);
   EXPECT_EQ(again->Track(0)->Frames[25], 100);
   EXPECT_EQ(again->Track(0)->Frames[50], 0);

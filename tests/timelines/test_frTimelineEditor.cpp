@@ -47,6 +47,7 @@ struct TEditorWindowFixture {
     list.AddTimeline(QStringLiteral("Cut"));
     t = list.FindByName(QStringLiteral("Cut"));
     t->SetAudioFile(QStringLiteral("cut.mp3"));
+    t->SetBPM(120);
     for (int i = 0; i < 2; ++i) {
       TTimelineTrack *track = t->AddTrack();
       track->SetScenePage(0);
