@@ -4,11 +4,13 @@
 #include "OffscreenBenchmarkMain.h"
 
 #include "timelines/MP3Analyser.h"
+#include "timelines/MP3Player.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimelineEditor.h"
 #include "ui/language.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -45,6 +47,16 @@ struct TEditorBenchRig {
   }
 };
 
+// Paints the grid as a repaint does (rendered into a picture: the offscreen platform shows no
+// window to repaint).
+void paintGrid(TfrmTimelineEditor &editor) {
+  static QImage picture;
+  QWidget *view = editor.grdTrack->viewport();
+  if (picture.size() != view->size())
+    picture = QImage(view->size(), QImage::Format_ARGB32_Premultiplied);
+  view->render(&picture);
+}
+
 void BM_TimelineEditorOpensAndPaintsTenHoursOf24Tracks(benchmark::State &state) {
   TEditorBenchRig rig;
   TfrmTimelineEditor editor(nullptr);
@@ -54,7 +66,7 @@ void BM_TimelineEditorOpensAndPaintsTenHoursOf24Tracks(benchmark::State &state) 
     state.PauseTiming();
     rig.levels(editor);
     state.ResumeTiming();
-    editor.grdTrack->viewport()->repaint();
+    paintGrid(editor);
   }
   state.counters["columns"] = editor.grdTrack->ColCount();
   state.counters["visible"] = editor.grdTrack->VisibleColCount();
@@ -72,7 +84,7 @@ void BM_TimelineEditorRepaintsAfterAScroll(benchmark::State &state) {
   int step = 0;
   for (auto _ : state) {
     bar->setValue((step++ * 7919) % std::max(bar->maximum(), 1));
-    editor.grdTrack->viewport()->repaint();
+    paintGrid(editor);
   }
 }
 BENCHMARK(BM_TimelineEditorRepaintsAfterAScroll)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
