@@ -15,12 +15,12 @@ template <class F> void forEachUnlockedSelectedTrack(TTimeline &t, const TTimeli
   }
 }
 
-int64_t firstFrameOf(const TTimelineGridRect &sel, int32_t zoom) { return int64_t(sel.Left - 1) * zoom; }
-int64_t framesOf(const TTimelineGridRect &sel, int32_t zoom) { return int64_t(sel.Right - sel.Left + 1) * zoom; }
+int64_t timelineSelFirstFrame(const TTimelineGridRect &sel, int32_t zoom) { return int64_t(sel.Left - 1) * zoom; }
+int64_t timelineSelFrames(const TTimelineGridRect &sel, int32_t zoom) { return int64_t(sel.Right - sel.Left + 1) * zoom; }
 
 // Moves what follows the n frames at s to s (the end empties) or the frames from s n later (the
 // start empties); frames outside the track stay as they are.
-template <class T> void shiftOut(std::vector<T> &frames, int64_t s, int64_t n, const T &empty) {
+template <class T> void timelineShiftOut(std::vector<T> &frames, int64_t s, int64_t n, const T &empty) {
   const int64_t len = static_cast<int64_t>(frames.size());
   if (s < 0 || n <= 0 || s >= len)
     return;
@@ -28,7 +28,7 @@ template <class T> void shiftOut(std::vector<T> &frames, int64_t s, int64_t n, c
     std::move(frames.begin() + s + n, frames.end(), frames.begin() + s);
   std::fill(frames.begin() + std::max(s, len - n), frames.end(), empty);
 }
-template <class T> void shiftIn(std::vector<T> &frames, int64_t s, int64_t n, const T &empty) {
+template <class T> void timelineShiftIn(std::vector<T> &frames, int64_t s, int64_t n, const T &empty) {
   const int64_t len = static_cast<int64_t>(frames.size());
   if (s < 0 || n <= 0 || s >= len)
     return;
@@ -37,8 +37,8 @@ template <class T> void shiftIn(std::vector<T> &frames, int64_t s, int64_t n, co
   std::fill(frames.begin() + s, frames.begin() + std::min(s + n, len), empty);
 }
 
-template <class Shift> void editTime(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom, Shift shift) {
-  const int64_t s = firstFrameOf(sel, zoom), n = framesOf(sel, zoom);
+template <class Shift> void timelineEditTime(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom, Shift shift) {
+  const int64_t s = timelineSelFirstFrame(sel, zoom), n = timelineSelFrames(sel, zoom);
   if (sel.Top <= TIMELINE_ROW_MARKS && sel.Bottom >= TIMELINE_ROW_MARKS)
     shift(t.FMarkTrack.Frames, s, n, TTimelineControlTrackRecord{0, 255, 255});
   if (sel.Top <= TIMELINE_ROW_SCENES && sel.Bottom >= TIMELINE_ROW_SCENES)
@@ -77,7 +77,7 @@ int32_t TimelineZoomColumn(int32_t column, int32_t oldZoom, int32_t newZoom) {
 
 void TimelineSetLevel(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom, int32_t v) {
   const uint8_t level = static_cast<uint8_t>(std::clamp(v, 0, 100));
-  const int64_t first = firstFrameOf(sel, zoom), last = int64_t(sel.Right) * zoom;  // last exclusive
+  const int64_t first = timelineSelFirstFrame(sel, zoom), last = int64_t(sel.Right) * zoom;  // last exclusive
   forEachUnlockedSelectedTrack(t, sel, [&](TTimelineTrack &track) {
     const int64_t len = track.GetFrameCount();
     if (first < len && first >= 0)
@@ -90,7 +90,7 @@ int32_t TimelineToggleLevel(TTimeline &t, const TTimelineGridRect &sel, int32_t 
   if (i >= t.Count() || sel.Bottom < TIMELINE_ROW_FIRST_TRACK)
     return -1;
   const TTimelineTrack &first = *t.Track(i);
-  const int64_t f = firstFrameOf(sel, zoom);
+  const int64_t f = timelineSelFirstFrame(sel, zoom);
   const bool on = f >= 0 && f < first.GetFrameCount() && first.Frames[static_cast<size_t>(f)] != 0;
   const int32_t v = on ? 0 : 100;
   TimelineSetLevel(t, sel, zoom, v);
@@ -98,7 +98,7 @@ int32_t TimelineToggleLevel(TTimeline &t, const TTimelineGridRect &sel, int32_t 
 }
 
 void TimelineFade(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom) {
-  const int64_t s = firstFrameOf(sel, zoom), e = int64_t(sel.Right - 1) * zoom, n = e - s;
+  const int64_t s = timelineSelFirstFrame(sel, zoom), e = int64_t(sel.Right - 1) * zoom, n = e - s;
   if (n <= 2 || s < 0)
     return;
   forEachUnlockedSelectedTrack(t, sel, [&](TTimelineTrack &track) {
@@ -111,17 +111,17 @@ void TimelineFade(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom) {
 }
 
 void TimelineDeleteTime(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom) {
-  editTime(t, sel, zoom, [](auto &frames, int64_t s, int64_t n, const auto &empty) { shiftOut(frames, s, n, empty); });
+  timelineEditTime(t, sel, zoom, [](auto &frames, int64_t s, int64_t n, const auto &empty) { timelineShiftOut(frames, s, n, empty); });
 }
 
 void TimelineInsertBlank(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom) {
-  editTime(t, sel, zoom, [](auto &frames, int64_t s, int64_t n, const auto &empty) { shiftIn(frames, s, n, empty); });
+  timelineEditTime(t, sel, zoom, [](auto &frames, int64_t s, int64_t n, const auto &empty) { timelineShiftIn(frames, s, n, empty); });
 }
 
 QString TimelineCopyText(const TTimeline &t, const TTimelineGridRect &sel, int32_t zoom) {
   QString values;
   int32_t rows = 0;
-  const int64_t first = firstFrameOf(sel, zoom), count = framesOf(sel, zoom);
+  const int64_t first = timelineSelFirstFrame(sel, zoom), count = timelineSelFrames(sel, zoom);
   for (int32_t row = std::max(sel.Top, TIMELINE_ROW_FIRST_TRACK); row <= sel.Bottom; ++row) {
     const int i = row - TIMELINE_ROW_FIRST_TRACK;
     if (i >= t.Count())

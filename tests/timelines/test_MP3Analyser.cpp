@@ -88,7 +88,7 @@ size_t ExpectedReadings(const QString &path) {
   return static_cast<size_t>(TMP3Analyser::ReadingCount(seconds));
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
+void AnalyserWriteBytes(const QString &path, const QByteArray &bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
@@ -143,7 +143,7 @@ TEST(MP3Analyser, ReadingCountsAndTheCacheOfAFileOfTenSeconds) {
   }
   // A file of exactly 10.0 s: 501 readings in a cache of 2,004 bytes.
   const QString ten = files.dir.filePath(QStringLiteral("ten.mp3"));
-  WriteBytes(ten, "ID3");
+  AnalyserWriteBytes(ten, "ID3");
   TMP3Analyser exact;
   exact.AudioData.assign(size_t(TMP3Analyser::ReadingCount(10.0)), 9);
   exact.WriteFile(ten);
@@ -176,7 +176,7 @@ TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing
   std::vector<int32_t> mine(n);
   for (size_t k = 0; k < mine.size(); ++k)
     mine[k] = static_cast<int32_t>(k) * 1000 - 70000;
-  WriteBytes(cache, LittleEndianReadings(mine));
+  AnalyserWriteBytes(cache, LittleEndianReadings(mine));
   TMP3Analyser a;
   bool decoded = false;
   a.Progress.Start = [&](int) { decoded = true; };
@@ -184,7 +184,7 @@ TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing
   EXPECT_EQ(a.AudioData, mine);
   EXPECT_FALSE(decoded);
   // The same name again: nothing, even with another cache beside it now.
-  WriteBytes(cache, LittleEndianReadings(std::vector<int32_t>(n, 5)));
+  AnalyserWriteBytes(cache, LittleEndianReadings(std::vector<int32_t>(n, 5)));
   a.SetFilename(path);
   EXPECT_EQ(a.AudioData, mine);
 
@@ -193,7 +193,7 @@ TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing
   for (const QByteArray &wrong : {LittleEndianReadings(std::vector<int32_t>(n - 1, 7)), QByteArray(),
                                   QByteArray(qsizetype(n) * 4 - 1, '\xff'), QByteArray(qsizetype(n) * 4 + 1, 'x'),
                                   QByteArray(1 << 20, '\0')}) {
-    WriteBytes(cache, wrong);
+    AnalyserWriteBytes(cache, wrong);
     TMP3Analyser fresh;
     fresh.SetFilename(path);
     EXPECT_EQ(fresh.AudioData, measured) << wrong.size();
@@ -232,7 +232,7 @@ TEST(MP3Analyser, FilesThatAreNotGoodMP3sNeitherCrashNorLeaveACache) {
   };
   for (const Case &c : cases) {
     const QString path = files.dir.filePath(QString::fromLatin1(c.name));
-    WriteBytes(path, c.content);
+    AnalyserWriteBytes(path, c.content);
     TMP3Analyser a;
     a.SetFilename(path);
     EXPECT_EQ(!a.AudioData.empty(), c.decodes) << c.name;

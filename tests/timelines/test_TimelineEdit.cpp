@@ -22,7 +22,7 @@ std::unique_ptr<TTimeline> EditTimeline(int tracks, int32_t frames) {
   return t;
 }
 
-std::vector<int> FramesOf(const TTimelineTrack &track, int from, int to) {
+std::vector<int> EditFramesOf(const TTimelineTrack &track, int from, int to) {
   std::vector<int> out;
   for (int f = from; f <= to; ++f)
     out.push_back(track.Frames[static_cast<size_t>(f)]);
@@ -30,12 +30,12 @@ std::vector<int> FramesOf(const TTimelineTrack &track, int from, int to) {
 }
 
 // Every frame of the track holds its own number modulo 100 (a pattern that shows moves).
-void Numbered(TTimelineTrack &track) {
+void EditNumbered(TTimelineTrack &track) {
   for (size_t f = 0; f < track.Frames.size(); ++f)
     track.Frames[f] = static_cast<uint8_t>(f % 100);
 }
 
-constexpr int32_t kTrack0 = TIMELINE_ROW_FIRST_TRACK;
+constexpr int32_t kEditTrack0 = TIMELINE_ROW_FIRST_TRACK;
 
 TEST(TimelineEdit, FadeInterpolatesBetweenTheFirstFramesOfTheEndColumns) {
   struct Case {
@@ -56,8 +56,8 @@ TEST(TimelineEdit, FadeInterpolatesBetweenTheFirstFramesOfTheEndColumns) {
     for (int32_t f = 1; f < e; ++f)
       track.Frames[static_cast<size_t>(f)] = 7;
     track.Frames[static_cast<size_t>(e)] = 100;
-    TimelineFade(*t, {1, kTrack0, c.right, kTrack0}, c.zoom);
-    EXPECT_EQ(FramesOf(track, 0, static_cast<int>(c.expected.size()) - 1), c.expected) << "zoom " << c.zoom;
+    TimelineFade(*t, {1, kEditTrack0, c.right, kEditTrack0}, c.zoom);
+    EXPECT_EQ(EditFramesOf(track, 0, static_cast<int>(c.expected.size()) - 1), c.expected) << "zoom " << c.zoom;
   }
 }
 
@@ -68,9 +68,9 @@ TEST(TimelineEdit, FadeFallsAsWellAsRisesAndSkipsLockedTracks) {
     t->Track(i)->Frames[4] = 0;
   }
   t->Track(1)->SetLock(true);
-  TimelineFade(*t, {1, kTrack0, 5, kTrack0 + 1}, 1);
-  EXPECT_EQ(FramesOf(*t->Track(0), 0, 4), (std::vector<int>{100, 75, 50, 25, 0}));
-  EXPECT_EQ(FramesOf(*t->Track(1), 0, 4), (std::vector<int>{100, 0, 0, 0, 0}));
+  TimelineFade(*t, {1, kEditTrack0, 5, kEditTrack0 + 1}, 1);
+  EXPECT_EQ(EditFramesOf(*t->Track(0), 0, 4), (std::vector<int>{100, 75, 50, 25, 0}));
+  EXPECT_EQ(EditFramesOf(*t->Track(1), 0, 4), (std::vector<int>{100, 0, 0, 0, 0}));
 }
 
 TEST(TimelineEdit, DeleteTimeAndInsertBlankMoveFramesAndKeepTheLength) {
@@ -91,8 +91,8 @@ TEST(TimelineEdit, DeleteTimeAndInsertBlankMoveFramesAndKeepTheLength) {
   };
   for (const Case &c : cases) {
     auto t = EditTimeline(1, 100);
-    Numbered(*t->Track(0));
-    const TTimelineGridRect sel{c.left, kTrack0, c.right, kTrack0};
+    EditNumbered(*t->Track(0));
+    const TTimelineGridRect sel{c.left, kEditTrack0, c.right, kEditTrack0};
     c.insert ? TimelineInsertBlank(*t, sel, c.zoom) : TimelineDeleteTime(*t, sel, c.zoom);
     EXPECT_EQ(t->Track(0)->GetFrameCount(), 100) << c.what;
     for (auto [frame, level] : c.expected)
@@ -108,7 +108,7 @@ TEST(TimelineEdit, TimeEditsReachTheControlTracksOnlyWhenTheirRowsAreSelected) {
   t->FMarkTrack.Frames[20].InUse = 1;
   t->FSceneControlTrack.Frames[20] = {1, 0, 3};
   // Rows 2 (scenes) to the first track: the marks stay, the rest moves 10 frames earlier.
-  TimelineDeleteTime(*t, {1, TIMELINE_ROW_SCENES, 10, kTrack0 + 1}, 1);
+  TimelineDeleteTime(*t, {1, TIMELINE_ROW_SCENES, 10, kEditTrack0 + 1}, 1);
   EXPECT_EQ(t->FMarkTrack.Frames[20].InUse, 1);
   EXPECT_EQ(t->FSceneControlTrack.Frames[10].InUse, 1);
   EXPECT_EQ(t->FSceneControlTrack.Frames[10].SceneIndex, 3);
@@ -123,21 +123,21 @@ TEST(TimelineEdit, SetLevelAndToggleCoverEveryFrameOfTheSelectedColumns) {
   auto t = EditTimeline(3, 50);
   t->Track(2)->SetLock(true);
   // Zoom 4, columns 2..3: frames 4..11; rows from the scenes track to the last track.
-  TimelineSetLevel(*t, {2, TIMELINE_ROW_SCENES, 3, kTrack0 + 2}, 4, 60);
+  TimelineSetLevel(*t, {2, TIMELINE_ROW_SCENES, 3, kEditTrack0 + 2}, 4, 60);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(t->Track(i)->Frames[3], 0);
-    EXPECT_EQ(FramesOf(*t->Track(i), 4, 11), std::vector<int>(8, 60));
+    EXPECT_EQ(EditFramesOf(*t->Track(i), 4, 11), std::vector<int>(8, 60));
     EXPECT_EQ(t->Track(i)->Frames[12], 0);
   }
   EXPECT_EQ(t->Track(2)->Frames[4], 0);
   // Toggle reads the first selected track at the first frame: 60 is on, so everything goes to 0.
-  EXPECT_EQ(TimelineToggleLevel(*t, {2, kTrack0, 3, kTrack0 + 1}, 4), 0);
+  EXPECT_EQ(TimelineToggleLevel(*t, {2, kEditTrack0, 3, kEditTrack0 + 1}, 4), 0);
   EXPECT_EQ(t->Track(1)->Frames[11], 0);
-  EXPECT_EQ(TimelineToggleLevel(*t, {2, kTrack0, 3, kTrack0 + 1}, 4), 100);
+  EXPECT_EQ(TimelineToggleLevel(*t, {2, kEditTrack0, 3, kEditTrack0 + 1}, 4), 100);
   EXPECT_EQ(t->Track(1)->Frames[11], 100);
   // The last column of a zoomed grid is partly beyond the end: only existing frames change.
-  TimelineSetLevel(*t, {13, kTrack0, 13, kTrack0}, 4, 30);
-  EXPECT_EQ(FramesOf(*t->Track(0), 48, 49), (std::vector<int>{30, 30}));
+  TimelineSetLevel(*t, {13, kEditTrack0, 13, kEditTrack0}, 4, 30);
+  EXPECT_EQ(EditFramesOf(*t->Track(0), 48, 49), (std::vector<int>{30, 30}));
   EXPECT_EQ(TimelineToggleLevel(*t, {1, TIMELINE_ROW_MARKS, 2, TIMELINE_ROW_SCENES}, 1), -1);
 }
 
@@ -148,11 +148,11 @@ TEST(TimelineEdit, CopiedLevelsPasteIntoTheFramesOfTheTargetColumn) {
     t->Track(1)->Frames[static_cast<size_t>(f)] = static_cast<uint8_t>(20 + f);
   }
   t->Track(1)->SetLock(true);  // locked tracks are copied too
-  const QString text = TimelineCopyText(*t, {1, TIMELINE_ROW_SCENES, 3, kTrack0 + 1}, 2);
+  const QString text = TimelineCopyText(*t, {1, TIMELINE_ROW_SCENES, 3, kEditTrack0 + 1}, 2);
   EXPECT_EQ(text, "korvane-timeline-data:2x6:10;11;12;13;14;15;20;21;22;23;24;25;");
-  TimelinePaste(*t, text, kTrack0 + 2, 10, 2);
-  EXPECT_EQ(FramesOf(*t->Track(2), 17, 24), (std::vector<int>{0, 10, 11, 12, 13, 14, 15, 0}));
-  EXPECT_EQ(FramesOf(*t->Track(3), 17, 24), (std::vector<int>{0, 20, 21, 22, 23, 24, 25, 0}));
+  TimelinePaste(*t, text, kEditTrack0 + 2, 10, 2);
+  EXPECT_EQ(EditFramesOf(*t->Track(2), 17, 24), (std::vector<int>{0, 10, 11, 12, 13, 14, 15, 0}));
+  EXPECT_EQ(EditFramesOf(*t->Track(3), 17, 24), (std::vector<int>{0, 20, 21, 22, 23, 24, 25, 0}));
   // A selection without tracks copies nothing.
   EXPECT_EQ(TimelineCopyText(*t, {1, TIMELINE_ROW_MARKS, 3, TIMELINE_ROW_SCENES}, 2), "korvane-timeline-data:0x0:");
 }
@@ -181,15 +181,15 @@ TEST(TimelineEdit, ForeignAndMalformedClipboardTextsStopWithoutHarm) {
   };
   for (const Case &c : cases) {
     auto t = EditTimeline(2, 10);
-    TimelinePaste(*t, QString::fromLatin1(c.text), kTrack0, 1, 1);
-    EXPECT_EQ(FramesOf(*t->Track(0), 0, 3), c.expected) << c.text;
+    TimelinePaste(*t, QString::fromLatin1(c.text), kEditTrack0, 1, 1);
+    EXPECT_EQ(EditFramesOf(*t->Track(0), 0, 3), c.expected) << c.text;
     EXPECT_EQ(t->Track(1)->Frames[0], c.second) << c.text;
   }
   // Only a track row takes a paste; locked tracks keep their levels.
   auto t = EditTimeline(1, 10);
   TimelinePaste(*t, "korvane-timeline-data:1x1:9;", TIMELINE_ROW_SCENES, 1, 1);
   t->Track(0)->SetLock(true);
-  TimelinePaste(*t, "korvane-timeline-data:1x1:9;", kTrack0, 1, 1);
+  TimelinePaste(*t, "korvane-timeline-data:1x1:9;", kEditTrack0, 1, 1);
   EXPECT_EQ(t->Track(0)->Frames[0], 0);
 }
 
@@ -287,21 +287,21 @@ TEST(TimelineEdit, TracksMoveUpAndDownWithTheSelectionAndLockedTracksStay) {
     return out;
   };
   auto t = EditTimeline(4, 10);
-  TTimelineGridRect sel{1, kTrack0 + 1, 5, kTrack0 + 2};
+  TTimelineGridRect sel{1, kEditTrack0 + 1, 5, kEditTrack0 + 2};
   ASSERT_TRUE(TimelineMoveTracksUp(*t, sel));
   EXPECT_EQ(order(*t), (std::vector<int>{1, 2, 0, 3}));
-  EXPECT_EQ(sel, (TTimelineGridRect{1, kTrack0, 5, kTrack0 + 1}));
+  EXPECT_EQ(sel, (TTimelineGridRect{1, kEditTrack0, 5, kEditTrack0 + 1}));
   // The first track cannot go higher.
   EXPECT_FALSE(TimelineMoveTracksUp(*t, sel));
   EXPECT_EQ(order(*t), (std::vector<int>{1, 2, 0, 3}));
   ASSERT_TRUE(TimelineMoveTracksDown(*t, sel));
   EXPECT_EQ(order(*t), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(sel, (TTimelineGridRect{1, kTrack0 + 1, 5, kTrack0 + 2}));
+  EXPECT_EQ(sel, (TTimelineGridRect{1, kEditTrack0 + 1, 5, kEditTrack0 + 2}));
   // A selection above the tracks moves nothing; a locked track stays in place.
-  TTimelineGridRect above{1, TIMELINE_ROW_MARKS, 5, kTrack0};
+  TTimelineGridRect above{1, TIMELINE_ROW_MARKS, 5, kEditTrack0};
   EXPECT_FALSE(TimelineMoveTracksDown(*t, above));
   t->Track(3)->SetLock(true);
-  TTimelineGridRect last{1, kTrack0 + 3, 1, kTrack0 + 3};
+  TTimelineGridRect last{1, kEditTrack0 + 3, 1, kEditTrack0 + 3};
   TimelineMoveTracksUp(*t, last);
   EXPECT_EQ(order(*t), (std::vector<int>{0, 1, 2, 3}));
 }
