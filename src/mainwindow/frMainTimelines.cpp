@@ -21,6 +21,7 @@
 #include "timelines/TimelinesShowSection.h"
 #include "timelines/frFileNotFound.h"
 #include "timelines/frTimeline.h"
+#include "ui/frSceneChoose.h"
 
 #include <QAction>
 #include <QLoggingCategory>
@@ -46,6 +47,9 @@ void TfrmMain::createTimelines() {
     Clocks->MTC->SetOnMTCTimelineChangeEnabled([player](bool) { player->OnMTCTimelineChangeEnabled(); });
   }
   frmTimeline->Controller().SetRunPaused(wStates->RunPaused);
+  // The timeline editor names tracks after the show's scenes and asks the scene picker.
+  frmTimeline->States = wStates.get();
+  frmTimeline->ChooseScene = [this] { return sceneChooser().Choose(); };
   frmTimeline->OnListsChanged = [this] {
     if (ShowFile)
       ShowFile->Modified = true;

@@ -1,95 +1,22 @@
 #include "timelines/MP3Player.h"
 
 #include "platform/Clock.h"
+#include "timelines/AudioDecoder.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mpg123.h>
 
 Q_LOGGING_CATEGORY(lcAudio, "veltrano.timelines.audio", QtWarningMsg)
 
 namespace {
 std::atomic<int32_t> gVolume{100};
-
-bool libraryReady() {
-  static const bool ready = mpg123_init() == MPG123_OK;
-  return ready;
-}
-
-// One decoder on a file, giving signed 16-bit samples at the file's rate and channel count.
-class TDecoder {
-public:
-  ~TDecoder() { close(); }
-  int32_t Open(const QString &path) {
-    close();
-    if (!libraryReady())
-      return AUDIO_ERROR_INIT;
-    const QFileInfo fi(path);
-    if (!fi.isFile() || !fi.isReadable())
-      return AUDIO_ERROR_OPEN;
-    int err = MPG123_OK;
-    FHandle = mpg123_new(nullptr, &err);
-    if (!FHandle)
-      return AUDIO_ERROR_INIT;
-    // Quiet: a damaged file is our error code, not text on the console.
-    mpg123_param(FHandle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    if (mpg123_open(FHandle, QFile::encodeName(path).constData()) != MPG123_OK)
-      return fail(AUDIO_ERROR_OPEN);
-    int encoding = 0;
-    if (mpg123_getformat(FHandle, &FRate, &FChannels, &encoding) != MPG123_OK || FRate <= 0 || FChannels <= 0)
-      return fail(AUDIO_ERROR_FORMAT);
-    mpg123_format_none(FHandle);
-    mpg123_format(FHandle, FRate, FChannels, MPG123_ENC_SIGNED_16);
-    // A full scan gives the exact length, also of files without a length header.
-    if (mpg123_scan(FHandle) != MPG123_OK)
-      return fail(AUDIO_ERROR_FORMAT);
-    const off_t samples = mpg123_length(FHandle);
-    if (samples <= 0)
-      return fail(AUDIO_ERROR_FORMAT);
-    FSamples = static_cast<int64_t>(samples);
-    return 0;
-  }
-  double Seconds() const { return FRate > 0 ? static_cast<double>(FSamples) / FRate : 0; }
-  long Rate() const { return FRate; }
-  int Channels() const { return FChannels; }
-  bool Seek(int64_t sample) { return FHandle && mpg123_seek(FHandle, static_cast<off_t>(sample), SEEK_SET) >= 0; }
-  // Decoded bytes into data; 0 at the end or on an error.
-  size_t Read(unsigned char *data, size_t size) {
-    if (!FHandle)
-      return 0;
-    size_t done = 0;
-    const int r = mpg123_read(FHandle, data, size, &done);
-    return (r == MPG123_OK || r == MPG123_DONE || r == MPG123_NEW_FORMAT) ? done : 0;
-  }
-
-private:
-  int32_t fail(int32_t code) {
-    close();
-    return code;
-  }
-  void close() {
-    if (FHandle) {
-      mpg123_close(FHandle);
-      mpg123_delete(FHandle);
-      FHandle = nullptr;
-    }
-    FSamples = 0;
-    FRate = 0;
-    FChannels = 0;
-  }
-  mpg123_handle *FHandle = nullptr;
-  long FRate = 0;
-  int FChannels = 0;
-  int64_t FSamples = 0;
-};
 
 // The sink pulls decoded samples from here.
 class TDecoderDevice final : public QIODevice {
@@ -180,7 +107,7 @@ TMP3Player::TMP3Player(const TMP3PlayerOptions &options) : d(std::make_unique<TI
     if (!logged.exchange(true))
       qCInfo(lcAudio) << "no audio output: timelines keep time silently on the monotonic clock";
   }
-  FError = libraryReady() ? 0 : AUDIO_ERROR_INIT;
+  FError = TDecoder::LibraryReady() ? 0 : AUDIO_ERROR_INIT;
 }
 
 TMP3Player::~TMP3Player() { d->stopSink(); }

@@ -148,6 +148,16 @@ TTimelineTrack *TTimeline::AddTrack() {
   return FTracks.back().get();
 }
 
+void TTimeline::RemoveTrack(int i) {
+  if (i >= 0 && i < Count())
+    FTracks.erase(FTracks.begin() + i);
+}
+
+void TTimeline::SwapTracks(int i, int j) {
+  if (i >= 0 && i < Count() && j >= 0 && j < Count())
+    std::swap(FTracks[static_cast<size_t>(i)], FTracks[static_cast<size_t>(j)]);
+}
+
 void TTimeline::Clear() {
   FForceMasterBPM = false;
   FBPMDiv = 1;

@@ -102,6 +102,10 @@ public:
   int Count() const { return static_cast<int>(FTracks.size()); }
   TTimelineTrack *Track(int i) const { return FTracks[static_cast<size_t>(i)].get(); }
   TTimelineTrack *AddTrack();
+  // Frees track i (nothing for an index outside the list).
+  void RemoveTrack(int i);
+  // Swaps tracks i and j (nothing for an index outside the list).
+  void SwapTracks(int i, int j);
 
   // Tempo off, division 1, BPM 120, no MIDI identity; frees the scene tracks and clears the
   // control tracks (their length stays).

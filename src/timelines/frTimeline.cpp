@@ -4,7 +4,13 @@
 #include "platform/MessageHooks.h"
 #include "timelines/MP3Player.h"
 #include "timelines/frSceneListMidiId.h"
+#include "timelines/frTimelineEditor.h"
 #include "timelines/frTimelineList.h"
+#include "ui/DialogRoutines.h"
+#include "ui/sButton.h"
+#include "ui/sEdit.h"
+#include "ui/sLabel.h"
+#include "ui/sListView.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 
@@ -27,9 +33,9 @@ namespace {
 constexpr int TIMELINE_ROLE = Qt::UserRole + 1;
 
 // The list: rows sorted by caption, dragged out as the timeline's name.
-class TTimelineTree final : public QTreeWidget {
+class TTimelineTree final : public TsListView {
 public:
-  using QTreeWidget::QTreeWidget;
+  using TsListView::TsListView;
 
 protected:
   QStringList mimeTypes() const override { return {QString::fromLatin1(TIMELINE_MIME_TYPE)}; }
@@ -41,7 +47,8 @@ protected:
 };
 
 QPushButton *timelineWindowButton(QWidget *owner, QBoxLayout *layout, const char *name, const char *caption) {
-  auto *b = new QPushButton(QString::fromUtf8(caption), owner);
+  auto *b = new TsButton(owner);
+  b->setText(QString::fromUtf8(caption));
   b->setObjectName(QString::fromLatin1(name));
   layout->addWidget(b);
   return b;
@@ -93,28 +100,30 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   btMIDIID = timelineWindowButton(this, buttons2, "btMIDIID", "MIDI ID");
   auto *status = new QHBoxLayout;
   layout->addLayout(status);
-  pnlPlayerTime = new QLabel(QStringLiteral("STOPPED"), this);
+  pnlPlayerTime = new TsLabel(this);
+  pnlPlayerTime->setText(QStringLiteral("STOPPED"));
   pnlPlayerTime->setObjectName(QStringLiteral("pnlPlayerTime"));
-  lbTimelineName = new QLabel(this);
+  lbTimelineName = new TsLabel(this);
   lbTimelineName->setObjectName(QStringLiteral("lbTimelineName"));
   status->addWidget(pnlPlayerTime);
   status->addWidget(lbTimelineName, 1);
   auto *volume = new QHBoxLayout;
   layout->addLayout(volume);
-  lbVolume = new QLabel(this);
+  lbVolume = new TsLabel(this);
   vlVolume = new QSlider(Qt::Horizontal, this);
   vlVolume->setObjectName(QStringLiteral("vlVolume"));
   vlVolume->setRange(0, 100);
   vlVolume->setTickInterval(25);
   vlVolume->setTickPosition(QSlider::TicksBelow);
-  lbAudioVolume = new QLabel(this);
+  lbAudioVolume = new TsLabel(this);
   volume->addWidget(lbVolume);
   volume->addWidget(vlVolume, 1);
   volume->addWidget(lbAudioVolume);
   auto *filter = new QHBoxLayout;
   layout->addLayout(filter);
-  lbFilter = new QLabel(QStringLiteral("Filtro"), this);
-  edFilter = new QLineEdit(this);
+  lbFilter = new TsLabel(this);
+  lbFilter->setText(QStringLiteral("Filtro"));
+  edFilter = new TsEdit(this);
   edFilter->setObjectName(QStringLiteral("edFilter"));
   filter->addWidget(lbFilter);
   filter->addWidget(edFilter, 1);
@@ -138,12 +147,11 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
   mnuRemove = mnuPopup->addAction(QString());
   mnuRemove->setObjectName(QStringLiteral("mnuRemove"));
 
-  // The editor comes later: its button stays disabled.
-  btTImelineEdit->setEnabled(false);
-  for (QPushButton *b : {btPlay, btPause, btStop, btMIDIID})
+  for (QPushButton *b : {btTImelineEdit, btPlay, btPause, btStop, btMIDIID})
     b->setEnabled(false);
 
   connect(btTimelineAdd, &QPushButton::clicked, this, &TfrmTimeline::btTimelineAddClick);
+  connect(btTImelineEdit, &QPushButton::clicked, this, &TfrmTimeline::btTImelineEditClick);
   connect(btPlay, &QPushButton::clicked, this, &TfrmTimeline::btPlayClick);
   connect(btStop, &QPushButton::clicked, this, &TfrmTimeline::btStopClick);
   connect(btPause, &QPushButton::clicked, this, &TfrmTimeline::btPauseClick);
@@ -161,9 +169,14 @@ TfrmTimeline::TfrmTimeline(QWidget *owner, TTimelineControllerSettings settings)
     mnuPopup->popup(lstTimelines->viewport()->mapToGlobal(p));
   });
   RefreshTexts();
+  RegisterDialogRoutines(this);
 }
 
-TfrmTimeline::~TfrmTimeline() { freeTimelineList(); }
+TfrmTimeline::~TfrmTimeline() {
+  CloseEditor();
+  FTimelineEditor.reset();
+  freeTimelineList();
+}
 
 void TfrmTimeline::RefreshTexts() {
   setWindowTitle(lTimeline);
@@ -174,6 +187,8 @@ void TfrmTimeline::RefreshTexts() {
   btStop->setText(lWizardConfigParamStop);
   if (FTimelineList)
     FTimelineList->RefreshText();
+  if (FTimelineEditor)
+    FTimelineEditor->RefreshText();
 }
 
 void TfrmTimeline::RefreshAll() {
@@ -226,6 +241,7 @@ void TfrmTimeline::RefreshTimeLinesList() {
 void TfrmTimeline::updateButtons() {
   const bool selected = SelectedTimeline() != nullptr;
   btPlay->setEnabled(selected);
+  btTImelineEdit->setEnabled(selected);
   btMIDIID->setEnabled(selected);
   btStop->setEnabled(FTimelineController->GetIsReadyForPlay());
   btPause->setEnabled(FTimelineController->IsPaused());
@@ -384,6 +400,51 @@ void TfrmTimeline::btTimelineAddClick() {
   RefreshTimeLinesList();
   selectByCaption(name);
   updateButtons();
+  // The new timeline opens in the editor, which asks for its audio file at once.
+  btTImelineEdit->click();
+}
+
+void TfrmTimeline::btTImelineEditClick() {
+  btStopClick();
+  TTimeline *t = SelectedTimeline();
+  if (!t)
+    return;
+  FTimelineController->SetEditing(true);
+  if (!FTimelineEditor) {
+    FTimelineEditor = std::make_unique<TfrmTimelineEditor>(this);
+    FTimelineEditor->SetOnCloseEditor([this] { OnCloseEditor(); });
+    FTimelineEditor->SetOnRefreshParent([this] { RefreshTimeLinesList(); });
+    FTimelineEditor->OnVolumeChange = [this](int pos) { SetVolumeFader(pos); };
+    FTimelineEditor->OnModified = [this] {
+      if (OnListsChanged)
+        OnListsChanged();
+    };
+  }
+  FTimelineEditor->ChooseScene = ChooseScene;
+  FTimelineEditor->AskAudioFile = AskAudioFile;
+  FTimelineEditor->Edit(FTimelineController.get(), States, t);
+}
+
+void TfrmTimeline::OnCloseEditor() {
+  FTimelineController->StopTimeline();
+  if (isVisible())
+    registerHandlers();
+  else
+    removeHandlers();
+  FTimelineController->SetEditing(false);
+}
+
+void TfrmTimeline::CloseEditor() {
+  if (!FTimelineEditor || !FTimelineEditor->isVisible())
+    return;
+  FTimelineEditor->btStopClick();
+  FTimelineEditor->close();
+  FTimelineEditor.reset();
+}
+
+void TfrmTimeline::RefreshColors() {
+  if (FTimelineEditor)
+    FTimelineEditor->RefreshColors();
 }
 
 void TfrmTimeline::btPlayClick() {
@@ -463,4 +524,6 @@ void TfrmTimeline::mnuRemoveClick() {
 void TfrmTimeline::vlVolumeChange(int position) {
   IAudioPlayer::SetVolume0to100(position);
   lbAudioVolume->setText(QString::number(position));
+  if (FTimelineEditor)
+    FTimelineEditor->SetVolumeFader(position);
 }

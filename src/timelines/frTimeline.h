@@ -21,6 +21,9 @@ class QTreeWidgetItem;
 class QPushButton;
 class QMimeData;
 class TfrmTimelineList;
+class TfrmTimelineEditor;
+class TState;
+class TStates;
 
 inline constexpr const char *TIMELINE_MIME_TYPE = "application/x-veltrano-timeline";
 // A timeline dragged out of the timelines window: its name and this process's id, so that a drag
@@ -59,15 +62,25 @@ public:
   void PlayById(int32_t id);
   void GetNames(QStringList &list) const { FTimelineController->GetNames(list); }
   void GetStatus(QStringList &list) const { FTimelineController->GetStatus(list); }
-  // No editor yet: nothing to close.
-  void CloseEditor() {}
-  void RefreshColors() {}
+  // Closes and frees an open editor (its Stop pressed first); an editor the operator closed
+  // stays for the next edit.
+  void CloseEditor();
+  void RefreshColors();
+  // The editor; null until "Timeline Edit" is first pressed.
+  TfrmTimelineEditor *TimelineEditor() const { return FTimelineEditor.get(); }
+  // The show's scenes, for the editor's track names and scene changes.
+  TStates *States = nullptr;
+  // The scene picker the editor asks (null: cancelled). Unset: no scene is chosen.
+  std::function<TState *()> ChooseScene;
+  // The editor's question for an audio file (empty: cancelled). Unset: the open dialog.
+  std::function<QString(QWidget *parent)> AskAudioFile;
   void SetVolumeFader(int position);
   void TimelineFormKeyDown() {}
   // The selected row's timeline, or null.
   TTimeline *SelectedTimeline() const;
 
   void btTimelineAddClick();
+  void btTImelineEditClick();
   void btPlayClick();
   void btStopClick();
   void btPauseClick();
@@ -100,7 +113,9 @@ private:
   bool askName(const QString &caption, const QString &prompt, QString &name);
 
   void freeTimelineList();
+  void OnCloseEditor();
 
   std::unique_ptr<TTimelineController> FTimelineController;
   std::unique_ptr<TfrmTimelineList> FTimelineList;
+  std::unique_ptr<TfrmTimelineEditor> FTimelineEditor;
 };

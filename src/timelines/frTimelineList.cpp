@@ -6,7 +6,11 @@
 #include "platform/MessageHooks.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frInputDialog.h"
+#include "ui/sButton.h"
+#include "ui/sLabel.h"
+#include "ui/sListView.h"
 #include "ui/language.h"
 
 #include <QAction>
@@ -29,9 +33,9 @@ namespace {
 constexpr int TIMELINE_LIST_ROLE = Qt::UserRole;
 
 // The lower list: takes the timelines window's drags while the window says so.
-class TTimelineListDropTree final : public QTreeWidget {
+class TTimelineListDropTree final : public TsListView {
 public:
-  explicit TTimelineListDropTree(TfrmTimelineList *owner) : QTreeWidget(owner), FOwner(owner) {
+  explicit TTimelineListDropTree(TfrmTimelineList *owner) : TsListView(owner), FOwner(owner) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
@@ -62,7 +66,8 @@ private:
 };
 
 QPushButton *timelineListButton(QWidget *owner, QBoxLayout *layout, const char *name, const char *caption) {
-  auto *b = new QPushButton(QString::fromUtf8(caption), owner);
+  auto *b = new TsButton(owner);
+  b->setText(QString::fromUtf8(caption));
   b->setObjectName(QString::fromLatin1(name));
   b->setEnabled(false);
   layout->addWidget(b);
@@ -116,16 +121,16 @@ TfrmTimelineList::TfrmTimelineList(QWidget *owner, TTimelines &timelines, TTimel
   btTimelineAdd = timelineListButton(upper, upperButtons, "btTimelineAdd", "Timeline List+");
   btTimelineAdd->setEnabled(true);
   upperButtons->addStretch(1);
-  lstTimeLineLists = timelineListReport(new QTreeWidget(upper), "lstTimeLineLists");
+  lstTimeLineLists = timelineListReport(new TsListView(upper), "lstTimeLineLists");
   lstTimeLineLists->setColumnWidth(0, 400);
   lstTimeLineLists->setColumnWidth(1, 150);
   upperLayout->addWidget(lstTimeLineLists, 1);
-  pnlPlayerStatus = new QLabel(upper);
+  pnlPlayerStatus = new TsLabel(upper);
   pnlPlayerStatus->setObjectName(QStringLiteral("pnlPlayerStatus"));
   pnlPlayerStatus->setAlignment(Qt::AlignCenter);
-  lbCurrent = new QLabel(upper);
+  lbCurrent = new TsLabel(upper);
   lbCurrent->setObjectName(QStringLiteral("lbCurrent"));
-  lbNext = new QLabel(upper);
+  lbNext = new TsLabel(upper);
   lbNext->setObjectName(QStringLiteral("lbNext"));
   upperLayout->addWidget(pnlPlayerStatus);
   upperLayout->addWidget(lbCurrent);
@@ -187,6 +192,7 @@ TfrmTimelineList::TfrmTimelineList(QWidget *owner, TTimelines &timelines, TTimel
     SetFormPosition(this, wpConfigNode);
   TimelineListUpdate();
   RefreshText();
+  RegisterDialogRoutines(this);
 }
 
 TfrmTimelineList::~TfrmTimelineList() = default;

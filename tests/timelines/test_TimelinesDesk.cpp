@@ -10,7 +10,9 @@
 #include "timelines/TimelineController.h"
 #include "timelines/frFileNotFound.h"
 #include "timelines/frTimeline.h"
+#include "timelines/frTimelineEditor.h"
 #include "timelines/frTimelineList.h"
+#include "ui/sDialogs.h"
 #include "clocks/LocalClock.h"
 #include "clocks/MainClocks.h"
 #include "clocks/classScheduler.h"
@@ -484,7 +486,11 @@ TEST(TimelinesDesk, ATimelineMadeInTheDeskSurvivesSaveAndReopenWithoutAQuestion)
     d->edValueText->setText(QStringLiteral("Intro"));
     d->btOk->click();
   });
+  // The new timeline opens in the editor, which asks for its audio at once: none is chosen.
+  whenShown<TsOpenDialog>([](TsOpenDialog *d) { d->reject(); });
   QTest::mouseClick(window.btTimelineAdd, Qt::LeftButton);
+  ASSERT_NE(window.TimelineEditor(), nullptr);
+  EXPECT_TRUE(window.TimelineEditor()->isVisible());
   ASSERT_EQ(window.Controller().Timelines().Count(), 1);
   EXPECT_EQ(window.Controller().Timelines().Item(0)->AudioFile(), QString());
   main.ShowFile->Modified = true;

@@ -39,6 +39,8 @@ struct TWindowFixture {
       value = answers.takeFirst();
       return true;
     };
+    // A new timeline opens in the editor, which asks for its audio: no file here.
+    window->AskAudioFile = [](QWidget *) { return QString(); };
     window->show();
   }
   TTimelineController &player() { return window->Controller(); }
