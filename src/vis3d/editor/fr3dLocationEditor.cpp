@@ -613,6 +613,7 @@ void Tfrm3dLocationEditor::RefreshObjectList(const QString &selectedName) {
         TGLBaseSceneObject *child = wLocation->Child(i);
         auto *row = new QTreeWidgetItem;
         row->setText(0, child->Name());
+        row->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
         if (child->Kind() == nk3dobject) {
           const auto *o = static_cast<const Tgl3dobject *>(child);
           row->setText(1, GetLayerDesc(o->wLayer) + QStringLiteral(" [") + o->wLibrary + u'/' + o->wFilename + u']');
@@ -691,16 +692,31 @@ void Tfrm3dLocationEditor::RefreshVisibility() {
     }
     glScene->EndUpdate();
   }
-  objects->setUpdatesEnabled(false);
-  for (int i = 0; i < objects->topLevelItemCount(); ++i) {
-    QTreeWidgetItem *row = objects->topLevelItem(i);
-    const TGLBaseSceneObject *o = itemOfRow(row, false);
-    const bool visible = o && o->Kind() == nk3dobject && down(static_cast<const Tgl3dobject *>(o)->wLayer);
-    setRowIcon(row, visible ? OBJ_VISIBLE : OBJ_HIDEN);
+  // The rows' objects by the address each row keeps, taken from the location's children as they
+  // are now, so a large location is walked once (an object that is gone is not found).
+  QHash<quintptr, bool> shown;
+  if (wLocation) {
+    shown.reserve(wLocation->Count());
+    for (int i = 0; i < wLocation->Count(); ++i) {
+      const TGLBaseSceneObject *o = wLocation->Child(i);
+      shown.insert(reinterpret_cast<quintptr>(o),
+                   o->Kind() == nk3dobject && down(static_cast<const Tgl3dobject *>(o)->wLayer));
+    }
   }
-  objects->setUpdatesEnabled(true);
-  for (int i = 0; i < fixtures->topLevelItemCount(); ++i)
-    setRowIcon(fixtures->topLevelItem(i), down(1) ? OBJ_VISIBLE : OBJ_HIDEN);
+  // Each changed row would tell the views one by one (and the tree finds a row's place by a
+  // search): the icons change silently, then the lists repaint once.
+  {
+    const QSignalBlocker quietObjects(objects->model()), quietFixtures(fixtures->model());
+    for (int i = 0; i < objects->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *row = objects->topLevelItem(i);
+      const bool visible = shown.value(row->data(0, Qt::UserRole).value<quintptr>(), false);
+      setRowIcon(row, visible ? OBJ_VISIBLE : OBJ_HIDEN);
+    }
+    for (int i = 0; i < fixtures->topLevelItemCount(); ++i)
+      setRowIcon(fixtures->topLevelItem(i), down(1) ? OBJ_VISIBLE : OBJ_HIDEN);
+  }
+  objects->viewport()->update();
+  fixtures->viewport()->update();
 }
 
 void Tfrm3dLocationEditor::RefreshLibFile(const QString &oldName, const QString &newName, const QString &library,
