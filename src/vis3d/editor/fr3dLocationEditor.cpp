@@ -12,6 +12,7 @@
 #include "ui/sListView.h"
 #include "ui/sPageControl.h"
 #include "vis3d/3dFixtureModels.h"
+#include "vis3d/Node3dConfig.h"
 #include "vis3d/class3dLedFrame.h"
 #include "vis3d/class3dLocation.h"
 #include "vis3d/class3dobject.h"
@@ -72,40 +73,7 @@ protected:
   }
 };
 
-bool IsLocationEditorObject(const TGLBaseSceneObject *node) {
-  return node && (node->Kind() == nk3dobject || node->Kind() == nk3dLocation);
-}
-
 Tgl3dFixture *AsEditorFixtureModel(TGLBaseSceneObject *node) { return dynamic_cast<Tgl3dFixture *>(node); }
-
-// A fresh configuration of a stage object, fixture model or primitive.
-std::unique_ptr<T3dconfig> LocationItemConfig(const TGLBaseSceneObject *node) {
-  if (IsLocationEditorObject(node))
-    return static_cast<const Tgl3dobject *>(node)->getConfig();
-  if (const auto *base = dynamic_cast<const Tgl3dbase *>(node))
-    return base->getConfig();
-  if (const auto *primitive = dynamic_cast<const TGLSceneObject *>(node))
-    return primitive->getConfig();
-  return std::make_unique<T3dconfig>();
-}
-
-void SetLocationItemReal(TGLBaseSceneObject *node, const QString &key, float value) {
-  if (IsLocationEditorObject(node))
-    static_cast<Tgl3dobject *>(node)->setConfigReal(key, value);
-  else if (auto *base = dynamic_cast<Tgl3dbase *>(node))
-    base->setConfigReal(key, value);
-  else if (auto *primitive = dynamic_cast<TGLSceneObject *>(node))
-    primitive->setConfigReal(key, value);
-}
-
-void SelectLocationItem(TGLBaseSceneObject *node, bool selected) {
-  if (IsLocationEditorObject(node))
-    static_cast<Tgl3dobject *>(node)->SetSelected(selected);
-  else if (auto *base = dynamic_cast<Tgl3dbase *>(node))
-    base->SetSelected(selected);
-  else if (auto *primitive = dynamic_cast<TGLSceneObject *>(node))
-    primitive->SetSelected(selected);
-}
 
 // The list icons: the theme's eye pictures, or a drawn dot (filled: visible).
 QIcon LocationVisibilityIcon(bool visible) {
@@ -803,7 +771,7 @@ void Tfrm3dLocationEditor::RefreshPropertiesList() {
     wLocation->SetSelected(false);
   const std::vector<TGLBaseSceneObject *> items = SelectedItems();
   for (TGLBaseSceneObject *item : items)
-    SelectLocationItem(item, true);
+    SelectNode3d(item, true);
   setTarget(items.empty() ? static_cast<TGLBaseSceneObject *>(wLocation) : items.front());
   glScene->EndUpdate();
 }
@@ -1035,7 +1003,7 @@ float Tfrm3dLocationEditor::GetRule() const {
 void Tfrm3dLocationEditor::setConfig(TGLBaseSceneObject *object, const QString &key, float delta, bool snap) {
   if (!object)
     return;
-  const std::unique_ptr<T3dconfig> config = LocationItemConfig(object);
+  const std::unique_ptr<T3dconfig> config = Node3dConfig(object);
   const T3dconfigItem *item = config->Find(key);
   if (!item || item->Kind() != ckReal)
     return;
@@ -1050,7 +1018,7 @@ void Tfrm3dLocationEditor::setConfig(TGLBaseSceneObject *object, const QString &
       result = static_cast<double>(Round(1000 * (v + delta)) / step) * r;
   }
   const float value = static_cast<float>(result);
-  SetLocationItemReal(object, key, value);
+  SetNode3dReal(object, key, value);
   // Only a fixture model's placement is stored by name: an object named like a fixture must not
   // move that fixture's saved placement.
   if (wLocation && AsEditorFixtureModel(object) && object->Parent() == me) {
@@ -1061,7 +1029,7 @@ void Tfrm3dLocationEditor::setConfig(TGLBaseSceneObject *object, const QString &
       else
         entry->SetReal(key, value);
     } else {
-      placements.addFixtureConfig(object->Name(), LocationItemConfig(object));
+      placements.addFixtureConfig(object->Name(), Node3dConfig(object));
     }
   }
 }
