@@ -1034,47 +1034,45 @@ void Tfrm3dLocationEditor::setConfig(TGLBaseSceneObject *object, const QString &
   }
 }
 
-void Tfrm3dLocationEditor::FocusCameraXZ() {
-  float minX = 100000, minZ = 100000, maxX = -100000, maxZ = -100000;
+namespace {
+
+// The middle of the positions of the visible nodes below root that have children, in X and in
+// the second axis (1 Y, 2 Z); a node's position is in its parent's frame.
+QPointF VisibleCentre3d(const TGLBaseSceneObject &root, int secondAxis) {
+  float minX = 100000, minB = 100000, maxX = -100000, maxB = -100000;
   const std::function<void(const TGLBaseSceneObject &)> walk = [&](const TGLBaseSceneObject &node) {
-    for (int i = 0; i < node.Count(); ++i) {
+    for (int i = 0; i < node.Count(); ++i)
       if (node.Visible()) {
         minX = std::min(minX, node.Position().x());
         maxX = std::max(maxX, node.Position().x());
-        minZ = std::min(minZ, node.Position().z());
-        maxZ = std::max(maxZ, node.Position().z());
+        minB = std::min(minB, node.Position()[secondAxis]);
+        maxB = std::max(maxB, node.Position()[secondAxis]);
         walk(*node.Child(i));
       }
-    }
   };
+  walk(root);
+  return QPointF((maxX + minX) / 2, (maxB + minB) / 2);
+}
+
+} // namespace
+
+void Tfrm3dLocationEditor::FocusCameraXZ() {
   if (!camDummy)
     return;
-  walk(*camDummy);
+  const QPointF centre = VisibleCentre3d(*camDummy, 2);
   QVector3D p = camera2DXZ->Position();
-  p.setX((maxX + minX) / 2);
-  p.setZ((maxZ + minZ) / 2);
+  p.setX(static_cast<float>(centre.x()));
+  p.setZ(static_cast<float>(centre.y()));
   camera2DXZ->SetPosition(p);
 }
 
 void Tfrm3dLocationEditor::FocusCameraXY() {
-  float minX = 100000, minY = 100000, maxX = -100000, maxY = -100000;
-  const std::function<void(const TGLBaseSceneObject &)> walk = [&](const TGLBaseSceneObject &node) {
-    for (int i = 0; i < node.Count(); ++i) {
-      if (node.Visible()) {
-        minX = std::min(minX, node.Position().x());
-        maxX = std::max(maxX, node.Position().x());
-        minY = std::min(minY, node.Position().y());
-        maxY = std::max(maxY, node.Position().y());
-        walk(*node.Child(i));
-      }
-    }
-  };
   if (!camDummy)
     return;
-  walk(*camDummy);
+  const QPointF centre = VisibleCentre3d(*camDummy, 1);
   QVector3D p = camera2DXY->Position();
-  p.setX((maxX + minX) / 2);
-  p.setY((maxY + minY) / 2);
+  p.setX(static_cast<float>(centre.x()));
+  p.setY(static_cast<float>(centre.y()));
   camera2DXY->SetPosition(p);
 }
 
