@@ -280,13 +280,16 @@ TEST_F(LocationEditor, ObjectsAreAddedByCountAndRemovedOnlyOnTheirTab) {
   // On the Fixtures tab Remove does nothing, also with a fixture selected.
   editor->page->setCurrentIndex(0);
   row(editor->fixtures, QStringLiteral("Head"))->setSelected(true);
-  editor->mnuRemove->trigger();
+  EXPECT_FALSE(editor->mnuRemove->isEnabled());
+  EXPECT_FALSE(editor->tbRemove->isEnabled());
+  editor->mnuRemoveClick();
   EXPECT_EQ(editor->me->Count(), 1);
   EXPECT_EQ(location->Count(), 4);
   // On the Objects tab it frees the selected objects.
   editor->page->setCurrentIndex(1);
   row(editor->objects, QStringLiteral("obj2"))->setSelected(true);
   row(editor->objects, QStringLiteral("obj4"))->setSelected(true);
+  EXPECT_TRUE(editor->mnuRemove->isEnabled());
   QTest::keyClick(editor->objects, Qt::Key_Delete);
   EXPECT_EQ(captions(editor->objects), (QStringList{"obj1", "obj3"}));
   EXPECT_EQ(location->FindComponent(QStringLiteral("obj4")), nullptr);

@@ -228,6 +228,8 @@ void Tfrm3dLocationEditor::buildWindow() {
   mnuObject = action(objectsMenu, "mnuObject", l3DmnuObject + QStringLiteral("..."), [this] { mnuObjectClick(); });
   mnuRemove = action(objectsMenu, "mnuRemove", l3DmnuRemove, [this] { mnuRemoveClick(); });
   mnuEditObject = action(objectsMenu, "mnuEditObject", l3DmnuEditObject, [this] { mnuEditObjectClick(); });
+  mnuRemove->setEnabled(false);
+  mnuEditObject->setEnabled(false);
   mnuReloadAllObjects =
       action(objectsMenu, "mnuReloadAllObjects", l3DmnuReloadAllObjects, [this] { mnuReloadAllObjectsClick(); });
   // Distributing works on the property side of the editor, which is not here yet.
@@ -763,6 +765,19 @@ void Tfrm3dLocationEditor::setTarget(TGLBaseSceneObject *target) {
 }
 
 void Tfrm3dLocationEditor::RefreshPropertiesList() {
+  // The object commands wait for a selected object on the Objects tab.
+  bool anyObject = false, firstIsUserObject = false;
+  if (page->currentIndex() == 1)
+    for (int i = 0; i < objects->topLevelItemCount(); ++i)
+      if (objects->topLevelItem(i)->isSelected()) {
+        const TGLBaseSceneObject *o = itemOfRow(objects->topLevelItem(i), false);
+        if (!anyObject)
+          firstIsUserObject = o && o->Kind() == nk3dobject;
+        anyObject = true;
+        break;
+      }
+  mnuRemove->setEnabled(anyObject);
+  mnuEditObject->setEnabled(firstIsUserObject);
   if (!FEditing || !me)
     return;
   glScene->BeginUpdate();
