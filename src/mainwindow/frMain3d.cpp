@@ -2,15 +2,18 @@
 // follow the patch and, on the 3D timer, the 3D output buffer; while the link is on, a rebuild
 // uploads the active location and every timer refresh streams the fixtures' states.
 #include "mainwindow/frMain.h"
+#include "mainwindow/Main3dEditor.h"
 
 #include "engine/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
+#include "engine/ShowFile.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/VisualizerLink.h"
 #include "vis3d/class3dLocation.h"
 #include "vis3d/editor/fr3d.h"
+#include "vis3d/editor/fr3dLocationEditor.h"
 #include "vis3d/editor/frame3d.h"
 #include "ledfx/engine/classLedFrame.h"
 
@@ -181,4 +184,35 @@ void TfrmMain::mnuExecuteVisualizerClick() {
   hint.ckNoShowAgain->setVisible(false);
   hint.btOk->setText(lOk);
   hint.exec();
+}
+
+void RunMain3dLocationEditor(TfrmMain &main) {
+  if (!main.wLocations || !main.Devices)
+    return;
+  if (main.ShowFile)
+    main.ShowFile->Modified = true;
+  const bool running = main.tmr3d->isActive();
+  main.tmr3d->stop();
+  if (!main.wActiveLocation) {
+    // A show without a location edits the one the 3D view shows it: the default location.
+    if (main.frm3dview)
+      main.frm3dview->RefreshLocation(false);
+    for (const QString &name : Tframe3dview::DefaultLocationNames())
+      if (!main.wActiveLocation)
+        main.wActiveLocation = main.wLocations->getByName(name);
+    if (!main.wActiveLocation) {
+      main.wActiveLocation = main.wLocations->Add();
+      main.wActiveLocation->SetNameAsIs(lDefault);
+      main.wActiveLocation->LocationCreator->CreateLocation();
+    }
+  }
+  {
+    Tfrm3dLocationEditor editor(&main);
+    editor.wModified = main.ShowFile ? &main.ShowFile->Modified : nullptr;
+    editor.EditLocation(main.wLocations.get(), main.wActiveLocation, main.Devices.get(), main.WizardController.get());
+  }
+  main.Refresh3d(true);
+  main.tmr3d->setInterval(wp3DRefreshInterval > 0 ? wp3DRefreshInterval : 80);
+  if (running)
+    main.tmr3d->start();
 }

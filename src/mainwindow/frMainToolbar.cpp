@@ -25,7 +25,7 @@
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 #include "scenes/frSceneList.h"
-#include "vis3d/editor/fr3dObjectEditor.h"
+#include "mainwindow/Main3dEditor.h"
 #include "vis3d/editor/fr3d.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sSpeedButton.h"
@@ -379,11 +379,7 @@ void TfrmMain::createToolbarMenus() {
   mnuRefresh3D->setShortcutContext(Qt::ApplicationShortcut);
   addAction(mnuRefresh3D);
   connect(mnuRefresh3D, &QAction::triggered, this, &TfrmMain::mnuRefresh3DClick);
-  // Until the location list takes the item over, it opens the object editor on a new object.
-  connect(item("mnu3DEditor"), &QAction::triggered, this, [this] {
-    Tfrm3dObjectEditor editor(this);
-    editor.edit3dobject(QString(), QString());
-  });
+  connect(item("mnu3DEditor"), &QAction::triggered, this, [this] { RunMain3dLocationEditor(*this); });
   connect(item("mnuExecuteVisualizer"), &QAction::triggered, this, &TfrmMain::mnuExecuteVisualizerClick);
   bt3D->setMenu(mnu3D);
   bt3D->setPopupMode(QToolButton::InstantPopup);

@@ -1,4 +1,4 @@
-// Desk-level cases of the 3D object editor: the 3D menu's item opens it, an object saved there is
+// Desk-level cases of the 3D object editor: the 3D editor's Objects > Edit object opens it, an object saved there is
 // offered by the library's open dialog, and a show whose location places it carries it.
 #include "Library3dTestUtil.h"
 #include "common/DeskHarness.h"
@@ -8,7 +8,10 @@
 #include "vis3d/class3dobject.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 #include "vis3d/editor/fr3DSaveDialog.h"
+#include "vis3d/editor/fr3dLocationEditor.h"
 #include "vis3d/editor/fr3dObjectEditor.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,21 +34,30 @@ TEST(Desk3dObjectEditor, TheMenuOpensTheEditorAndASavedObjectTravelsWithTheShow)
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(item->isEnabled());
 
+  // The 3D editor opens the location; its Objects > Edit object opens the object editor.
   bool opened = false;
-  whenShown<Tfrm3dObjectEditor>([&opened](Tfrm3dObjectEditor *editor) {
-    opened = editor->wObject && editor->wObject->Count() == 0 && !editor->mnuSave->isEnabled();
-    // Add a cube where the operator clicks, then save it as "riser".
-    QTest::mouseClick(editor->tbAdd, Qt::LeftButton, Qt::NoModifier, editor->tbAdd->rect().center());
-    QAction *cube = editor->findChild<QAction *>(QStringLiteral("mnuObjectCube"));
-    if (cube)
-      cube->trigger();
-    editor->findChild<QMenu *>(QStringLiteral("pmAdd"))->hide();
-    whenShown<Tfrm3DSaveDialog>([](Tfrm3DSaveDialog *d) {
-      d->edFilename->setText(QStringLiteral("riser"));
-      QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
+  whenShown<Tfrm3dLocationEditor>([&opened](Tfrm3dLocationEditor *location) {
+    location->page->setCurrentIndex(1);
+    if (location->objects->topLevelItemCount() > 0)
+      location->objects->topLevelItem(0)->setSelected(true);
+    whenShown<Tfrm3dObjectEditor>([&opened](Tfrm3dObjectEditor *editor) {
+      // A new object: add a cube where the operator clicks, then save it as "riser".
+      QTest::mouseClick(editor->tbNew, Qt::LeftButton, Qt::NoModifier, editor->tbNew->rect().center());
+      opened = editor->wObject && editor->wObject->Count() == 0 && !editor->mnuSave->isEnabled();
+      QTest::mouseClick(editor->tbAdd, Qt::LeftButton, Qt::NoModifier, editor->tbAdd->rect().center());
+      QAction *cube = editor->findChild<QAction *>(QStringLiteral("mnuObjectCube"));
+      if (cube)
+        cube->trigger();
+      editor->findChild<QMenu *>(QStringLiteral("pmAdd"))->hide();
+      whenShown<Tfrm3DSaveDialog>([](Tfrm3DSaveDialog *d) {
+        d->edFilename->setText(QStringLiteral("riser"));
+        QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
+      });
+      QTest::mouseClick(editor->tbSave, Qt::LeftButton, Qt::NoModifier, editor->tbSave->rect().center());
+      editor->close();
     });
-    QTest::mouseClick(editor->tbSave, Qt::LeftButton, Qt::NoModifier, editor->tbSave->rect().center());
-    editor->close();
+    location->mnuEditObject->trigger();
+    location->close();
   });
   item->trigger();
   ASSERT_TRUE(opened);

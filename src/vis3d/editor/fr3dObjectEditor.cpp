@@ -8,6 +8,7 @@
 #include "ui/language.h"
 #include "ui/language3D.h"
 #include "vis3d/Color3dText.h"
+#include "vis3d/Node3dConfig.h"
 #include "vis3d/class3dobject.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 #include "vis3d/editor/fr3DSaveDialog.h"
@@ -47,32 +48,10 @@ const char *const kEditorPrimitiveBase[] = {"cub", "cyl", "con", "sph", "fru"};
 
 bool IsPlacedObject(const TGLBaseSceneObject *part) { return part && part->Kind() == nk3dobject; }
 
-std::unique_ptr<T3dconfig> PartConfig(const TGLBaseSceneObject *part) {
-  if (IsPlacedObject(part))
-    return static_cast<const Tgl3dobject *>(part)->getConfig();
-  if (const auto *primitive = dynamic_cast<const TGLSceneObject *>(part))
-    return primitive->getConfig();
-  return std::make_unique<T3dconfig>();
-}
-
-void SetPartReal(TGLBaseSceneObject *part, const QString &name, float value) {
-  if (IsPlacedObject(part))
-    static_cast<Tgl3dobject *>(part)->setConfigReal(name, value);
-  else if (auto *primitive = dynamic_cast<TGLSceneObject *>(part))
-    primitive->setConfigReal(name, value);
-}
-
 float PartReal(const TGLBaseSceneObject *part, const QString &name) {
   float value = 0;
-  PartConfig(part)->GetReal(name, value);
+  Node3dConfig(part)->GetReal(name, value);
   return value;
-}
-
-void SelectPart(TGLBaseSceneObject *part, bool selected) {
-  if (IsPlacedObject(part))
-    static_cast<Tgl3dobject *>(part)->SetSelected(selected);
-  else if (auto *primitive = dynamic_cast<TGLSceneObject *>(part))
-    primitive->SetSelected(selected);
 }
 
 // Column 2 of the object list.
@@ -507,10 +486,10 @@ void Tfrm3dObjectEditor::RefreshPropertiesList() {
     return;
   }
   for (TGLBaseSceneObject *part : parts)
-    SelectPart(part, true);
+    SelectNode3d(part, true);
   TGLBaseSceneObject *first = parts.front();
   setTarget(first);
-  const std::unique_ptr<T3dconfig> config = PartConfig(first);
+  const std::unique_ptr<T3dconfig> config = Node3dConfig(first);
   prop->setRowCount(config->Count());
   for (int i = 0; i < config->Count(); ++i) {
     const T3dconfigItem &item = config->Item(i);
@@ -601,7 +580,7 @@ void Tfrm3dObjectEditor::propValidate(int row) {
     if (kind == u"T3dconfigItemReal") {
       text = formatStrFloatTo3D(text);
       setPropText(row, text);
-      SetPartReal(part, key, static_cast<float>(RealValue(text, true)));
+      SetNode3dReal(part, key, static_cast<float>(RealValue(text, true)));
       RefreshPropertiesControls();
     } else if (kind == u"T3dconfigItemColor") {
       TColor color = 0;
@@ -695,7 +674,7 @@ void Tfrm3dObjectEditor::btaClick(int axis, int degrees) {
     return;
   static const char *const kAngleItems[] = {"pitchangle", "turnangle", "rollangle"};
   const QString item = QLatin1String(kAngleItems[axis]);
-  SetPartReal(parts.front(), item, static_cast<float>(degrees));
+  SetNode3dReal(parts.front(), item, static_cast<float>(degrees));
   const int row = PropRow(item);
   if (row >= 0) {
     setPropText(row, formatFloatTo3D(degrees));
@@ -851,7 +830,7 @@ bool Tfrm3dObjectEditor::pSave() {
 
 void Tfrm3dObjectEditor::MoveSelected(const QString &item, float step) {
   for (TGLBaseSceneObject *part : SelectedParts())
-    SetPartReal(part, item, PartReal(part, item) + step);
+    SetNode3dReal(part, item, PartReal(part, item) + step);
 }
 
 void Tfrm3dObjectEditor::Zoom(float factor) {

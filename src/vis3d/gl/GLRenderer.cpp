@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -778,7 +779,9 @@ void paintHUD(QPainter &painter, const TGLBaseSceneObject &node) {
       painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
       const QFontMetrics fm(font);
       int y = static_cast<int>(t.Position().y());
-      for (const QString &line : t.Text().split(QLatin1Char('\n'))) {
+      // A text of two lines breaks at a carriage return, a line feed or both.
+      static const QRegularExpression kHudLineBreak(QStringLiteral("\r\n|\r|\n"));
+      for (const QString &line : t.Text().split(kHudLineBreak)) {
         painter.drawText(static_cast<int>(t.Position().x()), y + fm.ascent(), line);
         y += fm.height();
       }

@@ -71,6 +71,19 @@ void TGLSceneViewer::mouseMoveEvent(QMouseEvent *e) {
     OnMouseMove(e);
 }
 
+void TGLSceneViewer::mouseReleaseEvent(QMouseEvent *e) {
+  if (OnMouseUp)
+    OnMouseUp(e);
+}
+
+void TGLSceneViewer::mouseDoubleClickEvent(QMouseEvent *e) {
+  // Without its own handler a double click is a second press, as the view had it before.
+  if (OnDoubleClick)
+    OnDoubleClick(e);
+  else if (OnMouseDown)
+    OnMouseDown(e);
+}
+
 void TGLSceneViewer::wheelEvent(QWheelEvent *e) {
   if (!OnMouseWheel) {
     e->ignore();

@@ -34,7 +34,7 @@ public:
   // Empty while the view draws; the reason when its context could not run the renderer.
   const QString &GLError() const { return FGLError; }
 
-  std::function<void(QMouseEvent *)> OnMouseDown, OnMouseMove;
+  std::function<void(QMouseEvent *)> OnMouseDown, OnMouseMove, OnMouseUp, OnDoubleClick;
   // The wheel over the view; without a handler the event goes on to the parent.
   std::function<void(QWheelEvent *)> OnMouseWheel;
   // Called once when the context turns out unusable.
@@ -45,6 +45,8 @@ protected:
   void paintGL() override;
   void mousePressEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
   void wheelEvent(QWheelEvent *e) override;
 
 private:

@@ -1,0 +1,1339 @@
+#include "vis3d/editor/fr3dLocationEditor.h"
+
+#include "engine/ChannelProcessing.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
+#include "platform/MessageHooks.h"
+#include "platform/Rtl.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/DialogRoutines.h"
+#include "ui/language.h"
+#include "ui/language3D.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
+#include "vis3d/3dFixtureModels.h"
+#include "vis3d/Node3dConfig.h"
+#include "vis3d/class3dLedFrame.h"
+#include "vis3d/class3dLocation.h"
+#include "vis3d/class3dobject.h"
+#include "vis3d/editor/fr3DOpenDialog.h"
+#include "vis3d/editor/fr3dObjectEditor.h"
+#include "vis3d/editor/frLocationCreator.h"
+#include "vis3d/gl/GLSceneViewer.h"
+#include "vis3d/glscene/GLCamera.h"
+#include "vis3d/glscene/GLScene.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+int32_t wp3DLocationEditorShowText = 0;
+double wp3DLocationEditorRule = 0;
+int32_t wp3DFontSize = 10;
+
+namespace {
+
+// Where this platform shows no OpenGL picture, the views are this: the reason in words, and the
+// focus and mouse handling of a view, so keyboard moves and picking still work.
+class T3dLocationViewStandIn : public QLabel {
+public:
+  explicit T3dLocationViewStandIn(QWidget *parent) : QLabel(parent) {
+    setText(l3DGLError);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setFocusPolicy(Qt::TabFocus);
+  }
+  std::function<void(QMouseEvent *)> OnMouseDown, OnMouseMove;
+
+protected:
+  void mousePressEvent(QMouseEvent *e) override {
+    if (OnMouseDown)
+      OnMouseDown(e);
+  }
+  void mouseMoveEvent(QMouseEvent *e) override {
+    if (OnMouseMove)
+      OnMouseMove(e);
+  }
+};
+
+Tgl3dFixture *AsEditorFixtureModel(TGLBaseSceneObject *node) { return dynamic_cast<Tgl3dFixture *>(node); }
+
+// The list icons: the theme's eye pictures, or a drawn dot (filled: visible).
+QIcon LocationVisibilityIcon(bool visible) {
+  const QIcon themed = QIcon::fromTheme(visible ? QStringLiteral("view-visible") : QStringLiteral("view-hidden"));
+  if (!themed.isNull())
+    return themed;
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::darkGray, 1.5));
+  painter.setBrush(visible ? QBrush(Qt::darkGreen) : QBrush(Qt::NoBrush));
+  painter.drawEllipse(QRectF(3, 3, 10, 10));
+  return QIcon(pixmap);
+}
+
+const QString kLocationViewCaptions[3] = {QStringLiteral("3D"), QStringLiteral("2D Top (X, Z)"),
+                                          QStringLiteral("2D Front (X, Y)")};
+
+} // namespace
+
+Tfrm3dLocationEditor::Tfrm3dLocationEditor(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frm3dLocationEditor"));
+  setWindowTitle(l3dLocationEditor);
+  setMinimumSize(635, 475);
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  try {
+    buildScene();
+  } catch (const std::exception &) {
+    // The editor works with what was built.
+  }
+  buildWindow();
+  RegisterDialogRoutines(this);
+  // The window sees keys before its controls.
+  qApp->installEventFilter(this);
+}
+
+Tfrm3dLocationEditor::~Tfrm3dLocationEditor() {
+  qApp->removeEventFilter(this);
+  if (FEditing)
+    EndEdit();
+  // The viewers draw the scene: they go first, without the tab changes their removal makes.
+  pgPerspective->disconnect(this);
+  page->disconnect(this);
+  for (QWidget *&view : FViews) {
+    delete view;
+    view = nullptr;
+  }
+  glviewer = glviewer2DXZ = glviewer2DXY = nullptr;
+}
+
+void Tfrm3dLocationEditor::buildScene() {
+  glScene = std::make_unique<TGLScene>();
+  TGLBaseSceneObject &root = glScene->Objects();
+  camDummy = new TGLDummyCube(glScene.get());
+  camDummy->MoveTo(&root);
+  camDummy->SetDirection(QVector3D(0, 0, 1));
+  camDummy->SetUp(QVector3D(0, 1, 0));
+  camDummy->SetEdgeColor(clWhite);
+  staticObjects = new TGLDummyCube(glScene.get());
+  staticObjects->MoveTo(camDummy);
+  me = new Tgl3dbase(glScene.get());
+  me->MoveTo(camDummy);
+  fArrow = new TGLArrowLine(glScene.get());
+  fArrow->MoveTo(camDummy);
+  fArrow->SetScale(0.8f, 0.8f, 0.5f);
+  fArrow->SetFrontEmission(clFuchsia);
+  camera3D = new TGLCamera(glScene.get());
+  camera3D->MoveTo(&root);
+  camera3D->SetDepthOfView(1000);
+  camera3D->SetDirection(QVector3D(0, 0, -1));
+  camera3D->SetPosition(0, 0, 10);
+  camera3D->SetCameraStyle(csPerspective);
+  // Grey 15 % around, 35 % from the camera.
+  lightSource = NewCameraLight3d(*glScene, camera3D, QColor(38, 38, 38), QColor(89, 89, 89));
+  camera2DXY = new TGLCamera(glScene.get());
+  camera2DXY->MoveTo(&root);
+  camera2DXY->SetDepthOfView(10000);
+  camera2DXY->SetDirection(QVector3D(0, 0, -1));
+  camera2DXY->SetPosition(0, 0, 100);
+  camera2DXY->SetCameraStyle(csOrthogonal);
+  camera2DXY->SetNearPlaneBias(35);
+  camera2DXZ = new TGLCamera(glScene.get());
+  camera2DXZ->MoveTo(&root);
+  camera2DXZ->SetDepthOfView(10000);
+  camera2DXZ->SetDirection(QVector3D(0, -1, 0));
+  camera2DXZ->SetPosition(0, 50, 0);
+  camera2DXZ->SetCameraStyle(csOrthogonal);
+  camera2DXZ->SetNearPlaneBias(35);
+}
+
+// The views take the focus by the keyboard only: a click gives it in the mouse handler, after it
+// has seen whether the view had it (the first click into an unfocused view never clears the
+// selection).
+QWidget *Tfrm3dLocationEditor::newView(int pageIndex, TGLCamera *camera) {
+  const auto down = [this, pageIndex](QMouseEvent *e) { viewMouseDown(pageIndex, e); };
+  const auto move = [this, pageIndex](QMouseEvent *e) { viewMouseMove(pageIndex, e); };
+  if (TGLSceneViewer *viewer = glScene ? NewSceneViewer3d(this, *glScene, camera) : nullptr) {
+    viewer->SetBackgroundColor(clWhite);
+    viewer->SetShowHUD(true);
+    viewer->setFocusPolicy(Qt::TabFocus);
+    viewer->OnMouseDown = down;
+    viewer->OnMouseMove = move;
+    viewer->OnMouseWheel = [this, viewer](QWheelEvent *e) {
+      FormMouseWheel(e->angleDelta().y(), viewer->mapTo(this, e->position().toPoint()));
+    };
+    return viewer;
+  }
+  auto *standIn = new T3dLocationViewStandIn(this);
+  standIn->OnMouseDown = down;
+  standIn->OnMouseMove = move;
+  return standIn;
+}
+
+void Tfrm3dLocationEditor::buildWindow() {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *menuBar = new QMenuBar(this);
+  menuBar->setObjectName(QStringLiteral("mnuMain"));
+  layout->setMenuBar(menuBar);
+  const auto action = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, handler);
+    menu->addAction(a);
+    return a;
+  };
+  QMenu *file = menuBar->addMenu(l3DmnuFile);
+  file->setObjectName(QStringLiteral("mnuFile"));
+  // Location files, the PDF report and the clipboard come with their own module: until it is
+  // plugged in these items stay visible and disabled.
+  mnuOpen = action(file, "mnuOpen", l3DmnuOpen, [] {});
+  mnuSave = action(file, "mnuSave", l3DmnuSave, [] {});
+  mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnuSaveAs = action(file, "mnuSaveAs", l3DmnuSaveAs, [] {});
+  mnuExport = action(file, "mnuExport", lmnuExport3DAsPDF, [] {});
+  file->addSeparator();
+  mnuExit = action(file, "mnuExit", l3DmnuExit, [this] { close(); });
+  QMenu *edit = menuBar->addMenu(l3DmnuEdit);
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  mnuCopy = action(edit, "mnuCopy", l3DmnuCopy, [] {});
+  mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  mnuPaste = action(edit, "mnuPaste", l3DmnuPaste, [] {});
+  mnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  for (QAction *a : {mnuOpen, mnuSave, mnuSaveAs, mnuExport, mnuCopy, mnuPaste})
+    a->setEnabled(false);
+  QMenu *objectsMenu = menuBar->addMenu(l3DmnuObjects);
+  objectsMenu->setObjectName(QStringLiteral("mnuObjects"));
+  mnuLocationCreator = action(objectsMenu, "mnuLocationCreator", l3DmnuLocationCreator + QStringLiteral("..."),
+                              [this] { mnuLocationCreatorClick(); });
+  mnuObject = action(objectsMenu, "mnuObject", l3DmnuObject + QStringLiteral("..."), [this] { mnuObjectClick(); });
+  mnuRemove = action(objectsMenu, "mnuRemove", l3DmnuRemove, [this] { mnuRemoveClick(); });
+  mnuEditObject = action(objectsMenu, "mnuEditObject", l3DmnuEditObject, [this] { mnuEditObjectClick(); });
+  mnuRemove->setEnabled(false);
+  mnuEditObject->setEnabled(false);
+  mnuReloadAllObjects =
+      action(objectsMenu, "mnuReloadAllObjects", l3DmnuReloadAllObjects, [this] { mnuReloadAllObjectsClick(); });
+  // Distributing works on the property side of the editor, which is not here yet.
+  mnuDistributeObjects = action(objectsMenu, "mnuDistributeObjects", l3DmnuDistributeObjects, [] {});
+  mnuDistributeObjects->setEnabled(false);
+
+  toolMain = new QToolBar(this);
+  toolMain->setObjectName(QStringLiteral("toolMain"));
+  const auto tool = [this](const char *name, const QString &hint, const char *icon, const QString &text) {
+    auto *b = new QToolButton(toolMain);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setText(text);
+    const QIcon themed = icon ? QIcon::fromTheme(QLatin1String(icon)) : QIcon();
+    if (!themed.isNull()) {
+      b->setIcon(themed);
+      b->setToolButtonStyle(text.isEmpty() || text == hint ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    } else {
+      if (text.isEmpty())
+        b->setText(hint);
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    toolMain->addWidget(b);
+    return b;
+  };
+  const auto runs = [this](QToolButton *b, QAction *a) {
+    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    b->setEnabled(a->isEnabled());
+    connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+  };
+  tbLocationCreator = tool("tbLocationCreator", l3DmnuLocationCreator, "go-home", QString());
+  runs(tbLocationCreator, mnuLocationCreator);
+  tbOpen = tool("tbOpen", l3DmnuOpen, "document-open", QString());
+  runs(tbOpen, mnuOpen);
+  tbSave = tool("tbSave", l3DmnuSave, "document-save", QString());
+  runs(tbSave, mnuSave);
+  tbAdd = tool("tbAdd", l3DmnuObject, "list-add", QString());
+  runs(tbAdd, mnuObject);
+  tbRemove = tool("tbRemove", l3DmnuRemove, "list-remove", QString());
+  runs(tbRemove, mnuRemove);
+  tbZoomMinus = tool("tbZoomMinus", lZoom + QStringLiteral(" -"), "zoom-out", QString());
+  connect(tbZoomMinus, &QToolButton::clicked, this, [this] { tbZoomMinusClick(); });
+  tbZoomPlus = tool("tbZoomPlus", lZoom + QStringLiteral(" +"), "zoom-in", QString());
+  connect(tbZoomPlus, &QToolButton::clicked, this, [this] { tbZoomPlusClick(); });
+  toolMain->addSeparator();
+  btLampOn = tool("btLampOn", QStringLiteral("Lamp on"), "weather-clear", QString());
+  btLampOff = tool("btLampOff", QStringLiteral("Lamp off"), "weather-clear-night", QString());
+  auto *lamps = new QButtonGroup(this);
+  for (QToolButton *b : {btLampOn, btLampOff}) {
+    b->setCheckable(true);
+    lamps->addButton(b);
+  }
+  btLampOn->setChecked(true);
+  connect(btLampOn, &QToolButton::clicked, this, [this] { SetFixtureBlackout(false); });
+  connect(btLampOff, &QToolButton::clicked, this, [this] { SetFixtureBlackout(true); });
+  tbDistribute = tool("tbDistribute", l3DmnuDistributeObjects, "distribute-horizontal", QString());
+  runs(tbDistribute, mnuDistributeObjects);
+  toolMain->addSeparator();
+  // What the labels show, and their size.
+  tbTextOff = tool("tbTextOff", QStringLiteral("No labels"), nullptr, QStringLiteral("Off"));
+  tbTextChannel = tool("tbTextChannel", QStringLiteral("Labels: universe/channel"), nullptr, QStringLiteral("U/C"));
+  tbTextName = tool("tbTextName", QStringLiteral("Labels: fixture name"), nullptr, QStringLiteral("Name"));
+  tbTextChannelName =
+      tool("tbTextChannelName", QStringLiteral("Labels: universe/channel and name"), nullptr, QStringLiteral("U/C+N"));
+  auto *texts = new QButtonGroup(this);
+  QToolButton *const textButtons[] = {tbTextOff, tbTextChannel, tbTextName, tbTextChannelName};
+  for (int mode = 0; mode < 4; ++mode) {
+    QToolButton *b = textButtons[mode];
+    b->setCheckable(true);
+    texts->addButton(b);
+    connect(b, &QToolButton::clicked, this, [this, mode] {
+      wp3DLocationEditorShowText = mode;
+      UpdateHUD();
+    });
+  }
+  tbTextFontSize = tool("tbTextFontSize", QStringLiteral("Label size"), "format-text-bold", QStringLiteral("Aa"));
+  connect(tbTextFontSize, &QToolButton::clicked, this, [this] {
+    wp3DFontSize = wp3DFontSize + 1;
+    if (wp3DFontSize > 10)
+      wp3DFontSize = 5;
+    UpdateHUD();
+  });
+  toolMain->addSeparator();
+  // The keyboard's step.
+  const struct {
+    QToolButton **button;
+    const char *name, *caption;
+    double rule;
+  } rules[] = {{&tbRule0, "tbRule0", "0.1", 0},     {&tbRule05, "tbRule05", "0.05", 0.05},
+               {&tbRule5, "tbRule5", "0.5", 0.5},   {&tbRule10, "tbRule10", "1", 1},
+               {&tbRule20, "tbRule20", "2", 2}};
+  auto *steps = new QButtonGroup(this);
+  for (const auto &r : rules) {
+    const QString caption = QLatin1String(r.caption) + QStringLiteral(" m");
+    *r.button = tool(r.name, r.rule == 0 ? QStringLiteral("Step 0.1 m, not snapped") : QStringLiteral("Step ") + caption,
+                     nullptr, caption);
+    (*r.button)->setCheckable(true);
+    steps->addButton(*r.button);
+    const double rule = r.rule;
+    connect(*r.button, &QToolButton::clicked, this, [rule] { wp3DLocationEditorRule = rule; });
+  }
+  // The layer buttons sit at the right end of the tool bar.
+  auto *layerSeparator = new QWidget(toolMain);
+  layerSeparator->setObjectName(QStringLiteral("layerSeparator"));
+  layerSeparator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  toolMain->addWidget(layerSeparator);
+  for (int i = 0; i < 5; ++i) {
+    const QByteArray name = "btLayer" + QByteArray::number(i + 1);
+    btLayer[i] = tool(name.constData(), GetLayerDesc(i + 1), nullptr, QString::number(i + 1));
+    btLayer[i]->setCheckable(true);
+    btLayer[i]->setChecked(true);
+    connect(btLayer[i], &QToolButton::clicked, this, [this] { RefreshVisibility(); });
+  }
+  layout->addWidget(toolMain);
+
+  auto *body = new QHBoxLayout;
+  layout->addLayout(body, 1);
+  pgPerspective = new TsPageControl(this);
+  pgPerspective->setObjectName(QStringLiteral("pgPerspective"));
+  TGLCamera *cameras[3] = {camera3D, camera2DXZ, camera2DXY};
+  for (int i = 0; i < 3; ++i) {
+    FViews[i] = newView(i, cameras[i]);
+    pgPerspective->addTab(FViews[i], kLocationViewCaptions[i]);
+  }
+  glviewer = dynamic_cast<TGLSceneViewer *>(FViews[0]);
+  glviewer2DXZ = dynamic_cast<TGLSceneViewer *>(FViews[1]);
+  glviewer2DXY = dynamic_cast<TGLSceneViewer *>(FViews[2]);
+  if (glviewer) {
+    glviewer->setObjectName(QStringLiteral("glviewer"));
+    glviewer2DXZ->setObjectName(QStringLiteral("glviewer2DXZ"));
+    glviewer2DXY->setObjectName(QStringLiteral("glviewer2DXY"));
+    // One scene, three views: each change repaints them all (only the shown one draws).
+    glScene->OnChange = [this] {
+      for (QWidget *view : FViews)
+        view->update();
+    };
+  }
+  pgPerspective->setCurrentIndex(0);
+  body->addWidget(pgPerspective, 1);
+
+  page = new TsPageControl(this);
+  page->setObjectName(QStringLiteral("page"));
+  page->setFixedWidth(265);
+  const auto list = [this](const char *name) {
+    auto *l = new TsListView(this);
+    l->setObjectName(QLatin1String(name));
+    l->setColumnCount(2);
+    l->setHeaderHidden(true);
+    l->setRootIsDecorated(false);
+    l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    l->setUniformRowHeights(true);
+    l->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(l, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshPropertiesList(); });
+    return l;
+  };
+  fixtures = list("fixtures");
+  objects = list("objects");
+  connect(objects, &QTreeWidget::itemDoubleClicked, this, [this] { mnuEditObjectClick(); });
+  page->addTab(fixtures, l3DFixtures);
+  page->widget(0)->setObjectName(QStringLiteral("fixtures"));
+  page->addTab(objects, l3DObjects);
+  body->addWidget(page);
+  connect(page, &QTabWidget::currentChanged, this, [this] { pageChange(); });
+  connect(pgPerspective, &QTabWidget::currentChanged, this, [this] { pageChange(); });
+
+  tmrUpdateHUD = new QTimer(this);
+  tmrUpdateHUD->setObjectName(QStringLiteral("tmrUpdateHUD"));
+  tmrUpdateHUD->setInterval(50);
+  tmrUpdateHUD->setSingleShot(true);
+  connect(tmrUpdateHUD, &QTimer::timeout, this, [this] { UpdateHUD(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry and exit
+
+bool Tfrm3dLocationEditor::EditLocation(T3dLocations *locations, T3dLocation *location, TDevices *devices,
+                                        TWizardController *wizardController) {
+  BeginEdit(locations, location, devices, wizardController);
+  exec();
+  EndEdit();
+  return true;
+}
+
+void Tfrm3dLocationEditor::BeginEdit(T3dLocations *locations, T3dLocation *location, TDevices *devices,
+                                     TWizardController *wizardController) {
+  if (wModified)
+    *wModified = true;
+  wLocations = locations;
+  wLocation = location;
+  wDevices = devices;
+  wWizardController = wizardController;
+  if (!wLocation || !staticObjects)
+    return;
+  FEditing = true;
+  glScene->BeginUpdate();
+  wLocation->MoveTo(staticObjects);
+  {
+    const T3dLibraryReadCache cache;
+    wLocation->Reload3DModel();
+  }
+  RefreshLocation();
+  RefreshChannelAndUniverse();
+  RefreshEditButton();
+  UpdateEditMode(me, true);
+  RefreshVisibility();
+  RefreshPropertiesList();
+  glScene->EndUpdate();
+  tmrUpdateHUD->start();
+}
+
+void Tfrm3dLocationEditor::EndEdit() {
+  if (!FEditing)
+    return;
+  FEditing = false;
+  tmrUpdateHUD->stop();
+  setTarget(nullptr);
+  glScene->BeginUpdate();
+  for (QToolButton *b : btLayer)
+    b->setChecked(true);
+  RefreshVisibility();
+  UpdateHUDText(me, nullptr, clBlack, false);
+  UpdateEditMode(me, false);
+  if (wLocation) {
+    wLocation->SetSelected(false);
+    wLocation->MoveTo(nullptr);
+    const T3dLibraryReadCache cache;
+    wLocation->Reload3DModel();
+  }
+  glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::closeEvent(QCloseEvent *e) {
+  setTarget(nullptr);
+  QDialog::closeEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixture models and lists
+
+void Tfrm3dLocationEditor::RefreshLocation() {
+  RefreshObjectList(QString());
+  if (!wDevices || !wLocation || !me)
+    return;
+  glScene->BeginUpdate();
+  // The placements by fixture name (exact; the first of a name), so a large rig looks each up
+  // once.
+  QHash<QString, T3dconfig *> placements;
+  placements.reserve(static_cast<qsizetype>(wLocation->fixturesConfig->configs.size()));
+  for (const auto &entry : wLocation->fixturesConfig->configs)
+    if (!placements.contains(entry->fixtureName))
+      placements.insert(entry->fixtureName, entry->config.get());
+  const auto defaultValue = [](int32_t channel) -> int32_t {
+    return channel >= 1 && channel <= CHANNEL_COUNT_CONST ? PODefaultChannelValues.channels[channel] : 0;
+  };
+  for (int i = 0; i < wDevices->Count(); ++i) {
+    const TDevice &d = *wDevices->Get(i);
+    Tgl3dFixture *model = Create3dFixtureModel(d, me);
+    if (!model)
+      continue;
+    model->MoveTo(me);
+    model->SetNameAsIs(d.DeviceName);
+    switch (model->ModelClass()) {
+    case mc3dLedFrame:
+      static_cast<Tgl3dledframe *>(model)->UpdateModelSimple(2, 2, d.LedFrameInvertHorizontal,
+                                                             d.LedFrameInvertVertical);
+      break;
+    case mc3dLedFrameZ:
+      model->SetPixelSize3d(d.PixelSize3d);
+      model->SetRowCount(d.GetLedFrameRows());
+      model->SetColCount(d.GetLedFrameCols());
+      model->SetInvertHorizontal(d.LedFrameInvertHorizontal);
+      model->SetInvertVertical(d.LedFrameInvertVertical);
+      break;
+    case mc3dMoveheadPanel:
+      model->SetRowCount(2);
+      model->SetColCount(2);
+      model->SetInvertHorizontal(d.LedFrameInvertHorizontal);
+      model->SetInvertVertical(d.LedFrameInvertVertical);
+      break;
+    case mc3dMoveheadPanelRound:
+      model->SetRowCount(2);
+      model->SetColCount(2);
+      break;
+    case mc3dRibalta:
+      model->SetRowCount(d.GetLedFrameRows());
+      model->SetColCount(d.GetLedFrameCols());
+      model->SetInvertHorizontal(d.LedFrameInvertHorizontal);
+      model->SetInvertVertical(d.LedFrameInvertVertical);
+      break;
+    case mc3dBrut:
+      model->SetRowCount(d.Row3d);
+      model->SetColCount(d.Col3d);
+      break;
+    default:
+      break;
+    }
+    if (T3dconfig *saved = placements.value(d.DeviceName))
+      model->setConfig(*saved);
+    else {
+      wLocation->fixturesConfig->addFixtureConfig(d.DeviceName, model->getConfig());
+      placements.insert(d.DeviceName, wLocation->fixturesConfig->configs.back()->config.get());
+    }
+    // Pan and tilt stand as the show's default values put them, not as the output has them now.
+    const double P = d.GetPanAngleFor3D(defaultValue(d.StartChannel + d.GetPanChannel() - 1),
+                                        defaultValue(d.StartChannel + d.GetFinePanChannel() - 1));
+    const double T = d.GetTiltAngleFor3D(defaultValue(d.StartChannel + d.GetTiltChannel() - 1),
+                                         defaultValue(d.StartChannel + d.GetFineTiltChannel() - 1));
+    const double headTilt = T - d.Angle3DTilt / 2.0 - (360 - d.Angle3DTilt) / 2.0;
+    switch (model->ModelClass()) {
+    case mc3dScan:
+      model->SetPanAngle(P - d.Angle3DPan / 2.0);
+      model->SetTiltAngle(T - 225);
+      break;
+    case mc3dMovehead:
+    case mc3dMoveheadPanel:
+    case mc3dMoveheadPanelRound:
+      model->SetPanAngle(P + d.Angle3DPan / 2.0);
+      model->SetTiltAngle(headTilt);
+      break;
+    case mc3dRibalta:
+      model->SetTiltAngle(headTilt);
+      break;
+    default:
+      break;
+    }
+  }
+  glScene->EndUpdate();
+  RefreshFixtureList();
+}
+
+void Tfrm3dLocationEditor::setRowIcon(QTreeWidgetItem *row, int index) {
+  if (row->data(0, IconIndexRole).toInt() == index)
+    return;
+  row->setData(0, IconIndexRole, index);
+  static const QIcon visible = LocationVisibilityIcon(true), hidden = LocationVisibilityIcon(false);
+  row->setIcon(0, index == OBJ_VISIBLE ? visible : hidden);
+}
+
+void Tfrm3dLocationEditor::RefreshObjectList(const QString &selectedName) {
+  QTreeWidgetItem *selected = nullptr;
+  {
+    const QSignalBlocker block(objects);
+    objects->setUpdatesEnabled(false);
+    objects->clear();
+    QList<QTreeWidgetItem *> rows;
+    if (wLocation) {
+      rows.reserve(wLocation->Count());
+      for (int i = 0; i < wLocation->Count(); ++i) {
+        TGLBaseSceneObject *child = wLocation->Child(i);
+        auto *row = new QTreeWidgetItem;
+        row->setText(0, child->Name());
+        row->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
+        if (child->Kind() == nk3dobject) {
+          const auto *o = static_cast<const Tgl3dobject *>(child);
+          row->setText(1, GetLayerDesc(o->wLayer) + QStringLiteral(" [") + o->wLibrary + u'/' + o->wFilename + u']');
+        }
+        if (!selected && !selectedName.isEmpty() && child->Name() == selectedName)
+          selected = row;
+        rows << row;
+      }
+    }
+    objects->addTopLevelItems(rows);
+    if (selected) {
+      selected->setSelected(true);
+      objects->setCurrentItem(selected, 0, QItemSelectionModel::NoUpdate);
+    }
+    objects->setUpdatesEnabled(true);
+  }
+  if (selected)
+    objects->scrollToItem(selected, QAbstractItemView::PositionAtCenter);
+  RefreshVisibility();
+  RefreshPropertiesList();
+}
+
+void Tfrm3dLocationEditor::RefreshFixtureList() {
+  const QSignalBlocker block(fixtures);
+  fixtures->setUpdatesEnabled(false);
+  fixtures->clear();
+  QList<QTreeWidgetItem *> rows;
+  if (wDevices)
+    for (int i = 0; i < wDevices->Count(); ++i) {
+      const TDevice &d = *wDevices->Get(i);
+      if (d.FixType == ftNone || d.FixType == ftDimmer || d.FixType == ftLaser || d.FixType == ftFog)
+        continue;
+      auto *row = new QTreeWidgetItem;
+      row->setText(0, d.DeviceName);
+      row->setText(1, d.Manufacturer + u'/' + d.Model);
+      setRowIcon(row, OBJ_HIDEN);
+      rows << row;
+    }
+  fixtures->addTopLevelItems(rows);
+  fixtures->setUpdatesEnabled(true);
+  RefreshVisibility();
+}
+
+QString Tfrm3dLocationEditor::GetLayerDesc(int layer) {
+  switch (layer) {
+  case 1:
+    return QStringLiteral("1 ") + lLayer1;
+  case 2:
+    return QStringLiteral("2 ") + lLayer2;
+  case 4:
+    return QStringLiteral("4 ") + lLayer4;
+  case 5:
+    return QStringLiteral("5 ") + lLayer5;
+  default:
+    return QStringLiteral("3 ") + lLayer3;
+  }
+}
+
+void Tfrm3dLocationEditor::RefreshVisibility() {
+  const auto down = [this](int layer) { return btLayer[layer - 1]->isChecked(); };
+  if (me)
+    me->SetVisible(down(1));
+  if (wLocation) {
+    glScene->BeginUpdate();
+    for (int i = 0; i < wLocation->Count(); ++i) {
+      TGLBaseSceneObject *child = wLocation->Child(i);
+      int layer = LAYER3D_OBJECT;
+      if (child->Kind() == nk3dobject) {
+        auto *o = static_cast<Tgl3dobject *>(child);
+        // Objects never stay on the fixtures' layer or outside the five.
+        if (o->wLayer < LAYER3D_STRUCTURE || o->wLayer > LAYER3D_LOCATION)
+          o->wLayer = LAYER3D_OBJECT;
+        layer = o->wLayer;
+      }
+      child->SetVisible(down(layer));
+    }
+    glScene->EndUpdate();
+  }
+  // The rows' objects by the address each row keeps, taken from the location's children as they
+  // are now, so a large location is walked once (an object that is gone is not found).
+  QHash<quintptr, bool> shown;
+  if (wLocation) {
+    shown.reserve(wLocation->Count());
+    for (int i = 0; i < wLocation->Count(); ++i) {
+      const TGLBaseSceneObject *o = wLocation->Child(i);
+      shown.insert(reinterpret_cast<quintptr>(o),
+                   o->Kind() == nk3dobject && down(static_cast<const Tgl3dobject *>(o)->wLayer));
+    }
+  }
+  // Each changed row would tell the views one by one (and the tree finds a row's place by a
+  // search): the icons change silently, then the lists repaint once.
+  {
+    const QSignalBlocker quietObjects(objects->model()), quietFixtures(fixtures->model());
+    for (int i = 0; i < objects->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *row = objects->topLevelItem(i);
+      const bool visible = shown.value(row->data(0, Qt::UserRole).value<quintptr>(), false);
+      setRowIcon(row, visible ? OBJ_VISIBLE : OBJ_HIDEN);
+    }
+    for (int i = 0; i < fixtures->topLevelItemCount(); ++i)
+      setRowIcon(fixtures->topLevelItem(i), down(1) ? OBJ_VISIBLE : OBJ_HIDEN);
+  }
+  objects->viewport()->update();
+  fixtures->viewport()->update();
+}
+
+void Tfrm3dLocationEditor::RefreshLibFile(const QString &oldName, const QString &newName, const QString &library,
+                                          const QString &fileName) {
+  for (int i = 0; i < objects->topLevelItemCount(); ++i) {
+    QTreeWidgetItem *row = objects->topLevelItem(i);
+    if (row->text(0) != oldName)
+      continue;
+    row->setText(0, newName);
+    const TGLBaseSceneObject *o = itemOfRow(row, false);
+    const int layer = o && o->Kind() == nk3dobject ? static_cast<const Tgl3dobject *>(o)->wLayer : LAYER3D_OBJECT;
+    row->setText(1, GetLayerDesc(layer) + QStringLiteral(" [") + library + u'/' + fileName + u']');
+    return;
+  }
+}
+
+void Tfrm3dLocationEditor::SetFixtureBlackout(bool blackout) {
+  if (!me)
+    return;
+  glScene->BeginUpdate();
+  for (int i = 0; i < me->Count(); ++i)
+    if (Tgl3dFixture *model = AsEditorFixtureModel(me->Child(i)))
+      model->SetBlackOut(blackout);
+  for (int i = 0; i < me->Count(); ++i)
+    if (auto *base = dynamic_cast<Tgl3dbase *>(me->Child(i)))
+      base->SetEditing(true);
+  glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::UpdateEditMode(TGLBaseSceneObject *node, bool editing) {
+  if (!node)
+    return;
+  for (int i = 0; i < node->Count(); ++i) {
+    TGLBaseSceneObject *child = node->Child(i);
+    if (auto *primitive = dynamic_cast<TGLSceneObject *>(child))
+      primitive->SetSelected(false);
+    if (Tgl3dFixture *model = AsEditorFixtureModel(child))
+      model->SetEditing(editing);
+    if (child->Count() > 0)
+      UpdateEditMode(child, editing);
+  }
+}
+
+TGLBaseSceneObject *Tfrm3dLocationEditor::itemOfRow(const QTreeWidgetItem *row, bool fixtureRow) const {
+  if (!row)
+    return nullptr;
+  const TGLComponent *owner = fixtureRow ? static_cast<const TGLComponent *>(me) : wLocation;
+  if (!owner)
+    return nullptr;
+  return dynamic_cast<TGLBaseSceneObject *>(owner->FindComponent(row->text(0)));
+}
+
+std::vector<TGLBaseSceneObject *> Tfrm3dLocationEditor::SelectedItems() const {
+  std::vector<TGLBaseSceneObject *> items;
+  const bool fixtureTab = page->currentIndex() == 0;
+  const TsListView *list = fixtureTab ? fixtures : objects;
+  for (const QTreeWidgetItem *row : list->selectedItems())
+    if (TGLBaseSceneObject *item = itemOfRow(row, fixtureTab))
+      items.push_back(item);
+  // In list order, as the rows stand.
+  std::sort(items.begin(), items.end(), [](const TGLBaseSceneObject *a, const TGLBaseSceneObject *b) {
+    return a->Parent() == b->Parent() && a->Parent() ? a->Parent()->IndexOfChild(a) < b->Parent()->IndexOfChild(b)
+                                                     : a < b;
+  });
+  return items;
+}
+
+void Tfrm3dLocationEditor::setTarget(TGLBaseSceneObject *target) {
+  if (!camera3D)
+    return;
+  if (TGLBaseSceneObject *old = camera3D->TargetObject())
+    old->SetShowAxes(false);
+  camera3D->SetTargetObject(target);
+  if (target)
+    target->SetShowAxes(true);
+}
+
+void Tfrm3dLocationEditor::RefreshPropertiesList() {
+  // The object commands wait for a selected object on the Objects tab.
+  bool anyObject = false, firstIsUserObject = false;
+  if (page->currentIndex() == 1)
+    for (int i = 0; i < objects->topLevelItemCount(); ++i)
+      if (objects->topLevelItem(i)->isSelected()) {
+        const TGLBaseSceneObject *o = itemOfRow(objects->topLevelItem(i), false);
+        if (!anyObject)
+          firstIsUserObject = o && o->Kind() == nk3dobject;
+        anyObject = true;
+        break;
+      }
+  mnuRemove->setEnabled(anyObject);
+  mnuEditObject->setEnabled(firstIsUserObject);
+  if (!FEditing || !me)
+    return;
+  glScene->BeginUpdate();
+  me->SetSelected(false);
+  if (wLocation)
+    wLocation->SetSelected(false);
+  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
+  for (TGLBaseSceneObject *item : items)
+    SelectNode3d(item, true);
+  setTarget(items.empty() ? static_cast<TGLBaseSceneObject *>(wLocation) : items.front());
+  glScene->EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects menu
+
+void Tfrm3dLocationEditor::mnuObjectClick() {
+  if (!wLocation)
+    return;
+  Tfrm3DOpenDialog dialog(this);
+  if (!dialog.Execute())
+    return;
+  // The new objects are selected in the object list: it is shown.
+  page->setCurrentIndex(1);
+  if (TGLBaseSceneObject *target = camera3D->TargetObject())
+    target->SetShowAxes(false);
+  const int n = std::max(1, dialog.Count());
+  QString last;
+  Tgl3dobject *lastObject = nullptr;
+  {
+    const T3dLibraryReadCache cache;
+    for (int i = 0; i < n; ++i) {
+      last = wLocation->NewObjectName(QStringLiteral("obj"));
+      lastObject = wLocation->Addgl3dobject(last, dialog.Lib, dialog.Filename);
+    }
+  }
+  camera3D->SetTargetObject(lastObject);
+  RefreshObjectList(last);
+  SetWireframe(camDummy, ActiveView() != 0);
+  UpdateHUD();
+  RefreshVisibility();
+}
+
+void Tfrm3dLocationEditor::mnuRemoveClick() {
+  if (page->currentIndex() != 1 || !wLocation)
+    return;
+  setTarget(me);
+  std::vector<TGLBaseSceneObject *> doomed;
+  for (const QTreeWidgetItem *row : objects->selectedItems())
+    if (TGLBaseSceneObject *o = itemOfRow(row, false))
+      if (o->Owner() == wLocation && std::find(doomed.begin(), doomed.end(), o) == doomed.end())
+        doomed.push_back(o);
+  {
+    const QSignalBlocker block(objects);
+    objects->clear();
+  }
+  glScene->BeginUpdate();
+  for (TGLBaseSceneObject *o : doomed) {
+    o->MoveTo(nullptr);
+    delete o;
+  }
+  glScene->EndUpdate();
+  RefreshObjectList(QString());
+  setTarget(me);
+}
+
+void Tfrm3dLocationEditor::mnuEditObjectClick() {
+  TGLBaseSceneObject *first = nullptr;
+  for (int i = 0; i < objects->topLevelItemCount() && !first; ++i)
+    if (objects->topLevelItem(i)->isSelected())
+      first = itemOfRow(objects->topLevelItem(i), false);
+  if (!first || first->Kind() != nk3dobject)
+    return;
+  const auto *o = static_cast<const Tgl3dobject *>(first);
+  {
+    Tfrm3dObjectEditor editor(this);
+    editor.edit3dobject(o->wLibrary, o->wFilename);
+  }
+  mnuReloadAllObjectsClick();
+}
+
+void Tfrm3dLocationEditor::mnuReloadAllObjectsClick() {
+  if (!wLocation)
+    return;
+  glScene->BeginUpdate();
+  {
+    const T3dLibraryReadCache cache;
+    wLocation->ForEachUserObjectChild([](Tgl3dobject &o) { o.Reload3DModel(); });
+  }
+  RefreshVisibility();
+  glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::mnuLocationCreatorClick() {
+  if (!wLocation)
+    return;
+  {
+    TfrmLocationCreator dialog(this);
+    glScene->BeginUpdate();
+    dialog.CreateForLocation(*wLocation);
+    glScene->EndUpdate();
+  }
+  SetWireframe(camDummy, ActiveView() != 0);
+  UpdateHUD();
+  RefreshVisibility();
+  RefreshObjectList(QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and input
+
+TGLCamera *Tfrm3dLocationEditor::ViewCamera(int pageIndex) const {
+  switch (pageIndex) {
+  case 1:
+    return camera2DXZ;
+  case 2:
+    return camera2DXY;
+  default:
+    return camera3D;
+  }
+}
+
+int Tfrm3dLocationEditor::ActiveView() const { return pgPerspective ? pgPerspective->currentIndex() : 0; }
+
+bool Tfrm3dLocationEditor::ViewHasFocus() const {
+  for (QWidget *view : FViews)
+    if (view && view->hasFocus())
+      return true;
+  return false;
+}
+
+void Tfrm3dLocationEditor::pageChange() {
+  {
+    const QSignalBlocker blockFixtures(fixtures), blockObjects(objects);
+    fixtures->clearSelection();
+    fixtures->setCurrentItem(nullptr);
+    objects->clearSelection();
+    objects->setCurrentItem(nullptr);
+  }
+  RefreshPropertiesList();
+  if (camDummy)
+    SetWireframe(camDummy, ActiveView() != 0);
+  UpdateHUD();
+  // Copy and Paste belong to the Objects tab once the clipboard commands are plugged in; until
+  // then they stay disabled whatever the tab.
+}
+
+void Tfrm3dLocationEditor::SetWireframe(TGLBaseSceneObject *node, bool wireframe) {
+  if (!node)
+    return;
+  node->SetPolygonMode(wireframe ? pmLines : pmFill);
+  for (int i = 0; i < node->Count(); ++i) {
+    TGLBaseSceneObject *child = node->Child(i);
+    try {
+      if (child->Kind() != nkLightSource)
+        SetWireframe(child, wireframe);
+    } catch (const std::exception &) {
+      pErr(QStringLiteral("Error - ") + QLatin1String(child->ClassName()));
+    }
+  }
+}
+
+void Tfrm3dLocationEditor::UpdateHUD() {
+  static const TColor colours[3] = {clWhite, clBlack, clBlack};
+  const int view = ActiveView();
+  UpdateHUDText(me, FViews[view], colours[view], true);
+}
+
+void Tfrm3dLocationEditor::UpdateHUDText(TGLBaseSceneObject *node, QWidget *view, TColor color, bool visible) {
+  if (!node)
+    return;
+  T3dViewer viewer;
+  const T3dViewer *shown = nullptr;
+  if (view) {
+    for (int i = 0; i < 3; ++i)
+      if (FViews[i] == view)
+        viewer.Camera = ViewCamera(i);
+    viewer.Viewport = TGLViewport{view->width(), view->height()};
+    shown = &viewer;
+  }
+  if (glScene)
+    glScene->BeginUpdate();
+  for (int i = 0; i < node->Count(); ++i)
+    if (Tgl3dFixture *model = AsEditorFixtureModel(node->Child(i)))
+      model->UpdateHUDPosition(shown, color, wp3DFontSize, visible, wp3DLocationEditorShowText);
+  if (glScene)
+    glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::RefreshChannelAndUniverse() {
+  if (!me || !wDevices)
+    return;
+  for (int i = 0; i < me->Count(); ++i) {
+    Tgl3dFixture *model = AsEditorFixtureModel(me->Child(i));
+    if (!model)
+      continue;
+    const TDevice *d = wDevices->GetDevice(model->Name());
+    if (!d)
+      continue;
+    model->SetTextName(d->DeviceName);
+    const int32_t universe = IntDiv(d->StartChannel - 1, 512);
+    const int32_t channel = (d->StartChannel - 1) % 512 + 1;
+    model->SetTextChannel(QString::number(universe) + u'/' + QString::number(channel));
+  }
+}
+
+void Tfrm3dLocationEditor::RefreshEditButton() {
+  switch (wp3DLocationEditorShowText) {
+  case 1:
+    tbTextChannel->setChecked(true);
+    break;
+  case 2:
+    tbTextName->setChecked(true);
+    break;
+  case 3:
+    tbTextChannelName->setChecked(true);
+    break;
+  default:
+    tbTextOff->setChecked(true);
+    break;
+  }
+  if (wp3DLocationEditorRule == 0.05)
+    tbRule05->setChecked(true);
+  else if (wp3DLocationEditorRule == 0.5)
+    tbRule5->setChecked(true);
+  else if (wp3DLocationEditorRule == 1)
+    tbRule10->setChecked(true);
+  else if (wp3DLocationEditorRule == 2)
+    tbRule20->setChecked(true);
+  else
+    tbRule0->setChecked(true);
+}
+
+float Tfrm3dLocationEditor::GetRule() const {
+  return wp3DLocationEditorRule == 0 ? 0.1f : static_cast<float>(wp3DLocationEditorRule);
+}
+
+void Tfrm3dLocationEditor::setConfig(TGLBaseSceneObject *object, const QString &key, float delta, bool snap) {
+  if (!object)
+    return;
+  const std::unique_ptr<T3dconfig> config = Node3dConfig(object);
+  const T3dconfigItem *item = config->Find(key);
+  if (!item || item->Kind() != ckReal)
+    return;
+  const double v = static_cast<const T3dconfigItemReal *>(item)->value;
+  double result = v + delta;
+  const double r = wp3DLocationEditorRule;
+  if (snap && r > 0) {
+    // Snapped to a multiple of the step; the division truncates toward zero, so a step may land
+    // short of v + delta (1.2 - 0.5 gives 0.5 with step 0.5).
+    const int64_t step = Trunc(1000 * r);
+    if (step > 0)
+      result = static_cast<double>(Round(1000 * (v + delta)) / step) * r;
+  }
+  const float value = static_cast<float>(result);
+  SetNode3dReal(object, key, value);
+  // Only a fixture model's placement is stored by name: an object named like a fixture must not
+  // move that fixture's saved placement.
+  if (wLocation && AsEditorFixtureModel(object) && object->Parent() == me) {
+    T3dFixturesConfig &placements = *wLocation->fixturesConfig;
+    if (T3dconfig *entry = placements.getFixtureConfig(object->Name())) {
+      if (entry->Find(key))
+        placements.updateRealConfig(object->Name(), key, value);
+      else
+        entry->SetReal(key, value);
+    } else {
+      placements.addFixtureConfig(object->Name(), Node3dConfig(object));
+    }
+  }
+}
+
+namespace {
+
+// The middle of the positions of the visible nodes below root that have children, in X and in
+// the second axis (1 Y, 2 Z); a node's position is in its parent's frame.
+QPointF VisibleCentre3d(const TGLBaseSceneObject &root, int secondAxis) {
+  float minX = 100000, minB = 100000, maxX = -100000, maxB = -100000;
+  const std::function<void(const TGLBaseSceneObject &)> walk = [&](const TGLBaseSceneObject &node) {
+    for (int i = 0; i < node.Count(); ++i)
+      if (node.Visible()) {
+        minX = std::min(minX, node.Position().x());
+        maxX = std::max(maxX, node.Position().x());
+        minB = std::min(minB, node.Position()[secondAxis]);
+        maxB = std::max(maxB, node.Position()[secondAxis]);
+        walk(*node.Child(i));
+      }
+  };
+  walk(root);
+  return QPointF((maxX + minX) / 2, (maxB + minB) / 2);
+}
+
+} // namespace
+
+void Tfrm3dLocationEditor::FocusCameraXZ() {
+  if (!camDummy)
+    return;
+  const QPointF centre = VisibleCentre3d(*camDummy, 2);
+  QVector3D p = camera2DXZ->Position();
+  p.setX(static_cast<float>(centre.x()));
+  p.setZ(static_cast<float>(centre.y()));
+  camera2DXZ->SetPosition(p);
+}
+
+void Tfrm3dLocationEditor::FocusCameraXY() {
+  if (!camDummy)
+    return;
+  const QPointF centre = VisibleCentre3d(*camDummy, 1);
+  QVector3D p = camera2DXY->Position();
+  p.setX(static_cast<float>(centre.x()));
+  p.setY(static_cast<float>(centre.y()));
+  camera2DXY->SetPosition(p);
+}
+
+void Tfrm3dLocationEditor::HideAxis() {
+  FLastActiveAxis = nullptr;
+  if (wLocation)
+    wLocation->SetShowAxes(false);
+  if (me)
+    me->SetShowAxes(false);
+  for (TGLBaseSceneObject *parent : {static_cast<TGLBaseSceneObject *>(wLocation), static_cast<TGLBaseSceneObject *>(me)})
+    if (parent)
+      for (int i = 0; i < parent->Count(); ++i)
+        if (parent->Child(i)->ShowAxes()) {
+          FLastActiveAxis = parent->Child(i);
+          parent->Child(i)->SetShowAxes(false);
+        }
+}
+
+void Tfrm3dLocationEditor::ShowAxis() {
+  if (FLastActiveAxis)
+    FLastActiveAxis->SetShowAxes(true);
+}
+
+bool Tfrm3dLocationEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers shift = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (shift == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_5) {
+    QToolButton *b = btLayer[key - Qt::Key_1];
+    b->setChecked(!b->isChecked());
+    RefreshVisibility();
+    return true;
+  }
+  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
+    return false;
+  if (!ViewHasFocus())
+    return false;
+  const float s = GetRule();
+  const bool shiftHeld = modifiers & Qt::ShiftModifier;
+  QString axis;
+  float sign = 1;
+  switch (key) {
+  case Qt::Key_Left:
+    axis = QStringLiteral("pos.x");
+    sign = -1;
+    break;
+  case Qt::Key_Right:
+    axis = QStringLiteral("pos.x");
+    break;
+  default: {
+    const bool up = key == Qt::Key_Up;
+    switch (ActiveView()) {
+    case 0:
+      axis = shiftHeld ? QStringLiteral("pos.y") : QStringLiteral("pos.z");
+      sign = up ? 1 : -1;
+      break;
+    case 1:
+      // The top plan shows Z growing downwards.
+      axis = QStringLiteral("pos.z");
+      sign = up ? -1 : 1;
+      break;
+    default:
+      axis = QStringLiteral("pos.y");
+      sign = up ? 1 : -1;
+      break;
+    }
+    break;
+  }
+  }
+  glScene->BeginUpdate();
+  for (TGLBaseSceneObject *item : SelectedItems())
+    setConfig(item, axis, sign * s, true);
+  glScene->EndUpdate();
+  UpdateHUD();
+  return true;
+}
+
+bool Tfrm3dLocationEditor::FormMouseWheel(int delta, const QPoint &windowPoint) {
+  if (!pgPerspective->geometry().contains(pgPerspective->parentWidget()->mapFrom(this, windowPoint)))
+    return false;
+  const double d = delta / static_cast<double>(MOUSE_MOVE_DIVISOR);
+  switch (ActiveView()) {
+  case 0:
+    camera3D->AdjustDistanceToTarget(static_cast<float>(std::pow(1.1, d)));
+    break;
+  case 1:
+    camera2DXZ->SetNearPlaneBias(static_cast<float>(camera2DXZ->NearPlaneBias() + d));
+    break;
+  default:
+    camera2DXY->SetNearPlaneBias(static_cast<float>(camera2DXY->NearPlaneBias() + d));
+    break;
+  }
+  tmrUpdateHUD->start();
+  return true;
+}
+
+void Tfrm3dLocationEditor::wheelEvent(QWheelEvent *e) {
+  if (FormMouseWheel(e->angleDelta().y(), e->position().toPoint()))
+    e->accept();
+  else
+    QDialog::wheelEvent(e);
+}
+
+void Tfrm3dLocationEditor::tbZoomMinusClick() {
+  camera3D->AdjustDistanceToTarget(1.1f);
+  tmrUpdateHUD->start();
+}
+
+void Tfrm3dLocationEditor::tbZoomPlusClick() {
+  camera3D->AdjustDistanceToTarget(0.9f);
+  tmrUpdateHUD->start();
+}
+
+bool Tfrm3dLocationEditor::labelAt(QWidget *view, const QPoint &point) const {
+  Q_UNUSED(view);
+  if (!me || !me->Visible())
+    return false;
+  for (int i = 0; i < me->Count(); ++i) {
+    const Tgl3dFixture *model = AsEditorFixtureModel(me->Child(i));
+    const TGLHUDText *text = model ? model->InfoText() : nullptr;
+    if (!text || !model->Visible() || !text->Visible() || text->Text().isEmpty())
+      continue;
+    QFont font(text->FontName());
+    font.setPointSize(std::max(1, text->FontSize()));
+    const QFontMetrics fm(font);
+    const QStringList lines = text->Text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    int width = 0;
+    for (const QString &line : lines)
+      width = std::max(width, fm.horizontalAdvance(line));
+    const QRect rect(static_cast<int>(text->Position().x()), static_cast<int>(text->Position().y()), width,
+                     fm.height() * static_cast<int>(lines.size()));
+    if (rect.contains(point))
+      return true;
+  }
+  return false;
+}
+
+void Tfrm3dLocationEditor::clearBothSelections() {
+  {
+    const QSignalBlocker blockFixtures(fixtures), blockObjects(objects);
+    fixtures->clearSelection();
+    objects->clearSelection();
+  }
+  RefreshPropertiesList();
+}
+
+void Tfrm3dLocationEditor::viewMouseDown(int pageIndex, QMouseEvent *e) {
+  QWidget *view = FViews[pageIndex];
+  const int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+  if (pageIndex == 0) {
+    view->setFocus(Qt::MouseFocusReason);
+    mx = static_cast<float>(x);
+    my = static_cast<float>(y);
+    return;
+  }
+  if (pageIndex == 1) {
+    mx2DXZ = x;
+    my2DXZ = y;
+  } else {
+    mx2DXY = x;
+    my2DXY = y;
+  }
+  const bool hadFocus = view->hasFocus();
+  // A screen label lies over the picture: a click on one is no pick, and clears both lists.
+  if (labelAt(view, QPoint(x, y))) {
+    clearBothSelections();
+    view->setFocus(Qt::MouseFocusReason);
+    return;
+  }
+  const TGLPickResult hit = PickObject(glScene->Objects(), *ViewCamera(pageIndex),
+                                       TGLViewport{view->width(), view->height()}, e->position());
+  const bool fixtureTab = page->currentIndex() == 0;
+  const TGLBaseSceneObject *stop = fixtureTab ? static_cast<const TGLBaseSceneObject *>(me) : wLocation;
+  const TGLBaseSceneObject *found = nullptr;
+  for (const TGLBaseSceneObject *node = hit.Object; node && node != stop; node = node->Parent())
+    if (node->Parent() == stop) {
+      found = node;
+      break;
+    }
+  TsListView *list = fixtureTab ? fixtures : objects;
+  if (found) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *row = list->topLevelItem(i);
+      if (row->text(0) == found->Name()) {
+        row->setSelected(!row->isSelected());
+        break;
+      }
+    }
+  } else if (hadFocus) {
+    list->clearSelection();
+  }
+  view->setFocus(Qt::MouseFocusReason);
+}
+
+void Tfrm3dLocationEditor::viewMouseMove(int pageIndex, QMouseEvent *e) {
+  if (!(e->buttons() & Qt::LeftButton))
+    return;
+  const int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+  glScene->BeginUpdate();
+  switch (pageIndex) {
+  case 0:
+    camera3D->MoveAroundTarget(my - static_cast<float>(y), mx - static_cast<float>(x));
+    mx = static_cast<float>(x);
+    my = static_cast<float>(y);
+    break;
+  case 1: {
+    // The stage follows the mouse at every zoom.
+    const float k = camera2DXZ->NearPlaneBias() / MOUSE_MOVE_DIVISOR;
+    QVector3D p = camera2DXZ->Position();
+    p.setZ(p.z() + static_cast<float>(my2DXZ - y) * k);
+    p.setX(p.x() + static_cast<float>(mx2DXZ - x) * k);
+    camera2DXZ->SetPosition(p);
+    mx2DXZ = x;
+    my2DXZ = y;
+    break;
+  }
+  default: {
+    const float k = camera2DXY->NearPlaneBias() / MOUSE_MOVE_DIVISOR;
+    QVector3D p = camera2DXY->Position();
+    p.setY(p.y() - static_cast<float>(my2DXY - y) * k);
+    p.setX(p.x() + static_cast<float>(mx2DXY - x) * k);
+    camera2DXY->SetPosition(p);
+    mx2DXY = x;
+    my2DXY = y;
+    break;
+  }
+  }
+  glScene->EndUpdate();
+  UpdateHUD();
+}
+
+bool Tfrm3dLocationEditor::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+    return QDialog::eventFilter(watched, e);
+  auto *widget = static_cast<QWidget *>(watched);
+  if (widget != this && !isAncestorOf(widget))
+    return QDialog::eventFilter(watched, e);
+  auto *key = static_cast<QKeyEvent *>(e);
+  if (FormKeyDown(key->key(), key->modifiers()))
+    return true;
+  if (widget == objects && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+    mnuRemoveClick();
+    return true;
+  }
+  // While a view has the focus the window's dialog keys rest, so Tab does not move the focus
+  // away from it and Escape and Enter do not close the window.
+  if (ViewHasFocus() && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                         key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+    return true;
+  return QDialog::eventFilter(watched, e);
+}

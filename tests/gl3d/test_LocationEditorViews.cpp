@@ -1,0 +1,87 @@
+// The location editor's drawn views: a click on a fixture in the top plan toggles its list row,
+// a click into empty space clears the selection only when the view had the focus already, and
+// the top plan's camera centres on what is visible.
+#include "ui/language.h"
+#include "ui/language3D.h"
+#include "ui/sListView.h"
+#include "ui/sPageControl.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
+#include "vis3d/class3dFixture.h"
+#include "vis3d/class3dLocation.h"
+#include "vis3d/editor/fr3dLocationEditor.h"
+#include "vis3d/gl/GLOffscreen.h"
+#include "vis3d/gl/GLSceneViewer.h"
+#include "vis3d/glscene/GLCamera.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(LocationEditorViews, ClicksInTheTopPlanToggleAFixtureAndEmptySpaceClearsOnTheSecondClick) {
+  QString reason;
+  if (!GLWidgetPlatform(QGuiApplication::platformName(), &reason) || !GLAvailable(&reason))
+    GTEST_SKIP() << reason.toStdString();
+  wpLanguage = QStringLiteral("en");
+  pConfigLanguage();
+  language3D::pConfigLanguage();
+  TDevices devices;
+  auto head = std::make_unique<TDevice>();
+  head->DeviceName = QStringLiteral("Head_1");
+  head->FixType = ftMovingHead;
+  head->StartChannel = 1;
+  devices.AddDevice(std::move(head));
+  T3dLocations locations;
+  T3dLocation *location = locations.Add();
+  auto placement = std::make_unique<T3dconfig>();
+  placement->AddReal(QStringLiteral("pos.x"), 3);
+  placement->AddReal(QStringLiteral("pos.z"), -2);
+  location->fixturesConfig->addFixtureConfig(QStringLiteral("Head_1"), std::move(placement));
+
+  Tfrm3dLocationEditor editor;
+  editor.setGeometry(0, 0, 1000, 760);
+  editor.BeginEdit(&locations, location, &devices, nullptr);
+  editor.show();
+  QApplication::setActiveWindow(&editor);
+  ASSERT_TRUE(editor.glviewer2DXZ);
+  editor.pgPerspective->setCurrentIndex(1);
+  QApplication::processEvents();
+  TGLSceneViewer *top = editor.glviewer2DXZ;
+  const TGLViewport viewport{top->width(), top->height()};
+  const auto *model = dynamic_cast<Tgl3dFixture *>(editor.me->FindComponent(QStringLiteral("Head_1")));
+  ASSERT_TRUE(model);
+  const QVector3D at = WorldToScreen(*editor.camera2DXZ, viewport, model->AbsolutePosition());
+  const QPoint onHead(static_cast<int>(at.x()), viewport.Height - static_cast<int>(at.y()));
+  const QPoint empty(5, 5);
+  QTreeWidgetItem *row = editor.fixtures->topLevelItem(0);
+  ASSERT_TRUE(row);
+
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, onHead);
+  EXPECT_TRUE(row->isSelected());
+  EXPECT_TRUE(top->hasFocus());
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, onHead);
+  EXPECT_FALSE(row->isSelected());
+
+  // Empty space: the first click into the unfocused view keeps the selection, the second clears.
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, onHead);
+  ASSERT_TRUE(row->isSelected());
+  editor.fixtures->setFocus();
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, empty);
+  EXPECT_TRUE(row->isSelected());
+  QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, empty);
+  EXPECT_FALSE(row->isSelected());
+
+  // The top camera centres on the visible nodes: the fixture (its inner pivots near it) and the
+  // origin's pivot; its height stays.
+  editor.FocusCameraXZ();
+  EXPECT_NEAR(editor.camera2DXZ->Position().x(), 1.5f, 0.3f);
+  EXPECT_NEAR(editor.camera2DXZ->Position().z(), -1.0f, 0.3f);
+  EXPECT_FLOAT_EQ(editor.camera2DXZ->Position().y(), 50.0f);
+  editor.close();
+  editor.EndEdit();
+}
+
+} // namespace
