@@ -310,22 +310,9 @@ template <class T> TNavDeskWindow navDeskWindow(const char *name, bool accelerat
   return {name, [](TfrmMain &) { return std::unique_ptr<QWidget>(std::make_unique<T>(nullptr)); }, accelerators};
 }
 
-// The letters the window's captions carry, as PutAccelInForm reads them, with every caption
-// that shares one ("&&" is a shown ampersand, no letter).
-std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
-  std::map<QChar, QStringList> letters;
-  const auto note = [&](const QString &text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-      if (text[i] != u'&')
-        continue;
-      if (text[i + 1] == u'&') {
-        ++i;
-        continue;
-      }
-      letters[text[i + 1].toUpper()].append(text);
-      return;
-    }
-  };
+// Each caption PutAccelInForm may mark: buttons, check boxes, radio buttons, tab pages and, with
+// menus, the items of the window's menus.
+void navDeskEachCaption(QWidget *w, bool menus, const std::function<void(const QString &)> &note) {
   QSet<QAction *> seen;
   const auto noteActions = [&](const QList<QAction *> &actions) {
     for (QAction *a : actions)
@@ -344,35 +331,42 @@ std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
     else if (auto *p = qobject_cast<TsPageControl *>(o))
       for (int i = 0; i < p->count(); ++i)
         note(p->tabText(i));
-    else if (auto *bar = qobject_cast<QMenuBar *>(o))
+    else if (auto *bar = qobject_cast<QMenuBar *>(o); bar && menus)
       noteActions(bar->actions());
-    else if (auto *menu = qobject_cast<QMenu *>(o))
+    else if (auto *menu = qobject_cast<QMenu *>(o); menu && menus)
       noteActions(menu->actions());
   }
+}
+
+// The letters the window's captions carry, as PutAccelInForm reads them, with every caption
+// that shares one ("&&" is a shown ampersand, no letter).
+std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
+  std::map<QChar, QStringList> letters;
+  navDeskEachCaption(w, true, [&](const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != u'&')
+        continue;
+      if (text[i + 1] == u'&') {
+        ++i;
+        continue;
+      }
+      letters[text[i + 1].toUpper()].append(text);
+      return;
+    }
+  });
   return letters;
 }
 
-// The captions PutAccelInForm marks, and whether any of them carries a letter.
+// Whether any caption PutAccelInForm marks carries a letter, and whether there is any caption.
 bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
   bool marked = false;
   anyCaption = false;
-  const auto note = [&](const QString &text) {
+  navDeskEachCaption(w, false, [&](const QString &text) {
     if (text.trimmed().isEmpty())
       return;
     anyCaption = true;
     marked = marked || text.contains(u'&');
-  };
-  for (QObject *o : w->findChildren<QObject *>()) {
-    if (auto *b = qobject_cast<TsBitBtn *>(o))
-      note(b->text());
-    else if (auto *c = qobject_cast<TsCheckBox *>(o))
-      note(c->text());
-    else if (auto *r = qobject_cast<TsRadioButton *>(o))
-      note(r->text());
-    else if (auto *p = qobject_cast<TsPageControl *>(o))
-      for (int i = 0; i < p->count(); ++i)
-        note(p->tabText(i));
-  }
+  });
   return marked;
 }
 
