@@ -31,6 +31,7 @@
 #include "ui/sGroupBox.h"
 #include "ui/sListBox.h"
 #include "ui/sListView.h"
+#include "ui/DialogRoutines.h"
 
 std::function<void(QWidget *, TActionsList &, TFreeFormManager *)> TfrmInputDMX::ShowScenePlaybackCUEMap;
 
@@ -72,6 +73,7 @@ void fillRow(QTreeWidgetItem *item, const TInputDMXActionRow &row) {
 }  // namespace
 
 TfrmInputDMX::TfrmInputDMX(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputDMX"));
   setWindowTitle(lbInputDMX);
   setModal(true);

@@ -15,8 +15,10 @@
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
 #include "ui/sListBox.h"
+#include "ui/DialogRoutines.h"
 
 TfrmInputDMXSpecial::TfrmInputDMXSpecial(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputDMXSpecial"));
   setWindowTitle(lbtAddSpecial);
   setModal(true);

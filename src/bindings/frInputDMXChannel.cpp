@@ -9,8 +9,10 @@
 #include "bindings/frBindingControls.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 TfrmInputDMXChannel::TfrmInputDMXChannel(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputDMXChannel"));
   setWindowTitle(lInputDMXChannelCaption);
   edUniverse = new TsSpinEdit(this);

@@ -15,6 +15,8 @@
 #include "bindings/frBindingControls.h"
 #include "model/DMXPublic.h"
 #include "ui/language.h"
+#include "ui/sListBox.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 }  // namespace
 
 TfrmInputMIDIOpenDialog::TfrmInputMIDIOpenDialog(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMIDIOpenDialog"));
   setWindowTitle(lInputMIDIOpenDialog);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -39,7 +42,7 @@ TfrmInputMIDIOpenDialog::TfrmInputMIDIOpenDialog(QWidget *parent) : QDialog(pare
   folderRow->addWidget(edFolder, 1);
   folderRow->addWidget(btFolder);
 
-  lstFiles = new QListWidget(this);
+  lstFiles = new TsListBox(this);
   lstFiles->setObjectName(QStringLiteral("lstFiles"));
   lstFiles->setSortingEnabled(true);
   lstFiles->setMaximumWidth(260);

@@ -36,6 +36,7 @@
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sDialogs.h"
+#include "ui/DialogRoutines.h"
 
 Q_LOGGING_CATEGORY(lcInputMidi, "veltrano.midi.window")
 
@@ -83,6 +84,7 @@ struct TfrmInputMidi::TDeviceSettings {
 
 TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
     : QDialog(parent), FController(controller ? *controller : MMMIDIController()) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMidi"));
   setWindowTitle(lbInputMIDI);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);

@@ -14,9 +14,11 @@
 #include "ui/sCheckBox.h"
 #include "platform/MessageHooks.h"
 #include "ui/sListView.h"
+#include "ui/DialogRoutines.h"
 
 TfrmInputMidiEncoders::TfrmInputMidiEncoders(TMIDIEncoders &encoders, TfrmInputMidiLearn &learnDialog, QWidget *parent)
     : QDialog(parent), FEncoders(encoders), FLearn(learnDialog) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMidiEncoders"));
   setWindowTitle(lMIDIEncoders);
   auto *grid = new QGridLayout;

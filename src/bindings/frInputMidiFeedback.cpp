@@ -21,6 +21,7 @@
 #include "ui/sEdit.h"
 #include "ui/sListView.h"
 #include "ui/sPanel.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr int kFeedbackCodeRole = Qt::UserRole;  // the row's code; empty for a 
 }  // namespace
 
 TfrmInputMidiFeedback::TfrmInputMidiFeedback(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMidiFeedback"));
   setWindowTitle(lMIDIFeedback);
   edFilter = new TsEdit(this);

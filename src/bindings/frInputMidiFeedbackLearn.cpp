@@ -13,6 +13,7 @@
 #include "ui/sComboBox.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 QString MidiHex2(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -22,6 +23,7 @@ TMIDIFeedbackPause::TMIDIFeedbackPause() : FWas(wCanSendMIDIFeedback.exchange(fa
 TMIDIFeedbackPause::~TMIDIFeedbackPause() { wCanSendMIDIFeedback = FWas; }
 
 TfrmInputMidiFeedbackLearn::TfrmInputMidiFeedbackLearn(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMidiFeedbackLearn"));
   setWindowTitle(lMIDIFeedback);
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);

@@ -11,6 +11,7 @@
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int32_t runDMXChannel(int32_t channel) {
 }  // namespace
 
 TfrmInputMidiLearn::TfrmInputMidiLearn(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMidiLearn"));
   setWindowTitle(lMIDI);
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);

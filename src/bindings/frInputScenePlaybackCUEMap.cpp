@@ -11,6 +11,7 @@
 #include "platform/MainMessages.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ QString BindingMapTargetText(const TActionMIDIDMX &binding, const IBindingMapFre
 }
 
 TfrmInputScenePlaybackCUEMap::TfrmInputScenePlaybackCUEMap(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputScenePlaybackCUEMap"));
   setSizeGripEnabled(true);
   resize(640, 480);

@@ -5,6 +5,7 @@
 
 #include "bindings/frBindingControls.h"
 #include "ui/language.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const char *const kSwatches[MIDI_FEEDBACK_COLOR_COUNT] = {"#ffffff", "#ff0000", 
 }  // namespace
 
 TfrmMidiFeedbackColorTable::TfrmMidiFeedbackColorTable(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmMidiFeedbackColorTable"));
   setWindowTitle(lMIDIColorTable);
   auto *grid = new QGridLayout;

@@ -8,10 +8,12 @@
 #include "ui/sListBox.h"
 
 #include <QLabel>
+#include "ui/DialogRoutines.h"
 
 TfrmChooseCues::TfrmChooseCues(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmChooseCues"));
   setWindowTitle(TextOr(lChooseCue, "Choose cue"));
   lbPage = new QLabel(TextOr(lPage, "Page"), this);

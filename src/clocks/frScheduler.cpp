@@ -19,6 +19,8 @@
 #include <QLocale>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include "ui/sListBox.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 TsButton *SchedulerButton(QWidget *owner, QBoxLayout *layout, const char *name, const QString &text) {
@@ -33,6 +35,7 @@ TsButton *SchedulerButton(QWidget *owner, QBoxLayout *layout, const char *name, 
 TfrmScheduler::TfrmScheduler(QWidget *AOwner, TScheduler &AScheduler, const TSchedulerColors &colors,
                              const TSchedulerTargets &targets)
     : QDialog(AOwner), Scheduler(AScheduler), FTargets(targets) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmScheduler"));
   setWindowTitle(lScheduler);
   auto *layout = new QVBoxLayout(this);
@@ -99,7 +102,7 @@ TfrmScheduler::TfrmScheduler(QWidget *AOwner, TScheduler &AScheduler, const TSch
   lbDate->setObjectName(QStringLiteral("lbDate"));
   lbDate->setAlignment(Qt::AlignCenter);
   lbDate->setFrameShape(QFrame::StyledPanel);
-  lstEvents = new QListWidget(tsCalendar);
+  lstEvents = new TsListBox(tsCalendar);
   lstEvents->setObjectName(QStringLiteral("lstEvents"));
   dayEvents->addWidget(lbDate);
   dayEvents->addWidget(lstEvents, 1);

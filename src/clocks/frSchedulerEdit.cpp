@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include "ui/DialogRoutines.h"
 
 namespace {
 QString SchedulerEntry(const QStringList &list, int32_t i) {
@@ -120,6 +121,7 @@ QString SchedulerRuleDescription(const TSchedulerRule &rule, const TSchedulerTar
 }
 
 TfrmSchedulerEdit::TfrmSchedulerEdit(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSchedulerEdit"));
   setWindowTitle(lScheduler);
   auto *layout = new QVBoxLayout(this);

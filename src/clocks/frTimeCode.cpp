@@ -15,6 +15,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sCheckBox.h"
+#include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 // A combo box whose double click is reported (it closes the input and reads the list again).
@@ -42,6 +45,7 @@ QString sceneText(const TStates *scenes, int32_t page, int32_t index) {
 }  // namespace
 
 TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialog(parent), FController(controller) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmTimeCode"));
   setWindowTitle(QStringLiteral("Timecode"));
   auto *main = new QVBoxLayout(this);
@@ -78,7 +82,7 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
     box->addLayout(row);
   };
   auto check = [this](QVBoxLayout *box, const char *name, const char *caption) {
-    auto *c = new QCheckBox(QString::fromUtf8(caption), this);
+    auto *c = new TsCheckBox(QString::fromUtf8(caption), this);
     c->setObjectName(QLatin1String(name));
     box->addWidget(c);
     connect(c, &QCheckBox::clicked, this, [this] { CopyBack(); });
@@ -104,7 +108,7 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
 
   auto *commandRow = new QHBoxLayout;
   commandRow->addWidget(new QLabel(QStringLiteral("MIDI command for MIDI id"), this));
-  edMIDIIDCommand = new QSpinBox(this);
+  edMIDIIDCommand = new TsSpinEdit(this);
   edMIDIIDCommand->setObjectName(QStringLiteral("edMIDIIDCommand"));
   edMIDIIDCommand->setRange(128, 255);
   edMIDIIDCommand->setToolTip(QStringLiteral("128 (80) Note Off, 144 (90) Note On, 176 (B0) Control Change"));

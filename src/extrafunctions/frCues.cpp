@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "ui/sListBox.h"
 
 Q_LOGGING_CATEGORY(lcCues, "veltrano.cues")
 
@@ -96,7 +97,7 @@ void TfrmCues::createControls() {
   btExecOne = button(pnlLeft, "btExecOne", QStringLiteral("1"));
   leftBar->addWidget(btAddPage);
   leftBar->addWidget(btExecOne);
-  lstPages = new QListWidget(pnlLeft);
+  lstPages = new TsListBox(pnlLeft);
   lstPages->setObjectName(QStringLiteral("lstPages"));
   QFont listFont = lstPages->font();
   listFont.setPixelSize(16);

@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include "ui/sCheckBox.h"
+#include "ui/sPageControl.h"
 
 TExtraFunctionEditorRefs ExtraFunctionEditorRefs;
 std::function<bool(QString &image)> ExtraFunctionEditorImageEditor;
@@ -322,7 +324,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   });
 
   // The pages: the kind frame, the common settings, the channel table.
-  pg = new QTabWidget(this);
+  pg = new TsPageControl(this);
   pg->setObjectName(QStringLiteral("pg"));
   root->addWidget(pg, 1);
   tsParameters = new QWidget;
@@ -348,13 +350,13 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   lbFadeOut = new QLabel(this);
   lbFadeOut->setObjectName(QStringLiteral("lbFadeOut"));
   edFadeOut = spin("edFadeOut");
-  ckActiveWhilePressed = new QCheckBox(this);
+  ckActiveWhilePressed = new TsCheckBox(this);
   ckActiveWhilePressed->setObjectName(QStringLiteral("ckActiveWhilePressed"));
-  ckBlackout = new QCheckBox(this);
+  ckBlackout = new TsCheckBox(this);
   ckBlackout->setObjectName(QStringLiteral("ckBlackout"));
-  ckSolo = new QCheckBox(this);
+  ckSolo = new TsCheckBox(this);
   ckSolo->setObjectName(QStringLiteral("ckSolo"));
-  ckAutoOff = new QCheckBox(this);
+  ckAutoOff = new TsCheckBox(this);
   ckAutoOff->setObjectName(QStringLiteral("ckAutoOff"));
   edAutoOff = spin("edAutoOff");
   common->addWidget(lbFadeIn, 0, 0);
@@ -373,7 +375,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   auto *fpLayout = new QVBoxLayout(tsFadePriority);
   auto *fpButtons = new QHBoxLayout;
   fpLayout->addLayout(fpButtons);
-  ckChangeFadePriority = new QCheckBox(tsFadePriority);
+  ckChangeFadePriority = new TsCheckBox(tsFadePriority);
   ckChangeFadePriority->setObjectName(QStringLiteral("ckChangeFadePriority"));
   btAllLTP = new QPushButton(tsFadePriority);
   btAllLTP->setObjectName(QStringLiteral("btAllLTP"));

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include "ui/sCheckBox.h"
 
 namespace {
 // Channel types offered: dimmer, beam effects, control, colour, pan/tilt, gobo.
@@ -54,7 +55,7 @@ TfrmExtraFunctionEditorApplyParameters::TfrmExtraFunctionEditorApplyParameters(Q
   cbParameter->setObjectName(QStringLiteral("cbParameter"));
   for (int type : ExtraFunctionChannelTypesByCategory(APPLY_PARAMETERS_CATEGORIES))
     cbParameter->addItem(ExtraFunctionChannelTypeName(type), type);
-  ckAdvanced = new QCheckBox(lAdvanced, this);
+  ckAdvanced = new TsCheckBox(lAdvanced, this);
   ckAdvanced->setObjectName(QStringLiteral("ckAdvanced"));
   lbSimpleValue = NewLabel("lbSimpleValue", lSimpleValue);
   edSimpleValue = spin("edSimpleValue");

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sCheckBox.h"
 
 namespace {
 int chooseSceneClock() { return std::max(1, static_cast<int>(CLOCK_TIME.load())); }
@@ -55,7 +56,7 @@ TfrmExtraFunctionEditorChooseScene::TfrmExtraFunctionEditorChooseScene(QWidget *
   labelled(lbSceneTime, "lbSceneTime", lScenesTime, edSceneTime, "edSceneTime", 40, 600000, 40);
   labelled(lbFadeTime, "lbFadeTime", lScenesFade, edFadeTime, "edFadeTime", 0, 300000, 40);
   labelled(lbMasterDimmer, "lbMasterDimmer", lScenesDimmer, edMasterDimmer, "edMasterDimmer", 0, 100, 1);
-  ckLoop = new QCheckBox(lScenesLoop, this);
+  ckLoop = new TsCheckBox(lScenesLoop, this);
   ckLoop->setObjectName(QStringLiteral("ckLoop"));
   side->addWidget(ckLoop);
   side->addStretch();

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+#include "ui/sCheckBox.h"
 
 namespace {
 constexpr int FOG_TIMER_MAX_SECONDS = 600;
@@ -28,7 +29,7 @@ TfrmExtraFunctionEditorFog::TfrmExtraFunctionEditorFog(QWidget *parent, TDevices
   root->setContentsMargins(0, 0, 0, 0);
   auto *top = new QHBoxLayout;
   root->addLayout(top);
-  ckAdvanced = new QCheckBox(lAdvanced, this);
+  ckAdvanced = new TsCheckBox(lAdvanced, this);
   ckAdvanced->setObjectName(QStringLiteral("ckAdvanced"));
   lbSimpleValue = NewLabel("lbSimpleValue", lSimpleValue);
   edSimpleValue = NewSpin("edSimpleValue", 0, 255);
@@ -49,7 +50,7 @@ TfrmExtraFunctionEditorFog::TfrmExtraFunctionEditorFog(QWidget *parent, TDevices
 
   auto *timer = new QGridLayout;
   root->addLayout(timer);
-  ckTimer = new QCheckBox(ExtraFunctionFrameText("Timer enabled", "Timer ativado", "Temporizador activado"), this);
+  ckTimer = new TsCheckBox(ExtraFunctionFrameText("Timer enabled", "Timer ativado", "Temporizador activado"), this);
   ckTimer->setObjectName(QStringLiteral("ckTimer"));
   lbTimerOn = NewLabel("lbTimerOn", lEFFogTimerOnSeconds);
   edTimerOn = NewSpin("edTimerOn", 1, FOG_TIMER_MAX_SECONDS);

@@ -25,6 +25,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sCheckBox.h"
+#include "ui/sCheckListBox.h"
+#include "ui/sPageControl.h"
+#include "ui/sRadioButton.h"
 
 namespace {
 // The largest colour code a chooser offers (its 32 buttons are codes 0..31); named and custom
@@ -46,7 +50,7 @@ QIcon liveFrameTabImage(bool active) {
 
 // A check list in three columns, as wide as its longest entry needs.
 QListWidget *liveFrameCheckList(QWidget *parent, const char *name) {
-  auto *list = new QListWidget(parent);
+  auto *list = new TsCheckListBox(parent);
   list->setObjectName(QLatin1String(name));
   list->setFlow(QListView::LeftToRight);
   list->setWrapping(true);
@@ -82,13 +86,13 @@ TfrmExtraFunctionEditorLive::TfrmExtraFunctionEditorLive(QWidget *parent, TWizar
   root->setContentsMargins(0, 0, 0, 0);
   // Check boxes are as wide as their captions: a click beside the text does nothing.
   const auto check = [this](const char *name, const QString &text) {
-    auto *box = new QCheckBox(text, this);
+    auto *box = new TsCheckBox(text, this);
     box->setObjectName(QLatin1String(name));
     return box;
   };
   ckActiveWhilePressed = check("ckActiveWhilePressed", lBehaviorPress);
   root->addWidget(ckActiveWhilePressed, 0, Qt::AlignLeft);
-  tabs = new QTabWidget(this);
+  tabs = new TsPageControl(this);
   tabs->setObjectName(QStringLiteral("tabs"));
   root->addWidget(tabs, 1);
 
@@ -152,11 +156,11 @@ TfrmExtraFunctionEditorLive::TfrmExtraFunctionEditorLive(QWidget *parent, TWizar
   for (int n = 1; n <= LIVE_DEVICE_LIST_COUNT; ++n)
     cbLiveDeviceList->addItem(lLiveDeviceList + QLatin1Char(' ') + QString::number(n));
   auto *kinds = new QHBoxLayout;
-  rdWizardGroups = new QRadioButton(lExtraFunctionsWizardGroups, this);
+  rdWizardGroups = new TsRadioButton(lExtraFunctionsWizardGroups, this);
   rdWizardGroups->setObjectName(QStringLiteral("rdWizardGroups"));
-  rdFixtures = new QRadioButton(lExtraFunctionsFixtures, this);
+  rdFixtures = new TsRadioButton(lExtraFunctionsFixtures, this);
   rdFixtures->setObjectName(QStringLiteral("rdFixtures"));
-  rdGroups = new QRadioButton(lExtraFunctionsGroups, this);
+  rdGroups = new TsRadioButton(lExtraFunctionsGroups, this);
   rdGroups->setObjectName(QStringLiteral("rdGroups"));
   for (QRadioButton *r : {rdWizardGroups, rdFixtures, rdGroups}) {
     kinds->addWidget(r);

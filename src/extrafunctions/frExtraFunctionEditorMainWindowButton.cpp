@@ -6,13 +6,15 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "ui/sCheckBox.h"
+#include "ui/sRadioButton.h"
 
 TfrmExtraFunctionEditorMainWindowButton::TfrmExtraFunctionEditorMainWindowButton(QWidget *parent)
     : TfrmExtraFunctionEditorFrame(parent) {
   setObjectName(QStringLiteral("frmExtraFunctionEditorMainWindowButton"));
   auto *column = new QVBoxLayout(this);
   const auto radio = [this, column](const char *name, const QString &text) {
-    auto *button = new QRadioButton(text, this);
+    auto *button = new TsRadioButton(text, this);
     button->setObjectName(QLatin1String(name));
     column->addWidget(button);
     return button;
@@ -22,7 +24,7 @@ TfrmExtraFunctionEditorMainWindowButton::TfrmExtraFunctionEditorMainWindowButton
   rbFreeze = radio("rbFreeze", QStringLiteral("Freeze"));
   rbScheduler = radio("rbScheduler", lScheduler);
   rbTimecode = radio("rbTimecode", lTimecode);
-  ckActiveWhilePressed = new QCheckBox(lBehaviorPress, this);
+  ckActiveWhilePressed = new TsCheckBox(lBehaviorPress, this);
   ckActiveWhilePressed->setObjectName(QStringLiteral("ckActiveWhilePressed"));
   column->addSpacing(8);
   column->addWidget(ckActiveWhilePressed);

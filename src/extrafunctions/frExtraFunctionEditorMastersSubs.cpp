@@ -6,6 +6,7 @@
 
 #include <QRadioButton>
 #include <algorithm>
+#include "ui/sRadioButton.h"
 
 namespace {
 constexpr int MASTERS_SUBS_TOP = 15, MASTERS_SUBS_ROW = 24, MASTERS_SUBS_LEFT = 20, MASTERS_SUBS_COLUMN = 250;
@@ -20,7 +21,7 @@ TfrmExtraFunctionEditorMastersSubs::TfrmExtraFunctionEditorMastersSubs(QWidget *
   for (int role = 0; role < ROLE_COUNT; ++role) {
     if (role == ROLE_WITHOUT_BUTTON)
       continue;
-    auto *button = new QRadioButton(role < names.size() ? names[role] : QString::number(role), this);
+    auto *button = new TsRadioButton(role < names.size() ? names[role] : QString::number(role), this);
     button->setObjectName(QStringLiteral("rbMastersSubs%1").arg(role));
     button->setAutoExclusive(false);
     button->setProperty("tag", role);

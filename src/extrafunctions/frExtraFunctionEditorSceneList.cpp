@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
+#include "ui/sCheckBox.h"
 
 namespace {
 QFrame *sceneListFrameLine(QWidget *parent, const char *name) {
@@ -73,7 +74,7 @@ TfrmExtraFunctionEditorSceneList::TfrmExtraFunctionEditorSceneList(QWidget *pare
   bevelOnActive = sceneListFrameLine(this, "bevelOnActive");
   lbSceneListName = NewLabel("lbSceneListName", QString());
   btChoose = NewButton("btChoose", lExtraFunctionSceneListChooseSceneList);
-  ckActiveWhilePressed = new QCheckBox(lBehaviorPress, this);
+  ckActiveWhilePressed = new TsCheckBox(lBehaviorPress, this);
   ckActiveWhilePressed->setObjectName(QStringLiteral("ckActiveWhilePressed"));
   lbOnActivateWhenRunning = NewLabel("lbOnActivateWhenRunning", lExtraFunctionSceneListClickButton);
   cbOnActivateWhenRunning = combo("cbOnActivateWhenRunning");

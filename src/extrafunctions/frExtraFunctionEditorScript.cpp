@@ -40,6 +40,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include "ui/sCheckBox.h"
+#include "ui/sCheckListBox.h"
+#include "ui/sListBox.h"
+#include "ui/sPageControl.h"
 
 namespace {
 constexpr int SCRIPT_ROW_HEIGHT = 28;
@@ -56,7 +60,7 @@ int scriptFixtureBoxRows(int entries) {
 
 // A check list or a plain list shown in four columns wide enough for its longest entry.
 QListWidget *scriptFourColumnList(QWidget *parent, const QStringList &entries, bool checkable) {
-  auto *list = new QListWidget(parent);
+  QListWidget *list = checkable ? static_cast<QListWidget *>(new TsCheckListBox(parent)) : new TsListBox(parent);
   list->setFlow(QListView::LeftToRight);
   list->setWrapping(true);
   list->setResizeMode(QListView::Adjust);
@@ -94,7 +98,7 @@ TfrmExtraFunctionEditorScript::TfrmExtraFunctionEditorScript(QWidget *parent, TD
   setObjectName(QStringLiteral("frmExtraFunctionEditorScript"));
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  pg = new QTabWidget(this);
+  pg = new TsPageControl(this);
   pg->setObjectName(QStringLiteral("pg"));
   root->addWidget(pg);
 
@@ -141,7 +145,7 @@ TfrmExtraFunctionEditorScript::TfrmExtraFunctionEditorScript(QWidget *parent, TD
   new TScriptHighlighter(code->document());
   prop = new TScriptCompleter(code);
   prop->setObjectName(QStringLiteral("prop"));
-  lstErrors = new QListWidget(splitter);
+  lstErrors = new TsListBox(splitter);
   lstErrors->setObjectName(QStringLiteral("lstErrors"));
   lstErrors->hide();
   splitter->setStretchFactor(0, 1);
@@ -528,7 +532,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
       label(it.Text, r, true);
       break;
     case scplitCheckbox: {
-      auto *box = new QCheckBox(it.Text, sbContents);
+      auto *box = new TsCheckBox(it.Text, sbContents);
       box->setChecked(shown != 0);
       box->setGeometry(105, 8 + SCRIPT_ROW_HEIGHT * r, std::max(340, box->sizeHint().width()), box->sizeHint().height());
       connect(box, &QCheckBox::toggled, this, [this, index](bool on) { writeValues(index, {on ? 1 : 0}); });

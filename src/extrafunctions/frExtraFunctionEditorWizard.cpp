@@ -23,6 +23,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "ui/sCheckListBox.h"
+#include "ui/sListBox.h"
+#include "ui/sPageControl.h"
+#include "ui/sRadioButton.h"
 
 TExtraFunctionWizardParameterEditor ExtraFunctionEditorWizardParameterEditor;
 
@@ -45,7 +49,8 @@ constexpr int WIZARD_FRAME_LEFT = 16, WIZARD_FRAME_TOP = 16, WIZARD_FRAME_ROW = 
 constexpr int WIZARD_FRAME_BOTTOM = 230, WIZARD_FRAME_PARAM_WIDTH = 120, WIZARD_FRAME_OFF_WIDTH = 40;
 
 QListWidget *wizardFrameList(QWidget *parent, const char *name, bool columns) {
-  auto *list = new QListWidget(parent);
+  // The column lists are check lists.
+  QListWidget *list = columns ? static_cast<QListWidget *>(new TsCheckListBox(parent)) : new TsListBox(parent);
   list->setObjectName(QLatin1String(name));
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   if (columns) {
@@ -90,7 +95,7 @@ TfrmExtraFunctionEditorWizard::TfrmExtraFunctionEditorWizard(
   tabWizard->setExpanding(false);
   root->addWidget(tabWizard);
 
-  tabs = new QTabWidget(this);
+  tabs = new TsPageControl(this);
   tabs->setObjectName(QStringLiteral("tabs"));
   pgWizard = new QWidget;
   pgWizard->setObjectName(QStringLiteral("pgWizard"));
@@ -115,7 +120,7 @@ TfrmExtraFunctionEditorWizard::TfrmExtraFunctionEditorWizard(
   auto *kinds = new QHBoxLayout;
   fixtureLayout->addLayout(kinds);
   const auto radio = [this, kinds](const char *name, const QString &text) {
-    auto *button = new QRadioButton(text, pgFixture);
+    auto *button = new TsRadioButton(text, pgFixture);
     button->setObjectName(QLatin1String(name));
     kinds->addWidget(button);
     return button;

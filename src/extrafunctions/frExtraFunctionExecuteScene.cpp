@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sCheckBox.h"
 
 namespace {
 int32_t recorderClockTime() { return std::max<int32_t>(1, CLOCK_TIME.load()); }
@@ -77,7 +78,7 @@ TfrmExtraFunctionExecuteScene::TfrmExtraFunctionExecuteScene(IClock &clock, QWid
   times->addWidget(edFadeTime);
   root->addLayout(times);
 
-  ckLoop = new QCheckBox(this);
+  ckLoop = new TsCheckBox(this);
   ckLoop->setObjectName(QStringLiteral("ckLoop"));
   ckLoop->setChecked(true);
   root->addWidget(ckLoop);

@@ -11,13 +11,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "ui/sListBox.h"
 
 TfrmSceneExtraFunctionEditor::TfrmSceneExtraFunctionEditor(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneExtraFunctionEditor"));
   setWindowTitle(lExtraFunction);
   auto *root = new QHBoxLayout(this);
-  lstExtraFunction = new QListWidget(this);
+  lstExtraFunction = new TsListBox(this);
   lstExtraFunction->setObjectName(QStringLiteral("lstExtraFunction"));
   lstExtraFunction->setMinimumSize(320, 240);
   lstExtraFunction->setContextMenuPolicy(Qt::CustomContextMenu);

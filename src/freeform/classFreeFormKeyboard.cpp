@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include "ui/sRadioButton.h"
 
 namespace {
 bool inRange(int key) { return key >= FREE_FORM_KEY_FIRST && key <= FREE_FORM_KEY_LAST; }
@@ -84,13 +85,13 @@ TfrmFreeFormKeyboard::TfrmFreeFormKeyboard(QWidget *owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Keyboard activation"));
   setFixedSize(525, 646);
   auto *group = new QButtonGroup(this);
-  rbNone = new QRadioButton(QStringLiteral("None"), this);
+  rbNone = new TsRadioButton(QStringLiteral("None"), this);
   rbNone->setObjectName(QStringLiteral("rbNone"));
   rbNone->setGeometry(16, 12, 480, 20);
   group->addButton(rbNone);
   const int step = rbNone->height();
   for (int k = FREE_FORM_KEY_FIRST; k <= FREE_FORM_KEY_LAST; ++k) {
-    auto *rb = new QRadioButton(QString(QChar(k)), this);
+    auto *rb = new TsRadioButton(QString(QChar(k)), this);
     rb->setObjectName(QStringLiteral("rb%1").arg(QChar(k)));
     rb->setGeometry(rbNone->x(), rbNone->y() + step * (k - FREE_FORM_KEY_FIRST + 1), 480, step);
     group->addButton(rb);

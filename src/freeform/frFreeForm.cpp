@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "ui/sListBox.h"
 
 Q_LOGGING_CATEGORY(lcFreeForm, "veltrano.freeform")
 
@@ -138,7 +139,7 @@ TfrmFreeForm::TfrmFreeForm(QWidget *owner, TFreeFormSettings settings)
   auto *left = new QVBoxLayout(pnlLeft);
   left->setContentsMargins(0, 0, 0, 0);
   btAddPage = toolButton(pnlLeft, left, "btAddPage", QStringLiteral("Page+"));
-  lstPages = new QListWidget(pnlLeft);
+  lstPages = new TsListBox(pnlLeft);
   lstPages->setObjectName(QStringLiteral("lstPages"));
   QFont listFont(QStringLiteral("Tahoma"));
   listFont.setPixelSize(16);

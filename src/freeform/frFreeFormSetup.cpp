@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "ui/sCheckBox.h"
 
 std::function<int(TfrmFreeFormSetup &)> TfrmFreeFormSetup::RunModal;
 
@@ -32,14 +33,14 @@ TfrmFreeFormSetup::TfrmFreeFormSetup(QWidget *owner) : QDialog(owner) {
   grid->addWidget(new QLabel(QStringLiteral("Kiosk"), this), 0, 3);
   for (int n = 0; n < 8; ++n) {
     grid->addWidget(new QLabel(QString::number(n + 1), this), n + 1, 0);
-    ck[n] = new QCheckBox(this);
+    ck[n] = new TsCheckBox(this);
     ck[n]->setObjectName(QStringLiteral("ck%1").arg(n + 1));
     grid->addWidget(ck[n], n + 1, 1);
     edName[n] = new QLineEdit(this);
     edName[n]->setObjectName(QStringLiteral("edName%1").arg(n + 1));
     edName[n]->setMaxLength(20);
     grid->addWidget(edName[n], n + 1, 2);
-    ckKiosk[n] = new QCheckBox(this);
+    ckKiosk[n] = new TsCheckBox(this);
     ckKiosk[n]->setObjectName(QStringLiteral("ckKiosk%1").arg(n + 1));
     grid->addWidget(ckKiosk[n], n + 1, 3);
     connect(ck[n], &QCheckBox::clicked, this, [this, n] { ActiveClicked(n); });

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "engine/classProcessOutput.h"
@@ -11,6 +10,7 @@
 #include "interfaces/VandrelOutputInterface.h"
 #include "model/DMXPublic.h"
 #include "platform/Random.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -22,7 +22,6 @@
 
 namespace {
 constexpr int SIDE_WIDTH = 32;
-constexpr int WORK_AREA_SPARE = 20;
 constexpr int OUTPUT_UNIVERSE_MAX = CHANNEL_COUNT_CONST / TVandrelBarGraph::CHANNELS_PER_UNIVERSE - 1;  // 47
 constexpr int INPUT_UNIVERSE_MAX = CHANNEL_COUNT_INPUT_CONST / TVandrelBarGraph::CHANNELS_PER_UNIVERSE - 1;  // 15
 
@@ -98,19 +97,6 @@ TsPanel *UniversePanel(QWidget *owner, int max, TsSpeedButton *&button, TsTrackB
   return panel;
 }
 }  // namespace
-
-QPoint PositionInWorkAreas(QPoint topLeft, const QList<QRect> &workAreas) {
-  if (workAreas.isEmpty())
-    return topLeft;
-  bool leftInside = false;
-  bool topInside = false;
-  for (const QRect &a : workAreas) {
-    const int x = topLeft.x(), y = topLeft.y();
-    leftInside = leftInside || (x >= a.left() - WORK_AREA_SPARE && x <= a.right() - WORK_AREA_SPARE);
-    topInside = topInside || (y >= a.top() - WORK_AREA_SPARE && y <= a.bottom() - WORK_AREA_SPARE);
-  }
-  return QPoint(leftInside ? topLeft.x() : 0, topInside ? topLeft.y() : 0);
-}
 
 TfrmDMXSignal::TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditDMXScene,
                              TProcessOutputExt *ProcessOutputMaster, const TDevices *Devices,
@@ -378,14 +364,7 @@ bool TfrmDMXSignal::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TfrmDMXSignal::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    QList<QRect> areas;
-    for (const QScreen *s : QGuiApplication::screens())
-      areas << s->availableGeometry();
-    const QPoint now = frameGeometry().topLeft();
-    const QPoint wanted = PositionInWorkAreas(now, areas);
-    if (wanted != now)
-      move(wanted);
-  }
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    IsFormInMonitor(this);
   QWidget::changeEvent(event);
 }

@@ -34,10 +34,6 @@ class TsScrollBar;
 class TsSpeedButton;
 class TsTrackBar;
 
-// Where a window whose frame starts at topLeft belongs: a left edge outside every work area
-// (20 pixels to spare) becomes 0, and likewise the top.
-QPoint PositionInWorkAreas(QPoint topLeft, const QList<QRect> &workAreas);
-
 class TfrmDMXSignal : public QWidget {
   Q_OBJECT
 public:

@@ -19,6 +19,7 @@
 #include "mainwindow/controls/UIBlinker.h"
 #include "model/DMXPublic.h"
 #include "ui/sTrackBar.h"
+#include "ui/sSpinEdit.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -233,12 +234,12 @@ void TfrmMain::createLiveStrip() {
   auto *caption = new QLabel(QStringLiteral("Master BPM"), pnlAudioLevel);
   caption->setObjectName(QStringLiteral("lbMasterBPMCaption"));
   tempo->addWidget(caption);
-  edBPM = new QSpinBox(pnlAudioLevel);
+  edBPM = new TsSpinEdit(pnlAudioLevel);
   edBPM->setObjectName(QStringLiteral("edBPM"));
   edBPM->setRange(30, 200);
   edBPM->setValue(30);
   tempo->addWidget(edBPM);
-  edBPMDiv = new QSpinBox(pnlAudioLevel);
+  edBPMDiv = new TsSpinEdit(pnlAudioLevel);
   edBPMDiv->setObjectName(QStringLiteral("edBPMDiv"));
   edBPMDiv->setRange(0, 32);
   edBPMDiv->setValue(1);

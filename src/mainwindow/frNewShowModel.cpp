@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "ui/sListBox.h"
+#include "ui/sRadioButton.h"
 
 TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
@@ -29,7 +31,7 @@ TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
   setWindowTitle(lNewShowChooseType);
   auto *layout = new QVBoxLayout(this);
   const auto radio = [&](const char *name, const QString &caption) {
-    auto *r = new QRadioButton(caption, this);
+    auto *r = new TsRadioButton(caption, this);
     r->setObjectName(QLatin1String(name));
     connect(r, &QRadioButton::clicked, this, &TfrmNewShowModel::radioClick);
     layout->addWidget(r);
@@ -49,7 +51,7 @@ TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
   layout->addLayout(openRow);
   rbModel = radio("rbModel", lNewShowModel);
   auto *models = new QHBoxLayout;
-  lstModels = new QListWidget(this);
+  lstModels = new TsListBox(this);
   lstModels->setObjectName(QStringLiteral("lstModels"));
   lstModels->setMinimumSize(200, 180);
   connect(lstModels, &QListWidget::currentRowChanged, this, [this] { lstModelsClick(); });

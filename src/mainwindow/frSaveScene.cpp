@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include "ui/sRadioButton.h"
 
 TfrmSaveScene::TfrmSaveScene(QWidget *parent) : TfrmInputDialogTextColorImage(parent) {
   constexpr int rowHeight = 20;
@@ -21,7 +22,7 @@ TfrmSaveScene::TfrmSaveScene(QWidget *parent) : TfrmInputDialogTextColorImage(pa
   auto *group = new QButtonGroup(this);
   int row = 1;
   const auto choice = [&](const char *name, const QString &text) {
-    auto *b = new QRadioButton(text, pnlPIXMIX);
+    auto *b = new TsRadioButton(text, pnlPIXMIX);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(4, row++ * rowHeight, pnlPIXMIX->width() - 4, rowHeight);
     group->addButton(b);

@@ -10,6 +10,7 @@
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
 #include "platform/MessageHooks.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/sBevel.h"
@@ -47,7 +48,10 @@ struct TNoChange {
 
 } // namespace
 
-TfrmDeltaPanTilt::TfrmDeltaPanTilt(QWidget *parent) : QDialog(parent) { FormCreate(); }
+TfrmDeltaPanTilt::TfrmDeltaPanTilt(QWidget *parent) : QDialog(parent) {
+  FormCreate();
+  RegisterDialogRoutines(this);
+}
 
 TfrmDeltaPanTilt::~TfrmDeltaPanTilt() { Close(); }
 

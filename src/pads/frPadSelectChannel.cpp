@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr int kPadSourceKeyRole = Qt::UserRole + 1;
 TPadSelectChannelBase::TPadSelectChannelBase(QWidget *parent, int columns, const QString &columnSuffixX,
                                              const QString &columnSuffixY)
     : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setModal(true);
   setWindowTitle(lSetupEffects);
   auto *root = new QVBoxLayout(this);

@@ -12,6 +12,7 @@
 #include "pads/componentPadView.h"
 #include "platform/MessageHooks.h"
 #include "platform/WinColor.h"
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
@@ -70,7 +71,10 @@ constexpr TPositionRoleByte kPositionRoles[] = {
 
 } // namespace
 
-TfrmWizardConfigPanTiltPosition::TfrmWizardConfigPanTiltPosition(QWidget *parent) : QDialog(parent) { FormCreate(); }
+TfrmWizardConfigPanTiltPosition::TfrmWizardConfigPanTiltPosition(QWidget *parent) : QDialog(parent) {
+  FormCreate();
+  RegisterDialogRoutines(this);
+}
 
 TfrmWizardConfigPanTiltPosition::~TfrmWizardConfigPanTiltPosition() { Close(); }
 

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "ui/DialogRoutines.h"
 
 Q_LOGGING_CATEGORY(lcCloudRemoteWindow, "veltrano.remote.cloud.window")
 
@@ -40,6 +41,7 @@ const char *const kServerOffline = "Server OFFLINE";
 
 TfrmCloudRemote::TfrmCloudRemote(QWidget *parent, TExtraFunctionController &controller)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FExtraFunctionController(controller) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmCloudRemote"));
   setWindowTitle(QStringLiteral("Cloud Remote"));
   setMinimumSize(250, 200);

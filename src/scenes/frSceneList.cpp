@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sListBox.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ TfrmSceneList::TfrmSceneList(QWidget *parent, std::unique_ptr<TSceneListControll
       FActionPopupMenu(std::move(actionPopupMenu)), FSceneLists(refs.SceneLists), FScenes(refs.Scenes),
       FDevices(refs.Devices), FMTCController(refs.MTCController), FMatrixWidth(refs.MatrixWidth),
       FMatrixHeight(refs.MatrixHeight), FDimmersUIController(refs.DimmersUIController) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneList"));
   setMinimumSize(1020, 300);
   resize(1067, 531);
@@ -193,7 +196,7 @@ void TfrmSceneList::createControls() {
     leftButtons->addWidget(b);
   }
   leftLayout->addLayout(leftButtons);
-  lstLists = new QListWidget(left);
+  lstLists = new TsListBox(left);
   lstLists->setObjectName(QStringLiteral("lstLists"));
   leftLayout->addWidget(lstLists, 1);
   left->setMinimumWidth(std::max(left->minimumWidth(), leftLayout->totalMinimumSize().width()));

@@ -15,15 +15,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "ui/sCheckBox.h"
+#include "ui/sListBox.h"
 
 TfrmSceneListOptions::TfrmSceneListOptions(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSceneListOptions"));
   setFixedSize(497, 540);
   auto *outer = new QVBoxLayout(this);
-  ckFadeInToLed = new QCheckBox(this);
+  ckFadeInToLed = new TsCheckBox(this);
   ckFadeInToLed->setObjectName(QStringLiteral("ckFadeInToLed"));
-  ckUseTHeaterMode = new QCheckBox(this);
+  ckUseTHeaterMode = new TsCheckBox(this);
   ckUseTHeaterMode->setObjectName(QStringLiteral("ckUseTHeaterMode"));
   lbHint = new QLabel(this);
   lbHint->setAlignment(Qt::AlignCenter);
@@ -33,9 +35,9 @@ TfrmSceneListOptions::TfrmSceneListOptions(QWidget *parent) : QDialog(parent) {
   outer->addWidget(lbHint);
 
   auto *lists = new QHBoxLayout;
-  lstFixtures = new QListWidget(this);
+  lstFixtures = new TsListBox(this);
   lstFixtures->setObjectName(QStringLiteral("lstFixtures"));
-  lstSelected = new QListWidget(this);
+  lstSelected = new TsListBox(this);
   lstSelected->setObjectName(QStringLiteral("lstSelected"));
   auto *buttons = new QVBoxLayout;
   btAdd = new QPushButton(this);

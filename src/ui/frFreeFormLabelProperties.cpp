@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include "ui/sRadioButton.h"
 
 TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
@@ -24,9 +25,9 @@ TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDia
   auto *layout = new QVBoxLayout(this);
   auto *modes = new QHBoxLayout;
   layout->addLayout(modes);
-  rbStatic = new QRadioButton(lFreeFormTextStatic, this);
-  rbPage = new QRadioButton(lFreeFormTextPage, this);
-  rbList = new QRadioButton(lFreeFormTextList, this);
+  rbStatic = new TsRadioButton(lFreeFormTextStatic, this);
+  rbPage = new TsRadioButton(lFreeFormTextPage, this);
+  rbList = new TsRadioButton(lFreeFormTextList, this);
   for (QRadioButton *b : {rbStatic, rbPage, rbList}) {
     modes->addWidget(b);
     connect(b, &QRadioButton::toggled, this, [this](bool on) {

@@ -2,3 +2,6 @@
 
 TsCheckBox::TsCheckBox(QWidget *parent) : QCheckBox(parent) {
 }
+
+TsCheckBox::TsCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent) {
+}

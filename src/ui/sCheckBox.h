@@ -8,4 +8,5 @@ class TsCheckBox : public QCheckBox {
   Q_OBJECT
 public:
   explicit TsCheckBox(QWidget *parent = nullptr);
+  explicit TsCheckBox(const QString &text, QWidget *parent = nullptr);
 };

@@ -2,3 +2,6 @@
 
 TsRadioButton::TsRadioButton(QWidget *parent) : QRadioButton(parent) {
 }
+
+TsRadioButton::TsRadioButton(const QString &text, QWidget *parent) : QRadioButton(text, parent) {
+}

@@ -8,4 +8,5 @@ class TsRadioButton : public QRadioButton {
   Q_OBJECT
 public:
   explicit TsRadioButton(QWidget *parent = nullptr);
+  explicit TsRadioButton(const QString &text, QWidget *parent = nullptr);
 };

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "ui/sCheckBox.h"
+#include "ui/DialogRoutines.h"
 
 const TGenerateSceneNames SCENES_PAGE_5 = {
     "LEDs R",    "LEDs G",    "LEDs B",    "LEDs W",    "LEDs A",    "LEDs Y",    "LEDs C",    "LEDs M",
@@ -354,6 +356,7 @@ QString generateSceneText(const QString &text, const char *fallback) {
 
 TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TDevices &devices, QWidget *parent)
     : QDialog(parent), FScenes(scenes), FDevices(devices) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmGenerateTemplateScenes"));
   setWindowTitle(generateSceneText(lGenerateScenes, "Generate pages with scenes for show templates"));
   auto *layout = new QVBoxLayout(this);
@@ -374,7 +377,7 @@ TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TD
     grid->addWidget(combo, i, 1);
     cbPage[static_cast<size_t>(i)] = combo;
   }
-  ckExtraFunction = new QCheckBox(generateSceneText(lGenerateScenesExtraFunction, "Extra functions (F1..F12)"), this);
+  ckExtraFunction = new TsCheckBox(generateSceneText(lGenerateScenesExtraFunction, "Extra functions (F1..F12)"), this);
   ckExtraFunction->setObjectName(QStringLiteral("ckExtraFunction"));
   // The F-key templates need the extra-function presets this desk does not fill yet.
   ckExtraFunction->setEnabled(false);

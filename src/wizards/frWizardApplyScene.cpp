@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include "ui/sCheckBox.h"
+#include "ui/sCheckListBox.h"
 
 namespace {
 // Lengths at 96 dpi, rounded to the nearest pixel on this screen.
@@ -37,7 +39,7 @@ TfrmWizardApplyScene::TfrmWizardApplyScene(TState &scene, const TDevices &device
   auto *lbGroup = new QLabel(QStringLiteral("Group"), this);
   lbGroup->setObjectName(QStringLiteral("lbGroup"));
   lbGroup->setGeometry(S(8), S(8), S(220), S(20));
-  lstGroups = new QListWidget(this);
+  lstGroups = new TsCheckListBox(this);
   lstGroups->setObjectName(QStringLiteral("lstGroups"));
   lstGroups->setGeometry(S(8), S(32), S(220), S(500));
   connect(lstGroups, &QListWidget::itemChanged, this, [this] { UpdateOk(); });
@@ -77,7 +79,7 @@ void TfrmWizardApplyScene::CreateControls() {
   for (int i = 0; i < TOTAL_WIZARD_TYPES; ++i) {
     const auto kind = static_cast<TFixtureResourceFilter>(aWizardOrder[static_cast<size_t>(i)]);
     FKinds[static_cast<size_t>(i)] = aWizardOrder[static_cast<size_t>(i)];
-    auto *check = new QCheckBox(TWizard::GetWizardUIParamName(kind), this);
+    auto *check = new TsCheckBox(TWizard::GetWizardUIParamName(kind), this);
     check->setObjectName(QStringLiteral("CheckBox%1").arg(i));
     check->setGeometry(S(240), S(34 + 26 * i), S(106), S(20));
     connect(check, &QCheckBox::clicked, this, [this] { UpdateOk(); });

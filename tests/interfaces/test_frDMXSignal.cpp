@@ -14,6 +14,7 @@
 #include "interfaces/frDMXSignal.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
+#include "ui/FixedScreenGeometry.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -258,19 +259,37 @@ TEST_F(SignalWindow, KeysGoToTheMainWindowFirst) {
   EXPECT_EQ(down.size(), 8u);
 }
 
-TEST(DMXSignalPlacement, WindowsOutsideTheWorkAreasComeBack) {
-  const QList<QRect> two = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)};
+// On activation the window comes back onto the work areas of the monitors, each axis judged on
+// its own: a left edge outside every area (or within 20 pixels of an area's right edge) goes to
+// 0, and likewise the top.
+TEST_F(SignalWindow, WindowsOutsideTheWorkAreasComeBackWhenActivated) {
+  TFixedScreens screens(QRect(0, 0, 1920, 1080), {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)});
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 3000));
   struct Case {
     QPoint at, expected;
   } cases[] = {
       {{100, 100}, {100, 100}},    {{2500, 300}, {2500, 300}},  // on either monitor
-      {{-15, -20}, {-15, -20}},    // within the 20 pixels to spare
+      {{-15, -20}, {0, 0}},        {{1910, 1030}, {0, 0}},      // past the left or within 20 of the right
       {{-200, 100}, {0, 100}},     {{4000, 100}, {0, 100}},     // left outside
       {{100, 1500}, {100, 0}},     {{100, -300}, {100, 0}},     // top outside
       {{5000, 5000}, {0, 0}},
   };
-  for (const Case &c : cases) EXPECT_EQ(PositionInWorkAreas(c.at, two), c.expected) << c.at.x() << "," << c.at.y();
-  EXPECT_EQ(PositionInWorkAreas(QPoint(-500, -500), {}), QPoint(-500, -500));
+  const auto activate = [&] {
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(window.get(), &activation);
+  };
+  for (const Case &c : cases) {
+    window->move(c.at);
+    activate();
+    EXPECT_EQ(window->pos(), c.expected) << c.at.x() << "," << c.at.y();
+  }
+  // No monitor known at that moment (one being unplugged): the window stays.
+  screens.Change(QRect(), {});
+  window->move(-500, -500);
+  activate();
+  EXPECT_EQ(window->pos(), QPoint(-500, -500));
 }
 
 }  // namespace

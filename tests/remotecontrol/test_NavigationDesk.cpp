@@ -8,9 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QTest>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "common/DeskDMXInput.h"
@@ -26,6 +30,39 @@
 #include "remote/RemoteTestUtil.h"
 #include "remote/UDPCommandServer.h"
 #include "setup/frShowSetUp.h"
+#include "bindings/drivers/frInputMidiExecOnStart.h"
+#include "bindings/frInputDMX.h"
+#include "bindings/frInputDMXBulkAssign.h"
+#include "bindings/frInputDMXChannel.h"
+#include "bindings/frInputMIDIOpenDialog.h"
+#include "bindings/frInputMidi.h"
+#include "bindings/frInputMidiFeedback.h"
+#include "bindings/frInputMidiFeedbackLearn.h"
+#include "bindings/frInputMidiLearn.h"
+#include "bindings/frInputScenePlaybackCUEMap.h"
+#include "bindings/frMidiFeedbackColorTable.h"
+#include "clocks/classMTCController.h"
+#include "clocks/frChooseCues.h"
+#include "clocks/frSchedulerEdit.h"
+#include "clocks/frTimeCode.h"
+#include "ledfx/panel/frSuperFastEffectComplexColorWin.h"
+#include "ledfx/panel/frSuperFastEffectParametersWin.h"
+#include "ledfx/panel/frSuperFastPresetList.h"
+#include "clocks/MainClocks.h"
+#include "pads/frDeltaPanTilt.h"
+#include "pads/frPadSelectChannel.h"
+#include "pads/frPadSelectXYChannel.h"
+#include "pads/frWizardConfigPanTiltPosition.h"
+#include "remote/frCloudRemote.h"
+#include "scenes/frSceneListOptions.h"
+#include "wizards/frGenerateTemplateScenes.h"
+#include "wizards/frWizardApplyScene.h"
+#include "wizards/ui/frFixtureWizardColorCorrection.h"
+#include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
+#include "wizards/ui/frWizardConfigPanTiltPositionLoadSave.h"
+#include "wizards/ui/frWizardConfigParameter.h"
+#include "wizards/ui/frWizardConfigParameterPanTiltPattern.h"
+#include "wizards/ui/frWizardConfigParameterPanTiltPatternEdit.h"
 #include "extrafunctions/frChooseSceneListStep.h"
 #include "extrafunctions/frCuesOptions.h"
 #include "engine/frSubDimmerEditor.h"
@@ -58,6 +95,7 @@
 #include "ui/sListView.h"
 #include "ui/sPageControl.h"
 #include "ui/sRadioButton.h"
+#include "ui/sSpinEdit.h"
 #include "ui/touchOptions.h"
 
 namespace {
@@ -121,6 +159,78 @@ TEST(NavigationDesk, NextControlAndStepInTheShowSetUpWindow) {
   QTest::mouseClick(navDeskBarButton(m, "btShow"), Qt::LeftButton);
   EXPECT_TRUE(shown);
   EXPECT_EQ(ExNavTopForm(), nullptr); // closed: unregistered
+}
+
+namespace {
+
+// Opens the main window's menu that holds the item and clicks the item where it is drawn.
+void navDeskClickMenuItem(TfrmMain &m, const char *name) {
+  QAction *action = m.findChild<QAction *>(QLatin1String(name));
+  ASSERT_NE(action, nullptr) << name;
+  QMenu *menu = nullptr;
+  for (QObject *o : action->associatedObjects())
+    if (auto *candidate = qobject_cast<QMenu *>(o))
+      menu = candidate;
+  ASSERT_NE(menu, nullptr) << name;
+  menu->popup(m.mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(ProcessUntil([menu] { return menu->isVisible(); }, 3000));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// Steps the highlight with NB02 until it rests on the control; false when a whole round missed it.
+bool navDeskHighlight(TfrmMain &m, QWidget *control) {
+  for (int i = 0; i < 40 && ExNavTopControl() != control; ++i)
+    navDeskCode(m, "NB02");
+  return ExNavTopControl() == control;
+}
+
+} // namespace
+
+// The time-code window places the program's check box and spin edit, so that a controller works
+// it: the highlight reaches them, NB04/NB03 step them, NB10 confirms, and the desk keeps the values.
+TEST(NavigationDesk, TheTimecodeWindowIsWorkedFromAController) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<devices/><timecodeconfig startScenePage=\"-1\" startSceneIndex=\"-1\" startSceneActive=\"false\" "
+      "endScenePage=\"-1\" endSceneIndex=\"-1\" endSceneActive=\"false\" startReleaseAll=\"false\" "
+      "endStopSceneList=\"false\" endStopTimeline=\"false\" endReconnectMidi=\"false\" midiCommandMidiId=\"146\"/>"));
+  TfrmMain &m = desk.Main();
+  m.show();
+  QApplication::setActiveWindow(&m);
+  ASSERT_TRUE(m.Clocks && m.Clocks->MTC);
+  ASSERT_EQ(m.Clocks->MTC->TimecodeConfig().MIDICommandMIDIID, 146);
+  bool shown = false;
+  whenShown<TfrmTimeCode>([&](TfrmTimeCode *w) {
+    shown = true;
+    ProcessUntil([&] { return ExNavTopForm() == w; }, 3000);
+    ASSERT_EQ(ExNavTopForm(), w);
+    auto *stopList = w->findChild<QCheckBox *>(QStringLiteral("ckOnEndStopSceneList"));
+    auto *command = w->findChild<QSpinBox *>(QStringLiteral("edMIDIIDCommand"));
+    ASSERT_TRUE(stopList && command);
+    EXPECT_EQ(stopList->metaObject(), &TsCheckBox::staticMetaObject);
+    EXPECT_EQ(command->metaObject(), &TsSpinEdit::staticMetaObject);
+    EXPECT_TRUE(navDeskHighlight(m, stopList));
+    navDeskCode(m, "NB04");
+    EXPECT_TRUE(stopList->isChecked());
+    EXPECT_TRUE(navDeskHighlight(m, command));
+    navDeskCode(m, "NB04");
+    EXPECT_EQ(command->value(), 147);
+    navDeskCode(m, "NB03");
+    navDeskCode(m, "NB03");
+    EXPECT_EQ(command->value(), 145);
+    navDeskCode(m, "NB10");
+    ProcessFor(50);
+    if (w->isVisible()) {
+      ADD_FAILURE() << "NB10 left the time-code window open";
+      w->reject();
+    }
+  });
+  navDeskClickMenuItem(m, "mnuTimecode");
+  ASSERT_TRUE(shown);
+  const TTimecodeConfig &config = m.Clocks->MTC->TimecodeConfig();
+  EXPECT_TRUE(config.EndStopSceneList);
+  EXPECT_EQ(config.MIDICommandMIDIID, 145);
+  EXPECT_EQ(ExNavTopForm(), nullptr);
 }
 
 TEST(NavigationDesk, ConfirmFromADMXInputBindingPressesOk) {
@@ -192,23 +302,24 @@ namespace {
 
 struct TNavDeskWindow {
   const char *name;
-  std::function<std::unique_ptr<QWidget>()> make;
+  std::function<std::unique_ptr<QWidget>(TfrmMain &)> make;
   bool accelerators = true;
 };
 
 template <class T> TNavDeskWindow navDeskWindow(const char *name, bool accelerators = true) {
-  return {name, [] { return std::unique_ptr<QWidget>(std::make_unique<T>(nullptr)); }, accelerators};
+  return {name, [](TfrmMain &) { return std::unique_ptr<QWidget>(std::make_unique<T>(nullptr)); }, accelerators};
 }
 
-// The captions PutAccelInForm marks, and whether any of them carries a letter.
-bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
-  bool marked = false;
-  anyCaption = false;
-  const auto note = [&](const QString &text) {
-    if (text.trimmed().isEmpty())
-      return;
-    anyCaption = true;
-    marked = marked || text.contains(u'&');
+// Each caption PutAccelInForm may mark: buttons, check boxes, radio buttons, tab pages and, with
+// menus, the items of the window's menus.
+void navDeskEachCaption(QWidget *w, bool menus, const std::function<void(const QString &)> &note) {
+  QSet<QAction *> seen;
+  const auto noteActions = [&](const QList<QAction *> &actions) {
+    for (QAction *a : actions)
+      if (a && !a->isSeparator() && !seen.contains(a)) {
+        seen.insert(a);
+        note(a->text());
+      }
   };
   for (QObject *o : w->findChildren<QObject *>()) {
     if (auto *b = qobject_cast<TsBitBtn *>(o))
@@ -220,7 +331,42 @@ bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
     else if (auto *p = qobject_cast<TsPageControl *>(o))
       for (int i = 0; i < p->count(); ++i)
         note(p->tabText(i));
+    else if (auto *bar = qobject_cast<QMenuBar *>(o); bar && menus)
+      noteActions(bar->actions());
+    else if (auto *menu = qobject_cast<QMenu *>(o); menu && menus)
+      noteActions(menu->actions());
   }
+}
+
+// The letters the window's captions carry, as PutAccelInForm reads them, with every caption
+// that shares one ("&&" is a shown ampersand, no letter).
+std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
+  std::map<QChar, QStringList> letters;
+  navDeskEachCaption(w, true, [&](const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != u'&')
+        continue;
+      if (text[i + 1] == u'&') {
+        ++i;
+        continue;
+      }
+      letters[text[i + 1].toUpper()].append(text);
+      return;
+    }
+  });
+  return letters;
+}
+
+// Whether any caption PutAccelInForm marks carries a letter, and whether there is any caption.
+bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
+  bool marked = false;
+  anyCaption = false;
+  navDeskEachCaption(w, false, [&](const QString &text) {
+    if (text.trimmed().isEmpty())
+      return;
+    anyCaption = true;
+    marked = marked || text.contains(u'&');
+  });
   return marked;
 }
 
@@ -253,11 +399,44 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<TfrmImportFixture>("import fixture"),
       navDeskWindow<TfrmShowSetUpGroupNames>("group names"),
       navDeskWindow<TfrmCuesOptions>("cues options"),
+      navDeskWindow<TfrmSceneListOptions>("scene-list options"),
+      navDeskWindow<TfrmInputMidi>("MIDI input"),
+      navDeskWindow<TfrmInputMidiLearn>("MIDI learn"),
+      navDeskWindow<TfrmInputMidiFeedback>("MIDI feedback"),
+      navDeskWindow<TfrmInputMidiFeedbackLearn>("MIDI feedback learn"),
+      navDeskWindow<TfrmMidiFeedbackColorTable>("MIDI feedback colours"),
+      navDeskWindow<TfrmInputMIDIOpenDialog>("MIDI open"),
+      {"MIDI on start", [](TfrmMain &) { return std::unique_ptr<QWidget>(std::make_unique<TfrmInputMidiExecOnStart>(0, nullptr)); }},
+      navDeskWindow<TfrmInputScenePlaybackCUEMap>("scene playback map"),
+      navDeskWindow<TfrmInputDMX>("DMX input"),
+      navDeskWindow<TfrmInputDMXChannel>("DMX input channel"),
+      navDeskWindow<TfrmInputDMXSpecial>("DMX input bulk assign"),
+      navDeskWindow<TfrmChooseCues>("cue picker"),
+      navDeskWindow<TfrmSchedulerEdit>("scheduler rule"),
+      {"time code", [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmTimeCode>(nullptr, *m.Clocks->MTC)); }},
+      navDeskWindow<TfrmSuperFastEffectParameters>("LED effect parameters"),
+      navDeskWindow<TfrmSuperFastEffectComplexColorWin>("LED effect colours"),
+      {"LED presets",
+       [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmSuperFastPresetList>(nullptr, *m.SuperFastEffectController)); }},
+      navDeskWindow<TfrmDeltaPanTilt>("pan/tilt offsets"),
+      navDeskWindow<TfrmWizardConfigPanTiltPosition>("pan/tilt positions"),
+      navDeskWindow<TfrmPadSelectChannel>("pad channels"),
+      navDeskWindow<TfrmPadSelectXYChannel>("pad XY channels"),
+      {"cloud remote",
+       [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmCloudRemote>(nullptr, *m.CloudRemoteExtraFunctionController)); }},
+      navDeskWindow<TfrmWizardConfigParameter>("wizard parameters"),
+      navDeskWindow<TfrmWizardConfigPanTiltPositionLoadSave>("wizard positions"),
+      navDeskWindow<TfrmWizardConfigPanTiltPositionHighlightOptions>("wizard highlight"),
+      navDeskWindow<TfrmWizardConfigParameterPanTiltPattern>("wizard pattern"),
+      navDeskWindow<TfrmWizardConfigParameterPanTiltPatternEdit>("wizard pattern edit"),
+      navDeskWindow<TfrmFixtureWizardColorCorrection>("wizard colour correction"),
+      {"template scenes",
+       [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmGenerateTemplateScenes>(*m.wStates, *m.Devices)); }},
   };
   for (const TNavDeskWindow &entry : windows) {
     SCOPED_TRACE(entry.name);
     ExNavReset();
-    std::unique_ptr<QWidget> w = entry.make();
+    std::unique_ptr<QWidget> w = entry.make(desk.Main());
     EXPECT_TRUE(HasDialogRoutines(w.get()));
     w->show();
     QApplication::setActiveWindow(w.get());
@@ -267,6 +446,11 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
     const bool marked = navDeskHasAccelerator(w.get(), anyCaption);
     if (anyCaption) {
       EXPECT_EQ(marked, entry.accelerators);
+    }
+    // No two captions of the window answer to one letter.
+    for (const auto &[letter, captions] : navDeskAcceleratorLetters(w.get())) {
+      EXPECT_EQ(captions.size(), 1) << "&" << QString(letter).toStdString() << ": "
+                                    << captions.join(QStringLiteral(" | ")).toStdString();
     }
     for (QListWidget *list : w->findChildren<QListWidget *>()) {
       if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject) {

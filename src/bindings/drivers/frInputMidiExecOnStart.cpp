@@ -12,6 +12,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 // A preset larger than this is not a start text anyone wrote: it is left unread.
@@ -22,6 +23,7 @@ QString presetFolder() { return QDir(wpBaseDir).filePath(QStringLiteral("midiini
 
 TfrmInputMidiExecOnStart::TfrmInputMidiExecOnStart(int deviceIndex, TMMMIDIOut *output, QWidget *parent)
     : QDialog(parent), FDeviceIndex(deviceIndex), FOutput(output) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmInputMidiExecOnStart"));
   setWindowTitle(lExecOnStar);
   auto *layout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include <QRubberBand>
 #include <QWidget>
 #include <algorithm>
+#include "ui/DialogRoutines.h"
 
 TDesktopPicture::TDesktopPicture(TfrmDesktop *form, QImage picture)
     : QWidget(form), Picture(std::move(picture)), FForm(form) {
@@ -52,6 +53,7 @@ QImage desktopPictureWithHint() {
 } // namespace
 
 TfrmDesktop::TfrmDesktop(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmDesktop"));
   bmp = new TDesktopPicture(this, desktopPictureWithHint());
   bmp->move(0, 0);

@@ -18,6 +18,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sListBox.h"
+#include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ void setComplexColorSwatch(QFrame *f, TColor32 c) {
 } // namespace
 
 TfrmSuperFastEffectComplexColorWin::TfrmSuperFastEffectComplexColorWin(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSuperFastEffectComplexColorWin"));
   setWindowTitle(lChooseColor);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -77,16 +81,16 @@ TfrmSuperFastEffectComplexColorWin::TfrmSuperFastEffectComplexColorWin(QWidget *
   btPreview = new QPushButton(lPreview, this);
   btOk = new QPushButton(lOk, this);
   btOk->setDefault(true);
-  lstColors = new QListWidget(this);
+  lstColors = new TsListBox(this);
   lstColors->setFixedWidth(210);
   lstColors->setItemDelegate(new TComplexColorRowDelegate(lstColors));
   lbTime = new QLabel(lTime, this);
   lbFadeTime = new QLabel(lFadeTime, this);
-  edTime = new QSpinBox(this);
+  edTime = new TsSpinEdit(this);
   edTime->setRange(40, 600000);
   edTime->setSingleStep(40);
   edTime->setValue(1000);
-  edFadeTime = new QSpinBox(this);
+  edFadeTime = new TsSpinEdit(this);
   edFadeTime->setRange(0, 300000);
   edFadeTime->setSingleStep(40);
   edFadeTime->setValue(0);

@@ -33,6 +33,11 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include "ui/sCheckBox.h"
+#include "ui/sListBox.h"
+#include "ui/sPageControl.h"
+#include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -59,6 +64,7 @@ QString rgbText(TColor c) {
 } // namespace
 
 TfrmSuperFastEffectParameters::TfrmSuperFastEffectParameters(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSuperFastEffectParameters"));
   build();
   buildReference();
@@ -78,7 +84,7 @@ void TfrmSuperFastEffectParameters::build() {
   top->addWidget(cbEffectList, 1);
   root->addLayout(top);
 
-  pg = new QTabWidget(this);
+  pg = new TsPageControl(this);
   tbParameters = new QWidget;
   sb = new QScrollArea(tbParameters);
   sbContent = new QWidget;
@@ -97,15 +103,15 @@ void TfrmSuperFastEffectParameters::build() {
 
   tbPosition = new QWidget;
   auto *pos = new QVBoxLayout(tbPosition);
-  ckUseNewPosition = new QCheckBox(lEffectChangeSizePosition, tbPosition);
-  ckResize = new QCheckBox(lEffectResizeImageArea, tbPosition);
+  ckUseNewPosition = new TsCheckBox(lEffectChangeSizePosition, tbPosition);
+  ckResize = new TsCheckBox(lEffectResizeImageArea, tbPosition);
   pos->addWidget(ckUseNewPosition);
   pos->addWidget(ckResize);
   const auto field = [&](const QString &caption) {
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(caption, tbPosition);
     label->setMinimumWidth(COLUMN2_LEFT);
-    auto *ed = new QSpinBox(tbPosition);
+    auto *ed = new TsSpinEdit(tbPosition);
     row->addWidget(label);
     row->addWidget(ed, 1);
     pos->addLayout(row);
@@ -147,7 +153,7 @@ void TfrmSuperFastEffectParameters::build() {
   new TScriptHighlighter(code->document());
   prop = new TScriptCompleter(code);
   src->addWidget(code, 1);
-  lstErrors = new QListWidget(tbSourceCode);
+  lstErrors = new TsListBox(tbSourceCode);
   lstErrors->setMaximumHeight(90);
   lstErrors->hide();
   src->addWidget(lstErrors);
@@ -436,7 +442,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
     FRowControls.push_back(w);
   };
   if (p.ValueType == evtBoolean) {
-    auto *c = new QCheckBox(p.Name, sbContent);
+    auto *c = new TsCheckBox(p.Name, sbContent);
     c->setChecked(p.GetBooleanValue());
     place(c, COLUMN2_LEFT + PADDING_SPACE, DEFAULT_WIDTH);
     c->move(COLUMN2_LEFT + PADDING_SPACE, top + LABEL_PADDING);
@@ -452,7 +458,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
   const QString name = p.Name;
   switch (p.ValueType) {
   case evtInteger: {
-    auto *e = new QSpinBox(sbContent);
+    auto *e = new TsSpinEdit(sbContent);
     e->setRange(p.GetRangeMin(), std::max(p.GetRangeMin(), p.GetRangeMax()));
     if (p.ValueRange.isEmpty())
       e->setRange(INT32_MIN, INT32_MAX);

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 int32_t TfrmSuperFastPatternEditor::lastZoom = 10; // 10 screen pixels a pattern pixel at 96 dpi
 
@@ -98,6 +100,7 @@ void TPatternPaintBox::mousePressEvent(QMouseEvent *e) { FEditor->PaintAt(e->pos
 void TPatternPaintBox::mouseMoveEvent(QMouseEvent *e) { FEditor->PaintAt(e->position().toPoint(), e->buttons()); }
 
 TfrmSuperFastPatternEditor::TfrmSuperFastPatternEditor(QWidget *parent) : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSuperFastPatternEditor"));
   setWindowTitle(lImageEditorCaption);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -157,8 +160,8 @@ TfrmSuperFastPatternEditor::TfrmSuperFastPatternEditor(QWidget *parent) : QDialo
   auto *sizes = new QGridLayout();
   lbSizeX = new QLabel(lSize + QStringLiteral(" X"), this);
   lbSizeY = new QLabel(lSize + QStringLiteral(" Y"), this);
-  edSizeX = new QSpinBox(this);
-  edSizeY = new QSpinBox(this);
+  edSizeX = new TsSpinEdit(this);
+  edSizeY = new TsSpinEdit(this);
   for (QSpinBox *e : {edSizeX, edSizeY}) {
     e->setRange(1, MAX_SIZE);
     e->setValue(20);

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
+#include "ui/DialogRoutines.h"
 
 namespace {
 int32_t Clock() { return std::max(1, CLOCK_TIME.load(std::memory_order_relaxed)); }
@@ -29,6 +30,7 @@ int32_t Clock() { return std::max(1, CLOCK_TIME.load(std::memory_order_relaxed))
 
 TfrmSuperFastPresetList::TfrmSuperFastPresetList(QWidget *owner, TSuperFastEffectController &controller)
     : QWidget(owner, Qt::Tool), FSuperFastEffectController(controller) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSuperFastPresetList"));
   setMinimumSize(620, 400);
   auto *layout = new QHBoxLayout(this);

@@ -7,9 +7,11 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "ui/DialogRoutines.h"
 
 TfrmSuperFastPresetListChoosePreset::TfrmSuperFastPresetListChoosePreset(QWidget *parent, const QStringList &presets)
     : QDialog(parent) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmSuperFastPresetListChoosePreset"));
   setWindowTitle(lSuperFastPresetListChoosePresetCaption);
   auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "vis3d/editor/fr3d.h"
 
+#include "ui/DMXUtilsForms.h"
 #include "vis3d/editor/frame3d.h"
 
 #include <QGuiApplication>
@@ -49,11 +50,7 @@ void Tfrm3d::wheelEvent(QWheelEvent *e) {
 }
 
 void Tfrm3d::showEvent(QShowEvent *e) {
-  // A window remembered on a monitor that is gone comes back onto the primary one.
-  bool onScreen = false;
-  for (const QScreen *s : QGuiApplication::screens())
-    onScreen = onScreen || s->availableGeometry().intersects(frameGeometry());
-  if (!onScreen && QGuiApplication::primaryScreen())
-    move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+  // A window remembered on a monitor that is gone comes back onto one.
+  IsFormInMonitor(this);
   QWidget::showEvent(e);
 }

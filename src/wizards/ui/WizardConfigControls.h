@@ -16,6 +16,8 @@
 
 #include "model/DMXPublic.h"
 #include "wizards/ui/WizardUiScale.h"
+#include "ui/sCheckBox.h"
+#include "ui/sSpinEdit.h"
 
 namespace wizardui {
 
@@ -26,7 +28,7 @@ T *place(T *w, const char *name, int x, int y, int width, int height) {
   return w;
 }
 inline QSpinBox *spinBox(QWidget *parent, const char *name, int x, int y, int min, int max, int step, int value) {
-  auto *e = place(new QSpinBox(parent), name, x, y, 80, 24);
+  auto *e = place(new TsSpinEdit(parent), name, x, y, 80, 24);
   e->setRange(min, max);
   e->setSingleStep(step);
   e->setValue(value);
@@ -36,7 +38,7 @@ inline QLabel *labelAt(QWidget *parent, const char *name, const QString &text, i
   return place(new QLabel(text, parent), name, x, y, w, 20);
 }
 inline QCheckBox *tick(QWidget *parent, const char *name, const QString &text, int x, int y, int w) {
-  return place(new QCheckBox(text, parent), name, x, y, w, 20);
+  return place(new TsCheckBox(text, parent), name, x, y, w, 20);
 }
 inline QFrame *bevel(QWidget *parent, const char *name, int x, int y, int w) {
   auto *f = place(new QFrame(parent), name, x, y, w, 2);

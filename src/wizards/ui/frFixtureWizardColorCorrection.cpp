@@ -14,6 +14,8 @@
 #include "ui/language1.h"
 #include "wizards/classWizardParameter.h"
 #include "wizards/ui/WizardUiScale.h"
+#include "ui/sListBox.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 using wizardui::S;
@@ -21,6 +23,7 @@ bool correctionTakesFixture(const TDevice *d) { return d && !d->IsForSuperColor;
 }  // namespace
 
 TfrmFixtureWizardColorCorrection::TfrmFixtureWizardColorCorrection(QWidget *owner) : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmFixtureWizardColorCorrection"));
   setWindowTitle(TextOr(lfrmFixtureWizardColorCorrection, "Apply Wizard color correction"));
   setFixedSize(S(519), S(509));
@@ -31,7 +34,7 @@ TfrmFixtureWizardColorCorrection::TfrmFixtureWizardColorCorrection(QWidget *owne
   lbFixtures->setWordWrap(true);
   lbFixtures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  lstColor = new QListWidget(this);
+  lstColor = new TsListBox(this);
   lstColor->setObjectName(QStringLiteral("lstColor"));
   lstColor->setGeometry(S(313), S(8), S(198), S(433));
   lstColor->setItemDelegate(new TColorItemDelegate(lstColor));

@@ -12,6 +12,9 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
+#include "ui/sListBox.h"
+#include "ui/sRadioButton.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 
@@ -28,8 +31,9 @@ void fillHighlightColorList(QListWidget &list) {
 
 TfrmWizardConfigPanTiltPositionHighlightOptions::TfrmWizardConfigPanTiltPositionHighlightOptions(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), lbSelected(new QLabel(this)),
-      lbUnSelected(new QLabel(this)), rdChangeColor(new QRadioButton(this)), rdDimmer(new QRadioButton(this)),
-      lstParam1(new QListWidget(this)), lstParam2(new QListWidget(this)) {
+      lbUnSelected(new QLabel(this)), rdChangeColor(new TsRadioButton(this)), rdDimmer(new TsRadioButton(this)),
+      lstParam1(new TsListBox(this)), lstParam2(new TsListBox(this)) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigPanTiltPositionHighlightOptions"));
   lbSelected->setObjectName(QStringLiteral("lbSelected"));
   lbUnSelected->setObjectName(QStringLiteral("lbUnSelected"));

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QVBoxLayout>
+#include "ui/sListBox.h"
+#include "ui/DialogRoutines.h"
 
 QString WizardPositionName(const QString &typed) {
   QString name = typed;
@@ -52,9 +54,10 @@ void LoadWizardPosition(const TWizardFixturePositions &position, const TDevices 
 }
 
 TfrmWizardConfigPanTiltPositionLoadSave::TfrmWizardConfigPanTiltPositionLoadSave(QWidget *parent)
-    : QDialog(parent), lstPositions(new QListWidget(this)), mnuPositions(new QMenu(this)),
+    : QDialog(parent), lstPositions(new TsListBox(this)), mnuPositions(new QMenu(this)),
       mnuRemovePostion(mnuPositions->addAction(lmnuRemovePostion)), btSave(new TsButton(this)),
       btLoad(new TsButton(this)), btNewPosition(new TsButton(this)), btOk(new TsButton(this)) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigPanTiltPositionLoadSave"));
   setWindowTitle(lWizardPositionForm);
   lstPositions->setObjectName(QStringLiteral("lstPositions"));

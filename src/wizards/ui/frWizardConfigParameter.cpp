@@ -43,6 +43,11 @@
 #include "wizards/ui/frWizardConfigParameterMacro.h"
 #include "wizards/ui/frWizardConfigParameterPanTilt.h"
 #include <typeinfo>
+#include "ui/sCheckBox.h"
+#include "ui/sListBox.h"
+#include "ui/sRadioButton.h"
+#include "ui/sSpinEdit.h"
+#include "ui/DialogRoutines.h"
 
 Q_LOGGING_CATEGORY(lcWizardConfig, "veltrano.wizards.config")
 
@@ -67,7 +72,7 @@ QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h) {
   return l;
 }
 QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int min, int max, int step, int value) {
-  auto *e = new QSpinBox(parent);
+  auto *e = new TsSpinEdit(parent);
   e->setObjectName(QLatin1String(name));
   e->setGeometry(S(x), S(y), S(80), S(24));
   e->setRange(min, max);
@@ -78,6 +83,7 @@ QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int min, int max
 }  // namespace
 
 TfrmWizardConfigParameter::TfrmWizardConfigParameter(QWidget *owner) : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigParameter"));
   createControls();
   // Ctrl+C anywhere in the window, whichever control has the focus.
@@ -95,7 +101,7 @@ void TfrmWizardConfigParameter::createControls() {
   // The presets column.
   lbPresets = label(this, "lbPresets", 8, 8, 200, 18);
   lbPresets->setText(text(lWizardConfiglbPresets, "Presets"));
-  lstPresets = new QListWidget(this);
+  lstPresets = new TsListBox(this);
   lstPresets->setObjectName(QStringLiteral("lstPresets"));
   lstPresets->setGeometry(S(8), S(28), S(200), S(290));
   lstPresets->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -148,11 +154,11 @@ void TfrmWizardConfigParameter::createControls() {
   // The set-up part: tempo, entry lists, sequence.
   lbConfig = label(this, "lbConfig", 220, 8, 200, 18);
   lbConfig->setText(text(lWizardConfiglbConfig, "Setup"));
-  ckTempoMs = new QRadioButton(QStringLiteral("ms"), this);
+  ckTempoMs = new TsRadioButton(QStringLiteral("ms"), this);
   ckTempoMs->setObjectName(QStringLiteral("ckTempoMs"));
   ckTempoMs->setGeometry(S(220), S(30), S(50), S(20));
   ckTempoMs->setChecked(true);
-  ckTempoBPM = new QRadioButton(QStringLiteral("BPM"), this);
+  ckTempoBPM = new TsRadioButton(QStringLiteral("BPM"), this);
   ckTempoBPM->setObjectName(QStringLiteral("ckTempoBPM"));
   ckTempoBPM->setGeometry(S(272), S(30), S(56), S(20));
   lbSpeed = label(this, "lbSpeed", 330, 30, 70, 20);
@@ -161,7 +167,7 @@ void TfrmWizardConfigParameter::createControls() {
   edBPM->setFixedWidth(S(56));
   edBPMDiv = spin(this, "edBPMDiv", 460, 28, 0, 32, 1, 1);
   edBPMDiv->setFixedWidth(S(44));
-  ckBPMMaster = new QCheckBox(QStringLiteral("Master BPM"), this);
+  ckBPMMaster = new TsCheckBox(QStringLiteral("Master BPM"), this);
   ckBPMMaster->setObjectName(QStringLiteral("ckBPMMaster"));
   ckBPMMaster->setGeometry(S(220), S(54), S(120), S(20));
   ckBPMMaster->setVisible(false);
@@ -171,11 +177,11 @@ void TfrmWizardConfigParameter::createControls() {
   for (QSpinBox *e : {edSpeed, edBPM, edBPMDiv})
     connect(e, &QSpinBox::valueChanged, this, [this] { edSpeedChange(); });
 
-  lstParam1 = new QListWidget(this);
+  lstParam1 = new TsListBox(this);
   lstParam1->setObjectName(QStringLiteral("lstParam1"));
   lstParam1->setGeometry(S(220), S(80), S(140), S(200));
   connect(lstParam1, &QListWidget::itemDoubleClicked, this, [this] { btAddClick(); });
-  lstParam2 = new QListWidget(this);
+  lstParam2 = new TsListBox(this);
   lstParam2->setObjectName(QStringLiteral("lstParam2"));
   lstParam2->setGeometry(S(420), S(80), S(140), S(200));
   connect(lstParam2, &QListWidget::itemDoubleClicked, this, [this] { btRemoveClick(); });
@@ -211,7 +217,7 @@ void TfrmWizardConfigParameter::createControls() {
   btMatrix = button(pnlMatrix, "btMatrix", 0, 0, 100, 24);
   btMatrix->setEnabled(false);
   connect(btMatrix, &QPushButton::clicked, this, [this] { btMatrixClick(); });
-  ckMatrixUseGlobal = new QCheckBox(text(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"), pnlMatrix);
+  ckMatrixUseGlobal = new TsCheckBox(text(lWizardConfigParamChannelMatrixGlobal, "Use effect from PIXMIX"), pnlMatrix);
   ckMatrixUseGlobal->setObjectName(QStringLiteral("ckMatrixUseGlobal"));
   ckMatrixUseGlobal->setGeometry(S(104), 0, S(200), S(24));
   pnlMatrixPresets = new QWidget(pnlMatrix);

@@ -11,6 +11,7 @@
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/componentPanTiltEdit.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPatternEdit.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 using namespace wizardui;
@@ -46,6 +47,7 @@ std::vector<int> TfrmWizardConfigParameterPanTiltPattern::StepValues(const QStri
 }
 
 TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern(QWidget *owner) : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigParameterPanTiltPattern"));
   setWindowTitle(QStringLiteral("Pattern editor"));
   setFixedSize(S(560), S(500));

@@ -15,6 +15,7 @@
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/componentPanTiltEdit.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPattern.h"
+#include "ui/DialogRoutines.h"
 
 namespace {
 using namespace wizardui;
@@ -22,6 +23,7 @@ using namespace wizardui;
 
 TfrmWizardConfigParameterPanTiltPatternEdit::TfrmWizardConfigParameterPanTiltPatternEdit(QWidget *owner)
     : QDialog(owner) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigParameterPanTiltPatternEdit"));
   setWindowTitle(QStringLiteral("Pattern editor"));
   setFixedSize(S(781), S(522));

@@ -26,6 +26,7 @@
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/frameWizardByGroup.h"
 #include "wizards/ui/frameWizardByParameter.h"
+#include "ui/sListBox.h"
 
 namespace {
 constexpr int ROLE_WIZARD = Qt::UserRole + 1;
@@ -46,7 +47,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text) 
 }
 
 QListWidget *makeList(QWidget *parent, const char *name) {
-  auto *l = new QListWidget(parent);
+  auto *l = new TsListBox(parent);
   l->setObjectName(QLatin1String(name));
   l->setUniformItemSizes(true);
   QFont f(QStringLiteral("Tahoma"));
