@@ -177,6 +177,7 @@ TEST_F(TAimRig, OnlyPlacedMovingHeadsWithRangesAreAimed) {
   EXPECT_EQ(list.Count(), 3);
   EXPECT_NE(list.FindByDevice(placed), nullptr);
   EXPECT_NE(list.FindByDevice(rolled), nullptr);
+  EXPECT_NE(list.FindByDevice(partial), nullptr);
   for (const TDevice *left : {unplaced, noPanRange, noTiltRange, scanner, only3d})
     EXPECT_EQ(list.FindByDevice(left), nullptr) << left->DeviceName.toStdString();
 
