@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "../tests/pads/PadTestUtil.h"
 #include "engine/classProcessOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
@@ -35,19 +36,8 @@ struct TAimBenchRig {
     pad->SetPosition(0, 0, 0);
     pad->SetScale(20, 1, 10);
     for (int i = 0; i < kAimHeadCount; ++i) {
-      auto d = std::make_unique<TDevice>();
-      d->DeviceName = QStringLiteral("Head%1").arg(i);
-      d->StartChannel = 1 + 4 * i;
-      d->ChannelCount = 4;
+      auto d = NewPanTiltHead(QStringLiteral("Head%1").arg(i), 1 + 4 * i);
       d->FixType = ftMovingHead;
-      d->SetPanAvailable(true);
-      d->SetPanChannel(1);
-      d->SetTiltAvailable(true);
-      d->SetTiltChannel(2);
-      d->SetFinePanAvailable(true);
-      d->SetFinePanChannel(3);
-      d->SetFineTiltAvailable(true);
-      d->SetFineTiltChannel(4);
       auto config = std::make_unique<T3dconfig>();
       config->AddReal(QStringLiteral("pos.x"), float(i % 40) - 20);
       config->AddReal(QStringLiteral("pos.y"), 6);

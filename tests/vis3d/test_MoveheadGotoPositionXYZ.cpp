@@ -2,6 +2,7 @@
 // where the formulas divide by zero, the 16-bit wrap, and the list rebuilt from a location
 // while another thread aims.
 #include "engine/classProcessOutput.h"
+#include "pads/PadTestUtil.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "vis3d/class3dLocation.h"
@@ -16,21 +17,10 @@
 
 namespace {
 
-// A moving head with pan 1, tilt 2, fine pan 3, fine tilt 4 from its start channel.
+// A moving head (pan 1, tilt 2, fine pan 3, fine tilt 4 from its start channel).
 std::unique_ptr<TDevice> AimHead(const QString &name, int start = 1) {
-  auto d = std::make_unique<TDevice>();
-  d->DeviceName = name;
-  d->StartChannel = start;
-  d->ChannelCount = 4;
+  auto d = NewPanTiltHead(name, start);
   d->FixType = ftMovingHead;
-  d->SetPanAvailable(true);
-  d->SetPanChannel(1);
-  d->SetTiltAvailable(true);
-  d->SetTiltChannel(2);
-  d->SetFinePanAvailable(true);
-  d->SetFinePanChannel(3);
-  d->SetFineTiltAvailable(true);
-  d->SetFineTiltChannel(4);
   return d;
 }
 
