@@ -148,6 +148,7 @@
 #include "ui/sMemo.h"
 #include "vis3d/3dLocationsShowSection.h"
 #include "vis3d/class3dLocation.h"
+#include "vis3d/classMoveheadGotoPositionXYZ.h"
 #include "wizards/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameter.h"
@@ -344,7 +345,7 @@ void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
 QStringList TfrmMain::StandInNames() const {
   QStringList names;
-  for (const TStandInPtr *object : {&ShowModels, &MoveheadGotoPositionXYZList})
+  for (const TStandInPtr *object : {&ShowModels})
     if (*object)
       names << (*object)->Name();
   return names;
@@ -539,6 +540,8 @@ void TfrmMain::FormCreate() {
   // Locations, the fixture selector, scenes, pads and the scene and tool windows.
   wLocations = std::make_unique<T3dLocations>();
   note(QStringLiteral("create wLocations"));
+  MoveheadGotoPositionXYZList = std::make_unique<TMoveheadGotoPositionXYZList>();
+  note(QStringLiteral("create MoveheadGotoPositionXYZList"));
   createDeviceSelector();
   // The scenes: every change of the store pauses the output cycle, and a scene about to be freed
   // is forgotten by whatever plays it first.
@@ -553,13 +556,13 @@ void TfrmMain::FormCreate() {
   };
   wStates->OnSceneFreed = [this](const TState *scene) { forgetScene(scene); };
   note(QStringLiteral("create wStates"));
-  MoveheadGotoPositionXYZList = standIn("MoveheadGotoPositionXYZList");
   // The show's pads: created empty, filled with the ten default pads by every new show.
   PadLinks = std::make_unique<TMainPadLinks>(*this);
   {
     TPadRefs refs;
     refs.ProcessOutput = &POEditDMXManual;
     refs.Devices = Devices.get();
+    refs.MoveheadGotoPositionXYZList = MoveheadGotoPositionXYZList.get();
     refs.Image1 = &PadLinks->Image1;
     refs.Image2 = &PadLinks->Image2;
     Pads = std::make_unique<TPads>(refs);
@@ -1441,8 +1444,9 @@ void TfrmMain::ShowReplaced() {
     if (EditDMXSource)
       EditDMXSource->SceneChanged = false;
   }
-  // The 3D models of the show's fixtures.
+  // The 3D models of the show's fixtures, and the heads aimed in its active location.
   Refresh3d();
+  RecalculateMoveheadGotoPosition();
   // The scheduler and time code as the show and the configuration leave them; an opened show
   // recalls its last scheduled scene.
   if (Clocks && ShowFile) {
@@ -1732,6 +1736,7 @@ void TfrmMain::fillPlaybackRefs(TPlaybackRefs &refs) const {
   refs.Devices = Devices.get();
   refs.DeviceGroups = DeviceGroup.get();
   refs.MainPads = Pads.get();
+  refs.MoveheadGotoPositionXYZList = MoveheadGotoPositionXYZList.get();
   refs.Image1 = PadLinks ? &PadLinks->Image1 : nullptr;
   refs.Image2 = PadLinks ? &PadLinks->Image2 : nullptr;
   refs.Scenes = wStates.get();
@@ -2363,7 +2368,10 @@ void TfrmMain::freeObjects() {
     SceneLists.reset();
     note(QStringLiteral("free SceneLists"));
   }
-  freeStandIn(MoveheadGotoPositionXYZList);
+  if (MoveheadGotoPositionXYZList) {
+    MoveheadGotoPositionXYZList.reset();
+    note(QStringLiteral("free MoveheadGotoPositionXYZList"));
+  }
   freeExtraFunctionController(wSceneExtraFunction, "wSceneExtraFunction");
   freeExtraFunctionController(FTempExtraFunctionEditDMXWizardController, "FTempExtraFunctionEditDMXWizardController");
   FActionBufferEvent.reset();

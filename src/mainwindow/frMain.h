@@ -48,6 +48,7 @@ class ISCHostLinks;
 class TScripts;
 class TScriptsShowSection;
 class T3dLocation;
+class TMoveheadGotoPositionXYZList;
 class T3dLocations;
 class T3dLocationsShowSection;
 class TActionsList;
@@ -1080,8 +1081,16 @@ public:
 private:
 
   // Stand-ins, named after the objects they stand for, in creation order.
-  TStandInPtr ShowModels,
-      MoveheadGotoPositionXYZList;
+  TStandInPtr ShowModels;
+
+public:
+  // Moving heads aimed at the pads' floor points in the active location; rebuilt here, read by
+  // the pads inside the output cycle.
+  std::unique_ptr<TMoveheadGotoPositionXYZList> MoveheadGotoPositionXYZList;
+  // Rebuilds the aim list from the show's fixtures and the active location.
+  void RecalculateMoveheadGotoPosition();
+
+private:
 
 public:
   // The fixture reset: the "Fix Reset" menu and the reset it starts (MainFixReset.h); a child of

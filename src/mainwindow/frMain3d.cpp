@@ -12,6 +12,7 @@
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/VisualizerLink.h"
 #include "vis3d/class3dLocation.h"
+#include "vis3d/classMoveheadGotoPositionXYZ.h"
 #include "vis3d/editor/fr3d.h"
 #include "vis3d/editor/fr3dLocationEditor.h"
 #include "vis3d/editor/frame3d.h"
@@ -80,6 +81,11 @@ void TfrmMain::Organize3D() {
   for (const auto &f : LedFramesGlobal->LedFrames)
     frames.push_back({f->Device(), f->LedFrameName, f->Rows, f->Cols, f->PosX, f->PosY});
   frm3dview->RepositionLedFrames(frames, LEDMaxWidth, LEDMaxHeight);
+}
+
+void TfrmMain::RecalculateMoveheadGotoPosition() {
+  if (MoveheadGotoPositionXYZList)
+    MoveheadGotoPositionXYZList->RecalculateBasePositions(Devices.get(), wActiveLocation);
 }
 
 void TfrmMain::Refresh3d(bool showWaitMessage) {

@@ -272,6 +272,8 @@ void TfrmMain::btShowConfigClick() {
   if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
     FShowSections->DeviceGroups.OnDeviceListRefreshed();
   step("refresh device list");
+  // The heads aimed at the pads' floor points are those patched now.
+  RecalculateMoveheadGotoPosition();
   // The system groups follow the fixtures' wizard groups; the masters their settings.
   VerifyGroupList();
   // The wizard panel lists the groups and the wizard kinds as the window left them.

@@ -578,6 +578,7 @@ void TfrmMain::mnuInvertOutput(int item) {
       channelMaxTable.channels[size_t(ch)] = inverted ? 0 : 255;
     }
   }
+  RecalculateMoveheadGotoPosition();
   if (ShowFile)
     ShowFile->Modified = true;
 }

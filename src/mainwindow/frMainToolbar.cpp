@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
+#include <initializer_list>
 
 namespace {
 
@@ -109,9 +110,8 @@ struct TNotBuilt {
   const char *Reason;
 };
 
-constexpr TNotBuilt kNotBuilt[] = {
-    // Pan/tilt position pads aim through the 3D location's moving-head list.
-    {"mnuPadKindPTPosition", "Position pads need the 3D moving-head aiming."},
+// A list (not an array) so that it may be empty while every control is built.
+constexpr std::initializer_list<TNotBuilt> kNotBuilt = {
 };
 
 } // namespace

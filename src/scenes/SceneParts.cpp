@@ -83,6 +83,7 @@ public:
     TPadRefs pads;
     pads.ProcessOutput = &manual;
     pads.Devices = refs.Devices;
+    pads.MoveheadGotoPositionXYZList = refs.MoveheadGotoPositionXYZList;
     pads.Image1 = refs.Image1;
     pads.Image2 = refs.Image2;
     FPads = std::make_unique<TPads>(pads);

@@ -26,6 +26,7 @@
 #include <memory>
 
 class QImage;
+class IMoveheadGotoPositionXYZList;
 class TDevices;
 class TDeviceGroups;
 class TLedFrames;
@@ -74,6 +75,7 @@ struct TPlaybackRefs {
   TDevices *Devices = nullptr;
   TDeviceGroups *DeviceGroups = nullptr;
   const TPads *MainPads = nullptr;  // the show's pads, copied on every full load; may be null
+  IMoveheadGotoPositionXYZList *MoveheadGotoPositionXYZList = nullptr;  // the pads' 3D aiming
   const QImage *Image1 = nullptr;
   const QImage *Image2 = nullptr;
   TStates *Scenes = nullptr;

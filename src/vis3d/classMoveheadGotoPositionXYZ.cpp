@@ -1,204 +1,218 @@
 #include "vis3d/classMoveheadGotoPositionXYZ.h"
 
-#include "engine/classProcessOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "vis3d/class3dLocation.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <numbers>
-
-struct TMoveheadGotoPositionXYZList::TAimSet {
-  // Sorted by fixture, so the cycle finds a head without walking the list.
-  std::vector<TMoveheadGotoPositionXYZ> Items;
-  bool HasPad = false;
-  float PadPosX = 0, PadPosZ = 0, PadScaleX = 0, PadScaleZ = 0;
-
-  const TMoveheadGotoPositionXYZ *Find(const TDevice *d) const {
-    const auto at = std::lower_bound(Items.begin(), Items.end(), d, [](const TMoveheadGotoPositionXYZ &item, const TDevice *key) {
-      return std::less<const TDevice *>()(item.Device(), key);
-    });
-    return at != Items.end() && at->Device() == d ? &*at : nullptr;
-  }
-};
+#include <thread>
 
 namespace {
 
-constexpr double kAimDegreesPerRadian = 57.29577951308232;
+constexpr float kAimDegPerRadian = 57.29577951308232f;
 
-// atan(num / den) in radians where the quotient has a limit: a zero denominator gives +-90
-// degrees by the numerator's sign (the denominator taken as +0), and 0 / 0 gives 0.
-double AimArcTan(double num, double den) {
-  if (den != 0)
-    return std::atan(num / den);
-  if (num > 0)
-    return std::numbers::pi / 2;
-  if (num < 0)
-    return -std::numbers::pi / 2;
-  return 0;
+// atan(num / den) in degrees, defined where the quotient is not: a zero denominator gives the
+// limit from the positive side (+-90 degrees), and 0 / 0 gives 0.
+float aimAtanDegrees(float num, float den) {
+  if (den == 0.0f) {
+    if (num == 0.0f)
+      return 0.0f;
+    return num > 0.0f ? 90.0f : -90.0f;
+  }
+  return std::atan(num / den) * kAimDegPerRadian;
 }
 
-// Truncated toward zero in double, then its low 16 bits (values outside 0..65535 wrap).
-uint16_t AimWrap16(double steps) {
-  if (!std::isfinite(steps))
-    return 0;
-  const double t = std::trunc(std::fmod(steps, 65536.0));
-  return static_cast<uint16_t>(static_cast<int64_t>(t) & 0xFFFF);
+// Steps per degree times the angle, truncated toward zero in double precision and reduced to
+// its low 16 bits: values below 0 or above 65535 wrap.
+uint16_t aimWrap16(float scale, float angle) {
+  const double t = std::trunc(static_cast<double>(scale) * static_cast<double>(angle));
+  const double reduced = std::fmod(t, 65536.0); // in (-65536, 65536): exact in an int32
+  return static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(reduced)) & 0xFFFFu);
 }
 
 } // namespace
 
-TMoveheadGotoPositionXYZ::TMoveheadGotoPositionXYZ(const TDevice &d)
-    : FDevice(&d),
-      FPanScale(d.Angle3DPan != 0 ? static_cast<float>(65535.0 / d.Angle3DPan) : 0),
-      FTiltScale(d.Angle3DTilt != 0 ? static_cast<float>(65535.0 / d.Angle3DTilt) : 0) {}
+TMoveheadGotoPositionXYZ::TMoveheadGotoPositionXYZ(const TDevice &d) : FDevice(&d) {
+  // A range of 0 is kept out of the list; the scales stay 0 then.
+  if (d.Angle3DPan != 0)
+    FPanScale = 65535.0f / static_cast<float>(d.Angle3DPan);
+  if (d.Angle3DTilt != 0)
+    FTiltScale = 65535.0f / static_cast<float>(d.Angle3DTilt);
+}
 
-bool TMoveheadGotoPositionXYZ::AimValues(float px, float py, float pz, uint16_t &panValue,
-                                         uint16_t &tiltValue) const {
-  const bool standing = FRollAngle == 0;
-  const bool hanging = FRollAngle == 180;
+bool TMoveheadGotoPositionXYZ::ComputePanTilt(float px, float py, float pz, uint16_t &panValue,
+                                              uint16_t &tiltValue) const {
+  const bool standing = FRollAngle == 0.0f;
+  const bool hanging = FRollAngle == 180.0f;
   if (!standing && !hanging)
     return false;
   const float dx = px - FX;
   const float dz = pz - FZ;
-  const double T = FTurnAngle;
-  const double q = AimArcTan(dx, dz) * kAimDegreesPerRadian;
-  float a = 0, pan = 0;
+  const float T = FTurnAngle;
+  const float q = aimAtanDegrees(dx, dz);
+  float a = 0;
+  float pan = 0;
   if (standing) {
     if (dz < 0) {
-      a = static_cast<float>(360 - (q + 90 - T));
-      pan = FInvertPan3d ? a : 540 - a;
+      a = 360.0f - (q + 90.0f - T);
+      pan = FInvertPan3d ? a : 540.0f - a;
     } else {
-      a = static_cast<float>(360 - q + 180 + 90 - T);
-      pan = FInvertPan3d ? a : 180 - a;
+      a = 360.0f - q + 180.0f + 90.0f - T;
+      pan = FInvertPan3d ? a : 180.0f - a;
     }
-  } else if (dz < 0) {
-    a = static_cast<float>(q + 180 + 90 - T);
-    pan = FInvertPan3d ? a : 540 - a;
   } else {
-    a = static_cast<float>(T < 181 ? q + 90 - T : q + 360 + 90 - T);
-    pan = FInvertPan3d ? a : 180 - a;
+    if (dz < 0) {
+      a = q + 180.0f + 90.0f - T;
+      pan = FInvertPan3d ? a : 540.0f - a;
+    } else {
+      a = T < 181.0f ? q + 90.0f - T : q + 360.0f + 90.0f - T;
+      pan = FInvertPan3d ? a : 180.0f - a;
+    }
   }
   const float d = std::sqrt(dx * dx + dz * dz);
-  float t = standing ? static_cast<float>(360 - (AimArcTan(FY + 0.2f - py, d) * kAimDegreesPerRadian + 45))
-                     : static_cast<float>(AimArcTan(FY - 0.2f - py, d) * kAimDegreesPerRadian + 45);
+  float tilt = standing ? 360.0f - (aimAtanDegrees(FY + 0.2f - py, d) + 45.0f)
+                        : aimAtanDegrees(FY - 0.2f - py, d) + 45.0f;
   if (FInvertTIlt3d)
-    t = 270 - t;
-  panValue = AimWrap16(static_cast<double>(FPanScale) * pan);
-  tiltValue = AimWrap16(static_cast<double>(FTiltScale) * t);
+    tilt = 270.0f - tilt;
+  // A point or placement that is not a number has no aim.
+  if (!std::isfinite(pan) || !std::isfinite(tilt))
+    return false;
+  panValue = aimWrap16(FPanScale, pan);
+  tiltValue = aimWrap16(FTiltScale, tilt);
   return true;
 }
 
 void TMoveheadGotoPositionXYZ::SetPosition(TProcessOutput &po, float px, float py, float pz) const {
   uint16_t pan = 0, tilt = 0;
-  if (!AimValues(px, py, pz, pan, tilt))
+  if (!ComputePanTilt(px, py, pz, pan, tilt))
     return;
-  FDevice->SetPanTilt(po, static_cast<uint8_t>(pan / 256), static_cast<uint8_t>(tilt / 256),
-                      static_cast<uint8_t>(pan % 256), static_cast<uint8_t>(tilt % 256));
+  FDevice->SetPanTilt(po, static_cast<uint8_t>(pan >> 8), static_cast<uint8_t>(tilt >> 8),
+                      static_cast<uint8_t>(pan & 0xFF), static_cast<uint8_t>(tilt & 0xFF));
 }
 
-TMoveheadGotoPositionXYZList::TMoveheadGotoPositionXYZList() : FCurrent(std::make_shared<const TAimSet>()) {}
+// ---------------------------------------------------------------------------------------------
 
-TMoveheadGotoPositionXYZList::~TMoveheadGotoPositionXYZList() = default;
+const TMoveheadGotoPositionXYZ *TMoveheadGotoPositionXYZList::TAimSet::Find(const TDevice *d) const {
+  const auto it = std::lower_bound(ByDevice.begin(), ByDevice.end(), d,
+                                   [](const std::pair<const TDevice *, int> &e, const TDevice *key) {
+                                     return std::less<const TDevice *>()(e.first, key);
+                                   });
+  if (it == ByDevice.end() || it->first != d)
+    return nullptr;
+  return &Items[static_cast<size_t>(it->second)];
+}
 
-void TMoveheadGotoPositionXYZList::publish(std::shared_ptr<const TAimSet> set) {
-  std::shared_ptr<const TAimSet> old = FCurrent.exchange(std::move(set));
-  if (old)
-    FRetired.push_back(std::move(old));
-  // A set no reader holds any more goes here, on this thread; one the cycle still holds waits
-  // for a later rebuild.
-  std::erase_if(FRetired, [](const std::shared_ptr<const TAimSet> &s) { return s.use_count() == 1; });
+TMoveheadGotoPositionXYZList::TMoveheadGotoPositionXYZList() : FCurrent(new TAimSet) {}
+
+TMoveheadGotoPositionXYZList::~TMoveheadGotoPositionXYZList() {
+  delete FCurrent.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+void TMoveheadGotoPositionXYZList::publish(std::unique_ptr<TAimSet> set) {
+  TAimSet *old = FCurrent.exchange(set.release(), std::memory_order_seq_cst);
+  // An aim that began before the swap may still read the old set; one that begins after it
+  // sees the new one. Once the count of aims in flight has been 0, nobody holds the old set.
+  // An aim is a few hundred nanoseconds, so this wait is short and only this thread waits.
+  while (FReaders.load(std::memory_order_seq_cst) != 0)
+    std::this_thread::yield();
+  delete old;
 }
 
 void TMoveheadGotoPositionXYZList::Clear() {
-  auto empty = std::make_shared<TAimSet>();
-  empty->HasPad = HasPad();
-  publish(std::move(empty));
+  auto set = std::make_unique<TAimSet>();
+  set->HasPad = current().HasPad;
+  publish(std::move(set));
 }
 
-void TMoveheadGotoPositionXYZList::RecalculateBasePositions(const TDevices &pDevices,
+void TMoveheadGotoPositionXYZList::SetHasPad(bool value) {
+  auto set = std::make_unique<TAimSet>(current());
+  set->HasPad = value;
+  publish(std::move(set));
+}
+
+bool TMoveheadGotoPositionXYZList::HasPad() const { return current().HasPad; }
+int TMoveheadGotoPositionXYZList::Count() const { return static_cast<int>(current().Items.size()); }
+float TMoveheadGotoPositionXYZList::PadPosX() const { return current().PADposX; }
+float TMoveheadGotoPositionXYZList::PadPosZ() const { return current().PADposZ; }
+float TMoveheadGotoPositionXYZList::PadScaleX() const { return current().PADscaleX; }
+float TMoveheadGotoPositionXYZList::PadScaleZ() const { return current().PADscaleZ; }
+
+const TMoveheadGotoPositionXYZ *TMoveheadGotoPositionXYZList::FindByDevice(const TDevice *d) const {
+  return current().Find(d);
+}
+
+void TMoveheadGotoPositionXYZList::RecalculateBasePositions(const TDevices *pDevices,
                                                             const T3dLocation *pActiveLocation) {
-  auto set = std::make_shared<TAimSet>();
-  set->HasPad = HasPad();
+  auto set = std::make_unique<TAimSet>();
+  // Without a location the flag keeps its last value; the list is empty, so nothing is aimed.
+  set->HasPad = current().HasPad;
   if (!pActiveLocation) {
     publish(std::move(set));
     return;
   }
   set->HasPad = false;
   if (const std::unique_ptr<T3dconfig> pad = pActiveLocation->GetChildConfigByName(QStringLiteral("pad"))) {
-    set->HasPad = pad->GetReal(QStringLiteral("pos.x"), set->PadPosX) &&
-                  pad->GetReal(QStringLiteral("pos.z"), set->PadPosZ) &&
-                  pad->GetReal(QStringLiteral("scale.x"), set->PadScaleX) &&
-                  pad->GetReal(QStringLiteral("scale.z"), set->PadScaleZ);
-    set->PadPosX -= set->PadScaleX / 2;
-    set->PadPosZ -= set->PadScaleZ / 2;
-    // A pad of scale 0 is one point: nothing is divided by it.
-    set->PadScaleX /= 65535;
-    set->PadScaleZ /= 65535;
+    const bool found = pad->GetReal(QStringLiteral("pos.x"), set->PADposX) &&
+                       pad->GetReal(QStringLiteral("pos.z"), set->PADposZ) &&
+                       pad->GetReal(QStringLiteral("scale.x"), set->PADscaleX) &&
+                       pad->GetReal(QStringLiteral("scale.z"), set->PADscaleZ);
+    set->HasPad = found;
+    // The pad area is the object's X-Z footprint centred on its position; pad step 65535 reaches
+    // its far edge. A scale of 0 makes the area one point.
+    set->PADposX -= set->PADscaleX / 2;
+    set->PADposZ -= set->PADscaleZ / 2;
+    set->PADscaleX /= 65535.0f;
+    set->PADscaleZ /= 65535.0f;
   }
-  const T3dFixturesConfig &placements = *pActiveLocation->fixturesConfig;
-  for (int i = 0; i < pDevices.Count(); ++i) {
-    const TDevice &d = *pDevices.Get(i);
-    // A head without a pan or tilt range has no scale to aim with.
-    if (d.OnlyFor3D || d.IsForSuperColor || d.FixType != ftMovingHead || d.Angle3DPan == 0 || d.Angle3DTilt == 0)
-      continue;
-    const T3dconfig *entry = placements.getFixtureConfig(d.DeviceName);
-    if (!entry)
-      continue;
-    const auto value = [entry](const char *name) {
-      float v = 0; // an item the entry lacks reads 0
-      entry->GetReal(QLatin1String(name), v);
-      return v;
-    };
-    TMoveheadGotoPositionXYZ item(d);
-    item.SetX(value("pos.x"));
-    item.SetY(value("pos.y"));
-    item.SetZ(value("pos.z"));
-    item.SetTurnAngle(value("turnangle"));
-    item.SetPitchAngle(value("pitchangle"));
-    item.SetRollAngle(value("rollangle"));
-    item.SetInvertPan3d(d.InvertPan3d);
-    item.SetInvertTIlt3d(d.InvertTilt3d);
-    set->Items.push_back(item);
+  const T3dFixturesConfig *placements = pActiveLocation->fixturesConfig.get();
+  if (pDevices && placements) {
+    for (int i = 0; i < pDevices->Count(); ++i) {
+      const TDevice *d = pDevices->Get(i);
+      if (!d || d->OnlyFor3D || d->IsForSuperColor || d->FixType != ftMovingHead)
+        continue;
+      // Without a pan or tilt range there is no scale to aim with.
+      if (d->Angle3DPan == 0 || d->Angle3DTilt == 0)
+        continue;
+      const T3dconfig *entry = placements->getFixtureConfig(d->DeviceName);
+      if (!entry)
+        continue;
+      // An item the entry lacks reads 0.
+      auto realOf = [entry](const char *name) {
+        float v = 0;
+        entry->GetReal(QLatin1String(name), v);
+        return v;
+      };
+      TMoveheadGotoPositionXYZ item(*d);
+      item.SetX(realOf("pos.x"));
+      item.SetY(realOf("pos.y"));
+      item.SetZ(realOf("pos.z"));
+      item.SetTurnAngle(realOf("turnangle"));
+      item.SetPitchAngle(realOf("pitchangle"));
+      item.SetRollAngle(realOf("rollangle"));
+      item.SetInvertPan3d(d->InvertPan3d);
+      item.SetInvertTIlt3d(d->InvertTilt3d);
+      set->Items.push_back(item);
+    }
   }
-  std::stable_sort(set->Items.begin(), set->Items.end(),
-                   [](const TMoveheadGotoPositionXYZ &a, const TMoveheadGotoPositionXYZ &b) {
-                     return std::less<const TDevice *>()(a.Device(), b.Device());
-                   });
+  set->ByDevice.reserve(set->Items.size());
+  for (size_t i = 0; i < set->Items.size(); ++i)
+    set->ByDevice.emplace_back(set->Items[i].Device(), static_cast<int>(i));
+  // Stable: of two items of one fixture the first in list order is found.
+  std::stable_sort(set->ByDevice.begin(), set->ByDevice.end(), [](const auto &a, const auto &b) {
+    return std::less<const TDevice *>()(a.first, b.first);
+  });
   publish(std::move(set));
 }
 
 void TMoveheadGotoPositionXYZList::SetPadPosition(const TDevice &device, TProcessOutput &output, uint16_t x,
                                                   uint16_t y, float heightMetres) {
-  const std::shared_ptr<const TAimSet> set = FCurrent.load();
-  if (!set || !set->HasPad)
-    return;
-  if (const TMoveheadGotoPositionXYZ *item = set->Find(&device))
-    item->SetPosition(output, set->PadScaleX * x + set->PadPosX, heightMetres, set->PadScaleZ * y + set->PadPosZ);
-}
-
-bool TMoveheadGotoPositionXYZList::HasPad() const {
-  const std::shared_ptr<const TAimSet> set = FCurrent.load();
-  return set && set->HasPad;
-}
-
-void TMoveheadGotoPositionXYZList::SetHasPad(bool value) {
-  const std::shared_ptr<const TAimSet> set = FCurrent.load();
-  auto copy = std::make_shared<TAimSet>(*set);
-  copy->HasPad = value;
-  publish(std::move(copy));
-}
-
-int TMoveheadGotoPositionXYZList::Count() const { return static_cast<int>(FCurrent.load()->Items.size()); }
-
-const TMoveheadGotoPositionXYZ *TMoveheadGotoPositionXYZList::FindByDevice(const TDevice &d) const {
-  return FCurrent.load()->Find(&d);
-}
-
-void TMoveheadGotoPositionXYZList::PadPoint(uint16_t x, uint16_t y, float &px, float &pz) const {
-  const std::shared_ptr<const TAimSet> set = FCurrent.load();
-  px = set->PadScaleX * x + set->PadPosX;
-  pz = set->PadScaleZ * y + set->PadPosZ;
+  FReaders.fetch_add(1, std::memory_order_seq_cst);
+  const TAimSet *set = FCurrent.load(std::memory_order_seq_cst);
+  if (set && set->HasPad) {
+    if (const TMoveheadGotoPositionXYZ *item = set->Find(&device))
+      item->SetPosition(output, set->PADscaleX * static_cast<float>(x) + set->PADposX, heightMetres,
+                        set->PADscaleZ * static_cast<float>(y) + set->PADposZ);
+  }
+  FReaders.fetch_sub(1, std::memory_order_release);
 }

@@ -1,45 +1,46 @@
 #pragma once
-// Moving heads aimed at points of the active location's floor: an object named "pad" marks the
-// floor area a pad's points (0..65535 on each axis) stand for, and every moving head placed in
-// the location gets the 16-bit pan and tilt that aim it, from where it stands and how it is
-// turned, at the point.
+// Aiming moving heads at a floor point of the active 3D location. An object named "pad" in the
+// location marks the floor area a pan/tilt pad stands for; every moving head placed in the
+// location gets the pan and tilt that point it, from its position and mounting, at the pad's
+// point.
 //
-// Threads: the list is rebuilt on the user-interface thread and read by the output cycle. A
-// rebuild makes a new set aside and publishes it with an atomic swap of a shared pointer; an aim
-// takes one snapshot of the current set (no lock held while aiming, no allocation). A set
-// replaced while the cycle still holds it is kept until no reader holds it and then freed on the
-// user-interface thread, at a later rebuild or when the list goes.
+// The list is rebuilt on the user-interface thread and read inside the output cycle. A rebuild
+// makes a whole new set aside and publishes it with one atomic pointer swap; each aim takes one
+// snapshot of the current set without locking or allocating. The set swapped out is freed by
+// the rebuilding thread once no aim is in flight, so the cycle never frees memory.
 
 #include "pads/classPad.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TDevice;
 class TDevices;
-class TProcessOutput;
 class T3dLocation;
+class TProcessOutput;
 
 class TMoveheadGotoPositionXYZ {
 public:
-  // The fixture and its scales: DMX steps per degree of its pan and tilt ranges.
+  // Takes the fixture's pan and tilt ranges as DMX steps per degree.
   explicit TMoveheadGotoPositionXYZ(const TDevice &d);
 
-  void SetX(float v) { FX = v; }
-  void SetY(float v) { FY = v; }
-  void SetZ(float v) { FZ = v; }
-  void SetTurnAngle(float v) { FTurnAngle = v; }
-  void SetPitchAngle(float v) { FPitchAngle = v; }
-  void SetRollAngle(float v) { FRollAngle = v; }
-  void SetInvertPan3d(bool v) { FInvertPan3d = v; }
-  void SetInvertTIlt3d(bool v) { FInvertTIlt3d = v; }
+  void SetX(float value) { FX = value; }
+  void SetY(float value) { FY = value; }
+  void SetZ(float value) { FZ = value; }
+  void SetTurnAngle(float value) { FTurnAngle = value; }
+  void SetPitchAngle(float value) { FPitchAngle = value; }
+  void SetRollAngle(float value) { FRollAngle = value; }
+  void SetInvertPan3d(bool value) { FInvertPan3d = value; }
+  void SetInvertTIlt3d(bool value) { FInvertTIlt3d = value; }
 
-  // The pan and tilt (16 bits each) that aim the head at the point; false for a mounting other
-  // than standing (roll 0) or hanging (roll 180), which is not aimed.
-  bool AimValues(float px, float py, float pz, uint16_t &panValue, uint16_t &tiltValue) const;
-  // Aims the head at the point: pan and tilt, coarse and fine, written into po.
+  // The 16-bit pan and tilt that aim the head at (px, py, pz), Y being the height. False when
+  // the head is neither standing (roll 0) nor hanging (roll 180), or the point is not a number.
+  // Values outside 0..65535 wrap modulo 65,536.
+  bool ComputePanTilt(float px, float py, float pz, uint16_t &panValue, uint16_t &tiltValue) const;
+  // Aims the head and writes coarse and fine pan and tilt into po.
   void SetPosition(TProcessOutput &po, float px, float py, float pz) const;
 
   const TDevice *Device() const { return FDevice; }
@@ -52,36 +53,50 @@ private:
   bool FInvertPan3d = false, FInvertTIlt3d = false;
 };
 
-class TMoveheadGotoPositionXYZList : public IMoveheadGotoPositionXYZList {
+class TMoveheadGotoPositionXYZList final : public IMoveheadGotoPositionXYZList {
 public:
   TMoveheadGotoPositionXYZList();
   ~TMoveheadGotoPositionXYZList() override;
+  TMoveheadGotoPositionXYZList(const TMoveheadGotoPositionXYZList &) = delete;
+  TMoveheadGotoPositionXYZList &operator=(const TMoveheadGotoPositionXYZList &) = delete;
 
-  // Empties the list (user-interface thread).
+  // User-interface thread only. -----------------------------------------------------------
+  // Publishes an empty list.
   void Clear();
-  // Rebuilds the pad area and the aimed heads from the show's fixtures and the active location
-  // (user-interface thread). Without a location the list is empty.
-  void RecalculateBasePositions(const TDevices &pDevices, const T3dLocation *pActiveLocation);
-  // The output cycle's call: aims the fixture's head at pad point (x, y) at the given height when
-  // the location has a pad area and the fixture is aimed; otherwise nothing.
+  // Rebuilds the pad area and the aimed heads from the show's fixtures and the active location:
+  // every moving head (not 3D-only, not for the LED generator) placed in the location, whose
+  // pan and tilt ranges are not 0. Without a location the list is empty.
+  void RecalculateBasePositions(const TDevices *pDevices, const T3dLocation *pActiveLocation);
+  void SetHasPad(bool value);
+  bool HasPad() const;
+  int Count() const;
+  // The item of the fixture, nullptr when it is not aimed; valid until the next rebuild.
+  const TMoveheadGotoPositionXYZ *FindByDevice(const TDevice *d) const;
+  // Pad-area corner and scene units per pad step, as the rebuild left them.
+  float PadPosX() const;
+  float PadPosZ() const;
+  float PadScaleX() const;
+  float PadScaleZ() const;
+
+  // Output cycle. -------------------------------------------------------------------------
+  // Aims the fixture at pad point (x, y) of the pad area at the given height; nothing without a
+  // pad or when the fixture is not aimed. Never blocks or allocates.
   void SetPadPosition(const TDevice &device, TProcessOutput &output, uint16_t x, uint16_t y,
                       float heightMetres) override;
 
-  bool HasPad() const;
-  void SetHasPad(bool value);
-  int Count() const;
-  // The item of the fixture in the current set; nullptr when it is not aimed. The pointer stays
-  // valid until the next rebuild (user-interface thread).
-  const TMoveheadGotoPositionXYZ *FindByDevice(const TDevice &d) const;
-  // The floor point a pad point stands for (x, z).
-  void PadPoint(uint16_t x, uint16_t y, float &px, float &pz) const;
-  // Sets replaced but still held by a reader (tests).
-  int RetiredCount() const { return static_cast<int>(FRetired.size()); }
-
-  struct TAimSet;
-
 private:
-  void publish(std::shared_ptr<const TAimSet> set);
-  std::atomic<std::shared_ptr<const TAimSet>> FCurrent;
-  std::vector<std::shared_ptr<const TAimSet>> FRetired;
+  struct TAimSet {
+    bool HasPad = false;
+    float PADposX = 0, PADposZ = 0, PADscaleX = 0, PADscaleZ = 0;
+    std::vector<TMoveheadGotoPositionXYZ> Items; // list order
+    std::vector<std::pair<const TDevice *, int>> ByDevice; // sorted by fixture, first of each
+    const TMoveheadGotoPositionXYZ *Find(const TDevice *d) const;
+  };
+  // Swaps the set in and frees the previous one once no aim holds it.
+  void publish(std::unique_ptr<TAimSet> set);
+  const TAimSet &current() const { return *FCurrent.load(std::memory_order_acquire); }
+
+  std::atomic<TAimSet *> FCurrent;
+  // Aims in flight; the rebuild frees a swapped-out set only when it has seen this at 0.
+  std::atomic<int> FReaders{0};
 };

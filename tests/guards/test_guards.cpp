@@ -312,7 +312,6 @@ TEST(Guards, StandInsAreUnreachable) {
   };
   const TStandInRow inventory[] = {
       {"ShowModels", "show templates", {}},
-      {"MoveheadGotoPositionXYZList", "moving-head aiming of the 3D location", {"mnuPadKindPTPosition"}},
   };
   TDeskHarness desk;
   TfrmMain &m = desk.Main();

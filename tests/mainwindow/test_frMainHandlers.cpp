@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QMenu>
 #include <QToolButton>
+#include <initializer_list>
 
 #include "common/ControlHandlers.h"
 #include "common/DeskHarness.h"
@@ -47,7 +48,7 @@ TEST(MainHandlers, EveryEnabledMenuItemAndButtonHasAHandler) {
 TEST(MainHandlers, ControlsWaitingForTheirFeatureAreDisabledWithTheReason) {
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
-  for (const char *name : {"mnuPadKindPTPosition"}) {
+  for (const char *name : std::initializer_list<const char *>{}) {
     const QAction *a = m.findChild<QAction *>(QLatin1String(name));
     ASSERT_NE(a, nullptr) << name;
     EXPECT_FALSE(a->isEnabled()) << name;
