@@ -255,7 +255,7 @@ void Tfrm3dLocationEditor::buildWindow() {
     toolMain->addWidget(b);
     return b;
   };
-  const auto runs = [this](QToolButton *b, QAction *a) {
+  const auto runs = [](QToolButton *b, QAction *a) {
     connect(b, &QToolButton::clicked, a, &QAction::trigger);
     b->setEnabled(a->isEnabled());
     connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
