@@ -1,6 +1,7 @@
 // The location editor's drawn views: a click on a fixture in the top plan toggles its list row,
 // a click into empty space clears the selection only when the view had the focus already, and
-// the top plan's camera centres on what is visible.
+// the top plan's camera centres on what is visible; the PDF export draws both plans and gives
+// the editor back as it was.
 #include "ui/language.h"
 #include "ui/language3D.h"
 #include "ui/sListView.h"
@@ -13,8 +14,14 @@
 #include "vis3d/gl/GLOffscreen.h"
 #include "vis3d/gl/GLSceneViewer.h"
 #include "vis3d/glscene/GLCamera.h"
+#include "vis3d/LocationFileDialogs.h"
+#include "vis3d/StageReportTestUtil.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
+#include "ui/sButton.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -80,6 +87,54 @@ TEST(LocationEditorViews, ClicksInTheTopPlanToggleAFixtureAndEmptySpaceClearsOnT
   EXPECT_NEAR(editor.camera2DXZ->Position().x(), 1.5f, 0.3f);
   EXPECT_NEAR(editor.camera2DXZ->Position().z(), -1.0f, 0.3f);
   EXPECT_FLOAT_EQ(editor.camera2DXZ->Position().y(), 50.0f);
+  editor.close();
+  editor.EndEdit();
+}
+
+TEST(LocationEditorViews, TheExportDrawsBothPlansAndGivesTheEditorBack) {
+  QString reason;
+  if (!GLWidgetPlatform(QGuiApplication::platformName(), &reason) || !GLAvailable(&reason))
+    GTEST_SKIP() << reason.toStdString();
+  wpLanguage = QStringLiteral("en");
+  pConfigLanguage();
+  language3D::pConfigLanguage();
+  TDevices devices;
+  AddStageReportFixture(devices, QStringLiteral("Head_1"), 1, ftMovingHead);
+  T3dLocations locations;
+  T3dLocation *location = locations.Add();
+  auto placement = std::make_unique<T3dconfig>();
+  placement->AddReal(QStringLiteral("pos.x"), 3);
+  placement->AddReal(QStringLiteral("pos.z"), -2);
+  location->fixturesConfig->addFixtureConfig(QStringLiteral("Head_1"), std::move(placement));
+
+  Tfrm3dLocationEditor editor;
+  editor.setGeometry(0, 0, 1000, 760);
+  editor.BeginEdit(&locations, location, &devices, nullptr);
+  editor.show();
+  QApplication::setActiveWindow(&editor);
+  editor.pgPerspective->setCurrentIndex(0);
+  const float biasXZ = editor.camera2DXZ->NearPlaneBias(), biasXY = editor.camera2DXY->NearPlaneBias();
+  QTemporaryDir dir;
+  const QString chosen = dir.filePath(QStringLiteral("report"));
+  whenShown<Tfrm3dLocationExportPDF>([chosen](Tfrm3dLocationExportPDF *d) {
+    AnswerLocationFileDialog<TsSaveDialog>(chosen);
+    d->btOK->click();
+  });
+  editor.mnuExport->trigger();
+  const QString written = chosen + QStringLiteral(".pdf");
+  ASSERT_TRUE(QFileInfo::exists(written));
+  if (StageReportPeersPresent()) {
+    EXPECT_EQ(StageReportPdfInfo(written).pages, 4);
+    EXPECT_TRUE(StageReportQpdfCheck(written));
+  }
+  EXPECT_EQ(editor.ActiveView(), 0);
+  EXPECT_FLOAT_EQ(editor.camera2DXZ->NearPlaneBias(), biasXZ);
+  EXPECT_FLOAT_EQ(editor.camera2DXY->NearPlaneBias(), biasXY);
+  for (QToolButton *layer : editor.btLayer)
+    EXPECT_TRUE(layer->isChecked());
+  const auto *model = dynamic_cast<Tgl3dFixture *>(editor.me->FindComponent(QStringLiteral("Head_1")));
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(model->BlackOut());
   editor.close();
   editor.EndEdit();
 }
