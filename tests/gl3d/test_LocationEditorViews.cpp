@@ -28,31 +28,47 @@
 
 namespace {
 
+// A moving head, "Head_1", placed at x 3, z -2 in a location, and the editor open on it with
+// its drawn views.
+struct TLocationEditorViewsRig {
+  TLocationEditorViewsRig() {
+    wpLanguage = QStringLiteral("en");
+    pConfigLanguage();
+    language3D::pConfigLanguage();
+    auto head = std::make_unique<TDevice>();
+    head->DeviceName = QStringLiteral("Head_1");
+    head->FixType = ftMovingHead;
+    head->StartChannel = 1;
+    devices.AddDevice(std::move(head));
+    location = locations.Add();
+    auto placement = std::make_unique<T3dconfig>();
+    placement->AddReal(QStringLiteral("pos.x"), 3);
+    placement->AddReal(QStringLiteral("pos.z"), -2);
+    location->fixturesConfig->addFixtureConfig(QStringLiteral("Head_1"), std::move(placement));
+    editor.setGeometry(0, 0, 1000, 760);
+    editor.BeginEdit(&locations, location, &devices, nullptr);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+  }
+  ~TLocationEditorViewsRig() {
+    editor.close();
+    editor.EndEdit();
+  }
+  TLocationEditorViewsRig(const TLocationEditorViewsRig &) = delete;
+  TLocationEditorViewsRig &operator=(const TLocationEditorViewsRig &) = delete;
+
+  TDevices devices;
+  T3dLocations locations;
+  T3dLocation *location = nullptr;
+  Tfrm3dLocationEditor editor;
+};
+
 TEST(LocationEditorViews, ClicksInTheTopPlanToggleAFixtureAndEmptySpaceClearsOnTheSecondClick) {
   QString reason;
   if (!GLWidgetPlatform(QGuiApplication::platformName(), &reason) || !GLAvailable(&reason))
     GTEST_SKIP() << reason.toStdString();
-  wpLanguage = QStringLiteral("en");
-  pConfigLanguage();
-  language3D::pConfigLanguage();
-  TDevices devices;
-  auto head = std::make_unique<TDevice>();
-  head->DeviceName = QStringLiteral("Head_1");
-  head->FixType = ftMovingHead;
-  head->StartChannel = 1;
-  devices.AddDevice(std::move(head));
-  T3dLocations locations;
-  T3dLocation *location = locations.Add();
-  auto placement = std::make_unique<T3dconfig>();
-  placement->AddReal(QStringLiteral("pos.x"), 3);
-  placement->AddReal(QStringLiteral("pos.z"), -2);
-  location->fixturesConfig->addFixtureConfig(QStringLiteral("Head_1"), std::move(placement));
-
-  Tfrm3dLocationEditor editor;
-  editor.setGeometry(0, 0, 1000, 760);
-  editor.BeginEdit(&locations, location, &devices, nullptr);
-  editor.show();
-  QApplication::setActiveWindow(&editor);
+  TLocationEditorViewsRig rig;
+  Tfrm3dLocationEditor &editor = rig.editor;
   ASSERT_TRUE(editor.glviewer2DXZ);
   editor.pgPerspective->setCurrentIndex(1);
   QApplication::processEvents();
@@ -87,31 +103,14 @@ TEST(LocationEditorViews, ClicksInTheTopPlanToggleAFixtureAndEmptySpaceClearsOnT
   EXPECT_NEAR(editor.camera2DXZ->Position().x(), 1.5f, 0.3f);
   EXPECT_NEAR(editor.camera2DXZ->Position().z(), -1.0f, 0.3f);
   EXPECT_FLOAT_EQ(editor.camera2DXZ->Position().y(), 50.0f);
-  editor.close();
-  editor.EndEdit();
 }
 
 TEST(LocationEditorViews, TheExportDrawsBothPlansAndGivesTheEditorBack) {
   QString reason;
   if (!GLWidgetPlatform(QGuiApplication::platformName(), &reason) || !GLAvailable(&reason))
     GTEST_SKIP() << reason.toStdString();
-  wpLanguage = QStringLiteral("en");
-  pConfigLanguage();
-  language3D::pConfigLanguage();
-  TDevices devices;
-  AddStageReportFixture(devices, QStringLiteral("Head_1"), 1, ftMovingHead);
-  T3dLocations locations;
-  T3dLocation *location = locations.Add();
-  auto placement = std::make_unique<T3dconfig>();
-  placement->AddReal(QStringLiteral("pos.x"), 3);
-  placement->AddReal(QStringLiteral("pos.z"), -2);
-  location->fixturesConfig->addFixtureConfig(QStringLiteral("Head_1"), std::move(placement));
-
-  Tfrm3dLocationEditor editor;
-  editor.setGeometry(0, 0, 1000, 760);
-  editor.BeginEdit(&locations, location, &devices, nullptr);
-  editor.show();
-  QApplication::setActiveWindow(&editor);
+  TLocationEditorViewsRig rig;
+  Tfrm3dLocationEditor &editor = rig.editor;
   editor.pgPerspective->setCurrentIndex(0);
   const float biasXZ = editor.camera2DXZ->NearPlaneBias(), biasXY = editor.camera2DXY->NearPlaneBias();
   QTemporaryDir dir;
@@ -135,8 +134,6 @@ TEST(LocationEditorViews, TheExportDrawsBothPlansAndGivesTheEditorBack) {
   const auto *model = dynamic_cast<Tgl3dFixture *>(editor.me->FindComponent(QStringLiteral("Head_1")));
   ASSERT_TRUE(model);
   EXPECT_FALSE(model->BlackOut());
-  editor.close();
-  editor.EndEdit();
 }
 
 } // namespace
