@@ -1,7 +1,9 @@
 // Desk-level case of the 3D location editor: the 3D menu opens it on the active location, a
 // fixture moved there by an arrow step keeps its place in the saved show, the main 3D view's
-// model stands there after the rebuild, and the visualiser's next full send carries it.
+// model stands there after the rebuild, and the visualiser's next full send carries it; and a
+// location's objects copied, pasted and saved as a file of their own open in another show.
 #include "common/DeskHarness.h"
+#include "LocationFileDialogs.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/frMain.h"
@@ -16,6 +18,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +104,97 @@ TEST(DeskLocationEditor, AFixtureMovedByAnArrowStepIsSavedShownAndSent) {
   ASSERT_TRUE(desk.OpenShow(file));
   EXPECT_FLOAT_EQ(DeskPlacedX(main, "Head_1"), moved);
   EXPECT_FLOAT_EQ(main.F3dFixtureModels->Model(QStringLiteral("Head_1"))->Position().x(), moved);
+}
+
+// Opens a menu of the editor's menu bar and clicks its item, where they show.
+void LocationEditorMenuClick(Tfrm3dLocationEditor &e, const char *menuName, QAction *item) {
+  auto *bar = e.findChild<QMenuBar *>(QStringLiteral("mnuMain"));
+  auto *menu = e.findChild<QMenu *>(QLatin1String(menuName));
+  ASSERT_TRUE(bar && menu);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+  for (int i = 0; i < 400 && !menu->isVisible(); ++i)
+    QTest::qWait(5);
+  ASSERT_TRUE(menu->isVisible()) << menuName;
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+}
+
+QStringList LocationEditorObjectRows(const Tfrm3dLocationEditor &e) {
+  QStringList rows;
+  for (int i = 0; i < e.objects->topLevelItemCount(); ++i)
+    rows << e.objects->topLevelItem(i)->text(0);
+  return rows;
+}
+
+TEST(DeskLocationEditor, ALocationSavedAsAFileCarriesItsObjectsIntoAnotherShow) {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig();
+  TDeskHarness desk(options);
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(
+      DeskShowXml(QString::fromUtf8(kDesk3dShow) +
+                      QStringLiteral("<locations><location><gl3dobject layer=\"0\">"
+                                     "<object className=\"TGLCube\"><config>"
+                                     "<item type=\"string\" name=\"name\" value=\"pad\"/></config></object>"
+                                     "<config><item type=\"string\" name=\"name\" value=\"Stage\"/></config>"
+                                     "</gl3dobject></location></locations>"),
+                  QStringLiteral("activeLocation=\"Stage\"")),
+      QStringLiteral("stage.show"));
+  QDir().mkpath(desk.Path(QStringLiteral("3dlocations")));
+  auto *editorItem = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
+  ASSERT_TRUE(editorItem && editorItem->isEnabled());
+
+  // Copy the pad, paste it, save the layout as "stage".
+  QStringList pasted, selected;
+  whenShown<Tfrm3dLocationEditor>([&](Tfrm3dLocationEditor *e) {
+    QApplication::setActiveWindow(e);
+    QTabBar *tabs = e->page->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    const auto rows = e->objects->findItems(QStringLiteral("pad"), Qt::MatchExactly);
+    if (!rows.isEmpty())
+      QTest::mouseClick(e->objects->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        e->objects->visualItemRect(rows.first()).center());
+    LocationEditorMenuClick(*e, "mnuEdit", e->mnuCopy);
+    LocationEditorMenuClick(*e, "mnuEdit", e->mnuPaste);
+    pasted = LocationEditorObjectRows(*e);
+    for (const QTreeWidgetItem *row : e->objects->selectedItems())
+      selected << row->text(0);
+    AnswerLocationFileDialog<TsSaveDialog>(desk.Path(QStringLiteral("3dlocations/stage")));
+    LocationEditorMenuClick(*e, "mnuFile", e->mnuSaveAs);
+    LocationEditorMenuClick(*e, "mnuFile", e->mnuExit);
+  });
+  editorItem->trigger();
+  EXPECT_EQ(pasted, (QStringList{QStringLiteral("pad"), QStringLiteral("copy1")}));
+  EXPECT_EQ(selected, QStringList{QStringLiteral("copy1")});
+  const QString layout = desk.Path(QStringLiteral("3dlocations/stage.3dlocation"));
+  ASSERT_TRUE(QFileInfo::exists(layout));
+
+  // A new show opens the file in its location, which keeps its own name.
+  ASSERT_TRUE(desk.Save());
+  ASSERT_TRUE(desk.NewShow());
+  main.ShowFile->Modified = false;
+  QStringList opened;
+  QString nameBefore, nameAfter;
+  whenShown<Tfrm3dLocationEditor>([&](Tfrm3dLocationEditor *e) {
+    QApplication::setActiveWindow(e);
+    nameBefore = e->wLocation ? e->wLocation->Name() : QString();
+    AnswerLocationFileDialog<TsOpenDialog>(layout);
+    LocationEditorMenuClick(*e, "mnuFile", e->mnuOpen);
+    opened = LocationEditorObjectRows(*e);
+    nameAfter = e->wLocation ? e->wLocation->Name() : QString();
+    LocationEditorMenuClick(*e, "mnuFile", e->mnuExit);
+  });
+  editorItem->trigger();
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("pad"), QStringLiteral("copy1")}));
+  EXPECT_FALSE(nameBefore.isEmpty());
+  EXPECT_EQ(nameAfter, nameBefore);
+  EXPECT_TRUE(main.ShowFile->Modified);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join(u'\n').toStdString();
+
+  const QString other = desk.Path(QStringLiteral("shows/other.show"));
+  ASSERT_TRUE(desk.SaveAs(other));
+  const QByteArray section = DeskSection(DeskReadFile(other), "locations");
+  EXPECT_TRUE(section.contains("value=\"pad\"")) << section.toStdString();
+  EXPECT_TRUE(section.contains("value=\"copy1\"")) << section.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // keyboard's snapped steps and what they store, the labels and the tool buttons, the wheel and
 // the mouse.
 #include "Library3dTestUtil.h"
+#include "LocationFileDialogs.h"
+#include "StageReportTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "engine/ChannelProcessing.h"
 #include "model/classDevice.h"
@@ -10,6 +12,8 @@
 #include "ui/language.h"
 #include "ui/language3D.h"
 #include "ui/sListView.h"
+#include "platform/MessageHooks.h"
+#include "ui/sCheckBox.h"
 #include "ui/sPageControl.h"
 #include "vis3d/class3dBrut.h"
 #include "vis3d/class3dLedFrame.h"
@@ -18,11 +22,16 @@
 #include "vis3d/class3dMovehead.h"
 #include "vis3d/class3dScan.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
+#include "vis3d/3dLocationFile.h"
 #include "vis3d/editor/fr3dLocationEditor.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "vis3d/glscene/GLCamera.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,6 +45,11 @@
 #include <memory>
 
 namespace {
+
+QByteArray LocationEditorFileText(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class LocationEditor : public ::testing::Test {
 protected:
@@ -466,18 +480,178 @@ TEST_F(LocationEditor, TheFocusCamerasCentreOnTheVisibleObjects) {
   EXPECT_FLOAT_EQ(editor->camera2DXY->Position().z(), 100);
 }
 
-TEST_F(LocationEditor, TheFileAndClipboardItemsAreThereAndDisabled) {
+TEST_F(LocationEditor, TheFileItemsAreOnAndCopyAndPasteFollowTheObjectsTab) {
   open();
   for (QAction *a : {editor->mnuOpen, editor->mnuSave, editor->mnuSaveAs, editor->mnuExport, editor->mnuCopy,
-                     editor->mnuPaste, editor->mnuDistributeObjects}) {
-    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(a->text().isEmpty());
+                     editor->mnuPaste, editor->mnuDistributeObjects})
+    EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+  for (QAction *a : {editor->mnuOpen, editor->mnuSave, editor->mnuSaveAs, editor->mnuExport, editor->mnuExit})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_TRUE(editor->tbOpen->isEnabled());
+  EXPECT_TRUE(editor->tbSave->isEnabled());
+  // Distributing waits for the property side of the editor.
+  EXPECT_FALSE(editor->mnuDistributeObjects->isEnabled());
+  struct {
+    int tab;
+    bool clipboard;
+  } const cases[] = {{0, false}, {1, true}, {0, false}};
+  for (const auto &c : cases) {
+    editor->page->setCurrentIndex(c.tab);
+    EXPECT_EQ(editor->mnuCopy->isEnabled(), c.clipboard) << c.tab;
+    EXPECT_EQ(editor->mnuPaste->isEnabled(), c.clipboard) << c.tab;
   }
-  editor->page->setCurrentIndex(1);
-  EXPECT_FALSE(editor->mnuCopy->isEnabled());
-  EXPECT_FALSE(editor->tbOpen->isEnabled());
-  EXPECT_TRUE(editor->mnuExit->isEnabled());
   EXPECT_EQ(editor->windowTitle(), QStringLiteral("3D local editor"));
+}
+
+TEST_F(LocationEditor, CopiedObjectsPasteAsTheNextCopiesWithTheLastSelected) {
+  addObject(QStringLiteral("a"), 3);
+  addObject(QStringLiteral("b"), 2);
+  addObject(QStringLiteral("copy1"), 3);
+  open();
+  editor->page->setCurrentIndex(1);
+  row(editor->objects, QStringLiteral("a"))->setSelected(true);
+  row(editor->objects, QStringLiteral("b"))->setSelected(true);
+  editor->mnuCopy->trigger();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("clipboard3d")));
+  editor->mnuPaste->trigger();
+  EXPECT_EQ(captions(editor->objects), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("copy1"),
+                                                    QStringLiteral("copy2"), QStringLiteral("copy3")}));
+  ASSERT_EQ(editor->objects->selectedItems().size(), 1);
+  EXPECT_EQ(editor->objects->selectedItems().first()->text(0), QStringLiteral("copy3"));
+  // The copies are the location's own objects, with their layers.
+  const auto *copy3 = dynamic_cast<const Tgl3dobject *>(location->FindChild(QStringLiteral("copy3"), true));
+  ASSERT_TRUE(copy3);
+  EXPECT_EQ(copy3->wLayer, 2);
+
+  // Plain text, or the Fixtures tab, pastes nothing.
+  editor->mnuCopy->trigger();
+  editor->page->setCurrentIndex(0);
+  editor->mnuPasteClick();
+  EXPECT_EQ(location->Count(), 5);
+  editor->page->setCurrentIndex(1);
+  QApplication::clipboard()->setText(QStringLiteral("just words"));
+  editor->mnuPaste->trigger();
+  EXPECT_EQ(location->Count(), 5);
+  EXPECT_EQ(editor->objects->topLevelItemCount(), 5);
+}
+
+TEST_F(LocationEditor, SaveAsOpenAndSaveWriteTheLocationFile) {
+  TProgramFolder3d folder;
+  addObject(QStringLiteral("riser"), 2);
+  open();
+  // Save in a fresh editor asks for the name; the extension rule is case-sensitive.
+  struct {
+    const char *typed, *written;
+  } const names[] = {{"stage", "stage.3dlocation"}, {"stage.3DLOCATION", "stage.3DLOCATION.3dlocation"}};
+  for (const auto &n : names) {
+    editor->wFileName.clear();
+    AnswerLocationFileDialog<TsSaveDialog>(folder.Path(QString::fromLatin1(n.typed)));
+    editor->mnuSave->trigger();
+    const QString written = folder.Path(QString::fromLatin1(n.written));
+    EXPECT_TRUE(QFileInfo::exists(written)) << n.written;
+    EXPECT_EQ(editor->wFileName, written);
+  }
+  // A cancelled dialog keeps the name.
+  const QString kept = editor->wFileName;
+  AnswerLocationFileDialog<TsSaveDialog>(QString());
+  editor->mnuSaveAs->trigger();
+  EXPECT_EQ(editor->wFileName, kept);
+
+  // A layout of another location, opened here: its objects and placements replace this one's,
+  // the location keeps its name and the fixture models are built again.
+  add(QStringLiteral("Head"), ftMovingHead);
+  editor->page->setCurrentIndex(1);
+  {
+    T3dLocation hall(nullptr);
+    hall.SetNameAsIs(QStringLiteral("Hall"));
+    auto *o = new Tgl3dobject(&hall);
+    o->MoveTo(&hall);
+    o->SetNameAsIs(QStringLiteral("bar"));
+    auto config = std::make_unique<T3dconfig>();
+    config->AddReal(QStringLiteral("pos.x"), 3.5f);
+    hall.fixturesConfig->addFixtureConfig(QStringLiteral("Head"), std::move(config));
+    QString error;
+    ASSERT_TRUE(Save3dLocationFile(hall, folder.Path(QStringLiteral("hall.3dlocation")), error));
+  }
+  AnswerLocationFileDialog<TsOpenDialog>(folder.Path(QStringLiteral("hall.3dlocation")));
+  editor->mnuOpen->trigger();
+  EXPECT_EQ(captions(editor->objects), QStringList{QStringLiteral("bar")});
+  EXPECT_EQ(location->Name(), QStringLiteral("Club"));
+  EXPECT_EQ(editor->wFileName, folder.Path(QStringLiteral("hall.3dlocation")));
+  EXPECT_EQ(captions(editor->fixtures), QStringList{QStringLiteral("Head")});
+  ASSERT_TRUE(model(QStringLiteral("Head")));
+  EXPECT_FLOAT_EQ(model(QStringLiteral("Head"))->Position().x(), 3.5f);
+
+  // Save after Open writes back to that file without asking.
+  addObject(QStringLiteral("added"), 3);
+  {
+    TLocationFileDialogWatch watch;
+    editor->mnuSave->trigger();
+    EXPECT_EQ(watch.Shown, 0);
+  }
+  const QByteArray back = LocationEditorFileText(folder.Path(QStringLiteral("hall.3dlocation")));
+  EXPECT_TRUE(back.startsWith("<?xml") || back.contains("<single3dlocation>")) << back.toStdString();
+  EXPECT_TRUE(back.contains("value=\"added\"")) << back.toStdString();
+}
+
+TEST_F(LocationEditor, AFileThatDoesNotParseIsReportedAndChangesNothing) {
+  TProgramFolder3d folder;
+  addObject(QStringLiteral("riser"), 2);
+  open();
+  folder.WriteFile(QStringLiteral("broken.3dlocation"), "<single3dlocation><location>");
+  editor->wFileName = QStringLiteral("before.3dlocation");
+  TScopedMessageCapture messages;
+  AnswerLocationFileDialog<TsOpenDialog>(folder.Path(QStringLiteral("broken.3dlocation")));
+  editor->mnuOpen->trigger();
+  EXPECT_EQ(messages.errors.size(), 1);
+  EXPECT_EQ(captions(editor->objects), QStringList{QStringLiteral("riser")});
+  EXPECT_EQ(editor->wFileName, QStringLiteral("before.3dlocation"));
+}
+
+// The export changes the layers, lamp, labels and view for the report and gives each back, lamp
+// on or off; the structure page shows the layers the dialog chose.
+TEST_F(LocationEditor, TheExportGivesBackEverySettingItChanged) {
+  TProgramFolder3d folder;
+  add(QStringLiteral("Head"), ftMovingHead);
+  folder.WriteObject(QStringLiteral("Truss"), QStringLiteral("box40"), QByteArray(), 2);
+  Tgl3dobject *truss = addObject(QStringLiteral("truss"), 2);
+  truss->wLibrary = QStringLiteral("Truss");
+  truss->wFilename = QStringLiteral("box40");
+  for (const bool lampOn : {true, false}) {
+    open();
+    editor->btLayer[1]->click(); // structure hidden in the editor
+    (lampOn ? editor->btLampOn : editor->btLampOff)->click();
+    editor->tbTextName->click();
+    wp3DFontSize = 7;
+    editor->pgPerspective->setCurrentIndex(2);
+    const QString chosen = folder.Path(lampOn ? QStringLiteral("on") : QStringLiteral("off.Pdf"));
+    whenShown<Tfrm3dLocationExportPDF>([chosen](Tfrm3dLocationExportPDF *d) {
+      // Fixture and structure layers (the default), the two lists without the views.
+      d->ckPage[0]->setChecked(false);
+      d->ckPage[1]->setChecked(false);
+      AnswerLocationFileDialog<TsSaveDialog>(chosen);
+      d->btOK->click();
+    });
+    editor->mnuExport->trigger();
+    const QString written = lampOn ? folder.Path(QStringLiteral("on.pdf")) : chosen;
+    EXPECT_TRUE(LocationEditorFileText(written).startsWith("%PDF")) << written.toStdString();
+    if (StageReportPeersPresent()) {
+      EXPECT_EQ(StageReportPdfInfo(written).pages, 2);
+      // The structure layer the editor hid was shown for the report.
+      EXPECT_TRUE(StageReportPdfText(written, 2).contains(QStringLiteral("Truss/box40")));
+    }
+    EXPECT_FALSE(editor->btLayer[1]->isChecked());
+    EXPECT_TRUE(editor->btLayer[0]->isChecked() && editor->btLayer[2]->isChecked());
+    EXPECT_FALSE(location->FindChild(QStringLiteral("truss"), true)->Visible());
+    EXPECT_EQ(editor->btLampOn->isChecked(), lampOn);
+    ASSERT_TRUE(model(QStringLiteral("Head")));
+    EXPECT_EQ(model(QStringLiteral("Head"))->BlackOut(), !lampOn);
+    EXPECT_EQ(wp3DLocationEditorShowText, 2);
+    EXPECT_EQ(wp3DFontSize, 7);
+    EXPECT_EQ(editor->ActiveView(), 2);
+    editor->EndEdit();
+    editor.reset();
+  }
 }
 
 } // namespace

@@ -8,20 +8,27 @@
 #include "ui/DMXUtilsForms.h"
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/language1.h"
 #include "ui/language3D.h"
 #include "ui/sListView.h"
+#include "ui/sCheckBox.h"
+#include "ui/sDialogs.h"
 #include "ui/sPageControl.h"
 #include "vis3d/3dFixtureModels.h"
+#include "vis3d/3dLocationFile.h"
 #include "vis3d/Node3dConfig.h"
 #include "vis3d/class3dLedFrame.h"
 #include "vis3d/class3dLocation.h"
 #include "vis3d/class3dobject.h"
+#include "vis3d/editor/class3dLocationExportPDF.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "vis3d/editor/fr3dObjectEditor.h"
 #include "vis3d/editor/frLocationCreator.h"
 #include "vis3d/gl/GLSceneViewer.h"
 #include "vis3d/glscene/GLCamera.h"
 #include "vis3d/glscene/GLScene.h"
+#include "wizards/classWizardController.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -204,23 +211,19 @@ void Tfrm3dLocationEditor::buildWindow() {
   };
   QMenu *file = menuBar->addMenu(l3DmnuFile);
   file->setObjectName(QStringLiteral("mnuFile"));
-  // Location files, the PDF report and the clipboard come with their own module: until it is
-  // plugged in these items stay visible and disabled.
-  mnuOpen = action(file, "mnuOpen", l3DmnuOpen, [] {});
-  mnuSave = action(file, "mnuSave", l3DmnuSave, [] {});
+  mnuOpen = action(file, "mnuOpen", l3DmnuOpen, [this] { mnuOpenClick(); });
+  mnuSave = action(file, "mnuSave", l3DmnuSave, [this] { mnuSaveClick(); });
   mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  mnuSaveAs = action(file, "mnuSaveAs", l3DmnuSaveAs, [] {});
-  mnuExport = action(file, "mnuExport", lmnuExport3DAsPDF, [] {});
+  mnuSaveAs = action(file, "mnuSaveAs", l3DmnuSaveAs, [this] { mnuSaveAsClick(); });
+  mnuExport = action(file, "mnuExport", lmnuExport3DAsPDF, [this] { mnuExportClick(); });
   file->addSeparator();
   mnuExit = action(file, "mnuExit", l3DmnuExit, [this] { close(); });
   QMenu *edit = menuBar->addMenu(l3DmnuEdit);
   edit->setObjectName(QStringLiteral("mnuEdit"));
-  mnuCopy = action(edit, "mnuCopy", l3DmnuCopy, [] {});
+  mnuCopy = action(edit, "mnuCopy", l3DmnuCopy, [this] { mnuCopyClick(); });
   mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  mnuPaste = action(edit, "mnuPaste", l3DmnuPaste, [] {});
+  mnuPaste = action(edit, "mnuPaste", l3DmnuPaste, [this] { mnuPasteClick(); });
   mnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  for (QAction *a : {mnuOpen, mnuSave, mnuSaveAs, mnuExport, mnuCopy, mnuPaste})
-    a->setEnabled(false);
   QMenu *objectsMenu = menuBar->addMenu(l3DmnuObjects);
   objectsMenu->setObjectName(QStringLiteral("mnuObjects"));
   mnuLocationCreator = action(objectsMenu, "mnuLocationCreator", l3DmnuLocationCreator + QStringLiteral("..."),
@@ -396,6 +399,7 @@ void Tfrm3dLocationEditor::buildWindow() {
   body->addWidget(page);
   connect(page, &QTabWidget::currentChanged, this, [this] { pageChange(); });
   connect(pgPerspective, &QTabWidget::currentChanged, this, [this] { pageChange(); });
+  refreshClipboardCommands();
 
   tmrUpdateHUD = new QTimer(this);
   tmrUpdateHUD->setObjectName(QStringLiteral("tmrUpdateHUD"));
@@ -887,6 +891,185 @@ void Tfrm3dLocationEditor::mnuLocationCreatorClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// File and Edit menus
+
+void Tfrm3dLocationEditor::mnuOpenClick() {
+  if (!wLocation || !me)
+    return;
+  TsOpenDialog dialog(this);
+  dialog.setDirectory(Location3dDir());
+  dialog.setNameFilter(QtDialogFilter(Location3dFilter()));
+  dialog.setDefaultSuffix(QStringLiteral("3dlocation"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  const QString path = dialog.selectedFiles().constFirst();
+  // The rows and the camera's target point at objects the file replaces: let go of them first.
+  setTarget(nullptr);
+  {
+    const QSignalBlocker blockFixtures(fixtures), blockObjects(objects);
+    fixtures->clear();
+    objects->clear();
+  }
+  glScene->BeginUpdate();
+  T3dLocationOpen open;
+  {
+    const T3dLibraryReadCache cache;
+    open = Open3dLocationFile(*wLocation, path);
+  }
+  if (open.result != lorFailed) {
+    // The placements may have changed with the file: the fixture models are built again.
+    me->DeleteChildren();
+    RefreshLocation();
+    UpdateEditMode(me, true);
+    SetFixtureBlackout(!btLampOn->isChecked());
+    SetWireframe(camDummy, ActiveView() != 0);
+    wFileName = path;
+    if (wModified)
+      *wModified = true;
+  } else {
+    RefreshObjectList(QString());
+    RefreshFixtureList();
+  }
+  RefreshVisibility();
+  RefreshPropertiesList();
+  glScene->EndUpdate();
+  UpdateHUD();
+  if (open.result == lorFailed)
+    pErr(open.error);
+  else if (!open.missingObjects.isEmpty())
+    pMsg(Missing3dObjectsMessage(open.missingObjects));
+}
+
+bool Tfrm3dLocationEditor::saveLocationFile(const QString &path) {
+  QString error;
+  if (Save3dLocationFile(*wLocation, path, error))
+    return true;
+  pErr(error.isEmpty() ? lErrSaveFile : lErrSaveFile + u'\n' + error);
+  return false;
+}
+
+void Tfrm3dLocationEditor::mnuSaveClick() {
+  if (!wLocation)
+    return;
+  if (wFileName.isEmpty())
+    mnuSaveAsClick();
+  else
+    saveLocationFile(wFileName);
+}
+
+void Tfrm3dLocationEditor::mnuSaveAsClick() {
+  if (!wLocation)
+    return;
+  const QString chosen = ChooseSaveFileName(this, QtDialogFilter(Location3dFilter()), Location3dDir());
+  if (chosen.isEmpty())
+    return;
+  const QString path = Location3dFileName(chosen);
+  if (saveLocationFile(path))
+    wFileName = path;
+}
+
+void Tfrm3dLocationEditor::mnuCopyClick() {
+  if (!wLocation || page->currentIndex() != 1)
+    return;
+  QStringList names;
+  for (int i = 0; i < objects->topLevelItemCount(); ++i)
+    if (objects->topLevelItem(i)->isSelected())
+      names << objects->topLevelItem(i)->text(0);
+  if (!names.isEmpty())
+    Copy3dObjectsToClipboard(*wLocation, names);
+}
+
+void Tfrm3dLocationEditor::mnuPasteClick() {
+  if (!wLocation || page->currentIndex() != 1)
+    return;
+  clearBothSelections();
+  glScene->BeginUpdate();
+  QString last;
+  {
+    const T3dLibraryReadCache cache;
+    last = Paste3dObjectsFromClipboard(*wLocation);
+  }
+  if (!last.isEmpty()) {
+    SetWireframe(camDummy, ActiveView() != 0);
+    if (wModified)
+      *wModified = true;
+  }
+  glScene->EndUpdate();
+  // The last pasted object is selected.
+  RefreshObjectList(last);
+  RefreshVisibility();
+}
+
+void Tfrm3dLocationEditor::mnuExportClick() {
+  if (!wLocation || !me)
+    return;
+  Tfrm3dLocationExportPDF dialog(this);
+  if (!dialog.ShowExportDialog())
+    return;
+  // The layers chosen for the report, in place of the editor's own for the time of the export.
+  bool layersBefore[5];
+  for (int i = 0; i < 5; ++i) {
+    layersBefore[i] = btLayer[i]->isChecked();
+    btLayer[i]->setChecked(dialog.ckLayer[static_cast<size_t>(i)]->isChecked());
+  }
+  RefreshVisibility();
+  // Printed views: dark fixtures, the labels the report draws itself, no axes.
+  const int viewBefore = ActiveView();
+  SetFixtureBlackout(true);
+  const int32_t textBefore = wp3DLocationEditorShowText, fontSizeBefore = wp3DFontSize;
+  wp3DLocationEditorShowText = 0;
+  UpdateHUD();
+  wp3DFontSize = 10;
+  const auto showView = [this](int index) {
+    {
+      const QSignalBlocker block(pgPerspective);
+      pgPerspective->setCurrentIndex(index);
+    }
+    pageChange();
+  };
+  showView(1);
+  // After the page change, whose new camera target shows its axes.
+  HideAxis();
+  FocusCameraXZ();
+  UpdateHUD();
+  FocusCameraXY();
+  UpdateHUD();
+
+  TStageReportRequest request;
+  request.Root = &glScene->Objects();
+  request.TopCamera = camera2DXZ;
+  request.FrontCamera = camera2DXY;
+  request.FixturesParent = me;
+  request.StructuresParent = wLocation;
+  request.Devices = wDevices;
+  request.GroupNames = wWizardController;
+  for (size_t i = 0; i < 4; ++i) {
+    request.Pages[i] = dialog.ckPage[i]->isChecked();
+    request.InfoBoxes[i] = dialog.ckInfoPage[i]->isChecked();
+  }
+  bool written = false;
+  try {
+    written = WriteStageReport(request, dialog.FileName);
+  } catch (const std::exception &) {
+    written = false;
+  }
+
+  // The editor as it was, whatever the export gave.
+  if (btLampOn->isChecked())
+    SetFixtureBlackout(false);
+  wp3DLocationEditorShowText = textBefore;
+  wp3DFontSize = fontSizeBefore;
+  showView(viewBefore);
+  UpdateHUD();
+  ShowAxis();
+  for (int i = 0; i < 5; ++i)
+    btLayer[i]->setChecked(layersBefore[i]);
+  RefreshVisibility();
+  if (!written)
+    pErr(lErrSaveFile);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Views and input
 
 TGLCamera *Tfrm3dLocationEditor::ViewCamera(int pageIndex) const {
@@ -921,8 +1104,13 @@ void Tfrm3dLocationEditor::pageChange() {
   if (camDummy)
     SetWireframe(camDummy, ActiveView() != 0);
   UpdateHUD();
-  // Copy and Paste belong to the Objects tab once the clipboard commands are plugged in; until
-  // then they stay disabled whatever the tab.
+  refreshClipboardCommands();
+}
+
+void Tfrm3dLocationEditor::refreshClipboardCommands() {
+  const bool objectsTab = page && page->currentIndex() == 1;
+  mnuCopy->setEnabled(objectsTab);
+  mnuPaste->setEnabled(objectsTab);
 }
 
 void Tfrm3dLocationEditor::SetWireframe(TGLBaseSceneObject *node, bool wireframe) {

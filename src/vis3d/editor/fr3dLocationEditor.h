@@ -104,6 +104,15 @@ public:
   void viewMouseDown(int page, QMouseEvent *e);
   void viewMouseMove(int page, QMouseEvent *e);
 
+  // File and Edit menus: the location as a ".3dlocation" file of its own, the PDF stage report,
+  // and the objects through the clipboard (Objects tab only).
+  void mnuOpenClick();
+  void mnuSaveClick();
+  void mnuSaveAsClick();
+  void mnuExportClick();
+  void mnuCopyClick();
+  void mnuPasteClick();
+
   // Objects menu.
   void mnuObjectClick();
   void mnuRemoveClick();
@@ -175,6 +184,10 @@ private:
   // Whether a visible fixture label covers the point of a view.
   bool labelAt(QWidget *view, const QPoint &point) const;
   void clearBothSelections();
+  // Writes the location to path; a failure is shown and keeps the file that was there.
+  bool saveLocationFile(const QString &path);
+  // Copy and Paste follow the Objects tab.
+  void refreshClipboardCommands();
   QWidget *FViews[3] = {};
   bool FEditing = false;
 };
