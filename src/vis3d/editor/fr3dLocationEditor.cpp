@@ -1,4 +1,5 @@
 #include "vis3d/editor/fr3dLocationEditor.h"
+#include "vis3d/editor/EditorMenuAction.h"
 
 #include "engine/ChannelProcessing.h"
 #include "model/classDevice.h"
@@ -203,11 +204,7 @@ void Tfrm3dLocationEditor::buildWindow() {
   menuBar->setObjectName(QStringLiteral("mnuMain"));
   layout->setMenuBar(menuBar);
   const auto action = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
-    auto *a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, handler);
-    menu->addAction(a);
-    return a;
+    return NewEditorMenuAction(this, menu, name, caption, handler);
   };
   QMenu *file = menuBar->addMenu(l3DmnuFile);
   file->setObjectName(QStringLiteral("mnuFile"));

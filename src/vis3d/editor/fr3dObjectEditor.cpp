@@ -1,4 +1,5 @@
 #include "vis3d/editor/fr3dObjectEditor.h"
+#include "vis3d/editor/EditorMenuAction.h"
 
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
@@ -148,12 +149,7 @@ void Tfrm3dObjectEditor::buildWindow() {
   menuBar->setObjectName(QStringLiteral("mnuMain"));
   layout->setMenuBar(menuBar);
   const auto action = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
-    auto *a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, handler);
-    if (menu)
-      menu->addAction(a);
-    return a;
+    return NewEditorMenuAction(this, menu, name, caption, handler);
   };
   QMenu *file = menuBar->addMenu(l3DmnuFile);
   file->setObjectName(QStringLiteral("mnuFile"));
