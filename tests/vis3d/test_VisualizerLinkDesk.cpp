@@ -92,7 +92,11 @@ TEST(VisualizerLinkDesk, FullSendUpdatesRefreshAndClear) {
   EXPECT_EQ(main.wLocations->Count(), 1);
   EXPECT_EQ(main.wLocations->getByName(lDefault), nullptr);
 
-  // The operator moves the head: the 3D timer streams its state, unchanged.
+  // The operator moves the head: the 3D timer streams its state, unchanged. The timer is run by
+  // hand against the faked clock: the real one, left running, would stream as well whenever a
+  // loaded machine lets its interval pass during the ticks.
+  ASSERT_TRUE(main.tmr3d);
+  main.tmr3d->stop();
   desk.Pool().Clear();
   POEditDMXManual.channels[1] = 200;
   desk.Tick(2);
