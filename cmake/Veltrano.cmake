@@ -39,6 +39,19 @@ function(veltrano_test_settings target)
   veltrano_warnings(${target})
 endfunction()
 
+# Qt's moc runs over a target's files before they compile and leaves a file of its output to
+# compile as well: a few seconds of processor time per executable, for nothing when none of the
+# target's own files declares a Qt object (most test folders and every benchmark).
+function(veltrano_moc_only_where_needed target)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} declares REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(declares)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # One test executable per tests/ folder: every .cpp in it, with the common main.
 function(veltrano_test_folder name)
   file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -46,6 +59,8 @@ function(veltrano_test_folder name)
     return()
   endif()
   add_executable(test_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  veltrano_moc_only_where_needed(test_${name} ${src} ${headers})
   veltrano_test_settings(test_${name})
   target_link_libraries(test_${name} PRIVATE ${ARGN})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -88,6 +103,7 @@ endfunction()
 function(veltrano_benchmark file)
   get_filename_component(name ${file} NAME_WE)
   add_executable(${name} ${file})
+  veltrano_moc_only_where_needed(${name} ${file})
   target_link_libraries(${name} PRIVATE veltrano_core benchmark::benchmark ${ARGN})
   # The core reads the audio companion's beat (the clocks library) from the LED effects' audio
   # input; which batch of the core a benchmark pulls in decides whether it needs that, so every
