@@ -218,6 +218,8 @@ void RunMain3dLocationEditor(TfrmMain &main) {
     editor.EditLocation(main.wLocations.get(), main.wActiveLocation, main.Devices.get(), main.WizardController.get());
   }
   main.Refresh3d(true);
+  // Heads the editor moved aim from their new places.
+  main.RecalculateMoveheadGotoPosition();
   main.tmr3d->setInterval(wp3DRefreshInterval > 0 ? wp3DRefreshInterval : 80);
   if (running)
     main.tmr3d->start();
