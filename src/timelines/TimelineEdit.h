@@ -44,8 +44,8 @@ int32_t TimelineZoomColumn(int32_t column, int32_t oldZoom, int32_t newZoom);
 
 // Sets every frame of the selection on every unlocked selected track (v 0..100).
 void TimelineSetLevel(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom, int32_t v);
-// 0 when the first selected track's level at the selection's first frame is not 0, else 100,
-// set over the selection; the level set (-1: no track selected).
+// Toggles the selection: off (level 0) when the first selected track is lit at the selection's
+// first frame, else full (100), set over the selection; gives the level set (-1: no track).
 int32_t TimelineToggleLevel(TTimeline &t, const TTimelineGridRect &sel, int32_t zoom);
 // From the first frame of the left column to the first frame of the right one, when they are
 // more than two frames apart; the two ends keep their levels.
@@ -70,8 +70,8 @@ bool TimelineToggleMark(TTimeline &t, int32_t frame);
 // The frame a mark takes while the timeline plays: the frame before the one just played, at
 // every zoom (the beat the operator has just heard), never before frame 0.
 int32_t TimelineMarkFrameWhilePlaying(int32_t playPosition);
-// One flag per frame of the mark track: a beat of `bpm` (limited to 30..200) every
-// 60 / bpm x 1000 / 40 frames from the first marked frame (frame 0 without a mark).
+// One flag per frame of the mark track: a beat of `bpm` (limited to 30..200), one beat's length
+// in 40 ms frames (60,000 / bpm / 40) apart, from the first marked frame (frame 0 without one).
 void TimelineBeatLines(const TTimeline &t, int32_t bpm, std::vector<uint8_t> &flags);
 
 // What the editor makes of a chosen audio file's measurement (seconds, or the decoder's error):

@@ -260,8 +260,8 @@ TEST_F(SignalWindow, KeysGoToTheMainWindowFirst) {
 }
 
 // On activation the window comes back onto the work areas of the monitors, each axis judged on
-// its own: a left edge outside every area (or within 20 pixels of an area's right edge) goes to
-// 0, and likewise the top.
+// its own: a left edge outside every area (or within 20 pixels of an area's right edge) goes
+// back to the left of the screen, and likewise the top.
 TEST_F(SignalWindow, WindowsOutsideTheWorkAreasComeBackWhenActivated) {
   TFixedScreens screens(QRect(0, 0, 1920, 1080), {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)});
   window->show();

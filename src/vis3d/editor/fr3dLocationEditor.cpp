@@ -198,11 +198,8 @@ QWidget *Tfrm3dLocationEditor::newView(int pageIndex, TGLCamera *camera) {
 }
 
 void Tfrm3dLocationEditor::buildWindow() {
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *menuBar = new QMenuBar(this);
-  menuBar->setObjectName(QStringLiteral("mnuMain"));
-  layout->setMenuBar(menuBar);
+  QVBoxLayout *layout = nullptr;
+  QMenuBar *menuBar = NewEditorMenuBar(this, layout);
   const auto action = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
     return NewEditorMenuAction(this, menu, name, caption, handler);
   };

@@ -143,11 +143,8 @@ void Tfrm3dObjectEditor::buildScene() {
 }
 
 void Tfrm3dObjectEditor::buildWindow() {
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *menuBar = new QMenuBar(this);
-  menuBar->setObjectName(QStringLiteral("mnuMain"));
-  layout->setMenuBar(menuBar);
+  QVBoxLayout *layout = nullptr;
+  QMenuBar *menuBar = NewEditorMenuBar(this, layout);
   const auto action = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
     return NewEditorMenuAction(this, menu, name, caption, handler);
   };
