@@ -489,7 +489,7 @@ TEST_F(LocationEditor, TheFileItemsAreOnAndCopyAndPasteFollowTheObjectsTab) {
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_TRUE(editor->tbOpen->isEnabled());
   EXPECT_TRUE(editor->tbSave->isEnabled());
-  // Distributing waits for the property side of the editor.
+  // Distributing waits for three selected items.
   EXPECT_FALSE(editor->mnuDistributeObjects->isEnabled());
   struct {
     int tab;

@@ -8,6 +8,8 @@
 #include "platform/Rtl.h"
 #include "ui/DMXUtilsForms.h"
 #include "ui/DialogRoutines.h"
+#include "ui/DMXUtils.h"
+#include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
@@ -17,6 +19,8 @@
 #include "ui/sPageControl.h"
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/3dLocationFile.h"
+#include "vis3d/Color3dText.h"
+#include "model/DMXPublic.h"
 #include "vis3d/Node3dConfig.h"
 #include "vis3d/class3dLedFrame.h"
 #include "vis3d/class3dLocation.h"
@@ -26,6 +30,7 @@
 #include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "vis3d/editor/fr3dObjectEditor.h"
 #include "vis3d/editor/frLocationCreator.h"
+#include "vis3d/editor/PropertyGrid3d.h"
 #include "vis3d/gl/GLSceneViewer.h"
 #include "vis3d/glscene/GLCamera.h"
 #include "vis3d/glscene/GLScene.h"
@@ -42,6 +47,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QGridLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -97,6 +106,9 @@ QIcon LocationVisibilityIcon(bool visible) {
   painter.drawEllipse(QRectF(3, 3, 10, 10));
   return QIcon(pixmap);
 }
+
+// The lists, the X buttons and the property grid share the right panel's width.
+constexpr int kLocationRightPanelWidth = 265;
 
 const QString kLocationViewCaptions[3] = {QStringLiteral("3D"), QStringLiteral("2D Top (X, Z)"),
                                           QStringLiteral("2D Front (X, Y)")};
@@ -229,8 +241,9 @@ void Tfrm3dLocationEditor::buildWindow() {
   mnuEditObject->setEnabled(false);
   mnuReloadAllObjects =
       action(objectsMenu, "mnuReloadAllObjects", l3DmnuReloadAllObjects, [this] { mnuReloadAllObjectsClick(); });
-  // Distributing works on the property side of the editor, which is not here yet.
-  mnuDistributeObjects = action(objectsMenu, "mnuDistributeObjects", l3DmnuDistributeObjects, [] {});
+  mnuDistributeObjects = action(objectsMenu, "mnuDistributeObjects", l3DmnuDistributeObjects,
+                                [this] { mnuDistributeObjectsClick(); });
+  // Three selected items at least.
   mnuDistributeObjects->setEnabled(false);
 
   toolMain = new QToolBar(this);
@@ -365,11 +378,13 @@ void Tfrm3dLocationEditor::buildWindow() {
     };
   }
   pgPerspective->setCurrentIndex(0);
-  body->addWidget(pgPerspective, 1);
+  auto *centre = new QVBoxLayout;
+  centre->addWidget(pgPerspective, 1);
+  body->addLayout(centre, 1);
 
   page = new TsPageControl(this);
   page->setObjectName(QStringLiteral("page"));
-  page->setFixedWidth(265);
+  page->setFixedWidth(kLocationRightPanelWidth);
   const auto list = [this](const char *name) {
     auto *l = new TsListView(this);
     l->setObjectName(QLatin1String(name));
@@ -390,7 +405,10 @@ void Tfrm3dLocationEditor::buildWindow() {
   page->addTab(fixtures, l3DFixtures);
   page->widget(0)->setObjectName(QStringLiteral("fixtures"));
   page->addTab(objects, l3DObjects);
-  body->addWidget(page);
+  auto *right = new QVBoxLayout;
+  right->addWidget(page, 1);
+  body->addLayout(right);
+  buildPropertySide(right, centre);
   connect(page, &QTabWidget::currentChanged, this, [this] { pageChange(); });
   connect(pgPerspective, &QTabWidget::currentChanged, this, [this] { pageChange(); });
   refreshClipboardCommands();
@@ -400,6 +418,107 @@ void Tfrm3dLocationEditor::buildWindow() {
   tmrUpdateHUD->setInterval(50);
   tmrUpdateHUD->setSingleShot(true);
   connect(tmrUpdateHUD, &QTimer::timeout, this, [this] { UpdateHUD(); });
+}
+
+void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *centre) {
+  // Right, below the lists: the two X buttons over the property grid.
+  pnlAxisFunc = new QWidget(this);
+  pnlAxisFunc->setObjectName(QStringLiteral("pnlAxisFunc"));
+  pnlAxisFunc->setFixedWidth(kLocationRightPanelWidth);
+  auto *axisRow = new QHBoxLayout(pnlAxisFunc);
+  axisRow->setContentsMargins(0, 0, 0, 0);
+  btX0 = new QPushButton(QStringLiteral("X = 0"), pnlAxisFunc);
+  btX0->setObjectName(QStringLiteral("btX0"));
+  btInvertX = new QPushButton(QStringLiteral("X = -X (Invert X)"), pnlAxisFunc);
+  btInvertX->setObjectName(QStringLiteral("btInvertX"));
+  axisRow->addWidget(btX0);
+  axisRow->addWidget(btInvertX, 1);
+  connect(btX0, &QPushButton::clicked, this, [this] { btX0Click(); });
+  connect(btInvertX, &QPushButton::clicked, this, [this] { btInvertXClick(); });
+  right->addWidget(pnlAxisFunc);
+
+  prop = new QTableWidget(0, 2, this);
+  prop->setObjectName(QStringLiteral("prop"));
+  prop->setFixedWidth(kLocationRightPanelWidth);
+  prop->horizontalHeader()->hide();
+  prop->verticalHeader()->hide();
+  prop->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  prop->setColumnWidth(0, 150);
+  prop->setColumnWidth(1, 107);
+  prop->horizontalHeader()->setStretchLastSection(true);
+  prop->setSelectionMode(QAbstractItemView::SingleSelection);
+  prop->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  auto *delegate = new TPropertyGridDelegate3d(prop);
+  delegate->RowStyle = [this](int row) {
+    if (row >= wPropertyType.size())
+      return prop->item(row, 0) && !propGetPickList(prop->item(row, 0)->text()).isEmpty() ? pesPickList : pesText;
+    const QString &kind = wPropertyType[row];
+    // A file is picked from the library for the "filename" row only.
+    if (kind == u"T3dconfigItemColor" ||
+        (kind == u"T3dconfigItemFilename" && prop->item(row, 0) && prop->item(row, 0)->text() == u"filename"))
+      return pesEllipsis;
+    return pesText;
+  };
+  delegate->PickList = [this](int row) {
+    return prop->item(row, 0) ? propGetPickList(prop->item(row, 0)->text()) : QStringList();
+  };
+  delegate->Commit = [this](int row, const QString &text) {
+    setPropText(row, text);
+    propValidate(row);
+  };
+  delegate->Ellipsis = [this](int row, const QString &text) {
+    setPropText(row, text);
+    propEditButtonClick(row);
+  };
+  prop->setItemDelegateForColumn(1, delegate);
+  right->addWidget(prop, 1);
+
+  // Centre, below the views: scale and angle sliders with their values, and the angle presets.
+  pnlBottom = new QWidget(this);
+  pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  auto *grid = new QGridLayout(pnlBottom);
+  grid->setContentsMargins(0, 0, 0, 0);
+  const auto slider = [this, grid](int row, int column, const char *name, const char *valueName,
+                                   const QString &caption, int max, int tick, QLabel *&value) {
+    grid->addWidget(new QLabel(caption, pnlBottom), row, column);
+    auto *cell = new QHBoxLayout;
+    auto *s = new QSlider(Qt::Horizontal, pnlBottom);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(0, max);
+    s->setTickInterval(tick);
+    s->setPageStep(tick);
+    s->setTickPosition(QSlider::TicksBelow);
+    value = new QLabel(pnlBottom);
+    value->setObjectName(QLatin1String(valueName));
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000.0000m")));
+    cell->addWidget(s, 1);
+    cell->addWidget(value);
+    grid->addLayout(cell, row + 1, column);
+    connect(s, &QSlider::valueChanged, this, [this, s] { vlScaleXChange(s); });
+    return s;
+  };
+  vlScaleX = slider(0, 0, "vlScaleX", "lbvalScaleX", lpropScaleX, 1000, 100, lbvalScaleX);
+  vlScaleY = slider(0, 1, "vlScaleY", "lbvalScaleY", lpropScaleY, 1000, 100, lbvalScaleY);
+  vlScaleZ = slider(0, 2, "vlScaleZ", "lbvalScaleZ", lpropScaleZ, 1000, 100, lbvalScaleZ);
+  vlAngleX = slider(2, 0, "vlAngleX", "lbvalAngleX", lpropAngleX, 360, 45, lbvalAngleX);
+  vlAngleY = slider(2, 1, "vlAngleY", "lbvalAngleY", lpropAngleY, 360, 45, lbvalAngleY);
+  vlAngleZ = slider(2, 2, "vlAngleZ", "lbvalAngleZ", lpropAngleZ, 360, 45, lbvalAngleZ);
+  const char axes[] = {'X', 'Y', 'Z'};
+  for (int axis = 0; axis < 3; ++axis) {
+    auto *presets = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+      const int degrees = i * 90;
+      auto *b = new QPushButton(QString::number(degrees), pnlBottom);
+      b->setObjectName(QStringLiteral("bta%1%2").arg(QChar::fromLatin1(axes[axis])).arg(degrees));
+      b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("2700")));
+      connect(b, &QPushButton::clicked, this, [this, axis, degrees] { btaX0Click(axis, degrees); });
+      btaPreset[axis][i] = b;
+      presets->addWidget(b);
+    }
+    grid->addLayout(presets, 4, axis);
+  }
+  centre->addWidget(pnlBottom);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,6 +556,7 @@ void Tfrm3dLocationEditor::BeginEdit(T3dLocations *locations, T3dLocation *locat
   RefreshVisibility();
   RefreshPropertiesList();
   glScene->EndUpdate();
+  RefreshValueLabels();
   tmrUpdateHUD->start();
 }
 
@@ -762,6 +882,15 @@ void Tfrm3dLocationEditor::setTarget(TGLBaseSceneObject *target) {
     target->SetShowAxes(true);
 }
 
+QList<QTreeWidgetItem *> Tfrm3dLocationEditor::selectedRows() const {
+  const TsListView *list = page->currentIndex() == 0 ? fixtures : objects;
+  QList<QTreeWidgetItem *> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->isSelected())
+      rows << list->topLevelItem(i);
+  return rows;
+}
+
 void Tfrm3dLocationEditor::RefreshPropertiesList() {
   // The object commands wait for a selected object on the Objects tab.
   bool anyObject = false, firstIsUserObject = false;
@@ -776,16 +905,341 @@ void Tfrm3dLocationEditor::RefreshPropertiesList() {
       }
   mnuRemove->setEnabled(anyObject);
   mnuEditObject->setEnabled(firstIsUserObject);
+  mnuDistributeObjects->setEnabled(selectedRows().size() >= 3);
+  prop->setRowCount(0);
+  wPropertyType.clear();
   if (!FEditing || !me)
     return;
   glScene->BeginUpdate();
   me->SetSelected(false);
   if (wLocation)
     wLocation->SetSelected(false);
+  if (page->currentIndex() == 1)
+    RefreshPropertiesListObjects();
+  else
+    RefreshPropertiesListFixtures();
+  glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::addPropRow(const QString &key, const QString &value) {
+  const int row = prop->rowCount();
+  prop->setRowCount(row + 1);
+  auto *keyItem = new QTableWidgetItem(key);
+  keyItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  prop->setItem(row, 0, keyItem);
+  prop->setItem(row, 1, new QTableWidgetItem(value));
+}
+
+namespace {
+
+// The grid rows of a configuration, with the kind of each row.
+void FillLocationPropGrid(const T3dconfig &config, QStringList &kinds,
+                          const std::function<void(const QString &, const QString &)> &addRow) {
+  for (int i = 0; i < config.Count(); ++i) {
+    const T3dconfigItem &item = config.Item(i);
+    kinds << ConfigItemClassName3d(item.Kind());
+    addRow(item.name, ConfigItemGridText3d(item));
+  }
+}
+
+} // namespace
+
+void Tfrm3dLocationEditor::RefreshPropertiesListObjects() {
+  // Only user objects are edited here: the first gives the rows, the last its layer.
+  Tgl3dobject *first = nullptr, *last = nullptr;
+  for (TGLBaseSceneObject *item : SelectedItems()) {
+    if (item->Kind() != nk3dobject)
+      continue;
+    auto *o = static_cast<Tgl3dobject *>(item);
+    o->SetSelected(true);
+    if (!first)
+      first = o;
+    last = o;
+  }
+  setTarget(first ? static_cast<TGLBaseSceneObject *>(first) : wLocation);
+  if (!first)
+    return;
+  const auto add = [this](const QString &key, const QString &value) { addPropRow(key, value); };
+  FillLocationPropGrid(*first->getConfig(), wPropertyType, add);
+  addPropRow(QStringLiteral("layer"), QString::number(last->wLayer));
+}
+
+void Tfrm3dLocationEditor::RefreshPropertiesListFixtures() {
   const std::vector<TGLBaseSceneObject *> items = SelectedItems();
   for (TGLBaseSceneObject *item : items)
     SelectNode3d(item, true);
   setTarget(items.empty() ? static_cast<TGLBaseSceneObject *>(wLocation) : items.front());
+  if (items.empty())
+    return;
+  const auto add = [this](const QString &key, const QString &value) { addPropRow(key, value); };
+  FillLocationPropGrid(*Node3dConfig(items.front()), wPropertyType, add);
+}
+
+int Tfrm3dLocationEditor::PropRow(const QString &key) const {
+  for (int i = 0; i < prop->rowCount(); ++i)
+    if (prop->item(i, 0) && prop->item(i, 0)->text() == key)
+      return i;
+  return -1;
+}
+
+void Tfrm3dLocationEditor::setPropText(int row, const QString &text) {
+  if (row < 0 || row >= prop->rowCount() || !prop->item(row, 1))
+    return;
+  prop->item(row, 1)->setText(text);
+}
+
+QStringList Tfrm3dLocationEditor::propGetPickList(const QString &key) {
+  if (key != u"layer")
+    return {};
+  return {GetLayerDesc(LAYER3D_STRUCTURE), GetLayerDesc(LAYER3D_OBJECT), GetLayerDesc(LAYER3D_ACTORS),
+          GetLayerDesc(LAYER3D_LOCATION)};
+}
+
+void Tfrm3dLocationEditor::propValidate(int row) {
+  if (row < 0 || row >= prop->rowCount() || !prop->item(row, 0) || !prop->item(row, 1))
+    return;
+  const QString key = prop->item(row, 0)->text();
+  const QString typed = prop->item(row, 1)->text();
+  const QString kind = wPropertyType.value(row);
+  const bool objectsTab = page->currentIndex() == 1;
+  const QList<QTreeWidgetItem *> rows = selectedRows();
+  if (rows.isEmpty() || !wLocation || !me)
+    return;
+  TGLBaseSceneObject *first = itemOfRow(rows.first(), !objectsTab);
+  if (!first)
+    return;
+  QString w = typed;
+  if (key == u"name") {
+    w = typed.toLower();
+    if (w.trimmed().isEmpty())
+      w = wLocation->NewObjectName(QStringLiteral("obj"));
+    setPropText(row, w);
+  }
+  // A real is shown re-formatted, and that is the value taken (text that is no number gives 0).
+  const auto realOfRow = [&]() {
+    const QString text = formatStrFloatTo3D(typed);
+    setPropText(row, text);
+    return static_cast<float>(RealValue(text, true));
+  };
+  QString oldName;
+  try {
+    if (objectsTab) {
+      if (first->Kind() != nk3dobject)
+        return;
+      auto *o = static_cast<Tgl3dobject *>(first);
+      oldName = o->Name();
+      if (key == u"layer") {
+        if (!typed.isEmpty()) {
+          const QChar c = typed.at(0);
+          o->wLayer = c == u'2' ? LAYER3D_STRUCTURE
+                      : c == u'4' ? LAYER3D_ACTORS
+                      : c == u'5' ? LAYER3D_LOCATION
+                                  : LAYER3D_OBJECT;
+        }
+        RefreshVisibility();
+      } else if (kind == u"T3dconfigItemReal") {
+        o->setConfigReal(key, realOfRow());
+      } else if (kind == u"T3dconfigItemColor") {
+        TColor color = 0;
+        if (StringToColor3d(w, color))
+          o->setConfigColor(key, color);
+      } else if (kind == u"T3dconfigItemString") {
+        o->setConfigString(key, w);
+      } else if (kind == u"T3dconfigItemFilename") {
+        o->setConfigFilename(key, w);
+      }
+      RefreshLibFile(oldName, o->Name(), o->wLibrary, o->wFilename);
+      return;
+    }
+    // Fixtures: the model takes the value and the location keeps what the model took.
+    Tgl3dFixture *model = AsEditorFixtureModel(first);
+    if (model && model->ModelClass() == mc3dOther)
+      model = nullptr;
+    const QString fixture = rows.first()->text(0);
+    T3dFixturesConfig &placements = *wLocation->fixturesConfig;
+    if (kind == u"T3dconfigItemReal") {
+      const float value = realOfRow();
+      if (model)
+        model->setConfigReal(key, value);
+      storeFixtureReal(first, key, value);
+    } else if (kind == u"T3dconfigItemColor") {
+      TColor color = 0;
+      if (StringToColor3d(w, color)) {
+        if (model)
+          model->setConfigColor(key, color);
+        placements.updateColorConfig(fixture, key, color);
+      }
+    } else if (kind == u"T3dconfigItemString") {
+      if (model)
+        model->setConfigString(key, w);
+      placements.updateStringConfig(fixture, key, w);
+    } else if (kind == u"T3dconfigItemFilename") {
+      if (model)
+        model->setConfigFilename(key, w);
+      placements.updateFilenameConfig(fixture, key, w);
+    }
+  } catch (const EGLNameError &) {
+    setPropText(PropRow(QStringLiteral("name")), oldName);
+    pErr(lErrInvalidObjectName);
+  } catch (const std::exception &e) {
+    pErr(QString::fromUtf8(e.what()));
+  }
+}
+
+void Tfrm3dLocationEditor::propEditButtonClick(int row) {
+  if (row < 0 || row >= wPropertyType.size() || !prop->item(row, 1))
+    return;
+  if (wPropertyType[row] == u"T3dconfigItemColor") {
+    TColor color = clBlack;
+    StringToColor3d(prop->item(row, 1)->text(), color);
+    color = ChooseColor(color);
+    setPropText(row, ColorToString3d(color));
+    propValidate(row);
+  } else if (wPropertyType[row] == u"T3dconfigItemFilename" && prop->item(row, 0)->text() == u"filename") {
+    Tfrm3DOpenDialog dialog(this);
+    if (!dialog.Execute())
+      return;
+    const int libraryRow = PropRow(QStringLiteral("library"));
+    if (libraryRow < 0)
+      return;
+    setPropText(libraryRow, dialog.Lib);
+    propValidate(libraryRow);
+    setPropText(row, dialog.Filename);
+    propValidate(row);
+  }
+}
+
+void Tfrm3dLocationEditor::storeFixtureReal(TGLBaseSceneObject *item, const QString &key, float value) {
+  // Only a fixture model's placement is stored by name: an object named like a fixture must not
+  // move that fixture's saved placement.
+  if (!wLocation || !item || !AsEditorFixtureModel(item) || item->Parent() != me)
+    return;
+  T3dFixturesConfig &placements = *wLocation->fixturesConfig;
+  if (T3dconfig *entry = placements.getFixtureConfig(item->Name())) {
+    if (entry->Find(key))
+      placements.updateRealConfig(item->Name(), key, value);
+    else
+      entry->SetReal(key, value);
+  } else {
+    placements.addFixtureConfig(item->Name(), Node3dConfig(item));
+  }
+}
+
+void Tfrm3dLocationEditor::applyToItem(TGLBaseSceneObject *item, const QString &key, float value, bool shown) {
+  SetNode3dReal(item, key, value);
+  storeFixtureReal(item, key, value);
+  if (shown)
+    setPropText(PropRow(key), formatFloatTo3D(value));
+}
+
+namespace {
+
+struct TLocationSliderRow {
+  QSlider *slider;
+  QLabel *label;
+  const char *key;
+  bool scale;
+};
+
+} // namespace
+
+void Tfrm3dLocationEditor::vlScaleXChange(QSlider *slider) {
+  if (!wCanChange)
+    return;
+  const TLocationSliderRow rows[] = {{vlScaleX, lbvalScaleX, "scale.x", true},   {vlScaleY, lbvalScaleY, "scale.y", true},
+                                     {vlScaleZ, lbvalScaleZ, "scale.z", true},   {vlAngleX, lbvalAngleX, "pitchangle", false},
+                                     {vlAngleY, lbvalAngleY, "turnangle", false}, {vlAngleZ, lbvalAngleZ, "rollangle", false}};
+  for (const TLocationSliderRow &r : rows)
+    if (r.slider == slider) {
+      // Absolute: every selected item takes the same value.
+      const float value = r.scale ? static_cast<float>(slider->value() / 100.0) : static_cast<float>(slider->value());
+      glScene->BeginUpdate();
+      const std::vector<TGLBaseSceneObject *> items = SelectedItems();
+      for (TGLBaseSceneObject *item : items)
+        applyToItem(item, QLatin1String(r.key), value, item == items.front());
+      glScene->EndUpdate();
+    }
+  RefreshValueLabels();
+}
+
+void Tfrm3dLocationEditor::RefreshValueLabels() {
+  lbvalScaleX->setText(ScaleValueLabel3d(vlScaleX->value() / 100.0));
+  lbvalScaleY->setText(ScaleValueLabel3d(vlScaleY->value() / 100.0));
+  lbvalScaleZ->setText(ScaleValueLabel3d(vlScaleZ->value() / 100.0));
+  lbvalAngleX->setText(AngleValueLabel3d(vlAngleX->value()));
+  lbvalAngleY->setText(AngleValueLabel3d(vlAngleY->value()));
+  lbvalAngleZ->setText(AngleValueLabel3d(vlAngleZ->value()));
+}
+
+void Tfrm3dLocationEditor::RefreshPropertiesControls() {
+  wCanChange = false;
+  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
+  const std::unique_ptr<T3dconfig> config = items.empty() ? nullptr : Node3dConfig(items.front());
+  const TLocationSliderRow rows[] = {{vlScaleX, lbvalScaleX, "scale.x", true},   {vlScaleY, lbvalScaleY, "scale.y", true},
+                                     {vlScaleZ, lbvalScaleZ, "scale.z", true},   {vlAngleX, lbvalAngleX, "pitchangle", false},
+                                     {vlAngleY, lbvalAngleY, "turnangle", false}, {vlAngleZ, lbvalAngleZ, "rollangle", false}};
+  for (const TLocationSliderRow &r : rows) {
+    float v = 0;
+    if (config)
+      config->GetReal(QLatin1String(r.key), v);
+    const double position = std::trunc(r.scale ? v * 100.0 : v);
+    r.slider->setValue(static_cast<int>(std::clamp<double>(position, r.slider->minimum(), r.slider->maximum())));
+    r.label->setText(r.scale ? ScaleValueLabel3d(v) : AngleValueLabel3d(v));
+  }
+  wCanChange = true;
+}
+
+void Tfrm3dLocationEditor::btaX0Click(int axis, int degrees) {
+  if (!wCanChange || axis < 0 || axis > 2)
+    return;
+  static const char *const kLocationAngleKeys[] = {"pitchangle", "turnangle", "rollangle"};
+  glScene->BeginUpdate();
+  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
+  for (TGLBaseSceneObject *item : items)
+    applyToItem(item, QLatin1String(kLocationAngleKeys[axis]), static_cast<float>(degrees), item == items.front());
+  glScene->EndUpdate();
+  RefreshPropertiesControls();
+}
+
+void Tfrm3dLocationEditor::btX0Click() {
+  glScene->BeginUpdate();
+  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
+  for (TGLBaseSceneObject *item : items)
+    applyToItem(item, QStringLiteral("pos.x"), 0, item == items.front());
+  glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::btInvertXClick() {
+  glScene->BeginUpdate();
+  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
+  for (TGLBaseSceneObject *item : items)
+    applyToItem(item, QStringLiteral("pos.x"), -item->Position().x(), item == items.front());
+  glScene->EndUpdate();
+}
+
+void Tfrm3dLocationEditor::mnuDistributeObjectsClick() {
+  const QList<QTreeWidgetItem *> rows = selectedRows();
+  const qsizetype n = rows.size();
+  if (n < 3)
+    return;
+  const bool fixtureTab = page->currentIndex() == 0;
+  TGLBaseSceneObject *a = itemOfRow(rows.first(), fixtureTab), *b = itemOfRow(rows.last(), fixtureTab);
+  if (!a || !b)
+    return;
+  const QVector3D from = a->Position();
+  const QVector3D step = (b->Position() - from) / static_cast<float>(n - 1);
+  static const char *const kDistributeKeys[] = {"pos.x", "pos.y", "pos.z"};
+  glScene->BeginUpdate();
+  for (qsizetype i = 1; i < n - 1; ++i) {
+    TGLBaseSceneObject *item = itemOfRow(rows[i], fixtureTab);
+    if (!item)
+      continue;
+    const QVector3D to = from + step * static_cast<float>(i);
+    for (int axis = 0; axis < 3; ++axis) {
+      SetNode3dReal(item, QLatin1String(kDistributeKeys[axis]), to[axis]);
+      storeFixtureReal(item, QLatin1String(kDistributeKeys[axis]), to[axis]);
+    }
+  }
   glScene->EndUpdate();
 }
 
@@ -1216,19 +1670,7 @@ void Tfrm3dLocationEditor::setConfig(TGLBaseSceneObject *object, const QString &
   }
   const float value = static_cast<float>(result);
   SetNode3dReal(object, key, value);
-  // Only a fixture model's placement is stored by name: an object named like a fixture must not
-  // move that fixture's saved placement.
-  if (wLocation && AsEditorFixtureModel(object) && object->Parent() == me) {
-    T3dFixturesConfig &placements = *wLocation->fixturesConfig;
-    if (T3dconfig *entry = placements.getFixtureConfig(object->Name())) {
-      if (entry->Find(key))
-        placements.updateRealConfig(object->Name(), key, value);
-      else
-        entry->SetReal(key, value);
-    } else {
-      placements.addFixtureConfig(object->Name(), Node3dConfig(object));
-    }
-  }
+  storeFixtureReal(object, key, value);
 }
 
 namespace {

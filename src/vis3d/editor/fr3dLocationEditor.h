@@ -19,10 +19,14 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QPushButton;
+class QSlider;
+class QTableWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TDevices;
 class TGLArrowLine;
 class TGLBaseSceneObject;
@@ -77,8 +81,32 @@ public:
                       const QString &fileName);
   void SetFixtureBlackout(bool blackout);
   void UpdateEditMode(TGLBaseSceneObject *node, bool editing);
-  // The selection marks and the 3D camera's target follow the selected rows of the active list.
+  // The selection marks, the 3D camera's target and the property grid follow the selected rows
+  // of the active list; Distribute waits for three of them.
   void RefreshPropertiesList();
+  void RefreshPropertiesListObjects();
+  void RefreshPropertiesListFixtures();
+
+  // Properties. The grid edits the first selected item; the sliders, the angle presets and the
+  // X buttons set every selected item. A fixture model's value is also stored in the location.
+  // Applies the edited value of a grid row (leaving the cell, Enter, or after a pick).
+  void propValidate(int row);
+  // The choices of a row's pick list: the layers 2..5 for "layer", none for any other key.
+  static QStringList propGetPickList(const QString &key);
+  // The ellipsis of a colour row (colour dialog) or of the "filename" row (library picker).
+  void propEditButtonClick(int row);
+  // The sliders and their labels from the first selected item.
+  void RefreshPropertiesControls();
+  void RefreshValueLabels();
+  void vlScaleXChange(QSlider *slider);
+  // axis 0 X (pitch), 1 Y (turn), 2 Z (roll).
+  void btaX0Click(int axis, int degrees);
+  void btX0Click();
+  void btInvertXClick();
+  // The selected items between the first and the last of the list go to even steps between them.
+  void mnuDistributeObjectsClick();
+  // The grid row of a key, -1 when none.
+  int PropRow(const QString &key) const;
 
   // Views and input.
   void UpdateHUD();
@@ -140,6 +168,9 @@ public:
   int32_t my2DXY = 0, mx2DXY = 0, my2DXZ = 0, mx2DXZ = 0;
   bool wCanChange = true;
   QString wFileName;
+  // The class name of the configuration item of each grid row ("T3dconfigItemReal", ...); the
+  // "layer" row of objects has no entry.
+  QStringList wPropertyType;
 
   std::unique_ptr<TGLScene> glScene;
   TGLDummyCube *camDummy = nullptr;
@@ -166,6 +197,15 @@ public:
   TsPageControl *page = nullptr;
   TsListView *fixtures = nullptr, *objects = nullptr;
   TsPageControl *pgPerspective = nullptr;
+  QWidget *pnlAxisFunc = nullptr, *pnlBottom = nullptr;
+  QPushButton *btX0 = nullptr, *btInvertX = nullptr;
+  QTableWidget *prop = nullptr;
+  QSlider *vlScaleX = nullptr, *vlScaleY = nullptr, *vlScaleZ = nullptr;
+  QSlider *vlAngleX = nullptr, *vlAngleY = nullptr, *vlAngleZ = nullptr;
+  QLabel *lbvalScaleX = nullptr, *lbvalScaleY = nullptr, *lbvalScaleZ = nullptr;
+  QLabel *lbvalAngleX = nullptr, *lbvalAngleY = nullptr, *lbvalAngleZ = nullptr;
+  // btaX0 .. btaZ270: [axis][0, 90, 180, 270].
+  QPushButton *btaPreset[3][4] = {};
   QTimer *tmrUpdateHUD = nullptr;
 
 protected:
@@ -188,6 +228,17 @@ private:
   bool saveLocationFile(const QString &path);
   // Copy and Paste follow the Objects tab.
   void refreshClipboardCommands();
+  void buildPropertySide(QVBoxLayout *right, QVBoxLayout *centre);
+  // Sets one real item on an item of the selection and stores it for a fixture model; shown:
+  // the item is the one the grid shows, whose row of that key takes the value.
+  void applyToItem(TGLBaseSceneObject *item, const QString &key, float value, bool shown);
+  // A fixture model's value kept in the location under the fixture's name (the item is added
+  // when the stored placement lacks it); nothing for any other node.
+  void storeFixtureReal(TGLBaseSceneObject *item, const QString &key, float value);
+  void setPropText(int row, const QString &text);
+  void addPropRow(const QString &key, const QString &value);
+  // The selected rows of the active list, in list order.
+  QList<QTreeWidgetItem *> selectedRows() const;
   QWidget *FViews[3] = {};
   bool FEditing = false;
 };
