@@ -5,6 +5,8 @@
 //   does).
 // - Opening on a location of 100,000 objects: the location hung in, the object list filled and
 //   the layers applied, then given back.
+// - With all 1,000 fixtures selected: the property grid rebuilt (every change of the selection
+//   does it), and one slider step applied to every selected model and its stored placement.
 #include <benchmark/benchmark.h>
 
 #include "OffscreenBenchmarkMain.h"
@@ -17,6 +19,9 @@
 #include "vis3d/class3dLocation.h"
 #include "vis3d/class3dobject.h"
 #include "vis3d/editor/fr3dLocationEditor.h"
+
+#include <QSlider>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -89,6 +94,40 @@ void BM_OpenLocation_100000Objects(benchmark::State &state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_OpenLocation_100000Objects)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The editor open on 1,000 fixtures, all of them selected.
+struct TBenchGridSelection {
+  TBenchGridSelection() {
+    AddBenchHeads(devices, 1000);
+    location = locations.Add();
+    editor.BeginEdit(&locations, location, &devices, nullptr);
+    editor.fixtures->selectAll();
+  }
+  ~TBenchGridSelection() { editor.EndEdit(); }
+  TDevices devices;
+  T3dLocations locations;
+  T3dLocation *location = nullptr;
+  Tfrm3dLocationEditor editor;
+};
+
+void BM_RefreshPropertiesList_1000Selected(benchmark::State &state) {
+  TBenchGridSelection bench;
+  for (auto _ : state)
+    bench.editor.RefreshPropertiesList();
+  state.counters["rows"] = bench.editor.prop->rowCount();
+}
+BENCHMARK(BM_RefreshPropertiesList_1000Selected)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleSlider_1000Selected(benchmark::State &state) {
+  TBenchGridSelection bench;
+  int position = 100;
+  for (auto _ : state) {
+    position = position == 100 ? 150 : 100;
+    bench.editor.vlScaleX->setValue(position);
+  }
+  state.counters["placements"] = static_cast<double>(bench.location->fixturesConfig->configs.size());
+}
+BENCHMARK(BM_ScaleSlider_1000Selected)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
