@@ -1,15 +1,22 @@
 #include "vis3d/editor/PropertyGrid3d.h"
 
 #include "model/DMXPublic.h"
+#include "ui/frColorDialog.h"
 #include "vis3d/Color3dText.h"
+#include "vis3d/editor/fr3DOpenDialog.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
+#include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,8 +52,63 @@ QString ConfigItemGridText3d(const T3dconfigItem &item) {
   }
 }
 
+int PropertyGridRow3d(const QTableWidget &grid, const QString &key) {
+  for (int i = 0; i < grid.rowCount(); ++i)
+    if (grid.item(i, 0) && grid.item(i, 0)->text() == key)
+      return i;
+  return -1;
+}
+
+void PropertyGridEllipsis3d(QWidget *owner, const QTableWidget &grid, const QStringList &kinds, int row,
+                            const std::function<void(int, const QString &)> &setText,
+                            const std::function<void(int)> &validate) {
+  if (row < 0 || row >= kinds.size() || !grid.item(row, 0) || !grid.item(row, 1))
+    return;
+  if (kinds[row] == u"T3dconfigItemColor") {
+    TColor color = clBlack;
+    StringToColor3d(grid.item(row, 1)->text(), color);
+    color = ChooseColor(color);
+    setText(row, ColorToString3d(color));
+    validate(row);
+  } else if (kinds[row] == u"T3dconfigItemFilename" && grid.item(row, 0)->text() == u"filename") {
+    // The file is found in the library of the "library" row.
+    const int libraryRow = PropertyGridRow3d(grid, QStringLiteral("library"));
+    if (libraryRow < 0)
+      return;
+    Tfrm3DOpenDialog dialog(owner);
+    if (!dialog.Execute())
+      return;
+    setText(libraryRow, dialog.Lib);
+    validate(libraryRow);
+    setText(row, dialog.Filename);
+    validate(row);
+  }
+}
+
 QString ScaleValueLabel3d(double value) { return formatFloatTo3D(value) + u'm'; }
 QString AngleValueLabel3d(double value) { return formatFloatTo3D(value) + QChar(0xBA); }
+
+const char *const kPlacementSliderKeys3d[6] = {"scale.x", "scale.y", "scale.z", "pitchangle", "turnangle", "rollangle"};
+
+void RefreshPlacementLabels3d(const TPlacementSliders3d &sliders) {
+  for (int i = 0; i < 6; ++i) {
+    const int position = sliders.Slider[i]->value();
+    sliders.Label[i]->setText(i < 3 ? ScaleValueLabel3d(position / 100.0) : AngleValueLabel3d(position));
+  }
+}
+
+void SetPlacementSliders3d(const TPlacementSliders3d &sliders, const T3dconfig *config) {
+  for (int i = 0; i < 6; ++i) {
+    float v = 0;
+    if (config)
+      config->GetReal(QLatin1String(kPlacementSliderKeys3d[i]), v);
+    const bool scale = i < 3;
+    QSlider *slider = sliders.Slider[i];
+    const double position = std::trunc(scale ? v * 100.0 : v);
+    slider->setValue(static_cast<int>(std::clamp<double>(position, slider->minimum(), slider->maximum())));
+    sliders.Label[i]->setText(scale ? ScaleValueLabel3d(v) : AngleValueLabel3d(v));
+  }
+}
 
 QWidget *TPropertyGridDelegate3d::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                                const QModelIndex &index) const {

@@ -20,6 +20,37 @@ QString ConfigItemGridText3d(const T3dconfigItem &item);
 QString ScaleValueLabel3d(double value);
 QString AngleValueLabel3d(double value);
 
+class QTableWidget;
+class QWidget;
+
+// The row of a grid whose key column holds key, -1 when none.
+int PropertyGridRow3d(const QTableWidget &grid, const QString &key);
+
+// The ellipsis of a grid row, kinds being the class names of the rows. A colour row: the colour
+// dialog from the row's colour (black when its text names none), the result written and applied.
+// The "filename" row, when the grid has a "library" row: the library picker (owned by owner);
+// when confirmed the library is written and applied, then the file. setText writes a row's value
+// text, validate applies a row.
+void PropertyGridEllipsis3d(QWidget *owner, const QTableWidget &grid, const QStringList &kinds, int row,
+                            const std::function<void(int row, const QString &text)> &setText,
+                            const std::function<void(int row)> &validate);
+
+class QLabel;
+class QSlider;
+
+// The six placement sliders of a 3D editor in this order, with their value labels: width, height
+// and depth in hundredths of a metre, then the X, Y and Z angles in degrees.
+extern const char *const kPlacementSliderKeys3d[6];
+struct TPlacementSliders3d {
+  QSlider *Slider[6];
+  QLabel *Label[6];
+};
+// Each label from its slider's position.
+void RefreshPlacementLabels3d(const TPlacementSliders3d &sliders);
+// Sliders and labels from the items of a configuration (0 for an item it lacks, or without one);
+// a slider goes to the value truncated, within its range.
+void SetPlacementSliders3d(const TPlacementSliders3d &sliders, const T3dconfig *config);
+
 enum TPropEditStyle3d : uint8_t { pesText, pesEllipsis, pesPickList };
 
 // The delegate of a grid's value column; its parent is the grid.

@@ -9,7 +9,6 @@
 #include "ui/DMXUtilsForms.h"
 #include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
-#include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
@@ -975,12 +974,7 @@ void Tfrm3dLocationEditor::RefreshPropertiesListFixtures() {
   FillLocationPropGrid(*Node3dConfig(items.front()), wPropertyType, add);
 }
 
-int Tfrm3dLocationEditor::PropRow(const QString &key) const {
-  for (int i = 0; i < prop->rowCount(); ++i)
-    if (prop->item(i, 0) && prop->item(i, 0)->text() == key)
-      return i;
-  return -1;
-}
+int Tfrm3dLocationEditor::PropRow(const QString &key) const { return PropertyGridRow3d(*prop, key); }
 
 void Tfrm3dLocationEditor::setPropText(int row, const QString &text) {
   if (row < 0 || row >= prop->rowCount() || !prop->item(row, 1))
@@ -1087,26 +1081,9 @@ void Tfrm3dLocationEditor::propValidate(int row) {
 }
 
 void Tfrm3dLocationEditor::propEditButtonClick(int row) {
-  if (row < 0 || row >= wPropertyType.size() || !prop->item(row, 1))
-    return;
-  if (wPropertyType[row] == u"T3dconfigItemColor") {
-    TColor color = clBlack;
-    StringToColor3d(prop->item(row, 1)->text(), color);
-    color = ChooseColor(color);
-    setPropText(row, ColorToString3d(color));
-    propValidate(row);
-  } else if (wPropertyType[row] == u"T3dconfigItemFilename" && prop->item(row, 0)->text() == u"filename") {
-    Tfrm3DOpenDialog dialog(this);
-    if (!dialog.Execute())
-      return;
-    const int libraryRow = PropRow(QStringLiteral("library"));
-    if (libraryRow < 0)
-      return;
-    setPropText(libraryRow, dialog.Lib);
-    propValidate(libraryRow);
-    setPropText(row, dialog.Filename);
-    propValidate(row);
-  }
+  PropertyGridEllipsis3d(
+      this, *prop, wPropertyType, row, [this](int r, const QString &text) { setPropText(r, text); },
+      [this](int r) { propValidate(r); });
 }
 
 void Tfrm3dLocationEditor::storeFixtureReal(TGLBaseSceneObject *item, const QString &key, float value) {
@@ -1132,60 +1109,34 @@ void Tfrm3dLocationEditor::applyToItem(TGLBaseSceneObject *item, const QString &
     setPropText(PropRow(key), formatFloatTo3D(value));
 }
 
-namespace {
-
-struct TLocationSliderRow {
-  QSlider *slider;
-  QLabel *label;
-  const char *key;
-  bool scale;
-};
-
-} // namespace
-
 void Tfrm3dLocationEditor::vlScaleXChange(QSlider *slider) {
   if (!wCanChange)
     return;
-  const TLocationSliderRow rows[] = {{vlScaleX, lbvalScaleX, "scale.x", true},   {vlScaleY, lbvalScaleY, "scale.y", true},
-                                     {vlScaleZ, lbvalScaleZ, "scale.z", true},   {vlAngleX, lbvalAngleX, "pitchangle", false},
-                                     {vlAngleY, lbvalAngleY, "turnangle", false}, {vlAngleZ, lbvalAngleZ, "rollangle", false}};
-  for (const TLocationSliderRow &r : rows)
-    if (r.slider == slider) {
+  const TPlacementSliders3d sliders = placementSliders();
+  for (int i = 0; i < 6; ++i)
+    if (sliders.Slider[i] == slider) {
       // Absolute: every selected item takes the same value.
-      const float value = r.scale ? static_cast<float>(slider->value() / 100.0) : static_cast<float>(slider->value());
+      const float value = i < 3 ? static_cast<float>(slider->value() / 100.0) : static_cast<float>(slider->value());
       glScene->BeginUpdate();
       const std::vector<TGLBaseSceneObject *> items = SelectedItems();
       for (TGLBaseSceneObject *item : items)
-        applyToItem(item, QLatin1String(r.key), value, item == items.front());
+        applyToItem(item, QLatin1String(kPlacementSliderKeys3d[i]), value, item == items.front());
       glScene->EndUpdate();
     }
   RefreshValueLabels();
 }
 
-void Tfrm3dLocationEditor::RefreshValueLabels() {
-  lbvalScaleX->setText(ScaleValueLabel3d(vlScaleX->value() / 100.0));
-  lbvalScaleY->setText(ScaleValueLabel3d(vlScaleY->value() / 100.0));
-  lbvalScaleZ->setText(ScaleValueLabel3d(vlScaleZ->value() / 100.0));
-  lbvalAngleX->setText(AngleValueLabel3d(vlAngleX->value()));
-  lbvalAngleY->setText(AngleValueLabel3d(vlAngleY->value()));
-  lbvalAngleZ->setText(AngleValueLabel3d(vlAngleZ->value()));
+TPlacementSliders3d Tfrm3dLocationEditor::placementSliders() const {
+  return {{vlScaleX, vlScaleY, vlScaleZ, vlAngleX, vlAngleY, vlAngleZ},
+          {lbvalScaleX, lbvalScaleY, lbvalScaleZ, lbvalAngleX, lbvalAngleY, lbvalAngleZ}};
 }
+
+void Tfrm3dLocationEditor::RefreshValueLabels() { RefreshPlacementLabels3d(placementSliders()); }
 
 void Tfrm3dLocationEditor::RefreshPropertiesControls() {
   wCanChange = false;
   const std::vector<TGLBaseSceneObject *> items = SelectedItems();
-  const std::unique_ptr<T3dconfig> config = items.empty() ? nullptr : Node3dConfig(items.front());
-  const TLocationSliderRow rows[] = {{vlScaleX, lbvalScaleX, "scale.x", true},   {vlScaleY, lbvalScaleY, "scale.y", true},
-                                     {vlScaleZ, lbvalScaleZ, "scale.z", true},   {vlAngleX, lbvalAngleX, "pitchangle", false},
-                                     {vlAngleY, lbvalAngleY, "turnangle", false}, {vlAngleZ, lbvalAngleZ, "rollangle", false}};
-  for (const TLocationSliderRow &r : rows) {
-    float v = 0;
-    if (config)
-      config->GetReal(QLatin1String(r.key), v);
-    const double position = std::trunc(r.scale ? v * 100.0 : v);
-    r.slider->setValue(static_cast<int>(std::clamp<double>(position, r.slider->minimum(), r.slider->maximum())));
-    r.label->setText(r.scale ? ScaleValueLabel3d(v) : AngleValueLabel3d(v));
-  }
+  SetPlacementSliders3d(placementSliders(), items.empty() ? nullptr : Node3dConfig(items.front()).get());
   wCanChange = true;
 }
 

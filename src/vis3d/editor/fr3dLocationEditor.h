@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/WinColor.h"
+#include "vis3d/editor/PropertyGrid3d.h"
 
 class QAction;
 class QLabel;
@@ -236,6 +237,7 @@ private:
   // when the stored placement lacks it); nothing for any other node.
   void storeFixtureReal(TGLBaseSceneObject *item, const QString &key, float value);
   void setPropText(int row, const QString &text);
+  TPlacementSliders3d placementSliders() const;
   void addPropRow(const QString &key, const QString &value);
   // The selected rows of the active list, in list order.
   QList<QTreeWidgetItem *> selectedRows() const;

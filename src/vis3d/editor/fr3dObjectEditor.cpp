@@ -5,7 +5,6 @@
 #include "model/XMLUtil.h"
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
-#include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
 #include "vis3d/Color3dText.h"
@@ -14,6 +13,7 @@
 #include "vis3d/editor/fr3DOpenDialog.h"
 #include "vis3d/editor/fr3DSaveDialog.h"
 #include "vis3d/editor/fr3dGenerate.h"
+#include "vis3d/editor/PropertyGrid3d.h"
 #include "vis3d/gl/GLSceneViewer.h"
 #include "vis3d/glscene/GLCamera.h"
 #include "vis3d/glscene/GLScene.h"
@@ -78,23 +78,6 @@ QString PartKindText(const TGLBaseSceneObject *part) {
     return QString::fromLatin1(part->ClassName());
   }
 }
-
-const char *ConfigKindClassName(T3dconfigItemKind kind) {
-  switch (kind) {
-  case ckReal:
-    return "T3dconfigItemReal";
-  case ckColor:
-    return "T3dconfigItemColor";
-  case ckString:
-    return "T3dconfigItemString";
-  case ckFilename:
-    return "T3dconfigItemFilename";
-  }
-  return "";
-}
-
-QString ScaleLabel(double v) { return formatFloatTo3D(v) + u'm'; }
-QString AngleLabel(double v) { return formatFloatTo3D(v) + QChar(0xBA); }
 
 } // namespace
 
@@ -489,19 +472,7 @@ void Tfrm3dObjectEditor::RefreshPropertiesList() {
     auto *key = new QTableWidgetItem(item.name);
     key->setFlags(Qt::ItemIsEnabled);
     prop->setItem(i, 0, key);
-    QString value;
-    switch (item.Kind()) {
-    case ckReal:
-      value = formatFloatTo3D(static_cast<const T3dconfigItemReal &>(item).value);
-      break;
-    case ckColor:
-      value = ColorToString3d(static_cast<const T3dconfigItemColor &>(item).value);
-      break;
-    default:
-      value = item.XmlValue();
-      break;
-    }
-    prop->setItem(i, 1, new QTableWidgetItem(value));
+    prop->setItem(i, 1, new QTableWidgetItem(ConfigItemGridText3d(item)));
     if (item.Kind() == ckColor || item.Kind() == ckFilename) {
       auto *ellipsis = new QToolButton(prop);
       ellipsis->setText(QStringLiteral("..."));
@@ -509,7 +480,7 @@ void Tfrm3dObjectEditor::RefreshPropertiesList() {
       connect(ellipsis, &QToolButton::clicked, this, [this, i] { propEditButtonClick(i); });
       prop->setCellWidget(i, 2, ellipsis);
     }
-    wPropertyType << QLatin1String(ConfigKindClassName(item.Kind()));
+    wPropertyType << ConfigItemClassName3d(item.Kind());
   }
   FFillingGrid = false;
 }
@@ -517,39 +488,18 @@ void Tfrm3dObjectEditor::RefreshPropertiesList() {
 void Tfrm3dObjectEditor::RefreshPropertiesControls() {
   wCanChange = false;
   const std::vector<TGLBaseSceneObject *> parts = SelectedParts();
-  const TGLBaseSceneObject *part = parts.empty() ? nullptr : parts.front();
-  const struct {
-    QSlider *slider;
-    QLabel *label;
-    const char *item;
-    bool scale;
-  } rows[] = {{vlScaleX, lbvalScaleX, "scale.x", true},       {vlScaleY, lbvalScaleY, "scale.y", true},
-              {vlScaleZ, lbvalScaleZ, "scale.z", true},       {vlAngleX, lbvalAngleX, "pitchangle", false},
-              {vlAngleY, lbvalAngleY, "turnangle", false},    {vlAngleZ, lbvalAngleZ, "rollangle", false}};
-  for (const auto &r : rows) {
-    const double v = part ? PartReal(part, QLatin1String(r.item)) : 0.0;
-    const double position = std::trunc(r.scale ? v * 100 : v);
-    r.slider->setValue(static_cast<int>(std::clamp<double>(position, r.slider->minimum(), r.slider->maximum())));
-    r.label->setText(r.scale ? ScaleLabel(v) : AngleLabel(v));
-  }
+  SetPlacementSliders3d(placementSliders(), parts.empty() ? nullptr : Node3dConfig(parts.front()).get());
   wCanChange = true;
 }
 
-void Tfrm3dObjectEditor::refreshValueLabels() {
-  lbvalScaleX->setText(ScaleLabel(vlScaleX->value() / 100.0));
-  lbvalScaleY->setText(ScaleLabel(vlScaleY->value() / 100.0));
-  lbvalScaleZ->setText(ScaleLabel(vlScaleZ->value() / 100.0));
-  lbvalAngleX->setText(AngleLabel(vlAngleX->value()));
-  lbvalAngleY->setText(AngleLabel(vlAngleY->value()));
-  lbvalAngleZ->setText(AngleLabel(vlAngleZ->value()));
+TPlacementSliders3d Tfrm3dObjectEditor::placementSliders() const {
+  return {{vlScaleX, vlScaleY, vlScaleZ, vlAngleX, vlAngleY, vlAngleZ},
+          {lbvalScaleX, lbvalScaleY, lbvalScaleZ, lbvalAngleX, lbvalAngleY, lbvalAngleZ}};
 }
 
-int Tfrm3dObjectEditor::PropRow(const QString &name) const {
-  for (int i = 0; i < prop->rowCount(); ++i)
-    if (prop->item(i, 0) && prop->item(i, 0)->text() == name)
-      return i;
-  return -1;
-}
+void Tfrm3dObjectEditor::refreshValueLabels() { RefreshPlacementLabels3d(placementSliders()); }
+
+int Tfrm3dObjectEditor::PropRow(const QString &name) const { return PropertyGridRow3d(*prop, name); }
 
 void Tfrm3dObjectEditor::setPropText(int row, const QString &text) {
   const bool filling = FFillingGrid;
@@ -616,26 +566,9 @@ void Tfrm3dObjectEditor::propValidate(int row) {
 }
 
 void Tfrm3dObjectEditor::propEditButtonClick(int row) {
-  if (row < 0 || row >= wPropertyType.size() || !prop->item(row, 1))
-    return;
-  if (wPropertyType[row] == u"T3dconfigItemColor") {
-    TColor color = clBlack;
-    StringToColor3d(prop->item(row, 1)->text(), color);
-    color = ChooseColor(color);
-    setPropText(row, ColorToString3d(color));
-    propValidate(row);
-  } else if (wPropertyType[row] == u"T3dconfigItemFilename" && prop->item(row, 0)->text() == u"filename") {
-    const int libraryRow = PropRow(QStringLiteral("library"));
-    if (libraryRow < 0)
-      return;
-    Tfrm3DOpenDialog dialog(this);
-    if (!dialog.Execute())
-      return;
-    setPropText(libraryRow, dialog.Lib);
-    propValidate(libraryRow);
-    setPropText(row, dialog.Filename);
-    propValidate(row);
-  }
+  PropertyGridEllipsis3d(
+      this, *prop, wPropertyType, row, [this](int r, const QString &text) { setPropText(r, text); },
+      [this](int r) { propValidate(r); });
 }
 
 void Tfrm3dObjectEditor::vlChange(QSlider *slider) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "vis3d/editor/PropertyGrid3d.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -115,6 +117,7 @@ private:
   void setTarget(TGLBaseSceneObject *target);
   void loadFile(const QString &library, const QString &filename);
   void refreshValueLabels();
+  TPlacementSliders3d placementSliders() const;
   void setPropText(int row, const QString &text);
   bool FFillingGrid = false;
   bool FListFocused = false;
