@@ -4,6 +4,7 @@
 // the mouse.
 #include "Library3dTestUtil.h"
 #include "LocationFileDialogs.h"
+#include "LocationGridInput.h"
 #include "StageReportTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "engine/ChannelProcessing.h"
@@ -86,19 +87,10 @@ protected:
     savedDefaults.emplace_back(channel, PODefaultChannelValues.channels[static_cast<size_t>(channel)]);
     PODefaultChannelValues.channels[static_cast<size_t>(channel)] = value;
   }
-  Tgl3dobject *addObject(const QString &name, int layer) {
-    auto *o = new Tgl3dobject(location);
-    o->MoveTo(location);
-    o->SetNameAsIs(name);
-    o->wLayer = layer;
-    return o;
-  }
+  Tgl3dobject *addObject(const QString &name, int layer) { return AddLocationTestObject(*location, name, layer); }
   // The editor opened on the location, shown and active (so its views can take the focus).
   Tfrm3dLocationEditor &open() {
-    editor = std::make_unique<Tfrm3dLocationEditor>();
-    editor->BeginEdit(&locations, location, &devices, nullptr);
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
+    editor = OpenLocationTestEditor(locations, *location, devices);
     return *editor;
   }
   Tgl3dFixture *model(const QString &name) const {
@@ -276,14 +268,7 @@ TEST_F(LocationEditor, ObjectsAreAddedByCountAndRemovedOnlyOnTheirTab) {
   addObject(QStringLiteral("obj1"), LAYER3D_OBJECT);
   open();
   bool chose = false;
-  whenShown<Tfrm3DOpenDialog>([&chose](Tfrm3DOpenDialog *d) {
-    const int lib = static_cast<int>(d->lstRealLibraryPath.indexOf(QStringLiteral("objects")));
-    d->lstLibrary->setCurrentRow(lib);
-    chose = lib >= 0 && d->lstFile->count() == 1;
-    d->lstFile->setCurrentRow(0);
-    d->edQtd->setValue(3);
-    QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
-  });
+  WhenLibraryPickerShown(QStringLiteral("objects"), 3, chose);
   QTest::mouseClick(editor->tbAdd, Qt::LeftButton, Qt::NoModifier, editor->tbAdd->rect().center());
   ASSERT_TRUE(chose);
   EXPECT_EQ(captions(editor->objects), (QStringList{"obj1", "obj2", "obj3", "obj4"}));

@@ -57,19 +57,13 @@ protected:
   }
   Tgl3dobject *addObject(const QString &name, int layer, const QString &library = QString(),
                          const QString &file = QString()) {
-    auto *o = new Tgl3dobject(location);
-    o->MoveTo(location);
-    o->SetNameAsIs(name);
-    o->wLayer = layer;
+    Tgl3dobject *o = AddLocationTestObject(*location, name, layer);
     o->wLibrary = library;
     o->wFilename = file;
     return o;
   }
   Tfrm3dLocationEditor &open() {
-    editor = std::make_unique<Tfrm3dLocationEditor>();
-    editor->BeginEdit(&locations, location, &devices, nullptr);
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
+    editor = OpenLocationTestEditor(locations, *location, devices);
     return *editor;
   }
   Tgl3dFixture *model(const QString &name) const {
@@ -392,13 +386,7 @@ TEST_F(LocationEditorGrid, TheFileEllipsisPicksALibraryObject) {
   auto *ellipsis = box->findChild<QToolButton *>(QStringLiteral("propEllipsis"));
   ASSERT_TRUE(ellipsis);
   bool chose = false;
-  whenShown<Tfrm3DOpenDialog>([&chose](Tfrm3DOpenDialog *d) {
-    const int lib = static_cast<int>(d->lstRealLibraryPath.indexOf(QStringLiteral("objects")));
-    d->lstLibrary->setCurrentRow(lib);
-    chose = lib >= 0 && d->lstFile->count() == 1;
-    d->lstFile->setCurrentRow(0);
-    QTest::mouseClick(d->btOk, Qt::LeftButton, Qt::NoModifier, d->btOk->rect().center());
-  });
+  WhenLibraryPickerShown(QStringLiteral("objects"), 1, chose);
   click(ellipsis);
   ASSERT_TRUE(chose);
   EXPECT_EQ(o->wLibrary, QStringLiteral("objects"));
