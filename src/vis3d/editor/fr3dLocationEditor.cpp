@@ -432,6 +432,9 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
   btInvertX->setObjectName(QStringLiteral("btInvertX"));
   axisRow->addWidget(btX0);
   axisRow->addWidget(btInvertX, 1);
+  // Enter belongs to the grid's cells, never to a button that had the focus last.
+  btX0->setAutoDefault(false);
+  btInvertX->setAutoDefault(false);
   connect(btX0, &QPushButton::clicked, this, [this] { btX0Click(); });
   connect(btInvertX, &QPushButton::clicked, this, [this] { btInvertXClick(); });
   right->addWidget(pnlAxisFunc);
@@ -441,6 +444,8 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
   prop->setFixedWidth(kLocationRightPanelWidth);
   prop->horizontalHeader()->hide();
   prop->verticalHeader()->hide();
+  // Rows as high as their text, so that a placement shows whole.
+  prop->verticalHeader()->setDefaultSectionSize(prop->fontMetrics().height() + 8);
   prop->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
   prop->setColumnWidth(0, 150);
   prop->setColumnWidth(1, 107);
@@ -511,6 +516,7 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
       auto *b = new QPushButton(QString::number(degrees), pnlBottom);
       b->setObjectName(QStringLiteral("bta%1%2").arg(QChar::fromLatin1(axes[axis])).arg(degrees));
       b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("2700")));
+      b->setAutoDefault(false);
       connect(b, &QPushButton::clicked, this, [this, axis, degrees] { btaX0Click(axis, degrees); });
       btaPreset[axis][i] = b;
       presets->addWidget(b);
@@ -857,17 +863,32 @@ TGLBaseSceneObject *Tfrm3dLocationEditor::itemOfRow(const QTreeWidgetItem *row, 
 }
 
 std::vector<TGLBaseSceneObject *> Tfrm3dLocationEditor::SelectedItems() const {
-  std::vector<TGLBaseSceneObject *> items;
   const bool fixtureTab = page->currentIndex() == 0;
-  const TsListView *list = fixtureTab ? fixtures : objects;
-  for (const QTreeWidgetItem *row : list->selectedItems())
-    if (TGLBaseSceneObject *item = itemOfRow(row, fixtureTab))
+  const QList<QTreeWidgetItem *> rows = selectedRows();
+  std::vector<TGLBaseSceneObject *> items;
+  items.reserve(static_cast<size_t>(rows.size()));
+  const TGLComponent *owner = fixtureTab ? static_cast<const TGLComponent *>(me) : wLocation;
+  if (!owner)
+    return items;
+  if (rows.size() <= 8) {
+    for (const QTreeWidgetItem *row : rows)
+      if (TGLBaseSceneObject *item = itemOfRow(row, fixtureTab))
+        items.push_back(item);
+    return items;
+  }
+  // A large selection looks its names up once: the first component of each name, letter case
+  // ignored, as a single look-up finds it.
+  QHash<QString, TGLBaseSceneObject *> byName;
+  byName.reserve(owner->ComponentCount());
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TGLComponent *c = owner->Component(i);
+    const QString key = c->Name().toCaseFolded();
+    if (!key.isEmpty() && !byName.contains(key))
+      byName.insert(key, dynamic_cast<TGLBaseSceneObject *>(c));
+  }
+  for (const QTreeWidgetItem *row : rows)
+    if (TGLBaseSceneObject *item = byName.value(row->text(0).toCaseFolded()))
       items.push_back(item);
-  // In list order, as the rows stand.
-  std::sort(items.begin(), items.end(), [](const TGLBaseSceneObject *a, const TGLBaseSceneObject *b) {
-    return a->Parent() == b->Parent() && a->Parent() ? a->Parent()->IndexOfChild(a) < b->Parent()->IndexOfChild(b)
-                                                     : a < b;
-  });
   return items;
 }
 
@@ -1043,6 +1064,7 @@ void Tfrm3dLocationEditor::propValidate(int row) {
         o->setConfigFilename(key, w);
       }
       RefreshLibFile(oldName, o->Name(), o->wLibrary, o->wFilename);
+      tmrUpdateHUD->start();
       return;
     }
     // Fixtures: the model takes the value and the location keeps what the model took.
@@ -1056,6 +1078,8 @@ void Tfrm3dLocationEditor::propValidate(int row) {
       if (model)
         model->setConfigReal(key, value);
       storeFixtureReal(first, key, value);
+      // The fixture's label follows its model.
+      tmrUpdateHUD->start();
     } else if (kind == u"T3dconfigItemColor") {
       TColor color = 0;
       if (StringToColor3d(w, color)) {
@@ -1105,6 +1129,7 @@ void Tfrm3dLocationEditor::storeFixtureReal(TGLBaseSceneObject *item, const QStr
 void Tfrm3dLocationEditor::applyToItem(TGLBaseSceneObject *item, const QString &key, float value, bool shown) {
   SetNode3dReal(item, key, value);
   storeFixtureReal(item, key, value);
+  tmrUpdateHUD->start();
   if (shown)
     setPropText(PropRow(key), formatFloatTo3D(value));
 }
@@ -1192,6 +1217,7 @@ void Tfrm3dLocationEditor::mnuDistributeObjectsClick() {
     }
   }
   glScene->EndUpdate();
+  tmrUpdateHUD->start();
 }
 
 // ---------------------------------------------------------------------------------------------
