@@ -365,6 +365,25 @@ TEST_F(LocationEditorGrid, DistributeSpacesTheMiddleItemsEvenlyInListOrder) {
   EXPECT_FLOAT_EQ(middle->Position().y(), 1);
 }
 
+TEST_F(LocationEditorGrid, AWholeRigSelectedIsSetAndDistributedInListOrder) {
+  for (int i = 1; i <= 12; ++i)
+    addHead(QStringLiteral("Rig%1").arg(i));
+  open();
+  model(QStringLiteral("Rig12"))->setConfigReal(QStringLiteral("pos.x"), 11);
+  selectRows(0, {QStringLiteral("Rig1")});
+  QTest::keyClick(editor->fixtures, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(editor->fixtures->selectedItems().size(), 12);
+  click(editor->btaPreset[1][2]);
+  click(editor->tbDistribute);
+  for (int i = 1; i <= 12; ++i) {
+    const QString name = QStringLiteral("Rig%1").arg(i);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FLOAT_EQ(stored(name, QStringLiteral("turnangle")), 180);
+    EXPECT_FLOAT_EQ(model(name)->Position().x(), static_cast<float>(i - 1));
+  }
+  EXPECT_EQ(editor->camera3D->TargetObject(), model(QStringLiteral("Rig1")));
+}
+
 TEST_F(LocationEditorGrid, TheFileEllipsisPicksALibraryObject) {
   TProgramFolder3d folder;
   folder.WriteFile(QStringLiteral("3dlibrary/3dlibrary.xml"),
