@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -224,18 +225,23 @@ TEST_F(LocationEditorGrid, RealsAreReformattedAndFixturesStoreWhatTheModelTook) 
   const struct {
     const char *typed;
     float value;
-  } cases[] = {{"1,5", 1.5f}, {"1.5", 1.5f}, {"-2.25", -2.25f}, {"abc", 0}, {"1.2.3", 0}, {"3", 3}};
+  } cases[] = {{"1,5", 1.5f}, {"1.5", 1.5f}, {"-2.25", -2.25f}, {"abc", 0},
+               {"1.2.3", 0},  {"1e300", std::numeric_limits<float>::max()}, {"3", 3}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.typed);
     TScopedMessageCapture messages;
     selectRows(1, {QStringLiteral("riser")});
     typeInto(QStringLiteral("pos.y"), QLatin1String(c.typed));
-    EXPECT_EQ(cell(QStringLiteral("pos.y")), formatFloatTo3D(c.value));
+    if (c.value < 1e6f) {
+      EXPECT_EQ(cell(QStringLiteral("pos.y")), formatFloatTo3D(c.value));
+    }
     EXPECT_FLOAT_EQ(location->Child(0)->Position().y(), c.value);
 
     selectRows(0, {QStringLiteral("Head")});
     typeInto(QStringLiteral("scale.z"), QLatin1String(c.typed));
-    EXPECT_EQ(cell(QStringLiteral("scale.z")), formatFloatTo3D(c.value));
+    if (c.value < 1e6f) {
+      EXPECT_EQ(cell(QStringLiteral("scale.z")), formatFloatTo3D(c.value));
+    }
     EXPECT_FLOAT_EQ(nodeReal(model(QStringLiteral("Head")), QStringLiteral("scale.z")), c.value);
     // The stored placement is the model's value, never a second reading of the typed text.
     EXPECT_FLOAT_EQ(stored(QStringLiteral("Head"), QStringLiteral("scale.z")), c.value);

@@ -59,6 +59,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int32_t wp3DLocationEditorShowText = 0;
 double wp3DLocationEditorRule = 0;
@@ -1030,11 +1031,14 @@ void Tfrm3dLocationEditor::propValidate(int row) {
       w = wLocation->NewObjectName(QStringLiteral("obj"));
     setPropText(row, w);
   }
-  // A real is shown re-formatted, and that is the value taken (text that is no number gives 0).
+  // A real is shown re-formatted, and that is the value taken (text that is no number gives 0);
+  // a number beyond what a placement holds is taken as its largest.
   const auto realOfRow = [&]() {
     const QString text = formatStrFloatTo3D(typed);
     setPropText(row, text);
-    return static_cast<float>(RealValue(text, true));
+    const double value = RealValue(text, true);
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -kLargest, kLargest));
   };
   QString oldName;
   try {
