@@ -254,6 +254,16 @@ TEST_F(LocationEditorGrid, RealsAreReformattedAndFixturesStoreWhatTheModelTook) 
   QTest::keyClick(cellEditor, Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_FLOAT_EQ(stored(QStringLiteral("Head"), QStringLiteral("scale.z")), 3);
+  // Leaving a cell for another one applies what was typed.
+  cellEditor = openCell(QStringLiteral("scale.z"));
+  ASSERT_TRUE(cellEditor);
+  QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(cellEditor, QStringLiteral("4,25"));
+  const QModelIndex other = editor->prop->model()->index(gridRow(QStringLiteral("pos.x")), 1);
+  QTest::mouseClick(editor->prop->viewport(), Qt::LeftButton, Qt::NoModifier, editor->prop->visualRect(other).center());
+  QCoreApplication::processEvents();
+  EXPECT_FLOAT_EQ(stored(QStringLiteral("Head"), QStringLiteral("scale.z")), 4.25f);
+  EXPECT_EQ(cell(QStringLiteral("scale.z")), formatFloatTo3D(4.25));
 }
 
 TEST_F(LocationEditorGrid, TheWidthSliderSetsEverySelectedItem) {
@@ -405,6 +415,20 @@ TEST_F(LocationEditorGrid, TheFileEllipsisPicksALibraryObject) {
   EXPECT_EQ(plain->findChild<QToolButton *>(QStringLiteral("propEllipsis")), nullptr);
   QTest::keyClick(plain, Qt::Key_Escape);
   QCoreApplication::processEvents();
+
+  // Typed: the library, then the file, applied when the focus goes elsewhere.
+  typeInto(QStringLiteral("library"), QStringLiteral("objects"));
+  EXPECT_EQ(o->wLibrary, QStringLiteral("objects"));
+  QWidget *typed = openCell(QStringLiteral("filename"));
+  ASSERT_TRUE(typed && typed->focusProxy());
+  QTest::keyClick(typed->focusProxy(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(typed->focusProxy(), QStringLiteral("Table"));
+  editor->objects->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(o->wFilename, QStringLiteral("Table"));
+  EXPECT_GT(o->Count(), 0);
+  EXPECT_EQ(editor->prop->indexWidget(editor->prop->model()->index(gridRow(QStringLiteral("filename")), 1)), nullptr);
+  o->loadObject(QStringLiteral("old"), QStringLiteral("gone"));
 
   QWidget *box = openCell(QStringLiteral("filename"));
   ASSERT_TRUE(box);
