@@ -56,6 +56,11 @@ struct TAimBenchRig {
   }
 };
 
+// Both cases run on 500 and 1,000 heads.
+void AimBenchRigSizes(benchmark::internal::Benchmark *b) {
+  b->ArgName("heads")->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void BM_MoveheadAim(benchmark::State &state) {
   TAimBenchRig rig(static_cast<int>(state.range(0)));
   uint16_t step = 0;
@@ -71,13 +76,7 @@ void BM_MoveheadAim(benchmark::State &state) {
   state.counters["allocs_per_cycle"] = cycles ? double(allocs) / double(cycles) : 0.0;
   state.counters["heads"] = double(rig.list.Count());
 }
-BENCHMARK(BM_MoveheadAim)
-    ->ArgName("heads")
-    ->Arg(500)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveheadAim)->Apply(AimBenchRigSizes);
 
 void BM_MoveheadAimWhileRebuilding(benchmark::State &state) {
   TAimBenchRig rig(static_cast<int>(state.range(0)));
@@ -104,13 +103,7 @@ void BM_MoveheadAimWhileRebuilding(benchmark::State &state) {
   state.counters["rebuilds"] = double(rebuilds.load());
   state.counters["allocs_per_cycle"] = cycles ? double(allocs) / double(cycles) : 0.0;
 }
-BENCHMARK(BM_MoveheadAimWhileRebuilding)
-    ->ArgName("heads")
-    ->Arg(500)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveheadAimWhileRebuilding)->Apply(AimBenchRigSizes);
 
 } // namespace
 
