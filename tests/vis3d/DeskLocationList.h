@@ -1,7 +1,7 @@
 #pragma once
-// The 3D editor as the operator reaches it on the desk: the 3D button of the main window's bar,
-// "3D editor" in its menu, then the location list window it opens, where a row and Edit open
-// the location editor.
+// The location list window clicked where the operator clicks, and the 3D editor as the operator
+// reaches it on the desk: the 3D button of the main window's bar, "3D editor" in its menu, then
+// the location list window it opens, where a row and Edit open the location editor.
 
 #include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
@@ -19,10 +19,19 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-inline void DeskLocationListClick(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+// Clicks a control in its middle.
+inline void LocationListClick(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+// The list window's rows as they read.
+inline QStringList LocationListRows(const Tfrm3DLocation &list) {
+  QStringList rows;
+  for (int i = 0; i < list.lst->count(); ++i)
+    rows << list.lst->item(i)->text();
+  return rows;
+}
 
 // Clicks the row of a location in the list window.
-inline void DeskLocationListClickRow(Tfrm3DLocation &list, const T3dLocation *location) {
+inline void LocationListClickRow(Tfrm3DLocation &list, const T3dLocation *location) {
   const auto &all = list.wLocations->Locations;
   const auto it = std::find(all.begin(), all.end(), location);
   ASSERT_NE(it, all.end());
@@ -45,7 +54,7 @@ inline bool DeskChoose3DEditor(TfrmMain &main) {
     if (auto *bar = main.findChild<QToolBar *>(QStringLiteral("tbMain")))
       if (auto *more = bar->findChild<QAbstractButton *>(QStringLiteral("qt_toolbar_ext_button"));
           more && more->isVisible()) {
-        DeskLocationListClick(more);
+        LocationListClick(more);
         for (int i = 0; i < 400 && !button->isVisible(); ++i)
           QTest::qWait(5);
       }
@@ -63,7 +72,7 @@ inline bool DeskChoose3DEditor(TfrmMain &main) {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
   });
   poll->start();
-  DeskLocationListClick(button);
+  LocationListClick(button);
   if (!clicked) {
     poll->stop();
     poll->deleteLater();
@@ -75,8 +84,8 @@ inline bool DeskChoose3DEditor(TfrmMain &main) {
 // editor opens on it and runs), then OK.
 inline void WhenLocationListShownEditActive() {
   whenShown<Tfrm3DLocation>([](Tfrm3DLocation *list) {
-    DeskLocationListClickRow(*list, list->wActiveLocation);
-    DeskLocationListClick(list->bTsEdit);
-    DeskLocationListClick(list->btOK);
+    LocationListClickRow(*list, list->wActiveLocation);
+    LocationListClick(list->bTsEdit);
+    LocationListClick(list->btOK);
   });
 }

@@ -35,13 +35,6 @@ QString DeskListShow(const QStringList &locations) {
   return DeskShowXml(sections, QStringLiteral("activeLocation=\"%1\"").arg(locations.first()));
 }
 
-QStringList DeskListRows(const Tfrm3DLocation &list) {
-  QStringList rows;
-  for (int i = 0; i < list.lst->count(); ++i)
-    rows << list.lst->item(i)->text();
-  return rows;
-}
-
 TEST(DeskLocationList, ANewLocationMadeActiveInTheListShowsInThe3DWindowAndIsSavedActive) {
   TDeskOptions options;
   options.Config = QuietDeskConfig();
@@ -56,7 +49,7 @@ TEST(DeskLocationList, ANewLocationMadeActiveInTheListShowsInThe3DWindowAndIsSav
   QStringList rowsAtOpen, rowsAtClose;
   bool editorOpened = false;
   whenShown<Tfrm3DLocation>([&](Tfrm3DLocation *list) {
-    rowsAtOpen = DeskListRows(*list);
+    rowsAtOpen = LocationListRows(*list);
     // Add "Second": the location editor opens on it and is closed by its close box.
     whenShown<TfrmInputDialog>([&](TfrmInputDialog *d) {
       QTest::keyClicks(d->edValueText, QStringLiteral("Second"));
@@ -64,15 +57,15 @@ TEST(DeskLocationList, ANewLocationMadeActiveInTheListShowsInThe3DWindowAndIsSav
         editorOpened = e->wLocation && e->wLocation->Name() == QStringLiteral("Second");
         e->close();
       });
-      DeskLocationListClick(d->btOk);
+      LocationListClick(d->btOk);
     });
-    DeskLocationListClick(list->btNew);
+    LocationListClick(list->btNew);
     if (list->wLocations->Count() == 2) {
-      DeskLocationListClickRow(*list, list->wLocations->Locations[1]);
-      DeskLocationListClick(list->btuseThisLocation);
+      LocationListClickRow(*list, list->wLocations->Locations[1]);
+      LocationListClick(list->btuseThisLocation);
     }
-    rowsAtClose = DeskListRows(*list);
-    DeskLocationListClick(list->btOK);
+    rowsAtClose = LocationListRows(*list);
+    LocationListClick(list->btOK);
   });
   ASSERT_TRUE(DeskChoose3DEditor(main));
   EXPECT_EQ(rowsAtOpen, QStringList{QStringLiteral("Stage (Active location)")});
@@ -115,7 +108,7 @@ TEST(DeskLocationList, TheDestinationTypedInTheListIsWhereTheNextFullSendGoes) {
     QTest::keyClicks(list->edIP, QStringLiteral("127.0.0.2"));
     list->edRefresh3D->selectAll();
     QTest::keyClicks(list->edRefresh3D, QStringLiteral("200"));
-    DeskLocationListClick(list->btOK);
+    LocationListClick(list->btOK);
   });
   ASSERT_TRUE(DeskChoose3DEditor(main));
   EXPECT_EQ(wp3DDestinationIP, QStringLiteral("127.0.0.2"));
@@ -150,13 +143,13 @@ TEST(DeskLocationList, ALocationTheViewShowsIsLetGoBeforeTheListFreesIt) {
   int shownAfterRemove = -1;
   bool mainLetGo = false;
   whenShown<Tfrm3DLocation>([&](Tfrm3DLocation *list) {
-    DeskLocationListClickRow(*list, list->wLocations->Locations[1]);
-    DeskLocationListClick(list->btuseThisLocation);
-    DeskLocationListClickRow(*list, stage);
-    DeskLocationListClick(list->btRemove);
+    LocationListClickRow(*list, list->wLocations->Locations[1]);
+    LocationListClick(list->btuseThisLocation);
+    LocationListClickRow(*list, stage);
+    LocationListClick(list->btRemove);
     shownAfterRemove = main.F3dFixtureModels->StaticObjects()->Count();
     mainLetGo = main.wActiveLocation == nullptr;
-    DeskLocationListClick(list->btOK);
+    LocationListClick(list->btOK);
   });
   ASSERT_TRUE(DeskChoose3DEditor(main));
   EXPECT_EQ(shownAfterRemove, 0);

@@ -1,6 +1,7 @@
 // The 3D location list window on a list of its own, clicked where the operator clicks: names
 // typed for new and renamed locations, the refusals, the location editor reached from the list,
 // activation, and the visualiser link's settings (stored by OK only).
+#include "DeskLocationList.h"
 #include "common/ModalDialogs.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
@@ -27,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-void LocationListClick(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 // Types value into the input dialog as soon as it shows and confirms it.
 void LocationListAnswerName(const QString &value) {
@@ -77,19 +76,8 @@ protected:
     window->Prepare(&locations, club, &devices, nullptr);
     window->show();
   }
-  void clickRow(int row) {
-    QListWidgetItem *item = window->lst->item(row);
-    ASSERT_TRUE(item);
-    window->lst->scrollToItem(item);
-    QTest::mouseClick(window->lst->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window->lst->visualItemRect(item).center());
-  }
-  QStringList rows() const {
-    QStringList r;
-    for (int i = 0; i < window->lst->count(); ++i)
-      r << window->lst->item(i)->text();
-    return r;
-  }
+  void clickRow(int row) { LocationListClickRow(*window, locations.Locations.at(size_t(row))); }
+  QStringList rows() const { return LocationListRows(*window); }
   QStringList names() const {
     QStringList r;
     for (const T3dLocation *l : locations.Locations)
@@ -363,8 +351,7 @@ TEST_F(LocationList, OkFollowsTheAddressAndEscapeConfirmsOnlyAValidOne) {
 TEST_F(LocationList, ActivatingThenTheCloseBoxReturnsTheNewActiveLocationAndKeepsTheSettings) {
   Tfrm3DLocation modal;
   whenShown<Tfrm3DLocation>([](Tfrm3DLocation *w) {
-    QListWidgetItem *item = w->lst->item(1);
-    QTest::mouseClick(w->lst->viewport(), Qt::LeftButton, Qt::NoModifier, w->lst->visualItemRect(item).center());
+    LocationListClickRow(*w, w->wLocations->Locations[1]);
     LocationListClick(w->btuseThisLocation);
     w->edIP->clear();
     QTest::keyClicks(w->edIP, QStringLiteral("10.1.1.1"));
