@@ -4,7 +4,6 @@
 #include "model/classDevices.h"
 #include "vis3d/class3dLocation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <thread>
 
