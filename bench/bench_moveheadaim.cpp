@@ -1,8 +1,10 @@
-// Moving heads aimed at a pad's floor point in one output cycle: 1,000 hanging heads placed in a
-// location with a "pad" object, each aimed once per iteration as the pad engine does. The second
-// case rebuilds the list in a loop on another thread meanwhile, as the user-interface thread
-// does after a patch or location change. "allocs_per_cycle" counts heap allocations of the
-// aiming thread's timed cycles only when no rebuild runs (the rebuilding thread allocates).
+// Moving heads aimed at a pad's floor point in one output cycle: 500 and 1,000 hanging heads
+// placed in a location with a "pad" object, each aimed once per iteration as the pad engine
+// does (one iteration is one output cycle's aiming). The second case rebuilds the list in a loop
+// on another thread meanwhile, as the user-interface thread does after a patch or location
+// change. "allocs_per_cycle" counts the heap allocations of the aiming thread's timed cycles
+// (the rebuilding thread allocates; its allocations are not the cycle's). The aiming never waits
+// for a rebuild: the two cases take the same time per cycle.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -20,8 +22,6 @@
 
 namespace {
 
-constexpr int kAimHeadCount = 1000;
-
 struct TAimBenchRig {
   TDevices devices;
   T3dLocations locations;
@@ -30,12 +30,12 @@ struct TAimBenchRig {
   TMoveheadGotoPositionXYZList list;
   TProcessOutput output;
 
-  TAimBenchRig() {
+  explicit TAimBenchRig(int headCount) {
     location = locations.Add();
     TGLSceneObject *pad = location->AddCube(QStringLiteral("pad"));
     pad->SetPosition(0, 0, 0);
     pad->SetScale(20, 1, 10);
-    for (int i = 0; i < kAimHeadCount; ++i) {
+    for (int i = 0; i < headCount; ++i) {
       auto d = NewPanTiltHead(QStringLiteral("Head%1").arg(i), 1 + 4 * i);
       d->FixType = ftMovingHead;
       auto config = std::make_unique<T3dconfig>();
@@ -56,10 +56,15 @@ struct TAimBenchRig {
   }
 };
 
-void BM_MoveheadAim_1000Heads(benchmark::State &state) {
-  TAimBenchRig rig;
+// Both cases run on 500 and 1,000 heads.
+void AimBenchRigSizes(benchmark::internal::Benchmark *b) {
+  b->ArgName("heads")->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void BM_MoveheadAim(benchmark::State &state) {
+  TAimBenchRig rig(static_cast<int>(state.range(0)));
   uint16_t step = 0;
-  const uint64_t before = AllocationCount();
+  const uint64_t before = ThreadAllocationCount();
   uint64_t cycles = 0;
   for (auto _ : state) {
     rig.cycle(step, static_cast<uint16_t>(65535 - step));
@@ -67,13 +72,14 @@ void BM_MoveheadAim_1000Heads(benchmark::State &state) {
     benchmark::DoNotOptimize(rig.output.channels[1]);
     ++cycles;
   }
-  const uint64_t allocs = AllocationCount() - before;
+  const uint64_t allocs = ThreadAllocationCount() - before;
   state.counters["allocs_per_cycle"] = cycles ? double(allocs) / double(cycles) : 0.0;
+  state.counters["heads"] = double(rig.list.Count());
 }
-BENCHMARK(BM_MoveheadAim_1000Heads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveheadAim)->Apply(AimBenchRigSizes);
 
-void BM_MoveheadAim_1000HeadsWhileRebuilding(benchmark::State &state) {
-  TAimBenchRig rig;
+void BM_MoveheadAimWhileRebuilding(benchmark::State &state) {
+  TAimBenchRig rig(static_cast<int>(state.range(0)));
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> rebuilds{0};
   std::thread ui([&] {
@@ -83,19 +89,21 @@ void BM_MoveheadAim_1000HeadsWhileRebuilding(benchmark::State &state) {
     }
   });
   uint16_t step = 0;
+  const uint64_t before = ThreadAllocationCount();
+  uint64_t cycles = 0;
   for (auto _ : state) {
     rig.cycle(step, step);
     step = static_cast<uint16_t>(step + 97);
     benchmark::DoNotOptimize(rig.output.channels[1]);
+    ++cycles;
   }
+  const uint64_t allocs = ThreadAllocationCount() - before;
   stop = true;
   ui.join();
   state.counters["rebuilds"] = double(rebuilds.load());
+  state.counters["allocs_per_cycle"] = cycles ? double(allocs) / double(cycles) : 0.0;
 }
-BENCHMARK(BM_MoveheadAim_1000HeadsWhileRebuilding)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveheadAimWhileRebuilding)->Apply(AimBenchRigSizes);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 #pragma once
-// The 3D menu's "3D editor": the active location (the 3D view's default one when the show has
-// none) in the location editor, with the 3D timer held; the 3D view is rebuilt from it
-// afterwards and the timer runs again at the configured interval if it ran before.
+// The 3D menu's "3D editor": the show's locations in the location list window (the 3D view's
+// default location active when the show has none), with the 3D timer held. The location made
+// active there is the show's; the visualiser link is bound again with its settings, the 3D view
+// rebuilt, the heads' aiming recalculated, and the timer runs again at the configured interval
+// if it ran before.
 
 class TfrmMain;
 

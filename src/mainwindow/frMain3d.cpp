@@ -14,7 +14,7 @@
 #include "vis3d/class3dLocation.h"
 #include "vis3d/classMoveheadGotoPositionXYZ.h"
 #include "vis3d/editor/fr3d.h"
-#include "vis3d/editor/fr3dLocationEditor.h"
+#include "vis3d/editor/fr3dLocation.h"
 #include "vis3d/editor/frame3d.h"
 #include "ledfx/engine/classLedFrame.h"
 
@@ -200,7 +200,8 @@ void RunMain3dLocationEditor(TfrmMain &main) {
   const bool running = main.tmr3d->isActive();
   main.tmr3d->stop();
   if (!main.wActiveLocation) {
-    // A show without a location edits the one the 3D view shows it: the default location.
+    // A show without a location lists the one the 3D view shows it, the default location, as
+    // active.
     if (main.frm3dview)
       main.frm3dview->RefreshLocation(false);
     for (const QString &name : Tframe3dview::DefaultLocationNames())
@@ -213,12 +214,21 @@ void RunMain3dLocationEditor(TfrmMain &main) {
     }
   }
   {
-    Tfrm3dLocationEditor editor(&main);
-    editor.wModified = main.ShowFile ? &main.ShowFile->Modified : nullptr;
-    editor.EditLocation(main.wLocations.get(), main.wActiveLocation, main.Devices.get(), main.WizardController.get());
+    Tfrm3DLocation list(&main);
+    // The 3D view may still show a location the list frees (the active one is never freed, but
+    // another may have been made active in the window): it lets go of it first.
+    list.OnRemovingLocation = [&main](T3dLocation *location) {
+      if (main.F3dFixtureModels && location->Parent() == main.F3dFixtureModels->StaticObjects())
+        location->MoveTo(nullptr);
+      if (main.wActiveLocation == location)
+        main.wActiveLocation = nullptr;
+    };
+    main.wActiveLocation =
+        list.EditLocations(main.wLocations.get(), main.wActiveLocation, main.Devices.get(), main.WizardController.get());
   }
+  main.UpdateUDP3DBindings();
   main.Refresh3d(true);
-  // Heads the editor moved aim from their new places.
+  // Heads placed or moved in the editor aim from their new places.
   main.RecalculateMoveheadGotoPosition();
   main.tmr3d->setInterval(wp3DRefreshInterval > 0 ? wp3DRefreshInterval : 80);
   if (running)

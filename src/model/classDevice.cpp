@@ -325,12 +325,15 @@ void TDevice::SetColorIGoboI(TProcessOutput &po, uint8_t colorValue, uint8_t gob
 
 void TDevice::SetPanTilt(TProcessOutput &po, uint8_t pan, uint8_t tilt, uint8_t finePan,
                          uint8_t fineTilt) const {
+  // Moving-head aiming calls this for every aimed head in the output cycle: each role's channel
+  // is found once and written into both buffers.
   const std::pair<int, uint8_t> roles[] = {
       {CHANNEL_PAN, pan}, {CHANNEL_TILT, tilt}, {CHANNEL_PANFINE, finePan}, {CHANNEL_TILTFINE, fineTilt}};
-  for (const auto &[type, value] : roles) {
-    setRole(po, type, value);
-    setRole(POPanTilt, type, value);
-  }
+  for (const auto &[type, value] : roles)
+    if (const int32_t ch = roleChannel(type)) {
+      po.channels[static_cast<size_t>(ch)] = value;
+      POPanTilt.channels[static_cast<size_t>(ch)] = value;
+    }
 }
 
 void TDevice::SetPanTilt2(TProcessOutput &po, uint8_t pan, uint8_t tilt, uint8_t finePan,

@@ -4,7 +4,6 @@
 #include "model/classDevices.h"
 #include "vis3d/class3dLocation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -26,8 +25,14 @@ float aimAtanDegrees(float num, float den) {
 // Steps per degree times the angle, truncated toward zero in double precision and reduced to
 // its low 16 bits: values below 0 or above 65535 wrap.
 uint16_t aimWrap16(float scale, float angle) {
-  const double t = std::trunc(static_cast<double>(scale) * static_cast<double>(angle));
-  const double reduced = std::fmod(t, 65536.0); // in (-65536, 65536): exact in an int32
+  const double product = static_cast<double>(scale) * static_cast<double>(angle);
+  // Within 64 bits the conversion truncates toward zero and the integer keeps the low 16 bits
+  // (two's complement): the same residue modulo 65,536 as the remainder below, without a
+  // division. This runs twice per aimed head in the output cycle.
+  constexpr double kAimInt64Limit = 9223372036854775808.0; // 2^63
+  if (product > -kAimInt64Limit && product < kAimInt64Limit)
+    return static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(product)) & 0xFFFFu);
+  const double reduced = std::fmod(std::trunc(product), 65536.0); // in (-65536, 65536): exact in an int32
   return static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(reduced)) & 0xFFFFu);
 }
 
@@ -93,14 +98,43 @@ void TMoveheadGotoPositionXYZ::SetPosition(TProcessOutput &po, float px, float p
 
 // ---------------------------------------------------------------------------------------------
 
+size_t TMoveheadGotoPositionXYZList::TAimSet::SlotOf(const TDevice *d) const {
+  // Fibonacci hashing of the address: its top bits pick the slot.
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(d) * UINT64_C(0x9E3779B97F4A7C15)) >> SlotShift);
+}
+
+void TMoveheadGotoPositionXYZList::TAimSet::Index() {
+  Slots.clear();
+  if (Items.empty())
+    return;
+  unsigned bits = 1;
+  while ((size_t{1} << bits) < 2 * Items.size())
+    ++bits;
+  SlotShift = 64 - bits;
+  Slots.assign(size_t{1} << bits, -1);
+  const size_t mask = Slots.size() - 1;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    size_t slot = SlotOf(Items[i].Device());
+    // Of two items of one fixture the first in list order is found.
+    while (Slots[slot] >= 0 && Items[static_cast<size_t>(Slots[slot])].Device() != Items[i].Device())
+      slot = (slot + 1) & mask;
+    if (Slots[slot] < 0)
+      Slots[slot] = static_cast<int32_t>(i);
+  }
+}
+
 const TMoveheadGotoPositionXYZ *TMoveheadGotoPositionXYZList::TAimSet::Find(const TDevice *d) const {
-  const auto it = std::lower_bound(ByDevice.begin(), ByDevice.end(), d,
-                                   [](const std::pair<const TDevice *, int> &e, const TDevice *key) {
-                                     return std::less<const TDevice *>()(e.first, key);
-                                   });
-  if (it == ByDevice.end() || it->first != d)
+  if (Slots.empty())
     return nullptr;
-  return &Items[static_cast<size_t>(it->second)];
+  const size_t mask = Slots.size() - 1;
+  for (size_t slot = SlotOf(d);; slot = (slot + 1) & mask) {
+    const int32_t index = Slots[slot];
+    if (index < 0)
+      return nullptr;
+    const TMoveheadGotoPositionXYZ &item = Items[static_cast<size_t>(index)];
+    if (item.Device() == d)
+      return &item;
+  }
 }
 
 TMoveheadGotoPositionXYZList::TMoveheadGotoPositionXYZList() : FCurrent(new TAimSet) {}
@@ -195,13 +229,7 @@ void TMoveheadGotoPositionXYZList::RecalculateBasePositions(const TDevices *pDev
       set->Items.push_back(item);
     }
   }
-  set->ByDevice.reserve(set->Items.size());
-  for (size_t i = 0; i < set->Items.size(); ++i)
-    set->ByDevice.emplace_back(set->Items[i].Device(), static_cast<int>(i));
-  // Stable: of two items of one fixture the first in list order is found.
-  std::stable_sort(set->ByDevice.begin(), set->ByDevice.end(), [](const auto &a, const auto &b) {
-    return std::less<const TDevice *>()(a.first, b.first);
-  });
+  set->Index();
   publish(std::move(set));
 }
 

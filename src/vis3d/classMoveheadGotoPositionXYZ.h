@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class TDevice;
@@ -89,7 +88,12 @@ private:
     bool HasPad = false;
     float PADposX = 0, PADposZ = 0, PADscaleX = 0, PADscaleZ = 0;
     std::vector<TMoveheadGotoPositionXYZ> Items; // list order
-    std::vector<std::pair<const TDevice *, int>> ByDevice; // sorted by fixture, first of each
+    // Open addressing by fixture: the index of the first item of each fixture, -1 for a free
+    // slot; a power of two of slots, at most half of them taken (empty without items).
+    std::vector<int32_t> Slots;
+    unsigned SlotShift = 64;
+    void Index();
+    size_t SlotOf(const TDevice *d) const;
     const TMoveheadGotoPositionXYZ *Find(const TDevice *d) const;
   };
   // Swaps the set in and frees the previous one once no aim holds it.

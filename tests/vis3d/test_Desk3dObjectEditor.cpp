@@ -1,7 +1,8 @@
-// Desk-level cases of the 3D object editor: the 3D editor's Objects > Edit object opens it, an object saved there is
+// Desk-level cases of the 3D object editor: the location editor's Objects > Edit object opens it, an object saved there is
 // offered by the library's open dialog, and a show whose location places it carries it.
 #include "Library3dTestUtil.h"
 #include "common/DeskHarness.h"
+#include "DeskLocationList.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
 #include "vis3d/class3dLocation.h"
@@ -30,11 +31,8 @@ TEST(Desk3dObjectEditor, TheMenuOpensTheEditorAndASavedObjectTravelsWithTheShow)
   TfrmMain &main = desk.Main();
   QDir().mkpath(desk.Path("3dlibrary/user"));
   QFile::copy(SourceLibrary3dDir() + QStringLiteral("3dlibrary.xml"), desk.Path("3dlibrary/3dlibrary.xml"));
-  auto *item = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(item->isEnabled());
 
-  // The 3D editor opens the location; its Objects > Edit object opens the object editor.
+  // The 3D editor's list opens the location; its Objects > Edit object opens the object editor.
   bool opened = false;
   whenShown<Tfrm3dLocationEditor>([&opened](Tfrm3dLocationEditor *location) {
     location->page->setCurrentIndex(1);
@@ -59,7 +57,8 @@ TEST(Desk3dObjectEditor, TheMenuOpensTheEditorAndASavedObjectTravelsWithTheShow)
     location->mnuEditObject->trigger();
     location->close();
   });
-  item->trigger();
+  WhenLocationListShownEditActive();
+  ASSERT_TRUE(DeskChoose3DEditor(main));
   ASSERT_TRUE(opened);
   const QByteArray saved = DeskReadFile(desk.Path("3dlibrary/user/riser.3dobject"));
   ASSERT_TRUE(saved.contains("className=\"TGLCube\"")) << saved.toStdString();

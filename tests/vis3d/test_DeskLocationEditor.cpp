@@ -1,8 +1,9 @@
-// Desk-level case of the 3D location editor: the 3D menu opens it on the active location, a
+// Desk-level case of the 3D location editor: the 3D menu's list opens it on the active location, a
 // fixture moved there by an arrow step keeps its place in the saved show, the main 3D view's
 // model stands there after the rebuild, and the visualiser's next full send carries it; and a
 // location's objects copied, pasted and saved as a file of their own open in another show.
 #include "common/DeskHarness.h"
+#include "DeskLocationList.h"
 #include "LocationFileDialogs.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
@@ -71,9 +72,8 @@ TEST(DeskLocationEditor, AFixtureMovedByAnArrowStepIsSavedShownAndSent) {
       inEditor = model->Position().x();
     e->mnuExit->trigger();
   });
-  auto *item = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
-  ASSERT_TRUE(item && item->isEnabled());
-  item->trigger();
+  WhenLocationListShownEditActive();
+  ASSERT_TRUE(DeskChoose3DEditor(main));
   ASSERT_TRUE(opened);
   ASSERT_TRUE(focused);
   const float moved = before + 0.1f;
@@ -140,8 +140,6 @@ TEST(DeskLocationEditor, ALocationSavedAsAFileCarriesItsObjectsIntoAnotherShow) 
                   QStringLiteral("activeLocation=\"Stage\"")),
       QStringLiteral("stage.show"));
   QDir().mkpath(desk.Path(QStringLiteral("3dlocations")));
-  auto *editorItem = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
-  ASSERT_TRUE(editorItem && editorItem->isEnabled());
 
   // Copy the pad, paste it, save the layout as "stage".
   QStringList pasted, selected;
@@ -162,7 +160,8 @@ TEST(DeskLocationEditor, ALocationSavedAsAFileCarriesItsObjectsIntoAnotherShow) 
     LocationEditorMenuClick(*e, "mnuFile", e->mnuSaveAs);
     LocationEditorMenuClick(*e, "mnuFile", e->mnuExit);
   });
-  editorItem->trigger();
+  WhenLocationListShownEditActive();
+  ASSERT_TRUE(DeskChoose3DEditor(main));
   EXPECT_EQ(pasted, (QStringList{QStringLiteral("pad"), QStringLiteral("copy1")}));
   EXPECT_EQ(selected, QStringList{QStringLiteral("copy1")});
   const QString layout = desk.Path(QStringLiteral("3dlocations/stage.3dlocation"));
@@ -183,7 +182,8 @@ TEST(DeskLocationEditor, ALocationSavedAsAFileCarriesItsObjectsIntoAnotherShow) 
     nameAfter = e->wLocation ? e->wLocation->Name() : QString();
     LocationEditorMenuClick(*e, "mnuFile", e->mnuExit);
   });
-  editorItem->trigger();
+  WhenLocationListShownEditActive();
+  ASSERT_TRUE(DeskChoose3DEditor(main));
   EXPECT_EQ(opened, (QStringList{QStringLiteral("pad"), QStringLiteral("copy1")}));
   EXPECT_FALSE(nameBefore.isEmpty());
   EXPECT_EQ(nameAfter, nameBefore);

@@ -180,6 +180,45 @@ TEST_F(TAimRig, OnlyPlacedMovingHeadsWithRangesAreAimed) {
   EXPECT_NE(AimPan(po, 71), -1);
 }
 
+// A rig of many heads, every third one left unplaced: each placed head is found as itself and
+// aims from its own place, the others are found nowhere and write nothing.
+TEST_F(TAimRig, EveryHeadOfALargeRigIsFoundAsItself) {
+  AddPad();
+  constexpr int kHeads = 600;
+  std::vector<TDevice *> heads;
+  for (int i = 0; i < kHeads; ++i) {
+    const QString name = QStringLiteral("Head%1").arg(i);
+    heads.push_back(Add(name, 1 + 4 * i));
+    if (i % 3 != 2)
+      Place(name, float(i % 25) - 12, 5, float(i / 25) - 12, 180);
+  }
+  list.RecalculateBasePositions(&devices, location);
+  ASSERT_EQ(list.Count(), kHeads - kHeads / 3);
+  for (int i = 0; i < kHeads; ++i) {
+    SCOPED_TRACE(i);
+    const int start = 1 + 4 * i;
+    const TMoveheadGotoPositionXYZ *item = list.FindByDevice(heads[size_t(i)]);
+    list.SetPadPosition(*heads[size_t(i)], po, 20000, 40000, 1);
+    if (i % 3 == 2) {
+      EXPECT_EQ(item, nullptr);
+      EXPECT_EQ(AimPan(po, start), -1);
+      continue;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Device(), heads[size_t(i)]);
+    TProcessOutput direct;
+    direct.ResetChannelsFull();
+    TMoveheadGotoPositionXYZ own(*heads[size_t(i)]);
+    own.SetX(float(i % 25) - 12);
+    own.SetY(5);
+    own.SetZ(float(i / 25) - 12);
+    own.SetRollAngle(180);
+    own.SetPosition(direct, list.PadScaleX() * 20000 + list.PadPosX(), 1, list.PadScaleZ() * 40000 + list.PadPosZ());
+    EXPECT_EQ(AimPan(po, start), AimPan(direct, start));
+    EXPECT_EQ(AimTilt(po, start), AimTilt(direct, start));
+  }
+}
+
 TEST_F(TAimRig, WithoutAPadOrALocationNothingIsWritten) {
   TDevice *head = Add(QStringLiteral("Head"), 1);
   Place(QStringLiteral("Head"), 1, 0, -2, 0);
