@@ -37,6 +37,13 @@ function(veltrano_test_settings target)
     VELTRANO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
   veltrano_warnings(${target})
+  # A test file is mostly calls into the libraries and the expansion of Google Test's macros, which
+  # the optimiser spends over half of the file's compile time on for no faster test: the test
+  # executables' own code is compiled with -Og (the libraries under test keep the build's level).
+  # The tests' precompiled headers are built through this function too, so the levels match.
+  if(NOT VELTRANO_OPTIMIZE_TESTS AND NOT VELTRANO_FUZZ)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+  endif()
 endfunction()
 
 # Qt's moc runs over a target's files before they compile and leaves a file of its output to

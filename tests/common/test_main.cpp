@@ -1,7 +1,10 @@
 // Common main of every test executable: a QApplication on the offscreen platform, so that
 // window tests and code that needs an event loop run without a display.
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include "common/ModalDialogs.h"
 
 #include <cstdlib>
 
@@ -19,6 +22,18 @@ public:
   }
 };
 
+// A modal window a test waited for that never showed leaves its search running; the search's
+// callback refers to the ended test's locals, so it goes with the test.
+class TModalSearchesEndWithTheirTest : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestEnd(const ::testing::TestInfo &) override {
+    const auto searches = QCoreApplication::instance()->findChildren<QTimer *>(
+        QLatin1String(kWhenShownSearchName), Qt::FindDirectChildrenOnly);
+    for (QTimer *search : searches)
+      delete search;
+  }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -27,5 +42,6 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new TShardNotInherited);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TModalSearchesEndWithTheirTest);
   return RUN_ALL_TESTS();
 }
