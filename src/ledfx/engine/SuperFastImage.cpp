@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 void swapInt(int32_t &a, int32_t &b) { std::swap(a, b); }
@@ -217,6 +218,16 @@ void TSuperFastImage::Assign(const TSuperFastImage &source) {
   FMasterAlpha = source.FMasterAlpha;
 }
 
+void TSuperFastImage::Exchange(TSuperFastImage &other) {
+  std::swap(FWidth, other.FWidth);
+  std::swap(FHeight, other.FHeight);
+  FBits.swap(other.FBits);
+  std::swap(FClip, other.FClip);
+  std::swap(DrawMode, other.DrawMode);
+  std::swap(CombineMode, other.CombineMode);
+  std::swap(FMasterAlpha, other.FMasterAlpha);
+}
+
 void TSuperFastImage::FlipHorz() {
   for (int32_t y = 0; y < FHeight; ++y)
     std::reverse(ScanLine(y), ScanLine(y) + FWidth);
@@ -259,13 +270,47 @@ QRect TSuperFastImage::polygonBounds(std::span<const QPointF> points) const {
 }
 
 void TSuperFastImage::beginCoverage(const QRect &area) {
-  // The buffers keep their largest size: once warm, drawing allocates nothing.
+  (void)area;
+  // The buffers keep their largest size: once warm, drawing allocates nothing. New coverage is
+  // zero and new rows untouched; the rest is so already (drawCoverage leaves it so).
   const size_t pixels = size_t(FWidth) * size_t(FHeight);
   if (FCoverage.size() < pixels)
-    FCoverage.resize(pixels);
-  for (int32_t y = area.top(); y <= area.bottom(); ++y)
-    std::fill_n(FCoverage.begin() + ptrdiff_t(size_t(y) * size_t(FWidth) + size_t(area.left())), area.width(), 0.0f);
+    FCoverage.resize(pixels, 0.0f);
+  if (FCoverageFrom.size() < size_t(FHeight)) {
+    FCoverageFrom.resize(size_t(FHeight), INT32_MAX);
+    FCoverageTo.resize(size_t(FHeight), -1);
+  }
 }
+
+namespace {
+
+using TCoverageLanes = float __attribute__((vector_size(16)));
+
+// share added to row[from .. to - 1], four at a time: each sum is the one a single add makes.
+void coverageAddRun(float *row, int32_t from, int32_t to, float share) {
+  int32_t x = from;
+  for (; x + 4 <= to; x += 4) {
+    TCoverageLanes v;
+    std::memcpy(&v, row + x, sizeof v);
+    v += share;
+    std::memcpy(row + x, &v, sizeof v);
+  }
+  for (; x < to; ++x)
+    row[x] += share;
+}
+
+// The handful of crossings of a sub-row in ascending order.
+void coverageSortCrossings(double *c, size_t count) {
+  for (size_t i = 1; i < count; ++i) {
+    const double v = c[i];
+    size_t j = i;
+    for (; j > 0 && v < c[j - 1]; --j)
+      c[j] = c[j - 1];
+    c[j] = v;
+  }
+}
+
+} // namespace
 
 void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area) {
   constexpr int SUB_ROWS = 4;
@@ -276,33 +321,56 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
   if (FCrossings.size() < points.size())
     FCrossings.resize(points.size());
   const size_t n = points.size();
+  // The edges a pixel row may cross (those whose height overlaps its first to last sub-row), in
+  // their order; a shape of more corners than the list holds tries every edge.
+  constexpr size_t MAX_LISTED_EDGES = 64;
+  std::array<uint8_t, MAX_LISTED_EDGES> rowEdges;
+  const bool listed = n <= MAX_LISTED_EDGES;
   const double left0 = box.left(), right0 = box.left() + box.width();
   for (int32_t y = box.top(); y <= box.bottom(); ++y) {
     float *row = FCoverage.data() + size_t(y) * size_t(FWidth);
+    int32_t &touchedFrom = FCoverageFrom[size_t(y)], &touchedTo = FCoverageTo[size_t(y)];
+    size_t edges = 0;
+    if (listed) {
+      const double top = y + 0.5 / SUB_ROWS, bottom = y + (SUB_ROWS - 0.5) / SUB_ROWS;
+      for (size_t k = 0; k < n; ++k) {
+        const double ay = points[k].y(), by = points[k + 1 == n ? 0 : k + 1].y();
+        if (std::min(ay, by) <= bottom && std::max(ay, by) > top)
+          rowEdges[edges++] = uint8_t(k);
+      }
+      if (edges < 2)
+        continue; // no span on this row
+    }
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
       size_t count = 0;
-      // Edge k runs from corner k to the next one (the last back to the first); stepping the
-      // pair along spares a division per edge and sub-row.
-      for (size_t k = 0, next = 1; k < n; ++k, next = next + 1 == n ? 0 : next + 1) {
-        const QPointF &a = points[k], &b = points[next];
+      // Edge k runs from corner k to the next one (the last back to the first).
+      const auto cross = [&](size_t k) {
+        const QPointF &a = points[k], &b = points[k + 1 == n ? 0 : k + 1];
         if ((a.y() <= sy && sy < b.y()) || (b.y() <= sy && sy < a.y()))
           FCrossings[count++] = a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-      }
-      std::sort(FCrossings.begin(), FCrossings.begin() + ptrdiff_t(count));
+      };
+      if (listed)
+        for (size_t e = 0; e < edges; ++e)
+          cross(rowEdges[e]);
+      else
+        for (size_t k = 0; k < n; ++k)
+          cross(k);
+      coverageSortCrossings(FCrossings.data(), count);
       // Even-odd: the spans between the first and second crossing, the third and fourth, ...
       for (size_t k = 0; k + 1 < count; k += 2) {
         const double left = std::max(FCrossings[k], left0), right = std::min(FCrossings[k + 1], right0);
         if (left >= right)
           continue;
         const auto first = int32_t(std::floor(left)), last = int32_t(std::ceil(right)) - 1;
+        touchedFrom = std::min(touchedFrom, first);
+        touchedTo = std::max(touchedTo, last);
         if (first == last) {
           row[first] += float(right - left) * SHARE;
           continue;
         }
         row[first] += float(first + 1 - left) * SHARE;
-        for (int32_t x = first + 1; x < last; ++x)
-          row[x] += SHARE;
+        coverageAddRun(row, first + 1, last, SHARE);
         row[last] += float(right - last) * SHARE;
       }
     }
@@ -312,9 +380,15 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
 void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
   const uint32_t alpha = AlphaComponent(color);
   for (int32_t y = area.top(); y <= area.bottom(); ++y) {
-    const float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
+    // Only the columns the fill touched can be covered; they are cleared for the next fill.
+    const int32_t from = FCoverageFrom[size_t(y)], to = FCoverageTo[size_t(y)];
+    FCoverageFrom[size_t(y)] = INT32_MAX;
+    FCoverageTo[size_t(y)] = -1;
+    if (from > to)
+      continue;
+    float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
     TColor32 *row = ScanLine(y);
-    for (int32_t x = area.left(); x <= area.right(); ++x) {
+    for (int32_t x = from; x <= to; ++x) {
       if (coverage[x] <= 0.0f)
         continue;
       // Rounded half away from zero as lround does: the float product (at most 255) plus 0.5 is
@@ -325,6 +399,7 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
       else if (weight > 0)
         row[x] = BlendColor32(color | 0xFF000000u, row[x], weight);
     }
+    std::fill(coverage + from, coverage + to + 1, 0.0f);
   }
 }
 
