@@ -1,65 +1,111 @@
 #include "ledfx/engine/SuperFastPixelKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
-namespace {
-
 static_assert(std::endian::native == std::endian::little, "the lanes take a pixel's bytes as blue, green, red, alpha");
 
-// The bytes of two pixels (blue, green, red, alpha each), widened to 16 bits a lane; four pixels
-// are loaded and stored at once as two of these.
-using TPixelLanes = uint16_t __attribute__((vector_size(16)));
-using TPixelQuadBytes = uint8_t __attribute__((vector_size(16)));
+// Four pixels a step in 16-byte vectors: what every processor of the platform has.
+namespace SuperFastKernels4 {
 
-constexpr TPixelLanes kPixelLanesOpaque = {0, 0, 0, 255, 0, 0, 0, 255};
-// The alpha bytes of two pixels read as one 64-bit word.
-constexpr uint64_t kPixelPairAlpha = 0xFF000000FF000000ull;
+using TKernelLanes = uint16_t __attribute__((vector_size(16)));
+using TKernelBytes = uint8_t __attribute__((vector_size(16)));
+constexpr int KERNEL_PIXELS = 4;
+constexpr TKernelLanes kernelOpaqueLanes = {0, 0, 0, 255, 0, 0, 0, 255};
 
-TPixelLanes pixelLanesBroadcast(uint32_t v) { return TPixelLanes{} + uint16_t(v); }
-
-// Four pixels: the first two into lo, the last two into hi.
-void pixelLanesLoad(const TColor32 *p, TPixelLanes &lo, TPixelLanes &hi) {
-  TPixelQuadBytes b;
+inline void kernelLoad(const TColor32 *p, TKernelLanes &lo, TKernelLanes &hi) {
+  TKernelBytes b;
   std::memcpy(&b, p, sizeof b);
-  const TPixelQuadBytes zero = {};
-  lo = reinterpret_cast<TPixelLanes>(
+  const TKernelBytes zero = {};
+  lo = reinterpret_cast<TKernelLanes>(
       __builtin_shufflevector(b, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-  hi = reinterpret_cast<TPixelLanes>(
+  hi = reinterpret_cast<TKernelLanes>(
       __builtin_shufflevector(b, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
 }
 
-// The low byte of every lane, four pixels.
-void pixelLanesStore(TColor32 *p, TPixelLanes lo, TPixelLanes hi) {
-  const TPixelQuadBytes b = __builtin_shufflevector(reinterpret_cast<TPixelQuadBytes>(lo),
-                                                    reinterpret_cast<TPixelQuadBytes>(hi), 0, 2, 4, 6, 8, 10, 12,
-                                                    14, 16, 18, 20, 22, 24, 26, 28, 30);
+inline void kernelStore(TColor32 *p, TKernelLanes lo, TKernelLanes hi) {
+  const TKernelBytes b = __builtin_shufflevector(reinterpret_cast<TKernelBytes>(lo), reinterpret_cast<TKernelBytes>(hi),
+                                                 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
   std::memcpy(p, &b, sizeof b);
 }
 
-// True when all four pixels are opaque.
-bool pixelQuadOpaque(const TColor32 *p) {
-  uint64_t a, b;
-  std::memcpy(&a, p, sizeof a);
-  std::memcpy(&b, p + 2, sizeof b);
-  return (a & b & kPixelPairAlpha) == kPixelPairAlpha;
+inline TKernelLanes kernelAlpha(TKernelLanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+#include "ledfx/engine/SuperFastPixelKernelLoops.inc"
+
+} // namespace SuperFastKernels4
+
+// Eight pixels a step in 32-byte vectors, built for the processors that have them and chosen
+// when the program starts on one: the same arithmetic, so the same bytes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define SUPERFAST_KERNELS_WIDE 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace SuperFastKernels8 {
+
+using TKernelLanes = uint16_t __attribute__((vector_size(32)));
+using TKernelBytes = uint8_t __attribute__((vector_size(32)));
+constexpr int KERNEL_PIXELS = 8;
+constexpr TKernelLanes kernelOpaqueLanes = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+
+inline void kernelLoad(const TColor32 *p, TKernelLanes &lo, TKernelLanes &hi) {
+  TKernelBytes b;
+  std::memcpy(&b, p, sizeof b);
+  const TKernelBytes zero = {};
+  lo = reinterpret_cast<TKernelLanes>(__builtin_shufflevector(b, zero, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38,
+                                                              7, 39, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14,
+                                                              46, 15, 47));
+  hi = reinterpret_cast<TKernelLanes>(__builtin_shufflevector(b, zero, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53,
+                                                              22, 54, 23, 55, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60,
+                                                              29, 61, 30, 62, 31, 63));
 }
 
-// (a x b + 127) div 255 in every lane, for a and b up to 255: with t = a x b + 128 it is
-// (t + t div 256) div 256, exactly (the tests go through every pair).
-TPixelLanes pixelLanesMulDiv255(TPixelLanes a, TPixelLanes b) {
-  const TPixelLanes t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
+inline void kernelStore(TColor32 *p, TKernelLanes lo, TKernelLanes hi) {
+  const TKernelBytes b = __builtin_shufflevector(reinterpret_cast<TKernelBytes>(lo), reinterpret_cast<TKernelBytes>(hi),
+                                                 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
+                                                 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62);
+  std::memcpy(p, &b, sizeof b);
 }
 
-// Two pixels drawn onto black at a master weight (every lane of master holds it). Opaque pixels
-// are weighted by the master itself: (255 x master + 127) div 255 is master.
-TPixelLanes pixelLanesOverBlack(TPixelLanes v, TPixelLanes master, bool opaque) {
-  if (opaque)
-    return pixelLanesMulDiv255(v, master);
-  const TPixelLanes alpha = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
-  return pixelLanesMulDiv255(v, pixelLanesMulDiv255(alpha, master));
+inline TKernelLanes kernelAlpha(TKernelLanes v) {
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+}
+
+#include "ledfx/engine/SuperFastPixelKernelLoops.inc"
+
+} // namespace SuperFastKernels8
+#pragma GCC pop_options
+#endif
+
+namespace {
+
+#ifdef SUPERFAST_KERNELS_WIDE
+// Asked once, before main (the processor's features are read first, as a constructor must).
+const bool kSuperFastKernelsWideAvailable = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+#else
+const bool kSuperFastKernelsWideAvailable = false;
+#endif
+std::atomic<bool> gSuperFastKernelsPortableOnly{false};
+
+bool superFastKernelsWide() {
+  return kSuperFastKernelsWideAvailable && !gSuperFastKernelsPortableOnly.load(std::memory_order_relaxed);
+}
+
+// Runs the whole steps of a loop in the chosen width; returns how many pixels they covered.
+template <class Portable, class Wide>
+size_t superFastKernelSteps(size_t count, Portable &&portable, [[maybe_unused]] Wide &&wide) {
+#ifdef SUPERFAST_KERNELS_WIDE
+  if (superFastKernelsWide()) {
+    const size_t steps = count / SuperFastKernels8::KERNEL_PIXELS;
+    wide(steps);
+    return steps * SuperFastKernels8::KERNEL_PIXELS;
+  }
+#endif
+  const size_t steps = count / SuperFastKernels4::KERNEL_PIXELS;
+  portable(steps);
+  return steps * SuperFastKernels4::KERNEL_PIXELS;
 }
 
 TColor32 pixelAddBytes(TColor32 a, TColor32 b) {
@@ -72,16 +118,12 @@ TColor32 pixelMaxBytes(TColor32 a, TColor32 b) {
          std::max(a & 0xFFu, b & 0xFFu);
 }
 
-// The two-source loops: combine(lanesA, lanesB) on pairs, pixel(a, b) on a last odd pixel.
-template <class Lanes, class Pixel>
-void pixelPairsCombine(const TColor32 *a, uint32_t masterA, const TColor32 *b, uint32_t masterB, TColor32 *dest,
-                       size_t count, Lanes &&combine, Pixel &&pixel) {
+// Two weighted sources combined (added when add, else their brighter bytes); an absent source or
+// one at weight 0 gives nothing.
+void pixelCombine(const TColor32 *a, uint32_t masterA, const TColor32 *b, uint32_t masterB, TColor32 *dest,
+                  size_t count, bool add) {
   const uint32_t ma = a ? std::min<uint32_t>(masterA, 255) : 0;
   const uint32_t mb = b ? std::min<uint32_t>(masterB, 255) : 0;
-  if (ma == 0 && mb == 0) {
-    std::fill_n(dest, count, clBlack32);
-    return;
-  }
   if (mb == 0) {
     SuperFastOverBlack(a, ma, dest, count);
     return;
@@ -90,65 +132,52 @@ void pixelPairsCombine(const TColor32 *a, uint32_t masterA, const TColor32 *b, u
     SuperFastOverBlack(b, mb, dest, count);
     return;
   }
-  const TPixelLanes la = pixelLanesBroadcast(ma), lb = pixelLanesBroadcast(mb);
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const bool opaqueA = pixelQuadOpaque(a + i), opaqueB = pixelQuadOpaque(b + i);
-    TPixelLanes a0, a1, b0, b1;
-    pixelLanesLoad(a + i, a0, a1);
-    pixelLanesLoad(b + i, b0, b1);
-    pixelLanesStore(dest + i,
-                    combine(pixelLanesOverBlack(a0, la, opaqueA), pixelLanesOverBlack(b0, lb, opaqueB)) |
-                        kPixelLanesOpaque,
-                    combine(pixelLanesOverBlack(a1, la, opaqueA), pixelLanesOverBlack(b1, lb, opaqueB)) |
-                        kPixelLanesOpaque);
+  const size_t done = superFastKernelSteps(
+      count, [&](size_t steps) { SuperFastKernels4::kernelCombineSteps(a, ma, b, mb, dest, steps, add); },
+      [&]([[maybe_unused]] size_t steps) {
+#ifdef SUPERFAST_KERNELS_WIDE
+        SuperFastKernels8::kernelCombineSteps(a, ma, b, mb, dest, steps, add);
+#endif
+      });
+  for (size_t i = done; i < count; ++i) {
+    const TColor32 x = SuperFastOverBlackPixel(a[i], ma), y = SuperFastOverBlackPixel(b[i], mb);
+    dest[i] = add ? pixelAddBytes(x, y) : pixelMaxBytes(x, y);
   }
-  for (; i < count; ++i)
-    dest[i] = pixel(SuperFastOverBlackPixel(a[i], ma), SuperFastOverBlackPixel(b[i], mb));
 }
 
 } // namespace
 
+void SetSuperFastKernelsPortableOnly(bool portableOnly) {
+  gSuperFastKernelsPortableOnly.store(portableOnly, std::memory_order_relaxed);
+}
+
+bool SuperFastKernelsWide() { return superFastKernelsWide(); }
+
 void SuperFastOverBlack(const TColor32 *source, uint32_t master, TColor32 *dest, size_t count) {
-  const uint32_t m = std::min<uint32_t>(master, 255);
+  const uint32_t m = source ? std::min<uint32_t>(master, 255) : 0;
   if (m == 0) {
     std::fill_n(dest, count, clBlack32);
     return;
   }
-  const TPixelLanes lanes = pixelLanesBroadcast(m);
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const bool opaque = pixelQuadOpaque(source + i);
-    if (opaque && m == 255) {
-      // Drawn at full weight an opaque pixel is itself.
-      std::memmove(dest + i, source + i, 4 * sizeof(TColor32));
-      continue;
-    }
-    TPixelLanes lo, hi;
-    pixelLanesLoad(source + i, lo, hi);
-    pixelLanesStore(dest + i, pixelLanesOverBlack(lo, lanes, opaque) | kPixelLanesOpaque,
-                    pixelLanesOverBlack(hi, lanes, opaque) | kPixelLanesOpaque);
-  }
-  for (; i < count; ++i)
+  const size_t done = superFastKernelSteps(
+      count, [&](size_t steps) { SuperFastKernels4::kernelOverBlackSteps(source, m, dest, steps); },
+      [&]([[maybe_unused]] size_t steps) {
+#ifdef SUPERFAST_KERNELS_WIDE
+        SuperFastKernels8::kernelOverBlackSteps(source, m, dest, steps);
+#endif
+      });
+  for (size_t i = done; i < count; ++i)
     dest[i] = clBlack32 | SuperFastOverBlackPixel(source[i], m);
 }
 
 void SuperFastAddOverBlack(const TColor32 *left, uint32_t masterLeft, const TColor32 *right, uint32_t masterRight,
                            TColor32 *dest, size_t count) {
-  pixelPairsCombine(
-      left, masterLeft, right, masterRight, dest, count,
-      [](TPixelLanes x, TPixelLanes y) {
-        // Each sum is at most 510: one at 256 or more becomes all ones, which the narrowing to
-        // bytes keeps as 255.
-        const TPixelLanes s = x + y;
-        return s | (TPixelLanes{} - (s >> 8));
-      },
-      pixelAddBytes);
+  pixelCombine(left, masterLeft, right, masterRight, dest, count, true);
 }
 
 void SuperFastMaxOverBlack(const TColor32 *current, uint32_t masterCurrent, const TColor32 *next,
                            uint32_t masterNext, TColor32 *dest, size_t count) {
-  pixelPairsCombine(
-      current, masterCurrent, next, masterNext, dest, count,
-      [](TPixelLanes x, TPixelLanes y) { return x > y ? x : y; }, pixelMaxBytes);
+  pixelCombine(current, masterCurrent, next, masterNext, dest, count, false);
 }
+
+#undef SUPERFAST_KERNELS_WIDE

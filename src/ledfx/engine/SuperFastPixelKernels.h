@@ -1,11 +1,14 @@
 #pragma once
 // The whole-picture pixel loops of the LED engine that run several times in every output cycle:
-// a picture drawn onto opaque black at a weight, and two pictures so drawn and added. They work
-// on four pixels at a time (two vectors of eight 16-bit lanes), written with the compiler's vector types rather
-// than a processor's instructions, so that every target builds them, and they give exactly the
-// bytes of the per-pixel formulas they replace (see SuperFastOverBlackPixel).
+// a picture drawn onto opaque black at a weight, and two pictures so drawn and added or meeting
+// in their brighter bytes. They work on several pixels at a time in 16-bit lanes, written with
+// the compiler's vector types rather than a processor's instructions, so that every target builds
+// them: four pixels a step everywhere, eight where the processor has 32-byte vectors (chosen when
+// the program starts). Both give exactly the bytes of the per-pixel formula they replace (see
+// SuperFastOverBlackPixel).
 //
-// Threads: plain functions over the caller's buffers; they touch nothing else.
+// Threads: plain functions over the caller's buffers; besides them they read only the loop
+// width (an atomic the tests set).
 
 #include "ledfx/engine/SuperFastImage.h"
 
@@ -23,7 +26,7 @@ constexpr TColor32 SuperFastOverBlackPixel(TColor32 c, uint32_t master) {
 }
 
 // dest[i] = SuperFastOverBlackPixel(source[i], master), made opaque. master above 255 counts as
-// 255. dest may be source.
+// 255; a null source gives black. dest may be source.
 void SuperFastOverBlack(const TColor32 *source, uint32_t master, TColor32 *dest, size_t count);
 
 // dest[i] = left[i] and right[i], each drawn onto black at its master, added byte by byte and
@@ -37,3 +40,8 @@ void SuperFastAddOverBlack(const TColor32 *left, uint32_t masterLeft, const TCol
 // A null source gives nothing. dest may be either source.
 void SuperFastMaxOverBlack(const TColor32 *current, uint32_t masterCurrent, const TColor32 *next,
                            uint32_t masterNext, TColor32 *dest, size_t count);
+
+// True when the eight-pixel loops run. The tests switch them off to check the four-pixel ones on
+// a processor that has both.
+bool SuperFastKernelsWide();
+void SetSuperFastKernelsPortableOnly(bool portableOnly);

@@ -1,7 +1,8 @@
 // The whole-picture pixel loops against the per-pixel formulas they replace: a picture drawn onto
 // black at a weight as BlendColor32 draws it, and two such pictures added or meeting in their
-// brighter bytes. Every (value, alpha, master) is gone through, on even and odd pixel counts and
-// in place.
+// brighter bytes. Every (value, alpha, master) is gone through, on pixel counts that leave a
+// partial last step and in place, by the four-pixel loops and (where the processor has them)
+// the eight-pixel ones.
 #include "ledfx/engine/SuperFastPixelKernels.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,17 @@ std::vector<TColor32> everyAlphaAndValue(uint32_t salt) {
     pixels[i] = Color32(uint8_t(v), uint8_t(255 - v), uint8_t(v ^ 0x5A), uint8_t(i >> 8));
   }
   return pixels;
+}
+
+// Runs check once with every loop width this processor has.
+template <class Check>
+void forEveryKernelWidth(Check check) {
+  for (const bool portableOnly : {true, false}) {
+    SetSuperFastKernelsPortableOnly(portableOnly);
+    SCOPED_TRACE(SuperFastKernelsWide() ? "eight pixels a step" : "four pixels a step");
+    check();
+  }
+  SetSuperFastKernelsPortableOnly(false);
 }
 
 // The per-pixel formula of drawing onto black, through BlendColor32 (made opaque).
@@ -43,13 +55,21 @@ TEST(SuperFastPixelKernels, OnePixelOverBlackIsTheBlendOntoBlackForEveryValueAlp
 
 TEST(SuperFastPixelKernels, PictureOverBlackMatchesThePixelFormulaForEveryMaster) {
   const std::vector<TColor32> source = everyAlphaAndValue(0);
-  std::vector<TColor32> dest(source.size());
-  // Masters above 255 count as 255.
-  for (uint32_t master = 0; master <= 256; ++master) {
-    SuperFastOverBlack(source.data(), master, dest.data(), dest.size());
-    for (size_t i = 0; i < source.size(); ++i)
-      ASSERT_EQ(dest[i], kernelReferenceOverBlack(source[i], master)) << master << ' ' << i;
-  }
+  forEveryKernelWidth([&] {
+    // An odd count leaves a partial last step.
+    std::vector<TColor32> dest(source.size() - 3);
+    // Masters above 255 count as 255.
+    for (uint32_t master = 0; master <= 256; ++master) {
+      SuperFastOverBlack(source.data(), master, dest.data(), dest.size());
+      for (size_t i = 0; i < dest.size(); ++i)
+        ASSERT_EQ(dest[i], kernelReferenceOverBlack(source[i], master)) << master << ' ' << i;
+    }
+    // In place.
+    std::vector<TColor32> inPlace = source;
+    SuperFastOverBlack(inPlace.data(), 77, inPlace.data(), inPlace.size());
+    for (size_t i = 0; i < inPlace.size(); ++i)
+      ASSERT_EQ(inPlace[i], kernelReferenceOverBlack(source[i], 77)) << i;
+  });
 }
 
 // The sources as the mixers and the effects' crossfade hand them over: odd counts (a last pixel
@@ -76,6 +96,8 @@ const TKernelCase kKernelCases[] = {
     {"written over the left", 1, 254, true, true, 65535, 1},
     {"written over the right", 99, 3, true, true, 65536, 2},
     {"a single pixel", 200, 100, true, true, 1, 0},
+    {"one step and three", 200, 100, true, true, 11, 0},
+    {"five", 31, 250, true, true, 5, 0},
     {"no pixel", 200, 100, true, true, 0, 0},
 };
 
@@ -105,14 +127,18 @@ void checkTwoSourceKernel(Kernel kernel, Bytes combine) {
 }
 
 TEST(SuperFastPixelKernels, AddingTwoPicturesMatchesThePixelFormula) {
-  checkTwoSourceKernel(SuperFastAddOverBlack, [](TColor32 x, TColor32 y, int shift) {
-    return std::min<uint32_t>(255, ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF)) << shift;
+  forEveryKernelWidth([] {
+    checkTwoSourceKernel(SuperFastAddOverBlack, [](TColor32 x, TColor32 y, int shift) {
+      return std::min<uint32_t>(255, ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF)) << shift;
+    });
   });
 }
 
 TEST(SuperFastPixelKernels, TheBrighterBytesOfTwoPicturesMatchThePixelFormula) {
-  checkTwoSourceKernel(SuperFastMaxOverBlack, [](TColor32 x, TColor32 y, int shift) {
-    return std::max((x >> shift) & 0xFF, (y >> shift) & 0xFF) << shift;
+  forEveryKernelWidth([] {
+    checkTwoSourceKernel(SuperFastMaxOverBlack, [](TColor32 x, TColor32 y, int shift) {
+      return std::max((x >> shift) & 0xFF, (y >> shift) & 0xFF) << shift;
+    });
   });
 }
 
