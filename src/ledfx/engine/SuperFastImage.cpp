@@ -37,7 +37,25 @@ TColor32 TSuperFastImage::PixelS(int32_t x, int32_t y) const {
 
 void TSuperFastImage::SetClipRect(const QRect &r) { FClip = r.intersected(QRect(0, 0, FWidth, FHeight)); }
 
-void TSuperFastImage::Clear(TColor32 color) { std::fill(FBits.begin(), FBits.end(), color); }
+namespace {
+
+// count copies of color from p on, sixteen bytes a store (a plain fill stores one pixel at a
+// time, and the effects clear whole canvases several times in every output cycle).
+void superFastFillPixels(TColor32 *p, size_t count, TColor32 color) {
+  using TFillLanes = uint32_t __attribute__((vector_size(16)));
+  const TFillLanes lanes = TFillLanes{} + color;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::memcpy(p + i, &lanes, sizeof lanes);
+    std::memcpy(p + i + 4, &lanes, sizeof lanes);
+  }
+  for (; i < count; ++i)
+    p[i] = color;
+}
+
+} // namespace
+
+void TSuperFastImage::Clear(TColor32 color) { superFastFillPixels(FBits.data(), FBits.size(), color); }
 
 void TSuperFastImage::SetPixelS(int32_t x, int32_t y, TColor32 color) {
   if (inClip(x, y))
