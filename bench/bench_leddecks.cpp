@@ -7,9 +7,9 @@
 //  - one effect slot's cycle around its frame (the fixed colour: the base's own work);
 //  - a filled star of the scripts (anti-aliased fill and outline).
 // "allocs_per_cycle" counts heap allocations in the timed cycles.
-#include "../tests/ledfx/GifTestWriter.h"
 #include "AllocationCounter.h"
 #include "CoreBenchmarkMain.h"
+#include "common/BusyDesk.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/LedScriptApi.h"
@@ -17,16 +17,15 @@
 #include "ledfx/engine/classGIFlibrary.h"
 #include "script/classScriptLibrary.h"
 
-#include <QColor>
-#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int32_t kDecksSize = 256;
+constexpr int32_t kDecksSize = BUSY_LED_WIDTH;
+static_assert(BUSY_LED_HEIGHT == kDecksSize, "the decks' canvas is square");
 
-// The busy desk's LED script.
+// The busy desk's LED script (its show carries it as a text).
 const char *const kDecksShapesScript =
     "var t: integer; procedure OnExecute(w, h: integer); var i: integer; begin t := t + 1; DoClear; "
     "for i := 0 to 15 do begin SetColorRGB(i * 16, 255 - i * 16, (t * 4) mod 256); "
@@ -41,15 +40,7 @@ void reportAllocations(benchmark::State &state, uint64_t before) {
 void BM_LedDecksBusyCycle(benchmark::State &state) {
   QTemporaryDir dir;
   const QString gif = dir.filePath(QStringLiteral("decks.gif"));
-  std::vector<QImage> frames;
-  for (int f = 0; f < 8; ++f) {
-    QImage frame(kDecksSize, kDecksSize, QImage::Format_RGB32);
-    for (int y = 0; y < frame.height(); ++y)
-      for (int x = 0; x < frame.width(); ++x)
-        frame.setPixel(x, y, QColor::fromHsv(((x + y) / 8 + f * 32) % 360, 255, 255).rgb());
-    frames.push_back(frame);
-  }
-  if (!giftest::WriteGif(gif, frames)) {
+  if (!BusyDeskWriteGif(gif)) {
     state.SkipWithError("the GIF cannot be written");
     return;
   }
