@@ -407,17 +407,19 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
     float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
     TColor32 *row = ScanLine(y);
     for (int32_t x = from; x <= to; ++x) {
-      if (coverage[x] <= 0.0f)
+      const float covered = coverage[x];
+      coverage[x] = 0.0f;
+      if (covered <= 0.0f)
         continue;
-      // Rounded half away from zero as lround does: the float product (at most 255) plus 0.5 is
-      // exact in double, so truncating it is exact too, without a call into the maths library.
-      const auto weight = uint32_t(double(std::min(coverage[x], 1.0f) * float(alpha)) + 0.5);
+      // A whole pixel weighs the colour's alpha. Otherwise rounded half away from zero as lround
+      // does: the float product (at most 255) plus 0.5 is exact in double, so truncating it is
+      // exact too, without a call into the maths library.
+      const auto weight = covered >= 1.0f ? alpha : uint32_t(double(covered * float(alpha)) + 0.5);
       if (weight >= 255)
         row[x] = color;
       else if (weight > 0)
         row[x] = BlendColor32(color | 0xFF000000u, row[x], weight);
     }
-    std::fill(coverage + from, coverage + to + 1, 0.0f);
   }
 }
 
