@@ -339,11 +339,22 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
   if (FCrossings.size() < points.size())
     FCrossings.resize(points.size());
   const size_t n = points.size();
-  // The edges a pixel row may cross (those whose height overlaps its first to last sub-row), in
-  // their order; a shape of more corners than the list holds tries every edge.
+  // Edge k runs from corner k to the next one (the last back to the first). Up to a number of
+  // corners, each edge's height and differences are worked out once, and a pixel row tries only
+  // the edges whose height overlaps its first to last sub-row, in their order; a shape of more
+  // corners tries every edge on every sub-row. The crossing is the same expression either way.
+  struct TCoverageEdge {
+    double Top, Bottom, X, Y, DX, DY;
+  };
   constexpr size_t MAX_LISTED_EDGES = 64;
+  std::array<TCoverageEdge, MAX_LISTED_EDGES> listedEdges;
   std::array<uint8_t, MAX_LISTED_EDGES> rowEdges;
   const bool listed = n <= MAX_LISTED_EDGES;
+  if (listed)
+    for (size_t k = 0; k < n; ++k) {
+      const QPointF &a = points[k], &b = points[k + 1 == n ? 0 : k + 1];
+      listedEdges[k] = {std::min(a.y(), b.y()), std::max(a.y(), b.y()), a.x(), a.y(), b.x() - a.x(), b.y() - a.y()};
+    }
   const double left0 = box.left(), right0 = box.left() + box.width();
   for (int32_t y = box.top(); y <= box.bottom(); ++y) {
     float *row = FCoverage.data() + size_t(y) * size_t(FWidth);
@@ -351,26 +362,28 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
     size_t edges = 0;
     if (listed) {
       const double top = y + 0.5 / SUB_ROWS, bottom = y + (SUB_ROWS - 0.5) / SUB_ROWS;
-      for (size_t k = 0; k < n; ++k) {
-        const double ay = points[k].y(), by = points[k + 1 == n ? 0 : k + 1].y();
-        if (std::min(ay, by) <= bottom && std::max(ay, by) > top)
+      for (size_t k = 0; k < n; ++k)
+        if (listedEdges[k].Top <= bottom && listedEdges[k].Bottom > top)
           rowEdges[edges++] = uint8_t(k);
-      }
       if (edges < 2)
         continue; // no span on this row
     }
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
       size_t count = 0;
-      // Edge k runs from corner k to the next one (the last back to the first).
+      // Between a lower and a higher end: the end at the top belongs to the edge, the one at the
+      // bottom does not (a level edge has none).
       const auto cross = [&](size_t k) {
         const QPointF &a = points[k], &b = points[k + 1 == n ? 0 : k + 1];
         if ((a.y() <= sy && sy < b.y()) || (b.y() <= sy && sy < a.y()))
           FCrossings[count++] = a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
       };
       if (listed)
-        for (size_t e = 0; e < edges; ++e)
-          cross(rowEdges[e]);
+        for (size_t e = 0; e < edges; ++e) {
+          const TCoverageEdge &edge = listedEdges[rowEdges[e]];
+          if (edge.Top <= sy && sy < edge.Bottom)
+            FCrossings[count++] = edge.X + (sy - edge.Y) * edge.DX / edge.DY;
+        }
       else
         for (size_t k = 0; k < n; ++k)
           cross(k);
