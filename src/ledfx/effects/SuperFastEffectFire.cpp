@@ -4,6 +4,29 @@
 #include "platform/Rtl.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// row[c] = (below[c - 1] + below[c] + belowOld[c + 1]) / 3 for c = 1 .. width, four cells a step.
+// A heat is never below 0 (a cell is only ever set to 0, to the hottest value or to such an
+// average), so the sums divide as unsigned numbers, which vectors do without a sign fix-up.
+void fireSpreadRow(int32_t *row, const int32_t *below, const int32_t *belowOld, int32_t width) {
+  using TFireLanes = uint32_t __attribute__((vector_size(16)));
+  int32_t c = 1;
+  for (; c + 3 <= width; c += 4) {
+    TFireLanes lowerLeft, lower, lowerRight;
+    std::memcpy(&lowerLeft, below + c - 1, sizeof lowerLeft);
+    std::memcpy(&lower, below + c, sizeof lower);
+    std::memcpy(&lowerRight, belowOld + c + 1, sizeof lowerRight);
+    const TFireLanes heat = (lowerLeft + lower + lowerRight) / 3;
+    std::memcpy(row + c, &heat, sizeof heat);
+  }
+  for (; c <= width; ++c)
+    row[c] = std::max((below[c - 1] + below[c] + belowOld[c + 1]) / 3, 0);
+}
+
+} // namespace
 
 void TSuperFastEffectFire::InitializeEffect(TSuperFastEffectFlags &flags) {
   flags.UseDefaultTrail = false;
@@ -109,8 +132,7 @@ void TSuperFastEffectFire::RenderEffectFrame() {
     int32_t *row = &FFireMap[cell(0, r)];
     const int32_t *below = &FFireMap[cell(0, r + 1)];
     std::copy_n(row, columns, rowOld);
-    for (int32_t c = 1; c <= width; ++c)
-      row[c] = std::max((below[c - 1] + below[c] + belowOld[c + 1]) / 3, 0);
+    fireSpreadRow(row, below, belowOld, width);
     std::swap(belowOld, rowOld);
   }
 

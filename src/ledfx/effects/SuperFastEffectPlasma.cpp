@@ -7,6 +7,28 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// The field values the maps make: a quarter (or third) of sums of terms of 0 .. 256.
+constexpr int32_t PLASMA_LEVELS = 257;
+
+// The pixel of a colour variant (other than 9 and 10, which take the colour source) for an entry
+// of its table; a variant outside the list is the full colour.
+TColor32 plasmaVariantColour(const TRGB &e, int32_t variant) {
+  switch (variant) {
+  case 1: return Color32(e.r, 0, 0);
+  case 2: return Color32(0, e.g, 0);
+  case 3: return Color32(0, 0, e.b);
+  case 4: return Color32(e.r, e.g, 0);
+  case 5: return Color32(e.r, 0, e.b);
+  case 6: return Color32(0, e.g, e.b);
+  case 7: return Color32(255, 255, 255, e.r);
+  default: return Color32(e.r, e.g, e.b);
+  }
+}
+
+} // namespace
+
 void TSuperFastColorTables::Build() {
   const auto level = [](double v) { return uint8_t(std::clamp<int64_t>(Trunc(v), 0, 255)); };
   bool white = false;
@@ -130,24 +152,38 @@ void TSuperFastEffectPlasma::RenderEffectFrame() {
   const std::array<TRGB, 361> &table =
       FPlasmaColor == 8 ? FTables.ArrayPSY : FPlasmaColor == 9 ? FTables.ArrayZebra : FTables.ArrayRGB;
   const int32_t w = std::min(FRenderBmp.Width(), FFieldWidth), h = std::min(FRenderBmp.Height(), FFieldHeight);
+  if (FPlasmaColor == 9 || FPlasmaColor == 10) {
+    // These take the colour source pixel by pixel: it may change from one pixel to the next.
+    for (int32_t y = 0; y < h; ++y) {
+      const int32_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
+      for (int32_t x = 0; x < w; ++x) {
+        const TRGB &e = table[size_t((row[x] + FTime) % 360)];
+        const TColor32 c = FPlasmaColor == 9 ? (e.r > 0 ? GetColor() : clBlack32)
+                                             : (GetColor() & 0x00FFFFFFu) | (TColor32(e.r) << 24);
+        FRenderBmp.SetPixelS(x, y, c);
+      }
+    }
+    return;
+  }
+  // Every other variant colours a pixel by its field value alone: the colours of the values the
+  // fields hold (0 .. 256) at this frame's phase are worked out once and looked up.
+  std::array<TColor32, PLASMA_LEVELS> colours;
+  for (size_t v = 0; v < colours.size(); ++v)
+    colours[v] = plasmaVariantColour(table[(v + size_t(FTime)) % 360], FPlasmaColor);
+  const auto colourOf = [&](int32_t v) {
+    return v >= 0 && v < PLASMA_LEVELS ? colours[size_t(v)]
+                                       : plasmaVariantColour(table[size_t((v + FTime) % 360)], FPlasmaColor);
+  };
+  const bool direct = FRenderBmp.ClipRect() == QRect(0, 0, FRenderBmp.Width(), FRenderBmp.Height());
   for (int32_t y = 0; y < h; ++y) {
     const int32_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
-    for (int32_t x = 0; x < w; ++x) {
-      const TRGB &e = table[size_t((row[x] + FTime) % 360)];
-      TColor32 c = 0;
-      switch (FPlasmaColor) {
-      case 1: c = Color32(e.r, 0, 0); break;
-      case 2: c = Color32(0, e.g, 0); break;
-      case 3: c = Color32(0, 0, e.b); break;
-      case 4: c = Color32(e.r, e.g, 0); break;
-      case 5: c = Color32(e.r, 0, e.b); break;
-      case 6: c = Color32(0, e.g, e.b); break;
-      case 7: c = Color32(255, 255, 255, e.r); break;
-      case 9: c = e.r > 0 ? GetColor() : clBlack32; break;
-      case 10: c = (GetColor() & 0x00FFFFFFu) | (TColor32(e.r) << 24); break;
-      default: c = Color32(e.r, e.g, e.b); break;
-      }
-      FRenderBmp.SetPixelS(x, y, c);
+    if (direct) {
+      TColor32 *line = FRenderBmp.ScanLine(y);
+      for (int32_t x = 0; x < w; ++x)
+        line[x] = colourOf(row[x]);
+    } else {
+      for (int32_t x = 0; x < w; ++x)
+        FRenderBmp.SetPixelS(x, y, colourOf(row[x]));
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "ledfx/engine/SuperFastEffect.h"
 
+#include "ledfx/engine/SuperFastPixelKernels.h"
 #include "model/DMXColors.h"
 #include "platform/Rtl.h"
 
@@ -306,10 +307,11 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
   if (FSpeedCount > 1.0 || ChangeNow) {
     ChangeNow = false;
     FColorChanger.Calculate();
-    Clear();
     FNextBmp.SetMasterAlpha(255);
-    drawPlaced(*this, FNextBmp);
-    FCurrentBmp.Assign(FNextBmp);
+    showFrame(FNextBmp);
+    // The frame drawn becomes the frame shown; the next one is drawn below and copied over the
+    // other buffer, so the two trade places instead of one being copied twice.
+    FCurrentBmp.Exchange(FNextBmp);
     while (FSpeedCount > 1.0) {
       RenderEffectFrame();
       FSpeedCount -= 1.0;
@@ -322,6 +324,25 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
     crossfade(uint32_t(current), uint32_t(next));
   }
   // Without the crossfade the output keeps the picture of the last step.
+}
+
+bool TSuperFastEffect::wholeCanvas(const TSuperFastImage &frame) const {
+  return !FPosResEnabled && frame.Width() == Width() && frame.Height() == Height() &&
+         ClipRect() == QRect(0, 0, Width(), Height());
+}
+
+void TSuperFastEffect::showFrame(const TSuperFastImage &frame) {
+  if (!wholeCanvas(frame)) {
+    Clear();
+    drawPlaced(*this, frame);
+    return;
+  }
+  // The frame covers the whole output: drawn onto black in one pass, every pixel written.
+  const size_t count = size_t(Width()) * size_t(Height());
+  if (frame.DrawMode == dmOpaque)
+    std::copy_n(frame.Bits(), count, Bits());
+  else
+    SuperFastOverBlack(frame.Bits(), frame.MasterAlpha(), Bits(), count);
 }
 
 template <class Row> void TSuperFastEffect::forPlaced(const TSuperFastImage &source, Row &&row) {
@@ -345,6 +366,11 @@ template <class Row> void TSuperFastEffect::forPlaced(const TSuperFastImage &sou
 
 void TSuperFastEffect::crossfade(uint32_t currentWeight, uint32_t nextWeight) {
   // The frame shown and the frame drawn, each weighted, meet in their brighter channels.
+  if (wholeCanvas(FCurrentBmp) && wholeCanvas(FNextBmp)) {
+    SuperFastMaxOverBlack(FCurrentBmp.Bits(), currentWeight, FNextBmp.Bits(), nextWeight, Bits(),
+                          size_t(Width()) * size_t(Height()));
+    return;
+  }
   const TSuperFastOverBlack current(currentWeight), next(nextWeight);
   Clear();
   forPlaced(FCurrentBmp, [&](const TColor32 *s, TColor32 *d, size_t n) {

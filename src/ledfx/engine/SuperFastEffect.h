@@ -155,6 +155,10 @@ private:
   void mirror();
   // Draws a frame onto the output by the position rule (placed window or whole canvas).
   void drawPlaced(TSuperFastImage &dest, const TSuperFastImage &source) const;
+  // True when frame lands on the whole output unplaced and unclipped.
+  bool wholeCanvas(const TSuperFastImage &frame) const;
+  // The output: frame drawn by the position rule onto opaque black.
+  void showFrame(const TSuperFastImage &frame);
   // The rows of source that the position rule lands on the output: row(source, output, count).
   template <class Row> void forPlaced(const TSuperFastImage &source, Row &&row);
   // The output as the brighter channels of the frame shown and the frame drawn, weighted.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 void swapInt(int32_t &a, int32_t &b) { std::swap(a, b); }
@@ -36,7 +37,25 @@ TColor32 TSuperFastImage::PixelS(int32_t x, int32_t y) const {
 
 void TSuperFastImage::SetClipRect(const QRect &r) { FClip = r.intersected(QRect(0, 0, FWidth, FHeight)); }
 
-void TSuperFastImage::Clear(TColor32 color) { std::fill(FBits.begin(), FBits.end(), color); }
+namespace {
+
+// count copies of color from p on, sixteen bytes a store (a plain fill stores one pixel at a
+// time, and the effects clear whole canvases several times in every output cycle).
+void superFastFillPixels(TColor32 *p, size_t count, TColor32 color) {
+  using TFillLanes = uint32_t __attribute__((vector_size(16)));
+  const TFillLanes lanes = TFillLanes{} + color;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::memcpy(p + i, &lanes, sizeof lanes);
+    std::memcpy(p + i + 4, &lanes, sizeof lanes);
+  }
+  for (; i < count; ++i)
+    p[i] = color;
+}
+
+} // namespace
+
+void TSuperFastImage::Clear(TColor32 color) { superFastFillPixels(FBits.data(), FBits.size(), color); }
 
 void TSuperFastImage::SetPixelS(int32_t x, int32_t y, TColor32 color) {
   if (inClip(x, y))
@@ -217,6 +236,16 @@ void TSuperFastImage::Assign(const TSuperFastImage &source) {
   FMasterAlpha = source.FMasterAlpha;
 }
 
+void TSuperFastImage::Exchange(TSuperFastImage &other) {
+  std::swap(FWidth, other.FWidth);
+  std::swap(FHeight, other.FHeight);
+  FBits.swap(other.FBits);
+  std::swap(FClip, other.FClip);
+  std::swap(DrawMode, other.DrawMode);
+  std::swap(CombineMode, other.CombineMode);
+  std::swap(FMasterAlpha, other.FMasterAlpha);
+}
+
 void TSuperFastImage::FlipHorz() {
   for (int32_t y = 0; y < FHeight; ++y)
     std::reverse(ScanLine(y), ScanLine(y) + FWidth);
@@ -259,13 +288,47 @@ QRect TSuperFastImage::polygonBounds(std::span<const QPointF> points) const {
 }
 
 void TSuperFastImage::beginCoverage(const QRect &area) {
-  // The buffers keep their largest size: once warm, drawing allocates nothing.
+  (void)area;
+  // The buffers keep their largest size: once warm, drawing allocates nothing. New coverage is
+  // zero and new rows untouched; the rest is so already (drawCoverage leaves it so).
   const size_t pixels = size_t(FWidth) * size_t(FHeight);
   if (FCoverage.size() < pixels)
-    FCoverage.resize(pixels);
-  for (int32_t y = area.top(); y <= area.bottom(); ++y)
-    std::fill_n(FCoverage.begin() + ptrdiff_t(size_t(y) * size_t(FWidth) + size_t(area.left())), area.width(), 0.0f);
+    FCoverage.resize(pixels, 0.0f);
+  if (FCoverageFrom.size() < size_t(FHeight)) {
+    FCoverageFrom.resize(size_t(FHeight), INT32_MAX);
+    FCoverageTo.resize(size_t(FHeight), -1);
+  }
 }
+
+namespace {
+
+using TCoverageLanes = float __attribute__((vector_size(16)));
+
+// share added to row[from .. to - 1], four at a time: each sum is the one a single add makes.
+void coverageAddRun(float *row, int32_t from, int32_t to, float share) {
+  int32_t x = from;
+  for (; x + 4 <= to; x += 4) {
+    TCoverageLanes v;
+    std::memcpy(&v, row + x, sizeof v);
+    v += share;
+    std::memcpy(row + x, &v, sizeof v);
+  }
+  for (; x < to; ++x)
+    row[x] += share;
+}
+
+// The handful of crossings of a sub-row in ascending order.
+void coverageSortCrossings(double *c, size_t count) {
+  for (size_t i = 1; i < count; ++i) {
+    const double v = c[i];
+    size_t j = i;
+    for (; j > 0 && v < c[j - 1]; --j)
+      c[j] = c[j - 1];
+    c[j] = v;
+  }
+}
+
+} // namespace
 
 void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area) {
   constexpr int SUB_ROWS = 4;
@@ -276,33 +339,69 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
   if (FCrossings.size() < points.size())
     FCrossings.resize(points.size());
   const size_t n = points.size();
+  // Edge k runs from corner k to the next one (the last back to the first). Up to a number of
+  // corners, each edge's height and differences are worked out once, and a pixel row tries only
+  // the edges whose height overlaps its first to last sub-row, in their order; a shape of more
+  // corners tries every edge on every sub-row. The crossing is the same expression either way.
+  struct TCoverageEdge {
+    double Top, Bottom, X, Y, DX, DY;
+  };
+  constexpr size_t MAX_LISTED_EDGES = 64;
+  std::array<TCoverageEdge, MAX_LISTED_EDGES> listedEdges;
+  std::array<uint8_t, MAX_LISTED_EDGES> rowEdges;
+  const bool listed = n <= MAX_LISTED_EDGES;
+  if (listed)
+    for (size_t k = 0; k < n; ++k) {
+      const QPointF &a = points[k], &b = points[k + 1 == n ? 0 : k + 1];
+      listedEdges[k] = {std::min(a.y(), b.y()), std::max(a.y(), b.y()), a.x(), a.y(), b.x() - a.x(), b.y() - a.y()};
+    }
   const double left0 = box.left(), right0 = box.left() + box.width();
   for (int32_t y = box.top(); y <= box.bottom(); ++y) {
     float *row = FCoverage.data() + size_t(y) * size_t(FWidth);
+    int32_t &touchedFrom = FCoverageFrom[size_t(y)], &touchedTo = FCoverageTo[size_t(y)];
+    size_t edges = 0;
+    if (listed) {
+      const double top = y + 0.5 / SUB_ROWS, bottom = y + (SUB_ROWS - 0.5) / SUB_ROWS;
+      for (size_t k = 0; k < n; ++k)
+        if (listedEdges[k].Top <= bottom && listedEdges[k].Bottom > top)
+          rowEdges[edges++] = uint8_t(k);
+      if (edges < 2)
+        continue; // no span on this row
+    }
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
       size_t count = 0;
-      // Edge k runs from corner k to the next one (the last back to the first); stepping the
-      // pair along spares a division per edge and sub-row.
-      for (size_t k = 0, next = 1; k < n; ++k, next = next + 1 == n ? 0 : next + 1) {
-        const QPointF &a = points[k], &b = points[next];
+      // Between a lower and a higher end: the end at the top belongs to the edge, the one at the
+      // bottom does not (a level edge has none).
+      const auto cross = [&](size_t k) {
+        const QPointF &a = points[k], &b = points[k + 1 == n ? 0 : k + 1];
         if ((a.y() <= sy && sy < b.y()) || (b.y() <= sy && sy < a.y()))
           FCrossings[count++] = a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-      }
-      std::sort(FCrossings.begin(), FCrossings.begin() + ptrdiff_t(count));
+      };
+      if (listed)
+        for (size_t e = 0; e < edges; ++e) {
+          const TCoverageEdge &edge = listedEdges[rowEdges[e]];
+          if (edge.Top <= sy && sy < edge.Bottom)
+            FCrossings[count++] = edge.X + (sy - edge.Y) * edge.DX / edge.DY;
+        }
+      else
+        for (size_t k = 0; k < n; ++k)
+          cross(k);
+      coverageSortCrossings(FCrossings.data(), count);
       // Even-odd: the spans between the first and second crossing, the third and fourth, ...
       for (size_t k = 0; k + 1 < count; k += 2) {
         const double left = std::max(FCrossings[k], left0), right = std::min(FCrossings[k + 1], right0);
         if (left >= right)
           continue;
         const auto first = int32_t(std::floor(left)), last = int32_t(std::ceil(right)) - 1;
+        touchedFrom = std::min(touchedFrom, first);
+        touchedTo = std::max(touchedTo, last);
         if (first == last) {
           row[first] += float(right - left) * SHARE;
           continue;
         }
         row[first] += float(first + 1 - left) * SHARE;
-        for (int32_t x = first + 1; x < last; ++x)
-          row[x] += SHARE;
+        coverageAddRun(row, first + 1, last, SHARE);
         row[last] += float(right - last) * SHARE;
       }
     }
@@ -312,14 +411,23 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
 void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
   const uint32_t alpha = AlphaComponent(color);
   for (int32_t y = area.top(); y <= area.bottom(); ++y) {
-    const float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
+    // Only the columns the fill touched can be covered; they are cleared for the next fill.
+    const int32_t from = FCoverageFrom[size_t(y)], to = FCoverageTo[size_t(y)];
+    FCoverageFrom[size_t(y)] = INT32_MAX;
+    FCoverageTo[size_t(y)] = -1;
+    if (from > to)
+      continue;
+    float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
     TColor32 *row = ScanLine(y);
-    for (int32_t x = area.left(); x <= area.right(); ++x) {
-      if (coverage[x] <= 0.0f)
+    for (int32_t x = from; x <= to; ++x) {
+      const float covered = coverage[x];
+      coverage[x] = 0.0f;
+      if (covered <= 0.0f)
         continue;
-      // Rounded half away from zero as lround does: the float product (at most 255) plus 0.5 is
-      // exact in double, so truncating it is exact too, without a call into the maths library.
-      const auto weight = uint32_t(double(std::min(coverage[x], 1.0f) * float(alpha)) + 0.5);
+      // A whole pixel weighs the colour's alpha. Otherwise rounded half away from zero as lround
+      // does: the float product (at most 255) plus 0.5 is exact in double, so truncating it is
+      // exact too, without a call into the maths library.
+      const auto weight = covered >= 1.0f ? alpha : uint32_t(double(covered * float(alpha)) + 0.5);
       if (weight >= 255)
         row[x] = color;
       else if (weight > 0)

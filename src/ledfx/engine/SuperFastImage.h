@@ -142,6 +142,9 @@ public:
   void DrawTo(TSuperFastImage &dest, const QRect &destRect, const QRect &sourceRect) const;
   // Size, pixels, draw mode, combine mode and master alpha.
   void Assign(const TSuperFastImage &source);
+  // Trades size, pixels, clip rectangle, draw mode, combine mode and master alpha with other,
+  // without copying a pixel.
+  void Exchange(TSuperFastImage &other);
   void FlipHorz();
   void FlipVert();
 
@@ -192,8 +195,11 @@ private:
   int32_t FHeight = 0;
   std::vector<TColor32> FBits;
   QRect FClip;
-  // The polygon fill's coverage of each pixel and the crossings of one sub-row.
+  // The polygon fill's coverage of each pixel and the crossings of one sub-row. The coverage is
+  // all zeros between two fills: a fill clears what it drew by. FCoverageFrom / FCoverageTo hold
+  // the first and last column of each row a fill has touched (from > to: none).
   std::vector<float> FCoverage;
+  std::vector<int32_t> FCoverageFrom, FCoverageTo;
   std::vector<double> FCrossings;
   uint8_t FMasterAlpha = 255;
   bool FUseGDI = false;

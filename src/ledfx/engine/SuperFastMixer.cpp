@@ -3,6 +3,7 @@
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
+#include "ledfx/engine/SuperFastPixelKernels.h"
 #include "platform/CommaText.h"
 #include "platform/Random.h"
 #include "platform/Rtl.h"
@@ -46,21 +47,10 @@ void drawWeighted(TSuperFastImage &dest, int32_t x, int32_t y, const TSuperFastI
 // images and adding those, without the clears, the work images or a second pass. Both sources
 // (when present) have dest's size.
 void mixerAddWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_t masterLeft,
-                 const TSuperFastImage *right, int32_t masterRight) {
-  const TSuperFastOverBlack l(static_cast<uint32_t>(std::clamp(masterLeft, 0, 255)));
-  const TSuperFastOverBlack r(static_cast<uint32_t>(std::clamp(masterRight, 0, 255)));
-  const size_t count = static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height());
-  const TColor32 *ls = left ? left->Bits() : nullptr;
-  const TColor32 *rs = right ? right->Bits() : nullptr;
-  TColor32 *out = dest.Bits();
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t a = ls ? l(ls[i]) : 0;
-    const uint32_t b = rs ? r(rs[i]) : 0;
-    const auto sum = [&](int shift) {
-      return std::min<uint32_t>(255, ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) << shift;
-    };
-    out[i] = 0xFF000000u | sum(16) | sum(8) | sum(0);
-  }
+                      const TSuperFastImage *right, int32_t masterRight) {
+  SuperFastAddOverBlack(left ? left->Bits() : nullptr, static_cast<uint32_t>(std::clamp(masterLeft, 0, 255)),
+                        right ? right->Bits() : nullptr, static_cast<uint32_t>(std::clamp(masterRight, 0, 255)),
+                        dest.Bits(), static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height()));
 }
 
 bool mixerSourceFits(const TSuperFastImage *a, const TSuperFastImage &b) {

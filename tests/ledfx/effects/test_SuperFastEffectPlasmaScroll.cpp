@@ -133,6 +133,48 @@ TEST(SuperFastEffectPlasmaScroll, PlasmaPixelsFollowFieldPhaseAndVariant) {
   EXPECT_EQ(plasma->RenderBmp().Pixel(4, 4), Color32(1, 2, 3));
 }
 
+// Each colour variant but the two that take the colour source, pixel by pixel against its
+// table at the frame's phase, on the static and the moving field, over the whole bitmap and
+// inside a clip rectangle (outside it the picture stays).
+TEST(SuperFastEffectPlasmaScroll, PlasmaVariantsColourEveryPixelFromTheirTable) {
+  const auto expected = [](const TSuperFastColorTables &t, int32_t variant, int32_t value, int32_t time) {
+    const TRGB &e = (variant == 8 ? t.ArrayPSY : t.ArrayRGB)[size_t((value + time) % 360)];
+    switch (variant) {
+    case 1: return Color32(e.r, 0, 0);
+    case 2: return Color32(0, e.g, 0);
+    case 3: return Color32(0, 0, e.b);
+    case 4: return Color32(e.r, e.g, 0);
+    case 5: return Color32(e.r, 0, e.b);
+    case 6: return Color32(0, e.g, e.b);
+    case 7: return Color32(255, 255, 255, e.r);
+    default: return Color32(e.r, e.g, e.b);
+    }
+  };
+  const QRect clip(2, 1, 5, 4);
+  for (const bool dynamic : {false, true})
+    for (const bool clipped : {false, true})
+      for (int32_t variant = 0; variant <= 8; ++variant) {
+        SCOPED_TRACE(QStringLiteral("variant %1%2%3").arg(variant).arg(dynamic ? " moving" : "").arg(clipped ? " clipped" : "").toStdString());
+        auto plasma = MakeEffect<TPlasma>(10, 7);
+        plasma->SetParameter(QStringLiteral("Plasma color"), variant);
+        plasma->SetParameter(QStringLiteral("Dinamic"), dynamic);
+        plasma->SetParameter(QStringLiteral("Step"), int32_t(7));
+        plasma->RenderBmp().Clear(Color32(1, 2, 3));
+        if (clipped)
+          plasma->RenderBmp().SetClipRect(clip);
+        for (int frame = 0; frame < 3; ++frame) {
+          plasma->RenderEffectFrame();
+          for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 10; ++x) {
+              const TColor32 want = !clipped || clip.contains(x, y)
+                                        ? expected(plasma->Tables(), variant, plasma->FieldValue(x, y), plasma->Time())
+                                        : Color32(1, 2, 3);
+              ASSERT_EQ(plasma->RenderBmp().Pixel(x, y), want) << frame << ": " << x << "," << y;
+            }
+        }
+      }
+}
+
 TEST(SuperFastEffectPlasmaScroll, PlasmaPhaseStaysWithinItsPeriod) {
   auto plasma = MakeEffect<TPlasma>(4, 4);
   plasma->SetParameter(QStringLiteral("Step"), int32_t(10));

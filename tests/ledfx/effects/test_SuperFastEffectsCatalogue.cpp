@@ -180,36 +180,40 @@ TEST(SuperFastEffectsCatalogue, FireOnAudioFeedsFiveStepsPerTrigger) {
 }
 
 // The fire's heat map against the plain rules (cool, feed, spread column by column from the
-// bottom up, in place) with the same random draws.
+// bottom up, in place) with the same random draws, on rows the spreading does four cells at a
+// time and cell by cell (a single column, one whole step, steps and a rest).
 TEST(SuperFastEffectsCatalogue, FireFollowsTheSpreadingRules) {
   struct Probe : TSuperFastEffectFire {
     using TSuperFastEffectFire::TSuperFastEffectFire;
     using TSuperFastEffectFire::RenderEffectFrame;
   };
-  const int w = 7, h = 9;
-  auto fire = Make<Probe>(w, h);
-  fire->SetParameter(QStringLiteral("Fire count"), int32_t(5));
-  std::vector<std::vector<int>> map(size_t(w + 2), std::vector<int>(size_t(h + 1), 0));
-  GlobalRandom().SetSeed(77);
-  TRandomGenerator random(77);
-  for (int step = 0; step < 25; ++step) {
-    fire->RenderEffectFrame();
-    for (int i = 0; i < w; ++i)
-      map[size_t(random.Random(w))][size_t(h)] = 0;
-    for (int i = 0; i <= 5; ++i)
-      map[size_t(random.Random(w))][size_t(h)] = fire->MaxFireValue();
-    for (int c = 1; c <= w; ++c)
-      for (int r = h - 1; r >= 0; --r)
-        map[size_t(c)][size_t(r)] =
-            std::max((map[size_t(c - 1)][size_t(r + 1)] + map[size_t(c)][size_t(r + 1)] +
-                      map[size_t(c + 1)][size_t(r + 1)]) / 3, 0);
-    for (int c = 0; c <= w + 1; ++c)
-      for (int r = 0; r <= h; ++r)
-        ASSERT_EQ(fire->Heat(c, r), map[size_t(c)][size_t(r)]) << step << " " << c << "," << r;
+  for (const int w : {7, 1, 4, 33}) {
+    SCOPED_TRACE(w);
+    const int h = 9;
+    auto fire = Make<Probe>(w, h);
+    fire->SetParameter(QStringLiteral("Fire count"), int32_t(5));
+    std::vector<std::vector<int>> map(size_t(w + 2), std::vector<int>(size_t(h + 1), 0));
+    GlobalRandom().SetSeed(77);
+    TRandomGenerator random(77);
+    for (int step = 0; step < 25; ++step) {
+      fire->RenderEffectFrame();
+      for (int i = 0; i < w; ++i)
+        map[size_t(random.Random(w))][size_t(h)] = 0;
+      for (int i = 0; i <= 5; ++i)
+        map[size_t(random.Random(w))][size_t(h)] = fire->MaxFireValue();
+      for (int c = 1; c <= w; ++c)
+        for (int r = h - 1; r >= 0; --r)
+          map[size_t(c)][size_t(r)] =
+              std::max((map[size_t(c - 1)][size_t(r + 1)] + map[size_t(c)][size_t(r + 1)] +
+                        map[size_t(c + 1)][size_t(r + 1)]) / 3, 0);
+      for (int c = 0; c <= w + 1; ++c)
+        for (int r = 0; r <= h; ++r)
+          ASSERT_EQ(fire->Heat(c, r), map[size_t(c)][size_t(r)]) << step << " " << c << "," << r;
+    }
+    // Each drawn pixel is the palette entry of its cell's heat.
+    for (int x = 0; x < w; ++x)
+      EXPECT_EQ(fire->RenderBmp().Pixel(x, 3), fire->ColorArray()[size_t(map[size_t(x + 1)][3])]);
   }
-  // Each drawn pixel is the palette entry of its cell's heat.
-  for (int x = 0; x < w; ++x)
-    EXPECT_EQ(fire->RenderBmp().Pixel(x, 3), fire->ColorArray()[size_t(map[size_t(x + 1)][3])]);
 }
 
 TEST(SuperFastEffectsCatalogue, FireRisesFromTheChosenEdge) {

@@ -1,6 +1,7 @@
 #include "ledfx/engine/SuperFastImage.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -277,6 +278,69 @@ TEST(SuperFastImage, TextIsDrawnWithoutAntialiasing) {
     EXPECT_EQ(img.Pixel(cell.first, cell.second), kRed);
   EXPECT_GT(img.TextWidth(QStringLiteral("Hi 8")), 0);
   EXPECT_GT(img.TextHeight(QStringLiteral("Hi 8")), 0);
+}
+
+// FNV-1a over every pixel of a canvas after each shape of a table is drawn onto it: filled and
+// outlined stars, diamonds and hearts of many sizes (some partly off the canvas), polygons with
+// fractional corners (concave, self-crossing, one of 70 corners), open and closed outlines,
+// translucent colours over what is there, and a clip rectangle.
+uint64_t polygonSceneHash() {
+  uint64_t hash = 14695981039346656037ull;
+  const auto fold = [&](const TSuperFastImage &img) {
+    for (int32_t i = 0; i < img.Width() * img.Height(); ++i) {
+      hash ^= img.Bits()[i];
+      hash *= 1099511628211ull;
+    }
+  };
+  TSuperFastImage img(97, 61);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1)
+      img.SetClipRect(QRect(9, 5, 70, 44));
+    for (int i = 0; i < 40; ++i) {
+      const TColor32 colour = Color32(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5), uint8_t(i % 3 == 0 ? 255 : 40 + i * 5));
+      const int32_t x = (i * 29) % 120 - 12, y = (i * 17) % 80 - 10, w = 1 + (i * 7) % 31;
+      switch (i % 6) {
+      case 0: img.FillStar(x, y, w, colour); break;
+      case 1: img.DrawStar(x, y, w, colour); break;
+      case 2: img.FillDiamond(x, y, w, colour); break;
+      case 3: img.DrawDiamond(x, y, w, colour); break;
+      case 4: img.FillHeart(x, y, w, colour); break;
+      default: img.FillStar(x, y, w / 3 + 1, colour); break;
+      }
+      fold(img);
+    }
+    const std::vector<QPointF> concave{{3.3, 2.7}, {40.9, 5.1}, {20.2, 18.45}, {44.6, 40.8}, {1.1, 33.3}};
+    const std::vector<QPointF> crossing{{10.5, 10.5}, {80.25, 50.75}, {80.25, 10.5}, {10.5, 50.75}};
+    std::vector<QPointF> many;
+    for (int k = 0; k < 70; ++k)
+      many.emplace_back(48.5 + std::cos(k * 0.09) * (20 + k % 7) + 0.3, 30.2 + std::sin(k * 0.09) * (18 + k % 5));
+    img.PolygonFS(concave, 0xFF20C040u);
+    fold(img);
+    img.PolygonFS(crossing, 0x80FF8000u);
+    fold(img);
+    img.PolygonFS(many, 0xC00080FFu);
+    fold(img);
+    img.PolylineFS(concave, 0xFFFFFFFFu);
+    fold(img);
+    img.PolylineFS(crossing, 0x60FF00FFu, false);
+    fold(img);
+    img.PolylineFS(many, 0xFF10F0F0u);
+    fold(img);
+    // Beyond the canvas on every side.
+    img.PolygonFS(std::vector<QPointF>{{-30.5, -20.25}, {130.75, -5.5}, {110.1, 90.9}, {-10.2, 70.7}}, 0x30FFFFFFu);
+    fold(img);
+  }
+  return hash;
+}
+
+// The fill keeps only the edges a row can cross, sorts a sub-row's few crossings itself, adds a
+// run four pixels at a time and draws and clears only the columns it touched: none of that may
+// change a byte. The hash is the one the plain scan (every edge tested on every sub-row, the
+// whole box cleared and drawn) gives for this table.
+TEST(SuperFastImage, PolygonFillsKeepTheirBytesOverATableOfShapes) {
+  // (One canvas takes every shape of the table in turn: a fill that left coverage behind would
+  // change every later one.)
+  EXPECT_EQ(polygonSceneHash(), 0x945d1726ad22be63ull);
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The whole-picture pixel loops of the LED engine that run several times in every output cycle:
+// a picture drawn onto opaque black at a weight, and two pictures so drawn and added or meeting
+// in their brighter bytes. They work on several pixels at a time in 16-bit lanes, written with
+// the compiler's vector types rather than a processor's instructions, so that every target builds
+// them: four pixels a step everywhere, eight where the processor has 32-byte vectors (chosen when
+// the program starts). Both give exactly the bytes of the per-pixel formula they replace (see
+// SuperFastOverBlackPixel).
+//
+// Threads: plain functions over the caller's buffers; besides them they read only the loop
+// width (an atomic the tests set).
+
+#include "ledfx/engine/SuperFastImage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One pixel drawn with a master weight (0..255) onto opaque black, as BlendColor32 rounds: each
+// colour byte v becomes (v x w + 127) div 255 with w = (alpha x master + 127) div 255; the
+// alpha byte is left 0. An opaque pixel at master 255 keeps its colour, a transparent one or a
+// master of 0 gives black.
+constexpr TColor32 SuperFastOverBlackPixel(TColor32 c, uint32_t master) {
+  const uint32_t w = ((c >> 24) * master + 127) / 255;
+  const auto byte = [w](uint32_t v) { return (v * w + 127) / 255; };
+  return (byte((c >> 16) & 0xFF) << 16) | (byte((c >> 8) & 0xFF) << 8) | byte(c & 0xFF);
+}
+
+// dest[i] = SuperFastOverBlackPixel(source[i], master), made opaque. master above 255 counts as
+// 255; a null source gives black. dest may be source.
+void SuperFastOverBlack(const TColor32 *source, uint32_t master, TColor32 *dest, size_t count);
+
+// dest[i] = left[i] and right[i], each drawn onto black at its master, added byte by byte and
+// limited to 255, opaque. A null source adds nothing; masters above 255 count as 255. dest may
+// be either source.
+void SuperFastAddOverBlack(const TColor32 *left, uint32_t masterLeft, const TColor32 *right, uint32_t masterRight,
+                           TColor32 *dest, size_t count);
+
+// dest[i] = the brighter of each colour byte of current[i] and next[i], each drawn onto black at
+// its master, opaque: the crossfade of an effect between the frame it shows and the one it drew.
+// A null source gives nothing. dest may be either source.
+void SuperFastMaxOverBlack(const TColor32 *current, uint32_t masterCurrent, const TColor32 *next,
+                           uint32_t masterNext, TColor32 *dest, size_t count);
+
+// True when the eight-pixel loops run. The tests switch them off to check the four-pixel ones on
+// a processor that has both.
+bool SuperFastKernelsWide();
+void SetSuperFastKernelsPortableOnly(bool portableOnly);
