@@ -59,7 +59,7 @@ void TfrmDeltaPanTilt::FormCreate() {
   setObjectName(QStringLiteral("frmDeltaPanTilt"));
   setModal(true);
   auto *root = new QVBoxLayout(this);
-  auto make = [this](auto *control, const char *name) {
+  auto make = [](auto *control, const char *name) {
     control->setObjectName(QLatin1String(name));
     return control;
   };

@@ -82,7 +82,7 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   setObjectName(QStringLiteral("frmWizardConfigPanTiltPosition"));
   setModal(true);
   ProcessOutput = std::make_unique<TProcessOutput>();
-  auto make = [this](auto *control, const char *name) {
+  auto make = [](auto *control, const char *name) {
     control->setObjectName(QLatin1String(name));
     return control;
   };
