@@ -175,8 +175,8 @@ struct TControllerBench {
 
 const char *const kEffects[] = {
     "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=0",
-    "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=1,Speed=5,AlternateCountOn=2,AlternateCountOff=1,DoFadeIn=1,"
-    "DoFadeOut=1,DoFadeTimeIn=4,DoFadeTimeOut=8",
+    ("Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=1,Speed=5,AlternateCountOn=2,AlternateCountOff=1,DoFadeIn=1,"
+     "DoFadeOut=1,DoFadeTimeIn=4,DoFadeTimeOut=8"),
     "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=2,Speed=5,DoFadeIn=1,DoFadeOut=1,DoFadeTimeIn=4,DoFadeTimeOut=8",
     "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=3,Mirror=1,Speed=20,Increase=60",
     "Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=4,Speed=5",

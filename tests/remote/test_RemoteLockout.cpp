@@ -109,6 +109,15 @@ TEST(RemoteLockout, SixteenSilentOS2LPeersNeitherKeepTheSlotsNorShutOutTheDJProg
   }));
   time.Advance(40'000);
   EXPECT_TRUE(ProcessUntil([&] { return server.ConnectionCount() == 1; }));
+  // The server has let them go; each peer sees its close when its own socket's events come round,
+  // which on a loaded machine can be some event-loop passes later.
+  const auto allClosed = [&] {
+    for (size_t i = 1; i < silent.size(); ++i)
+      if (silent[i]->state() != QAbstractSocket::UnconnectedState)
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(ProcessUntil(allClosed));
   for (size_t i = 1; i < silent.size(); ++i)
     EXPECT_EQ(silent[i]->state(), QAbstractSocket::UnconnectedState) << i;
   EXPECT_TRUE(Connected(*dj));
