@@ -507,10 +507,24 @@ int32_t TSuperFastImage::TextHeight(const QString &text) const {
 void TSuperFastImage::FadeOut(uint8_t amount) {
   if (amount == 0)
     return;
-  const uint32_t a = amount;
-  for (TColor32 &c : FBits) {
+  // Four pixels at a time, byte by byte: each colour byte less the smaller of itself and the
+  // amount, the alpha bytes less nothing.
+  using TFadeBytes = uint8_t __attribute__((vector_size(16)));
+  const uint8_t a = amount;
+  const TFadeBytes by = {a, a, a, 0, a, a, a, 0, a, a, a, 0, a, a, a, 0};
+  TColor32 *p = FBits.data();
+  const size_t count = FBits.size();
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    TFadeBytes v;
+    std::memcpy(&v, p + i, sizeof v);
+    v -= v < by ? v : by;
+    std::memcpy(p + i, &v, sizeof v);
+  }
+  for (; i < count; ++i) {
+    const TColor32 c = p[i];
     const uint32_t r = RedComponent(c), g = GreenComponent(c), b = BlueComponent(c);
-    c = (c & 0xFF000000u) | ((r > a ? r - a : 0) << 16) | ((g > a ? g - a : 0) << 8) | (b > a ? b - a : 0);
+    p[i] = (c & 0xFF000000u) | ((r > a ? r - a : 0) << 16) | ((g > a ? g - a : 0) << 8) | (b > a ? b - a : 0);
   }
 }
 

@@ -122,6 +122,35 @@ TEST(SuperFastImage, FadeOutKeepsAlpha) {
   EXPECT_EQ(img.Pixel(1, 0), clBlack32);
 }
 
+// The fade works on several pixels at a time: on bitmaps whose pixel count is and is not a
+// multiple of four, with every kind of byte, each pixel must end as the per-pixel rule says
+// (each colour byte lowered by the amount and floored at 0, alpha unchanged).
+TEST(SuperFastImage, FadeOutLowersEveryPixelByTheRuleOnAnySize) {
+  struct Case {
+    int32_t width, height;
+  };
+  const Case sizes[] = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {7, 3}, {16, 5}};
+  for (const Case &size : sizes)
+    for (const int amount : {1, 2, 31, 100, 200, 254, 255}) {
+      TSuperFastImage img(size.width, size.height);
+      uint32_t seed = uint32_t(size.width * 131 + size.height * 7 + amount);
+      std::vector<TColor32> before;
+      for (int i = 0; i < size.width * size.height; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        img.Bits()[i] = seed;
+        before.push_back(seed);
+      }
+      img.FadeOut(uint8_t(amount));
+      for (size_t i = 0; i < before.size(); ++i) {
+        const TColor32 c = before[i];
+        const auto lower = [&](uint8_t v) { return uint8_t(v > amount ? v - amount : 0); };
+        ASSERT_EQ(img.Bits()[i], Color32(lower(RedComponent(c)), lower(GreenComponent(c)), lower(BlueComponent(c)),
+                                         AlphaComponent(c)))
+            << size.width << " x " << size.height << ", amount " << amount << ", pixel " << i;
+      }
+    }
+}
+
 TEST(SuperFastImage, DrawBlendsByPixelAlphaAndMasterAlpha) {
   struct Case {
     TColor32 src;
