@@ -189,7 +189,9 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   switch (mode) {
   case SUPERFAST_MIX_ADDICTIVE:
     if (additive) {
-      mixerAddWeighted(*this, left, weight(2 * (127 - p)), right, weight(2 * (127 + p)));
+      // A black deck adds nothing: the other one is only drawn onto black.
+      mixerAddWeighted(*this, adds(left, FMasterMixerLeft) ? left : nullptr, weight(2 * (127 - p)),
+                       adds(right, FMasterMixerRight) ? right : nullptr, weight(2 * (127 + p)));
       break;
     }
     [[fallthrough]];
