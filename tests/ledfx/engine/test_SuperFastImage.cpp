@@ -151,6 +151,30 @@ TEST(SuperFastImage, FadeOutLowersEveryPixelByTheRuleOnAnySize) {
     }
 }
 
+// The blend works two bytes at a time: at every weight, over pixels of every kind of byte, it
+// must give what each byte's own rounded division gives.
+TEST(SuperFastImage, TheBlendGivesEachBytesRoundedMixAtEveryWeight) {
+  const auto byteByByte = [](TColor32 src, TColor32 dst, uint32_t w) {
+    const auto mix = [&](int shift) {
+      return ((((src >> shift) & 0xFF) * w + ((dst >> shift) & 0xFF) * (255 - w) + 127) / 255) << shift;
+    };
+    const uint32_t a = w + (((dst >> 24) & 0xFF) * (255 - w) + 127) / 255;
+    return (std::min<uint32_t>(a, 255) << 24) | mix(16) | mix(8) | mix(0);
+  };
+  std::vector<TColor32> pixels = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0x00FFFFFFu, 0x80808080u, 0x7F7F7F7Fu,
+                                  0x01FE01FEu, 0xFE01FE01u};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 120; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    pixels.push_back(seed);
+  }
+  for (uint32_t w = 1; w < 255; ++w)
+    for (const TColor32 src : pixels)
+      for (const TColor32 dst : pixels)
+        ASSERT_EQ(BlendColor32(src, dst, w), byteByByte(src, dst, w)) << std::hex << src << " over " << dst << " at "
+                                                                       << std::dec << w;
+}
+
 TEST(SuperFastImage, DrawBlendsByPixelAlphaAndMasterAlpha) {
   struct Case {
     TColor32 src;
