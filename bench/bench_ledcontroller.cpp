@@ -3,8 +3,9 @@
 // -40), the master's depth timer and the LED frames' mapping of the master picture onto one RGB
 // panel covering the canvas (capped at the extended output's size). Canvas sizes 20 x 20, 64 x 64,
 // 128 x 128 and 256 x 256. Targets: mean and p99 below 2.5 ms at 128 x 128 and 10 ms at 256 x 256
-// on one core. "p99_us" is the 99th percentile of the timed cycles; "allocs_per_cycle" counts
-// heap allocations in them (global operator new is replaced in this program to count them).
+// on one core. The mapping onto the panel is also timed alone. "p99_us" is the 99th percentile
+// of the timed cycles; "allocs_per_cycle" counts heap allocations in them (global operator new
+// is replaced in this program to count them).
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -111,6 +112,38 @@ void LedCycle(benchmark::State &state, bool withPanel) {
 void BM_LedControllerCycle(benchmark::State &state) { LedCycle(state, false); }
 void BM_LedPanelCycle(benchmark::State &state) { LedCycle(state, true); }
 
+// The mapping alone: the LED frames laying a picture of the canvas onto the RGB panel over it,
+// as every cycle does after the engine has rendered.
+void BM_LedMappingRGBPanel(benchmark::State &state) {
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  TSuperFastImage picture(size, size);
+  for (int32_t i = 0; i < size * size; ++i)
+    picture.Bits()[i] = Color32(uint8_t(i), uint8_t(i >> 3), uint8_t(i * 7));
+  TDevices devices;
+  auto d = std::make_unique<TDevice>();
+  d->DeviceName = QStringLiteral("Panel");
+  d->FixType = ftLEDPanel;
+  d->StartChannel = 1;
+  d->LedFrameStartChannel = 1;
+  d->SetLedFrameCols(size);
+  d->SetLedFrameRows(std::min(size, CHANNEL_COUNT_EXT_CONST / (size * 3)));
+  d->LedFrameColorMode = 2;
+  devices.AddDevice(std::move(d));
+  TLedFrames frames(size, size);
+  frames.SyncronizeWithDevices(devices);
+  auto ext = std::make_unique<TProcessOutputExt>();
+  auto colours = std::make_unique<TProcessOutput>();
+  colours->TesteLedPanelArraySize(devices.Count());
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    frames.ProcessOnlyLEDFrames(ext.get(), colours.get(), &picture, true, true, true, true, true, false, false, false,
+                                size, size, &GlobalChannelFadePriority);
+    benchmark::DoNotOptimize(ext->channels.data());
+  }
+  state.counters["allocs_per_cycle"] = double(AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+BENCHMARK(BM_LedMappingRGBPanel)->ArgName("size")->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LedControllerCycle)->ArgName("size")->Arg(1)->Arg(20)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LedPanelCycle)->ArgName("size")->Arg(1)->Arg(20)->Arg(128)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,8 @@
 // deck mixing a script of sixteen filled circles and stars with a GIF, the right one the plasma
 // with the fire, the master adding both decks (every mixer "Addictive" at the centre, every slot
 // at speed 0: one frame drawn a cycle). The whole desk's cycle (bench_desk) spends this share of
-// its time in the LED engine; the cases below it are its kernels on their own:
+// its time in the LED engine; the cases below it are:
+//  - the decks switched off (every slot without an effect: three black pictures);
 //  - one mixer adding two full pictures (and handing its frame to the preview);
 //  - one effect slot's cycle around its frame (the fixed colour: the base's own work);
 //  - a filled star of the scripts (anti-aliased fill and outline).
@@ -75,6 +76,23 @@ void BM_LedDecksBusyCycle(benchmark::State &state) {
   reportAllocations(state, before);
 }
 BENCHMARK(BM_LedDecksBusyCycle)->Unit(benchmark::kMicrosecond);
+
+// The decks switched off, as the busy desk runs them when its LED family is off: the colour
+// source and three mixers whose pictures are all black.
+void BM_LedDecksOffCycle(benchmark::State &state) {
+  TSuperFastColorChanger global;
+  TSuperFastEffectController engine(kDecksSize, kDecksSize, &global, nullptr);
+  engine.SetConfigFromScene(QStringLiteral("\"MLLEffectId=0\",\"MLREffectId=0\",\"MRLEffectId=0\",\"MRREffectId=0\""));
+  for (int i = 0; i < 4; ++i)
+    engine.Render(false, false);
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    engine.Render(false, false);
+    benchmark::DoNotOptimize(engine.Mixer().Bits());
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_LedDecksOffCycle)->Unit(benchmark::kMicrosecond);
 
 // The master mixer adding the two decks' pictures at a crossfader position (0: both at full
 // weight, 64: the left one at 126 of 255).

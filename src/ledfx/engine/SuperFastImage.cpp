@@ -355,6 +355,9 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
       const QPointF &a = points[k], &b = points[k + 1 == n ? 0 : k + 1];
       listedEdges[k] = {std::min(a.y(), b.y()), std::max(a.y(), b.y()), a.x(), a.y(), b.x() - a.x(), b.y() - a.y()};
     }
+  // A listed edge's crossings of one row's sub-rows, worked out together before they are used:
+  // the divisions of different sub-rows then need not wait for each other.
+  std::array<std::array<double, SUB_ROWS>, MAX_LISTED_EDGES> rowCrossings;
   const double left0 = box.left(), right0 = box.left() + box.width();
   for (int32_t y = box.top(); y <= box.bottom(); ++y) {
     float *row = FCoverage.data() + size_t(y) * size_t(FWidth);
@@ -367,6 +370,12 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
           rowEdges[edges++] = uint8_t(k);
       if (edges < 2)
         continue; // no span on this row
+      // (At sub-rows the edge does not span the value is not used: a level edge may give any.)
+      for (size_t e = 0; e < edges; ++e) {
+        const TCoverageEdge &edge = listedEdges[rowEdges[e]];
+        for (int sub = 0; sub < SUB_ROWS; ++sub)
+          rowCrossings[e][size_t(sub)] = edge.X + (y + (sub + 0.5) / SUB_ROWS - edge.Y) * edge.DX / edge.DY;
+      }
     }
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
@@ -382,7 +391,7 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
         for (size_t e = 0; e < edges; ++e) {
           const TCoverageEdge &edge = listedEdges[rowEdges[e]];
           if (edge.Top <= sy && sy < edge.Bottom)
-            FCrossings[count++] = edge.X + (sy - edge.Y) * edge.DX / edge.DY;
+            FCrossings[count++] = rowCrossings[e][size_t(sub)];
         }
       else
         for (size_t k = 0; k < n; ++k)
@@ -393,7 +402,11 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
         const double left = std::max(FCrossings[k], left0), right = std::min(FCrossings[k + 1], right0);
         if (left >= right)
           continue;
-        const auto first = int32_t(std::floor(left)), last = int32_t(std::ceil(right)) - 1;
+        // Both lie on the bitmap (0 <= left < right), where the whole part rounds down and the
+        // next whole number up is one more unless right is whole: floor and ceil without the
+        // rounding the processor may lack.
+        const auto first = int32_t(left), whole = int32_t(right);
+        const int32_t last = whole + (double(whole) < right ? 1 : 0) - 1;
         touchedFrom = std::min(touchedFrom, first);
         touchedTo = std::max(touchedTo, last);
         if (first == last) {
@@ -507,10 +520,24 @@ int32_t TSuperFastImage::TextHeight(const QString &text) const {
 void TSuperFastImage::FadeOut(uint8_t amount) {
   if (amount == 0)
     return;
-  const uint32_t a = amount;
-  for (TColor32 &c : FBits) {
+  // Four pixels at a time, byte by byte: each colour byte less the smaller of itself and the
+  // amount, the alpha bytes less nothing.
+  using TFadeBytes = uint8_t __attribute__((vector_size(16)));
+  const uint8_t a = amount;
+  const TFadeBytes by = {a, a, a, 0, a, a, a, 0, a, a, a, 0, a, a, a, 0};
+  TColor32 *p = FBits.data();
+  const size_t count = FBits.size();
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    TFadeBytes v;
+    std::memcpy(&v, p + i, sizeof v);
+    v -= v < by ? v : by;
+    std::memcpy(p + i, &v, sizeof v);
+  }
+  for (; i < count; ++i) {
+    const TColor32 c = p[i];
     const uint32_t r = RedComponent(c), g = GreenComponent(c), b = BlueComponent(c);
-    c = (c & 0xFF000000u) | ((r > a ? r - a : 0) << 16) | ((g > a ? g - a : 0) << 8) | (b > a ? b - a : 0);
+    p[i] = (c & 0xFF000000u) | ((r > a ? r - a : 0) << 16) | ((g > a ? g - a : 0) << 8) | (b > a ? b - a : 0);
   }
 }
 

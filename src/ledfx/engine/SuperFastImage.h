@@ -36,19 +36,21 @@ constexpr uint8_t BlueComponent(TColor32 c) { return uint8_t(c); }
 // (src x w + dst x (255 - w) + 127) div 255, so weight 255 gives src exactly and 0 leaves dst
 // exactly; the alpha byte becomes w + dstAlpha x (255 - w) div 255 (rounded the same way).
 // Inline: the mixers and the polygon edges call it for every pixel of every cycle.
+// Worked two bytes at a time in 16-bit lanes of one word (red with blue, green with the
+// destination's alpha): each lane's sum is at most 255 x 255 + 127, where t div 255 equals
+// (t + (t shr 8) + 1) shr 8 exactly and no lane carries into the next.
 inline TColor32 BlendColor32(TColor32 src, TColor32 dst, uint32_t weight) {
   if (weight >= 255)
     return src;
   if (weight == 0)
     return dst;
+  constexpr uint32_t LANES = 0x00FF00FFu;
   const uint32_t inv = 255 - weight;
-  const auto mix = [&](int shift) {
-    const uint32_t s = (src >> shift) & 0xFF;
-    const uint32_t d = (dst >> shift) & 0xFF;
-    return ((s * weight + d * inv + 127) / 255) << shift;
-  };
-  const uint32_t a = weight + (((dst >> 24) & 0xFF) * inv + 127) / 255;
-  return ((a < 255 ? a : 255) << 24) | mix(16) | mix(8) | mix(0);
+  const auto divide = [](uint32_t t) { return ((t + ((t >> 8) & LANES) + 0x00010001u) >> 8) & LANES; };
+  const uint32_t redBlue = divide((src & LANES) * weight + (dst & LANES) * inv + 0x007F007Fu);
+  const uint32_t greenAlpha = divide(((src >> 8) & 0xFFu) * weight + ((dst >> 8) & LANES) * inv + 0x007F007Fu);
+  const uint32_t a = weight + (greenAlpha >> 16);
+  return ((a < 255 ? a : 255) << 24) | redBlue | ((greenAlpha & 0xFFu) << 8);
 }
 
 // A pixel as drawing it with a master alpha (0..255) onto opaque black leaves it: each colour

@@ -86,13 +86,17 @@ std::span<const char *const> SuperFastMixModeNames() { return MIX_MODE_NAMES; }
 void TSuperFastPreviewBuffer::Resize(int32_t width, int32_t height) {
   for (TSuperFastImage &image : FImages)
     image.SetSize(width, height);
+  FImageBlack.fill(false);
 }
 
-void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame) {
+void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame, bool black) {
   TSuperFastImage &back = FImages[static_cast<size_t>(FBack)];
   if (back.Width() != frame.Width() || back.Height() != frame.Height())
     return;
-  std::copy_n(frame.Bits(), static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height()), back.Bits());
+  bool &backBlack = FImageBlack[static_cast<size_t>(FBack)];
+  if (!black || !backBlack)
+    std::copy_n(frame.Bits(), static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height()), back.Bits());
+  backBlack = black;
   FBack = FMiddle.exchange(FBack | DIRTY, std::memory_order_acq_rel) & 3;
 }
 
@@ -113,6 +117,7 @@ TSuperFastMixer::TSuperFastMixer(int32_t width, int32_t height, TSuperFastColorC
 
 void TSuperFastMixer::Resize(int32_t width, int32_t height) {
   SetSize(width, height);
+  FRenderedBlack = false;
   FBmpLeft.SetSize(width, height);
   FBmpRight.SetSize(width, height);
   FImagePreview.Resize(width, height);
@@ -126,17 +131,23 @@ void TSuperFastMixer::SetMixerSpeed(int32_t v) {
     FContainerRight->SetMasterSpeed(v);
 }
 
+void TSuperFastMixer::renderBlack() {
+  if (!FRenderedBlack)
+    Clear();
+  FRenderedBlack = true;
+  SetMasterAlpha(255);
+  FImagePreview.Publish(*this, true);
+}
+
 void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   if (blackOut) {
-    Clear();
-    FImagePreview.Publish(*this);
+    renderBlack();
     return;
   }
   if (const int32_t strobe = Strobe(); strobe > 0) {
     ++FStrobeCount;
     if (FStrobeCount <= 12 - strobe) {
-      Clear();
-      FImagePreview.Publish(*this);
+      renderBlack();
       return;
     }
     FStrobeCount = -2;
@@ -153,6 +164,17 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
     FContainerLeft->Render(audioLevelOn);
     FContainerRight->Render(audioLevelOn);
   }
+  // Drawn, added or merged, black sources give black in every mode, and colourising, dimming
+  // and flipping keep black; a dimmer at 0 blends every pixel down to black. Such a frame is
+  // known without a pass over the pixels (the slots above have still drawn theirs).
+  const auto adds = [](const TSuperFastImage *image, const TSuperFastMixer *deck) {
+    return image && !(deck && deck == image && deck->RenderedBlack());
+  };
+  if (Dimmer() <= 0 || (!adds(left, FMasterMixerLeft) && !adds(right, FMasterMixerRight))) {
+    renderBlack();
+    return;
+  }
+  FRenderedBlack = false;
 
   // Any integer may come from a stored text: the weights and offsets are worked out wide and
   // limited to what can be drawn.
@@ -167,7 +189,9 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   switch (mode) {
   case SUPERFAST_MIX_ADDICTIVE:
     if (additive) {
-      mixerAddWeighted(*this, left, weight(2 * (127 - p)), right, weight(2 * (127 + p)));
+      // A black deck adds nothing: the other one is only drawn onto black.
+      mixerAddWeighted(*this, adds(left, FMasterMixerLeft) ? left : nullptr, weight(2 * (127 - p)),
+                       adds(right, FMasterMixerRight) ? right : nullptr, weight(2 * (127 + p)));
       break;
     }
     [[fallthrough]];

@@ -41,14 +41,17 @@ class TSuperFastPreviewBuffer {
 public:
   // Inside an engine pause (no frame is being published or read).
   void Resize(int32_t width, int32_t height);
-  // Output cycle: copies the frame (of the buffers' size) and publishes it.
-  void Publish(const TSuperFastImage &frame);
+  // Output cycle: copies the frame (of the buffers' size) and publishes it. black: the frame is
+  // opaque black throughout; a buffer that already holds such a frame is not copied again.
+  void Publish(const TSuperFastImage &frame, bool black = false);
   // Reader: the newest published frame; it stays unchanged until the next call.
   const TSuperFastImage &Acquire();
 
 private:
   static constexpr int DIRTY = 4;
   std::array<TSuperFastImage, 3> FImages;
+  // Which buffers hold a frame of opaque black (they travel with their buffer).
+  std::array<bool, 3> FImageBlack{};
   int FBack = 0;
   std::atomic<int> FMiddle{1};
   int FFront = 2;
@@ -79,11 +82,17 @@ public:
   // Crossfader, speed, mode, both slots' effects, channel flags and flips to their defaults.
   void ResetAll();
 
-  // The sources: a deck's two slots, or the master's two deck pictures (not owned).
+  // The sources: a deck's two slots, or the master's two deck pictures (not owned). A deck given
+  // as a mixer tells when its picture is black, which the master then need not mix.
   void SetContainerLeft(TSuperFastEffectContainer *c) { FContainerLeft = c; }
   void SetContainerRight(TSuperFastEffectContainer *c) { FContainerRight = c; }
-  void SetMasterImageLeft(const TSuperFastImage *image) { FMasterImageLeft = image; }
-  void SetMasterImageRight(const TSuperFastImage *image) { FMasterImageRight = image; }
+  void SetMasterImageLeft(const TSuperFastImage *image) { FMasterImageLeft = image, FMasterMixerLeft = nullptr; }
+  void SetMasterImageRight(const TSuperFastImage *image) { FMasterImageRight = image, FMasterMixerRight = nullptr; }
+  void SetMasterImageLeft(const TSuperFastMixer *deck) { FMasterImageLeft = FMasterMixerLeft = deck; }
+  void SetMasterImageRight(const TSuperFastMixer *deck) { FMasterImageRight = FMasterMixerRight = deck; }
+  // Output cycle: the last Render left this bitmap opaque black throughout (its picture is
+  // written by Render alone).
+  bool RenderedBlack() const { return FRenderedBlack; }
   TSuperFastEffectContainer *ContainerLeft() const { return FContainerLeft; }
   TSuperFastEffectContainer *ContainerRight() const { return FContainerRight; }
 
@@ -143,6 +152,8 @@ public:
 
 private:
   void drawZ();
+  // The frame is opaque black: cleared unless it is so already, and published.
+  void renderBlack();
   void mergeWorkImages(int32_t mode);
   void colourise();
   void dim(int32_t dimmer);
@@ -153,6 +164,9 @@ private:
   TSuperFastEffectContainer *FContainerRight = nullptr;
   const TSuperFastImage *FMasterImageLeft = nullptr;
   const TSuperFastImage *FMasterImageRight = nullptr;
+  const TSuperFastMixer *FMasterMixerLeft = nullptr;
+  const TSuperFastMixer *FMasterMixerRight = nullptr;
+  bool FRenderedBlack = false; // output cycle only
   TSuperFastColorChanger *FSuperFastColorChanger;
   TRandomGenerator &FRandom;
 

@@ -180,4 +180,13 @@ void SuperFastMaxOverBlack(const TColor32 *current, uint32_t masterCurrent, cons
   pixelCombine(current, masterCurrent, next, masterNext, dest, count, false);
 }
 
+void SuperFastSpreadRGB(const TColor32 *source, uint32_t mask, int32_t *dest, size_t count) {
+  for (size_t i = 0; i < count; ++i, dest += 3) {
+    const TColor32 px = source[i] & mask;
+    dest[0] = RedComponent(px);
+    dest[1] = GreenComponent(px);
+    dest[2] = BlueComponent(px);
+  }
+}
+
 #undef SUPERFAST_KERNELS_WIDE

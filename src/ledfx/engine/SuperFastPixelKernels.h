@@ -41,6 +41,10 @@ void SuperFastAddOverBlack(const TColor32 *left, uint32_t masterLeft, const TCol
 void SuperFastMaxOverBlack(const TColor32 *current, uint32_t masterCurrent, const TColor32 *next,
                            uint32_t masterNext, TColor32 *dest, size_t count);
 
+// dest[3i], dest[3i + 1], dest[3i + 2] = red, green and blue of source[i] & mask, as levels
+// 0..255: a row of the picture laid onto a pixel panel's channels, three a pixel.
+void SuperFastSpreadRGB(const TColor32 *source, uint32_t mask, int32_t *dest, size_t count);
+
 // True when the eight-pixel loops run. The tests switch them off to check the four-pixel ones on
 // a processor that has both.
 bool SuperFastKernelsWide();

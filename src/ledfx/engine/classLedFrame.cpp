@@ -1,9 +1,12 @@
 #include "ledfx/engine/classLedFrame.h"
 
+#include "ledfx/engine/SuperFastPixelKernels.h"
+
 #include "engine/classProcessOutput.h"
 #include "engine/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
 #include "ledfx/engine/SuperFastImage.h"
+#include "ledfx/engine/SuperFastPixelKernels.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "ledfx/engine/XYChannelList.h"
 #include "model/ChannelFadePriority.h"
@@ -273,9 +276,19 @@ bool TLedFrame::mapRGBRows(int32_t *out, const TLedImageView &img, const TLedMap
   const TColor32 *bits = img.Bits;
   const uint32_t mask = (o.RChannel ? 0xFF0000u : 0) | (o.GChannel ? 0xFF00u : 0) | (o.BChannel ? 0xFFu : 0);
   int32_t *c = out + first;
+  // The columns of a row that lie on the picture (the rest are black), when it is not mirrored.
+  const auto onFrom = static_cast<int32_t>(std::clamp<int64_t>(-int64_t(PosX), 0, Cols));
+  const auto onTo = static_cast<int32_t>(std::clamp<int64_t>(int64_t(w) - PosX, onFrom, Cols));
   for (int32_t o2 = 0; o2 < Rows; ++o2) {
     const int32_t y = PosY + (InvertVertical ? Rows - 1 - o2 : o2);
     const TColor32 *line = y >= 0 && y < h ? bits + static_cast<size_t>(y) * static_cast<size_t>(w) : nullptr;
+    if (line && !InvertHorizontal) {
+      std::fill_n(c, size_t(onFrom) * 3, 0);
+      SuperFastSpreadRGB(line + PosX + onFrom, mask, c + size_t(onFrom) * 3, size_t(onTo - onFrom));
+      std::fill_n(c + size_t(onTo) * 3, size_t(Cols - onTo) * 3, 0);
+      c += size_t(Cols) * 3;
+      continue;
+    }
     for (int32_t i = 0; i < Cols; ++i, c += 3) {
       const int32_t x = PosX + (InvertHorizontal ? Cols - 1 - i : i);
       // A point outside the picture is never read: it counts as black.

@@ -122,6 +122,59 @@ TEST(SuperFastImage, FadeOutKeepsAlpha) {
   EXPECT_EQ(img.Pixel(1, 0), clBlack32);
 }
 
+// The fade works on several pixels at a time: on bitmaps whose pixel count is and is not a
+// multiple of four, with every kind of byte, each pixel must end as the per-pixel rule says
+// (each colour byte lowered by the amount and floored at 0, alpha unchanged).
+TEST(SuperFastImage, FadeOutLowersEveryPixelByTheRuleOnAnySize) {
+  struct Case {
+    int32_t width, height;
+  };
+  const Case sizes[] = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {7, 3}, {16, 5}};
+  for (const Case &size : sizes)
+    for (const int amount : {1, 2, 31, 100, 200, 254, 255}) {
+      TSuperFastImage img(size.width, size.height);
+      uint32_t seed = uint32_t(size.width * 131 + size.height * 7 + amount);
+      std::vector<TColor32> before;
+      for (int i = 0; i < size.width * size.height; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        img.Bits()[i] = seed;
+        before.push_back(seed);
+      }
+      img.FadeOut(uint8_t(amount));
+      for (size_t i = 0; i < before.size(); ++i) {
+        const TColor32 c = before[i];
+        const auto lower = [&](uint8_t v) { return uint8_t(v > amount ? v - amount : 0); };
+        ASSERT_EQ(img.Bits()[i], Color32(lower(RedComponent(c)), lower(GreenComponent(c)), lower(BlueComponent(c)),
+                                         AlphaComponent(c)))
+            << size.width << " x " << size.height << ", amount " << amount << ", pixel " << i;
+      }
+    }
+}
+
+// The blend works two bytes at a time: at every weight, over pixels of every kind of byte, it
+// must give what each byte's own rounded division gives.
+TEST(SuperFastImage, TheBlendGivesEachBytesRoundedMixAtEveryWeight) {
+  const auto byteByByte = [](TColor32 src, TColor32 dst, uint32_t w) {
+    const auto mix = [&](int shift) {
+      return ((((src >> shift) & 0xFF) * w + ((dst >> shift) & 0xFF) * (255 - w) + 127) / 255) << shift;
+    };
+    const uint32_t a = w + (((dst >> 24) & 0xFF) * (255 - w) + 127) / 255;
+    return (std::min<uint32_t>(a, 255) << 24) | mix(16) | mix(8) | mix(0);
+  };
+  std::vector<TColor32> pixels = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0x00FFFFFFu, 0x80808080u, 0x7F7F7F7Fu,
+                                  0x01FE01FEu, 0xFE01FE01u};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 120; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    pixels.push_back(seed);
+  }
+  for (uint32_t w = 1; w < 255; ++w)
+    for (const TColor32 src : pixels)
+      for (const TColor32 dst : pixels)
+        ASSERT_EQ(BlendColor32(src, dst, w), byteByByte(src, dst, w)) << std::hex << src << " over " << dst << " at "
+                                                                       << std::dec << w;
+}
+
 TEST(SuperFastImage, DrawBlendsByPixelAlphaAndMasterAlpha) {
   struct Case {
     TColor32 src;

@@ -127,6 +127,85 @@ TEST(SuperFastMixer, TheAdditiveMixIsBothPicturesDrawnOntoBlackAndAdded) {
   }
 }
 
+// A master that knows its decks' pictures are black (decks given as mixers) skips the mixing
+// and, once black, the clearing and the preview copy; it must give the very bytes that mixing the
+// same pictures gives (the same decks given as plain pictures), frame after frame, in every mode
+// and with every setting after the mix, as the decks go dark and light again. Its previews hold
+// each frame although their buffers are reused.
+TEST(SuperFastMixer, AMasterOverBlackDecksGivesTheBytesOfTheFullMix) {
+  constexpr int W = 8, H = 4;
+  TSuperFastImage red(W, H), mixed(W, H);
+  red.Clear(RED200);
+  TRandomGenerator bytes(5);
+  for (int i = 0; i < W * H; ++i)
+    mixed.Bits()[i] = Color32(uint8_t(bytes.Random(256)), uint8_t(bytes.Random(256)), uint8_t(bytes.Random(256)),
+                              i % 3 == 0 ? uint8_t(bytes.Random(256)) : uint8_t(255));
+  struct Setting {
+    const char *name;
+    int32_t mode, crossfader, dimmer, strobe;
+    bool masterColour, flip;
+  };
+  const Setting settings[] = {
+      {"linear", SUPERFAST_MIX_LINEAR, 0, 100, 0, false, false},
+      {"linear at the left stop", SUPERFAST_MIX_LINEAR, -127, 100, 0, false, false},
+      {"additive", SUPERFAST_MIX_ADDICTIVE, 0, 100, 0, false, false},
+      {"additive at the right stop", SUPERFAST_MIX_ADDICTIVE, 127, 100, 0, false, false},
+      {"or", SUPERFAST_MIX_OR, 64, 100, 0, false, false},
+      {"vertical", SUPERFAST_MIX_VERTICAL, 0, 100, 0, false, false},
+      {"horizontal", SUPERFAST_MIX_HORIZONTAL, -64, 100, 0, false, false},
+      {"xor right", SUPERFAST_MIX_XOR_RIGHT, 0, 100, 0, false, false},
+      {"xor left", SUPERFAST_MIX_XOR_LEFT, 0, 100, 0, false, false},
+      {"a mode outside the list", 9, 30, 100, 0, false, false},
+      {"dimmed", SUPERFAST_MIX_ADDICTIVE, 0, 50, 0, false, false},
+      {"dimmer at 0", SUPERFAST_MIX_ADDICTIVE, 0, 0, 0, false, false},
+      {"dimmer below 0", SUPERFAST_MIX_LINEAR, 0, -5, 0, false, false},
+      {"coloured and flipped", SUPERFAST_MIX_ADDICTIVE, 0, 100, 0, true, true},
+      {"strobed", SUPERFAST_MIX_ADDICTIVE, 0, 100, 10, false, false},
+  };
+  // Per frame, whether each deck is dark (its dimmer at 0) or shows its picture.
+  const bool frames[][2] = {{true, true}, {true, true}, {false, true}, {true, true}, {true, false},
+                            {false, false}, {true, true}, {true, true}, {true, true}, {false, true}};
+  for (const Setting &s : settings) {
+    TSuperFastColorChanger colours;
+    TSuperFastMixer deckL(W, H, &colours), deckR(W, H, &colours), fast(W, H, &colours), plain(W, H, &colours);
+    deckL.SetMasterImageLeft(&red);
+    deckL.SetMasterImageRight(&mixed);
+    deckR.SetMasterImageLeft(&mixed);
+    deckR.SetMixModeIndex(SUPERFAST_MIX_LINEAR);
+    fast.SetMasterImageLeft(&deckL);
+    fast.SetMasterImageRight(&deckR);
+    plain.SetMasterImageLeft(static_cast<const TSuperFastImage *>(&deckL));
+    plain.SetMasterImageRight(static_cast<const TSuperFastImage *>(&deckR));
+    for (TSuperFastMixer *m : {&fast, &plain}) {
+      m->SetMixModeIndex(s.mode);
+      m->SetCrossfaderPosition(s.crossfader);
+      m->SetDimmer(s.dimmer);
+      m->SetStrobe(s.strobe);
+      m->SetMasterColor(0x00C08040);
+      m->SetUseMasterColor(s.masterColour);
+      m->SetInvertHorizontal(s.flip);
+      m->SetInvertVertical(s.flip);
+    }
+    for (size_t k = 0; k < std::size(frames); ++k) {
+      deckL.SetDimmer(frames[k][0] ? 0 : 100);
+      deckR.SetDimmer(frames[k][1] ? 0 : 100);
+      deckL.Render(false, false);
+      deckR.Render(false, false);
+      for (const TSuperFastMixer *deck : {&deckL, &deckR}) {
+        if (deck->Dimmer() == 0) {
+          ASSERT_TRUE(std::all_of(deck->Bits(), deck->Bits() + W * H, [](TColor32 c) { return c == clBlack32; }))
+              << s.name << ", frame " << k;
+        }
+      }
+      fast.Render(false, false);
+      plain.Render(false, false);
+      ASSERT_TRUE(std::equal(fast.Bits(), fast.Bits() + W * H, plain.Bits())) << s.name << ", frame " << k;
+      const TSuperFastImage &preview = fast.AcquirePreview();
+      ASSERT_TRUE(std::equal(fast.Bits(), fast.Bits() + W * H, preview.Bits())) << s.name << " preview, frame " << k;
+    }
+  }
+}
+
 TEST(SuperFastMixer, HorizontalHalfWayShowsBothPicturesStacked) {
   MixerFixture f;
   f.mixer.SetMixModeIndex(SUPERFAST_MIX_HORIZONTAL);
