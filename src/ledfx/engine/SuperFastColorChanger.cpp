@@ -194,6 +194,15 @@ void TSuperFastColorChanger::setChannel(int shift, int32_t value) {
   FCList.SetSingleColor(0xFF000000u | (before & ~mask & 0x00FFFFFFu) | ((TColor32(value) & 0xFF) << shift));
 }
 
+void TSuperFastColorChanger::SetChannel(int channel, int32_t value) {
+  switch (channel) {
+  case 0: SetR(value); break;
+  case 1: SetG(value); break;
+  case 2: SetB(value); break;
+  default: break;
+  }
+}
+
 void TSuperFastColorChanger::SetR(int32_t value) {
   FR.store(value, std::memory_order_relaxed);
   setChannel(16, value);

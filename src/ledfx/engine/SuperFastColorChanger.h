@@ -93,6 +93,8 @@ public:
   void SetR(int32_t value);
   void SetG(int32_t value);
   void SetB(int32_t value);
+  // SetR, SetG or SetB by the channel's index (0 red, 1 green, 2 blue); another index sets nothing.
+  void SetChannel(int channel, int32_t value);
   int32_t R() const { return FR.load(std::memory_order_relaxed); }
   int32_t G() const { return FG.load(std::memory_order_relaxed); }
   int32_t B() const { return FB.load(std::memory_order_relaxed); }

@@ -9,7 +9,7 @@
 TSuperFastEffectController::TSuperFastEffectController(int32_t width, int32_t height,
                                                        TSuperFastColorChanger *colorChanger, TScripts *scripts,
                                                        TRandomGenerator *random)
-    : FScripts(scripts), FSuperFastColorChanger(colorChanger), FHeight(height), FWidth(width) {
+    : FSuperFastColorChanger(colorChanger), FHeight(height), FWidth(width) {
   for (auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR}) {
     *slot = std::make_unique<TSuperFastEffectContainer>(width, height, colorChanger, scripts);
     FContainers.push_back(slot->get());

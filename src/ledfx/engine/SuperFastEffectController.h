@@ -136,7 +136,6 @@ private:
   void stopPresetList();
   int32_t presetIndex(const QString &name) const;
 
-  TScripts *FScripts;
   TSuperFastColorChanger *FSuperFastColorChanger;
   std::unique_ptr<TSuperFastEffectContainer> FContainerLL, FContainerLR, FContainerRL, FContainerRR;
   TSuperFastEffectContainers FContainers;

@@ -330,14 +330,11 @@ void TfrmSuperLED::build() {
     SuperFastEffectController().SetStrobe(f->Max() - f->Position());
     updateControl(f);
   });
-  const std::pair<TsTrackBar *, void (TSuperFastColorChanger::*)(int32_t)> colours[] = {
-      {fadeRed, &TSuperFastColorChanger::SetR},
-      {fadeGreen, &TSuperFastColorChanger::SetG},
-      {fadeBlue, &TSuperFastColorChanger::SetB}};
-  for (auto [fader, set] : colours)
-    fader->SetOnChange([this, set = set](TsTrackBar *f) {
+  TsTrackBar *const colourFaders[] = {fadeRed, fadeGreen, fadeBlue};
+  for (int channel = 0; channel < 3; ++channel)
+    colourFaders[channel]->SetOnChange([this, channel](TsTrackBar *f) {
       if (FSuperFastColorChanger)
-        (FSuperFastColorChanger->*set)(255 - f->Position());
+        FSuperFastColorChanger->SetChannel(channel, 255 - f->Position());
     });
 }
 

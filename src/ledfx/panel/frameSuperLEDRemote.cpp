@@ -179,9 +179,7 @@ void TfrmSuperLED::setColourLevel(int channel, int32_t value) {
   if (!FSuperFastColorChanger)
     return;
   value = superLEDByte(value);
-  void (TSuperFastColorChanger::*const set[])(int32_t) = {&TSuperFastColorChanger::SetR, &TSuperFastColorChanger::SetG,
-                                                          &TSuperFastColorChanger::SetB};
-  (FSuperFastColorChanger->*set[channel])(value);
+  FSuperFastColorChanger->SetChannel(channel, value);
   TsTrackBar *const faders[] = {fadeRed, fadeGreen, fadeBlue};
   setFaderQuietly(faders[channel], 255 - value);
 }
