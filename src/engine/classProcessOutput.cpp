@@ -138,12 +138,12 @@ inline int32_t mergeOne(Mode mode, int32_t v, int32_t cur, int32_t dimmer, int32
 TProcessOutput::TProcessOutput() {
   channels.fill(-1);
   FSetBlocks.reserve(kBlockCount);
-  FBlockListed.assign(kBlockCount, false);
+  FBlockListed.assign(kBlockCount, 0);
 }
 
 void TProcessOutput::clearIndex() {
   for (const int32_t block : FSetBlocks)
-    FBlockListed[static_cast<size_t>(block)] = false;
+    FBlockListed[static_cast<size_t>(block)] = 0;
   FSetBlocks.clear();
 }
 
@@ -187,9 +187,16 @@ void TProcessOutput::ResetChannels() {
   if (Indexed()) {
     // Only the listed blocks can hold a level: the rest of the buffer is -1 already.
     const int32_t n = FIndexCount;
+    int32_t *c = channels.data();
     for (const int32_t block : FSetBlocks) {
       const int32_t first = block * kMergeBlock + 1;
-      std::fill(channels.begin() + first, channels.begin() + std::min(first + kMergeBlock - 1, n) + 1, -1);
+      if (first + kMergeBlock - 1 <= n) {
+        for (int32_t k = 0; k < kMergeBlock; ++k)
+          c[first + k] = -1;
+      } else {
+        for (int32_t k = first; k <= n; ++k)
+          c[k] = -1;
+      }
     }
     if (FPanelsSet)
       ResetLedPanelColors();

@@ -72,7 +72,7 @@ public:
       return;
     const auto block = static_cast<size_t>((ch - 1) >> 3);
     if (!FBlockListed[block]) {
-      FBlockListed[block] = true;
+      FBlockListed[block] = 1;
       FSetBlocks.push_back(static_cast<int32_t>(block));  // capacity reserved: no allocation
     }
   }
@@ -81,7 +81,7 @@ public:
   bool MarkBlock(int32_t block) {
     if (!FIndexed || block < 0 || block * 8 >= FIndexCount || FBlockListed[static_cast<size_t>(block)])
       return false;
-    FBlockListed[static_cast<size_t>(block)] = true;
+    FBlockListed[static_cast<size_t>(block)] = 1;
     FSetBlocks.push_back(block);
     return true;
   }
@@ -98,7 +98,7 @@ private:
   void clearIndex();
 
   std::vector<int32_t> FSetBlocks;  // reserved for every block, ascending or in marking order
-  std::vector<bool> FBlockListed;   // per block: listed in FSetBlocks
+  std::vector<uint8_t> FBlockListed;  // per block: 1 when listed in FSetBlocks
   int32_t FIndexCount = 0;          // the channel count the index was made for
   bool FIndexed = false;
   bool FPanelsSet = true;           // with an index: some LED-panel colour may be set
