@@ -12,8 +12,11 @@
 //
 // Cases:
 //  - every engine on, 5,000 cycles: median, p99 and maximum of one cycle, heap allocations per
-//    cycle (the counter of AllocationCounter.h, taken around the ticks only);
-//  - the same with each family switched off in turn (1,000 cycles each): what that engine costs;
+//    cycle (the counter of AllocationCounter.h, operator new and malloc alike, taken around the
+//    ticks only);
+//  - each family switched off in turn, in blocks of 200 cycles that alternate with blocks of every
+//    engine on (five of each): what that engine costs, free of the machine's drift; the desk
+//    says what of the show did not come up or go down as asked (TBusyDesk::Missing);
 //  - the memory-speed baseline of this machine: a copy and a highest-level merge of the buffers
 //    the cycle touches (24,576 + 262,144 channels), 5,000 times;
 //  - the wire's fingerprint: one hash of the final output (what goes on the wire and to the 3D
@@ -51,9 +54,26 @@ struct TCycleFigures {
 
 TCycleFigures gAll;
 TCycleFigures gBaseline;
-std::array<TCycleFigures, BUSY_FAMILY_COUNT> gWithout;
+// Per family: the cycles with every engine on and those without it, taken in alternate blocks.
+std::array<TCycleFigures, BUSY_FAMILY_COUNT> gWith, gWithout;
+// What the desk reported missing while the family was off (empty when as quiet as it claims).
+std::array<std::string, BUSY_FAMILY_COUNT> gMissingOff;
+std::string gMissingAll;
 
 using TClock = std::chrono::steady_clock;
+
+// The times of a run of cycles: on the wall clock and on the thread's own processor clock.
+struct TSamples {
+  std::vector<int64_t> ns, cpu;
+  uint64_t allocs = 0;
+};
+
+double medianUs(std::vector<int64_t> &ns) {
+  if (ns.empty())
+    return 0;
+  std::nth_element(ns.begin(), ns.begin() + ptrdiff_t(ns.size() / 2), ns.end());
+  return double(ns[ns.size() / 2]) / 1000.0;
+}
 
 TCycleFigures figures(std::vector<int64_t> &ns, uint64_t allocs) {
   TCycleFigures f;
@@ -69,19 +89,18 @@ TCycleFigures figures(std::vector<int64_t> &ns, uint64_t allocs) {
   return f;
 }
 
+TCycleFigures figures(TSamples &samples) {
+  TCycleFigures f = figures(samples.ns, samples.allocs);
+  f.cpuMedian = medianUs(samples.cpu);
+  return f;
+}
+
 // This thread's processor time: on a machine shared with other work it leaves out the time the
 // thread waited for the processor, which the clock on the wall counts.
 int64_t threadCpuNs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-double medianUs(std::vector<int64_t> &ns) {
-  if (ns.empty())
-    return 0;
-  std::nth_element(ns.begin(), ns.begin() + ptrdiff_t(ns.size() / 2), ns.end());
-  return double(ns[ns.size() / 2]) / 1000.0;
 }
 
 void report(benchmark::State &state, const TCycleFigures &f) {
@@ -92,28 +111,29 @@ void report(benchmark::State &state, const TCycleFigures &f) {
   state.counters["cpu_median_us"] = f.cpuMedian;
 }
 
-// Runs n cycles of the busy desk, each timed alone; the interface thread's share between them is
-// neither timed nor counted.
-TCycleFigures runCycles(int n) {
+// Runs n cycles of the busy desk, each timed alone, and adds their times to samples; the
+// interface thread's share between them is neither timed nor counted.
+void runCycles(int n, TSamples &samples) {
   TBusyDesk &busy = *gBusy;
-  std::vector<int64_t> ns, cpu;
-  ns.reserve(size_t(n));
-  cpu.reserve(size_t(n));
-  uint64_t allocs = 0;
+  samples.ns.reserve(samples.ns.size() + size_t(n));
+  samples.cpu.reserve(samples.cpu.size() + size_t(n));
   for (int i = 0; i < n; ++i) {
     const uint64_t before = AllocationCount();
     const int64_t c0 = threadCpuNs();
     const auto t0 = TClock::now();
     busy.Cycle();
     const auto t1 = TClock::now();
-    cpu.push_back(threadCpuNs() - c0);
-    allocs += AllocationCount() - before;
-    ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+    samples.cpu.push_back(threadCpuNs() - c0);
+    samples.allocs += AllocationCount() - before;
+    samples.ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
     busy.BetweenCycles(i);
   }
-  TCycleFigures f = figures(ns, allocs);
-  f.cpuMedian = medianUs(cpu);
-  return f;
+}
+
+TCycleFigures runCycles(int n) {
+  TSamples samples;
+  runCycles(n, samples);
+  return figures(samples);
 }
 
 bool ready(benchmark::State &state) {
@@ -133,24 +153,42 @@ bool ready(benchmark::State &state) {
 void BM_DeskCycle_EveryEngine(benchmark::State &state) {
   if (!ready(state))
     return;
+  gMissingAll = gBusy->Missing().join(QStringLiteral("; ")).toStdString();
   for (auto _ : state)
     gAll = runCycles(int(state.range(0)));
   report(state, gAll);
 }
 BENCHMARK(BM_DeskCycle_EveryEngine)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A family's cost: blocks of cycles with every engine on alternate with blocks without that
+// family, so that a drift of the machine (another program, the processor's clock) weighs on both
+// sides alike. The first cycles after each switch settle the desk and are not counted.
+constexpr int kFamilyRounds = 5;
+constexpr int kFamilyBlock = 200;
+constexpr int kFamilySettle = 60;
+
 void BM_DeskCycle_FamilyOff(benchmark::State &state) {
   if (!ready(state))
     return;
   const auto family = static_cast<TBusyFamily>(state.range(0));
   state.SetLabel(BusyFamilyName(family));
-  gBusy->SetFamily(family, false);
-  runCycles(100);  // settled without it
-  for (auto _ : state)
-    gWithout[size_t(family)] = runCycles(1000);
-  gBusy->SetFamily(family, true);
-  runCycles(100);
+  TSamples with, without, settle;
+  for (auto _ : state) {
+    for (int r = 0; r < kFamilyRounds; ++r) {
+      runCycles(kFamilyBlock, with);
+      gBusy->SetFamily(family, false);
+      runCycles(kFamilySettle, settle);
+      if (r == 0)
+        gMissingOff[size_t(family)] = gBusy->Missing().join(QStringLiteral("; ")).toStdString();
+      runCycles(kFamilyBlock, without);
+      gBusy->SetFamily(family, true);
+      runCycles(kFamilySettle, settle);
+    }
+  }
+  gWith[size_t(family)] = figures(with);
+  gWithout[size_t(family)] = figures(without);
   report(state, gWithout[size_t(family)]);
+  state.counters["cost_us"] = gWith[size_t(family)].median - gWithout[size_t(family)].median;
 }
 BENCHMARK(BM_DeskCycle_FamilyOff)->DenseRange(0, BUSY_FAMILY_COUNT - 1)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -229,16 +267,21 @@ void printTable() {
   std::printf("%-24s %10s %10s %10s %12s %10s\n", "", "median", "p99", "max", "allocs/cycle", "cpu");
   std::printf("%-24s %10.1f %10.1f %10.1f %12.2f %10.1f\n", "every engine", gAll.median, gAll.p99, gAll.max,
               gAll.allocsPerCycle, gAll.cpuMedian);
-  std::printf("\nEach family switched off in turn: what it costs (the whole cycle's median minus the median "
-              "without it)\n");
-  std::printf("%-24s %10s %10s %10s %12s %10s %10s %10s\n", "without", "median", "p99", "max", "allocs/cycle", "cpu",
-              "cost", "cost cpu");
+  if (!gMissingAll.empty())
+    std::printf("  not as asked: %s\n", gMissingAll.c_str());
+  std::printf("\nEach family switched off in turn, in blocks alternating with every engine on: what it costs "
+              "(the median with it minus the median without it)\n");
+  std::printf("%-24s %10s %10s %10s %10s %12s %10s %10s\n", "without", "with", "median", "p99", "max",
+              "allocs/cycle", "cost", "cost cpu");
   for (int f = 0; f < BUSY_FAMILY_COUNT; ++f) {
     const TCycleFigures &w = gWithout[size_t(f)];
-    if (w.measured)
-      std::printf("%-24s %10.1f %10.1f %10.1f %12.2f %10.1f %10.1f %10.1f\n", BusyFamilyName(TBusyFamily(f)),
-                  w.median, w.p99, w.max, w.allocsPerCycle, w.cpuMedian, gAll.median - w.median,
-                  gAll.cpuMedian - w.cpuMedian);
+    const TCycleFigures &a = gWith[size_t(f)];
+    if (!w.measured)
+      continue;
+    std::printf("%-24s %10.1f %10.1f %10.1f %10.1f %12.2f %10.1f %10.1f\n", BusyFamilyName(TBusyFamily(f)), a.median,
+                w.median, w.p99, w.max, w.allocsPerCycle, a.median - w.median, a.cpuMedian - w.cpuMedian);
+    if (!gMissingOff[size_t(f)].empty())
+      std::printf("  not as asked: %s\n", gMissingOff[size_t(f)].c_str());
   }
   if (gBaseline.measured && gBaseline.median > 0)
     std::printf("\nMemory-speed baseline (copy and merge of %d + %d channels): median %.1f us; the cycle is %.2f "

@@ -284,21 +284,40 @@ void TOutputPipeline::RenderInputDMX() {
 }
 
 void TOutputPipeline::MergeBackLEDFrames(int32_t count, int32_t countExt, bool dark, int32_t dimmer) {
-  TDMXArray &m = POMaster.channels;
-  TDMXArrayExt &ext = POMasterExt.channels;
-  for (int32_t n = 1; n <= count; ++n) {
+  int32_t *m = POMaster.channels.data();
+  int32_t *ext = POMasterExt.channels.data();
+  const auto mergeBack = [&](int32_t n) {
     const int32_t t = wpChannelType[static_cast<size_t>(n)];
-    const int32_t e = ext[static_cast<size_t>(n)];
+    const int32_t e = ext[n];
     const bool ltp = t >= 0 && t < CHANNEL_TYPE_COUNT && GlobalChannelFadePriority.Priority[static_cast<size_t>(t)] == cpLTP;
-    if (ltp ? e > 0 : e > m[static_cast<size_t>(n)])
-      m[static_cast<size_t>(n)] = e;
+    if (ltp ? e > 0 : e > m[n])
+      m[n] = e;
+  };
+  // The LED frames map few fixtures into the ordinary channels: a block of eight that they left
+  // unset (-1 everywhere) changes nothing where the master holds no level below -1 either.
+  int32_t n = 1;
+  for (; n + 7 <= count; n += 8) {
+    const int32_t *e = ext + n;
+    const int32_t *v = m + n;
+    const bool allUnset = (e[0] & e[1] & e[2] & e[3] & e[4] & e[5] & e[6] & e[7]) == -1;
+    // Each level plus one (wrapping, so the largest level counts as below too) is 0 or more.
+    const auto up = [](int32_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x) + 1u); };
+    const bool noneBelow =
+        (up(v[0]) | up(v[1]) | up(v[2]) | up(v[3]) | up(v[4]) | up(v[5]) | up(v[6]) | up(v[7])) >= 0;
+    if (allUnset && noneBelow)
+      continue;
+    for (int32_t k = n; k < n + 8; ++k)
+      mergeBack(k);
   }
-  if (FFollowsMaster[CHANNEL_LEDPANEL]) {
-    for (int32_t n = count + 1; n <= countExt; ++n) {
+  for (; n <= count; ++n)
+    mergeBack(n);
+  // Nothing to do for the panels at full level in a lit cycle.
+  if (FFollowsMaster[CHANNEL_LEDPANEL] && (dark || dimmer < 100)) {
+    for (int32_t c = count + 1; c <= countExt; ++c) {
       if (dark)
-        ext[static_cast<size_t>(n)] = 0;
-      else if (dimmer < 100)
-        ext[static_cast<size_t>(n)] = ext[static_cast<size_t>(n)] * dimmer / 100;
+        ext[c] = 0;
+      else
+        ext[c] = ext[c] * dimmer / 100;
     }
   }
 }

@@ -50,6 +50,24 @@ inline void forSetChannels(const int32_t *src, int32_t n, Merge merge) {
     merge(ch);
 }
 
+constexpr size_t kBlockCount = (CHANNEL_COUNT_CONST + kMergeBlock - 1) / kMergeBlock;
+
+// Calls merge(ch) for each channel 1..n the source may set: over the blocks its index lists, or
+// over every block it does not leave wholly unset.
+template <class Merge>
+inline void forSourceChannels(const TProcessOutput &source, int32_t n, Merge merge) {
+  if (!source.Indexed()) {
+    forSetChannels(source.channels.data(), n, merge);
+    return;
+  }
+  for (const int32_t block : source.SetBlocks()) {
+    const int32_t first = block * kMergeBlock + 1;
+    const int32_t last = std::min(first + kMergeBlock - 1, n);
+    for (int32_t ch = first; ch <= last; ++ch)
+      merge(ch);
+  }
+}
+
 // The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
 // panel, and a panel's colour is rarely set; a record with all five below 0 is stepped over.
 inline bool noColourSet(const TRecRGBWA &p) { return (p.c[0] & p.c[1] & p.c[2] & p.c[3] & p.c[4]) < 0; }
@@ -117,16 +135,84 @@ inline int32_t mergeOne(Mode mode, int32_t v, int32_t cur, int32_t dimmer, int32
 }
 } // namespace
 
-TProcessOutput::TProcessOutput() { channels.fill(-1); }
+TProcessOutput::TProcessOutput() {
+  channels.fill(-1);
+  FSetBlocks.reserve(kBlockCount);
+  FBlockListed.assign(kBlockCount, 0);
+}
+
+void TProcessOutput::clearIndex() {
+  for (const int32_t block : FSetBlocks)
+    FBlockListed[static_cast<size_t>(block)] = 0;
+  FSetBlocks.clear();
+}
+
+void TProcessOutput::StartIndex() {
+  clearIndex();
+  FIndexCount = ChannelsInUse();
+  FIndexed = true;
+  FPanelsSet = false;
+}
+
+void TProcessOutput::IndexSetBlocks() {
+  StartIndex();
+  const int32_t n = FIndexCount;
+  const int32_t *src = channels.data();
+  int32_t ch = 1;
+  // Four blocks at a time first: most of a source is unset, and one AND over 32 levels tells.
+  for (; ch + 4 * kMergeBlock - 1 <= n; ch += 4 * kMergeBlock) {
+    int32_t all = -1;
+    for (int32_t k = 0; k < 4 * kMergeBlock; ++k)
+      all &= src[ch + k];
+    if (all < 0)
+      continue;
+    for (int32_t b = ch; b < ch + 4 * kMergeBlock; b += kMergeBlock)
+      if (!noneSet(src + b))
+        MarkChannel(b);
+  }
+  for (; ch + kMergeBlock - 1 <= n; ch += kMergeBlock)
+    if (!noneSet(src + ch))
+      MarkChannel(ch);
+  for (; ch <= n; ++ch)
+    if (src[ch] >= 0)
+      MarkChannel(ch);
+  for (const TRecRGBWA &p : ledPanelColors)
+    if (!noColourSet(p)) {
+      FPanelsSet = true;
+      break;
+    }
+}
 
 void TProcessOutput::ResetChannels() {
-  std::fill_n(channels.begin() + 1, ChannelsInUse(), -1);
-  ResetLedPanelColors();
+  if (Indexed()) {
+    // Only the listed blocks can hold a level: the rest of the buffer is -1 already.
+    const int32_t n = FIndexCount;
+    int32_t *c = channels.data();
+    for (const int32_t block : FSetBlocks) {
+      const int32_t first = block * kMergeBlock + 1;
+      if (first + kMergeBlock - 1 <= n) {
+        for (int32_t k = 0; k < kMergeBlock; ++k)
+          c[first + k] = -1;
+      } else {
+        for (int32_t k = first; k <= n; ++k)
+          c[k] = -1;
+      }
+    }
+    if (FPanelsSet)
+      ResetLedPanelColors();
+    else if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
+      ledPanelWasUsedByWizard.resize(ledPanelColors.size());
+  } else {
+    std::fill_n(channels.begin() + 1, ChannelsInUse(), -1);
+    ResetLedPanelColors();
+  }
+  FIndexed = false;
 }
 
 void TProcessOutput::ResetChannelsFull() {
   channels.fill(-1);
   ResetLedPanelColors();
+  FIndexed = false;
 }
 
 void TProcessOutput::ResetLedPanelColors() {
@@ -149,12 +235,14 @@ void TProcessOutput::TesteLedPanelArraySize(int deviceCount) {
 void TProcessOutput::ResetToDefault() {
   if (this == &PODefaultChannelValues)
     return;
+  FIndexed = false;
   std::copy_n(PODefaultChannelValues.channels.begin() + 1, ChannelsInUse(), channels.begin() + 1);
 }
 
 void TProcessOutput::CopyFrom(const TProcessOutput &source) {
   if (&source == this)
     return;
+  FIndexed = false;
   std::copy_n(source.channels.begin() + 1, ChannelsInUse(), channels.begin() + 1);
   if (ledPanelColors.size() != source.ledPanelColors.size()) {
     ledPanelColors.resize(source.ledPanelColors.size());
@@ -164,6 +252,18 @@ void TProcessOutput::CopyFrom(const TProcessOutput &source) {
 }
 
 void TProcessOutput::alignLedPanels(const TProcessOutput &source) {
+  // What the source brings: with an index here, the source's blocks join it (a merge writes
+  // nowhere else); a source without one leaves this buffer without one too.
+  if (FIndexed) {
+    if (source.Indexed() && FIndexCount == source.FIndexCount) {
+      for (const int32_t block : source.FSetBlocks)
+        MarkChannel(block * kMergeBlock + 1);
+      if (source.FPanelsSet)
+        FPanelsSet = true;
+    } else {
+      FIndexed = false;
+    }
+  }
   if (ledPanelColors.size() == source.ledPanelColors.size())
     return;
   ledPanelColors.resize(source.ledPanelColors.size());
@@ -177,12 +277,14 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
   const int32_t n = ChannelsInUse();
   const int32_t *src = source.channels.data();
   int32_t *dst = channels.data();
-  forSetChannels(src, n, [&](int32_t ch) {
+  alignLedPanels(source);
+  forSourceChannels(source, n, [&](int32_t ch) {
     const int32_t v = src[ch];
     if (v >= 0)
       dst[ch] = v;
   });
-  alignLedPanels(source);
+  if (!source.PanelsMayBeSet())
+    return;
   for (size_t i = 0; i < ledPanelColors.size(); ++i) {
     if (noColourSet(source.ledPanelColors[i]))
       continue;
@@ -204,7 +306,7 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
   const int32_t *src = source.channels.data();
   const int32_t *types = wpChannelType.data();
   int32_t *dst = channels.data();
-  forSetChannels(src, n, [&](int32_t ch) {
+  forSourceChannels(source, n, [&](int32_t ch) {
     const int32_t v = src[ch];
     if (v < 0)
       return;
@@ -213,6 +315,8 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
     dst[ch] = m == mLTP || (m == mHTP && v > cur) ? v : cur;
   });
 
+  if (!source.PanelsMayBeSet())
+    return;
   for (size_t i = 0; i < ledPanelColors.size(); ++i) {
     if (noColourSet(source.ledPanelColors[i]))
       continue;
@@ -237,12 +341,14 @@ void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChanne
   const int32_t *types = wpChannelType.data();
   const int32_t *defaults = PODefaultChannelValues.channels.data();
   int32_t *dst = channels.data();
-  forSetChannels(src, n, [&](int32_t ch) {
+  forSourceChannels(source, n, [&](int32_t ch) {
     const int32_t v = src[ch];
     if (v >= 0)
       dst[ch] = mergeOne(modes[typeOf(types, ch)], v, dst[ch], dimmer, defaults[ch]);
   });
 
+  if (!source.PanelsMayBeSet())
+    return;
   const Mode panel = modes[CHANNEL_LEDPANEL];
   for (size_t i = 0; i < ledPanelColors.size(); ++i) {
     if (noColourSet(source.ledPanelColors[i]))

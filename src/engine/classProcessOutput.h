@@ -30,7 +30,8 @@ public:
   // Set when a wizard has already drawn that panel in this buffer; the LED frames leave it.
   std::vector<bool> ledPanelWasUsedByWizard;
 
-  void ResetChannels();     // channels in use := -1, LED-panel colours reset
+  // Channels in use := -1, LED-panel colours reset (with an index: only what it lists).
+  void ResetChannels();
   void ResetChannelsFull(); // every channel := -1, LED-panel colours reset
   void ResetLedPanelColors();
   // Follows the show's device count: when the LED-panel arrays have another length they take
@@ -52,6 +53,53 @@ public:
   void MergeWithDimmer(const TProcessOutput &source, const TChannelFadePriority &table, int32_t dimmer,
                        bool testBlackout, bool blackoutActive);
 
+  // ---- the index of set channels
+  // A source sets few of its channels (a scene's fixtures, a cue's channels), and most sources
+  // keep the same ones from cycle to cycle. Its owner may list the blocks of eight channels that
+  // can hold a level (block k: channels 8k+1 .. 8k+8); the merges out of it and its next reset
+  // then touch those blocks only, instead of all 24,576 channels. The index holds while nothing
+  // but its owner writes the buffer, and the owner keeps it true: a write it does not mark
+  // needs DropIndex first. The buffer's own operations that write it (resets, merges into it,
+  // copies) drop the index themselves. Without an index every operation covers every channel.
+
+  // Lists the blocks that hold a level now, and whether an LED-panel colour is set.
+  void IndexSetBlocks();
+  // The buffer holds no level (just reset): an empty index, which the owner extends with
+  // MarkChannel for each level it writes from now on (and MarkPanels when it sets a colour).
+  void StartIndex();
+  void MarkChannel(int32_t ch) {
+    if (!FIndexed || ch < 1 || ch > FIndexCount)
+      return;
+    const auto block = static_cast<size_t>((ch - 1) >> 3);
+    if (!FBlockListed[block]) {
+      FBlockListed[block] = 1;
+      FSetBlocks.push_back(static_cast<int32_t>(block));  // capacity reserved: no allocation
+    }
+  }
+  // Lists block k (channels 8k+1 .. 8k+8); true when it was not listed before. False without an
+  // index.
+  bool MarkBlock(int32_t block) {
+    if (!FIndexed || block < 0 || block * 8 >= FIndexCount || FBlockListed[static_cast<size_t>(block)])
+      return false;
+    FBlockListed[static_cast<size_t>(block)] = 1;
+    FSetBlocks.push_back(block);
+    return true;
+  }
+  void MarkPanels() { FPanelsSet = true; }
+  void DropIndex() { FIndexed = false; }
+  // True while the index is in force for the show's channel count.
+  bool Indexed() const { return FIndexed && FIndexCount == ChannelsInUse(); }
+  // The listed blocks (meaningful while Indexed()).
+  const std::vector<int32_t> &SetBlocks() const { return FSetBlocks; }
+  bool PanelsMayBeSet() const { return !Indexed() || FPanelsSet; }
+
 private:
   void alignLedPanels(const TProcessOutput &source);
+  void clearIndex();
+
+  std::vector<int32_t> FSetBlocks;  // reserved for every block, ascending or in marking order
+  std::vector<uint8_t> FBlockListed;  // per block: 1 when listed in FSetBlocks
+  int32_t FIndexCount = 0;          // the channel count the index was made for
+  bool FIndexed = false;
+  bool FPanelsSet = true;           // with an index: some LED-panel colour may be set
 };

@@ -14,8 +14,11 @@ bool containsText(const QStringList &list, const QString &text) {
 }
 }  // namespace
 
-TSubDimmer::TSubDimmer(IEngineDevices *devices) : FDevices(devices), FChannels(std::make_unique<TDMXArray>()) {
+TSubDimmer::TSubDimmer(IEngineDevices *devices)
+    : FDevices(devices), FChannels(std::make_unique<TDMXArray>()),
+      FBlocks(std::make_unique<std::array<uint8_t, kBlockCount>>()) {
   FChannels->fill(0);
+  FBlocks->fill(0);
 }
 
 void TSubDimmer::SetLevel(uint8_t level) { FLevel.store(std::min<uint8_t>(level, 100), std::memory_order_relaxed); }
@@ -67,13 +70,26 @@ void TSubDimmer::RefreshChannelArray() {
       }
     }
   }
-  // Entries go from their old to their new value only, so a tick in between sees no gap.
+  // Entries go from their old to their new value only, so a tick in between sees no gap: a block
+  // is marked while either its old or its new channels are governed, and left only after.
   if (!active)
     FActive.store(false, std::memory_order_release);
   TDMXArray &channels = *FChannels;
+  std::array<uint8_t, kBlockCount> &blocks = *FBlocks;
+  const auto blockOf = [](size_t c) { return (c - 1) / 8; };
+  for (size_t c = 1; c < mask->size(); ++c)
+    if ((*mask)[c] == 1 && !blocks[blockOf(c)])
+      blocks[blockOf(c)] = 1;
   for (size_t c = 1; c < channels.size(); ++c)
     if (channels[c] != (*mask)[c])
       channels[c] = (*mask)[c];
+  for (size_t b = 0; b < kBlockCount; ++b) {
+    bool governed = false;
+    for (size_t c = b * 8 + 1; c <= std::min(b * 8 + 8, channels.size() - 1) && !governed; ++c)
+      governed = channels[c] == 1;
+    if (blocks[b] != uint8_t(governed))
+      blocks[b] = uint8_t(governed);
+  }
   if (active)
     FActive.store(true, std::memory_order_release);
 }
@@ -85,10 +101,16 @@ void TSubDimmer::Execute(TDMXArray &channels, int32_t count) const {
   if (level >= 100)
     return;  // v × 100 / 100 = v
   const int32_t *mask = FChannels->data();
+  const uint8_t *blocks = FBlocks->data();
   int32_t *v = channels.data();
-  for (int32_t c = 1; c <= count; ++c)
-    if (mask[c] == 1 && v[c] >= 0)
-      v[c] = v[c] * level / 100;
+  for (int32_t first = 1; first <= count; first += 8) {
+    if (!blocks[(first - 1) / 8])
+      continue;
+    const int32_t last = std::min(first + 7, count);
+    for (int32_t c = first; c <= last; ++c)
+      if (mask[c] == 1 && v[c] >= 0)
+        v[c] = v[c] * level / 100;
+  }
 }
 
 TSubDimmers::TSubDimmers(IEngineDevices *devices) {

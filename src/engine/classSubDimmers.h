@@ -94,6 +94,10 @@ private:
   QStringList FGroupList;
   QString FSubDimmerName;
   std::unique_ptr<TDMXArray> FChannels;  // 1 = governed (the "Channels" mask)
+  // Per block of eight channels (block k: 8k+1 .. 8k+8): 1 when the mask governs one of them, so
+  // that a cycle steps over the blocks a sub-dimmer leaves alone.
+  static constexpr size_t kBlockCount = (CHANNEL_COUNT_CONST + 7) / 8;
+  std::unique_ptr<std::array<uint8_t, kBlockCount>> FBlocks;
 };
 
 class TSubDimmers {

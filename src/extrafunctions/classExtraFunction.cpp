@@ -196,8 +196,12 @@ void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool au
       const TChannelFadePriority &table = FChangeFadePriority ? FChannelFadePriority : GlobalChannelFadePriority;
       switch (FFunctionType) {
       case tefManualValues:
-        if (FProcessOutputEF)
+        if (FProcessOutputEF) {
+          // The buffer was reset at the start of the cycle and only these levels go into it: it
+          // lists them, so the merge below and the next reset touch those channels only.
+          FProcessOutputEF->StartIndex();
           FExtraFunctionManualValues.Execute(*FProcessOutputEF, finished);
+        }
         break;
       case tefExecuteScene:
         if (FProcessOutputEF)
@@ -374,7 +378,8 @@ bool TExtraFunction::ExecuteFadeBefore() {
       TurnOff();
   }
   if (FExecutionState == esFadeOut) {
-    if (FFadeStepCurrent == 1)
+    // At 1, or below should a turn-off have crossed the cycle's own step.
+    if (FFadeStepCurrent <= 1)
       FExecutionState = esTurnOff;
     else if (FFadeOut > 0)
       FCurrentDimmer = FMaxDimmer * FFadeStepCurrent / FFadeOut;
@@ -386,6 +391,10 @@ bool TExtraFunction::ExecuteFadeBefore() {
 void TExtraFunction::ExecuteFadeAfter(TProcessOutput &target, bool blackout) {
   if (!FProcessOutputEF)
     return;
+  // What the function wrote without marks is listed by a scan: the merge below and the next
+  // cycle's reset then touch those channels alone.
+  if (!FProcessOutputEF->Indexed())
+    FProcessOutputEF->IndexSetBlocks();
   const TChannelFadePriority &table = FChangeFadePriority ? FChannelFadePriority : GlobalChannelFadePriority;
   target.MergeWithDimmer(*FProcessOutputEF, table, FCurrentDimmer, false, blackout);
 }
@@ -454,6 +463,24 @@ void TExtraFunction::TurnOff() {
     break;
   }
   FCanRemoveFromExecutionList = true;
+}
+
+void TExtraFunction::EnsureTurnedOff() {
+  if (!FTurnOffRequested.exchange(false, std::memory_order_acq_rel))
+    return;
+  // Only the fading kinds step their run in the cycle; the others keep what the turn-off set.
+  switch (FFunctionType) {
+  case tefManualValues:
+  case tefApplyParameters:
+  case tefWizard:
+  case tefExecuteScene:
+  case tefSceneList:
+    if (FExecutionState != esFadeOut && FExecutionState != esTurnOff && FExecutionState != esOff)
+      TurnOff();
+    break;
+  default:
+    break;
+  }
 }
 
 bool TExtraFunction::PressBehaviorActiveWhilePressed() const {

@@ -27,6 +27,7 @@
 #include "model/XMLUtil.h"
 
 #include <QString>
+#include <atomic>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -189,6 +190,19 @@ public:
   void SetDimmerLevel(int32_t v) { FDimmerLevel = v; }
   void SetExecutionStep(int32_t v) { FexecutionStep = v; }
   void SetInListForExecuting(bool v) { FInListForExecuting = v; }
+  // Set when the function leaves its controller's run list (the output cycle ends it, or the
+  // user-interface thread takes it out), cleared when it joins the list again: a cycle still
+  // walking an older copy of the list steps over it.
+  bool LeftRunList() const { return FLeftRunList.load(std::memory_order_acquire); }
+  void SetLeftRunList(bool v) { FLeftRunList.store(v, std::memory_order_release); }
+  // A turn-off made by the user-interface thread while the output cycle runs the function: the
+  // cycle's own step of the run may have written over it, and the cycle makes sure of it before
+  // it runs the function next (EnsureTurnedOff).
+  void RequestTurnOff() { FTurnOffRequested.store(true, std::memory_order_release); }
+  void DropTurnOffRequest() { FTurnOffRequested.store(false, std::memory_order_release); }
+  // The output cycle's side: a turn-off asked for whose fade-out or end the run does not show is
+  // made again.
+  void EnsureTurnedOff();
   void SetCanRemoveFromExecutionList(bool v) { FCanRemoveFromExecutionList = v; }
   void SetHasFinishedExecution(bool v) { FHasFinishedExecution = v; }
   void SetExecutionState(TExtraFunctionExecState v) { FExecutionState = v; }
@@ -238,6 +252,8 @@ public:
   uint32_t FMatrixHeight = 0;
   uint32_t FMatrixWidth = 0;
   bool FInListForExecuting = false;
+  std::atomic<bool> FLeftRunList{false};
+  std::atomic<bool> FTurnOffRequested{false};
   QString FImageOff;
   int32_t FMaxDimmer = 0;
   int32_t FCurrentDimmer = 0;

@@ -17,6 +17,9 @@ namespace {
 
 int clampLevel(int level) { return std::clamp(level, 0, 255); }
 
+// How deep the calling thread is inside the output cycle of some controller.
+thread_local int tInsideCycle = 0;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -46,6 +49,7 @@ TExtraFunctionController::TExtraFunctionController() : FHasExecutionList(false) 
 
 TExtraFunctionController::~TExtraFunctionController() {
   ChooseSceneListStepForget(this);
+  FPublished.store(nullptr);
   ExecutionList.clear();
   FItems.clear();
 }
@@ -70,16 +74,76 @@ void TExtraFunctionController::structural(const std::function<void()> &change) {
 // The execution list
 
 bool TExtraFunctionController::inList(const TExtraFunction *f) const {
-  return std::find(ExecutionList.begin(), ExecutionList.end(), f) != ExecutionList.end();
+  // A function the cycle has finished counts as gone, whether or not it was dropped yet.
+  return std::find(ExecutionList.begin(), ExecutionList.end(), f) != ExecutionList.end() && !f->LeftRunList();
+}
+
+void TExtraFunctionController::prune() {
+  ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
+                                     [](const TExtraFunction *f) { return f->LeftRunList(); }),
+                      ExecutionList.end());
+  publish();
+}
+
+void TExtraFunctionController::publish() {
+  if (!FHasExecutionList)
+    return;
+  auto next = std::make_unique<TRunList>();
+  next->Items = ExecutionList;
+  FPublished.store(next.get());
+  if (FRunList)
+    FRetired.push_back(std::move(FRunList));
+  FRunList = std::move(next);
+  // A cycle that starts from now on reads the new copy; one that is inside may hold an older
+  // one. With no cycle inside (seen after the swap) no older copy is read any more.
+  if (FCyclesInside.load() == 0)
+    FRetired.clear();
+}
+
+size_t TExtraFunctionController::RetiredRunLists() {
+  TLock lock(FLock);
+  if (FCyclesInside.load() == 0)
+    FRetired.clear();
+  return FRetired.size();
+}
+
+const TExtraFunctionController::TRunList *TExtraFunctionController::enterCycle() const {
+  ++tInsideCycle;
+  FCyclesInside.fetch_add(1);
+  return FPublished.load();
+}
+
+void TExtraFunctionController::leaveCycle() const {
+  FCyclesInside.fetch_sub(1);
+  --tInsideCycle;
+}
+
+void TExtraFunctionController::turnOff(TExtraFunction *f) const {
+  // Outside the cycle a running function's turn-off may cross the cycle's step of its run: the
+  // cycle checks it (TExtraFunction::EnsureTurnedOff).
+  if (tInsideCycle == 0 && inList(f))
+    f->RequestTurnOff();
+  f->TurnOff();
 }
 
 void TExtraFunctionController::appendToList(TExtraFunction *f) {
-  if (FHasExecutionList)
-    ExecutionList.push_back(f);
+  if (!FHasExecutionList)
+    return;
+  ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
+                                     [f](const TExtraFunction *g) { return g == f || g->LeftRunList(); }),
+                      ExecutionList.end());
+  ExecutionList.push_back(f);
+  // A turn-off asked for in the run that ended is no part of this one.
+  f->DropTurnOffRequest();
+  f->SetLeftRunList(false);
+  publish();
 }
 
 void TExtraFunctionController::removeFromList(TExtraFunction *f) {
+  // Marked first: a cycle still walking the older copy steps over it from now on.
+  f->SetLeftRunList(true);
   ExecutionList.erase(std::remove(ExecutionList.begin(), ExecutionList.end(), f), ExecutionList.end());
+  prune();
 }
 
 void TExtraFunctionController::unlink(TExtraFunction *f) {
@@ -95,7 +159,12 @@ void TExtraFunctionController::freeCell(size_t index) {
 
 std::vector<TExtraFunction *> TExtraFunctionController::ExecutionListSnapshot() const {
   TLock lock(FLock);
-  return ExecutionList;
+  std::vector<TExtraFunction *> running;
+  running.reserve(ExecutionList.size());
+  for (TExtraFunction *f : ExecutionList)
+    if (!f->LeftRunList())
+      running.push_back(f);
+  return running;
 }
 
 bool TExtraFunctionController::InExecutionList(const TExtraFunction *function) const {
@@ -136,8 +205,8 @@ void TExtraFunctionController::activate(int p, int i) {
   if (!inList(f)) {
     if (PageGetIsOnlyOne(p))
       for (TExtraFunction *other : ExecutionList)
-        if (GetExtraFunctionPage(other) == p)
-          other->TurnOff();
+        if (!other->LeftRunList() && GetExtraFunctionPage(other) == p)
+          turnOff(other);
     f->SetCanRemoveFromExecutionList(false);
     f->SetStateChangeCount(0);
     f->SetInListForExecuting(true);
@@ -162,17 +231,17 @@ void TExtraFunctionController::deActivateWithTest(TExtraFunction *f) {
   if (f->FFunctionType != tefSceneList) {
     if (f->PressBehaviorActiveWhilePressed()) {
       f->SetStateChangeCount(0);
-      f->TurnOff();
+      turnOff(f);
     } else if (f->FStateChangeCount < 2) {
       f->SetStateChangeCount(f->FStateChangeCount + 1);
     } else if (inList(f)) {
       f->SetStateChangeCount(0);
-      f->TurnOff();
+      turnOff(f);
     }
   } else if (f->FExtraFunctionSceneList) {
     if (f->SceneListPlayMode() && f->FExtraFunctionSceneList->FActiveWhilePressed) {
       f->SetStateChangeCount(0);
-      f->TurnOff();
+      turnOff(f);
     }
   }
 }
@@ -190,7 +259,7 @@ void TExtraFunctionController::DeActivateRC(int p, int i) {
     return;
   f->SetStateChangeCount(0);
   if (f->FFunctionType != tefSceneList)
-    f->TurnOff();
+    turnOff(f);
   else if (f->FExtraFunctionSceneList) {
     if (f->SceneListPlayMode())
       ExtraFunctionSceneListWhenRunning(f);
@@ -269,14 +338,14 @@ void TExtraFunctionController::DeActivateByValue(int p, int i) {
   TExtraFunction *f = GetExtraFunction(p, i);
   if (f && f->FFunctionType != tefMastersSubs && f->FFunctionType != tefSceneList && inList(f) &&
       !f->FCanRemoveFromExecutionList)
-    f->TurnOff();
+    turnOff(f);
 }
 
 void TExtraFunctionController::DeActivateByValueSceneListToo(int p, int i) {
   TLock lock(FLock);
   TExtraFunction *f = GetExtraFunction(p, i);
   if (f && inList(f) && !f->FCanRemoveFromExecutionList)
-    f->TurnOff();
+    turnOff(f);
 }
 
 void TExtraFunctionController::activateWithDimmer(TExtraFunction *f, int level) {
@@ -326,10 +395,12 @@ bool TExtraFunctionController::DeActivateRCByName(const QString &upperName) {
 
 void TExtraFunctionController::ReleaseAll() {
   TLock lock(FLock);
+  prune();
   std::vector<TExtraFunction *> wasRunning = ExecutionList;
-  ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
-                                     [](TExtraFunction *f) { return f->FFunctionType != tefScript; }),
-                      ExecutionList.end());
+  for (TExtraFunction *f : ExecutionList)
+    if (f->FFunctionType != tefScript)
+      f->SetLeftRunList(true);
+  prune();
   for (auto &cell : FItems) {
     TExtraFunction *f = cell.get();
     // A freeze button that was not running has no freeze to end.
@@ -338,7 +409,7 @@ void TExtraFunctionController::ReleaseAll() {
         f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze && !running)
       f->SetCanRemoveFromExecutionList(true);
     else
-      f->TurnOff();
+      turnOff(f);
     // A script that is not running has no ONTERMINATE to run.
     if (f->FFunctionType == tefScript && !inList(f))
       f->FExtraFunctionScript.TurnOffWithoutTerminate();
@@ -371,7 +442,10 @@ void TExtraFunctionController::ReleasePage(int p) {
 
 void TExtraFunctionController::ResetAll() {
   structural([&] {
+    for (TExtraFunction *f : ExecutionList)
+      f->SetLeftRunList(true);
     ExecutionList.clear();
+    publish();
     FPageNames.clear();
     FPageNames.emplace_back(QStringLiteral("Page 1"), false);
     for (auto &cell : FItems)
@@ -384,15 +458,15 @@ void TExtraFunctionController::ResetAll() {
 
 void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn,
                                        bool &blackoutOff, bool onlyExecutionList, bool blackout) {
-  TLock lock(FLock);
   target.TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
   uint8_t value = 0;
   if (onlyExecutionList) {
+    const TRunList *run = enterCycle();
+    const size_t n = run ? run->Items.size() : 0;
     for (int s = 0; s < FExecutionStepCount; ++s) {
-      const size_t n = ExecutionList.size();
       for (size_t k = 0; k < n; ++k) {
-        TExtraFunction *f = ExecutionList[k];
-        if (f->FexecutionStep != s)
+        TExtraFunction *f = run->Items[k];
+        if (f->FexecutionStep != s || f->LeftRunList())
           continue;
         if (f->FFunctionType == tefSceneList && f->FExtraFunctionSceneList && !f->SceneListPlayMode()) {
           ExtraFunctionSceneListOtherFunction(f);
@@ -400,6 +474,7 @@ void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, 
           f->SetHasFinishedExecution(true);
           continue;
         }
+        f->EnsureTurnedOff();
         FActionText.clear();
         value = 0;
         f->Execute(target, nesting + 1, audio, blackoutOn, FActionText, value, blackout);
@@ -409,14 +484,16 @@ void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, 
     }
     for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
       (*it)->VerifyBlackOutOff(blackoutOff);
-    for (size_t k = ExecutionList.size(); k-- > 0;) {
-      TExtraFunction *f = ExecutionList[k];
-      if (f->FCanRemoveFromExecutionList && f->FHasFinishedExecution) {
+    // A finished function leaves the list: marked here, dropped by the user-interface thread.
+    for (size_t k = 0; k < n; ++k) {
+      TExtraFunction *f = run->Items[k];
+      if (!f->LeftRunList() && f->FCanRemoveFromExecutionList && f->FHasFinishedExecution) {
         f->SetExecuting(false);
         f->SetInListForExecuting(false);
-        ExecutionList.erase(ExecutionList.begin() + static_cast<std::ptrdiff_t>(k));
+        f->SetLeftRunList(true);
       }
     }
+    leaveCycle();
   } else {
     for (auto &cell : FItems) {
       FActionText.clear();
@@ -428,17 +505,25 @@ void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, 
 }
 
 void TExtraFunctionController::ExecuteLive() {
-  TLock lock(FLock);
-  for (TExtraFunction *f : ExecutionList)
-    f->ExecuteLive();
+  const TRunList *run = enterCycle();
+  if (run)
+    for (TExtraFunction *f : run->Items)
+      if (!f->LeftRunList())
+        f->ExecuteLive();
+  leaveCycle();
 }
 
 bool TExtraFunctionController::HasSolo() const {
-  TLock lock(FLock);
-  for (const TExtraFunction *f : ExecutionList)
-    if (f->HasSolo())
-      return true;
-  return false;
+  const TRunList *run = enterCycle();
+  bool solo = false;
+  if (run)
+    for (const TExtraFunction *f : run->Items)
+      if (!f->LeftRunList() && f->HasSolo()) {
+        solo = true;
+        break;
+      }
+  leaveCycle();
+  return solo;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,16 +709,19 @@ void TExtraFunctionController::RemoveExtraFunctionByIndexAndReoganize(int index)
   });
 }
 
+// The output cycle walks the cells (the blackout check): they change places in a pause.
 void TExtraFunctionController::MoveUp(int index) {
-  TLock lock(FLock);
-  if (index > 0 && index < static_cast<int>(FItems.size()))
-    std::swap(FItems[static_cast<size_t>(index)], FItems[static_cast<size_t>(index - 1)]);
+  structural([&] {
+    if (index > 0 && index < static_cast<int>(FItems.size()))
+      std::swap(FItems[static_cast<size_t>(index)], FItems[static_cast<size_t>(index - 1)]);
+  });
 }
 
 void TExtraFunctionController::MoveDown(int index) {
-  TLock lock(FLock);
-  if (index >= 0 && index + 1 < static_cast<int>(FItems.size()))
-    std::swap(FItems[static_cast<size_t>(index)], FItems[static_cast<size_t>(index + 1)]);
+  structural([&] {
+    if (index >= 0 && index + 1 < static_cast<int>(FItems.size()))
+      std::swap(FItems[static_cast<size_t>(index)], FItems[static_cast<size_t>(index + 1)]);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -798,7 +886,7 @@ void TExtraFunctionController::ExtraFunctionSceneListWhenRunning(TExtraFunction 
     function->FExtraFunctionSceneList->GoBack();
     break;
   case efsloawrStop:
-    function->TurnOff();
+    turnOff(function);
     break;
   }
 }
@@ -834,16 +922,16 @@ void TExtraFunctionController::ExtraFunctionSceneListOtherFunction(TExtraFunctio
       part->GoBack();
     break;
   case efsloaStop:
-    target->TurnOff();
+    turnOff(target);
     break;
   case efsloaGoFAll:
-    SceneListGoForwardAll();
+    sceneListGoForwardAll();
     break;
   case efsloaGoBAll:
-    SceneListGoBackAll();
+    sceneListGoBackAll();
     break;
   case efsloaStopAll:
-    SceneListStopAll();
+    sceneListStopAll();
     break;
   case efsloaSelectStep:
     if (part)
@@ -859,22 +947,36 @@ void TExtraFunctionController::ExtraFunctionSceneListOtherFunction(TExtraFunctio
   }
 }
 
+// The lock keeps the user-interface and web server threads apart; the output cycle reaches the
+// same work (a scene-list function of another kind) without it.
 void TExtraFunctionController::SceneListStopAll() {
   TLock lock(FLock);
-  for (auto &cell : FItems)
-    if (cell->FFunctionType == tefSceneList)
-      cell->TurnOff();
+  sceneListStopAll();
 }
 
 void TExtraFunctionController::SceneListGoForwardAll() {
   TLock lock(FLock);
+  sceneListGoForwardAll();
+}
+
+void TExtraFunctionController::SceneListGoBackAll() {
+  TLock lock(FLock);
+  sceneListGoBackAll();
+}
+
+void TExtraFunctionController::sceneListStopAll() {
+  for (auto &cell : FItems)
+    if (cell->FFunctionType == tefSceneList)
+      turnOff(cell.get());
+}
+
+void TExtraFunctionController::sceneListGoForwardAll() {
   for (auto &cell : FItems)
     if (cell->FFunctionType == tefSceneList && cell->FExtraFunctionSceneList)
       cell->FExtraFunctionSceneList->GoForward();
 }
 
-void TExtraFunctionController::SceneListGoBackAll() {
-  TLock lock(FLock);
+void TExtraFunctionController::sceneListGoBackAll() {
   for (auto &cell : FItems)
     if (cell->FFunctionType == tefSceneList && cell->FExtraFunctionSceneList)
       cell->FExtraFunctionSceneList->GoBack();
@@ -1119,7 +1221,10 @@ void TExtraFunctionController::Define(TXMLNode node) {
 
   structural([&] {
     clearCells();
+    for (TExtraFunction *f : ExecutionList)
+      f->SetLeftRunList(true);
     ExecutionList.clear();
+    publish();
     FColCount = cols;
     FRowCount = rows;
     FLastColCount = cols;
@@ -1151,7 +1256,7 @@ void TExtraFunctionController::getXML(TXMLNode node) const {
     TXMLNode inUse = AddChild(node, "inUse");
     for (const TExtraFunction *f : ExecutionList) {
       const int id = IndexOf(f);
-      if (id < 0 || f->FActiveWhilePressed)
+      if (id < 0 || f->FActiveWhilePressed || f->LeftRunList())
         continue;
       TXMLNode pos = AddChild(inUse, "pos");
       addAttributeInteger(pos, "id", id);

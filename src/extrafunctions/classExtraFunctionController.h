@@ -10,11 +10,16 @@
 // list first.
 //
 // Threads. Execute, ExecuteLive and HasSolo run on the output thread, everything else on the
-// user-interface thread (the web server's threads read the status texts). One short lock per
-// controller keeps them apart: the output cycle holds it while it walks the execution list, a
-// press or release holds it while it changes the list or a function's run. Whatever frees or
-// replaces cells (PageDelete, UpdateSize, Define, Clear, ResetAll, Assign, a paste) also runs
-// through the structural guard the owner installs (the engine pause of the main window).
+// user-interface thread (the web server's threads read the status texts). The output cycle takes
+// no lock: it walks a copy of the execution list that the user-interface thread publishes
+// whole (an atomic pointer swap) after each change of the list, and frees only once no cycle can
+// still be reading it. A function the cycle finishes is not taken out by the cycle: it is marked
+// as having left the list (TExtraFunction::LeftRunList), which every reader of the list honours,
+// and the user-interface thread drops it at its next change. A release turns a running function
+// off at once and marks it, and the cycle makes the turn-off again should its own step of the
+// run have written over it; one lock keeps the user-interface and web server threads apart. Whatever frees or replaces cells (PageDelete, UpdateSize, Define, Clear, ResetAll,
+// Assign, a paste) and the editors' changes (Edit) run through the structural guard the owner
+// installs (the engine pause of the main window).
 //
 // Outside input is bounded: a controller holds at most MAX_CELLS cells.
 
@@ -22,6 +27,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,10 +66,7 @@ public:
   const TStructuralGuard &StructuralGuard() const { return FGuard; }
   // Runs an edit of cells that may be running (an editor's settings) where the output cycle
   // cannot see it half done; changes that free or replace cells use the operations below.
-  void Edit(const std::function<void()> &change) {
-    TLock lock(FLock);
-    change();
-  }
+  void Edit(const std::function<void()> &change) { structural(change); }
   void SetActionEvent(IExtraFunctionActionEvent *event) { ActionEvent = event; }
   const TExtraFunctionContext &Context() const { return FContext; }
 
@@ -198,6 +201,9 @@ public:
   // ---- the running list (for windows and tests)
   std::vector<TExtraFunction *> ExecutionListSnapshot() const;
   bool InExecutionList(const TExtraFunction *function) const;
+  // Frees the older copies of the list that no cycle reads any more; returns how many still wait
+  // for a cycle to leave them (for tests).
+  size_t RetiredRunLists();
 
   bool FSaveState = false;
   IExtraFunctionActionEvent *ActionEvent = nullptr;
@@ -210,6 +216,20 @@ private:
   bool inList(const TExtraFunction *f) const;
   void appendToList(TExtraFunction *f);
   void removeFromList(TExtraFunction *f);
+  // Drops the functions that have left the list; then publishes the list for the cycle.
+  void prune();
+  void publish();
+  // The output cycle's side: the published list, read between enter and leave.
+  struct TRunList {
+    std::vector<TExtraFunction *> Items;
+  };
+  const TRunList *enterCycle() const;
+  void leaveCycle() const;
+  // Ends a function's run; one that the cycle runs is also marked for the cycle's check.
+  void turnOff(TExtraFunction *f) const;
+  void sceneListStopAll();
+  void sceneListGoForwardAll();
+  void sceneListGoBackAll();
   // Takes a cell out of the execution list and clears its flags before it is freed.
   void unlink(TExtraFunction *f);
   void freeCell(size_t index);
@@ -225,7 +245,11 @@ private:
   TStructuralGuard FGuard;
   TExtraFunctionContext FContext;
   bool FHasExecutionList = false;
-  std::vector<TExtraFunction *> ExecutionList;
+  std::vector<TExtraFunction *> ExecutionList;  // the user-interface thread's list
+  std::unique_ptr<TRunList> FRunList;                        // the published copy
+  std::atomic<const TRunList *> FPublished{nullptr};
+  std::vector<std::unique_ptr<TRunList>> FRetired;           // older copies a cycle may still read
+  mutable std::atomic<int> FCyclesInside{0};
   std::vector<std::unique_ptr<TExtraFunction>> FItems;
   std::vector<std::pair<QString, bool>> FPageNames;  // name, only-one
   int FColCount = 0, FRowCount = 0;

@@ -20,8 +20,10 @@ bool partsIsInteger(TXMLAttribute a) {
 void TExtraFunctionManualValues::Execute(TProcessOutput &buffer, bool &finished) const {
   for (const auto &item : FChannelValues.MacroItems) {
     const int ch = item->Channel;
-    if (ch >= 1 && ch <= CHANNEL_COUNT_CONST)
+    if (ch >= 1 && ch <= CHANNEL_COUNT_CONST) {
       buffer.channels[static_cast<size_t>(ch)] = item->Value;
+      buffer.MarkChannel(ch);
+    }
   }
   finished = false;
 }

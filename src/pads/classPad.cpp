@@ -242,6 +242,8 @@ void TPad::writeChannels(const TIntList &list, int &d, bool useX) {
       else
         value = useX ? hi(b.x) : hi(b.y);
       channels[static_cast<size_t>(c)] = value;
+      // A buffer that lists its set channels keeps its list true.
+      FRefs.ProcessOutput->MarkChannel(c);
     }
     if (d + delay <= MAX_PAD_BUFFER)
       d += delay;

@@ -97,6 +97,33 @@ public:
     FPads->ResetForPlayback();
   }
   void RestartPads() override { FPads->ResetForPlayback(); }
+  bool WritesScene() const override { return false; }
+  bool PadsRun() const override {
+    for (int i = 0; i < FPads->Count(); ++i)
+      if (const TPad *pad = FPads->Get(i); pad && pad->GetEnabled())
+        return true;
+    return false;
+  }
+  // The channel-list kinds write their lists whole and mark them; the fixture kinds write
+  // through the fixtures (and a colour pad only once it has a picture).
+  bool PadsMarkTheirWrites() const override {
+    for (int i = 0; i < FPads->Count(); ++i) {
+      const TPad *pad = FPads->Get(i);
+      if (!pad || !pad->GetEnabled())
+        continue;
+      switch (pad->GetPadKind()) {
+      case pkPSine:
+      case pkPRamp1:
+      case pkPRamp2:
+      case pkPStep:
+      case pkXY:
+        break;
+      default:
+        return false;
+      }
+    }
+    return true;
+  }
   void ExecutePads(TProcessOutput &, bool audio) override { FPads->Execute(false, audio); }
   void SetImages(const QImage *image1, const QImage *image2) override {
     FPads->SetImage1(image1);

@@ -101,6 +101,14 @@ public:
   virtual void RestartPads() {}
   // One cycle: the wizards into the scene buffer.
   virtual void ExecuteWizards(TProcessOutput & /*scene*/, bool /*audio*/, bool /*ledFrameBlackout*/) {}
+  // Whether the wizards or the extra functions may write the scene buffer this cycle (a part
+  // that cannot tell says yes).
+  virtual bool WritesScene() const { return true; }
+  // Whether the pads may write the manual buffer this cycle (a part that cannot tell says yes).
+  virtual bool PadsRun() const { return true; }
+  // Whether every pad that runs writes a fixed list of channels and marks each in the buffer's
+  // index of set channels (TProcessOutput::MarkChannel); a part that cannot tell says no.
+  virtual bool PadsMarkTheirWrites() const { return false; }
   virtual bool HasExtraFunctions() const { return false; }
   // One cycle: the extra functions into the scene buffer, at that nesting depth.
   virtual void ExecuteExtraFunctions(TProcessOutput & /*scene*/, int32_t /*nesting*/, bool /*audio*/) {}

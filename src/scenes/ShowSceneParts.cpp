@@ -126,6 +126,9 @@ public:
       FWizards->Execute(true, 255, audio, ledFrameBlackout);
   }
   bool HasExtraFunctions() const override { return FHasExtraFunctions; }
+  bool WritesScene() const override { return FWizards || FHasExtraFunctions; }
+  bool PadsRun() const override { return FPads->PadsRun(); }
+  bool PadsMarkTheirWrites() const override { return FPads->PadsMarkTheirWrites(); }
   void ExecuteExtraFunctions(TProcessOutput &scene, int32_t nesting, bool audio) override {
     if (!FExtraFunctions)
       return;

@@ -33,6 +33,7 @@ void TPlayback::SetDimmer(int32_t level) {
 void TPlayback::LoadState() {
   if (!FState) {
     FPOManualValues.ResetChannelsFull();
+    FManualChanged.store(true, std::memory_order_release);
     return;
   }
   FParts->LoadExtraFunctions(*FState);
@@ -41,6 +42,7 @@ void TPlayback::LoadState() {
   if (FRefs.Devices)
     GetDeviceKeyValueList(FPOManualValues, *FRefs.Devices, &FState->valuesManualDeviceKeyValueList);
   FParts->LoadWizards(*FState);
+  FManualChanged.store(true, std::memory_order_release);
 }
 
 void TPlayback::loadStateFast() {
@@ -55,6 +57,7 @@ void TPlayback::loadStateFast() {
     GetDeviceKeyValueList(FPOManualValues, *FRefs.Devices, &FState->valuesManualDeviceKeyValueList);
   FParts->RestartPads();
   FParts->LoadWizards(*FState);
+  FManualChanged.store(true, std::memory_order_release);
 }
 
 void TPlayback::Clear() {
@@ -69,27 +72,46 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   FPOScene.ResetChannels();
   if (!FState || FDimmer.load(std::memory_order_relaxed) == 0)
     return;
+  // The scene buffer keeps an index of the channels it holds, so that the owner's merge and the
+  // next reset touch those alone. A scene without wizards and extra functions fills it by the
+  // merge below only, which carries the manual buffer's index over.
+  if (!FParts->WritesScene())
+    FPOScene.StartIndex();
   FParts->ExecuteWizards(FPOScene, audioLevelOn,
                          blackoutActive && GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL]);
   if (FParts->HasExtraFunctions())
     FParts->ExecuteExtraFunctions(FPOScene, execCounter + 1, audioLevelOn);
-  FParts->ExecutePads(FPOManualValues, audioLevelOn);
+  // The manual buffer's index: made afresh by a scan after a load (or anything else that wrote
+  // the buffer from outside the cycle) and after pads that write in place without marks.
+  bool rescan = FManualChanged.exchange(false, std::memory_order_acq_rel);
+  if (FParts->PadsRun()) {
+    FParts->ExecutePads(FPOManualValues, audioLevelOn);
+    rescan = rescan || !FParts->PadsMarkTheirWrites();
+  }
+  if (rescan || !FPOManualValues.Indexed())
+    FPOManualValues.IndexSetBlocks();
   // Every manual or pad level replaces what the wizards and extra functions made.
   FPOScene.MergeWithOtherPOWithMorePriority(FPOManualValues);
+  // Wizards and extra functions write without marks: a scan lists what they left.
+  if (!FPOScene.Indexed())
+    FPOScene.IndexSetBlocks();
 }
 
 void TPlayback::MatrixResize(int32_t width, int32_t height) {
   FRefs.MatrixWidth = width;
   FRefs.MatrixHeight = height;
   FParts->MatrixResize(width, height);
+  FManualChanged.store(true, std::memory_order_release);
 }
 
 void TPlayback::SetImage1(const QImage *image) {
   FRefs.Image1 = image;
   FParts->SetImages(FRefs.Image1, FRefs.Image2);
+  FManualChanged.store(true, std::memory_order_release);
 }
 
 void TPlayback::SetImage2(const QImage *image) {
   FRefs.Image2 = image;
   FParts->SetImages(FRefs.Image1, FRefs.Image2);
+  FManualChanged.store(true, std::memory_order_release);
 }

@@ -49,6 +49,9 @@ private:
 
   TPlaybackRefs FRefs;
   std::atomic<int32_t> FDimmer{0};
+  // Set when the manual buffer was written outside the cycle (a load, the pads redrawn): the
+  // next cycle lists its set channels afresh.
+  std::atomic<bool> FManualChanged{true};
   TState *FState = nullptr;
   bool FReloadState = true;
   std::unique_ptr<IPlaybackParts> FParts;

@@ -40,6 +40,8 @@ void TPlaybackList::SetDimmer(int32_t level) {
 void TPlaybackList::Execute(int32_t execCounter, bool audioLevelOn, bool doBlackout) {
   FPO.TesteLedPanelArraySize(FRefs.Devices ? FRefs.Devices->Count() : 0);
   FPO.ResetChannels();
+  // Only the merges below write the deck's buffer: it keeps an index while its scenes have one.
+  FPO.StartIndex();
   for (auto &p : FPlaybacks) {
     if (!p->State())
       continue;

@@ -542,25 +542,56 @@ void TSceneListController::mix(double progress) {
   const int32_t count = std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
   const int32_t *types = wpChannelType.data();
   const auto &fade = GlobalChannelFadePriority.Fade;
-  for (int32_t c = 1; c <= count; ++c) {
-    const int32_t a = pa.channels[static_cast<size_t>(c)];
-    const int32_t b = pb.channels[static_cast<size_t>(c)];
-    if (a < 0 && b < 0)
-      continue;
-    const int32_t type = types[c];
-    int32_t v = -1;
-    if (moving && type >= CHANNEL_PAN && type <= CHANNEL_TILTFINE) {
-      // Positions travel in a straight line at the transition's progress.
-      if (a >= 0 && b >= 0)
-        v = static_cast<int32_t>(FFadeAtoB ? a * (1 - progress) + b * progress : a * progress + b * (1 - progress));
-      else
-        v = a >= 0 ? a : b;
-    } else {
-      const bool fading = type >= 0 && type < CHANNEL_TYPE_COUNT && fade[static_cast<size_t>(type)];
-      v = mixValue(a, b, la, lb, fading, FFadeType);
+  const int32_t *ca = pa.channels.data();
+  const int32_t *cb = pb.channels.data();
+  int32_t *out = FPOOutput.channels.data();
+  // The channels of one block of eight; a channel neither deck sets stays unset (-1, as reset).
+  const auto mixBlock = [&](int32_t first) {
+    const int32_t last = std::min(first + 7, count);
+    for (int32_t c = first; c <= last; ++c) {
+      const int32_t a = ca[c];
+      const int32_t b = cb[c];
+      if (a < 0 && b < 0)
+        continue;
+      const int32_t type = types[c];
+      int32_t v = -1;
+      if (moving && type >= CHANNEL_PAN && type <= CHANNEL_TILTFINE) {
+        // Positions travel in a straight line at the transition's progress.
+        if (a >= 0 && b >= 0)
+          v = static_cast<int32_t>(FFadeAtoB ? a * (1 - progress) + b * progress : a * progress + b * (1 - progress));
+        else
+          v = a >= 0 ? a : b;
+      } else {
+        const bool fading = type >= 0 && type < CHANNEL_TYPE_COUNT && fade[static_cast<size_t>(type)];
+        v = mixValue(a, b, la, lb, fading, FFadeType);
+      }
+      out[c] = v;
     }
-    FPOOutput.channels[static_cast<size_t>(c)] = v;
+  };
+  // Only the blocks a deck sets: from the decks' indexes when both have one, else the blocks
+  // that are not wholly unset in both. The output lists what it received.
+  if (pa.Indexed() && pb.Indexed() && FPOOutput.Indexed()) {
+    for (const TProcessOutput *deck : {&pa, &pb})
+      for (const int32_t block : deck->SetBlocks())
+        if (FPOOutput.MarkBlock(block))
+          mixBlock(block * 8 + 1);
+  } else {
+    for (int32_t first = 1; first <= count; first += 8) {
+      if (first + 7 <= count) {
+        const int32_t setA = ca[first] & ca[first + 1] & ca[first + 2] & ca[first + 3] & ca[first + 4] &
+                             ca[first + 5] & ca[first + 6] & ca[first + 7];
+        const int32_t setB = cb[first] & cb[first + 1] & cb[first + 2] & cb[first + 3] & cb[first + 4] &
+                             cb[first + 5] & cb[first + 6] & cb[first + 7];
+        if ((setA & setB) < 0)
+          continue;
+      }
+      mixBlock(first);
+      FPOOutput.MarkChannel(first);
+    }
   }
+  if (!pa.PanelsMayBeSet() && !pb.PanelsMayBeSet())
+    return;
+  FPOOutput.MarkPanels();
   const bool panelFading = fade[CHANNEL_LEDPANEL];
   const size_t panels = std::min({FPOOutput.ledPanelColors.size(), pa.ledPanelColors.size(), pb.ledPanelColors.size()});
   for (size_t i = 0; i < panels; ++i)
@@ -620,6 +651,11 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
   FPlaybackA->FPO.ResetChannels();
   FPlaybackB->FPO.ResetChannels();
   FPOOutput.ResetChannels();
+  // All three are unset now and only the decks' merges and the mix below write them: each keeps
+  // an index of what it receives.
+  FPlaybackA->FPO.StartIndex();
+  FPlaybackB->FPO.StartIndex();
+  FPOOutput.StartIndex();
   const bool runA = FDeckARunning && FDeckADimmer > 0;
   const bool runB = FDeckBRunning && FDeckBDimmer > 0;
   int scenesA = 0;
@@ -641,12 +677,20 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
   if (master != 100) {
     const int32_t count = std::clamp<int32_t>(ChannelCount.load(std::memory_order_relaxed), 0, CHANNEL_COUNT_CONST);
     const auto &fade = GlobalChannelFadePriority.Fade;
-    for (int32_t c = 1; c <= count; ++c) {
+    const auto dim = [&](int32_t c) {
       int32_t &v = FPOOutput.channels[static_cast<size_t>(c)];
       const int32_t type = wpChannelType[static_cast<size_t>(c)];
       if (v < 0 || type < 0 || type >= CHANNEL_TYPE_COUNT || !fade[static_cast<size_t>(type)])
-        continue;
+        return;
       v = (type == CHANNEL_8BITS ? Dimmer8bits(static_cast<uint8_t>(v), master) : v * master / 100) & 0xFF;
+    };
+    if (FPOOutput.Indexed()) {
+      for (const int32_t block : FPOOutput.SetBlocks())
+        for (int32_t c = block * 8 + 1; c <= std::min(block * 8 + 8, count); ++c)
+          dim(c);
+    } else {
+      for (int32_t c = 1; c <= count; ++c)
+        dim(c);
     }
   }
   processOutput.MergeWith(FPOOutput, GlobalChannelFadePriority, false, false);

@@ -25,6 +25,10 @@ const TDeviceWizardColor &TWizardColorFixture::Record(const TDevice &device, int
 
 namespace {
 void take(std::array<int32_t, 6> &c, const TDeviceWizardColor &r) { c = {r.r, r.g, r.b, r.a, r.w, r.u}; }
+// Fade positions up to this many steps keep a byte difference times the position within 32 bits.
+constexpr int32_t kNarrowSteps = (1 << 23) - 1;
+// The same for a fade out and in, whose spans reach twice the longer fade.
+constexpr int32_t kNarrowFadeSteps = (1 << 22) - 1;
 }  // namespace
 
 const TWizardColor *TWizardColorFixture::step(int32_t index) const {
@@ -54,13 +58,28 @@ void TWizardColorFixture::FadeInOutColorIndex(uint8_t colorFrom, uint8_t colorTo
     take(out, from);
     take(in, Record(*FDevice, colorTo));
     const int64_t s = std::max(total - totStepIn, 0);
-    for (size_t k = 0; k < c.size(); ++k) {
-      int64_t v = 0;
-      if (position < totStepOut)
-        v = out[k] * (totStepOut - position) / totStepOut;
-      if (totStepIn > 0 && s <= position)
-        v += in[k] * (position - s) / totStepIn;
-      c[k] = static_cast<int32_t>(std::min<int64_t>(v, 255));
+    if (total <= kNarrowFadeSteps && position >= -kNarrowFadeSteps) {
+      // Both spans are at most 2^23 steps here: a byte times either fits 32 bits, and 32-bit
+      // division gives the same truncated levels, faster.
+      const auto p32 = static_cast<int32_t>(position);
+      const auto s32 = static_cast<int32_t>(s);
+      for (size_t k = 0; k < c.size(); ++k) {
+        int32_t v = 0;
+        if (p32 < totStepOut)
+          v = out[k] * (totStepOut - p32) / totStepOut;
+        if (totStepIn > 0 && s32 <= p32)
+          v += in[k] * (p32 - s32) / totStepIn;
+        c[k] = std::min(v, 255);
+      }
+    } else {
+      for (size_t k = 0; k < c.size(); ++k) {
+        int64_t v = 0;
+        if (position < totStepOut)
+          v = out[k] * (totStepOut - position) / totStepOut;
+        if (totStepIn > 0 && s <= position)
+          v += in[k] * (position - s) / totStepIn;
+        c[k] = static_cast<int32_t>(std::min<int64_t>(v, 255));
+      }
     }
   }
   output(c, from.colorI, from.colorIFine, strobe, flags);
@@ -88,8 +107,16 @@ void TWizardColorFixture::Fade(int32_t fromIndex, int32_t toIndex, int32_t curre
     TComponents from{}, to{};
     take(from, a);
     take(to, Record(*FDevice, second->colorIndex));
-    for (size_t k = 0; k < c.size(); ++k)
-      c[k] = static_cast<int32_t>(from[k] + (to[k] - from[k]) * position / totStep);
+    if (totStep <= kNarrowSteps && position >= -kNarrowSteps) {
+      // Components are bytes: the difference times a position of at most 2^23 steps fits 32 bits,
+      // and 32-bit division gives the same truncated level, faster.
+      const auto p32 = static_cast<int32_t>(position);
+      for (size_t k = 0; k < c.size(); ++k)
+        c[k] = from[k] + (to[k] - from[k]) * p32 / totStep;
+    } else {
+      for (size_t k = 0; k < c.size(); ++k)
+        c[k] = static_cast<int32_t>(from[k] + (to[k] - from[k]) * position / totStep);
+    }
     wheel = a.colorI;
     wheelFine = a.colorIFine;
     strobe = first->hasStrobe || second->hasStrobe;

@@ -18,10 +18,12 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "mainwindow/frMain.h"
 #include "model/classMinMax.h"
+#include "pads/classPad.h"
 #include "pads/classPads.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
+#include "wizards/classWizard.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
 
@@ -394,12 +396,7 @@ TBusyDesk::TBusyDesk() : FSaved(std::make_unique<TSaved>()) {
     BetweenCycles(i);
   }
 
-  if (main.PlaybackPool->InUseCount() != BUSY_PLAYBACKS)
-    FProblems << QStringLiteral("%1 playbacks up, not %2").arg(main.PlaybackPool->InUseCount()).arg(BUSY_PLAYBACKS);
-  if (!main.SceneListPlayer->DeckA() && !main.SceneListPlayer->DeckB())
-    FProblems << QStringLiteral("the scene list does not play");
-  if (main.SuperFastEffectController->ContainerLL().EffectId() != 999)
-    FProblems << QStringLiteral("the left deck does not run the script");
+  FProblems << Missing();
 }
 
 TBusyDesk::~TBusyDesk() = default;
@@ -438,6 +435,65 @@ void TBusyDesk::startPlaybacks() {
     main.PlaybackPool->ChangePlaybackSceneByIndex(1 + s / 16, s % 16, 30 + (s * 7) % 71);
 }
 
+void TBusyDesk::stopPlaybacks() {
+  // Every fader down: each playback leaves the pool and its place is free again.
+  TfrmMain &main = Main();
+  for (int s = 0; s < BUSY_PLAYBACKS; ++s)
+    main.PlaybackPool->ChangePlaybackSceneByIndex(1 + s / 16, s % 16, 0);
+}
+
+QStringList TBusyDesk::Missing() {
+  TfrmMain &main = Main();
+  QStringList missing;
+  const auto expect = [&](TBusyFamily family, bool runs, const QString &what) {
+    if (runs != FamilyOn(family))
+      missing << QStringLiteral("%1 %2: %3").arg(QLatin1String(BusyFamilyName(family)),
+                                                 FamilyOn(family) ? QStringLiteral("asked for")
+                                                                  : QStringLiteral("switched off"),
+                                                 what);
+  };
+  int wizards = 0;
+  for (int g = 0; g < 20; ++g)
+    if (main.WizardController->Wizard(g)->GetActiveCount() > 0)
+      ++wizards;
+  expect(bfWizards, wizards == 20 || (!FamilyOn(bfWizards) && wizards > 0),
+         QStringLiteral("%1 of 20 group wizards run").arg(wizards));
+  const int playbacks = main.PlaybackPool->InUseCount();
+  expect(bfPlaybacks, playbacks == BUSY_PLAYBACKS || (!FamilyOn(bfPlaybacks) && playbacks > 0),
+         QStringLiteral("%1 of %2 playbacks up").arg(playbacks).arg(BUSY_PLAYBACKS));
+  const TSceneListController &player = *main.SceneListPlayer;
+  const bool listPlays = (player.DeckARunning() && player.DeckADimmer() > 0) ||
+                         (player.DeckBRunning() && player.DeckBDimmer() > 0);
+  expect(bfSceneList, listPlays, listPlays ? QStringLiteral("the list plays") : QStringLiteral("the list does not play"));
+  const bool script = main.SuperFastEffectController->ContainerLL().EffectId() == 999;
+  expect(bfLEDDecks, script,
+         script ? QStringLiteral("the left deck runs the script") : QStringLiteral("the left deck does not run the script"));
+  int pads = 0;
+  for (int p = 0; p < 2; ++p)
+    if (main.Pads->Get(p)->GetEnabled())
+      ++pads;
+  expect(bfPads, pads == 2 || (!FamilyOn(bfPads) && pads > 0), QStringLiteral("%1 of 2 pads run").arg(pads));
+  int cues = 0;
+  for (TExtraFunction *f : main.CuesExtraFunctionController->ExecutionListSnapshot())
+    if (f->FFunctionType != tefOff)
+      ++cues;
+  expect(bfCues, cues == BUSY_CUES || (!FamilyOn(bfCues) && cues > 0),
+         QStringLiteral("%1 of %2 cues run").arg(cues).arg(BUSY_CUES));
+  const bool panel = main.freeForms[0] && main.freeForms[0]->FreeFormActive();
+  expect(bfFreeForm, panel, panel ? QStringLiteral("the panel is active") : QStringLiteral("the panel is not active"));
+  int subs = 0;
+  for (size_t i = 0; i < FSaved->subLevels.size(); ++i)
+    if ((*main.subDimmers)[static_cast<int>(i)].Level() < 100)
+      ++subs;
+  expect(bfSubDimmers, subs > 0, QStringLiteral("%1 sub-dimmers below full").arg(subs));
+  int limited = 0;
+  for (size_t c = 1; c < channelMinTable.channels.size(); ++c)
+    if (channelMinTable.channels[c] != 0 || channelMaxTable.channels[c] != 255)
+      ++limited;
+  expect(bfLimits, limited > 0, QStringLiteral("%1 channels limited").arg(limited));
+  return missing;
+}
+
 void TBusyDesk::startList() {
   TfrmMain &main = Main();
   main.SceneListPlayer->StartSceneList(*main.SceneLists, QStringLiteral("Night"), 0);
@@ -461,7 +517,7 @@ void TBusyDesk::SetFamily(TBusyFamily family, bool on) {
     if (on)
       startPlaybacks();
     else
-      main.PlaybackPool->ClearAllPlaybacks();
+      stopPlaybacks();
     break;
   case bfSceneList:
     if (on)
@@ -485,7 +541,7 @@ void TBusyDesk::SetFamily(TBusyFamily family, bool on) {
       if (on)
         main.CuesExtraFunctionController->Activate(0, i);
       else
-        main.CuesExtraFunctionController->DeActivateWithTest(0, i);
+        main.CuesExtraFunctionController->DeActivateRC(0, i);
     break;
   case bfFreeForm:
     if (main.freeForms[0])

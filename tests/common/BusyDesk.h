@@ -94,9 +94,14 @@ public:
 
   // What the start found missing (empty when every engine runs): one line per problem.
   const QStringList &Problems() const { return FProblems; }
+  // What of the show as asked for is not so now: a family switched on whose engine does not run
+  // (playbacks not up, a list that does not play, cues not running ...) or a family switched off
+  // that still runs. Empty when the desk is as busy, or as quiet, as it claims; one line each.
+  QStringList Missing();
 
 private:
   void startPlaybacks();
+  void stopPlaybacks();
   void startList();
 
   std::unique_ptr<TDeskHarness> FDesk;

@@ -5,7 +5,9 @@
 #include "model/ChannelFadePriority.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 // Channel 1 .. 41 carry the types 0 .. 40 (channel t + 1 has type t); two universes in use.
@@ -161,15 +163,23 @@ TEST_F(ProcessOutputTest, ALevelBetweenUnsetChannelsArrivesWhereverItLies) {
     for (const int32_t ch : {1, 2, 7, 8, 9, 16, 17, 500, inUse - 1, inUse}) {
       if (ch < 1 || ch > inUse)
         continue;
-      for (int merge = 0; merge < 3; ++merge) {
+      // The source without an index, indexed by a scan, and indexed by its writer's marks.
+      for (int merge = 0; merge < 3 * 3; ++merge) {
+        const int indexing = merge / 3;
         auto t = std::make_unique<TProcessOutput>();
         auto s = std::make_unique<TProcessOutput>();
+        if (indexing == 2)
+          s->StartIndex();
         s->channels[ch] = 200;
+        s->MarkChannel(ch);
         if (ch > 1)
           s->channels[ch - 1] = -7;
-        if (merge == 0)
+        if (indexing == 1)
+          s->IndexSetBlocks();
+        ASSERT_EQ(s->Indexed(), indexing != 0);
+        if (merge % 3 == 0)
           t->MergeWithOtherPOWithMorePriority(*s);
-        else if (merge == 1)
+        else if (merge % 3 == 1)
           t->MergeWith(*s, table(), false, false);
         else
           t->MergeWithDimmer(*s, table(), 255, false, false);
@@ -179,6 +189,59 @@ TEST_F(ProcessOutputTest, ALevelBetweenUnsetChannelsArrivesWhereverItLies) {
       }
     }
   }
+}
+
+// An index of set channels: the owner's marks and a scan list the same blocks, a merge carries
+// the source's blocks into an indexed target (or ends the target's index when the source has
+// none), and a reset through the index leaves the whole buffer unset.
+TEST_F(ProcessOutputTest, TheIndexFollowsWritesMergesAndResets) {
+  ChannelCount = 1021;  // the last block is short
+  const std::vector<int32_t> levels = {1, 8, 9, 300, 1017, 1021};
+  auto marked = std::make_unique<TProcessOutput>();
+  marked->StartIndex();
+  for (const int32_t ch : levels) {
+    marked->channels[ch] = 100;
+    marked->MarkChannel(ch);
+  }
+  marked->MarkChannel(9);  // twice: listed once
+  auto scanned = std::make_unique<TProcessOutput>(*marked);
+  scanned->IndexSetBlocks();
+  std::vector<int32_t> blocks = marked->SetBlocks();
+  std::sort(blocks.begin(), blocks.end());
+  EXPECT_EQ(blocks, (std::vector<int32_t>{0, 1, 37, 127}));
+  EXPECT_EQ(scanned->SetBlocks(), blocks);
+  EXPECT_FALSE(marked->PanelsMayBeSet());
+
+  // Into a target that keeps an index: the source's blocks join the target's.
+  target->StartIndex();
+  target->channels[500] = 7;
+  target->MarkChannel(500);
+  target->MergeWithDimmer(*marked, table(), 128, false, false);
+  ASSERT_TRUE(target->Indexed());
+  std::vector<int32_t> joined = target->SetBlocks();
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, (std::vector<int32_t>{0, 1, 37, 62, 127}));
+  // A source without an index leaves the target without one.
+  auto plain = std::make_unique<TProcessOutput>();
+  plain->channels[700] = 9;
+  target->MergeWith(*plain, table(), false, false);
+  EXPECT_FALSE(target->Indexed());
+  EXPECT_EQ(target->channels[700], 9);
+
+  // A reset through the index.
+  marked->ledPanelColors.resize(2);
+  marked->ledPanelColors[1].c[2] = 40;
+  marked->MarkPanels();
+  marked->ResetChannels();
+  EXPECT_FALSE(marked->Indexed());
+  for (int32_t n = 1; n <= CHANNEL_COUNT_CONST; ++n)
+    ASSERT_EQ(marked->channels[n], -1) << n;
+  EXPECT_EQ(marked->ledPanelColors[1].c[2], -1);
+  // Merges into the target end its index too; so does another channel count.
+  scanned->StartIndex();
+  EXPECT_TRUE(scanned->Indexed());
+  ChannelCount = 1024;
+  EXPECT_FALSE(scanned->Indexed());
 }
 
 TEST_F(ProcessOutputTest, ACountAboveTheBufferIsBounded) {

@@ -4,6 +4,8 @@
 #include "EngineTestUtil.h"
 #include "engine/classSubDimmers.h"
 
+#include <vector>
+
 namespace {
 
 class SubDimmersTest : public ::testing::Test {
@@ -55,6 +57,33 @@ TEST_F(SubDimmersTest, WithoutDimmableChannelsItStaysInactive) {
   subs.RefreshChannelArray();
   EXPECT_FALSE(subs[0].Active());
   EXPECT_EQ(subs[0].ChannelMask()[3], 0);
+}
+
+// A sub-dimmer steps over the blocks of channels it does not govern: a governed channel is
+// scaled wherever it lies (first or last of a block, the last channel in use), and one that left
+// the sub-dimmer is not scaled any more.
+TEST_F(SubDimmersTest, GovernedChannelsAnywhereAreScaledAndThoseLeftAreNot) {
+  devices.fixtures = {Fx("A", 6, 9, {CHANNEL_DIMMER}), Fx("B", 6, 16, {CHANNEL_DIMMER}),
+                      Fx("C", 6, 1024, {CHANNEL_DIMMER}), Fx("D", 7, 17, {CHANNEL_DIMMER}),
+                      Fx("E", 7, 1017, {CHANNEL_DIMMER})};
+  devices.Patch();
+  subs[0].GroupList() = {"6"};
+  subs.SetDimmer(0, 50);
+  subs.RefreshChannelArray();
+  const auto scaled = [&]() {
+    buf->fill(200);
+    subs.Execute(*buf);
+    std::vector<int32_t> channels;
+    for (int32_t c = 1; c <= 1024; ++c)
+      if ((*buf)[static_cast<size_t>(c)] != 200)
+        channels.push_back(c);
+    return channels;
+  };
+  EXPECT_EQ(scaled(), (std::vector<int32_t>{9, 16, 1024}));
+  EXPECT_EQ((*buf)[16], 100);
+  subs[0].GroupList() = {"7"};
+  subs.RefreshChannelArray();
+  EXPECT_EQ(scaled(), (std::vector<int32_t>{17, 1017}));
 }
 
 TEST_F(SubDimmersTest, LevelsAndIdsOutOfRange) {

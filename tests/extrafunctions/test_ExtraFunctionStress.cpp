@@ -1,8 +1,11 @@
 // Presses, releases, pastes, reloads and resizes from this thread while a real timer thread runs
-// the controller every millisecond: run under ThreadSanitizer (VELTRANO_TSAN) it must be clean.
+// the controller every millisecond, the changes of the cells inside a pause of the ticks as in
+// the program: run under ThreadSanitizer (VELTRANO_TSAN) it must be clean.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 
 #include "ExtraFunctionTestUtil.h"
 #include "platform/classMMTimer.h"
@@ -13,16 +16,33 @@ struct TTickTarget {
   TExtraFunctionController *controller = nullptr;
   TProcessOutput target;
   std::atomic<int> ticks{0};
+  // The engine pause of this test: while a change of the cells holds it no tick computes, and
+  // it waits for a tick that is computing to end (as the main window's pause does).
+  std::atomic<int> pauses{0};
+  std::atomic<bool> inside{false};
+  void Pause(const std::function<void()> &change) {
+    pauses.fetch_add(1);
+    while (inside.load())
+      std::this_thread::yield();
+    change();
+    pauses.fetch_sub(1);
+  }
 };
 
 void Tick(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
   auto *t = reinterpret_cast<TTickTarget *>(user);
+  t->inside.store(true);
+  if (t->pauses.load() > 0) {
+    t->inside.store(false);
+    return;
+  }
   t->target.ResetChannels();
   bool on = false, off = false;
   t->controller->ExecuteLive();
   (void)t->controller->HasSolo();
   t->controller->Execute(t->target, 0, false, on, off, true, t->ticks.load() % 7 == 0);
   t->ticks.fetch_add(1);
+  t->inside.store(false);
 }
 
 TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
@@ -31,6 +51,10 @@ TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
   TActionRecorder actions;  // only the timer thread appends
   TExtraFunctionContext context;
   TExtraFunctionController ctl(true, 2, 4, 4, context, &actions);
+  TTickTarget tick;
+  tick.controller = &ctl;
+  // The tick walks the cells without a lock: whatever frees or replaces them runs in the pause.
+  ctl.SetStructuralGuard([&tick](const std::function<void()> &change) { tick.Pause(change); });
   auto fill = [&] {
     ctl.Edit([&] {
     for (int k = 0; k < ctl.Count(); ++k) {
@@ -46,8 +70,6 @@ TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
     });
   };
   fill();
-  TTickTarget tick;
-  tick.controller = &ctl;
   const uint32_t id = timeSetEvent(1, 0, &Tick, reinterpret_cast<uintptr_t>(&tick), TIME_PERIODIC);
   ASSERT_NE(id, 0u);
 

@@ -5,6 +5,11 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "ExtraFunctionTestUtil.h"
 
 namespace {
@@ -445,3 +450,144 @@ TEST(StorageController, OnlyOtherCellsPlayingANamedSceneListAreCommandTargets) {
 }
 
 } // namespace
+
+// The output cycle takes no lock of the controller: it runs while the user-interface thread
+// holds the controller for an edit, and the list it walks is a copy published whole.
+class CycleWithoutLock : public ControllerTest {};
+
+TEST_F(CycleWithoutLock, ACycleRunsToItsEndWhileAnEditHoldsTheController) {
+  auto ctl = Make(1, 1, 2);
+  MakeManualValues(*ctl.GetExtraFunction(0, 0), {{1, 200}});
+  ctl.Activate(0, 0);
+  bool cycled = false;
+  bool solo = true;
+  // The edit holds the controller's lock; the cycle runs on its own thread meanwhile and is
+  // waited for inside the edit: a cycle that took the lock would never end.
+  ctl.Edit([&] {
+    std::thread tick([&] {
+      ctl.ExecuteLive();
+      solo = ctl.HasSolo();
+      RunCycle(ctl, target);
+      cycled = true;
+    });
+    tick.join();
+  });
+  EXPECT_TRUE(cycled);
+  EXPECT_FALSE(solo);
+  EXPECT_EQ(target.channels[1], 200);
+}
+
+TEST_F(CycleWithoutLock, AFunctionTheCycleEndsIsGoneForTheInterfaceAndStartsAgainOnThePress) {
+  auto ctl = Make(1, 1, 2);
+  TExtraFunction *f = ctl.GetExtraFunction(0, 0);
+  MakeManualValues(*f, {{1, 200}});
+  f->SetActiveWhilePressed(true);
+  ctl.Activate(0, 0);
+  RunCycle(ctl, target);
+  ctl.DeActivateWithTest(0, 0);
+  // The cycle that ends it only marks it; every reader of the list takes it as gone.
+  RunCycle(ctl, target);
+  EXPECT_TRUE(f->LeftRunList());
+  EXPECT_FALSE(ctl.InExecutionList(f));
+  EXPECT_TRUE(ctl.ExecutionListSnapshot().empty());
+  EXPECT_EQ(RunCycle(ctl, target).blackoutOn, false);
+  EXPECT_EQ(target.channels[1], -1);
+  // Pressed again, it joins the list once and plays.
+  ctl.Activate(0, 0);
+  EXPECT_FALSE(f->LeftRunList());
+  EXPECT_EQ(ctl.ExecutionListSnapshot(), std::vector<TExtraFunction *>{f});
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[1], 200);
+}
+
+// Changes the list from inside a cycle (the action event is raised while the cycle walks its
+// copy), as the user-interface thread may at any moment.
+class TChangeDuringCycle final : public IExtraFunctionActionEvent {
+public:
+  TExtraFunctionController *Controller = nullptr;
+  size_t RetiredInside = 0;
+  void OnActionEvent(const QString &, uint8_t) override {
+    if (!Controller || RetiredInside > 0)
+      return;
+    Controller->Activate(0, 1);
+    Controller->Activate(0, 2);
+    RetiredInside = Controller->RetiredRunLists();
+  }
+};
+
+TEST_F(CycleWithoutLock, ACopyTheCycleMayStillReadIsFreedOnlyAfterTheCycle) {
+  TChangeDuringCycle change;
+  TExtraFunctionController ctl(true, 1, 1, 3, context, &change);
+  change.Controller = &ctl;
+  ctl.GetExtraFunction(0, 0)->SetFunctionType(tefAction);
+  MakeManualValues(*ctl.GetExtraFunction(0, 1), {{1, 101}});
+  MakeManualValues(*ctl.GetExtraFunction(0, 2), {{10, 102}});
+  ctl.Activate(0, 0);
+  EXPECT_EQ(ctl.RetiredRunLists(), 0u);
+  RunCycle(ctl, target);
+  // Both older copies were kept while the cycle was inside; the cycle walked its own to the end
+  // and saw neither new function.
+  EXPECT_EQ(change.RetiredInside, 2u);
+  EXPECT_EQ(target.channels[1], -1);
+  EXPECT_EQ(target.channels[10], -1);
+  // With no cycle inside they are freed; the next cycle plays the new list.
+  EXPECT_EQ(ctl.RetiredRunLists(), 0u);
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[1], 101);
+  EXPECT_EQ(target.channels[10], 102);
+}
+
+TEST_F(CycleWithoutLock, PressesAndReleasesWhileCyclesRunLeaveTheListConsistent) {
+  auto ctl = Make(1, 2, 4);
+  for (int i = 0; i < 8; ++i) {
+    MakeManualValues(*ctl.GetExtraFunction(0, i), {{1 + i, 10 + i}});
+    ctl.GetExtraFunction(0, i)->SetActiveWhilePressed(true);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> cycles{0};
+  std::thread tick([&] {
+    TProcessOutput out;
+    while (!stop.load()) {
+      RunCycle(ctl, out);
+      ctl.ExecuteLive();
+      (void)ctl.HasSolo();
+      cycles.fetch_add(1);
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    const int i = round % 8;
+    if ((round / 8) % 2 == 0)
+      ctl.Activate(0, i);
+    else
+      ctl.DeActivateWithTest(0, i);
+  }
+  // The cycles have seen the last release before the check.
+  const int seen = cycles.load();
+  while (cycles.load() < seen + 3)
+    std::this_thread::yield();
+  stop = true;
+  tick.join();
+  // Each function is in the list at most once, whatever crossed.
+  std::vector<TExtraFunction *> running = ctl.ExecutionListSnapshot();
+  std::sort(running.begin(), running.end());
+  EXPECT_EQ(std::adjacent_find(running.begin(), running.end()), running.end());
+  // Pressed and released with a cycle between (a press released before any cycle ran the
+  // function starts it all the same), every function ends.
+  for (int i = 0; i < 8; ++i)
+    ctl.Activate(0, i);
+  RunCycle(ctl, target);
+  for (int i = 0; i < 8; ++i)
+    ctl.DeActivateWithTest(0, i);
+  RunCycle(ctl, target);
+  RunCycle(ctl, target);
+  EXPECT_TRUE(ctl.ExecutionListSnapshot().empty());
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(target.channels[static_cast<size_t>(1 + i)], -1) << i;
+  // Pressed once more, each plays exactly once in the list.
+  for (int i = 0; i < 8; ++i)
+    ctl.Activate(0, i);
+  EXPECT_EQ(ctl.ExecutionListSnapshot().size(), 8u);
+  RunCycle(ctl, target);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(target.channels[static_cast<size_t>(1 + i)], 10 + i) << i;
+}

@@ -142,3 +142,41 @@ TEST(Playback, RealPartsRunTheShowsPads) {
   EXPECT_GE(*std::min_element(levels.begin(), levels.end()), 0);
   EXPECT_NE(levels.front(), levels.back());  // the sine moves the channel
 }
+
+// A scene of manual levels only keeps an index of the channels it sets: the merge out of it and
+// its next reset touch those alone. Another scene, with levels anywhere else (the far end of the
+// channels in use included), replaces every level of the first.
+TEST(Playback, AManualSceneListsItsChannelsAndAnotherSceneReplacesThemAll) {
+  TSceneShow show(200, 8);
+  const int32_t savedCount = ChannelCount.load();
+  ChannelCount = 1600;
+  TStates states;
+  TPlaybackRefs refs;
+  refs.Devices = &show.devices;
+  TPlayback playback(refs);
+  const auto expectOnly = [&](std::initializer_list<std::pair<int, int32_t>> levels, const char *what) {
+    for (int32_t n = 1; n <= CHANNEL_COUNT_CONST; ++n) {
+      int32_t expected = -1;
+      for (const auto &[ch, v] : levels)
+        if (ch == n)
+          expected = v;
+      ASSERT_EQ(playback.FPOScene.channels[static_cast<size_t>(n)], expected) << what << ", channel " << n;
+    }
+  };
+  playback.SetState(AddScene(states, 0, 0, {{"Dim_1", 1, 9}, {"Dim_150", 8, 77}}));
+  playback.SetDimmer(255);
+  playback.Execute(0, false, false);
+  EXPECT_TRUE(playback.FPOScene.Indexed());
+  expectOnly({{1, 9}, {1200, 77}}, "first scene");
+  TProcessOutput target;
+  target.MergeWithDimmer(playback.FPOScene, GlobalChannelFadePriority, 255, false, false);
+  EXPECT_EQ(target.channels[1], 9);
+  EXPECT_EQ(target.channels[1200], 77);
+
+  playback.SetState(AddScene(states, 0, 1, {{"Dim_2", 3, 50}, {"Dim_200", 8, 60}}));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    playback.Execute(0, false, false);
+    expectOnly({{11, 50}, {1600, 60}}, "second scene");
+  }
+  ChannelCount = savedCount;
+}
