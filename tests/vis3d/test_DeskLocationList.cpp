@@ -101,9 +101,12 @@ TEST(DeskLocationList, TheDestinationTypedInTheListIsWhereTheNextFullSendGoes) {
   TDeskHarness desk(options);
   TfrmMain &main = desk.Main();
   desk.OpenShowXml(DeskListShow({QStringLiteral("Stage")}), QStringLiteral("link.show"));
-  desk.Pool().Clear();
 
-  whenShown<Tfrm3DLocation>([](Tfrm3DLocation *list) {
+  whenShown<Tfrm3DLocation>([&desk](Tfrm3DLocation *list) {
+    // The refresh timer runs at 80 ms until the window stops it: on a slow machine (a sanitizer
+    // build) it may send to the old address before the window is up. What counts is what goes
+    // out after the window.
+    desk.Pool().Clear();
     list->edIP->selectAll();
     QTest::keyClicks(list->edIP, QStringLiteral("127.0.0.2"));
     list->edRefresh3D->selectAll();
