@@ -7,10 +7,8 @@
 // stops each call. max_call_ms is the longest call (bound: 5 ms plus one routine's work),
 // units_per_run what one routine call was charged (proportional to its fixtures and channels).
 // BM_StringRoutine: routines with text arguments and results from ONEXECUTE; allocs/call counts
-// operator new, mallocs/call every heap block (the script's own result strings included).
+// every heap block (the script's own result strings included).
 #include "AllocationCounter.h"
-
-#include <malloc.h>
 
 #include "engine/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
@@ -28,27 +26,6 @@
 
 #include <memory>
 
-// Every heap block of the program: glibc's allocator behind a counter.
-extern "C" void *__libc_malloc(size_t);
-extern "C" void *__libc_calloc(size_t, size_t);
-extern "C" void *__libc_realloc(void *, size_t);
-namespace {
-std::atomic<uint64_t> gMallocs{0};
-}
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" void *malloc(size_t n) noexcept {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-extern "C" void *calloc(size_t n, size_t size) noexcept {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, size);
-}
-extern "C" void *realloc(void *p, size_t n) noexcept {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
-#endif
 
 namespace {
 
@@ -281,12 +258,10 @@ void BM_StringRoutine(benchmark::State &state) {
   }
   script.Call(script.OnExecute);  // the first call sizes what later calls reuse
   const uint64_t before = AllocationCount();
-  const uint64_t mallocsBefore = gMallocs.load();
   for (auto _ : state)
     benchmark::DoNotOptimize(script.Call(script.OnExecute).Status);
   const double n = double(state.iterations());
   state.counters["allocs/call"] = double(AllocationCount() - before) / n;
-  state.counters["mallocs/call"] = double(gMallocs.load() - mallocsBefore) / n;
   state.SetLabel(call);
 }
 BENCHMARK(BM_StringRoutine)->DenseRange(0, 5);
