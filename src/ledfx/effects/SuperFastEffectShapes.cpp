@@ -143,7 +143,7 @@ void TSuperFastEffectShapes::RenderEffectFrame() {
     // An empty text gives an empty letter: nothing to draw, nothing read past its end.
     s.HasLetter = !FText.isEmpty();
     if (s.HasLetter)
-      s.Letter = FText[GlobalRandom().Random(int32_t(FText.size()))];
+      s.Letter = FText.at(GlobalRandom().Random(int32_t(FText.size())));  // at(): reading must not detach a shared text
     if (i == 0)
       for (size_t k = 1; k < FShapes.size(); ++k)
         FShapes[k].Size = FSize + 1;

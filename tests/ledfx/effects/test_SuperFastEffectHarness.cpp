@@ -74,7 +74,7 @@ void RunEffect(const TSuperFastEffectKind &kind) {
           CaptureScreenAreasNow();
           container.Render(false);
         }
-        const uint64_t before = AllocationCount();
+        const uint64_t before = ThreadAllocationCount();
         for (int cycle = 0; cycle < kCycles; ++cycle) {
           audio.view.Audio.Low = cycle % 5 == 0;
           audio.view.Audio.Mid = cycle % 7 == 0;
@@ -82,7 +82,7 @@ void RunEffect(const TSuperFastEffectKind &kind) {
           global.Calculate();
           container.Render(cycle % 13 == 0);
         }
-        EXPECT_EQ(AllocationCount() - before, 0u);
+        EXPECT_EQ(ThreadAllocationCount() - before, 0u);
         const TSuperFastEffect &out = *container.Effect();
         ASSERT_EQ(out.Width(), canvas.w);
         ASSERT_EQ(out.Height(), canvas.h);
