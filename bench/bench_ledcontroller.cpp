@@ -26,6 +26,29 @@
 
 namespace {
 
+// One RGB panel over a canvas of size x size (as many rows as the extended output holds), its LED
+// frames and the buffers the mapping writes.
+struct TPanelRig {
+  TDevices devices;
+  TLedFrames frames;
+  std::unique_ptr<TProcessOutputExt> ext = std::make_unique<TProcessOutputExt>();
+  std::unique_ptr<TProcessOutput> colours = std::make_unique<TProcessOutput>();
+  explicit TPanelRig(int32_t size) : frames(size, size) {
+    auto d = std::make_unique<TDevice>();
+    d->DeviceName = QStringLiteral("Panel");
+    d->FixType = ftLEDPanel;
+    d->StartChannel = 1;
+    d->LedFrameStartChannel = 1;
+    d->SetLedFrameCols(size);
+    d->SetLedFrameRows(std::min(size, CHANNEL_COUNT_EXT_CONST / (size * 3)));
+    d->LedFrameColorMode = 2;
+    devices.AddDevice(std::move(d));
+    frames.SyncronizeWithDevices(devices);
+    colours->TesteLedPanelArraySize(devices.Count());
+  }
+};
+
+
 // The cycle as the output cycle runs it, the master crossfader sweeping; withPanel: through the
 // LED panel's model, whose own part (the automatic crossfade that sweeps, a preset list asking
 // for its next preset every cycle) is the difference between the two benchmarks of a size.
@@ -40,23 +63,10 @@ void LedCycle(benchmark::State &state, bool withPanel) {
                                            "\"MRLEffectId=1\",\"MRREffectId=4\""));
   engine.Mixer().SetZAuto(true);
 
-  // One RGB panel over the canvas (as many rows as the extended output holds).
-  TDevices devices;
-  const int32_t rows = std::min(size, CHANNEL_COUNT_EXT_CONST / (size * 3));
-  auto d = std::make_unique<TDevice>();
-  d->DeviceName = QStringLiteral("Panel");
-  d->FixType = ftLEDPanel;
-  d->StartChannel = 1;
-  d->LedFrameStartChannel = 1;
-  d->SetLedFrameCols(size);
-  d->SetLedFrameRows(rows);
-  d->LedFrameColorMode = 2;
-  devices.AddDevice(std::move(d));
-  TLedFrames frames(size, size);
-  frames.SyncronizeWithDevices(devices);
-  auto ext = std::make_unique<TProcessOutputExt>();
-  auto colours = std::make_unique<TProcessOutput>();
-  colours->TesteLedPanelArraySize(devices.Count());
+  TPanelRig rig(size);
+  TLedFrames &frames = rig.frames;
+  TProcessOutputExt *const ext = rig.ext.get();
+  TProcessOutput *const colours = rig.colours.get();
 
   TSuperLEDPanelModel panel(engine);
   if (withPanel) {
@@ -85,7 +95,7 @@ void LedCycle(benchmark::State &state, bool withPanel) {
     }
     TSuperFastMixer &m = engine.Mixer();
     m.ProcessZTimer();
-    frames.ProcessOnlyLEDFrames(ext.get(), colours.get(), &m, m.RChannel(), m.GChannel(), m.BChannel(),
+    frames.ProcessOnlyLEDFrames(ext, colours, &m, m.RChannel(), m.GChannel(), m.BChannel(),
                                 m.AChannel(), m.WChannel(), m.CurrentZX(), m.CurrentZY(), m.CurrentZRotate(), size,
                                 size, &GlobalChannelFadePriority);
   };
@@ -119,24 +129,13 @@ void BM_LedMappingRGBPanel(benchmark::State &state) {
   TSuperFastImage picture(size, size);
   for (int32_t i = 0; i < size * size; ++i)
     picture.Bits()[i] = Color32(uint8_t(i), uint8_t(i >> 3), uint8_t(i * 7));
-  TDevices devices;
-  auto d = std::make_unique<TDevice>();
-  d->DeviceName = QStringLiteral("Panel");
-  d->FixType = ftLEDPanel;
-  d->StartChannel = 1;
-  d->LedFrameStartChannel = 1;
-  d->SetLedFrameCols(size);
-  d->SetLedFrameRows(std::min(size, CHANNEL_COUNT_EXT_CONST / (size * 3)));
-  d->LedFrameColorMode = 2;
-  devices.AddDevice(std::move(d));
-  TLedFrames frames(size, size);
-  frames.SyncronizeWithDevices(devices);
-  auto ext = std::make_unique<TProcessOutputExt>();
-  auto colours = std::make_unique<TProcessOutput>();
-  colours->TesteLedPanelArraySize(devices.Count());
+  TPanelRig rig(size);
+  TLedFrames &frames = rig.frames;
+  TProcessOutputExt *const ext = rig.ext.get();
+  TProcessOutput *const colours = rig.colours.get();
   const uint64_t before = AllocationCount();
   for (auto _ : state) {
-    frames.ProcessOnlyLEDFrames(ext.get(), colours.get(), &picture, true, true, true, true, true, false, false, false,
+    frames.ProcessOnlyLEDFrames(ext, colours, &picture, true, true, true, true, true, false, false, false,
                                 size, size, &GlobalChannelFadePriority);
     benchmark::DoNotOptimize(ext->channels.data());
   }
