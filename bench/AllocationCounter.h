@@ -53,7 +53,7 @@ extern "C" void *calloc(std::size_t n, std::size_t size) noexcept {
   return __libc_calloc(n, size);
 }
 extern "C" void *realloc(void *p, std::size_t n) noexcept {
-  // Growing or moving a block takes memory; shrinking or freeing through realloc does not count.
+  // realloc to size 0 frees and is not counted; any other call may take memory and counts.
   if (n != 0)
     countAllocation();
   return __libc_realloc(p, n);

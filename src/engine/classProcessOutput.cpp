@@ -31,7 +31,7 @@ inline int32_t sub32(int32_t a, int32_t b) {
 // A source sets few of its channels (a scene's fixtures, a cue's channels): the merges step over
 // blocks of channels it leaves unset (-1, or any level below 0) eight at a time. The sign bit of
 // the AND of eight levels is set exactly when all eight are below 0.
-constexpr int32_t kMergeBlock = 8;
+constexpr int32_t kMergeBlock = TProcessOutput::kIndexBlock;
 inline bool noneSet(const int32_t *src) {
   return (src[0] & src[1] & src[2] & src[3] & src[4] & src[5] & src[6] & src[7]) < 0;
 }
@@ -56,16 +56,10 @@ constexpr size_t kBlockCount = (CHANNEL_COUNT_CONST + kMergeBlock - 1) / kMergeB
 // over every block it does not leave wholly unset.
 template <class Merge>
 inline void forSourceChannels(const TProcessOutput &source, int32_t n, Merge merge) {
-  if (!source.Indexed()) {
+  if (source.Indexed())
+    source.ForListedChannels(n, merge);
+  else
     forSetChannels(source.channels.data(), n, merge);
-    return;
-  }
-  for (const int32_t block : source.SetBlocks()) {
-    const int32_t first = block * kMergeBlock + 1;
-    const int32_t last = std::min(first + kMergeBlock - 1, n);
-    for (int32_t ch = first; ch <= last; ++ch)
-      merge(ch);
-  }
 }
 
 // The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
@@ -186,18 +180,8 @@ void TProcessOutput::IndexSetBlocks() {
 void TProcessOutput::ResetChannels() {
   if (Indexed()) {
     // Only the listed blocks can hold a level: the rest of the buffer is -1 already.
-    const int32_t n = FIndexCount;
     int32_t *c = channels.data();
-    for (const int32_t block : FSetBlocks) {
-      const int32_t first = block * kMergeBlock + 1;
-      if (first + kMergeBlock - 1 <= n) {
-        for (int32_t k = 0; k < kMergeBlock; ++k)
-          c[first + k] = -1;
-      } else {
-        for (int32_t k = first; k <= n; ++k)
-          c[k] = -1;
-      }
-    }
+    ForListedChannels(FIndexCount, [c](int32_t ch) { c[ch] = -1; });
     if (FPanelsSet)
       ResetLedPanelColors();
     else if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())

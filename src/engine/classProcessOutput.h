@@ -9,6 +9,7 @@
 
 #include "model/DMXPublic.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -67,22 +68,18 @@ public:
   // The buffer holds no level (just reset): an empty index, which the owner extends with
   // MarkChannel for each level it writes from now on (and MarkPanels when it sets a colour).
   void StartIndex();
+  static constexpr int32_t kIndexBlock = 8;  // channels per listed block
   void MarkChannel(int32_t ch) {
-    if (!FIndexed || ch < 1 || ch > FIndexCount)
-      return;
-    const auto block = static_cast<size_t>((ch - 1) >> 3);
-    if (!FBlockListed[block]) {
-      FBlockListed[block] = 1;
-      FSetBlocks.push_back(static_cast<int32_t>(block));  // capacity reserved: no allocation
-    }
+    if (ch >= 1 && ch <= FIndexCount)
+      MarkBlock((ch - 1) / kIndexBlock);
   }
   // Lists block k (channels 8k+1 .. 8k+8); true when it was not listed before. False without an
   // index.
   bool MarkBlock(int32_t block) {
-    if (!FIndexed || block < 0 || block * 8 >= FIndexCount || FBlockListed[static_cast<size_t>(block)])
+    if (!FIndexed || block < 0 || block * kIndexBlock >= FIndexCount || FBlockListed[static_cast<size_t>(block)])
       return false;
     FBlockListed[static_cast<size_t>(block)] = 1;
-    FSetBlocks.push_back(block);
+    FSetBlocks.push_back(block);  // capacity reserved for every block: no allocation
     return true;
   }
   void MarkPanels() { FPanelsSet = true; }
@@ -91,6 +88,16 @@ public:
   bool Indexed() const { return FIndexed && FIndexCount == ChannelsInUse(); }
   // The listed blocks (meaningful while Indexed()).
   const std::vector<int32_t> &SetBlocks() const { return FSetBlocks; }
+  // Calls f(ch) for every channel 1..n of the listed blocks (meaningful while Indexed()).
+  template <class F>
+  void ForListedChannels(int32_t n, F f) const {
+    for (const int32_t block : FSetBlocks) {
+      const int32_t first = block * kIndexBlock + 1;
+      const int32_t last = std::min(first + kIndexBlock - 1, n);
+      for (int32_t ch = first; ch <= last; ++ch)
+        f(ch);
+    }
+  }
   bool PanelsMayBeSet() const { return !Indexed() || FPanelsSet; }
 
 private:

@@ -142,7 +142,6 @@ void TExtraFunctionController::appendToList(TExtraFunction *f) {
 void TExtraFunctionController::removeFromList(TExtraFunction *f) {
   // Marked first: a cycle still walking the older copy steps over it from now on.
   f->SetLeftRunList(true);
-  ExecutionList.erase(std::remove(ExecutionList.begin(), ExecutionList.end(), f), ExecutionList.end());
   prune();
 }
 

@@ -323,12 +323,9 @@ void TDevice::SetColorIGoboI(TProcessOutput &po, uint8_t colorValue, uint8_t gob
   setRole(po, CHANNEL_GOBO1, goboValue);
 }
 
-void TDevice::SetPanTilt(TProcessOutput &po, uint8_t pan, uint8_t tilt, uint8_t finePan,
-                         uint8_t fineTilt) const {
-  // Moving-head aiming calls this for every aimed head in the output cycle: each role's channel
-  // is found once and written into both buffers.
-  const std::pair<int, uint8_t> roles[] = {
-      {CHANNEL_PAN, pan}, {CHANNEL_TILT, tilt}, {CHANNEL_PANFINE, finePan}, {CHANNEL_TILTFINE, fineTilt}};
+void TDevice::setPanTiltRoles(TProcessOutput &po, const std::array<std::pair<int, uint8_t>, 4> &roles) const {
+  // Aiming, pads and pan/tilt wizards call this for every head in the output cycle: each role's
+  // channel is found once and written into both buffers.
   for (const auto &[type, value] : roles)
     if (const int32_t ch = roleChannel(type)) {
       po.channels[static_cast<size_t>(ch)] = value;
@@ -336,14 +333,14 @@ void TDevice::SetPanTilt(TProcessOutput &po, uint8_t pan, uint8_t tilt, uint8_t 
     }
 }
 
+void TDevice::SetPanTilt(TProcessOutput &po, uint8_t pan, uint8_t tilt, uint8_t finePan,
+                         uint8_t fineTilt) const {
+  setPanTiltRoles(po, {{{CHANNEL_PAN, pan}, {CHANNEL_TILT, tilt}, {CHANNEL_PANFINE, finePan}, {CHANNEL_TILTFINE, fineTilt}}});
+}
+
 void TDevice::SetPanTilt2(TProcessOutput &po, uint8_t pan, uint8_t tilt, uint8_t finePan,
                           uint8_t fineTilt) const {
-  const std::pair<int, uint8_t> roles[] = {
-      {CHANNEL_PAN2, pan}, {CHANNEL_TILT2, tilt}, {CHANNEL_PAN2FINE, finePan}, {CHANNEL_TILT2FINE, fineTilt}};
-  for (const auto &[type, value] : roles) {
-    setRole(po, type, value);
-    setRole(POPanTilt, type, value);
-  }
+  setPanTiltRoles(po, {{{CHANNEL_PAN2, pan}, {CHANNEL_TILT2, tilt}, {CHANNEL_PAN2FINE, finePan}, {CHANNEL_TILT2FINE, fineTilt}}});
 }
 
 void TDevice::GetPanTiltChannelOutValues(const TProcessOutput &po, uint16_t &pan, uint16_t &tilt) const {

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -412,6 +413,7 @@ private:
   // channel lies outside the output space.
   int32_t roleChannel(int type) const;
   void setRole(TProcessOutput &po, int type, uint8_t value) const;
+  void setPanTiltRoles(TProcessOutput &po, const std::array<std::pair<int, uint8_t>, 4> &roles) const;
 };
 
 #undef VELTRANO_ROLE

@@ -685,9 +685,7 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
       v = (type == CHANNEL_8BITS ? Dimmer8bits(static_cast<uint8_t>(v), master) : v * master / 100) & 0xFF;
     };
     if (FPOOutput.Indexed()) {
-      for (const int32_t block : FPOOutput.SetBlocks())
-        for (int32_t c = block * 8 + 1; c <= std::min(block * 8 + 8, count); ++c)
-          dim(c);
+      FPOOutput.ForListedChannels(count, dim);
     } else {
       for (int32_t c = 1; c <= count; ++c)
         dim(c);

@@ -287,8 +287,7 @@ QRect TSuperFastImage::polygonBounds(std::span<const QPointF> points) const {
   return x0 < x1 && y0 < y1 ? QRect(x0, y0, x1 - x0, y1 - y0) : QRect();
 }
 
-void TSuperFastImage::beginCoverage(const QRect &area) {
-  (void)area;
+void TSuperFastImage::beginCoverage() {
   // The buffers keep their largest size: once warm, drawing allocates nothing. New coverage is
   // zero and new rows untouched; the rest is so already (drawCoverage leaves it so).
   const size_t pixels = size_t(FWidth) * size_t(FHeight);
@@ -455,7 +454,7 @@ void TSuperFastImage::PolygonFS(std::span<const QPointF> points, TColor32 color)
   const QRect area = polygonBounds(points);
   if (area.isEmpty())
     return;
-  beginCoverage(area);
+  beginCoverage();
   addCoverage(points, area);
   drawCoverage(area, color);
 }
@@ -488,7 +487,7 @@ void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color
   pieces([&](const std::array<QPointF, 4> &quad) { area |= polygonBounds(quad); });
   if (area.isEmpty())
     return;
-  beginCoverage(area);
+  beginCoverage();
   pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, area); });
   drawCoverage(area, color);
 }

@@ -189,7 +189,7 @@ private:
   // The polygon fill: the pixels a polygon's bounding box covers within the clip, then its
   // coverage summed into FCoverage over area, then the colour drawn by it.
   QRect polygonBounds(std::span<const QPointF> points) const;
-  void beginCoverage(const QRect &area);
+  void beginCoverage();
   void addCoverage(std::span<const QPointF> points, const QRect &area);
   void drawCoverage(const QRect &area, TColor32 color);
 

@@ -170,7 +170,8 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   const auto adds = [](const TSuperFastImage *image, const TSuperFastMixer *deck) {
     return image && !(deck && deck == image && deck->RenderedBlack());
   };
-  if (Dimmer() <= 0 || (!adds(left, FMasterMixerLeft) && !adds(right, FMasterMixerRight))) {
+  const bool leftAdds = adds(left, FMasterMixerLeft), rightAdds = adds(right, FMasterMixerRight);
+  if (Dimmer() <= 0 || (!leftAdds && !rightAdds)) {
     renderBlack();
     return;
   }
@@ -190,8 +191,8 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   case SUPERFAST_MIX_ADDICTIVE:
     if (additive) {
       // A black deck adds nothing: the other one is only drawn onto black.
-      mixerAddWeighted(*this, adds(left, FMasterMixerLeft) ? left : nullptr, weight(2 * (127 - p)),
-                       adds(right, FMasterMixerRight) ? right : nullptr, weight(2 * (127 + p)));
+      mixerAddWeighted(*this, leftAdds ? left : nullptr, weight(2 * (127 - p)), rightAdds ? right : nullptr,
+                       weight(2 * (127 + p)));
       break;
     }
     [[fallthrough]];

@@ -86,8 +86,14 @@ public:
   // as a mixer tells when its picture is black, which the master then need not mix.
   void SetContainerLeft(TSuperFastEffectContainer *c) { FContainerLeft = c; }
   void SetContainerRight(TSuperFastEffectContainer *c) { FContainerRight = c; }
-  void SetMasterImageLeft(const TSuperFastImage *image) { FMasterImageLeft = image, FMasterMixerLeft = nullptr; }
-  void SetMasterImageRight(const TSuperFastImage *image) { FMasterImageRight = image, FMasterMixerRight = nullptr; }
+  void SetMasterImageLeft(const TSuperFastImage *image) {
+    FMasterImageLeft = image;
+    FMasterMixerLeft = nullptr;
+  }
+  void SetMasterImageRight(const TSuperFastImage *image) {
+    FMasterImageRight = image;
+    FMasterMixerRight = nullptr;
+  }
   void SetMasterImageLeft(const TSuperFastMixer *deck) { FMasterImageLeft = FMasterMixerLeft = deck; }
   void SetMasterImageRight(const TSuperFastMixer *deck) { FMasterImageRight = FMasterMixerRight = deck; }
   // Output cycle: the last Render left this bitmap opaque black throughout (its picture is

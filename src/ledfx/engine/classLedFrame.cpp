@@ -1,7 +1,5 @@
 #include "ledfx/engine/classLedFrame.h"
 
-#include "ledfx/engine/SuperFastPixelKernels.h"
-
 #include "engine/classProcessOutput.h"
 #include "engine/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"

@@ -951,19 +951,13 @@ void Tfrm3dLocationEditor::addPropRow(const QString &key, const QString &value) 
   prop->setItem(row, 1, new QTableWidgetItem(value));
 }
 
-namespace {
-
-// The grid rows of a configuration, with the kind of each row.
-void FillLocationPropGrid(const T3dconfig &config, QStringList &kinds,
-                          const std::function<void(const QString &, const QString &)> &addRow) {
+void Tfrm3dLocationEditor::addPropRows(const T3dconfig &config) {
   for (int i = 0; i < config.Count(); ++i) {
     const T3dconfigItem &item = config.Item(i);
-    kinds << ConfigItemClassName3d(item.Kind());
-    addRow(item.name, ConfigItemGridText3d(item));
+    wPropertyType << ConfigItemClassName3d(item.Kind());
+    addPropRow(item.name, ConfigItemGridText3d(item));
   }
 }
-
-} // namespace
 
 void Tfrm3dLocationEditor::RefreshPropertiesListObjects() {
   // Only user objects are edited here: the first gives the rows, the last its layer.
@@ -980,8 +974,7 @@ void Tfrm3dLocationEditor::RefreshPropertiesListObjects() {
   setTarget(first ? static_cast<TGLBaseSceneObject *>(first) : wLocation);
   if (!first)
     return;
-  const auto add = [this](const QString &key, const QString &value) { addPropRow(key, value); };
-  FillLocationPropGrid(*first->getConfig(), wPropertyType, add);
+  addPropRows(*first->getConfig());
   addPropRow(QStringLiteral("layer"), QString::number(last->wLayer));
 }
 
@@ -992,8 +985,7 @@ void Tfrm3dLocationEditor::RefreshPropertiesListFixtures() {
   setTarget(items.empty() ? static_cast<TGLBaseSceneObject *>(wLocation) : items.front());
   if (items.empty())
     return;
-  const auto add = [this](const QString &key, const QString &value) { addPropRow(key, value); };
-  FillLocationPropGrid(*Node3dConfig(items.front()), wPropertyType, add);
+  addPropRows(*Node3dConfig(items.front()));
 }
 
 int Tfrm3dLocationEditor::PropRow(const QString &key) const { return PropertyGridRow3d(*prop, key); }
@@ -1146,11 +1138,7 @@ void Tfrm3dLocationEditor::vlScaleXChange(QSlider *slider) {
     if (sliders.Slider[i] == slider) {
       // Absolute: every selected item takes the same value.
       const float value = i < 3 ? static_cast<float>(slider->value() / 100.0) : static_cast<float>(slider->value());
-      glScene->BeginUpdate();
-      const std::vector<TGLBaseSceneObject *> items = SelectedItems();
-      for (TGLBaseSceneObject *item : items)
-        applyToItem(item, QLatin1String(kPlacementSliderKeys3d[i]), value, item == items.front());
-      glScene->EndUpdate();
+      applyToSelection(QLatin1String(kPlacementSliderKeys3d[i]), [value](TGLBaseSceneObject *) { return value; });
     }
   RefreshValueLabels();
 }
@@ -1173,28 +1161,26 @@ void Tfrm3dLocationEditor::btaX0Click(int axis, int degrees) {
   if (!wCanChange || axis < 0 || axis > 2)
     return;
   static const char *const kLocationAngleKeys[] = {"pitchangle", "turnangle", "rollangle"};
-  glScene->BeginUpdate();
-  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
-  for (TGLBaseSceneObject *item : items)
-    applyToItem(item, QLatin1String(kLocationAngleKeys[axis]), static_cast<float>(degrees), item == items.front());
-  glScene->EndUpdate();
+  const auto value = static_cast<float>(degrees);
+  applyToSelection(QLatin1String(kLocationAngleKeys[axis]), [value](TGLBaseSceneObject *) { return value; });
   RefreshPropertiesControls();
 }
 
-void Tfrm3dLocationEditor::btX0Click() {
+void Tfrm3dLocationEditor::applyToSelection(const QString &key,
+                                            const std::function<float(TGLBaseSceneObject *)> &valueOf) {
   glScene->BeginUpdate();
   const std::vector<TGLBaseSceneObject *> items = SelectedItems();
   for (TGLBaseSceneObject *item : items)
-    applyToItem(item, QStringLiteral("pos.x"), 0, item == items.front());
+    applyToItem(item, key, valueOf(item), item == items.front());
   glScene->EndUpdate();
 }
 
+void Tfrm3dLocationEditor::btX0Click() {
+  applyToSelection(QStringLiteral("pos.x"), [](TGLBaseSceneObject *) { return 0.0f; });
+}
+
 void Tfrm3dLocationEditor::btInvertXClick() {
-  glScene->BeginUpdate();
-  const std::vector<TGLBaseSceneObject *> items = SelectedItems();
-  for (TGLBaseSceneObject *item : items)
-    applyToItem(item, QStringLiteral("pos.x"), -item->Position().x(), item == items.front());
-  glScene->EndUpdate();
+  applyToSelection(QStringLiteral("pos.x"), [](TGLBaseSceneObject *item) { return -item->Position().x(); });
 }
 
 void Tfrm3dLocationEditor::mnuDistributeObjectsClick() {
@@ -1215,10 +1201,9 @@ void Tfrm3dLocationEditor::mnuDistributeObjectsClick() {
     if (!item)
       continue;
     const QVector3D to = from + step * static_cast<float>(i);
-    for (int axis = 0; axis < 3; ++axis) {
-      SetNode3dReal(item, QLatin1String(kDistributeKeys[axis]), to[axis]);
-      storeFixtureReal(item, QLatin1String(kDistributeKeys[axis]), to[axis]);
-    }
+    // The first item, the one the grid shows, never moves: no row to refresh.
+    for (int axis = 0; axis < 3; ++axis)
+      applyToItem(item, QLatin1String(kDistributeKeys[axis]), to[axis], false);
   }
   glScene->EndUpdate();
   tmrUpdateHUD->start();

@@ -233,12 +233,16 @@ private:
   // Sets one real item on an item of the selection and stores it for a fixture model; shown:
   // the item is the one the grid shows, whose row of that key takes the value.
   void applyToItem(TGLBaseSceneObject *item, const QString &key, float value, bool shown);
+  // Sets key on every selected item to valueOf(item); the grid shows the first one's new value.
+  void applyToSelection(const QString &key, const std::function<float(TGLBaseSceneObject *)> &valueOf);
   // A fixture model's value kept in the location under the fixture's name (the item is added
   // when the stored placement lacks it); nothing for any other node.
   void storeFixtureReal(TGLBaseSceneObject *item, const QString &key, float value);
   void setPropText(int row, const QString &text);
   TPlacementSliders3d placementSliders() const;
   void addPropRow(const QString &key, const QString &value);
+  // One row per item of a configuration, its kind kept in wPropertyType.
+  void addPropRows(const T3dconfig &config);
   // The selected rows of the active list, in list order.
   QList<QTreeWidgetItem *> selectedRows() const;
   QWidget *FViews[3] = {};
