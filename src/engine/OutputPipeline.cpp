@@ -165,7 +165,12 @@ void TOutputPipeline::ProcessDMX() {
   }
   // An audio edge: the automatic beat or a beat from the audio companion.
   const bool audio = audioLevelOn || Controls.TonwellBeat.load(std::memory_order_relaxed);
-  // The LED generator renders its picture before the sources map it.
+  // The LED generator renders its picture before the sources map it: beside them, and the
+  // cycle waits for it before the LED frames map it (or, whatever ends the cycle, before it ends).
+  struct TFinishRender {
+    IPipelineHooks &Hooks;
+    ~TFinishRender() { Hooks.FinishLEDGenerator(); }
+  } finishRender{*FHooks};
   if (FHooks->LEDGeneratorExists())
     FHooks->RenderLEDGenerator(GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL] &&
                                    Controls.blackoutBanner.load(std::memory_order_relaxed),
@@ -184,6 +189,7 @@ void TOutputPipeline::ProcessDMX() {
   const int32_t dimmer = Controls.masterDimmer.load(std::memory_order_relaxed);
   // LED frames map the generator's picture (never in test mode).
   const bool testMode = Controls.wpTestFixtures.load(std::memory_order_relaxed);
+  FHooks->FinishLEDGenerator();
   if (FHooks->LEDGeneratorExists() && !testMode) {
     if (!FHooks->ProcessLEDFrames(POMasterExt, POMaster))
       MergeBackLEDFrames(count, countExt, dark, dimmer);

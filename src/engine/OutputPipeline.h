@@ -90,7 +90,10 @@ public:
   virtual void BeginLive() {}
   virtual void EndLive() {}
   virtual bool LEDGeneratorExists() const { return false; }
+  // Renders the LED generator's picture; it may go on beside the cycle until FinishLEDGenerator,
+  // which the cycle calls before anything reads the picture and before it ends.
   virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/) {}
+  virtual void FinishLEDGenerator() {}
   // A scene preview: renders it into master and returns true (then no source runs).
   virtual bool ProcessPreview(TProcessOutput & /*master*/) { return false; }
   // LED frames: maps the picture of the moment (the LED engine's, a handed test picture or the

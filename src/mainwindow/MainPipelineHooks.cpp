@@ -4,8 +4,10 @@
 
 #include "ledfx/engine/LedScriptApi.h"
 
+#include "engine/EnginePause.h"
 #include "engine/ShowDefinition.h"
 #include "extrafunctions/classExtraFunctionController.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/engine/classLedFrame.h"
@@ -38,8 +40,43 @@ bool TMainPipelineHooks::LEDGeneratorExists() const {
 }
 
 void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
-  if (TSuperLEDPanelModel *panel = FMain.SuperLEDPanelModel.get())
-    panel->Render(blackout, audio);
+  if (!FMain.SuperLEDPanelModel)
+    return;
+  FRenderBlackout = blackout;
+  FRenderAudio = audio;
+  // One draw of the program-wide sequence, spread over all 32 bits, seeds the helper's own.
+  uint32_t seed = GlobalRandom().RandomBits() + 0x9E3779B9u;
+  seed = (seed ^ (seed >> 16)) * 0x85EBCA6Bu;
+  seed = (seed ^ (seed >> 13)) * 0xC2B2AE35u;
+  FRenderRandom.SetSeed(seed ^ (seed >> 16));
+  if (!FRenderBeside.load(std::memory_order_relaxed)) {
+    // The same draws as beside the cycle, from the same generator.
+    SetThreadRandom(&FRenderRandom);
+    FMain.SuperLEDPanelModel->Render(blackout, audio);
+    SetThreadRandom(nullptr);
+    return;
+  }
+  if (FMain.SuperFastColorChanger)
+    FMain.SuperFastColorChanger->Hold();
+  FRenderWorker.Start(&TMainPipelineHooks::renderJob, this);
+}
+
+void TMainPipelineHooks::renderJob(void *self) {
+  auto &hooks = *static_cast<TMainPipelineHooks *>(self);
+  // Part of the cycle: what the render does in an engine pause it does at once, as the cycle
+  // itself would (the pause would wait for the cycle, which waits for the render).
+  TOutputTickScope tick;
+  SetThreadRandom(&hooks.FRenderRandom);
+  TSuperFastColorChanger::MarkRenderThread();
+  if (TSuperLEDPanelModel *panel = hooks.FMain.SuperLEDPanelModel.get())
+    panel->Render(hooks.FRenderBlackout, hooks.FRenderAudio);
+}
+
+void TMainPipelineHooks::FinishLEDGenerator() {
+  if (!FRenderWorker.Join())
+    return;
+  if (FMain.SuperFastColorChanger)
+    FMain.SuperFastColorChanger->Release();
 }
 
 bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) {

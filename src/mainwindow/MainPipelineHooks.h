@@ -8,6 +8,9 @@
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
 
+#include "platform/CycleWorker.h"
+#include "platform/Random.h"
+
 #include <QString>
 #include <atomic>
 
@@ -42,8 +45,20 @@ public:
   // The LED generator exists with the LED engine (or a picture handed above).
   bool LEDGeneratorExists() const override;
   // A preset list's due preset is loaded into the deck the master crossfader hides, then the
-  // engine renders (blackout darkens its master only).
+  // engine renders (blackout darkens its master only). The render runs on a helper thread while
+  // the cycle computes the sources; FinishLEDGenerator waits for it. The sources touch nothing
+  // the render uses but the global colour (held until the render ends) and the master picture
+  // of the wizards' matrix mode (they wait for the render before they read it). The helper draws
+  // its random numbers from a generator of its own, seeded by the cycle, so that a seeded run
+  // gives the same picture whatever the timing.
   void RenderLEDGenerator(bool blackout, bool audio) override;
+  void FinishLEDGenerator() override;
+  // Whether the render runs beside the cycle (the default on a machine of more than one core) or
+  // inside it; the picture is the same either way.
+  void SetRenderBesideCycle(bool beside) { FRenderBeside.store(beside, std::memory_order_relaxed); }
+  // Renders that ran beside the cycle, and those that failed there (the cycle goes on).
+  uint64_t RendersBeside() const { return FRenderWorker.Jobs(); }
+  uint64_t RenderFailures() const { return FRenderWorker.Failures(); }
   // The master mixer's depth switches step, and the frames map its picture into the extended
   // output with its colour enables and depth switches, with the master buffer's LED-panel
   // colours and wizard marks; the mapping is then merged back into the master.
@@ -64,7 +79,14 @@ public:
   bool ProcessPreview(TProcessOutput &master) override;
 
 private:
+  static void renderJob(void *self);
+
   TfrmMain &FMain;
+  bool FRenderBlackout = false;
+  bool FRenderAudio = false;
+  TRandomGenerator FRenderRandom;
+  std::atomic<bool> FRenderBeside{std::thread::hardware_concurrency() > 1};
+  TCycleWorker FRenderWorker;
 };
 
 class TMainEditDMXParts final : public IEditDMXParts {

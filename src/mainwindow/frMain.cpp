@@ -491,6 +491,12 @@ void TfrmMain::FormCreate() {
       return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
     };
     matrix.MasterPicture = SuperFastEffectController ? SuperFastEffectController->Mixer().AsQImage() : QImage();
+    // The render runs beside the output cycle (MainPipelineHooks); a wizard that reads what it
+    // draws or shares what it uses waits for it. Only the cycle that started it waits.
+    matrix.AwaitRender = [this] {
+      if (FPipelineHooks)
+        FPipelineHooks->FinishLEDGenerator();
+    };
     WizardController = std::make_unique<TWizardController>(wizardRefs);
   }
   note(QStringLiteral("create WizardController"));

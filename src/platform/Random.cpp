@@ -11,9 +11,15 @@ void TRandomGenerator::Randomize() {
   SetSeed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
+namespace {
+thread_local TRandomGenerator *tThreadRandom = nullptr;
+}  // namespace
+
 TRandomGenerator &GlobalRandom() {
   static TRandomGenerator generator;
-  return generator;
+  return tThreadRandom ? *tThreadRandom : generator;
 }
+
+void SetThreadRandom(TRandomGenerator *generator) { tThreadRandom = generator; }
 
 int32_t Random(int32_t range) { return GlobalRandom().Random(range); }

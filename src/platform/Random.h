@@ -18,6 +18,8 @@ public:
       return 0;
     return static_cast<int32_t>((static_cast<uint64_t>(s) * static_cast<uint32_t>(range)) >> 32);
   }
+  // The next 32 bits of the sequence as they are.
+  uint32_t RandomBits() { return Next(); }
   // A result from 0 up to, not including, 1.
   double RandomFloat() { return static_cast<double>(Next()) / 4294967296.0; }
   // Seeds from the clock, as a program start does; with a fixed seed set (tests), seeds with
@@ -41,6 +43,11 @@ private:
   std::atomic<uint32_t> FFixedSeed{0};
 };
 
-// The program-wide generator; tests seed it or install their own.
+// The program-wide generator; tests seed it or install their own. On a thread that set a
+// generator of its own (SetThreadRandom), that one.
 TRandomGenerator &GlobalRandom();
+// Makes generator the calling thread's own (null: the program-wide one again). The output
+// cycle's helper thread draws from its own, seeded by the cycle, so that its draws do not depend
+// on how its work interleaves with the cycle's.
+void SetThreadRandom(TRandomGenerator *generator);
 int32_t Random(int32_t range);

@@ -77,7 +77,7 @@ public:
 
 private:
   void Run() {
-    RaisePriority();
+    RaiseOutputThreadPriority();
     int64_t deadline = monotonicNs() + FPeriodNs;
     while (!FStop.load()) {
       const timespec ts = fromNs(deadline);
@@ -102,15 +102,6 @@ private:
     }
   }
 
-  // The multimedia timer's callbacks run at time-critical priority; do the same where the
-  // system allows it (a real-time class, low in its range), else stay at normal priority.
-  static void RaisePriority() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 9;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0)
-      qCDebug(lcMMTimer) << "output timer runs at normal priority";
-  }
-
   const uint32_t FId;
   const int64_t FPeriodNs;
   const bool FPeriodic;
@@ -128,6 +119,15 @@ std::map<uint32_t, std::shared_ptr<TMMTimer>> gTimers;
 uint32_t gNextId = 1;
 
 }  // namespace
+
+// The multimedia timer's callbacks run at time-critical priority; do the same where the system
+// allows it (a real-time class, low in its range), else stay at normal priority.
+void RaiseOutputThreadPriority() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 9;
+  if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0)
+    qCDebug(lcMMTimer) << "output thread runs at normal priority";
+}
 
 uint32_t timeSetEvent(uint32_t delayMs, uint32_t /*resolution*/, TTimeCallback callback, uintptr_t user,
                       uint32_t flags) {

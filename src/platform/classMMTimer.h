@@ -30,6 +30,9 @@ uint32_t timeSetEvent(uint32_t delayMs, uint32_t resolution, TTimeCallback callb
 // callback itself). Returns TIMERR_NOERROR, or MMSYSERR_INVALPARAM for an unknown identifier.
 uint32_t timeKillEvent(uint32_t id);
 
+// Puts the calling thread in the output timer's scheduling class where the system allows it.
+void RaiseOutputThreadPriority();
+
 // Counters of a running timer (for measurements).
 struct TMMTimerStats {
   uint64_t ticks = 0;    // callbacks run

@@ -361,6 +361,12 @@ TBusyDesk::TBusyDesk() : FSaved(std::make_unique<TSaved>()) {
   if (!BusyDeskWriteGif(gif))
     FProblems << QStringLiteral("the GIF cannot be written");
   FDesk->OpenShowXml(BusyDeskShowXml(gif), QStringLiteral("busy.show"));
+  // The GIF's frames are decoded on the library's worker and put in place by the interface
+  // thread: decoded before the scene asks for them, every run shows them from the same cycle on,
+  // however busy the machine is (else the output depends on when the worker got the processor).
+  GetGIFLibInstance()->GetGifFile(gif);
+  GetGIFLibInstance()->WaitIdle();
+  GetGIFLibInstance()->InstallFinished();
   TfrmMain &main = Main();
   FProblems << FDesk->Messages.errors;
   RecalcBPM(128, 1);
@@ -380,18 +386,8 @@ TBusyDesk::TBusyDesk() : FSaved(std::make_unique<TSaved>()) {
     main.CuesExtraFunctionController->Activate(0, i);
   startList();
   FOn.fill(true);
-  // The left deck asks for the GIF in its first cycles; its frames are decoded on the library's
-  // worker and put in place by the interface thread. Waiting for both here makes every run see
-  // the frames from the same cycle on, however busy the machine is (else the output's fingerprint
-  // depends on when the worker got the processor).
-  for (int i = 0; i < 4; ++i) {
-    Cycle();
-    BetweenCycles(i);
-  }
-  GetGIFLibInstance()->WaitIdle();
-  GetGIFLibInstance()->InstallFinished();
   // Warm: every engine has run, buffers have their sizes.
-  for (int i = 4; i < 200; ++i) {
+  for (int i = 0; i < 200; ++i) {
     Cycle();
     BetweenCycles(i);
   }

@@ -180,9 +180,25 @@ void TSuperFastColorChanger::Calculate() {
   FCList.Calculate();
 }
 
+namespace {
+thread_local bool tRenderThread = false;
+}  // namespace
+
+void TSuperFastColorChanger::MarkRenderThread() { tRenderThread = true; }
+
 void TSuperFastColorChanger::SetColor(TColor32 color) {
+  if (FHeld.load(std::memory_order_relaxed) && !tRenderThread) {
+    FHeldColor.store(uint64_t(1) << 32 | color, std::memory_order_relaxed);
+    return;
+  }
   FCList.Clear();
   FCList.SetSingleColor(color);
+}
+
+void TSuperFastColorChanger::Release() {
+  FHeld.store(false, std::memory_order_relaxed);
+  if (const uint64_t held = FHeldColor.exchange(0, std::memory_order_relaxed))
+    SetColor(static_cast<TColor32>(held));
 }
 
 void TSuperFastColorChanger::SetRGB(uint8_t r, uint8_t g, uint8_t b) { SetColor(Color32(r, g, b)); }

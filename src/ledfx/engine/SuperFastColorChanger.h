@@ -86,8 +86,17 @@ public:
   static TColor32 GetRandomSolidColor();
   QString GetComplexColor() const { return FCList.GetAsString(); }
   void SetComplexColor(const QString &text) { FCList.SetAsString(text); }
-  // The sequence cleared and the single colour set (alpha included / opaque).
+  // The sequence cleared and the single colour set (alpha included / opaque). While held, a
+  // colour from outside the render waits for the hold's end.
   void SetColor(TColor32 color);
+  // Held while the LED generator renders beside the output cycle: a colour the cycle's colour
+  // wizards set meanwhile (from any thread but the render's) is set when the render has ended,
+  // so that the render sees the colour it would see had it run before the wizards, and the next
+  // render sees theirs.
+  void Hold() { FHeld.store(true, std::memory_order_relaxed); }
+  void Release();
+  // The calling thread is the one the LED generator renders on.
+  static void MarkRenderThread();
   void SetRGB(uint8_t r, uint8_t g, uint8_t b);
   // The sequence cleared; one channel of the single colour becomes value's low 8 bits.
   void SetR(int32_t value);
@@ -116,4 +125,7 @@ private:
   int32_t FFastCount = 99999;
   std::atomic<int32_t> FG{0}, FR{0}, FB{0};
   TSuperFastColorComplexItemList FCList;
+  std::atomic<bool> FHeld{false};
+  // The colour set while held, with bit 32 set; 0: none.
+  std::atomic<uint64_t> FHeldColor{0};
 };

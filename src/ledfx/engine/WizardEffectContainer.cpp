@@ -5,6 +5,11 @@ TWizardMatrixLinks &WizardMatrixLinks() {
   return links;
 }
 
+void AwaitLEDRender() {
+  if (const auto &await = WizardMatrixLinks().AwaitRender)
+    await();
+}
+
 TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
                                                TScripts *scripts)
     : FContainer(width, height, colorChanger, scripts) {}

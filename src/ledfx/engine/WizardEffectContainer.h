@@ -32,7 +32,13 @@ struct TWizardMatrixLinks {
   // master mixer's pixels (no copy), made again inside the engine pause whenever the mixer is
   // resized.
   QImage MasterPicture;
+  // Waits until the LED generator's render of this cycle has ended (unset: it never runs beside
+  // the cycle). The wizards wait before they read the master picture or render an effect of
+  // their own (which shares the global colour and the scripts with the render).
+  std::function<void()> AwaitRender;
 };
+// AwaitRender, when set.
+void AwaitLEDRender();
 TWizardMatrixLinks &WizardMatrixLinks();
 
 class TWizardEffectContainer final : public IWizardEffectContainer {
@@ -40,7 +46,10 @@ public:
   TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger, TScripts *scripts);
 
   bool HasEffect() const override { return FContainer.Effect() != nullptr; }
-  void Render(bool audioOn) override { FContainer.Render(audioOn); }
+  void Render(bool audioOn) override {
+    AwaitLEDRender();
+    FContainer.Render(audioOn);
+  }
   const QImage &Image() const override;
   void Resize(int32_t width, int32_t height) override { FContainer.Resize(width, height); }
   void SetEffectId(int32_t id) override { FContainer.SetEffectId(id); }

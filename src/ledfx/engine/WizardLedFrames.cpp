@@ -1,10 +1,20 @@
 #include "ledfx/engine/WizardLedFrames.h"
 
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/classLedFrame.h"
+
+namespace {
+// The master picture is the LED generator's: it is read once this cycle's render has ended.
+void awaitMasterPicture(const QImage &image) {
+  if (!image.isNull() && image.constBits() == WizardMatrixLinks().MasterPicture.constBits())
+    AwaitLEDRender();
+}
+}  // namespace
 
 void TWizardLedFrames::ProcessForWizard(TProcessOutput &po, const QImage &image, TFixtureResourceFilter filter,
                                         const std::vector<TWizardDeviceChannel *> &entries, bool onOffValues,
                                         bool ledFrameBlackout) {
+  awaitMasterPicture(image);
   FFrames.ProcessForWizard(nullptr, nullptr, &po, LedImageView(image), filter, nullptr, &entries, true, true, true,
                            onOffValues, ledFrameBlackout);
 }
@@ -20,6 +30,7 @@ void TWizardLedFrames::ProcessLEDFrameColorWizard(TProcessOutput &po, const TDev
 void TWizardLedFrames::ProcessForWizard(TProcessOutputExt *poExt, TProcessOutput *poColors, TProcessOutput &po,
                                         const QImage &image, const std::vector<TDevice *> &fixtures, bool useRGB,
                                         bool useWhite, bool useAmbar, bool ledFrameBlackout) {
+  awaitMasterPicture(image);
   FFrames.ProcessForWizard(poExt, poColors, &po, LedImageView(image), frfColor, &fixtures, nullptr, useRGB, useWhite,
                            useAmbar, false, ledFrameBlackout);
 }

@@ -2,6 +2,7 @@
 // fixed colour on the pixel fixtures, applies the scene's LED configuration when it is queued,
 // plays a preset list in the tick, keeps its show sections through saving, and shows its
 // previews; tshark reads the pixels on the wire.
+#include "common/BusyDesk.h"
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
@@ -11,12 +12,17 @@
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "ledfx/engine/SuperFastLEDPreview.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
+#include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/frMain.h"
 #include "engine/EnginePause.h"
+#include "engine/ChannelProcessing.h"
 #include "model/DMXPublic.h"
+#include "platform/Random.h"
 #include "scenes/SceneListsShowSection.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +267,58 @@ TEST(LedControllerDesk, AScriptEffectDrawsAndNeverStopsTheOutput) {
   EXPECT_EQ(main.SuperFastScripts->Count(), 0) << "a new show clears the library";
   ASSERT_TRUE(desk.OpenShow(saved));
   EXPECT_EQ(main.SuperFastScripts->Count(), 2);
+}
+
+// The LED generator renders on a helper thread while the cycle computes the sources: on the
+// busy desk (wizards, playbacks, a list, scripts, GIF, plasma and fire, a seeded random
+// sequence) every byte on the wire and of the extended output is the one the render inside the
+// cycle gives, cycle by cycle, and the helper really did the rendering.
+TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) {
+  constexpr int CYCLES = 40;
+  const auto run = [](bool beside, uint64_t &rendered) {
+    GlobalRandom().FixRandomize(20261215);
+    GlobalRandom().SetSeed(20261215);
+    TBusyDesk busy;
+    TfrmMain &main = busy.Main();
+    EXPECT_TRUE(busy.Problems().isEmpty()) << busy.Problems().join(QLatin1Char('\n')).toStdString();
+    main.PipelineHooks()->SetRenderBesideCycle(beside);
+    busy.Desk().Pool().KeepNone = false;
+    GlobalRandom().SetSeed(7);
+    const uint64_t before = main.PipelineHooks()->RendersBeside();
+    std::vector<std::vector<int>> wire;
+    for (int c = 0; c < CYCLES; ++c) {
+      busy.Desk().Pool().Clear();
+      busy.Cycle();
+      std::vector<int> bytes;
+      for (int u = 0; u < BUSY_UNIVERSES; ++u) {
+        const std::vector<uint8_t> universe = busy.Desk().ArtDmx(u);
+        EXPECT_EQ(universe.size(), 512u) << "universe " << u << " of cycle " << c;
+        bytes.insert(bytes.end(), universe.begin(), universe.end());
+      }
+      const int32_t count = ChannelsInUse(), countExt = std::max(ChannelsInUseExt(), count);
+      bytes.insert(bytes.end(), POMasterOutput.channels.begin() + count + 1,
+                   POMasterOutput.channels.begin() + countExt + 1);
+      wire.push_back(std::move(bytes));
+      busy.BetweenCycles(c);
+    }
+    rendered = main.PipelineHooks()->RendersBeside() - before;
+    EXPECT_EQ(main.PipelineHooks()->RenderFailures(), 0u);
+    GlobalRandom().UnfixRandomize();
+    return wire;
+  };
+  uint64_t besideRenders = 0, insideRenders = 0;
+  const auto beside = run(true, besideRenders);
+  const auto inside = run(false, insideRenders);
+  EXPECT_EQ(besideRenders, uint64_t(CYCLES));
+  EXPECT_EQ(insideRenders, 0u);
+  ASSERT_EQ(beside.size(), inside.size());
+  for (size_t c = 0; c < beside.size(); ++c) {
+    ASSERT_EQ(beside[c].size(), inside[c].size());
+    const auto differ = std::mismatch(beside[c].begin(), beside[c].end(), inside[c].begin());
+    ASSERT_TRUE(differ.first == beside[c].end())
+        << "cycle " << c << ", byte " << (differ.first - beside[c].begin()) << ": " << *differ.first << " beside, "
+        << *differ.second << " inside";
+  }
+  // The picture moves: the comparison is not between two idle outputs.
+  EXPECT_NE(beside.front(), beside.back());
 }
