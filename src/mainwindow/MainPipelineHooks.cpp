@@ -44,16 +44,11 @@ void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
     return;
   FRenderBlackout = blackout;
   FRenderAudio = audio;
-  // One draw of the program-wide sequence, spread over all 32 bits, seeds the helper's own.
-  uint32_t seed = GlobalRandom().RandomBits() + 0x9E3779B9u;
-  seed = (seed ^ (seed >> 16)) * 0x85EBCA6Bu;
-  seed = (seed ^ (seed >> 13)) * 0xC2B2AE35u;
-  FRenderRandom.SetSeed(seed ^ (seed >> 16));
+  FRenderRandom.SetSeed(DrawSeed(GlobalRandom()));
   if (!FRenderBeside.load(std::memory_order_relaxed)) {
     // The same draws as beside the cycle, from the same generator.
-    SetThreadRandom(&FRenderRandom);
+    TThreadRandomScope random(FRenderRandom);
     FMain.SuperLEDPanelModel->Render(blackout, audio);
-    SetThreadRandom(nullptr);
     return;
   }
   if (FMain.SuperFastColorChanger)
@@ -66,7 +61,7 @@ void TMainPipelineHooks::renderJob(void *self) {
   // Part of the cycle: what the render does in an engine pause it does at once, as the cycle
   // itself would (the pause would wait for the cycle, which waits for the render).
   TOutputTickScope tick;
-  SetThreadRandom(&hooks.FRenderRandom);
+  TThreadRandomScope random(hooks.FRenderRandom);
   TSuperFastColorChanger::MarkRenderThread();
   if (TSuperLEDPanelModel *panel = hooks.FMain.SuperLEDPanelModel.get())
     panel->Render(hooks.FRenderBlackout, hooks.FRenderAudio);

@@ -448,6 +448,9 @@ void TfrmMain::FormCreate() {
     TEnginePause pause(*OutputCycle);
     change();
   });
+  // With cores to spare (the cycle, the render and the right deck each on one), the decks render
+  // side by side.
+  SuperFastEffectController->SetRenderDecksApart(std::thread::hardware_concurrency() > 2);
   SuperLEDPanelModel = std::make_unique<TSuperLEDPanelModel>(*SuperFastEffectController);
   // GIF frames are put in place between ticks; decoding itself never holds the output up.
   GetGIFLibInstance()->SetRunPaused([this](const std::function<void()> &change) {

@@ -20,6 +20,17 @@ TRandomGenerator &GlobalRandom() {
   return tThreadRandom ? *tThreadRandom : generator;
 }
 
-void SetThreadRandom(TRandomGenerator *generator) { tThreadRandom = generator; }
+TThreadRandomScope::TThreadRandomScope(TRandomGenerator &generator) : FPrevious(tThreadRandom) {
+  tThreadRandom = &generator;
+}
+
+TThreadRandomScope::~TThreadRandomScope() { tThreadRandom = FPrevious; }
+
+uint32_t DrawSeed(TRandomGenerator &generator) {
+  uint32_t seed = generator.RandomBits() + 0x9E3779B9u;
+  seed = (seed ^ (seed >> 16)) * 0x85EBCA6Bu;
+  seed = (seed ^ (seed >> 13)) * 0xC2B2AE35u;
+  return seed ^ (seed >> 16);
+}
 
 int32_t Random(int32_t range) { return GlobalRandom().Random(range); }

@@ -43,11 +43,23 @@ private:
   std::atomic<uint32_t> FFixedSeed{0};
 };
 
-// The program-wide generator; tests seed it or install their own. On a thread that set a
-// generator of its own (SetThreadRandom), that one.
+// The program-wide generator; tests seed it or install their own. On a thread inside a
+// TThreadRandomScope, that scope's generator: the output cycle's helper threads draw from their
+// own, seeded by the cycle, so that their draws do not depend on how their work interleaves with
+// the cycle's.
 TRandomGenerator &GlobalRandom();
-// Makes generator the calling thread's own (null: the program-wide one again). The output
-// cycle's helper thread draws from its own, seeded by the cycle, so that its draws do not depend
-// on how its work interleaves with the cycle's.
-void SetThreadRandom(TRandomGenerator *generator);
 int32_t Random(int32_t range);
+// Makes a generator the calling thread's own for the scope's life, then the one before again.
+class TThreadRandomScope {
+public:
+  explicit TThreadRandomScope(TRandomGenerator &generator);
+  ~TThreadRandomScope();
+  TThreadRandomScope(const TThreadRandomScope &) = delete;
+  TThreadRandomScope &operator=(const TThreadRandomScope &) = delete;
+
+private:
+  TRandomGenerator *FPrevious;
+};
+// A seed for a generator of its own drawn from generator: one draw, spread over all 32 bits, so
+// that the new sequence does not repeat the one it was drawn from.
+uint32_t DrawSeed(TRandomGenerator &generator);

@@ -186,6 +186,8 @@ thread_local bool tRenderThread = false;
 
 void TSuperFastColorChanger::MarkRenderThread() { tRenderThread = true; }
 
+bool TSuperFastColorChanger::IsRenderThread() { return tRenderThread; }
+
 void TSuperFastColorChanger::SetColor(TColor32 color) {
   if (FHeld.load(std::memory_order_relaxed) && !tRenderThread) {
     FHeldColor.store(uint64_t(1) << 32 | color, std::memory_order_relaxed);

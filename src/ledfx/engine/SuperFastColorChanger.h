@@ -95,8 +95,9 @@ public:
   // render sees theirs.
   void Hold() { FHeld.store(true, std::memory_order_relaxed); }
   void Release();
-  // The calling thread is the one the LED generator renders on.
+  // The calling thread is one the LED generator renders on.
   static void MarkRenderThread();
+  static bool IsRenderThread();
   void SetRGB(uint8_t r, uint8_t g, uint8_t b);
   // The sequence cleared; one channel of the single colour becomes value's low 8 bits.
   void SetR(int32_t value);

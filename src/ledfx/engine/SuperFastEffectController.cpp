@@ -2,9 +2,11 @@
 
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
+#include "engine/EnginePause.h"
 #include "platform/Rtl.h"
 
 #include <cstring>
+#include <optional>
 
 TSuperFastEffectController::TSuperFastEffectController(int32_t width, int32_t height,
                                                        TSuperFastColorChanger *colorChanger, TScripts *scripts,
@@ -37,9 +39,43 @@ void TSuperFastEffectController::paused(const std::function<void()> &change) {
 void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
   if (FSuperFastColorChanger)
     FSuperFastColorChanger->Calculate();
+  FRightRandom.SetSeed(DrawSeed(GlobalRandom()));
+  FRightAudio = audioLevelOn;
+  // The two decks share nothing they write: the right one may render beside the left, on a
+  // thread that stands where the calling one stands (inside the output tick or not).
+  if (FDeckWorker) {
+    FRightInsideTick = TEnginePause::InsideTick();
+    FRightRenderThread = TSuperFastColorChanger::IsRenderThread();
+    FDeckWorker->Start(&TSuperFastEffectController::renderRightDeckApart, this);
+  }
   FMixerL->Render(false, audioLevelOn);
-  FMixerR->Render(false, audioLevelOn);
+  if (FDeckWorker)
+    FDeckWorker->Join();
+  else
+    renderRightDeck(this);
   FMixer->Render(blackOut, audioLevelOn);
+}
+
+void TSuperFastEffectController::renderRightDeckApart(void *self) {
+  auto &controller = *static_cast<TSuperFastEffectController *>(self);
+  std::optional<TOutputTickScope> tick;
+  if (controller.FRightInsideTick)
+    tick.emplace();
+  if (controller.FRightRenderThread)
+    TSuperFastColorChanger::MarkRenderThread();
+  renderRightDeck(self);
+}
+
+void TSuperFastEffectController::renderRightDeck(void *self) {
+  auto &controller = *static_cast<TSuperFastEffectController *>(self);
+  TThreadRandomScope random(controller.FRightRandom);
+  controller.FMixerR->Render(false, controller.FRightAudio);
+}
+
+void TSuperFastEffectController::SetRenderDecksApart(bool apart) {
+  if (apart == (FDeckWorker != nullptr))
+    return;
+  paused([&] { FDeckWorker = apart ? std::make_unique<TCycleWorker>() : nullptr; });
 }
 
 void TSuperFastEffectController::ResizeWithParameters(int32_t width, int32_t height) {

@@ -15,6 +15,8 @@
 #include "ledfx/engine/SuperFastPositionPreset.h"
 #include "ledfx/engine/SuperFastPresetList.h"
 #include "model/XMLUtil.h"
+#include "platform/CycleWorker.h"
+#include "platform/Random.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +44,13 @@ public:
   void Paused(const std::function<void()> &change) { paused(change); }
 
   // One output cycle: the colour source steps, both decks render, then the master with blackOut.
+  // The right deck draws its random numbers from a sequence of its own, seeded by the render, so
+  // that it draws the same whether it renders beside the left deck or after it.
   void Render(bool blackOut, bool audioLevelOn);
+  // The right deck renders on a helper thread while the calling thread renders the left one (on
+  // a machine with cores to spare); off, one after the other. The picture is the same.
+  void SetRenderDecksApart(bool apart);
+  bool RenderDecksApart() const { return FDeckWorker != nullptr; }
   // A new canvas size: every slot, mixer and preview follows and keeps its settings; a playing
   // preset list stops.
   void ResizeWithParameters(int32_t width, int32_t height);
@@ -132,6 +140,8 @@ public:
   void DefinePreset(TXMLNode node);
 
 private:
+  static void renderRightDeck(void *self);
+  static void renderRightDeckApart(void *self);
   void paused(const std::function<void()> &change);
   void stopPresetList();
   int32_t presetIndex(const QString &name) const;
@@ -151,4 +161,9 @@ private:
   bool FExecutePresetListChangeNow = false;
   std::function<void(TSuperFastEffectController &)> FOnExecutePresetListChange;
   TRunPaused FRunPaused;
+  TRandomGenerator FRightRandom;
+  bool FRightAudio = false;
+  bool FRightInsideTick = false;
+  bool FRightRenderThread = false;
+  std::unique_ptr<TCycleWorker> FDeckWorker;
 };

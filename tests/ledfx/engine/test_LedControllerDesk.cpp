@@ -269,10 +269,11 @@ TEST(LedControllerDesk, AScriptEffectDrawsAndNeverStopsTheOutput) {
   EXPECT_EQ(main.SuperFastScripts->Count(), 2);
 }
 
-// The LED generator renders on a helper thread while the cycle computes the sources: on the
-// busy desk (wizards, playbacks, a list, scripts, GIF, plasma and fire, a seeded random
+// The LED generator renders on a helper thread while the cycle computes the sources, its right
+// deck on another beside the left: on the busy desk (wizards, playbacks, a list, scripts, GIF, plasma and fire, a seeded random
 // sequence) every byte on the wire and of the extended output is the one the render inside the
-// cycle gives, cycle by cycle, and the helper really did the rendering.
+// cycle gives with the decks one after the other, cycle by cycle, and the helper really did the
+// rendering.
 TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) {
   constexpr int CYCLES = 40;
   const auto run = [](bool beside, uint64_t &rendered) {
@@ -282,6 +283,7 @@ TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) 
     TfrmMain &main = busy.Main();
     EXPECT_TRUE(busy.Problems().isEmpty()) << busy.Problems().join(QLatin1Char('\n')).toStdString();
     main.PipelineHooks()->SetRenderBesideCycle(beside);
+    main.SuperFastEffectController->SetRenderDecksApart(beside);
     busy.Desk().Pool().KeepNone = false;
     GlobalRandom().SetSeed(7);
     const uint64_t before = main.PipelineHooks()->RendersBeside();
