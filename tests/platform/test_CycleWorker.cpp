@@ -1,0 +1,111 @@
+// The output cycle's helper thread: a job runs on another thread and the join returns once it
+// has ended, a job that throws is counted and the helper goes on, and only the thread that
+// started a job waits for it.
+#include "platform/CycleWorker.h"
+#include "platform/Random.h"
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TJobState {
+  std::atomic<bool> release{true};
+  std::thread::id ranOn;
+  int value = 0;
+  bool fail = false;
+};
+
+void job(void *context) {
+  auto &state = *static_cast<TJobState *>(context);
+  while (!state.release.load())
+    std::this_thread::yield();
+  // Long enough that a join which did not wait would see the value unset.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  state.ranOn = std::this_thread::get_id();
+  if (state.fail)
+    throw std::runtime_error("job failed");
+  ++state.value;
+}
+
+}  // namespace
+
+TEST(CycleWorker, AJobRunsOnTheHelperAndTheJoinWaitsForItsResult) {
+  TCycleWorker worker;
+  TJobState state;
+  for (int round = 1; round <= 3; ++round) {
+    worker.Start(&job, &state);
+    EXPECT_TRUE(worker.Join());
+    EXPECT_EQ(state.value, round);
+    EXPECT_NE(state.ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(worker.Join()) << "nothing left to wait for";
+  }
+  // A second start without a join waits for the first job before it hands the next.
+  worker.Start(&job, &state);
+  worker.Start(&job, &state);
+  worker.Join();
+  EXPECT_EQ(state.value, 5);
+  EXPECT_EQ(worker.Jobs(), 5u);
+}
+
+TEST(CycleWorker, AFailingJobIsCountedAndTheHelperGoesOn) {
+  TCycleWorker worker;
+  TJobState state;
+  state.fail = true;
+  worker.Start(&job, &state);
+  EXPECT_TRUE(worker.Join());
+  EXPECT_EQ(worker.Failures(), 1u);
+  state.fail = false;
+  worker.Start(&job, &state);
+  worker.Join();
+  EXPECT_EQ(state.value, 1);
+  EXPECT_EQ(worker.Jobs(), 2u);
+}
+
+TEST(CycleWorker, OnlyTheStartingThreadWaitsForTheJob) {
+  TCycleWorker worker;
+  TJobState state;
+  state.release = false;
+  worker.Start(&job, &state);
+  bool joined = true;
+  std::thread other([&] { joined = worker.Join(); });
+  other.join();
+  EXPECT_FALSE(joined) << "another thread returned at once while the job still ran";
+  EXPECT_EQ(state.value, 0);
+  state.release = true;
+  EXPECT_TRUE(worker.Join());
+  EXPECT_EQ(state.value, 1);
+}
+
+// A thread's own generator: draws inside the scope come from it and leave the program-wide one
+// alone; scopes nest and give the previous one back.
+TEST(CycleWorker, AThreadDrawsFromItsOwnGeneratorInsideTheScope) {
+  TRandomGenerator own(1), inner(2);
+  GlobalRandom().SetSeed(99);
+  {
+    TThreadRandomScope scope(own);
+    EXPECT_EQ(&GlobalRandom(), &own);
+    {
+      TThreadRandomScope nested(inner);
+      EXPECT_EQ(&GlobalRandom(), &inner);
+    }
+    EXPECT_EQ(&GlobalRandom(), &own);
+    Random(10);
+    // Another thread still sees the program-wide one.
+    TRandomGenerator *seen = nullptr;
+    std::thread([&] { seen = &GlobalRandom(); }).join();
+    EXPECT_NE(seen, &own);
+  }
+  EXPECT_NE(&GlobalRandom(), &own);
+  EXPECT_EQ(GlobalRandom().Seed(), 99u) << "the draw inside the scope left the program-wide sequence alone";
+  EXPECT_NE(own.Seed(), 1u);
+  // A seed drawn from a sequence does not continue that sequence.
+  TRandomGenerator a(5), b(5);
+  TRandomGenerator drawn(DrawSeed(a));
+  b.RandomBits();
+  EXPECT_NE(drawn.RandomBits(), b.RandomBits());
+}
