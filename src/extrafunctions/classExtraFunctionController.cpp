@@ -132,7 +132,10 @@ void TExtraFunctionController::leaveCycle() const {
 // ---------------------------------------------------------------------------------------------
 // Run-state changes: at once, or through the queue to the cycle
 
-bool TExtraFunctionController::applyAtOnce() const { return !FGuard || FInGuard > 0 || tInsideCycle > 0; }
+bool TExtraFunctionController::applyAtOnce() const {
+  // The output thread's own changes first: it reads nothing the user-interface thread writes.
+  return tInsideCycle > 0 || !FGuard || FInGuard > 0;
+}
 
 void TExtraFunctionController::post(TRunOp op, TExtraFunction *f, uint32_t arg) {
   const TRunCommand command{f, op, arg};
