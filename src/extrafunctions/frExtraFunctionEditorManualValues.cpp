@@ -160,6 +160,7 @@ void TfrmExtraFunctionEditorManualValues::appendEntries(const std::vector<std::p
     for (const auto &[channel, value] : entries)
       macro.MacroItems.push_back(
           std::make_unique<TMacroItem>(TMacroItem{static_cast<uint16_t>(channel), static_cast<uint8_t>(value)}));
+    macro.Touch();
   });
 }
 
@@ -200,9 +201,11 @@ void TfrmExtraFunctionEditorManualValues::valueChanged(int value) {
   row->setText(3, QString::number(value));
   const int channel = row->text(0).toInt();
   Store([&] {
-    for (const auto &item : FExtraFunction->FExtraFunctionManualValues.FChannelValues.MacroItems)
+    TMacro &macro = FExtraFunction->FExtraFunctionManualValues.FChannelValues;
+    for (const auto &item : macro.MacroItems)
       if (item->Channel == channel)
         item->Value = static_cast<uint8_t>(value);
+    macro.Touch();
   });
 }
 
@@ -215,7 +218,10 @@ void TfrmExtraFunctionEditorManualValues::remove() {
   auto &items = FExtraFunction->FExtraFunctionManualValues.FChannelValues.MacroItems;
   const auto it = std::find_if(items.begin(), items.end(), [channel](const auto &item) { return item->Channel == channel; });
   if (it != items.end())
-    Structural([&] { items.erase(it); });
+    Structural([&] {
+      items.erase(it);
+      FExtraFunction->FExtraFunctionManualValues.FChannelValues.Touch();
+    });
   refreshChannelList();
   if (position < lstMacro->topLevelItemCount()) {
     lstMacro->setCurrentItem(lstMacro->topLevelItem(position));
