@@ -188,35 +188,19 @@ void TExtraFunction::latchedEnding() {
   SetExecuting(true);
 }
 
-bool TExtraFunction::manualValuesHeld() const {
-  return FManualValuesHeld && FFunctionType == tefManualValues && FProcessOutputEF && FProcessOutputEF->Indexed() &&
-         FExtraFunctionManualValues.FChannelValues.Generation() == FManualValuesGeneration;
-}
-
 void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool audio, bool blackout,
                                 bool applyParameters, bool &finished) {
-  // Levels held from the last cycle stay only where this cycle writes them again: a cycle that
-  // merges nothing leaves the buffer reset, as every kind does.
-  const auto dropHeld = [this] {
-    if (FManualValuesHeld && FProcessOutputEF)
-      FProcessOutputEF->ResetChannels();
-    FManualValuesHeld = false;
-  };
   if (!blackout || !FOffOnBlackOut) {
     FHasExecutedBefore = true;
     if (ExecuteFadeBefore()) {
       const TChannelFadePriority &table = FChangeFadePriority ? FChannelFadePriority : GlobalChannelFadePriority;
       switch (FFunctionType) {
       case tefManualValues:
-        if (FProcessOutputEF && FManualValuesHeld) {
-          finished = false;  // what Execute gives
-        } else if (FProcessOutputEF) {
+        if (FProcessOutputEF) {
           // The buffer was reset at the start of the cycle and only these levels go into it: it
           // lists them, so the merge below and the next reset touch those channels only.
           FProcessOutputEF->StartIndex();
           FExtraFunctionManualValues.Execute(*FProcessOutputEF, finished);
-          FManualValuesHeld = true;
-          FManualValuesGeneration = FExtraFunctionManualValues.FChannelValues.Generation();
         }
         break;
       case tefExecuteScene:
@@ -242,11 +226,9 @@ void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool au
       }
       ExecuteFadeAfter(target, blackout);
     } else {
-      dropHeld();
       finished = true;
     }
   } else {
-    dropHeld();
     // Under blackout nothing plays and the fade stands still; a released function leaves at
     // once, except the apply-parameters kind, which fades out once blackout ends.
     finished = applyParameters ? false : FCanRemoveFromExecutionList;
@@ -259,10 +241,7 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
                              QString &actionText, uint8_t &actionValue, bool blackout) {
   if (FProcessOutputEF) {
     FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
-    if (!manualValuesHeld()) {
-      FProcessOutputEF->ResetChannels();
-      FManualValuesHeld = false;
-    }
+    FProcessOutputEF->ResetChannels();
   }
   FHasFinishedExecution = false;
   bool finished = false;
@@ -566,7 +545,6 @@ void TExtraFunction::ResetAll() {
   FExtraFunctionWizard.SetBuffer(nullptr);
   FExtraFunctionScript.SetBuffer(nullptr);
   FProcessOutputEF.reset();
-  FManualValuesHeld = false;
   FExtraFunctionExecuteScene.FreePlayback();
   if (FExtraFunctionSceneList)
     FExtraFunctionSceneList->FreeController();

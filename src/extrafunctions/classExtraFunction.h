@@ -3,8 +3,7 @@
 // has one of fifteen kinds and owns one part object per kind, of which only its kind's acts.
 // While it runs, its controller calls Execute once per output cycle: the function clears its own
 // buffer, lets its part write channel levels into it and merges the buffer into the target at
-// the level of its fade state machine (manual values, the same levels every cycle, stay in the
-// buffer until their items change); kinds that write no channels act by side effects (an
+// the level of its fade state machine; kinds that write no channels act by side effects (an
 // action text for the controller, a window message, the blackout flag).
 //
 // The own output buffer (about 96 KB) exists only while the kind writes channels; an Off cell
@@ -295,12 +294,6 @@ private:
   }
   void fadingPath(TProcessOutput &target, int32_t nesting, bool audio, bool blackout, bool applyParameters,
                   bool &finished);
-  // Manual values write the same levels every cycle: the own buffer keeps them, with its index,
-  // from one cycle to the next while the macro's generation, the kind and the channel count
-  // stay (output thread only).
-  bool manualValuesHeld() const;
-  bool FManualValuesHeld = false;
-  uint32_t FManualValuesGeneration = 0;
   void latchedEnding();
 
   std::unique_ptr<TProcessOutput> FProcessOutputEF;

@@ -160,7 +160,6 @@ void TfrmExtraFunctionEditorManualValues::appendEntries(const std::vector<std::p
     for (const auto &[channel, value] : entries)
       macro.MacroItems.push_back(
           std::make_unique<TMacroItem>(TMacroItem{static_cast<uint16_t>(channel), static_cast<uint8_t>(value)}));
-    macro.Touch();
   });
 }
 
@@ -201,11 +200,9 @@ void TfrmExtraFunctionEditorManualValues::valueChanged(int value) {
   row->setText(3, QString::number(value));
   const int channel = row->text(0).toInt();
   Store([&] {
-    TMacro &macro = FExtraFunction->FExtraFunctionManualValues.FChannelValues;
-    for (const auto &item : macro.MacroItems)
+    for (const auto &item : FExtraFunction->FExtraFunctionManualValues.FChannelValues.MacroItems)
       if (item->Channel == channel)
         item->Value = static_cast<uint8_t>(value);
-    macro.Touch();
   });
 }
 
@@ -218,10 +215,7 @@ void TfrmExtraFunctionEditorManualValues::remove() {
   auto &items = FExtraFunction->FExtraFunctionManualValues.FChannelValues.MacroItems;
   const auto it = std::find_if(items.begin(), items.end(), [channel](const auto &item) { return item->Channel == channel; });
   if (it != items.end())
-    Structural([&] {
-      items.erase(it);
-      FExtraFunction->FExtraFunctionManualValues.FChannelValues.Touch();
-    });
+    Structural([&] { items.erase(it); });
   refreshChannelList();
   if (position < lstMacro->topLevelItemCount()) {
     lstMacro->setCurrentItem(lstMacro->topLevelItem(position));

@@ -436,7 +436,6 @@ TMacroItem *TMacro::Add(int channel, int value) {
   item->Channel = static_cast<uint16_t>(channel & 0xFFFF);
   item->Value = low8(value);
   MacroItems.push_back(std::move(item));
-  Touch();
   return MacroItems.back().get();
 }
 
@@ -452,7 +451,6 @@ void TMacro::Remove(int channel) {
                                [channel](const auto &item) { return item->Channel == channel; });
   if (it != MacroItems.end())
     MacroItems.erase(it);
-  Touch();
 }
 
 void TMacro::Assign(const TMacro &other) {
@@ -465,7 +463,6 @@ void TMacro::Assign(const TMacro &other) {
     copy->Assign(*item);
     MacroItems.push_back(std::move(copy));
   }
-  Touch();
 }
 
 void TMacro::Define(TXMLNode element) {
@@ -480,7 +477,6 @@ void TMacro::Define(TXMLNode element) {
     item->Define(child);
     MacroItems.push_back(std::move(item));
   }
-  Touch();
 }
 
 void TMacro::getXML(TXMLNode parent) const {

@@ -162,22 +162,11 @@ public:
   TMacroItem *Add(int channel, int value);
   TMacroItem *Get(int channel) const;
   void Remove(int channel);
-  void Clear() {
-    MacroItems.clear();
-    Touch();
-  }
-  // Counts the changes made through these members; whoever changes the items in place (or
-  // MacroItems directly) calls Touch. A reader that keeps what it derived from the items (the
-  // output cycle's copy in a function's buffer) takes it again when the count moved.
-  uint32_t Generation() const { return FGeneration; }
-  void Touch() { ++FGeneration; }
+  void Clear() { MacroItems.clear(); }
   void Assign(const TMacro &other);
   void Define(TXMLNode element);
   void getXML(TXMLNode parent) const;
   void getXML(TXMLElementWriter &out) const;
-
-private:
-  uint32_t FGeneration = 0;
 };
 
 class TMacros {

@@ -88,10 +88,10 @@ TEST_F(ExtraFunctionTest, ManualValuesLaterItemWinsAndChannelsOutsideTheRangeWri
   EXPECT_EQ(target.channels[0], -1);
 }
 
-// A manual-values function keeps its levels in its buffer from one cycle to the next; every
-// change of its items, its kind or the channel count shows on the next cycle, and a cycle that
-// merges nothing leaves the buffer empty, as a reset one.
-TEST_F(ExtraFunctionTest, ManualValuesHeldBetweenCyclesFollowEveryChange) {
+// A running manual-values function: every change of its items or of the channel count shows on
+// the next cycle, in the merge and in its own buffer, and a cycle that merges nothing leaves the
+// buffer empty.
+TEST_F(ExtraFunctionTest, ManualValuesFollowEveryChangeOfTheirItemsFromCycleToCycle) {
   TExtraFunction f(context);
   MakeManualValues(f, {{1, 100}, {2, 20}});
   f.SetOffOnBlackOut(true);
@@ -114,9 +114,7 @@ TEST_F(ExtraFunctionTest, ManualValuesHeldBetweenCyclesFollowEveryChange) {
        {10, -1, -1, 40}},
       {"a value changed in place",
        [&] {
-         TMacro &macro = f.FExtraFunctionManualValues.FChannelValues;
-         macro.MacroItems.front()->Value = 44;
-         macro.Touch();
+         f.FExtraFunctionManualValues.FChannelValues.MacroItems.front()->Value = 44;
        },
        false, {10, -1, -1, 44}, {10, -1, -1, 44}},
       // Channel 4 is beyond the channels in use: neither buffer resets nor merges it.
