@@ -185,7 +185,7 @@ bool TExtraFunction::SceneListPlayMode() const {
 
 void TExtraFunction::latchedEnding() {
   FHasFinishedExecution = FCanRemoveFromExecutionList;
-  FExecuting = true;
+  SetExecuting(true);
 }
 
 void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool audio, bool blackout,
@@ -234,7 +234,7 @@ void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool au
     finished = applyParameters ? false : FCanRemoveFromExecutionList;
   }
   FHasFinishedExecution = finished;
-  FExecuting = !finished;
+  SetExecuting(!finished);
 }
 
 void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn,
@@ -261,8 +261,8 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
     break;
   case tefScript:
     if (!blackout || !FOffOnBlackOut) {
-      FExtraFunctionScript.Execute(static_cast<uint8_t>(std::clamp(FDimmerLevel, 0, 255)), blackout, finished);
       FCurrentDimmer = FDimmerLevel;
+      FExtraFunctionScript.Execute(static_cast<uint8_t>(std::clamp(FCurrentDimmer, 0, 255)), blackout, finished);
       ExecuteFadeAfter(target, blackout);
       FHasFinishedExecution = finished;
       FCanRemoveFromExecutionList = finished;
@@ -273,7 +273,7 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
       if (finished)
         FExtraFunctionScript.TurnOffWithoutTerminate();
     }
-    FExecuting = !finished;
+    SetExecuting(!finished);
     break;
   case tefFog:
     FExtraFunctionFog.Execute();
@@ -319,7 +319,7 @@ void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio
                       0, 0);
       FHasFinishedExecution = true;
       FCanRemoveFromExecutionList = true;
-      FExecuting = false;
+      SetExecuting(false);
       break;
     case efmbtFreeze:
       break;
@@ -412,15 +412,17 @@ void TExtraFunction::VerifyBlackOutOff(bool &blackoutOff) {
 // ---------------------------------------------------------------------------------------------
 // Press behaviour
 
-void TExtraFunction::TurnOff() {
+void TExtraFunction::TurnOff(bool announceFreezeEnd) {
   switch (FFunctionType) {
   case tefManualValues:
   case tefApplyParameters:
   case tefWizard:
   case tefExecuteScene:
-    // No jump to full level at turn-off: a fade-out starts from the level last merged.
+    // No jump to full level at turn-off: a fade-out starts from the level last merged. A function
+    // that never played has nothing to fade: off, or, when started but not yet run (pressed and
+    // released within one output period), ending on its first cycle instead of starting there.
     if (!FHasExecutedBefore)
-      FExecutionState = esOff;
+      FExecutionState = FInListForExecuting ? esTurnOff : esOff;
     else if (FExecutionState == esFadeOut)
       FExecutionState = esTurnOff;
     else if (FFadeOut > 0) {
@@ -456,31 +458,13 @@ void TExtraFunction::TurnOff() {
       FExtraFunctionScript.TurnOffWithoutTerminate();
     break;
   case tefMainWindowButton:
-    if (FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
+    if (announceFreezeEnd && EndsFreeze())
       PostMainMessage(WM_USER_FREEZE_SET, 0, 0);
     break;
   default:
     break;
   }
   FCanRemoveFromExecutionList = true;
-}
-
-void TExtraFunction::EnsureTurnedOff() {
-  if (!FTurnOffRequested.exchange(false, std::memory_order_acq_rel))
-    return;
-  // Only the fading kinds step their run in the cycle; the others keep what the turn-off set.
-  switch (FFunctionType) {
-  case tefManualValues:
-  case tefApplyParameters:
-  case tefWizard:
-  case tefExecuteScene:
-  case tefSceneList:
-    if (FExecutionState != esFadeOut && FExecutionState != esTurnOff && FExecutionState != esOff)
-      TurnOff();
-    break;
-  default:
-    break;
-  }
 }
 
 bool TExtraFunction::PressBehaviorActiveWhilePressed() const {
@@ -529,7 +513,7 @@ void TExtraFunction::ResetAll() {
   FImageOff.clear();
   FFunctionType = tefOff;
   SetUIColor(0);
-  FExecuting = false;
+  SetExecuting(false);
   FFadeIn = 0;
   FFadeOut = 0;
   FHasExecutedBefore = false;

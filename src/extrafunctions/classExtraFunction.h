@@ -10,8 +10,12 @@
 // holds none. It is created on the user-interface thread when the kind is set.
 //
 // Threads: Execute, ExecuteFadeBefore/After, VerifyBlackOutOff and ExecuteLive run on the output
-// thread; everything else on the user-interface thread. The controller serialises the two (see
-// classExtraFunctionController.h); a function used on its own belongs to one thread at a time.
+// thread; everything else on the user-interface thread. While ticks may run a function, only the
+// output thread writes its run state (FExecuting, the fade state machine, the removal flags, what
+// TurnOff sets): the controller hands presses and releases to the cycle through a queue (see
+// classExtraFunctionController.h). The user-interface thread reads FExecuting and
+// FExecutionState, which are atomic, and sets the dimmer level, a plain atomic value. A function
+// used on its own belongs to one thread at a time.
 
 #include "extrafunctions/classExtraFunctionApplyParameters.h"
 #include "extrafunctions/classExtraFunctionExecuteScene.h"
@@ -111,8 +115,15 @@ public:
       FExtraFunctionLive.Execute();
   }
 
-  // ---- press behaviour (user-interface thread, or the output thread through auto-off)
-  void TurnOff();
+  // ---- press behaviour (the output thread while ticks run it, else the user-interface thread)
+  // announceFreezeEnd: a freeze button posts the end of the freeze (false when the caller posted
+  // it already).
+  void TurnOff(bool announceFreezeEnd = true);
+  // A freeze button: its turn-off ends the freeze.
+  bool EndsFreeze() const {
+    return FFunctionType == tefMainWindowButton &&
+           FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze;
+  }
   bool PressBehaviorActiveWhilePressed() const;
   bool HasSolo() const;
 
@@ -182,12 +193,12 @@ public:
   void SetImage(const QString &v) { FImage = v; }
   void SetImageOff(const QString &v) { FImageOff = v; }
   void SetFunctionType(TExtraFunctionType v);
-  void SetExecuting(bool v) { FExecuting = v; }
+  void SetExecuting(bool v) { FExecuting.store(v, std::memory_order_relaxed); }
   void SetStateChangeCount(int32_t v) { FStateChangeCount = v; }
   void SetLastKeyState(bool v) { FLastKeyState = v; }
   void SetLastMidiState(bool v) { FLastMidiState = v; }
   void SetSolo(bool v) { FSolo = v; }
-  void SetDimmerLevel(int32_t v) { FDimmerLevel = v; }
+  void SetDimmerLevel(int32_t v) { FDimmerLevel.store(v, std::memory_order_relaxed); }
   void SetExecutionStep(int32_t v) { FexecutionStep = v; }
   void SetInListForExecuting(bool v) { FInListForExecuting = v; }
   // Set when the function leaves its controller's run list (the output cycle ends it, or the
@@ -195,17 +206,13 @@ public:
   // walking an older copy of the list steps over it.
   bool LeftRunList() const { return FLeftRunList.load(std::memory_order_acquire); }
   void SetLeftRunList(bool v) { FLeftRunList.store(v, std::memory_order_release); }
-  // A turn-off made by the user-interface thread while the output cycle runs the function: the
-  // cycle's own step of the run may have written over it, and the cycle makes sure of it before
-  // it runs the function next (EnsureTurnedOff).
-  void RequestTurnOff() { FTurnOffRequested.store(true, std::memory_order_release); }
-  void DropTurnOffRequest() { FTurnOffRequested.store(false, std::memory_order_release); }
-  // The output cycle's side: a turn-off asked for whose fade-out or end the run does not show is
-  // made again.
-  void EnsureTurnedOff();
+  // The starts of runs the controller asked for (user-interface thread) and the last one the
+  // cycle took (FStartsTaken): a start still queued counts the function as running for the
+  // user-interface thread.
+  bool StartPending() const { return FStartsAsked != FStartsTaken.load(std::memory_order_acquire); }
   void SetCanRemoveFromExecutionList(bool v) { FCanRemoveFromExecutionList = v; }
   void SetHasFinishedExecution(bool v) { FHasFinishedExecution = v; }
-  void SetExecutionState(TExtraFunctionExecState v) { FExecutionState = v; }
+  void SetExecutionState(TExtraFunctionExecState v) { FExecutionState.store(v, std::memory_order_relaxed); }
   void SetFadeIn(int32_t v) { FFadeIn = v; }
   void SetFadeOut(int32_t v) { FFadeOut = v; }
   void SetActiveWhilePressed(bool v) { FActiveWhilePressed = v; }
@@ -233,7 +240,7 @@ public:
   TExtraFunctionScript FExtraFunctionScript{nullptr, FContext.EFScripts};
   TExtraFunctionMastersSubs FExtraFunctionMastersSubs{[this](TExtraFunctionMastersSubs *) { ChangeMastersSubs(); }};
   TExtraFunctionTimeline FExtraFunctionTimeline;
-  bool FExecuting = false;
+  std::atomic<bool> FExecuting{false};
   bool FLastKeyState = false;
   int32_t FStateChangeCount = 0;
   bool FCanRemoveFromExecutionList = false;
@@ -247,20 +254,21 @@ public:
   TChannelFadePriority FChannelFadePriority;
   QString FImage;
   void *FUIComponentOnFreeForm = nullptr;  // the free-form control bound to this cell (not owned)
-  int32_t FDimmerLevel = 255;
+  std::atomic<int32_t> FDimmerLevel{255};
   int32_t FexecutionStep = 0;
   uint32_t FMatrixHeight = 0;
   uint32_t FMatrixWidth = 0;
   bool FInListForExecuting = false;
   std::atomic<bool> FLeftRunList{false};
-  std::atomic<bool> FTurnOffRequested{false};
+  uint32_t FStartsAsked = 0;                // user-interface thread only
+  std::atomic<uint32_t> FStartsTaken{0};    // written where the run state is
   QString FImageOff;
   int32_t FMaxDimmer = 0;
   int32_t FCurrentDimmer = 0;
   int32_t FFadeStepCurrent = 0;
   int32_t FFadeIn = 0;
   int32_t FFadeOut = 0;
-  TExtraFunctionExecState FExecutionState = esOff;
+  std::atomic<TExtraFunctionExecState> FExecutionState{esOff};
   bool FOffOnBlackOut = false;
   bool FActiveWhilePressed = false;
   uint8_t FR = 0, FG = 0, FB = 0;

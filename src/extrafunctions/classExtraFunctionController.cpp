@@ -59,10 +59,14 @@ std::unique_ptr<TExtraFunction> TExtraFunctionController::newCell() const {
 }
 
 void TExtraFunctionController::structural(const std::function<void()> &change) {
-  // The engine pause first, then the lock: a tick waiting for the lock must not hold the pause.
+  // The engine pause first, then the lock. No tick runs inside: what the cycle has not taken
+  // from the queue yet applies here, before the change, and so do the changes made inside.
   auto locked = [&] {
     TLock lock(FLock);
+    ++FInGuard;
+    drain();
     change();
+    --FInGuard;
   };
   if (FGuard)
     FGuard(locked);
@@ -73,14 +77,21 @@ void TExtraFunctionController::structural(const std::function<void()> &change) {
 // ---------------------------------------------------------------------------------------------
 // The execution list
 
+namespace {
+
+// The user-interface thread's view: a function the cycle has finished counts as gone, whether or
+// not it was dropped yet, unless a new start of it is still queued.
+bool runsForInterface(const TExtraFunction *f) { return f->StartPending() || !f->LeftRunList(); }
+
+} // namespace
+
 bool TExtraFunctionController::inList(const TExtraFunction *f) const {
-  // A function the cycle has finished counts as gone, whether or not it was dropped yet.
-  return std::find(ExecutionList.begin(), ExecutionList.end(), f) != ExecutionList.end() && !f->LeftRunList();
+  return std::find(ExecutionList.begin(), ExecutionList.end(), f) != ExecutionList.end() && runsForInterface(f);
 }
 
 void TExtraFunctionController::prune() {
   ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
-                                     [](const TExtraFunction *f) { return f->LeftRunList(); }),
+                                     [](const TExtraFunction *f) { return !runsForInterface(f); }),
                       ExecutionList.end());
   publish();
 }
@@ -118,25 +129,86 @@ void TExtraFunctionController::leaveCycle() const {
   --tInsideCycle;
 }
 
-void TExtraFunctionController::turnOff(TExtraFunction *f) const {
-  // Outside the cycle a running function's turn-off may cross the cycle's step of its run: the
-  // cycle checks it (TExtraFunction::EnsureTurnedOff).
-  if (tInsideCycle == 0 && inList(f))
-    f->RequestTurnOff();
-  f->TurnOff();
+// ---------------------------------------------------------------------------------------------
+// Run-state changes: at once, or through the queue to the cycle
+
+bool TExtraFunctionController::applyAtOnce() const {
+  // The output thread's own changes first: it reads nothing the user-interface thread writes.
+  return tInsideCycle > 0 || !FGuard || FInGuard > 0;
 }
 
-void TExtraFunctionController::appendToList(TExtraFunction *f) {
-  if (!FHasExecutionList)
+void TExtraFunctionController::post(TRunOp op, TExtraFunction *f, uint32_t arg) {
+  const TRunCommand command{f, op, arg};
+  if (applyAtOnce()) {
+    apply(command, false);
     return;
-  ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
-                                     [f](const TExtraFunction *g) { return g == f || g->LeftRunList(); }),
-                      ExecutionList.end());
-  ExecutionList.push_back(f);
-  // A turn-off asked for in the run that ended is no part of this one.
-  f->DropTurnOffRequest();
-  f->SetLeftRunList(false);
-  publish();
+  }
+  TLock lock(FLock);  // one producer at a time
+  // The end of a freeze cannot wait for the cycle: a frozen output runs no source.
+  if (op != roStart && f->EndsFreeze())
+    PostMainMessage(WM_USER_FREEZE_SET, 0, 0);
+  const size_t tail = FQueueTail.load(std::memory_order_relaxed);
+  if (tail - FQueueHead.load(std::memory_order_acquire) < RUN_QUEUE_SIZE) {
+    FQueue[tail % RUN_QUEUE_SIZE] = command;
+    FQueueTail.store(tail + 1, std::memory_order_release);
+    return;
+  }
+  // Full (ticks held or frozen while presses went on): the guard takes the queue, in order, and
+  // then this change.
+  structural([&] { apply(command, true); });
+}
+
+void TExtraFunctionController::drain() {
+  size_t head = FQueueHead.load(std::memory_order_relaxed);
+  const size_t tail = FQueueTail.load(std::memory_order_acquire);
+  if (head == tail)
+    return;
+  for (; head != tail; ++head)
+    apply(FQueue[head % RUN_QUEUE_SIZE], true);
+  FQueueHead.store(head, std::memory_order_release);
+}
+
+size_t TExtraFunctionController::QueuedRunCommands() const {
+  return FQueueTail.load(std::memory_order_acquire) - FQueueHead.load(std::memory_order_acquire);
+}
+
+void TExtraFunctionController::apply(const TRunCommand &c, bool queued) {
+  TExtraFunction *f = c.Function;
+  switch (c.Op) {
+  case roStart:
+    f->SetCanRemoveFromExecutionList(false);
+    f->SetInListForExecuting(true);
+    // A function that never played starts from the beginning, whatever a turn-off set before.
+    if (!f->FHasExecutedBefore)
+      f->SetExecutionState(esOff);
+    // Back in the list before the start counts as taken: whoever sees it taken sees the list
+    // flag of this run (or the cycle's later end of it).
+    f->SetLeftRunList(false);
+    f->FStartsTaken.store(c.Arg, std::memory_order_release);
+    break;
+  case roTurnOff:
+    // A queued turn-off had its end of freeze posted when it was queued.
+    f->TurnOff(!queued);
+    break;
+  case roTurnOffOnce:
+    if (!f->LeftRunList() && !f->FCanRemoveFromExecutionList)
+      f->TurnOff(!queued);
+    break;
+  }
+}
+
+void TExtraFunctionController::turnOff(TExtraFunction *f) { post(roTurnOff, f); }
+
+void TExtraFunctionController::start(TExtraFunction *f) {
+  // Listed and published first: the cycle that takes the start reads a list that holds it.
+  if (FHasExecutionList) {
+    ExecutionList.erase(std::remove_if(ExecutionList.begin(), ExecutionList.end(),
+                                       [f](const TExtraFunction *g) { return g == f || !runsForInterface(g); }),
+                        ExecutionList.end());
+    ExecutionList.push_back(f);
+    publish();
+  }
+  post(roStart, f, ++f->FStartsAsked);
 }
 
 void TExtraFunctionController::removeFromList(TExtraFunction *f) {
@@ -161,7 +233,7 @@ std::vector<TExtraFunction *> TExtraFunctionController::ExecutionListSnapshot() 
   std::vector<TExtraFunction *> running;
   running.reserve(ExecutionList.size());
   for (TExtraFunction *f : ExecutionList)
-    if (!f->LeftRunList())
+    if (runsForInterface(f))
       running.push_back(f);
   return running;
 }
@@ -204,14 +276,11 @@ void TExtraFunctionController::activate(int p, int i) {
   if (!inList(f)) {
     if (PageGetIsOnlyOne(p))
       for (TExtraFunction *other : ExecutionList)
-        if (!other->LeftRunList() && GetExtraFunctionPage(other) == p)
+        if (runsForInterface(other) && GetExtraFunctionPage(other) == p)
           turnOff(other);
-    f->SetCanRemoveFromExecutionList(false);
     f->SetStateChangeCount(0);
-    f->SetInListForExecuting(true);
-    appendToList(f);
-    if (f->FFunctionType == tefMainWindowButton &&
-        f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
+    start(f);
+    if (f->EndsFreeze())
       PostMainMessage(WM_USER_FREEZE_SET, 0, 1);
   } else if (f->FFunctionType == tefSceneList) {
     if (f->SceneListPlayMode())
@@ -326,40 +395,37 @@ void TExtraFunctionController::ActivateByValue(int p, int i) {
   TExtraFunction *f = GetExtraFunction(p, i);
   if (!f || inList(f))
     return;
-  f->SetCanRemoveFromExecutionList(false);
   f->SetStateChangeCount(0);
-  f->SetInListForExecuting(true);
-  appendToList(f);
+  start(f);
 }
 
+// A running function is turned off once: a second turn-off would cut its fade-out short. Whether
+// one was asked for already is the run state's to say (roTurnOffOnce).
 void TExtraFunctionController::DeActivateByValue(int p, int i) {
   TLock lock(FLock);
   TExtraFunction *f = GetExtraFunction(p, i);
-  if (f && f->FFunctionType != tefMastersSubs && f->FFunctionType != tefSceneList && inList(f) &&
-      !f->FCanRemoveFromExecutionList)
-    turnOff(f);
+  if (f && f->FFunctionType != tefMastersSubs && f->FFunctionType != tefSceneList && inList(f))
+    post(roTurnOffOnce, f);
 }
 
 void TExtraFunctionController::DeActivateByValueSceneListToo(int p, int i) {
   TLock lock(FLock);
   TExtraFunction *f = GetExtraFunction(p, i);
-  if (f && inList(f) && !f->FCanRemoveFromExecutionList)
-    turnOff(f);
+  if (f && inList(f))
+    post(roTurnOffOnce, f);
 }
 
 void TExtraFunctionController::activateWithDimmer(TExtraFunction *f, int level) {
   if (!f || f->FFunctionType == tefMastersSubs)
     return;
+  // The level is a plain value the cycle reads: set before the start is handed over.
+  f->SetDimmerLevel(clampLevel(level));
   if (!inList(f)) {
-    f->SetCanRemoveFromExecutionList(false);
     f->SetStateChangeCount(3);
-    f->SetInListForExecuting(true);
-    appendToList(f);
-    if (f->FFunctionType == tefMainWindowButton &&
-        f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze)
+    start(f);
+    if (f->EndsFreeze())
       PostMainMessage(WM_USER_FREEZE_SET, 0, 1);
   }
-  f->SetDimmerLevel(clampLevel(level));
 }
 
 void TExtraFunctionController::ActivateWithDimmer(int p, int i, int level) {
@@ -392,8 +458,12 @@ bool TExtraFunctionController::DeActivateRCByName(const QString &upperName) {
   return false;
 }
 
+// Both releases write the run state of every cell: inside the guard, where no tick runs.
 void TExtraFunctionController::ReleaseAll() {
-  TLock lock(FLock);
+  structural([&] { releaseAll(); });
+}
+
+void TExtraFunctionController::releaseAll() {
   prune();
   std::vector<TExtraFunction *> wasRunning = ExecutionList;
   for (TExtraFunction *f : ExecutionList)
@@ -404,8 +474,7 @@ void TExtraFunctionController::ReleaseAll() {
     TExtraFunction *f = cell.get();
     // A freeze button that was not running has no freeze to end.
     const bool running = std::find(wasRunning.begin(), wasRunning.end(), f) != wasRunning.end();
-    if (f->FFunctionType == tefMainWindowButton &&
-        f->FExtraFunctionMainWindowButton.FMainWindowButtonType == efmbtFreeze && !running)
+    if (f->EndsFreeze() && !running)
       f->SetCanRemoveFromExecutionList(true);
     else
       turnOff(f);
@@ -427,7 +496,10 @@ void TExtraFunctionController::ReleaseAll() {
 }
 
 void TExtraFunctionController::ReleasePage(int p) {
-  TLock lock(FLock);
+  structural([&] { releasePage(p); });
+}
+
+void TExtraFunctionController::releasePage(int p) {
   const int cpp = cellsPerPage();
   for (int i = 0; i < cpp; ++i)
     if (TExtraFunction *f = GetExtraFunction(p, i)) {
@@ -460,6 +532,8 @@ void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, 
   target.TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
   uint8_t value = 0;
   if (onlyExecutionList) {
+    // The presses and releases since the last cycle, before the list is read.
+    drain();
     const TRunList *run = enterCycle();
     const size_t n = run ? run->Items.size() : 0;
     for (int s = 0; s < FExecutionStepCount; ++s) {
@@ -473,7 +547,6 @@ void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, 
           f->SetHasFinishedExecution(true);
           continue;
         }
-        f->EnsureTurnedOff();
         FActionText.clear();
         value = 0;
         f->Execute(target, nesting + 1, audio, blackoutOn, FActionText, value, blackout);
@@ -504,6 +577,7 @@ void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, 
 }
 
 void TExtraFunctionController::ExecuteLive() {
+  drain();
   const TRunList *run = enterCycle();
   if (run)
     for (TExtraFunction *f : run->Items)
@@ -1255,7 +1329,7 @@ void TExtraFunctionController::getXML(TXMLNode node) const {
     TXMLNode inUse = AddChild(node, "inUse");
     for (const TExtraFunction *f : ExecutionList) {
       const int id = IndexOf(f);
-      if (id < 0 || f->FActiveWhilePressed || f->LeftRunList())
+      if (id < 0 || f->FActiveWhilePressed || !runsForInterface(f))
         continue;
       TXMLNode pos = AddChild(inUse, "pos");
       addAttributeInteger(pos, "id", id);

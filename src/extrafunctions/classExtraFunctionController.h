@@ -15,11 +15,22 @@
 // whole (an atomic pointer swap) after each change of the list, and frees only once no cycle can
 // still be reading it. A function the cycle finishes is not taken out by the cycle: it is marked
 // as having left the list (TExtraFunction::LeftRunList), which every reader of the list honours,
-// and the user-interface thread drops it at its next change. A release turns a running function
-// off at once and marks it, and the cycle makes the turn-off again should its own step of the
-// run have written over it; one lock keeps the user-interface and web server threads apart. Whatever frees or replaces cells (PageDelete, UpdateSize, Define, Clear, ResetAll,
-// Assign, a paste) and the editors' changes (Edit) run through the structural guard the owner
-// installs (the engine pause of the main window).
+// and the user-interface thread drops it at its next change.
+//
+// Run state. While ticks may run the controller, only the output cycle writes its functions' run
+// state (see classExtraFunction.h). A press, a release or a turn-off from the user-interface
+// thread becomes a command in a bounded single-producer/single-consumer queue, which the cycle
+// takes whole, in order, at its start (ExecuteLive or Execute, whichever comes first), before it
+// reads the list; the list a start needs is published before its command. The user-interface
+// thread keeps its own view of what runs: a function whose start is still queued counts as
+// running, one the cycle finished as gone. Ticks may run the controller once its owner installed
+// the structural guard (the engine pause); without one (a scene's stored functions, tests without
+// ticks), inside the guard and on the output thread itself, a change applies at once. A full
+// queue loses nothing: the change then applies inside the guard, after the queued ones. Bulk
+// changes (ReleaseAll, ReleasePage) run inside the guard too, as do whatever frees or replaces
+// cells (PageDelete, UpdateSize, Define, Clear, ResetAll, Assign, a paste) and the editors'
+// changes (Edit): the guard first takes what the queue holds. One lock keeps the
+// user-interface and web server threads apart (the queue's one producer at a time).
 //
 // Outside input is bounded: a controller holds at most MAX_CELLS cells.
 
@@ -27,6 +38,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -198,12 +210,16 @@ public:
   void getXML(TXMLNode node) const;
   QStringList DefineWarnings;
 
-  // ---- the running list (for windows and tests)
+  // ---- the running list (for windows and tests; what the user-interface thread knows: a start
+  // still queued for the cycle counts)
   std::vector<TExtraFunction *> ExecutionListSnapshot() const;
   bool InExecutionList(const TExtraFunction *function) const;
   // Frees the older copies of the list that no cycle reads any more; returns how many still wait
   // for a cycle to leave them (for tests).
   size_t RetiredRunLists();
+  // Presses and releases waiting for the output cycle (for tests).
+  size_t QueuedRunCommands() const;
+  static constexpr size_t RUN_QUEUE_SIZE = 1024;
 
   bool FSaveState = false;
   IExtraFunctionActionEvent *ActionEvent = nullptr;
@@ -225,9 +241,33 @@ private:
   };
   const TRunList *enterCycle() const;
   void leaveCycle() const;
-  // Ends a function's run; one that the cycle runs is also marked for the cycle's check.
-  void turnOff(TExtraFunction *f) const;
+  // The changes of a function's run state that the user-interface thread asks for.
+  enum TRunOp : uint8_t {
+    roStart,         // a new run: arg is the start's number (TExtraFunction::FStartsAsked)
+    roTurnOff,       // TExtraFunction::TurnOff
+    roTurnOffOnce,   // TurnOff unless it runs and a turn-off was asked for already
+  };
+  struct TRunCommand {
+    TExtraFunction *Function = nullptr;
+    TRunOp Op = roStart;
+    uint32_t Arg = 0;
+  };
+  // True where a change may write the run state at once: no guard (no ticks), inside the guard,
+  // or on the output thread inside a cycle.
+  bool applyAtOnce() const;
+  // Applies the change now or queues it for the cycle.
+  void post(TRunOp op, TExtraFunction *f, uint32_t arg = 0);
+  // queued: the command came through the queue (its end of freeze is posted).
+  void apply(const TRunCommand &c, bool queued);
+  // Applies what the queue holds (the cycle, or the guard's holder while no tick runs).
+  void drain();
+  // Ends a function's run.
+  void turnOff(TExtraFunction *f);
+  // A new run of f: listed, published, then its start handed to the cycle.
+  void start(TExtraFunction *f);
   void sceneListStopAll();
+  void releaseAll();
+  void releasePage(int p);
   void sceneListGoForwardAll();
   void sceneListGoBackAll();
   // Takes a cell out of the execution list and clears its flags before it is freed.
@@ -243,6 +283,12 @@ private:
 
   mutable std::recursive_mutex FLock;
   TStructuralGuard FGuard;
+  int FInGuard = 0;  // user-interface thread: inside structural()
+  // The queue: the user-interface thread (under FLock) writes at FQueueTail, the consumer reads
+  // at FQueueHead; both count without wrapping.
+  std::array<TRunCommand, RUN_QUEUE_SIZE> FQueue{};
+  std::atomic<size_t> FQueueHead{0};
+  std::atomic<size_t> FQueueTail{0};
   TExtraFunctionContext FContext;
   bool FHasExecutionList = false;
   std::vector<TExtraFunction *> ExecutionList;  // the user-interface thread's list

@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,6 +76,39 @@ inline TCycleResult RunCycle(TExtraFunctionController &c, TProcessOutput &target
   c.Execute(target, 0, false, r.blackoutOn, r.blackoutOff, true, blackout);
   return r;
 }
+
+// The engine pause of a test whose ticks run on a thread of their own: while a change holds it
+// no tick computes, and it waits for a tick that computes to end (as the main window's pause
+// does). Installed as a controller's structural guard, it also tells the controller that ticks
+// run it: presses and releases then reach the run state through the cycle.
+class TTestPause {
+public:
+  void Hold(const std::function<void()> &change) {
+    FPauses.fetch_add(1);
+    while (FInside.load())
+      std::this_thread::yield();
+    change();
+    Held.fetch_add(1);
+    FPauses.fetch_sub(1);
+  }
+  TExtraFunctionController::TStructuralGuard Guard() {
+    return [this](const std::function<void()> &change) { Hold(change); };
+  }
+  // Runs one tick unless a change holds the pause; false when it was skipped.
+  bool Tick(const std::function<void()> &tick) {
+    FInside.store(true);
+    const bool run = FPauses.load() == 0;
+    if (run)
+      tick();
+    FInside.store(false);
+    return run;
+  }
+  std::atomic<int> Held{0};  // changes made inside the pause
+
+private:
+  std::atomic<int> FPauses{0};
+  std::atomic<bool> FInside{false};
+};
 
 // xmllint's verdict on a text; true when xmllint is not installed.
 inline bool WellFormed(const QByteArray &text) {

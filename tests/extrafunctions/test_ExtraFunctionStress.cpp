@@ -1,6 +1,7 @@
 // Presses, releases, pastes, reloads and resizes from this thread while a real timer thread runs
 // the controller every millisecond, the changes of the cells inside a pause of the ticks as in
-// the program: run under ThreadSanitizer (VELTRANO_TSAN) it must be clean.
+// the program (the guard also tells the controller that ticks run it: presses and releases reach
+// the run state through the cycle): run under ThreadSanitizer (VELTRANO_TSAN) it must be clean.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -86,6 +87,9 @@ TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
     ctl.DeActivateWithTest(p, (i + 5) % 16);
     ctl.ActivateWithDimmer(p, (i + 7) % 16, round % 256);
     ctl.Toggle(p, (i + 3) % 16);
+    ctl.ActivateByValue(p, (i + 9) % 16);
+    ctl.DeActivateByValue(p, (i + 11) % 16);
+    ctl.MidiIsPressed(p, (i + 13) % 16, round % 2 == 0);
     bool has = false, active = false;
     ctl.Status(p, i, has, active);
     QStringList status;
@@ -106,6 +110,8 @@ TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
     }
     if (round % 60 == 0)
       ctl.ReleaseAll();
+    if (round % 45 == 0)
+      ctl.ReleasePage(p);
     if (round % 90 == 0) {
       ctl.PageAdd(QStringLiteral("Extra"), true);
       ctl.PageDelete(2);

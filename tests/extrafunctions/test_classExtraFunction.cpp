@@ -2,6 +2,10 @@
 // XML node and the clipboard text.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "ExtraFunctionTestUtil.h"
 
 namespace {
@@ -82,6 +86,55 @@ TEST_F(ExtraFunctionTest, ManualValuesLaterItemWinsAndChannelsOutsideTheRangeWri
   Cycle(f);
   EXPECT_EQ(target.channels[10], 200);
   EXPECT_EQ(target.channels[0], -1);
+}
+
+// A running manual-values function: every change of its items or of the channel count shows on
+// the next cycle, in the merge and in its own buffer, and a cycle that merges nothing leaves the
+// buffer empty.
+TEST_F(ExtraFunctionTest, ManualValuesFollowEveryChangeOfTheirItemsFromCycleToCycle) {
+  TExtraFunction f(context);
+  MakeManualValues(f, {{1, 100}, {2, 20}});
+  f.SetOffOnBlackOut(true);
+  struct Step {
+    const char *name;
+    std::function<void()> change;
+    bool blackout;
+    std::array<int, 4> merged;  // channels 1..4 after the cycle
+    std::array<int, 4> held;    // the function's own buffer after it
+  };
+  const int savedCount = ChannelCount;
+  const std::vector<Step> steps{
+      {"first cycle", [] {}, false, {100, 20, -1, -1}, {100, 20, -1, -1}},
+      {"unchanged", [] {}, false, {100, 20, -1, -1}, {100, 20, -1, -1}},
+      {"an item added", [&] { f.FExtraFunctionManualValues.FChannelValues.Add(3, 30); }, false, {100, 20, 30, -1},
+       {100, 20, 30, -1}},
+      {"an item removed", [&] { f.FExtraFunctionManualValues.FChannelValues.Remove(1); }, false, {-1, 20, 30, -1},
+       {-1, 20, 30, -1}},
+      {"items replaced by as many", [&] { MakeManualValues(f, {{4, 40}, {1, 10}}); }, false, {10, -1, -1, 40},
+       {10, -1, -1, 40}},
+      {"a value changed in place",
+       [&] {
+         f.FExtraFunctionManualValues.FChannelValues.MacroItems.front()->Value = 44;
+       },
+       false, {10, -1, -1, 44}, {10, -1, -1, 44}},
+      // Channel 4 is beyond the channels in use: neither buffer resets nor merges it.
+      {"fewer channels in use", [&] { ChannelCount = 3; }, false, {10, -1, -1, 44}, {10, -1, -1, 44}},
+      {"the channels back", [&] { ChannelCount = savedCount; }, false, {10, -1, -1, 44}, {10, -1, -1, 44}},
+      {"blackout merges nothing", [] {}, true, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+      {"after blackout", [] {}, false, {10, -1, -1, 44}, {10, -1, -1, 44}},
+      {"turned off", [&] { f.TurnOff(); }, false, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+  };
+  for (const Step &step : steps) {
+    step.change();
+    Cycle(f, step.blackout);
+    for (int ch = 1; ch <= 4; ++ch) {
+      EXPECT_EQ(target.channels[static_cast<size_t>(ch)], step.merged[static_cast<size_t>(ch - 1)])
+          << step.name << ", channel " << ch;
+      EXPECT_EQ(f.Buffer()->channels[static_cast<size_t>(ch)], step.held[static_cast<size_t>(ch - 1)])
+          << step.name << ", channel " << ch;
+    }
+  }
+  ChannelCount = savedCount;
 }
 
 TEST_F(ExtraFunctionTest, OffOnBlackOutPausesTheFadeAndReleaseLeavesAtOnce) {

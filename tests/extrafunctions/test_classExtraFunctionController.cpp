@@ -543,15 +543,21 @@ TEST_F(CycleWithoutLock, PressesAndReleasesWhileCyclesRunLeaveTheListConsistent)
     MakeManualValues(*ctl.GetExtraFunction(0, i), {{1 + i, 10 + i}});
     ctl.GetExtraFunction(0, i)->SetActiveWhilePressed(true);
   }
+  // The ticks run on a thread of their own: the controller learns it from the guard.
+  TTestPause pause;
+  ctl.SetStructuralGuard(pause.Guard());
   std::atomic<bool> stop{false};
   std::atomic<int> cycles{0};
   std::thread tick([&] {
     TProcessOutput out;
     while (!stop.load()) {
-      RunCycle(ctl, out);
-      ctl.ExecuteLive();
-      (void)ctl.HasSolo();
-      cycles.fetch_add(1);
+      const bool ran = pause.Tick([&] {
+        RunCycle(ctl, out);
+        ctl.ExecuteLive();
+        (void)ctl.HasSolo();
+      });
+      if (ran)
+        cycles.fetch_add(1);
     }
   });
   for (int round = 0; round < 2000; ++round) {
@@ -590,4 +596,184 @@ TEST_F(CycleWithoutLock, PressesAndReleasesWhileCyclesRunLeaveTheListConsistent)
   RunCycle(ctl, target);
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(target.channels[static_cast<size_t>(1 + i)], 10 + i) << i;
+}
+
+// While ticks may run a controller, presses and releases reach the run state through the cycle:
+// the user-interface thread never writes it. What the queue gives is what applying at once gives.
+class RunStateQueue : public ControllerTest {
+protected:
+  // Two controllers of the same cells: one applies at once (no ticks), one queues for the cycle.
+  struct TPair {
+    std::unique_ptr<TExtraFunctionController> atOnce, queued;
+  };
+  TPair MakePair(int rows, int cols, const std::function<void(TExtraFunction &, int)> &setUp) {
+    TPair pair{std::make_unique<TExtraFunctionController>(true, 1, rows, cols, context, &actions),
+               std::make_unique<TExtraFunctionController>(true, 1, rows, cols, context, &actions)};
+    pair.queued->SetStructuralGuard(pause.Guard());
+    for (auto *c : {pair.atOnce.get(), pair.queued.get()})
+      for (int k = 0; k < c->Count(); ++k)
+        setUp(*c->Item(k), k);
+    return pair;
+  }
+  TTestPause pause;
+  TProcessOutput queuedTarget;
+};
+
+struct QueueCase {
+  const char *name;
+  int fadeOut;
+  bool activeWhilePressed;
+  // P press, R release, T toggle, V/v on/off by value, D on with dimmer 128, K/k key down/up,
+  // A release all, G release the page, C an output cycle
+  const char *steps;
+};
+
+class RunStateQueueCases : public RunStateQueue, public ::testing::WithParamInterface<QueueCase> {};
+
+TEST_P(RunStateQueueCases, TheCycleEndsWhereApplyingAtOnceEnds) {
+  const QueueCase &c = GetParam();
+  TPair pair = MakePair(1, 2, [&](TExtraFunction &f, int k) {
+    MakeManualValues(f, {{1 + k, 200}});
+    f.SetFadeOut(c.fadeOut);
+    f.SetActiveWhilePressed(c.activeWhilePressed);
+  });
+  int cycle = 0;
+  for (const char *s = c.steps; *s; ++s) {
+    for (auto *ctl : {pair.atOnce.get(), pair.queued.get()}) {
+      const int i = s[1] == '1' ? 1 : 0;
+      switch (*s) {
+      case 'P': ctl->Activate(0, i); break;
+      case 'R': ctl->DeActivateWithTest(0, i); break;
+      case 'T': ctl->Toggle(0, i); break;
+      case 'V': ctl->ActivateByValue(0, i); break;
+      case 'v': ctl->DeActivateByValue(0, i); break;
+      case 'D': ctl->ActivateWithDimmer(0, i, 128); break;
+      case 'K': ctl->KeyboardIsPressed(0, i, true); break;
+      case 'k': ctl->KeyboardIsPressed(0, i, false); break;
+      case 'A': ctl->ReleaseAll(); break;
+      case 'G': ctl->ReleasePage(0); break;
+      case 'C': RunCycle(*ctl, ctl == pair.atOnce.get() ? target : queuedTarget); break;
+      default: break;
+      }
+      // What runs is known to the user-interface thread at once, queued or not.
+      EXPECT_EQ(ctl->ExecutionListSnapshot().size(), pair.atOnce->ExecutionListSnapshot().size())
+          << "step " << (s - c.steps);
+    }
+    if (*s != 'C')
+      continue;
+    ++cycle;
+    EXPECT_EQ(pair.queued->QueuedRunCommands(), 0u) << "cycle " << cycle;
+    for (int ch : {1, 2})
+      EXPECT_EQ(queuedTarget.channels[static_cast<size_t>(ch)], target.channels[static_cast<size_t>(ch)])
+          << "cycle " << cycle << ", channel " << ch;
+    for (int i : {0, 1})
+      EXPECT_EQ(Running(*pair.queued, 0, i), Running(*pair.atOnce, 0, i)) << "cycle " << cycle << ", cell " << i;
+  }
+  EXPECT_GT(cycle, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RunStateQueueCases,
+    ::testing::Values(
+        QueueCase{"ToggleAcrossCycles", 0, false, "PCRCPCRCC"},
+        QueueCase{"PressAndReleaseWithinOnePeriod", 0, true, "PRCCPCRCC"},
+        QueueCase{"PressReleasePressWithinOnePeriod", 0, true, "PRPCCC"},
+        QueueCase{"FadeOutAndASecondPressDuringIt", 4, true, "PCCRCPCCCCCC"},
+        QueueCase{"TurnedOffByValueTwiceKeepsItsFadeOut", 4, false, "VCCvCvCCCCC"},
+        QueueCase{"DimmerLevelAndItsRelease", 2, false, "DCCD1CvCCC"},
+        QueueCase{"KeysAndTwoCells", 0, false, "KP1CkCKR1CkCCC"},
+        QueueCase{"ReleaseAllWithQueuedPresses", 3, false, "PCP1ACCPGCC"},
+        QueueCase{"ManyChangesBetweenCycles", 2, true, "PRPRPRP1R1P1CCRCCCC"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RunStateQueue, APressWaitsForTheCycleWhileTheInterfaceCountsItRunning) {
+  TPair pair = MakePair(1, 1, [](TExtraFunction &f, int) {
+    MakeManualValues(f, {{1, 200}});
+    f.SetActiveWhilePressed(true);
+  });
+  TExtraFunctionController &ctl = *pair.queued;
+  TExtraFunction *f = ctl.Item(0);
+  ctl.Activate(0, 0);
+  EXPECT_EQ(ctl.QueuedRunCommands(), 1u);
+  // The cycle has not taken it yet.
+  EXPECT_TRUE(f->StartPending());
+  EXPECT_FALSE(f->FInListForExecuting);
+  EXPECT_TRUE(ctl.InExecutionList(f));
+  EXPECT_FALSE(Running(ctl, 0, 0));
+  RunCycle(ctl, target);
+  EXPECT_EQ(ctl.QueuedRunCommands(), 0u);
+  EXPECT_EQ(target.channels[1], 200);
+  EXPECT_TRUE(Running(ctl, 0, 0));
+  // The release leaves the fade state as the cycle set it until the next cycle takes it.
+  ctl.DeActivateWithTest(0, 0);
+  EXPECT_EQ(f->FExecutionState, esNormal);
+  EXPECT_FALSE(f->FCanRemoveFromExecutionList);
+  RunCycle(ctl, target);
+  EXPECT_EQ(target.channels[1], -1);
+  EXPECT_FALSE(ctl.InExecutionList(f));
+  EXPECT_FALSE(Running(ctl, 0, 0));
+  EXPECT_EQ(pause.Held.load(), 0);
+}
+
+// Pressed and released before any cycle ran it, a function that runs only while pressed ends on
+// its first cycle without playing, whether the change applied at once or went through the queue.
+TEST_F(RunStateQueue, APressReleasedBeforeAnyCycleEndsWithoutPlaying) {
+  for (int fadeOut : {0, 3}) {
+    TPair pair = MakePair(1, 1, [&](TExtraFunction &f, int) {
+      MakeManualValues(f, {{1, 200}});
+      f.SetFadeOut(fadeOut);
+      f.SetActiveWhilePressed(true);
+    });
+    for (auto *ctl : {pair.atOnce.get(), pair.queued.get()}) {
+      const char *mode = ctl == pair.atOnce.get() ? "at once" : "queued";
+      ctl->Activate(0, 0);
+      ctl->DeActivateWithTest(0, 0);
+      for (int k = 0; k < 3; ++k) {
+        RunCycle(*ctl, target);
+        EXPECT_EQ(target.channels[1], -1) << mode << ", fade-out " << fadeOut << ", cycle " << k;
+      }
+      EXPECT_FALSE(ctl->InExecutionList(ctl->Item(0))) << mode << ", fade-out " << fadeOut;
+      // The next press plays as usual.
+      ctl->Activate(0, 0);
+      RunCycle(*ctl, target);
+      EXPECT_EQ(target.channels[1], 200) << mode << ", fade-out " << fadeOut;
+    }
+  }
+}
+
+// More changes than the queue holds between two cycles (ticks held, or a frozen output): the
+// guard takes the queue and the change, in order, and nothing is lost.
+TEST_F(RunStateQueue, AFullQueueAppliesInsideTheGuardInOrder) {
+  TPair pair = MakePair(2, 4, [](TExtraFunction &f, int k) { MakeManualValues(f, {{1 + k, 10 + k}}); });
+  const int rounds = static_cast<int>(TExtraFunctionController::RUN_QUEUE_SIZE) + 300;
+  for (auto *ctl : {pair.atOnce.get(), pair.queued.get()})
+    for (int round = 0; round < rounds; ++round)
+      ctl->Toggle(0, (round * 3) % 8);
+  EXPECT_GT(pause.Held.load(), 0);
+  RunCycle(*pair.atOnce, target);
+  RunCycle(*pair.queued, queuedTarget);
+  EXPECT_EQ(pair.queued->QueuedRunCommands(), 0u);
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(queuedTarget.channels[static_cast<size_t>(1 + k)], target.channels[static_cast<size_t>(1 + k)]) << k;
+  EXPECT_EQ(pair.queued->ExecutionListSnapshot().size(), pair.atOnce->ExecutionListSnapshot().size());
+}
+
+// A frozen output runs no source, so the cycle cannot be the one to end the freeze: the release
+// of a freeze button posts it at once, and once only.
+TEST_F(RunStateQueue, AFreezeEndsAtItsReleaseWithoutACycle) {
+  TMessageRecorder messages;
+  TPair pair = MakePair(1, 1, [](TExtraFunction &f, int) {
+    f.SetFunctionType(tefMainWindowButton);
+    f.FExtraFunctionMainWindowButton.SetMainWindowButtonType(efmbtFreeze);
+    f.FExtraFunctionMainWindowButton.SetActiveWhilePressed(true);
+  });
+  TExtraFunctionController &ctl = *pair.queued;
+  ctl.Activate(0, 0);
+  RunCycle(ctl, target);
+  ctl.DeActivateWithTest(0, 0);
+  EXPECT_EQ(messages.Messages(), (std::vector<std::pair<int, int64_t>>{{1125, 1}, {1125, 0}}));
+  RunCycle(ctl, target);
+  RunCycle(ctl, target);
+  EXPECT_FALSE(ctl.InExecutionList(ctl.Item(0)));
+  EXPECT_EQ(messages.Messages().size(), 2u);
 }
