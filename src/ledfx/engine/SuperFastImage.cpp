@@ -246,6 +246,19 @@ void TSuperFastImage::Exchange(TSuperFastImage &other) {
   std::swap(FMasterAlpha, other.FMasterAlpha);
 }
 
+bool TSuperFastImage::AssignTaking(TSuperFastImage &source) {
+  if (&source == this || source.FWidth != FWidth || source.FHeight != FHeight) {
+    Assign(source);
+    return false;
+  }
+  FBits.swap(source.FBits);
+  FClip = QRect(0, 0, FWidth, FHeight);
+  DrawMode = source.DrawMode;
+  CombineMode = source.CombineMode;
+  FMasterAlpha = source.FMasterAlpha;
+  return true;
+}
+
 void TSuperFastImage::FlipHorz() {
   for (int32_t y = 0; y < FHeight; ++y)
     std::reverse(ScanLine(y), ScanLine(y) + FWidth);
@@ -315,6 +328,27 @@ void coverageAddRun(float *row, int32_t from, int32_t to, float share) {
   for (; x < to; ++x)
     row[x] += share;
 }
+
+// drawCoverage's step: eight coverages that are all zero, all whole (one or more), or anything else.
+constexpr int32_t COVERAGE_STEP = 8;
+enum class TCoverageStep { Empty, Whole, Mixed };
+
+TCoverageStep coverageStepClass(const float *c) {
+  TCoverageLanes a, b;
+  std::memcpy(&a, c, sizeof a);
+  std::memcpy(&b, c + 4, sizeof b);
+  using TCoverageMask = int32_t __attribute__((vector_size(16)));
+  // (Coverage is a sum of positive shares, never negative: zero is the only value at or below it.)
+  const TCoverageMask zero = (a == 0.0f) & (b == 0.0f);
+  if ((zero[0] & zero[1] & zero[2] & zero[3]) != 0)
+    return TCoverageStep::Empty;
+  const TCoverageMask whole = (a >= 1.0f) & (b >= 1.0f);
+  if ((whole[0] & whole[1] & whole[2] & whole[3]) != 0)
+    return TCoverageStep::Whole;
+  return TCoverageStep::Mixed;
+}
+
+void coverageClearStep(float *c) { std::memset(c, 0, COVERAGE_STEP * sizeof(float)); }
 
 // The handful of crossings of a sub-row in ascending order.
 void coverageSortCrossings(double *c, size_t count) {
@@ -431,11 +465,11 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
       continue;
     float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
     TColor32 *row = ScanLine(y);
-    for (int32_t x = from; x <= to; ++x) {
+    const auto drawPixel = [&](int32_t x) {
       const float covered = coverage[x];
       coverage[x] = 0.0f;
       if (covered <= 0.0f)
-        continue;
+        return;
       // A whole pixel weighs the colour's alpha. Otherwise rounded half away from zero as lround
       // does: the float product (at most 255) plus 0.5 is exact in double, so truncating it is
       // exact too, without a call into the maths library.
@@ -444,7 +478,26 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
         row[x] = color;
       else if (weight > 0)
         row[x] = BlendColor32(color | 0xFF000000u, row[x], weight);
+    };
+    // Eight pixels a step: an outline leaves long uncovered stretches between its sides and a
+    // fill long wholly covered ones. Nothing is added or stored there but what the pixel
+    // loop would store: zero coverage draws nothing (and is zero already), whole coverage of an
+    // opaque colour is the colour.
+    int32_t x = from;
+    for (; x + COVERAGE_STEP <= to + 1; x += COVERAGE_STEP) {
+      const TCoverageStep step = coverageStepClass(coverage + x);
+      if (step == TCoverageStep::Empty)
+        continue;
+      if (step == TCoverageStep::Whole && alpha == 255) {
+        coverageClearStep(coverage + x);
+        superFastFillPixels(row + x, COVERAGE_STEP, color);
+        continue;
+      }
+      for (int32_t k = 0; k < COVERAGE_STEP; ++k)
+        drawPixel(x + k);
     }
+    for (; x <= to; ++x)
+      drawPixel(x);
   }
 }
 
