@@ -329,6 +329,20 @@ void coverageAddRun(float *row, int32_t from, int32_t to, float share) {
     row[x] += share;
 }
 
+// count pixels of whole coverage drawn in color as drawCoverage draws them: the colour itself
+// when opaque, else blended by its alpha.
+void coverageDrawWhole(TColor32 *p, size_t count, TColor32 color) {
+  const uint32_t alpha = AlphaComponent(color);
+  if (alpha == 255) {
+    superFastFillPixels(p, count, color);
+    return;
+  }
+  if (alpha == 0)
+    return;
+  for (size_t i = 0; i < count; ++i)
+    p[i] = BlendColor32(color | 0xFF000000u, p[i], alpha);
+}
+
 // drawCoverage's step: eight coverages that are all zero, all whole (one or more), or anything else.
 constexpr int32_t COVERAGE_STEP = 8;
 enum class TCoverageStep { Empty, Whole, Mixed };
@@ -363,7 +377,7 @@ void coverageSortCrossings(double *c, size_t count) {
 
 } // namespace
 
-void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area) {
+void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area, const TColor32 *solid) {
   constexpr int SUB_ROWS = 4;
   constexpr float SHARE = 1.0f / SUB_ROWS;
   const QRect box = polygonBounds(points).intersected(area);
@@ -410,6 +424,38 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
           rowCrossings[e][size_t(sub)] = edge.X + (y + (sub + 0.5) / SUB_ROWS - edge.Y) * edge.DX / edge.DY;
       }
     }
+    // A solid fill: where every sub-row of the row has one span and all four cover a pixel
+    // whole, that pixel's coverage would be 0.25 four times, exactly 1: it is drawn now (as
+    // drawCoverage would draw it) and its coverage left at zero. [skipFrom, skipTo) of the runs.
+    int32_t skipFrom = 0, skipTo = 0;
+    if (solid && listed) {
+      int32_t innerFrom = 0, innerTo = INT32_MAX;
+      for (int sub = 0; sub < SUB_ROWS && innerFrom < innerTo; ++sub) {
+        const double sy = y + (sub + 0.5) / SUB_ROWS;
+        size_t count = 0;
+        double a = 0, b = 0;
+        for (size_t e = 0; e < edges && count <= 2; ++e) {
+          const TCoverageEdge &edge = listedEdges[rowEdges[e]];
+          if (edge.Top <= sy && sy < edge.Bottom)
+            (count++ == 0 ? a : b) = rowCrossings[e][size_t(sub)];
+        }
+        const double left = std::max(std::min(a, b), left0), right = std::min(std::max(a, b), right0);
+        if (count != 2 || left >= right) {
+          innerTo = innerFrom;
+          break;
+        }
+        // As the spans below: the first and last column the span touches.
+        const auto first = int32_t(left), whole = int32_t(right);
+        const int32_t last = whole + (double(whole) < right ? 1 : 0) - 1;
+        innerFrom = std::max(innerFrom, first + 1);
+        innerTo = std::min(innerTo, last);
+      }
+      if (innerFrom < innerTo) {
+        skipFrom = innerFrom;
+        skipTo = innerTo;
+        coverageDrawWhole(ScanLine(y) + skipFrom, size_t(skipTo - skipFrom), *solid);
+      }
+    }
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
       size_t count = 0;
@@ -447,7 +493,8 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
           continue;
         }
         row[first] += float(first + 1 - left) * SHARE;
-        coverageAddRun(row, first + 1, last, SHARE);
+        coverageAddRun(row, first + 1, std::min(last, skipFrom), SHARE);
+        coverageAddRun(row, std::max(first + 1, skipTo), last, SHARE);
         row[last] += float(right - last) * SHARE;
       }
     }
@@ -508,7 +555,7 @@ void TSuperFastImage::PolygonFS(std::span<const QPointF> points, TColor32 color)
   if (area.isEmpty())
     return;
   beginCoverage();
-  addCoverage(points, area);
+  addCoverage(points, area, &color);
   drawCoverage(area, color);
 }
 
@@ -518,11 +565,16 @@ void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color
   // Each segment is the rectangle one pixel wide around it (butt ends); where two meet, the
   // quadrilateral between their sides fills the corner.
   const size_t n = points.size(), segments = closed ? n : n - 1;
-  const auto offset = [&](size_t k) {
+  // Each segment's offset once (the pieces below are walked twice and use each one twice); the
+  // buffer keeps its largest size.
+  if (FOutlineOffsets.size() < n)
+    FOutlineOffsets.resize(n);
+  for (size_t k = 0; k < n; ++k) {
     const QPointF &a = points[k], &b = points[(k + 1) % n];
     const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::hypot(dx, dy);
-    return length > 0 ? QPointF(-dy / length * 0.5, dx / length * 0.5) : QPointF();
-  };
+    FOutlineOffsets[k] = length > 0 ? QPointF(-dy / length * 0.5, dx / length * 0.5) : QPointF();
+  }
+  const auto offset = [&](size_t k) { return FOutlineOffsets[k]; };
   const auto pieces = [&](auto &&piece) {
     for (size_t k = 0; k < segments; ++k) {
       const QPointF &a = points[k], &b = points[(k + 1) % n];

@@ -194,7 +194,9 @@ private:
   // coverage summed into FCoverage over area, then the colour drawn by it.
   QRect polygonBounds(std::span<const QPointF> points) const;
   void beginCoverage();
-  void addCoverage(std::span<const QPointF> points, const QRect &area);
+  // solid: the coverage buffer holds nothing else and the polygon is drawn in color (alpha
+  // alpha) right after: the pixels every sub-row of a row covers whole are drawn at once.
+  void addCoverage(std::span<const QPointF> points, const QRect &area, const TColor32 *solid = nullptr);
   void drawCoverage(const QRect &area, TColor32 color);
 
   int32_t FWidth = 0;
@@ -207,6 +209,8 @@ private:
   std::vector<float> FCoverage;
   std::vector<int32_t> FCoverageFrom, FCoverageTo;
   std::vector<double> FCrossings;
+  // The outline's half-pixel offsets of each segment.
+  std::vector<QPointF> FOutlineOffsets;
   uint8_t FMasterAlpha = 255;
   bool FUseGDI = false;
 };
