@@ -130,6 +130,8 @@ public:
   const TSuperFastEffectParameters &Parameters() const { return FParameters; }
   TSuperFastColorChanger &ColorChanger() { return FColorChanger; }
   TSuperFastColorChanger *GlobalColorChanger() const { return FGlobalColorChanger; }
+  // The drawing surface. After a Render of an effect that draws whole frames (DrawsWholeFrame)
+  // it may hold an older frame: the last one drawn went on to be shown.
   TSuperFastImage &RenderBmp() { return FRenderBmp; }
   bool AudioLevelOn() const { return FaudioLevelOn; }
 
