@@ -377,10 +377,9 @@ void coverageSortCrossings(double *c, size_t count) {
 
 } // namespace
 
-void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area, const TColor32 *solid) {
+void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &box, const TColor32 *solid) {
   constexpr int SUB_ROWS = 4;
   constexpr float SHARE = 1.0f / SUB_ROWS;
-  const QRect box = polygonBounds(points).intersected(area);
   if (box.isEmpty())
     return;
   if (FCrossings.size() < points.size())
@@ -588,12 +587,24 @@ void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color
         piece(std::array<QPointF, 4>{b + d, b + e, b - d, b - e});
     }
   };
+  // Each piece's box is worked out once: within the union of them all it is the part of the
+  // union the piece covers.
   QRect area;
-  pieces([&](const std::array<QPointF, 4> &quad) { area |= polygonBounds(quad); });
+  size_t count = 0;
+  pieces([&](const std::array<QPointF, 4> &quad) {
+    const QRect box = polygonBounds(quad);
+    area |= box;
+    if (count < FOutlinePieces.size())
+      FOutlinePieces[count] = box;
+    else
+      FOutlinePieces.push_back(box);
+    ++count;
+  });
   if (area.isEmpty())
     return;
   beginCoverage();
-  pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, area); });
+  size_t k = 0;
+  pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, FOutlinePieces[k++]); });
   drawCoverage(area, color);
 }
 

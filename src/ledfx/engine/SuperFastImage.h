@@ -194,9 +194,10 @@ private:
   // coverage summed into FCoverage over area, then the colour drawn by it.
   QRect polygonBounds(std::span<const QPointF> points) const;
   void beginCoverage();
-  // solid: the coverage buffer holds nothing else and the polygon is drawn in color (alpha
-  // alpha) right after: the pixels every sub-row of a row covers whole are drawn at once.
-  void addCoverage(std::span<const QPointF> points, const QRect &area, const TColor32 *solid = nullptr);
+  // box: the polygon's bounds within the clip (polygonBounds). solid: the coverage buffer holds
+  // nothing else and the polygon is drawn in that colour right after: the pixels every sub-row
+  // of a row covers whole are drawn at once.
+  void addCoverage(std::span<const QPointF> points, const QRect &box, const TColor32 *solid = nullptr);
   void drawCoverage(const QRect &area, TColor32 color);
 
   int32_t FWidth = 0;
@@ -209,8 +210,9 @@ private:
   std::vector<float> FCoverage;
   std::vector<int32_t> FCoverageFrom, FCoverageTo;
   std::vector<double> FCrossings;
-  // The outline's half-pixel offsets of each segment.
+  // The outline's half-pixel offsets of each segment and the boxes of its pieces.
   std::vector<QPointF> FOutlineOffsets;
+  std::vector<QRect> FOutlinePieces;
   uint8_t FMasterAlpha = 255;
   bool FUseGDI = false;
 };
