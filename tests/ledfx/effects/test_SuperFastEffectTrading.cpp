@@ -44,7 +44,7 @@ begin
 end;
 )";
 
-using TMake = std::function<std::unique_ptr<TSuperFastEffect>(bool copying)>;
+using TTradingMake = std::function<std::unique_ptr<TSuperFastEffect>(bool copying)>;
 
 // What happens before the render of a cycle.
 struct TTradingStep {
@@ -54,26 +54,31 @@ struct TTradingStep {
 
 struct TTradingCase {
   const char *Name;
-  TMake Make;
+  TTradingMake Make;
   std::vector<TTradingStep> Steps;
 };
 
-constexpr int32_t W = 24, H = 12;
-constexpr int32_t CYCLES = 60;
+constexpr int32_t TRADING_WIDTH = 24, TRADING_HEIGHT = 12;
+constexpr int32_t TRADING_CYCLES = 60;
 
-const auto speed = [](int32_t value) { return [value](TSuperFastEffect &e) { e.SetMasterSpeed(value); }; };
-const auto parameter = [](const char *name, const char *value) {
-  return [name, value](TSuperFastEffect &e) { EXPECT_TRUE(e.SetParameter(QLatin1String(name), QString(QLatin1String(value)))); };
+const auto atSpeed = [](int32_t value) { return [value](TSuperFastEffect &e) { e.SetMasterSpeed(value); }; };
+const auto setTo = [](const char *name, const char *value) {
+  return [name, value](TSuperFastEffect &e) {
+    EXPECT_TRUE(e.SetParameter(QLatin1String(name), QString(QLatin1String(value))));
+  };
 };
-const auto reread = [](TSuperFastEffect &e) {
+const auto readOwnText = [](TSuperFastEffect &e) {
   // Reading its own text starts the effect afresh (two frames drawn in that cycle).
   e.SetParametersAsString(QStringLiteral("X"), e.GetParametersAsString(QStringLiteral("X")));
 };
 
-template <class T> TMake maker(const char *settings = "") {
+template <class T> TTradingMake tradingMaker(const char *settings = "") {
   return [settings](bool copying) {
-    std::unique_ptr<TSuperFastEffect> e = copying ? std::unique_ptr<TSuperFastEffect>(new TCopyingEffect<T>(W, H, nullptr))
-                                                  : std::unique_ptr<TSuperFastEffect>(new T(W, H, nullptr));
+    std::unique_ptr<TSuperFastEffect> e;
+    if (copying)
+      e = std::make_unique<TCopyingEffect<T>>(TRADING_WIDTH, TRADING_HEIGHT, nullptr);
+    else
+      e = std::make_unique<T>(TRADING_WIDTH, TRADING_HEIGHT, nullptr);
     e->Initialize();
     if (*settings)
       e->SetParametersAsString(QString(), QString::fromLatin1(settings));
@@ -87,12 +92,12 @@ std::vector<std::vector<TColor32>> runCycles(const TTradingCase &c, bool copying
   // One frame a cycle, as a slot's speed fader in the middle gives.
   e->SetMasterSpeed(0);
   std::vector<std::vector<TColor32>> frames;
-  for (int32_t cycle = 0; cycle < CYCLES; ++cycle) {
+  for (int32_t cycle = 0; cycle < TRADING_CYCLES; ++cycle) {
     for (const TTradingStep &step : c.Steps)
       if (step.Cycle == cycle)
         step.Apply(*e);
     e->Render(false);
-    frames.emplace_back(e->Bits(), e->Bits() + size_t(W) * size_t(H));
+    frames.emplace_back(e->Bits(), e->Bits() + size_t(TRADING_WIDTH) * size_t(TRADING_HEIGHT));
   }
   return frames;
 }
@@ -103,33 +108,35 @@ TEST(SuperFastEffectTrading, TradedFramesShowWhatCopiedFramesShow) {
   script.ScriptName = QStringLiteral("Discs");
   script.SetSourcecode(QString::fromLatin1(kTradingScript));
   ASSERT_TRUE(script.CanRun);
-  const TMake scriptMaker = [&scripts](bool copying) {
-    std::unique_ptr<TSuperFastEffect> e =
-        copying ? std::unique_ptr<TSuperFastEffect>(new TCopyingEffect<TSuperFastEffectScript>(W, H, nullptr, &scripts))
-                : std::unique_ptr<TSuperFastEffect>(new TSuperFastEffectScript(W, H, nullptr, &scripts));
+  const TTradingMake scriptMaker = [&scripts](bool copying) {
+    std::unique_ptr<TSuperFastEffect> e;
+    if (copying)
+      e = std::make_unique<TCopyingEffect<TSuperFastEffectScript>>(TRADING_WIDTH, TRADING_HEIGHT, nullptr, &scripts);
+    else
+      e = std::make_unique<TSuperFastEffectScript>(TRADING_WIDTH, TRADING_HEIGHT, nullptr, &scripts);
     e->Initialize();
     e->SetParameter(QStringLiteral("Script"), QStringLiteral("Discs"));
     return e;
   };
 
   const std::vector<TTradingCase> cases = {
-      {"plasma, one frame a cycle", maker<TSuperFastEffectPlasma>(), {}},
+      {"plasma, one frame a cycle", tradingMaker<TSuperFastEffectPlasma>(), {}},
       {"plasma animated, speeds and a reset",
-       maker<TSuperFastEffectPlasma>("\"Dinamic=true\",\"Size=7\""),
-       {{5, speed(-40)}, {15, speed(40)}, {30, reread}, {40, speed(0)}}},
+       tradingMaker<TSuperFastEffectPlasma>("\"Dinamic=true\",\"Size=7\""),
+       {{5, atSpeed(-40)}, {15, atSpeed(40)}, {30, readOwnText}, {40, atSpeed(0)}}},
       // A variant beyond the list draws nothing: the picture stays the last one drawn.
       {"plasma stopping and starting to draw",
-       maker<TSuperFastEffectPlasma>(),
-       {{4, parameter("Plasma color", "11")}, {4, reread}, {12, speed(-40)}, {20, parameter("Plasma color", "8")},
-        {33, parameter("Plasma color", "12")}, {45, parameter("Plasma color", "2")}}},
-      {"fire, speeds and a reset", maker<TSuperFastEffectFire>("\"Fire count=60\""),
-       {{3, speed(-40)}, {10, speed(25)}, {25, reread}, {30, parameter("Direction", "1")}, {40, speed(0)}}},
-      {"script without a trail", scriptMaker, {{10, speed(-40)}, {20, speed(40)}, {35, reread}}},
+       tradingMaker<TSuperFastEffectPlasma>(),
+       {{4, setTo("Plasma color", "11")}, {4, readOwnText}, {12, atSpeed(-40)}, {20, setTo("Plasma color", "8")},
+        {33, setTo("Plasma color", "12")}, {45, setTo("Plasma color", "2")}}},
+      {"fire, speeds and a reset", tradingMaker<TSuperFastEffectFire>("\"Fire count=60\""),
+       {{3, atSpeed(-40)}, {10, atSpeed(25)}, {25, readOwnText}, {30, setTo("Direction", "1")}, {40, atSpeed(0)}}},
+      {"script without a trail", scriptMaker, {{10, atSpeed(-40)}, {20, atSpeed(40)}, {35, readOwnText}}},
       // With the trail the script fades its last frame: it must be there again.
       {"script with the trail switched on and off",
        scriptMaker,
-       {{6, parameter("Show trail", "true")}, {14, speed(-40)}, {22, parameter("Show trail", "false")},
-        {30, parameter("Show trail", "true")}, {31, reread}, {40, speed(40)}, {50, parameter("Show trail", "false")}}},
+       {{6, setTo("Show trail", "true")}, {14, atSpeed(-40)}, {22, setTo("Show trail", "false")},
+        {30, setTo("Show trail", "true")}, {31, readOwnText}, {40, atSpeed(40)}, {50, setTo("Show trail", "false")}}},
   };
   for (const TTradingCase &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -139,7 +146,7 @@ TEST(SuperFastEffectTrading, TradedFramesShowWhatCopiedFramesShow) {
     for (size_t cycle = 0; cycle < traded.size(); ++cycle)
       ASSERT_EQ(traded[cycle], copied[cycle]) << "cycle " << cycle;
     // The frames moved: a case that showed one picture throughout would prove nothing.
-    EXPECT_NE(traded[10], traded[CYCLES - 1]);
+    EXPECT_NE(traded[10], traded[TRADING_CYCLES - 1]);
   }
 }
 
