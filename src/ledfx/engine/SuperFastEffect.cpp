@@ -198,10 +198,12 @@ void TSuperFastEffect::SetPosResResize(bool value) {
     const QRect placed = PlacedRect();
     if (FRenderBmp.Width() != placed.width() || FRenderBmp.Height() != placed.height()) {
       FRenderBmp.SetSize(placed.width(), placed.height());
+      RenderBmpRewritten();
       ResetEffect();
     }
   } else if (FRenderBmp.Width() != Width() || FRenderBmp.Height() != Height()) {
     FRenderBmp.SetSize(Width(), Height());
+    RenderBmpRewritten();
     ResetEffect();
   }
 }

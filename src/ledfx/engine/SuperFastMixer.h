@@ -2,8 +2,8 @@
 // A deck or master mixer of the LED engine: mixes two source images (a deck: the current
 // effects of its two slots; the master: the two decks' pictures) into its own bitmap once per
 // output cycle, by crossfader and mix mode, then strobes, colourises, dims and flips the result.
-// It also keeps the depth (Z) switches the pixel mapping reads, and a copy of every finished
-// frame for the previews.
+// It also keeps the depth (Z) switches the pixel mapping reads, and, while a preview reads
+// them, a copy of every finished frame for the previews.
 //
 // Threads: Render and ProcessZTimer run on the output cycle. Every setting is an atomic that the
 // user-interface thread may write while the cycle runs. SetParametersAsString, Resize and the
