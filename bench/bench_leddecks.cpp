@@ -6,7 +6,7 @@
 //  - the decks switched off (every slot without an effect: three black pictures);
 //  - one mixer adding two full pictures (and handing its frame to the preview);
 //  - one effect slot's cycle around its frame (the fixed colour: the base's own work);
-//  - a filled star of the scripts (anti-aliased fill and outline).
+//  - a filled star of the scripts (anti-aliased fill and outline), and each of the two alone.
 // "allocs_per_cycle" counts heap allocations in the timed cycles.
 #include "AllocationCounter.h"
 #include "CoreBenchmarkMain.h"
@@ -153,6 +153,28 @@ void BM_LedFillStars(benchmark::State &state) {
   reportAllocations(state, before);
 }
 BENCHMARK(BM_LedFillStars)->Unit(benchmark::kMicrosecond);
+
+// The two halves of those stars on their own: the filled polygon (part 0) and its outline (1).
+void BM_LedFillStarsPart(benchmark::State &state) {
+  TSuperFastImage image(kDecksSize, kDecksSize);
+  const bool outline = state.range(0) == 1;
+  int t = 0;
+  const uint64_t before = AllocationCount();
+  for (auto _ : state) {
+    ++t;
+    for (int i = 0; i < 16; ++i) {
+      const auto corners = SuperFastStarCorners(kDecksSize - 1 - (t * 2 + i * 9) % kDecksSize, (i * 37) % kDecksSize, 20);
+      const TColor32 colour = Color32(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(t * 4));
+      if (outline)
+        image.PolylineFS(corners, colour);
+      else
+        image.PolygonFS(corners, colour);
+    }
+    benchmark::DoNotOptimize(image.Bits());
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_LedFillStarsPart)->ArgName("outline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

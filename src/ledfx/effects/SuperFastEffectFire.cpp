@@ -98,6 +98,13 @@ void TSuperFastEffectFire::PopulateColorArray() {
   FColorArray[0] = clBlack32;
 }
 
+bool TSuperFastEffectFire::DrawsWholeFrame() const {
+  // A map of the drawing's size is drawn onto every pixel (see RenderEffectFrame).
+  const int32_t width = FMapColumns - 2, height = FMapRows - 1;
+  return width > 0 && height > 0 && !FColorArray.empty() && FRenderBmp.Width() == width &&
+         FRenderBmp.Height() == height && FRenderBmp.ClipRect() == QRect(0, 0, width, height);
+}
+
 void TSuperFastEffectFire::RenderEffectFrame() {
   const int32_t width = FMapColumns - 2, height = FMapRows - 1;
   if (width <= 0 || height <= 0 || FColorArray.empty())

@@ -30,6 +30,7 @@ protected:
   void SetParameterEffect(const QString &name, const TSuperFastValue &value) override;
   void ResetEffect() override;
   void RenderEffectFrame() override;
+  bool DrawsWholeFrame() const override;
 
 private:
   size_t cell(int32_t column, int32_t row) const {

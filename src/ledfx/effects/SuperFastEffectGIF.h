@@ -39,6 +39,8 @@ protected:
   void InitializeEffect(TSuperFastEffectFlags &flags) override;
   void SetParameterEffect(const QString &name, const TSuperFastValue &value) override;
   void RenderEffectFrame() override;
+  // A frame, or the clear while there is none, covers every pixel.
+  bool DrawsWholeFrame() const override { return true; }
 
 private:
   TGIFfile *FGIFFile = nullptr; // owned by the library

@@ -79,6 +79,7 @@ void TSuperFastEffectPlasma::SetSizeN(int32_t size) {
   if (size == FSize)
     return;
   FRenderBmp.Clear(clBlack32);
+  RenderBmpRewritten();
   FSize = size;
   Regenerate();
 }
@@ -97,6 +98,13 @@ void TSuperFastEffectPlasma::Regenerate() {
 }
 
 void TSuperFastEffectPlasma::ResetEffect() { Regenerate(); }
+
+bool TSuperFastEffectPlasma::DrawsWholeFrame() const {
+  // Every variant of the list colours every pixel of the field, which is larger than the drawing
+  // (unless a clip rectangle keeps some out); a variant beyond it draws nothing.
+  return FPlasmaColor >= 0 && FPlasmaColor <= 10 &&
+         FRenderBmp.ClipRect() == QRect(0, 0, FRenderBmp.Width(), FRenderBmp.Height());
+}
 
 bool TSuperFastEffectPlasma::ResizeField() {
   const int32_t w = FRenderBmp.Width() + 1, h = FRenderBmp.Height() + 1;

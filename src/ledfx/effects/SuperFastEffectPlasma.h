@@ -45,6 +45,7 @@ protected:
   void SetParameterEffect(const QString &name, const TSuperFastValue &value) override;
   void ResetEffect() override;
   void RenderEffectFrame() override;
+  bool DrawsWholeFrame() const override;
 
 private:
   void SetSizeN(int32_t size);

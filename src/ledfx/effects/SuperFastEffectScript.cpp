@@ -60,6 +60,7 @@ void TSuperFastEffectScript::SetScriptName(const QString &name) {
   FOnSetValueIntegerProc = runtime->FindEntry("ONSETPARAMETERINTEGER", {tyString, tyInteger});
   FOnSetValueStringProc = runtime->FindEntry("ONSETPARAMETERSTRING", {tyString, tyString});
   FRuntime = std::move(runtime);
+  RenderBmpForDrawing();
   FContext.Bmp = &FRenderBmp;
   FContext.Color = windowsColor(GetColor());
   call(FOnStartProc, {});
@@ -71,6 +72,7 @@ void TSuperFastEffectScript::processScriptParameters() {
   FOptions = TLEDScriptOptions{};
   if (FOnRegisterProc < 0)
     return;
+  RenderBmpForDrawing();
   FContext.Bmp = &FRenderBmp;
   FContext.Registering = this;
   FContext.Options = &FOptions;

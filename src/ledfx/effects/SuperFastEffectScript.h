@@ -46,6 +46,8 @@ protected:
   void SetParameterEffect(const QString &name, const TSuperFastValue &value) override;
   void GetParameters(const QString &prefix, QString &text) const override;
   void RenderEffectFrame() override;
+  // Without a trail every frame starts cleared (see RenderEffectFrame).
+  bool DrawsWholeFrame() const override { return !ShowTrail(); }
 
 private:
   void processScriptParameters();

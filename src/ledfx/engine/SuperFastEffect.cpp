@@ -165,8 +165,10 @@ void TSuperFastEffect::SetMasterSpeed(int32_t value) {
 }
 
 void TSuperFastEffect::SetShowTrail(bool value) {
-  if (FShowTrail.exchange(value) != value)
+  if (FShowTrail.exchange(value) != value) {
     FRenderBmp.Clear();
+    RenderBmpRewritten();
+  }
 }
 
 void TSuperFastEffect::SetPosResEnabled(bool value) {
@@ -196,10 +198,12 @@ void TSuperFastEffect::SetPosResResize(bool value) {
     const QRect placed = PlacedRect();
     if (FRenderBmp.Width() != placed.width() || FRenderBmp.Height() != placed.height()) {
       FRenderBmp.SetSize(placed.width(), placed.height());
+      RenderBmpRewritten();
       ResetEffect();
     }
   } else if (FRenderBmp.Width() != Width() || FRenderBmp.Height() != Height()) {
     FRenderBmp.SetSize(Width(), Height());
+    RenderBmpRewritten();
     ResetEffect();
   }
 }
@@ -294,10 +298,21 @@ void TSuperFastEffect::mirror() {
   }
 }
 
+void TSuperFastEffect::restoreRenderBmp(const TSuperFastImage &lastFrame) {
+  if (!FRenderBmpTraded)
+    return;
+  FRenderBmpTraded = false;
+  if (DrawsWholeFrame() || lastFrame.Width() != FRenderBmp.Width() || lastFrame.Height() != FRenderBmp.Height())
+    return;
+  std::copy_n(lastFrame.Bits(), size_t(FRenderBmp.Width()) * size_t(FRenderBmp.Height()), FRenderBmp.Bits());
+}
+
 void TSuperFastEffect::Render(bool audioLevelOn) {
   FaudioLevelOn = audioLevelOn;
   if (!FNextRendered || ChangeNow) {
     FNextRendered = true;
+    // The last frame drawn is still the one to show next.
+    restoreRenderBmp(FNextBmp);
     RenderEffectFrame();
     mirror();
     FCurrentBmp.Assign(FRenderBmp);
@@ -312,12 +327,17 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
     // The frame drawn becomes the frame shown; the next one is drawn below and copied over the
     // other buffer, so the two trade places instead of one being copied twice.
     FCurrentBmp.Exchange(FNextBmp);
+    restoreRenderBmp(FCurrentBmp);
     while (FSpeedCount > 1.0) {
       RenderEffectFrame();
       FSpeedCount -= 1.0;
     }
     mirror();
-    FNextBmp.Assign(FRenderBmp);
+    // An effect that draws every frame afresh does not need the pixels it drew kept.
+    if (DrawsWholeFrame())
+      FRenderBmpTraded = FNextBmp.AssignTaking(FRenderBmp);
+    else
+      FNextBmp.Assign(FRenderBmp);
   } else if (Merge()) {
     int32_t current = 0, next = 0;
     CrossfadeWeights(FSpeedCount, current, next);

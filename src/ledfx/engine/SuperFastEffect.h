@@ -130,6 +130,8 @@ public:
   const TSuperFastEffectParameters &Parameters() const { return FParameters; }
   TSuperFastColorChanger &ColorChanger() { return FColorChanger; }
   TSuperFastColorChanger *GlobalColorChanger() const { return FGlobalColorChanger; }
+  // The drawing surface. After a Render of an effect that draws whole frames (DrawsWholeFrame)
+  // it may hold an older frame: the last one drawn went on to be shown.
   TSuperFastImage &RenderBmp() { return FRenderBmp; }
   bool AudioLevelOn() const { return FaudioLevelOn; }
 
@@ -143,6 +145,16 @@ protected:
   virtual void RenderEffectFrame();
   virtual void SetRandomColor();
 
+  // True when the next RenderEffectFrame writes every pixel of FRenderBmp without reading what
+  // it holds. The base then hands a drawn frame on by trading pixel blocks instead of copying
+  // it, which leaves FRenderBmp with an older frame's pixels; any other effect finds its last
+  // frame there as before.
+  virtual bool DrawsWholeFrame() const { return false; }
+  // For an effect that wrote all of FRenderBmp outside RenderEffectFrame: those pixels stay.
+  void RenderBmpRewritten() { FRenderBmpTraded = false; }
+  // For an effect about to draw into FRenderBmp outside RenderEffectFrame: the last frame drawn
+  // (which waits in FNextBmp between two cycles) back where the drawing expects it.
+  void RenderBmpForDrawing() { restoreRenderBmp(FNextBmp); }
   // For RenderEffectFrame to call first: fades the trail, or clears to opaque black.
   void ClearFrame();
   // Declares the rows of a parameter table in order.
@@ -163,6 +175,9 @@ private:
   template <class Row> void forPlaced(const TSuperFastImage &source, Row &&row);
   // The output as the brighter channels of the frame shown and the frame drawn, weighted.
   void crossfade(uint32_t currentWeight, uint32_t nextWeight);
+  // Before the first RenderEffectFrame of a cycle: FRenderBmp gets back the last frame drawn
+  // (held by lastFrame) when it traded it away and the effect is about to read it.
+  void restoreRenderBmp(const TSuperFastImage &lastFrame);
 
   std::atomic<double> FSpeedFactor{0.0};
   double FSpeedCount = 0.0;
@@ -172,6 +187,8 @@ private:
   TSuperFastImage FCurrentBmp, FNextBmp, FMirrorBmp;
   TSuperFastColorChanger *FGlobalColorChanger;
   bool FNextRendered = false;
+  // FRenderBmp's pixels went to FNextBmp in a trade (output cycle only).
+  bool FRenderBmpTraded = false;
   bool FInitialized = false;
   TSuperFastEffectParameters FParameters;
   std::atomic<bool> FShowTrail{false};

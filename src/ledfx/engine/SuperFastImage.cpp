@@ -246,6 +246,19 @@ void TSuperFastImage::Exchange(TSuperFastImage &other) {
   std::swap(FMasterAlpha, other.FMasterAlpha);
 }
 
+bool TSuperFastImage::AssignTaking(TSuperFastImage &source) {
+  if (&source == this || source.FWidth != FWidth || source.FHeight != FHeight) {
+    Assign(source);
+    return false;
+  }
+  FBits.swap(source.FBits);
+  FClip = QRect(0, 0, FWidth, FHeight);
+  DrawMode = source.DrawMode;
+  CombineMode = source.CombineMode;
+  FMasterAlpha = source.FMasterAlpha;
+  return true;
+}
+
 void TSuperFastImage::FlipHorz() {
   for (int32_t y = 0; y < FHeight; ++y)
     std::reverse(ScanLine(y), ScanLine(y) + FWidth);
@@ -316,6 +329,41 @@ void coverageAddRun(float *row, int32_t from, int32_t to, float share) {
     row[x] += share;
 }
 
+// count pixels of whole coverage drawn in color as drawCoverage draws them: the colour itself
+// when opaque, else blended by its alpha.
+void coverageDrawWhole(TColor32 *p, size_t count, TColor32 color) {
+  const uint32_t alpha = AlphaComponent(color);
+  if (alpha == 255) {
+    superFastFillPixels(p, count, color);
+    return;
+  }
+  if (alpha == 0)
+    return;
+  for (size_t i = 0; i < count; ++i)
+    p[i] = BlendColor32(color | 0xFF000000u, p[i], alpha);
+}
+
+// drawCoverage's step: eight coverages that are all zero, all whole (one or more), or anything else.
+constexpr int32_t COVERAGE_STEP = 8;
+enum class TCoverageStep { Empty, Whole, Mixed };
+
+TCoverageStep coverageStepClass(const float *c) {
+  TCoverageLanes a, b;
+  std::memcpy(&a, c, sizeof a);
+  std::memcpy(&b, c + 4, sizeof b);
+  using TCoverageMask = int32_t __attribute__((vector_size(16)));
+  // (Coverage is a sum of positive shares, never negative: zero is the only value at or below it.)
+  const TCoverageMask zero = (a == 0.0f) & (b == 0.0f);
+  if ((zero[0] & zero[1] & zero[2] & zero[3]) != 0)
+    return TCoverageStep::Empty;
+  const TCoverageMask whole = (a >= 1.0f) & (b >= 1.0f);
+  if ((whole[0] & whole[1] & whole[2] & whole[3]) != 0)
+    return TCoverageStep::Whole;
+  return TCoverageStep::Mixed;
+}
+
+void coverageClearStep(float *c) { std::memset(c, 0, COVERAGE_STEP * sizeof(float)); }
+
 // The handful of crossings of a sub-row in ascending order.
 void coverageSortCrossings(double *c, size_t count) {
   for (size_t i = 1; i < count; ++i) {
@@ -329,10 +377,9 @@ void coverageSortCrossings(double *c, size_t count) {
 
 } // namespace
 
-void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &area) {
+void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &box, const TColor32 *solid) {
   constexpr int SUB_ROWS = 4;
   constexpr float SHARE = 1.0f / SUB_ROWS;
-  const QRect box = polygonBounds(points).intersected(area);
   if (box.isEmpty())
     return;
   if (FCrossings.size() < points.size())
@@ -376,6 +423,38 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
           rowCrossings[e][size_t(sub)] = edge.X + (y + (sub + 0.5) / SUB_ROWS - edge.Y) * edge.DX / edge.DY;
       }
     }
+    // A solid fill: where every sub-row of the row has one span and all four cover a pixel
+    // whole, that pixel's coverage would be 0.25 four times, exactly 1: it is drawn now (as
+    // drawCoverage would draw it) and its coverage left at zero. [skipFrom, skipTo) of the runs.
+    int32_t skipFrom = 0, skipTo = 0;
+    if (solid && listed) {
+      int32_t innerFrom = 0, innerTo = INT32_MAX;
+      for (int sub = 0; sub < SUB_ROWS && innerFrom < innerTo; ++sub) {
+        const double sy = y + (sub + 0.5) / SUB_ROWS;
+        size_t count = 0;
+        double a = 0, b = 0;
+        for (size_t e = 0; e < edges && count <= 2; ++e) {
+          const TCoverageEdge &edge = listedEdges[rowEdges[e]];
+          if (edge.Top <= sy && sy < edge.Bottom)
+            (count++ == 0 ? a : b) = rowCrossings[e][size_t(sub)];
+        }
+        const double left = std::max(std::min(a, b), left0), right = std::min(std::max(a, b), right0);
+        if (count != 2 || left >= right) {
+          innerTo = innerFrom;
+          break;
+        }
+        // As the spans below: the first and last column the span touches.
+        const auto first = int32_t(left), whole = int32_t(right);
+        const int32_t last = whole + (double(whole) < right ? 1 : 0) - 1;
+        innerFrom = std::max(innerFrom, first + 1);
+        innerTo = std::min(innerTo, last);
+      }
+      if (innerFrom < innerTo) {
+        skipFrom = innerFrom;
+        skipTo = innerTo;
+        coverageDrawWhole(ScanLine(y) + skipFrom, size_t(skipTo - skipFrom), *solid);
+      }
+    }
     for (int sub = 0; sub < SUB_ROWS; ++sub) {
       const double sy = y + (sub + 0.5) / SUB_ROWS;
       size_t count = 0;
@@ -413,7 +492,8 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
           continue;
         }
         row[first] += float(first + 1 - left) * SHARE;
-        coverageAddRun(row, first + 1, last, SHARE);
+        coverageAddRun(row, first + 1, std::min(last, skipFrom), SHARE);
+        coverageAddRun(row, std::max(first + 1, skipTo), last, SHARE);
         row[last] += float(right - last) * SHARE;
       }
     }
@@ -431,11 +511,11 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
       continue;
     float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
     TColor32 *row = ScanLine(y);
-    for (int32_t x = from; x <= to; ++x) {
+    const auto drawPixel = [&](int32_t x) {
       const float covered = coverage[x];
       coverage[x] = 0.0f;
       if (covered <= 0.0f)
-        continue;
+        return;
       // A whole pixel weighs the colour's alpha. Otherwise rounded half away from zero as lround
       // does: the float product (at most 255) plus 0.5 is exact in double, so truncating it is
       // exact too, without a call into the maths library.
@@ -444,7 +524,26 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
         row[x] = color;
       else if (weight > 0)
         row[x] = BlendColor32(color | 0xFF000000u, row[x], weight);
+    };
+    // Eight pixels a step: an outline leaves long uncovered stretches between its sides and a
+    // fill long wholly covered ones. Nothing is added or stored there but what the pixel
+    // loop would store: zero coverage draws nothing (and is zero already), whole coverage of an
+    // opaque colour is the colour.
+    int32_t x = from;
+    for (; x + COVERAGE_STEP <= to + 1; x += COVERAGE_STEP) {
+      const TCoverageStep step = coverageStepClass(coverage + x);
+      if (step == TCoverageStep::Empty)
+        continue;
+      if (step == TCoverageStep::Whole && alpha == 255) {
+        coverageClearStep(coverage + x);
+        superFastFillPixels(row + x, COVERAGE_STEP, color);
+        continue;
+      }
+      for (int32_t k = 0; k < COVERAGE_STEP; ++k)
+        drawPixel(x + k);
     }
+    for (; x <= to; ++x)
+      drawPixel(x);
   }
 }
 
@@ -455,7 +554,7 @@ void TSuperFastImage::PolygonFS(std::span<const QPointF> points, TColor32 color)
   if (area.isEmpty())
     return;
   beginCoverage();
-  addCoverage(points, area);
+  addCoverage(points, area, &color);
   drawCoverage(area, color);
 }
 
@@ -465,11 +564,16 @@ void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color
   // Each segment is the rectangle one pixel wide around it (butt ends); where two meet, the
   // quadrilateral between their sides fills the corner.
   const size_t n = points.size(), segments = closed ? n : n - 1;
-  const auto offset = [&](size_t k) {
+  // Each segment's offset once (the pieces below are walked twice and use each one twice); the
+  // buffer keeps its largest size.
+  if (FOutlineOffsets.size() < n)
+    FOutlineOffsets.resize(n);
+  for (size_t k = 0; k < n; ++k) {
     const QPointF &a = points[k], &b = points[(k + 1) % n];
     const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::hypot(dx, dy);
-    return length > 0 ? QPointF(-dy / length * 0.5, dx / length * 0.5) : QPointF();
-  };
+    FOutlineOffsets[k] = length > 0 ? QPointF(-dy / length * 0.5, dx / length * 0.5) : QPointF();
+  }
+  const auto offset = [&](size_t k) { return FOutlineOffsets[k]; };
   const auto pieces = [&](auto &&piece) {
     for (size_t k = 0; k < segments; ++k) {
       const QPointF &a = points[k], &b = points[(k + 1) % n];
@@ -483,12 +587,24 @@ void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color
         piece(std::array<QPointF, 4>{b + d, b + e, b - d, b - e});
     }
   };
+  // Each piece's box is worked out once: within the union of them all it is the part of the
+  // union the piece covers.
   QRect area;
-  pieces([&](const std::array<QPointF, 4> &quad) { area |= polygonBounds(quad); });
+  size_t count = 0;
+  pieces([&](const std::array<QPointF, 4> &quad) {
+    const QRect box = polygonBounds(quad);
+    area |= box;
+    if (count < FOutlinePieces.size())
+      FOutlinePieces[count] = box;
+    else
+      FOutlinePieces.push_back(box);
+    ++count;
+  });
   if (area.isEmpty())
     return;
   beginCoverage();
-  pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, area); });
+  size_t k = 0;
+  pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, FOutlinePieces[k++]); });
   drawCoverage(area, color);
 }
 

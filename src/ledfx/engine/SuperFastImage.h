@@ -147,6 +147,10 @@ public:
   // Trades size, pixels, clip rectangle, draw mode, combine mode and master alpha with other,
   // without copying a pixel.
   void Exchange(TSuperFastImage &other);
+  // Assign from a source whose pixels are not needed any more: of the same size, the two trade
+  // their pixel blocks instead of copying (the source is left with this bitmap's old pixels and
+  // keeps its own settings). Returns true when they traded.
+  bool AssignTaking(TSuperFastImage &source);
   void FlipHorz();
   void FlipVert();
 
@@ -190,7 +194,10 @@ private:
   // coverage summed into FCoverage over area, then the colour drawn by it.
   QRect polygonBounds(std::span<const QPointF> points) const;
   void beginCoverage();
-  void addCoverage(std::span<const QPointF> points, const QRect &area);
+  // box: the polygon's bounds within the clip (polygonBounds). solid: the coverage buffer holds
+  // nothing else and the polygon is drawn in that colour right after: the pixels every sub-row
+  // of a row covers whole are drawn at once.
+  void addCoverage(std::span<const QPointF> points, const QRect &box, const TColor32 *solid = nullptr);
   void drawCoverage(const QRect &area, TColor32 color);
 
   int32_t FWidth = 0;
@@ -203,6 +210,9 @@ private:
   std::vector<float> FCoverage;
   std::vector<int32_t> FCoverageFrom, FCoverageTo;
   std::vector<double> FCrossings;
+  // The outline's half-pixel offsets of each segment and the boxes of its pieces.
+  std::vector<QPointF> FOutlineOffsets;
+  std::vector<QRect> FOutlinePieces;
   uint8_t FMasterAlpha = 255;
   bool FUseGDI = false;
 };

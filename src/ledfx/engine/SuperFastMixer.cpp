@@ -87,9 +87,16 @@ void TSuperFastPreviewBuffer::Resize(int32_t width, int32_t height) {
   for (TSuperFastImage &image : FImages)
     image.SetSize(width, height);
   FImageBlack.fill(false);
+  FWatched.store(WATCHED_CYCLES, std::memory_order_relaxed);
 }
 
 void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame, bool black) {
+  // Nobody looked for a while (the previews hidden, no window): the copy is saved. A reader's
+  // call in between wins over the count-down.
+  int32_t watched = FWatched.load(std::memory_order_relaxed);
+  if (watched <= 0)
+    return;
+  FWatched.compare_exchange_strong(watched, watched - 1, std::memory_order_relaxed);
   TSuperFastImage &back = FImages[static_cast<size_t>(FBack)];
   if (back.Width() != frame.Width() || back.Height() != frame.Height())
     return;
@@ -101,6 +108,7 @@ void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame, bool black) 
 }
 
 const TSuperFastImage &TSuperFastPreviewBuffer::Acquire() {
+  FWatched.store(WATCHED_CYCLES, std::memory_order_relaxed);
   if (FMiddle.load(std::memory_order_acquire) & DIRTY)
     FFront = FMiddle.exchange(FFront, std::memory_order_acq_rel) & 3;
   return FImages[static_cast<size_t>(FFront)];

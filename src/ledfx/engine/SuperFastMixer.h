@@ -2,8 +2,8 @@
 // A deck or master mixer of the LED engine: mixes two source images (a deck: the current
 // effects of its two slots; the master: the two decks' pictures) into its own bitmap once per
 // output cycle, by crossfader and mix mode, then strobes, colourises, dims and flips the result.
-// It also keeps the depth (Z) switches the pixel mapping reads, and a copy of every finished
-// frame for the previews.
+// It also keeps the depth (Z) switches the pixel mapping reads, and, while a preview reads
+// them, a copy of every finished frame for the previews.
 //
 // Threads: Render and ProcessZTimer run on the output cycle. Every setting is an atomic that the
 // user-interface thread may write while the cycle runs. SetParametersAsString, Resize and the
@@ -46,9 +46,14 @@ public:
   void Publish(const TSuperFastImage &frame, bool black = false);
   // Reader: the newest published frame; it stays unchanged until the next call.
   const TSuperFastImage &Acquire();
+  // A reader that has not asked for a frame in this many cycles is taken to look elsewhere: the
+  // frames are no longer copied until it asks again (its first frame then may be an old one).
+  static constexpr int32_t WATCHED_CYCLES = 100;
 
 private:
   static constexpr int DIRTY = 4;
+  // Cycles left to publish without a reader's call (the reader sets it, the writer counts down).
+  std::atomic<int32_t> FWatched{WATCHED_CYCLES};
   std::array<TSuperFastImage, 3> FImages;
   // Which buffers hold a frame of opaque black (they travel with their buffer).
   std::array<bool, 3> FImageBlack{};

@@ -2,7 +2,7 @@
 // black at a weight as BlendColor32 draws it, and two such pictures added or meeting in their
 // brighter bytes. Every (value, alpha, master) is gone through, on pixel counts that leave a
 // partial last step and in place, by the four-pixel loops and (where the processor has them)
-// the eight-pixel ones.
+// the eight-pixel ones; and again on opaque pictures, whose whole steps take shorter ways.
 #include "ledfx/engine/SuperFastPixelKernels.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,13 @@ void forEveryKernelWidth(Check check) {
     check();
   }
   SetSuperFastKernelsPortableOnly(false);
+}
+
+// The same pictures with every pixel opaque, as the effects mostly draw them (the loops take
+// whole opaque steps a shorter way).
+void makeOpaque(std::vector<TColor32> &pixels) {
+  for (TColor32 &c : pixels)
+    c |= 0xFF000000u;
 }
 
 // The per-pixel formula of drawing onto black, through BlendColor32 (made opaque).
@@ -64,6 +71,14 @@ TEST(SuperFastPixelKernels, PictureOverBlackMatchesThePixelFormulaForEveryMaster
       for (size_t i = 0; i < dest.size(); ++i)
         ASSERT_EQ(dest[i], kernelReferenceOverBlack(source[i], master)) << master << ' ' << i;
     }
+    // Opaque throughout, at every master.
+    std::vector<TColor32> opaque = source;
+    makeOpaque(opaque);
+    for (uint32_t master = 0; master <= 256; ++master) {
+      SuperFastOverBlack(opaque.data(), master, dest.data(), dest.size());
+      for (size_t i = 0; i < dest.size(); ++i)
+        ASSERT_EQ(dest[i], kernelReferenceOverBlack(opaque[i], master)) << "opaque " << master << ' ' << i;
+    }
     // In place.
     std::vector<TColor32> inPlace = source;
     SuperFastOverBlack(inPlace.data(), 77, inPlace.data(), inPlace.size());
@@ -95,6 +110,7 @@ const TKernelCase kKernelCases[] = {
     {"neither source", 128, 77, false, false, 65536, 0},
     {"written over the left", 1, 254, true, true, 65535, 1},
     {"written over the right", 99, 3, true, true, 65536, 2},
+    {"the centre, odd count, over the right", 254, 254, true, true, 65533, 2},
     {"a single pixel", 200, 100, true, true, 1, 0},
     {"one step and three", 200, 100, true, true, 11, 0},
     {"five", 31, 250, true, true, 5, 0},
@@ -103,25 +119,32 @@ const TKernelCase kKernelCases[] = {
 
 template <class Kernel, class Bytes>
 void checkTwoSourceKernel(Kernel kernel, Bytes combine) {
-  for (const TKernelCase &c : kKernelCases) {
-    SCOPED_TRACE(c.Name);
-    std::vector<TColor32> a = everyAlphaAndValue(0), b = everyAlphaAndValue(101);
-    // The right picture with its alphas in another order than the left one's.
-    std::reverse(b.begin(), b.end());
-    std::vector<TColor32> expected(c.Count);
-    for (size_t i = 0; i < c.Count; ++i) {
-      const TColor32 x = c.WithA ? kernelReferenceOverBlack(a[i], c.MasterA) : clBlack32;
-      const TColor32 y = c.WithB ? kernelReferenceOverBlack(b[i], c.MasterB) : clBlack32;
-      expected[i] = clBlack32 | combine(x, y, 16) | combine(x, y, 8) | combine(x, y, 0);
-    }
-    std::vector<TColor32> own(c.Count + 1, 0x12345678u);
-    TColor32 *dest = c.InPlace == 1 ? a.data() : c.InPlace == 2 ? b.data() : own.data();
-    kernel(c.WithA ? a.data() : nullptr, c.MasterA, c.WithB ? b.data() : nullptr, c.MasterB, dest, c.Count);
-    for (size_t i = 0; i < c.Count; ++i)
-      ASSERT_EQ(dest[i], expected[i]) << i;
-    // Nothing beyond the count is written.
-    if (c.InPlace == 0) {
-      EXPECT_EQ(own[c.Count], 0x12345678u);
+  for (const bool opaque : {false, true}) {
+    for (const TKernelCase &c : kKernelCases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(opaque ? "opaque pictures" : "pictures of every alpha");
+      std::vector<TColor32> a = everyAlphaAndValue(0), b = everyAlphaAndValue(101);
+      // The right picture with its alphas in another order than the left one's.
+      std::reverse(b.begin(), b.end());
+      if (opaque) {
+        makeOpaque(a);
+        makeOpaque(b);
+      }
+      std::vector<TColor32> expected(c.Count);
+      for (size_t i = 0; i < c.Count; ++i) {
+        const TColor32 x = c.WithA ? kernelReferenceOverBlack(a[i], c.MasterA) : clBlack32;
+        const TColor32 y = c.WithB ? kernelReferenceOverBlack(b[i], c.MasterB) : clBlack32;
+        expected[i] = clBlack32 | combine(x, y, 16) | combine(x, y, 8) | combine(x, y, 0);
+      }
+      std::vector<TColor32> own(c.Count + 1, 0x12345678u);
+      TColor32 *dest = c.InPlace == 1 ? a.data() : c.InPlace == 2 ? b.data() : own.data();
+      kernel(c.WithA ? a.data() : nullptr, c.MasterA, c.WithB ? b.data() : nullptr, c.MasterB, dest, c.Count);
+      for (size_t i = 0; i < c.Count; ++i)
+        ASSERT_EQ(dest[i], expected[i]) << i;
+      // Nothing beyond the count is written.
+      if (c.InPlace == 0) {
+        EXPECT_EQ(own[c.Count], 0x12345678u);
+      }
     }
   }
 }
