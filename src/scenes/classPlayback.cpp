@@ -67,11 +67,23 @@ void TPlayback::Clear() {
 
 void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutActive) {
   const int devices = FRefs.Devices ? FRefs.Devices->Count() : 0;
+  const auto panels = static_cast<size_t>(std::max(devices, 0));
+  const bool panelsKept = FPOScene.ledPanelColors.size() == panels && FPOManualValues.ledPanelColors.size() == panels;
   FPOScene.TesteLedPanelArraySize(devices);
   FPOManualValues.TesteLedPanelArraySize(devices);
-  FPOScene.ResetChannels();
-  if (!FState || FDimmer.load(std::memory_order_relaxed) == 0)
+  if (!FState || FDimmer.load(std::memory_order_relaxed) == 0) {
+    FPOScene.ResetChannels();
+    FSceneIsManualCopy = false;
     return;
+  }
+  // Most playbacks hold manual levels only, which change with a load alone: their scene buffer
+  // still holds what the reset and the merge below would make of them.
+  const bool manualOnly = !FParts->WritesScene() && !FParts->PadsRun();
+  if (manualOnly && FSceneIsManualCopy && panelsKept && FCopiedChannels == ChannelsInUse() &&
+      FPOManualValues.Indexed() && FPOScene.Indexed() && !FManualChanged.load(std::memory_order_acquire))
+    return;
+  FSceneIsManualCopy = false;
+  FPOScene.ResetChannels();
   // The scene buffer keeps an index of the channels it holds, so that the owner's merge and the
   // next reset touch those alone. A scene without wizards and extra functions fills it by the
   // merge below only, which carries the manual buffer's index over.
@@ -95,6 +107,8 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   // Wizards and extra functions write without marks: a scan lists what they left.
   if (!FPOScene.Indexed())
     FPOScene.IndexSetBlocks();
+  FSceneIsManualCopy = manualOnly;
+  FCopiedChannels = ChannelsInUse();
 }
 
 void TPlayback::MatrixResize(int32_t width, int32_t height) {

@@ -60,6 +60,19 @@ public:
   // record show "Off".
   static const TDeviceWizardColor &Record(const TDevice &device, int32_t code);
 
+  // The absolute channels the runner writes (0: the fixture has none, or it lies outside the
+  // output), as the fixture's own setters find them.
+  struct TChannels {
+    int32_t start = 0;  // the fixture's start channel they were found for
+    bool found = false;
+    bool mixes = false;  // the three colour-mixing channels are there (the first one's flag)
+    bool hasWheel = false;
+    int32_t dimmer = 0, strobe = 0, red = 0, green = 0, blue = 0, wheel = 0, amber = 0, white = 0, uv = 0;
+  };
+  // The channels found for the fixture as it is patched now: found again when its start channel
+  // moved; a fixture edit reloads the wizards, which make their runners anew.
+  const TChannels &Channels();
+
 private:
   // red, green, blue, amber, white, UV
   using TComponents = std::array<int32_t, 6>;
@@ -73,4 +86,7 @@ private:
   TProcessOutput *FProcessOutput;
   TSuperFastColorChanger *FSuperFastColorChanger;
   IWizardColorLedFrames *FLedFrames;
+  // Every wizard's runners write their fixtures on every tick: the channels are found once per
+  // patch instead of from the fixture's type tables on each write.
+  TChannels FChannels;
 };
