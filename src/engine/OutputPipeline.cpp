@@ -493,11 +493,11 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
   }
   for (; n <= count; ++n)
     finalLevel(n, src[n]);
-  // The extended channels go out as the LED frames left them: one pass feeds both buffers.
-  const int32_t *ext = testMode ? POTestDMXFixtures.channels.data() : POMasterExt.channels.data();
-  for (int32_t c = count + 1; c <= countExt; ++c) {
-    const int32_t v = ext[c];
-    o[c] = v;
-    o3[c] = v;
+  // The extended channels go out as the LED frames left them (the library's copy is the fastest
+  // way through these 768 KB, faster than one loop feeding both buffers).
+  const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
+  if (countExt > count) {
+    std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out.begin() + count + 1);
+    std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out3D.begin() + count + 1);
   }
 }

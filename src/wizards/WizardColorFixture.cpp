@@ -125,6 +125,13 @@ void TWizardColorFixture::Fade(int32_t fromIndex, int32_t toIndex, int32_t curre
   output(c, wheel, wheelFine, strobe, flags);
 }
 
+void TWizardColorFixture::Prefetch(uint8_t code) const {
+  if (!FDevice)
+    return;
+  __builtin_prefetch(FDevice);
+  __builtin_prefetch(&FDevice->WizardColors[code < WIZARD_COLOR_COUNT ? code : OFF_CODE]);
+}
+
 const TWizardColorFixture::TChannels &TWizardColorFixture::Channels() {
   const TDevice &d = *FDevice;
   if (FChannels.found && FChannels.start == d.StartChannel)

@@ -54,6 +54,10 @@ public:
   void Fade(int32_t fromIndex, int32_t toIndex, int32_t currentStep, int32_t totStep, const TWizardColorFlags &flags);
 
   TDevice *Device() const { return FDevice; }
+  // Asks the processor for the fixture's per-tick fields and its record of a colour code ahead of
+  // the write: the wizards walk some 1,500 fixtures that the LED engine pushed out of the caches
+  // between two ticks, and each one waited for is a miss on the critical path. Reads nothing.
+  void Prefetch(uint8_t code) const;
   int32_t Index() const { return FIndex; }
 
   // The fixture's record for a colour code after the live colours are resolved; codes without a
