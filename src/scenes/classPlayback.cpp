@@ -76,11 +76,12 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
     FSceneIsManualCopy = false;
     return;
   }
-  // Most playbacks hold manual levels only, which change with a load alone: their scene buffer
-  // still holds what the reset and the merge below would make of them.
-  const bool manualOnly = !FParts->WritesScene() && !FParts->PadsRun();
-  if (manualOnly && FSceneIsManualCopy && panelsKept && FCopiedChannels == ChannelsInUse() &&
-      FPOManualValues.Indexed() && FPOScene.Indexed() && !FManualChanged.load(std::memory_order_acquire))
+  // A playback of manual levels alone (no wizards, extra functions or pads) changes with a load
+  // only: until then its scene buffer holds what the reset and the merge below would make again.
+  // The parts are asked last: walking the pads costs more than the other tests together.
+  if (FSceneIsManualCopy && panelsKept && FCopiedChannels == ChannelsInUse() && FPOManualValues.Indexed() &&
+      FPOScene.Indexed() && !FManualChanged.load(std::memory_order_acquire) && !FParts->WritesScene() &&
+      !FParts->PadsRun())
     return;
   FSceneIsManualCopy = false;
   FPOScene.ResetChannels();
@@ -96,7 +97,8 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   // The manual buffer's index: made afresh by a scan after a load (or anything else that wrote
   // the buffer from outside the cycle) and after pads that write in place without marks.
   bool rescan = FManualChanged.exchange(false, std::memory_order_acq_rel);
-  if (FParts->PadsRun()) {
+  const bool padsRun = FParts->PadsRun();
+  if (padsRun) {
     FParts->ExecutePads(FPOManualValues, audioLevelOn);
     rescan = rescan || !FParts->PadsMarkTheirWrites();
   }
@@ -107,7 +109,7 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   // Wizards and extra functions write without marks: a scan lists what they left.
   if (!FPOScene.Indexed())
     FPOScene.IndexSetBlocks();
-  FSceneIsManualCopy = manualOnly;
+  FSceneIsManualCopy = !padsRun && !FParts->WritesScene();
   FCopiedChannels = ChannelsInUse();
 }
 
