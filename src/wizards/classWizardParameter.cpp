@@ -116,8 +116,13 @@ void TWizardParameter::prefetchFixtureGroupsAhead(size_t g) const {
   if (g + kEntriesAhead < n && FixtureGroupList[g + kEntriesAhead])
     __builtin_prefetch(FixtureGroupList[g + kEntriesAhead]->data());
   if (g + kFixturesAhead < n && FixtureGroupList[g + kFixturesAhead])
-    for (const TDevice *d : *FixtureGroupList[g + kFixturesAhead])
+    for (const TDevice *d : *FixtureGroupList[g + kFixturesAhead]) {
+      if (!d)
+        continue;
+      // The per-tick fields, and the role channels of the first types (pan and tilt among them).
       __builtin_prefetch(d);
+      __builtin_prefetch(reinterpret_cast<const char *>(d) + 64);
+    }
 }
 
 void TWizardParameter::SetSolo(bool v) {
