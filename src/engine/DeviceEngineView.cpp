@@ -24,6 +24,10 @@ bool TDeviceEngineView::HasAnyPanTilt(int i) const { return FAt(i)->HasAnyPanTil
 bool TDeviceEngineView::IsSelected(int i) const { return FSelected && FSelected(i); }
 bool TDeviceEngineView::UseVirtualDimmer(int i) const { return FAt(i)->FUseVirtualDimmer; }
 bool TDeviceEngineView::UseColorAsCMY(int i) const { return FAt(i)->FUseColorAsCMY; }
+uint8_t TDeviceEngineView::ColourMixing(int i) const {
+  const TDevice &d = *FAt(i);
+  return static_cast<uint8_t>((d.FUseVirtualDimmer ? mixVirtualDimmer : 0) | (d.FUseColorAsCMY ? mixCMY : 0));
+}
 
 int32_t TDeviceEngineView::ChannelOfType(int i, int type) const {
   if (type < 0 || type > LAST_CHANNEL)

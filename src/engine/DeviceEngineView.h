@@ -31,6 +31,7 @@ public:
   bool IsSelected(int i) const override;
   bool UseVirtualDimmer(int i) const override;
   bool UseColorAsCMY(int i) const override;
+  uint8_t ColourMixing(int i) const override;
   // The fixture's role channel of the type as an absolute channel; the three colour-mixing
   // types share the availability of the first.
   int32_t ChannelOfType(int i, int type) const override;

@@ -29,6 +29,12 @@ public:
   virtual bool IsSelected(int i) const = 0;  // selected in the fixture selector
   virtual bool UseVirtualDimmer(int i) const = 0;  // FUseVirtualDimmer
   virtual bool UseColorAsCMY(int i) const = 0;     // FUseColorAsCMY
+  // Both flags at once (mixVirtualDimmer | mixCMY): the tick asks every fixture on every cycle, so
+  // a list that can answer in one look at the fixture should.
+  enum : uint8_t { mixVirtualDimmer = 1, mixCMY = 2 };
+  virtual uint8_t ColourMixing(int i) const {
+    return static_cast<uint8_t>((UseVirtualDimmer(i) ? mixVirtualDimmer : 0) | (UseColorAsCMY(i) ? mixCMY : 0));
+  }
   // Absolute channel of the fixture's channel of the given type, 0 when it has none.
   virtual int32_t ChannelOfType(int i, int type) const = 0;
 

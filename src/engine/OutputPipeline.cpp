@@ -3,6 +3,7 @@
 #include "engine/BPM.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include <QLoggingCategory>
@@ -390,7 +391,11 @@ void TOutputPipeline::VirtualDimmersAndCMY() {
   TDMXArray &m = POMaster.channels;
   const int count = FDevices->DeviceCount();
   for (int i = 1; i < count; ++i) {
-    if (FDevices->UseVirtualDimmer(i)) {
+    // Few fixtures mix at all: one look at each tells which.
+    const uint8_t mixing = FDevices->ColourMixing(i);
+    if (!mixing)
+      continue;
+    if (mixing & IEngineDevices::mixVirtualDimmer) {
       const int32_t dimmerCh = FDevices->ChannelOfType(i, CHANNEL_DIMMER);
       if (validChannel(dimmerCh)) {
         const int32_t d = std::max(m[static_cast<size_t>(dimmerCh)], 0);
@@ -401,7 +406,7 @@ void TOutputPipeline::VirtualDimmersAndCMY() {
         }
       }
     }
-    if (FDevices->UseColorAsCMY(i)) {
+    if (mixing & IEngineDevices::mixCMY) {
       for (int t : kCMY) {
         const int32_t c = FDevices->ChannelOfType(i, t);
         if (validChannel(c))
@@ -435,10 +440,12 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
   const int32_t *hi = FTables.channelMaxTable;
   const bool *ptChange = FTables.wpPTCorrChange;
   const uint8_t *ptValue = FTables.wpPTCorrValue;
+  const bool limits = lo && hi;
+  const bool correction = ptChange && ptValue;
   auto finalLevel = [&](int32_t n, int32_t v) {
     if (v == -1)
       v = defaults[static_cast<size_t>(n)];
-    if (lo && hi) {
+    if (limits) {
       const int32_t l = lo[n], h = hi[n];
       if (!(l == 0 && h == 255)) {
         if (v < 0)
@@ -447,20 +454,53 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
       }
     }
     out3D[static_cast<size_t>(n)] = v;
-    if (ptChange && ptValue && ptChange[n])
+    if (correction && ptChange[n])
       out[static_cast<size_t>(n)] = std::clamp(v - int32_t(ptValue[n]) + 127, 0, 255);
     else
       out[static_cast<size_t>(n)] = v;
   };
-  if (testMode) {
-    const TDMXArrayExt &src = POTestDMXFixtures.channels;
-    for (int32_t n = 1; n <= count; ++n)
-      finalLevel(n, src[static_cast<size_t>(n)]);
-  } else {
-    const TDMXArray &src = POMaster.channels;
-    for (int32_t n = 1; n <= count; ++n)
-      finalLevel(n, src[static_cast<size_t>(n)]);
+  // Most channels have neither limits nor a pan/tilt correction: a block of eight of them only
+  // takes the defaults, without the per-channel tests that a show with limits on a few channels
+  // of every fixture turns into mispredicted branches.
+  const auto plainBlock = [&](int32_t n) {
+    if (limits) {
+      const int32_t *l = lo + n, *h = hi + n;
+      const int32_t anyLow = l[0] | l[1] | l[2] | l[3] | l[4] | l[5] | l[6] | l[7];
+      const int32_t allHigh = h[0] & h[1] & h[2] & h[3] & h[4] & h[5] & h[6] & h[7];
+      const int32_t anyHigh = h[0] | h[1] | h[2] | h[3] | h[4] | h[5] | h[6] | h[7];
+      if (anyLow != 0 || allHigh != 255 || anyHigh != 255)
+        return false;
+    }
+    if (correction) {
+      uint64_t changes = 0;
+      static_assert(sizeof(bool) == 1);
+      std::memcpy(&changes, ptChange + n, sizeof(changes));
+      if (changes != 0)
+        return false;
+    }
+    return true;
+  };
+  const int32_t *src = testMode ? POTestDMXFixtures.channels.data() : POMaster.channels.data();
+  const int32_t *def = defaults.data();
+  int32_t *o = out.data();
+  int32_t *o3 = out3D.data();
+  int32_t n = 1;
+  for (; n + 7 <= count; n += 8) {
+    if (plainBlock(n)) {
+      for (int32_t k = n; k < n + 8; ++k) {
+        const int32_t v = src[k] == -1 ? def[k] : src[k];
+        o3[k] = v;
+        o[k] = v;
+      }
+    } else {
+      for (int32_t k = n; k < n + 8; ++k)
+        finalLevel(k, src[k]);
+    }
   }
+  for (; n <= count; ++n)
+    finalLevel(n, src[n]);
+  // The extended channels go out as the LED frames left them (the library's copy is the fastest
+  // way through these 768 KB, faster than one loop feeding both buffers).
   const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
   if (countExt > count) {
     std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out.begin() + count + 1);

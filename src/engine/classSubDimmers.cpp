@@ -1,6 +1,8 @@
 #include "engine/classSubDimmers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/EngineDevices.h"
 #include "engine/classProcessOutput.h"
@@ -70,25 +72,24 @@ void TSubDimmer::RefreshChannelArray() {
       }
     }
   }
-  // Entries go from their old to their new value only, so a tick in between sees no gap: a block
-  // is marked while either its old or its new channels are governed, and left only after.
+  // Each block's bits are stored whole once its channels are known; a tick in between dims the
+  // block by its old bits or by its new ones.
   if (!active)
     FActive.store(false, std::memory_order_release);
   TDMXArray &channels = *FChannels;
   std::array<uint8_t, kBlockCount> &blocks = *FBlocks;
-  const auto blockOf = [](size_t c) { return (c - 1) / 8; };
-  for (size_t c = 1; c < mask->size(); ++c)
-    if ((*mask)[c] == 1 && !blocks[blockOf(c)])
-      blocks[blockOf(c)] = 1;
   for (size_t c = 1; c < channels.size(); ++c)
     if (channels[c] != (*mask)[c])
       channels[c] = (*mask)[c];
   for (size_t b = 0; b < kBlockCount; ++b) {
-    bool governed = false;
-    for (size_t c = b * 8 + 1; c <= std::min(b * 8 + 8, channels.size() - 1) && !governed; ++c)
-      governed = channels[c] == 1;
-    if (blocks[b] != uint8_t(governed))
-      blocks[b] = uint8_t(governed);
+    uint8_t bits = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      const size_t c = b * 8 + 1 + k;
+      if (c < channels.size() && channels[c] == 1)
+        bits = static_cast<uint8_t>(bits | (1u << k));
+    }
+    if (blocks[b] != bits)
+      blocks[b] = bits;
   }
   if (active)
     FActive.store(true, std::memory_order_release);
@@ -100,17 +101,31 @@ void TSubDimmer::Execute(TDMXArray &channels, int32_t count) const {
   const int32_t level = Level();
   if (level >= 100)
     return;  // v × 100 / 100 = v
-  const int32_t *mask = FChannels->data();
   const uint8_t *blocks = FBlocks->data();
   int32_t *v = channels.data();
-  for (int32_t first = 1; first <= count; first += 8) {
-    if (!blocks[(first - 1) / 8])
-      continue;
-    const int32_t last = std::min(first + 7, count);
-    for (int32_t c = first; c <= last; ++c)
-      if (mask[c] == 1 && v[c] >= 0)
+  const size_t blockCount = std::min(static_cast<size_t>((std::max(count, 0) + 7) / 8), kBlockCount);
+  const auto dimBlock = [&](size_t b) {
+    const int32_t first = static_cast<int32_t>(b * 8 + 1);
+    for (uint32_t bits = blocks[b]; bits != 0; bits &= bits - 1) {
+      const int32_t c = first + std::countr_zero(bits);
+      if (c > count)
+        break;
+      if (v[c] >= 0)
         v[c] = v[c] * level / 100;
+    }
+  };
+  size_t b = 0;
+  // Eight blocks (64 channels) at a time past the stretches the sub-dimmer leaves alone.
+  for (; b + 8 <= blockCount; b += 8) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, blocks + b, sizeof(eight));
+    if (eight == 0)
+      continue;
+    for (size_t k = b; k < b + 8; ++k)
+      dimBlock(k);
   }
+  for (; b < blockCount; ++b)
+    dimBlock(b);
 }
 
 TSubDimmers::TSubDimmers(IEngineDevices *devices) {

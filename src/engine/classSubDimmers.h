@@ -94,8 +94,10 @@ private:
   QStringList FGroupList;
   QString FSubDimmerName;
   std::unique_ptr<TDMXArray> FChannels;  // 1 = governed (the "Channels" mask)
-  // Per block of eight channels (block k: 8k+1 .. 8k+8): 1 when the mask governs one of them, so
-  // that a cycle steps over the blocks a sub-dimmer leaves alone.
+  // Per block of eight channels (block k: 8k+1 .. 8k+8): bit i set when the mask governs channel
+  // 8k+1+i. The cycle reads these 3 KB instead of the 96 KB mask, steps over the blocks a
+  // sub-dimmer leaves alone and visits only the governed channels of the others; a block's byte
+  // goes from its old to its new value in one store, so a tick in between sees either.
   static constexpr size_t kBlockCount = (CHANNEL_COUNT_CONST + 7) / 8;
   std::unique_ptr<std::array<uint8_t, kBlockCount>> FBlocks;
 };

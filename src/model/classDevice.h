@@ -116,12 +116,34 @@ using TRenameDeviceEvent = std::function<void(const QString &oldName, const QStr
   bool Get##Role##Available() const { return ChannelAvalability[type]; }                           \
   void Set##Role##Available(bool available) { ChannelAvalability[type] = available; }
 
-class TDevice {
+// Aligned to a cache line so that the hot head below starts one.
+class alignas(64) TDevice {
 public:
   TDevice();
   virtual ~TDevice();
   TDevice(const TDevice &) = delete;
   TDevice &operator=(const TDevice &) = delete;
+
+  // --- What the output cycle reads of every fixture on every tick, kept together at the head of
+  // the object (one cache line for the patch, the kind and the role flags): the cycle walks some
+  // 1,500 fixtures between frames of the LED engine, and each line a fixture spreads this over is
+  // a miss per fixture.
+  int32_t StartChannel = 0; // absolute channel of fixture channel 1
+  int32_t FDeviceIndex = 0;
+  TFixtureType FixType = ftNone;
+  bool OnlyFor3D = false;
+  bool IsForSuperColor = false;
+  bool FUseColorAsCMY = false;
+  bool FUseVirtualDimmer = false;
+  std::array<bool, CHANNEL_TYPE_COUNT> ChannelAvalability{};
+  bool FPan2Wizard = false, FTilt2Wizard = false;
+  int32_t ChannelCount = 0;
+  int32_t WizardGroup = -1;
+  TLedFrame *LedFrame = nullptr; // not owned
+  // For each channel type, the fixture channel (from 1) that carries it; meaningful only while
+  // the type's ChannelAvalability entry is set.
+  std::array<int32_t, CHANNEL_TYPE_COUNT> ChannelType{};
+  std::array<TDeviceWizardColor, WIZARD_COLOR_COUNT> WizardColors{};
 
   // --- Records for the external visualiser (filled by the 3D link, classDevice3D.cpp).
   TKVis3aCreateObj wKVis3aCreateObj;
@@ -155,26 +177,13 @@ public:
   // --- LED matrix geometry and wizard settings (properties below).
   int32_t FLedFrameRows = 0, FLedFrameCols = 0, FLedFrameFillMode = 0;
   int32_t FWizardZoomX = 0, FWizardZoomY = 0;
-  bool FUseColorAsCMY = false;
-  bool FPan2Wizard = false, FTilt2Wizard = false;
-  bool FUseVirtualDimmer = false;
-  int32_t FDeviceIndex = 0;
 
   // --- Identity and patch.
   int32_t gridx = 0, gridy = 0; // icon cell in the main window's fixture map
   QString DeviceName;
   QString Manufacturer, Model;
   QString PairName;
-  int32_t StartChannel = 0; // absolute channel of fixture channel 1
-  int32_t ChannelCount = 0;
-  bool OnlyFor3D = false;
-  bool IsForSuperColor = false;
-  // For each channel type, the fixture channel (from 1) that carries it; meaningful only while
-  // the type's ChannelAvalability entry is set.
-  std::array<int32_t, CHANNEL_TYPE_COUNT> ChannelType{};
-  std::array<bool, CHANNEL_TYPE_COUNT> ChannelAvalability{};
   QStringList ChannelDesc; // line c - 1 names fixture channel c
-  TFixtureType FixType = ftNone;
   T3DStageObject *Model3d = nullptr; // not owned
 
   // --- 3D simulation settings.
@@ -198,9 +207,6 @@ public:
   TMacros Macros;
   QString ErrorMessage;
   uint8_t PTCorrPan = 0, PTCorrFinePan = 0, PTCorrTilt = 0, PTCorrFineTilt = 0; // 127 = none
-  int32_t WizardGroup = -1;
-  std::array<TDeviceWizardColor, WIZARD_COLOR_COUNT> WizardColors{};
-  TLedFrame *LedFrame = nullptr; // not owned
   std::vector<int32_t> aCustomLEDMap; // fill mode 4: one entry per pixel, rows x cols
   int32_t Row3d = 2, Col3d = 2;
   int32_t PixelSize3d = 100;

@@ -67,11 +67,24 @@ void TPlayback::Clear() {
 
 void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutActive) {
   const int devices = FRefs.Devices ? FRefs.Devices->Count() : 0;
+  const auto panels = static_cast<size_t>(std::max(devices, 0));
+  const bool panelsKept = FPOScene.ledPanelColors.size() == panels && FPOManualValues.ledPanelColors.size() == panels;
   FPOScene.TesteLedPanelArraySize(devices);
   FPOManualValues.TesteLedPanelArraySize(devices);
-  FPOScene.ResetChannels();
-  if (!FState || FDimmer.load(std::memory_order_relaxed) == 0)
+  if (!FState || FDimmer.load(std::memory_order_relaxed) == 0) {
+    FPOScene.ResetChannels();
+    FSceneIsManualCopy = false;
     return;
+  }
+  // A playback of manual levels alone (no wizards, extra functions or pads) changes with a load
+  // only: until then its scene buffer holds what the reset and the merge below would make again.
+  // The parts are asked last: walking the pads costs more than the other tests together.
+  if (FSceneIsManualCopy && panelsKept && FCopiedChannels == ChannelsInUse() && FPOManualValues.Indexed() &&
+      FPOScene.Indexed() && !FManualChanged.load(std::memory_order_acquire) && !FParts->WritesScene() &&
+      !FParts->PadsRun())
+    return;
+  FSceneIsManualCopy = false;
+  FPOScene.ResetChannels();
   // The scene buffer keeps an index of the channels it holds, so that the owner's merge and the
   // next reset touch those alone. A scene without wizards and extra functions fills it by the
   // merge below only, which carries the manual buffer's index over.
@@ -84,7 +97,8 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   // The manual buffer's index: made afresh by a scan after a load (or anything else that wrote
   // the buffer from outside the cycle) and after pads that write in place without marks.
   bool rescan = FManualChanged.exchange(false, std::memory_order_acq_rel);
-  if (FParts->PadsRun()) {
+  const bool padsRun = FParts->PadsRun();
+  if (padsRun) {
     FParts->ExecutePads(FPOManualValues, audioLevelOn);
     rescan = rescan || !FParts->PadsMarkTheirWrites();
   }
@@ -95,6 +109,8 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   // Wizards and extra functions write without marks: a scan lists what they left.
   if (!FPOScene.Indexed())
     FPOScene.IndexSetBlocks();
+  FSceneIsManualCopy = !padsRun && !FParts->WritesScene();
+  FCopiedChannels = ChannelsInUse();
 }
 
 void TPlayback::MatrixResize(int32_t width, int32_t height) {

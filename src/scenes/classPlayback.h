@@ -55,4 +55,9 @@ private:
   TState *FState = nullptr;
   bool FReloadState = true;
   std::unique_ptr<IPlaybackParts> FParts;
+  // The scene buffer holds what the last cycle made of the manual levels alone (no wizards,
+  // extra functions or pads), for this many channels in use and fixtures: while nothing of that
+  // changes, the next cycle would make the same again, and keeps it instead.
+  bool FSceneIsManualCopy = false;
+  int32_t FCopiedChannels = -1;
 };

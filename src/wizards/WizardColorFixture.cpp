@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/classProcessOutput.h"
+#include "model/ChannelDefinition.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "model/classDevice.h"
 #include "wizards/WizardMatrix.h"
@@ -124,6 +125,44 @@ void TWizardColorFixture::Fade(int32_t fromIndex, int32_t toIndex, int32_t curre
   output(c, wheel, wheelFine, strobe, flags);
 }
 
+void TWizardColorFixture::Prefetch(uint8_t code) const {
+  if (!FDevice)
+    return;
+  __builtin_prefetch(FDevice);
+  __builtin_prefetch(&FDevice->WizardColors[code < WIZARD_COLOR_COUNT ? code : OFF_CODE]);
+}
+
+const TWizardColorFixture::TChannels &TWizardColorFixture::Channels() {
+  const TDevice &d = *FDevice;
+  if (FChannels.found && FChannels.start == d.StartChannel)
+    return FChannels;
+  // Fixture channel c of a fixture at start s is absolute channel s + c - 1, taken wide: both
+  // come from files and editors.
+  const auto at = [&d](int type, int flagType) -> int32_t {
+    if (!d.ChannelAvalability[static_cast<size_t>(flagType)])
+      return 0;
+    const int64_t ch = static_cast<int64_t>(d.StartChannel) + d.ChannelType[static_cast<size_t>(type)] - 1;
+    return ch >= 1 && ch <= CHANNEL_COUNT_CONST ? static_cast<int32_t>(ch) : 0;
+  };
+  TChannels c;
+  c.start = d.StartChannel;
+  c.found = true;
+  c.mixes = d.ChannelAvalability[CHANNEL_CYANRED];
+  c.hasWheel = d.ChannelAvalability[CHANNEL_COLOR1];
+  c.dimmer = at(CHANNEL_DIMMER, CHANNEL_DIMMER);
+  c.strobe = at(CHANNEL_STROBE, CHANNEL_STROBE);
+  // The first mixing channel's flag stands for all three.
+  c.red = at(CHANNEL_CYANRED, CHANNEL_CYANRED);
+  c.green = at(CHANNEL_MAGENTAGREEN, CHANNEL_CYANRED);
+  c.blue = at(CHANNEL_YELLOWBLUE, CHANNEL_CYANRED);
+  c.wheel = at(CHANNEL_COLOR1, CHANNEL_COLOR1);
+  c.amber = at(CHANNEL_AMBAR, CHANNEL_AMBAR);
+  c.white = at(CHANNEL_WHITE, CHANNEL_WHITE);
+  c.uv = at(CHANNEL_UV, CHANNEL_UV);
+  FChannels = c;
+  return FChannels;
+}
+
 void TWizardColorFixture::output(const TComponents &c, uint8_t wheel, uint8_t wheelFine, bool strobe,
                                  const TWizardColorFlags &flags) {
   auto byte = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
@@ -138,11 +177,16 @@ void TWizardColorFixture::output(const TComponents &c, uint8_t wheel, uint8_t wh
   if (!FProcessOutput)
     return;
   TProcessOutput &po = *FProcessOutput;
+  const TChannels &ch = Channels();
+  const auto set = [&po](int32_t channel, uint8_t value) {
+    if (channel)
+      po.channels[static_cast<size_t>(channel)] = value;
+  };
   const bool black = (red | green | blue | amber | white | uv) == 0;
   if (black && flags.colorOffDimmerOff)
-    d.SetDimmer(po, 0);
+    set(ch.dimmer, 0);
   if (strobe)
-    d.SetStrobe(po, flags.strobeValue);
+    set(ch.strobe, flags.strobeValue);
   if (d.FixType == ftLEDPanel && d.LedFrame) {
     const int32_t i = d.GetDeviceIndex();
     if (i < 0 || i >= static_cast<int32_t>(po.ledPanelColors.size()))
@@ -165,12 +209,24 @@ void TWizardColorFixture::output(const TComponents &c, uint8_t wheel, uint8_t wh
                                              blue, white, amber, 255);
     return;
   }
-  if (flags.useRGB)
-    d.SetRGB(po, red, green, blue, false, wheel, wheelFine);
+  if (flags.useRGB) {
+    if (d.FixType == ftLED1Round || d.FixType == ftLED1Rect) {
+      // A single-colour emitter shows the colour's brightness: the fixture's own setter weighs it.
+      d.SetRGB(po, red, green, blue, false, wheel, wheelFine);
+    } else {
+      if (ch.mixes) {
+        set(ch.red, red);
+        set(ch.green, green);
+        set(ch.blue, blue);
+      }
+      if (ch.hasWheel)
+        set(ch.wheel, wheel);
+    }
+  }
   if (flags.useAmbar)
-    d.SetAmbar(po, amber);
+    set(ch.amber, amber);
   if (flags.useWhite)
-    d.SetWhite(po, white);
+    set(ch.white, white);
   if (flags.useUV)
-    d.SetUV(po, uv);
+    set(ch.uv, uv);
 }

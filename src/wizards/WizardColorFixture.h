@@ -54,11 +54,28 @@ public:
   void Fade(int32_t fromIndex, int32_t toIndex, int32_t currentStep, int32_t totStep, const TWizardColorFlags &flags);
 
   TDevice *Device() const { return FDevice; }
+  // Asks the processor for the fixture's per-tick fields and its record of a colour code ahead of
+  // the write: the wizards walk some 1,500 fixtures that the LED engine pushed out of the caches
+  // between two ticks, and each one waited for is a miss on the critical path. Reads nothing.
+  void Prefetch(uint8_t code) const;
   int32_t Index() const { return FIndex; }
 
   // The fixture's record for a colour code after the live colours are resolved; codes without a
   // record show "Off".
   static const TDeviceWizardColor &Record(const TDevice &device, int32_t code);
+
+  // The absolute channels the runner writes (0: the fixture has none, or it lies outside the
+  // output), as the fixture's own setters find them.
+  struct TChannels {
+    int32_t start = 0;  // the fixture's start channel they were found for
+    bool found = false;
+    bool mixes = false;  // the three colour-mixing channels are there (the first one's flag)
+    bool hasWheel = false;
+    int32_t dimmer = 0, strobe = 0, red = 0, green = 0, blue = 0, wheel = 0, amber = 0, white = 0, uv = 0;
+  };
+  // The channels found for the fixture as it is patched now: found again when its start channel
+  // moved; a fixture edit reloads the wizards, which make their runners anew.
+  const TChannels &Channels();
 
 private:
   // red, green, blue, amber, white, UV
@@ -73,4 +90,7 @@ private:
   TProcessOutput *FProcessOutput;
   TSuperFastColorChanger *FSuperFastColorChanger;
   IWizardColorLedFrames *FLedFrames;
+  // Every wizard's runners write their fixtures on every tick: the channels are found once per
+  // patch instead of from the fixture's type tables on each write.
+  TChannels FChannels;
 };

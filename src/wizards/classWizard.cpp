@@ -162,8 +162,23 @@ TWizard::~TWizard() {
 }
 
 void TWizard::Execute(bool forPlayback, int32_t playbackLevel, bool audioOn, bool ledFrameBlackout) {
-  for (const auto &p : FWizardParameters)
-    p->Execute(forPlayback, playbackLevel, audioOn, ledFrameBlackout);
+  // Every tick calls the 19 parameters of 21 wizards, most of them off; each lives in a block of
+  // its own that the LED engine pushed out of the caches since the last tick. Asking for a
+  // parameter's first two lines (its kind and its on/off state) two calls ahead overlaps those
+  // misses instead of waiting for each.
+  const auto ahead = [this](size_t i) {
+    if (i < FWizardParameters.size() && FWizardParameters[i]) {
+      const auto *p = reinterpret_cast<const char *>(FWizardParameters[i].get());
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);
+    }
+  };
+  ahead(0);
+  ahead(1);
+  for (size_t i = 0; i < FWizardParameters.size(); ++i) {
+    ahead(i + 2);
+    FWizardParameters[i]->Execute(forPlayback, playbackLevel, audioOn, ledFrameBlackout);
+  }
 }
 
 template <typename F> void TWizard::batch(F &&change) {

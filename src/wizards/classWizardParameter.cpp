@@ -108,6 +108,23 @@ void TWizardParameter::reloadPaused() {
   ReloadParameters();
 }
 
+void TWizardParameter::prefetchFixtureGroupsAhead(size_t g) const {
+  constexpr size_t kListsAhead = 12, kEntriesAhead = 8, kFixturesAhead = 4;
+  const size_t n = FixtureGroupList.size();
+  if (g + kListsAhead < n)
+    __builtin_prefetch(FixtureGroupList[g + kListsAhead].get());
+  if (g + kEntriesAhead < n && FixtureGroupList[g + kEntriesAhead])
+    __builtin_prefetch(FixtureGroupList[g + kEntriesAhead]->data());
+  if (g + kFixturesAhead < n && FixtureGroupList[g + kFixturesAhead])
+    for (const TDevice *d : *FixtureGroupList[g + kFixturesAhead]) {
+      if (!d)
+        continue;
+      // The per-tick fields, and the role channels of the first types (pan and tilt among them).
+      __builtin_prefetch(d);
+      __builtin_prefetch(reinterpret_cast<const char *>(d) + 64);
+    }
+}
+
 void TWizardParameter::SetSolo(bool v) {
   if (v == FSolo)
     return;

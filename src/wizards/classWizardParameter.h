@@ -223,6 +223,11 @@ protected:
   void FillFixtureGroups(TFixtureResourceFilter filter, bool groupAsFixture);
   // Runs ReloadParameters inside an engine pause (user-interface thread).
   void reloadPaused();
+  // Asks the processor for what the fixture groups a few places after g will read (the group's
+  // list, its entries, the fixtures' per-tick fields) in stages, so that the misses of a walk
+  // over every group overlap instead of each stalling the tick. Reads only what an earlier call
+  // fetched; changes nothing.
+  void prefetchFixtureGroupsAhead(size_t g) const;
   // The first steps of every SetParameter after the text was parsed: the parameter off and
   // solo; for a text that is not empty, the preset name (selectedName, else the text's
   // "SelectedName") and, with testSolo, "Solo". Returns whether the text is not empty.

@@ -403,10 +403,24 @@ void TWizardParameterChannel::write(TWizardDeviceChannel &e, uint16_t value) con
     FProcessOutput->channels[static_cast<size_t>(e.FineChannel)] = static_cast<uint8_t>(value & 0xFF);
 }
 
+void TWizardParameterChannel::prefetchAhead(size_t g) const {
+  // Each write looks at its fixture's start channel, a line the LED engine pushed out of the
+  // caches since the last tick: asked for a few groups ahead (the entries of a group live in a
+  // block of their own, the fixture comes from the entry), the misses overlap.
+  constexpr size_t kEntriesAhead = 16, kFixturesAhead = 8;
+  const size_t groups = FWCFixtureGroupList.size();
+  if (g + kEntriesAhead < groups)
+    __builtin_prefetch(FWCFixtureGroupList[g + kEntriesAhead].data());
+  if (g + kFixturesAhead < groups)
+    for (const TWizardDeviceChannel &e : FWCFixtureGroupList[g + kFixturesAhead])
+      __builtin_prefetch(e.Device);
+}
+
 void TWizardParameterChannel::fadeAndWrite(bool doingReset) {
   const bool jump = (!FDoFadeIn && !FDoFadeOut) || doingReset;
-  for (auto &group : FWCFixtureGroupList)
-    for (TWizardDeviceChannel &e : group) {
+  for (size_t g = 0; g < FWCFixtureGroupList.size(); ++g) {
+    prefetchAhead(g);
+    for (TWizardDeviceChannel &e : FWCFixtureGroupList[g]) {
       if (jump) {
         e.CurrentValue = e.Value;
       } else {
@@ -424,6 +438,7 @@ void TWizardParameterChannel::fadeAndWrite(bool doingReset) {
       }
       write(e, e.CurrentValue);
     }
+  }
 }
 
 void TWizardParameterChannel::computeOnOffValues() {
@@ -479,9 +494,11 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
   case 0:  // "On"
     for (int32_t g = 0; g < static_cast<int32_t>(FWCFixtureGroupList.size()); ++g)
       setOn(g, false, true);
-    for (auto &group : FWCFixtureGroupList)
-      for (TWizardDeviceChannel &e : group)
+    for (size_t g = 0; g < FWCFixtureGroupList.size(); ++g) {
+      prefetchAhead(g);
+      for (TWizardDeviceChannel &e : FWCFixtureGroupList[g])
         write(e, e.CurrentValue);
+    }
     break;
   case 1: {  // "On/Off": blocks of on and off groups that swap on every step
     if (MustReset) {
@@ -560,6 +577,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
     const double stepSin = std::sin(step), stepCos = std::cos(step);
     double sine = std::sin(SpinAngle), cosine = std::cos(SpinAngle);
     for (int32_t g = 0; g < gc; ++g) {
+      prefetchAhead(static_cast<size_t>(g));
       auto wave = [&](int32_t group) {
         for (TWizardDeviceChannel &e : FWCFixtureGroupList[static_cast<size_t>(group)]) {
           const double span = static_cast<double>(e.ValueOn) - e.ValueOff;

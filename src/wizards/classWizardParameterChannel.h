@@ -115,6 +115,7 @@ private:
   void setValueGroup(int32_t n, uint16_t value, int32_t g, bool mirror, bool setCurrent);
   void setOn(int32_t g, bool mirror, bool setCurrent = false);
   void setOff(int32_t g, bool mirror);
+  void prefetchAhead(size_t g) const;
   void fadeAndWrite(bool doingReset);
   void computeOnOffValues();
   void locate(TWizardDeviceChannel &e) const;

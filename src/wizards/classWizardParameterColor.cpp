@@ -360,6 +360,18 @@ TWizardColorFlags TWizardParameterColor::flags() const {
   return {FUseRGB, FUseAmbar, FUseWhite, FUseUV, FColorOffDimmerOff, FStrobeValue};
 }
 
+void TWizardParameterColor::prefetchAhead(int32_t d, uint8_t code) const {
+  // The runners of a group live in a block of their own; the fixture comes from the runner.
+  constexpr size_t kRunnersAhead = 12, kFixturesAhead = 6;
+  const size_t groups = FWCFixtureGroupList.size();
+  const auto g = static_cast<size_t>(d);
+  if (g + kRunnersAhead < groups)
+    __builtin_prefetch(FWCFixtureGroupList[g + kRunnersAhead].data());
+  if (g + kFixturesAhead < groups)
+    for (const TWizardColorFixture &r : FWCFixtureGroupList[g + kFixturesAhead])
+      r.Prefetch(code);
+}
+
 void TWizardParameterColor::doFadeInOut(int32_t from, int32_t to, int32_t step, int32_t in, int32_t out, int32_t d,
                                         bool mirror) {
   const int32_t groups = static_cast<int32_t>(FWCFixtureGroupList.size());
@@ -370,6 +382,8 @@ void TWizardParameterColor::doFadeInOut(int32_t from, int32_t to, int32_t step, 
   auto code = [&](int32_t i) { return i < 0 ? TWizardColorFixture::OFF_CODE : FWizardColorList[static_cast<size_t>(i)].colorIndex; };
   auto strobe = [&](int32_t i) { return i >= 0 && FWizardColorList[static_cast<size_t>(i)].hasStrobe; };
   const TWizardColorFlags f = flags();
+  if (mirror)
+    prefetchAhead(d, valid(from) ? code(from) : TWizardColorFixture::OFF_CODE);
   for (TWizardColorFixture &r : FWCFixtureGroupList[static_cast<size_t>(d)]) {
     if (in < 1 && out < 1) {
       if (valid(from))
@@ -387,6 +401,12 @@ void TWizardParameterColor::doFade(int32_t from, int32_t to, int32_t step, int32
   if (d < 0 || d >= groups)
     return;
   const TWizardColorFlags f = flags();
+  if (mirror) {
+    const TWizardColor *first = from >= 0 && from < static_cast<int32_t>(FWizardColorList.size())
+                                    ? &FWizardColorList[static_cast<size_t>(from)]
+                                    : nullptr;
+    prefetchAhead(d, first ? first->colorIndex : TWizardColorFixture::OFF_CODE);
+  }
   for (TWizardColorFixture &r : FWCFixtureGroupList[static_cast<size_t>(d)])
     r.Fade(from, to, step, total, f);
   if (mirror && FMirror)

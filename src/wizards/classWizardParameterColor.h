@@ -130,6 +130,8 @@ private:
   int32_t fadeTotal(int32_t tempSpeed) const;
   int32_t fadeLength(bool on, int32_t time, int32_t tempSpeed) const;
   TWizardColorFlags flags() const;
+  // Fetches ahead for the groups a few places after d: their runners, then their fixtures.
+  void prefetchAhead(int32_t d, uint8_t code) const;
   void doFadeInOut(int32_t from, int32_t to, int32_t step, int32_t in, int32_t out, int32_t d, bool mirror);
   void doFade(int32_t from, int32_t to, int32_t step, int32_t total, int32_t d, bool mirror);
   void doFadeInOutColorIndex(uint8_t from, uint8_t to, int32_t step, int32_t in, int32_t out, int32_t d);

@@ -785,9 +785,11 @@ void TWizardParameterPanTilt::effectSpin(int32_t tempSpeed, int32_t tempZoom) {
       lens += lensStep;
     }
   }
-  for (int32_t i = 0; i < n; ++i)
+  for (int32_t i = 0; i < n; ++i) {
+    prefetchFixtureGroupsAhead(static_cast<size_t>(i));
     DoMovement(CurrentPoint[size_t(i)], NextPoint[size_t(i)], CountCicle, tempSpeed, i, FUsingSystemBasePosition,
                FUsingNoPosition, tempZoom);
+  }
 }
 
 void TWizardParameterPanTilt::generateNewRandomPosition() {

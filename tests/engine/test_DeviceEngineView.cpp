@@ -68,4 +68,43 @@ TEST_F(DeviceEngineViewTest, VirtualDimmerThroughThePipeline) {
   EXPECT_EQ(POMasterOutput.channels[103], 20);
 }
 
+// The one-look answer the tick uses agrees with the two flags, and follows a fixture whose flags
+// change between cycles (the view keeps nothing of its own).
+TEST_F(DeviceEngineViewTest, ColourMixingFollowsTheFlagsBetweenCycles) {
+  std::atomic<bool> can{true};
+  TOutputPipeline pipeline(can, nullptr, &view);
+  struct TScene : IOutputSource {
+    void Render(TSourceContext &ctx) override {
+      ctx.master->channels[101] = 51;  // dimmer at 20 %
+      ctx.master->channels[102] = 255;
+      ctx.master->channels[103] = 100;
+      ctx.master->channels[104] = 0;
+    }
+  } scene;
+  pipeline.SetSource(osEditDMX, &scene);
+  struct TCase {
+    bool virtualDimmer, cmy;
+    uint8_t mixing;
+    int32_t red, green, blue;  // channels 102..104 on the wire
+  };
+  const TCase cases[] = {
+      {false, false, 0, 255, 100, 0},
+      {true, false, IEngineDevices::mixVirtualDimmer, 51, 20, 0},
+      {false, true, IEngineDevices::mixCMY, 0, 155, 255},
+      {true, true, IEngineDevices::mixVirtualDimmer | IEngineDevices::mixCMY, 204, 235, 255},
+      {false, false, 0, 255, 100, 0},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "virtual " << c.virtualDimmer << " cmy " << c.cmy);
+    fixtures[1]->FUseVirtualDimmer = c.virtualDimmer;
+    fixtures[1]->FUseColorAsCMY = c.cmy;
+    EXPECT_EQ(view.ColourMixing(1), c.mixing);
+    EXPECT_EQ(view.ColourMixing(1), view.IEngineDevices::ColourMixing(1));
+    pipeline.ProcessDMX();
+    EXPECT_EQ(POMasterOutput.channels[102], c.red);
+    EXPECT_EQ(POMasterOutput.channels[103], c.green);
+    EXPECT_EQ(POMasterOutput.channels[104], c.blue);
+  }
+}
+
 }  // namespace

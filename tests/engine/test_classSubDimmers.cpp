@@ -86,6 +86,56 @@ TEST_F(SubDimmersTest, GovernedChannelsAnywhereAreScaledAndThoseLeftAreNot) {
   EXPECT_EQ(scaled(), (std::vector<int32_t>{17, 1017}));
 }
 
+// The cycle visits only the governed channels, found from per-block bits: it scales exactly what
+// the mask says, whatever the count of channels in use (one that cuts a block included), with
+// sub-dimmers stacked on the same channels, and after a patch change between cycles.
+TEST_F(SubDimmersTest, ScalingMatchesTheMaskForEveryCountAndPatch) {
+  const auto patchA = [this] {
+    devices.fixtures = {Fx("A", 6, 1, {CHANNEL_DIMMER, CHANNEL_PAN, CHANNEL_CYANRED, CHANNEL_DIMMER}),
+                        Fx("B", 6, 63, {CHANNEL_DIMMER, CHANNEL_CYANRED, CHANNEL_CYANRED}),
+                        Fx("C", 7, 500, {CHANNEL_PAN, CHANNEL_DIMMER}), Fx("D", 7, 1015, {CHANNEL_DIMMER, CHANNEL_DIMMER})};
+  };
+  const auto patchB = [this] {
+    devices.fixtures = {Fx("A", 6, 8, {CHANNEL_DIMMER, CHANNEL_DIMMER}), Fx("C", 7, 64, {CHANNEL_DIMMER}),
+                        Fx("D", 7, 1019, {CHANNEL_CYANRED, CHANNEL_PAN, CHANNEL_DIMMER})};
+  };
+  struct TCase {
+    bool secondPatch;
+    int32_t count;
+    int level0, level1;
+  };
+  const TCase cases[] = {
+      {false, 1024, 50, 70}, {false, 1019, 33, 100}, {false, 64, 0, 99},
+      {true, 1024, 50, 70},  {true, 1020, 1, 2},     {false, 1016, 85, 85},
+  };
+  subs[0].GroupList() = {"6", "7"};
+  subs[1].GroupList() = {"7"};
+  for (const TCase &c : cases) {
+    if (c.secondPatch)
+      patchB();
+    else
+      patchA();
+    devices.Patch();
+    subs.RefreshChannelArray();
+    subs.SetDimmer(0, c.level0);
+    subs.SetDimmer(1, c.level1);
+    SCOPED_TRACE(testing::Message() << "count " << c.count << " levels " << c.level0 << "/" << c.level1);
+    // Levels with unset and negative channels among them.
+    for (int32_t ch = 0; ch <= 1024; ++ch)
+      (*buf)[static_cast<size_t>(ch)] = ch % 7 == 0 ? -1 : (ch * 37) % 256;
+    std::vector<int32_t> expected(buf->begin(), buf->begin() + 1025);
+    for (int id : {0, 1}) {
+      const int level = subs.GetDimmer(id);
+      for (int32_t ch = 1; ch <= c.count; ++ch)
+        if (level < 100 && subs[id].ChannelMask()[static_cast<size_t>(ch)] == 1 && expected[size_t(ch)] >= 0)
+          expected[size_t(ch)] = expected[size_t(ch)] * level / 100;
+    }
+    for (int id : {0, 1})
+      subs[id].Execute(*buf, c.count);
+    EXPECT_EQ(std::vector<int32_t>(buf->begin(), buf->begin() + 1025), expected);
+  }
+}
+
 TEST_F(SubDimmersTest, LevelsAndIdsOutOfRange) {
   subs.SetDimmer(4, 150);
   EXPECT_EQ(subs.GetDimmer(4), 100);

@@ -2,6 +2,8 @@
 // manual overlay over the wizards and the extra functions' nesting.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "pads/classPads.h"
 #include "scenes/ScenePadsConfig.h"
 #include "scenes/SceneTestUtil.h"
@@ -177,6 +179,58 @@ TEST(Playback, AManualSceneListsItsChannelsAndAnotherSceneReplacesThemAll) {
   for (int cycle = 0; cycle < 2; ++cycle) {
     playback.Execute(0, false, false);
     expectOnly({{11, 50}, {1600, 60}}, "second scene");
+  }
+  ChannelCount = savedCount;
+}
+
+// A scene of manual levels alone keeps last cycle's buffer while nothing changed: after each
+// change between cycles (none, another scene, a reload, level 0 and back, more channels in use,
+// the matrix resized) its buffer is what a playback freshly loaded with the same scene makes.
+TEST(Playback, AManualSceneBetweenChangesMatchesAFreshPlayback) {
+  TSceneShow show(200, 8);
+  const int32_t savedCount = ChannelCount.load();
+  ChannelCount = 1200;
+  TStates states;
+  TPlaybackRefs refs;
+  refs.Devices = &show.devices;
+  TPlayback playback(refs);
+  TState *first = AddScene(states, 0, 0, {{"Dim_1", 1, 9}, {"Dim_100", 8, 77}});
+  TState *second = AddScene(states, 0, 1, {{"Dim_2", 3, 50}, {"Dim_150", 8, 60}});
+  playback.SetState(first);
+  playback.SetDimmer(255);
+  struct TStep {
+    const char *what;
+    std::function<void()> change;
+  };
+  const TStep steps[] = {
+      {"nothing", [] {}},
+      {"nothing again", [] {}},
+      {"another scene", [&] { playback.SetState(second); }},
+      {"the same scene reloaded", [&] { playback.LoadState(); }},
+      {"level 0", [&] { playback.SetDimmer(0); }},
+      {"level back", [&] { playback.SetDimmer(200); }},
+      {"more channels in use", [&] { ChannelCount = 1600; }},
+      {"the matrix resized", [&] { playback.MatrixResize(20, 10); }},
+      {"the first scene again", [&] { playback.SetState(first); }},
+      {"no scene", [&] { playback.Clear(); }},
+  };
+  for (const TStep &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    playback.Execute(0, false, false);
+    TPlayback fresh(refs);
+    if (playback.State()) {
+      fresh.SetState(playback.State());
+      fresh.SetDimmer(playback.Dimmer());
+    }
+    fresh.Execute(0, false, false);
+    ASSERT_TRUE(playback.FPOScene.channels == fresh.FPOScene.channels);
+    EXPECT_EQ(playback.FPOScene.Indexed(), fresh.FPOScene.Indexed());
+    // What the owner merges out of either is the same too.
+    TProcessOutput a, b;
+    a.MergeWithDimmer(playback.FPOScene, GlobalChannelFadePriority, 200, false, false);
+    b.MergeWithDimmer(fresh.FPOScene, GlobalChannelFadePriority, 200, false, false);
+    ASSERT_TRUE(a.channels == b.channels);
   }
   ChannelCount = savedCount;
 }

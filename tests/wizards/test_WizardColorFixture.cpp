@@ -134,3 +134,105 @@ TEST(WizardColorFixture, PixelsAndColourOnlyFixtures) {
   EXPECT_EQ(show.Rgb(0), (std::vector<int>{-1, -1, -1}));
   EXPECT_EQ(show.changer.GetColor() & 0xFFFFFFu, 0x0000FFu);
 }
+
+namespace {
+// What the fixture's own setters write for one colour record: the path the runner's channels
+// found once per patch must match byte for byte.
+void writeThroughFixture(const TDevice &d, TProcessOutput &po, const TDeviceWizardColor &r, bool strobe,
+                         const TWizardColorFlags &flags) {
+  if ((r.r | r.g | r.b | r.a | r.w | r.u) == 0 && flags.colorOffDimmerOff)
+    d.SetDimmer(po, 0);
+  if (strobe)
+    d.SetStrobe(po, flags.strobeValue);
+  if (flags.useRGB)
+    d.SetRGB(po, r.r, r.g, r.b, false, r.colorI, r.colorIFine);
+  if (flags.useAmbar)
+    d.SetAmbar(po, r.a);
+  if (flags.useWhite)
+    d.SetWhite(po, r.w);
+  if (flags.useUV)
+    d.SetUV(po, r.u);
+}
+}  // namespace
+
+TEST(WizardColorFixture, FoundChannelsWriteWhatTheFixtureSettersWrite) {
+  // Fixture layouts: each lambda shapes the show's one fixture.
+  struct Case {
+    const char *name;
+    void (*shape)(TDevice &);
+  } layouts[] = {
+      {"every component", [](TDevice &) {}},
+      {"mixing flag on the first channel only",
+       [](TDevice &d) {
+         d.ChannelAvalability[CHANNEL_MAGENTAGREEN] = false;
+         d.ChannelAvalability[CHANNEL_YELLOWBLUE] = false;
+       }},
+      {"no mixing, a colour wheel",
+       [](TDevice &d) {
+         d.ChannelAvalability[CHANNEL_CYANRED] = false;
+         d.ChannelAvalability[CHANNEL_COLOR1] = true;
+         d.ChannelType[CHANNEL_COLOR1] = 9;
+       }},
+      {"a mixing channel at fixture channel 0", [](TDevice &d) { d.ChannelType[CHANNEL_YELLOWBLUE] = 0; }},
+      {"two roles on one channel", [](TDevice &d) { d.ChannelType[CHANNEL_WHITE] = d.ChannelType[CHANNEL_CYANRED]; }},
+      {"channels past the output", [](TDevice &d) { d.StartChannel = CHANNEL_COUNT_CONST - 3; }},
+      {"single-colour emitter", [](TDevice &d) { d.FixType = ftLED1Round; }},
+      {"single-colour emitter without dimmer",
+       [](TDevice &d) {
+         d.FixType = ftLED1Rect;
+         d.ChannelAvalability[CHANNEL_DIMMER] = false;
+       }},
+  };
+  TWizardColorFlags strobing;
+  strobing.colorOffDimmerOff = true;
+  strobing.strobeValue = 77;
+  TWizardColorFlags partial;
+  partial.useRGB = false;
+  partial.useUV = false;
+  const TWizardColorFlags flagSets[] = {TWizardColorFlags{}, strobing, partial};
+  const uint8_t codes[] = {cRed, cWhite, cOff, cBlue};
+
+  for (const Case &layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    TRunnerShow show;
+    TDevice &d = *show.devices.Get(0);
+    d.WizardColors[cBlue].colorI = 40;  // a wheel slot for the wheel layouts
+    layout.shape(d);
+    auto runner = show.Runner();
+    TProcessOutput expected;
+    // A patch move between cycles (the runner finds its channels again), then one back.
+    const int32_t starts[] = {d.StartChannel, d.StartChannel + 100, d.StartChannel};
+    for (const int32_t start : starts) {
+      d.StartChannel = start;
+      for (const TWizardColorFlags &flags : flagSets)
+        for (const uint8_t code : codes) {
+          SCOPED_TRACE(testing::Message() << "start " << start << " code " << int(code) << " strobe "
+                                          << int(flags.strobeValue));
+          show.po.ResetChannelsFull();
+          expected.ResetChannelsFull();
+          runner.FadeInOutColorIndex(code, code, true, false, 0, 0, 0, flags);
+          writeThroughFixture(d, expected, d.WizardColors[code], true, flags);
+          ASSERT_TRUE(show.po.channels == expected.channels);
+        }
+    }
+  }
+}
+
+TEST(WizardColorFixture, RunnersMadeAfterAFixtureEditWriteItsNewChannels) {
+  // A fixture edit reloads the wizards, whose new runners find the edited channels; the start
+  // channel stays where it was.
+  TRunnerShow show;
+  TDevice &d = *show.devices.Get(0);
+  const TWizardColorFlags flags;
+  show.Runner().FadeInOutColorIndex(cRed, cRed, false, false, 0, 0, 0, flags);
+  EXPECT_EQ(show.At(0, rsRed), 255);
+  d.ChannelType[CHANNEL_CYANRED] = rsAmber + 1;
+  d.ChannelType[CHANNEL_AMBAR] = rsRed + 1;
+  TProcessOutput expected;
+  show.po.ResetChannelsFull();
+  expected.ResetChannelsFull();
+  show.Runner().FadeInOutColorIndex(cRed, cRed, false, false, 0, 0, 0, flags);
+  writeThroughFixture(d, expected, d.WizardColors[cRed], false, flags);
+  EXPECT_TRUE(show.po.channels == expected.channels);
+  EXPECT_EQ(show.At(0, rsAmber), 255) << "red now on the old amber channel";
+}
