@@ -364,6 +364,19 @@ TCoverageStep coverageStepClass(const float *c) {
 
 void coverageClearStep(float *c) { std::memset(c, 0, COVERAGE_STEP * sizeof(float)); }
 
+// One pixel drawn by its coverage. A whole pixel weighs the colour's alpha. Otherwise rounded half
+// away from zero as lround does: the float product (at most 255) plus 0.5 is exact in double, so
+// truncating it is exact too, without a call into the maths library.
+void coverageDrawPixel(TColor32 &pixel, float covered, TColor32 color, uint32_t alpha) {
+  if (covered <= 0.0f)
+    return;
+  const auto weight = covered >= 1.0f ? alpha : uint32_t(double(covered * float(alpha)) + 0.5);
+  if (weight >= 255)
+    pixel = color;
+  else if (weight > 0)
+    pixel = BlendColor32(color | 0xFF000000u, pixel, weight);
+}
+
 // The handful of crossings of a sub-row in ascending order.
 void coverageSortCrossings(double *c, size_t count) {
   for (size_t i = 1; i < count; ++i) {
@@ -514,16 +527,7 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
     const auto drawPixel = [&](int32_t x) {
       const float covered = coverage[x];
       coverage[x] = 0.0f;
-      if (covered <= 0.0f)
-        return;
-      // A whole pixel weighs the colour's alpha. Otherwise rounded half away from zero as lround
-      // does: the float product (at most 255) plus 0.5 is exact in double, so truncating it is
-      // exact too, without a call into the maths library.
-      const auto weight = covered >= 1.0f ? alpha : uint32_t(double(covered * float(alpha)) + 0.5);
-      if (weight >= 255)
-        row[x] = color;
-      else if (weight > 0)
-        row[x] = BlendColor32(color | 0xFF000000u, row[x], weight);
+      coverageDrawPixel(row[x], covered, color, alpha);
     };
     // Eight pixels a step: an outline leaves long uncovered stretches between its sides and a
     // fill long wholly covered ones. Nothing is added or stored there but what the pixel
@@ -561,6 +565,12 @@ void TSuperFastImage::PolygonFS(std::span<const QPointF> points, TColor32 color)
 void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color, bool closed) {
   if (points.size() < 2 || Empty())
     return;
+  const QRect area = addOutlineCoverage(points, closed);
+  if (!area.isEmpty())
+    drawCoverage(area, color);
+}
+
+QRect TSuperFastImage::addOutlineCoverage(std::span<const QPointF> points, bool closed) {
   // Each segment is the rectangle one pixel wide around it (butt ends); where two meet, the
   // quadrilateral between their sides fills the corner.
   const size_t n = points.size(), segments = closed ? n : n - 1;
@@ -601,11 +611,11 @@ void TSuperFastImage::PolylineFS(std::span<const QPointF> points, TColor32 color
     ++count;
   });
   if (area.isEmpty())
-    return;
+    return area;
   beginCoverage();
   size_t k = 0;
   pieces([&](const std::array<QPointF, 4> &quad) { addCoverage(quad, FOutlinePieces[k++]); });
-  drawCoverage(area, color);
+  return area;
 }
 
 void TSuperFastImage::RenderText(int32_t x, int32_t y, const QString &text, TColor32 color) {
@@ -726,11 +736,95 @@ void TSuperFastImage::FillDiamond(int32_t x, int32_t y, int32_t width, TColor32 
   PolylineFS(corners, color);
 }
 
+// A star's corners lie at whole-pixel offsets from its centre, and stars are drawn at whole-pixel
+// centres: every star of one width covers the same fractions of the pixels about its centre. Those
+// fractions are worked out once per width (on an image of their own, by the same fill as any
+// polygon) and laid on the picture wherever a star of that width is drawn, which spares the
+// fill's edge walk per star. Where the sums of a far-off centre round in their last bits unlike
+// those about the shape's own, a pixel may differ by one level. Very wide stars are filled as any
+// polygon.
+const TSuperFastImage::TStarShape *TSuperFastImage::starShape(int32_t width) {
+  constexpr int32_t MAX_SHAPED_WIDTH = 64;
+  constexpr size_t MAX_SHAPES = 8;
+  if (width < 0 || width > MAX_SHAPED_WIDTH)
+    return nullptr;
+  for (const TStarShape &shape : FStarShapes.Items)
+    if (shape.Width == width)
+      return &shape;
+  // Outer points at twice the width, the outline half a pixel beyond, a pixel of margin.
+  const int32_t centre = 2 * width + 2, size = 2 * centre + 1;
+  TSuperFastImage probe(size, size);
+  const auto corners = SuperFastStarCorners(centre, centre, width);
+  const auto take = [&](std::vector<float> &mask) {
+    mask.assign(probe.FCoverage.begin(), probe.FCoverage.begin() + size_t(size) * size_t(size));
+    std::fill(probe.FCoverage.begin(), probe.FCoverage.end(), 0.0f);
+    std::fill(probe.FCoverageFrom.begin(), probe.FCoverageFrom.end(), INT32_MAX);
+    std::fill(probe.FCoverageTo.begin(), probe.FCoverageTo.end(), -1);
+  };
+  TStarShape shape;
+  shape.Width = width;
+  shape.Centre = centre;
+  shape.Size = size;
+  probe.beginCoverage();
+  if (const QRect area = probe.polygonBounds(corners); !area.isEmpty())
+    probe.addCoverage(corners, area);
+  take(shape.Fill);
+  probe.addOutlineCoverage(corners, true);
+  take(shape.Outline);
+  // The rows' first and last covered column, so that drawing walks only those.
+  shape.RowFrom.assign(size_t(size), size);
+  shape.RowTo.assign(size_t(size), -1);
+  for (int32_t r = 0; r < size; ++r)
+    for (int32_t c = 0; c < size; ++c)
+      if (shape.Fill[size_t(r * size + c)] > 0.0f || shape.Outline[size_t(r * size + c)] > 0.0f) {
+        shape.RowFrom[size_t(r)] = std::min(shape.RowFrom[size_t(r)], c);
+        shape.RowTo[size_t(r)] = c;
+      }
+  if (FStarShapes.Items.size() < MAX_SHAPES) {
+    FStarShapes.Items.push_back(std::move(shape));
+    return &FStarShapes.Items.back();
+  }
+  TStarShape &slot = FStarShapes.Items[FStarShapes.Next++ % MAX_SHAPES];
+  slot = std::move(shape);
+  return &slot;
+}
+
+void TSuperFastImage::drawStarShape(int32_t x, int32_t y, const TStarShape &shape, bool fill, TColor32 color) {
+  const std::vector<float> &mask = fill ? shape.Fill : shape.Outline;
+  const uint32_t alpha = AlphaComponent(color);
+  const int32_t left = std::max({FClip.left(), 0}), right = std::min(FClip.left() + FClip.width(), FWidth);
+  const int32_t top = std::max({FClip.top(), 0}), bottom = std::min(FClip.top() + FClip.height(), FHeight);
+  for (int32_t r = 0; r < shape.Size; ++r) {
+    const int64_t py = int64_t(y) - shape.Centre + r;
+    if (py < top || py >= bottom || shape.RowFrom[size_t(r)] > shape.RowTo[size_t(r)])
+      continue;
+    const int64_t from = std::max<int64_t>(int64_t(x) - shape.Centre + shape.RowFrom[size_t(r)], left);
+    const int64_t to = std::min<int64_t>(int64_t(x) - shape.Centre + shape.RowTo[size_t(r)], int64_t(right) - 1);
+    TColor32 *row = ScanLine(int32_t(py));
+    const float *coverage = mask.data() + size_t(r) * size_t(shape.Size) - (int64_t(x) - shape.Centre);
+    for (int64_t px = from; px <= to; ++px)
+      coverageDrawPixel(row[px], coverage[px], color, alpha);
+  }
+}
+
 void TSuperFastImage::DrawStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  if (Empty())
+    return;
+  if (const TStarShape *shape = starShape(width)) {
+    drawStarShape(x, y, *shape, false, color);
+    return;
+  }
   PolylineFS(SuperFastStarCorners(x, y, width), color);
 }
 
 void TSuperFastImage::FillStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
+  if (Empty())
+    return;
+  if (const TStarShape *shape = starShape(width)) {
+    drawStarShape(x, y, *shape, true, color);
+    drawStarShape(x, y, *shape, false, color);
+    return;
+  }
   const auto corners = SuperFastStarCorners(x, y, width);
   PolygonFS(corners, color);
   PolylineFS(corners, color);

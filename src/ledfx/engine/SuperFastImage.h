@@ -199,6 +199,19 @@ private:
   // of a row covers whole are drawn at once.
   void addCoverage(std::span<const QPointF> points, const QRect &box, const TColor32 *solid = nullptr);
   void drawCoverage(const QRect &area, TColor32 color);
+  // The outline's coverage (PolylineFS without the drawing); returns the area it covers.
+  QRect addOutlineCoverage(std::span<const QPointF> points, bool closed);
+  // The coverage of a star of one width about its centre, filled and outlined (null: too wide to
+  // keep); the image keeps a few widths once drawn.
+  struct TStarShape {
+    int32_t Width = -1;
+    int32_t Centre = 0;  // the centre's row and column in the masks
+    int32_t Size = 0;    // the masks' rows and columns
+    std::vector<float> Fill, Outline;
+    std::vector<int32_t> RowFrom, RowTo;  // each row's first and last covered column
+  };
+  const TStarShape *starShape(int32_t width);
+  void drawStarShape(int32_t x, int32_t y, const TStarShape &shape, bool fill, TColor32 color);
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
@@ -213,6 +226,18 @@ private:
   // The outline's half-pixel offsets of each segment and the boxes of its pieces.
   std::vector<QPointF> FOutlineOffsets;
   std::vector<QRect> FOutlinePieces;
+  // Shapes are the image's own: a copy of the image starts without them (and allocates nothing
+  // for them).
+  struct TStarShapes {
+    std::vector<TStarShape> Items;
+    size_t Next = 0;
+    TStarShapes() = default;
+    TStarShapes(const TStarShapes &) {}
+    TStarShapes(TStarShapes &&) noexcept = default;
+    TStarShapes &operator=(const TStarShapes &) { return *this; }
+    TStarShapes &operator=(TStarShapes &&) noexcept = default;
+  };
+  TStarShapes FStarShapes;
   uint8_t FMasterAlpha = 255;
   bool FUseGDI = false;
 };

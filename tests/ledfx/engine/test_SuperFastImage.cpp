@@ -397,3 +397,49 @@ TEST(SuperFastImage, PolygonFillsKeepTheirBytesOverATableOfShapes) {
 }
 
 } // namespace
+
+// Stars are laid from a shape worked out once per width: against the same star filled and
+// outlined as any polygon, on a wide canvas (far-off centres round their sums differently), at
+// the edges, beyond them and inside a clip, in opaque and translucent colours, no channel of any
+// pixel is off by more than one level, and almost every pixel is the same. A star too wide to
+// keep is filled as the polygon itself.
+TEST(SuperFastImage, StarsFromTheirShapeMatchTheStarsFilledAsPolygons) {
+  int64_t pixels = 0, differing = 0;
+  for (const int32_t width : {1, 2, 3, 5, 8, 13, 20, 31, 64, 70}) {
+    for (const bool clip : {false, true}) {
+      TSuperFastImage shaped(420, 130), direct(420, 130);
+      shaped.Clear(0xFF102030u);
+      direct.Clear(0xFF102030u);
+      if (clip) {
+        shaped.SetClipRect(QRect(37, 11, 300, 90));
+        direct.SetClipRect(QRect(37, 11, 300, 90));
+      }
+      int i = 0;
+      for (const int32_t x : {-40, 0, 3, 57, 200, 399, 419, 460})
+        for (const int32_t y : {-30, 0, 64, 129, 150}) {
+          const TColor32 colour = i % 3 == 0 ? 0x80FF4020u : Color32(uint8_t(i * 37), uint8_t(200 - i), uint8_t(i * 11));
+          const auto corners = SuperFastStarCorners(x, y, width);
+          if (i++ % 2 == 0) {
+            shaped.FillStar(x, y, width, colour);
+            direct.PolygonFS(corners, colour);
+            direct.PolylineFS(corners, colour);
+          } else {
+            shaped.DrawStar(x, y, width, colour);
+            direct.PolylineFS(corners, colour);
+          }
+        }
+      for (int32_t p = 0; p < shaped.Width() * shaped.Height(); ++p) {
+        const TColor32 a = shaped.Bits()[p], b = direct.Bits()[p];
+        ++pixels;
+        if (a == b)
+          continue;
+        ++differing;
+        EXPECT_NE(width, 70) << "a star too wide to keep is the polygon's";
+        for (const int shift : {0, 8, 16, 24})
+          ASSERT_LE(std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)), 1)
+              << "width " << width << ", pixel " << p % shaped.Width() << "," << p / shaped.Width();
+      }
+    }
+  }
+  EXPECT_LT(differing * 1000, pixels) << differing << " of " << pixels << " pixels differ";
+}
