@@ -17,33 +17,19 @@ struct TTickTarget {
   TExtraFunctionController *controller = nullptr;
   TProcessOutput target;
   std::atomic<int> ticks{0};
-  // The engine pause of this test: while a change of the cells holds it no tick computes, and
-  // it waits for a tick that is computing to end (as the main window's pause does).
-  std::atomic<int> pauses{0};
-  std::atomic<bool> inside{false};
-  void Pause(const std::function<void()> &change) {
-    pauses.fetch_add(1);
-    while (inside.load())
-      std::this_thread::yield();
-    change();
-    pauses.fetch_sub(1);
-  }
+  TTestPause pause;
 };
 
 void Tick(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
   auto *t = reinterpret_cast<TTickTarget *>(user);
-  t->inside.store(true);
-  if (t->pauses.load() > 0) {
-    t->inside.store(false);
-    return;
-  }
-  t->target.ResetChannels();
-  bool on = false, off = false;
-  t->controller->ExecuteLive();
-  (void)t->controller->HasSolo();
-  t->controller->Execute(t->target, 0, false, on, off, true, t->ticks.load() % 7 == 0);
-  t->ticks.fetch_add(1);
-  t->inside.store(false);
+  t->pause.Tick([t] {
+    t->target.ResetChannels();
+    bool on = false, off = false;
+    t->controller->ExecuteLive();
+    (void)t->controller->HasSolo();
+    t->controller->Execute(t->target, 0, false, on, off, true, t->ticks.load() % 7 == 0);
+    t->ticks.fetch_add(1);
+  });
 }
 
 TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
@@ -55,7 +41,7 @@ TEST(ExtraFunctionStress, PressesAndResizesAgainstATimerThread) {
   TTickTarget tick;
   tick.controller = &ctl;
   // The tick walks the cells without a lock: whatever frees or replaces them runs in the pause.
-  ctl.SetStructuralGuard([&tick](const std::function<void()> &change) { tick.Pause(change); });
+  ctl.SetStructuralGuard(tick.pause.Guard());
   auto fill = [&] {
     ctl.Edit([&] {
     for (int k = 0; k < ctl.Count(); ++k) {
