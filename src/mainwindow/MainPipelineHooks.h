@@ -85,7 +85,7 @@ private:
   bool FRenderBlackout = false;
   bool FRenderAudio = false;
   TRandomGenerator FRenderRandom;
-  std::atomic<bool> FRenderBeside{std::thread::hardware_concurrency() > 1};
+  std::atomic<bool> FRenderBeside{UsableCores() > 1};
   TCycleWorker FRenderWorker;
 };
 

@@ -42,6 +42,7 @@
 #include <set>
 #include "mainwindow/MainParameterOrders.h"
 #include "mainwindow/MainPipelineHooks.h"
+#include "platform/CycleWorker.h"
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/editor/fr3d.h"
 #include "vis3d/editor/frame3d.h"
@@ -450,7 +451,7 @@ void TfrmMain::FormCreate() {
   });
   // With cores to spare (the cycle, the render and the right deck each on one), the decks render
   // side by side.
-  SuperFastEffectController->SetRenderDecksApart(std::thread::hardware_concurrency() > 2);
+  SuperFastEffectController->SetRenderDecksApart(UsableCores() > 2);
   SuperLEDPanelModel = std::make_unique<TSuperLEDPanelModel>(*SuperFastEffectController);
   // GIF frames are put in place between ticks; decoding itself never holds the output up.
   GetGIFLibInstance()->SetRunPaused([this](const std::function<void()> &change) {

@@ -2,6 +2,9 @@
 
 #include "platform/classMMTimer.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -24,6 +27,14 @@ void cpuRelax() {
 constexpr auto POLL_BEFORE_SLEEP = std::chrono::microseconds(250);
 
 }  // namespace
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    return std::max(CPU_COUNT(&set), 1);
+  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
 
 TCycleWorker::TCycleWorker() : FThread([this] { Run(); }) {}
 

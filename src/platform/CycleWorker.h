@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <thread>
 
+// The cores this process may run on (its affinity, which a pinned run narrows), at least 1.
+int UsableCores();
+
 class TCycleWorker {
 public:
   using TJob = void (*)(void *context);
