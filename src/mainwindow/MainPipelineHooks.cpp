@@ -46,9 +46,7 @@ void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
   FRenderAudio = audio;
   FRenderRandom.SetSeed(DrawSeed(GlobalRandom()));
   if (!FRenderBeside.load(std::memory_order_relaxed)) {
-    // The same draws as beside the cycle, from the same generator.
-    TThreadRandomScope random(FRenderRandom);
-    FMain.SuperLEDPanelModel->Render(blackout, audio);
+    render();
     return;
   }
   if (FMain.SuperFastColorChanger)
@@ -56,15 +54,19 @@ void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
   FRenderWorker.Start(&TMainPipelineHooks::renderJob, this);
 }
 
+void TMainPipelineHooks::render() {
+  // The same draws inside the cycle as beside it, from the generator the cycle seeded.
+  TThreadRandomScope random(FRenderRandom);
+  if (TSuperLEDPanelModel *panel = FMain.SuperLEDPanelModel.get())
+    panel->Render(FRenderBlackout, FRenderAudio);
+}
+
 void TMainPipelineHooks::renderJob(void *self) {
-  auto &hooks = *static_cast<TMainPipelineHooks *>(self);
   // Part of the cycle: what the render does in an engine pause it does at once, as the cycle
   // itself would (the pause would wait for the cycle, which waits for the render).
   TOutputTickScope tick;
-  TThreadRandomScope random(hooks.FRenderRandom);
   TSuperFastColorChanger::MarkRenderThread();
-  if (TSuperLEDPanelModel *panel = hooks.FMain.SuperLEDPanelModel.get())
-    panel->Render(hooks.FRenderBlackout, hooks.FRenderAudio);
+  static_cast<TMainPipelineHooks *>(self)->render();
 }
 
 void TMainPipelineHooks::FinishLEDGenerator() {

@@ -53,8 +53,8 @@ public:
   // gives the same picture whatever the timing.
   void RenderLEDGenerator(bool blackout, bool audio) override;
   void FinishLEDGenerator() override;
-  // Whether the render runs beside the cycle (the default on a machine of more than one core) or
-  // inside it; the picture is the same either way.
+  // Whether the render runs beside the cycle (the default when the process may use more than one
+  // core) or inside it; the picture is the same either way.
   void SetRenderBesideCycle(bool beside) { FRenderBeside.store(beside, std::memory_order_relaxed); }
   // Renders that ran beside the cycle, and those that failed there (the cycle goes on).
   uint64_t RendersBeside() const { return FRenderWorker.Jobs(); }
@@ -79,6 +79,7 @@ public:
   bool ProcessPreview(TProcessOutput &master) override;
 
 private:
+  void render();
   static void renderJob(void *self);
 
   TfrmMain &FMain;
