@@ -66,7 +66,9 @@ void TMainPipelineHooks::renderJob(void *self) {
   // itself would (the pause would wait for the cycle, which waits for the render).
   TOutputTickScope tick;
   TSuperFastColorChanger::MarkRenderThread();
-  static_cast<TMainPipelineHooks *>(self)->render();
+  auto &hooks = *static_cast<TMainPipelineHooks *>(self);
+  hooks.FRendersBeside.fetch_add(1, std::memory_order_relaxed);
+  hooks.render();
 }
 
 void TMainPipelineHooks::FinishLEDGenerator() {
@@ -88,17 +90,39 @@ bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput
   }
   if (const TSuperFastImage *picture = LEDFramesInput.Picture.load()) {
     const TLedFramesInput &in = LEDFramesInput;
-    frames->ProcessOnlyLEDFrames(&ext, &master, picture, in.RChannel, in.GChannel, in.BChannel, in.AChannel,
-                                 in.WChannel, in.ZX, in.ZY, in.ZRotate, LEDMaxWidth, LEDMaxHeight,
-                                 &GlobalChannelFadePriority);
+    mapFrames(*frames, frames->BeginMapping(&ext, &master, picture, in.RChannel, in.GChannel, in.BChannel,
+                                            in.AChannel, in.WChannel, in.ZX, in.ZY, in.ZRotate,
+                                            &GlobalChannelFadePriority));
   } else if (TSuperFastEffectController *engine = FMain.SuperFastEffectController.get()) {
     TSuperFastMixer &m = engine->Mixer();
     m.ProcessZTimer();
-    frames->ProcessOnlyLEDFrames(&ext, &master, &m, m.RChannel(), m.GChannel(), m.BChannel(), m.AChannel(),
-                                 m.WChannel(), m.CurrentZX(), m.CurrentZY(), m.CurrentZRotate(), engine->Width(),
-                                 engine->Height(), &GlobalChannelFadePriority);
+    mapFrames(*frames, frames->BeginMapping(&ext, &master, &m, m.RChannel(), m.GChannel(), m.BChannel(),
+                                            m.AChannel(), m.WChannel(), m.CurrentZX(), m.CurrentZY(),
+                                            m.CurrentZRotate(), &GlobalChannelFadePriority));
   }
   return false;
+}
+
+void TMainPipelineHooks::mapFrames(TLedFrames &frames, const TLedFrames::TMapping &mapping) {
+  if (mapping.Split == 0 || !FRenderBeside.load(std::memory_order_relaxed)) {
+    frames.MapFrames(mapping, 0, mapping.Count);
+    return;
+  }
+  FMapFrames = &frames;
+  FMapping = &mapping;
+  FMappingsShared.fetch_add(1, std::memory_order_relaxed);
+  FRenderWorker.Start(&TMainPipelineHooks::mapJob, this);
+  // The helper's half is joined whatever ends this one (the mapping lives on this stack).
+  struct TJoin {
+    TCycleWorker &Worker;
+    ~TJoin() { Worker.Join(); }
+  } join{FRenderWorker};
+  frames.MapFrames(mapping, mapping.Split, mapping.Count);
+}
+
+void TMainPipelineHooks::mapJob(void *self) {
+  auto &hooks = *static_cast<TMainPipelineHooks *>(self);
+  hooks.FMapFrames->MapFrames(*hooks.FMapping, 0, hooks.FMapping->Split);
 }
 
 void TMainPipelineHooks::HighlightTestLEDFrame(TProcessOutputExt &test) {

@@ -7,6 +7,7 @@
 
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
+#include "ledfx/engine/classLedFrame.h"
 
 #include "platform/CycleWorker.h"
 #include "platform/Random.h"
@@ -57,7 +58,9 @@ public:
   // core) or inside it; the picture is the same either way.
   void SetRenderBesideCycle(bool beside) { FRenderBeside.store(beside, std::memory_order_relaxed); }
   // Renders that ran beside the cycle, and those that failed there (the cycle goes on).
-  uint64_t RendersBeside() const { return FRenderWorker.Jobs(); }
+  uint64_t RendersBeside() const { return FRendersBeside.load(std::memory_order_relaxed); }
+  // Cycles whose LED frames were mapped half on the render's helper.
+  uint64_t MappingsShared() const { return FMappingsShared.load(std::memory_order_relaxed); }
   uint64_t RenderFailures() const { return FRenderWorker.Failures(); }
   // The master mixer's depth switches step, and the frames map its picture into the extended
   // output with its colour enables and depth switches, with the master buffer's LED-panel
@@ -81,6 +84,10 @@ public:
 private:
   void render();
   static void renderJob(void *self);
+  // Maps the frames, half of them on the render's helper when the render runs beside the cycle
+  // and the frames' channels allow it.
+  void mapFrames(TLedFrames &frames, const TLedFrames::TMapping &mapping);
+  static void mapJob(void *self);
 
   TfrmMain &FMain;
   bool FRenderBlackout = false;
@@ -88,6 +95,11 @@ private:
   TRandomGenerator FRenderRandom;
   std::atomic<bool> FRenderBeside{UsableCores() > 1};
   TCycleWorker FRenderWorker;
+  // The mapping the helper shares while the cycle maps the other half.
+  TLedFrames *FMapFrames = nullptr;
+  const TLedFrames::TMapping *FMapping = nullptr;
+  std::atomic<uint64_t> FRendersBeside{0};
+  std::atomic<uint64_t> FMappingsShared{0};
 };
 
 class TMainEditDMXParts final : public IEditDMXParts {

@@ -3,6 +3,11 @@
 // and joins the job before it uses the job's result: the LED generator renders its picture while
 // the sources compute the channels. Handing over and joining allocate nothing and take no lock;
 // the join spins a little (the job usually ends first) and then sleeps on the completion flag.
+// A sleeping thread takes tens of microseconds to wake (far more on a virtual machine, whose idle
+// processor the host must wake), so the helper learns the cycle's rhythm from the times jobs are
+// handed over: it sleeps until shortly before the next one is due and spins through the moment
+// it comes, a bounded share of the period; a job that comes late or out of rhythm finds it asleep
+// and wakes it as before.
 //
 // Threads: Start and Join are called by one thread at a time (the output cycle). The job runs
 // on the helper thread; everything it touches must not be touched by the cycle between Start and
@@ -30,12 +35,17 @@ public:
   // none was started or when called on any thread but the one that started it (which alone may
   // wait for it).
   bool Join();
-  // Jobs run, and those of them that threw.
+  // Jobs run, those of them that threw, and those that found the helper asleep.
   uint64_t Jobs() const { return FJobs.load(std::memory_order_relaxed); }
+  uint64_t Woken() const { return FWoken.load(std::memory_order_relaxed); }
   uint64_t Failures() const { return FFailures.load(std::memory_order_relaxed); }
 
 private:
   void Run();
+  // Returns once a job after `seen` is posted (or at a spurious wake: the caller looks again).
+  // lastAt: when the last job was posted; period: the expected time to the next (0: unknown).
+  void AwaitPost(uint32_t seen, int64_t lastAt, int64_t period);
+  void Sleep(uint32_t seen, int64_t timeoutNs);
 
   TJob FJob = nullptr;
   void *FContext = nullptr;
@@ -45,8 +55,13 @@ private:
   // the joining cycle on the second.
   std::atomic<uint32_t> FPosted{0};
   std::atomic<uint32_t> FDone{0};
+  // When the last job was handed over (steady clock, ns), and whether the helper sleeps on
+  // FPosted (then the hand-over wakes it).
+  std::atomic<int64_t> FPostedAt{0};
+  std::atomic<bool> FSleeping{false};
   std::atomic<bool> FStop{false};
   std::atomic<uint64_t> FJobs{0};
   std::atomic<uint64_t> FFailures{0};
+  std::atomic<uint64_t> FWoken{0};
   std::thread FThread;
 };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,36 @@ TEST(CycleWorker, OnlyTheStartingThreadWaitsForTheJob) {
   state.release = true;
   EXPECT_TRUE(worker.Join());
   EXPECT_EQ(state.value, 1);
+}
+
+// The helper keeps to the cycle's rhythm: jobs handed over at a steady period (it waits for them
+// awake), out of rhythm, after a long pause (it sleeps and is woken) and in quick bursts each run
+// once, in order, and each join sees its own job's result.
+TEST(CycleWorker, JobsInRhythmOutOfRhythmAndAfterAPauseEachRunOnce) {
+  TCycleWorker worker;
+  struct TCount {
+    std::atomic<int> runs{0};
+    int last = 0;
+  } count;
+  const auto job = [](void *context) {
+    auto &c = *static_cast<TCount *>(context);
+    c.last = c.runs.fetch_add(1) + 1;
+  };
+  const std::vector<std::chrono::microseconds> gaps = {
+      std::chrono::microseconds(1000), std::chrono::microseconds(1000), std::chrono::microseconds(1000),
+      std::chrono::microseconds(1000), std::chrono::microseconds(3000), std::chrono::microseconds(0),
+      std::chrono::microseconds(0),    std::chrono::microseconds(250'000), std::chrono::microseconds(1000),
+      std::chrono::microseconds(1000), std::chrono::microseconds(20'000), std::chrono::microseconds(0)};
+  int expected = 0;
+  for (const auto gap : gaps) {
+    std::this_thread::sleep_for(gap);
+    worker.Start(job, &count);
+    EXPECT_TRUE(worker.Join());
+    EXPECT_EQ(count.last, ++expected);
+  }
+  EXPECT_EQ(count.runs.load(), int(gaps.size()));
+  EXPECT_EQ(worker.Jobs(), gaps.size());
+  EXPECT_GE(worker.Woken(), 1u) << "after the long pause the job woke a sleeping helper";
 }
 
 // A thread's own generator: draws inside the scope come from it and leave the program-wide one

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcLedFrames, "veltrano.ledframes", QtWarningMsg)
 
@@ -616,18 +617,93 @@ void TLedFrames::ProcessOnlyLEDFrames(TProcessOutputExt *POExt, const TProcessOu
                                       const TChannelFadePriority *ChannelFadePriority) {
   (void)LedWidth;
   (void)LedHeight;
+  const TMapping m = BeginMapping(POExt, POColors, img, RChannel, GChannel, BChannel, AChannel, WChannel, ZX, ZY,
+                                  ZRotate, ChannelFadePriority);
+  MapFrames(m, 0, m.Count);
+}
+
+namespace {
+
+// Below this many pixels a frame mapping is not worth handing half of to another thread.
+constexpr int64_t LED_MAP_SPLIT_MIN_PIXELS = 16384;
+
+bool mappedPanel(const TLedFrame *f) { return f && f->FDevice && f->FDevice->FixType == ftLEDPanel; }
+
+} // namespace
+
+bool TLedFrame::ChannelExtent(int64_t &first, int64_t &last) const {
+  if (FillMode < 0 || FillMode > 3 || ColorMode < 0 || ColorMode >= LED_COLOR_MODE_COUNT)
+    return false;
+  // Fill modes 0 to 3 give the pixels running channels from the start channel.
+  const int64_t n = std::max<int64_t>(int64_t(Cols) * Rows, 1);
+  first = StartChannel;
+  last = LedPixelLastChannel(ColorMode, StartChannel + (n - 1) * LedPixelAdvance(ColorMode), n);
+  return true;
+}
+
+TLedFrames::TMapping TLedFrames::BeginMapping(TProcessOutputExt *POExt, const TProcessOutput *POColors,
+                                              const TSuperFastImage *img, bool RChannel, bool GChannel,
+                                              bool BChannel, bool AChannel, bool WChannel, bool ZX, bool ZY,
+                                              bool ZRotate, const TChannelFadePriority *ChannelFadePriority) {
   FCounterZ += 0.05;
-  const double factorX = ZX ? std::sin(FCounterZ) * 1.5 : 0;
-  const double factorY = ZY ? std::sin(0.8 * FCounterZ) * 1.5 : 0;
-  const int32_t centre = (FMaxZ - FMinZ) / 2 + FMinZ;
-  TLedMapOptions o{RChannel, GChannel, BChannel, AChannel, WChannel, 0, 0, ZRotate};
+  TMapping m;
+  m.POExt = POExt;
+  m.POColors = POColors;
+  m.Image = img;
+  m.Options = TLedMapOptions{RChannel, GChannel, BChannel, AChannel, WChannel, 0, 0, ZRotate};
+  m.ZX = ZX;
+  m.ZY = ZY;
+  m.FactorX = ZX ? std::sin(FCounterZ) * 1.5 : 0;
+  m.FactorY = ZY ? std::sin(0.8 * FCounterZ) * 1.5 : 0;
+  m.Centre = (FMaxZ - FMinZ) / 2 + FMinZ;
+  m.Priority = ChannelFadePriority;
+  m.Count = LedFrames.size();
+
+  // The split: the first frame at which half the panels' pixels are behind, when the channels of
+  // the frames before it and of those after it lie in two separate ranges.
+  int64_t total = 0;
+  for (const auto &f : LedFrames)
+    if (mappedPanel(f.get()))
+      total += int64_t(f->Cols) * f->Rows;
+  if (total < LED_MAP_SPLIT_MIN_PIXELS)
+    return m;
+  size_t split = 0;
+  int64_t behind = 0;
+  for (size_t i = 0; i < LedFrames.size() && split == 0; ++i)
+    if (mappedPanel(LedFrames[i].get())) {
+      behind += int64_t(LedFrames[i]->Cols) * LedFrames[i]->Rows;
+      if (2 * behind >= total)
+        split = i + 1;
+    }
+  if (split == 0 || split >= LedFrames.size())
+    return m;
+  constexpr int64_t none = std::numeric_limits<int64_t>::max();
+  int64_t lo[2] = {none, none}, hi[2] = {-none, -none};
   for (size_t i = 0; i < LedFrames.size(); ++i) {
-    TLedFrame *f = LedFrames[i].get();
-    if (!f || !f->FDevice || f->FDevice->FixType != ftLEDPanel)
+    const TLedFrame *f = LedFrames[i].get();
+    if (!mappedPanel(f))
       continue;
-    o.OffsetX = ZX ? static_cast<int32_t>(Trunc((f->FZ - centre) * factorX)) : 0;
-    o.OffsetY = ZY ? static_cast<int32_t>(Trunc((f->FZ - centre) * factorY)) : 0;
-    f->ProcessOnlyLEDFrames(static_cast<int32_t>(i), POExt, POColors, img, o, ChannelFadePriority);
+    int64_t first = 0, last = 0;
+    if (!f->ChannelExtent(first, last))
+      return m;
+    const int share = i < split ? 0 : 1;
+    lo[share] = std::min(lo[share], first);
+    hi[share] = std::max(hi[share], last);
+  }
+  if (lo[1] != none && (hi[0] < lo[1] || hi[1] < lo[0]))
+    m.Split = split;
+  return m;
+}
+
+void TLedFrames::MapFrames(const TMapping &m, size_t from, size_t to) {
+  TLedMapOptions o = m.Options;
+  for (size_t i = from; i < to && i < LedFrames.size(); ++i) {
+    TLedFrame *f = LedFrames[i].get();
+    if (!mappedPanel(f))
+      continue;
+    o.OffsetX = m.ZX ? static_cast<int32_t>(Trunc((f->FZ - m.Centre) * m.FactorX)) : 0;
+    o.OffsetY = m.ZY ? static_cast<int32_t>(Trunc((f->FZ - m.Centre) * m.FactorY)) : 0;
+    f->ProcessOnlyLEDFrames(static_cast<int32_t>(i), m.POExt, m.POColors, m.Image, o, m.Priority);
   }
 }
 

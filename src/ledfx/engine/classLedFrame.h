@@ -97,6 +97,10 @@ public:
                         const TLedImageView &img, TFixtureResourceFilter ct, bool UseRGB, bool UseW, bool useA,
                         bool UseFixedValue, uint16_t ValueOn, uint16_t ValueOff) const;
 
+  // The channels the engine's mapping of this frame may write, [first, last]; false when its
+  // fill map may place pixels anywhere (fill modes 4 and 5).
+  bool ChannelExtent(int64_t &first, int64_t &last) const;
+
   TDevice *Device() const { return FDevice; }
   int32_t MaxWidth() const { return FMaxWidth; }
   int32_t MaxHeight() const { return FMaxHeight; }
@@ -171,8 +175,29 @@ public:
   uint8_t GetDimmer() const { return FDimmer; }
   void SetDimmer(uint8_t value);
 
-  // The per-cycle mapping of every LED-panel frame (output cycle; no allocation). The depth
-  // wobble's phase advances by 0.05 per call.
+  // One cycle's mapping of the LED-panel frames, which two threads may share. BeginMapping
+  // advances the depth wobble's phase by 0.05 and fixes what every frame reads; MapFrames maps the
+  // frames [from, to). Split is the first frame of the second share when the frames before it
+  // write channels apart from those after it and the pixels halve between them; 0 when one
+  // thread must map every frame in order (a later frame overwrites an earlier one's channels).
+  struct TMapping {
+    TProcessOutputExt *POExt = nullptr;
+    const TProcessOutput *POColors = nullptr;
+    const TSuperFastImage *Image = nullptr;
+    TLedMapOptions Options;
+    bool ZX = false, ZY = false;
+    double FactorX = 0, FactorY = 0;
+    int32_t Centre = 0;
+    const TChannelFadePriority *Priority = nullptr;
+    size_t Count = 0, Split = 0;
+  };
+  TMapping BeginMapping(TProcessOutputExt *POExt, const TProcessOutput *POColors, const TSuperFastImage *img,
+                        bool RChannel, bool GChannel, bool BChannel, bool AChannel, bool WChannel, bool ZX, bool ZY,
+                        bool ZRotate, const TChannelFadePriority *ChannelFadePriority);
+  void MapFrames(const TMapping &m, size_t from, size_t to);
+
+  // The per-cycle mapping of every LED-panel frame by one thread (output cycle; no allocation).
+  // The depth wobble's phase advances by 0.05 per call.
   void ProcessOnlyLEDFrames(TProcessOutputExt *POExt, const TProcessOutput *POColors, const TSuperFastImage *img,
                             bool RChannel, bool GChannel, bool BChannel, bool AChannel, bool WChannel, bool ZX,
                             bool ZY, bool ZRotate, int32_t LedWidth, int32_t LedHeight,

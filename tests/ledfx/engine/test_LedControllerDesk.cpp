@@ -270,13 +270,14 @@ TEST(LedControllerDesk, AScriptEffectDrawsAndNeverStopsTheOutput) {
 }
 
 // The LED generator renders on a helper thread while the cycle computes the sources, its right
-// deck on another beside the left: on the busy desk (wizards, playbacks, a list, scripts, GIF, plasma and fire, a seeded random
+// deck on another beside the left, and the helper maps half the LED frames while the cycle maps
+// the other half: on the busy desk (wizards, playbacks, a list, scripts, GIF, plasma and fire, a seeded random
 // sequence) every byte on the wire and of the extended output is the one the render inside the
 // cycle gives with the decks one after the other, cycle by cycle, and the helper really did the
 // rendering.
 TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) {
   constexpr int CYCLES = 40;
-  const auto run = [](bool beside, uint64_t &rendered) {
+  const auto run = [](bool beside, uint64_t &rendered, uint64_t &shared) {
     GlobalRandom().FixRandomize(20261215);
     GlobalRandom().SetSeed(20261215);
     TBusyDesk busy;
@@ -287,6 +288,7 @@ TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) 
     busy.Desk().Pool().KeepNone = false;
     GlobalRandom().SetSeed(7);
     const uint64_t before = main.PipelineHooks()->RendersBeside();
+    const uint64_t sharedBefore = main.PipelineHooks()->MappingsShared();
     std::vector<std::vector<int>> wire;
     for (int c = 0; c < CYCLES; ++c) {
       busy.Desk().Pool().Clear();
@@ -304,15 +306,18 @@ TEST(LedControllerDesk, TheRenderBesideTheCycleSendsWhatTheRenderInsideItSends) 
       busy.BetweenCycles(c);
     }
     rendered = main.PipelineHooks()->RendersBeside() - before;
+    shared = main.PipelineHooks()->MappingsShared() - sharedBefore;
     EXPECT_EQ(main.PipelineHooks()->RenderFailures(), 0u);
     GlobalRandom().UnfixRandomize();
     return wire;
   };
-  uint64_t besideRenders = 0, insideRenders = 0;
-  const auto beside = run(true, besideRenders);
-  const auto inside = run(false, insideRenders);
+  uint64_t besideRenders = 0, insideRenders = 0, besideShared = 0, insideShared = 0;
+  const auto beside = run(true, besideRenders, besideShared);
+  const auto inside = run(false, insideRenders, insideShared);
   EXPECT_EQ(besideRenders, uint64_t(CYCLES));
   EXPECT_EQ(insideRenders, 0u);
+  EXPECT_EQ(besideShared, uint64_t(CYCLES)) << "the four panels are mapped two and two";
+  EXPECT_EQ(insideShared, 0u);
   ASSERT_EQ(beside.size(), inside.size());
   for (size_t c = 0; c < beside.size(); ++c) {
     ASSERT_EQ(beside[c].size(), inside[c].size());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -420,6 +421,62 @@ TEST(LedFrames, DepthWobbleAndWizardMarksInTheCycle) {
   s.frames.ProcessOnlyLEDFrames(ext.get(), colours.get(), &img, true, true, true, true, true, false, false, false, 20,
                                 20, nullptr);
   EXPECT_EQ(ext->channels[1], -1);
+}
+
+// The cycle may map the frames in two shares on two threads: only where the channels of the
+// frames before the split lie apart from those after it, and never for frames whose fill map
+// places pixels anywhere; shared or not, every channel is the one a single thread writes.
+TEST(LedFrames, TheMappingSplitsOnlyBetweenFramesWhoseChannelsLieApart) {
+  struct TPanel {
+    int32_t start, cols, rows, colorMode = 2, fillMode = 0;
+  };
+  struct TCase {
+    const char *name;
+    std::vector<TPanel> panels;
+    size_t split;
+  };
+  constexpr int32_t rgb = 128 * 64 * 3;
+  const std::vector<TCase> cases = {
+      {"two RGB panels one after the other", {{1, 128, 64}, {1 + rgb, 128, 64}}, 1},
+      {"patched the other way round", {{1 + rgb, 128, 64}, {1, 128, 64}}, 1},
+      {"the second starts inside the first", {{1, 128, 64}, {rgb - 2, 128, 64}}, 0},
+      {"a custom fill map", {{1, 128, 64}, {1 + rgb, 128, 64, 2, 4}}, 0},
+      {"too few pixels to share", {{1, 32, 32}, {1 + 32 * 32 * 3, 32, 32}}, 0},
+      {"half the pixels after a large first panel", {{1, 128, 128}, {1 + 2 * rgb, 64, 64}, {1 + 3 * rgb, 64, 64}}, 1},
+      {"the planes of mode 9 reach past the next start",
+       {{1, 128, 64, 9}, {1 + 128 * 64 * 2, 128, 64}}, 0},
+      {"four panels, two and two", {{1, 128, 64}, {1 + rgb, 128, 64}, {1 + 2 * rgb, 128, 64}, {1 + 3 * rgb, 128, 64}},
+       2},
+  };
+  TSuperFastImage img(256, 256);
+  FillCellPicture(img);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDevices devices;
+    TLedFrames frames(256, 256);
+    int n = 0;
+    for (const TPanel &p : c.panels)
+      devices.AddDevice(LedPanel(QStringLiteral("P%1").arg(++n), p.start, p.cols, p.rows, p.colorMode, p.fillMode));
+    frames.SyncronizeWithDevices(devices);
+    for (size_t i = 0; i < frames.LedFrames.size(); ++i) {
+      frames.LedFrames[i]->PosX = int32_t(i) * 37 % 128;
+      frames.LedFrames[i]->PosY = int32_t(i) * 53 % 128;
+    }
+    auto single = EmptyExt(), shared = EmptyExt();
+    frames.ProcessOnlyLEDFrames(single.get(), nullptr, &img, true, true, true, true, true, false, false, false, 256,
+                                256, nullptr);
+    const TLedFrames::TMapping m = frames.BeginMapping(shared.get(), nullptr, &img, true, true, true, true, true,
+                                                        false, false, false, nullptr);
+    EXPECT_EQ(m.Split, c.split);
+    if (m.Split > 0) {
+      std::thread helper([&] { frames.MapFrames(m, 0, m.Split); });
+      frames.MapFrames(m, m.Split, m.Count);
+      helper.join();
+    } else {
+      frames.MapFrames(m, 0, m.Count);
+    }
+    EXPECT_TRUE(std::equal(single->channels.begin(), single->channels.end(), shared->channels.begin()));
+  }
 }
 
 TEST(LedFrames, TheTestFrameIsForgottenWhenItsFrameGoes) {
