@@ -367,10 +367,24 @@ void coverageClearStep(float *c) { std::memset(c, 0, COVERAGE_STEP * sizeof(floa
 // One pixel drawn by its coverage. A whole pixel weighs the colour's alpha. Otherwise rounded half
 // away from zero as lround does: the float product (at most 255) plus 0.5 is exact in double, so
 // truncating it is exact too, without a call into the maths library.
+uint32_t coverageWeight(float covered, uint32_t alpha) {
+  if (covered <= 0.0f)
+    return 0;
+  return covered >= 1.0f ? alpha : uint32_t(double(covered * float(alpha)) + 0.5);
+}
+
+// A pixel drawn with a weight worked out already.
+void weightDrawPixel(TColor32 &pixel, uint32_t weight, TColor32 color) {
+  if (weight >= 255)
+    pixel = color;
+  else if (weight > 0)
+    pixel = BlendColor32(color | 0xFF000000u, pixel, weight);
+}
+
 void coverageDrawPixel(TColor32 &pixel, float covered, TColor32 color, uint32_t alpha) {
   if (covered <= 0.0f)
     return;
-  const auto weight = covered >= 1.0f ? alpha : uint32_t(double(covered * float(alpha)) + 0.5);
+  const auto weight = coverageWeight(covered, alpha);
   if (weight >= 255)
     pixel = color;
   else if (weight > 0)
@@ -780,6 +794,26 @@ const TSuperFastImage::TStarShape *TSuperFastImage::starShape(int32_t width) {
         shape.RowFrom[size_t(r)] = std::min(shape.RowFrom[size_t(r)], c);
         shape.RowTo[size_t(r)] = c;
       }
+  for (int32_t r = 0; r < size; ++r)
+    for (int32_t c = shape.RowFrom[size_t(r)]; c <= shape.RowTo[size_t(r)];) {
+      const auto kind = [&](int32_t at) {
+        const float f = shape.Fill[size_t(r * size + at)], o = shape.Outline[size_t(r * size + at)];
+        return f <= 0.0f && o <= 0.0f ? 0 : f >= 1.0f && o <= 0.0f ? 1 : 2;
+      };
+      const int k = kind(c);
+      int32_t end = c;
+      while (end + 1 <= shape.RowTo[size_t(r)] && kind(end + 1) == k)
+        ++end;
+      if (k != 0)
+        shape.FilledRuns.push_back({r, c, end, k == 1});
+      c = end + 1;
+    }
+  shape.OpaqueFill.resize(shape.Fill.size());
+  shape.OpaqueOutline.resize(shape.Outline.size());
+  for (size_t i = 0; i < shape.Fill.size(); ++i) {
+    shape.OpaqueFill[i] = uint8_t(std::min(coverageWeight(shape.Fill[i], 255), 255u));
+    shape.OpaqueOutline[i] = uint8_t(std::min(coverageWeight(shape.Outline[i], 255), 255u));
+  }
   if (FStarShapes.Items.size() < MAX_SHAPES) {
     FStarShapes.Items.push_back(std::move(shape));
     return &FStarShapes.Items.back();
@@ -789,8 +823,8 @@ const TSuperFastImage::TStarShape *TSuperFastImage::starShape(int32_t width) {
   return &slot;
 }
 
-void TSuperFastImage::drawStarShape(int32_t x, int32_t y, const TStarShape &shape, bool fill, TColor32 color) {
-  const std::vector<float> &mask = fill ? shape.Fill : shape.Outline;
+void TSuperFastImage::drawStarOutline(int32_t x, int32_t y, const TStarShape &shape, TColor32 color) {
+  const std::vector<float> &mask = shape.Outline;
   const uint32_t alpha = AlphaComponent(color);
   const int32_t left = std::max({FClip.left(), 0}), right = std::min(FClip.left() + FClip.width(), FWidth);
   const int32_t top = std::max({FClip.top(), 0}), bottom = std::min(FClip.top() + FClip.height(), FHeight);
@@ -807,11 +841,48 @@ void TSuperFastImage::drawStarShape(int32_t x, int32_t y, const TStarShape &shap
   }
 }
 
+void TSuperFastImage::fillStarShape(int32_t x, int32_t y, const TStarShape &shape, TColor32 color) {
+  // The fill and then the outline over each pixel, as the two passes one after the other give:
+  // each pixel's result depends on its own coverage alone.
+  const uint32_t alpha = AlphaComponent(color);
+  const int32_t left = std::max({FClip.left(), 0}), right = std::min(FClip.left() + FClip.width(), FWidth);
+  const int32_t top = std::max({FClip.top(), 0}), bottom = std::min(FClip.top() + FClip.height(), FHeight);
+  const int64_t shiftX = int64_t(x) - shape.Centre, shiftY = int64_t(y) - shape.Centre;
+  for (const TStarShape::TRun &run : shape.FilledRuns) {
+    const int64_t py = shiftY + run.Row;
+    if (py < top || py >= bottom)
+      continue;
+    const int64_t from = std::max<int64_t>(shiftX + run.From, left);
+    const int64_t to = std::min<int64_t>(shiftX + run.To, int64_t(right) - 1);
+    if (from > to)
+      continue;
+    TColor32 *row = ScanLine(int32_t(py));
+    if (run.Whole && alpha == 255) {
+      superFastFillPixels(row + from, size_t(to - from + 1), color);
+      continue;
+    }
+    const size_t at = size_t(run.Row) * size_t(shape.Size);
+    if (alpha == 255) {
+      const uint8_t *fill = shape.OpaqueFill.data() + at - shiftX, *outline = shape.OpaqueOutline.data() + at - shiftX;
+      for (int64_t px = from; px <= to; ++px) {
+        weightDrawPixel(row[px], fill[px], color);
+        weightDrawPixel(row[px], outline[px], color);
+      }
+      continue;
+    }
+    const float *fill = shape.Fill.data() + at - shiftX, *outline = shape.Outline.data() + at - shiftX;
+    for (int64_t px = from; px <= to; ++px) {
+      coverageDrawPixel(row[px], fill[px], color, alpha);
+      coverageDrawPixel(row[px], outline[px], color, alpha);
+    }
+  }
+}
+
 void TSuperFastImage::DrawStar(int32_t x, int32_t y, int32_t width, TColor32 color) {
   if (Empty())
     return;
   if (const TStarShape *shape = starShape(width)) {
-    drawStarShape(x, y, *shape, false, color);
+    drawStarOutline(x, y, *shape, color);
     return;
   }
   PolylineFS(SuperFastStarCorners(x, y, width), color);
@@ -821,8 +892,7 @@ void TSuperFastImage::FillStar(int32_t x, int32_t y, int32_t width, TColor32 col
   if (Empty())
     return;
   if (const TStarShape *shape = starShape(width)) {
-    drawStarShape(x, y, *shape, true, color);
-    drawStarShape(x, y, *shape, false, color);
+    fillStarShape(x, y, *shape, color);
     return;
   }
   const auto corners = SuperFastStarCorners(x, y, width);

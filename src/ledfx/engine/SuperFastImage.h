@@ -209,9 +209,20 @@ private:
     int32_t Size = 0;    // the masks' rows and columns
     std::vector<float> Fill, Outline;
     std::vector<int32_t> RowFrom, RowTo;  // each row's first and last covered column
+    // A filled star's covered runs: Whole where the fill covers every pixel wholly and the
+    // outline none (an opaque colour there is just the colour), otherwise pixels both passes
+    // draw; pixels neither covers are in no run.
+    struct TRun {
+      int32_t Row, From, To;
+      bool Whole;
+    };
+    std::vector<TRun> FilledRuns;
+    // The masks' weights for an opaque colour, as a pixel drawn by its coverage rounds them.
+    std::vector<uint8_t> OpaqueFill, OpaqueOutline;
   };
   const TStarShape *starShape(int32_t width);
-  void drawStarShape(int32_t x, int32_t y, const TStarShape &shape, bool fill, TColor32 color);
+  void drawStarOutline(int32_t x, int32_t y, const TStarShape &shape, TColor32 color);
+  void fillStarShape(int32_t x, int32_t y, const TStarShape &shape, TColor32 color);
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
