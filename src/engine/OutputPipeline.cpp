@@ -195,6 +195,22 @@ void TOutputPipeline::ProcessDMX() {
     if (!FHooks->ProcessLEDFrames(POMasterExt, POMaster))
       MergeBackLEDFrames(count, countExt, dark, dimmer);
   }
+  // The extended channels are final once the frames are mapped and merged back (nothing after
+  // this touches them but the test mode's highlight, which writes the test buffer): a helper
+  // copies them into the output buffers while the cycle finishes the ordinary channels.
+  struct TJoinExtCopy {
+    TOutputPipeline &Pipeline;
+    ~TJoinExtCopy() {
+      if (Pipeline.FExtCopyBeside)
+        Pipeline.FHooks->JoinBeside();
+      Pipeline.FExtCopyBeside = false;
+    }
+  } joinExtCopy{*this};
+  if (!testMode && countExt > count) {
+    FExtCopy = TExtCopy{POMasterExt.channels.data() + count + 1, size_t(countExt - count),
+                        POMasterOutput.channels.data() + count + 1, POMasterOutput3D.channels.data() + count + 1};
+    FExtCopyBeside = FHooks->StartBeside(&TExtCopy::Run, &FExtCopy);
+  }
   // Master dimmer and strobe on the types that follow them.
   MasterDimmerAndStrobe(count, dark, dimmer);
   // A copy of the levels before the master dimmer, for the position editor.
@@ -432,6 +448,12 @@ void TOutputPipeline::FixtureReset(int32_t count) {
   }
 }
 
+void TOutputPipeline::TExtCopy::Run(void *self) {
+  const auto &c = *static_cast<const TExtCopy *>(self);
+  std::copy_n(c.From, c.Count, c.Out);
+  std::copy_n(c.From, c.Count, c.Out3D);
+}
+
 void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) {
   TDMXArrayExt &out = POMasterOutput.channels;
   TDMXArrayExt &out3D = POMasterOutput3D.channels;
@@ -501,6 +523,11 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
     finalLevel(n, src[n]);
   // The extended channels go out as the LED frames left them (the library's copy is the fastest
   // way through these 768 KB, faster than one loop feeding both buffers).
+  if (FExtCopyBeside) {
+    FHooks->JoinBeside();
+    FExtCopyBeside = false;
+    return;
+  }
   const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
   if (countExt > count) {
     std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out.begin() + count + 1);

@@ -102,6 +102,11 @@ public:
   virtual bool ProcessLEDFrames(TProcessOutputExt & /*ext*/, TProcessOutput & /*master*/) { return false; }
   // The LED frame highlighted in test mode draws itself into the test buffer.
   virtual void HighlightTestLEDFrame(TProcessOutputExt &) {}
+  // Runs job(context) on a helper of the cycle and returns true, JoinBeside then waiting for it;
+  // false when no helper is free (the cycle then runs the job itself). Only after
+  // FinishLEDGenerator.
+  virtual bool StartBeside(void (* /*job*/)(void *), void * /*context*/) { return false; }
+  virtual void JoinBeside() {}
 };
 
 // Per-channel tables of other subsystems (1-based; a null table leaves the channel alone). The
@@ -189,6 +194,16 @@ private:
   void VirtualDimmersAndCMY();
   void FixtureReset(int32_t count);
   void FinalCopy(int32_t count, int32_t countExt, bool testMode);
+  // The extended channels' copy into the output buffers, which a helper may do while the cycle
+  // finishes the ordinary channels.
+  struct TExtCopy {
+    const int32_t *From = nullptr;
+    size_t Count = 0;
+    int32_t *Out = nullptr, *Out3D = nullptr;
+    static void Run(void *self);
+  };
+  TExtCopy FExtCopy;
+  bool FExtCopyBeside = false;
 
   std::atomic<bool> &FCanProcessDMX;
   TSubDimmers *FSubDimmers;

@@ -52,6 +52,7 @@ void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
   if (FMain.SuperFastColorChanger)
     FMain.SuperFastColorChanger->Hold();
   FRenderWorker.Start(&TMainPipelineHooks::renderJob, this);
+  FRenderOut = true;
 }
 
 void TMainPipelineHooks::render() {
@@ -72,10 +73,19 @@ void TMainPipelineHooks::renderJob(void *self) {
 }
 
 void TMainPipelineHooks::FinishLEDGenerator() {
-  if (!FRenderWorker.Join())
+  FRenderWorker.Join();
+  if (!FRenderOut)
     return;
+  FRenderOut = false;
   if (FMain.SuperFastColorChanger)
     FMain.SuperFastColorChanger->Release();
+}
+
+bool TMainPipelineHooks::StartBeside(void (*job)(void *), void *context) {
+  if (!FRenderBeside.load(std::memory_order_relaxed))
+    return false;
+  FRenderWorker.Start(job, context);
+  return true;
 }
 
 bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) {

@@ -66,6 +66,9 @@ public:
   // output with its colour enables and depth switches, with the master buffer's LED-panel
   // colours and wizard marks; the mapping is then merged back into the master.
   bool ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput &master) override;
+  // The render's helper takes the job when the render runs beside the cycle.
+  bool StartBeside(void (*job)(void *), void *context) override;
+  void JoinBeside() override { FRenderWorker.Join(); }
   // The frame chosen for the fixture test lights itself.
   void HighlightTestLEDFrame(TProcessOutputExt &test) override;
 
@@ -95,6 +98,8 @@ private:
   TRandomGenerator FRenderRandom;
   std::atomic<bool> FRenderBeside{UsableCores() > 1};
   TCycleWorker FRenderWorker;
+  // The render is out on the helper (the colour changer waits for its end).
+  bool FRenderOut = false;
   // The mapping the helper shares while the cycle maps the other half.
   TLedFrames *FMapFrames = nullptr;
   const TLedFrames::TMapping *FMapping = nullptr;
