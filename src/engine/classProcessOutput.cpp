@@ -5,6 +5,7 @@
 #include "model/ChannelFadePriority.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int kTypeCount = LAST_CHANNEL + 1;
@@ -78,6 +79,16 @@ inline void forBlock(int32_t first, int32_t last, One one) {
       one(ch);
   }
 }
+
+// Four levels at a time (GCC's vector extension: SSE2 on every x86-64, a plain loop elsewhere),
+// for the merges whose rule per channel is a select; a block of eight is two of them.
+typedef int32_t TLanes4 __attribute__((vector_size(16)));
+inline TLanes4 loadLanes(const int32_t *p) {
+  TLanes4 v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void storeLanes(int32_t *p, TLanes4 v) { std::memcpy(p, &v, sizeof(v)); }
 
 // The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
 // panel, and a panel's colour is rarely set; a record with all five below 0 is stepped over.
@@ -294,10 +305,16 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
   int32_t *dst = channels.data();
   alignLedPanels(source);
   forSourceBlocks(source, n, [&](int32_t first, int32_t last) {
-    forBlock(first, last, [&](int32_t ch) {
-      const int32_t v = src[ch];
-      dst[ch] = v >= 0 ? v : dst[ch];
-    });
+    if (last - first + 1 < kMergeBlock) {
+      for (int32_t ch = first; ch <= last; ++ch)
+        dst[ch] = src[ch] >= 0 ? src[ch] : dst[ch];
+      return;
+    }
+    for (int32_t k = first; k < first + kMergeBlock; k += 4) {
+      const TLanes4 v = loadLanes(src + k);
+      const TLanes4 unset = v >> 31;  // all ones where the source leaves the channel
+      storeLanes(dst + k, (v & ~unset) | (loadLanes(dst + k) & unset));
+    }
   });
   if (!source.PanelsMayBeSet())
     return;
@@ -345,14 +362,17 @@ void TProcessOutput::TakeSetLevelsOf(const TProcessOutput &source) {
   FIndexCount = n;
   FIndexed = true;
   FPanelsSet = source.FPanelsSet;
+  // The source's list as it stands (capacity is reserved for every block: no allocation).
+  FSetBlocks.assign(source.FSetBlocks.begin(), source.FSetBlocks.end());
   for (const int32_t block : source.FSetBlocks) {
     FBlockListed[static_cast<size_t>(block)] = 1;
-    FSetBlocks.push_back(block);  // capacity reserved for every block: no allocation
     const int32_t first = block * kIndexBlock + 1;
+    // Every level below 0 counts as unset: it arrives as -1, as over a reset buffer (x | x >> 31
+    // is x from 0 up, all ones below).
     if (first + kIndexBlock - 1 <= n) {
-      // Every level below 0 counts as unset: it arrives as -1, as over a reset buffer.
-      for (int32_t k = 0; k < kIndexBlock; ++k)
-        dst[first + k] = std::max(src[first + k], -1);
+      const TLanes4 a = loadLanes(src + first), b = loadLanes(src + first + 4);
+      storeLanes(dst + first, a | (a >> 31));
+      storeLanes(dst + first + 4, b | (b >> 31));
     } else {
       for (int32_t ch = first; ch <= n; ++ch)
         dst[ch] = std::max(src[ch], -1);
