@@ -197,10 +197,10 @@ void TProcessOutput::IndexSetBlocks() {
   int32_t ch = 1;
   // Four blocks at a time first: most of a source is unset, and one AND over 32 levels tells.
   for (; ch + 4 * kMergeBlock - 1 <= n; ch += 4 * kMergeBlock) {
-    int32_t all = -1;
-    for (int32_t k = 0; k < 4 * kMergeBlock; ++k)
-      all &= src[ch + k];
-    if (all < 0)
+    TLanes4 lanes = loadLanes(src + ch);
+    for (int32_t k = 4; k < 4 * kMergeBlock; k += 4)
+      lanes &= loadLanes(src + ch + k);
+    if ((lanes[0] & lanes[1] & lanes[2] & lanes[3]) < 0)
       continue;
     for (int32_t b = ch; b < ch + 4 * kMergeBlock; b += kMergeBlock)
       if (!noneSet(src + b))
