@@ -492,20 +492,6 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
         o3[k] = v;
         o[k] = v;
       }
-    } else if (limits) {
-      // A block with limits or a correction somewhere: each channel's rules as selects, since
-      // whether a level is unset varies from cycle to cycle and a branch on it mispredicts.
-      for (int32_t k = n; k < n + 8; ++k) {
-        const int32_t raw = src[k];
-        const int32_t v = raw == -1 ? def[k] : raw;
-        const int32_t l = lo[k], h = hi[k];
-        const int32_t limited = static_cast<int32_t>(static_cast<uint32_t>(h - l) *
-                                                     static_cast<uint32_t>(v < 0 ? 0 : v)) / 255 + l;
-        const int32_t w = l == 0 && h == 255 ? v : limited;
-        o3[k] = w;
-        const int32_t corrected = std::clamp(w - int32_t(ptValue ? ptValue[k] : 0) + 127, 0, 255);
-        o[k] = correction && ptChange[k] ? corrected : w;
-      }
     } else {
       for (int32_t k = n; k < n + 8; ++k)
         finalLevel(k, src[k]);
