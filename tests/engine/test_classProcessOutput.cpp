@@ -272,14 +272,26 @@ int32_t referenceMerge(int kind, int type, int32_t v, int32_t cur, int32_t dimme
 TEST_F(ProcessOutputTest, MergesFollowTheRulesOnEveryChannelOfABlock) {
   const std::vector<int32_t> levels = {-1, -9, 0, 1, 99, 128, 254, 255, 300};
   const int types = LAST_CHANNEL + 2;  // the last one is outside the table
-  // Channel 1 + 8i + k: type i % types; the levels of source and target vary with i and k so
-  // that every block mixes types, set and unset levels.
-  ChannelCount = 1024;
-  for (int32_t ch = 1; ch <= 1024; ++ch)
-    wpChannelType[ch] = (ch - 1) % types == LAST_CHANNEL + 1 ? 77 : (ch - 1) % types;
-  for (int32_t ch = 1; ch <= 1024; ++ch) {
-    source->channels[ch] = levels[static_cast<size_t>(ch * 7 % levels.size())];
-    target->channels[ch] = levels[static_cast<size_t>(ch * 5 % levels.size())];
+  // First every type with every pair of source and target levels; then channels whose type and
+  // levels change from one to the next, so that every block mixes types, set and unset levels.
+  const int32_t count = 8192;
+  ChannelCount = count;
+  const auto levelCount = static_cast<int32_t>(levels.size());
+  const int32_t grid = types * levelCount * levelCount;
+  for (int32_t ch = 1; ch <= count; ++ch) {
+    int32_t type, v, cur;
+    if (ch <= grid) {
+      type = (ch - 1) / (levelCount * levelCount);
+      v = levels[static_cast<size_t>((ch - 1) / levelCount % levelCount)];
+      cur = levels[static_cast<size_t>((ch - 1) % levelCount)];
+    } else {
+      type = (ch - 1) % types;
+      v = levels[static_cast<size_t>(ch * 7 % levelCount)];
+      cur = levels[static_cast<size_t>(ch * 5 % levelCount)];
+    }
+    wpChannelType[ch] = type == LAST_CHANNEL + 1 ? 77 : type;
+    source->channels[ch] = v;
+    target->channels[ch] = cur;
     PODefaultChannelValues.channels[ch] = ch * 3 % 256;
   }
   struct Merge {
@@ -300,7 +312,7 @@ TEST_F(ProcessOutputTest, MergesFollowTheRulesOnEveryChannelOfABlock) {
         t->MergeWith(*s, table(), true, m.blackout);
       else
         t->MergeWithDimmer(*s, table(), m.dimmer, true, m.blackout);
-      for (int32_t ch = 1; ch <= 1024; ++ch)
+      for (int32_t ch = 1; ch <= count; ++ch)
         ASSERT_EQ(t->channels[ch],
                   referenceMerge(m.kind, wpChannelType[ch], source->channels[ch], target->channels[ch], m.dimmer,
                                  PODefaultChannelValues.channels[ch], m.blackout))
