@@ -68,7 +68,7 @@ inline void forSourceBlocks(const TProcessOutput &source, int32_t n, Merge merge
 }
 
 // Calls one(ch) for each channel first..last: a whole block as a loop of fixed length, which the
-// compiler unrolls and turns into selects instead of a branch per channel.
+// compiler unrolls.
 template <class One>
 inline void forBlock(int32_t first, int32_t last, One one) {
   if (last - first + 1 == kMergeBlock) {
