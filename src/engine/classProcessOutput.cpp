@@ -5,6 +5,7 @@
 #include "model/ChannelFadePriority.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int kTypeCount = LAST_CHANNEL + 1;
@@ -36,31 +37,58 @@ inline bool noneSet(const int32_t *src) {
   return (src[0] & src[1] & src[2] & src[3] & src[4] & src[5] & src[6] & src[7]) < 0;
 }
 
-// Calls merge(ch) for each channel 1..n the source may set, skipping whole blocks it leaves unset.
+// Calls merge(first, last) for each block of channels 1..n the source may set, skipping whole
+// blocks it leaves unset; a block is eight channels except the last one below n.
 template <class Merge>
-inline void forSetChannels(const int32_t *src, int32_t n, Merge merge) {
+inline void forSetBlocks(const int32_t *src, int32_t n, Merge merge) {
   int32_t ch = 1;
   for (; ch + kMergeBlock - 1 <= n; ch += kMergeBlock) {
     if (noneSet(src + ch))
       continue;
-    for (int32_t k = ch; k < ch + kMergeBlock; ++k)
-      merge(k);
+    merge(ch, ch + kMergeBlock - 1);
   }
-  for (; ch <= n; ++ch)
-    merge(ch);
+  if (ch <= n)
+    merge(ch, n);
 }
 
 constexpr size_t kBlockCount = (CHANNEL_COUNT_CONST + kMergeBlock - 1) / kMergeBlock;
 
-// Calls merge(ch) for each channel 1..n the source may set: over the blocks its index lists, or
-// over every block it does not leave wholly unset.
+// Calls merge(first, last) for each block of channels 1..n the source may set: the blocks its
+// index lists, or every block it does not leave wholly unset.
 template <class Merge>
-inline void forSourceChannels(const TProcessOutput &source, int32_t n, Merge merge) {
-  if (source.Indexed())
-    source.ForListedChannels(n, merge);
-  else
-    forSetChannels(source.channels.data(), n, merge);
+inline void forSourceBlocks(const TProcessOutput &source, int32_t n, Merge merge) {
+  if (source.Indexed()) {
+    for (const int32_t block : source.SetBlocks()) {
+      const int32_t first = block * kMergeBlock + 1;
+      merge(first, std::min(first + kMergeBlock - 1, n));
+    }
+  } else {
+    forSetBlocks(source.channels.data(), n, merge);
+  }
 }
+
+// Calls one(ch) for each channel first..last: a whole block as a loop of fixed length, which the
+// compiler unrolls.
+template <class One>
+inline void forBlock(int32_t first, int32_t last, One one) {
+  if (last - first + 1 == kMergeBlock) {
+    for (int32_t k = 0; k < kMergeBlock; ++k)
+      one(first + k);
+  } else {
+    for (int32_t ch = first; ch <= last; ++ch)
+      one(ch);
+  }
+}
+
+// Four levels at a time (GCC's vector extension: SSE2 on every x86-64, a plain loop elsewhere),
+// for the merges whose rule per channel is a select; a block of eight is two of them.
+typedef int32_t TLanes4 __attribute__((vector_size(16)));
+inline TLanes4 loadLanes(const int32_t *p) {
+  TLanes4 v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void storeLanes(int32_t *p, TLanes4 v) { std::memcpy(p, &v, sizeof(v)); }
 
 // The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
 // panel, and a panel's colour is rarely set; a record with all five below 0 is stepped over.
@@ -127,6 +155,20 @@ inline int32_t mergeOne(Mode mode, int32_t v, int32_t cur, int32_t dimmer, int32
   }
   return cur;
 }
+
+// mergeOne for a level of the source, in selects instead of a switch: a source's blocks mix the
+// channel types of a fixture, and a branch per channel on its mode mispredicts. Every result is
+// worked out and the mode picks one; the same value as mergeOne for every input.
+inline int32_t mergeOneSelect(Mode mode, int32_t v, int32_t cur, int32_t dimmer, int32_t def) {
+  const int32_t scaled = mul32(v, dimmer) / 255;
+  const int32_t hv = mode == mHTPScaled ? scaled : v;
+  const int32_t htp = hv > cur ? hv : cur;
+  const int32_t from = mode == mLTPFadePT && cur == -1 ? def : cur;
+  const int32_t fade = add32(from, mul32(sub32(v, from), dimmer) / 255);
+  const int32_t ltp = mode == mLTP ? v : fade;
+  const int32_t set = mode == mHTP || mode == mHTPScaled ? htp : ltp;
+  return mode == mSkip ? cur : set;
+}
 } // namespace
 
 TProcessOutput::TProcessOutput() {
@@ -155,10 +197,10 @@ void TProcessOutput::IndexSetBlocks() {
   int32_t ch = 1;
   // Four blocks at a time first: most of a source is unset, and one AND over 32 levels tells.
   for (; ch + 4 * kMergeBlock - 1 <= n; ch += 4 * kMergeBlock) {
-    int32_t all = -1;
-    for (int32_t k = 0; k < 4 * kMergeBlock; ++k)
-      all &= src[ch + k];
-    if (all < 0)
+    TLanes4 lanes = loadLanes(src + ch);
+    for (int32_t k = 4; k < 4 * kMergeBlock; k += 4)
+      lanes &= loadLanes(src + ch + k);
+    if ((lanes[0] & lanes[1] & lanes[2] & lanes[3]) < 0)
       continue;
     for (int32_t b = ch; b < ch + 4 * kMergeBlock; b += kMergeBlock)
       if (!noneSet(src + b))
@@ -262,10 +304,17 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
   const int32_t *src = source.channels.data();
   int32_t *dst = channels.data();
   alignLedPanels(source);
-  forSourceChannels(source, n, [&](int32_t ch) {
-    const int32_t v = src[ch];
-    if (v >= 0)
-      dst[ch] = v;
+  forSourceBlocks(source, n, [&](int32_t first, int32_t last) {
+    if (last - first + 1 < kMergeBlock) {
+      for (int32_t ch = first; ch <= last; ++ch)
+        dst[ch] = src[ch] >= 0 ? src[ch] : dst[ch];
+      return;
+    }
+    for (int32_t k = first; k < first + kMergeBlock; k += 4) {
+      const TLanes4 v = loadLanes(src + k);
+      const TLanes4 unset = v >> 31;  // all ones where the source leaves the channel
+      storeLanes(dst + k, (v & ~unset) | (loadLanes(dst + k) & unset));
+    }
   });
   if (!source.PanelsMayBeSet())
     return;
@@ -276,6 +325,65 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
       if (source.ledPanelColors[i].c[k] >= 0)
         ledPanelColors[i].c[k] = source.ledPanelColors[i].c[k];
   }
+}
+
+void TProcessOutput::TakeSetLevelsOf(const TProcessOutput &source) {
+  if (&source == this)
+    return;
+  const int32_t n = ChannelsInUse();
+  if (!source.Indexed() || source.FIndexCount != n || ledPanelColors.size() != source.ledPanelColors.size()) {
+    ResetChannels();
+    StartIndex();
+    MergeWithOtherPOWithMorePriority(source);
+    if (!Indexed())
+      IndexSetBlocks();
+    return;
+  }
+  int32_t *dst = channels.data();
+  const int32_t *src = source.channels.data();
+  // What this buffer held outside the source's blocks goes back to unset; the source's blocks
+  // are overwritten whole below.
+  if (Indexed()) {
+    for (const int32_t block : FSetBlocks) {
+      if (source.FBlockListed[static_cast<size_t>(block)])
+        continue;
+      const int32_t first = block * kIndexBlock + 1;
+      std::fill(dst + first, dst + std::min(first + kIndexBlock - 1, n) + 1, -1);
+    }
+    if (FPanelsSet)
+      ResetLedPanelColors();
+    else if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
+      ledPanelWasUsedByWizard.resize(ledPanelColors.size());
+  } else {
+    std::fill_n(channels.begin() + 1, n, -1);
+    ResetLedPanelColors();
+  }
+  clearIndex();
+  FIndexCount = n;
+  FIndexed = true;
+  FPanelsSet = source.FPanelsSet;
+  // The source's list as it stands (capacity is reserved for every block: no allocation).
+  FSetBlocks.assign(source.FSetBlocks.begin(), source.FSetBlocks.end());
+  for (const int32_t block : source.FSetBlocks) {
+    FBlockListed[static_cast<size_t>(block)] = 1;
+    const int32_t first = block * kIndexBlock + 1;
+    // Every level below 0 counts as unset: it arrives as -1, as over a reset buffer (x | x >> 31
+    // is x from 0 up, all ones below).
+    if (first + kIndexBlock - 1 <= n) {
+      const TLanes4 a = loadLanes(src + first), b = loadLanes(src + first + 4);
+      storeLanes(dst + first, a | (a >> 31));
+      storeLanes(dst + first + 4, b | (b >> 31));
+    } else {
+      for (int32_t ch = first; ch <= n; ++ch)
+        dst[ch] = std::max(src[ch], -1);
+    }
+  }
+  if (!source.FPanelsSet)
+    return;
+  // The colours are unset here now (reset, or never set since the last reset).
+  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+    for (int k = 0; k < 5; ++k)
+      ledPanelColors[i].c[k] = std::max(source.ledPanelColors[i].c[k], -1);
 }
 
 void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadePriority &table,
@@ -290,13 +398,14 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
   const int32_t *src = source.channels.data();
   const int32_t *types = wpChannelType.data();
   int32_t *dst = channels.data();
-  forSourceChannels(source, n, [&](int32_t ch) {
-    const int32_t v = src[ch];
-    if (v < 0)
-      return;
-    const Mode m = modes[typeOf(types, ch)];
-    const int32_t cur = dst[ch];
-    dst[ch] = m == mLTP || (m == mHTP && v > cur) ? v : cur;
+  forSourceBlocks(source, n, [&](int32_t first, int32_t last) {
+    forBlock(first, last, [&](int32_t ch) {
+      const int32_t v = src[ch];
+      const Mode m = modes[typeOf(types, ch)];
+      const int32_t cur = dst[ch];
+      const bool take = v >= 0 && (m == mLTP || (m == mHTP && v > cur));
+      dst[ch] = take ? v : cur;
+    });
   });
 
   if (!source.PanelsMayBeSet())
@@ -325,10 +434,13 @@ void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChanne
   const int32_t *types = wpChannelType.data();
   const int32_t *defaults = PODefaultChannelValues.channels.data();
   int32_t *dst = channels.data();
-  forSourceChannels(source, n, [&](int32_t ch) {
-    const int32_t v = src[ch];
-    if (v >= 0)
-      dst[ch] = mergeOne(modes[typeOf(types, ch)], v, dst[ch], dimmer, defaults[ch]);
+  forSourceBlocks(source, n, [&](int32_t first, int32_t last) {
+    forBlock(first, last, [&](int32_t ch) {
+      const int32_t v = src[ch];
+      const int32_t cur = dst[ch];
+      const int32_t merged = mergeOneSelect(modes[typeOf(types, ch)], v, cur, dimmer, defaults[ch]);
+      dst[ch] = v >= 0 ? merged : cur;
+    });
   });
 
   if (!source.PanelsMayBeSet())

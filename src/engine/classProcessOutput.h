@@ -45,6 +45,12 @@ public:
 
   // Every level the source sets overwrites, whatever the channel type.
   void MergeWithOtherPOWithMorePriority(const TProcessOutput &source);
+  // This buffer := the levels and LED-panel colours the source sets (-1 elsewhere), with the
+  // source's index: what ResetChannels, StartIndex and MergeWithOtherPOWithMorePriority make
+  // together, but a block the source lists is written once instead of reset and then merged.
+  // A source without an index (or with panel arrays of another length) takes those three steps,
+  // and a scan lists what they left.
+  void TakeSetLevelsOf(const TProcessOutput &source);
   // HTP or LTP by channel type; with both blackout flags set, the types that blackout cuts are
   // left out.
   void MergeWith(const TProcessOutput &source, const TChannelFadePriority &table, bool testBlackout,

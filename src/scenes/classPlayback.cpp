@@ -84,12 +84,11 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
       !FParts->PadsRun())
     return;
   FSceneIsManualCopy = false;
-  FPOScene.ResetChannels();
-  // The scene buffer keeps an index of the channels it holds, so that the owner's merge and the
-  // next reset touch those alone. A scene without wizards and extra functions fills it by the
-  // merge below only, which carries the manual buffer's index over.
-  if (!FParts->WritesScene())
-    FPOScene.StartIndex();
+  // A scene without wizards and extra functions is its manual levels alone: the scene buffer
+  // takes them (and their index) in one pass below, instead of a reset and a merge.
+  const bool manualOnly = !FParts->WritesScene();
+  if (!manualOnly)
+    FPOScene.ResetChannels();
   FParts->ExecuteWizards(FPOScene, audioLevelOn,
                          blackoutActive && GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL]);
   if (FParts->HasExtraFunctions())
@@ -104,12 +103,16 @@ void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutAct
   }
   if (rescan || !FPOManualValues.Indexed())
     FPOManualValues.IndexSetBlocks();
-  // Every manual or pad level replaces what the wizards and extra functions made.
-  FPOScene.MergeWithOtherPOWithMorePriority(FPOManualValues);
-  // Wizards and extra functions write without marks: a scan lists what they left.
-  if (!FPOScene.Indexed())
-    FPOScene.IndexSetBlocks();
-  FSceneIsManualCopy = !padsRun && !FParts->WritesScene();
+  if (manualOnly) {
+    FPOScene.TakeSetLevelsOf(FPOManualValues);
+  } else {
+    // Every manual or pad level replaces what the wizards and extra functions made.
+    FPOScene.MergeWithOtherPOWithMorePriority(FPOManualValues);
+    // Wizards and extra functions write without marks: a scan lists what they left.
+    if (!FPOScene.Indexed())
+      FPOScene.IndexSetBlocks();
+  }
+  FSceneIsManualCopy = !padsRun && manualOnly;
   FCopiedChannels = ChannelsInUse();
 }
 

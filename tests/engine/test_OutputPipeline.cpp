@@ -2,8 +2,11 @@
 // corrections and the final buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/BPM.h"
@@ -253,6 +256,54 @@ TEST_F(OutputPipelineTest, FinalCopyAppliesDefaultsLimitsAndPanTiltCorrection) {
   EXPECT_EQ(Out(11), 5);
   EXPECT_EQ(Out(12), 255);  // 250 + 127 clamped
   EXPECT_EQ(Out(4), -1);    // no limit, no default: stays unset
+}
+
+// The final copy against its rules, channel by channel, over blocks of eight that mix every
+// case: unset levels with and without a default, levels in and above range, no limits, limits
+// narrowing, reversed or opening at 0, and pan/tilt corrections up, down and clamped, with and
+// without limits on the same channel.
+TEST_F(OutputPipelineTest, FinalCopyFollowsItsRulesOnEveryChannelOfABlock) {
+  auto lo = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
+  auto hi = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
+  auto ptChange = std::make_unique<std::array<bool, CHANNEL_COUNT_CONST + 1>>();
+  auto ptValue = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
+  lo->fill(0);
+  hi->fill(255);
+  ptChange->fill(false);
+  ptValue->fill(127);
+  const std::pair<int32_t, int32_t> limits[] = {{0, 255}, {20, 220}, {200, 50}, {0, 100}, {30, 255}};
+  const int32_t levels[] = {-1, 0, 1, 128, 255, 300, -1};
+  const int32_t defaults[] = {-1, 77, 0, 255};
+  const uint8_t corrections[] = {0, 10, 127, 250};
+  wpChannelType.fill(CHANNEL_PAN);  // nothing follows the master dimmer here
+  const auto savedDefaults = std::make_unique<TDMXArray>(PODefaultChannelValues.channels);
+  std::vector<std::pair<int, int>> set;
+  for (int c = 1; c <= 96; ++c) {
+    const auto [l, h] = limits[c % 5];
+    (*lo)[size_t(c)] = l;
+    (*hi)[size_t(c)] = h;
+    (*ptChange)[size_t(c)] = c % 3 == 0;
+    (*ptValue)[size_t(c)] = corrections[c % 4];
+    PODefaultChannelValues.channels[size_t(c)] = defaults[c % 4];
+    if (const int32_t v = levels[c % 7]; v >= 0)
+      set.emplace_back(c, v);
+  }
+  // Channels 97 .. 104: no limits and no correction, the plain block beside them.
+  set.emplace_back(100, 42);
+  pipeline.SetTables({lo->data(), hi->data(), ptChange->data(), ptValue->data(), nullptr, nullptr});
+  S(osEditDMX).levels = set;
+  pipeline.ProcessDMX();
+  for (int c = 1; c <= 104; ++c) {
+    int32_t v = Master(c) == -1 ? PODefaultChannelValues.channels[size_t(c)] : Master(c);
+    const int32_t l = (*lo)[size_t(c)], h = (*hi)[size_t(c)];
+    if (!(l == 0 && h == 255))
+      v = (h - l) * std::max(v, 0) / 255 + l;
+    EXPECT_EQ(Out3D(c), v) << "channel " << c;
+    const int32_t out = (*ptChange)[size_t(c)] ? std::clamp(v - int32_t((*ptValue)[size_t(c)]) + 127, 0, 255) : v;
+    EXPECT_EQ(Out(c), out) << "channel " << c;
+  }
+  EXPECT_EQ(Out(100), 42);
+  PODefaultChannelValues.channels = *savedDefaults;
 }
 
 TEST_F(OutputPipelineTest, ExtendedChannelsComeFromTheExtendedBufferAboveChannelCount) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -242,6 +243,160 @@ TEST_F(ProcessOutputTest, TheIndexFollowsWritesMergesAndResets) {
   EXPECT_TRUE(scanned->Indexed());
   ChannelCount = 1024;
   EXPECT_FALSE(scanned->Indexed());
+}
+
+// The merges against a plain statement of their rules, channel by channel: every type (and one
+// out of the table), levels unset, below -1, in range and above it, each dimmer that changes a
+// rule, with and without the blackout flags, sources with and without an index.
+int32_t referenceMerge(int kind, int type, int32_t v, int32_t cur, int32_t dimmer, int32_t def, bool blackout) {
+  if (v < 0)
+    return cur;
+  if (kind == 0)
+    return v;
+  const TChannelFadePriority &table = GlobalChannelFadePriority;
+  const int t = type >= 0 && type <= LAST_CHANNEL ? type : CHANNEL_OTHER;
+  if (blackout && table.Blackout[t])
+    return cur;
+  const bool ltp = table.Priority[t] == cpLTP;
+  if (kind == 1)
+    return ltp ? v : std::max(v, cur);
+  if (!ltp)
+    return std::max(table.Fade[t] && dimmer != 255 ? v * dimmer / 255 : v, cur);
+  if (!table.Fade[t])
+    return v;
+  const bool panTilt = t == CHANNEL_PAN || t == CHANNEL_PANFINE || t == CHANNEL_TILT || t == CHANNEL_TILTFINE;
+  const int32_t from = panTilt && cur == -1 ? def : cur;
+  return from + (v - from) * dimmer / 255;
+}
+
+TEST_F(ProcessOutputTest, MergesFollowTheRulesOnEveryChannelOfABlock) {
+  const std::vector<int32_t> levels = {-1, -9, 0, 1, 99, 128, 254, 255, 300};
+  const int types = LAST_CHANNEL + 2;  // the last one is outside the table
+  // First every type with every pair of source and target levels; then channels whose type and
+  // levels change from one to the next, so that every block mixes types, set and unset levels.
+  const int32_t count = 8192;
+  ChannelCount = count;
+  const auto levelCount = static_cast<int32_t>(levels.size());
+  const int32_t grid = types * levelCount * levelCount;
+  for (int32_t ch = 1; ch <= count; ++ch) {
+    int32_t type, v, cur;
+    if (ch <= grid) {
+      type = (ch - 1) / (levelCount * levelCount);
+      v = levels[static_cast<size_t>((ch - 1) / levelCount % levelCount)];
+      cur = levels[static_cast<size_t>((ch - 1) % levelCount)];
+    } else {
+      type = (ch - 1) % types;
+      v = levels[static_cast<size_t>(ch * 7 % levelCount)];
+      cur = levels[static_cast<size_t>(ch * 5 % levelCount)];
+    }
+    wpChannelType[ch] = type == LAST_CHANNEL + 1 ? 77 : type;
+    source->channels[ch] = v;
+    target->channels[ch] = cur;
+    PODefaultChannelValues.channels[ch] = ch * 3 % 256;
+  }
+  struct Merge {
+    int kind;  // 0 more priority, 1 MergeWith, 2 MergeWithDimmer
+    int32_t dimmer;
+    bool blackout;
+  };
+  for (const Merge m : {Merge{0, 255, false}, Merge{1, 255, false}, Merge{1, 255, true}, Merge{2, 255, false},
+                        Merge{2, 254, false}, Merge{2, 128, true}, Merge{2, 1, false}, Merge{2, 0, false}}) {
+    for (const bool indexed : {false, true}) {
+      auto s = std::make_unique<TProcessOutput>(*source);
+      if (indexed)
+        s->IndexSetBlocks();
+      auto t = std::make_unique<TProcessOutput>(*target);
+      if (m.kind == 0)
+        t->MergeWithOtherPOWithMorePriority(*s);
+      else if (m.kind == 1)
+        t->MergeWith(*s, table(), true, m.blackout);
+      else
+        t->MergeWithDimmer(*s, table(), m.dimmer, true, m.blackout);
+      for (int32_t ch = 1; ch <= count; ++ch)
+        ASSERT_EQ(t->channels[ch],
+                  referenceMerge(m.kind, wpChannelType[ch], source->channels[ch], target->channels[ch], m.dimmer,
+                                 PODefaultChannelValues.channels[ch], m.blackout))
+            << "merge " << m.kind << ", dimmer " << m.dimmer << ", blackout " << m.blackout << ", indexed "
+            << indexed << ", channel " << ch << " of type " << wpChannelType[ch];
+    }
+  }
+}
+
+// TakeSetLevelsOf makes what a reset, a fresh index and a merge with more priority make, cycle
+// after cycle while the source's blocks change: the same levels, colours, wizard flags and index.
+TEST_F(ProcessOutputTest, TakingASourcesLevelsMatchesAResetAndAMerge) {
+  ChannelCount = 1021;  // the last block is short
+  struct Cycle {
+    std::vector<int32_t> channels;  // set to 10 + channel; the one after each set to -5
+    int panel;                      // the panel whose colour is set, -1 none
+    bool marked;                    // the source's index by marks (else by a scan)
+  };
+  struct Case {
+    const char *what;
+    bool targetIndexed;  // the target starts with an index (else with none)
+    std::vector<Cycle> cycles;
+  };
+  const std::vector<Case> cases = {
+      {"one source into a fresh buffer", false, {{{1, 9, 1017, 1021}, -1, true}}},
+      {"blocks that come and go", true,
+       {{{1, 64, 500}, -1, true}, {{64, 700, 1021}, 1, false}, {{3}, -1, true}, {{}, -1, true}}},
+      {"colours set, then no longer", true, {{{40}, 0, true}, {{40}, -1, true}, {{41}, 2, false}}},
+      {"a target without an index", false, {{{8, 16, 24}, 2, false}, {{800}, -1, true}}},
+  };
+  for (const Case &c : cases) {
+    auto taking = std::make_unique<TProcessOutput>();
+    auto merging = std::make_unique<TProcessOutput>();
+    for (TProcessOutput *t : {taking.get(), merging.get()}) {
+      t->TesteLedPanelArraySize(3);
+      t->channels[200] = 9;  // a level from before: a buffer without an index is reset whole
+      t->ledPanelWasUsedByWizard[1] = true;
+      if (c.targetIndexed)
+        t->IndexSetBlocks();
+    }
+    int n = 0;
+    for (const Cycle &cycle : c.cycles) {
+      auto s = std::make_unique<TProcessOutput>();
+      s->TesteLedPanelArraySize(3);
+      if (cycle.marked)
+        s->StartIndex();
+      for (const int32_t ch : cycle.channels) {
+        s->channels[ch] = 10 + ch;
+        s->MarkChannel(ch);
+        if (ch < 1021)
+          s->channels[ch + 1] = -5;
+      }
+      if (cycle.panel >= 0) {
+        s->ledPanelColors[static_cast<size_t>(cycle.panel)].c[1] = 77;
+        s->ledPanelColors[static_cast<size_t>(cycle.panel)].c[3] = -4;
+        s->MarkPanels();
+      }
+      if (!cycle.marked)
+        s->IndexSetBlocks();
+      taking->TakeSetLevelsOf(*s);
+      merging->ResetChannels();
+      merging->StartIndex();
+      merging->MergeWithOtherPOWithMorePriority(*s);
+      const std::string where = std::string(c.what) + ", cycle " + std::to_string(n++);
+      ASSERT_TRUE(taking->channels == merging->channels) << where;
+      for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(taking->ledPanelColors[i].c, merging->ledPanelColors[i].c) << where << ", panel " << i;
+        EXPECT_EQ(taking->ledPanelWasUsedByWizard[i], merging->ledPanelWasUsedByWizard[i]) << where << ", panel " << i;
+      }
+      ASSERT_TRUE(taking->Indexed()) << where;
+      EXPECT_EQ(taking->PanelsMayBeSet(), merging->PanelsMayBeSet()) << where;
+      std::vector<int32_t> a = taking->SetBlocks(), b = merging->SetBlocks();
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b) << where;
+    }
+  }
+  // A source without an index: the three steps, then a scan.
+  auto plain = std::make_unique<TProcessOutput>();
+  plain->channels[333] = 4;
+  target->TakeSetLevelsOf(*plain);
+  EXPECT_TRUE(target->Indexed());
+  EXPECT_EQ(target->SetBlocks(), (std::vector<int32_t>{41}));
+  EXPECT_EQ(target->channels[333], 4);
 }
 
 TEST_F(ProcessOutputTest, ACountAboveTheBufferIsBounded) {
