@@ -33,9 +33,9 @@ TWizardParameter::TUnpaused::TUnpaused() { ++unpausedDepth; }
 TWizardParameter::TUnpaused::~TUnpaused() { --unpausedDepth; }
 
 TWizardParameter::TWizardParameter(const TWizardParameterContext &c)
-    : FRunInsideEF(c.RunInsideEF), FDevices(c.Devices), FDeviceGroups(c.DeviceGroups),
-      FLiveDeviceListController(c.LiveDeviceListController), FProcessOutput(c.ProcessOutput), FId(c.Id),
-      FIsMaster(c.IsMaster), FWizardController(c.WizardController), FWizardParameterList(c.WizardParameterList) {
+    : FProcessOutput(c.ProcessOutput), FIsMaster(c.IsMaster), FRunInsideEF(c.RunInsideEF), FDevices(c.Devices),
+      FDeviceGroups(c.DeviceGroups), FLiveDeviceListController(c.LiveDeviceListController), FId(c.Id),
+      FWizardController(c.WizardController), FWizardParameterList(c.WizardParameterList) {
   RecalcBPM();
 }
 

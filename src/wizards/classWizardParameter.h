@@ -81,6 +81,17 @@ private:
 };
 
 class TWizardParameter {
+protected:
+  // What every tick reads of every parameter, most of them off, first and beside the object's
+  // table of kinds: the gate of Execute lies in one cache line, which the wizard asks for a
+  // wizard ahead (TWizard::PrefetchParameters).
+  TProcessOutput *FProcessOutput;
+  bool FOff = true;
+  bool FSolo = true;
+  bool FIsMaster;
+  // The channel kinds' note that the last cycle found the parameter off.
+  bool FLastCicleWasOff = true;
+
 public:
   explicit TWizardParameter(const TWizardParameterContext &context);
   virtual ~TWizardParameter() = default;
@@ -244,14 +255,10 @@ protected:
   bool FRunInsideEF;
   TDeviceSelection FExecuteFor = dsWizardGroup;
   int32_t FLiveIndex = 0;
-  bool FOff = true;
   TDevices *FDevices;
   TDeviceGroups *FDeviceGroups;
   TLiveDeviceListController *FLiveDeviceListController;
-  TProcessOutput *FProcessOutput;
   int32_t FId;
-  bool FSolo = true;
-  bool FIsMaster;
   int32_t FSpeed = 0;
   QString FSelectedName;
   std::vector<TDevice *> MatrixList;
