@@ -412,8 +412,12 @@ void TWizardParameterChannel::prefetchAhead(size_t g) const {
   if (g + kEntriesAhead < groups)
     __builtin_prefetch(FWCFixtureGroupList[g + kEntriesAhead].data());
   if (g + kFixturesAhead < groups)
-    for (const TWizardDeviceChannel &e : FWCFixtureGroupList[g + kFixturesAhead])
+    for (const TWizardDeviceChannel &e : FWCFixtureGroupList[g + kFixturesAhead]) {
       __builtin_prefetch(e.Device);
+      // And the output line the write stores into, found at the last patch.
+      if (e.Channel)
+        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(e.Channel)], 1);
+    }
 }
 
 void TWizardParameterChannel::prefetchEntriesAhead(int32_t g) const {
