@@ -235,9 +235,9 @@ protected:
   // Runs ReloadParameters inside an engine pause (user-interface thread).
   void reloadPaused();
   // Asks the processor for what the fixture groups a few places after g will read (the group's
-  // list, its entries, the fixtures' per-tick fields) in stages, so that the misses of a walk
-  // over every group overlap instead of each stalling the tick. Reads only what an earlier call
-  // fetched; changes nothing.
+  // list, its entries, the fixtures' per-tick fields, the output line of their pan) in stages,
+  // so that the misses of a walk over every group overlap instead of each stalling the tick.
+  // Reads only what an earlier call fetched; changes nothing.
   void prefetchFixtureGroupsAhead(size_t g) const;
   // The first steps of every SetParameter after the text was parsed: the parameter off and
   // solo; for a text that is not empty, the preset name (selectedName, else the text's
