@@ -4,6 +4,7 @@
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,10 +19,21 @@ bool partsIsInteger(TXMLAttribute a) {
 // ---- manual values
 
 void TExtraFunctionManualValues::Execute(TProcessOutput &buffer, bool &finished) const {
-  for (const auto &item : FChannelValues.MacroItems) {
-    const int ch = item->Channel;
+  // Each item is a small block of its own, which the LED render pushed out of the caches since
+  // the last tick: the walk stalls on every item unless it asks for the items a stretch ahead
+  // (the list of pointers itself is read in order, which the processor foresees).
+  constexpr size_t kItemsAhead = 16;
+  const auto &items = FChannelValues.MacroItems;
+  const size_t n = items.size();
+  for (size_t k = 0; k < std::min(kItemsAhead, n); ++k)
+    __builtin_prefetch(items[k].get());
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kItemsAhead < n)
+      __builtin_prefetch(items[k + kItemsAhead].get());
+    const TMacroItem &item = *items[k];
+    const int ch = item.Channel;
     if (ch >= 1 && ch <= CHANNEL_COUNT_CONST) {
-      buffer.channels[static_cast<size_t>(ch)] = item->Value;
+      buffer.channels[static_cast<size_t>(ch)] = item.Value;
       buffer.MarkChannel(ch);
     }
   }

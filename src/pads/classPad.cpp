@@ -233,14 +233,24 @@ void TPad::writeChannels(const TIntList &list, int &d, bool useX) {
   // newest position.
   const int delay = std::max(FBuffer, 0);
   TDMXArray &channels = FRefs.ProcessOutput->channels;
-  for (const int32_t c : list.Items()) {
+  const bool oneAxis = isOneAxisKind();
+  // The channels lie all over the output, whose lines the LED render pushed out of the caches
+  // since the last tick: each is asked for a stretch ahead of its write.
+  constexpr size_t kAhead = 16;
+  const std::vector<int32_t> &items = list.Items();
+  const size_t n = items.size();
+  const auto ahead = [&](size_t k) {
+    if (k < n && items[k] >= 1 && items[k] <= CHANNEL_COUNT_CONST)
+      __builtin_prefetch(&channels[static_cast<size_t>(items[k])], 1);
+  };
+  for (size_t k = 0; k < std::min(kAhead, n); ++k)
+    ahead(k);
+  for (size_t k = 0; k < n; ++k) {
+    ahead(k + kAhead);
+    const int32_t c = items[k];
     const PadPointRecord &b = PadBuffer[static_cast<size_t>(d)];
     if (c >= 1 && c <= CHANNEL_COUNT_CONST) {
-      int32_t value;
-      if (isOneAxisKind())
-        value = lo(b.y);
-      else
-        value = useX ? hi(b.x) : hi(b.y);
+      const int32_t value = oneAxis ? lo(b.y) : useX ? hi(b.x) : hi(b.y);
       channels[static_cast<size_t>(c)] = value;
       // A buffer that lists its set channels keeps its list true.
       FRefs.ProcessOutput->MarkChannel(c);

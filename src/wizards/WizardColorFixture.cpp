@@ -130,6 +130,12 @@ void TWizardColorFixture::Prefetch(uint8_t code) const {
     return;
   __builtin_prefetch(FDevice);
   __builtin_prefetch(&FDevice->WizardColors[code < WIZARD_COLOR_COUNT ? code : OFF_CODE]);
+  // The output lines the write will store into, as this runner found them (a stale start only
+  // asks for a line in vain).
+  if (FProcessOutput && FChannels.found)
+    for (const int32_t ch : {FChannels.red, FChannels.blue, FChannels.wheel, FChannels.white})
+      if (ch)
+        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(ch)], 1);
 }
 
 const TWizardColorFixture::TChannels &TWizardColorFixture::Channels() {

@@ -56,7 +56,8 @@ public:
   TDevice *Device() const { return FDevice; }
   // Asks the processor for the fixture's per-tick fields and its record of a colour code ahead of
   // the write: the wizards walk some 1,500 fixtures that the LED engine pushed out of the caches
-  // between two ticks, and each one waited for is a miss on the critical path. Reads nothing.
+  // between two ticks, and each one waited for is a miss on the critical path; and for the
+  // output lines it will write. Reads only the runner itself.
   void Prefetch(uint8_t code) const;
   int32_t Index() const { return FIndex; }
 

@@ -89,6 +89,18 @@ public:
 
   // One output cycle: the nineteen parameters in execution order (Strobe first, Macro last).
   void Execute(bool forPlayback, int32_t playbackLevel, bool audioOn, bool ledFrameBlackout);
+  // Asks the processor, ahead of Execute, for what a tick reads first: the list of parameters
+  // (PrefetchParameterList), then the first line of each parameter, where its kind and its
+  // execution gate lie (PrefetchParameters, which reads the list). Changes nothing.
+  void PrefetchParameterList() const {
+    const auto *list = reinterpret_cast<const char *>(FWizardParameters.data());
+    for (size_t b = 0; b < sizeof(FWizardParameters); b += 64)
+      __builtin_prefetch(list + b);
+  }
+  void PrefetchParameters() const {
+    for (const auto &p : FWizardParameters)
+      __builtin_prefetch(p.get());
+  }
 
   int32_t Id() const { return FId; }
   bool IsMaster() const { return FId == MASTER_ID; }

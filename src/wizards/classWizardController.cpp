@@ -51,8 +51,20 @@ void TWizardController::Execute(bool forPlayback, int32_t playbackLevel, bool au
   if (!FRefs.ProcessOutput)
     return;
   FRefs.ProcessOutput->TesteLedPanelArraySize(FRefs.Devices ? FRefs.Devices->Count() : 0);
-  for (const auto &w : FWizards)
-    w->Execute(forPlayback, playbackLevel, audioOn, ledFrameBlackout);
+  // The 21 wizards' 399 parameters are mostly off and each costs a cache miss, which the LED
+  // render brought about since the last tick: asked for one wizard ahead (its list two ahead),
+  // the misses of a whole wizard overlap while the one before it runs.
+  constexpr size_t n = GROUP_COUNT;
+  const auto wizard = [this](size_t i) -> const TWizard & { return i < n ? *FWizards[i] : *MasterWizard; };
+  wizard(0).PrefetchParameterList();
+  wizard(1).PrefetchParameterList();
+  wizard(0).PrefetchParameters();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 <= n)
+      wizard(i + 2).PrefetchParameterList();
+    wizard(i + 1).PrefetchParameters();
+    FWizards[i]->Execute(forPlayback, playbackLevel, audioOn, ledFrameBlackout);
+  }
   MasterWizard->Execute(forPlayback, playbackLevel, audioOn, ledFrameBlackout);
 }
 

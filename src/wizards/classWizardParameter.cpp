@@ -5,6 +5,8 @@
 
 #include "engine/BPM.h"
 #include "engine/EnginePause.h"
+#include "engine/classProcessOutput.h"
+#include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classDeviceGroups.h"
 #include "platform/CommaText.h"
@@ -33,9 +35,9 @@ TWizardParameter::TUnpaused::TUnpaused() { ++unpausedDepth; }
 TWizardParameter::TUnpaused::~TUnpaused() { --unpausedDepth; }
 
 TWizardParameter::TWizardParameter(const TWizardParameterContext &c)
-    : FRunInsideEF(c.RunInsideEF), FDevices(c.Devices), FDeviceGroups(c.DeviceGroups),
-      FLiveDeviceListController(c.LiveDeviceListController), FProcessOutput(c.ProcessOutput), FId(c.Id),
-      FIsMaster(c.IsMaster), FWizardController(c.WizardController), FWizardParameterList(c.WizardParameterList) {
+    : FProcessOutput(c.ProcessOutput), FIsMaster(c.IsMaster), FRunInsideEF(c.RunInsideEF), FDevices(c.Devices),
+      FDeviceGroups(c.DeviceGroups), FLiveDeviceListController(c.LiveDeviceListController), FId(c.Id),
+      FWizardController(c.WizardController), FWizardParameterList(c.WizardParameterList) {
   RecalcBPM();
 }
 
@@ -122,6 +124,16 @@ void TWizardParameter::prefetchFixtureGroupsAhead(size_t g) const {
       // The per-tick fields, and the role channels of the first types (pan and tilt among them).
       __builtin_prefetch(d);
       __builtin_prefetch(reinterpret_cast<const char *>(d) + 64);
+    }
+  // Last, from the fixtures' lines fetched above, the output line their pan and tilt go to.
+  constexpr size_t kOutputAhead = 2;
+  if (FProcessOutput && g + kOutputAhead < n && FixtureGroupList[g + kOutputAhead])
+    for (const TDevice *d : *FixtureGroupList[g + kOutputAhead]) {
+      if (!d || !d->ChannelAvalability[CHANNEL_PAN])
+        continue;
+      const int64_t ch = static_cast<int64_t>(d->StartChannel) + d->ChannelType[CHANNEL_PAN] - 1;
+      if (ch >= 1 && ch <= CHANNEL_COUNT_CONST)
+        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(ch)], 1);
     }
 }
 

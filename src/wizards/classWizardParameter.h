@@ -81,6 +81,17 @@ private:
 };
 
 class TWizardParameter {
+protected:
+  // What every tick reads of every parameter, most of them off, first and beside the object's
+  // table of kinds: the gate of Execute lies in one cache line, which the wizard asks for a
+  // wizard ahead (TWizard::PrefetchParameters).
+  TProcessOutput *FProcessOutput;
+  bool FOff = true;
+  bool FSolo = true;
+  bool FIsMaster;
+  // The channel kinds' note that the last cycle found the parameter off.
+  bool FLastCicleWasOff = true;
+
 public:
   explicit TWizardParameter(const TWizardParameterContext &context);
   virtual ~TWizardParameter() = default;
@@ -224,9 +235,9 @@ protected:
   // Runs ReloadParameters inside an engine pause (user-interface thread).
   void reloadPaused();
   // Asks the processor for what the fixture groups a few places after g will read (the group's
-  // list, its entries, the fixtures' per-tick fields) in stages, so that the misses of a walk
-  // over every group overlap instead of each stalling the tick. Reads only what an earlier call
-  // fetched; changes nothing.
+  // list, its entries, the fixtures' per-tick fields, the output line of their pan) in stages,
+  // so that the misses of a walk over every group overlap instead of each stalling the tick.
+  // Reads only what an earlier call fetched; changes nothing.
   void prefetchFixtureGroupsAhead(size_t g) const;
   // The first steps of every SetParameter after the text was parsed: the parameter off and
   // solo; for a text that is not empty, the preset name (selectedName, else the text's
@@ -244,14 +255,10 @@ protected:
   bool FRunInsideEF;
   TDeviceSelection FExecuteFor = dsWizardGroup;
   int32_t FLiveIndex = 0;
-  bool FOff = true;
   TDevices *FDevices;
   TDeviceGroups *FDeviceGroups;
   TLiveDeviceListController *FLiveDeviceListController;
-  TProcessOutput *FProcessOutput;
   int32_t FId;
-  bool FSolo = true;
-  bool FIsMaster;
   int32_t FSpeed = 0;
   QString FSelectedName;
   std::vector<TDevice *> MatrixList;

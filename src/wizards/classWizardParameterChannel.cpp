@@ -412,8 +412,24 @@ void TWizardParameterChannel::prefetchAhead(size_t g) const {
   if (g + kEntriesAhead < groups)
     __builtin_prefetch(FWCFixtureGroupList[g + kEntriesAhead].data());
   if (g + kFixturesAhead < groups)
-    for (const TWizardDeviceChannel &e : FWCFixtureGroupList[g + kFixturesAhead])
+    for (const TWizardDeviceChannel &e : FWCFixtureGroupList[g + kFixturesAhead]) {
       __builtin_prefetch(e.Device);
+      // And the output line the write stores into, found at the last patch.
+      if (e.Channel)
+        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(e.Channel)], 1);
+    }
+}
+
+void TWizardParameterChannel::prefetchEntriesAhead(int32_t g) const {
+  // The effects set the groups' targets before fadeAndWrite walks them: that pass is the first
+  // to touch each group's entries (a block of their own), so it asks for them a stretch ahead,
+  // and for the mirrored group's too.
+  constexpr int32_t kAhead = 16;
+  const auto count = static_cast<int32_t>(FWCFixtureGroupList.size());
+  if (g + kAhead < count)
+    __builtin_prefetch(FWCFixtureGroupList[static_cast<size_t>(g + kAhead)].data());
+  if (FMirror && count - 1 - g - kAhead >= 0)
+    __builtin_prefetch(FWCFixtureGroupList[static_cast<size_t>(count - 1 - g - kAhead)].data());
 }
 
 void TWizardParameterChannel::fadeAndWrite(bool doingReset) {
@@ -492,8 +508,10 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
 
   switch (FEffectId) {
   case 0:  // "On"
-    for (int32_t g = 0; g < static_cast<int32_t>(FWCFixtureGroupList.size()); ++g)
+    for (int32_t g = 0; g < static_cast<int32_t>(FWCFixtureGroupList.size()); ++g) {
+      prefetchEntriesAhead(g);
       setOn(g, false, true);
+    }
     for (size_t g = 0; g < FWCFixtureGroupList.size(); ++g) {
       prefetchAhead(g);
       for (TWizardDeviceChannel &e : FWCFixtureGroupList[g])
@@ -513,6 +531,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
       bool p = OnOffStep;
       int32_t countOn = 0, countOff = 0;
       for (int32_t g = 0; g < gc; ++g) {
+        prefetchEntriesAhead(g);
         if (FAlternateCountOn > 0) {
           ++countOn;
           if (countOn > FAlternateCountOn) {
@@ -553,6 +572,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
         RandomFix = 0;
       }
       for (int32_t g = 0; g < gc; ++g) {
+        prefetchEntriesAhead(g);
         if (g == RandomFix)
           setOn(g, true);
         else
@@ -603,6 +623,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
     }
     fadeLengths(tempSpeed);
     for (int32_t g = 0; g < gc; ++g) {
+      prefetchEntriesAhead(g);
       if (audioOn)
         setOn(g, true);
       else
@@ -622,6 +643,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
       int32_t pos = std::clamp(PositionInList, 0, count - 1);
       int32_t left = FAlternateCountOn;
       for (int32_t g = 0; g < gc; ++g) {
+        prefetchEntriesAhead(g);
         const int32_t c = FValueListIntegers[static_cast<size_t>(pos)];
         if (c < 0)
           setValueGroup(-c, 0, g, true, false);

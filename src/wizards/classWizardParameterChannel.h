@@ -116,6 +116,7 @@ private:
   void setOn(int32_t g, bool mirror, bool setCurrent = false);
   void setOff(int32_t g, bool mirror);
   void prefetchAhead(size_t g) const;
+  void prefetchEntriesAhead(int32_t g) const;
   void fadeAndWrite(bool doingReset);
   void computeOnOffValues();
   void locate(TWizardDeviceChannel &e) const;
@@ -133,7 +134,6 @@ private:
   double FSpeedMatrixCount = 1.0;
   QString FMatrixTempData;
   int32_t FEffectId = 0;
-  bool FLastCicleWasOff = true;
   int32_t FStartOffTimeCounter = 0;
   bool FMirror = false;
   bool FGroupAsFixture = false;

@@ -365,8 +365,12 @@ void TWizardParameterColor::prefetchAhead(int32_t d, uint8_t code) const {
   constexpr size_t kRunnersAhead = 12, kFixturesAhead = 6;
   const size_t groups = FWCFixtureGroupList.size();
   const auto g = static_cast<size_t>(d);
-  if (g + kRunnersAhead < groups)
-    __builtin_prefetch(FWCFixtureGroupList[g + kRunnersAhead].data());
+  if (g + kRunnersAhead < groups) {
+    // A runner spans two lines: its found channels, which Prefetch reads, reach into the second.
+    const auto *runners = reinterpret_cast<const char *>(FWCFixtureGroupList[g + kRunnersAhead].data());
+    __builtin_prefetch(runners);
+    __builtin_prefetch(runners + 64);
+  }
   if (g + kFixturesAhead < groups)
     for (const TWizardColorFixture &r : FWCFixtureGroupList[g + kFixturesAhead])
       r.Prefetch(code);

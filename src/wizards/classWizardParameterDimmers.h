@@ -84,7 +84,6 @@ private:
   int32_t RandomFix = 0;
   int32_t PositionInList = 0;
   int32_t FEffectId = 0;
-  bool FLastCicleWasOff = true;
   int32_t FStartOffTimeCounter = 0;
   bool FMirror = false;
   bool FGroupAsFixture = false;

@@ -2,8 +2,10 @@
 // XML node and the clipboard text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ExtraFunctionTestUtil.h"
@@ -354,6 +356,72 @@ TEST_F(ExtraFunctionTest, AnOffCellHoldsNoBuffer) {
   EXPECT_TRUE(f.HasBuffer());
   f.ResetAll();
   EXPECT_FALSE(f.HasBuffer());
+}
+
+// The manual values' walk asks for its items ahead of time: whatever the list's length around
+// that distance, its order and its channels outside the output, the buffer gets every valid item
+// (the last of a channel wins) and lists exactly the blocks of the channels written.
+TEST(ExtraFunctionManualValuesExecute, WritesEveryItemAndListsItsBlocks) {
+  TExtraFunctionState state;
+  struct Case {
+    const char *name;
+    std::vector<std::pair<int, int>> items;
+  };
+  auto run = [](int count, int first, int stride) {
+    std::vector<std::pair<int, int>> items;
+    for (int i = 0; i < count; ++i)
+      items.emplace_back(first + i * stride, (i * 37 + 11) % 256);
+    return items;
+  };
+  const std::vector<Case> cases{
+      {"none", {}},
+      {"one", {{5, 200}}},
+      {"fewer than the look-ahead", run(15, 1, 3)},
+      {"as many as the look-ahead", run(16, 100, 1)},
+      {"one more than the look-ahead", run(17, 9, 8)},
+      {"a long list in order", run(300, 1, 5)},
+      {"a long list backwards", run(300, 24000, -7)},
+      {"the same channel again: the last wins", {{10, 1}, {11, 2}, {10, 3}, {12, 4}, {10, 5}}},
+      {"channels outside the output are left out",
+       {{0, 9}, {-3, 9}, {CHANNEL_COUNT_CONST + 1, 9}, {CHANNEL_COUNT_CONST, 77}, {1, 66}, {40000, 9}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TExtraFunctionManualValues values;
+    for (const auto &[ch, v] : c.items) {
+      auto item = std::make_unique<TMacroItem>();
+      item->Channel = static_cast<uint16_t>(ch);
+      item->Value = static_cast<uint8_t>(v);
+      values.FChannelValues.MacroItems.push_back(std::move(item));
+    }
+    // What the items say, read the plain way.
+    std::vector<int> expected(CHANNEL_COUNT_CONST + 1, -1);
+    std::vector<int32_t> blocks;
+    for (const auto &item : values.FChannelValues.MacroItems)
+      if (item->Channel >= 1 && item->Channel <= CHANNEL_COUNT_CONST) {
+        expected[item->Channel] = item->Value;
+        const int32_t block = (item->Channel - 1) / TProcessOutput::kIndexBlock;
+        if (item->Channel <= ChannelsInUse() && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+          blocks.push_back(block);
+      }
+    TProcessOutput buffer;
+    buffer.ResetChannelsFull();
+    buffer.StartIndex();
+    bool finished = true;
+    values.Execute(buffer, finished);
+    EXPECT_FALSE(finished);
+    int wrong = 0;
+    for (int ch = 1; ch <= CHANNEL_COUNT_CONST; ++ch)
+      if (buffer.channels[static_cast<size_t>(ch)] != expected[static_cast<size_t>(ch)] && ++wrong <= 3)
+        ADD_FAILURE() << "channel " << ch << ": " << buffer.channels[static_cast<size_t>(ch)] << ", expected "
+                      << expected[static_cast<size_t>(ch)];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(buffer.Indexed());
+    std::vector<int32_t> listed = buffer.SetBlocks();
+    std::sort(listed.begin(), listed.end());
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(listed, blocks);
+  }
 }
 
 } // namespace
