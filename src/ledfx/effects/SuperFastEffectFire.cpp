@@ -131,6 +131,12 @@ void TSuperFastEffectFire::RenderEffectFrame() {
   // cell takes the new values of its lower-left and lower neighbours and the old value of its
   // lower-right one. Walked row by row from the bottom for the cache, with the row below's old
   // values kept aside, which gives the same values.
+  // The heat of a map kept across a resize may exceed the smaller palette: its hottest entry.
+  const int32_t hottest = static_cast<int32_t>(FColorArray.size()) - 1;
+  const TColor32 *palette = FColorArray.data();
+  const bool direct = FRenderBmp.Width() == width && FRenderBmp.Height() == height &&
+                      FRenderBmp.ClipRect() == QRect(0, 0, width, height);
+  const auto lineOf = [&](int32_t r) { return FDirection == 1 ? height - r - 1 : r; };
   const size_t columns = static_cast<size_t>(FMapColumns);
   int32_t *belowOld = FRowBelowOld.data();
   int32_t *rowOld = FRowOld.data();
@@ -141,23 +147,19 @@ void TSuperFastEffectFire::RenderEffectFrame() {
     std::copy_n(row, columns, rowOld);
     fireSpreadRow(row, below, belowOld, width);
     std::swap(belowOld, rowOld);
-  }
-
-  // The heat of a map kept across a resize may exceed the smaller palette: its hottest entry.
-  const int32_t hottest = static_cast<int32_t>(FColorArray.size()) - 1;
-  const bool direct = FRenderBmp.Width() == width && FRenderBmp.Height() == height &&
-                      FRenderBmp.ClipRect() == QRect(0, 0, width, height);
-  for (int32_t r = 0; r < height; ++r) {
-    const int32_t y = FDirection == 1 ? height - r - 1 : r;
-    const int32_t *row = &FFireMap[cell(0, r)];
+    // A row is final once spread (the rows above only read it): it is coloured while it is still
+    // in the cache.
     if (direct) {
-      TColor32 *line = FRenderBmp.ScanLine(y);
+      TColor32 *line = FRenderBmp.ScanLine(lineOf(r));
       for (int32_t c = 1; c <= width; ++c)
-        line[c - 1] = FColorArray[static_cast<size_t>(std::clamp(row[c], 0, hottest))];
-    } else {
-      for (int32_t c = 1; c <= width; ++c)
-        FRenderBmp.SetPixelS(c - 1, y, FColorArray[static_cast<size_t>(std::clamp(row[c], 0, hottest))]);
+        line[c - 1] = palette[static_cast<size_t>(std::clamp(row[c], 0, hottest))];
     }
   }
+  if (!direct)
+    for (int32_t r = 0; r < height; ++r) {
+      const int32_t *row = &FFireMap[cell(0, r)];
+      for (int32_t c = 1; c <= width; ++c)
+        FRenderBmp.SetPixelS(c - 1, lineOf(r), palette[static_cast<size_t>(std::clamp(row[c], 0, hottest))]);
+    }
   // (The seed row, r = height, falls outside the drawing.)
 }

@@ -484,6 +484,7 @@ void TLedFrames::SyncronizeWithDevices(const TDevices &devices) {
 }
 
 void TLedFrames::publishFrameInfo() {
+  FPanelFrames.reserve(LedFrames.size());
   FFrameOfDevice.clear();
   for (size_t i = 0; i < LedFrames.size(); ++i) {
     const TLedFrame *f = LedFrames[i].get();
@@ -659,47 +660,54 @@ TLedFrames::TMapping TLedFrames::BeginMapping(TProcessOutputExt *POExt, const TP
   m.Priority = ChannelFadePriority;
   m.Count = LedFrames.size();
 
-  // The split: the first frame at which half the panels' pixels are behind, when the channels of
-  // the frames before it and of those after it lie in two separate ranges.
+  // The panels, and the split: the first panel at which half their pixels are behind, when the
+  // channels of the panels before it and of those after it lie in two separate ranges.
+  if (FPanelFrames.capacity() < LedFrames.size())
+    return m;
+  FPanelFrames.clear();
   int64_t total = 0;
-  for (const auto &f : LedFrames)
-    if (mappedPanel(f.get()))
+  for (size_t i = 0; i < LedFrames.size(); ++i)
+    if (const TLedFrame *f = LedFrames[i].get(); mappedPanel(f)) {
+      FPanelFrames.push_back(static_cast<uint32_t>(i));
       total += int64_t(f->Cols) * f->Rows;
+    }
+  m.Panels = FPanelFrames.data();
+  m.Count = FPanelFrames.size();
   if (total < LED_MAP_SPLIT_MIN_PIXELS)
     return m;
   size_t split = 0;
   int64_t behind = 0;
-  for (size_t i = 0; i < LedFrames.size() && split == 0; ++i)
-    if (mappedPanel(LedFrames[i].get())) {
-      behind += int64_t(LedFrames[i]->Cols) * LedFrames[i]->Rows;
-      if (2 * behind >= total)
-        split = i + 1;
-    }
-  if (split == 0 || split >= LedFrames.size())
+  for (size_t k = 0; k < m.Count && split == 0; ++k) {
+    const TLedFrame *f = LedFrames[m.Panels[k]].get();
+    behind += int64_t(f->Cols) * f->Rows;
+    if (2 * behind >= total)
+      split = k + 1;
+  }
+  if (split == 0 || split >= m.Count)
     return m;
   constexpr int64_t none = std::numeric_limits<int64_t>::max();
   int64_t lo[2] = {none, none}, hi[2] = {-none, -none};
-  for (size_t i = 0; i < LedFrames.size(); ++i) {
-    const TLedFrame *f = LedFrames[i].get();
-    if (!mappedPanel(f))
-      continue;
+  for (size_t k = 0; k < m.Count; ++k) {
     int64_t first = 0, last = 0;
-    if (!f->ChannelExtent(first, last))
+    if (!LedFrames[m.Panels[k]]->ChannelExtent(first, last))
       return m;
-    const int share = i < split ? 0 : 1;
+    const int share = k < split ? 0 : 1;
     lo[share] = std::min(lo[share], first);
     hi[share] = std::max(hi[share], last);
   }
-  if (lo[1] != none && (hi[0] < lo[1] || hi[1] < lo[0]))
+  if (hi[0] < lo[1] || hi[1] < lo[0])
     m.Split = split;
   return m;
 }
 
 void TLedFrames::MapFrames(const TMapping &m, size_t from, size_t to) {
   TLedMapOptions o = m.Options;
-  for (size_t i = from; i < to && i < LedFrames.size(); ++i) {
+  for (size_t k = from; k < to; ++k) {
+    const size_t i = m.Panels ? m.Panels[k] : k;
+    if (i >= LedFrames.size())
+      break;
     TLedFrame *f = LedFrames[i].get();
-    if (!mappedPanel(f))
+    if (!m.Panels && !mappedPanel(f))
       continue;
     o.OffsetX = m.ZX ? static_cast<int32_t>(Trunc((f->FZ - m.Centre) * m.FactorX)) : 0;
     o.OffsetY = m.ZY ? static_cast<int32_t>(Trunc((f->FZ - m.Centre) * m.FactorY)) : 0;

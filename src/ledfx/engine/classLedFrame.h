@@ -176,10 +176,12 @@ public:
   void SetDimmer(uint8_t value);
 
   // One cycle's mapping of the LED-panel frames, which two threads may share. BeginMapping
-  // advances the depth wobble's phase by 0.05 and fixes what every frame reads; MapFrames maps the
-  // frames [from, to). Split is the first frame of the second share when the frames before it
-  // write channels apart from those after it and the pixels halve between them; 0 when one
-  // thread must map every frame in order (a later frame overwrites an earlier one's channels).
+  // advances the depth wobble's phase by 0.05, fixes what every frame reads and lists the frames
+  // that are LED panels (most frames of a rig are single fixtures, which the cycle does not map);
+  // MapFrames maps the listed panels [from, to). Split is the first panel of the second share when
+  // the panels before it write channels apart from those after it and the pixels halve between
+  // them; 0 when one thread must map every panel in order (a later one overwrites an earlier one's
+  // channels).
   struct TMapping {
     TProcessOutputExt *POExt = nullptr;
     const TProcessOutput *POColors = nullptr;
@@ -189,6 +191,9 @@ public:
     double FactorX = 0, FactorY = 0;
     int32_t Centre = 0;
     const TChannelFadePriority *Priority = nullptr;
+    // The panels' frame indices; null when the list had no room (frames added since they were
+    // last synchronised): then [from, to) are frame indices and each frame is tested.
+    const uint32_t *Panels = nullptr;
     size_t Count = 0, Split = 0;
   };
   TMapping BeginMapping(TProcessOutputExt *POExt, const TProcessOutput *POColors, const TSuperFastImage *img,
@@ -236,5 +241,7 @@ private:
   int32_t FMaxWidth = 0, FMaxHeight = 0;
   // Frame index by device index, rebuilt with the frames (a fixture has at most one frame).
   std::vector<int32_t> FFrameOfDevice;
+  // The cycle's list of panel frames, with room for every frame made when they are published.
+  std::vector<uint32_t> FPanelFrames;
   std::unique_ptr<TWizardLedFrames> FWizard;
 };

@@ -429,6 +429,7 @@ TEST(LedFrames, DepthWobbleAndWizardMarksInTheCycle) {
 TEST(LedFrames, TheMappingSplitsOnlyBetweenFramesWhoseChannelsLieApart) {
   struct TPanel {
     int32_t start, cols, rows, colorMode = 2, fillMode = 0;
+    bool mapped = true; // false: a moving panel, which has a frame the cycle does not map
   };
   struct TCase {
     const char *name;
@@ -445,6 +446,9 @@ TEST(LedFrames, TheMappingSplitsOnlyBetweenFramesWhoseChannelsLieApart) {
       {"half the pixels after a large first panel", {{1, 128, 128}, {1 + 2 * rgb, 64, 64}, {1 + 3 * rgb, 64, 64}}, 1},
       {"the planes of mode 9 reach past the next start",
        {{1, 128, 64, 9}, {1 + 128 * 64 * 2, 128, 64}}, 0},
+      {"a frame the cycle does not map between two panels",
+       {{1, 128, 64}, {1, 128, 64, 2, 0, false}, {1 + rgb, 128, 64}},
+       1},
       {"four panels, two and two", {{1, 128, 64}, {1 + rgb, 128, 64}, {1 + 2 * rgb, 128, 64}, {1 + 3 * rgb, 128, 64}},
        2},
   };
@@ -455,8 +459,12 @@ TEST(LedFrames, TheMappingSplitsOnlyBetweenFramesWhoseChannelsLieApart) {
     TDevices devices;
     TLedFrames frames(256, 256);
     int n = 0;
-    for (const TPanel &p : c.panels)
-      devices.AddDevice(LedPanel(QStringLiteral("P%1").arg(++n), p.start, p.cols, p.rows, p.colorMode, p.fillMode));
+    for (const TPanel &p : c.panels) {
+      TDevice *d =
+          devices.AddDevice(LedPanel(QStringLiteral("P%1").arg(++n), p.start, p.cols, p.rows, p.colorMode, p.fillMode));
+      if (!p.mapped)
+        d->FixType = ftMovingPanel;
+    }
     frames.SyncronizeWithDevices(devices);
     for (size_t i = 0; i < frames.LedFrames.size(); ++i) {
       frames.LedFrames[i]->PosX = int32_t(i) * 37 % 128;
@@ -467,7 +475,7 @@ TEST(LedFrames, TheMappingSplitsOnlyBetweenFramesWhoseChannelsLieApart) {
                                 256, nullptr);
     const TLedFrames::TMapping m = frames.BeginMapping(shared.get(), nullptr, &img, true, true, true, true, true,
                                                         false, false, false, nullptr);
-    EXPECT_EQ(m.Split, c.split);
+    EXPECT_EQ(m.Split, c.split) << "counted in panels";
     if (m.Split > 0) {
       std::thread helper([&] { frames.MapFrames(m, 0, m.Split); });
       frames.MapFrames(m, m.Split, m.Count);
