@@ -225,15 +225,31 @@ TEST_F(OutputPipelineTest, MasterStrobeAt12GivesSixDarkAndTwoLitCycles) {
   EXPECT_EQ(pipeline.masterStrobeCount, count);
 }
 
+namespace {
+
+// Limits and pan/tilt corrections that leave every channel alone until a case sets them.
+struct TFinalCopyTables {
+  template <typename T> using TTable = std::array<T, CHANNEL_COUNT_CONST + 1>;
+  std::unique_ptr<TTable<int32_t>> lo = std::make_unique<TTable<int32_t>>();
+  std::unique_ptr<TTable<int32_t>> hi = std::make_unique<TTable<int32_t>>();
+  std::unique_ptr<TTable<bool>> ptChange = std::make_unique<TTable<bool>>();
+  std::unique_ptr<TTable<uint8_t>> ptValue = std::make_unique<TTable<uint8_t>>();
+  TFinalCopyTables() {
+    lo->fill(0);
+    hi->fill(255);
+    ptChange->fill(false);
+    ptValue->fill(127);
+  }
+  TPipelineTables Tables() const {
+    return {lo->data(), hi->data(), ptChange->data(), ptValue->data(), nullptr, nullptr};
+  }
+};
+
+} // namespace
+
 TEST_F(OutputPipelineTest, FinalCopyAppliesDefaultsLimitsAndPanTiltCorrection) {
-  auto lo = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  auto hi = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  auto ptChange = std::make_unique<std::array<bool, CHANNEL_COUNT_CONST + 1>>();
-  auto ptValue = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
-  lo->fill(0);
-  hi->fill(255);
-  ptChange->fill(false);
-  ptValue->fill(127);
+  TFinalCopyTables t;
+  auto &[lo, hi, ptChange, ptValue] = t;
   for (int c : {1, 2, 3}) {
     (*lo)[size_t(c)] = 20;
     (*hi)[size_t(c)] = 220;
@@ -244,7 +260,7 @@ TEST_F(OutputPipelineTest, FinalCopyAppliesDefaultsLimitsAndPanTiltCorrection) {
   (*ptValue)[11] = 127;
   (*ptChange)[12] = true;
   (*ptValue)[12] = 0;
-  pipeline.SetTables({lo->data(), hi->data(), ptChange->data(), ptValue->data(), nullptr, nullptr});
+  pipeline.SetTables(t.Tables());
   wpChannelType.fill(CHANNEL_PAN);  // nothing follows the master dimmer here
   S(osEditDMX).levels = {{1, 255}, {2, 0}, {10, 5}, {11, 5}, {12, 250}};
   pipeline.ProcessDMX();
@@ -263,14 +279,8 @@ TEST_F(OutputPipelineTest, FinalCopyAppliesDefaultsLimitsAndPanTiltCorrection) {
 // narrowing, reversed or opening at 0, and pan/tilt corrections up, down and clamped, with and
 // without limits on the same channel.
 TEST_F(OutputPipelineTest, FinalCopyFollowsItsRulesOnEveryChannelOfABlock) {
-  auto lo = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  auto hi = std::make_unique<std::array<int32_t, CHANNEL_COUNT_CONST + 1>>();
-  auto ptChange = std::make_unique<std::array<bool, CHANNEL_COUNT_CONST + 1>>();
-  auto ptValue = std::make_unique<std::array<uint8_t, CHANNEL_COUNT_CONST + 1>>();
-  lo->fill(0);
-  hi->fill(255);
-  ptChange->fill(false);
-  ptValue->fill(127);
+  TFinalCopyTables t;
+  auto &[lo, hi, ptChange, ptValue] = t;
   const std::pair<int32_t, int32_t> limits[] = {{0, 255}, {20, 220}, {200, 50}, {0, 100}, {30, 255}};
   const int32_t levels[] = {-1, 0, 1, 128, 255, 300, -1};
   const int32_t defaults[] = {-1, 77, 0, 255};
@@ -290,7 +300,7 @@ TEST_F(OutputPipelineTest, FinalCopyFollowsItsRulesOnEveryChannelOfABlock) {
   }
   // Channels 97 .. 104: no limits and no correction, the plain block beside them.
   set.emplace_back(100, 42);
-  pipeline.SetTables({lo->data(), hi->data(), ptChange->data(), ptValue->data(), nullptr, nullptr});
+  pipeline.SetTables(t.Tables());
   S(osEditDMX).levels = set;
   pipeline.ProcessDMX();
   for (int c = 1; c <= 104; ++c) {
