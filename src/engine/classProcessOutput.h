@@ -75,6 +75,13 @@ public:
   // MarkChannel for each level it writes from now on (and MarkPanels when it sets a colour).
   void StartIndex();
   static constexpr int32_t kIndexBlock = 8;  // channels per listed block
+  // Asks the processor for channel ch's line ahead of a write to it: the walks over fixtures
+  // write all over the buffer, whose lines the LED render pushed out of the caches since the
+  // last tick. A channel outside the buffer (a stale patch) asks for nothing.
+  void PrefetchForWrite(int64_t ch) const {
+    if (ch >= 1 && ch <= CHANNEL_COUNT_CONST)
+      __builtin_prefetch(channels.data() + ch, 1);
+  }
   void MarkChannel(int32_t ch) {
     if (ch >= 1 && ch <= FIndexCount)
       MarkBlock((ch - 1) / kIndexBlock);

@@ -234,14 +234,13 @@ void TPad::writeChannels(const TIntList &list, int &d, bool useX) {
   const int delay = std::max(FBuffer, 0);
   TDMXArray &channels = FRefs.ProcessOutput->channels;
   const bool oneAxis = isOneAxisKind();
-  // The channels lie all over the output, whose lines the LED render pushed out of the caches
-  // since the last tick: each is asked for a stretch ahead of its write.
+  // The channels lie all over the output: each is asked for a stretch ahead of its write.
   constexpr size_t kAhead = 16;
   const std::vector<int32_t> &items = list.Items();
   const size_t n = items.size();
   const auto ahead = [&](size_t k) {
-    if (k < n && items[k] >= 1 && items[k] <= CHANNEL_COUNT_CONST)
-      __builtin_prefetch(&channels[static_cast<size_t>(items[k])], 1);
+    if (k < n)
+      FRefs.ProcessOutput->PrefetchForWrite(items[k]);
   };
   for (size_t k = 0; k < std::min(kAhead, n); ++k)
     ahead(k);

@@ -134,8 +134,7 @@ void TWizardColorFixture::Prefetch(uint8_t code) const {
   // asks for a line in vain).
   if (FProcessOutput && FChannels.found)
     for (const int32_t ch : {FChannels.red, FChannels.blue, FChannels.wheel, FChannels.white})
-      if (ch)
-        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(ch)], 1);
+      FProcessOutput->PrefetchForWrite(ch);
 }
 
 const TWizardColorFixture::TChannels &TWizardColorFixture::Channels() {

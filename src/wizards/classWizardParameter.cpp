@@ -131,9 +131,7 @@ void TWizardParameter::prefetchFixtureGroupsAhead(size_t g) const {
     for (const TDevice *d : *FixtureGroupList[g + kOutputAhead]) {
       if (!d || !d->ChannelAvalability[CHANNEL_PAN])
         continue;
-      const int64_t ch = static_cast<int64_t>(d->StartChannel) + d->ChannelType[CHANNEL_PAN] - 1;
-      if (ch >= 1 && ch <= CHANNEL_COUNT_CONST)
-        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(ch)], 1);
+      FProcessOutput->PrefetchForWrite(static_cast<int64_t>(d->StartChannel) + d->ChannelType[CHANNEL_PAN] - 1);
     }
 }
 

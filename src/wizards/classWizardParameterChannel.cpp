@@ -415,8 +415,7 @@ void TWizardParameterChannel::prefetchAhead(size_t g) const {
     for (const TWizardDeviceChannel &e : FWCFixtureGroupList[g + kFixturesAhead]) {
       __builtin_prefetch(e.Device);
       // And the output line the write stores into, found at the last patch.
-      if (e.Channel)
-        __builtin_prefetch(&FProcessOutput->channels[static_cast<size_t>(e.Channel)], 1);
+      FProcessOutput->PrefetchForWrite(e.Channel);
     }
 }
 

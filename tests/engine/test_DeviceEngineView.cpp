@@ -52,16 +52,20 @@ TEST_F(DeviceEngineViewTest, RoleChannelsAndSetters) {
   EXPECT_EQ(POMaster.channels[105], 128);
 }
 
+// The LED fixture's dimmer at 20 % and its three mixing channels at 255, 100 and 0.
+struct TDimmedColourScene : IOutputSource {
+  void Render(TSourceContext &ctx) override {
+    ctx.master->channels[101] = 51;
+    ctx.master->channels[102] = 255;
+    ctx.master->channels[103] = 100;
+    ctx.master->channels[104] = 0;
+  }
+};
+
 TEST_F(DeviceEngineViewTest, VirtualDimmerThroughThePipeline) {
   std::atomic<bool> can{true};
   TOutputPipeline pipeline(can, nullptr, &view);
-  struct TScene : IOutputSource {
-    void Render(TSourceContext &ctx) override {
-      ctx.master->channels[101] = 51;   // dimmer at 20 %
-      ctx.master->channels[102] = 255;
-      ctx.master->channels[103] = 100;
-    }
-  } scene;
+  TDimmedColourScene scene;
   pipeline.SetSource(osEditDMX, &scene);
   pipeline.ProcessDMX();
   EXPECT_EQ(POMasterOutput.channels[102], 51);
@@ -73,14 +77,7 @@ TEST_F(DeviceEngineViewTest, VirtualDimmerThroughThePipeline) {
 TEST_F(DeviceEngineViewTest, ColourMixingFollowsTheFlagsBetweenCycles) {
   std::atomic<bool> can{true};
   TOutputPipeline pipeline(can, nullptr, &view);
-  struct TScene : IOutputSource {
-    void Render(TSourceContext &ctx) override {
-      ctx.master->channels[101] = 51;  // dimmer at 20 %
-      ctx.master->channels[102] = 255;
-      ctx.master->channels[103] = 100;
-      ctx.master->channels[104] = 0;
-    }
-  } scene;
+  TDimmedColourScene scene;
   pipeline.SetSource(osEditDMX, &scene);
   struct TCase {
     bool virtualDimmer, cmy;

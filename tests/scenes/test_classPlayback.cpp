@@ -145,16 +145,31 @@ TEST(Playback, RealPartsRunTheShowsPads) {
   EXPECT_NE(levels.front(), levels.back());  // the sine moves the channel
 }
 
+namespace {
+
+// A show of 200 dimmers for playbacks of manual scenes, with the channels in use set for the
+// case and put back after it.
+struct TManualScenes {
+  TSceneShow show{200, 8};
+  const int32_t savedCount = ChannelCount.load();
+  TStates states;
+  TPlaybackRefs refs;
+  explicit TManualScenes(int32_t channelsInUse) {
+    ChannelCount = channelsInUse;
+    refs.Devices = &show.devices;
+  }
+  ~TManualScenes() { ChannelCount = savedCount; }
+};
+
+}  // namespace
+
 // A scene of manual levels only keeps an index of the channels it sets: the merge out of it and
 // its next reset touch those alone. Another scene, with levels anywhere else (the far end of the
 // channels in use included), replaces every level of the first.
 TEST(Playback, AManualSceneListsItsChannelsAndAnotherSceneReplacesThemAll) {
-  TSceneShow show(200, 8);
-  const int32_t savedCount = ChannelCount.load();
-  ChannelCount = 1600;
-  TStates states;
-  TPlaybackRefs refs;
-  refs.Devices = &show.devices;
+  TManualScenes scenes(1600);
+  TStates &states = scenes.states;
+  const TPlaybackRefs &refs = scenes.refs;
   TPlayback playback(refs);
   const auto expectOnly = [&](std::initializer_list<std::pair<int, int32_t>> levels, const char *what) {
     for (int32_t n = 1; n <= CHANNEL_COUNT_CONST; ++n) {
@@ -180,19 +195,15 @@ TEST(Playback, AManualSceneListsItsChannelsAndAnotherSceneReplacesThemAll) {
     playback.Execute(0, false, false);
     expectOnly({{11, 50}, {1600, 60}}, "second scene");
   }
-  ChannelCount = savedCount;
 }
 
 // A scene of manual levels alone keeps last cycle's buffer while nothing changed: after each
 // change between cycles (none, another scene, a reload, level 0 and back, more channels in use,
 // the matrix resized) its buffer is what a playback freshly loaded with the same scene makes.
 TEST(Playback, AManualSceneBetweenChangesMatchesAFreshPlayback) {
-  TSceneShow show(200, 8);
-  const int32_t savedCount = ChannelCount.load();
-  ChannelCount = 1200;
-  TStates states;
-  TPlaybackRefs refs;
-  refs.Devices = &show.devices;
+  TManualScenes scenes(1200);
+  TStates &states = scenes.states;
+  const TPlaybackRefs &refs = scenes.refs;
   TPlayback playback(refs);
   TState *first = AddScene(states, 0, 0, {{"Dim_1", 1, 9}, {"Dim_100", 8, 77}});
   TState *second = AddScene(states, 0, 1, {{"Dim_2", 3, 50}, {"Dim_150", 8, 60}});
@@ -232,5 +243,4 @@ TEST(Playback, AManualSceneBetweenChangesMatchesAFreshPlayback) {
     b.MergeWithDimmer(fresh.FPOScene, GlobalChannelFadePriority, 200, false, false);
     ASSERT_TRUE(a.channels == b.channels);
   }
-  ChannelCount = savedCount;
 }
