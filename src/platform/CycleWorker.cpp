@@ -1,8 +1,7 @@
 #include "platform/CycleWorker.h"
 
-#include "platform/classMMTimer.h"
-
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,22 +24,47 @@ void cpuRelax() {
 #endif
 }
 
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Polls ready() until it holds (true) or the steady clock passes untilNs (false). Every few
+// microseconds the poller yields its core: the scheduler often wakes a helper on the core of the
+// thread that woke it, and two threads polling for each other there would each hold the other
+// up for a whole time slice.
+template <class TReady>
+bool spinUntil(TReady ready, int64_t untilNs) {
+  for (unsigned round = 1;; ++round) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready())
+        return true;
+      cpuRelax();
+    }
+    if (nowNs() >= untilNs)
+      return ready();
+    if (round % 8 == 0)
+      sched_yield();
+  }
+}
+
 // How long the joining cycle polls before it sleeps: the job usually ends while the cycle does
 // its own share, and a sleeping thread takes tens of microseconds to wake.
-constexpr auto POLL_BEFORE_SLEEP = std::chrono::microseconds(250);
+constexpr int64_t POLL_BEFORE_SLEEP_NS = 250'000;
 
 // The helper's wait for the next job: it wakes ahead of the expected hand-over by an eighth of
 // the period (at most PREWAKE_LEAD_NS) and spins past it by as much again (at most
 // PREWAKE_GRACE_NS, the output timer's jitter), so spinning costs at most a quarter of a core.
 // A rhythm slower than PREWAKE_MAX_PERIOD_NS is no rhythm: the helper just sleeps.
 constexpr int64_t PREWAKE_LEAD_NS = 500'000;
+// After a job the helper stays awake this long for the next one: a cycle hands over several
+// (the render, then a share of the mapping, then a copy) with short gaps, and waking a sleeping
+// helper for each would cost the cycle tens of microseconds every time. The jobs of one cycle
+// are one burst; the rhythm above is that of the bursts.
+constexpr int64_t LINGER_NS = 250'000;
 constexpr int64_t PREWAKE_GRACE_NS = 1'000'000;
 constexpr int64_t PREWAKE_MAX_PERIOD_NS = 200'000'000;
 
-int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // The helper sleeps on the hand-over counter itself, with a timeout, which std::atomic::wait
 // cannot give; the word is a plain 32-bit integer under the atomic.
@@ -73,7 +97,16 @@ void TCycleWorker::Start(TJob job, void *context) {
   FJob = job;
   FContext = context;
   FStarted = true;
-  FStarter.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  if (const std::thread::id self = std::this_thread::get_id(); FStarter.load(std::memory_order_relaxed) != self) {
+    // The helper runs at the priority of the thread that hands it work (the output timer's, or
+    // the interface thread's where a test ticks by hand): a helper above it that polls on its
+    // core would shut it out.
+    sched_param param{};
+    if (pthread_getschedparam(pthread_self(), &FPolicy, &param) != 0)
+      FPolicy = SCHED_OTHER, param.sched_priority = 0;
+    FPriority = param.sched_priority;
+    FStarter.store(self, std::memory_order_relaxed);
+  }
   FPostedAt.store(nowNs(), std::memory_order_relaxed);
   // The increment publishes the job and everything the cycle wrote before it to the helper; it
   // and the helper's sleeping flag are sequentially consistent, so either the helper sees the
@@ -88,14 +121,8 @@ bool TCycleWorker::Join() {
     return false;
   FStarted = false;
   const uint32_t target = FPosted.load(std::memory_order_relaxed);
-  const auto until = std::chrono::steady_clock::now() + POLL_BEFORE_SLEEP;
-  do {
-    for (int i = 0; i < 64; ++i) {
-      if (FDone.load(std::memory_order_acquire) == target)
-        return true;
-      cpuRelax();
-    }
-  } while (std::chrono::steady_clock::now() < until);
+  if (spinUntil([&] { return FDone.load(std::memory_order_acquire) == target; }, nowNs() + POLL_BEFORE_SLEEP_NS))
+    return true;
   for (uint32_t done = FDone.load(std::memory_order_acquire); done != target;
        done = FDone.load(std::memory_order_acquire))
     FDone.wait(done, std::memory_order_acquire);
@@ -103,58 +130,68 @@ bool TCycleWorker::Join() {
 }
 
 void TCycleWorker::Run() {
-  // The same class as the output timer's thread, where the system allows it.
-  RaiseOutputThreadPriority();
+  int policy = SCHED_OTHER, priority = 0;
   uint32_t seen = 0;
-  int64_t lastAt = 0, lastPeriod = 0, period = 0;
+  int64_t burstAt = 0, lastPeriod = 0, period = 0;
+  bool ran = false;
   for (;;) {
-    AwaitPost(seen, lastAt, period);
+    const bool sameBurst = AwaitPost(seen, ran, burstAt, period);
+    ran = false;
     const uint32_t posted = FPosted.load(std::memory_order_acquire);
     if (posted == seen)
       continue;
     seen = posted;
     if (FStop.load(std::memory_order_acquire))
       return;
-    // The shorter of the last two periods: a late tick does not push the next wake past its
-    // successor, which a timer on its grid brings back early.
-    const int64_t at = FPostedAt.load(std::memory_order_relaxed);
-    const int64_t thisPeriod = lastAt > 0 && at > lastAt ? at - lastAt : 0;
-    period = lastPeriod > 0 && thisPeriod > 0 ? std::min(lastPeriod, thisPeriod) : thisPeriod;
-    lastPeriod = thisPeriod;
-    lastAt = at;
+    if (FPolicy != policy || FPriority != priority) {
+      policy = FPolicy;
+      priority = FPriority;
+      sched_param param{};
+      param.sched_priority = priority;
+      pthread_setschedparam(pthread_self(), policy, &param);
+    }
+    if (!sameBurst) {
+      // The shorter of the last two periods: a late tick does not push the next wake past its
+      // successor, which a timer on its grid brings back early.
+      const int64_t at = FPostedAt.load(std::memory_order_relaxed);
+      const int64_t thisPeriod = burstAt > 0 && at > burstAt ? at - burstAt : 0;
+      period = lastPeriod > 0 && thisPeriod > 0 ? std::min(lastPeriod, thisPeriod) : thisPeriod;
+      lastPeriod = thisPeriod;
+      burstAt = at;
+    }
     try {
       FJob(FContext);
     } catch (...) {
       FFailures.fetch_add(1, std::memory_order_relaxed);
     }
     FJobs.fetch_add(1, std::memory_order_relaxed);
+    ran = true;
     FDone.store(seen, std::memory_order_release);
     FDone.notify_one();
   }
 }
 
-void TCycleWorker::AwaitPost(uint32_t seen, int64_t lastAt, int64_t period) {
-  if (FPosted.load(std::memory_order_acquire) != seen)
-    return;
+bool TCycleWorker::AwaitPost(uint32_t seen, bool justRan, int64_t burstAt, int64_t period) {
+  const auto posted = [&] { return FPosted.load(std::memory_order_acquire) != seen; };
+  if (justRan && spinUntil(posted, nowNs() + LINGER_NS))
+    return true;
+  if (posted())
+    return false;
   if (period > 0 && period <= PREWAKE_MAX_PERIOD_NS) {
-    const int64_t due = lastAt + period;
+    const int64_t due = burstAt + period;
     const int64_t wakeAt = due - std::min(period / 8, PREWAKE_LEAD_NS);
     const int64_t giveUpAt = due + std::min(period / 8, PREWAKE_GRACE_NS);
     if (const int64_t now = nowNs(); now < wakeAt) {
       Sleep(seen, wakeAt - now);
       if (FPosted.load(std::memory_order_acquire) != seen)
-        return;
+        return false;
     }
-    do {
-      for (int i = 0; i < 64; ++i) {
-        if (FPosted.load(std::memory_order_acquire) != seen)
-          return;
-        cpuRelax();
-      }
-    } while (nowNs() < giveUpAt);
+    if (spinUntil(posted, giveUpAt))
+      return false;
   }
   Sleep(seen, -1);
   FWoken.fetch_add(1, std::memory_order_relaxed);
+  return false;
 }
 
 void TCycleWorker::Sleep(uint32_t seen, int64_t timeoutNs) {

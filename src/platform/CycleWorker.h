@@ -7,11 +7,14 @@
 // processor the host must wake), so the helper learns the cycle's rhythm from the times jobs are
 // handed over: it sleeps until shortly before the next one is due and spins through the moment
 // it comes, a bounded share of the period; a job that comes late or out of rhythm finds it asleep
-// and wakes it as before.
+// and wakes it as before. The jobs of one cycle come in a burst; between them the helper stays
+// awake a short while, and the rhythm it learns is that of the bursts.
 //
 // Threads: Start and Join are called by one thread at a time (the output cycle). The job runs
 // on the helper thread; everything it touches must not be touched by the cycle between Start and
 // Join. A job that throws is counted and the join still returns.
+
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -42,15 +45,20 @@ public:
 
 private:
   void Run();
-  // Returns once a job after `seen` is posted (or at a spurious wake: the caller looks again).
-  // lastAt: when the last job was posted; period: the expected time to the next (0: unknown).
-  void AwaitPost(uint32_t seen, int64_t lastAt, int64_t period);
+  // Returns once a job after `seen` is posted (or at a spurious wake: the caller looks again);
+  // true when it came while the helper lingered after a job (the same burst). justRan: a job
+  // has just ended; burstAt: when the last burst's first job was posted; period: the expected
+  // time from it to the next burst (0: unknown).
+  bool AwaitPost(uint32_t seen, bool justRan, int64_t burstAt, int64_t period);
   void Sleep(uint32_t seen, int64_t timeoutNs);
 
   TJob FJob = nullptr;
   void *FContext = nullptr;
   bool FStarted = false;  // the starting thread's own: a job is out and not joined yet
   std::atomic<std::thread::id> FStarter{};
+  // The starting thread's scheduling class, which the helper takes on with the next job.
+  int FPolicy = SCHED_OTHER;
+  int FPriority = 0;
   // The number of jobs handed over, and the number finished; the helper sleeps on the first,
   // the joining cycle on the second.
   std::atomic<uint32_t> FPosted{0};

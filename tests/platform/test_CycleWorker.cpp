@@ -112,6 +112,25 @@ TEST(CycleWorker, JobsInRhythmOutOfRhythmAndAfterAPauseEachRunOnce) {
   EXPECT_GE(worker.Woken(), 1u) << "after the long pause the job woke a sleeping helper";
 }
 
+// A cycle hands over several jobs one after another (the render, a share of the mapping, a
+// copy): the helper stays awake between them, so that only the first of a burst may find it
+// asleep and cost the cycle a wake.
+TEST(CycleWorker, TheJobsOfOneBurstFindTheHelperAwake) {
+  TCycleWorker worker;
+  std::atomic<int> runs{0};
+  const auto job = [](void *context) { static_cast<std::atomic<int> *>(context)->fetch_add(1); };
+  constexpr int kBursts = 12, kJobsPerBurst = 4;
+  for (int burst = 0; burst < kBursts; ++burst) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    for (int j = 0; j < kJobsPerBurst; ++j) {
+      worker.Start(job, &runs);
+      EXPECT_TRUE(worker.Join());
+    }
+  }
+  EXPECT_EQ(runs.load(), kBursts * kJobsPerBurst);
+  EXPECT_LE(worker.Woken(), uint64_t(kBursts)) << "a job that followed another at once found the helper asleep";
+}
+
 // A thread's own generator: draws inside the scope come from it and leave the program-wide one
 // alone; scopes nest and give the previous one back.
 TEST(CycleWorker, AThreadDrawsFromItsOwnGeneratorInsideTheScope) {
