@@ -19,6 +19,9 @@
 //    says what of the show did not come up or go down as asked (TBusyDesk::Missing);
 //  - the memory-speed baseline of this machine: a copy and a highest-level merge of the buffers
 //    the cycle touches (24,576 + 262,144 channels), 5,000 times;
+//  - the cycle against the baseline: 25 rounds of 200 cycles and 200 baseline passes in turn, so
+//    that both are measured in the same state of a shared machine; their medians' ratio is the
+//    figure the bound holds against;
 //  - the wire's fingerprint: one hash of the final output (what goes on the wire and to the 3D
 //    view) over 500 cycles. Run alone in a fresh process (--benchmark_filter=WireFingerprint) it
 //    is the same on every run, so a speed-up shows that it changed no byte of the output.
@@ -225,29 +228,29 @@ BENCHMARK(BM_DeskCycle_WireFingerprint)->Arg(500)->Iterations(1)->Unit(benchmark
 
 // A copy of both output buffers and a merge of a second source into each, highest level wins:
 // the least work a cycle over these buffers can do.
-void BM_MemorySpeedBaseline(benchmark::State &state) {
-  const size_t sizes[2] = {size_t(CHANNEL_COUNT_CONST), size_t(CHANNEL_COUNT_EXT_CONST)};
-  std::vector<int32_t> source[2], other[2], target[2];
-  for (int b = 0; b < 2; ++b) {
-    source[b].resize(sizes[b]);
-    other[b].resize(sizes[b]);
-    target[b].resize(sizes[b]);
-    for (size_t i = 0; i < sizes[b]; ++i) {
-      source[b][i] = int32_t((i * 7) % 256);
-      other[b][i] = int32_t((i * 13) % 256);
+class TMemorySpeedBaseline {
+public:
+  TMemorySpeedBaseline() {
+    for (int b = 0; b < 2; ++b) {
+      FSource[b].resize(kSizes[b]);
+      FOther[b].resize(kSizes[b]);
+      FTarget[b].resize(kSizes[b]);
+      for (size_t i = 0; i < kSizes[b]; ++i) {
+        FSource[b][i] = int32_t((i * 7) % 256);
+        FOther[b][i] = int32_t((i * 13) % 256);
+      }
     }
   }
-  std::vector<int64_t> ns;
-  const int n = int(state.range(0));
-  ns.reserve(size_t(n));
-  for (auto _ : state) {
+  // n passes, each timed alone, added to ns.
+  void Run(int n, std::vector<int64_t> &ns) {
+    ns.reserve(ns.size() + size_t(n));
     for (int r = 0; r < n; ++r) {
       const auto t0 = TClock::now();
       for (int b = 0; b < 2; ++b) {
-        std::copy(source[b].begin(), source[b].end(), target[b].begin());
-        int32_t *t = target[b].data();
-        const int32_t *o = other[b].data();
-        for (size_t i = 0; i < sizes[b]; ++i)
+        std::copy(FSource[b].begin(), FSource[b].end(), FTarget[b].begin());
+        int32_t *t = FTarget[b].data();
+        const int32_t *o = FOther[b].data();
+        for (size_t i = 0; i < kSizes[b]; ++i)
           t[i] = std::max(t[i], o[i]);
       }
       benchmark::ClobberMemory();
@@ -255,10 +258,52 @@ void BM_MemorySpeedBaseline(benchmark::State &state) {
       ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
     }
   }
+
+private:
+  static constexpr size_t kSizes[2] = {size_t(CHANNEL_COUNT_CONST), size_t(CHANNEL_COUNT_EXT_CONST)};
+  std::vector<int32_t> FSource[2], FOther[2], FTarget[2];
+};
+
+void BM_MemorySpeedBaseline(benchmark::State &state) {
+  TMemorySpeedBaseline baseline;
+  std::vector<int64_t> ns;
+  for (auto _ : state)
+    baseline.Run(int(state.range(0)), ns);
   gBaseline = figures(ns, 0);
   report(state, gBaseline);
 }
 BENCHMARK(BM_MemorySpeedBaseline)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The ratio that holds against the bound: blocks of cycles alternate with blocks of the baseline,
+// so that both are taken in the same state of the machine (on a shared host the speed of memory
+// itself moves by a third from one second to the next). The first cycles and passes of each
+// block settle the caches and are not counted.
+constexpr int kRatioRounds = 25;
+constexpr int kRatioBlock = 200;
+constexpr int kRatioSettle = 20;
+TCycleFigures gRatioCycle, gRatioBaseline;
+
+void BM_DeskCycle_AgainstBaseline(benchmark::State &state) {
+  if (!ready(state))
+    return;
+  TMemorySpeedBaseline baseline;
+  TSamples cycles, settle;
+  std::vector<int64_t> passes, settlePasses;
+  for (auto _ : state) {
+    for (int r = 0; r < kRatioRounds; ++r) {
+      runCycles(kRatioSettle, settle);
+      runCycles(kRatioBlock, cycles);
+      baseline.Run(kRatioSettle, settlePasses);
+      baseline.Run(kRatioBlock, passes);
+    }
+  }
+  gRatioCycle = figures(cycles);
+  gRatioBaseline = figures(passes, 0);
+  report(state, gRatioCycle);
+  state.counters["baseline_median_us"] = gRatioBaseline.median;
+  state.counters["ratio"] = gRatioBaseline.median > 0 ? gRatioCycle.median / gRatioBaseline.median : 0;
+}
+BENCHMARK(BM_DeskCycle_AgainstBaseline)->Iterations(1)->Unit(benchmark::kSecond);
 
 void printTable() {
   if (!gAll.measured)
@@ -284,9 +329,14 @@ void printTable() {
       std::printf("  not as asked: %s\n", gMissingOff[size_t(f)].c_str());
   }
   if (gBaseline.measured && gBaseline.median > 0)
-    std::printf("\nMemory-speed baseline (copy and merge of %d + %d channels): median %.1f us; the cycle is %.2f "
-                "times the baseline (bound 3)\n",
+    std::printf("\nMemory-speed baseline (copy and merge of %d + %d channels): median %.1f us; the cycle run "
+                "above is %.2f times it\n",
                 CHANNEL_COUNT_CONST, CHANNEL_COUNT_EXT_CONST, gBaseline.median, gAll.median / gBaseline.median);
+  if (gRatioCycle.measured && gRatioBaseline.measured && gRatioBaseline.median > 0)
+    std::printf("In alternating blocks (%d rounds of %d cycles and %d baseline passes): cycle median %.1f us, "
+                "baseline median %.1f us; the cycle is %.2f times the baseline (bound 3)\n",
+                kRatioRounds, kRatioBlock, kRatioBlock, gRatioCycle.median, gRatioBaseline.median,
+                gRatioCycle.median / gRatioBaseline.median);
   std::fflush(stdout);
 }
 

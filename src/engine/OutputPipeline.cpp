@@ -207,8 +207,8 @@ void TOutputPipeline::ProcessDMX() {
     }
   } joinExtCopy{*this};
   if (!testMode && countExt > count) {
-    FExtCopy = TExtCopy{POMasterExt.channels.data() + count + 1, size_t(countExt - count),
-                        POMasterOutput.channels.data() + count + 1, POMasterOutput3D.channels.data() + count + 1};
+    FExtCopy.Set(POMasterExt.channels.data() + count + 1, size_t(countExt - count),
+                 POMasterOutput.channels.data() + count + 1, POMasterOutput3D.channels.data() + count + 1);
     FExtCopyBeside = FHooks->StartBeside(&TExtCopy::Run, &FExtCopy);
   }
   // Master dimmer and strobe on the types that follow them.
@@ -448,11 +448,24 @@ void TOutputPipeline::FixtureReset(int32_t count) {
   }
 }
 
-void TOutputPipeline::TExtCopy::Run(void *self) {
-  const auto &c = *static_cast<const TExtCopy *>(self);
-  std::copy_n(c.From, c.Count, c.Out);
-  std::copy_n(c.From, c.Count, c.Out3D);
+void TOutputPipeline::TExtCopy::Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D) {
+  From = from;
+  Count = count;
+  Out = out;
+  Out3D = out3D;
+  Next.store(0, std::memory_order_relaxed);
 }
+
+void TOutputPipeline::TExtCopy::CopyPieces() {
+  for (size_t at = Next.fetch_add(PIECE, std::memory_order_relaxed); at < Count;
+       at = Next.fetch_add(PIECE, std::memory_order_relaxed)) {
+    const size_t n = std::min(PIECE, Count - at);
+    std::copy_n(From + at, n, Out + at);
+    std::copy_n(From + at, n, Out3D + at);
+  }
+}
+
+void TOutputPipeline::TExtCopy::Run(void *self) { static_cast<TExtCopy *>(self)->CopyPieces(); }
 
 void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) {
   TDMXArrayExt &out = POMasterOutput.channels;
@@ -524,6 +537,7 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
   // The extended channels go out as the LED frames left them (the library's copy is the fastest
   // way through these 768 KB, faster than one loop feeding both buffers).
   if (FExtCopyBeside) {
+    FExtCopy.CopyPieces();
     FHooks->JoinBeside();
     FExtCopyBeside = false;
     return;

@@ -195,11 +195,17 @@ private:
   void FixtureReset(int32_t count);
   void FinalCopy(int32_t count, int32_t countExt, bool testMode);
   // The extended channels' copy into the output buffers, which a helper may do while the cycle
-  // finishes the ordinary channels.
+  // finishes the ordinary channels. It goes in pieces that whoever is free takes: the cycle joins
+  // in when its own copy is done, instead of waiting for the helper's.
   struct TExtCopy {
+    static constexpr size_t PIECE = 16384;
     const int32_t *From = nullptr;
     size_t Count = 0;
     int32_t *Out = nullptr, *Out3D = nullptr;
+    std::atomic<size_t> Next{0};
+    void Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D);
+    // Copies pieces until none is left.
+    void CopyPieces();
     static void Run(void *self);
   };
   TExtCopy FExtCopy;

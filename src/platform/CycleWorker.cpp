@@ -64,6 +64,9 @@ constexpr int64_t PREWAKE_LEAD_NS = 500'000;
 constexpr int64_t LINGER_NS = 250'000;
 constexpr int64_t PREWAKE_GRACE_NS = 1'000'000;
 constexpr int64_t PREWAKE_MAX_PERIOD_NS = 200'000'000;
+// A rhythm at least this fast (500 cycles a second: benchmarks, a replay as fast as it goes, never
+// the output timer) keeps the helper awake between its bursts.
+constexpr int64_t STAY_AWAKE_PERIOD_NS = 2'000'000;
 
 
 // The helper sleeps on the hand-over counter itself, with a timeout, which std::atomic::wait
@@ -179,8 +182,11 @@ bool TCycleWorker::AwaitPost(uint32_t seen, bool justRan, int64_t burstAt, int64
     return false;
   if (period > 0 && period <= PREWAKE_MAX_PERIOD_NS) {
     const int64_t due = burstAt + period;
-    const int64_t wakeAt = due - std::min(period / 8, PREWAKE_LEAD_NS);
-    const int64_t giveUpAt = due + std::min(period / 8, PREWAKE_GRACE_NS);
+    // In a rhythm this fast a sleep saves little and its wake costs the cycle much: the helper
+    // stays awake from one burst to the next (and a period past it).
+    const bool fast = period <= STAY_AWAKE_PERIOD_NS;
+    const int64_t wakeAt = fast ? burstAt : due - std::min(period / 8, PREWAKE_LEAD_NS);
+    const int64_t giveUpAt = due + (fast ? period : std::min(period / 8, PREWAKE_GRACE_NS));
     if (const int64_t now = nowNs(); now < wakeAt) {
       Sleep(seen, wakeAt - now);
       if (FPosted.load(std::memory_order_acquire) != seen)
