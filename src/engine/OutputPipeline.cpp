@@ -100,12 +100,13 @@ void TOutputPipeline::ProcessDMX() {
   for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t)
     FFollowsMaster[static_cast<size_t>(t)] = GlobalChannelDefinition[static_cast<size_t>(t)].MasterDimmer;
 
-  // A fresh extended buffer, and the LED scripts look at this cycle's final output.
-  POMasterExt.ResetChannelsFull();
+  // The LED scripts look at this cycle's final output.
   FHooks->PointLEDScriptChannels(POMasterOutput.channels);
   // Freeze holds the last output as it is.
-  if (Controls.freeze.load(std::memory_order_relaxed))
+  if (Controls.freeze.load(std::memory_order_relaxed)) {
+    resetExt(nullptr);
     return;
+  }
   // A scene's LED-generator change queued by the scene list.
   FHooks->ApplyPendingLEDGeneratorChange();
 
@@ -175,7 +176,9 @@ void TOutputPipeline::ProcessDMX() {
   if (FHooks->LEDGeneratorExists())
     FHooks->RenderLEDGenerator(GlobalChannelFadePriority.Blackout[CHANNEL_LEDPANEL] &&
                                    Controls.blackoutBanner.load(std::memory_order_relaxed),
-                               audio);
+                               audio, &TOutputPipeline::resetExt, nullptr);
+  else
+    resetExt(nullptr);
   // Fresh master buffers; pan/tilt starts from its defaults.
   POMaster.ResetChannels();
   POEditDMX.ResetChannels();
@@ -447,6 +450,8 @@ void TOutputPipeline::FixtureReset(int32_t count) {
       m[static_cast<size_t>(n)] = FTables.channelResetValues[n];
   }
 }
+
+void TOutputPipeline::resetExt(void *) { POMasterExt.ResetChannelsFull(); }
 
 void TOutputPipeline::TExtCopy::Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D) {
   From = from;

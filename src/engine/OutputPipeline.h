@@ -91,8 +91,12 @@ public:
   virtual void EndLive() {}
   virtual bool LEDGeneratorExists() const { return false; }
   // Renders the LED generator's picture; it may go on beside the cycle until FinishLEDGenerator,
-  // which the cycle calls before anything reads the picture and before it ends.
-  virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/) {}
+  // which the cycle calls before anything reads the picture and before it ends. prelude(context)
+  // runs first, on the same thread as the render; AwaitRenderPrelude returns once it has.
+  virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/, void (*prelude)(void *), void *context) {
+    prelude(context);
+  }
+  virtual void AwaitRenderPrelude() {}
   virtual void FinishLEDGenerator() {}
   // A scene preview: renders it into master and returns true (then no source runs).
   virtual bool ProcessPreview(TProcessOutput & /*master*/) { return false; }
@@ -194,6 +198,9 @@ private:
   void VirtualDimmersAndCMY();
   void FixtureReset(int32_t count);
   void FinalCopy(int32_t count, int32_t countExt, bool testMode);
+  // A fresh extended buffer for the cycle: 1 MB that the render's helper clears while the cycle
+  // runs its sources, which leave it alone (a wizard that maps its picture into it waits first).
+  static void resetExt(void *);
   // The extended channels' copy into the output buffers, which a helper may do while the cycle
   // finishes the ordinary channels. It goes in pieces that whoever is free takes: the cycle joins
   // in when its own copy is done, instead of waiting for the helper's.

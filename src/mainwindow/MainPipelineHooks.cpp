@@ -39,20 +39,39 @@ bool TMainPipelineHooks::LEDGeneratorExists() const {
   return FMain.SuperFastEffectController || LEDFramesInput.Picture.load() != nullptr;
 }
 
-void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio) {
-  if (!FMain.SuperLEDPanelModel)
+void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) {
+  if (!FMain.SuperLEDPanelModel) {
+    prelude(context);
     return;
+  }
   FRenderBlackout = blackout;
   FRenderAudio = audio;
   FRenderRandom.SetSeed(DrawSeed(GlobalRandom()));
   if (!FRenderBeside.load(std::memory_order_relaxed)) {
+    prelude(context);
     render();
     return;
   }
   if (FMain.SuperFastColorChanger)
     FMain.SuperFastColorChanger->Hold();
+  FPrelude = prelude;
+  FPreludeContext = context;
+  FPreludeDone.store(false, std::memory_order_relaxed);
   FRenderWorker.Start(&TMainPipelineHooks::renderJob, this);
   FRenderOut = true;
+}
+
+void TMainPipelineHooks::AwaitRenderPrelude() {
+  if (!FRenderOut)
+    return;
+  // The prelude is short and comes first: a little polling usually sees it end; a helper held up
+  // is waited for with the whole render.
+  for (int i = 0; i < 4096; ++i) {
+    if (FPreludeDone.load(std::memory_order_acquire))
+      return;
+    CpuRelax();
+  }
+  FinishLEDGenerator();
 }
 
 void TMainPipelineHooks::render() {
@@ -69,6 +88,8 @@ void TMainPipelineHooks::renderJob(void *self) {
   TSuperFastColorChanger::MarkRenderThread();
   auto &hooks = *static_cast<TMainPipelineHooks *>(self);
   hooks.FRendersBeside.fetch_add(1, std::memory_order_relaxed);
+  hooks.FPrelude(hooks.FPreludeContext);
+  hooks.FPreludeDone.store(true, std::memory_order_release);
   hooks.render();
 }
 

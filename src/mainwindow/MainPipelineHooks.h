@@ -52,8 +52,11 @@ public:
   // of the wizards' matrix mode (they wait for the render before they read it). The helper draws
   // its random numbers from a generator of its own, seeded by the cycle, so that a seeded run
   // gives the same picture whatever the timing.
-  void RenderLEDGenerator(bool blackout, bool audio) override;
+  void RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) override;
   void FinishLEDGenerator() override;
+  // Returns once the render's prelude has run (at once when the render runs inside the cycle).
+  // Only the cycle calls it.
+  void AwaitRenderPrelude() override;
   // Whether the render runs beside the cycle (the default when the process may use more than one
   // core) or inside it; the picture is the same either way.
   void SetRenderBesideCycle(bool beside) { FRenderBeside.store(beside, std::memory_order_relaxed); }
@@ -100,6 +103,10 @@ private:
   TCycleWorker FRenderWorker;
   // The render is out on the helper (the colour changer waits for its end).
   bool FRenderOut = false;
+  // What the helper runs before the render, and whether it has.
+  void (*FPrelude)(void *) = nullptr;
+  void *FPreludeContext = nullptr;
+  std::atomic<bool> FPreludeDone{false};
   // The mapping the helper shares while the cycle maps the other half.
   TLedFrames *FMapFrames = nullptr;
   const TLedFrames::TMapping *FMapping = nullptr;

@@ -501,6 +501,10 @@ void TfrmMain::FormCreate() {
       if (FPipelineHooks)
         FPipelineHooks->FinishLEDGenerator();
     };
+    matrix.AwaitExtBuffer = [this] {
+      if (FPipelineHooks)
+        FPipelineHooks->AwaitRenderPrelude();
+    };
     WizardController = std::make_unique<TWizardController>(wizardRefs);
   }
   note(QStringLiteral("create WizardController"));

@@ -10,19 +10,9 @@
 #include <chrono>
 #include <exception>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
-void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -39,7 +29,7 @@ bool spinUntil(TReady ready, int64_t untilNs) {
     for (int i = 0; i < 64; ++i) {
       if (ready())
         return true;
-      cpuRelax();
+      CpuRelax();
     }
     if (nowNs() >= untilNs)
       return ready();

@@ -23,6 +23,16 @@
 // The cores this process may run on (its affinity, which a pinned run narrows), at least 1.
 int UsableCores();
 
+// One step of a poll for another thread: tells the processor the loop waits (and spares the
+// sibling hyper-thread), or yields where there is no such hint.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
 class TCycleWorker {
 public:
   using TJob = void (*)(void *context);

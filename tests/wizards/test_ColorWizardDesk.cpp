@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <set>
 #include "mainwindow/frMain.h"
+#include "mainwindow/MainPipelineHooks.h"
+#include "platform/CycleWorker.h"
 #include "scenes/SceneListsShowSection.h"
 #include "scenes/ShowSceneParts.h"
 #include "scenes/classPlaybackController.h"
@@ -269,6 +271,30 @@ TEST(ColorWizardDesk, TheMatrixEffectPaintsParsAndBarsFromItsOwnOrTheLedPanelsPi
   EXPECT_TRUE(saved.Get(2).WizardParameterColor.contains(QStringLiteral("UseMatrixGlobal=1")))
       << saved.Get(2).WizardParameterColor.toStdString();
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A slow matrix renders its effect every fourth cycle only; in the cycles between, the wizard
+// maps the picture it has into the extended buffer, which the LED render's helper clears for the
+// cycle beside it: the panel keeps the wizard's colour in every cycle, whichever comes first.
+TEST(ColorWizardDesk, ASlowMatrixPaintsTheLedPanelInEveryCycle) {
+  TDeskHarness desk;
+  desk.OpenShowXml(pixelFixtures(), QStringLiteral("slowmatrix.show"));
+  TfrmMain &main = desk.Main();
+  ASSERT_NE(main.PipelineHooks(), nullptr);
+  TWizardConfigs scene;
+  scene.Get(2).WizardParameterColor = QStringLiteral(
+      "Solo=1,Off=0,EffectId=4,MatrixSpeed=400,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$");
+  main.WizardController->LoadConfigurations(scene, TWizardConfig());
+  desk.Tick(4);
+  const uint64_t rendersBefore = main.PipelineHooks()->RendersBeside();
+  for (int i = 0; i < 24; ++i) {
+    desk.Tick();
+    EXPECT_EQ((std::vector<int>{desk.Channel(0, 102), desk.Channel(0, 103), desk.Channel(0, 104)}),
+              (std::vector<int>{255, 0, 0}))
+        << "tick " << i;
+  }
+  if (UsableCores() > 1)
+    EXPECT_EQ(main.PipelineHooks()->RendersBeside() - rendersBefore, 24u) << "the render ran beside the cycle";
 }
 
 TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchanged) {

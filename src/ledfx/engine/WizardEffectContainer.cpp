@@ -10,6 +10,11 @@ void AwaitLEDRender() {
     await();
 }
 
+void AwaitLEDExtBuffer() {
+  if (const auto &await = WizardMatrixLinks().AwaitExtBuffer)
+    await();
+}
+
 TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
                                                TScripts *scripts)
     : FContainer(width, height, colorChanger, scripts) {}
