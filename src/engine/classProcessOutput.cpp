@@ -90,6 +90,21 @@ inline TLanes4 loadLanes(const int32_t *p) {
 }
 inline void storeLanes(int32_t *p, TLanes4 v) { std::memcpy(p, &v, sizeof(v)); }
 
+// Sets one listed block of channels first.. back to unset (none past n): a whole block is two
+// stores, where a loop would become a call of the library's fill for each block, which costs
+// more than the block.
+static_assert(TProcessOutput::kIndexBlock == 8, "a listed block is two lanes of four");
+inline void unsetBlock(int32_t *c, int32_t first, int32_t n) {
+  if (first + TProcessOutput::kIndexBlock - 1 <= n) {
+    const TLanes4 unset = {-1, -1, -1, -1};
+    storeLanes(c + first, unset);
+    storeLanes(c + first + 4, unset);
+  } else {
+    for (int32_t ch = first; ch <= n; ++ch)
+      c[ch] = -1;
+  }
+}
+
 // The same for the LED-panel colours, one record per fixture of the show: most fixtures are no
 // panel, and a panel's colour is rarely set; a record with all five below 0 is stepped over.
 inline bool noColourSet(const TRecRGBWA &p) { return (p.c[0] & p.c[1] & p.c[2] & p.c[3] & p.c[4]) < 0; }
@@ -223,7 +238,8 @@ void TProcessOutput::ResetChannels() {
   if (Indexed()) {
     // Only the listed blocks can hold a level: the rest of the buffer is -1 already.
     int32_t *c = channels.data();
-    ForListedChannels(FIndexCount, [c](int32_t ch) { c[ch] = -1; });
+    for (const int32_t block : FSetBlocks)
+      unsetBlock(c, block * kIndexBlock + 1, FIndexCount);
     if (FPanelsSet)
       ResetLedPanelColors();
     else if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
@@ -345,10 +361,8 @@ void TProcessOutput::TakeSetLevelsOf(const TProcessOutput &source) {
   // are overwritten whole below.
   if (Indexed()) {
     for (const int32_t block : FSetBlocks) {
-      if (source.FBlockListed[static_cast<size_t>(block)])
-        continue;
-      const int32_t first = block * kIndexBlock + 1;
-      std::fill(dst + first, dst + std::min(first + kIndexBlock - 1, n) + 1, -1);
+      if (!source.FBlockListed[static_cast<size_t>(block)])
+        unsetBlock(dst, block * kIndexBlock + 1, n);
     }
     if (FPanelsSet)
       ResetLedPanelColors();
