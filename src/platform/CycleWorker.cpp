@@ -10,9 +10,7 @@
 #include <chrono>
 #include <exception>
 
-
 namespace {
-
 
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -44,20 +42,20 @@ constexpr int64_t POLL_BEFORE_SLEEP_NS = 250'000;
 
 // The helper's wait for the next job: it wakes ahead of the expected hand-over by an eighth of
 // the period (at most PREWAKE_LEAD_NS) and spins past it by as much again (at most
-// PREWAKE_GRACE_NS, the output timer's jitter), so spinning costs at most a quarter of a core.
-// A rhythm slower than PREWAKE_MAX_PERIOD_NS is no rhythm: the helper just sleeps.
+// PREWAKE_GRACE_NS, the output timer's jitter), so spinning costs at most a quarter of a core,
+// and LINGER_NS after each job of a burst (three jobs of a cycle at 40 Hz: 3 % of a core). A
+// rhythm slower than PREWAKE_MAX_PERIOD_NS is no rhythm: the helper just sleeps.
 constexpr int64_t PREWAKE_LEAD_NS = 500'000;
-// After a job the helper stays awake this long for the next one: a cycle hands over several
-// (the render, then a share of the mapping, then a copy) with short gaps, and waking a sleeping
-// helper for each would cost the cycle tens of microseconds every time. The jobs of one cycle
-// are one burst; the rhythm above is that of the bursts.
-constexpr int64_t LINGER_NS = 250'000;
 constexpr int64_t PREWAKE_GRACE_NS = 1'000'000;
 constexpr int64_t PREWAKE_MAX_PERIOD_NS = 200'000'000;
 // A rhythm at least this fast (500 cycles a second: benchmarks, a replay as fast as it goes, never
 // the output timer) keeps the helper awake between its bursts.
 constexpr int64_t STAY_AWAKE_PERIOD_NS = 2'000'000;
-
+// After a job the helper stays awake this long for the next one: a cycle hands over several
+// (the render, then a share of the mapping, then a copy) with short gaps, and waking a sleeping
+// helper for each would cost the cycle tens of microseconds every time. The jobs of one cycle
+// are one burst; the rhythm above is that of the bursts.
+constexpr int64_t LINGER_NS = 250'000;
 
 // The helper sleeps on the hand-over counter itself, with a timeout, which std::atomic::wait
 // cannot give; the word is a plain 32-bit integer under the atomic.

@@ -4,6 +4,9 @@
 #include "platform/CycleWorker.h"
 #include "platform/Random.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -129,6 +132,43 @@ TEST(CycleWorker, TheJobsOfOneBurstFindTheHelperAwake) {
   }
   EXPECT_EQ(runs.load(), kBursts * kJobsPerBurst);
   EXPECT_LE(worker.Woken(), uint64_t(kBursts)) << "a job that followed another at once found the helper asleep";
+}
+
+// The helper runs at the scheduling class of the thread that hands it work: a helper above the
+// cycle that polls on the cycle's core would shut the cycle out, one below it would be shut out.
+TEST(CycleWorker, TheHelperRunsAtThePriorityOfTheThreadThatHandsItWork) {
+  struct TSeen {
+    int policy = -1;
+    int priority = -1;
+  };
+  const auto job = [](void *context) {
+    auto &seen = *static_cast<TSeen *>(context);
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &seen.policy, &param);
+    seen.priority = param.sched_priority;
+  };
+  const auto startFrom = [&](int policy, int priority) {
+    TSeen seen;
+    std::thread starter([&] {
+      sched_param param{};
+      param.sched_priority = priority;
+      if (pthread_setschedparam(pthread_self(), policy, &param) != 0)
+        return;  // not allowed here: nothing to compare
+      TCycleWorker worker;
+      worker.Start(job, &seen);
+      worker.Join();
+    });
+    starter.join();
+    return seen;
+  };
+  const TSeen normal = startFrom(SCHED_OTHER, 0);
+  EXPECT_EQ(normal.policy, SCHED_OTHER);
+  EXPECT_EQ(normal.priority, 0);
+  const int fifo = sched_get_priority_min(SCHED_FIFO) + 9;
+  if (const TSeen raised = startFrom(SCHED_FIFO, fifo); raised.policy != -1) {
+    EXPECT_EQ(raised.policy, SCHED_FIFO);
+    EXPECT_EQ(raised.priority, fifo);
+  }
 }
 
 // A thread's own generator: draws inside the scope come from it and leave the program-wide one
