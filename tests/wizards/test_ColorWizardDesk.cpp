@@ -293,8 +293,9 @@ TEST(ColorWizardDesk, ASlowMatrixPaintsTheLedPanelInEveryCycle) {
               (std::vector<int>{255, 0, 0}))
         << "tick " << i;
   }
-  if (UsableCores() > 1)
+  if (UsableCores() > 1) {
     EXPECT_EQ(main.PipelineHooks()->RendersBeside() - rendersBefore, 24u) << "the render ran beside the cycle";
+  }
 }
 
 TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchanged) {
