@@ -198,9 +198,10 @@ void TOutputPipeline::ProcessDMX() {
     if (!FHooks->ProcessLEDFrames(POMasterExt, POMaster))
       MergeBackLEDFrames(count, countExt, dark, dimmer);
   }
-  // The extended channels are final once the frames are mapped and merged back (nothing after
-  // this touches them but the test mode's highlight, which writes the test buffer): a helper
-  // copies them into the output buffers while the cycle finishes the ordinary channels.
+  // The extended channels go out as the LED frames left them, final once the frames are mapped
+  // and merged back: a helper copies them into the output buffers while the cycle finishes the
+  // ordinary channels. Test mode sends the test buffer, which the highlight below still writes:
+  // the cycle copies it at the end.
   struct TJoinExtCopy {
     TOutputPipeline &Pipeline;
     ~TJoinExtCopy() {
@@ -209,11 +210,11 @@ void TOutputPipeline::ProcessDMX() {
       Pipeline.FExtCopyBeside = false;
     }
   } joinExtCopy{*this};
-  if (!testMode && countExt > count) {
-    FExtCopy.Set(POMasterExt.channels.data() + count + 1, size_t(countExt - count),
-                 POMasterOutput.channels.data() + count + 1, POMasterOutput3D.channels.data() + count + 1);
+  const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
+  FExtCopy.Set(ext.data() + count + 1, size_t(countExt - count),
+               POMasterOutput.channels.data() + count + 1, POMasterOutput3D.channels.data() + count + 1);
+  if (!testMode && countExt > count)
     FExtCopyBeside = FHooks->StartBeside(&TExtCopy::Run, &FExtCopy);
-  }
   // Master dimmer and strobe on the types that follow them.
   MasterDimmerAndStrobe(count, dark, dimmer);
   // A copy of the levels before the master dimmer, for the position editor.
@@ -230,7 +231,7 @@ void TOutputPipeline::ProcessDMX() {
   // Test mode: the tested LED frame draws itself, then everything goes to the final buffers.
   if (testMode)
     FHooks->HighlightTestLEDFrame(POTestDMXFixtures);
-  FinalCopy(count, countExt, testMode);
+  FinalCopy(count, testMode);
 }
 
 void TOutputPipeline::RunSources(bool audio, bool blackout) {
@@ -461,6 +462,8 @@ void TOutputPipeline::TExtCopy::Set(const int32_t *from, size_t count, int32_t *
   Next.store(0, std::memory_order_relaxed);
 }
 
+// Each piece by the library's copy, twice: the fastest way through these 768 KB, faster than one
+// loop feeding both buffers.
 void TOutputPipeline::TExtCopy::CopyPieces() {
   for (size_t at = Next.fetch_add(PIECE, std::memory_order_relaxed); at < Count;
        at = Next.fetch_add(PIECE, std::memory_order_relaxed)) {
@@ -472,7 +475,7 @@ void TOutputPipeline::TExtCopy::CopyPieces() {
 
 void TOutputPipeline::TExtCopy::Run(void *self) { static_cast<TExtCopy *>(self)->CopyPieces(); }
 
-void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) {
+void TOutputPipeline::FinalCopy(int32_t count, bool testMode) {
   TDMXArrayExt &out = POMasterOutput.channels;
   TDMXArrayExt &out3D = POMasterOutput3D.channels;
   const TDMXArray &defaults = PODefaultChannelValues.channels;
@@ -539,17 +542,10 @@ void TOutputPipeline::FinalCopy(int32_t count, int32_t countExt, bool testMode) 
   }
   for (; n <= count; ++n)
     finalLevel(n, src[n]);
-  // The extended channels go out as the LED frames left them (the library's copy is the fastest
-  // way through these 768 KB, faster than one loop feeding both buffers).
+  // The extended channels: the pieces the helper has not taken yet (all of them without one).
+  FExtCopy.CopyPieces();
   if (FExtCopyBeside) {
-    FExtCopy.CopyPieces();
     FHooks->JoinBeside();
     FExtCopyBeside = false;
-    return;
-  }
-  const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
-  if (countExt > count) {
-    std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out.begin() + count + 1);
-    std::copy(ext.begin() + count + 1, ext.begin() + countExt + 1, out3D.begin() + count + 1);
   }
 }

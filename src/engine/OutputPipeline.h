@@ -197,7 +197,8 @@ private:
   void HighlightPanTilt();
   void VirtualDimmersAndCMY();
   void FixtureReset(int32_t count);
-  void FinalCopy(int32_t count, int32_t countExt, bool testMode);
+  // The ordinary channels' final levels into both output buffers, then the extended channels.
+  void FinalCopy(int32_t count, bool testMode);
   // A fresh extended buffer for the cycle: 1 MB that the render's helper clears while the cycle
   // runs its sources, which leave it alone (a wizard that maps its picture into it waits first).
   static void resetExt(void *);
