@@ -30,6 +30,12 @@ static TInit gInit;
 
 void ResetInputArtNetUniverses() { Fill<int32_t>(wpInputArtNetUniverse, -1); }
 
+void ResetInputDMX() {
+  Fill<uint8_t>(wpInputDMX, 0);
+  ChannelIn.fill(0);
+  wpProcessInput.store(false, std::memory_order_release);
+}
+
 void ArtNetNodeUDPRead(std::span<const uint8_t> datagram) {
   const auto packet = ParseArtDmx(datagram);
   if (!packet)

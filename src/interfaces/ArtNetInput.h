@@ -32,6 +32,10 @@ extern std::atomic<TArtNetInputClock> ArtNetInputClock;
 // Frees all 16 slots.
 void ResetInputArtNetUniverses();
 
+// The input as a desk starts with it: every channel at 0, as scanned and as received, and
+// nothing waiting to be scanned. Only while no output cycle runs.
+void ResetInputDMX();
+
 // The ArtDmx listener of every input socket: checks the datagram and copies it into each slot
 // that listens for its Port-Address. Malformed datagrams are dropped silently.
 void ArtNetNodeUDPRead(std::span<const uint8_t> datagram);

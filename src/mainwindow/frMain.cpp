@@ -520,8 +520,9 @@ void TfrmMain::FormCreate() {
   FAllow3D = CommandLine.Allow3D;
   wCanRefresh3d = CommandLine.Allow3D;
 
-  // Program-wide settings before the configuration is read.
-  wpProcessInput = false;
+  // Program-wide settings before the configuration is read. The DMX input starts at 0, whatever a
+  // desk before this one in the same process received.
+  ResetInputDMX();
   wpWebServer = kMakerWebAddress;
   wpShowsDir = QStringLiteral("shows");
   wpConfigFile = wpBaseDir + QStringLiteral("config_show.xml");

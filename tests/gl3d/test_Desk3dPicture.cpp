@@ -29,7 +29,7 @@ TEST(Desk3dPicture, TheViewShowsTheFramesPixelsInTheirOutputColours) {
   TfrmMain &main = desk.Main();
   ASSERT_TRUE(main.frm3dview);
   TGLSceneViewer *viewer = main.frm3dview->Viewer();
-  ASSERT_NE(viewer, nullptr) << "the 3D view has no OpenGL here (run under xvfb-run)";
+  ASSERT_NE(viewer, nullptr) << "the 3D view has no OpenGL here (run under scripts/xvfb)";
   viewer->SetShowHUD(false);
   main.findChild<QAction *>(QStringLiteral("mnu3dWindow"))->trigger();
   ASSERT_TRUE(main.window3d->isVisible());

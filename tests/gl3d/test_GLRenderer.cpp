@@ -22,7 +22,7 @@ protected:
   void SetUp() override {
     gl = std::make_unique<TGLOffscreenRenderer>();
     ASSERT_TRUE(gl->Valid()) << "no OpenGL 3.3 context: " << gl->Error().toStdString()
-                             << " (run under xvfb-run with Mesa's libgl1-mesa-dri)";
+                             << " (run under scripts/xvfb with Mesa's libgl1-mesa-dri)";
     camera = new TGLCamera(&scene);
     camera->MoveTo(&scene.Objects());
     camera->SetPosition(0, 0, 10);

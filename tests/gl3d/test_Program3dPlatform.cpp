@@ -20,7 +20,7 @@ exit 0
 
 TEST(Program3dPlatform, OnAPlatformWithoutOpenGLWidgetsTheViewShowsTheErrorAndTheDeskRuns) {
   if (qEnvironmentVariableIsEmpty("DISPLAY"))
-    GTEST_SKIP() << "no X display (run under xvfb-run): the platform would make no OpenGL context at all";
+    GTEST_SKIP() << "no X display (run under scripts/xvfb): the platform would make no OpenGL context at all";
   QString reason;
   if (!GLAvailable(&reason))
     GTEST_SKIP() << "no OpenGL on this display: " << reason.toStdString();

@@ -20,7 +20,7 @@ protected:
     StageReportEnglishTexts();
     TGLOffscreenRenderer probe;
     ASSERT_TRUE(probe.Valid()) << "no OpenGL 3.3 context: " << probe.Error().toStdString()
-                               << " (run under xvfb-run with Mesa's libgl1-mesa-dri)";
+                               << " (run under scripts/xvfb with Mesa's libgl1-mesa-dri)";
     fixtures = new TGLDummyCube(&scene);
     fixtures->MoveTo(&scene.Objects());
     camera = new TGLCamera(&scene);

@@ -336,10 +336,9 @@ TEST(OnDisplay, AModalDialogIsAboveTheFloatingWindows) {
 TEST(DeskOnXServer, RunsTheDisplayCasesUnderAWindowManager) {
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-  if (xvfb.isEmpty())
-    GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+  if (const QString missing = XServerMissing(); !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
   if (wm.isEmpty())
     GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
   QTemporaryDir dir;
@@ -363,12 +362,12 @@ exit $RC
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
   run.setProcessEnvironment(XServerRunEnvironment());
-  run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24 -nolisten tcp"),
-                   QStringLiteral("sh"), d + "/run.sh", d, QCoreApplication::applicationFilePath()});
+  run.start(XServerRunScript(), {QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"), QStringLiteral("sh"),
+                                 d + "/run.sh", d, QCoreApplication::applicationFilePath()});
   ASSERT_TRUE(run.waitForStarted(10000));
   ASSERT_TRUE(run.waitForFinished(300000)) << "the run under the X server did not end";
   const QString output = QString::fromLocal8Bit(run.readAll());
-  if (output.contains(QLatin1String("Xvfb failed to start")) || output.contains(QLatin1String("xvfb-run: error")))
+  if (XServerFailedToStart(output))
     GTEST_SKIP() << "Xvfb cannot start here: " << output.left(400).toStdString();
   if (run.exitCode() == 3)
     GTEST_SKIP() << "openbox cannot start here";

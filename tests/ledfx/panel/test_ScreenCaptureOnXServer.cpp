@@ -75,9 +75,8 @@ TEST(ScreenOnXServer, TheGrabberAndTheEffectSeeWhatImportSees) {
 TEST(ScreenUnderXvfb, RunsTheScreenCasesOnAnXServer) {
   if (ScreenOnXcb())
     GTEST_SKIP() << "this run is the one under the X server";
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfb.isEmpty())
-    GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+  if (const QString missing = XServerMissing(); !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
   if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
     GTEST_SKIP() << "ImageMagick's import is not installed";
   QProcess run;
@@ -85,12 +84,12 @@ TEST(ScreenUnderXvfb, RunsTheScreenCasesOnAnXServer) {
   QProcessEnvironment env = XServerRunEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   run.setProcessEnvironment(env);
-  run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24 -nolisten tcp"),
-                   QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=ScreenOnXServer.*")});
+  run.start(XServerRunScript(), {QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+                                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=ScreenOnXServer.*")});
   ASSERT_TRUE(run.waitForStarted(10000));
   ASSERT_TRUE(run.waitForFinished(300000)) << "the run under the X server did not end";
   const QString output = QString::fromLocal8Bit(run.readAll());
-  if (output.contains(QLatin1String("Xvfb failed to start")) || output.contains(QLatin1String("xvfb-run: error")))
+  if (XServerFailedToStart(output))
     GTEST_SKIP() << "Xvfb cannot start here: " << output.left(400).toStdString();
   EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();

@@ -382,10 +382,11 @@ TEST(frameSuperLED, ATickThreadDrivesTheModelWhileTheWindowRuns) {
   while (!done)
     QTest::qWait(5);
   tick.join();
-  QTest::qWait(60);
+  // The fader follows on the panel's own timer, which a busy machine may hold up.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.faderLEDMaster->Position() == f.model.MasterCrossfader(); }, 3000))
+      << p.faderLEDMaster->Position() << " against " << f.model.MasterCrossfader();
   qInstallMessageHandler(previous);
   EXPECT_FALSE(offThreadWidgetUse.load());
-  EXPECT_EQ(p.faderLEDMaster->Position(), f.model.MasterCrossfader());
 }
 
 } // namespace
