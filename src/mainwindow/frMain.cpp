@@ -546,6 +546,9 @@ void TfrmMain::FormCreate() {
   xml_config->BindTarget("skinname", &wpSkinName);
   xml_config->Read(cgHints);
   wpSkinName = TfrmSkin::KnownSkin(wpSkinName);
+  // The chosen skin's style and colour globals are in force before any window that paints with
+  // them is made: every drawn control reads them from its first paint.
+  UpdateColors();
 
   // No pan/tilt output correction until the fixtures say otherwise.
   wpPTCorrChange.fill(false);
