@@ -144,6 +144,8 @@ TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
   ASSERT_TRUE(sink.ok);
   TUDPFactory pool;
   ASSERT_TRUE(pool.Connect(localIP, 0, false));
+  // The capture may start a moment after tshark says so: the chase's packets go out again until
+  // it has three, so the three it holds are the chase in order, starting at any packet of it.
   cap.SendUntilCaptured([&] {
     for (const auto &d : datagrams)
       pool.Send(localIP, sinkIP, d.data(), d.size(), ArtUDPPort);
@@ -153,11 +155,18 @@ TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), 3);
   const char *expected[] = {"00ff00", "0000ff", "ff0000"};
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(lines[i].startsWith(QStringLiteral("0x5000|"))) << lines[i].toStdString();
-    EXPECT_TRUE(lines[i].section(u'|', 1).remove(u':').startsWith(QLatin1String(expected[i])))
-        << lines[i].toStdString();
+  QStringList data;
+  for (const QString &line : lines) {
+    ASSERT_TRUE(line.startsWith(QStringLiteral("0x5000|"))) << line.toStdString();
+    data << line.section(u'|', 1).remove(u':');
   }
+  bool inOrder = false;
+  for (int start = 0; start < 3 && !inOrder; ++start) {
+    inOrder = true;
+    for (int i = 0; i < 3; ++i)
+      inOrder = inOrder && data[i].startsWith(QLatin1String(expected[(start + i) % 3]));
+  }
+  EXPECT_TRUE(inOrder) << data.join(u' ').toStdString();
 }
 
 namespace {
