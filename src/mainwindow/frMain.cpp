@@ -767,6 +767,9 @@ void TfrmMain::FormCreate() {
   // The 3D window, and its view unless "-no3d" turned it off.
   Create3DWindow();
 
+  // The windows that keep a copy of the skin's colours get those of the skin in force.
+  handSkinColors();
+
   // Main options.
   xml_config->Read(cgMainOptions);
   applyDrawnControlsConfig();

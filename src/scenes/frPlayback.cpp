@@ -213,7 +213,8 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   fadePlaybackMaster->SetFrequency(10);
   fadePlaybackMaster->SetPosition(0);
   fadePlaybackMaster->SetOnChange([this](TsTrackBar *) { masterChanged(); });
-  lbFadePlaybackMaster = new QLabel(QStringLiteral("0"), this);
+  // The label says the master's percent from the start (the fader stands at 100 %).
+  lbFadePlaybackMaster = new QLabel(QString::number(100 - fadePlaybackMaster->Position()), this);
   lbFadePlaybackMaster->setObjectName(QStringLiteral("lbFadePlaybackMaster"));
   right->addWidget(btFadePlaybackMaster);
   right->addWidget(fadePlaybackMaster, 1);

@@ -19,9 +19,11 @@
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
 
@@ -299,6 +301,20 @@ void DeskClickScene(TfrmMain &main, int index) {
     return;
   grid->resize(std::max(grid->width(), 800), std::max(grid->height(), 60));
   QTest::mouseClick(grid, Qt::LeftButton, {}, grid->mapFromGlobal(grid->GetScreenCenterPosition(index, 0)));
+}
+
+bool DeskClickFixture(TfrmMain &main, const QString &name) {
+  TDeviceSelector *selector = main.DeviceSelector.get();
+  const TDevice *d = main.Devices ? main.Devices->GetDevice(name) : nullptr;
+  if (!selector || !d)
+    return false;
+  const TDeviceSelectorModel &model = selector->Model();
+  const int s = model.CellSize();
+  const QPoint at(model.InitX() + d->gridx * s + s / 2, model.InitY() + d->gridy * s + s / 2);
+  if (!selector->rect().contains(at))
+    return false;
+  QTest::mouseClick(selector, Qt::LeftButton, {}, at);
+  return true;
 }
 
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {

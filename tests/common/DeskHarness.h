@@ -124,6 +124,9 @@ std::vector<std::pair<int, int>> DeskChannels12During(TDeskHarness &desk, int n)
 // Clicks scene button `index` of the main window's shown page where the operator clicks it.
 class TfrmMain;
 void DeskClickScene(TfrmMain &main, int index);
+// Clicks the named fixture's cell of the fixture map where the operator sees it; false when the
+// fixture is not in the show or its cell lies outside the map's visible part.
+bool DeskClickFixture(TfrmMain &main, const QString &name);
 
 class TDeskHarness {
 public:
