@@ -26,6 +26,7 @@
 #include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frLanguage.h"
 #include "mainwindow/frSkin.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/touchOptions.h"
 #include "mainwindow/MainWindowLayout.h"
@@ -1146,6 +1147,9 @@ void TfrmMain::tmrInitFormTimer() {
     tmrInitForm->stop();
     showMinimized();
   }
+  // A place stored on a larger screen is cut to this one's work area.
+  if (!isMinimized())
+    FitWindowToWorkArea(this);
   ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())

@@ -116,6 +116,15 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // ---------------------------------------------------------------------------------------------
 // The harness
 
+namespace {
+// A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is.
+class TDeskScreen final : public IScreenGeometry {
+public:
+  QRect MonitorOf(const QWidget *) const override { return QRect(0, 0, 1920, 1080); }
+  QList<QRect> WorkAreas() const override { return {QRect(0, 0, 1920, 1080)}; }
+};
+} // namespace
+
 TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
       FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
@@ -124,11 +133,13 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage),
   if (!options.TemplateShow.isEmpty())
     WriteTextFile(Path(QStringLiteral("template.show")), options.TemplateShow);
   QDir().mkpath(Path(QStringLiteral("shows")));
+  FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
   start(options.Arguments);
 }
 
 TDeskHarness::~TDeskHarness() {
   Close();
+  SetScreenGeometry(std::move(FPreviousScreens));
   // A MIDI system given to this desk goes with it.
   if (FMIDIBackend)
     InstallMIDIController(nullptr);
