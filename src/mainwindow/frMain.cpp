@@ -1147,9 +1147,10 @@ void TfrmMain::tmrInitFormTimer() {
     tmrInitForm->stop();
     showMinimized();
   }
-  // A place stored on a larger screen is cut to this one's work area.
+  // A place stored on a larger screen is cut to this one's work area (a stored width is the
+  // inside's, as the default place's is).
   if (!isMinimized())
-    FitWindowToWorkArea(this);
+    FitWindowToWorkArea(this, false);
   ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())

@@ -30,22 +30,21 @@ public:
   }
 };
 
-std::unique_ptr<IScreenGeometry> &installedScreenGeometry() {
-  static std::unique_ptr<IScreenGeometry> provider;
-  return provider;
-}
+// The installed provider, owned here between SetScreenGeometry calls. A plain pointer: nothing
+// is destroyed at the program's exit, when windows and tests may still ask for the screens.
+IScreenGeometry *installedScreenGeometry = nullptr;
 
 } // namespace
 
 const IScreenGeometry &ScreenGeometry() {
   static const TPlatformScreenGeometry platform;
-  const auto &installed = installedScreenGeometry();
-  return installed ? *installed : static_cast<const IScreenGeometry &>(platform);
+  return installedScreenGeometry ? *installedScreenGeometry : static_cast<const IScreenGeometry &>(platform);
 }
 
 std::unique_ptr<IScreenGeometry> SetScreenGeometry(std::unique_ptr<IScreenGeometry> provider) {
-  std::swap(installedScreenGeometry(), provider);
-  return provider;
+  std::unique_ptr<IScreenGeometry> previous(installedScreenGeometry);
+  installedScreenGeometry = provider.release();
+  return previous;
 }
 
 QWidget *ProgramMainWindow() {
@@ -66,7 +65,7 @@ QRect WorkAreaOf(const QWidget *window) {
   return areas.first();
 }
 
-void FitWindowToWorkArea(QWidget *window) {
+void FitWindowToWorkArea(QWidget *window, bool sideBorders) {
   if (!window || !window->isWindow())
     return;
   const QRect area = WorkAreaOf(window);
@@ -74,7 +73,8 @@ void FitWindowToWorkArea(QWidget *window) {
     return;
   // The frame the window manager adds (none before the first show, none offscreen).
   const QRect frame = window->frameGeometry(), client = window->geometry();
-  const QSize frameExtra(std::max(0, frame.width() - client.width()), std::max(0, frame.height() - client.height()));
+  const QSize frameExtra(sideBorders ? std::max(0, frame.width() - client.width()) : 0,
+                         std::max(0, frame.height() - client.height()));
   const QSize room = (area.size() - frameExtra).expandedTo(QSize(1, 1));
   if (window->width() > room.width() || window->height() > room.height()) {
     // A size or a least size beyond the screen gives way: the layout is compressed rather than
