@@ -208,6 +208,11 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
     if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
       continue;
     const QString text = readableText(textOf(w));
+    // A command button shows what it does: a caption or a picture (the cells of a row of scene
+    // slots, which have no name, stay empty while their slot is).
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->objectName().isEmpty() && text.isEmpty() && b->icon().isNull() &&
+                                                       !qobject_cast<QCheckBox *>(w) && !qobject_cast<QRadioButton *>(w))
+      fault(w, QString(), QStringLiteral("shows neither caption nor picture"));
     if (text.isEmpty())
       continue;
     bool wraps = false;
