@@ -7,6 +7,7 @@
 #include "mainwindow/frSkin.h"
 #include "engine/ShowFile.h"
 #include "setup/ShowModels.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/language.h"
 #include "ui/frBase.h"
 #include "ui/frMessageDialog.h"
@@ -84,6 +85,7 @@ TProgramEntry::~TProgramEntry() {
 }
 
 void TProgramEntry::Create(const std::function<void()> &afterMainCreated) {
+  FWindowsFitTheScreen = InstallWindowsFitTheScreen();
   FMain->FormCreate();
   qCInfo(lcProgram) << "start show open";
   if (afterMainCreated)

@@ -42,6 +42,8 @@ public:
   TfrmMain &Main() { return *FMain; }
 
 private:
+  // Every window the program shows fits the screen it opens on, for the program's life.
+  std::unique_ptr<QObject> FWindowsFitTheScreen;
   std::unique_ptr<TfrmIntro> FIntro;
   std::unique_ptr<TfrmMain> FMain;
   std::unique_ptr<TfrmBase> FBase;

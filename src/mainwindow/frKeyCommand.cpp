@@ -2,6 +2,7 @@
 
 #include "model/DMXPublic.h"
 #include "ui/DialogRoutines.h"
+#include "ui/UIGlobalColors.h"
 #include "ui/language1.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
@@ -338,10 +339,11 @@ void TfrmKeyCommand::SetColor(TColor background, TColor text) {
   FBgColor = background;
   FForeColor = text;
   QPalette p = palette();
-  p.setColor(QPalette::Window, ColorToQColor(background));
-  p.setColor(QPalette::WindowText, ColorToQColor(text));
-  p.setColor(QPalette::Base, ColorToQColor(background));
-  p.setColor(QPalette::Text, ColorToQColor(text));
+  // The skin's colours may be system colours (no skin): resolved, never read as plain RGB.
+  p.setColor(QPalette::Window, ResolveColor(background));
+  p.setColor(QPalette::WindowText, ResolveColor(text));
+  p.setColor(QPalette::Base, ResolveColor(background));
+  p.setColor(QPalette::Text, ResolveColor(text));
   setPalette(p);
   setAutoFillBackground(true);
   edCommand->setPalette(p);
@@ -396,9 +398,9 @@ void TfrmKeyCommand::FindControl() {
 void TfrmKeyCommand::RefreshSelected() {
   KeyCommandList->UnmarkButtons();
   const QString normal = QStringLiteral("color: %1; background: transparent;")
-                             .arg(ColorToQColor(FForeColor).name());
+                             .arg(ResolveColor(FForeColor).name());
   const QString selected = QStringLiteral("color: %1; background: %2;")
-                               .arg(ColorToQColor(FBgColor).name(), ColorToQColor(FForeColor).name());
+                               .arg(ResolveColor(FBgColor).name(), ResolveColor(FForeColor).name());
   for (size_t i = 0; i < labelList.size(); ++i)
     labelList[i]->setStyleSheet(int(i) == selectedIndex ? selected : normal);
   QString unit;

@@ -26,6 +26,7 @@
 #include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frLanguage.h"
 #include "mainwindow/frSkin.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/touchOptions.h"
 #include "mainwindow/MainWindowLayout.h"
@@ -767,6 +768,9 @@ void TfrmMain::FormCreate() {
   // The 3D window, and its view unless "-no3d" turned it off.
   Create3DWindow();
 
+  // The windows that keep a copy of the skin's colours get those of the skin in force.
+  handSkinColors();
+
   // Main options.
   xml_config->Read(cgMainOptions);
   applyDrawnControlsConfig();
@@ -1143,6 +1147,10 @@ void TfrmMain::tmrInitFormTimer() {
     tmrInitForm->stop();
     showMinimized();
   }
+  // A place stored on a larger screen is cut to this one's work area (a stored width is the
+  // inside's, as the default place's is).
+  if (!isMinimized())
+    FitWindowToWorkArea(this, false);
   ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())

@@ -934,6 +934,10 @@ public:
   std::unique_ptr<TPrepareUSBDiskTimelineShowSection> FPrepareUSBDiskTimelineSection;
   // The skin's colours into the windows that paint with them.
   void UpdateUI();
+  // The colour globals of the skin in force handed to the windows that keep their own copy (the
+  // pad view, the DMX-signal window, the timeline editor, the key-command window): at start-up
+  // once those windows exist, and after every skin change.
+  void handSkinColors();
 
   // ---- Window management (frMainWindows.cpp)
   void mnuWindowPopup();

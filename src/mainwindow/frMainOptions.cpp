@@ -7,6 +7,7 @@
 #include "bindings/drivers/classMIDIController.h"
 #include "engine/ConfigFile.h"
 #include "engine/OutputCycle.h"
+#include "interfaces/frDMXSignal.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/controls/UIBlinker.h"
 #include "mainwindow/frKeyCommand.h"
@@ -75,10 +76,18 @@ void TfrmMain::mnuSkinClick() {
 void TfrmMain::UpdateUI() {
   createSceneChoose();
   UpdateColors();
-  RefreshPadViewColors();
-  if (frmTimeline)
-    frmTimeline->RefreshColors();
   // The key command window is made again with the new colours when next opened.
   frmKeyCommand.reset();
+  handSkinColors();
   update();
+}
+
+void TfrmMain::handSkinColors() {
+  RefreshPadViewColors();
+  if (frmDMXSignal)
+    frmDMXSignal->SetColor(UIBackColor, UIThumbColor, UIThumbColor, UITextColor);
+  if (frmTimeline)
+    frmTimeline->RefreshColors();
+  if (frmKeyCommand)
+    frmKeyCommand->SetColor(UIBackColor, UITextColor);
 }

@@ -6,6 +6,7 @@
 #include "model/DMXPublic.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
+#include "ui/ButtonLooks.h"
 #include "ui/DMXUtilsForms.h"
 #include "ui/DMXUtils.h"
 #include "ui/LabelClick.h"
@@ -213,7 +214,8 @@ TfrmPlayback::TfrmPlayback(QWidget *parent, TPlaybackController &pool, TStates &
   fadePlaybackMaster->SetFrequency(10);
   fadePlaybackMaster->SetPosition(0);
   fadePlaybackMaster->SetOnChange([this](TsTrackBar *) { masterChanged(); });
-  lbFadePlaybackMaster = new QLabel(QStringLiteral("0"), this);
+  // The label says the master's percent from the start (the fader stands at 100 %).
+  lbFadePlaybackMaster = new QLabel(QString::number(100 - fadePlaybackMaster->Position()), this);
   lbFadePlaybackMaster->setObjectName(QStringLiteral("lbFadePlaybackMaster"));
   right->addWidget(btFadePlaybackMaster);
   right->addWidget(fadePlaybackMaster, 1);
@@ -254,6 +256,11 @@ void TfrmPlayback::pRefreshText() {
   fadePlaybackMaster->setToolTip(lbtFadePlaybackMaster);
   btMenu->setToolTip(lbtEditPlayback);
   btCopyToScene->setToolTip(lbtPlaybackAddToSceneHint);
+  // Pictures or short captions from the desk's one table, never a blank button.
+  for (QAbstractButton *b : {static_cast<QAbstractButton *>(btReleaseScenes), static_cast<QAbstractButton *>(btMenu),
+                             static_cast<QAbstractButton *>(btCopyToScene),
+                             static_cast<QAbstractButton *>(btFadePlaybackMaster)})
+    ApplyButtonLook(b);
   if (popUpState)
     TSceneLearnMenu::RefreshTexts(*popUpState);
 }

@@ -38,6 +38,7 @@
 #include "platform/WinColor.h"
 #include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/frMessageDialog.h"
 #include "ui/sComboBox.h"
@@ -482,8 +483,9 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   loadModelHint();
   Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
   pcMain->setCurrentIndex(0);
-  if (const QScreen *screen = QGuiApplication::primaryScreen())
-    setGeometry(screen->availableGeometry());
+  // Over the work area of the monitor it opens on; once framed, the frame is fitted inside it.
+  if (const QRect area = WorkAreaOf(this); !area.isEmpty())
+    setGeometry(area);
   FFinished = false;
   RefreshList();
 }

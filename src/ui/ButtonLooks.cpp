@@ -138,6 +138,11 @@ const std::vector<TButtonLook> kLooks = {
     {"btLoadL", nullptr, nullptr, true},
     {"btLoad", nullptr, nullptr, true},
     {"btLoadR", nullptr, nullptr, true},
+    // Playback window: the release, copy and master buttons show pictures (their hints say what
+    // they do); its menu button takes the main window's "btMenu" look.
+    {"btReleaseScenes", "edit-clear", nullptr},
+    {"btCopyToScene", "edit-copy", nullptr},
+    {"btFadePlaybackMaster", "audio-volume-high", nullptr},
 };
 
 // A framed picture of the short caption's first letters, for a button whose icon the theme

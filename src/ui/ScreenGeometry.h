@@ -10,6 +10,7 @@
 #include <QRect>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 class IScreenGeometry {
@@ -29,3 +30,16 @@ std::unique_ptr<IScreenGeometry> SetScreenGeometry(std::unique_ptr<IScreenGeomet
 
 // The program's main window (the top-level window named "frmMain"), or nullptr.
 QWidget *ProgramMainWindow();
+
+// The work area of the monitor that shows the window: the one holding the centre of the window's
+// monitor (ScreenGeometry().MonitorOf), else the first; empty when no monitor is known.
+QRect WorkAreaOf(const QWidget *window);
+// Makes a window fit the work area of its monitor: one wider or taller than the area takes the
+// area's size (its layout compressed), and its frame is moved inside the area, so that no
+// control opens off-screen. Without sideBorders the frame's side borders may lie at the area's
+// edges (a place stored as the inside's size, as the main window's is, fills the screen's width);
+// the title bar always stays inside.
+void FitWindowToWorkArea(QWidget *window, bool sideBorders = true);
+// From now on every top-level window (main window, tool windows, dialogs) fits the work area of
+// its monitor each time it is shown, until the returned object is deleted.
+std::unique_ptr<QObject> InstallWindowsFitTheScreen();

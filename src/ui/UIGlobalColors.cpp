@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <array>
+#include <cstdlib>
 
 QString wpSkinName;
 
@@ -129,6 +130,16 @@ QColor ResolveColor(TColor color) {
 }
 
 TColor32 Color32(TColor color) { return ResolveColor(color).rgb() | 0xFF000000u; }
+
+TColor32 ReadableOn(TColor32 color, TColor32 back) {
+  // Below this sum of the three channels' differences a mark is lost on its background.
+  constexpr int kLeastDistance = 48;
+  const int distance = std::abs(qRed(color) - qRed(back)) + std::abs(qGreen(color) - qGreen(back)) +
+                       std::abs(qBlue(color) - qBlue(back));
+  if (distance >= kLeastDistance)
+    return color | 0xFF000000u;
+  return qGray(back) < 128 ? 0xFFFFFFFFu : 0xFF000000u;
+}
 
 namespace TStyleManager {
 

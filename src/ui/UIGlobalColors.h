@@ -45,6 +45,10 @@ void UpdateColors();
 TColor32 Color32(TColor color);
 // The same as a QColor (for painting with QPainter).
 QColor ResolveColor(TColor color);
+// A colour for text, a knob or a figure drawn on `back`: `color` itself, unless it is so close
+// to `back` that it would not show (a system look or a background chosen by the show that equals
+// the skin's colour); then black or white, whichever stands out from `back`.
+TColor32 ReadableOn(TColor32 color, TColor32 back);
 
 // The style manager: the program's three styles and the operating system's look ("Windows").
 namespace TStyleManager {

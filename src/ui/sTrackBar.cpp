@@ -115,19 +115,21 @@ void TsTrackBar::DoPaintBuffer() {
   // thread pool, dearer than the drawing for a control this size).
   if (FBuffer.size() != size)
     FBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-  FBuffer.fill(QColor::fromRgba(FUseBgColor ? Color32(FBgColor) : UIBackColor32));
+  const TColor32 back = FUseBgColor ? Color32(FBgColor) : UIBackColor32;
+  FBuffer.fill(QColor::fromRgba(back));
   QPainter p(&FBuffer);
+  // The knob stands out from the control's background whatever the skin or the owner's colour.
   if (isEnabled()) {
     for (const auto &tick : FRectPos)
       fillRect(p, tick, UISliderColor32);
     fillRect(p, FRectSlider, Color32(FBgColor));
     frameRect(p, FRectSlider, UISliderColor32);
-    fillRect(p, FRectThumb, UIThumbColor32);
+    fillRect(p, FRectThumb, ReadableOn(UIThumbColor32, back));
     if (hasFocus())
       frameRect(p, {0, 0, size.width(), size.height()}, UIFocusColor32);
   } else {
     frameRect(p, FRectSlider, UIDisableColor32);
-    fillRect(p, FRectThumb, UIDisableColor32);
+    fillRect(p, FRectThumb, ReadableOn(UIDisableColor32, back));
   }
 }
 

@@ -19,9 +19,11 @@
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
 
@@ -114,6 +116,15 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // ---------------------------------------------------------------------------------------------
 // The harness
 
+namespace {
+// A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is.
+class TDeskScreen final : public IScreenGeometry {
+public:
+  QRect MonitorOf(const QWidget *) const override { return QRect(0, 0, 1920, 1080); }
+  QList<QRect> WorkAreas() const override { return {QRect(0, 0, 1920, 1080)}; }
+};
+} // namespace
+
 TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
       FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
@@ -122,11 +133,13 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage),
   if (!options.TemplateShow.isEmpty())
     WriteTextFile(Path(QStringLiteral("template.show")), options.TemplateShow);
   QDir().mkpath(Path(QStringLiteral("shows")));
+  FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
   start(options.Arguments);
 }
 
 TDeskHarness::~TDeskHarness() {
   Close();
+  SetScreenGeometry(std::move(FPreviousScreens));
   // A MIDI system given to this desk goes with it.
   if (FMIDIBackend)
     InstallMIDIController(nullptr);
@@ -299,6 +312,20 @@ void DeskClickScene(TfrmMain &main, int index) {
     return;
   grid->resize(std::max(grid->width(), 800), std::max(grid->height(), 60));
   QTest::mouseClick(grid, Qt::LeftButton, {}, grid->mapFromGlobal(grid->GetScreenCenterPosition(index, 0)));
+}
+
+bool DeskClickFixture(TfrmMain &main, const QString &name) {
+  TDeviceSelector *selector = main.DeviceSelector.get();
+  const TDevice *d = main.Devices ? main.Devices->GetDevice(name) : nullptr;
+  if (!selector || !d)
+    return false;
+  const TDeviceSelectorModel &model = selector->Model();
+  const int s = model.CellSize();
+  const QPoint at(model.InitX() + d->gridx * s + s / 2, model.InitY() + d->gridy * s + s / 2);
+  if (!selector->rect().contains(at))
+    return false;
+  QTest::mouseClick(selector, Qt::LeftButton, {}, at);
+  return true;
 }
 
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {

@@ -9,7 +9,8 @@
 //    port instead of reaching a network;
 //  - a manual tick: no timer thread runs; Tick() advances the output cycle's clock by one period
 //    and runs one BaseTime on the calling thread, so a case is deterministic and quick.
-// The configuration is quiet (no question at start, no remote endpoint) and sends Art-Net
+// The desk's screen is one monitor of 1920 x 1080 (ScreenGeometry; a case may install other
+// monitors over it). The configuration is quiet (no question at start, no remote endpoint) and sends Art-Net
 // universes 0..3 (Port-Addresses 0..3) to 127.0.0.1; the messages the program shows (pErr,
 // pMsg, questions) are captured in Messages instead of opening windows.
 //
@@ -42,6 +43,7 @@
 #include "platform/MessageHooks.h"
 #include "platform/classUDPFactory.h"
 
+class IScreenGeometry;
 class TfrmMain;
 class TProgramEntry;
 class ILocalClock;
@@ -124,6 +126,9 @@ std::vector<std::pair<int, int>> DeskChannels12During(TDeskHarness &desk, int n)
 // Clicks scene button `index` of the main window's shown page where the operator clicks it.
 class TfrmMain;
 void DeskClickScene(TfrmMain &main, int index);
+// Clicks the named fixture's cell of the fixture map where the operator sees it; false when the
+// fixture is not in the show or its cell lies outside the map's visible part.
+bool DeskClickFixture(TfrmMain &main, const QString &name);
 
 class TDeskHarness {
 public:
@@ -185,6 +190,8 @@ private:
   std::function<std::unique_ptr<IMIDIBackend>()> FMIDIBackend;
   int FLanguageCountdown = 6;
   std::unique_ptr<TProgramEntry> FEntry;
+  // The screens before the desk's, given back by the destructor.
+  std::unique_ptr<IScreenGeometry> FPreviousScreens;
 };
 
 // Runs ticks and the user-interface thread (5 ms each) until `done`, at most `maxTicks` times;

@@ -23,16 +23,19 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QToolButton>
+#include <functional>
 #include <set>
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frMain.h"
 #include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
 #include "ui/sSpeedButton.h"
+#include "ui/sTrackBar.h"
 
 namespace {
 
@@ -162,6 +165,39 @@ QString textOf(QWidget *w) {
   return {};
 }
 
+// Every drawn control of the window whose knob or caption has the colour of its background: a
+// fader's knob beside its track against the fader's corner, a parameter fader's caption against
+// its background (some pixel of the caption's line must differ from it).
+void checkDrawnControls(QWidget *window, const std::function<void(const QObject *, const QString &, const QString &)> &fault) {
+  for (TsTrackBar *f : window->findChildren<TsTrackBar *>()) {
+    if (f->window() != window || !f->isVisibleTo(window) || f->width() < 4 || f->height() < 4 || f->Max() <= f->Min())
+      continue;
+    f->DoPaintBuffer();
+    const QImage &image = f->Buffer();
+    const TTrackBarRect &t = f->RectThumb();
+    const QPoint knob = f->Orientation() == trVertical ? QPoint(t.Left, (t.Top + t.Bottom) / 2)
+                                                        : QPoint((t.Left + t.Right) / 2, t.Top);
+    if (!image.rect().contains(knob))
+      continue;
+    if ((image.pixel(knob) | 0xFF000000u) == (image.pixel(1, 1) | 0xFF000000u))
+      fault(f, QString(), QStringLiteral("knob in its background colour"));
+  }
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    auto *f = dynamic_cast<TParameterFader *>(w);  // a class without meta-object of its own
+    if (!f || f->window() != window || !f->isVisibleTo(window) || f->width() < 4)
+      continue;
+    const QImage image = f->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = image.pixel(0, image.height() - 1);
+    const QRect name = f->Layout().Name.intersected(image.rect());
+    bool inked = false;
+    for (int y = name.top(); y <= name.bottom() && !inked; ++y)
+      for (int x = name.left(); x <= name.right() && !inked; ++x)
+        inked = image.pixel(x, y) != back;
+    if (!inked)
+      fault(f, f->NameText(), QStringLiteral("caption in its background colour"));
+  }
+}
+
 // Every fault of a window's visible controls and of the menus its buttons and controls open.
 void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults) {
   const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
@@ -172,6 +208,11 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
     if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
       continue;
     const QString text = readableText(textOf(w));
+    // A command button shows what it does: a caption or a picture (the cells of a row of scene
+    // slots, which have no name, stay empty while their slot is).
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->objectName().isEmpty() && text.isEmpty() && b->icon().isNull() &&
+                                                       !qobject_cast<QCheckBox *>(w) && !qobject_cast<QRadioButton *>(w))
+      fault(w, QString(), QStringLiteral("shows neither caption nor picture"));
     if (text.isEmpty())
       continue;
     bool wraps = false;
@@ -200,6 +241,9 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
   for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
     if (w->isVisibleTo(window))
       fault(w->parent(), QString(), QStringLiteral("tool bar hides buttons"));
+  // The controls the desk draws itself: a knob or a caption in its own background colour is
+  // as unreadable as a cut caption.
+  checkDrawnControls(window, fault);
   // Menus size themselves to their items: their texts only must not be object names.
   for (QMenu *menu : window->findChildren<QMenu *>())
     for (QAction *a : menu->actions())
@@ -255,6 +299,9 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
       if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
         a->trigger();
     desk.ProcessEvents(20);
+    // A selected fixture: its parameter faders are part of the walk.
+    EXPECT_TRUE(DeskClickFixture(main, QStringLiteral("Dim_1")));
+    EXPECT_TRUE(DeskTickUntil(desk, [&] { return main.parameterFaderBySequence[0] != nullptr; }, 400));
     const std::set<QString> texts = tableTexts();
     for (const char *item : kModalItems) {
       QAction *a = main.findChild<QAction *>(QLatin1String(item));

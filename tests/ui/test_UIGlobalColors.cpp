@@ -88,3 +88,15 @@ TEST(Skins, UnknownStyleKeepsTheCurrentOne) {
   wpSkinName.clear();
   UpdateColors();
 }
+
+// A mark keeps its colour where it shows on its background; one lost on it (equal or nearly so)
+// becomes black or white, whichever stands out.
+TEST(Skins, AMarkIsNeverDrawnInItsBackgroundColour) {
+  const struct {
+    uint32_t color, back, want;
+  } cases[] = {{0xFFFFFF, 0x37474F, 0xFFFFFF}, {0x1B282E, 0x37474F, 0x1B282E}, {0x000000, 0x000000, 0xFFFFFF},
+               {0xF3F3F3, 0xF3F3F3, 0x000000}, {0x808080, 0x828282, 0x000000}, {0x336699, 0x336699, 0xFFFFFF},
+               {0x000000, 0x303030, 0x000000}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ReadableOn(argb(c.color), argb(c.back)), argb(c.want)) << std::hex << c.color << " on " << c.back;
+}

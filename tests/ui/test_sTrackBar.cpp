@@ -237,3 +237,32 @@ TEST_F(TrackBar, PaintsInSkinColours) {
   EXPECT_EQ(pixel(150, s.Top), UIDisableColor32);             // outline
   EXPECT_EQ(pixel(t.Left + 1, t.Top + 1), UIDisableColor32);  // thumb
 }
+
+// The knob never takes the colour it is drawn on: an owner's background equal to the skin's thumb
+// colour, or a skin whose disabled colour is its background (the extra-dark skin), still shows it.
+TEST_F(TrackBar, TheKnobStandsOutFromWhatItIsDrawnOn) {
+  struct {
+    const char *skin;
+    bool useBgColor;
+    TColor bgColor;
+    bool enabled;
+  } cases[] = {{"dark", false, clBlack, true},   {"dark", true, clWhite, true},   {"light", true, clBlack, true},
+               {"xdark", false, clBlack, false}, {"xdark", true, clWhite, true}, {"", false, clBlack, false}};
+  for (const auto &c : cases) {
+    wpSkinName = QLatin1String(c.skin);
+    UpdateColors();
+    setup(0, 100, trVertical, 45, 200);
+    bar->SetUseBgColor(c.useBgColor);
+    bar->SetBgColor(c.bgColor);
+    bar->SetPosition(50);
+    bar->setEnabled(c.enabled);
+    const TTrackBarRect &t = bar->RectThumb();
+    // The knob's edge beside the track, against the control's corner.
+    const QRgb knob = pixel(t.Left, (t.Top + t.Bottom) / 2) | 0xFF000000u;
+    const QRgb back = pixel(1, 1) | 0xFF000000u;
+    EXPECT_NE(knob, back) << c.skin << " " << c.useBgColor << " " << c.enabled;
+    bar->setEnabled(true);
+  }
+  wpSkinName = "dark";
+  UpdateColors();
+}

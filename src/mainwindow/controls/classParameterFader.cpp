@@ -29,6 +29,7 @@ TParameterFader::TParameterFader(QWidget *owner, int channelType, bool canShift,
   Now = [] { return QDateTime::currentMSecsSinceEpoch(); };
   resize(ScaleToScreen(45), ScaleToScreen(60));
   RecalcRects();
+  refreshToolTip();
 }
 
 TParameterFader::~TParameterFader() {
@@ -52,6 +53,7 @@ void TParameterFader::SetValue(int v) {
     return;
   FValue = v;
   RecalcRects();
+  refreshToolTip();
   update();
   FChangingFine = EditsFine();
   if (FOnChange)
@@ -64,6 +66,7 @@ void TParameterFader::SetFineValue(int v) {
     return;
   FFineValue = v;
   RecalcRects();
+  refreshToolTip();
   update();
   FChangingFine = EditsFine();
   if (FOnChange)
@@ -75,6 +78,7 @@ void TParameterFader::SetShift(bool on) {
     return;
   FShift = on;
   RecalcRects();
+  refreshToolTip();
   update();
 }
 
@@ -120,14 +124,17 @@ QString TParameterFader::NameText() const {
 
 void TParameterFader::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.fillRect(rect(), QColor::fromRgba(UIBackColor32 | 0xFF000000u));
+  const TColor32 back = UIBackColor32 | 0xFF000000u;
+  p.fillRect(rect(), QColor::fromRgba(back));
   const int shown = EditsFine() ? FFineValue : FValue;
   auto c32 = [](TColor32 c) { return QColor::fromRgba(c | 0xFF000000u); };
+  // The thumb and the texts stand out from the background whatever the skin.
+  const QColor thumb = c32(ReadableOn(UIThumbColor32, back));
   if (!isEnabled()) {
     p.setPen(c32(UIDisableColor32));
     p.drawRect(FLayout.Slider.adjusted(0, 0, -1, -1));
     if (shown != -1)
-      p.fillRect(FLayout.Thumb, c32(UIDisableColor32));
+      p.fillRect(FLayout.Thumb, c32(ReadableOn(UIDisableColor32, back)));
     return;
   }
   for (const QRect &m : FLayout.Marks)
@@ -145,12 +152,12 @@ void TParameterFader::paintEvent(QPaintEvent *) {
   p.setPen(c32(UISliderColor32));
   p.drawRect(FLayout.Slider.adjusted(0, 0, -1, -1));
   if (shown != -1)
-    p.fillRect(FLayout.Thumb, c32(UIThumbColor32));
+    p.fillRect(FLayout.Thumb, thumb);
   if (hasFocus()) {
     p.setPen(c32(UIFocusColor32));
     p.drawRect(FLayout.TrackBar.adjusted(0, 0, -1, -1));
   }
-  p.setPen(c32(UIThumbColor32));
+  p.setPen(thumb);
   p.drawText(FLayout.Name, Qt::AlignLeft | Qt::AlignVCenter, NameText());
   const QString effect = !wpShowPADs ? QString() : FEffect == 1 ? QStringLiteral("E1") : FEffect == 2 ? QStringLiteral("E2") : QStringLiteral("E:off");
   p.drawText(FLayout.Effect, Qt::AlignCenter, effect);

@@ -63,6 +63,8 @@ protected:
 
 private:
   void setShown(int v);
+  // The hint says the whole caption (function and value), also where the label is too narrow.
+  void refreshToolTip() { setToolTip(NameText()); }
   void moveTo(int x);
   int FChannelType;
   QString FDescription;
