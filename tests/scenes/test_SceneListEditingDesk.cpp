@@ -440,3 +440,36 @@ TEST(SceneListEditingDesk, GoCrossfadesByTheTypedTimesAndFadeType) {
     EXPECT_EQ(heldDuringRise > rising / 2, c.outHeldFull);
   }
 }
+
+// The road of a newcomer with two scenes saved: "List+" with a name and the first scene, "Add
+// scene" for the second, 3 typed into F. In of step 2, Go+ twice; the second GO crossfades on
+// the wire. Eleven gestures from the closed window to the crossfade.
+TEST(SceneListEditingDesk, ANewListOfTwoStepsCrossfadesFromTheWindowAlone) {
+  TDeskHarness desk;
+  desk.OpenShowXml(EditShow());
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  TypeIntoNextInputDialog(QStringLiteral("First show"), true, [] { ChooseInNextScenePicker(0, 0); });
+  ClickControl(window.btAddList);
+  ASSERT_NE(window.SelectedList(), nullptr);
+  ClickRow(window, 1);
+  ChooseInNextScenePicker(0, 2, 2);
+  ClickControl(window.btAddScene);
+  ASSERT_EQ(window.SelectedList()->Count(), 2);
+  ClickRow(window, 2);
+  TypeIntoSpin(window.edFadeIn, QStringLiteral("3"));
+  QTest::keyClick(window.edFadeIn, Qt::Key_Tab);
+  ClickRow(window, 1);
+  ClickControl(window.btGoF);
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }, 50));
+  desk.ProcessEvents(20);
+  ClickControl(window.btGoF);
+  int between = 0;
+  for (int i = 0; i < 80; ++i) {
+    desk.Tick();
+    between += desk.Channel(0, 3) > 0 && desk.Channel(0, 3) < 255;
+  }
+  EXPECT_GE(between, 60);
+  EXPECT_EQ(desk.Channel(0, 3), 255);
+}
