@@ -32,6 +32,8 @@
 #include "wizards/ui/frWizardConfigParameterColor.h"
 #include "wizards/ui/frameWizardMain.h"
 #include "wizards/ui/frameWizardParameter.h"
+#include "wizards/ui/frameWizardSimpleMain.h"
+#include "wizards/ui/frameWizardSimpleParameter.h"
 
 namespace {
 
@@ -262,4 +264,50 @@ TEST(WizardColorEditorDesk, TheMastersColourDrivesOnlyGroupsThatFollowIt) {
   desk.Tick(3);
   EXPECT_EQ(parLevels(desk), (std::vector<int>{0, 255, 0}));
   EXPECT_EQ(desk.Channel(0, 5), 0) << "group 2 stays solo and dark";
+}
+
+// In the wizard constructor: group 1 chosen, a colour list made with its "Ef", and "Ef" opened
+// again shows the list; the effect runs on group 1's par.
+TEST(WizardColorEditorDesk, TheConstructorsEfKeepsItsColourList) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QString::fromUtf8(TWO_GROUPS_SHOW), QStringLiteral("constructor.show"));
+  TfrmMain &main = desk.Main();
+  main.findChild<QAbstractButton *>(QStringLiteral("btWizC"))->click();
+  QListWidget *groups = main.lstGroups;
+  int first = -1;
+  for (int i = 0; i < groups->count(); ++i)
+    if (groups->item(i)->text().startsWith(u'*') && first < 0)
+      first = i;
+  ASSERT_GE(first, 0);
+  clickListRow(groups, first);
+  TfrmWizardSimpleParameter *frame = nullptr;
+  for (TfrmWizardSimpleParameter *f : main.fWizardSimple->findChildren<TfrmWizardSimpleParameter *>())
+    if (dynamic_cast<TWizardParameterColor *>(f->WizardParameter()) && f->isVisibleTo(&main))
+      frame = f;
+  ASSERT_NE(frame, nullptr);
+  auto *colour = static_cast<TWizardParameterColor *>(frame->WizardParameter());
+  const auto ef = [&](std::vector<int> rows, QStringList *shownList) {
+    bool shown = false;
+    whenShown<TfrmWizardConfigParameterColor>([&](TfrmWizardConfigParameterColor *form) {
+      shown = true;
+      if (shownList)
+        for (int i = 0; i < form->lstParam2->count(); ++i)
+          *shownList << form->lstParam2->item(i)->text();
+      for (int row : rows) {
+        clickListRow(form->lstParam1, row);
+        QTest::mouseClick(form->btAdd, Qt::LeftButton);
+      }
+      QTest::mouseClick(form->btOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btParameters, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+  };
+  ef({18}, nullptr);
+  EXPECT_EQ(colour->ColorList, QStringList{"Green"});
+  desk.Tick(3);
+  EXPECT_EQ(parLevels(desk), (std::vector<int>{0, 255, 0}));
+  QStringList again;
+  ef({}, &again);
+  EXPECT_EQ(again, QStringList{"Green"});
+  EXPECT_EQ(colour->ColorList, QStringList{"Green"});
 }
