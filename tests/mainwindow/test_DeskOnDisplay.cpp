@@ -281,9 +281,8 @@ TEST(OnDisplay, ARestartedWindowHasItsMenuBarOnScreen) {
   }
 }
 
-// A place stored far above the screen (as a window manager that put the frame at the top and
-// read the inside's place back left it, 632 pixels up) opens with the title bar and the command
-// bar on the screen; the place stored when closing is the place it came up at, so two more
+// A place stored far above the screen (632 pixels up, the whole window off it) opens with its
+// size and with the title bar and the command bar on the screen; the place stored when closing is the place it came up at, so two more
 // starts bring it back exactly there, whether the run before ended by the close box or by a
 // SIGTERM (the signal's handler closes the desk the same orderly way the harness does).
 TEST(OnDisplay, AWindowStoredFarAboveTheScreenComesBackAndStaysThere) {
@@ -295,6 +294,9 @@ TEST(OnDisplay, AWindowStoredFarAboveTheScreenComesBackAndStaysThere) {
   desk.ProcessEvents(400);
   static_cast<void>(QTest::qWaitFor(placed, 5000));
   ASSERT_TRUE(CommandBarReachable(desk.Main()));
+  // The place lies wholly above the screen: it comes back with its size, not the default one.
+  const QRect area = desk.Main().screen()->availableGeometry();
+  EXPECT_EQ(desk.Main().size(), QSize(900, 600).boundedTo(area.size()));
   const QRect first = desk.Main().frameGeometry();
   for (int run = 2; run <= 3; ++run) {
     SCOPED_TRACE(run);
