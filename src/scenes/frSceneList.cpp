@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,6 +61,10 @@ class TSceneListSecondsEdit : public TsSpinEdit {
 public:
   using TsSpinEdit::TsSpinEdit;
 
+  // Wide enough for the longest time it shows (milliseconds included), not only for its maximum.
+  QSize sizeHint() const override { return widened(TsSpinEdit::sizeHint()); }
+  QSize minimumSizeHint() const override { return widened(TsSpinEdit::minimumSizeHint()); }
+
 protected:
   QString textFromValue(int ms) const override {
     QString text = QString::number(ms / 1000.0, 'f', 3);
@@ -87,6 +92,12 @@ protected:
   }
 
 private:
+  QSize widened(QSize size) const {
+    const QFontMetrics metrics(font());
+    const int longest = metrics.horizontalAdvance(textFromValue(maximum()) + QStringLiteral(".000"));
+    return {size.width() + longest - metrics.horizontalAdvance(textFromValue(maximum())), size.height()};
+  }
+
   // The typed number without the unit; a decimal comma counts as a point.
   QString bareNumber(QString text) const {
     if (!suffix().isEmpty() && text.endsWith(suffix()))

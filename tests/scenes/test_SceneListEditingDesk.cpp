@@ -14,6 +14,9 @@
 #include "ui/sListBox.h"
 #include "ui/sSpeedButton.h"
 
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
 using namespace scene_list_edit;
 
 namespace {
@@ -380,6 +383,15 @@ TEST(SceneListEditingDesk, FadeTimesTypedIntoTheEditBarAreKept) {
   const QByteArray saved = DeskSection(DeskReadFile(path), "scenesLists");
   EXPECT_TRUE(saved.contains(R"(fadeIn="75")")) << saved.toStdString();
   EXPECT_TRUE(saved.contains(R"(fadeOut="37")")) << saved.toStdString();
+
+  // A long time with its milliseconds shows whole in its box.
+  window.edFadeIn->setValue(123440);
+  QStyleOptionSpinBox option;
+  option.initFrom(window.edFadeIn);
+  const QRect textArea = window.edFadeIn->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                                   QStyle::SC_SpinBoxEditField, window.edFadeIn);
+  EXPECT_EQ(window.edFadeIn->text(), QStringLiteral("123.44 s"));
+  EXPECT_GE(textArea.width(), window.edFadeIn->fontMetrics().horizontalAdvance(window.edFadeIn->text()));
 }
 
 // GO into a step whose times were typed into the edit bar fades on the wire by the fade type
