@@ -552,7 +552,10 @@ void TfrmFreeForm::clearComponents() {
 void TfrmFreeForm::ClearAllComponents() {
   FinishEditing();
   FKeyboardManager.Reset();
-  const bool visible = pnlMain->isVisible();
+  // Whether the surface was hidden on purpose, not whether it shows now: a panel cleared while
+  // its window is closed (a show opened, a new show) would otherwise keep its surface hidden when
+  // the window opens, leaving a tool bar over nothing.
+  const bool visible = !pnlMain->isHidden();
   pnlMain->hide();
   btEdit->setChecked(false);
   auto clear = [&] {

@@ -1,5 +1,8 @@
 #include "mainwindow/MainWindowLayout.h"
 
+#include "model/DMXPublicGui.h"
+#include "model/XMLUtil.h"
+
 #include <cmath>
 
 #include <QStringList>
@@ -162,6 +165,23 @@ QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas) {
   const int left = std::clamp(place.left(), a.left(), a.left() + a.width() - w);
   const int top = std::clamp(place.top(), a.top(), a.top() + a.height() - h);
   return {left, top, w, h};
+}
+
+bool RestoreMainWindowPlace(QWidget &form, pugi::xml_node config, const QList<QRect> &workAreas) {
+  if (SetFormPosition(&form, config))
+    return true;
+  const TXMLNode child = FindNode(config, (QStringLiteral("Form_") + form.objectName()).toUtf8().constData());
+  for (const char *name : {"top", "left", "width", "height"})
+    if (!hasAttribute(child, name))
+      return false;
+  const QRect stored(getAttributeInteger(child, "left", 0), getAttributeInteger(child, "top", 0),
+                     getAttributeInteger(child, "width", 0), getAttributeInteger(child, "height", 0));
+  if (stored.width() <= 0 || stored.height() <= 0 || IsOnSomeScreen(stored))
+    return false;
+  const QRect place = PlaceOnNearestScreen(stored, workAreas);
+  form.move(place.topLeft());
+  form.resize(place.size());
+  return true;
 }
 
 QPoint KeepTitleBarOnScreen(const QRect &frame, const QList<QRect> &workAreas) {

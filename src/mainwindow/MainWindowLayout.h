@@ -7,6 +7,11 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+namespace pugi {
+class xml_node;
+}
+
 // Screen zones of the arrangement, numbered as the window commands use them. On the first
 // monitor's work area: 1 all of it, 20 its upper two thirds, 21 its lower third, 24 and 26 the
 // right and left halves of its lower third, 25 its upper half. On the second monitor's (the
@@ -46,6 +51,12 @@ TSecondMonitorZones SecondMonitorZones(bool dmxSignal, bool cues, bool playback,
 // (a monitor that is gone); a place that touches a work area stays as it is. Its size is kept,
 // shrunk only to fit the work area it is moved onto.
 QRect PlaceOnNearestScreen(const QRect &place, const QList<QRect> &workAreas);
+
+// The main window's stored place (the "Form_" element of the configuration, as SetFormPosition
+// reads it); a complete place that lies off every screen is not dropped for the default place
+// but moved onto the nearest work area with its size (PlaceOnNearestScreen). False when nothing
+// was restored: the caller places the window by default.
+bool RestoreMainWindowPlace(QWidget &form, pugi::xml_node config, const QList<QRect> &workAreas);
 
 // Where a window frame goes so that its title bar, and the bar of commands under it, can be
 // reached: the frame's top-left corner moved into the work area that holds (or lies nearest to)

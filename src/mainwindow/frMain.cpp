@@ -1136,11 +1136,11 @@ void TfrmMain::tmrInitFormTimer() {
   const auto keepReachable = [this] { move(KeepTitleBarOnScreen(frameGeometry(), screenWorkAreas())); };
   if (!wpStartMinimized) {
     tmrInitForm->stop();
-    if (!SetFormPosition(this, wpConfigNode))
+    if (!RestoreMainWindowPlace(*this, wpConfigNode, screenWorkAreas()))
       placeDefault(false);
     keepReachable();
   } else if (tmrInitFormTag == 0) {
-    if (!SetFormPosition(this, wpConfigNode))
+    if (!RestoreMainWindowPlace(*this, wpConfigNode, screenWorkAreas()))
       placeDefault(true);
     keepReachable();
   } else {

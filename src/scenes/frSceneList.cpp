@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,12 +28,14 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include "ui/sListBox.h"
 #include "ui/DialogRoutines.h"
 
@@ -51,9 +54,64 @@ TsSpeedButton *speedButton(QWidget *parent, const char *name, const QString &cap
   return b;
 }
 
-TsSpinEdit *spinEdit(QWidget *parent, const char *name, int max, int step = 1) {
-  auto *e = new TsSpinEdit(parent);
+// A time of a step, kept in milliseconds but shown and typed in seconds: an operator who types
+// 3 means three seconds, and a box in milliseconds took that as 3 ms, which the step stores as no
+// time at all.
+class TSceneListSecondsEdit : public TsSpinEdit {
+public:
+  using TsSpinEdit::TsSpinEdit;
+
+  // Wide enough for the longest time it shows (milliseconds included), not only for its maximum.
+  QSize sizeHint() const override { return widened(TsSpinEdit::sizeHint()); }
+  QSize minimumSizeHint() const override { return widened(TsSpinEdit::minimumSizeHint()); }
+
+protected:
+  QString textFromValue(int ms) const override {
+    QString text = QString::number(ms / 1000.0, 'f', 3);
+    while (text.endsWith(u'0'))
+      text.chop(1);
+    if (text.endsWith(u'.'))
+      text.chop(1);
+    return text;
+  }
+
+  int valueFromText(const QString &text) const override {
+    bool ok = false;
+    const double seconds = bareNumber(text).toDouble(&ok);
+    return ok ? std::clamp(int(std::lround(seconds * 1000.0)), minimum(), maximum()) : value();
+  }
+
+  QValidator::State validate(QString &input, int &) const override {
+    const QString bare = bareNumber(input);
+    if (bare.isEmpty() || bare == u'.')
+      return QValidator::Intermediate;
+    static const QRegularExpression number(QStringLiteral("^[0-9]{0,6}(\\.[0-9]{0,3})?$"));
+    if (!number.match(bare).hasMatch())
+      return QValidator::Invalid;
+    return bare.toDouble() * 1000.0 <= maximum() ? QValidator::Acceptable : QValidator::Invalid;
+  }
+
+private:
+  QSize widened(QSize size) const {
+    const QFontMetrics metrics(font());
+    const int longest = metrics.horizontalAdvance(textFromValue(maximum()) + QStringLiteral(".000"));
+    return {size.width() + longest - metrics.horizontalAdvance(textFromValue(maximum())), size.height()};
+  }
+
+  // The typed number without the unit; a decimal comma counts as a point.
+  QString bareNumber(QString text) const {
+    if (!suffix().isEmpty() && text.endsWith(suffix()))
+      text.chop(suffix().size());
+    return text.trimmed().replace(u',', u'.');
+  }
+};
+
+TsSpinEdit *spinEdit(QWidget *parent, const char *name, int max, int step = 1, const QString &unit = {},
+                     bool inSeconds = false) {
+  auto *e = inSeconds ? new TSceneListSecondsEdit(parent) : new TsSpinEdit(parent);
   e->setObjectName(QLatin1String(name));
+  if (!unit.isEmpty())
+    e->setSuffix(u' ' + unit);
   e->setRange(0, max);
   e->setSingleStep(step);
   e->setEnabled(false);
@@ -269,13 +327,14 @@ void TfrmSceneList::createControls() {
     b->setAutoExclusive(true);
     editLayout->addWidget(b);
   }
-  edFadeIn = spinEdit(pnlEdit, "edFadeIn", 600000, 40);
-  edFadeOut = spinEdit(pnlEdit, "edFadeOut", 600000, 40);
-  edStopTime = spinEdit(pnlEdit, "edStopTime", 600000, 40);
-  edTCHour = spinEdit(pnlEdit, "edTCHour", 23);
-  edTCMinute = spinEdit(pnlEdit, "edTCMinute", 59);
-  edTCSecond = spinEdit(pnlEdit, "edTCSecond", 59);
-  edTCMilisecond = spinEdit(pnlEdit, "edTCMilisecond", 960, 40);
+  const QString seconds = QStringLiteral("s");
+  edFadeIn = spinEdit(pnlEdit, "edFadeIn", 600000, 40, seconds, true);
+  edFadeOut = spinEdit(pnlEdit, "edFadeOut", 600000, 40, seconds, true);
+  edStopTime = spinEdit(pnlEdit, "edStopTime", 600000, 40, seconds, true);
+  edTCHour = spinEdit(pnlEdit, "edTCHour", 23, 1, QStringLiteral("h"));
+  edTCMinute = spinEdit(pnlEdit, "edTCMinute", 59, 1, QStringLiteral("m"));
+  edTCSecond = spinEdit(pnlEdit, "edTCSecond", 59, 1, seconds);
+  edTCMilisecond = spinEdit(pnlEdit, "edTCMilisecond", 960, 40, QStringLiteral("ms"));
   btRemoveTC = speedButton(pnlEdit, "btRemoveTC", QStringLiteral("X"));
   for (QWidget *w : std::initializer_list<QWidget *>{edFadeIn, edFadeOut, edStopTime, edTCHour, edTCMinute,
                                                       edTCSecond, edTCMilisecond, btRemoveTC})
@@ -444,6 +503,21 @@ void TfrmSceneList::RefreshTexts() {
       {btPageDown, &lSceneListbtPageDown}};
   for (const auto &[control, text] : hints)
     control->setToolTip(*text);
+  // The edit bar has no room for captions: each box names the grid column of the step it edits.
+  const std::pair<QWidget *, QString> editHints[] = {
+      {edFadeIn, QStringLiteral("F. In")},
+      {edFadeOut, QStringLiteral("F. Out")},
+      {edStopTime, QStringLiteral("Stop")},
+      {btFade1, QStringLiteral("Fade 1: crossfade")},
+      {btFade2, QStringLiteral("Fade 2: out, then in")},
+      {btFade3, QStringLiteral("Fade 3: in, then out")},
+      {edTCHour, QStringLiteral("Time: hours")},
+      {edTCMinute, QStringLiteral("Time: minutes")},
+      {edTCSecond, QStringLiteral("Time: seconds")},
+      {edTCMilisecond, QStringLiteral("Time: milliseconds")},
+      {btRemoveTC, QStringLiteral("Time: none")}};
+  for (const auto &[control, text] : editHints)
+    control->setToolTip(text);
   // The menus' captions.
   const std::pair<QAction *, const QString *> items[] = {{mnuRenameList, &lSceneListmnuRenameList},
                                                          {mnuRemoveList, &lSceneListmnuRemoveList},

@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -231,6 +232,10 @@ void TfrmSceneList::keyPressEvent(QKeyEvent *event) {
 bool TfrmSceneList::sceneListKey(QKeyEvent *event) {
   const int key = event->key();
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    // Enter in a box of the edit bar ends the typing there (the box has stored its value); a GO
+    // from it would play the list while the operator is still writing it.
+    if (pnlEdit->isAncestorOf(QApplication::focusWidget()))
+      return true;
     if (btGoF->isEnabled())
       btGoF->click();
     return true;

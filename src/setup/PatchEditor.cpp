@@ -25,6 +25,17 @@ int32_t ClampToAddressSpace(int32_t startChannel, int32_t channelCount, int32_t 
   return startChannel;
 }
 
+int32_t NextFreeStartChannel(const TDevices &devices) {
+  int32_t last = 0;
+  for (int i = 0; i < devices.Count(); ++i) {
+    const TDevice &d = *devices.Get(i);
+    if (d.IsForSuperColor || d.FixType == ftLEDPanel)
+      continue;
+    last = std::max(last, d.StartChannel + std::max(1, d.ChannelCount) - 1);
+  }
+  return last >= CHANNEL_COUNT_CONST ? 1 : last + 1;
+}
+
 int32_t MaxEditorChannel(const TDevice &device) {
   if (device.FixType == ftLEDPanel)
     return UNIVERSE_SIZE;

@@ -35,6 +35,10 @@ inline bool FitsInUniverse(int32_t startChannel, int32_t channelCount) {
 int32_t AddressSpaceEnd(const TDevice &device);
 // The start pulled back so that the fixture ends on the space's last channel at the latest.
 int32_t ClampToAddressSpace(int32_t startChannel, int32_t channelCount, int32_t spaceEnd);
+// Where an import proposes to place new fixtures: the channel after the last one a fixture of
+// the show takes (LED panels and the generator live in their own space and count not); 1 for an
+// empty patch, or when the DMX channels are used up to the end.
+int32_t NextFreeStartChannel(const TDevices &devices);
 // The highest channel the channel editor offers: 512 for LED panels, else 513 - count (at least 1).
 int32_t MaxEditorChannel(const TDevice &device);
 // The address proposed for the moving fixture when the mouse is over a listed one with Shift

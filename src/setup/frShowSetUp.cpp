@@ -808,6 +808,9 @@ void TfrmShowSetUp::btImportFixtureClick() {
   std::unique_ptr<IFixtureImportDialog> dialog =
       Options.ImportDialog ? Options.ImportDialog(this) : std::make_unique<TfrmImportFixture>(this);
   TFixtureImportChoice choice;
+  // New fixtures go after the patch, not over the first fixture at channel 1.
+  if (Devices)
+    choice.Channel = NextFreeStartChannel(*Devices);
   if (!dialog || !dialog->Import(choice))
     return;
   QString error;
@@ -1014,7 +1017,23 @@ void TfrmShowSetUp::btDuplicateFixtureClick() {
 }
 
 void TfrmShowSetUp::btRemoveFixtureClick() {
-  if (Editor->Remove(SelectedDevices()) == 0)
+  // Removing takes the fixtures out of every scene and group that names them, and nothing brings
+  // them back: the operator says yes first.
+  std::vector<TDevice *> selected = SelectedDevices();
+  std::erase_if(selected, [](const TDevice *d) { return d->IsForSuperColor; });
+  if (selected.empty())
+    return;
+  QStringList names;
+  for (const TDevice *d : selected)
+    names << d->DeviceName;
+  constexpr int SHOWN_NAMES = 10;
+  if (names.size() > SHOWN_NAMES) {
+    names = names.mid(0, SHOWN_NAMES);
+    names << QStringLiteral("...");
+  }
+  if (!fQuestion(lRemoveFixture + QStringLiteral(": ") + names.join(QStringLiteral(", ")) + u'?'))
+    return;
+  if (Editor->Remove(selected) == 0)
     return;
   call(FOnRefreshDeviceList);
   refreshAfterStructure();

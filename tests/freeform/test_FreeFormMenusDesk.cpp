@@ -5,6 +5,10 @@
 #include "FreeFormTestUtil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
@@ -24,6 +28,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "script/classScriptLibrary.h"
 #include "ui/frWizardGroupNamesChoose.h"
 #include "ui/sButton.h"
@@ -286,4 +291,77 @@ TEST(FreeFormMenusDesk, CopySceneTakesThePanelsRunningFunctionsIntoTheEditedScen
   EXPECT_EQ(copied->FName, QStringLiteral("A-50"));
   EXPECT_EQ(copied->FDimmerLevel, 128);
   EXPECT_TRUE(desk.Main().ShowFile->Modified);
+}
+
+// A panel made active in "Custom windows setup...", put in edit mode with its Edit button and
+// given a fader through its own menu ("Menu", then a click on the design surface) as an operator
+// does it, each click at the control's own place: the surface shows and the menu opens on it.
+TEST(FreeFormMenusDesk, TheMenuOnTheDesignSurfaceAddsAFader) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DimmerShow(), QStringLiteral("surface.show"));
+  TfrmFreeFormSetup::RunModal = [](TfrmFreeFormSetup &d) {
+    d.ck[0]->click();
+    return int(QDialog::Accepted);
+  };
+  namedAction(desk.Main(), "mnuFreeFormEditor")->trigger();
+  TfrmFreeFormSetup::RunModal = nullptr;
+  TfrmFreeForm &p = DeskFreeForm(desk, 0);
+  ASSERT_TRUE(p.isVisible());
+  desk.ProcessEvents(50);
+  QWidget *surface = p.Area();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(surface->isVisible());
+  EXPECT_GE(surface->height(), 100) << "a surface to place controls on";
+  const QPoint at(surface->width() / 2, std::min(60, surface->height() / 2));
+  ASSERT_TRUE(surface->visibleRegion().contains(at)) << "the surface shows where it is clicked";
+
+  QTest::mouseClick(p.btEdit, Qt::LeftButton, {}, p.btEdit->rect().center());
+  ASSERT_TRUE(p.Editing());
+  QTest::mouseClick(p.btMenu, Qt::LeftButton, {}, p.btMenu->rect().center());
+  QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+  auto *menu = p.findChild<QMenu *>(QStringLiteral("popupMain"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+  QAction *addFader = namedAction(p, "mnuAddFaderEF");
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addFader).center());
+  desk.ProcessEvents(20);
+  auto *fader = FirstFreeFormControl<TFreeFormFaderEF>(p);
+  ASSERT_NE(fader, nullptr);
+
+  // Bound to channel 5 through the menu its right click opens: "Manual values", channel 5 at 255.
+  bool bound = false;
+  whenShown<TfrmExtraFunctionEditor>([&bound](TfrmExtraFunctionEditor *e) {
+    for (int i = 0; i < e->cbFunction->count(); ++i)
+      if (e->KindAt(i) == tefManualValues)
+        e->cbFunction->setCurrentIndex(i);
+    auto *frame = dynamic_cast<TfrmExtraFunctionEditorManualValues *>(e->Frame(tefManualValues));
+    if (frame && frame->isVisible()) {
+      frame->edChannel->setValue(5);
+      frame->edValue->setValue(255);
+      QTest::mouseClick(frame->btAdd, Qt::LeftButton);
+      bound = frame->lstMacro->topLevelItemCount() == 1;
+    }
+    QTest::mouseClick(e->btOk, Qt::LeftButton);
+  });
+  const QPoint onFader = fader->rect().center();
+  QTest::mousePress(fader, Qt::RightButton, {}, onFader);
+  QContextMenuEvent context(QContextMenuEvent::Mouse, onFader, fader->mapToGlobal(onFader));
+  QApplication::sendEvent(fader, &context);
+  QTest::mouseRelease(fader, Qt::RightButton, {}, onFader);
+  auto *controlMenu = p.findChild<QMenu *>(QStringLiteral("popUpExtraFunction"));
+  ASSERT_NE(controlMenu, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([controlMenu] { return controlMenu->isVisible(); }, 2000));
+  QTest::mouseClick(controlMenu, Qt::LeftButton, {},
+                    controlMenu->actionGeometry(namedAction(p, "mnuEditExtraFunction")).center());
+  ASSERT_TRUE(bound);
+
+  // Run mode: the fader pressed near its top end puts channel 5 on the wire.
+  QTest::mouseClick(p.btEdit, Qt::LeftButton, {}, p.btEdit->rect().center());
+  ASSERT_FALSE(p.Editing());
+  desk.Tick(3);
+  EXPECT_EQ(desk.Channel(0, 5), 0);
+  QTest::mousePress(fader, Qt::LeftButton, {}, QPoint(fader->width() / 2, 1));
+  QTest::mouseRelease(fader, Qt::LeftButton, {}, QPoint(fader->width() / 2, 1));
+  desk.Tick(5);
+  EXPECT_GE(desk.Channel(0, 5), 200);
 }

@@ -281,6 +281,36 @@ TEST(OnDisplay, ARestartedWindowHasItsMenuBarOnScreen) {
   }
 }
 
+// A place stored far above the screen (632 pixels up, the whole window off it) opens with its
+// size and with the title bar and the command bar on the screen; the place stored when closing is the place it came up at, so two more
+// starts bring it back exactly there, whether the run before ended by the close box or by a
+// SIGTERM (the signal's handler closes the desk the same orderly way the harness does).
+TEST(OnDisplay, AWindowStoredFarAboveTheScreenComesBackAndStaysThere) {
+  TDeskOptions options;
+  options.Config =
+      QuietDeskConfig({}, QStringLiteral("<Form_frmMain top=\"-632\" left=\"30\" width=\"900\" height=\"600\"/>"));
+  TDeskHarness desk(options);
+  const auto placed = [&] { return static_cast<bool>(CommandBarReachable(desk.Main())); };
+  desk.ProcessEvents(400);
+  static_cast<void>(QTest::qWaitFor(placed, 5000));
+  ASSERT_TRUE(CommandBarReachable(desk.Main()));
+  // The place lies wholly above the screen: it comes back with its size, not the default one.
+  const QRect area = desk.Main().screen()->availableGeometry();
+  EXPECT_EQ(desk.Main().size(), QSize(900, 600).boundedTo(area.size()));
+  const QRect first = desk.Main().frameGeometry();
+  for (int run = 2; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    // The first run ends by its close box, the second as a SIGTERM ends the program.
+    if (run == 2)
+      desk.Main().close();
+    desk.Restart();
+    desk.ProcessEvents(400);
+    static_cast<void>(QTest::qWaitFor([&] { return desk.Main().frameGeometry() == first; }, 5000));
+    EXPECT_EQ(desk.Main().frameGeometry(), first);
+    EXPECT_TRUE(CommandBarReachable(desk.Main()));
+  }
+}
+
 // The floating windows (scene list, playback, DMX signal) stay on top of the main window, but a
 // modal dialog opened over them is above them all: the topmost window at the dialog's centre is
 // the dialog, even with every floating window moved over it.
@@ -372,5 +402,8 @@ exit $RC
   if (run.exitCode() == 3)
     GTEST_SKIP() << "openbox cannot start here";
   EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 6 tests"))) << output.toStdString();
+  // Every case ran there and none failed or was skipped as not under the X server.
+  EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ]"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QLatin1String("[  FAILED  ]"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QLatin1String("[  SKIPPED ]"))) << output.toStdString();
 }

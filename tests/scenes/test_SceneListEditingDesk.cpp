@@ -14,6 +14,9 @@
 #include "ui/sListBox.h"
 #include "ui/sSpeedButton.h"
 
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
 using namespace scene_list_edit;
 
 namespace {
@@ -244,7 +247,8 @@ TEST(SceneListEditingDesk, TheEditBarStoresCyclesFadeTypesAndTimeCode) {
 
   ClickRow(window, 1);
   EXPECT_TRUE(window.pnlEdit->isVisible());
-  TypeIntoSpin(window.edFadeIn, QStringLiteral("50"));
+  // The box takes seconds: 0.05 s is 50 ms, one 40 ms cycle.
+  TypeIntoSpin(window.edFadeIn, QStringLiteral("0.05"));
   EXPECT_EQ(list.Get(0)->FFadeIn, 1);
   EXPECT_EQ(window.Cell(5, 1), QStringLiteral("50"));
   window.RefreshSceneList();
@@ -317,4 +321,167 @@ TEST(SceneListEditingDesk, DroppedScenesGoWhereChosenAndTimeCodeFollows) {
   EXPECT_FALSE(window.popupAddScene->isVisible());
   EXPECT_EQ(StepScenes(list), (TRefs{{{0, 2}}, {{0, 0}, {0, 1}}, {{0, 1}}, {{0, 0}}, {{0, 2}}}));
   EXPECT_EQ(list.GetTCIndex(600), 2);
+}
+
+namespace {
+
+// Channels 1 and 3 of universe 0 after each of n ticks.
+std::vector<std::pair<int, int>> Channels13During(TDeskHarness &desk, int n) {
+  std::vector<std::pair<int, int>> frames;
+  for (int i = 0; i < n; ++i) {
+    desk.Tick();
+    frames.emplace_back(desk.Channel(0, 1), desk.Channel(0, 3));
+  }
+  return frames;
+}
+
+}  // namespace
+
+// Times typed into the edit bar are seconds, kept in the step when the box is left with Tab and
+// in the saved show; the boxes show the values of the step clicked; Enter in a box ends the
+// typing and plays nothing.
+TEST(SceneListEditingDesk, FadeTimesTypedIntoTheEditBarAreKept) {
+  TDeskHarness desk;
+  const QString path = desk.OpenShowXml(EditShow({{QStringLiteral("Act"), {{{{0, 0}}}, {{{0, 2}}}}}}));
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  ClickList(window, 0);
+  TSceneList &list = ListNamed(main, QStringLiteral("Act"));
+  EXPECT_EQ(window.edFadeIn->toolTip(), QStringLiteral("F. In"));
+  EXPECT_EQ(window.edFadeOut->toolTip(), QStringLiteral("F. Out"));
+
+  ClickRow(window, 2);
+  TypeIntoSpin(window.edFadeIn, QStringLiteral("3"));
+  QTest::keyClick(window.edFadeIn, Qt::Key_Tab);
+  EXPECT_EQ(list.Get(1)->FFadeIn, 75);
+  EXPECT_EQ(window.Cell(5, 2), formatTime(3000));
+  ClickRow(window, 1);
+  TypeIntoSpin(window.edFadeOut, QStringLiteral("1,5"));
+  QTest::keyClick(window.edFadeOut, Qt::Key_Enter);
+  EXPECT_EQ(list.Get(0)->FFadeOut, 37) << "1.5 s is 37.5 cycles of 40 ms, rounded down";
+
+  // Enter in the box stored the value and played nothing.
+  desk.Tick(5);
+  EXPECT_EQ(window.lbStatus->text(), lSceneListStatuslmNoChange);
+  EXPECT_EQ(window.Cell(1, 1), QString());
+  EXPECT_EQ(window.Cell(1, 2), QString());
+  EXPECT_EQ(desk.Channels(0, 3), (std::vector<int>{0, 0, 0}));
+
+  ClickControl(window.btStop);
+  ClickList(window, 0);
+  ClickRow(window, 2);
+  EXPECT_EQ(window.edFadeIn->value(), 3000);
+  EXPECT_EQ(window.edFadeIn->text(), QStringLiteral("3 s"));
+  EXPECT_EQ(window.edFadeOut->value(), 0);
+  ClickRow(window, 1);
+  EXPECT_EQ(window.edFadeIn->value(), 0);
+  EXPECT_EQ(window.edFadeOut->value(), 1480);
+  EXPECT_EQ(window.Cell(5, 2), formatTime(3000));
+
+  ASSERT_TRUE(desk.Save());
+  const QByteArray saved = DeskSection(DeskReadFile(path), "scenesLists");
+  EXPECT_TRUE(saved.contains(R"(fadeIn="75")")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(R"(fadeOut="37")")) << saved.toStdString();
+
+  // A long time with its milliseconds shows whole in its box.
+  window.edFadeIn->setValue(123440);
+  QStyleOptionSpinBox option;
+  option.initFrom(window.edFadeIn);
+  const QRect textArea = window.edFadeIn->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                                   QStyle::SC_SpinBoxEditField, window.edFadeIn);
+  EXPECT_EQ(window.edFadeIn->text(), QStringLiteral("123.44 s"));
+  EXPECT_GE(textArea.width(), window.edFadeIn->fontMetrics().horizontalAdvance(window.edFadeIn->text()));
+}
+
+// GO into a step whose times were typed into the edit bar fades on the wire by the fade type
+// chosen there: step 1 (channel 1 at 200) fades out in 1 s, step 2 (channel 3 at 255) in over
+// 3 s. A crossfade overlaps both, type 2 goes through darkness, type 3 through full.
+TEST(SceneListEditingDesk, GoCrossfadesByTheTypedTimesAndFadeType) {
+  struct TCase {
+    TsSpeedButton *TfrmSceneList::*button;
+    int type;
+    int fullAt;        // the cycle at which channel 3 reaches 255
+    bool outBetween;   // channel 1 fades out while channel 3 rises
+    bool outHeldFull;  // channel 1 stays at 200 while channel 3 rises
+  };
+  const TCase cases[] = {{&TfrmSceneList::btFade1, 1, 75, true, false},
+                         {&TfrmSceneList::btFade2, 2, 100, false, false},
+                         {&TfrmSceneList::btFade3, 3, 75, false, true}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.type);
+    TDeskHarness desk;
+    desk.OpenShowXml(EditShow({{QStringLiteral("Act"), {{{{0, 0}}}, {{{0, 2}}}}}}));
+    TfrmMain &main = desk.Main();
+    TfrmSceneList &window = *main.frmSceneList;
+    ShowWindow(desk, window);
+    ClickList(window, 0);
+    ClickRow(window, 1);
+    TypeIntoSpin(window.edFadeOut, QStringLiteral("1"));
+    QTest::keyClick(window.edFadeOut, Qt::Key_Tab);
+    ClickRow(window, 2);
+    TypeIntoSpin(window.edFadeIn, QStringLiteral("3"));
+    QTest::keyClick(window.edFadeIn, Qt::Key_Tab);
+    ClickControl(window.*(c.button));
+    ASSERT_EQ(ListNamed(main, QStringLiteral("Act")).Get(1)->FFadeType, c.type);
+
+    // Step 1 live, then GO into step 2.
+    ClickRow(window, 1);
+    ClickControl(window.btGoF);
+    ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }, 50));
+    desk.ProcessEvents(20);
+    ClickControl(window.btGoF);
+    const auto frames = Channels13During(desk, 130);
+
+    int rising = 0, firstFull = -1, heldDuringRise = 0, outDuringRise = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const auto [out, in] = frames[i];
+      if (in > 0 && in < 255) {
+        ++rising;
+        heldDuringRise += out == 200;
+        outDuringRise += out > 0 && out < 200;
+      }
+      if (in == 255 && firstFull < 0)
+        firstFull = int(i);
+    }
+    EXPECT_GE(rising, 60) << "frames between 0 and 255 over the 3 s fade in";
+    EXPECT_GE(firstFull, c.fullAt - 2);
+    EXPECT_LE(firstFull, c.fullAt + 3);
+    EXPECT_EQ(frames.back(), std::make_pair(0, 255));
+    EXPECT_EQ(outDuringRise > 0, c.outBetween) << "channel 1 between its levels while channel 3 rises";
+    EXPECT_EQ(heldDuringRise > rising / 2, c.outHeldFull);
+  }
+}
+
+// The road of a newcomer with two scenes saved: "List+" with a name and the first scene, "Add
+// scene" for the second, 3 typed into F. In of step 2, Go+ twice; the second GO crossfades on
+// the wire. Eleven gestures from the closed window to the crossfade.
+TEST(SceneListEditingDesk, ANewListOfTwoStepsCrossfadesFromTheWindowAlone) {
+  TDeskHarness desk;
+  desk.OpenShowXml(EditShow());
+  TfrmMain &main = desk.Main();
+  TfrmSceneList &window = *main.frmSceneList;
+  ShowWindow(desk, window);
+  TypeIntoNextInputDialog(QStringLiteral("First show"), true, [] { ChooseInNextScenePicker(0, 0); });
+  ClickControl(window.btAddList);
+  ASSERT_NE(window.SelectedList(), nullptr);
+  ClickRow(window, 1);
+  ChooseInNextScenePicker(0, 2, 2);
+  ClickControl(window.btAddScene);
+  ASSERT_EQ(window.SelectedList()->Count(), 2);
+  ClickRow(window, 2);
+  TypeIntoSpin(window.edFadeIn, QStringLiteral("3"));
+  QTest::keyClick(window.edFadeIn, Qt::Key_Tab);
+  ClickRow(window, 1);
+  ClickControl(window.btGoF);
+  ASSERT_TRUE(DeskTickUntil(desk, [&] { return desk.Channel(0, 1) == 200; }, 50));
+  desk.ProcessEvents(20);
+  ClickControl(window.btGoF);
+  int between = 0;
+  for (int i = 0; i < 80; ++i) {
+    desk.Tick();
+    between += desk.Channel(0, 3) > 0 && desk.Channel(0, 3) < 255;
+  }
+  EXPECT_GE(between, 60);
+  EXPECT_EQ(desk.Channel(0, 3), 255);
 }

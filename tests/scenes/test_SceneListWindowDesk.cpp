@@ -377,7 +377,7 @@ TEST(SceneListWindowDesk, AListBuiltInTheWindowPlaysIsSavedAndFollowsItsRename) 
   ClickRow(window, 1);
   ClickControl(window.btAddNextScene);
   ASSERT_EQ(window.grid->currentRow() + 1, 2);
-  TypeIntoSpin(window.edFadeIn, QStringLiteral("80"));
+  TypeIntoSpin(window.edFadeIn, QStringLiteral("0.08"));
   const TSceneListPtr list = main.SceneLists->GetByName(QStringLiteral("Act 1"));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(StepScenes(*list), (std::vector<std::vector<std::pair<int, int>>>{{{0, 0}}, {{0, 1}}}));

@@ -14,6 +14,7 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
+#include "fixtures/frImportFixture.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
@@ -186,6 +187,7 @@ TEST(DeskPatch, RemovedFixturesLeaveTheOutputAndEveryReader) {
   ASSERT_EQ(desk.Channel(0, 1), 100);
   TfrmMain &main = desk.Main();
   ASSERT_NE(main.LedFramesGlobal->GetFrame(QStringLiteral("Panel1")), nullptr);
+  desk.Messages.answer = true;  // "Remove fixture" asks first
 
   main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
@@ -230,6 +232,7 @@ TEST(DeskPatch, ARemovedFixtureLeavesThePlayingScenesWizards) {
     lit += desk.Channel(0, ch) > 0;
   ASSERT_EQ(lit, 2);
 
+  desk.Messages.answer = true;  // "Remove fixture" asks first
   main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
     window.Load(options);
     selectRows(window, {QStringLiteral("Dim_1")});
@@ -272,4 +275,42 @@ TEST(DeskPatch, ReturnInTheAddressBoxAppliesItAndKeepsTheWindow) {
   pressShow(desk);
   EXPECT_TRUE(openAfterReturn);
   EXPECT_EQ(desk.Main().Devices->Get(1)->StartChannel, 12);
+}
+
+// "Remove fixture" names the fixtures and asks: No leaves the patch and the wire as they were,
+// Yes removes them. "Import fixture..." proposes the address after the last patched channel.
+TEST(DeskPatch, RemoveAsksFirstAndImportProposesTheNextFreeAddress) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral(
+      "<devices><device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+      "DimmerChannel=\"1\"/><device name=\"Spot\" StartChannel=\"520\" ChannelCount=\"12\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  POEditDMXManual.channels[1] = 255;
+  desk.Tick(2);
+  ASSERT_EQ(desk.Channel(0, 1), 255);
+  int proposedUniverse = -1, proposedChannel = -1;
+  main.PatchSeams().RunSetUp = [&](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+    window.Load(options);
+    selectRows(window, {QStringLiteral("Dim_1")});
+    desk.Messages.answer = false;
+    window.btRemoveFixture->click();
+    EXPECT_EQ(desk.Messages.questions.size(), 1);
+    EXPECT_TRUE(desk.Messages.questions.value(0).contains(QStringLiteral("Dim_1")));
+    EXPECT_EQ(patch(*main.Devices), (QStringList{"Dim_1@1", "Spot@520"}));
+    whenShown<TfrmImportFixture>([&](TfrmImportFixture *d) {
+      proposedUniverse = d->edUniverse->value();
+      proposedChannel = d->edChannel->value();
+      d->reject();
+    });
+    window.btImportFixture->click();
+    desk.Messages.answer = true;
+    selectRows(window, {QStringLiteral("Dim_1")});
+    window.btRemoveFixture->click();
+    window.Finish();
+    return false;
+  };
+  pressShow(desk);
+  EXPECT_EQ(proposedUniverse, 1);
+  EXPECT_EQ(proposedChannel, 20) << "after Spot's channels 520..531 (universe 1, channels 8..19)";
+  EXPECT_EQ(patch(*main.Devices), (QStringList{"Spot@520"}));
 }

@@ -82,6 +82,7 @@ TEST_F(ShowSetUpTest, TheGeneratorIsListedOnlyWithTheLedPanelAndIsProtected) {
   select({PIXMIX_NAME, "Par1"});
   EXPECT_TRUE(window->btRemoveFixture->isEnabled());
   EXPECT_TRUE(window->btGroupChangeName->isEnabled());
+  messages.answer = true;
   window->btRemoveFixtureClick();
   EXPECT_EQ(rows(), (QStringList{PIXMIX_NAME, "Spot1", "Panel1"}));
 }
