@@ -1265,13 +1265,19 @@ void TfrmMain::CloseRemotes() {
     RC->Close();
 }
 
-void TfrmMain::PauseInterfaces() {
+bool TfrmMain::PauseInterfaces() {
   if (FInterfacesPaused)
-    return;
+    return true;
+  // The running hand-off walks the runtime interfaces and sends on the pool's sockets: none of
+  // them may be freed before it has left. One that outlasts the wait keeps them all.
+  if (OutputCycle && !OutputCycle->HoldInterfaces(500)) {
+    OutputCycle->ReleaseInterfaces(FOffline, false);
+    qCWarning(lcMain) << "interfaces not paused: an output hand-off did not finish";
+    pErr(QStringLiteral("The interfaces are still sending and were not changed. Please try again."));
+    return false;
+  }
   if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))
     b->setEnabled(false);
-  if (OutputCycle)
-    OutputCycle->HoldInterfaces(500);
   FInterfacesPaused = true;
   if (InterfacesInfo)
     InterfacesInfo->DisconnectAllInterfaces();
@@ -1280,6 +1286,7 @@ void TfrmMain::PauseInterfaces() {
     FOwnUDPFactory->Clear();
   }
   RefreshInterfacesPanel();
+  return true;
 }
 
 void TfrmMain::ResumeInterfaces() {
@@ -1318,7 +1325,8 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
   if (!useShow)
     return;
   const bool wasPaused = FInterfacesPaused;
-  PauseInterfaces();
+  if (!PauseInterfaces())
+    return;
   InterfacesInfo->Define(showInterfaces);
   if (!wasPaused)
     ResumeInterfaces();
@@ -1840,7 +1848,8 @@ void TfrmMain::mnuInterfacesSetupClick() {
   if (!InterfacesInfo || FClosing || !VerifyPassword())
     return;
   const bool wasPaused = FInterfacesPaused;
-  PauseInterfaces();
+  if (!PauseInterfaces())
+    return;
   {
     TfrmHardwareSetup window(this);
     if (Options.RunHardwareSetup)

@@ -278,7 +278,10 @@ public:
 
   // ---- Interfaces paused by the user-interface thread (set-up window, menu reconnect, a show
   // bringing its own interface list): nothing is sent and the sockets are closed until resumed.
-  void PauseInterfaces();
+  // False when a hand-off was still sending at the end of the wait: then nothing is freed, the
+  // interfaces stay as they are, sending resumes and the operator is told; the caller changes
+  // nothing.
+  bool PauseInterfaces();
   void ResumeInterfaces();
   bool InterfacesPaused() const { return FInterfacesPaused; }
 
