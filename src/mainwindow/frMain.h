@@ -291,6 +291,8 @@ public:
   void CloseVeltrano(bool switchOff);
   void SaveConfigToXML();
   bool Closed() const { return FClosed; }
+  // The close has begun (it may still be running).
+  bool Closing() const { return FClosing; }
 
   // ---- State
   TfrmMainOptions Options;
@@ -986,6 +988,7 @@ private:
   bool FCreated = false;
   bool FClosed = false;
   bool FClosing = false;
+  int FCloseDeferrals = 0;  // times a close waited for a modal window's loop to end
   bool FOutputTimerWanted = false;  // the output timer runs (and restarts after a show is read)
   bool FInterfacesPaused = false;
   bool FOffline = false;
