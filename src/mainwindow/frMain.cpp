@@ -1950,20 +1950,9 @@ bool TfrmMain::waitForSendingTick() {
 void TfrmMain::CloseVeltrano(bool switchOff) {
   if (FClosing)
     return;
-  // Asked for from outside (a signal, a window message) while a modal window or a menu runs its
-  // own loop: that window, and the routine that opened it (a key, a button), still use what the
-  // close frees. The window is closed and the close follows once its loop has ended; a window
-  // that refuses to close holds the close up for three seconds at most. Outside every event loop
-  // nothing can be running beneath the close.
-  QWidget *modal = QApplication::activePopupWidget();
-  if (!modal)
-    modal = QApplication::activeModalWidget();
-  if (modal && QThread::currentThread()->loopLevel() > 0 && FCloseDeferrals < 300) {
-    ++FCloseDeferrals;
-    modal->close();
-    QTimer::singleShot(10, this, [this, switchOff] { CloseVeltrano(switchOff); });
+  // A modal window's own loop ends first (a SIGTERM while the key command window is open).
+  if (CloseWaitsForModalLoop(this, FCloseDeferrals, 300, [this, switchOff] { CloseVeltrano(switchOff); }))
     return;
-  }
   FClosing = true;
   note(QStringLiteral("close"));
   // Nothing computes or sends from here on.
