@@ -259,6 +259,24 @@ TXMLNode findConfigElement(const TXMLDocument &doc) {
   return TXMLNode();
 }
 
+// Configurations written before the panels' places had their own names ("frmFreeForm",
+// "frmFreeForm2" .. "frmFreeForm8") keep them: each is taken under the panel's name when that is
+// not stored yet, and dropped either way, so the next save writes the panels' names only.
+void renameOldFreeFormPlaces(TXMLNode root) {
+  for (int i = 0; i < 8; ++i) {
+    const QByteArray old = (i == 0 ? QStringLiteral("Form_frmFreeForm") : QStringLiteral("Form_frmFreeForm%1").arg(i + 1))
+                               .toUtf8();
+    TXMLNode stored = FindNode(root, old.constData());
+    if (!stored)
+      continue;
+    const QByteArray name = (QStringLiteral("Form_") + ConfigFreeFormWindowName(i)).toUtf8();
+    if (FindNode(root, name.constData()))
+      root.remove_child(stored);
+    else
+      stored.set_name(name.constData());
+  }
+}
+
 } // namespace
 
 TConfigFile::TConfigFile() : FAttributes(buildTable(Settings)) { newDocument(); }
@@ -294,6 +312,8 @@ void TConfigFile::Load(const QString &fileName) {
   }
   if (!FRoot)
     newDocument();
+  else
+    renameOldFreeFormPlaces(FRoot);
   wpConfigNode = FRoot;
 }
 
@@ -519,7 +539,7 @@ void DeleteConfigFormPosition(const QString &windowName) {
 }
 
 QString ConfigFreeFormWindowName(int index) {
-  return index == 0 ? QStringLiteral("frmFreeForm") : QStringLiteral("frmFreeForm%1").arg(index + 1);
+  return QStringLiteral("freeForm%1").arg(index);
 }
 
 const QStringList &ConfigSavedWindowNames() {

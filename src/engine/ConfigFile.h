@@ -259,8 +259,8 @@ QString ConfigLastShowToReload();
 // The tool windows whose positions the save stores after the main window's, in this order (the
 // 3D window only while the 3D view exists).
 const QStringList &ConfigSavedWindowNames();
-// The window name of free-form panel index 0..7 under which its place is stored: "frmFreeForm",
-// then "frmFreeForm2" .. "frmFreeForm8".
+// The window name of free-form panel index 0..7 under which its place is stored: "freeForm0" ..
+// "freeForm7".
 QString ConfigFreeFormWindowName(int index);
 
 // Removes the position element of a window ("Form_" + name), so that it opens at its default.

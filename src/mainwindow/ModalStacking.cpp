@@ -1,6 +1,9 @@
 #include "mainwindow/ModalStacking.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -38,4 +41,16 @@ bool TModalAboveFloating::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool CloseWaitsForModalLoop(QObject *context, int &retries, int limit, const std::function<void()> &retry) {
+  QWidget *modal = QApplication::activePopupWidget();
+  if (!modal)
+    modal = QApplication::activeModalWidget();
+  if (!modal || QThread::currentThread()->loopLevel() == 0 || retries >= limit)
+    return false;
+  ++retries;
+  modal->close();
+  QTimer::singleShot(10, context, retry);
+  return true;
 }

@@ -1273,13 +1273,19 @@ void TfrmMain::CloseRemotes() {
     RC->Close();
 }
 
-void TfrmMain::PauseInterfaces() {
+bool TfrmMain::PauseInterfaces() {
   if (FInterfacesPaused)
-    return;
+    return true;
+  // The running hand-off walks the runtime interfaces and sends on the pool's sockets: none of
+  // them may be freed before it has left. One that outlasts the wait keeps them all.
+  if (OutputCycle && !OutputCycle->HoldInterfaces(500)) {
+    OutputCycle->ReleaseInterfaces(FOffline, false);
+    qCWarning(lcMain) << "interfaces not paused: an output hand-off did not finish";
+    pErr(QStringLiteral("The interfaces are still sending and were not changed. Please try again."));
+    return false;
+  }
   if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))
     b->setEnabled(false);
-  if (OutputCycle)
-    OutputCycle->HoldInterfaces(500);
   FInterfacesPaused = true;
   if (InterfacesInfo)
     InterfacesInfo->DisconnectAllInterfaces();
@@ -1288,6 +1294,7 @@ void TfrmMain::PauseInterfaces() {
     FOwnUDPFactory->Clear();
   }
   RefreshInterfacesPanel();
+  return true;
 }
 
 void TfrmMain::ResumeInterfaces() {
@@ -1326,7 +1333,8 @@ void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
   if (!useShow)
     return;
   const bool wasPaused = FInterfacesPaused;
-  PauseInterfaces();
+  if (!PauseInterfaces())
+    return;
   InterfacesInfo->Define(showInterfaces);
   if (!wasPaused)
     ResumeInterfaces();
@@ -1848,7 +1856,8 @@ void TfrmMain::mnuInterfacesSetupClick() {
   if (!InterfacesInfo || FClosing || !VerifyPassword())
     return;
   const bool wasPaused = FInterfacesPaused;
-  PauseInterfaces();
+  if (!PauseInterfaces())
+    return;
   {
     TfrmHardwareSetup window(this);
     if (Options.RunHardwareSetup)
@@ -1948,6 +1957,9 @@ bool TfrmMain::waitForSendingTick() {
 
 void TfrmMain::CloseVeltrano(bool switchOff) {
   if (FClosing)
+    return;
+  // A modal window's own loop ends first (a SIGTERM while the key command window is open).
+  if (CloseWaitsForModalLoop(this, FCloseDeferrals, 300, [this, switchOff] { CloseVeltrano(switchOff); }))
     return;
   FClosing = true;
   note(QStringLiteral("close"));

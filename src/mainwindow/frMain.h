@@ -278,7 +278,10 @@ public:
 
   // ---- Interfaces paused by the user-interface thread (set-up window, menu reconnect, a show
   // bringing its own interface list): nothing is sent and the sockets are closed until resumed.
-  void PauseInterfaces();
+  // False when a hand-off was still sending at the end of the wait: then nothing is freed, the
+  // interfaces stay as they are, sending resumes and the operator is told; the caller changes
+  // nothing.
+  bool PauseInterfaces();
   void ResumeInterfaces();
   bool InterfacesPaused() const { return FInterfacesPaused; }
 
@@ -288,6 +291,8 @@ public:
   void CloseVeltrano(bool switchOff);
   void SaveConfigToXML();
   bool Closed() const { return FClosed; }
+  // The close has begun (it may still be running).
+  bool Closing() const { return FClosing; }
 
   // ---- State
   TfrmMainOptions Options;
@@ -987,6 +992,7 @@ private:
   bool FCreated = false;
   bool FClosed = false;
   bool FClosing = false;
+  int FCloseDeferrals = 0;  // times a close waited for a modal window's loop to end
   bool FOutputTimerWanted = false;  // the output timer runs (and restarts after a show is read)
   bool FInterfacesPaused = false;
   bool FOffline = false;

@@ -121,6 +121,9 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
     return wheel(watched, static_cast<QWheelEvent *>(event));
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
     return false;
+  // Once the close has begun, keys go their own way: the key map would reach freed objects.
+  if (FMain.Closing())
+    return false;
   auto *w = qobject_cast<QWidget *>(watched);
   if (!w)
     return false;
@@ -172,10 +175,14 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TMainKeyboard::routeKeyDown(const QKeyEvent *key) {
-  FMain.RoutedKey = key->key();
-  const bool used = FMain.FormKeyDown(key->key(), key->modifiers());
-  FMain.RoutedKey = 0;
-  return used;
+  // A key may open a modal window (Escape: the key command window) whose loop outlives this
+  // filter when the program closes meanwhile: nothing of it is read after the key map returns.
+  const QPointer<TMainKeyboard> alive(this);
+  TfrmMain &main = FMain;
+  main.RoutedKey = key->key();
+  const bool used = main.FormKeyDown(key->key(), key->modifiers());
+  main.RoutedKey = 0;
+  return used || !alive;
 }
 
 QWidget *TMainKeyboard::firstReceiver(QWidget *window) {

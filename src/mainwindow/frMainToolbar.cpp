@@ -502,8 +502,8 @@ void TfrmMain::mnuOfflineClick() {
 }
 
 void TfrmMain::mnuReconectInterfacesClick() {
-  PauseInterfaces();
-  ResumeInterfaces();
+  if (PauseInterfaces())
+    ResumeInterfaces();
 }
 
 void TfrmMain::RefreshInterfacesPanel() {

@@ -19,6 +19,10 @@
 inline constexpr int CHANNEL_COUNT_CONST = 24576;        // 48 universes of 512
 inline constexpr int CHANNEL_COUNT_EXT_CONST = 262144;   // 512 universes of 512 (LED pixels)
 inline constexpr int CHANNEL_COUNT_INPUT_CONST = 8192;   // 16 universes of DMX input
+// The channels the fixtures of one show or fixture file may claim together: twice what a rig
+// can patch into the two output spaces. A file beyond it is refused before any fixture is made,
+// so that opening a file costs in proportion to what it holds, not to what it claims.
+inline constexpr int CHANNEL_CLAIM_LIMIT = 2 * (CHANNEL_COUNT_CONST + CHANNEL_COUNT_EXT_CONST);
 inline constexpr int TOTAL_PROCESS_ITEMS = 16;
 inline constexpr int MAX_WIZARD_COUNT = 20;
 inline constexpr int MAX_HINT_WIDTH = 50;

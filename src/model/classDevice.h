@@ -422,5 +422,9 @@ private:
   void setPanTiltRoles(TProcessOutput &po, const std::array<std::pair<int, uint8_t>, 4> &roles) const;
 };
 
+// Refuses (EConvertError) a "devices" element whose "device" children claim more than
+// CHANNEL_CLAIM_LIMIT channels together, before any of them is read.
+void CheckDevicesChannelClaim(TXMLNode devices);
+
 #undef VELTRANO_ROLE
 #undef VELTRANO_ROLE_CHANNEL

@@ -82,8 +82,19 @@ const TDeviceAttribute kAttributes[] = {
     VA_NUM("gridy", Int, 1, gridy),
     {"ChannelCount", TAttrForm::Int, 1, nullptr, [](const TDevice &d) { return d.ChannelCount; },
      // A fixture's channels lie in the extended output space: a larger count (a damaged or
-     // hostile file) would only make the reader allocate names without end.
-     [](TDevice &d, int32_t v) { d.ChannelCount = std::clamp(v, 0, CHANNEL_COUNT_EXT_CONST); }, nullptr,
+     // hostile file) is refused rather than read, since the reader and the writer give every
+     // channel a name.
+     [](TDevice &d, int32_t v) {
+       if (v > CHANNEL_COUNT_EXT_CONST)
+         throw EConvertError(QStringLiteral("Fixture \"%1\": \"ChannelCount\" %2 is more than the %3 channels a rig "
+                                            "can patch")
+                                 .arg(d.DeviceName)
+                                 .arg(v)
+                                 .arg(CHANNEL_COUNT_EXT_CONST)
+                                 .toStdString());
+       d.ChannelCount = std::max(v, 0);
+     },
+     nullptr,
      nullptr, nullptr},
     VA_NUM("StartChannel", Int, 0, StartChannel),
     VA_AVAIL(Pan),
@@ -676,6 +687,21 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   ResetWizardColors(false);
 }
 
+void CheckDevicesChannelClaim(TXMLNode devices) {
+  int64_t claimed = 0;
+  for (TXMLNode child = devices.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element)
+      continue;
+    // A count that does not convert is left to the fixture's own read, which refuses it.
+    int32_t count = 0;
+    if (TryAttributeInteger(child.attribute("ChannelCount"), count))
+      claimed += std::clamp(count, 0, CHANNEL_COUNT_EXT_CONST + 1);
+    if (claimed > CHANNEL_CLAIM_LIMIT)
+      throw EConvertError(QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT)
+                              .toStdString());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // ".fixture" files
 
@@ -688,6 +714,7 @@ void TDevice::LoadFromFixtureFile(const QString &fileName, const QString &pNewNa
     throw EXMLError(QStringLiteral("%1: not a fixture file (no \"devices\" with a \"device\")")
                         .arg(fileName)
                         .toStdString());
+  CheckDevicesChannelClaim(root);
   Define(pNewName, device, persistentParametersItems);
 }
 

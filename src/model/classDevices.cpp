@@ -459,6 +459,7 @@ void TDevices::DefineDevices(TXMLNode devicesNode) {
     explicit Update(TDevices &l) : list(l) { list.BeginUpdate(); }
     ~Update() { list.EndUpdate(); }
   } update(*this);
+  CheckDevicesChannelClaim(devicesNode);
   for (TXMLNode child = devicesNode.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element)
       continue;

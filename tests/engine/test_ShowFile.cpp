@@ -156,6 +156,10 @@ TEST_F(ShowFile, FailedWriteKeepsThePreviousFileAndStopsTheCaller) {
   show.FileName = path("kept.show");
   {
     TUnprivilegedFiles unprivileged;
+    if (!unprivileged.Effective()) {
+      chmod(QFile::encodeName(dir.path()).constData(), 0755);
+      GTEST_SKIP() << "root here cannot take another identity, so no write is refused";
+    }
     TScopedMessageCapture capture;
     EXPECT_FALSE(show.Save(path("kept.show")));
     ASSERT_EQ(capture.errors.size(), 1);

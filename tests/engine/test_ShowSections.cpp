@@ -269,6 +269,7 @@ TEST_F(ShowWithDevices, BrokenShowsAreReportedAndLeaveTheShowAsTheyShould) {
   const Case cases[] = {
       {"hugefixture.show", "StartChannel", Case::TemplateShow},
       {"textfixture.show", "ChannelCount", Case::TemplateShow},
+      {"claimcount.show", "ChannelCount", Case::TemplateShow},
       {"textdefault.show", "defaultchannelvalues", Case::TemplateShow},
       {"truncdevices.show", "", Case::TemplateShow},
       {"truncated.show", "", Case::TemplateShow},
@@ -341,7 +342,8 @@ TEST_F(ShowWithDevices, HugeNumbersInFixturesAreHeldToTheOutputSpace) {
   ASSERT_TRUE(show.Open(EngineDataShow("hugecount.show")));
   ASSERT_EQ(devices.Count(), 2);
   EXPECT_TRUE(capture.errors.isEmpty());
-  // The count is held to the extended output, the start falls back to channel 1.
+  // The largest count a fixture may claim (the extended output) is kept, the start falls back
+  // to channel 1.
   EXPECT_EQ(devices.Get(1)->ChannelCount, CHANNEL_COUNT_EXT_CONST);
   EXPECT_EQ(devices.Get(1)->StartChannel, 1);
   EXPECT_EQ(PODefaultChannelValues.channels[64], 100);

@@ -541,6 +541,9 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
   // reset to a new one.
   const QRegularExpression assignment(QStringLiteral(
       R"(\b(?:main|m|Main\(\))\s*(?:\.|->)\s*([A-Z]\w*)\s*(?:=\s*(?:std::make_unique|std::make_shared|new\b|&)|\.reset\s*\(\s*new\b))"));
+  // A member of the window handed the address of a test's object through a setter.
+  const QRegularExpression setter(QStringLiteral(
+      R"(\b(?:main|m|Main\(\))\s*(?:\.|->)\s*([A-Z]\w*)\s*(?:\.|->)\s*Set\w*\s*\([^;]*?(?<!&)&(?!&)\s*[a-z_]\w*\s*[,)])"));
   const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
   // The pattern itself, on lines a test might hold: each sample is put together from the window's
   // name, a member and the way the object gets there, so that this file holds no such line.
@@ -554,9 +557,18 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
     const QString line = QLatin1String(s.window) + QLatin1String(s.access) + QLatin1String(s.member) + QLatin1String(s.how);
     EXPECT_TRUE(assignment.match(line).hasMatch()) << line.toStdString();
   }
+  for (const TSample &s : {TSample{"desk.Main()", ".", "OutputPipeline", "->SetSource(osPlayback, &playback);"},
+                           TSample{"m", ".", "Clocks", "->SetTarget(&probe);"},
+                           TSample{"main", ".", "Pads", ".SetOwner(1, & recorder, 2);"}}) {
+    const QString line = QLatin1String(s.window) + QLatin1String(s.access) + QLatin1String(s.member) + QLatin1String(s.how);
+    EXPECT_TRUE(setter.match(line).hasMatch()) << line.toStdString();
+  }
   for (const char *line : {"main.Options.OpenRemotes = true;", "const int x = m.Count();", "m.wScenePageNew = 3;",
-                           "main.SelectedSceneIndex == 2"})
+                           "main.SelectedSceneIndex == 2", "m.OutputPipeline->SetSource(osPlayback, nullptr);",
+                           "m.Pads->SetActive(a && b);", "m.Clocks->SetHandler(&TfrmMain::Tick);"}) {
     EXPECT_FALSE(assignment.match(QLatin1String(line)).hasMatch()) << line;
+    EXPECT_FALSE(setter.match(QLatin1String(line)).hasMatch()) << line;
+  }
   QStringList found;
   QDirIterator it(tests, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -567,12 +579,13 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     QString text = QString::fromUtf8(file.readAll());
     text.remove(lineComment);
-    for (auto match = assignment.globalMatch(text); match.hasNext();) {
-      const QString member = match.next().captured(1);
-      if (member.endsWith(QLatin1String("Clock")))
-        continue;  // a clock is a seam
-      found << QDir(tests).relativeFilePath(path) + u':' + member;
-    }
+    for (const QRegularExpression *pattern : {&assignment, &setter})
+      for (auto match = pattern->globalMatch(text); match.hasNext();) {
+        const QString member = match.next().captured(1);
+        if (member.endsWith(QLatin1String("Clock")))
+          continue;  // a clock is a seam
+        found << QDir(tests).relativeFilePath(path) + u':' + member;
+      }
   }
   EXPECT_TRUE(found.isEmpty()) << "objects put into the main window: " << found.join(u' ').toStdString();
 }

@@ -24,6 +24,7 @@
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "model/classMinMax.h"
+#include "scenes/frPlayback.h"
 #include "ui/language.h"
 #include "ui/sLabel.h"
 #include "ui/sSpeedButton.h"
@@ -189,43 +190,57 @@ TEST(Desk, HandSetLevelsOfTheDMXSignalWindowAreOnTheWire) {
   EXPECT_EQ(desk.Channel(0, 5), 0);
 }
 
-// Records whether the edit-DMX source had merged its hand-set level before this source ran.
-class TOrderProbe final : public IOutputSource {
-public:
-  void Render(TSourceContext &ctx) override { sawEditDMX = ctx.master->channels[5] == 200; }
-  bool sawEditDMX = false;
-};
+// A pan channel (the last source to set it wins) played by scene 2 on playback fader 3 at 40 and
+// set by hand to 200.
+QString PanSetTwice(const QString &order) {
+  return HandDefaults(QStringLiteral("<devices><device name=\"Head\" StartChannel=\"5\" ChannelCount=\"1\" "
+                                     "PanAvailable=\"True\" PanChannel=\"1\"/></devices><states>"
+                                     "<state name=\"Pan\" stageIndex=\"0\" stateIndex=\"2\">"
+                                     "<valuesManualDeviceKeyValueList><values><item deviceName=\"Head\" "
+                                     "paramId=\"1\" active=\"1\" value=\"40\"/></values>"
+                                     "</valuesManualDeviceKeyValueList></state></states>"),
+                      order);
+}
 
-// The show's processing order is the one the pipeline runs: one copy of the sixteen slots.
+// The show's processing order is the one the pipeline runs: one copy of the sixteen slots. Two
+// real sources set one channel, the playback window's fader and a hand-set level; the wire has
+// the one the order runs last, for the default order (playback in slot 0, edit DMX in slot 5)
+// and for a show's own (edit DMX in slot 0, playback in slot 15).
 TEST(Desk, TheShowsProcessingOrderIsThePipelines) {
-  TDeskHarness desk;
-  TOrderProbe playback;
-  desk.Main().OutputPipeline->SetSource(osPlayback, &playback);
-  POEditDMXManual.channels[5] = 200;
-  desk.Tick();
-  EXPECT_FALSE(playback.sawEditDMX);  // new show: playback in slot 0, edit DMX in slot 5
-
-  const QString order = QStringLiteral(
+  const QString showOrder = QStringLiteral(
       "seqEditDMX=\"0\" seqPlayback=\"15\" seqCues=\"4\" seqExtraFunction=\"3\" seqFreeForm1=\"6\" "
       "seqFreeForm2=\"7\" seqFreeForm3=\"8\" seqFreeForm4=\"9\" seqFreeForm5=\"10\" seqFreeForm6=\"11\" "
       "seqFreeForm7=\"12\" seqFreeForm8=\"13\" seqSceneList=\"2\" seqTimeline=\"5\" seqInputDMX=\"1\" "
       "seqCloudRemote=\"14\"");
-  const QString file = desk.OpenShowXml(HandDefaults(DimmerAt(1, 10), order));
-  EXPECT_EQ(TOutputPipeline::Sequence(osEditDMX).load(), 0);
-  EXPECT_EQ(TOutputPipeline::Sequence(osPlayback).load(), 15);
-  POEditDMXManual.channels[5] = 200;
-  desk.Tick();
-  EXPECT_TRUE(playback.sawEditDMX);
-  EXPECT_EQ(desk.Channel(0, 5), 200);
-  ASSERT_TRUE(desk.Save());
-  const QString saved = ReadTextFile(file);
-  EXPECT_TRUE(saved.contains(QStringLiteral("seqEditDMX=\"0\""))) << saved.toStdString();
-  EXPECT_TRUE(saved.contains(QStringLiteral("seqPlayback=\"15\""))) << saved.toStdString();
-
+  struct TCase {
+    const char *what;
+    QString order;
+    int editDMXSlot, playbackSlot, onTheWire;
+  } cases[] = {{"the default order", QString(), 5, 0, 200}, {"the show's order", showOrder, 0, 15, 40}};
+  TDeskHarness desk;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = desk.OpenShowXml(PanSetTwice(c.order));
+    EXPECT_EQ(TOutputPipeline::Sequence(osEditDMX).load(), c.editDMXSlot);
+    EXPECT_EQ(TOutputPipeline::Sequence(osPlayback).load(), c.playbackSlot);
+    desk.Main().frmPlayback->Fader(2).SetPosition(0);  // fully up
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channel(0, 5), 40) << "the fader alone";
+    POEditDMXManual.channels[5] = 200;
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channel(0, 5), c.onTheWire);
+    POEditDMXManual.channels[5] = -1;
+    desk.Main().frmPlayback->Fader(2).SetPosition(255);
+    if (!c.order.isEmpty()) {
+      ASSERT_TRUE(desk.Save());
+      const QString saved = ReadTextFile(file);
+      EXPECT_TRUE(saved.contains(QStringLiteral("seqEditDMX=\"0\""))) << saved.toStdString();
+      EXPECT_TRUE(saved.contains(QStringLiteral("seqPlayback=\"15\""))) << saved.toStdString();
+    }
+  }
   ASSERT_TRUE(desk.NewShow());
   EXPECT_EQ(TOutputPipeline::Sequence(osEditDMX).load(), 5);
   EXPECT_EQ(TOutputPipeline::Sequence(osPlayback).load(), 0);
-  desk.Main().OutputPipeline->SetSource(osPlayback, nullptr);
 }
 
 // DMX input queued by a tick is drained by the program shortly after, woken by that tick.

@@ -454,8 +454,8 @@ TEST(ConfigWriter, WithoutThe3DViewThe3DWindowsPlaceIsNotWritten) {
   m.SaveConfigToXML();
   const QString text = ReadTextFile(desk.Path("config_show.xml"));
   EXPECT_FALSE(text.contains("<Form_frm3d ")) << text.toStdString();
-  EXPECT_TRUE(text.contains("<Form_frmFreeForm ")) << text.toStdString();
-  EXPECT_TRUE(text.contains("<Form_frmFreeForm8 ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<Form_freeForm0 ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<Form_freeForm7 ")) << text.toStdString();
 }
 
 TEST(ShowSetUp, TheCommandRunsItsStepsInOrderAndNothingAfterARefusedPassword) {

@@ -250,6 +250,8 @@ TEST_F(DeviceXML, BadFilesGiveTheirErrors) {
       {"bad_number.fixture", true, false},   {"missing_name.fixture", true, false},
       {"bad_ring.fixture", true, false},     {"not_a_fixture.fixture", false, true},
       {"truncated.fixture", false, true},    {"no_such_file.fixture", false, true},
+      // More channels than a rig can patch, in one fixture or in the file's fixtures together.
+      {"too_many_channels.fixture", true, false}, {"claims_too_many.fixture", true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);

@@ -249,6 +249,8 @@ TEST(MP3Analyser, FilesThatAreNotGoodMP3sNeitherCrashNorLeaveACache) {
   ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
   for (const QString &path : {folder, files.dir.filePath(QStringLiteral("missing.mp3")), locked}) {
     TUnprivilegedFiles nobody;
+    if (path == locked && !nobody.Effective())
+      continue;  // root here cannot take another identity: the locked file is readable
     TMP3Analyser a;
     a.SetFilename(path);
     EXPECT_TRUE(a.AudioData.empty()) << path.toStdString();

@@ -144,6 +144,11 @@ TEST_F(LocationFiles, AFailedSaveKeepsTheOldFile) {
   QString error;
   {
     const TUnprivilegedFiles nobody;
+    if (!nobody.Effective()) {
+      QFile::setPermissions(folder.Path(QStringLiteral("ro")), readable | QFileDevice::WriteOwner);
+      QFile::setPermissions(folder.dir.path(), readable | QFileDevice::WriteOwner);
+      GTEST_SKIP() << "root here cannot take another identity, so no write is refused";
+    }
     EXPECT_FALSE(Save3dLocationFile(location, folder.Path(QStringLiteral("ro/stage.3dlocation")), error));
   }
   QFile::setPermissions(folder.Path(QStringLiteral("ro")), readable | QFileDevice::WriteOwner);

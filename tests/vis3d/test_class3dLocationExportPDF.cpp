@@ -362,6 +362,11 @@ TEST_F(StageReportPdf, AFailedWriteKeepsTheOldFile) {
   report.PreparePageFixtures(devices, nullptr, true);
   {
     const TUnprivilegedFiles nobody;
+    if (!nobody.Effective()) {
+      QFile::setPermissions(path("ro"), readable | QFileDevice::WriteOwner);
+      QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner);
+      GTEST_SKIP() << "root here cannot take another identity, so no write is refused";
+    }
     EXPECT_FALSE(report.SavePDF(file));
   }
   QFile::setPermissions(path("ro"), readable | QFileDevice::WriteOwner);
