@@ -13,6 +13,11 @@
 // group's dimmers. The iteration is the one output tick that ends a GO (a cut); it queues the
 // loading of the step after it (ten scenes with their wizards) onto the freed deck for the
 // interface thread, whose events run untimed after the tick (target: under 5 ms).
+//
+// A fourth times that loading itself on the same desk: the interface thread's part of a GO
+// (LoadQueuedStep), with the time the processing flag was held clear during it (every tick of
+// that time skips its computation: target under 1 ms, the exchange of the prepared deck) and the
+// computations skipped by ticks that run on a thread of their own at the output period meanwhile.
 #include <benchmark/benchmark.h>
 
 #include "AllChannelsShow.h"
@@ -33,7 +38,12 @@
 #include "engine/OutputCycle.h"
 #include "mainwindow/frMain.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -232,6 +242,105 @@ void BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures(benchmark::State &state)
     state.SkipWithError("the list is not at rest on one step");
 }
 BENCHMARK(BM_SceneListTick_PlaysTenWizardScenes_1000Fixtures)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Watches the processing flag from a thread of its own while it lives: how long it was held clear
+// in all.
+class TFlagWatch {
+public:
+  explicit TFlagWatch(const std::atomic<bool> &flag) : FFlag(flag), FThread([this] { run(); }) {}
+  ~TFlagWatch() { Stop(); }
+  void Stop() {
+    FStop.store(true);
+    if (FThread.joinable())
+      FThread.join();
+  }
+  double TotalMs() const { return double(FTotalNs) / 1e6; }
+
+private:
+  void run() {
+    using clock = std::chrono::steady_clock;
+    bool clear = false;
+    clock::time_point since;
+    for (bool last = false; !last;) {
+      last = FStop.load();
+      const bool nowClear = !FFlag.load();
+      const auto now = clock::now();
+      if (nowClear && !clear)
+        since = now;
+      if (clear && (!nowClear || last))
+        FTotalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(now - since).count();
+      clear = nowClear;
+    }
+  }
+  const std::atomic<bool> &FFlag;
+  std::atomic<bool> FStop{false};
+  int64_t FTotalNs = 0;
+  std::thread FThread;
+};
+
+// The interface thread's loading of the freed deck after the tick that ended a GO, while ticks
+// run every output period on a thread of their own (as the timer's do). The iteration is
+// LoadQueuedStep alone.
+void BM_SceneList_LoadsTheNextStepOfTenWizardScenes_1000Fixtures(benchmark::State &state) {
+  TWizardListDesk show;
+  TDeskHarness &desk = show.desk;
+  TSceneListController &player = *show.player;
+  TfrmMain &main = desk.Main();
+  desk.Pool().KeepNone = true;
+  desk.TickOutput(2);
+  std::vector<double> clear;
+  int64_t skipped = 0, gosThatSkipped = 0, loaded = 0, phase = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    player.GoForward(false, 0);
+    desk.TickOutput(1);
+    const bool queued = player.StepQueued();
+    // Ticks at the output period on their own thread, from a moment before the loading.
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> skippedHere{0};
+    std::thread ticks([&] {
+      auto next = std::chrono::steady_clock::now();
+      while (!stop.load()) {
+        if (!main.OutputCycle->FCanProcessDMX.load())
+          ++skippedHere;
+        desk.TickOutput(1);
+        next += std::chrono::milliseconds(40);
+        std::this_thread::sleep_until(next);
+      }
+    });
+    // Each loading starts at another phase of the period.
+    std::this_thread::sleep_for(std::chrono::milliseconds(7 * (phase++ % 6)));
+    TFlagWatch watch(main.OutputCycle->FCanProcessDMX);
+    state.ResumeTiming();
+    player.LoadQueuedStep();
+    state.PauseTiming();
+    watch.Stop();
+    stop.store(true);
+    ticks.join();
+    clear.push_back(watch.TotalMs());
+    skipped += skippedHere.load();
+    gosThatSkipped += skippedHere.load() > 0;
+    const TPlaybackList *freed = player.FadeAtoB() ? player.DeckB() : player.DeckA();
+    loaded += queued && !player.StepQueued() && freed && freed->Count() == SCENES_PER_STEP;
+    desk.ProcessEvents();
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  // The median GO: a pause that begins while a tick computes waits for it with the flag clear (no
+  // computation is skipped then), and a loaded machine may suspend the watch itself for a while;
+  // the longest shows those.
+  std::sort(clear.begin(), clear.end());
+  state.counters["flag_clear_ms"] = clear.empty() ? 0.0 : clear[clear.size() / 2];
+  state.counters["flag_clear_longest_ms"] = clear.empty() ? 0.0 : clear.back();
+  state.counters["skipped_per_go"] = double(skipped) / n;
+  state.counters["gos_that_skipped"] = double(gosThatSkipped);
+  if (loaded != int64_t(state.iterations()))
+    state.SkipWithError("a GO's next step was not loaded onto the freed deck");
+}
+BENCHMARK(BM_SceneList_LoadsTheNextStepOfTenWizardScenes_1000Fixtures)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(24)
+    ->UseRealTime();
 
 }  // namespace
 

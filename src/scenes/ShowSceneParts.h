@@ -5,8 +5,9 @@
 // those of the default factory.
 //
 // The playback's controllers are made on its first load (user-interface thread, inside the engine
-// pause the playback's loads run in), so that the dozens of idle playbacks of the pool cost
-// nothing; once loaded, a tick only runs them.
+// pause the playback's loads run in, or before a tick sees the playback at all, as the scene-list
+// player's prepared decks), so that the dozens of idle playbacks of the pool cost nothing; once
+// loaded, a tick only runs them.
 
 #include "scenes/SceneParts.h"
 

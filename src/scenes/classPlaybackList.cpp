@@ -29,6 +29,15 @@ void TPlaybackList::Clear() {
     p->Clear();
 }
 
+void TPlaybackList::SizeBuffers() {
+  const int devices = FRefs.Devices ? FRefs.Devices->Count() : 0;
+  FPO.TesteLedPanelArraySize(devices);
+  for (auto &p : FPlaybacks) {
+    p->FPOScene.TesteLedPanelArraySize(devices);
+    p->FPOManualValues.TesteLedPanelArraySize(devices);
+  }
+}
+
 void TPlaybackList::SetDimmer(int32_t level) {
   if (level == FDimmer)
     return;

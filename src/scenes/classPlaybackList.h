@@ -3,7 +3,8 @@
 // the deck's own buffer. The player owns two and crossfades between them.
 //
 // Threads: Execute runs on the output cycle; loading a step (AddScenesFromList, SetDimmer from
-// 0) changes what it runs, so it happens on the output thread itself or inside an engine pause.
+// 0) changes what it runs, so it happens on the output thread itself, inside an engine pause, or
+// on a deck no tick runs yet (the player prepares its next deck so).
 // Execute allocates nothing unless the show's fixture count changed.
 
 #include "engine/classProcessOutput.h"
@@ -30,6 +31,8 @@ public:
   // none (the store is the operator's, not the output cycle's).
   void AddScenesFromList(const TSceneListItem *step);
   void Clear();
+  // The deck's buffers sized for the show's fixtures, so that its first cycle allocates nothing.
+  void SizeBuffers();
   void SetDimmer(int32_t level);
   int32_t Dimmer() const { return FDimmer; }
   void Execute(int32_t execCounter, bool audioLevelOn, bool doBlackout);

@@ -6,6 +6,9 @@
 #include "model/classDevices.h"
 #include "scenes/classPlaybackList.h"
 #include "scenes/classState.h"
+#include "wizards/classWizardParameter.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -24,6 +27,25 @@ int32_t transitionLength(int32_t fadeType, int64_t a, int64_t b) {
 }
 
 int32_t level(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 100)); }
+
+// Decks kept for the next loadings: a GO loads one step, a start two (and the player's first
+// start makes its two decks from spares too).
+constexpr size_t MAX_SPARE_DECKS = 2;
+
+// The step a deck gets after (or before) `step` in the list, wrapping round; null for an empty
+// list. A step no longer in the list counts as before the first.
+TSceneListItemPtr stepAfter(const TSceneListPtr &list, const TSceneListItem *step, bool forward) {
+  if (!list || list->Count() == 0)
+    return nullptr;
+  const int count = list->Count();
+  const int at = list->IndexOf(step);  // -1 when not in the list
+  int next = 0;
+  if (forward)
+    next = at + 1 >= count ? 0 : at + 1;
+  else
+    next = at <= 0 ? count - 1 : at - 1;
+  return list->Get(next);
+}
 
 // Mixes one value of the two decks: -1 when neither sets it.
 int32_t mixValue(int32_t a, int32_t b, int32_t la, int32_t lb, bool fading, int32_t fadeType) {
@@ -78,61 +100,182 @@ std::unique_ptr<TPlaybackList> TSceneListController::CreatePlayback() const {
                                          FSettings.Factory ? *FSettings.Factory : DefaultScenePartsFactory());
 }
 
-void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step) {
+std::unique_ptr<TPlaybackList> TSceneListController::spareDeck() {
+  if (FSpareDecks.empty())
+    return CreatePlayback();
+  std::unique_ptr<TPlaybackList> deck = std::move(FSpareDecks.back());
+  FSpareDecks.pop_back();
+  return deck;
+}
+
+void TSceneListController::reserveDecks() {
+  if (!RunPaused)
+    return;
+  const size_t missing = size_t(!FPlaybackA) + size_t(!FPlaybackB);
+  while (FSpareDecks.size() < missing)
+    FSpareDecks.push_back(CreatePlayback());
+}
+
+void TSceneListController::ensureDecks() {
   if (!FPlaybackA)
-    FPlaybackA = CreatePlayback();
+    FPlaybackA = spareDeck();
   if (!FPlaybackB)
-    FPlaybackB = CreatePlayback();
+    FPlaybackB = spareDeck();
+}
+
+TSceneListController::TDeckSnapshot TSceneListController::snapshot() {
+  TDeckSnapshot now;
+  // The end of a transition may change the decks on the output thread: read them between ticks.
+  paused([&] {
+    now.A = FDeckASceneListItem;
+    now.B = FDeckBSceneListItem;
+    now.ListA = FDeckASceneList;
+    now.ListB = FDeckBSceneList;
+    now.DimmerA = FDeckADimmer;
+    now.DimmerB = FDeckBDimmer;
+    now.FadeAtoB = FFadeAtoB;
+    now.Mode = FListMode;
+  });
+  return now;
+}
+
+void TSceneListController::prepare(const TSceneListItem *step) {
+  // A player driven from the output thread loads where it runs; a step already prepared is not
+  // loaded twice unless the command puts it on both decks (the caller prepares it twice then).
+  if (!RunPaused || !step)
+    return;
+  TPreparedDeck prepared{step, spareDeck()};
+  TPlaybackList &deck = *prepared.Deck;
+  {
+    // No tick sees this deck: its wizards load without engine pauses of their own.
+    TWizardParameter::TUnpaused unseen;
+    deck.SetDimmer(0);
+    deck.AddScenesFromList(step);
+    // From 0 to on: the step's playbacks reload their manual levels and wizards.
+    deck.SetDimmer(100);
+  }
+  deck.SizeBuffers();
+  FPrepared.push_back(std::move(prepared));
+}
+
+void TSceneListController::prepareNext(const TSceneListPtr &list, const TSceneListItem *step, bool forward) {
+  const TSceneListItemPtr target = stepAfter(list, step, forward);
+  prepare(target.get());
+}
+
+// The loads loadNow will make from the player as it is now, in the same order.
+void TSceneListController::prepareLoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step,
+                                          const TDeckSnapshot &now) {
+  if (!RunPaused)
+    return;
+  if (!now.A && !now.B) {
+    prepare(FEmptySceneListItem.get());
+    prepare(step.get());
+    return;
+  }
+  bool hasA = now.A != nullptr;
+  bool hasB = now.B != nullptr;
+  int32_t dimmerB = now.DimmerB;
+  if (now.DimmerA == 0) {
+    prepare(step.get());
+    hasA = true;
+    if (!hasB) {
+      prepareNext(list, step.get(), FDirectionForward);
+      hasB = true;
+      dimmerB = 0;
+    }
+  }
+  if (dimmerB == 0) {
+    prepare(step.get());
+    if (!hasA)
+      prepareNext(list, step.get(), FDirectionForward);
+  }
+}
+
+bool TSceneListController::takePrepared(bool onDeckA, const TSceneListItem *step) {
+  for (TPreparedDeck &prepared : FPrepared)
+    if (prepared.Step && prepared.Step == step && prepared.Deck) {
+      std::swap(onDeckA ? FPlaybackA : FPlaybackB, prepared.Deck);
+      prepared.Step = nullptr;
+      return true;
+    }
+  return false;
+}
+
+void TSceneListController::recycle() {
+  for (TPreparedDeck &prepared : FPrepared) {
+    if (!prepared.Deck)
+      continue;
+    prepared.Deck->Clear();
+    if (FSpareDecks.size() < MAX_SPARE_DECKS)
+      FSpareDecks.push_back(std::move(prepared.Deck));
+  }
+  // Decks beyond the spares are freed here, outside the pause.
+  FPrepared.clear();
+}
+
+void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  ensureDecks();
   // A load of the interface thread supersedes one the end of a transition queued.
   FStepQueued.store(false);
-  TPlaybackList &deck = onDeckA ? *FPlaybackA : *FPlaybackB;
-  deck.SetDimmer(0);
   FLastLoadedA = onDeckA;
   (onDeckA ? FDeckASceneList : FDeckBSceneList) = list;
   (onDeckA ? FDeckASceneListItem : FDeckBSceneListItem) = step;
-  deck.AddScenesFromList(step.get());
+  if (!takePrepared(onDeckA, step.get())) {
+    TPlaybackList &deck = onDeckA ? *FPlaybackA : *FPlaybackB;
+    deck.SetDimmer(0);
+    deck.AddScenesFromList(step.get());
+    // From 0 to on: the step's playbacks reload their manual levels and wizards.
+    deck.SetDimmer(100);
+  }
   (onDeckA ? FDeckARunning : FDeckBRunning) = true;
-  // From 0 to on: the step's playbacks reload their manual levels and wizards.
-  deck.SetDimmer(100);
   raiseChangeScenes();
 }
 
 void TSceneListController::LoadA(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
+  prepare(step.get());
+  reserveDecks();
   paused([&] { load(true, list, step); });
 }
 
 void TSceneListController::LoadB(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
+  prepare(step.get());
+  reserveDecks();
   paused([&] { load(false, list, step); });
 }
 
 bool TSceneListController::prepareStep(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step,
                                        bool forward) {
-  if (!list || list->Count() == 0)
+  const TSceneListItemPtr target = stepAfter(list, step, forward);  // a copy: the list may change meanwhile
+  if (!target)
     return false;
-  const int count = list->Count();
-  const int at = list->IndexOf(step);  // -1 when not in the list
-  int next = 0;
-  if (forward)
-    next = at + 1 >= count ? 0 : at + 1;
-  else
-    next = at <= 0 ? count - 1 : at - 1;
-  const TSceneListItemPtr target = list->Get(next);  // a copy: the list may change meanwhile
   load(onDeckA, list, target);
   FFadeType = target->FFadeType;
   return true;
 }
 
 void TSceneListController::PrepareNext(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
+  prepareNext(list, step, FDirectionForward);
+  reserveDecks();
   paused([&] { prepareStep(onDeckA, list, step, FDirectionForward); });
 }
 
 void TSceneListController::PreparePrevious(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
+  prepareNext(list, step, !FDirectionForward);
+  reserveDecks();
   paused([&] { prepareStep(onDeckA, list, step, !FDirectionForward); });
 }
 
 void TSceneListController::PrepareThis(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
   if (!step)
     return;
+  prepare(step.get());
+  reserveDecks();
   paused([&] {
     load(onDeckA, list, step);
     FFadeType = step->FFadeType;
@@ -177,10 +320,33 @@ bool TSceneListController::loadNow(const TSceneListPtr &list, const TSceneListIt
 }
 
 bool TSceneListController::LoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
   if (!step)
     return false;
   bool result = false;
+  if (RunPaused)
+    prepareLoadNow(list, step, snapshot());
+  reserveDecks();
   paused([&] { result = loadNow(list, step); });
+  return result;
+}
+
+bool TSceneListController::LoadNowAndGoForward(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  const auto spares = qScopeGuard([this] { recycle(); });
+  if (!step)
+    return false;
+  bool result = false;
+  if (RunPaused)
+    prepareLoadNow(list, step, snapshot());
+  reserveDecks();
+  TSceneListPtr queuedList;
+  TSceneListItemPtr queuedStep;
+  paused([&] {
+    result = loadNow(list, step);
+    // As GoForward: a loading still queued comes first.
+    loadQueued(queuedList, queuedStep);
+    goForward(false, 0);
+  });
   return result;
 }
 
@@ -196,11 +362,15 @@ void TSceneListController::TestLoad(const TSceneListPtr &list, TSceneListItemPtr
 }
 
 void TSceneListController::StartSceneList(const TSceneLists &lists, const QString &name, int32_t index) {
+  const auto spares = qScopeGuard([this] { recycle(); });
   const TSceneListPtr list = lists.GetByName(name);
   if (!list || list->Count() == 0)
     return;
+  const TSceneListItemPtr step = list->Get(std::clamp(index, 0, list->Count() - 1));
+  if (RunPaused)
+    prepareLoadNow(list, step, snapshot());
+  reserveDecks();
   paused([&] {
-    const TSceneListItemPtr step = list->Get(std::clamp(index, 0, list->Count() - 1));
     loadNow(list, step);
     const TSceneListItemPtr &last = FLastLoadedA ? FDeckASceneListItem : FDeckBSceneListItem;
     if (last && last->FStopTime > 0) {
@@ -231,16 +401,26 @@ void TSceneListController::stopAll() {
 }
 
 void TSceneListController::LoadQueuedStep() {
+  const auto spares = qScopeGuard([this] { recycle(); });
   if (!FStepQueued.load())
     return;
-  paused([&] {
-    if (!FStepQueued.exchange(false))
-      return;
-    if (!prepareStep(FQueuedOnDeckA, FQueuedList, FQueuedStep.get(), FQueuedForward))
-      stopAll();
-    FQueuedList.reset();
-    FQueuedStep.reset();
-  });
+  // Only this thread clears the flag, and no tick queues another loading while it is set: what
+  // the tick queued holds still until the pause below.
+  prepareNext(FQueuedList, FQueuedStep.get(), FQueuedForward);
+  reserveDecks();
+  // Released after the pause: the last holder of a list removed meanwhile frees it.
+  TSceneListPtr list;
+  TSceneListItemPtr step;
+  paused([&] { loadQueued(list, step); });
+}
+
+void TSceneListController::loadQueued(TSceneListPtr &list, TSceneListItemPtr &step) {
+  if (!FStepQueued.exchange(false))
+    return;
+  if (!prepareStep(FQueuedOnDeckA, FQueuedList, FQueuedStep.get(), FQueuedForward))
+    stopAll();
+  list = std::move(FQueuedList);
+  step = std::move(FQueuedStep);
 }
 
 void TSceneListController::StopAll() {
@@ -349,11 +529,28 @@ void TSceneListController::goBack() {
 }
 
 void TSceneListController::GoBack() {
+  const auto spares = qScopeGuard([this] { recycle(); });
   LoadQueuedStep();
+  // From rest, GO back loads the step before the live one onto the other deck.
+  if (RunPaused && (FListMode == lmNoChange || FListMode == lmCountToGoForward)) {
+    const TDeckSnapshot now = snapshot();
+    if ((now.Mode == lmNoChange || now.Mode == lmCountToGoForward) && now.A && now.B)
+      prepareNext(now.FadeAtoB ? now.ListA : now.ListB, (now.FadeAtoB ? now.A : now.B).get(), !FDirectionForward);
+  }
   paused([&] { goBack(); });
 }
 
 void TSceneListController::Fade(int32_t pos0to100) {
+  const auto spares = qScopeGuard([this] { recycle(); });
+  // At either end the crossfader loads the step after the live one onto the deck it left.
+  const int32_t end = FReverseCrossfader ? std::clamp(pos0to100, 0, 100) : 100 - std::clamp(pos0to100, 0, 100);
+  if (RunPaused && (end == 0 || end == 100)) {
+    const TDeckSnapshot now = snapshot();
+    if (end == 0 && now.FadeAtoB && now.ListA && now.A)
+      prepareNext(now.ListB, now.B.get(), FDirectionForward);
+    else if (end == 100 && !now.FadeAtoB && now.ListB && now.B)
+      prepareNext(now.ListA, now.A.get(), FDirectionForward);
+  }
   paused([&] {
     int32_t pos = std::clamp(pos0to100, 0, 100);
     if (!FReverseCrossfader)
@@ -400,6 +597,9 @@ void TSceneListController::Fade(int32_t pos0to100) {
 }
 
 void TSceneListController::MatrixResize(int32_t width, int32_t height) {
+  // The spares are seen by no tick.
+  for (const auto &deck : FSpareDecks)
+    deck->MatrixResize(width, height);
   paused([&] {
     FSettings.Playback.MatrixWidth = width;
     FSettings.Playback.MatrixHeight = height;

@@ -14,6 +14,14 @@
 // pause); a player run by another source (an extra function) leaves it unset and is driven from
 // the output thread itself. The master is an atomic store. Execute allocates nothing unless the
 // show's fixture count changed.
+//
+// Loading a step (building its playbacks, loading their scenes' wizards, pads and functions)
+// takes far longer than an output period on a big show. A command of the interface thread
+// therefore loads the steps it is about to put on a deck into spare decks first, outside the
+// pause, where no tick sees them; inside the pause the load only exchanges the deck pointer for
+// the prepared one (a step nobody prepared is loaded in the pause as before, so a command whose
+// outcome a tick changed meanwhile stays right). The decks the tick no longer sees are kept as
+// spares for the next loading.
 
 #include "engine/classProcessOutput.h"
 #include "scenes/SceneParts.h"
@@ -23,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TPlaybackList;
 
@@ -59,6 +68,9 @@ public:
   void PreparePrevious(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step);
   void PrepareThis(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step);
   bool LoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step);
+  // LoadNow and a GO in one pause, so that no tick sees the step loaded but not started (a
+  // time-code trigger).
+  bool LoadNowAndGoForward(const TSceneListPtr &list, const TSceneListItemPtr &step);
   void TestLoad(const TSceneListPtr &list, TSceneListItemPtr step);
   void StartSceneList(const TSceneLists &lists, const QString &name, int32_t index);
   void StopAll();
@@ -117,7 +129,31 @@ public:
   const TProcessOutput &Output() const { return FPOOutput; }
 
 private:
+  // What a command that loads decks read of the player before it prepared them.
+  struct TDeckSnapshot {
+    TSceneListItemPtr A, B;
+    TSceneListPtr ListA, ListB;
+    int32_t DimmerA = 0, DimmerB = 0;
+    bool FadeAtoB = true;
+    TListMode Mode = lmNoChange;
+  };
+  TDeckSnapshot snapshot();
+  // Interface thread, outside the pause: a deck loaded with the step, kept for load().
+  void prepare(const TSceneListItem *step);
+  void prepareNext(const TSceneListPtr &list, const TSceneListItem *step, bool forward);
+  void prepareLoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step, const TDeckSnapshot &now);
+  // Inside the pause: the prepared deck of that step put on the deck, the deck it replaces kept.
+  bool takePrepared(bool onDeckA, const TSceneListItem *step);
+  // After the pause: the decks no tick sees any more become spares.
+  void recycle();
+  std::unique_ptr<TPlaybackList> spareDeck();
+  // Outside the pause: spares for decks the player has not made yet; inside it, those decks.
+  void reserveDecks();
+  void ensureDecks();
   void paused(const std::function<void()> &change);
+  // Inside the pause: the queued loading, if any; the queued list and step are handed out, to be
+  // released after the pause.
+  void loadQueued(TSceneListPtr &list, TSceneListItemPtr &step);
   void load(bool onDeckA, const TSceneListPtr &list, const TSceneListItemPtr &step);
   bool prepareStep(bool onDeckA, const TSceneListPtr &list, const TSceneListItem *step, bool forward);
   bool loadNow(const TSceneListPtr &list, const TSceneListItemPtr &step);
@@ -169,4 +205,12 @@ private:
   TSceneListPtr FQueuedList;
   TSceneListItemPtr FQueuedStep;
   std::function<void()> FOnStepQueued;
+  // Decks loaded outside the pause with the step each holds (null: handed over, the deck is the
+  // one it replaced), and decks no tick sees, ready for the next preparation.
+  struct TPreparedDeck {
+    const TSceneListItem *Step = nullptr;
+    std::unique_ptr<TPlaybackList> Deck;
+  };
+  std::vector<TPreparedDeck> FPrepared;
+  std::vector<std::unique_ptr<TPlaybackList>> FSpareDecks;
 };

@@ -307,12 +307,8 @@ void TfrmSceneList::tmrMTCTimer() {
   if (!list)
     return;
   // One engine pause for the load and the GO: it waits for a running tick, and no tick sees the
-  // step loaded but not yet started.
-  TSceneListController &player = *FSceneListController;
-  RunPausedOrNow(player.RunPaused, [&] {
-    player.LoadNow(list, step);
-    player.GoForward(false, 0);
-  });
+  // step loaded but not yet started. The step is loaded before it, where no tick sees it.
+  FSceneListController->LoadNowAndGoForward(list, step);
 }
 
 void TfrmSceneList::OnMTCChangeTrackEvent(int32_t data1, int32_t track) {

@@ -207,11 +207,26 @@ public:
     FWhy = QStringLiteral("tshark started but wrote no capture file here: ") + FLog.trimmed();
     return false;
   }
+  // After SendUntilCaptured: whether the capture holds a packet of any kind. Where tshark started
+  // but wrote no file, or wrote one without a single packet (a namespace whose loopback it cannot
+  // watch), Why() says so with tshark's log and the case skips; packets it did capture are the
+  // case's to check.
+  bool CapturedAnyPacket() {
+    if (!Captured())
+      return false;
+    if (!Fields({QStringLiteral("frame.number")}, QString()).isEmpty())
+      return true;
+    FLog += QString::fromLocal8Bit(FCap.readAllStandardError());
+    FWhy = QStringLiteral("tshark started but captured no packet here: ") + FLog.trimmed();
+    return false;
+  }
   const QString &Log() const { return FLog; }
   // The given fields of every captured packet that passes the display filter (Art-Net by
-  // default), one line each, separated by "|".
+  // default; empty: every packet), one line each, separated by "|".
   QStringList Fields(const QStringList &fields, const QString &displayFilter = QStringLiteral("artnet")) const {
-    QStringList args = {"-r", FFile, "-Y", displayFilter, "-T", "fields", "-E", "separator=|"};
+    QStringList args = {"-r", FFile, "-T", "fields", "-E", "separator=|"};
+    if (!displayFilter.isEmpty())
+      args << "-Y" << displayFilter;
     for (const QString &f : fields)
       args << "-e" << f;
     QProcess read;

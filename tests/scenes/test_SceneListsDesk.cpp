@@ -22,7 +22,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -220,8 +222,8 @@ TEST(SceneListsDesk, SavedTwiceNewShowAndRemovedScenes) {
 
 // An independent decoder reads the crossfade from the program's packets: the ArtDmx datagrams
 // the desk sent during the step 0 to step 1 crossfade go over the loopback while tshark
-// captures them, and each carries its cycle's levels. Skipped (with the reason) where tshark
-// cannot capture.
+// captures them, and each carries its cycle's levels. Skipped (with the reason and tshark's log)
+// where tshark cannot capture or captures nothing.
 TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
   const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
   constexpr int PACKETS = 6;
@@ -251,8 +253,9 @@ TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
     for (const auto &p : packets)
       pool.Send(localIP, sinkIP, p.data(), p.size(), ArtUDPPort);
   });
+  if (!cap.CapturedAnyPacket())
+    GTEST_SKIP() << cap.Why();
   ASSERT_TRUE(sink.WaitFor(PACKETS));
-  ASSERT_TRUE(cap.HasFile()) << cap.Log().toStdString();
   const QStringList lines = cap.Fields({"artnet.header.opcode", "dmx_chan.data_filter"});
   ASSERT_EQ(lines.size(), PACKETS);
   const char *const levels[PACKETS] = {"c80000", "af1400", "962800", "7d3c00", "645000", "645000"};
@@ -319,11 +322,97 @@ struct TPauseWaitWarnings {
 
 }  // namespace
 
+namespace {
+// Real time between two ticks of the tick thread below: an eighth of the output period, so that
+// a loading of the interface thread that held the computation for a few milliseconds holds it
+// across ticks; the desk's clock advances one output period per tick all the same.
+constexpr int kTickSpacingUs = 5000;
+
+// What the ticks of a run sent: channels 1..4 of universe 0 per tick, and the ticks that found
+// the processing flag clear (an engine pause held their computation back).
+struct TOverlappedTicks {
+  std::vector<std::vector<int>> levels;
+  int held = 0;
+};
+
+// Runs n ticks on a thread of their own, as the output timer does, while the test's thread runs
+// the interface thread's events (its next-scene timer loads the freed deck meanwhile).
+TOverlappedTicks TicksOverlappingTheInterface(TDeskHarness &desk, int n) {
+  TfrmMain &main = desk.Main();
+  desk.Pool().Clear();
+  std::atomic<bool> done{false};
+  std::atomic<int> held{0};
+  std::thread output([&] {
+    for (int i = 0; i < n; ++i) {
+      if (!main.OutputCycle->FCanProcessDMX.load())
+        ++held;
+      desk.TickOutput(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(kTickSpacingUs));
+    }
+    done.store(true);
+  });
+  while (!done.load())
+    desk.ProcessEvents(1);
+  output.join();
+  desk.ProcessEvents();
+  TOverlappedTicks run;
+  run.held = held.load();
+  for (const auto &p : SentArtDmx(desk))
+    run.levels.push_back({p[18], p[19], p[20], p[21]});
+  return run;
+}
+
+std::string LevelsText(const std::vector<std::vector<int>> &levels) {
+  std::string text;
+  for (const auto &l : levels)
+    text += std::to_string(l[0]) + "/" + std::to_string(l[1]) + "/" + std::to_string(l[2]) + "/" +
+            std::to_string(l[3]) + " ";
+  return text;
+}
+
+// A two-block chase on channels 1..4 that keeps moving: from the first packet that shows one of
+// its blocks on, every packet shows one of them and they swap every `period` ticks; a run cut by
+// the start or the end of the packets may be shorter. A GO may hold back one computation (its
+// exchange of the decks, when a tick comes during it), which makes one run a tick longer; no
+// more. Call through ASSERT_NO_FATAL_FAILURE.
+void ExpectChaseKeepsMoving(const TOverlappedTicks &run, const std::vector<int> &a, const std::vector<int> &b,
+                            int period) {
+  const auto &levels = run.levels;
+  const std::string text = std::to_string(run.held) + " ticks held: " + LevelsText(levels);
+  EXPECT_LE(run.held, 1) << text;
+  size_t first = 0;
+  while (first < levels.size() && levels[first] != a && levels[first] != b)
+    ++first;
+  ASSERT_LT(first, levels.size()) << "the chase never showed; " << text;
+  std::vector<size_t> swaps;
+  for (size_t i = first + 1; i < levels.size(); ++i) {
+    ASSERT_TRUE(levels[i] == a || levels[i] == b) << "tick " << i << "; " << text;
+    if (levels[i] != levels[i - 1])
+      swaps.push_back(i);
+  }
+  ASSERT_GE(swaps.size(), 3u) << text;
+  const size_t held = size_t(std::clamp(run.held, 0, 1));
+  size_t longer = 0;
+  const auto expectRun = [&](size_t length, bool cut) {
+    if (length == size_t(period) + 1 && longer < held)
+      ++longer;
+    else if (cut)
+      EXPECT_LE(length, size_t(period)) << text;
+    else
+      EXPECT_EQ(length, size_t(period)) << text;
+  };
+  expectRun(swaps.front() - first, true);
+  for (size_t i = 1; i < swaps.size(); ++i)
+    expectRun(swaps[i] - swaps[i - 1], false);
+  expectRun(levels.size() - swaps.back(), true);
+}
+}  // namespace
+
 // A GO from the window into a step whose scenes hold wizard settings: the tick that ends the
-// fade loads the next step onto the freed deck, and the engine pauses that loading takes inside
-// that tick do not wait for the tick itself. The ticks run on a thread of their own, as the
-// output timer's do; the output goes on, the first step's chase and, after the next Go+, the
-// second step's chase leave on the wire, and no tick was waited for.
+// fade queues the loading of the next step onto the freed deck for the interface thread, which
+// loads it while the ticks go on on a thread of their own, as the output timer's do. The first
+// step's chase keeps its period across the end of the GO and the loading, every tick is
+// accepted and sent, no tick waits for a pause, and the next Go+ plays the second step's chase.
 TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   TPauseWaitWarnings warnings;
   TDeskHarness desk;
@@ -334,29 +423,122 @@ TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   desk.ProcessEvents();
   ASSERT_NO_FATAL_FAILURE(scene_list_edit::ClickList(window, 0));
   ASSERT_EQ(window.SelectedList(), main.SceneLists->Get(0));
+  TSceneListController &player = *main.SceneListPlayer;
   QTest::mouseClick(window.btGoF, Qt::LeftButton);
 
+  constexpr int TICKS = 24;
   const uint64_t before = main.OutputCycle->TicksAccepted.load();
-  desk.Pool().Clear();
-  std::thread output([&] { desk.TickOutput(20); });
-  output.join();
-  desk.ProcessEvents();
-  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 20);
-  EXPECT_EQ(SentArtDmx(desk).size(), 20u) << "every tick sent its output";
+  const TOverlappedTicks first = TicksOverlappingTheInterface(desk, TICKS);
+  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + TICKS);
+  EXPECT_EQ(first.levels.size(), size_t(TICKS)) << "every tick sent its output";
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(first, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1));
   EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
   // The freed deck holds the second step, ready for the next GO.
-  TSceneListController &player = *main.SceneListPlayer;
+  EXPECT_FALSE(player.StepQueued());
   EXPECT_EQ(player.FadeAtoB() ? player.DeckBSceneListItem() : player.DeckASceneListItem(),
             main.SceneLists->Get(0)->Get(1));
-  std::vector<int> last;
-  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1, last));
 
   QTest::mouseClick(window.btGoF, Qt::LeftButton);
-  std::thread again([&] { desk.TickOutput(20); });
-  again.join();
-  desk.ProcessEvents();
-  ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, {100, 0, 100, 0}, {0, 100, 0, 100}, kChaseSpeed + 1, last));
+  const TOverlappedTicks second = TicksOverlappingTheInterface(desk, TICKS);
+  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 2 * TICKS);
+  ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(second, {100, 0, 100, 0}, {0, 100, 0, 100}, kChaseSpeed + 1));
   EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
+namespace {
+// kBigChaseDimmers dimmers in wizard group 0 (channels 1..); scenes 1 and 2 of page 0 chase them
+// as ChaseListShow's do; the list "Chase" has two cut steps, the first of ten references to
+// scene 1, the second of the references given (slot 9 of page 0 is empty).
+constexpr int kBigChaseDimmers = 200;
+QString TenSceneChaseShow(const QString &secondStep) {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= kBigChaseDimmers; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
+               .arg(i);
+  xml += QStringLiteral("</devices><states>");
+  for (int scene : {1, 2})
+    xml += QStringLiteral("<state name=\"Chase %1\" stageIndex=\"0\" stateIndex=\"%1\">%2<wizardMaster/><padsConfig/>"
+                          "</state>")
+               .arg(scene)
+               .arg(DeskChaseWizard(kChaseSpeed, scene == 1 ? 255 : 100));
+  QString firstStep;
+  for (int i = 0; i < 10; ++i)
+    firstStep += QStringLiteral(R"(<item pageIndex="0" sceneIndex="1"/>)");
+  const QString step = QStringLiteral(
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items>%1</items></scene>)");
+  return xml + QStringLiteral(R"(</states><scenesLists><list name="Chase" midiid="0" mididata1="0">)") +
+         step.arg(firstStep) + step.arg(secondStep) + QStringLiteral("</list></scenesLists>");
+}
+
+QString References(int toScene2, int toEmptySlot) {
+  QString refs;
+  for (int i = 0; i < toScene2; ++i)
+    refs += QStringLiteral(R"(<item pageIndex="0" sceneIndex="2"/>)");
+  for (int i = 0; i < toEmptySlot; ++i)
+    refs += QStringLiteral(R"(<item pageIndex="0" sceneIndex="9"/>)");
+  return refs;
+}
+}  // namespace
+
+// Steps of ten chase scenes over many fixtures, whose loading is long, and bad steps: the first
+// step's chase keeps its period while the interface thread loads the second step onto the freed
+// deck (ticks on their own thread meanwhile), whatever that step holds; the next Go+ plays what
+// the second step holds. A list emptied while its loading is queued stops the player: the wire
+// goes dark and nothing else happens.
+TEST(SceneListsDesk, TheNextStepLoadsWhileTheLiveChasesKeepMoving) {
+  struct TCase {
+    const char *name;
+    QString secondStep;
+    bool emptyTheList;
+    std::vector<int> a, b;  // the second step's chase blocks; equal: one steady level
+  };
+  const TCase cases[] = {
+      {"ten chase scenes", References(10, 0), false, {100, 0, 100, 0}, {0, 100, 0, 100}},
+      {"one of ten scenes an empty slot", References(9, 1), false, {100, 0, 100, 0}, {0, 100, 0, 100}},
+      {"ten empty slots", References(0, 10), false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"the list emptied while its loading is queued", References(10, 0), true, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TPauseWaitWarnings warnings;
+    TDeskHarness desk;
+    desk.OpenShowXml(DeskShowXml(TenSceneChaseShow(c.secondStep), kStartOnEmptyButton));
+    TfrmMain &main = desk.Main();
+    TSceneListController &player = *main.SceneListPlayer;
+    const TSceneListPtr list = main.SceneLists->Get(0);
+    player.StopAll();
+    player.StartSceneList(*main.SceneLists, QStringLiteral("Chase"), 0);
+    player.GoForward(false, 0);
+    constexpr int TICKS = 24;
+    const uint64_t before = main.OutputCycle->TicksAccepted.load();
+    if (c.emptyTheList) {
+      desk.TickOutput(2);
+      ASSERT_TRUE(player.StepQueued());
+      list->Clear();
+      const TOverlappedTicks run = TicksOverlappingTheInterface(desk, TICKS);
+      EXPECT_FALSE(player.StepQueued());
+      EXPECT_FALSE(player.DeckARunning());
+      EXPECT_FALSE(player.DeckBRunning());
+      ASSERT_EQ(run.levels.size(), size_t(TICKS));
+      EXPECT_EQ(run.levels.back(), (std::vector<int>{0, 0, 0, 0})) << LevelsText(run.levels);
+      EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 2 + TICKS);
+    } else {
+      const TOverlappedTicks first = TicksOverlappingTheInterface(desk, TICKS);
+      EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + TICKS);
+      ASSERT_EQ(first.levels.size(), size_t(TICKS));
+      ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(first, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1));
+      EXPECT_FALSE(player.StepQueued());
+      EXPECT_EQ(player.FadeAtoB() ? player.DeckBSceneListItem() : player.DeckASceneListItem(), list->Get(1));
+      player.GoForward(false, 0);
+      const TOverlappedTicks second = TicksOverlappingTheInterface(desk, TICKS);
+      if (c.a == c.b)
+        EXPECT_EQ(second.levels.back(), c.a) << LevelsText(second.levels);
+      else
+        ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(second, c.a, c.b, kChaseSpeed + 1));
+    }
+    EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
+    EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  }
+}

@@ -9,6 +9,8 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 
+#include <functional>
+
 namespace {
 // Channel roles of the fixture show: 1..4 dimmers (fading, highest wins), 5 a switching type
 // (latest wins), 6 pan, 7 a packed 8-bit colour (fading)
@@ -395,6 +397,106 @@ TEST(SceneListPlayer, NegativeAndHugeTimes) {
     EXPECT_EQ(f.player->ForwardSteps(), huge);
     for (auto [a, b] : levels) {
       EXPECT_TRUE(a >= 0 && a <= 100 && b >= 0 && b <= 100) << a << " " << b;
+    }
+  }
+}
+
+// Run as the main window runs it (every command through an engine pause), the player loads the
+// decks a command needs before the pause, where no tick sees them: no pause loads a scene's
+// parts, and each command leaves the decks, the mode and the output as a player without pauses
+// does. The commands: a start, a GO given while a loading is queued, the queued loading, GO
+// back, a double click, a time-code load, the crossfader at its end, and a step of missing
+// scenes.
+TEST(SceneListPlayer, CommandsLoadTheirDecksBeforeTheirPause) {
+  using TCommand = std::function<void(TPlayerFixture &, const TSceneListPtr &)>;
+  const auto live = [](TPlayerFixture &f, const TSceneListPtr &) {
+    f.StartLive("L");
+    f.player->LoadQueuedStep();
+  };
+  struct TCase {
+    const char *name;
+    TCommand command;
+  };
+  const TCase cases[] = {
+      {"start", [](TPlayerFixture &f, const TSceneListPtr &) { f.player->StartSceneList(f.lists, "L", 1); }},
+      {"GO with a loading queued",
+       [](TPlayerFixture &f, const TSceneListPtr &) {
+         f.StartLive("L");
+         f.player->GoForward(false, 0);
+       }},
+      {"the queued loading", live},
+      {"GO back",
+       [&](TPlayerFixture &f, const TSceneListPtr &list) {
+         live(f, list);
+         f.player->GoBack();
+       }},
+      {"double click",
+       [&](TPlayerFixture &f, const TSceneListPtr &list) {
+         live(f, list);
+         f.player->LoadNow(list, list->Get(2));
+       }},
+      {"time code",
+       [&](TPlayerFixture &f, const TSceneListPtr &list) {
+         live(f, list);
+         f.player->LoadNowAndGoForward(list, list->Get(3));
+       }},
+      {"crossfader at its end",
+       [&](TPlayerFixture &f, const TSceneListPtr &list) {
+         live(f, list);
+         f.player->Fade(50);
+         f.player->Fade(0);
+       }},
+      {"a step of missing scenes",
+       [&](TPlayerFixture &f, const TSceneListPtr &list) {
+         live(f, list);
+         f.player->LoadNow(list, list->Get(4));
+       }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerFixture paused, plain;
+    for (TPlayerFixture *f : {&paused, &plain}) {
+      AddScene(f->states, 0, 0, {{"Dim_1", 1, 10}});
+      AddScene(f->states, 0, 1, {{"Dim_1", 1, 20}});
+      AddScene(f->states, 0, 2, {{"Dim_1", 1, 30}});
+      AddScene(f->states, 0, 3, {{"Dim_1", 1, 40}});
+      AddScene(f->states, 1, 0, {{"Dim_1", 2, 50}});
+    }
+    QStringList &calls = paused.factory.log.calls;
+    paused.player->RunPaused = [&calls](const std::function<void()> &change) {
+      calls << "{";
+      change();
+      calls << "}";
+    };
+    const std::vector<TStep> steps = {{0, 0, 0, 1, {{0, 0}}},
+                                      {0, 0, 0, 1, {{0, 1}}},
+                                      {0, 0, 0, 1, {{0, 2}}},
+                                      {0, 0, 0, 1, {{0, 3}, {1, 0}}},
+                                      {0, 0, 0, 1, {{2, 5}, {3, 1}}}};
+    const TSceneListPtr pausedList = paused.AddList("L", steps);
+    const TSceneListPtr plainList = plain.AddList("L", steps);
+    c.command(paused, pausedList);
+    c.command(plain, plainList);
+
+    int depth = 0;
+    for (const QString &call : calls) {
+      depth += call == "{" ? 1 : call == "}" ? -1 : 0;
+      EXPECT_FALSE(depth > 0 && call != "{" && call != "}") << call.toStdString() << " inside a pause";
+    }
+    EXPECT_EQ(pausedList->IndexOf(paused.player->DeckASceneListItem().get()),
+              plainList->IndexOf(plain.player->DeckASceneListItem().get()));
+    EXPECT_EQ(pausedList->IndexOf(paused.player->DeckBSceneListItem().get()),
+              plainList->IndexOf(plain.player->DeckBSceneListItem().get()));
+    EXPECT_EQ(paused.player->ListMode(), plain.player->ListMode());
+    EXPECT_EQ(paused.player->DeckADimmer(), plain.player->DeckADimmer());
+    EXPECT_EQ(paused.player->DeckBDimmer(), plain.player->DeckBDimmer());
+    EXPECT_EQ(paused.player->DeckA()->Count(), plain.player->DeckA()->Count());
+    EXPECT_EQ(paused.player->DeckB()->Count(), plain.player->DeckB()->Count());
+    for (int tick = 0; tick < 3; ++tick) {
+      paused.Tick();
+      plain.Tick();
+      for (int ch = 1; ch <= 4; ++ch)
+        EXPECT_EQ(paused.Out(ch), plain.Out(ch)) << "tick " << tick << " channel " << ch;
     }
   }
 }

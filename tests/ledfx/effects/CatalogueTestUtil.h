@@ -38,8 +38,8 @@ template <class E> std::unique_ptr<E> Untrailed(int32_t w, int32_t h) {
   return e;
 }
 
-// The visible parameters, in order, against a table; a row without a range or default (the font
-// list) is checked by the caller. Booleans compare without letter case (they are stored as
+// The visible parameters, in order, against a table; a row with a null range and default (the
+// font list) is checked by the caller. Booleans compare without letter case (they are stored as
 // "true"/"false" whatever the table writes).
 template <class Table> void ExpectParameterTable(const TSuperFastEffect &e, const Table &table) {
   int32_t at = 0;
@@ -50,7 +50,7 @@ template <class Table> void ExpectParameterTable(const TSuperFastEffect &e, cons
     const TSuperFastEffectParameter *p = e.Parameters().Items(at++);
     EXPECT_EQ(p->Name, QLatin1String(row.Name));
     EXPECT_EQ(p->ValueType, row.Kind) << row.Name;
-    if (*row.Range || *row.Default) {
+    if (row.Range && row.Default) {
       EXPECT_EQ(p->ValueRange, QLatin1String(row.Range)) << row.Name;
       EXPECT_EQ(p->Value.toLower(), QString(QLatin1String(row.Default)).toLower()) << row.Name;
     }

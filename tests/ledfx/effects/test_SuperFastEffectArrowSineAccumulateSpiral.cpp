@@ -1,5 +1,6 @@
 // Arrow, sine, accumulate and spiral: parameters, speeds handed out in turn, start lines, the
 // clamped curve, bars piling up and peeling off, the spiral's timer and wandering centre.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectAccumulate.h"
@@ -21,20 +22,20 @@ using TSpiral = TStepped<TSuperFastEffectSpiral>;
 TEST(SuperFastEffectArrowSineAccumulateSpiral, ParametersAndFlags) {
   TSeededRandom seeded;
   auto arrow = MakeEffect<TSuperFastEffectArrow>(16, 16);
-  ExpectParameterTable(*arrow, TSuperFastEffectArrow::ParameterTable);
+  ExpectParameterTable(*arrow, kArrowParameters);
   EXPECT_FALSE(arrow->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(arrow->Parameters().GetParameter(QStringLiteral("Effect color"))->Value, QStringLiteral("4294967295")); // white
   EXPECT_EQ(arrow->ColorModeIndex(), csEffectColor);
   auto sine = MakeEffect<TSuperFastEffectSine>(16, 16);
-  ExpectParameterTable(*sine, TSuperFastEffectSine::ParameterTable);
+  ExpectParameterTable(*sine, kSineParameters);
   EXPECT_TRUE(sine->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(sine->ColorModeIndex(), csEffectColor);
   auto accumulate = MakeEffect<TSuperFastEffectAccumulate>(16, 16);
-  ExpectParameterTable(*accumulate, TSuperFastEffectAccumulate::ParameterTable);
+  ExpectParameterTable(*accumulate, kAccumulateParameters);
   EXPECT_TRUE(accumulate->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(accumulate->ColorModeIndex(), csEffectColor);
   auto spiral = MakeEffect<TSuperFastEffectSpiral>(16, 16);
-  ExpectParameterTable(*spiral, TSuperFastEffectSpiral::ParameterTable);
+  ExpectParameterTable(*spiral, kSpiralParameters);
   EXPECT_EQ(spiral->ColorModeIndex(), csRandomElements);
   EXPECT_EQ(spiral->LineCount(), 6);
   EXPECT_EQ(spiral->PointCount(), 20);

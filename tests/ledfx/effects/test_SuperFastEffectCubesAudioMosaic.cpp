@@ -1,6 +1,7 @@
 // Rotating cubes, audio balls, audio corners and the mosaic: the cubes' grid and audio size, the
 // circles and lines that band-group triggers start (fake audio view), and the mosaic's grid,
 // fades and coverage.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 #include "EffectTestUtil.h"
 
@@ -28,20 +29,20 @@ std::vector<QPoint> Centres(const TSuperFastEffectRotatingCubes &c) {
 TEST(SuperFastEffectCubesAudioMosaic, ParametersAndFlags) {
   TSeededRandom seeded;
   auto cubes = MakeEffect<TSuperFastEffectRotatingCubes>(16, 16);
-  ExpectParameterTable(*cubes, TSuperFastEffectRotatingCubes::ParameterTable);
+  ExpectParameterTable(*cubes, kRotatingCubesParameters);
   EXPECT_EQ(cubes->ColorModeIndex(), csRandomElements);
   EXPECT_TRUE(cubes->Parameters().GetParameter(QStringLiteral("Show trail")));
   auto balls = MakeEffect<TSuperFastEffectAudioBallsBassMidTreble>(16, 16);
-  ExpectParameterTable(*balls, TSuperFastEffectAudioBallsBassMidTreble::ParameterTable);
+  ExpectParameterTable(*balls, kAudioBallsBassMidTrebleParameters);
   EXPECT_TRUE(balls->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_FALSE(balls->Parameters().GetParameter(QStringLiteral("Color source")));
   EXPECT_FALSE(balls->Parameters().GetParameter(QStringLiteral("Effect color")));
   auto corners = MakeEffect<TSuperFastEffectAudioCorners>(16, 16);
-  ExpectParameterTable(*corners, TSuperFastEffectAudioCorners::ParameterTable);
+  ExpectParameterTable(*corners, kAudioCornersParameters);
   EXPECT_TRUE(corners->Parameters().GetParameter(QStringLiteral("Color source")));
   EXPECT_EQ(corners->ColorModeIndex(), csEffectColor);
   auto mosaic = MakeEffect<TSuperFastEffectMosaic>(16, 16);
-  ExpectParameterTable(*mosaic, TSuperFastEffectMosaic::ParameterTable);
+  ExpectParameterTable(*mosaic, kMosaicParameters);
   EXPECT_FALSE(mosaic->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_FALSE(mosaic->Parameters().GetParameter(QStringLiteral("Color source")));
 }

@@ -1,5 +1,6 @@
 // Escape, triangles and walking pixels: parameters, the escape's walk through its phases, corners
 // kept when triangles grow, tails whose alpha falls towards the head.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectEscape.h"
@@ -17,13 +18,13 @@ using TWalking = TStepped<TSuperFastEffectWalkingPixels>;
 TEST(SuperFastEffectEscapeTrianglesWalkingPixels, ParametersAndFlags) {
   TSeededRandom seeded;
   auto escape = MakeEffect<TSuperFastEffectEscape>(16, 16);
-  ExpectParameterTable(*escape, TSuperFastEffectEscape::ParameterTable);
+  ExpectParameterTable(*escape, kEscapeParameters);
   EXPECT_EQ(escape->Escapes().size(), 1u);
   auto triangles = MakeEffect<TSuperFastEffectTriangles>(16, 16);
-  ExpectParameterTable(*triangles, TSuperFastEffectTriangles::ParameterTable);
+  ExpectParameterTable(*triangles, kTrianglesParameters);
   EXPECT_EQ(triangles->Triangles().size(), 3u);
   auto walking = MakeEffect<TSuperFastEffectWalkingPixels>(16, 16);
-  ExpectParameterTable(*walking, TSuperFastEffectWalkingPixels::ParameterTable);
+  ExpectParameterTable(*walking, kWalkingPixelsParameters);
   EXPECT_EQ(walking->WalkingPixels().size(), 1u);
   for (const TSuperFastEffect *e : {static_cast<TSuperFastEffect *>(escape.get()), static_cast<TSuperFastEffect *>(triangles.get()),
                                     static_cast<TSuperFastEffect *>(walking.get())}) {

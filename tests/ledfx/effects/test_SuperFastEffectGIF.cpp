@@ -1,5 +1,7 @@
 // The GIF effect: one library frame per step, the tint by brightness and the dark steps while
 // the file has no frames of the canvas size.
+#include "CatalogueParameterTables.h"
+#include "CatalogueTestUtil.h"
 #include "ledfx/GifTestWriter.h"
 #include "ledfx/effects/SuperFastEffectGIF.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
@@ -49,6 +51,7 @@ TEST_F(GIFEffect, IsEffectFourteenWithItsTwoParameters) {
   EXPECT_EQ(p.GetParameter(QStringLiteral("Use colors"))->ValueType, evtBoolean);
   EXPECT_NE(p.GetParameter(QStringLiteral("Effect color")), nullptr);
   EXPECT_EQ(p.GetParameter(QStringLiteral("Show trail")), nullptr);
+  ExpectParameterTable(*c.Effect(), kGIFParameters);
 }
 
 TEST_F(GIFEffect, StepsThroughTheFramesStartingAtTheSecond) {

@@ -1,5 +1,7 @@
 // The patterns effect (a painted tile repeated and moved) and the screen-capture effect (a screen
 // area fed by the user-interface thread, scaled and tinted).
+#include "CatalogueParameterTables.h"
+#include "CatalogueTestUtil.h"
 #include "ledfx/FakeScreenGrabber.h"
 #include "ledfx/effects/SuperFastEffectPattern.h"
 #include "ledfx/effects/SuperFastEffectScreenCapture.h"
@@ -52,6 +54,7 @@ TEST(PatternEffect, IsEffectTwentySixWithHiddenSizesAndNoColourParameters) {
   EXPECT_EQ(p.GetParameter(QStringLiteral("Pattern"))->ValueType, evtPattern);
   EXPECT_EQ(p.GetParameter(QStringLiteral("Effect color")), nullptr);
   EXPECT_NE(p.GetParameter(QStringLiteral("Show trail")), nullptr);
+  ExpectParameterTable(*c.Effect(), kPatternParameters);
 }
 
 TEST(PatternEffect, TheDefaultBarMovesRightWhileSwingingOnTheSine) {
@@ -188,6 +191,7 @@ TEST_F(ScreenCaptureEffect, IsEffectEighteenAndRegisteredOnlyWhileItLives) {
     ASSERT_NE(dynamic_cast<TSuperFastEffectScreenCapture *>(c.Effect()), nullptr);
     EXPECT_EQ(c.GetDescriptionForUI(), QLatin1String(": Screen capture"));
     EXPECT_EQ(c.Effect()->Parameters().GetParameter(QStringLiteral("Screen area"))->Value, QStringLiteral("0,0,20,20"));
+    ExpectParameterTable(*c.Effect(), kScreenCaptureParameters);
     EXPECT_EQ(ScreenCaptureCount(), before + 1);
     c.SetEffectId(1);
     EXPECT_EQ(ScreenCaptureCount(), before);

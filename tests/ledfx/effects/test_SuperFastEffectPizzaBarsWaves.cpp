@@ -1,6 +1,7 @@
 // The pizza slice, scroll bars and waves: the rays each style draws (counts and angles, the audio
 // band from a fake audio view), the turning and its timer, the stripes' movement with the phase
 // that drops its remainder, and the zigzag phase and its bands.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 #include "EffectTestUtil.h"
 
@@ -27,11 +28,11 @@ bool Has(const TSuperFastEffect &e, const char *name) { return e.Parameters().Ge
 TEST(SuperFastEffectLastBatch, ParameterTablesAndFlags) {
   TSeededRandom seeded;
   auto pizza = MakeEffect<TSuperFastEffectPizzaSlice>(16, 16);
-  ExpectParameterTable(*pizza, TSuperFastEffectPizzaSlice::ParameterTable);
+  ExpectParameterTable(*pizza, kPizzaSliceParameters);
   EXPECT_FALSE(Has(*pizza, "Show trail"));
   EXPECT_TRUE(Has(*pizza, "Color source"));
   auto bars = MakeEffect<TSuperFastEffectScrollBar>(16, 16);
-  ExpectParameterTable(*bars, TSuperFastEffectScrollBar::ParameterTable);
+  ExpectParameterTable(*bars, kScrollBarParameters);
   EXPECT_FALSE(Has(*bars, "Show trail"));
   EXPECT_FALSE(Has(*bars, "Color source"));
   EXPECT_FALSE(Has(*bars, "Effect color"));
@@ -39,14 +40,14 @@ TEST(SuperFastEffectLastBatch, ParameterTablesAndFlags) {
   EXPECT_EQ(bars->Colors()[1], Color32(128, 0, 128));
   EXPECT_EQ(bars->Colors()[5], Color32(255, 255, 255));
   auto wave = MakeEffect<TSuperFastEffectWave>(16, 16);
-  ExpectParameterTable(*wave, TSuperFastEffectWave::ParameterTable);
+  ExpectParameterTable(*wave, kWaveParameters);
   EXPECT_TRUE(Has(*wave, "Show trail"));
   EXPECT_TRUE(Has(*wave, "Color source"));
   auto open = MakeEffect<TSuperFastEffectOpenClose>(16, 16);
-  ExpectParameterTable(*open, TSuperFastEffectOpenClose::ParameterTable);
+  ExpectParameterTable(*open, kOpenCloseParameters);
   EXPECT_TRUE(Has(*open, "Show trail"));
   auto chars = MakeEffect<TSuperFastEffectChars>(16, 16);
-  ExpectParameterTable(*chars, TSuperFastEffectChars::ParameterTable);
+  ExpectParameterTable(*chars, kCharsParameters);
   EXPECT_FALSE(Has(*chars, "Show trail"));
   EXPECT_TRUE(Has(*chars, "Color source"));
   // The font row: this computer's families, "Tahoma" or the first by default, and the hidden
@@ -59,10 +60,10 @@ TEST(SuperFastEffectLastBatch, ParameterTablesAndFlags) {
   ASSERT_NE(name, nullptr);
   EXPECT_FALSE(name->VisibleOnEditor);
   auto yoyo = MakeEffect<TSuperFastEffectYoYo>(16, 16);
-  ExpectParameterTable(*yoyo, TSuperFastEffectYoYo::ParameterTable);
+  ExpectParameterTable(*yoyo, kYoYoParameters);
   EXPECT_FALSE(Has(*yoyo, "Show trail"));
   auto vertices = MakeEffect<TSuperFastEffectVertices>(16, 16);
-  ExpectParameterTable(*vertices, TSuperFastEffectVertices::ParameterTable);
+  ExpectParameterTable(*vertices, kVerticesParameters);
   ASSERT_TRUE(Has(*vertices, "Show trail"));
   EXPECT_EQ(vertices->Parameters().GetParameter(QStringLiteral("Show trail"))->Value, QStringLiteral("false"));
   EXPECT_FALSE(vertices->ShowTrail());

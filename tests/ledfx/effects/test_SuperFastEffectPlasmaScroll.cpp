@@ -1,5 +1,6 @@
 // The plasma and the scroll: their colour tables, the variants, the phase, the field and the
 // random colour change.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectPlasma.h"
@@ -14,9 +15,9 @@ using TScroll = TStepped<TSuperFastEffectScroll>;
 
 TEST(SuperFastEffectPlasmaScroll, ParametersAndFlags) {
   auto plasma = MakeEffect<TSuperFastEffectPlasma>(8, 8);
-  ExpectParameterTable(*plasma, TSuperFastEffectPlasma::ParameterTable);
+  ExpectParameterTable(*plasma, kPlasmaParameters);
   auto scroll = MakeEffect<TSuperFastEffectScroll>(8, 8);
-  ExpectParameterTable(*scroll, TSuperFastEffectScroll::ParameterTable);
+  ExpectParameterTable(*scroll, kScrollParameters);
   for (const TSuperFastEffect *e : {static_cast<TSuperFastEffect *>(plasma.get()), static_cast<TSuperFastEffect *>(scroll.get())}) {
     EXPECT_FALSE(e->Parameters().GetParameter(QStringLiteral("Show trail")));
     EXPECT_EQ(e->ColorModeIndex(), csEffectColor);

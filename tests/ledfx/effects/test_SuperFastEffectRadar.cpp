@@ -1,5 +1,6 @@
 // The radar: sweeps, wrap-around and turning positions, the band's width, split mode over the LED
 // frames' rectangles and the background, with a seeded generator.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectRadar.h"
@@ -25,7 +26,7 @@ bool RowLit(const TSuperFastImage &img, int y, int x0, int x1) { return LitPixel
 
 TEST(SuperFastEffectRadar, ParametersAndFlags) {
   auto r = MakeEffect<TSuperFastEffectRadar>(8, 8);
-  ExpectParameterTable(*r, TSuperFastEffectRadar::ParameterTable);
+  ExpectParameterTable(*r, kRadarParameters);
   EXPECT_TRUE(r->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(r->ColorModeIndex(), csEffectColor);
   EXPECT_FALSE(r->Parameters().GetParameter(QStringLiteral("Color source"))->ValueRange.contains(

@@ -1,5 +1,6 @@
 // The scrolling text: date and time tokens on a fixed clock, start positions and movement, the
 // text bitmap's scaling and exact rotations, and the font kept by name across computers.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectScrollingText.h"
@@ -23,7 +24,7 @@ struct TFixedClock {
 
 TEST(SuperFastEffectScrollingText, ParametersAndFlags) {
   auto t = MakeEffect<TSuperFastEffectScrollingText>(32, 16);
-  ExpectParameterTable(*t, TSuperFastEffectScrollingText::ParameterTable);
+  ExpectParameterTable(*t, kScrollingTextParameters);
   const TSuperFastEffectParameter *font = t->Parameters().GetParameter(QStringLiteral("Text font"));
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(CommaTextToList(font->ValueRange), ScreenFontNames());

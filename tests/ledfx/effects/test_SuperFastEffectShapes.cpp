@@ -1,5 +1,6 @@
 // The shapes: the grid, the common life cycle, the smallest figures of the first step, letters
 // of the text and the shapes' own colours.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectShapes.h"
@@ -22,7 +23,7 @@ std::unique_ptr<TShapes> Shapes(int32_t w, int32_t h) {
 
 TEST(SuperFastEffectShapes, ParametersAndFlags) {
   auto s = MakeEffect<TSuperFastEffectShapes>(16, 16);
-  ExpectParameterTable(*s, TSuperFastEffectShapes::ParameterTable);
+  ExpectParameterTable(*s, kShapesParameters);
   EXPECT_EQ(s->Parameters().GetParameter(QStringLiteral("Text font"))->Value, QString::number(DefaultScreenFontIndex()));
   EXPECT_TRUE(s->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(s->ColorModeIndex(), csRandomElements);

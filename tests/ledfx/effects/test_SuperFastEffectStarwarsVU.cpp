@@ -1,5 +1,6 @@
 // The starfield and the VU meter: star sizes and rebirth, bars and levels, the colour ramp and
 // the audio bands through a fake audio view.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 #include "EffectTestUtil.h"
 
@@ -13,12 +14,12 @@ using TVU = TStepped<TSuperFastEffectVU>;
 
 TEST(SuperFastEffectStarwarsVU, ParametersAndFlags) {
   auto stars = MakeEffect<TSuperFastEffectStarwars>(16, 16);
-  ExpectParameterTable(*stars, TSuperFastEffectStarwars::ParameterTable);
+  ExpectParameterTable(*stars, kStarwarsParameters);
   EXPECT_TRUE(stars->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(stars->Parameters().GetParameter(QStringLiteral("Effect color"))->Value,
             QString::number(ColorToRgb(clWhite)));
   auto vu = MakeEffect<TSuperFastEffectVU>(16, 16);
-  ExpectParameterTable(*vu, TSuperFastEffectVU::ParameterTable);
+  ExpectParameterTable(*vu, kVUParameters);
   EXPECT_FALSE(vu->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_FALSE(vu->Parameters().GetParameter(QStringLiteral("Color source")));
 }

@@ -1,5 +1,6 @@
 // The waterfall, the crossfader and the chessboard: streak movement and rebirth, bar phases and
 // their folding, segment lengths, and the chessboard's pace and colours.
+#include "CatalogueParameterTables.h"
 #include "CatalogueTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectChess.h"
@@ -16,17 +17,17 @@ using TChess = TStepped<TSuperFastEffectChess>;
 
 TEST(SuperFastEffectWaterfallCrossFaderChess, ParametersAndFlags) {
   auto water = MakeEffect<TSuperFastEffectWaterfall>(16, 16);
-  ExpectParameterTable(*water, TSuperFastEffectWaterfall::ParameterTable);
+  ExpectParameterTable(*water, kWaterfallParameters);
   EXPECT_TRUE(water->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(water->Parameters().GetParameter(QStringLiteral("Effect color"))->Value,
             QString::number(ColorToRgb(RGBColor(128, 128, 255))));
   EXPECT_EQ(water->ColorModeIndex(), csEffectColor);
   auto cross = MakeEffect<TSuperFastEffectCrossFader>(16, 16);
-  ExpectParameterTable(*cross, TSuperFastEffectCrossFader::ParameterTable);
+  ExpectParameterTable(*cross, kCrossFaderParameters);
   EXPECT_TRUE(cross->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(cross->ColorModeIndex(), csRandomElements);
   auto chess = MakeEffect<TSuperFastEffectChess>(16, 16);
-  ExpectParameterTable(*chess, TSuperFastEffectChess::ParameterTable);
+  ExpectParameterTable(*chess, kChessParameters);
   EXPECT_FALSE(chess->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(chess->ColorModeIndex(), csRandomElements);
 }

@@ -1,5 +1,6 @@
 // Balls, fire and the fixed colour: parameters, drawing and audio, with a seeded generator and a
 // fake audio view.
+#include "CatalogueParameterTables.h"
 #include "EffectTestUtil.h"
 
 #include "ledfx/effects/SuperFastEffectBalls.h"
@@ -24,31 +25,30 @@ template <class T> std::unique_ptr<T> Make(int32_t w, int32_t h, TSuperFastColor
   return e;
 }
 
-template <class T> void ExpectTable(const TSuperFastEffect &e) {
-  const auto &table = T::ParameterTable;
-  ASSERT_GE(size_t(e.Parameters().Count()), table.size());
-  for (size_t i = 0; i < table.size(); ++i) {
+template <size_t N> void ExpectTable(const TSuperFastEffect &e, const TExpectedParameter (&table)[N]) {
+  ASSERT_GE(size_t(e.Parameters().Count()), N);
+  for (size_t i = 0; i < N; ++i) {
     const TSuperFastEffectParameter *p = e.Parameters().Items(int32_t(i));
     EXPECT_EQ(p->Name, QLatin1String(table[i].Name));
     EXPECT_EQ(p->ValueType, table[i].Kind);
     EXPECT_EQ(p->ValueRange, QLatin1String(table[i].Range));
     EXPECT_EQ(p->Value, QLatin1String(table[i].Default));
   }
-  EXPECT_EQ(e.Parameters().Items(int32_t(table.size()))->Name, QStringLiteral("PosResEnabled"));
+  EXPECT_EQ(e.Parameters().Items(int32_t(N))->Name, QStringLiteral("PosResEnabled"));
 }
 
 TEST(SuperFastEffectsCatalogue, OwnParametersComeFirstThenTheDefaults) {
   TFixedRandom fixed;
   auto balls = Make<TSuperFastEffectBalls>(20, 20);
-  ExpectTable<TSuperFastEffectBalls>(*balls);
+  ExpectTable(*balls, kBallsParameters);
   EXPECT_TRUE(balls->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(balls->ColorModeIndex(), csRandomElements);
   auto fire = Make<TSuperFastEffectFire>(20, 20);
-  ExpectTable<TSuperFastEffectFire>(*fire);
+  ExpectTable(*fire, kFireParameters);
   EXPECT_FALSE(fire->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_FALSE(fire->Parameters().GetParameter(QStringLiteral("Color source")));
   auto fixed2 = Make<TSuperFastEffectFixedColor>(20, 20);
-  ExpectTable<TSuperFastEffectFixedColor>(*fixed2);
+  ExpectTable(*fixed2, kFixedColorParameters);
   EXPECT_FALSE(fixed2->Parameters().GetParameter(QStringLiteral("Show trail")));
   EXPECT_EQ(fixed2->ColorModeIndex(), csEffectColor);
 }
