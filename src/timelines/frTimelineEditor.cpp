@@ -1027,8 +1027,14 @@ void TfrmTimelineEditor::btRemoveSceneClick() {
   }
   if (!fQuestion(question))
     return;
-  for (int i = last; i >= first; --i)
+  std::vector<std::pair<int32_t, int32_t>> removed;
+  for (int i = last; i >= first; --i) {
+    removed.emplace_back(FTimeline->Track(i)->ScenePage(), FTimeline->Track(i)->SceneIndex());
     FTimeline->RemoveTrack(i);
+  }
+  if (FTimelineController)
+    for (const auto &[page, index] : removed)
+      FTimelineController->ReleaseTrackScene(FTimeline, page, index);
   changed();
   FormatGrid();
 }
@@ -1048,8 +1054,12 @@ void TfrmTimelineEditor::btChangeSceneClick() {
     pErr(lTimeLineErrSceneAllreadyInTimeline);
     return;
   }
+  const int32_t oldPage = FTimeline->Track(i)->ScenePage();
+  const int32_t oldIndex = FTimeline->Track(i)->SceneIndex();
   FTimeline->Track(i)->SetScenePage(scene->pageIndex);
   FTimeline->Track(i)->SetSceneIndex(scene->stateIndex);
+  if (FTimelineController)
+    FTimelineController->ReleaseTrackScene(FTimeline, oldPage, oldIndex);
   changed();
   RepaintGrid();
 }
