@@ -79,11 +79,11 @@ TEST(TimelineEditorLooksDesk, TheGridDrawsItsRowsAndTheLoudnessInTheSkinInForceA
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("looks.mp3"), 2.0);
   ASSERT_FALSE(audio.isEmpty());
-  for (const char *skin : {"dark", "light", ""}) {
-    SCOPED_TRACE(std::string("skin \"") + skin + "\"");
+  // The stored skins, none (an empty or unknown name: the system's colours).
+  for (const QString &skin : {QStringLiteral("dark"), QStringLiteral("light"), QString(), QString(10000, u'x')}) {
+    SCOPED_TRACE(("skin \"" + skin.left(12) + "\"").toStdString());
     TDeskOptions options;
-    if (*skin)
-      options.Config = QuietDeskConfig(QStringLiteral("skinname=\"%1\"").arg(QLatin1String(skin)));
+    options.Config = QuietDeskConfig(QStringLiteral("skinname=\"%1\"").arg(skin));
     TDeskHarness desk(options);
     const QColor back = ResolveColor(UIBackColor), text = ResolveColor(UITextColor);
     ASSERT_FALSE(LooksDeskNear(back, text)) << back.name().toStdString() << " " << text.name().toStdString();
