@@ -263,8 +263,12 @@ void TfrmConfig::Apply() {
     if (std::strcmp(row.Attribute, kReloadShowAttribute) == 0)
       SetConfigAttribute(kReloadShowAttribute, Check(row.Control)->isChecked());
   }
-  FConfig.Settings.CirrovaHost = edCirrovaHost->text().trimmed();
-  FConfig.WriteAttribute("cirrovahost");
+  // Written only when changed: a file without the attribute stays as it was.
+  const QString host = edCirrovaHost->text().trimmed();
+  if (host != FConfig.Settings.CirrovaHost) {
+    FConfig.Settings.CirrovaHost = host;
+    FConfig.WriteAttribute("cirrovahost");
+  }
 }
 
 bool TfrmConfig::Config() {
