@@ -311,8 +311,9 @@ void TMainClocks::SchedulerSetup() {
   targets.CloudRemote = FMain.CloudRemoteExtraFunctionController.get();
   targets.SceneLists = FMain.SceneLists.get();
   targets.ChooseScene = [this] { return FMain.sceneChooser().Choose(); };
-  const TSchedulerColors colors{ColorToQColor(UIBackColor), ColorToQColor(UITextColor), ColorToQColor(UIThumbColor),
-                                ColorToQColor(UIFocusColor)};
+  // Resolved: without a skin the colours are the system's symbolic ones, which are no RGB values.
+  const TSchedulerColors colors{ResolveColor(UIBackColor), ResolveColor(UITextColor), ResolveColor(UIThumbColor),
+                                ResolveColor(UIFocusColor)};
   const bool wasEnabled = Scheduler->Enabled();
   {
     TfrmScheduler window(&FMain, *Scheduler, colors, targets);

@@ -114,7 +114,7 @@ std::vector<TConfigAttribute> buildTable(TConfigSettings &s) {
       {"language", QString(), cdKept, &s.Language, cgLanguage, 0},
       {"reloadshow", false, cdValue, &s.ReloadShow, cgLastShow, 0},
       {"lastshowfile", QString(), cdValue, &s.LastShowFile, cgLastShow, 0},
-      // Set by hand in the file (no built-in relay address); read only, kept as written.
+      // No built-in relay address: the options write it (alone), the save keeps it as written.
       {"cirrovahost", QString(), cdKept, &s.CirrovaHost, cgCloud, 0},
   };
 }

@@ -33,6 +33,7 @@ void ComposeOptionWindows(TfrmMain &main) {
     if (!main.xml_config)
       return false;
     TConfigDialogOptions options;
+    options.CloudLinkState = main.CloudLinkStateAtOptions;
     if (main.ShowFile)
       options.ActivateLastScheduledSceneWhenLoad = &main.ShowFile->Values.ActivateLastScheduledSceneWhenLoad;
     const bool activateLastBefore = options.ActivateLastScheduledSceneWhenLoad &&

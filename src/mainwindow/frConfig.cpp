@@ -165,6 +165,19 @@ TfrmConfig::TfrmConfig(TConfigFile &config, TRC *rc, const TConfigDialogOptions 
   cloudButtons->addWidget(btNewId);
   cloudButtons->addWidget(btNewPassword);
   cloud->addLayout(cloudButtons, line + 1, 0, 1, 2);
+  // The relay's address, and what the link was doing under it.
+  auto *hostLabel = new QLabel(lOptionlbCirrovaHost, this);
+  edCirrovaHost = new QLineEdit(this);
+  edCirrovaHost->setObjectName(QStringLiteral("edCirrovaHost"));
+  edCirrovaHost->setMaxLength(300);
+  hostLabel->setBuddy(edCirrovaHost);
+  cloud->addWidget(hostLabel, line + 2, 0);
+  cloud->addWidget(edCirrovaHost, line + 2, 1);
+  lbCirrovaState = new QLabel(FOptions.CloudLinkState, this);
+  lbCirrovaState->setObjectName(QStringLiteral("lbCirrovaState"));
+  lbCirrovaState->setWordWrap(true);
+  lbCirrovaState->setVisible(!FOptions.CloudLinkState.isEmpty());
+  cloud->addWidget(lbCirrovaState, line + 3, 0, 1, 2);
   btNewId->setEnabled(FRC != nullptr);
   btNewPassword->setEnabled(FRC != nullptr);
   connect(btNewId, &QPushButton::clicked, this, &TfrmConfig::btNewIdClick);
@@ -216,7 +229,19 @@ void TfrmConfig::Fill() {
       list->setCurrentIndex(std::max(0, static_cast<int>(adapters.indexOf(**s))));
     }
   }
+  edCirrovaHost->setText(FConfig.Settings.CirrovaHost);
   showId();
+}
+
+void TfrmConfig::accept() {
+  TRelayAddress address;
+  const TRelayAddressCheck check = ParseRelayAddress(edCirrovaHost->text(), address);
+  if (check == TRelayAddressCheck::BadHost || check == TRelayAddressCheck::BadPort) {
+    pErr(lOptionsCirrovaHostInvalid.arg(edCirrovaHost->text().trimmed()));
+    edCirrovaHost->setFocus();
+    return;
+  }
+  QDialog::accept();
 }
 
 void TfrmConfig::Apply() {
@@ -237,6 +262,12 @@ void TfrmConfig::Apply() {
       **s = Adapters(row.Control)->currentText();
     if (std::strcmp(row.Attribute, kReloadShowAttribute) == 0)
       SetConfigAttribute(kReloadShowAttribute, Check(row.Control)->isChecked());
+  }
+  // Written only when changed: a file without the attribute stays as it was.
+  const QString host = edCirrovaHost->text().trimmed();
+  if (host != FConfig.Settings.CirrovaHost) {
+    FConfig.Settings.CirrovaHost = host;
+    FConfig.WriteAttribute("cirrovahost");
   }
 }
 

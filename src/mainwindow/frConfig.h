@@ -16,6 +16,7 @@
 #include <span>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class TConfigFile;
 class TRC;
@@ -46,6 +47,8 @@ struct TConfigDialogOptions {
   // The local addresses offered for the endpoints after "0.0.0.0"; unset: the machine's adapters
   // with the loopback address last (a DJ program on the same computer reaches OS2L there).
   std::function<QStringList()> Adapters;
+  // What the cloud link is doing, shown under the relay's address.
+  QString CloudLinkState;
 };
 
 class TfrmConfig : public QDialog {
@@ -64,10 +67,15 @@ public:
 
   TsSpinEdit *edTouchListSize = nullptr;
   QLineEdit *edId = nullptr;
+  QLineEdit *edCirrovaHost = nullptr;
+  QLabel *lbCirrovaState = nullptr;
   TsButton *btNewId = nullptr;
   TsButton *btNewPassword = nullptr;
   TsButton *btOk = nullptr;
   TsButton *btCancel = nullptr;
+
+  // OK keeps the dialog open while the relay's address is not one.
+  void accept() override;
 
   void btNewIdClick();
   void btNewPasswordClick();

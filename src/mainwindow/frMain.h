@@ -920,6 +920,9 @@ public:
   // The options and skin dialogs; their items stay disabled while unset. Each returns whether
   // the operator confirmed.
   std::function<bool()> RunConfigDialog;
+  // What the cloud link was doing when the options closed the remote endpoints (their dialog
+  // shows it under the relay's address).
+  QString CloudLinkStateAtOptions;
   std::function<bool()> RunSkinDialog;
   void mnuSkinClick();
   // Interfaces menu: the USB-drive exports (frMainPrepareUSBDisk.cpp). The refusals come first;

@@ -70,6 +70,7 @@ void TfrmMain::refreshCloudRemoteStatus() {
   if (!frmCloudRemote)
     return;
   frmCloudRemote->ShowHideCloudStatus(wpCirrovaClientActive);
-  frmCloudRemote->SetStatus(RC && RC->GetOnline(), RC ? RC->GetIdAsStringUI() : QString());
+  frmCloudRemote->SetStatus(RC && RC->GetOnline(), RC ? RC->GetIdAsStringUI() : QString(),
+                            RC ? RC->LinkStateText() : QString());
   frmCloudRemote->SetDefaultPasswordWarning(wpCirrovaClientActive && RC && RC->UsesDefaultPassword());
 }

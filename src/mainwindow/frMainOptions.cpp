@@ -11,6 +11,7 @@
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/controls/UIBlinker.h"
 #include "mainwindow/frKeyCommand.h"
+#include "remote/classRC.h"
 #include "timelines/frTimeline.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/touchOptions.h"
@@ -25,6 +26,7 @@ void TfrmMain::GeneralOptions() {
     xml_config->Settings.ShowMenuScenePages = FShowMenuScenePages;
     xml_config->Settings.BlinkSelected = UIBlinker().Active();
   }
+  CloudLinkStateAtOptions = RC ? RC->LinkStateText() : QString();
   CloseRemotes();
   const bool changed = RunConfigDialog();
   UpdateListFontSizeForTouch(this);

@@ -1,9 +1,12 @@
 #include "remote/RCProxyClientUnit.h"
 
+#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/LogRateLimit.h"
@@ -12,37 +15,75 @@
 Q_LOGGING_CATEGORY(lcRCClient, "veltrano.remote.cloud.client")
 
 namespace {
-// "host:port", "[v6]:port", "host" or "v6" (several colons, no brackets); the port defaults.
-void SplitRelayHost(const QString &text, QString &host, quint16 &port) {
+// A host name as the resolver takes it: labels of letters, digits, "-" and "_" (after the
+// international form of a name in other scripts), at most 253 characters.
+bool isHostName(const QString &host) {
+  const QByteArray ace = QUrl::toAce(host);
+  if (ace.isEmpty() || ace.size() > 253)
+    return false;
+  for (const QByteArray &label : ace.split('.')) {
+    if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-'))
+      return false;
+    for (char c : label)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+        return false;
+  }
+  return true;
+}
+
+bool isIPv6(const QString &host) {
+  QHostAddress address;
+  return address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+}  // namespace
+
+TRelayAddressCheck ParseRelayAddress(const QString &text, TRelayAddress &address) {
   const QString t = text.trimmed();
-  host.clear();
-  port = CIRROVA_UNIT_PORT;
+  address = {};
+  if (t.isEmpty())
+    return TRelayAddressCheck::Empty;
+  QString host;
   QString portText;
+  bool portGiven = false;
   if (t.startsWith(u'[')) {
     const qsizetype close = t.indexOf(u']');
     if (close < 0)
-      return;
+      return TRelayAddressCheck::BadHost;
     host = t.mid(1, close - 1);
-    if (t.mid(close + 1).startsWith(u':'))
-      portText = t.mid(close + 2);
+    const QString rest = t.mid(close + 1);
+    if (!rest.isEmpty() && !rest.startsWith(u':'))
+      return TRelayAddressCheck::BadHost;
+    portGiven = !rest.isEmpty();
+    portText = rest.mid(1);
+    if (!isIPv6(host))
+      return TRelayAddressCheck::BadHost;
   } else if (t.count(u':') == 1) {
     const qsizetype colon = t.indexOf(u':');
     host = t.left(colon);
     portText = t.mid(colon + 1);
+    portGiven = true;
+    if (!isHostName(host))
+      return TRelayAddressCheck::BadHost;
+  } else if (t.count(u':') > 1) {
+    // Several colons without brackets: an IPv6 address alone.
+    host = t;
+    if (!isIPv6(host))
+      return TRelayAddressCheck::BadHost;
   } else {
     host = t;
+    if (!isHostName(host))
+      return TRelayAddressCheck::BadHost;
   }
-  if (!portText.isEmpty()) {
+  address.Host = host;
+  if (portGiven) {
     bool ok = false;
     const uint value = portText.toUInt(&ok);
-    if (ok && value >= 1 && value <= 65535)
-      port = static_cast<quint16>(value);
-    else
-      qCWarning(lcRCClient).noquote() << "the relay's port" << portText.left(16) << "is not a port; using"
-                                      << CIRROVA_UNIT_PORT;
+    if (!ok || value < 1 || value > 65535)
+      return TRelayAddressCheck::BadPort;
+    address.Port = static_cast<quint16>(value);
   }
+  return TRelayAddressCheck::Ok;
 }
-}  // namespace
 
 TRCProxyClientUnit::TRCProxyClientUnit(const TRCProxyClientOptions &options)
     : FOptions(options), FTCPClient(new QTcpSocket(this)), FTimerReconnect(new QTimer(this)),
@@ -57,8 +98,13 @@ TRCProxyClientUnit::TRCProxyClientUnit(const TRCProxyClientOptions &options)
   connect(FTCPClient, &QTcpSocket::readyRead, this, [this] { TCPClientOnRead(); });
   connect(FTCPClient, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
     // A failed attempt is retried by the reconnect timer; one line per attempt at most.
-    if (!FClosing && error != QAbstractSocket::RemoteHostClosedError)
-      qCInfo(lcRCClient).noquote() << "relay" << FHost << FPort << ":" << FTCPClient->errorString();
+    if (FClosing || error == QAbstractSocket::RemoteHostClosedError)
+      return;
+    qCInfo(lcRCClient).noquote() << "relay" << FHost << FPort << ":" << FTCPClient->errorString();
+    // A drop of an established connection is told by the disconnected event.
+    if (FState == TRCLinkState::Connecting)
+      setState(error == QAbstractSocket::HostNotFoundError ? TRCLinkState::NotFound : TRCLinkState::Unreachable,
+               FTCPClient->errorString());
   });
 }
 
@@ -68,7 +114,26 @@ TRCProxyClientUnit::~TRCProxyClientUnit() {
   FTCPClient->abort();
 }
 
-void TRCProxyClientUnit::SetHost(const QString &hostAndPort) { SplitRelayHost(hostAndPort, FHost, FPort); }
+void TRCProxyClientUnit::SetHost(const QString &hostAndPort) {
+  TRelayAddress address;
+  switch (ParseRelayAddress(hostAndPort, address)) {
+  case TRelayAddressCheck::Ok:
+  case TRelayAddressCheck::Empty:
+    break;
+  case TRelayAddressCheck::BadPort:
+    // A port that is none: the relay's own port, as an address without one.
+    qCWarning(lcRCClient).noquote() << "the relay's port in" << hostAndPort.trimmed().left(300) << "is not a port; using"
+                                    << CIRROVA_UNIT_PORT;
+    address.Port = CIRROVA_UNIT_PORT;
+    break;
+  case TRelayAddressCheck::BadHost:
+    qCWarning(lcRCClient) << "the relay address (\"cirrovahost\") is not a host name or address: the link stays closed";
+    address = {};
+    break;
+  }
+  FHost = address.Host;
+  FPort = address.Port;
+}
 
 bool TRCProxyClientUnit::IsOpen() const { return FTimerReconnect->isActive(); }
 
@@ -86,6 +151,7 @@ void TRCProxyClientUnit::Open() {
   }
   FTimerReconnect->setInterval(FOptions.FirstReconnectMs);
   FTimerReconnect->start();
+  setState(TRCLinkState::Connecting);
 }
 
 void TRCProxyClientUnit::Close() {
@@ -98,6 +164,8 @@ void TRCProxyClientUnit::Close() {
   FClosing = true;
   FTCPClient->abort();
   FClosing = false;
+  FState = TRCLinkState::SwitchedOff;
+  FErrorText.clear();
   if (wasActive)
     SetOnline(false);
 }
@@ -108,6 +176,8 @@ void TRCProxyClientUnit::OnReconnect() {
     return;
   ++FConnectAttempts;
   qCDebug(lcRCClient).noquote() << "connecting to the relay" << FHost << FPort;
+  // The last failure stays in the error text until this attempt ends.
+  FState = TRCLinkState::Connecting;
   FTCPClient->connectToHost(FHost, FPort);
 }
 
@@ -121,6 +191,8 @@ void TRCProxyClientUnit::OnProxyTimeout() {
   FClosing = true;
   FTCPClient->abort();
   FClosing = false;
+  FState = TRCLinkState::Unreachable;
+  FErrorText = QStringLiteral("no data for %1 s").arg(FOptions.SilenceMs / 1000);
   SetOnline(false);
 }
 
@@ -130,6 +202,8 @@ void TRCProxyClientUnit::TCPClientConnected() {
   while (FBuffer.GetBufferSize() > 0)
     FBuffer.PullByte();
   FLastDataReceived.start();
+  FState = TRCLinkState::WaitingChallenge;
+  FErrorText.clear();
   SetOnline(false);
   FTimerProxyTimeout->setInterval(FOptions.TimeoutCheckMs);
   FTimerProxyTimeout->start();
@@ -140,6 +214,8 @@ void TRCProxyClientUnit::TCPClientDisconnected() {
   if (FClosing)
     return;
   qCInfo(lcRCClient) << "the relay closed the connection";
+  FState = TRCLinkState::Unreachable;
+  FErrorText = QStringLiteral("the relay closed the connection");
   // A connection that had been up is tried again soon, as a dropped link would be.
   if (FTimerReconnect->isActive()) {
     FTimerReconnect->setInterval(FOptions.FirstReconnectMs);
@@ -192,6 +268,7 @@ void TRCProxyClientUnit::handleFrame(const TLRCObj &frame) {
     RCFillHandshakeAnswer(frame, FSendBuffer.a);
     SendToProxy();
     qCInfo(lcRCClient) << "answered the relay's challenge: online";
+    FState = TRCLinkState::Online;
     SetOnline(true);
     return;
   }
@@ -226,6 +303,13 @@ bool TRCProxyClientUnit::SendCommand(int command, int data) {
   FSendBuffer.a.Command = static_cast<uint8_t>(command);
   FSendBuffer.a.Data[0] = static_cast<uint8_t>(data);
   return SendToProxy();
+}
+
+void TRCProxyClientUnit::setState(TRCLinkState state, const QString &error) {
+  FState = state;
+  FErrorText = error;
+  if (FOnChangeStatus)
+    FOnChangeStatus();
 }
 
 void TRCProxyClientUnit::SetOnline(bool online) {

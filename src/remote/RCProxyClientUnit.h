@@ -42,6 +42,27 @@ struct TRCProxyClientOptions {
   int WriteBacklogBytes = 256 * 1024;
 };
 
+// The relay's address as the operator writes it: "host", "host:port", "[v6]" or "[v6]:port", or
+// an IPv6 address alone; the port defaults to 12110. Host names are checked as a resolver takes
+// them, ports are 1..65535. Empty means no relay.
+struct TRelayAddress {
+  QString Host;
+  quint16 Port = CIRROVA_UNIT_PORT;
+};
+enum class TRelayAddressCheck { Ok, Empty, BadHost, BadPort };
+TRelayAddressCheck ParseRelayAddress(const QString &text, TRelayAddress &address);
+
+// What the link is doing, for the cloud panel and the options: why it is not online.
+enum class TRCLinkState {
+  NoAddress,         // closed: no relay address is set
+  SwitchedOff,       // closed: the link is switched off
+  Connecting,        // connecting to host:port (or waiting for the next attempt)
+  NotFound,          // the relay's name cannot be resolved
+  Unreachable,       // the relay refused the connection, cannot be reached or dropped it
+  WaitingChallenge,  // connected, waiting for the relay's challenge
+  Online,
+};
+
 class TRCProxyClientUnit : public QObject {
 public:
   explicit TRCProxyClientUnit(const TRCProxyClientOptions &options = {});
@@ -78,6 +99,9 @@ public:
 
   // ---- state, for the window and the tests
   bool IsOpen() const;
+  // The last state of the link and, after a failure, the socket's error text.
+  TRCLinkState State() const { return FHost.isEmpty() ? TRCLinkState::NoAddress : FState; }
+  const QString &ErrorText() const { return FErrorText; }
   bool IsConnected() const;
   bool IsConnecting() const;
   int ConnectAttempts() const { return FConnectAttempts; }
@@ -95,6 +119,8 @@ private:
   void TCPClientOnRead();
   void handleFrame(const TLRCObj &frame);
   void logSkipped();
+  // Keeps the state and tells the owner (the status event).
+  void setState(TRCLinkState state, const QString &error = {});
 
   TRCProxyClientOptions FOptions;
   QString FHost;
@@ -109,6 +135,8 @@ private:
   TRCCommandRouterUnit *FCommandRouterUnit = nullptr;
   std::function<void()> FOnChangeStatus;
   bool FOnline = false;
+  TRCLinkState FState = TRCLinkState::SwitchedOff;
+  QString FErrorText;
   bool FClosing = false;
   int FConnectAttempts = 0;
   int64_t FSkippedBytes = 0, FSkippedLogged = 0;

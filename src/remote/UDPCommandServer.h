@@ -51,6 +51,9 @@ public:
   // The port actually in use, 0 while closed.
   uint16_t BoundPort() const;
 
+  // Datagrams taken by the listener that wait for the user-interface thread.
+  int PendingDeliveries() const { return FShared->Pending.load(std::memory_order_acquire); }
+
   // The handler may bind, close or even free this server.
   void SetOnRead(TUDPCommandReadHandler handler) { FShared->OnRead = std::move(handler); }
 

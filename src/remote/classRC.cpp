@@ -5,6 +5,7 @@
 
 #include "platform/Random.h"
 #include "remote/RCCommandRouterUnit.h"
+#include "ui/language.h"
 
 Q_LOGGING_CATEGORY(lcRC, "veltrano.remote.cloud")
 
@@ -148,6 +149,26 @@ void TRC::MakeID() {
 void TRC::SetHost(const QString &hostAndPort) { FRCProxyClientUnit->SetHost(hostAndPort); }
 
 bool TRC::GetOnline() const { return FRCProxyClientUnit->GetOnline(); }
+
+QString TRC::LinkStateText() const {
+  const TRCProxyClientUnit &client = *FRCProxyClientUnit;
+  const QString relay = client.Host().contains(u':') ? QStringLiteral("[%1]:%2").arg(client.Host()).arg(client.Port())
+                                                     : QStringLiteral("%1:%2").arg(client.Host()).arg(client.Port());
+  if (client.State() == TRCLinkState::NoAddress)
+    return lCloudLinkNoAddress;
+  if (!FOpen)
+    return lCloudLinkSwitchedOff;
+  switch (client.State()) {
+  case TRCLinkState::NoAddress: return lCloudLinkNoAddress;
+  case TRCLinkState::SwitchedOff: return lCloudLinkSwitchedOff;
+  case TRCLinkState::Connecting: return lCloudLinkConnecting.arg(relay);
+  case TRCLinkState::NotFound: return lCloudLinkNotFound.arg(relay, client.ErrorText());
+  case TRCLinkState::Unreachable: return lCloudLinkUnreachable.arg(relay, client.ErrorText());
+  case TRCLinkState::WaitingChallenge: return lCloudLinkWaiting.arg(relay);
+  case TRCLinkState::Online: return lCloudLinkOnline.arg(relay);
+  }
+  return {};
+}
 
 void TRC::Open() {
   if (FOpen)

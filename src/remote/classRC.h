@@ -88,6 +88,8 @@ public:
   bool IsOpen() const { return FOpen; }
   // Whether the relay has accepted the desk's answer on the current connection.
   bool GetOnline() const;
+  // What the link is doing (why it is offline), as one line in the UI language.
+  QString LinkStateText() const;
   // True while the password hash is the built-in default's, which anyone can look up.
   bool UsesDefaultPassword() const { return FPasswordMD5 == FDefaultPasswordMD5; }
 

@@ -95,6 +95,9 @@ void TfrmCloudRemote::createControls() {
   QFont bold = pnlID->font();
   bold.setBold(true);
   pnlID->setFont(bold);
+  lbServerState = new QLabel(pnlToolBox);
+  lbServerState->setObjectName(QStringLiteral("lbServerState"));
+  lbServerState->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
   lbDefaultPassword = panel("lbDefaultPassword");
   lbDefaultPassword->setText(QStringLiteral("Default password"));
   lbDefaultPassword->setStyleSheet(QStringLiteral("color: #ff8000;"));
@@ -106,7 +109,7 @@ void TfrmCloudRemote::createControls() {
   btMenu->setText(QStringLiteral("M"));
   tools->addWidget(btReleaseAll);
   tools->addStretch();
-  for (QWidget *w : std::initializer_list<QWidget *>{lbDefaultPassword, pnlServer, pnlID, btCopyToScene, btMenu})
+  for (QWidget *w : std::initializer_list<QWidget *>{lbServerState, lbDefaultPassword, pnlServer, pnlID, btCopyToScene, btMenu})
     tools->addWidget(w);
   main->addWidget(pnlToolBox);
 
@@ -279,8 +282,11 @@ bool TfrmCloudRemote::RefreshTick() {
   return repainted;
 }
 
-void TfrmCloudRemote::SetStatus(bool online, const QString &id) {
+void TfrmCloudRemote::SetStatus(bool online, const QString &id, const QString &linkState) {
   pnlServer->setText(QLatin1String(online ? kServerOnline : kServerOffline));
+  pnlServer->setToolTip(linkState);
+  lbServerState->setText(linkState);
+  lbServerState->setToolTip(linkState);
   QPalette palette = pnlServer->palette();
   palette.setColor(QPalette::Window, online ? QColor(0, 255, 0) : QColor(255, 0, 0));
   palette.setColor(QPalette::WindowText, online ? Qt::black : Qt::white);
@@ -290,6 +296,7 @@ void TfrmCloudRemote::SetStatus(bool online, const QString &id) {
 }
 
 void TfrmCloudRemote::ShowHideCloudStatus(bool visible) {
+  FCloudStatusVisible = visible;
   pnlServer->setVisible(visible);
   fitToolBar();
 }
@@ -531,11 +538,17 @@ void TfrmCloudRemote::resizeEvent(QResizeEvent *event) {
 }
 
 void TfrmCloudRemote::fitToolBar() {
-  // The release button gives way to the relay's state and ID on a narrow window.
+  // The release button gives way to the relay's status and ID on a narrow window; the line that
+  // says what the link is doing gives way to both (the status panel's tool tip still says it).
   const int spacing = pnlToolBox->layout() ? pnlToolBox->layout()->spacing() : 6;
   int right = 0;
   for (QWidget *w : std::initializer_list<QWidget *>{lbDefaultPassword, pnlServer, pnlID, btCopyToScene, btMenu})
     if (!w->isHidden())
       right += w->sizeHint().width() + spacing;
-  btReleaseAll->setVisible(btReleaseAll->sizeHint().width() + right + 4 <= width());
+  const int release = btReleaseAll->sizeHint().width();
+  const bool releaseFits = release + right + 4 <= width();
+  btReleaseAll->setVisible(releaseFits);
+  const int state = lbServerState->sizeHint().width() + spacing;
+  lbServerState->setVisible(FCloudStatusVisible && !lbServerState->text().isEmpty() &&
+                            (releaseFits ? release : 0) + right + state + 4 <= width());
 }

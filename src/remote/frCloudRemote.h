@@ -51,7 +51,9 @@ public:
   // The 50 ms refresh: mirrors the functions on the grid (true when it repainted) and, with the
   // relay client enabled, fires the change-status event when the selection changed.
   bool RefreshTick();
-  void SetStatus(bool online, const QString &id);
+  // "Server ONLINE"/"Server OFFLINE", the desk's ID and what the link is doing (why it is
+  // offline): in the status panel's tool tip and, while the status shows, in the line beside it.
+  void SetStatus(bool online, const QString &id, const QString &linkState = {});
   void ShowHideCloudStatus(bool visible);
   // Says that the link is protected only by the built-in default password.
   void SetDefaultPasswordWarning(bool on);
@@ -73,7 +75,7 @@ public:
   QWidget *pnlMain, *pnlToolBox;
   QPushButton *btReleaseAll, *btCopyToScene;
   QToolButton *btMenu;
-  QLabel *pnlServer, *pnlID, *lbDefaultPassword;
+  QLabel *pnlServer, *pnlID, *lbDefaultPassword, *lbServerState;
   QTimer *tmrRefresh;
   QMenu *popUpExtraFunction, *mnuClearExtraFunction, *popupAddScene;
   QAction *mnuEditExtraFunction, *mnuCopy, *mnuPaste, *mnuClearExtraFunction1;
@@ -104,4 +106,5 @@ private:
   std::function<void()> FOnAddCloudRemoteToExtraFunction, FOnChangeAll, FOnChangeStatus;
   uint32_t FMatrixWidth = 0, FMatrixHeight = 0;
   int FLoggedGrid = -1;
+  bool FCloudStatusVisible = true;
 };

@@ -188,6 +188,24 @@ bool copyRegularFile(const QString &from, const QString &to) {
 
 } // namespace
 
+QStringList ReelrunnerPlayerFiles() {
+  return {QStringLiteral("start.sh"), QStringLiteral("reelrunner.jar"), QStringLiteral("reelrunner-no-audio.jar")};
+}
+
+bool IsUsablePlayerFile(const QString &path) {
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isFile() && info.isReadable() && info.size() > 0;
+}
+
+QStringList MissingReelrunnerPlayerFiles(const QString &folder) {
+  const QDir dir(folder);
+  QStringList missing;
+  for (const QString &name : ReelrunnerPlayerFiles())
+    if (!IsUsablePlayerFile(dir.filePath(name)))
+      missing << name;
+  return missing;
+}
+
 TTimelineExportResult WriteTimelineExport(const TTimelineExportJob &job, const TExportEngine &engine) {
   TTimelineExportResult result;
   const QDir dest(job.Destination);
@@ -217,7 +235,7 @@ TTimelineExportResult WriteTimelineExport(const TTimelineExportJob &job, const T
                                                   {jar, QStringLiteral("reelrunner.jar")}};
     for (const auto &[source, target] : copies) {
       const QString from = player.filePath(source);
-      if (!QFileInfo(from).isFile())
+      if (!IsUsablePlayerFile(from))
         result.MissingPlayerFiles << from;
       else if (!copyRegularFile(from, dest.filePath(target))) {
         result.Ok = false;

@@ -134,5 +134,13 @@ inline constexpr int TIMELINE_EXPORT_FRAMES_PER_MINUTE = 1500;
 // The reelrunner player's "config": one line per interface, then the loop mode; Windows-1252,
 // CR LF.
 QByteArray TimelineExportConfig(const std::vector<TTimelineExportInterface> &interfaces, int32_t loop);
+// The reelrunner player is not part of the program: the export copies its files from the
+// program folder's "reelrunner" folder, where an operator who has the player places them.
+QStringList ReelrunnerPlayerFiles();
+// Whether a player file can be copied: a readable regular file that is not empty (through a
+// symbolic link too). Anything else counts as missing, so the export goes on without it.
+bool IsUsablePlayerFile(const QString &path);
+// The names of ReelrunnerPlayerFiles() that `folder` lacks (in that order).
+QStringList MissingReelrunnerPlayerFiles(const QString &folder);
 // Writes the job's files into its destination.
 TTimelineExportResult WriteTimelineExport(const TTimelineExportJob &job, const TExportEngine &engine);

@@ -176,6 +176,12 @@ void TTimeline::SetFrameCount(int32_t n) {
     t->SetFrameCount(n);
 }
 
+int32_t TTimeline::GetFrameCount() const {
+  if (!FTracks.empty())
+    return FTracks.front()->GetFrameCount();
+  return std::max(FMarkTrack.GetFramesCount(), FSceneControlTrack.GetFramesCount());
+}
+
 bool TTimeline::Find(int32_t page, int32_t index) const {
   return std::any_of(FTracks.begin(), FTracks.end(),
                      [&](const auto &t) { return t->ScenePage() == page && t->SceneIndex() == index; });

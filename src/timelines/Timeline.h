@@ -111,7 +111,9 @@ public:
   // control tracks (their length stays).
   void Clear();
   void SetFrameCount(int32_t n);
-  int32_t GetFrameCount() const { return FTracks.empty() ? 0 : FTracks.front()->GetFrameCount(); }
+  // The first scene track's length; without one, the control tracks' (the audio's length when it
+  // was chosen), so that scene changes and marks of such a timeline are written and read again.
+  int32_t GetFrameCount() const;
   bool Find(int32_t page, int32_t index) const;
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   void ShowAllTracks();

@@ -250,3 +250,14 @@ void TTimelineController::ShowReplaced() {
 }
 
 void TTimelineController::ReloadAll() { FPlaybackController->ReloadAll(); }
+
+void TTimelineController::ReleaseTrackScene(const TTimeline *timeline, int32_t page, int32_t index) {
+  // Process addresses only the tracks the timeline has now, so nothing else would ever lower the
+  // old scene: it would stay lit until Stop.
+  if (!timeline || timeline != FCurrentTimeline)
+    return;
+  for (int t = 0; t < timeline->Count(); ++t)
+    if (timeline->Track(t)->ScenePage() == page && timeline->Track(t)->SceneIndex() == index)
+      return;
+  FPlaybackController->ChangePlaybackSceneByIndex(page, index, 0);
+}

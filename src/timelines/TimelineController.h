@@ -84,6 +84,9 @@ public:
   void ForgetScene(const TState *scene);
   void ShowReplaced();
   void ReloadAll();
+  // A track of `timeline` was removed or now plays another scene: the playback of its old scene
+  // ends, unless the timeline plays elsewhere than here or another of its tracks plays that scene.
+  void ReleaseTrackScene(const TTimeline *timeline, int32_t page, int32_t index);
 
   TTimeline *CurrentTimeline() const { return FCurrentTimeline; }
   const QString &PlayerTimeAsString() const { return FPlayerTimeAsString; }

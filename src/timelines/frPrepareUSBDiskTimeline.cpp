@@ -131,6 +131,8 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   lbHelp4 = NewPrepareUSBLabel(this, "lbHelp4", lPrepareUSBDiskTimelineHelp4);
   root->addWidget(lbHelp4);
   FReelrunnerOnly << lbHelp4;
+  lbPlayerFiles = NewPrepareUSBLabel(this, "lbPlayerFiles", QString());
+  root->addWidget(lbPlayerFiles);
   auto *loops = new QGridLayout;
   const QString loopTexts[] = {lPrepareUSBDiskTimelinerbNoLoop, lPrepareUSBDiskTimelinerbTrackLoop,
                                lPrepareUSBDiskTimelinerbAllLoop, lPrepareUSBDiskTimelinerbTrackLoopNoAudio};
@@ -178,7 +180,19 @@ void TfrmPrepareUSBDiskTimeline::SetPrepareFor(TPrepareTimelineType value) {
   for (QSpinBox *e : edUniverseQ7z)
     e->setVisible(!reel);
   lbHelp1->setText(reel ? lPrepareUSBDiskTimelineHelp1 : lPrepareUSBDiskTimelineHelp1Q7z);
+  RefreshPlayerFiles();
   FillTimelines();
+}
+
+void TfrmPrepareUSBDiskTimeline::RefreshPlayerFiles() {
+  const QStringList missing = MissingReelrunnerPlayerFiles(PlayerFolder);
+  QStringList quoted;
+  for (const QString &name : missing)
+    quoted << u'"' + name + u'"';
+  lbPlayerFiles->setText(missing.isEmpty() ? QString()
+                                           : FillPlaceholders(lPrepareUSBDiskTimelinePlayerMissing, quoted.join(QStringLiteral(", ")),
+                                                              QDir::toNativeSeparators(PlayerFolder)));
+  lbPlayerFiles->setVisible(FPrepareFor == ptRaspberryPlayer && !missing.isEmpty());
 }
 
 void TfrmPrepareUSBDiskTimeline::fillInterfaces() {
@@ -258,6 +272,8 @@ void TfrmPrepareUSBDiskTimeline::btChangeStoppedSceneClick() {
 }
 
 void TfrmPrepareUSBDiskTimeline::btRefreshUSBClick() {
+  // "Update" also looks again for the player files an operator may have placed meanwhile.
+  RefreshPlayerFiles();
   FillUSBDrivePicker(cbUSB);
   refreshPrepare();
 }

@@ -48,12 +48,14 @@ public:
   void btRefreshUSBClick();
   void btChangeStoppedSceneClick();
   void FillTimelines();
+  // The line under the player options that names the player files PlayerFolder lacks.
+  void RefreshPlayerFiles();
 
   QTreeWidget *lstInterfaces = nullptr;
   QListWidget *lst = nullptr;
   QListWidget *lstTimelines = nullptr;
   QLabel *lbHelp1 = nullptr, *lbHelp4 = nullptr, *lbTimelinesCount = nullptr, *lbTotalTime = nullptr,
-         *lbStoppedScene = nullptr, *lbStoppedSceneLoop = nullptr, *lbFrameRate = nullptr;
+         *lbStoppedScene = nullptr, *lbStoppedSceneLoop = nullptr, *lbFrameRate = nullptr, *lbPlayerFiles = nullptr;
   std::array<QRadioButton *, 4> LoopButtons{};  // rbNoLoop, rbTrackLoop, rbAllLoop, rbTrackLoopNoAudio
   QPushButton *btChangeStoppedScene = nullptr, *btRefreshUSB = nullptr, *btPrepare = nullptr, *btCancel = nullptr;
   QSpinBox *edStoppedSceneLoop = nullptr;

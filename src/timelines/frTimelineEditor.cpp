@@ -542,13 +542,18 @@ TfrmTimelineEditor::TfrmTimelineEditor(QWidget *owner)
   pnlPlayerTime->setMinimumWidth(110);
   pnlPlayerTime->setAlignment(Qt::AlignCenter);
   transport->addWidget(pnlPlayerTime);
-  btAddMark = timelineEditorButton(this, transport, "btAddMark", QStringLiteral("Mark"));
-  btClearMarks = timelineEditorButton(this, transport, "btClearMarks", QStringLiteral("Clear Marks"));
-  btChooseScene = timelineEditorButton(this, transport, "btChooseScene", QStringLiteral("Choose Scene"));
-  btSceneClear = timelineEditorButton(this, transport, "btSceneClear", QStringLiteral("Clear Scene"));
+  // The marks and the scene-control track on a row of their own: on one row with the transport
+  // and the zoom they need more than the window's smallest width, and would cover each other.
+  auto *controlTracks = new QHBoxLayout;
+  layout->addLayout(controlTracks);
+  btAddMark = timelineEditorButton(this, controlTracks, "btAddMark", QStringLiteral("Mark"));
+  btClearMarks = timelineEditorButton(this, controlTracks, "btClearMarks", QStringLiteral("Clear Marks"));
+  btChooseScene = timelineEditorButton(this, controlTracks, "btChooseScene", QStringLiteral("Choose Scene"));
+  btSceneClear = timelineEditorButton(this, controlTracks, "btSceneClear", QStringLiteral("Clear Scene"));
   lbSceneName = timelineEditorLabel(this, "lbSceneName");
   lbSceneName->setMinimumWidth(120);
-  transport->addWidget(lbSceneName, 1);
+  controlTracks->addWidget(lbSceneName, 1);
+  transport->addStretch(1);
   btZoomOut = timelineEditorButton(this, transport, "btZoomOut", QString());
   pnlZoom = timelineEditorLabel(this, "pnlZoom");
   pnlZoom->setFrameShape(QFrame::Panel);
@@ -1027,8 +1032,14 @@ void TfrmTimelineEditor::btRemoveSceneClick() {
   }
   if (!fQuestion(question))
     return;
-  for (int i = last; i >= first; --i)
+  std::vector<std::pair<int32_t, int32_t>> removed;
+  for (int i = last; i >= first; --i) {
+    removed.emplace_back(FTimeline->Track(i)->ScenePage(), FTimeline->Track(i)->SceneIndex());
     FTimeline->RemoveTrack(i);
+  }
+  if (FTimelineController)
+    for (const auto &[page, index] : removed)
+      FTimelineController->ReleaseTrackScene(FTimeline, page, index);
   changed();
   FormatGrid();
 }
@@ -1048,8 +1059,12 @@ void TfrmTimelineEditor::btChangeSceneClick() {
     pErr(lTimeLineErrSceneAllreadyInTimeline);
     return;
   }
+  const int32_t oldPage = FTimeline->Track(i)->ScenePage();
+  const int32_t oldIndex = FTimeline->Track(i)->SceneIndex();
   FTimeline->Track(i)->SetScenePage(scene->pageIndex);
   FTimeline->Track(i)->SetSceneIndex(scene->stateIndex);
+  if (FTimelineController)
+    FTimelineController->ReleaseTrackScene(FTimeline, oldPage, oldIndex);
   changed();
   RepaintGrid();
 }

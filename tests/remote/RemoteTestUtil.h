@@ -42,6 +42,19 @@ bool ProcessUntil(Pred pred, int timeoutMs = 10000) {
   return true;
 }
 
+// Waits until `pred` holds without running the event loop (what another thread does is awaited,
+// nothing queued for this thread is delivered), at most ten seconds.
+template <typename Pred>
+bool WaitWithoutEvents(Pred pred, int timeoutMs = 10000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!pred()) {
+    if (deadline.hasExpired())
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // Runs the event loop for `ms` milliseconds.
 inline void ProcessFor(int ms) {
   QDeadlineTimer deadline(ms);

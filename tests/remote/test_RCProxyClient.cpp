@@ -247,4 +247,102 @@ TEST(RCProxyClient, WithoutARelayAddressTheLinkStaysClosed) {
   }
 }
 
+TEST(RCProxyClient, RelayAddressesAreCheckedAsTheOptionsCheckThem) {
+  struct TCase {
+    QString text;
+    TRelayAddressCheck check;
+    const char *host;
+    quint16 port;
+  };
+  const TCase cases[] = {
+      {QString(), TRelayAddressCheck::Empty, "", 12110},
+      {QStringLiteral("   "), TRelayAddressCheck::Empty, "", 12110},
+      {QStringLiteral("relay.example"), TRelayAddressCheck::Ok, "relay.example", 12110},
+      {QStringLiteral(" relay.example:4000 "), TRelayAddressCheck::Ok, "relay.example", 4000},
+      {QStringLiteral("127.0.0.1:1"), TRelayAddressCheck::Ok, "127.0.0.1", 1},
+      {QStringLiteral("relay.example:65535"), TRelayAddressCheck::Ok, "relay.example", 65535},
+      {QStringLiteral("[::1]:12110"), TRelayAddressCheck::Ok, "::1", 12110},
+      {QStringLiteral("[::1]"), TRelayAddressCheck::Ok, "::1", 12110},
+      {QStringLiteral("fe80::1"), TRelayAddressCheck::Ok, "fe80::1", 12110},
+      {QStringLiteral("relé.example"), TRelayAddressCheck::Ok, "relé.example", 12110},
+      {QStringLiteral("relay.example:0"), TRelayAddressCheck::BadPort, "relay.example", 12110},
+      {QStringLiteral("relay.example:65536"), TRelayAddressCheck::BadPort, "relay.example", 12110},
+      {QStringLiteral("relay.example:"), TRelayAddressCheck::BadPort, "relay.example", 12110},
+      {QStringLiteral("relay.example:port"), TRelayAddressCheck::BadPort, "relay.example", 12110},
+      {QStringLiteral("[::1]:0"), TRelayAddressCheck::BadPort, "::1", 12110},
+      {QStringLiteral("host:12110:extra"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("[::1"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("[::1]x"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("[relay.example]:1"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral(":12110"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("two words"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("relay..example"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("-relay.example"), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("a/b"), TRelayAddressCheck::BadHost, "", 12110},
+      {QString(300, u'a'), TRelayAddressCheck::BadHost, "", 12110},
+      {QStringLiteral("a").repeated(64) + QStringLiteral(".example"), TRelayAddressCheck::BadHost, "", 12110},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.text.left(40).toStdString());
+    TRelayAddress address;
+    EXPECT_EQ(ParseRelayAddress(c.text, address), c.check);
+    if (c.check == TRelayAddressCheck::Ok) {
+      EXPECT_EQ(address.Host, QString::fromUtf8(c.host));
+      EXPECT_EQ(address.Port, c.port);
+    }
+  }
+  // The link takes what the options take; an address that is none leaves it without one.
+  TRelayClientRig rig;
+  rig.client.SetHost(QStringLiteral("host:12110:extra"));
+  EXPECT_FALSE(rig.client.HasHost());
+  EXPECT_EQ(rig.client.State(), TRCLinkState::NoAddress);
+}
+
+TEST(RCProxyClient, TheLinkSaysWhyItIsOffline) {
+  TRelayClientRig rig;
+  EXPECT_EQ(rig.client.State(), TRCLinkState::NoAddress);
+
+  // A name that cannot be resolved (".invalid" never is).
+  rig.client.SetHost(QStringLiteral("relay.invalid"));
+  EXPECT_EQ(rig.client.State(), TRCLinkState::SwitchedOff);
+  rig.client.Open();
+  EXPECT_EQ(rig.client.State(), TRCLinkState::Connecting);
+  ASSERT_TRUE(TFakeCirrovaRelay::WaitFor([&] { return rig.client.State() == TRCLinkState::NotFound; }, 5000));
+  EXPECT_FALSE(rig.client.ErrorText().isEmpty());
+  rig.client.Close();
+  EXPECT_EQ(rig.client.State(), TRCLinkState::SwitchedOff);
+
+  // A relay that refuses the connection.
+  {
+    TFakeCirrovaRelay refusing;
+    const QString address = refusing.HostAndPort();
+    refusing.Refuse();
+    rig.client.SetHost(address);
+    rig.client.Open();
+    ASSERT_TRUE(TFakeCirrovaRelay::WaitFor([&] { return rig.client.State() == TRCLinkState::Unreachable; }, 5000));
+    EXPECT_FALSE(rig.client.ErrorText().isEmpty());
+    rig.client.Close();
+  }
+
+  // Connected: waiting for the challenge, then online; a drop makes it unreachable again.
+  TFakeCirrovaRelay relay;
+  rig.client.SetHost(relay.HostAndPort());
+  rig.client.Open();
+  ASSERT_TRUE(TFakeCirrovaRelay::WaitFor([&] { return rig.client.State() == TRCLinkState::WaitingChallenge; }, 3000));
+  relay.Send(TFakeCirrovaRelay::Bytes(TFakeCirrovaRelay::Challenge(1, 2, 3, 4)));
+  ASSERT_TRUE(TFakeCirrovaRelay::WaitFor([&] { return rig.client.State() == TRCLinkState::Online; }, 3000));
+  EXPECT_TRUE(rig.client.GetOnline());
+  // The reconnect comes soon after a drop: the states are read as the status event tells them.
+  std::vector<TRCLinkState> told;
+  rig.client.SetOnChangeStatus([&] { told.push_back(rig.client.State()); });
+  relay.DropPeer();
+  ASSERT_TRUE(TFakeCirrovaRelay::WaitFor([&] { return !told.empty(); }, 3000));
+  EXPECT_EQ(told.front(), TRCLinkState::Unreachable);
+  EXPECT_FALSE(rig.client.GetOnline());
+  rig.client.Close();
+  EXPECT_EQ(rig.client.State(), TRCLinkState::SwitchedOff);
+  rig.client.SetHost(QString());
+  EXPECT_EQ(rig.client.State(), TRCLinkState::NoAddress);
+}
+
 }  // namespace

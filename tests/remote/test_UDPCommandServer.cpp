@@ -122,7 +122,7 @@ TEST(UDPCommandServer, CloseDropsDatagramsNotYetDelivered) {
   TLoopbackSender sender(TestLoopback(10));
   ASSERT_TRUE(sender.Send(f.ip, UDP_COMMAND_PORT, Text("mDMX:DB02:255")));
   // The listener queues it while the event loop does not run; Close comes first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitWithoutEvents([&] { return f.server.PendingDeliveries() == 1; }));
   f.server.Close();
   ProcessFor(50);
   EXPECT_TRUE(f.reads.empty());
@@ -142,7 +142,7 @@ TEST(UDPCommandServer, TheHandlerMayFreeTheServer) {
   TLoopbackSender sender(TestLoopback(12));
   ASSERT_TRUE(sender.Send(ip, UDP_COMMAND_PORT, Text("mDMX:DB02:255")));
   ASSERT_TRUE(sender.Send(ip, UDP_COMMAND_PORT, Text("mDMX:DB03:255")));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both queued
+  ASSERT_TRUE(WaitWithoutEvents([&] { return server->PendingDeliveries() == 2; }));  // both queued
   ASSERT_TRUE(ProcessUntil([&] { return calls > 0; }));
   ProcessFor(50);
   EXPECT_EQ(calls, 1);

@@ -199,13 +199,62 @@ TEST_F(TimelineModel, LastSetRecordWithoutSceneWritesInUseOnly) {
   EXPECT_FALSE(text.contains("scenePageData")) << text.constData();
 }
 
-TEST_F(TimelineModel, WithoutScenesTracksTheFrameCountIsZero) {
+TEST_F(TimelineModel, WithoutSceneTracksTheControlTracksLengthIsWrittenAndReadAgain) {
+  // Written: the control tracks' length (a timeline given its audio before its first track);
+  // read again by the same reader, the scene change and the mark are where they were.
   TTimelines list;
-  list.AddTimeline("Empty");
-  list.Item(0)->SetFrameCount(100);
-  list.Item(0)->FMarkTrack.Frames[5].InUse = 1;
+  list.AddTimeline("Bare");
+  TTimeline &bare = *list.Item(0);
+  bare.SetFrameCount(100);
+  bare.FMarkTrack.Frames[20].InUse = 1;
+  bare.FSceneControlTrack.Frames[10] = {1, 0, 2};
+  EXPECT_EQ(bare.GetFrameCount(), 100);
   const QByteArray text = sectionText(list);
-  EXPECT_TRUE(text.contains("framecount=\"0\"")) << text.constData();
+  EXPECT_TRUE(text.contains("framecount=\"100\"")) << text.constData();
+  TXMLText again(text);
+  TTimelines read;
+  read.Define(again.root());
+  ASSERT_EQ(read.Count(), 1);
+  const TTimeline &t = *read.Item(0);
+  EXPECT_EQ(t.GetFrameCount(), 100);
+  EXPECT_EQ(t.FMarkTrack.Frames[20].InUse, 1);
+  EXPECT_EQ(t.FSceneControlTrack.Frames[10].InUse, 1);
+  EXPECT_EQ(t.FSceneControlTrack.Frames[10].SceneIndex, 2);
+  // A first track makes the length the tracks' again.
+  TTimelineTrack *track = list.Item(0)->AddTrack();
+  track->SetFrameCount(40);
+  EXPECT_EQ(list.Item(0)->GetFrameCount(), 40);
+
+  // Hand-edited files without tracks: data past "framecount" is ignored, an empty timeline has
+  // no length, a count beyond ten hours is refused.
+  struct TCase {
+    const char *count, *marks;
+    int frames;
+    bool loaded;
+  };
+  const TCase cases[] = {
+      {"5", "0000011", 5, true},
+      {"0", "1", 0, true},
+      {"900001", "1", 0, false},
+  };
+  const QString audio = folder.Make("bare.mp3");
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.count);
+    TScopedMessageCapture capture;
+    TXMLText xml(timelineXml(audio, QByteArray("framecount=\"") + c.count + "\"",
+                             QByteArray("<controlMarks><controlTrack inUseData=\"") + c.marks +
+                                 "\"/></controlMarks><controlScenes><controlTrack inUseData=\"\"/></controlScenes>"));
+    TTimelines hand;
+    hand.Define(xml.root());
+    ASSERT_EQ(hand.Count(), c.loaded ? 1 : 0);
+    if (!c.loaded)
+      continue;
+    EXPECT_EQ(hand.Item(0)->GetFrameCount(), c.frames);
+    EXPECT_EQ(hand.Item(0)->FMarkTrack.GetFramesCount(), c.frames);
+    EXPECT_EQ(std::count_if(hand.Item(0)->FMarkTrack.Frames.begin(), hand.Item(0)->FMarkTrack.Frames.end(),
+                            [](const TTimelineControlTrackRecord &r) { return r.InUse != 0; }),
+              0);
+  }
 }
 
 // Damaged files: the timeline is refused with a message naming it, the others load.

@@ -248,7 +248,7 @@ TEST(TimelineEdit, ZoomTextAndArithmetic) {
   EXPECT_EQ(TimelineColumnFirstFrame(10, 2), 18);
   // A timeline given its audio before its first track shows the control tracks' length.
   auto bare = EditTimeline(0, 250);
-  EXPECT_EQ(bare->GetFrameCount(), 0);
+  EXPECT_EQ(bare->GetFrameCount(), 250);
   EXPECT_EQ(TimelineEditFrameCount(*bare), 250);
   bare->AddTrack()->SetFrameCount(250);
   EXPECT_EQ(TimelineEditFrameCount(*bare), 250);

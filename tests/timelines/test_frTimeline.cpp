@@ -133,7 +133,10 @@ TEST(TimelinesWindow, PlayStopPauseAndTrackChanges) {
   f.player().OnMTCTimelineChangeTrack(1, 7);
   EXPECT_EQ(f.player().CurrentTimeline(), a);
   EXPECT_EQ(f.window->lbTimelineName->text(), "A");
-  EXPECT_TRUE(f.window->btStop->isEnabled() || f.player().GetIsReadyForPlay());
+  // Playing: the player's timer runs (the editor that "B" opened holds the player's time events,
+  // so the window's buttons are not what this case reads).
+  EXPECT_TRUE(f.player().GetIsReadyForPlay());
+  EXPECT_TRUE(f.player().IsPlaying());
   f.player().OnMTCTimelineChangeTrack(1, 0);  // identity 0 stops
   EXPECT_EQ(f.player().CurrentTimeline(), nullptr);
   EXPECT_EQ(f.window->pnlPlayerTime->text(), "STOPPED");
