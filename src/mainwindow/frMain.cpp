@@ -99,6 +99,7 @@
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "remote/classTonwell.h"
+#include "setup/ShowModels.h"
 #include "clocks/MainClocks.h"
 #include "mainwindow/controls/DMXMainWindowButtons.h"
 #include "clocks/classMTCController.h"
@@ -136,6 +137,7 @@
 #include "remote/classOS2L.h"
 #include "remote/classRC.h"
 #include "remote/classTonwell.h"
+#include "setup/ShowModels.h"
 #include "remote/frWebServer.h"
 #include "remote/IRemoteFacade.h"
 #include "remote/OS2LCommands.h"
@@ -345,11 +347,8 @@ TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_uni
 void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
 QStringList TfrmMain::StandInNames() const {
-  QStringList names;
-  for (const TStandInPtr *object : {&ShowModels})
-    if (*object)
-      names << (*object)->Name();
-  return names;
+  // Every object of the window is the real one now.
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,7 +387,10 @@ void TfrmMain::FormCreate() {
   wParameterDescriptionOrder.clear();
   note(QStringLiteral("create wParameterDescriptionOrder"));
   createParameterShiftController();
-  ShowModels = standIn("ShowModels");
+  // The show templates of the program folder, listed once: the new-show chooser and the patch
+  // window's hint read this list.
+  ShowModels = std::make_unique<TShowModels>();
+  note(QStringLiteral("create ShowModels"));
   ExtraFunctionScripts = std::make_unique<TScripts>(SCScriptOnUses);
   note(QStringLiteral("create ExtraFunctionScripts"));
   FScriptHostLinks = std::make_unique<TMainScriptHostLinks>(*this);
@@ -2424,7 +2426,10 @@ void TfrmMain::freeObjects() {
     SuperFastScripts.reset();
     note(QStringLiteral("free SuperFastScripts"));
   }
-  freeStandIn(ShowModels);
+  if (ShowModels) {
+    ShowModels.reset();
+    note(QStringLiteral("free ShowModels"));
+  }
   if (ExtraFunctionScripts) {
     SetSCHostLinks(nullptr);
     FScriptHostLinks.reset();
