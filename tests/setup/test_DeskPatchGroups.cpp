@@ -355,3 +355,80 @@ TEST(DeskPatchGroups, GroupsAndPairsAFileBringsOutOfRangeReadAsNone) {
   EXPECT_EQ(groupsAndPairs(*main.Devices), "Head1:0>Head3 Head2:0> Head3:0>Head1");
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
+
+namespace {
+
+void clickPatchRow(TfrmShowSetUp &window, const QString &name) {
+  QTreeWidgetItem *row = PatchRow(window, name);
+  ASSERT_NE(row, nullptr) << name.toStdString();
+  window.lst->scrollToItem(row);
+  QTest::mouseClick(window.lst->viewport(), Qt::LeftButton, {}, window.lst->visualItemRect(row).center());
+  window.UpdateSelectionState();
+}
+
+void clickPatchTab(TfrmShowSetUp &window, QWidget *page) {
+  QTabBar *bar = window.pcMain->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window.pcMain->indexOf(page)).center());
+  ASSERT_EQ(window.pcMain->currentWidget(), page);
+}
+
+} // namespace
+
+// With "Test DMX fixtures" on, an LED panel once selected stays lit on the wire together with the
+// ordinary fixture selected alone after it, until testing ends: another tab or the window's close
+// hands both back to the show.
+TEST(DeskPatchGroups, ATestedLEDPanelStaysLitUntilTestingEnds) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QStringLiteral(
+      "<devices><device name=\"Panel\" StartChannel=\"10\" ChannelCount=\"6\" FixtureType=\"8\" LedFrameCols=\"2\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\"/><device name=\"Pack\" StartChannel=\"30\" ChannelCount=\"2\"/>"
+      "</devices>")));
+  TfrmMain &main = desk.Main();
+  const auto lit = [&desk](int from, int to) {
+    QList<int> levels;
+    for (int c = from; c <= to; ++c)
+      levels << desk.Channel(0, c);
+    return levels;
+  };
+  const QList<int> panelLit(6, 255), panelDark(6, 0), packLit(2, 128), packDark(2, 0);
+  desk.Tick(2);
+  ASSERT_EQ(lit(10, 15), panelDark);
+  const TLedFrame *frame = main.LedFramesGlobal->GetFrame(QStringLiteral("Panel"));
+  ASSERT_NE(frame, nullptr);
+
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    shown = true;
+    ClickPatchButton(window->ckTestFixtures);
+    clickPatchRow(*window, QStringLiteral("Panel"));
+    desk.Tick(2);
+    EXPECT_EQ(lit(10, 15), panelLit);
+    clickPatchRow(*window, QStringLiteral("Pack"));
+    ASSERT_EQ(window->lst->selectedItems().size(), 1);
+    desk.Tick(2);
+    EXPECT_EQ(wpTestFixturesLEDFrame.load(), frame);
+    EXPECT_EQ(lit(10, 15), panelLit) << "the panel stays lit with the fixture selected after it";
+    EXPECT_EQ(lit(30, 31), packLit);
+
+    // Another tab ends the test: both go back to the show.
+    clickPatchTab(*window, window->tsChannelDef);
+    desk.Tick(2);
+    EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
+    EXPECT_EQ(lit(10, 15), panelDark);
+    EXPECT_EQ(lit(30, 31), packDark);
+
+    // Back on the fixtures, the panel lit again; closing the window ends the test as well.
+    clickPatchTab(*window, window->tsFixtures);
+    clickPatchRow(*window, QStringLiteral("Panel"));
+    clickPatchRow(*window, QStringLiteral("Pack"));
+    desk.Tick(2);
+    EXPECT_EQ(lit(10, 15), panelLit);
+    ClickPatchButton(window->btOk);
+  });
+  pressGroupsShow(desk);
+  ASSERT_TRUE(shown);
+  desk.Tick(2);
+  EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
+  EXPECT_EQ(lit(10, 15), panelDark);
+  EXPECT_EQ(lit(30, 31), packDark);
+}
