@@ -84,6 +84,8 @@ void TDevicesShowSection::ReadSection(TXMLNode node) {
     if (FDevices.Count() == 0 || !FDevices.Get(0)->IsForSuperColor)
       resetToPixMix(FDevices);
     FDevices.DefineDevices(node);
+    // A file's pairs are made whole before anything reads them (the patch window, the wizards).
+    FDevices.VerifyPairsSymmetric();
   }
   // The default values and the min/max table that follow are stored by channel type: the map
   // must describe the fixtures just read.

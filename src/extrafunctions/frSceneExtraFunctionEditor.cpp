@@ -6,12 +6,50 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include "ui/sListBox.h"
+
+namespace {
+
+constexpr int SCENE_FUNCTION_COLUMNS = 2;
+
+// Draws a list box in columns as the platform's multi-column list box does: the lines run down
+// the first column and go on at the top of the next; each column is an equal share of the box's
+// width, whatever its size.
+class TListColumns : public QObject {
+public:
+  TListColumns(QListWidget *list, int columns) : QObject(list), FList(list), FColumns(columns) {
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setUniformItemSizes(true);
+    list->viewport()->installEventFilter(this);
+    fit();
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == FList->viewport() && event->type() == QEvent::Resize)
+      fit();
+    return false;
+  }
+
+private:
+  void fit() {
+    const int row = FList->fontMetrics().height() + 4;
+    FList->setGridSize(QSize(std::max(1, FList->viewport()->width() / FColumns), row));
+  }
+  QListWidget *FList;
+  int FColumns;
+};
+
+} // namespace
 
 TfrmSceneExtraFunctionEditor::TfrmSceneExtraFunctionEditor(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
@@ -22,6 +60,7 @@ TfrmSceneExtraFunctionEditor::TfrmSceneExtraFunctionEditor(QWidget *parent) : QD
   lstExtraFunction->setObjectName(QStringLiteral("lstExtraFunction"));
   lstExtraFunction->setMinimumSize(320, 240);
   lstExtraFunction->setContextMenuPolicy(Qt::CustomContextMenu);
+  new TListColumns(lstExtraFunction, SCENE_FUNCTION_COLUMNS);
   root->addWidget(lstExtraFunction, 1);
 
   popupSceneExtraFunction = new QMenu(this);

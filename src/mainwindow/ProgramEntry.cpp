@@ -51,12 +51,13 @@ void ComposeOptionWindows(TfrmMain &main) {
     dialog.ChangeSkin();
     return true;
   };
-  // The show templates of the program folder, listed once at start; the window offers them
-  // beside the empty show and an existing show file. The show records the chosen template's
-  // base name, which the patch window's hint looks up.
-  main.ChooseModel = [&main, models = std::make_shared<const TShowModels>()](QString &fileName, QString &modelName) {
+  // The show templates the main form listed at start-up; the window offers them beside the
+  // empty show and an existing show file. The show records the chosen template's base name,
+  // which the patch window's hint looks up in the same list.
+  main.ChooseModel = [&main](QString &fileName, QString &modelName) {
     std::vector<TNewShowTemplate> templates;
-    for (int i = 0; i < models->Count(); ++i) {
+    const TShowModels *models = main.ShowModels.get();
+    for (int i = 0; models && i < models->Count(); ++i) {
       const TShowModel &m = models->Get(i);
       templates.push_back({m.GetName(wpLanguage), m.GetDescription(wpLanguage), m.FImagePath, m.FShowPath});
     }

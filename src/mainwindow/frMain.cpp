@@ -100,6 +100,7 @@
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "remote/classTonwell.h"
+#include "setup/ShowModels.h"
 #include "clocks/MainClocks.h"
 #include "mainwindow/controls/DMXMainWindowButtons.h"
 #include "clocks/classMTCController.h"
@@ -137,6 +138,7 @@
 #include "remote/classOS2L.h"
 #include "remote/classRC.h"
 #include "remote/classTonwell.h"
+#include "setup/ShowModels.h"
 #include "remote/frWebServer.h"
 #include "remote/IRemoteFacade.h"
 #include "remote/OS2LCommands.h"
@@ -346,11 +348,8 @@ TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_uni
 void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
 
 QStringList TfrmMain::StandInNames() const {
-  QStringList names;
-  for (const TStandInPtr *object : {&ShowModels})
-    if (*object)
-      names << (*object)->Name();
-  return names;
+  // Every object of the window is the real one now.
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,7 +388,10 @@ void TfrmMain::FormCreate() {
   wParameterDescriptionOrder.clear();
   note(QStringLiteral("create wParameterDescriptionOrder"));
   createParameterShiftController();
-  ShowModels = standIn("ShowModels");
+  // The show templates of the program folder, listed once: the new-show chooser and the patch
+  // window's hint read this list.
+  ShowModels = std::make_unique<TShowModels>();
+  note(QStringLiteral("create ShowModels"));
   ExtraFunctionScripts = std::make_unique<TScripts>(SCScriptOnUses);
   note(QStringLiteral("create ExtraFunctionScripts"));
   FScriptHostLinks = std::make_unique<TMainScriptHostLinks>(*this);
@@ -2444,7 +2446,10 @@ void TfrmMain::freeObjects() {
     SuperFastScripts.reset();
     note(QStringLiteral("free SuperFastScripts"));
   }
-  freeStandIn(ShowModels);
+  if (ShowModels) {
+    ShowModels.reset();
+    note(QStringLiteral("free ShowModels"));
+  }
   if (ExtraFunctionScripts) {
     SetSCHostLinks(nullptr);
     FScriptHostLinks.reset();

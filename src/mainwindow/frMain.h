@@ -127,6 +127,7 @@ class Tfrm3d;
 class Tframe3dview;
 class TVisualizerLink;
 class TDevices;
+class TShowModels;
 class TLiveDeviceListController;
 class TWizardArea;
 class TfrmWizardSimpleMain;
@@ -884,6 +885,8 @@ public:
   // show file with an empty name; false when nothing was chosen. Unset until the show templates
   // are part of the desk (then New offers none).
   std::function<bool(QString &fileName, QString &modelName)> ChooseModel;
+  // The show templates of the program folder, listed once at start-up.
+  std::unique_ptr<TShowModels> ShowModels;
   void LoadModel();
   // The patch window's "Clear SHOW": every extra function, pad and scene of the show goes, and
   // scene 1 of page 1 becomes the active one.
@@ -1090,11 +1093,6 @@ public:
   // Every playback (pool, timelines, scene-list decks, preview, fixture test) playing the scene
   // loads it again; inside an engine pause.
   void reloadPlayingScene(const TState *scene);
-
-private:
-
-  // Stand-ins, named after the objects they stand for, in creation order.
-  TStandInPtr ShowModels;
 
 public:
   // Moving heads aimed at the pads' floor points in the active location; rebuilt here, read by

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "freeform/frFreeForm.h"
+#include "remote/frCloudRemote.h"
 
 #include "bindings/classMMMIDIController.h"
 #include "clocks/MainClocks.h"
@@ -212,11 +213,13 @@ const TMessageRow kMessages[] = {
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM, [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(false); }},
     {WM_USER_CONST + WM_USER_CLOSE_PROGRAM_SWITCH_OFF,
      [](TfrmMain &m, const TMessageArgs &) { m.CloseVeltrano(true); }},
-    // Refresh of the remote-controlled views (the cloud-remote window is not part of the desk).
+    // Refresh of every remote-controlled view.
     {11024,
      [](TfrmMain &m, const TMessageArgs &) {
        if (m.frmCues)
          m.frmCues->RefreshAll();
+       if (m.frmCloudRemote)
+         m.frmCloudRemote->RefreshAll();
        if (m.frmPlayback)
          m.frmPlayback->RefreshAll();
        if (m.frmSceneList)

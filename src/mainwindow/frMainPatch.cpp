@@ -188,6 +188,7 @@ void TfrmMain::btShowConfigClick() {
   options.WizardController = WizardController.get();
   options.WizardFixturePositionsList = WizardFixturePositionsList.get();
   options.PadView = PadView.get();
+  options.ShowModels = ShowModels.get();
   // The pan/tilt wizards load the edited positions again; the show has changed.
   options.PositionsChanged = [this] {
     if (WizardController) {

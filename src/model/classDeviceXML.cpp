@@ -202,7 +202,7 @@ const TDeviceAttribute kAttributes[] = {
     VA_NUM("LedFrameZ", Int, 1, LedFrameZ),
     VA_NUM("RingCount", Int, 2, RingCount),
     {"WizardGroup", TAttrForm::Int, -1, nullptr, [](const TDevice &d) { return d.WizardGroup; },
-     [](TDevice &d, int32_t v) { d.WizardGroup = v > 20 ? -1 : v; }, nullptr, nullptr, nullptr},
+     [](TDevice &d, int32_t v) { d.WizardGroup = v < 0 || v >= 20 ? -1 : v; }, nullptr, nullptr, nullptr},
 };
 
 #undef VA_NUM

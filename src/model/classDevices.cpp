@@ -244,6 +244,30 @@ void TDevices::VerifyPairs() {
       d->PairName.clear();
 }
 
+void TDevices::VerifyPairsSymmetric() {
+  const TDeviceNameIndex byName(*this);
+  const auto partnerOf = [&byName](const TDevice &d) -> TDevice * {
+    TDevice *p = d.PairName.isEmpty() ? nullptr : byName.Get(d.PairName);
+    return p == &d ? nullptr : p;
+  };
+  QSet<const TDevice *> paired;
+  for (const auto &d : FItems)
+    if (const TDevice *p = partnerOf(*d); p && partnerOf(*p) == d.get())
+      paired.insert(d.get());
+  for (const auto &d : FItems) {
+    if (paired.contains(d.get()))
+      continue;
+    TDevice *p = partnerOf(*d);
+    if (p && !paired.contains(p)) {
+      p->PairName = d->DeviceName;
+      paired.insert(p);
+      paired.insert(d.get());
+    } else {
+      d->PairName.clear();
+    }
+  }
+}
+
 void TDevices::ChangePairName(const QString &OldName, const QString &NewName) {
   for (const auto &d : FItems)
     if (SameText(d->PairName, OldName))

@@ -79,6 +79,11 @@ public:
   void RefreshDevicesIndexes();
   void RefreshSequences();
   void VerifyPairs();
+  // After a show's fixtures are read: a pair name that names no other fixture goes, and pairs
+  // are made symmetric. Names claimed from one side only are settled in list order: the named
+  // fixture, when it is not paired yet, takes the claimant as its partner; otherwise the claim
+  // goes.
+  void VerifyPairsSymmetric();
   void ChangePairName(const QString &OldName, const QString &NewName);
 
   // A name not yet in the list, built from pName's prefix and a number from startAt + the

@@ -230,7 +230,7 @@ ScriptEngine::Str* ScriptEngine::NewStr(int64_t len, int32_t node) {
   const int64_t bytes = kStrHeader + len;
   if (memory_ + bytes > Limits.MaxMemory) Fail("Out of memory", node);
   ChargeBytes(len);
-  Str* s = static_cast<Str*>(std::malloc(size_t(bytes)));
+  Str* s = static_cast<Str*>(strBlocks_.Take(int64_t(sizeof(Str)), len));
   if (!s) Fail("Out of memory", node);
   s->Refs = 1;
   s->Len = int32_t(len);
@@ -272,7 +272,7 @@ void ScriptEngine::Release(void* p, bool isArray) {
     Str* s = static_cast<Str*>(p);
     if (--s->Refs > 0) return;
     memory_ -= kStrHeader + s->Len;
-    std::free(s);
+    strBlocks_.Give(s, s->Len);
   }
 }
 

@@ -2,6 +2,7 @@
 // The interpreter behind ScriptRuntime: walks the typed node tree of a ScriptModule.
 // Internal to the runtime; hosts use ScriptRuntime.
 #include "script/ScriptRuntime.h"
+#include "script/ScriptTextBlocks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -144,6 +145,7 @@ private:
   int32_t routine_ = -1;
   int32_t stmt_ = -1;  // statement being run (for the place of an overrun)
   std::vector<Str*> constStrs_;  // the module's string constants, one reference each
+  TScriptTextBlocks strBlocks_;  // string payloads, reused once the script dropped them
   std::vector<QString> routineNames_;  // per routine: the name a call reports
   std::vector<Arr*>* pins_ = nullptr;  // while evaluating var arguments: arrays to keep alive
   // The pinned arrays of the host calls being prepared, one list per nesting level (an argument

@@ -1,6 +1,7 @@
 #include "setup/DipSwitch.h"
 
 #include "setup/DMXMap.h"
+#include "ui/UIGlobalColors.h"
 
 #include <QPainter>
 
@@ -22,8 +23,9 @@ void TDipSwitch::SetValue(int32_t value) {
 
 void TDipSwitch::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.fillRect(rect(), ColorToQColor(FColor));
-  const QColor draw = DipSwitchUnreachable(FValue) ? QColor(Qt::red) : ColorToQColor(FForeColor);
+  // The skin's colours may be symbolic system colours: resolved through the look in use.
+  p.fillRect(rect(), ResolveColor(FColor));
+  const QColor draw = DipSwitchUnreachable(FValue) ? QColor(Qt::red) : ResolveColor(FForeColor);
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(7);
   p.setFont(font);

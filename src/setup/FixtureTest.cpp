@@ -71,8 +71,8 @@ void ProcessFixtureTest(bool testing, const std::vector<TDevice *> &fixtures, TP
     return;
   }
   buffer.ResetChannelsFull();
-  // A panel lit by an earlier refresh stays dark unless it is among the fixtures now.
-  wpTestFixturesLEDFrame.store(nullptr);
+  // A panel lit by an earlier refresh stays lit until testing ends: the frame is replaced only
+  // when another panel is lit.
   int lit = 0;
   for (const TDevice *d : fixtures)
     if (HighlightDevice(buffer, d))

@@ -480,6 +480,7 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   FneedAZFit = false;
   loadMatrixTab();
   loadOrderTabs();
+  FShowModels = options.ShowModels;
   loadModelHint();
   Editor = std::make_unique<TPatchEditor>(TPatchRefs{Devices, options.RunPaused, options.StructureChanged, options.Readdressed});
   pcMain->setCurrentIndex(0);

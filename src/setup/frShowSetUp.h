@@ -51,6 +51,7 @@ class TsListBox;
 class TLedEditPattern;
 class TLedEdit;
 class TDipSwitch;
+class TShowModels;
 
 // What the window works on, handed to Setup in one piece.
 class TPadView;
@@ -104,6 +105,9 @@ struct TShowSetUpOptions {
   const TPadView *PadView = nullptr;
   // After the position editor closed: the wizards take the edited positions.
   std::function<void()> PositionsChanged;
+  // The show templates listed at start-up, for the template hint; null: no hint is shown (and
+  // the show's hint is kept).
+  const TShowModels *ShowModels = nullptr;
 };
 
 class TfrmShowSetUp : public QDialog {
@@ -255,6 +259,7 @@ public:
   TsButton *btModelHintPrior = nullptr, *btModelHintNext = nullptr;
   TsCheckBox *ckDontShowMeOnNextTime = nullptr;
   int FShowModelHintIndex = 0;
+  const TShowModels *FShowModels = nullptr;
   void RefreshShowModelHint();
   bool FneedAZFit = false;
   bool wCanChangeUniverseChannelValue = true;

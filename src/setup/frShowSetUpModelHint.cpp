@@ -70,11 +70,9 @@ void TfrmShowSetUp::loadModelHint() {
   btModelHintNext->setText(lHintNext);
   ckDontShowMeOnNextTime->setText(lDontShowThisMessageAgain);
   const TShowModel *model = nullptr;
-  // The folder is read as the window opens: a template removed since the show was made drops
-  // its hint.
-  const TShowModels models;
-  if (!wpModelHint.isEmpty()) {
-    model = models.GetByFileName(wpModelHint);
+  // A hint that names no template of the list made at start-up is dropped.
+  if (FShowModels && !wpModelHint.isEmpty()) {
+    model = FShowModels->GetByFileName(wpModelHint);
     if (!model)
       wpModelHint.clear();
   }

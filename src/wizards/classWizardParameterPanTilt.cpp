@@ -181,12 +181,16 @@ void TWizardParameterPanTilt::ReloadParameters() {
     int32_t partner = -1;
     if (!entry.empty()) {
       const QString &name = entry.front()->DeviceName;
-      for (int32_t k = 0; k < n && partner < 0; ++k)
+      // An entry is never its own partner (a fixture that names itself is in no pair).
+      for (int32_t k = 0; k < n && partner < 0; ++k) {
+        if (k == i)
+          continue;
         for (const TDevice *d : *FixtureGroupList[static_cast<size_t>(k)])
           if (d->PairName == name) {
             partner = k;
             break;
           }
+      }
     }
     FPairIdsList1.push_back(i);
     FPairIdsList2.push_back(partner);

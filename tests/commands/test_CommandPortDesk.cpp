@@ -19,6 +19,7 @@
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "platform/MainMessages.h"
+#include "remote/frCloudRemote.h"
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 
@@ -153,20 +154,33 @@ TEST(CommandPortDesk, RefreshMessageRedrawsSceneNamesAndFunctionKeys) {
       QStringLiteral("<extraFunctionsMainWindow columnCount=\"12\" rowCount=\"1\"><pages><page name=\"Page 1\" "
                      "onlyOne=\"false\"/></pages><extraFunction functionType=\"1\" name=\"Haze\">"
                      "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"7\" value=\"99\"/>"
-                     "</items></macro></extraFunctionManualValue></extraFunction></extraFunctionsMainWindow>")));
+                     "</items></macro></extraFunctionManualValue></extraFunction></extraFunctionsMainWindow>"
+                     "<extraFunctionsCloudRemote columnCount=\"5\" rowCount=\"8\"><pages><page name=\"Page 1\" "
+                     "onlyOne=\"false\"/></pages><extraFunction functionType=\"1\" name=\"Strobe\">"
+                     "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"8\" value=\"50\"/>"
+                     "</items></macro></extraFunctionManualValue></extraFunction></extraFunctionsCloudRemote>")));
   TfrmMain &m = desk.Main();
   TState *scene = m.wStates->Locate(0, 0);
   TExtraFunction *key = m.wExtraFunctionMainWindowController->GetExtraFunction(0, 0);
-  ASSERT_TRUE(scene && key);
+  ASSERT_TRUE(m.frmCloudRemote && m.CloudRemoteExtraFunctionController);
+  TExtraFunction *remote = m.CloudRemoteExtraFunctionController->GetExtraFunction(0, 0);
+  ASSERT_TRUE(scene && key && remote);
   const auto captions = [&m] {
     return m.wButtonContainerScenes->GetButtons(0, 0)->FCaption + u'|' +
            m.wButtonContainerExtraFunction->GetButtons(0, 0)->FCaption;
   };
+  // The cloud-remote window mirrors names on its own timer; its buttons' colours only on a refresh.
+  const auto remoteColour = [&m] { return m.frmCloudRemote->wButtonContainer->GetButtons(0, 0)->FColor; };
   ASSERT_EQ(captions(), "Warm|Haze");
-  // Renamed behind the window's back, as a remote does: the captions follow only the message.
+  ASSERT_EQ(remoteColour(), TColor(0));
+  // Changed behind the windows' backs, as a remote does: the windows follow only the message.
   scene->StateName = QStringLiteral("Cold");
   key->SetName(QStringLiteral("Fog"));
+  remote->SetUIColor(0x0000FF);
   EXPECT_EQ(captions(), "Warm|Haze");
+  desk.ProcessEvents(120);
+  EXPECT_EQ(remoteColour(), TColor(0));
   DeskPostMessage(desk, 11024, 0, 0);
   EXPECT_EQ(captions(), "Cold|Fog");
+  EXPECT_EQ(remoteColour(), TColor(0x0000FF));
 }

@@ -117,6 +117,11 @@ protected:
     devices.AddDevice(spot(QStringLiteral("Spot_1"), 1));
     devices.AddDevice(spot(QStringLiteral("Spot_2"), 41));
     devices.AddDevice(spot(QStringLiteral("Spot_3"), 81))->WizardGroup = 2;
+    // The fixture file's pair names no fixture of this show (a show drops such a name when it is
+    // read): the first two spots are paired, the third is in no pair.
+    devices.GetDevice(QStringLiteral("Spot_1"))->PairName = QStringLiteral("Spot_2");
+    devices.GetDevice(QStringLiteral("Spot_2"))->PairName = QStringLiteral("Spot_1");
+    devices.GetDevice(QStringLiteral("Spot_3"))->PairName.clear();
     auto pack = std::make_unique<TDevice>();
     pack->DeviceName = QStringLiteral("Pack_1");
     pack->FixType = ftDimmer;

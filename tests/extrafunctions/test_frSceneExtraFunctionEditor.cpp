@@ -99,3 +99,43 @@ TEST(SceneExtraFunctionEditor, RemoveAllFromTheButtonAndFromTheMenuLeavesOnePage
     EXPECT_FALSE(c.PageGetIsOnlyOne(0));
   }
 }
+
+// The list box is drawn in two columns: each line is half the box wide, the lines run down the
+// first column and go on at the top of the second once the first is full.
+TEST(SceneExtraFunctionEditor, TheListIsDrawnInTwoColumns) {
+  for (int functions : {3, 40}) {
+    SCOPED_TRACE(functions);
+    TExtraFunctionController c;
+    c.SetColCount(1);
+    c.SetRowCount(functions);
+    ASSERT_TRUE(c.UpdateSize());
+    for (int k = 0; k < functions; ++k) {
+      TExtraFunction *f = c.GetExtraFunction(0, k);
+      ASSERT_NE(f, nullptr);
+      f->SetFunctionType(tefFog);
+      f->SetName(QStringLiteral("Function %1").arg(k + 1));
+    }
+    InSceneList(c, [&](TfrmSceneExtraFunctionEditor &e) {
+      QListWidget *list = e.lstExtraFunction;
+      ASSERT_EQ(list->count(), functions);
+      const int half = list->viewport()->width() / 2;
+      ASSERT_GT(half, 0);
+      const QRect first = list->visualItemRect(list->item(0));
+      EXPECT_EQ(first.left(), 0);
+      EXPECT_EQ(first.width(), half);
+      EXPECT_EQ(list->visualItemRect(list->item(1)).left(), 0) << "the second line under the first";
+      EXPECT_GT(list->visualItemRect(list->item(1)).top(), first.top());
+      // Where the first column ends, the next line starts the second at the top.
+      int k = 1;
+      while (k < functions && list->visualItemRect(list->item(k)).left() == 0)
+        ++k;
+      if (functions == 40) {
+        ASSERT_LT(k, functions);
+        EXPECT_EQ(list->visualItemRect(list->item(k)).left(), half);
+        EXPECT_EQ(list->visualItemRect(list->item(k)).top(), first.top());
+      } else {
+        EXPECT_EQ(k, functions) << "three lines fit in the first column";
+      }
+    });
+  }
+}

@@ -310,9 +310,8 @@ TEST(Guards, StandInsAreUnreachable) {
     const char *feature;
     std::vector<const char *> controls;
   };
-  const TStandInRow inventory[] = {
-      {"ShowModels", "show templates", {}},
-  };
+  // Every subsystem is built: no stand-in is left to list.
+  const std::vector<TStandInRow> inventory;
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
   QStringList listed;

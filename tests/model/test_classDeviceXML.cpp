@@ -171,8 +171,13 @@ TEST_F(DeviceXML, LegacyAttributesAndFixUps) {
       {"name=\"a\" Model3dType=\"simple_movehead_panel\" FixtureType=\"9\"", [](const TDevice &d) { EXPECT_EQ(d.FixType, ftStrobe); }},
       {"name=\"a\" FixtureType=\"3\" Angle3dPan=\"360\"", [](const TDevice &d) { EXPECT_EQ(d.Angle3DPan, 360); EXPECT_EQ(d.Angle3DTilt, 0); }},
       {"name=\"a\" color3d=\"0\"", [](const TDevice &d) { EXPECT_EQ(d.Color3d, clWhite); }},
+      // Twenty groups, 0..19: anything else is no group, so that every view of the patch agrees.
       {"name=\"a\" WizardGroup=\"21\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, -1); }},
-      {"name=\"a\" WizardGroup=\"-5\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, -5); }},
+      {"name=\"a\" WizardGroup=\"20\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, -1); }},
+      {"name=\"a\" WizardGroup=\"19\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, 19); }},
+      {"name=\"a\" WizardGroup=\"0\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, 0); }},
+      {"name=\"a\" WizardGroup=\"-5\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, -1); }},
+      {"name=\"a\" WizardGroup=\"2147483647\"", [](const TDevice &d) { EXPECT_EQ(d.WizardGroup, -1); }},
       {"name=\"a\" Light3dIntensity=\"50\" Light3dIntensityLumens=\"900\"", [](const TDevice &d) { EXPECT_EQ(d.LightIntensityLumens, 10000); }},
       {"name=\"a\" SimulateBeam3D=\"True\" OpenAngle3dStart=\"30\"", [](const TDevice &d) { EXPECT_EQ(d.OpenAngle3DStart, 2); }},
       {"name=\"a\" UseVirtualDimmer=\"yes\"", [](const TDevice &d) { EXPECT_FALSE(d.GetUseVirtualDimmer()); }},
@@ -284,7 +289,7 @@ TEST_F(DeviceXML, HostileValuesAreBounded) {
   EXPECT_LE(d.aCustomLEDMap.size(), static_cast<size_t>(PixelCountMax));
   EXPECT_EQ(d.DimmerChannels.GetCommaText(), "3"); // the rest after a bad entry is skipped
   EXPECT_EQ(d.LedFrameColorCorrectionC, 255);
-  EXPECT_EQ(d.WizardGroup, -5);
+  EXPECT_EQ(d.WizardGroup, -1);
   EXPECT_TRUE(d.WizardColors[31].active);
   EXPECT_EQ(d.WizardColors[31].r, 44);
   EXPECT_EQ(d.WizardColors[31].g, 255);

@@ -253,3 +253,39 @@ TEST(Devices, DevicesSectionStopsAtAnUnreadableFixture) {
   EXPECT_EQ(list.GetDeviceDescription(2), "B"); // and the bulk update was closed
 }
 } // namespace
+
+namespace {
+// The pairs a show file brings, as the list keeps them after reading: "A>B" means A's pair name
+// is B. Each case lists the names read and the pairs the list keeps.
+TEST(Devices, PairsReadFromAFileAreMadeWholeAndSymmetric) {
+  struct {
+    const char *what;
+    QStringList read;      // pair names of A, B, C, D in list order
+    const char *expected;  // the same after the check
+  } cases[] = {
+      {"mutual pairs stand", {"B", "A", "D", "C"}, "A>B B>A C>D D>C"},
+      {"a fixture named by no one keeps no name of nobody", {"Nobody", "", "", ""}, "A> B> C> D>"},
+      {"a fixture paired with itself is in no pair", {"A", "", "", ""}, "A> B> C> D>"},
+      {"names are exact, as the pair box finds them", {"b", "", "", ""}, "A> B> C> D>"},
+      {"a one-sided name is completed by a free partner", {"C", "", "", ""}, "A>C B> C>A D>"},
+      {"the partner's own one-sided name gives way to the earlier claim", {"C", "", "D", ""}, "A>C B> C>A D>"},
+      {"a partner already paired keeps its pair", {"C", "", "D", "C"}, "A> B> C>D D>C"},
+      {"two claims on one free fixture: the first in list order wins", {"C", "C", "", ""}, "A>C B> C>A D>"},
+      {"a chain settles from the front", {"B", "C", "D", ""}, "A>B B>A C>D D>C"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TDevices list;
+    const QStringList names{"A", "B", "C", "D"};
+    for (int i = 0; i < names.size(); ++i) {
+      list.AddDevice(fixture(names[i], i + 1, 1));
+      list[i]->PairName = c.read[i];
+    }
+    list.VerifyPairsSymmetric();
+    QStringList kept;
+    for (int i = 0; i < list.Count(); ++i)
+      kept << list[i]->DeviceName + u'>' + list[i]->PairName;
+    EXPECT_EQ(kept.join(u' '), QString::fromLatin1(c.expected));
+  }
+}
+} // namespace

@@ -165,3 +165,37 @@ TEST(ScriptBuiltinBudget, LargeExpressionsPayForTheirSize) {
   // Four hundred additions of a loaded variable: about 1,200 nodes, so about 37 units a statement
   EXPECT_GE(unitsOf(400) - small, 100 * 30);
 }
+
+// Texts a script drops are kept for its next texts of the same size: a text built in a loop
+// until the budget stops it, past the largest size kept (64 KiB), reads back exactly in every
+// run, and so do the short texts made from the same storage afterwards.
+TEST(ScriptBuiltinBudget, TextsGrownUntilTheBudgetStopsThemReadBackExactlyInEveryRun) {
+  const ScriptLimits limits = TestLimits();
+  const QString source = QStringLiteral(
+      "var s, t: string; n: integer;\n"
+      "procedure Grow; begin t := StringOfChar('y', 10000); s := ''; n := 0;\n"
+      "  while true do begin s := s + t; n := n + 1 end end;\n"
+      "procedure Report; var k: integer; ok: boolean;\n"
+      "begin ok := Length(s) = 10000 * n;\n"
+      "  for k := 0 to n - 1 do ok := ok and (Copy(s, k * 10000 + 1, 10000) = t);\n"
+      "  Print(IntToStr(Length(s)) + ' ' + BoolToStr(ok, true));\n"
+      "  s := 'abc' + IntToStr(n); t := Copy(s, 2, 2) + 'z'; Print(s + ' ' + t) end;\n");
+  const std::unique_ptr<ScriptRuntime> loaded = LoadScript(source);
+  ScriptRuntime& rt = *loaded;
+  ScriptRunHost host;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const ScriptRunError e = rt.Call(rt.FindEntry("GROW"), {}, &host);
+    EXPECT_EQ(e.Status, ScriptRunStatus::rsBudget) << e.Formatted().toStdString();
+    EXPECT_LE(rt.UnitsUsed(), limits.Units);
+    host.Printed.clear();
+    ASSERT_EQ(rt.Call(rt.FindEntry("REPORT"), {}, &host).Status, ScriptRunStatus::rsOk);
+    ASSERT_EQ(host.Printed.size(), 2);
+    const QStringList grown = host.Printed[0].split(u' ');
+    ASSERT_EQ(grown.size(), 2);
+    EXPECT_GT(grown[0].toLongLong(), 65536) << "past the largest size kept";
+    EXPECT_EQ(grown[1], QStringLiteral("True"));
+    const int n = int(grown[0].toLongLong() / 10000);
+    EXPECT_EQ(host.Printed[1], QStringLiteral("abc%1 bcz").arg(n));
+  }
+}

@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
+#include <cstdlib>
 
 #include "DeskArtNetReplay.h"
 #include "PatchTestUtil.h"
@@ -17,6 +20,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NamespaceTestUtil.h"
 #include "interfaces/NetTestUtil.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "mainwindow/frMain.h"
@@ -28,8 +32,11 @@
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
+#include "ui/sComboBox.h"
 #include "ui/sListView.h"
+#include "ui/sPageControl.h"
 #include "wizards/classWizard.h"
+#include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/ui/WizardArea.h"
@@ -261,4 +268,167 @@ TEST(DeskPatchGroups, TsharkInside) {
   };
   EXPECT_TRUE(sent("ff7f7f")) << data.join(u' ').toStdString();
   EXPECT_TRUE(sent("1e0a14")) << data.join(u' ').toStdString();
+}
+
+namespace {
+
+// Three moving heads (dimmer, pan, fine pan, tilt, fine tilt) whose groups and pairs a file
+// brings out of range: a group past the twenty, a negative one, one at the integer's end; a
+// head paired with itself and one with a name no fixture bears.
+const char *const BAD_GROUPS_SHOW =
+    "<devices>"
+    "<device name=\"Head1\" StartChannel=\"1\" ChannelCount=\"5\" FixtureType=\"3\" WizardGroup=\"25\" "
+    "PairName=\"Head1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" PanAvailable=\"True\" PanChannel=\"2\" "
+    "FinePanAvailable=\"True\" FinePanChannel=\"3\" TiltAvailable=\"True\" TiltChannel=\"4\" "
+    "FineTiltAvailable=\"True\" FineTiltChannel=\"5\"/>"
+    "<device name=\"Head2\" StartChannel=\"11\" ChannelCount=\"5\" FixtureType=\"3\" WizardGroup=\"-7\" "
+    "PairName=\"Nobody\" DimmerAvailable=\"True\" DimmerChannel=\"1\" PanAvailable=\"True\" PanChannel=\"2\" "
+    "FinePanAvailable=\"True\" FinePanChannel=\"3\" TiltAvailable=\"True\" TiltChannel=\"4\" "
+    "FineTiltAvailable=\"True\" FineTiltChannel=\"5\"/>"
+    "<device name=\"Head3\" StartChannel=\"21\" ChannelCount=\"5\" FixtureType=\"3\" WizardGroup=\"2147483647\" "
+    "DimmerAvailable=\"True\" DimmerChannel=\"1\" PanAvailable=\"True\" PanChannel=\"2\" "
+    "FinePanAvailable=\"True\" FinePanChannel=\"3\" TiltAvailable=\"True\" TiltChannel=\"4\" "
+    "FineTiltAvailable=\"True\" FineTiltChannel=\"5\"/>"
+    "</devices>";
+
+int headWord(const TDeskHarness &desk, int start, int coarse) {
+  return desk.Channel(0, start + coarse - 1) * 256 + desk.Channel(0, start + coarse);
+}
+
+} // namespace
+
+// Groups and pairs out of range in a show file are read as none, so the list, the group and pair
+// boxes, Auto and the wizards agree: Auto then groups and pairs the heads, a pattern that uses
+// pairs moves the paired heads mirrored, and the saved show reads back the same.
+TEST(DeskPatchGroups, GroupsAndPairsAFileBringsOutOfRangeReadAsNone) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QString::fromUtf8(BAD_GROUPS_SHOW)));
+  TfrmMain &main = desk.Main();
+  EXPECT_EQ(groupsAndPairs(*main.Devices), "Head1:-1> Head2:-1> Head3:-1>");
+  // No wizard drives them: the heads stand at their default levels.
+  desk.Tick(2);
+  EXPECT_EQ(headWord(desk, 1, 2), headWord(desk, 21, 2));
+
+  QStringList cells;
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    shown = true;
+    for (const char *name : {"Head1", "Head2", "Head3"}) {
+      const QTreeWidgetItem *row = PatchRow(*window, QLatin1String(name));
+      ASSERT_NE(row, nullptr);
+      cells << row->text(5) + u'|' + row->text(6);
+      SelectPatchRows(*window, {QLatin1String(name)});
+      EXPECT_EQ(window->cbGroup->currentIndex(), -1) << name;
+      EXPECT_EQ(window->cbPair->currentText(), lWizardNoPair) << name;
+    }
+    ClickPatchButton(window->btGroupAuto);
+    ClickPatchButton(window->btPairAuto);
+    ClickPatchButton(window->btOk);
+  });
+  pressGroupsShow(desk);
+  ASSERT_TRUE(shown);
+  const QString noGroup = main.WizardController->GetDisplayName(-1) + u'|';
+  EXPECT_EQ(cells, (QStringList{noGroup, noGroup, noGroup}));
+  EXPECT_EQ(groupsAndPairs(*main.Devices), "Head1:0>Head3 Head2:0> Head3:0>Head1");
+
+  // The group's pattern with pairs: Head1 and Head3 mirrored, Head2 on the pattern itself.
+  TWizardConfigs scene;
+  scene.Get(0).WizardParameterPanTilt =
+      QStringLiteral("Solo=1,Off=0,EffectId=0,Speed=3,Smooth=0,UsePair=1,Zoom=100,PatternName=Circle");
+  main.WizardController->LoadConfigurations(scene, TWizardConfig());
+  constexpr int centre = 32639;
+  bool moved = false;
+  for (int i = 0; i < 12; ++i) {
+    desk.Tick();
+    const int pan1 = headWord(desk, 1, 2), pan2 = headWord(desk, 11, 2), pan3 = headWord(desk, 21, 2);
+    EXPECT_LE(std::abs((pan1 - centre) + (pan3 - centre)), 1) << i;
+    EXPECT_EQ(headWord(desk, 1, 4), headWord(desk, 21, 4)) << i;
+    EXPECT_EQ(pan1, pan2) << i;
+    moved = moved || std::abs(pan1 - centre) > 100;
+  }
+  EXPECT_TRUE(moved);
+
+  const QString file = desk.Path(QStringLiteral("shows/badgroups.show"));
+  ASSERT_TRUE(desk.SaveAs(file));
+  ASSERT_TRUE(desk.NewShow());
+  ASSERT_TRUE(desk.OpenShow(file));
+  EXPECT_EQ(groupsAndPairs(*main.Devices), "Head1:0>Head3 Head2:0> Head3:0>Head1");
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+namespace {
+
+void clickPatchRow(TfrmShowSetUp &window, const QString &name) {
+  QTreeWidgetItem *row = PatchRow(window, name);
+  ASSERT_NE(row, nullptr) << name.toStdString();
+  window.lst->scrollToItem(row);
+  QTest::mouseClick(window.lst->viewport(), Qt::LeftButton, {}, window.lst->visualItemRect(row).center());
+  window.UpdateSelectionState();
+}
+
+void clickPatchTab(TfrmShowSetUp &window, QWidget *page) {
+  QTabBar *bar = window.pcMain->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window.pcMain->indexOf(page)).center());
+  ASSERT_EQ(window.pcMain->currentWidget(), page);
+}
+
+} // namespace
+
+// With "Test DMX fixtures" on, an LED panel once selected stays lit on the wire together with the
+// ordinary fixture selected alone after it, until testing ends: another tab or the window's close
+// hands both back to the show.
+TEST(DeskPatchGroups, ATestedLEDPanelStaysLitUntilTestingEnds) {
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QStringLiteral(
+      "<devices><device name=\"Panel\" StartChannel=\"10\" ChannelCount=\"6\" FixtureType=\"8\" LedFrameCols=\"2\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\"/><device name=\"Pack\" StartChannel=\"30\" ChannelCount=\"2\"/>"
+      "</devices>")));
+  TfrmMain &main = desk.Main();
+  const auto lit = [&desk](int from, int to) {
+    QList<int> levels;
+    for (int c = from; c <= to; ++c)
+      levels << desk.Channel(0, c);
+    return levels;
+  };
+  const QList<int> panelLit(6, 255), panelDark(6, 0), packLit(2, 128), packDark(2, 0);
+  desk.Tick(2);
+  ASSERT_EQ(lit(10, 15), panelDark);
+  const TLedFrame *frame = main.LedFramesGlobal->GetFrame(QStringLiteral("Panel"));
+  ASSERT_NE(frame, nullptr);
+
+  bool shown = false;
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *window) {
+    shown = true;
+    ClickPatchButton(window->ckTestFixtures);
+    clickPatchRow(*window, QStringLiteral("Panel"));
+    desk.Tick(2);
+    EXPECT_EQ(lit(10, 15), panelLit);
+    clickPatchRow(*window, QStringLiteral("Pack"));
+    ASSERT_EQ(window->lst->selectedItems().size(), 1);
+    desk.Tick(2);
+    EXPECT_EQ(wpTestFixturesLEDFrame.load(), frame);
+    EXPECT_EQ(lit(10, 15), panelLit) << "the panel stays lit with the fixture selected after it";
+    EXPECT_EQ(lit(30, 31), packLit);
+
+    // Another tab ends the test: both go back to the show.
+    clickPatchTab(*window, window->tsChannelDef);
+    desk.Tick(2);
+    EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
+    EXPECT_EQ(lit(10, 15), panelDark);
+    EXPECT_EQ(lit(30, 31), packDark);
+
+    // Back on the fixtures, the panel lit again; closing the window ends the test as well.
+    clickPatchTab(*window, window->tsFixtures);
+    clickPatchRow(*window, QStringLiteral("Panel"));
+    clickPatchRow(*window, QStringLiteral("Pack"));
+    desk.Tick(2);
+    EXPECT_EQ(lit(10, 15), panelLit);
+    ClickPatchButton(window->btOk);
+  });
+  pressGroupsShow(desk);
+  ASSERT_TRUE(shown);
+  desk.Tick(2);
+  EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
+  EXPECT_EQ(lit(10, 15), panelDark);
+  EXPECT_EQ(lit(30, 31), packDark);
 }

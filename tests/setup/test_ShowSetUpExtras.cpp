@@ -218,8 +218,8 @@ TEST_F(ShowSetUpExtrasTest, TestFollowsBoxSelectionTabAndClose) {
   EXPECT_TRUE(flag.load());
   EXPECT_TRUE(Written(*test).empty());
 
-  // The LED panel's frame lights while the panel is selected, together with other fixtures, and
-  // no longer once the panel is not.
+  // The LED panel's frame lights once the panel is selected, together with other fixtures, and
+  // stays lit while testing goes on, also once another fixture is selected alone.
   ASSERT_NE(panel->LedFrame, nullptr);
   select({"Panel1"});
   EXPECT_EQ(wpTestFixturesLEDFrame.load(), panel->LedFrame);
@@ -227,12 +227,13 @@ TEST_F(ShowSetUpExtrasTest, TestFollowsBoxSelectionTabAndClose) {
   EXPECT_EQ(wpTestFixturesLEDFrame.load(), panel->LedFrame);
   EXPECT_EQ(test->channels[101], 128);
   select({"Pack1"});
-  EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
+  EXPECT_EQ(wpTestFixturesLEDFrame.load(), panel->LedFrame);
   EXPECT_EQ(test->channels[101], 128);
 
   // Another tab ends the test; back on the Fixtures tab with the box checked it runs again.
   window->pcMain->setCurrentWidget(window->tsChannelDef);
   EXPECT_FALSE(flag.load());
+  EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
   window->pcMain->setCurrentWidget(window->tsFixtures);
   EXPECT_TRUE(flag.load());
 

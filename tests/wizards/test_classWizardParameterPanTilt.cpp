@@ -169,6 +169,23 @@ TEST(PanTiltWizard, PairsMoveMirroredInThePatternSpinAndRandomEffects) {
   }
 }
 
+// A head whose pair name is its own is nobody's partner: it follows the pattern as it is, not
+// the mirrored position.
+TEST(PanTiltWizard, AHeadNamingItselfIsNotItsOwnMirroredPartner) {
+  TPanTiltShow show;
+  show.AddHeads(2);
+  show.devices.Get(0)->PairName = show.devices.Get(0)->DeviceName;
+  auto p = show.Running(QStringLiteral("EffectId=0,Smooth=1,Speed=2,UsePair=1,PatternName=Circle,Off=0"));
+  EXPECT_EQ(p->PairIdsList2(), (std::vector<int32_t>{-1, -1}));
+  bool moved = false;
+  for (int i = 0; i < 12; ++i) {
+    show.Run(*p);
+    EXPECT_EQ(show.Pan(0), show.Pan(1)) << "cycle " << i;
+    moved = moved || show.Pan(0) != C;
+  }
+  EXPECT_TRUE(moved);
+}
+
 TEST(PanTiltWizard, PositionListAlternatesEntriesAcrossPositions) {
   TPanTiltShow show;
   show.AddHeads(3);
