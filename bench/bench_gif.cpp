@@ -97,6 +97,28 @@ void BM_GIFBombRefused(benchmark::State &state) {
 }
 BENCHMARK(BM_GIFBombRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The hostile files as they were met (a wrong signature, a 4,096 x 4,096 picture of three frames,
+// 64 bytes of a fuzzer's), each refused by the library: the whole request, worker included.
+void BM_GIFHostileRefused(benchmark::State &state) {
+  const giftest::TNamedGif gif = giftest::HostileGifs()[size_t(state.range(0))];
+  state.SetLabel(gif.name);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QLatin1String(gif.name));
+  QFile f(file);
+  f.open(QIODevice::WriteOnly);
+  f.write(gif.bytes);
+  f.close();
+  for (auto _ : state) {
+    TGIFlib lib(64, 48);
+    TGIFfile *g = lib.GetGifFile(file);
+    lib.WaitIdle();
+    lib.InstallFinished();
+    if (g->LastError().isEmpty() || g->Count() != 0)
+      state.SkipWithError("the file was not refused");
+  }
+}
+BENCHMARK(BM_GIFHostileRefused)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GIFWorkBoundWalk1000Frames(benchmark::State &state) {
   const QByteArray gif = giftest::BombGif(64, 48, 64, 48, 1000);
   for (auto _ : state)

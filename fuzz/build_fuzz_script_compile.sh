@@ -10,9 +10,11 @@ out="$root/build-fuzz"
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src" $(pkg-config --cflags Qt6Core) -fPIC \
+  -I"$root/src" $(pkg-config --cflags Qt6Core Qt6Gui) -fPIC \
   "$root/fuzz/fuzz_script_compile.cpp" \
-  "$root"/src/script/*.cpp \
-  "$root/src/platform/CodePage.cpp" \
-  $(pkg-config --libs Qt6Core) -o "$out/fuzz_script_compile"
+  "$root"/src/script/ScriptCompiler.cpp "$root"/src/script/ScriptDump.cpp "$root"/src/script/ScriptEngine.cpp \
+  "$root"/src/script/ScriptFormat.cpp "$root"/src/script/ScriptLexer.cpp "$root"/src/script/ScriptModule.cpp \
+  "$root"/src/script/ScriptParser*.cpp "$root"/src/script/ScriptRuntime.cpp \
+  "$root/src/platform/CodePage.cpp" "$root/src/platform/LogRateLimit.cpp" "$root/src/platform/Clock.cpp" \
+  $(pkg-config --libs Qt6Core Qt6Gui) -o "$out/fuzz_script_compile"
 echo "built $out/fuzz_script_compile"

@@ -10,6 +10,12 @@
 
 Q_LOGGING_CATEGORY(lcMIDI, "veltrano.midi")
 
+namespace {
+// The program's MIDI system. Declared before the ports below, so that at the program's exit
+// the ports, made later, are freed before it (their destructors still reach it).
+std::unique_ptr<TMMMIDIController> gProgramController;
+}  // namespace
+
 std::unique_ptr<TMMMIDIIn> MIDIinput1, MIDIinput2;
 std::unique_ptr<TMMMIDIOut> MIDIOutput1, MIDIOutput2;
 std::atomic<bool> wCanSendMIDIFeedback{true};
@@ -348,10 +354,7 @@ TMMMIDIIn *TMMMIDIController::InputOf(uint32_t id) const {
 }
 
 namespace {
-std::unique_ptr<TMMMIDIController> &programController() {
-  static std::unique_ptr<TMMMIDIController> controller;
-  return controller;
-}
+std::unique_ptr<TMMMIDIController> &programController() { return gProgramController; }
 }  // namespace
 
 TMMMIDIController &MMMIDIController() {

@@ -34,6 +34,9 @@ struct TSCScriptRun {
   std::atomic<bool> Stopped{false};
   int32_t StopEntry = -1;  // index into kEntryNames
   int32_t StopLine = 0;
+
+  // A run replaced or freed while it was going still says what it was refused.
+  ~TSCScriptRun() { SCEndRun(Context); }
 };
 
 namespace {
@@ -234,6 +237,8 @@ void TExtraFunctionScript::Execute(uint8_t dimmer, bool, bool &finished) {
   const auto end = [&] {
     finished = true;
     SetExecutionState(esOff);
+    if (run)
+      SCEndRun(run->Context);
   };
   if (!run || run->Stopped.load(std::memory_order_relaxed)) {
     end();
@@ -296,5 +301,7 @@ void TExtraFunctionScript::Execute(uint8_t dimmer, bool, bool &finished) {
   // A turn-off that arrived while the entry points ran is kept for the next cycle.
   if (!(state == esNormal && ExecutionState() == esTurnOff))
     SetExecutionState(state);
+  if (finished)
+    SCEndRun(c);
   c.Fixtures.reset();
 }

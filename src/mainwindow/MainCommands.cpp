@@ -615,3 +615,16 @@ void TMainCommands::execute(const TMainCommand &c) {
     t.HandOver(mhWizard, code, c.Value, c.MessageClass);
   }
 }
+
+bool ParseUDPCommandText(const QString &text, QString &code, int32_t &value, int32_t &channel) {
+  value = channel = 0;
+  if (text.size() < 10 || !text.startsWith(QLatin1String("mDMX")))
+    return false;
+  code = text.mid(5, 4);
+  const QString rest = text.mid(10);
+  if (code == QLatin1String("GC01") || code == QLatin1String("PF09")) {
+    const qsizetype semicolon = rest.indexOf(u';');
+    return semicolon >= 0 && TryStrToInt(rest.left(semicolon), channel) && TryStrToInt(rest.mid(semicolon + 1), value);
+  }
+  return TryStrToInt(rest, value);
+}

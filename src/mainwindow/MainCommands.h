@@ -9,6 +9,7 @@
 // User-interface thread only. Nothing allocates for a code without a number part; a numbered
 // family reads its two digits without allocating either.
 
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 
@@ -221,6 +222,11 @@ private:
   void execute(const TMainCommand &command);
   IMainCommandTarget &FTarget;
 };
+
+// A datagram of the UDP command port, trimmed: "mDMX", a separator, a four-character code, a
+// separator and a decimal value ("GC01" and "PF09": channel + ";" + value). The separators are
+// such by convention only and are not tested. False when the text is no command.
+bool ParseUDPCommandText(const QString &text, QString &code, int32_t &value, int32_t &channel);
 
 // The main window's LED panel as the window messages drive it; the LED engine's panel implements
 // it (the main window holds none while the panel does not exist).

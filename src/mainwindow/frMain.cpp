@@ -2171,10 +2171,14 @@ void TfrmMain::freeObjects() {
     RC.reset();
     note(QStringLiteral("free RC"));
   }
+  // The MIDI objects go in the reverse order of their creation, whichever path ends the program:
+  // the controller drivers, the timecode reader's input, then the two port pairs.
   if (MIDIControllers) {
     MIDIControllers.reset();
     note(QStringLiteral("free MIDIControllers"));
   }
+  if (Clocks)
+    Clocks->FreeTimecode();
   ControllerFacade.reset();
   MIDIPorts.reset();
   // The timer is stopped: nothing ticks over the interfaces from here on.

@@ -11,6 +11,7 @@
 
 #include "extrafunctions/frCues.h"
 #include "interfaces/frDMXSignal.h"
+#include "mainwindow/MainCommands.h"
 #include "platform/Rtl.h"
 #include "remote/UDPCommandServer.h"
 #include "scenes/frPlayback.h"
@@ -37,19 +38,10 @@ void TfrmMain::udpRemoteServerUDPRead(const QString &text) {
 bool TfrmMain::processRemoteServerRequest(const QString &text) {
   if (!RemoteCommandWindowActive())
     return false;
-  // Characters 5 and 10 are separators by convention only: they are not tested.
-  if (text.size() < 10 || !text.startsWith(QLatin1String("mDMX")))
-    return false;
-  const QString code = text.mid(5, 4);
-  const QString rest = text.mid(10);
+  QString code;
   int32_t value = 0, channel = 0;
-  if (code == QLatin1String("GC01") || code == QLatin1String("PF09")) {
-    const qsizetype semicolon = rest.indexOf(u';');
-    if (semicolon < 0 || !TryStrToInt(rest.left(semicolon), channel) || !TryStrToInt(rest.mid(semicolon + 1), value))
-      return false;
-  } else if (!TryStrToInt(rest, value)) {
+  if (!ParseUDPCommandText(text, code, value, channel))
     return false;
-  }
   try {
     const TCommandOriginScope origin(exoUDPPort);
     OnExternalCommand(code, value, channel, 0, 0);

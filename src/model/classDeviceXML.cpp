@@ -593,6 +593,13 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
     if (has(ct))
       ChannelType[static_cast<size_t>(t)] = integer(ct);
   }
+  // A role on a channel outside the fixture's own reads as none: it would address another
+  // fixture's channels, and every sum of the start and the role's channel stays in range.
+  for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t) {
+    const int32_t channel = ChannelType[static_cast<size_t>(t)];
+    if (GetChannelAvailable(t) && (channel < 1 || channel > ChannelCount))
+      SetChannelAvailable(t, false);
+  }
 
   // 3D settings.
   readAttributes(*this, attrs, "InvertPan3d", "laserType");

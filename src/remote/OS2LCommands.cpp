@@ -175,6 +175,13 @@ void ProcessOS2LCommandBtn(IOS2LCommandTarget &target, const QString &name, cons
   }
 }
 
+bool OS2LLineIsCommand(const QByteArray &line) {
+  TOS2LEvent event;
+  if (ParseOS2LLine(line, event) != oprParsed)
+    return false;
+  return event.Evt == QLatin1String("BEAT") || (event.Evt == QLatin1String("BTN") && !event.Name.isEmpty());
+}
+
 void ProcessOS2LEvent(IOS2LCommandTarget &target, const TOS2LEvent &event) {
   if (event.Evt == QLatin1String("BEAT"))
     target.Beat(event.BPM);

@@ -172,5 +172,8 @@ bool IsSceneCode(const QString &name, int32_t &page, int32_t &index);
 
 // A button event by its (upper-case) name; pressed means state "ON".
 void ProcessOS2LCommandBtn(IOS2LCommandTarget &target, const QString &name, const QString &state);
+// Whether the desk acts on the line: a beat, or a button event with a name. An empty object,
+// another event or what the parser refuses is not a command (it keeps no connection's slot).
+bool OS2LLineIsCommand(const QByteArray &line);
 // A parsed event: "BEAT" and "BTN"; other events do nothing.
 void ProcessOS2LEvent(IOS2LCommandTarget &target, const TOS2LEvent &event);

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/LogRateLimit.h"
@@ -16,10 +18,19 @@
 Q_LOGGING_CATEGORY(lcOS2L, "veltrano.remote.os2l")
 
 namespace {
-// The program clock's time of a connection's accept or its last complete object.
-constexpr char LAST_OBJECT[] = "os2lLastObject";
+// On the program clock: a connection's accept, and its last command (absent before the first).
+constexpr char ACCEPTED[] = "os2lAccepted";
+constexpr char LAST_COMMAND[] = "os2lLastCommand";
 
-int64_t lastObject(const QTcpSocket *socket) { return socket->property(LAST_OBJECT).toLongLong(); }
+int64_t timeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
+
+// Since when a connection has gone without a command.
+int64_t quietSince(const QTcpSocket *socket) {
+  const QVariant last = socket->property(LAST_COMMAND);
+  return last.isValid() ? last.toLongLong() : timeProperty(socket, ACCEPTED);
+}
+
+bool isOpen(const QTcpSocket *socket) { return socket->state() == QAbstractSocket::ConnectedState; }
 
 } // namespace
 
@@ -73,13 +84,54 @@ int TOS2LServer::ConnectionCount() const {
   return count;
 }
 
-QTcpSocket *TOS2LServer::LongestIdle(const QTcpSocket *except) const {
-  QTcpSocket *idlest = nullptr;
-  for (QTcpSocket *socket : FTCPServer->findChildren<QTcpSocket *>())
-    if (socket != except && socket->state() == QAbstractSocket::ConnectedState &&
-        (!idlest || lastObject(socket) < lastObject(idlest)))
-      idlest = socket;
-  return idlest;
+bool TOS2LServer::Admit(QTcpSocket *socket) {
+  const QHostAddress peer = socket->peerAddress();
+  std::vector<QTcpSocket *> all, fromPeer;
+  for (QTcpSocket *other : FTCPServer->findChildren<QTcpSocket *>()) {
+    if (other == socket || !isOpen(other))
+      continue;
+    all.push_back(other);
+    if (other->peerAddress() == peer)
+      fromPeer.push_back(other);
+  }
+  const bool addressFull = int(fromPeer.size()) >= OS2L_MAX_CONNECTIONS_PER_ADDRESS;
+  if (!addressFull && int(all.size()) < OS2L_MAX_CONNECTIONS)
+    return true;
+  // Who goes: a connection that never sent a command (the earliest accepted), then one whose
+  // last command is older than the recent span (the oldest); else the newcomer itself.
+  const int64_t now = SystemClock().NowMs();
+  QTcpSocket *victim = nullptr;
+  std::pair<int, int64_t> best{2, 0};
+  for (QTcpSocket *s : addressFull ? fromPeer : all) {
+    const QVariant last = s->property(LAST_COMMAND);
+    std::pair<int, int64_t> rank;
+    if (!last.isValid())
+      rank = {0, timeProperty(s, ACCEPTED)};
+    else if (now - last.toLongLong() >= OS2L_RECENT_COMMAND_MS)
+      rank = {1, last.toLongLong()};
+    else
+      continue;
+    if (rank < best) {
+      best = rank;
+      victim = s;
+    }
+  }
+  static TLogRateLimit limit;
+  const TLogRateDecision d = limit.Admit(now);
+  const QString why = addressFull ? QStringLiteral("its address holds %1 connections").arg(fromPeer.size())
+                                  : QStringLiteral("every connection slot is taken");
+  if (!victim) {
+    if (d.Log)
+      qCInfo(lcOS2L).noquote() << "OS2L: connection from" << peer.toString() << "refused:" << why
+                               << "by peers that sent commands recently" + TLogRateLimit::RepeatText(d, "refused");
+    return false;
+  }
+  if (d.Log)
+    qCInfo(lcOS2L).noquote() << "OS2L:" << why << "; the one from" << victim->peerAddress().toString()
+                             << "that went longest without a command makes room" +
+                                    TLogRateLimit::RepeatText(d, "made room");
+  DropSocket(victim);
+  return true;
 }
 
 void TOS2LServer::CloseIdleConnections() {
@@ -87,11 +139,11 @@ void TOS2LServer::CloseIdleConnections() {
     return;
   const int64_t now = SystemClock().NowMs();
   for (QTcpSocket *socket : FTCPServer->findChildren<QTcpSocket *>())
-    if (socket->state() == QAbstractSocket::ConnectedState && now - lastObject(socket) >= IdleTimeoutMs) {
+    if (isOpen(socket) && now - quietSince(socket) >= IdleTimeoutMs) {
       static TLogRateLimit limit;
       if (const TLogRateDecision d = limit.Admit(now); d.Log)
         qCInfo(lcOS2L).noquote() << "OS2L connection from" << socket->peerAddress().toString()
-                                 << "closed: no object for" << IdleTimeoutMs / 1000 << "s" +
+                                 << "closed: no command for" << IdleTimeoutMs / 1000 << "s" +
                                         TLogRateLimit::RepeatText(d, "closed");
       DropSocket(socket);
     }
@@ -99,23 +151,18 @@ void TOS2LServer::CloseIdleConnections() {
 
 void TOS2LServer::AcceptConnections() {
   while (QTcpSocket *socket = FTCPServer->nextPendingConnection()) {
-    socket->setProperty(LAST_OBJECT, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
-    // Every slot taken (the new connection counts too): the longest idle one makes room.
-    if (ConnectionCount() > OS2L_MAX_CONNECTIONS) {
-      if (QTcpSocket *idlest = LongestIdle(socket)) {
-        static TLogRateLimit limit;
-        if (const TLogRateDecision d = limit.Admit(); d.Log)
-          qCInfo(lcOS2L).noquote() << "OS2L: every connection slot is taken; the longest idle one, from"
-                                   << idlest->peerAddress().toString() << "makes room" +
-                                          TLogRateLimit::RepeatText(d, "made room");
-        DropSocket(idlest);
-      }
+    socket->setProperty(ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
+    if (!Admit(socket)) {
+      DropSocket(socket);
+      continue;
     }
     auto cutter = std::make_shared<TOS2LLineCutter>();
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, cutter] {
       const QByteArray bytes = socket->readAll();
       const bool ok = cutter->Feed(bytes.constData(), bytes.size(), [this, socket](const QByteArray &line) {
-        socket->setProperty(LAST_OBJECT, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
+        // Only what the desk acts on keeps the slot; the line is passed on either way.
+        if (OS2LLineIsCommand(line))
+          socket->setProperty(LAST_COMMAND, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
         const int index = FRing.Store(line);
         if (FOnLine)
           FOnLine(index, line);

@@ -7,9 +7,16 @@
 // the ring of 64 lines and handed to the line hook with its line number; the default hook posts
 // window message 1055 with the line's bytes, so the main window parses exactly what arrived even
 // when 64 further objects have reused the ring entry meanwhile. A connection that holds
-// OS2L_MAX_PENDING bytes without ending an object is closed, and so is one that completes no
-// object for IdleTimeoutMs. No service is advertised. The
+// OS2L_MAX_PENDING bytes without ending an object is closed, and so is one that sends nothing the
+// desk acts on (a beat or a named button) for IdleTimeoutMs. No service is advertised. The
 // server lives on the user-interface thread; a failure to open never throws.
+//
+// Slots are kept by what the desk acts on, not by bytes: an empty object or one the desk ignores
+// does not count. When a slot must be freed, a connection that never sent a command goes first
+// (the earliest accepted), then the one whose last command is oldest; a connection that sent a
+// command in the last OS2L_RECENT_COMMAND_MS is never closed for a newcomer (the newcomer is
+// refused instead). One address holds at most OS2L_MAX_CONNECTIONS_PER_ADDRESS slots, so a
+// single host cannot fill them.
 
 #include <QByteArray>
 #include <QString>
@@ -24,11 +31,16 @@ class QTcpSocket;
 class QTimer;
 
 constexpr uint16_t OS2L_PORT = 33222;
-// At most this many connections: when every slot is taken, the connection that has been idle
-// longest makes room for a new one, so that a DJ program reconnecting always gets in.
+// At most this many connections: when every slot is taken, the connection that has gone longest
+// without a command makes room for a new one, so that a DJ program reconnecting gets in.
 constexpr int OS2L_MAX_CONNECTIONS = 16;
-// A connection that completes no object for this long (counted from its accept or its last
-// object) is closed: silent peers cannot keep the slots.
+// One peer address holds at most this many of the slots.
+constexpr int OS2L_MAX_CONNECTIONS_PER_ADDRESS = OS2L_MAX_CONNECTIONS / 2;
+// A connection that sent a command this recently is never the one closed to make room.
+constexpr int64_t OS2L_RECENT_COMMAND_MS = 5000;
+// A connection that sends no command for this long (counted from its accept or its last
+// command) is closed: peers that are silent, or send only what the desk ignores, cannot keep
+// the slots.
 constexpr int64_t OS2L_IDLE_TIMEOUT_MS = 60000;
 
 // One object cut from a connection, with the ring line it was stored in; user-interface thread.
@@ -65,10 +77,12 @@ public:
 
 private:
   void AcceptConnections();
-  // Closes the connections idle for IdleTimeoutMs or longer.
+  // Closes the connections without a command for IdleTimeoutMs or longer.
   void CloseIdleConnections();
-  // The open connection that completed its last object longest ago, other than `except`.
-  QTcpSocket *LongestIdle(const QTcpSocket *except) const;
+  // Makes room for `socket` when every slot, or its address's share, is taken: closes the
+  // connection that has gone longest without a command, or refuses `socket` when every other
+  // candidate sent one recently. False when `socket` was refused.
+  bool Admit(QTcpSocket *socket);
 
   std::unique_ptr<QTcpServer> FTCPServer;
   std::unique_ptr<QTimer> FIdleSweep;

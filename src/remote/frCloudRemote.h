@@ -71,15 +71,17 @@ public:
   TRCDataObjectList &Frames() { return FRCObjList; }
   TExtraFunctionController &Controller() const { return FExtraFunctionController; }
 
-  TButtonContainer *wButtonContainer;
-  QWidget *pnlMain, *pnlToolBox;
-  QPushButton *btReleaseAll, *btCopyToScene;
-  QToolButton *btMenu;
-  QLabel *pnlServer, *pnlID, *lbDefaultPassword, *lbServerState;
-  QTimer *tmrRefresh;
-  QMenu *popUpExtraFunction, *mnuClearExtraFunction, *popupAddScene;
-  QAction *mnuEditExtraFunction, *mnuCopy, *mnuPaste, *mnuClearExtraFunction1;
-  QAction *mnuAddScene, *mnuReplaceScene, *mnuAddSceneAsShortCut;
+  // Null until the window's controls are made: the event filter sees events of children made
+  // before the button grid.
+  TButtonContainer *wButtonContainer = nullptr;
+  QWidget *pnlMain = nullptr, *pnlToolBox = nullptr;
+  QPushButton *btReleaseAll = nullptr, *btCopyToScene = nullptr;
+  QToolButton *btMenu = nullptr;
+  QLabel *pnlServer = nullptr, *pnlID = nullptr, *lbDefaultPassword = nullptr, *lbServerState = nullptr;
+  QTimer *tmrRefresh = nullptr;
+  QMenu *popUpExtraFunction = nullptr, *mnuClearExtraFunction = nullptr, *popupAddScene = nullptr;
+  QAction *mnuEditExtraFunction = nullptr, *mnuCopy = nullptr, *mnuPaste = nullptr, *mnuClearExtraFunction1 = nullptr;
+  QAction *mnuAddScene = nullptr, *mnuReplaceScene = nullptr, *mnuAddSceneAsShortCut = nullptr;
   int FExtraFunctionPopupId = 0;
   int FDragDropButtonIndex = 0, FDragDropPageIndex = 0, FDragDropSceneIndex = 0;
 

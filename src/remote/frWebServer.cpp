@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QHash>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "model/DMXPublic.h"
@@ -225,38 +227,42 @@ void TwebServer::AcceptConnections() {
 }
 
 bool TwebServer::Admit(QTcpSocket *socket) {
-  const QHostAddress peer = socket->peerAddress();
   QList<QTcpSocket *> open;
-  int fromPeer = 0;
+  QHash<QHostAddress, int> perAddress;
   for (QTcpSocket *other : FHttp->findChildren<QTcpSocket *>()) {
     if (other == socket || other->state() == QAbstractSocket::UnconnectedState)
       continue;
     open << other;
-    fromPeer += other->peerAddress() == peer;
+    ++perAddress[other->peerAddress()];
   }
-  if (fromPeer >= WEB_REMOTE_MAX_CONNECTIONS_PER_PEER) {
-    static TLogRateLimit limit;
-    if (const TLogRateDecision d = limit.Admit(); d.Log)
-      qCInfo(lcWebServer).noquote() << "web remote: connection from" << peer.toString() << "refused: it holds"
-                                    << WEB_REMOTE_MAX_CONNECTIONS_PER_PEER << "already" +
+  if (open.size() < WEB_REMOTE_MAX_CONNECTIONS)
+    return true;
+  // A connection still waiting for its head makes room: a late one first, then one of the
+  // address that holds most connections, the oldest first. One that sent its head (it is
+  // answered and closing) is never closed for a newcomer.
+  const int64_t now = SystemClock().NowMs();
+  const auto rank = [&](const QTcpSocket *s) {
+    const int64_t accepted = timeProperty(s, ACCEPTED);
+    return std::make_tuple(now - accepted < HeadGraceMs, -perAddress.value(s->peerAddress()), accepted);
+  };
+  QTcpSocket *victim = nullptr;
+  for (QTcpSocket *s : open)
+    if (!s->property(ANSWERED).toBool() && (!victim || rank(s) < rank(victim)))
+      victim = s;
+  static TLogRateLimit limit;
+  const TLogRateDecision d = limit.Admit(now);
+  if (!victim) {
+    if (d.Log)
+      qCInfo(lcWebServer).noquote() << "web remote: connection from" << socket->peerAddress().toString()
+                                    << "refused: every connection is answering a request" +
                                            TLogRateLimit::RepeatText(d, "refused");
     return false;
   }
-  if (open.size() >= WEB_REMOTE_MAX_CONNECTIONS) {
-    // The oldest connection still waiting for its head makes room (one that was answered and is
-    // only closing goes first).
-    const auto rank = [](const QTcpSocket *s) {
-      return std::make_pair(!s->property(ANSWERED).toBool(), timeProperty(s, ACCEPTED));
-    };
-    QTcpSocket *oldest = *std::min_element(open.begin(), open.end(),
-                                           [&](const QTcpSocket *a, const QTcpSocket *b) { return rank(a) < rank(b); });
-    static TLogRateLimit limit;
-    if (const TLogRateDecision d = limit.Admit(); d.Log)
-      qCInfo(lcWebServer).noquote() << "web remote: every connection is taken; the oldest, from"
-                                    << oldest->peerAddress().toString() << "makes room" +
-                                           TLogRateLimit::RepeatText(d, "made room");
-    DropSocket(oldest);
-  }
+  if (d.Log)
+    qCInfo(lcWebServer).noquote() << "web remote: every connection is taken; one from"
+                                  << victim->peerAddress().toString() << "still waiting for its head makes room" +
+                                         TLogRateLimit::RepeatText(d, "made room");
+  DropSocket(victim);
   return true;
 }
 

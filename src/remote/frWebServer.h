@@ -19,9 +19,11 @@
 // Paths are percent-decoded; "..", absolute paths, backslashes and NUL are refused, and only
 // files under the canonical web folder are served.
 //
-// No peer can lock the others out: one address holds at most 8 connections, a new connection
-// finds room even when all 32 are taken (the oldest one still waiting for its head is closed),
-// and a head must be complete 2 s after its first byte. Deadlines run on the program's clock.
+// No peer can lock the others out: a new connection finds room even when all 32 are taken, by
+// closing one still waiting for its head (one that is late with it first, then one of the
+// address holding most connections, the oldest first); a new connection is refused only when
+// every connection has sent its head. A head must be complete 2 s after its first byte.
+// Deadlines run on the program's clock.
 
 #include <QByteArray>
 #include <QObject>
@@ -40,11 +42,12 @@ class IRemoteFacade;
 constexpr uint16_t WEB_REMOTE_DEFAULT_PORT = 5000;
 // A request head longer than this is answered 431 and the connection closed.
 constexpr int WEB_REMOTE_MAX_REQUEST_HEAD = 8192;
-// At most this many connections: when every one is taken, the oldest connection still waiting
-// for its request head makes room for the new one. One peer address may hold at most
-// WEB_REMOTE_MAX_CONNECTIONS_PER_PEER of them; a further one from it is closed at once.
+// At most this many connections: when every one is taken, a connection still waiting for its
+// request head makes room for the new one.
 constexpr int WEB_REMOTE_MAX_CONNECTIONS = 32;
-constexpr int WEB_REMOTE_MAX_CONNECTIONS_PER_PEER = 8;
+// A connection without its complete head this long after its accept is late: late ones are the
+// first to make room (a browser sends its head at once).
+constexpr int64_t WEB_REMOTE_HEAD_GRACE_MS = 500;
 // A request head must be complete within this time from its first byte (counted from the first
 // byte, so that a peer sending a byte now and then cannot hold the connection): else 408.
 constexpr int64_t WEB_REMOTE_HEAD_DEADLINE_MS = 2000;
@@ -97,6 +100,7 @@ public:
   QString WebFolder;
   // The time limits of a connection, on the program's clock (settings; read when SetActive starts).
   int64_t HeadDeadlineMs = WEB_REMOTE_HEAD_DEADLINE_MS;
+  int64_t HeadGraceMs = WEB_REMOTE_HEAD_GRACE_MS;
   int64_t RequestTimeoutMs = WEB_REMOTE_REQUEST_TIMEOUT_MS;
 
   void SetKorvaneBindings(IRemoteFacade *bindings) { FKorvaneBindings = bindings; }
@@ -132,7 +136,7 @@ public:
 
 private:
   void AcceptConnections();
-  // Whether a connection of that peer may be added, making room when every slot is taken.
+  // Whether a new connection may be added, making room when every slot is taken.
   bool Admit(QTcpSocket *socket);
   // Answers 408 to heads past their deadline and closes connections past the request timeout.
   void CloseLateConnections();

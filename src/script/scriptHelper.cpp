@@ -8,6 +8,7 @@
 #include "engine/classProcessOutputExt.h"
 #include "interfaces/ArtNetInput.h"
 #include "model/classDevices.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/LogRateLimit.h"
 #include "platform/MainMessages.h"
@@ -355,16 +356,30 @@ void registerUI(void *p, int32_t id, TSCParameterListItemType type, const QStrin
 
 // The two routines that end the program: only when the operator allowed it in the
 // configuration, since any show's script could otherwise close the desk or the computer.
-void shutdownRequest(bool switchOff) {
+constexpr int64_t SHUTDOWN_REFUSAL_LOG_INTERVAL_MS = 60000;
+const char *shutdownRoutine(bool switchOff) { return switchOff ? "DoWindowsOff" : "DoKorvaneOff"; }
+
+void shutdownRequest(void *p, bool switchOff) {
   const TExternalShutdownRights rights = ExternalShutdownRights();
   if (switchOff ? !rights.SwitchOff : !rights.CloseProgram) {
-    // A script may call it every tick: one line a second at most, with the count.
-    static TLogRateLimit closeRefused, offRefused;
-    const TLogRateDecision d = (switchOff ? offRefused : closeRefused).Admit();
-    if (d.Log)
-      qCInfo(lcScriptHost).noquote() << (switchOff ? "DoWindowsOff" : "DoKorvaneOff")
-                                     << "refused: not allowed in the configuration" +
-                                            TLogRateLimit::RepeatText(d, "refused");
+    // A function key's script may call it every tick: the run's first refusal is logged, the
+    // rest only counted (a line a minute at most, and the count at the run's end).
+    TSCRunContext::TRefusals &r = Ctx(p).ShutdownRefusals[switchOff ? 1 : 0];
+    const int64_t now = SystemClock().NowMs();
+    ++r.Count;
+    if (r.Count == 1) {
+      qCInfo(lcScriptHost).noquote() << shutdownRoutine(switchOff) << "refused: not allowed in the configuration";
+    } else if (now - r.LastLogMs >= SHUTDOWN_REFUSAL_LOG_INTERVAL_MS) {
+      qCInfo(lcScriptHost).noquote() << shutdownRoutine(switchOff) << "still refused: not allowed in the configuration"
+                                     << QStringLiteral("(refused %1 times in the last %2 s)")
+                                            .arg(r.Unlogged + 1)
+                                            .arg((now - r.LastLogMs + 500) / 1000);
+    } else {
+      ++r.Unlogged;
+      return;
+    }
+    r.Unlogged = 0;
+    r.LastLogMs = now;
     return;
   }
   post(switchOff ? 1135 : 1134, 0, 0);
@@ -688,12 +703,24 @@ std::vector<ScriptHostRow> buildRows() {
                       text[static_cast<size_t>(i)] = FromCodePage1252Char(static_cast<unsigned char>(code.Data[i])).unicode();
                     wpActionBuffer.Push(QStringView(text.data(), n), v);
                   }));
-  r.push_back(row("procedure DoKorvaneOff;", [](void *) { shutdownRequest(false); }));
-  r.push_back(row("procedure DoWindowsOff;", [](void *) { shutdownRequest(true); }));
+  r.push_back(row("procedure DoKorvaneOff;", [](void *p) { shutdownRequest(p, false); }));
+  r.push_back(row("procedure DoWindowsOff;", [](void *p) { shutdownRequest(p, true); }));
   return r;
 }
 
 } // namespace
+
+void SCEndRun(TSCRunContext &c) {
+  for (int kind = 0; kind < 2; ++kind) {
+    TSCRunContext::TRefusals &r = c.ShutdownRefusals[static_cast<size_t>(kind)];
+    if (r.Unlogged > 0)
+      qCInfo(lcScriptHost).noquote() << shutdownRoutine(kind == 1)
+                                     << QStringLiteral("refused %1 times in this run (%2 since the last line)")
+                                            .arg(r.Count)
+                                            .arg(r.Unlogged);
+    r = {};
+  }
+}
 
 const std::vector<TSCConstant> &SCConst() {
   static const std::vector<TSCConstant> table = [] {

@@ -135,7 +135,20 @@ struct TSCRunContext {
   TSCWalkStates *Walks = nullptr;         // null: the calling thread's
   std::shared_ptr<const TSCFixtureTable> Fixtures;  // null: taken by TakeFixtures
   void TakeFixtures() { Fixtures = SCFixtures(); }
+  // Refusals of the routines that close the program (0) and switch the computer off (1) in this
+  // run of the function: the first is logged, then a line a minute at most while the run goes
+  // on, and the count of the unlogged ones when it ends (SCEndRun).
+  struct TRefusals {
+    int64_t Count = 0;     // in this run
+    int64_t Unlogged = 0;  // since the last line
+    int64_t LastLogMs = 0;
+  };
+  std::array<TRefusals, 2> ShutdownRefusals{};
 };
+
+// The end of a function's run: logs the refusals the run made since its last line, and starts
+// the next run's count.
+void SCEndRun(TSCRunContext &c);
 
 // ---- what the host reaches outside the show
 

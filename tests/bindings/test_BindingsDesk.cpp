@@ -171,6 +171,25 @@ TEST_F(BindingsDeskMIDI, AFaderBurstRunsItsBindingOnceWithTheLastValueAndNotesPr
   EXPECT_EQ(Backend->OpenInputs(0), 0);
 }
 
+// The program ends without its close routine while every MIDI port is open: the MIDI objects go
+// in the reverse order of their creation, none used after it was freed.
+TEST_F(BindingsDeskMIDI, EndingWithoutTheCloseRoutineFreesTheOpenMIDIPortsInReverseOrder) {
+  TDeskOptions options;
+  options.Config = QuietDeskConfig(QStringLiteral("MIDIInput=\"1\" MIDIOutput=\"1\" MIDIThru=\"true\" "
+                                                  "MIDIInput2=\"2\" MIDIOutput2=\"2\""));
+  TDeskHarness desk(options);
+  desk.OpenShowXml(QLatin1String(kBindingSections));
+  ASSERT_TRUE(MIDIinput1);
+  ASSERT_TRUE(MIDIinput2);
+  ASSERT_TRUE(Backend->Inject(0, {{0xB0, 7, 99}}));
+  desk.Tick(2);
+  desk.DestroyWithoutClose();
+  EXPECT_FALSE(MIDIinput1);
+  EXPECT_FALSE(MIDIinput2);
+  EXPECT_EQ(Backend->OpenInputs(0), 0);
+  EXPECT_EQ(Backend->OpenInputs(1), 0);
+}
+
 TEST(BindingsDeskNoMIDI, WithoutMIDIDevicesTheDeskStartsAndListsNone) {
   if (QFileInfo::exists(QStringLiteral("/dev/snd/seq")))
     GTEST_SKIP() << "this machine has an ALSA sequencer; the case is for machines without MIDI";

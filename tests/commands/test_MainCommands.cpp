@@ -281,3 +281,37 @@ TEST(MainCommands, AFailingTargetIsContained) {
   TMainCommands engine(port);
   EXPECT_NO_THROW(engine.Execute({u"DB02", 255, 0, 0, 0}));
 }
+
+// The UDP command port's text: the code and numbers read as the dispatcher receives them; what is
+// no command reads as none (the separators are not tested).
+TEST(MainCommands, UDPCommandTextGivesTheCodeAndNumbersOrNothing) {
+  const struct {
+    const char *text;
+    bool ok;
+    const char *code;
+    int32_t value, channel;
+  } cases[] = {
+      {"mDMX:BO01:1", true, "BO01", 1, 0},
+      {"mDMX:MD01:-255", true, "MD01", -255, 0},
+      {"mDMX BO01 $1F", true, "BO01", 31, 0},
+      {"mDMX:GC01:12;200", true, "GC01", 200, 12},
+      {"mDMX:PF09:3;-1", true, "PF09", -1, 3},
+      {"mDMX:GC01:12", false, "", 0, 0},
+      {"mDMX:GC01:x;1", false, "", 0, 0},
+      {"mDMX:BO01:", false, "", 0, 0},
+      {"mDMX:BO01:99999999999", false, "", 0, 0},
+      {"mDMX:BO0", false, "", 0, 0},
+      {"MDMX:BO01:1", false, "", 0, 0},
+      {"", false, "", 0, 0},
+  };
+  for (const auto &c : cases) {
+    QString code;
+    int32_t value = 7, channel = 7;
+    EXPECT_EQ(ParseUDPCommandText(QString::fromLatin1(c.text), code, value, channel), c.ok) << c.text;
+    if (!c.ok)
+      continue;
+    EXPECT_EQ(code, QLatin1String(c.code)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(channel, c.channel) << c.text;
+  }
+}

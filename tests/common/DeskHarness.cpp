@@ -260,6 +260,8 @@ void TDeskHarness::Close() {
   FEntry.reset();
 }
 
+void TDeskHarness::DestroyWithoutClose() { FEntry.reset(); }
+
 void TDeskHarness::Restart(const QStringList &arguments) {
   Close();
   FPool.Clear();

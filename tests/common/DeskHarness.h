@@ -175,6 +175,9 @@ public:
   // Closes the program the orderly way (configuration saved); then starts it again from the same
   // program folder (a second run of the desk).
   void Close();
+  // Ends the program without its close routine: the main window is destroyed as it stands (as
+  // when the start fails or the window goes away by another path).
+  void DestroyWithoutClose();
   void Restart(const QStringList &arguments = {});
 
   TScopedMessageCapture Messages;

@@ -16,6 +16,7 @@
 
 #include "common/ScreenPointer.h"
 #include "common/DeskHarness.h"
+#include "common/QStringPrinter.h"
 #include "wizards/ui/frameWizardSimpleParameter.h"
 #include "wizards/ui/frameWizardSimpleMain.h"
 #include "common/DeskWizardPresets.h"
@@ -71,6 +72,42 @@ public:
   void SelectGroup(const QString &, bool) override {}
   QStringList Selections;
 };
+
+QStringList *gControlLines = nullptr;
+
+void CaptureControlLines(QtMsgType, const QMessageLogContext &context, const QString &text) {
+  if (gControlLines && context.category && QLatin1String(context.category) == QLatin1String("veltrano.controls"))
+    gControlLines->append(text);
+}
+
+// A show of many fixtures outside the map and on taken cells: they are placed on the free cells
+// in reading order, and opening the show logs the placement in one line.
+TEST(DeskControls, FixturesPlacedOnFreeCellsAreLoggedInOneLinePerShow) {
+  TDeskHarness desk;
+  std::vector<std::tuple<QString, int, int>> fixtures{{QStringLiteral("Kept"), 5, 5}};
+  for (int i = 0; i < 300; ++i)
+    fixtures.emplace_back(QStringLiteral("Off_%1").arg(i), 200 + i, -1);
+  fixtures.emplace_back(QStringLiteral("Taken"), 5, 5);
+  QStringList lines;
+  gControlLines = &lines;
+  const QtMessageHandler previous = qInstallMessageHandler(CaptureControlLines);
+  desk.OpenShowXml(devicesAt(fixtures));
+  desk.Tick(2);
+  qInstallMessageHandler(previous);
+  gControlLines = nullptr;
+  const QStringList placement = lines.filter(QStringLiteral("placed on free cells"));
+  ASSERT_EQ(placement.size(), 1) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(placement[0].startsWith(QStringLiteral(
+      "301 fixture(s) outside the map or on a taken cell placed on free cells (the first: \"Off_0\" from cell 200 -1 to ")))
+      << placement[0].toStdString();
+  EXPECT_EQ(lines.filter(QStringLiteral("fixture")).size(), 1) << lines.join(u'\n').toStdString().substr(0, 2000);
+  const TDevices &devices = *desk.Main().Devices;
+  const TDevice &kept = *devices.Get(devices.Count() - 302), &taken = *devices.Get(devices.Count() - 1);
+  EXPECT_EQ(kept.DeviceName, QStringLiteral("Kept"));
+  EXPECT_EQ(std::pair(kept.gridx, kept.gridy), std::pair(5, 5));
+  EXPECT_EQ(taken.DeviceName, QStringLiteral("Taken"));
+  EXPECT_NE(std::pair(taken.gridx, taken.gridy), std::pair(5, 5));
+}
 
 TEST(DeskControls, BothRowsShowTheirKeys) {
   TDeskHarness desk;

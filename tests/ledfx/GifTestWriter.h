@@ -136,6 +136,27 @@ inline QByteArray BombGif(int screenW, int screenH, int frameW, int frameH, int 
   return out;
 }
 
+// The same bytes under another six-byte signature.
+inline QByteArray WithSignature(QByteArray gif, const QByteArray &signature) {
+  gif.replace(0, 6, signature.left(6));
+  return gif;
+}
+
+// Hostile files that must be refused before a pixel is decoded, as they were met: a 5,000 x 5,000
+// picture of 999 one-pixel frames under the signature "GIF88a"; a 4,096 x 4,096 picture of three
+// frames; 64 bytes whose signature is six 0xff bytes.
+struct TNamedGif {
+  const char *name;
+  QByteArray bytes;
+};
+inline std::vector<TNamedGif> HostileGifs() {
+  return {
+      {"GIF88a.gif", WithSignature(BombGif(5000, 5000, 1, 1, 999), "GIF88a")},
+      {"screen4096x3.gif", BombGif(4096, 4096, 1, 1, 3)},
+      {"ff64.gif", WithSignature(BombGif(4096, 4096, 1, 1, 3), QByteArray(6, char(0xff))).left(64)},
+  };
+}
+
 // A frame of one colour.
 inline QImage SolidFrame(int w, int h, QRgb color) {
   QImage img(w, h, QImage::Format_RGB32);

@@ -112,6 +112,30 @@ TEST(OS2LParser, ReadsEventsTempoAndRefusesWhatIsNoObject) {
   }
 }
 
+// What keeps an OS2L connection's slot: only a line the desk acts on.
+TEST(OS2LParser, OnlyBeatsAndNamedButtonsAreCommands) {
+  const struct {
+    QByteArray line;
+    bool command;
+  } cases[] = {
+      {R"({"evt":"beat","bpm":128})", true},
+      {R"({"evt":"BEAT"})", true},
+      {R"({"evt":"btn","name":"blackout","state":"on"})", true},
+      {R"({"evt":"btn","name":"F1"})", true},
+      {"{}", false},
+      {" {} ", false},
+      {R"({"evt":"btn"})", false},
+      {R"({"evt":"btn","name":""})", false},
+      {R"({"evt":"cmd","id":1})", false},
+      {R"({"bpm":128})", false},
+      {R"({"evt":"beat",})", false},
+      {"garbage}", false},
+      {"", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(OS2LLineIsCommand(c.line), c.command) << c.line.toStdString();
+}
+
 TEST(OS2LParser, SceneCodes) {
   struct Case {
     const char *name;

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,12 @@ QByteArray Request(const QString &from, const QString &to, uint16_t port, const 
   return answer + s->readAll();
 }
 
+// Another loopback address of this process, outside TestLoopback's: 127.a.(b+1).(10+i).
+QString OtherLoopback(int i) {
+  const QStringList base = TestLoopback(0).split(u'.');
+  return QStringLiteral("127.%1.%2.%3").arg(base[1]).arg((base[2].toInt() + 1) & 0xFF).arg(10 + i);
+}
+
 bool BlackoutDown(TfrmMain &main) {
   const auto *b = main.findChild<QAbstractButton *>(QStringLiteral("btBlackout"));
   return b && b->isChecked();
@@ -78,10 +86,11 @@ TEST(RemoteLockout, SixteenSilentOS2LPeersNeitherKeepTheSlotsNorShutOutTheDJProg
   ASSERT_TRUE(server.Active());
   const uint16_t port = server.ServerPort();
 
-  // Sixteen peers connect one second apart and never send an object.
+  // Sixteen peers on two addresses (one address holds half the slots at most) connect one second
+  // apart and never send an object.
   std::vector<std::unique_ptr<QTcpSocket>> silent;
   for (int i = 0; i < OS2L_MAX_CONNECTIONS; ++i) {
-    silent.push_back(Peer(TestLoopback(12), remotes.ip, port));
+    silent.push_back(Peer(i % 2 ? TestLoopback(12) : OtherLoopback(0), remotes.ip, port));
     ASSERT_TRUE(ProcessUntil([&] { return server.ConnectionCount() == i + 1; })) << i;
     time.Advance(1000);
   }
@@ -128,9 +137,70 @@ TEST(RemoteLockout, SixteenSilentOS2LPeersNeitherKeepTheSlotsNorShutOutTheDJProg
   }));
 }
 
+// Peers that send what the desk does not act on (empty objects, garbage) keep no slot against a
+// DJ program sending a beat every half second, however fast they reconnect; peers that send
+// beats themselves keep theirs but close no connection that sends commands too. From one
+// address the peers get at most half the slots.
+TEST(RemoteLockout, ADJProgramSendingBeatsKeepsItsOS2LConnectionAgainstSixteenPeersReconnecting) {
+  struct TCase {
+    const char *name;
+    QByteArray sends;
+    int addresses;
+  };
+  const TCase cases[] = {
+      {"empty objects from one address", "{}", 1},
+      {"empty objects from eight addresses", "{}", 8},
+      {"garbage from eight addresses", R"(xx}{"evt":"cmd"}{"bpm":1})", 8},
+      {"beats from one address", R"({"evt":"beat","bpm":99})", 1},
+      {"beats from eight addresses", R"({"evt":"beat","bpm":99})", 8},
+  };
+  TLockoutDesk lockout(TDeskRemotesOpen::OS2L);
+  TFakeProgramClock &time = lockout.time;
+  TOS2LServer &server = *lockout.main.OS2LServer;
+  ASSERT_TRUE(server.Active());
+  const uint16_t port = server.ServerPort();
+  const QString &ip = lockout.remotes.ip;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dj = Peer(TestLoopback(13), ip, port);
+    ASSERT_TRUE(ProcessUntil([&] { return Connected(*dj); }));
+    dj->write(R"({"evt":"beat","bpm":128})");
+    ProcessFor(20);
+    std::vector<std::unique_ptr<QTcpSocket>> peers(OS2L_MAX_CONNECTIONS);
+    int reconnects = 0, mostHeld = 0;
+    // Thirty seconds of the program clock, in steps of a quarter second: the peers send twice
+    // per DJ beat and reconnect at once when closed.
+    for (int step = 0; step < 120; ++step) {
+      for (size_t i = 0; i < peers.size(); ++i) {
+        if (!peers[i] || peers[i]->state() == QAbstractSocket::UnconnectedState) {
+          reconnects += peers[i] != nullptr;
+          peers[i] = Peer(OtherLoopback(int(i) % c.addresses), ip, port);
+        } else if (Connected(*peers[i])) {
+          peers[i]->write(c.sends);
+        }
+      }
+      if (step % 2 == 0)
+        dj->write(R"({"evt":"beat","bpm":128})");
+      ProcessFor(15);
+      mostHeld = std::max(mostHeld, server.ConnectionCount() - 1);
+      ASSERT_TRUE(Connected(*dj)) << "closed after " << step * 250 << " ms, peers reconnected " << reconnects
+                                  << " times";
+      time.Advance(250);
+    }
+    EXPECT_LE(server.ConnectionCount(), OS2L_MAX_CONNECTIONS);
+    if (c.addresses == 1)
+      EXPECT_LE(mostHeld, OS2L_MAX_CONNECTIONS_PER_ADDRESS);
+    else
+      EXPECT_GE(mostHeld, OS2L_MAX_CONNECTIONS - 2) << "the peers took the free slots";
+    peers.clear();
+    dj.reset();
+    ASSERT_TRUE(ProcessUntil([&] { return server.ConnectionCount() == 0; }));
+  }
+}
+
 // Slow peers hold half-sent request heads; the program clock stands still, so neither the head
-// deadline nor the request timeout frees a connection: only the per-peer limit and the room made
-// for a new connection can let the normal request in.
+// deadline nor the request timeout frees a connection: only the room made for a new connection
+// can let the normal request in.
 TEST(RemoteLockout, FortySlowPeersDoNotKeepTheWebRemoteFromAnswering) {
   struct TCase {
     const char *name;
@@ -138,7 +208,7 @@ TEST(RemoteLockout, FortySlowPeersDoNotKeepTheWebRemoteFromAnswering) {
     int stillOpen;      // slow connections the server keeps
   };
   const TCase cases[] = {
-      {"one peer, forty connections", 1, WEB_REMOTE_MAX_CONNECTIONS_PER_PEER},
+      {"one peer, forty connections", 1, WEB_REMOTE_MAX_CONNECTIONS - 1},
       {"forty peers, one connection each", 40, WEB_REMOTE_MAX_CONNECTIONS - 1},
   };
   TLockoutDesk lockout(TDeskRemotesOpen::Web);
@@ -177,6 +247,62 @@ TEST(RemoteLockout, FortySlowPeersDoNotKeepTheWebRemoteFromAnswering) {
     for (const auto &s : slow)
       open += Connected(*s);
     EXPECT_EQ(open, c.stillOpen);
+    slow.clear();
+    ASSERT_TRUE(ProcessUntil([&] { return web.ConnectionCount() == 0; }));
+  }
+}
+
+// The slowloris as it was met: half-sent heads reopened the moment they close, from the normal
+// client's own address or spread over ten others, while the client asks thirty times. The
+// program clock stands still, so no deadline helps: only the room a new connection finds does.
+TEST(RemoteLockout, AWebClientIsAnsweredDuringASlowlorisFromItsOwnAddressOrFromTen) {
+  struct TCase {
+    const char *name;
+    int heads;
+    int addresses;  // 0: the client's own address
+  };
+  const TCase cases[] = {
+      {"forty heads from the client's own address", 40, 0},
+      {"eighty heads from ten addresses", 80, 10},
+  };
+  TLockoutDesk lockout(TDeskRemotesOpen::Web);
+  TwebServer &web = *lockout.main.webServer;
+  const QString &ip = lockout.remotes.ip;
+  const uint16_t port = web.ServerPort();
+  const QString client = TestLoopback(14);
+  const QByteArray query = "GET /services/main_is_blackout_on HTTP/1.1\r\nHost: " + ip.toLatin1() +
+                           "\r\nX-Veltrano-Key: " + web.AccessKey() + "\r\n\r\n";
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<QTcpSocket>> slow(size_t(c.heads));
+    int reopened = 0;
+    const auto reopen = [&] {
+      for (size_t i = 0; i < slow.size(); ++i)
+        if (!slow[i] || slow[i]->state() == QAbstractSocket::UnconnectedState) {
+          reopened += slow[i] != nullptr;
+          slow[i] = Peer(c.addresses ? OtherLoopback(int(i) % c.addresses) : client, ip, port);
+          slow[i]->write("GET / HTTP/1.1\r\nHost: ");  // sent once connected
+        }
+    };
+    reopen();
+    ProcessUntil([&] { return web.ConnectionCount() >= WEB_REMOTE_MAX_CONNECTIONS; });
+    int answered = 0;
+    for (int i = 0; i < 30; ++i) {
+      auto s = Peer(client, ip, port);
+      s->write(query);
+      QByteArray answer;
+      ProcessUntil([&] {
+        reopen();
+        answer += s->readAll();
+        return s->state() == QAbstractSocket::UnconnectedState;
+      }, 5000);
+      answer += s->readAll();
+      answered += answer.startsWith("HTTP/1.1 200 OK\r\n") && answer.endsWith(R"({"data":[{"blackout": "false"}]})");
+    }
+    EXPECT_GE(answered, 28) << "answered " << answered << " of 30; heads reopened " << reopened << " times";
+    EXPECT_GT(reopened, 0) << "the slow heads were closed to make room";
+    std::cout << "[ figures  ] " << c.name << ": " << answered << " of 30 answered, heads reopened " << reopened
+              << " times\n";
     slow.clear();
     ASSERT_TRUE(ProcessUntil([&] { return web.ConnectionCount() == 0; }));
   }

@@ -74,6 +74,22 @@ TEST(ScriptDesk, ANewShowEmptiesTheLibraryTheVariablesAndTheFixtureTable) {
   EXPECT_EQ(table->Fixtures[0].Name, QStringLiteral("Dim_1"));
 }
 
+// A show whose numbers are far out of range (a count and a start near 2^31, a dimmer role on
+// channel 2147483647) opens in the running desk: the fixture table is built from numbers held in
+// range, the role outside the fixture's channels reads as none, and the output runs.
+TEST(ScriptDesk, AShowOfHugeNumbersOpensWithTheRoleOutsideTheFixtureReadAsNone) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(QStringLiteral(VELTRANO_TEST_DATA "/shows/hugecount.show")));
+  desk.Tick(3);
+  std::shared_ptr<const TSCFixtureTable> table = SCFixtures();
+  ASSERT_EQ(table->Count(), 1);
+  const TSCFixture &par = table->Fixtures[0];
+  EXPECT_EQ(par.Name, QStringLiteral("Par_1"));
+  EXPECT_EQ(par.StartChannel, 1);
+  EXPECT_EQ(par.RoleChannel[CHANNEL_DIMMER], 0);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join(u'\n').toStdString();
+}
+
 TEST(ScriptDesk, OpeningAShowResetsTheScriptVariables) {
   TDeskHarness desk;
   SetScriptGlobalVar(512, 9);

@@ -1,5 +1,6 @@
 #include "ledfx/engine/classGIFlibrary.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -37,16 +38,29 @@ QString sizeText(int32_t w, int32_t h) { return QStringLiteral("%1 x %2").arg(w)
 
 } // namespace
 
-QString GIFWorkBoundError(const uint8_t *bytes, size_t size) {
-  if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0))
-    return {};
-  const int32_t screenW = word(bytes + 6), screenH = word(bytes + 8);
+namespace {
+
+// What the walk of a GIF's blocks found: the error (empty within the bound) and how many frames
+// the decoder may read (the frames the walk saw begin; a frame cut off counts, so that the
+// decoder reports it).
+struct TGIFWalk {
+  QString Error;
+  int64_t Frames = 0;
+};
+
+TGIFWalk walkGIF(const uint8_t *bytes, size_t size) {
+  TGIFWalk walk;
+  // Only what the walk recognises reaches the decoder, whatever name or format it is given.
+  if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) {
+    walk.Error = QStringLiteral("Error on import GIF frame");
+    return walk;
+  }
+  int32_t screenW = word(bytes + 6), screenH = word(bytes + 8);
   const QString maxSide = sizeText(GIF_MAX_SIDE, GIF_MAX_SIDE);
   size_t at = 13;
   if (bytes[10] & 0x80)
     at += size_t(3) << ((bytes[10] & 7) + 1);
-  const int64_t screenPixels = int64_t(std::max(screenW, 1)) * std::max(screenH, 1);
-  int64_t frames = 0, pixels = 0;
+  int64_t screenPixels = 0, pixels = 0;
   while (at < size) {
     const uint8_t kind = bytes[at++];
     if (kind == 0x21) { // extension: its label, then sub-blocks
@@ -56,20 +70,38 @@ QString GIFWorkBoundError(const uint8_t *bytes, size_t size) {
     } else if (kind == 0x2C) { // image: descriptor, optional colour table, code size, sub-blocks
       if (at + 9 > size)
         break;
-      // The picture counts once the file holds a frame: a damaged header is the decoder's to report.
-      if (screenW > GIF_MAX_SIDE || screenH > GIF_MAX_SIDE)
-        return QStringLiteral("GIF picture too large (%1 pixels, at most %2)").arg(sizeText(screenW, screenH), maxSide);
+      const int32_t left = word(bytes + at), top = word(bytes + at + 2);
       const int32_t w = word(bytes + at + 4), h = word(bytes + at + 6);
       const uint8_t packed = bytes[at + 8];
-      if (w > GIF_MAX_SIDE || h > GIF_MAX_SIDE)
-        return QStringLiteral("GIF frame too large (%1 pixels, at most %2)").arg(sizeText(w, h), maxSide);
-      if (++frames > GIF_MAX_FRAMES)
-        return QStringLiteral("GIF has too many frames (more than %1)").arg(GIF_MAX_FRAMES);
-      // A frame decodes its own rectangle and is composed on a picture of the screen's size.
+      if (walk.Frames == 0) {
+        // A side of 0 is taken from the first frame's far edge, as the decoder does; the picture
+        // counts once the file holds a frame (a damaged header is the decoder's to report).
+        if (screenW <= 0)
+          screenW = left + w;
+        if (screenH <= 0)
+          screenH = top + h;
+        if (screenW > GIF_MAX_SIDE || screenH > GIF_MAX_SIDE) {
+          walk.Error =
+              QStringLiteral("GIF picture too large (%1 pixels, at most %2)").arg(sizeText(screenW, screenH), maxSide);
+          return walk;
+        }
+        screenPixels = int64_t(std::max(screenW, 1)) * std::max(screenH, 1);
+      }
+      if (w > GIF_MAX_SIDE || h > GIF_MAX_SIDE) {
+        walk.Error = QStringLiteral("GIF frame too large (%1 pixels, at most %2)").arg(sizeText(w, h), maxSide);
+        return walk;
+      }
+      if (++walk.Frames > GIF_MAX_FRAMES) {
+        walk.Error = QStringLiteral("GIF has too many frames (more than %1)").arg(GIF_MAX_FRAMES);
+        return walk;
+      }
+      // A frame decodes its own rectangle and is composited on a picture of the screen's size.
       pixels += int64_t(w) * h + screenPixels;
-      if (pixels > GIF_MAX_DECODED_PIXELS)
-        return QStringLiteral("GIF too large to decode (more than %1 million pixels in all)")
-            .arg(GIF_MAX_DECODED_PIXELS / (1024 * 1024));
+      if (pixels > GIF_MAX_DECODED_PIXELS) {
+        walk.Error = QStringLiteral("GIF too large to decode (more than %1 million pixels in all)")
+                         .arg(GIF_MAX_DECODED_PIXELS / (1024 * 1024));
+        return walk;
+      }
       at += 9;
       if (packed & 0x80)
         at += size_t(3) << ((packed & 7) + 1);
@@ -80,8 +112,12 @@ QString GIFWorkBoundError(const uint8_t *bytes, size_t size) {
       break; // the trailer, or a damaged structure the decoder will report
     }
   }
-  return {};
+  return walk;
 }
+
+} // namespace
+
+QString GIFWorkBoundError(const uint8_t *bytes, size_t size) { return walkGIF(bytes, size).Error; }
 
 QString GIFFileWorkBoundError(const QString &fileName) {
   QFile file(fileName);
@@ -111,12 +147,26 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   f.Height = std::max(height, 1);
   if (!QFileInfo(fileName).isFile())
     return r; // a file that is not there plays as nothing, without a message
-  // The work bound comes first: a small file can ask for minutes of decoding.
-  if (const QString over = GIFFileWorkBoundError(fileName); !over.isEmpty()) {
-    r.Error = GIFErrorText(over, fileName);
+  // The file is read once: the work bound is taken on the very bytes the decoder gets, and it
+  // comes first, since a small file can ask for minutes of decoding.
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
     return r;
   }
-  QImageReader reader(fileName, "gif");
+  QByteArray bytes;
+  if (const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+    bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size()));
+  else
+    bytes = file.readAll();
+  const TGIFWalk walk = walkGIF(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+  if (!walk.Error.isEmpty()) {
+    r.Error = GIFErrorText(walk.Error, fileName);
+    return r;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "gif");
   reader.setDecideFormatFromContent(false);
   if (!reader.canRead()) {
     r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
@@ -132,7 +182,8 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   if (announced > 0)
     f.Pixels.reserve(static_cast<size_t>(announced) * static_cast<size_t>(f.Width) * static_cast<size_t>(f.Height));
   const size_t frameSize = static_cast<size_t>(f.Width) * static_cast<size_t>(f.Height);
-  while (reader.canRead()) {
+  // No more frames than the walk counted, whatever the decoder finds beyond them.
+  while (f.Count < walk.Frames && reader.canRead()) {
     if (tooLarge(int64_t(f.Count) + 1, f.Width, f.Height)) {
       r.Error = GIFErrorText(QStringLiteral("GIF file too large"), fileName);
       break;

@@ -31,16 +31,19 @@ class QObject;
 
 // A crafted GIF must not exhaust the processor or memory: before a pixel is decoded, its picture
 // (the logical screen), each frame's rectangle, the frame count and the pixels decoding would
-// produce in all are checked against what the effect can show; and the frames kept at the canvas
-// size are bounded in bytes. A file over a limit is refused with an error that names it.
+// produce in all (every frame is composited on a picture of the screen's size) are checked
+// against what the effect can show; and the frames kept at the canvas size are bounded in bytes.
+// A file over a limit is refused with an error that names it, whatever its name or first bytes
+// say: bytes the walk does not recognise as a GIF never reach the decoder.
 inline constexpr int32_t GIF_MAX_SIDE = 4096;
 inline constexpr int32_t GIF_MAX_FRAMES = 1000;
-inline constexpr int64_t GIF_MAX_DECODED_PIXELS = int64_t(64) * 1024 * 1024;
+inline constexpr int64_t GIF_MAX_DECODED_PIXELS = int64_t(40) * 1024 * 1024;
 inline constexpr int64_t GIF_MAX_FRAME_BYTES = int64_t(256) * 1024 * 1024;
 
 // The work bound of a GIF's bytes, read from its block structure alone: empty when decoding it
-// stays within the limits above, else what is over (without the file's name). Bytes that are no
-// GIF, or a structure that breaks off, end the walk without an error: the decoder reports those.
+// stays within the limits above, else what is over (without the file's name). Bytes without a
+// GIF signature give "Error on import GIF frame"; a structure that breaks off ends the walk
+// without an error (the decoder reports it, after the frames the walk saw at most).
 QString GIFWorkBoundError(const uint8_t *bytes, size_t size);
 // The same for a file; empty for a file that cannot be read.
 QString GIFFileWorkBoundError(const QString &fileName);

@@ -47,20 +47,36 @@ void TDeviceSelectorModel::UpdateGrid() {
       else
         aside.push_back(d);
     }
+  // Fixtures that need a cell take the free ones in reading order; one line tells the whole
+  // placement, so that a show of a thousand such fixtures does not log a thousand lines.
+  int placedCount = 0, unplacedCount = 0;
+  QString firstPlaced, firstUnplaced;
+  int freeAt = 0;  // cells before it are taken: the search goes on from there
   for (TDevice *d : aside) {
-    bool placed = false;
-    for (int y = 0; y < DEVICE_GRID_SIZE && !placed; ++y)
-      for (int x = 0; x < DEVICE_GRID_SIZE && !placed; ++x)
-        if (!FGrid[x][y]) {
-          qCWarning(lcControls) << "fixture" << d->DeviceName << "at cell" << d->gridx << d->gridy
-                                << "is outside the map or on a taken cell; placed on" << x << y;
-          FGrid[x][y] = d;
-          d->gridx = x;
-          d->gridy = y;
-          placed = true;
-        }
-    if (!placed)
-      qCWarning(lcControls) << "fixture" << d->DeviceName << "finds no free cell on the map";
+    while (freeAt < DEVICE_GRID_SIZE * DEVICE_GRID_SIZE && FGrid[freeAt % DEVICE_GRID_SIZE][freeAt / DEVICE_GRID_SIZE])
+      ++freeAt;
+    if (freeAt >= DEVICE_GRID_SIZE * DEVICE_GRID_SIZE) {
+      if (unplacedCount++ == 0)
+        firstUnplaced = d->DeviceName;
+      continue;
+    }
+    const int x = freeAt % DEVICE_GRID_SIZE, y = freeAt / DEVICE_GRID_SIZE;
+    if (placedCount++ == 0)
+      firstPlaced = QStringLiteral("\"%1\" from cell %2 %3 to %4 %5").arg(d->DeviceName).arg(d->gridx).arg(d->gridy).arg(x).arg(y);
+    FGrid[x][y] = d;
+    d->gridx = x;
+    d->gridy = y;
+  }
+  if (placedCount > 0 || unplacedCount > 0) {
+    QString line;
+    if (placedCount > 0)
+      line = QStringLiteral("%1 fixture(s) outside the map or on a taken cell placed on free cells (the first: %2)")
+                 .arg(placedCount)
+                 .arg(firstPlaced);
+    if (unplacedCount > 0)
+      line += (line.isEmpty() ? QString() : QStringLiteral("; ")) +
+              QStringLiteral("%1 fixture(s) find no free cell on the map (the first: \"%2\")").arg(unplacedCount).arg(firstUnplaced);
+    qCWarning(lcControls).noquote() << line;
   }
   FDeviceGridList.clear();
   if (FDevices)

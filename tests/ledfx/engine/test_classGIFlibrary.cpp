@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -167,8 +168,12 @@ TEST_F(GIFLibrary, TheWorkBoundRefusesBombsBeforeDecodingAndPassesWhatTheEffectC
       {"a picture wider than 4,096", 4097, 16, 1, 1, 1, "GIF picture too large (4097 x 16 pixels, at most 4096 x 4096)"},
       {"a frame larger than 4,096", 64, 48, 64, 4097, 1, "GIF frame too large (64 x 4097 pixels, at most 4096 x 4096)"},
       {"1,001 frames", 2, 2, 1, 1, 1001, "GIF has too many frames (more than 1000)"},
-      {"five frames of 4,096 x 4,096, more than 64 million pixels", 4096, 4096, 4096, 4096, 5,
-       "GIF too large to decode (more than 64 million pixels in all)"},
+      {"five frames of 4,096 x 4,096, more than 40 million pixels", 4096, 4096, 4096, 4096, 5,
+       "GIF too large to decode (more than 40 million pixels in all)"},
+      {"a 4,096 x 4,096 picture composited three times", 4096, 4096, 1, 1, 3,
+       "GIF too large to decode (more than 40 million pixels in all)"},
+      {"a 0 x 0 picture takes the first frame's size", 0, 0, 4097, 1, 1,
+       "GIF picture too large (4097 x 1 pixels, at most 4096 x 4096)"},
       {"1,000 frames of 64 x 48", 64, 48, 64, 48, 1000, ""},
       {"one frame of 4,096 x 4,096", 4096, 4096, 4096, 4096, 1, ""},
   };
@@ -178,12 +183,32 @@ TEST_F(GIFLibrary, TheWorkBoundRefusesBombsBeforeDecodingAndPassesWhatTheEffectC
               QLatin1String(c.error))
         << c.name;
   }
-  // Bytes that are no GIF or break off are left to the decoder; nothing is read beyond them. A
-  // header of nonsense sizes without a frame is the decoder's too (it says the file is damaged).
-  for (const QByteArray &bytes : {QByteArray(), QByteArray("GIF89a"), QByteArray("PNG....anything"),
-                                  QByteArray("GIF89a but nothing after"), giftest::BombGif(5000, 5000, 1, 1, 0),
-                                  giftest::BombGif(8, 8, 1, 1, 3).left(40), QByteArray::fromHex("474946383961ffff")})
-    EXPECT_EQ(GIFWorkBoundError(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), QString());
+  // Bytes without a GIF signature, or too short for the header, are refused whatever follows; a
+  // structure that breaks off later is left to the decoder (nothing is read beyond it), and so
+  // is a header of nonsense sizes without a frame (the decoder says the file is damaged).
+  const QByteArray notAGif("Error on import GIF frame");
+  const QByteArray bomb999 = giftest::BombGif(5000, 5000, 1, 1, 999);
+  const struct {
+    QByteArray bytes;
+    QByteArray error;
+  } walks[] = {
+      {QByteArray(), notAGif},
+      {QByteArray("PNG....anything"), notAGif},
+      {giftest::WithSignature(bomb999, "GIF88a"), notAGif},
+      {giftest::WithSignature(bomb999, "GIF87b"), notAGif},
+      {giftest::WithSignature(bomb999, "gif89a"), notAGif},
+      {giftest::WithSignature(bomb999, QByteArray(6, char(0xff))), notAGif},
+      {giftest::WithSignature(bomb999, "GIF87a"), "GIF picture too large (5000 x 5000 pixels, at most 4096 x 4096)"},
+      {QByteArray("GIF89a"), notAGif},
+      {QByteArray::fromHex("474946383961ffff"), notAGif},
+      {QByteArray("GIF89a but nothing after"), {}},
+      {giftest::BombGif(5000, 5000, 1, 1, 0), {}},
+      {giftest::BombGif(8, 8, 1, 1, 3).left(40), {}},
+  };
+  for (const auto &w : walks)
+    EXPECT_EQ(GIFWorkBoundError(reinterpret_cast<const uint8_t *>(w.bytes.constData()), size_t(w.bytes.size())),
+              QLatin1String(w.error))
+        << w.bytes.left(12).toHex().toStdString();
 
   // Through the library: refused with the reason and the file's name, no frame kept.
   QFile bomb(path("bomb.gif"));
@@ -195,6 +220,44 @@ TEST_F(GIFLibrary, TheWorkBoundRefusesBombsBeforeDecodingAndPassesWhatTheEffectC
   settle(lib);
   EXPECT_EQ(f->LastError(), QLatin1String("GIF picture too large (5000 x 5000 pixels, at most 4096 x 4096):bomb.gif\r"));
   EXPECT_EQ(f->Count(), 0);
+}
+
+// Files as they were met, each costing Qt's decoder seconds and tens of megabytes when it got
+// them: refused by the walk with the error naming the file, no frame kept, and a file decoded
+// before them keeps its frames.
+TEST_F(GIFLibrary, HostileFilesAreRefusedBeforeTheDecoderWhateverTheirSignature) {
+  const struct {
+    const char *name;
+    const char *error;
+  } expected[] = {
+      {"GIF88a.gif", "Error on import GIF frame:GIF88a.gif\r"},
+      {"screen4096x3.gif", "GIF too large to decode (more than 40 million pixels in all):screen4096x3.gif\r"},
+      {"ff64.gif", "Error on import GIF frame:ff64.gif\r"},
+  };
+  const auto hostile = giftest::HostileGifs();
+  ASSERT_EQ(hostile.size(), std::size(expected));
+  TGIFlib lib(64, 48);
+  TGIFfile *good = lib.GetGifFile(threeFrames());
+  settle(lib);
+  ASSERT_EQ(good->Count(), 3);
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    SCOPED_TRACE(hostile[i].name);
+    EXPECT_STREQ(hostile[i].name, expected[i].name);
+    QFile out(path(hostile[i].name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(hostile[i].bytes);
+    out.close();
+    if (QLatin1String(hostile[i].name) == QLatin1String("ff64.gif")) {
+      EXPECT_EQ(QFileInfo(out).size(), 64);
+    }
+    TGIFfile *f = lib.GetGifFile(path(hostile[i].name));
+    settle(lib);
+    EXPECT_EQ(f->LastError(), QLatin1String(expected[i].error));
+    EXPECT_EQ(f->Count(), 0);
+    EXPECT_EQ(f->Frames()->Pixels.capacity(), 0u) << "nothing was reserved for frames";
+  }
+  EXPECT_EQ(good->Count(), 3);
+  EXPECT_TRUE(good->LastError().isEmpty());
 }
 
 // Nothing waits for the decoder: the file is there at once, without frames, until the worker
