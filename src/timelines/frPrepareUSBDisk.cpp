@@ -10,6 +10,7 @@
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/PrepareUSBDiskExport.h"
 #include "ui/DMXUtils.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -132,6 +133,7 @@ TfrmPrepareUSBDisk::TfrmPrepareUSBDisk(QWidget *parent, TProcessOutputExt &proce
   refreshGrid();
   refreshSize();
   btRefreshUSBClick();
+  RegisterDialogRoutines(this);
 }
 
 void TfrmPrepareUSBDisk::createControls() {

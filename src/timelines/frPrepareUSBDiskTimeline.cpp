@@ -11,6 +11,7 @@
 #include "timelines/TimelineController.h"
 #include "timelines/TimelineList.h"
 #include "ui/DMXUtils.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -83,6 +84,7 @@ TfrmPrepareUSBDiskTimeline::TfrmPrepareUSBDiskTimeline(QWidget *parent, TProcess
   FillTimelines();
   showStoppedScene();
   btRefreshUSBClick();
+  RegisterDialogRoutines(this);
 }
 
 void TfrmPrepareUSBDiskTimeline::createControls() {

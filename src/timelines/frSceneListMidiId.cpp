@@ -1,5 +1,6 @@
 #include "timelines/frSceneListMidiId.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 
 #include <QFormLayout>
@@ -25,6 +26,7 @@ TfrmSceneListMidiId::TfrmSceneListMidiId(QWidget *parent) : QDialog(parent) {
   btOk->setDefault(true);
   layout->addRow(btOk);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+  RegisterDialogRoutines(this);
 }
 
 void TfrmSceneListMidiId::SetValues(int32_t data1, int32_t id) {

@@ -1,5 +1,6 @@
 #include "vis3d/editor/fr3DFrameReorder.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/sSpinEdit.h"
@@ -59,6 +60,7 @@ Tfrm3DFrameReorder::Tfrm3DFrameReorder(QWidget *parent) : QDialog(parent) {
   adjustSize();
   if (const QScreen *s = QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - rect().center());
+  RegisterDialogRoutines(this);
 }
 
 T3dPanelLayoutOptions Tfrm3DFrameReorder::Options() const {

@@ -4,6 +4,7 @@
 #include "model/XMLUtil.h"
 #include "platform/MessageHooks.h"
 #include "ui/DialogButtons.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
 #include "vis3d/class3dobject.h"
@@ -199,6 +200,7 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   tmr3D->setObjectName(QStringLiteral("tmr3D"));
   tmr3D->setInterval(50);
   connect(tmr3D, &QTimer::timeout, this, [this] { tmr3DTimer(); });
+  RegisterDialogRoutines(this);
 }
 
 Tfrm3DOpenDialog::~Tfrm3DOpenDialog() {

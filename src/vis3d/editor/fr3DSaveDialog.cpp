@@ -2,6 +2,7 @@
 
 #include "model/DMXPublic.h"
 #include "ui/DialogButtons.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 
@@ -38,6 +39,7 @@ Tfrm3DSaveDialog::Tfrm3DSaveDialog(QWidget *parent) : QDialog(parent) {
   connect(edFilename, &QLineEdit::textChanged, this, [this] { edFilenameChange(); });
   connect(lstFile, &QListWidget::currentRowChanged, this, [this] { lstFileClick(); });
   connect(lstFile, &QListWidget::itemClicked, this, [this] { lstFileClick(); });
+  RegisterDialogRoutines(this);
 }
 
 void Tfrm3DSaveDialog::resizeEvent(QResizeEvent *e) {

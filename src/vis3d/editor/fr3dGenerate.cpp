@@ -3,6 +3,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/DialogButtons.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
@@ -375,6 +376,7 @@ Tfrm3dGenerate::Tfrm3dGenerate(QWidget *parent) : QDialog(parent) {
   disconnect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(ok, &QPushButton::clicked, this, [this] { btOkClick(); });
   layout->addLayout(buttons);
+  RegisterDialogRoutines(this);
 }
 
 void Tfrm3dGenerate::paintColor() {

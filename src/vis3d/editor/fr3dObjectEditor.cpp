@@ -1,4 +1,5 @@
 #include "vis3d/editor/fr3dObjectEditor.h"
+#include "ui/DialogRoutines.h"
 #include "vis3d/editor/EditorMenuAction.h"
 
 #include "model/DMXPublic.h"
@@ -98,6 +99,7 @@ Tfrm3dObjectEditor::Tfrm3dObjectEditor(QWidget *parent) : QDialog(parent) {
     mnuCopy->setEnabled(FListFocused);
     mnuPaste->setEnabled(FListFocused);
   });
+  RegisterDialogRoutines(this);
 }
 
 Tfrm3dObjectEditor::~Tfrm3dObjectEditor() {
