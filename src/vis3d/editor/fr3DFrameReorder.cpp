@@ -3,6 +3,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 
 #include <QGridLayout>
@@ -18,11 +19,11 @@ Tfrm3DFrameReorder::Tfrm3DFrameReorder(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm3DFrameReorder"));
   setWindowTitle(lFramePosition3D);
   auto *layout = new QVBoxLayout(this);
-  rbVertical = new QRadioButton(lrbVertical, this);
+  rbVertical = new TsRadioButton(lrbVertical, this);
   rbVertical->setObjectName(QStringLiteral("rbVertical"));
-  rbHorizontal = new QRadioButton(lrbHorizontal, this);
+  rbHorizontal = new TsRadioButton(lrbHorizontal, this);
   rbHorizontal->setObjectName(QStringLiteral("rbHorizontal"));
-  rbRoof = new QRadioButton(lrbRoof, this);
+  rbRoof = new TsRadioButton(lrbRoof, this);
   rbRoof->setObjectName(QStringLiteral("rbRoof"));
   rbVertical->setChecked(true);
   layout->addWidget(rbVertical);

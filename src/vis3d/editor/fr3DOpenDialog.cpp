@@ -7,6 +7,8 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
+#include "ui/sListBox.h"
+#include "ui/sSpinEdit.h"
 #include "vis3d/class3dobject.h"
 #include "vis3d/gl/GLOffscreen.h"
 #include "vis3d/gl/GLSceneViewer.h"
@@ -109,9 +111,9 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   lbLibrary->setObjectName(QStringLiteral("lbLibrary"));
   auto *lbFile = new QLabel(lFile, this);
   lbFile->setObjectName(QStringLiteral("lbFile"));
-  lstLibrary = new QListWidget(this);
+  lstLibrary = new TsListBox(this);
   lstLibrary->setObjectName(QStringLiteral("lstLibrary"));
-  lstFile = new QListWidget(this);
+  lstFile = new TsListBox(this);
   lstFile->setObjectName(QStringLiteral("lstFile"));
   grid->addWidget(lbLibrary, 0, 0);
   grid->addWidget(lbFile, 0, 1);
@@ -172,7 +174,7 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   preview->addStretch(1);
   lbQtd = new QLabel(lQtd, this);
   lbQtd->setObjectName(QStringLiteral("lbQtd"));
-  edQtd = new QSpinBox(this);
+  edQtd = new TsSpinEdit(this);
   edQtd->setObjectName(QStringLiteral("edQtd"));
   edQtd->setRange(1, 32);
   edQtd->setValue(1);

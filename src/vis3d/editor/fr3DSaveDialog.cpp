@@ -4,6 +4,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sListBox.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@ Tfrm3DSaveDialog::Tfrm3DSaveDialog(QWidget *parent) : QDialog(parent) {
   auto *lbExistingFiles = new QLabel(lExistingFiles, this);
   lbExistingFiles->setObjectName(QStringLiteral("lbExistingFiles"));
   // The names run down three columns.
-  lstFile = new QListWidget(this);
+  lstFile = new TsListBox(this);
   lstFile->setObjectName(QStringLiteral("lstFile"));
   lstFile->setFlow(QListView::TopToBottom);
   lstFile->setWrapping(true);

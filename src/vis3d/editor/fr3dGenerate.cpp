@@ -7,6 +7,7 @@
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
+#include "ui/sPageControl.h"
 #include "vis3d/class3dobject.h"
 
 #include <QFormLayout>
@@ -328,7 +329,7 @@ Tfrm3dGenerate::Tfrm3dGenerate(QWidget *parent) : QDialog(parent) {
   lbInfo = new QLabel(l3DGeneratorInfo, this);
   lbInfo->setObjectName(QStringLiteral("lbInfo"));
   layout->addWidget(lbInfo);
-  pgType = new QTabWidget(this);
+  pgType = new TsPageControl(this);
   pgType->setObjectName(QStringLiteral("pgType"));
   layout->addWidget(pgType, 1);
   const QString length = QStringLiteral("Length (m)"), width = QStringLiteral("Width (m)"),
