@@ -9,7 +9,7 @@
 #include <functional>
 
 class TsLabel;
-class TsButton;
+class TsBitBtn;
 
 class TfrmMessageDialog : public QDialog {
   Q_OBJECT
@@ -26,9 +26,9 @@ public:
   int Button3ModalResult = mrCancel;
 
   TsLabel *lbPromptText;
-  TsButton *btOk;
-  TsButton *b2;
-  TsButton *b3; // the cancel button: Esc presses it while it shows
+  TsBitBtn *btOk;
+  TsBitBtn *b2;
+  TsBitBtn *b3; // the cancel button: Esc presses it while it shows
 
   // Copies the fields into the controls and lays the buttons out (also done when shown).
   void FormActivate();
