@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <span>
+#include "ui/sBitBtn.h"
 
 class QComboBox;
 class QLineEdit;
@@ -66,8 +67,8 @@ public:
   QLineEdit *edId = nullptr;
   TsButton *btNewId = nullptr;
   TsButton *btNewPassword = nullptr;
-  TsButton *btOk = nullptr;
-  TsButton *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
 
   void btNewIdClick();
   void btNewPasswordClick();

@@ -4,12 +4,12 @@
 // has run; windows that need Yes/No or three choices fill its fields themselves.
 
 #include "ui/DMXUtils.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <functional>
 
 class TsLabel;
-class TsBitBtn;
 
 class TfrmMessageDialog : public QDialog {
   Q_OBJECT

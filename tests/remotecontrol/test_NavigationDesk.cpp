@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QListWidget>
@@ -360,7 +362,31 @@ void navDeskEachCaption(QWidget *w, bool menus, const std::function<void(const Q
 // that shares one ("&&" is a shown ampersand, no letter).
 std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
   std::map<QChar, QStringList> letters;
-  navDeskEachCaption(w, true, [&](const QString &text) {
+  // Every visible caption answers to its letter, push buttons included: buttons, check boxes and
+  // radio buttons shown, the tab pages of page controls shown, and the window's menu items.
+  const auto each = [&](const std::function<void(const QString &)> &note) {
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+      if (b->isVisibleTo(w) && !qobject_cast<QTabBar *>(b->parentWidget()))
+        note(b->text());
+    for (QTabBar *tabs : w->findChildren<QTabBar *>())
+      if (tabs->isVisibleTo(w))
+        for (int i = 0; i < tabs->count(); ++i)
+          note(tabs->tabText(i));
+    QSet<QAction *> seen;
+    for (QObject *o : w->findChildren<QObject *>()) {
+      QList<QAction *> actions;
+      if (auto *bar = qobject_cast<QMenuBar *>(o))
+        actions = bar->actions();
+      else if (auto *menu = qobject_cast<QMenu *>(o))
+        actions = menu->actions();
+      for (QAction *a : actions)
+        if (a && !a->isSeparator() && !seen.contains(a)) {
+          seen.insert(a);
+          note(a->text());
+        }
+    }
+  };
+  each([&](const QString &text) {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
       if (text[i] != u'&')
         continue;
@@ -411,7 +437,13 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<TfrmLanguage>("language"),
       navDeskWindow<TfrmSkin>("skin"),
       navDeskWindow<TfrmNewShowModel>("new show"),
-      navDeskWindow<TfrmHardwareSetup>("hardware set-up"),
+      {"hardware set-up",
+       [](TfrmMain &m) {
+         // Filled as the Interfaces menu opens it: one of its two modes shown.
+         auto w = std::make_unique<TfrmHardwareSetup>(nullptr);
+         w->Fill(*m.InterfacesInfo);
+         return std::unique_ptr<QWidget>(std::move(w));
+       }},
       navDeskWindow<TfrmAddInterfaceDialog>("add interface"),
       navDeskWindow<TfrmSubDimmerEditor>("sub-dimmer editor"),
       navDeskWindow<TfrmImportFixture>("import fixture"),

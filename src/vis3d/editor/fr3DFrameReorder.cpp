@@ -3,6 +3,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 
@@ -46,10 +47,12 @@ Tfrm3DFrameReorder::Tfrm3DFrameReorder(QWidget *parent) : QDialog(parent) {
   edY = spin("edY", lbY, llbY, 1);
   layout->addLayout(grid);
   auto *buttons = new QHBoxLayout();
-  btOk = new QPushButton(lOk, this);
+  btOk = new TsBitBtn(this);
+  btOk->setText(lOk);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btCancel = new QPushButton(lCancel, this);
+  btCancel = new TsBitBtn(this);
+  btCancel->setText(lCancel);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   buttons->addStretch(1);
   buttons->addWidget(btOk);

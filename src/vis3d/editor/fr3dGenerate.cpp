@@ -371,7 +371,7 @@ Tfrm3dGenerate::Tfrm3dGenerate(QWidget *parent) : QDialog(parent) {
   layout->addWidget(pnlColor);
   paintColor();
 
-  TsButton *ok = nullptr, *cancel = nullptr;
+  TsBitBtn *ok = nullptr, *cancel = nullptr;
   QHBoxLayout *buttons = NewDialogOkCancel(this, ok, cancel, TOkCancelOrder::OkFirst);
   // OK generates first; it closes the window itself.
   disconnect(ok, &QPushButton::clicked, this, &QDialog::accept);
