@@ -110,3 +110,47 @@ TEST(WizardMatrixFirstFrameDesk, APlaybackLoadingAMatrixSceneWritesItsFirstFrame
     EXPECT_EQ(ticks, (std::vector<std::vector<int>>(3, c.want)));
   }
 }
+
+// Matrix texts the slot cannot play (ids without an effect, no id at all) and speeds at both ends,
+// loaded into a playback and released again in consecutive ticks: the ticks go on, nothing is
+// read outside a picture, and a text that renders lights the par in the first tick it runs.
+TEST(WizardMatrixFirstFrameDesk, MatrixScenesLoadedAndReleasedTickAfterTick) {
+  struct Case {
+    const char *name;
+    const char *matrix;
+    bool lights;
+  } cases[] = {
+      {"fixed red, speed 0", "MatrixSpeed=0,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$", true},
+      {"fixed red, the editor's slowest", "MatrixSpeed=400,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$",
+       true},
+      {"fixed red, the editor's fastest",
+       "MatrixSpeed=-400,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$", true},
+      {"effect 18 (none)", "MatrixEffect=$colwizEffectId=18$", false},
+      {"effect 26 (none)", "MatrixEffect=$colwizEffectId=26$", false},
+      {"unknown id", "MatrixEffect=$colwizEffectId=99999$", false},
+      {"no id", "MatrixEffect=$colwizEffect_color=4294901760$", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeskHarness desk;
+    desk.OpenShowXml(par() + twoScenes("Color", QStringLiteral("List=Blue,Solo=1,Off=0,Speed=1"),
+                                       QStringLiteral("Solo=1,Off=0,EffectId=4,") + QLatin1String(c.matrix)),
+                     QStringLiteral("loadrelease.show"));
+    TfrmMain &main = desk.Main();
+    for (int round = 0; round < 3; ++round) {
+      main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+      desk.Tick();
+      if (c.lights) {
+        EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}),
+                  (std::vector<int>{255, 0, 0}))
+            << "round " << round;
+      }
+      main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
+      desk.Tick();
+      EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}),
+                (std::vector<int>{0, 0, 0}))
+          << "released, round " << round;
+    }
+    EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  }
+}
