@@ -4,6 +4,8 @@
 // window's whole preset update on the user-interface thread (target: under 1 s); the counter
 // "paused_ms" is how long the output stood still meanwhile (sampled from another thread), which
 // should be only the moments the texts are put in place and the playing playback reloads.
+// BM_PresetSavedOverWithExecuteSceneCues adds 16 running execute-scene cues, each playing one of
+// the scenes: they load their scene again inside the same pause (targets unchanged).
 // The real main window, offscreen, through the desk harness (output to a recording pool).
 #include <benchmark/benchmark.h>
 
@@ -31,7 +33,7 @@ constexpr int FIXTURES = 4000;
 constexpr int CHANNELS = 24;
 constexpr int SCENES = 2000;
 
-QString largeShow() {
+QString largeShow(int executeSceneCues = 0) {
   QString xml = QStringLiteral("<devices>");
   for (int f = 0; f < FIXTURES; ++f)
     xml += QStringLiteral("<device name=\"Spot_%1\" StartChannel=\"%2\" ChannelCount=\"%3\" DimmerAvailable=\"True\" "
@@ -51,14 +53,32 @@ QString largeShow() {
                .arg(s % 16)
                .arg(s % 20)
                .arg(s % 256);
-  return xml + QStringLiteral("</states>");
+  xml += QStringLiteral("</states>");
+  if (executeSceneCues > 0) {
+    // Cues saved running, each an execute-scene function looping over one scene.
+    xml += QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
+                          "onlyOne=\"false\"/></pages>");
+    QString inUse;
+    for (int c = 0; c < executeSceneCues; ++c) {
+      xml += QStringLiteral("<extraFunction functionType=\"2\" name=\"Cue %1\"><extraFunctionExecuteScene "
+                            "fadeTime=\"0\"><sceneList><sceneListItem pageIndex=\"%2\" sceneIndex=\"%3\" "
+                            "time=\"100000\"/></sceneList></extraFunctionExecuteScene></extraFunction>")
+                 .arg(c)
+                 .arg((c + 2) / 16)
+                 .arg((c + 2) % 16);
+      inUse += QStringLiteral("<pos id=\"%1\" dimmer=\"255\"/>").arg(c);
+    }
+    xml += QStringLiteral("<inUse>") + inUse + QStringLiteral("</inUse></extraFunctionsCues>");
+  }
+  return xml;
 }
 
-void BM_PresetSavedOverLargeShow(benchmark::State &state) {
+void presetSavedOver(benchmark::State &state, int executeSceneCues) {
   TDeskHarness desk;
-  desk.OpenShowXml(largeShow());
+  desk.OpenShowXml(largeShow(executeSceneCues));
   TfrmMain &main = desk.Main();
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+  desk.Tick(2);
   TWizardParameterItem *preset =
       main.WizardParameterListController->WizarParameterListDimmer.FindByName(QStringLiteral("Bench preset"));
   if (!preset) {
@@ -97,7 +117,12 @@ void BM_PresetSavedOverLargeShow(benchmark::State &state) {
   if (!last || !last->Get((SCENES - 1) % 20).WizardParameterDimmer.contains(QStringLiteral("ValueOn=%1").arg(value)))
     state.SkipWithError("the scenes were not rewritten");
 }
+
+void BM_PresetSavedOverLargeShow(benchmark::State &state) { presetSavedOver(state, 0); }
 BENCHMARK(BM_PresetSavedOverLargeShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PresetSavedOverWithExecuteSceneCues(benchmark::State &state) { presetSavedOver(state, 16); }
+BENCHMARK(BM_PresetSavedOverWithExecuteSceneCues)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

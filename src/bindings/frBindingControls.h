@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
@@ -31,10 +32,13 @@ inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
 }
 
 // The "&OK" (default, accepts) and "&Cancel" (rejects) buttons of a dialog, right-aligned in a row.
+// They are bitmap buttons: their letters are kept when the window's captions get theirs.
 inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel) {
-  ok = NewButton(lOk, dialog);
+  ok = new TsBitBtn(dialog);
+  ok->setText(lOk);
   ok->setDefault(true);
-  cancel = NewButton(lCancel, dialog);
+  cancel = new TsBitBtn(dialog);
+  cancel->setText(lCancel);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   auto *row = new QHBoxLayout;

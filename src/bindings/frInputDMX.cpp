@@ -25,6 +25,7 @@
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sDialogs.h"
 #include "ui/sEdit.h"
@@ -99,7 +100,8 @@ TfrmInputDMX::TfrmInputDMX(QWidget *parent) : QDialog(parent) {
   btAddAction->setObjectName(QStringLiteral("btAddAction"));
   btRemoveAction = NewButton(lRemove, this);
   btRemoveAction->setObjectName(QStringLiteral("btRemoveAction"));
-  btOk = NewButton(lOk, this);
+  btOk = new TsBitBtn(this);
+  btOk->setText(lOk);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   groupDMXIn = new TsGroupBox(this);

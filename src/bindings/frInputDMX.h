@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QMenu;
 class QTreeWidgetItem;
@@ -72,7 +73,8 @@ public:
   TsListView *lstAction;
   TsListBox *lstDMXChannel;
   TsLabel *lbDMXChannels, *lbActions;
-  TsButton *btAddAction, *btRemoveAction, *btOk;
+  TsButton *btAddAction, *btRemoveAction;
+  TsBitBtn *btOk;
   TsGroupBox *groupDMXIn;
   TsSpinEdit *edChannel;
   QMenu *mnuActions;

@@ -33,6 +33,7 @@
 #include "ui/language.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sDialogs.h"
@@ -212,7 +213,9 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   btSave = button("btSave", lExportFile);
   btScenesPlaybackCUEsMap = button("btScenesPlaybackCUEsMap", lActionScenePlaybackCUEMap);
   btEncoder = button("btEncoder", QStringLiteral("Encoders->Faders..."));
-  btOk = button("btOk", lOk);
+  btOk = new TsBitBtn(this);
+  btOk->setObjectName(QStringLiteral("btOk"));
+  btOk->setText(lOk);
   btOk->setDefault(true);
   auto *files = new QHBoxLayout;
   // The row keeps every caption whole: the window is as wide as they need.

@@ -11,6 +11,7 @@
 #include "ui/TextOr.h"
 #include "ui/frSceneListChoose.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sComboBox.h"
 #include "ui/sRadioButton.h"
@@ -168,11 +169,11 @@ TfrmSchedulerEdit::TfrmSchedulerEdit(QWidget *parent) : QDialog(parent) {
   auto *buttons = new QHBoxLayout;
   layout->addLayout(buttons);
   buttons->addStretch(1);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setText(TextOr(lOk, "OK"));
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setText(TextOr(lCancel, "Cancel"));
   btCancel->setAutoDefault(false);

@@ -7,6 +7,7 @@
 // the show is read again).
 
 #include "clocks/classScheduler.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -79,7 +80,8 @@ public:
   std::array<TsRadioButton *, 11> kinds{};
   TsRadioButton *rbScenes, *rbTimeline, *rbTimelineList, *rbTurnTimeLineOff, *rbActivateCue, *rbDeActivateCue,
       *rbSceneList, *rbSceneListOff, *rbActivateCloudRemote, *rbDeActivateCloudRemote, *rbReleaseAll;
-  TsButton *btChooseAnotherScene, *btOk, *btCancel;
+  TsButton *btChooseAnotherScene;
+  TsBitBtn *btOk, *btCancel;
 
   int32_t lastSelPage = -1, lastSelIndex = -1, lastCuePage = 0, lastCueIndex = 0, lastCloudRemoteIndex = 0;
   QString lastTimelineName, lastTimelineListName, lastSceneListName;

@@ -15,22 +15,24 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "ui/sComboBox.h"
 #include "ui/sCheckBox.h"
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
 
 namespace {
 // A combo box whose double click is reported (it closes the input and reads the list again).
-class TInputCombo final : public QComboBox {
+// The program's combo box (its touch pop-up and navigation find it by class) with a double click.
+class TInputCombo final : public TsComboBox {
 public:
-  using QComboBox::QComboBox;
+  using TsComboBox::TsComboBox;
   std::function<void()> OnDoubleClick;
 
 protected:
   void mouseDoubleClickEvent(QMouseEvent *e) override {
     if (OnDoubleClick)
       OnDoubleClick();
-    QComboBox::mouseDoubleClickEvent(e);
+    TsComboBox::mouseDoubleClickEvent(e);
   }
 };
 

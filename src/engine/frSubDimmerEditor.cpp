@@ -14,6 +14,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckListBox.h"
 #include "ui/sEdit.h"
@@ -93,7 +94,7 @@ TfrmSubDimmerEditor::TfrmSubDimmerEditor(QWidget *parent) : QDialog(parent) {
   btNext = new TsButton(this);
   btNext->setText(QStringLiteral(">"));
   btNext->setGeometry(180, 398, 48, 32);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setGeometry(482, 398, 110, 32);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "engine/WizardGroupNames.h"
+#include "ui/sBitBtn.h"
 
 class TDevices;
 class TSubDimmer;
@@ -61,7 +62,7 @@ public:
   TsButton *btReset;
   TsButton *btPrior;
   TsButton *btNext;
-  TsButton *btOk;
+  TsBitBtn *btOk;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "engine/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
+#include "scenes/classPlayback.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -1136,6 +1137,14 @@ void TExtraFunctionController::RefreshPlayback() {
   for (auto &cell : FItems)
     if (cell->FFunctionType == tefExecuteScene)
       cell->ReloadNow();
+}
+
+void TExtraFunctionController::ReloadPlayingScene(const TState *scene) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    if (cell->FFunctionType == tefExecuteScene)
+      if (TPlayback *playback = cell->FExtraFunctionExecuteScene.Playback())
+        playback->ReloadIfPlaying(scene);
 }
 
 void TExtraFunctionController::ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage,

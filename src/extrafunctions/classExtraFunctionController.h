@@ -184,6 +184,10 @@ public:
   void AddSuperLEDPresets();
   // Every execute-scene cell loads its scene afresh on its next cycle (a scene changed).
   void RefreshPlayback();
+  // Inside an engine pause, after a scene's stored configurations changed: every execute-scene
+  // function that plays the scene (itself or inside the scenes it plays) loads it again, keeping
+  // its place in its sequence and its timing.
+  void ReloadPlayingScene(const TState *scene);
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   void RenameSceneList(const QString &oldName, const QString &newName);
   // Entries of an execute-scene cell's sequence; 0 for other kinds and missing cells.

@@ -13,6 +13,7 @@
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
 #include "ui/sSpinEdit.h"
 #include "wizards/classLiveDeviceList.h"
 
@@ -237,7 +238,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   edQuickMacroName->setObjectName(QStringLiteral("edQuickMacroName"));
   auto *lbFunction = new QLabel(this);
   lbFunction->setObjectName(QStringLiteral("lbFunction"));
-  cbFunction = new QComboBox(this);
+  cbFunction = new TsComboBox(this);
   cbFunction->setObjectName(QStringLiteral("cbFunction"));
   cbFunction->setMaxVisibleItems(20);
   btReset = new QPushButton(this);

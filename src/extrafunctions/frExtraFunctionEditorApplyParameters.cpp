@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include "ui/sCheckBox.h"
+#include "ui/sComboBox.h"
 
 namespace {
 // Channel types offered: dimmer, beam effects, control, colour, pan/tilt, gobo.
@@ -51,7 +52,7 @@ TfrmExtraFunctionEditorApplyParameters::TfrmExtraFunctionEditorApplyParameters(Q
   auto *settings = new QGridLayout;
   root->addLayout(settings);
   lbParameter = NewLabel("lbParameter", lParameters);
-  cbParameter = new QComboBox(this);
+  cbParameter = new TsComboBox(this);
   cbParameter->setObjectName(QStringLiteral("cbParameter"));
   for (int type : ExtraFunctionChannelTypesByCategory(APPLY_PARAMETERS_CATEGORIES))
     cbParameter->addItem(ExtraFunctionChannelTypeName(type), type);

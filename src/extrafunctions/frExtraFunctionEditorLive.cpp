@@ -7,6 +7,7 @@
 #include "platform/CommaText.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardPosition.h"
 #include "wizards/ui/frChooseWizardColor.h"
@@ -139,7 +140,7 @@ TfrmExtraFunctionEditorLive::TfrmExtraFunctionEditorLive(QWidget *parent, TWizar
     layout->addWidget(box, 0, Qt::AlignLeft);
     auto *row = new QHBoxLayout;
     label = NewLabel(labelName, labelText);
-    list = new QComboBox(this);
+    list = new TsComboBox(this);
     list->setObjectName(QLatin1String(listName));
     list->setMinimumWidth(200);
     row->addWidget(label);

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include "ui/sCheckBox.h"
+#include "ui/sComboBox.h"
 
 namespace {
 QFrame *sceneListFrameLine(QWidget *parent, const char *name) {
@@ -63,7 +64,7 @@ TfrmExtraFunctionEditorSceneList::TfrmExtraFunctionEditorSceneList(QWidget *pare
   setObjectName(QStringLiteral("frmExtraFunctionEditorSceneList"));
   auto *grid = new QGridLayout(this);
   const auto combo = [this](const char *name) {
-    auto *box = new QComboBox(this);
+    auto *box = new TsComboBox(this);
     box->setObjectName(QLatin1String(name));
     box->setMinimumWidth(380);
     return box;

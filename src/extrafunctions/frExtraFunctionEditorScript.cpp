@@ -20,6 +20,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
 #include "ui/sSpinEdit.h"
 #include "wizards/classWizardPosition.h"
 
@@ -115,7 +116,7 @@ TfrmExtraFunctionEditorScript::TfrmExtraFunctionEditorScript(QWidget *parent, TD
   lbScript->setObjectName(QStringLiteral("lbScript"));
   lbScript->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbScript->setGeometry(10, 8, 85, 17);
-  cbScript = new QComboBox(sbContents);
+  cbScript = new TsComboBox(sbContents);
   cbScript->setObjectName(QStringLiteral("cbScript"));
   cbScript->setMaxVisibleItems(SCRIPT_LIST_DROPPED_ROWS);
   cbScript->setGeometry(SCRIPT_CONTROL_LEFT, 5, 240, cbScript->sizeHint().height());
@@ -129,7 +130,7 @@ TfrmExtraFunctionEditorScript::TfrmExtraFunctionEditorScript(QWidget *parent, TD
   auto *codeLayout = new QVBoxLayout(pgCode);
   auto *tools = new QHBoxLayout;
   codeLayout->addLayout(tools);
-  cbSourceCodeScript = new QComboBox(pgCode);
+  cbSourceCodeScript = new TsComboBox(pgCode);
   cbSourceCodeScript->setObjectName(QStringLiteral("cbSourceCodeScript"));
   cbSourceCodeScript->setMaxVisibleItems(SCRIPT_LIST_DROPPED_ROWS);
   cbSourceCodeScript->setMinimumWidth(200);
@@ -492,7 +493,7 @@ void TfrmExtraFunctionEditorScript::RefreshRegisteredControls() {
     made(l);
   };
   const auto dropDown = [&](const QStringList &entries, int shown, int r, int index) {
-    auto *box = new QComboBox(sbContents);
+    auto *box = new TsComboBox(sbContents);
     box->addItems(entries);
     box->setMaxVisibleItems(SCRIPT_LIST_DROPPED_ROWS);
     box->setCurrentIndex(shown >= 0 && shown < entries.size() ? shown : -1);

@@ -5,6 +5,7 @@
 #include "platform/CommaText.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,11 +16,11 @@ TfrmExtraFunctionEditorSuperLED::TfrmExtraFunctionEditorSuperLED(QWidget *parent
   setObjectName(QStringLiteral("frmExtraFunctionEditorSuperLED"));
   auto *grid = new QGridLayout(this);
   lbSuperLEDFunction = NewLabel("lbSuperLEDFunction", lExtraFunctionsFunction);
-  cbSuperLEDFunction = new QComboBox(this);
+  cbSuperLEDFunction = new TsComboBox(this);
   cbSuperLEDFunction->setObjectName(QStringLiteral("cbSuperLEDFunction"));
   cbSuperLEDFunction->addItems(CommaTextToList(lExtraFunctionsSuperLEDFunctionNames));
   lbSuperLEDPreset = NewLabel("lbSuperLEDPreset", lPresets);
-  cbSuperLEDPreset = new QComboBox(this);
+  cbSuperLEDPreset = new TsComboBox(this);
   cbSuperLEDPreset->setObjectName(QStringLiteral("cbSuperLEDPreset"));
   cbSuperLEDPreset->setMaxVisibleItems(30);
   cbSuperLEDPreset->setMinimumWidth(240);

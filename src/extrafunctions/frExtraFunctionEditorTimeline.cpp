@@ -4,6 +4,7 @@
 #include "platform/CommaText.h"
 #include "timelines/TimelineController.h"
 #include "ui/language.h"
+#include "ui/sComboBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,7 +30,7 @@ TfrmExtraFunctionEditorTimeline::TfrmExtraFunctionEditorTimeline(QWidget *parent
   setObjectName(QStringLiteral("frmExtraFunctionEditorTimeline"));
   auto *grid = new QGridLayout(this);
   const auto box = [this](const char *name) {
-    auto *combo = new QComboBox(this);
+    auto *combo = new TsComboBox(this);
     combo->setObjectName(QLatin1String(name));
     combo->setMinimumWidth(240);
     combo->setMaxVisibleItems(30);

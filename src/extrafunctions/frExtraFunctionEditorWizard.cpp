@@ -8,6 +8,7 @@
 #include "platform/CommaText.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
 #include "wizards/classWizard.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
@@ -162,7 +163,7 @@ TfrmExtraFunctionEditorWizard::TfrmExtraFunctionEditorWizard(
   fixtureLayout->addLayout(live);
   lbLive = new QLabel(lLiveDeviceListIndex, pgFixture);
   lbLive->setObjectName(QStringLiteral("lbLive"));
-  cbLive = new QComboBox(pgFixture);
+  cbLive = new TsComboBox(pgFixture);
   cbLive->setObjectName(QStringLiteral("cbLive"));
   live->addWidget(lbLive);
   live->addWidget(cbLive);

@@ -28,6 +28,7 @@
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
@@ -71,6 +72,12 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
     b->setText(text);
     return b;
   };
+  // OK is a bitmap button: its letter is kept when the window's captions get theirs.
+  auto okButton = [](QWidget *parent) {
+    auto *b = new TsBitBtn(parent);
+    b->setText(lOk);
+    return b;
+  };
 
   // Simple mode
   pnlSimple = new TsPanel(this);
@@ -82,7 +89,7 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   cbIPs = new TsComboBox(pnlSimple);
   lbSimpleUniverses = label(pnlSimple, QString());
   lbSimpleUniverses->setWordWrap(true);
-  btOkSimple = button(pnlSimple, lOk);
+  btOkSimple = okButton(pnlSimple);
   simple->addWidget(lbSimpleInfo);
   simple->addWidget(lbSimplePorts);
   simple->addWidget(cbIPs);
@@ -151,7 +158,7 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   ckSaveConfigShow = new TsCheckBox(pnlAdvanced);
   ckSaveConfigShow->setText(lHardwareSetupSaveInterfacesConfigShow);
   ckSaveConfigShow->setChecked(wpSaveInterfacesConfigInShowFile);
-  btOk = button(pnlAdvanced, lOk);
+  btOk = okButton(pnlAdvanced);
   bottom->addWidget(ckSaveConfigShow);
   bottom->addStretch();
   bottom->addWidget(btOk);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QStringList>
+#include "ui/sBitBtn.h"
 
 
 class TInterfacesInfo;
@@ -76,7 +77,7 @@ public:
   TsLabel *lbSimplePorts;
   TsComboBox *cbIPs;
   TsLabel *lbSimpleUniverses;
-  TsButton *btOkSimple;
+  TsBitBtn *btOkSimple;
   TsPanel *pnlAdvanced;
   TsLabel *lbConfiguredInterfaces;
   TsListView *lstInterfaces;
@@ -91,7 +92,7 @@ public:
   TsButton *btAuto;
   TsButton *btManualEdit;
   TsButton *btArtNet;
-  TsButton *btOk;
+  TsBitBtn *btOk;
   TsCheckBox *ckSaveConfigShow;
   TsLabel *lbWait;
   TsPanel *shAlert;

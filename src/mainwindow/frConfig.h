@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <span>
+#include "ui/sBitBtn.h"
 
 class QComboBox;
 class QLabel;
@@ -71,8 +72,8 @@ public:
   QLabel *lbCirrovaState = nullptr;
   TsButton *btNewId = nullptr;
   TsButton *btNewPassword = nullptr;
-  TsButton *btOk = nullptr;
-  TsButton *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
 
   // OK keeps the dialog open while the relay's address is not one.
   void accept() override;

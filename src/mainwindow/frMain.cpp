@@ -1632,11 +1632,10 @@ void TfrmMain::OnShowUpdateWizardParameterItem(TWizardController *controller, TW
 }
 
 void TfrmMain::reloadPlayingScene(const TState *scene) {
-  // Inside the caller's engine pause: every playback that plays the scene loads it again.
-  const auto reload = [scene](TPlayback &p) {
-    if (p.State() == scene)
-      p.LoadState();
-  };
+  // Inside the caller's engine pause: every playback and every execute-scene function (cues,
+  // stored functions, functions inside played scenes) that plays the scene loads it again.
+  const auto reload = [scene](TPlayback &p) { p.ReloadIfPlaying(scene); };
+  ForEachExtraFunctionController([scene](TExtraFunctionController &c) { c.ReloadPlayingScene(scene); });
   for (TPlaybackController *pool :
        {PlaybackPool.get(), frmTimeline ? &frmTimeline->Controller().Pool() : nullptr}) {
     if (!pool)

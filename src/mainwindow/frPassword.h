@@ -4,6 +4,7 @@
 // only ever compared through its digest (GetHash).
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,8 +24,8 @@ public:
   QLineEdit *edPassword;
   QLineEdit *edPassword1;
   QLineEdit *edPassword2;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
 
   // Which parts show: the information line, the current-password field, the new-password pair.
   void SetParts(bool info, bool current, bool newFields);

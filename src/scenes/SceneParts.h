@@ -115,6 +115,9 @@ public:
   // One cycle: the pads into the manual buffer.
   virtual void ExecutePads(TProcessOutput & /*manual*/, bool /*audio*/) {}
   virtual void MatrixResize(int32_t /*width*/, int32_t /*height*/) {}
+  // Inside an engine pause: the scene-playing functions among the loaded extra functions load
+  // that scene again where they play it.
+  virtual void ReloadPlayingScene(const TState & /*scene*/) {}
   virtual void SetImages(const QImage * /*image1*/, const QImage * /*image2*/) {}
 };
 

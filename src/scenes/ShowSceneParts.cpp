@@ -147,6 +147,11 @@ public:
     FPads->MatrixResize(width, height);
   }
 
+  void ReloadPlayingScene(const TState &scene) override {
+    if (FExtraFunctions && FHasExtraFunctions)
+      FExtraFunctions->ReloadPlayingScene(&scene);
+  }
+
   void LoadPads(const TState &state, const TPads *mainPads) override { FPads->LoadPads(state, mainPads); }
   void RestartPads() override { FPads->RestartPads(); }
   void ExecutePads(TProcessOutput &manual, bool audio) override { FPads->ExecutePads(manual, audio); }

@@ -45,6 +45,15 @@ void TPlayback::LoadState() {
   FManualChanged.store(true, std::memory_order_release);
 }
 
+void TPlayback::ReloadIfPlaying(const TState *scene) {
+  if (!scene)
+    return;
+  if (FState == scene)
+    LoadState();
+  else if (FState)
+    FParts->ReloadPlayingScene(*scene);
+}
+
 void TPlayback::loadStateFast() {
   if (!FState) {
     FPOManualValues.ResetChannelsFull();

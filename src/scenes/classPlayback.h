@@ -31,6 +31,10 @@ public:
   void SetDimmer(int32_t level);
   int32_t Dimmer() const { return FDimmer.load(std::memory_order_relaxed); }
   void LoadState();
+  // Inside an engine pause, after the scene's stored configurations changed: loads the scene
+  // again when this playback plays it, else hands it to the scene-playing functions of the
+  // scene it plays (which keep their place and timing).
+  void ReloadIfPlaying(const TState *scene);
   void SetReloadState(bool b) { FReloadState = b; }
   bool ReloadState() const { return FReloadState; }
   // No scene, level 0 (nothing is reloaded or freed).

@@ -10,6 +10,7 @@
 // show "-" there. A row is a step row exactly when its "F. In" cell is not "-".
 
 #include "scenes/classSceneLists.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -64,7 +65,7 @@ public:
   QTableWidget *grid = nullptr;
   TsSpeedButton *btAddScene = nullptr, *btAddNextScene = nullptr, *btRemoveScene = nullptr, *btUp = nullptr,
                 *btDown = nullptr, *btFade1 = nullptr, *btFade2 = nullptr, *btFade3 = nullptr, *btUsePercent = nullptr;
-  TsButton *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr, *btCancel = nullptr;
 
 private:
   void setCell(int row, int column, const QString &text);

@@ -1,5 +1,6 @@
 #include "timelines/frFileNotFound.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 
 #include <QFileDialog>
@@ -29,6 +30,7 @@ TfrmFileNotFound::TfrmFileNotFound(QWidget *parent)
   buttons->addWidget(btCancel);
   connect(btLocate, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  RegisterDialogRoutines(this);
 }
 
 bool TfrmFileNotFound::LocateFile(QString &fileName) {

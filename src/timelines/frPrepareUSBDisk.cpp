@@ -10,9 +10,14 @@
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/PrepareUSBDiskExport.h"
 #include "ui/DMXUtils.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
+#include "ui/sListBox.h"
+#include "ui/sRadioButton.h"
+#include "ui/sSpinEdit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -67,7 +72,7 @@ TPrepareUSBDestination AddPrepareUSBDestination(QDialog *dialog, QBoxLayout *roo
   root->addWidget(NewPrepareUSBLabel(dialog, "lbHelp5", help));
   auto *drive = new QHBoxLayout;
   TPrepareUSBDestination d{};
-  d.cbUSB = new QComboBox(dialog);
+  d.cbUSB = new TsComboBox(dialog);
   d.cbUSB->setObjectName(QStringLiteral("cbUSB"));
   d.cbUSB->setMinimumWidth(300);
   d.btRefreshUSB = NewPrepareUSBButton(dialog, "btRefreshUSB", lPrepareUSBDiskRefreshUSB);
@@ -132,6 +137,7 @@ TfrmPrepareUSBDisk::TfrmPrepareUSBDisk(QWidget *parent, TProcessOutputExt &proce
   refreshGrid();
   refreshSize();
   btRefreshUSBClick();
+  RegisterDialogRoutines(this);
 }
 
 void TfrmPrepareUSBDisk::createControls() {
@@ -141,7 +147,7 @@ void TfrmPrepareUSBDisk::createControls() {
   auto *modelGroup = new QButtonGroup(this);
   for (int i = 0; i < PREPARE_USB_MODEL_COUNT; ++i) {
     const TPrepareUSBModel &m = PrepareUSBModels()[size_t(i)];
-    auto *rb = new QRadioButton(QString::fromLatin1(m.Caption), this);
+    auto *rb = new TsRadioButton(QString::fromLatin1(m.Caption), this);
     rb->setObjectName(QLatin1String(m.RadioName));
     modelGroup->addButton(rb, i);
     models->addWidget(rb, i / 2, i % 2);
@@ -159,7 +165,7 @@ void TfrmPrepareUSBDisk::createControls() {
   root->addWidget(NewPrepareUSBLabel(this, "lbHelp2", lPrepareUSBDiskHelp2));
   auto *uni = new QHBoxLayout;
   for (int k = 0; k < PREPARE_USB_UNIVERSE_COUNT; ++k) {
-    auto *e = new QSpinBox(this);
+    auto *e = new TsSpinEdit(this);
     e->setObjectName(QStringLiteral("u%1").arg(k));
     universes[size_t(k)] = e;
     uni->addWidget(e);
@@ -174,16 +180,16 @@ void TfrmPrepareUSBDisk::createControls() {
   root->addWidget(NewPrepareUSBLabel(this, "lbHelp3", lPrepareUSBDiskHelp3));
   auto *middle = new QHBoxLayout;
   auto *left = new QVBoxLayout;
-  rbShowAll = new QRadioButton(lPrepareUSBDiskPrepareShowAllScenes, this);
+  rbShowAll = new TsRadioButton(lPrepareUSBDiskPrepareShowAllScenes, this);
   rbShowAll->setObjectName(QStringLiteral("rbShowAll"));
-  rbShowOnlyExecScene = new QRadioButton(lPrepareUSBDiskPrepareShowOnlyExecScenes, this);
+  rbShowOnlyExecScene = new TsRadioButton(lPrepareUSBDiskPrepareShowOnlyExecScenes, this);
   rbShowOnlyExecScene->setObjectName(QStringLiteral("rbShowOnlyExecScene"));
   rbShowOnlyExecScene->setChecked(true);
   connect(rbShowAll, &QRadioButton::clicked, this, &TfrmPrepareUSBDisk::rebuildSceneList);
   connect(rbShowOnlyExecScene, &QRadioButton::clicked, this, &TfrmPrepareUSBDisk::rebuildSceneList);
   left->addWidget(rbShowAll);
   left->addWidget(rbShowOnlyExecScene);
-  lst = new QListWidget(this);
+  lst = new TsListBox(this);
   lst->setObjectName(QStringLiteral("lst"));
   lst->setMinimumWidth(260);
   connect(lst, &QListWidget::itemDoubleClicked, this, [this] { btAddClick(); });
@@ -208,9 +214,9 @@ void TfrmPrepareUSBDisk::createControls() {
   connect(btUp, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btUpClick);
   connect(btDown, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btDownClick);
   buttons->addWidget(NewPrepareUSBLabel(this, "lbHelp4", lPrepareUSBDiskHelp4));
-  edLength = new QSpinBox(this);
+  edLength = new TsSpinEdit(this);
   edLength->setObjectName(QStringLiteral("edLength"));
-  cbLengthType = new QComboBox(this);
+  cbLengthType = new TsComboBox(this);
   cbLengthType->setObjectName(QStringLiteral("cbLengthType"));
   cbLengthType->addItems({lMilliseconds, lSeconds, lMinutes, lHours});
   buttons->addWidget(edLength);

@@ -11,9 +11,14 @@
 #include "timelines/TimelineController.h"
 #include "timelines/TimelineList.h"
 #include "ui/DMXUtils.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sCheckBox.h"
+#include "ui/sListBox.h"
+#include "ui/sRadioButton.h"
+#include "ui/sSpinEdit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -83,6 +88,7 @@ TfrmPrepareUSBDiskTimeline::TfrmPrepareUSBDiskTimeline(QWidget *parent, TProcess
   FillTimelines();
   showStoppedScene();
   btRefreshUSBClick();
+  RegisterDialogRoutines(this);
 }
 
 void TfrmPrepareUSBDiskTimeline::createControls() {
@@ -99,7 +105,7 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   FReelrunnerOnly << lstInterfaces;
   auto *q7z = new QHBoxLayout;
   for (size_t k = 0; k < 4; ++k) {
-    auto *e = new QSpinBox(this);
+    auto *e = new TsSpinEdit(this);
     e->setObjectName(QStringLiteral("edUniverseQ7z%1").arg(k));
     e->setRange(0, PREPARE_USB_MAX_UNIVERSE);
     edUniverseQ7z[k] = e;
@@ -110,9 +116,9 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
 
   root->addWidget(NewPrepareUSBLabel(this, "lbHelp2", lPrepareUSBDiskTimelineHelp2));
   auto *lists = new QHBoxLayout;
-  lst = new QListWidget(this);
+  lst = new TsListBox(this);
   lst->setObjectName(QStringLiteral("lst"));
-  lstTimelines = new QListWidget(this);
+  lstTimelines = new TsListBox(this);
   lstTimelines->setObjectName(QStringLiteral("lstTimelines"));
   lists->addWidget(lst);
   lists->addWidget(lstTimelines);
@@ -137,7 +143,7 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   const QString loopTexts[] = {lPrepareUSBDiskTimelinerbNoLoop, lPrepareUSBDiskTimelinerbTrackLoop,
                                lPrepareUSBDiskTimelinerbAllLoop, lPrepareUSBDiskTimelinerbTrackLoopNoAudio};
   for (size_t i = 0; i < 4; ++i) {
-    auto *rb = new QRadioButton(loopTexts[i], this);
+    auto *rb = new TsRadioButton(loopTexts[i], this);
     rb->setObjectName(QLatin1String(kLoopButtonNames[i]));
     LoopButtons[i] = rb;
     loops->addWidget(rb, int(i) / 2, int(i) % 2);
@@ -149,7 +155,7 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   btChangeStoppedScene = NewPrepareUSBButton(this, "btChangeStoppedScene", lPrepareTimelineChange);
   connect(btChangeStoppedScene, &QPushButton::clicked, this, &TfrmPrepareUSBDiskTimeline::btChangeStoppedSceneClick);
   lbStoppedSceneLoop = NewPrepareUSBLabel(this, "lbStoppedSceneLoop", lPrepareUSBDiskTimelineStoppedSceneLoop);
-  edStoppedSceneLoop = new QSpinBox(this);
+  edStoppedSceneLoop = new TsSpinEdit(this);
   edStoppedSceneLoop->setObjectName(QStringLiteral("edStoppedSceneLoop"));
   edStoppedSceneLoop->setRange(1, 60);
   stopped->addWidget(lbStoppedScene, 1);
@@ -158,7 +164,7 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   stopped->addWidget(edStoppedSceneLoop);
   root->addLayout(stopped);
   FReelrunnerOnly << lbStoppedScene << btChangeStoppedScene << lbStoppedSceneLoop << edStoppedSceneLoop;
-  ckPreview = new QCheckBox(lPrepareUSBDiskTimelinePreviewEditDMX, this);
+  ckPreview = new TsCheckBox(lPrepareUSBDiskTimelinePreviewEditDMX, this);
   ckPreview->setObjectName(QStringLiteral("ckPreview"));
   root->addWidget(ckPreview);
 

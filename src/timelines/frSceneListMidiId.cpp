@@ -1,6 +1,8 @@
 #include "timelines/frSceneListMidiId.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sSpinEdit.h"
 
 #include <QFormLayout>
 #include <QPushButton>
@@ -10,11 +12,11 @@ TfrmSceneListMidiId::TfrmSceneListMidiId(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSceneListMidiId"));
   setWindowTitle(QStringLiteral("MIDI Id"));
   auto *layout = new QFormLayout(this);
-  edMIDIData1 = new QSpinBox(this);
+  edMIDIData1 = new TsSpinEdit(this);
   edMIDIData1->setObjectName(QStringLiteral("edMIDIData1"));
   edMIDIData1->setRange(0, 127);
   edMIDIData1->setToolTip(QStringLiteral("0-127"));
-  edMIDIId = new QSpinBox(this);
+  edMIDIId = new TsSpinEdit(this);
   edMIDIId->setObjectName(QStringLiteral("edMIDIId"));
   edMIDIId->setRange(0, 127);
   edMIDIId->setToolTip(QStringLiteral("1-127"));
@@ -25,6 +27,7 @@ TfrmSceneListMidiId::TfrmSceneListMidiId(QWidget *parent) : QDialog(parent) {
   btOk->setDefault(true);
   layout->addRow(btOk);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+  RegisterDialogRoutines(this);
 }
 
 void TfrmSceneListMidiId::SetValues(int32_t data1, int32_t id) {

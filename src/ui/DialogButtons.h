@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 
 inline TsButton *NewNamedButton(QWidget *parent, const char *objectName, const QString &caption) {
@@ -18,10 +19,17 @@ inline TsButton *NewNamedButton(QWidget *parent, const char *objectName, const Q
 enum class TOkCancelOrder { OkFirst, CancelFirst };
 
 // Makes "btOk" (accepts) and "btCancel" (rejects) and returns their row for the caller's layout.
-inline QHBoxLayout *NewDialogOkCancel(QDialog *dialog, TsButton *&ok, TsButton *&cancel, TOkCancelOrder order) {
-  ok = NewNamedButton(dialog, "btOk", lOk);
+// They are bitmap buttons: their letters are kept when the window's captions get theirs.
+inline QHBoxLayout *NewDialogOkCancel(QDialog *dialog, TsBitBtn *&ok, TsBitBtn *&cancel, TOkCancelOrder order) {
+  const auto named = [dialog](const char *objectName, const QString &caption) {
+    auto *b = new TsBitBtn(dialog);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(caption);
+    return b;
+  };
+  ok = named("btOk", lOk);
   ok->setDefault(true);
-  cancel = NewNamedButton(dialog, "btCancel", lCancel);
+  cancel = named("btCancel", lCancel);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   auto *row = new QHBoxLayout;

@@ -3,7 +3,9 @@
 
 #include "model/DMXPublicGui.h"
 #include "ui/DMXUtils.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/ScreenDPI.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
@@ -24,12 +26,15 @@ TfrmInputDialog::TfrmInputDialog(QWidget *parent) : QDialog(parent) {
   ckOption = new TsCheckBox(this);
   ckOption->setGeometry(8, 76, 266, 20);
   ckOption->hide();
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setGeometry(56, 104, 80, 28);
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setGeometry(146, 104, 80, 28);
+  // Captioned before the first showing, when the window routines give the captions their letters.
+  btOk->setText(lOk);
+  btCancel->setText(lCancel);
   connect(btOk, &QPushButton::clicked, this, &TfrmInputDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &TfrmInputDialog::reject);
   HDPIResizeButtons(this);
@@ -44,6 +49,9 @@ void TfrmInputDialog::FormActivate() {
   prompt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   lbPromptText->setText(prompt);
   AutoSizeCheckBox(this);
+  // OK and Cancel are captioned here, after the window routines marked the window's captions on
+  // showing it: their letters are reserved now and the rest get others.
+  PutAccelInForm(this);
 }
 
 void TfrmInputDialog::showEvent(QShowEvent *event) {

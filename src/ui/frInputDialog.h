@@ -4,6 +4,7 @@
 // dialogs may show ckOption.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class TsLabel;
 class TsEdit;
@@ -20,8 +21,8 @@ public:
 
   TsLabel *lbPromptText;
   TsEdit *edValueText;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
   TsCheckBox *ckOption;
 
   // Captions, the value (all selected, so typing replaces it) and the prompt into the controls.

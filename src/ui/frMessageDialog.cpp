@@ -2,7 +2,8 @@
 #include "ui/frMessageDialog.h"
 
 #include "ui/ScreenDPI.h"
-#include "ui/sButton.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
 #include "ui/language.h"
 
@@ -21,15 +22,15 @@ TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
   lbPromptText->setGeometry(8, 24, 385, 88);
   lbPromptText->setAlignment(Qt::AlignCenter);
   lbPromptText->setWordWrap(true);
-  btOk = new TsButton(this);
-  b2 = new TsButton(this);
-  b3 = new TsButton(this);
+  btOk = new TsBitBtn(this);
+  b2 = new TsBitBtn(this);
+  b3 = new TsBitBtn(this);
   // The navigation by controller confirms the window by its "btOk".
   btOk->setObjectName(QStringLiteral("btOk"));
   b2->setObjectName(QStringLiteral("b2"));
   b3->setObjectName(QStringLiteral("b3"));
   int left = 24;
-  for (TsButton *b : {btOk, b2, b3}) {
+  for (TsBitBtn *b : {btOk, b2, b3}) {
     b->setGeometry(left, 120, 104, 30);
     b->setAutoDefault(false);
     left += 124;
@@ -51,6 +52,9 @@ void TfrmMessageDialog::FormActivate() {
   btOk->setText(Button1Caption);
   b2->setText(Button2Caption);
   b3->setText(Button3Caption);
+  // The captions are the caller's, set after the window routines marked the old ones: a caption
+  // without a letter gets one ("&OK" keeps its "O").
+  PutAccelInForm(this);
   // Texts break lines with a carriage return.
   QString prompt = PromptText;
   prompt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');

@@ -4,12 +4,12 @@
 // has run; windows that need Yes/No or three choices fill its fields themselves.
 
 #include "ui/DMXUtils.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <functional>
 
 class TsLabel;
-class TsButton;
 
 class TfrmMessageDialog : public QDialog {
   Q_OBJECT
@@ -26,9 +26,9 @@ public:
   int Button3ModalResult = mrCancel;
 
   TsLabel *lbPromptText;
-  TsButton *btOk;
-  TsButton *b2;
-  TsButton *b3; // the cancel button: Esc presses it while it shows
+  TsBitBtn *btOk;
+  TsBitBtn *b2;
+  TsBitBtn *b3; // the cancel button: Esc presses it while it shows
 
   // Copies the fields into the controls and lays the buttons out (also done when shown).
   void FormActivate();

@@ -1,5 +1,6 @@
 #include "ui/frProgress.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/sLabel.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ TfrmProgress::TfrmProgress(QWidget *parent) : QDialog(parent) {
   progress->setRange(0, 100);
   progress->setValue(0);
   progress->setTextVisible(false);
+  RegisterDialogRoutines(this);
 }
 
 void TfrmProgress::MoveNext(const QString &description) {

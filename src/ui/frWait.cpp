@@ -1,5 +1,6 @@
 #include "ui/frWait.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/sLabel.h"
 
 TfrmWait::TfrmWait(QWidget *parent) : QDialog(parent) {
@@ -13,4 +14,5 @@ TfrmWait::TfrmWait(QWidget *parent) : QDialog(parent) {
   lbWait->setFont(f);
   lbWait->clear();
   setWindowTitle(QString());
+  RegisterDialogRoutines(this);
 }

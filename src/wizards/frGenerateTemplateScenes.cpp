@@ -9,6 +9,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sComboBox.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameterChannel.h"
 #include "wizards/classWizardParameterColor.h"
@@ -369,7 +370,7 @@ TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TD
   for (int i = 0; i < GENERATE_SCENE_LISTS; ++i) {
     auto *label = new QLabel(captions[static_cast<size_t>(i)], this);
     label->setObjectName(QStringLiteral("lbPage%1").arg(i + 1));
-    auto *combo = new QComboBox(this);
+    auto *combo = new TsComboBox(this);
     combo->setObjectName(QStringLiteral("cbPage%1").arg(i + 1));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     label->setBuddy(combo);

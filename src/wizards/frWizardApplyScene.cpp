@@ -1,4 +1,5 @@
 #include "wizards/ui/WizardUiScale.h"
+#include "ui/sComboBox.h"
 #include "wizards/frWizardApplyScene.h"
 
 #include "model/classDevices.h"
@@ -83,7 +84,7 @@ void TfrmWizardApplyScene::CreateControls() {
     check->setObjectName(QStringLiteral("CheckBox%1").arg(i));
     check->setGeometry(S(240), S(34 + 26 * i), S(106), S(20));
     connect(check, &QCheckBox::clicked, this, [this] { UpdateOk(); });
-    auto *combo = new QComboBox(this);
+    auto *combo = new TsComboBox(this);
     combo->setObjectName(QStringLiteral("ComboBox%1").arg(i));
     combo->setEditable(false);
     combo->setGeometry(S(350), S(32 + 26 * i), S(232), S(22));

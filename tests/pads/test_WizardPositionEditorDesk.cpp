@@ -72,8 +72,12 @@ void pressShowButton(TDeskHarness &desk) {
 
 } // namespace
 
-TEST(WizardPositionEditorDesk, ANewPositionDraggedOnThePadIsSentSavedAndPlayed) {
-  TDeskHarness desk;
+namespace {
+
+// A new position "Front" made in the editor, the first head dragged on its pad, the heads sent
+// while the editor is open, saved with the show and played by a wizard after reopening; the ArtDmx
+// sent while the editor was open and the data it must begin with (the edited head's bytes).
+void runNewPositionDragged(TDeskHarness &desk, std::vector<uint8_t> &datagram, QString &want) {
   const QString file = desk.OpenShowXml(positionEditorDeskFixtures(), QStringLiteral("positions.show"));
   desk.Tick();
   const int showPan = desk.Channel(0, 1);
@@ -120,8 +124,7 @@ TEST(WizardPositionEditorDesk, ANewPositionDraggedOnThePadIsSentSavedAndPlayed) 
                 (std::vector<int>{colour.r, colour.g, colour.b}))
           << "the selected head in the highlight colour";
 
-      // tshark decodes the edited head's bytes.
-      std::vector<uint8_t> datagram;
+      // The edited head's bytes in the datagram sent.
       const auto sent = desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort);
       for (auto it = sent.rbegin(); it != sent.rend(); ++it)
         if (it->bytes.size() > 22 && it->bytes[14] == 0 && it->bytes[15] == 0) {
@@ -131,7 +134,8 @@ TEST(WizardPositionEditorDesk, ANewPositionDraggedOnThePadIsSentSavedAndPlayed) 
       char hex[32];
       std::snprintf(hex, sizeof hex, "%02x%02x%02x%02xff", draggedX / 256, draggedX % 256, draggedY / 256,
                     draggedY % 256);
-      ExpectTsharkDecodesArtDmx(datagram, QString::fromLatin1(hex));
+      want = QString::fromLatin1(hex);
+      ExpectArtDmxDataBegins(datagram, want);
       edited = true;
       QTest::mouseClick(editor->btOk, Qt::LeftButton);
     });
@@ -164,6 +168,26 @@ TEST(WizardPositionEditorDesk, ANewPositionDraggedOnThePadIsSentSavedAndPlayed) 
   EXPECT_EQ(positionEditorWord(desk, 1), draggedX);
   EXPECT_EQ(positionEditorWord(desk, 3), draggedY);
   EXPECT_EQ(positionEditorWord(desk, 21), POSITION_CENTER);
+}
+
+}  // namespace
+
+TEST(WizardPositionEditorDesk, ANewPositionDraggedOnThePadIsSentSavedAndPlayed) {
+  TDeskHarness desk;
+  std::vector<uint8_t> datagram;
+  QString want;
+  runNewPositionDragged(desk, datagram, want);
+}
+
+// tshark on the loopback decodes the head's bytes sent while the editor was open (skipped where
+// it cannot capture there).
+TEST(WizardPositionEditorDesk, TsharkDecodesTheDraggedHead) {
+  TDeskHarness desk;
+  std::vector<uint8_t> datagram;
+  QString want;
+  runNewPositionDragged(desk, datagram, want);
+  ASSERT_FALSE(want.isEmpty());
+  ExpectTsharkDecodesArtDmx(datagram, want);
 }
 
 // The pad column's effect button on a sine pad: channels 5 and 6 chosen in the picker; the

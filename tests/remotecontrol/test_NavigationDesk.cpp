@@ -9,7 +9,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <array>
@@ -97,6 +103,20 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "ui/touchOptions.h"
+#include "ui/frProgress.h"
+#include "ui/frWait.h"
+#include "ui/sComboBox.h"
+#include "engine/ChannelProcessing.h"
+#include "timelines/frFileNotFound.h"
+#include "timelines/frPrepareUSBDisk.h"
+#include "timelines/frPrepareUSBDiskTimeline.h"
+#include "timelines/frSceneListMidiId.h"
+#include "timelines/frTimeline.h"
+#include "vis3d/editor/fr3DFrameReorder.h"
+#include "vis3d/editor/fr3DOpenDialog.h"
+#include "vis3d/editor/fr3DSaveDialog.h"
+#include "vis3d/editor/fr3dGenerate.h"
+#include "vis3d/editor/fr3dObjectEditor.h"
 
 namespace {
 
@@ -342,7 +362,31 @@ void navDeskEachCaption(QWidget *w, bool menus, const std::function<void(const Q
 // that shares one ("&&" is a shown ampersand, no letter).
 std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
   std::map<QChar, QStringList> letters;
-  navDeskEachCaption(w, true, [&](const QString &text) {
+  // Every visible caption answers to its letter, push buttons included: buttons, check boxes and
+  // radio buttons shown, the tab pages of page controls shown, and the window's menu items.
+  const auto each = [&](const std::function<void(const QString &)> &note) {
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+      if (b->isVisibleTo(w) && !qobject_cast<QTabBar *>(b->parentWidget()))
+        note(b->text());
+    for (QTabBar *tabs : w->findChildren<QTabBar *>())
+      if (tabs->isVisibleTo(w))
+        for (int i = 0; i < tabs->count(); ++i)
+          note(tabs->tabText(i));
+    QSet<QAction *> seen;
+    for (QObject *o : w->findChildren<QObject *>()) {
+      QList<QAction *> actions;
+      if (auto *bar = qobject_cast<QMenuBar *>(o))
+        actions = bar->actions();
+      else if (auto *menu = qobject_cast<QMenu *>(o))
+        actions = menu->actions();
+      for (QAction *a : actions)
+        if (a && !a->isSeparator() && !seen.contains(a)) {
+          seen.insert(a);
+          note(a->text());
+        }
+    }
+  };
+  each([&](const QString &text) {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
       if (text[i] != u'&')
         continue;
@@ -393,7 +437,13 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<TfrmLanguage>("language"),
       navDeskWindow<TfrmSkin>("skin"),
       navDeskWindow<TfrmNewShowModel>("new show"),
-      navDeskWindow<TfrmHardwareSetup>("hardware set-up"),
+      {"hardware set-up",
+       [](TfrmMain &m) {
+         // Filled as the Interfaces menu opens it: one of its two modes shown.
+         auto w = std::make_unique<TfrmHardwareSetup>(nullptr);
+         w->Fill(*m.InterfacesInfo);
+         return std::unique_ptr<QWidget>(std::move(w));
+       }},
       navDeskWindow<TfrmAddInterfaceDialog>("add interface"),
       navDeskWindow<TfrmSubDimmerEditor>("sub-dimmer editor"),
       navDeskWindow<TfrmImportFixture>("import fixture"),
@@ -432,6 +482,26 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<TfrmFixtureWizardColorCorrection>("wizard colour correction"),
       {"template scenes",
        [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmGenerateTemplateScenes>(*m.wStates, *m.Devices)); }},
+      {"USB export",
+       [](TfrmMain &m) {
+         return std::unique_ptr<QWidget>(std::make_unique<TfrmPrepareUSBDisk>(
+             nullptr, POMasterOutput, *m.wStates, [](int32_t, int32_t) {}, [] {}, *m.PrepareUSBDisk));
+       }},
+      {"USB timeline export",
+       [](TfrmMain &m) {
+         return std::unique_ptr<QWidget>(std::make_unique<TfrmPrepareUSBDiskTimeline>(
+             nullptr, POMasterOutput, *m.wStates, [](int32_t, int32_t, bool) {}, [] {}, *m.PrepareUSBDiskTimeline,
+             m.frmTimeline->Controller(), *m.InterfacesInfo, nullptr));
+       }},
+      navDeskWindow<TfrmFileNotFound>("file not found"),
+      navDeskWindow<TfrmSceneListMidiId>("scene-list MIDI id"),
+      navDeskWindow<Tfrm3DFrameReorder>("3D frame order"),
+      navDeskWindow<Tfrm3DOpenDialog>("3D library open"),
+      navDeskWindow<Tfrm3DSaveDialog>("3D library save"),
+      navDeskWindow<Tfrm3dGenerate>("3D generator"),
+      navDeskWindow<Tfrm3dObjectEditor>("3D object editor"),
+      navDeskWindow<TfrmWait>("wait"),
+      navDeskWindow<TfrmProgress>("progress"),
   };
   for (const TNavDeskWindow &entry : windows) {
     SCOPED_TRACE(entry.name);
@@ -455,6 +525,22 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
     for (QListWidget *list : w->findChildren<QListWidget *>()) {
       if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject) {
         EXPECT_EQ(list->font().pointSize(), 17) << list->objectName().toStdString();
+      }
+    }
+    // The program's controls only: the touch pop-ups, the navigation and the list font sizing
+    // recognise them by their exact class.
+    for (QWidget *child : w->findChildren<QWidget *>()) {
+      // A file chooser placed in a window is the platform's own.
+      bool inFileDialog = false;
+      for (QWidget *p = child->parentWidget(); p && p != w.get(); p = p->parentWidget())
+        inFileDialog = inFileDialog || qobject_cast<QFileDialog *>(p);
+      if (inFileDialog)
+        continue;
+      const QMetaObject *kind = child->metaObject();
+      for (const QMetaObject *plain : {&QComboBox::staticMetaObject, &QSpinBox::staticMetaObject,
+                                       &QListWidget::staticMetaObject, &QRadioButton::staticMetaObject,
+                                       &QCheckBox::staticMetaObject, &QTabWidget::staticMetaObject}) {
+        EXPECT_NE(kind, plain) << child->objectName().toStdString() << " is a plain " << plain->className();
       }
     }
     for (TsListView *view : w->findChildren<TsListView *>()) {

@@ -150,8 +150,9 @@ TEST(MessageDialog, VersionQuestionUsesYesAndNo) {
   bool loadTemplates = false;
   whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) {
     EXPECT_EQ(d->windowTitle(), "Attention");
-    EXPECT_EQ(d->btOk->text(), "Yes");
-    EXPECT_EQ(d->b2->text(), "No");
+    // Captions without a letter get one from the window routines.
+    EXPECT_EQ(d->btOk->text(), "&Yes");
+    EXPECT_EQ(d->b2->text(), "&No");
     d->btOk->click();
   });
   EXPECT_TRUE(verifyFileVersion("X10.1", dir.filePath("a.show"), loadTemplates, "2029.0"));

@@ -39,6 +39,7 @@
 #include "ui/frColorDialog.h"
 #include "ui/frInputDialog.h"
 #include "ui/frListOrganize.h"
+#include "ui/sBitBtn.h"
 #include "ui/frMessageDialog.h"
 #include "ui/frProgress.h"
 #include "ui/frWait.h"
@@ -422,8 +423,20 @@ class TranslatedWindows : public ::testing::TestWithParam<const char *> {
     EXPECT_FALSE(picture.isNull()) << name;
     const QString dir = qEnvironmentVariable("VELTRANO_GRAB_DIR");
     if (!dir.isEmpty()) picture.save(QDir(dir).filePath(QStringLiteral("%1_%2.png").arg(QLatin1String(name), code)));
+    // An accelerator letter the window routines gave a caption is no text of its own.
+    const auto known = [&](const QString &text) { return allowed.count(text) || given.contains(text); };
+    const auto withoutAccelerator = [](QString text) {
+      for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+          continue;
+        if (text[i + 1] != u'&')
+          return text.remove(i, 1);
+        ++i;
+      }
+      return text;
+    };
     for (const QString &text : visibleTexts(window))
-      EXPECT_TRUE(allowed.count(text) || given.contains(text)) << name << " shows \"" << text.toStdString() << '"';
+      EXPECT_TRUE(known(text) || known(withoutAccelerator(text))) << name << " shows \"" << text.toStdString() << '"';
   }
 
   QString code;
@@ -468,8 +481,13 @@ TEST_P(TranslatedWindows, MessageWindowsOfErrorsNoticesAndQuestions) {
   bool loadTemplates = false;
   whenShown<TfrmMessageDialog>([this, &shown](TfrmMessageDialog *d) {
     expectInLanguage(d, "message_version");
-    EXPECT_EQ(d->btOk->text(), lYes);
-    EXPECT_EQ(d->b2->text(), lNo);
+    // Each with an accelerator letter of its own ("&Yes", "&No" in English).
+    EXPECT_EQ(QString(d->btOk->text()).remove(u'&'), QString(lYes).remove(u'&'));
+    EXPECT_EQ(QString(d->b2->text()).remove(u'&'), QString(lNo).remove(u'&'));
+    EXPECT_TRUE(d->btOk->text().contains(u'&')) << d->btOk->text().toStdString();
+    EXPECT_TRUE(d->b2->text().contains(u'&')) << d->b2->text().toStdString();
+    EXPECT_NE(d->btOk->text().mid(d->btOk->text().indexOf(u'&') + 1, 1).toUpper(),
+              d->b2->text().mid(d->b2->text().indexOf(u'&') + 1, 1).toUpper());
     ++shown;
     d->b2->click();
   });

@@ -9,6 +9,17 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 
+// The same check in the process: an ArtDmx datagram whose DMX data begins with the given bytes.
+inline void ExpectArtDmxDataBegins(const std::vector<uint8_t> &datagram, const QString &dataHexPrefix) {
+  ASSERT_GE(datagram.size(), 18u);
+  ASSERT_EQ(datagram[8], 0x00);
+  ASSERT_EQ(datagram[9], 0x50) << "OpDmx";
+  QString data;
+  for (size_t i = 18; i < datagram.size(); ++i)
+    data += QStringLiteral("%1").arg(datagram[i], 2, 16, QLatin1Char('0'));
+  EXPECT_TRUE(data.startsWith(dataHexPrefix)) << data.left(64).toStdString();
+}
+
 inline void ExpectTsharkDecodesArtDmx(const std::vector<uint8_t> &datagram, const QString &dataHexPrefix) {
   ASSERT_FALSE(datagram.empty());
   const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);

@@ -337,10 +337,10 @@ TEST(ColorWizardDesk, AStoredPixelAndMatrixScenePlaysFromAPlaybackAndSavesUnchan
   EXPECT_TRUE(bytes.contains("MatrixEffect=$colwizEffectId=1$|")) << "the effect's text is stored";
 
   // A playback plays the reopened scene: the par from the matrix effect, the bar's pixels chasing.
+  // Lit from the first tick that runs the freshly loaded scene.
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
-  desk.Tick(); // the playback loads the scene and its effect slot draws its first frame
   const std::vector<std::vector<int>> order{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     desk.Tick();
     EXPECT_EQ(rgb(desk), (std::vector<int>{255, 0, 0})) << "tick " << i;
     const auto at = std::find(order.begin(), order.end(), pixelOfBatten(desk, 0));

@@ -48,9 +48,11 @@ void loadPanTilt(TDeskHarness &desk, const QString &text) {
 }
 }  // namespace
 
-TEST(PanTiltWizardDesk, ACircleGoesOutAsCoarseAndFinePanTilt) {
-  TOverridesOff restore;
-  TDeskHarness desk;
+namespace {
+
+// A circle pattern's first two points on the heads; the first ArtDmx of universe 0 that carries
+// the first point's coarse and fine bytes.
+void runCircle(TDeskHarness &desk, std::vector<uint8_t> &datagram) {
   desk.OpenShowXml(QString::fromUtf8(FIXTURES), QStringLiteral("circle.show"));
   loadPanTilt(desk, QStringLiteral("Solo=1,Off=0,EffectId=0,Speed=3,Smooth=1,UsePair=1,Zoom=100,PatternName=Circle"));
   desk.Tick();
@@ -59,16 +61,32 @@ TEST(PanTiltWizardDesk, ACircleGoesOutAsCoarseAndFinePanTilt) {
   desk.Tick(4);
   EXPECT_EQ(word(desk, 1), 32639 - 3500 * 8192 / 10000) << "the second point (-3500, 9000)";
   EXPECT_EQ(word(desk, 3), 32639 + 9000 * 10240 / 10000);
-
-  // tshark on the loopback decodes the first datagram: coarse and fine bytes of the first point.
-  std::vector<uint8_t> datagram;
   for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort))
     if (d.bytes.size() > 22 && d.bytes[14] == 0 && d.bytes[15] == 0 && d.bytes[18] == 0x7F && d.bytes[20] == 0xA7) {
       datagram = d.bytes;
       break;
     }
   ASSERT_FALSE(datagram.empty()) << "an ArtDmx of universe 0 with the first point";
-  ExpectTsharkDecodesArtDmx(datagram, QStringLiteral("7f7fa77f"));  // pan 32639, tilt 42879
+}
+
+}  // namespace
+
+TEST(PanTiltWizardDesk, ACircleGoesOutAsCoarseAndFinePanTilt) {
+  TOverridesOff restore;
+  TDeskHarness desk;
+  std::vector<uint8_t> datagram;
+  ASSERT_NO_FATAL_FAILURE(runCircle(desk, datagram));
+  ExpectArtDmxDataBegins(datagram, QStringLiteral("7f7fa77f"));  // pan 32639, tilt 42879
+}
+
+// tshark on the loopback decodes the first datagram: coarse and fine bytes of the first point
+// (skipped where it cannot capture there).
+TEST(PanTiltWizardDesk, TsharkDecodesTheCirclesFirstPoint) {
+  TOverridesOff restore;
+  TDeskHarness desk;
+  std::vector<uint8_t> datagram;
+  ASSERT_NO_FATAL_FAILURE(runCircle(desk, datagram));
+  ExpectTsharkDecodesArtDmx(datagram, QStringLiteral("7f7fa77f"));
 }
 
 TEST(PanTiltWizardDesk, MasterFadersOverrideSpeedAndZoomThroughTheDispatcher) {

@@ -118,13 +118,15 @@ TEST(WizardControllerDesk, GroupNamesAndPositionsSurviveASave) {
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
-TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
-  TDeskHarness desk;
+namespace {
+
+// Group 0's dimmer chasing in blocks of one on and one off, as a scene load gives it, run until the
+// blocks swapped a few times: the desk's last ArtDmx of universe 0 and the data it must begin with.
+void runGroupDimmerChase(TDeskHarness &desk, std::vector<uint8_t> &datagram, QString &want) {
   desk.OpenShowXml(controllerFixtures(), QStringLiteral("chase.show"));
   desk.Tick();
   EXPECT_EQ(levels(desk), std::vector<int>({0, 0, 0, 0})) << "no wizard on";
 
-  // What a scene load gives group 0's dimmer: solo, On/Off in blocks of one on and one off.
   constexpr int SPEED = 3;
   TWizardConfigs scene;
   scene.Get(0).WizardParameterDimmer =
@@ -137,13 +139,30 @@ TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
   std::vector<int> last;
   ASSERT_NO_FATAL_FAILURE(ExpectChaseSwapsEvery(desk, a, b, SPEED + 1, last));
   EXPECT_EQ(desk.Channel(0, 5), 0) << "group 2 is not in the chase";
-
-  // tshark on the loopback decodes the desk's last ArtDmx: the two blocks side by side.
-  std::vector<uint8_t> datagram;
   for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), ArtUDPPort))
     if (d.bytes.size() > 18 && d.bytes[14] == 0 && d.bytes[15] == 0)  // Port-Address 0
       datagram = d.bytes;
-  ExpectTsharkDecodesArtDmx(datagram, last == a ? QStringLiteral("ff00ff0000") : QStringLiteral("00ff00ff00"));
+  want = last == a ? QStringLiteral("ff00ff0000") : QStringLiteral("00ff00ff00");
+}
+
+}  // namespace
+
+TEST(WizardControllerDesk, AGroupDimmerChaseGoesOutAsArtDmx) {
+  TDeskHarness desk;
+  std::vector<uint8_t> datagram;
+  QString want;
+  ASSERT_NO_FATAL_FAILURE(runGroupDimmerChase(desk, datagram, want));
+  // The two blocks side by side in the datagram's DMX data.
+  ExpectArtDmxDataBegins(datagram, want);
+}
+
+// tshark on the loopback decodes the same datagram (skipped where it cannot capture there).
+TEST(WizardControllerDesk, TsharkDecodesAGroupDimmerChase) {
+  TDeskHarness desk;
+  std::vector<uint8_t> datagram;
+  QString want;
+  ASSERT_NO_FATAL_FAILURE(runGroupDimmerChase(desk, datagram, want));
+  ExpectTsharkDecodesArtDmx(datagram, want);
 }
 
 TEST(WizardControllerDesk, SoloChangesWhileTicksRun) {

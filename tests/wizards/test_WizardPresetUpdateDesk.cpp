@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <pugixml.hpp>
@@ -13,6 +14,7 @@
 
 #include "common/DeskHarness.h"
 #include "engine/ShowFile.h"
+#include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
@@ -181,5 +183,118 @@ TEST(WizardPresetUpdateDesk, StoredPresetPicturesAreKept) {
   for (size_t k = 0; k < std::size(kinds); ++k) {
     const pugi::xml_node item = doc.child("wizardparameters").child(kinds[k]).child("item");
     EXPECT_EQ(QString::fromUtf8(item.attribute("image").value()), pictures[k]) << kinds[k];
+  }
+}
+
+namespace {
+
+// Dim_1 (channel 1) and Dim_2 (channel 2) in wizard group 0. Scene A (position 3) runs group 0's
+// dimmer on P1; scene B (position 1) sets Dim_2 by hand; scene D (position 2) stores an
+// execute-scene function playing A. Position 0, which the main window recalls at the opening,
+// is empty. The cues hold what a case gives (saved running when it is cue 0).
+QString executeSceneShow(const QString &cueFunctions, bool running) {
+  return QStringLiteral(
+             "<devices>"
+             "<device name=\"Dim_1\" StartChannel=\"1\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
+             "WizardGroup=\"0\"/>"
+             "<device name=\"Dim_2\" StartChannel=\"2\" ChannelCount=\"1\" DimmerAvailable=\"True\" DimmerChannel=\"1\" "
+             "WizardGroup=\"0\"/>"
+             "</devices>"
+             "<wizardparameters><dimmer><item name=\"P1\" image=\"\" params=\"EffectId=0,Off=0,ValueOn=100\"/>"
+             "</dimmer></wizardparameters>"
+             "<states>"
+             "<state name=\"A\" stageIndex=\"0\" stateIndex=\"3\"><wizards><wizard id=\"0\" Dimmer=\"%1\"/></wizards>"
+             "<wizardMaster/><padsConfig/></state>"
+             "<state name=\"B\" stageIndex=\"0\" stateIndex=\"1\"><valuesManualDeviceKeyValueList><values>"
+             "<item deviceName=\"Dim_2\" paramId=\"-1\" active=\"1\" value=\"7\"/></values>"
+             "</valuesManualDeviceKeyValueList></state>"
+             "<state name=\"D\" stageIndex=\"0\" stateIndex=\"2\"><wizards/><wizardMaster/><padsConfig/>"
+             "<extraFunctions columnCount=\"1\" rowCount=\"1\"><pages><page name=\"Page 1\" onlyOne=\"false\"/></pages>"
+             "%2</extraFunctions></state>"
+             "</states>"
+             "<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" onlyOne=\"false\"/>"
+             "</pages>%3%4</extraFunctionsCues>")
+      .arg(P1_DIMMER,
+           QStringLiteral("<extraFunction functionType=\"2\" name=\"Stored\"><extraFunctionExecuteScene fadeTime=\"0\">"
+                          "<sceneList><sceneListItem pageIndex=\"0\" sceneIndex=\"3\" time=\"1000\"/></sceneList>"
+                          "</extraFunctionExecuteScene></extraFunction>"),
+           cueFunctions, running ? QStringLiteral("<inUse><pos id=\"0\" dimmer=\"255\"/></inUse>") : QString());
+}
+
+// An execute-scene cue stepping through scenes (page 0) with fade time 0, each entry that many cycles.
+QString executeSceneCue(std::initializer_list<int> scenes, int time = 1000) {
+  QString items;
+  for (int index : scenes)
+    items += QStringLiteral("<sceneListItem pageIndex=\"0\" sceneIndex=\"%1\" time=\"%2\"/>").arg(index).arg(time);
+  return QStringLiteral("<extraFunction functionType=\"2\" name=\"Cue\"><extraFunctionExecuteScene fadeTime=\"0\" "
+                        "loop=\"true\"><sceneList>%1</sceneList></extraFunctionExecuteScene></extraFunction>")
+      .arg(items);
+}
+
+void saveP1Over(TfrmMain &main, int valueOn) {
+  TWizardParameterItem *p1 = main.WizardParameterListController->WizarParameterListDimmer.FindByName(QStringLiteral("P1"));
+  ASSERT_NE(p1, nullptr);
+  p1->SetParams(QStringLiteral("EffectId=0,Off=0,ValueOn=%1").arg(valueOn));
+  main.OnShowUpdateWizardParameterItem(main.WizardController.get(), p1, QStringLiteral("TWizardParameterChannel"));
+}
+
+}  // namespace
+
+// Running execute-scene functions playing scene A follow a save-over of P1 in the very next tick,
+// at their place in their sequence: a cue saved running (its sequence holding A once, or twice
+// with B between), and a scene's stored function played by a pool playback of that scene. A cue
+// playing B at the time of the save keeps B and plays the new A when it comes to it.
+TEST(WizardPresetUpdateDesk, ASavedOverPresetReachesRunningExecuteSceneFunctions) {
+  struct Case {
+    const char *name;
+    QString cues;
+    bool running;
+    int poolScene;  // -1: none
+    int ticksBefore;
+    int step;  // the cue's step when the preset is saved
+  };
+  const Case cases[] = {
+      {"a cue playing A", executeSceneCue({3}), true, -1, 3, 0},
+      {"a cue playing A, B, A", executeSceneCue({3, 1, 3}), true, -1, 3, 0},
+      {"a cue now on B", executeSceneCue({1, 3}, 10), true, -1, 3, 0},
+      {"scene D's stored function, played by the pool", QString(), false, 2, 3, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeskHarness desk;
+    desk.OpenShowXml(executeSceneShow(c.cues, c.running));
+    TfrmMain &main = desk.Main();
+    EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+    if (c.poolScene >= 0)
+      main.PlaybackPool->ChangePlaybackSceneByIndex(0, c.poolScene, 255);
+    desk.Tick(c.ticksBefore);
+    TExtraFunction *cue = main.CuesExtraFunctionController->GetExtraFunction(0, 0);
+    const bool onB = c.step >= 0 && cue && cue->FExtraFunctionExecuteScene.GetSceneListItem(0).sceneIndex == 1;
+    ASSERT_EQ(desk.Channel(0, 1), onB ? 0 : 100);
+    // A sequence of one entry plays it without counting; longer ones count every tick.
+    int32_t count = 0, perTick = 0;
+    if (c.step >= 0) {
+      ASSERT_NE(cue, nullptr);
+      count = cue->FExtraFunctionExecuteScene.SceneTimeCount;
+      perTick = cue->FExtraFunctionExecuteScene.GetSceneCount() > 1 ? 1 : 0;
+      ASSERT_EQ(count, perTick * c.ticksBefore);
+    }
+    saveP1Over(main, 200);
+    desk.Tick();
+    if (onB) {
+      EXPECT_EQ(desk.Channel(0, 1), 0) << "the cue still plays B";
+      EXPECT_EQ(desk.Channel(0, 2), 7);
+    } else {
+      EXPECT_EQ(desk.Channel(0, 1), 200) << "the first tick after the save";
+    }
+    if (c.step >= 0) {
+      EXPECT_EQ(cue->FExtraFunctionExecuteScene.FCurrentSceneIndex, c.step) << "the cue keeps its step";
+      EXPECT_EQ(cue->FExtraFunctionExecuteScene.SceneTimeCount, count + perTick) << "and its timing";
+    }
+    if (onB) {
+      // The cue steps on to A, which it loads as stored now.
+      desk.Tick(10);
+      EXPECT_EQ(desk.Channel(0, 1), 200);
+    }
   }
 }

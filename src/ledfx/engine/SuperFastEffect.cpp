@@ -309,7 +309,10 @@ void TSuperFastEffect::restoreRenderBmp(const TSuperFastImage &lastFrame) {
 
 void TSuperFastEffect::Render(bool audioLevelOn) {
   FaudioLevelOn = audioLevelOn;
-  if (!FNextRendered || ChangeNow) {
+  // A fresh effect has drawn no frame before this render: it steps at once and shows the first
+  // frame it drew, instead of a picture never drawn (a black frame on everything it paints).
+  const bool fresh = !FNextRendered;
+  if (fresh || ChangeNow) {
     FNextRendered = true;
     // The last frame drawn is still the one to show next.
     restoreRenderBmp(FNextBmp);
@@ -319,14 +322,18 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
     RenderEffectFrame();
   }
   FSpeedCount += SpeedFactor();
-  if (FSpeedCount > 1.0 || ChangeNow) {
+  if (FSpeedCount > 1.0 || ChangeNow || fresh) {
     ChangeNow = false;
     FColorChanger.Calculate();
-    FNextBmp.SetMasterAlpha(255);
-    showFrame(FNextBmp);
+    TSuperFastImage &shown = fresh ? FCurrentBmp : FNextBmp;
+    shown.SetMasterAlpha(255);
+    showFrame(shown);
     // The frame drawn becomes the frame shown; the next one is drawn below and copied over the
     // other buffer, so the two trade places instead of one being copied twice.
     FCurrentBmp.Exchange(FNextBmp);
+    // A fresh effect showed its first frame, which stays the current one (the crossfade's start).
+    if (fresh)
+      FCurrentBmp.Assign(FNextBmp);
     restoreRenderBmp(FCurrentBmp);
     while (FSpeedCount > 1.0) {
       RenderEffectFrame();

@@ -34,6 +34,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include "ui/sCheckBox.h"
+#include "ui/sComboBox.h"
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"
 #include "ui/sSpinEdit.h"
@@ -77,7 +78,7 @@ void TfrmSuperFastEffectParameters::build() {
   auto *root = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   lbEffect = new QLabel(lLEDEffectName, this);
-  cbEffectList = new QComboBox(this);
+  cbEffectList = new TsComboBox(this);
   cbEffectList->setObjectName(QStringLiteral("cbEffectList"));
   cbEffectList->setMaxVisibleItems(30);
   top->addWidget(lbEffect);
@@ -92,7 +93,7 @@ void TfrmSuperFastEffectParameters::build() {
   sb->setWidgetResizable(true);
   (new QVBoxLayout(tbParameters))->addWidget(sb);
   lbScript = new QLabel(QStringLiteral("Script"), sbContent);
-  cbScript = new QComboBox(sbContent);
+  cbScript = new TsComboBox(sbContent);
   lbScript->setGeometry(COLUMN1_LEFT + PADDING_SPACE, PADDING_SPACE + LABEL_PADDING,
                         COLUMN2_LEFT - 3 * PADDING_SPACE, LINE_SPACE - 2 * LABEL_PADDING);
   lbScript->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -139,7 +140,7 @@ void TfrmSuperFastEffectParameters::build() {
   tbSourceCode = new QWidget;
   auto *src = new QVBoxLayout(tbSourceCode);
   auto *tools = new QHBoxLayout;
-  cbSourceCodeScript = new QComboBox(tbSourceCode);
+  cbSourceCodeScript = new TsComboBox(tbSourceCode);
   btNewScript = new QPushButton(lNew, tbSourceCode);
   btDeleteScript = new QPushButton(lRemove, tbSourceCode);
   btCompile = new QPushButton(lCompile, tbSourceCode);
@@ -474,7 +475,7 @@ void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {
     break;
   }
   case evtListOption: {
-    auto *c = new QComboBox(sbContent);
+    auto *c = new TsComboBox(sbContent);
     c->addItems(CommaTextToList(p.ValueRange));
     c->setMaxVisibleItems(30);
     c->setCurrentIndex(p.GetIntegerValue());

@@ -1,7 +1,10 @@
 #include "vis3d/editor/fr3DFrameReorder.h"
 
+#include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
+#include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 
 #include <QGridLayout>
@@ -17,11 +20,11 @@ Tfrm3DFrameReorder::Tfrm3DFrameReorder(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm3DFrameReorder"));
   setWindowTitle(lFramePosition3D);
   auto *layout = new QVBoxLayout(this);
-  rbVertical = new QRadioButton(lrbVertical, this);
+  rbVertical = new TsRadioButton(lrbVertical, this);
   rbVertical->setObjectName(QStringLiteral("rbVertical"));
-  rbHorizontal = new QRadioButton(lrbHorizontal, this);
+  rbHorizontal = new TsRadioButton(lrbHorizontal, this);
   rbHorizontal->setObjectName(QStringLiteral("rbHorizontal"));
-  rbRoof = new QRadioButton(lrbRoof, this);
+  rbRoof = new TsRadioButton(lrbRoof, this);
   rbRoof->setObjectName(QStringLiteral("rbRoof"));
   rbVertical->setChecked(true);
   layout->addWidget(rbVertical);
@@ -44,10 +47,12 @@ Tfrm3DFrameReorder::Tfrm3DFrameReorder(QWidget *parent) : QDialog(parent) {
   edY = spin("edY", lbY, llbY, 1);
   layout->addLayout(grid);
   auto *buttons = new QHBoxLayout();
-  btOk = new QPushButton(lOk, this);
+  btOk = new TsBitBtn(this);
+  btOk->setText(lOk);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btCancel = new QPushButton(lCancel, this);
+  btCancel = new TsBitBtn(this);
+  btCancel->setText(lCancel);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   buttons->addStretch(1);
   buttons->addWidget(btOk);
@@ -59,6 +64,7 @@ Tfrm3DFrameReorder::Tfrm3DFrameReorder(QWidget *parent) : QDialog(parent) {
   adjustSize();
   if (const QScreen *s = QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - rect().center());
+  RegisterDialogRoutines(this);
 }
 
 T3dPanelLayoutOptions Tfrm3DFrameReorder::Options() const {

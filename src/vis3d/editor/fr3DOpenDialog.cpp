@@ -4,8 +4,11 @@
 #include "model/XMLUtil.h"
 #include "platform/MessageHooks.h"
 #include "ui/DialogButtons.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
+#include "ui/sListBox.h"
+#include "ui/sSpinEdit.h"
 #include "vis3d/class3dobject.h"
 #include "vis3d/gl/GLOffscreen.h"
 #include "vis3d/gl/GLSceneViewer.h"
@@ -108,9 +111,9 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   lbLibrary->setObjectName(QStringLiteral("lbLibrary"));
   auto *lbFile = new QLabel(lFile, this);
   lbFile->setObjectName(QStringLiteral("lbFile"));
-  lstLibrary = new QListWidget(this);
+  lstLibrary = new TsListBox(this);
   lstLibrary->setObjectName(QStringLiteral("lstLibrary"));
-  lstFile = new QListWidget(this);
+  lstFile = new TsListBox(this);
   lstFile->setObjectName(QStringLiteral("lstFile"));
   grid->addWidget(lbLibrary, 0, 0);
   grid->addWidget(lbFile, 0, 1);
@@ -171,7 +174,7 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   preview->addStretch(1);
   lbQtd = new QLabel(lQtd, this);
   lbQtd->setObjectName(QStringLiteral("lbQtd"));
-  edQtd = new QSpinBox(this);
+  edQtd = new TsSpinEdit(this);
   edQtd->setObjectName(QStringLiteral("edQtd"));
   edQtd->setRange(1, 32);
   edQtd->setValue(1);
@@ -199,6 +202,7 @@ Tfrm3DOpenDialog::Tfrm3DOpenDialog(QWidget *parent) : QDialog(parent) {
   tmr3D->setObjectName(QStringLiteral("tmr3D"));
   tmr3D->setInterval(50);
   connect(tmr3D, &QTimer::timeout, this, [this] { tmr3DTimer(); });
+  RegisterDialogRoutines(this);
 }
 
 Tfrm3DOpenDialog::~Tfrm3DOpenDialog() {

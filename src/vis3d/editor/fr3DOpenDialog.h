@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <vector>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QListWidget;
@@ -74,8 +75,8 @@ public:
   QLabel *lbQtd = nullptr;
   QSpinBox *edQtd = nullptr;
   QTimer *tmr3D = nullptr;
-  TsButton *btOk = nullptr;
-  TsButton *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
 
   // The preview scene: the object under the turning dummy cube `me`.
   std::unique_ptr<TGLScene> glScene;

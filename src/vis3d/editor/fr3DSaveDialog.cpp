@@ -2,7 +2,9 @@
 
 #include "model/DMXPublic.h"
 #include "ui/DialogButtons.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sListBox.h"
 #include "vis3d/editor/fr3DOpenDialog.h"
 
 #include <QLabel>
@@ -23,7 +25,7 @@ Tfrm3DSaveDialog::Tfrm3DSaveDialog(QWidget *parent) : QDialog(parent) {
   auto *lbExistingFiles = new QLabel(lExistingFiles, this);
   lbExistingFiles->setObjectName(QStringLiteral("lbExistingFiles"));
   // The names run down three columns.
-  lstFile = new QListWidget(this);
+  lstFile = new TsListBox(this);
   lstFile->setObjectName(QStringLiteral("lstFile"));
   lstFile->setFlow(QListView::TopToBottom);
   lstFile->setWrapping(true);
@@ -38,6 +40,7 @@ Tfrm3DSaveDialog::Tfrm3DSaveDialog(QWidget *parent) : QDialog(parent) {
   connect(edFilename, &QLineEdit::textChanged, this, [this] { edFilenameChange(); });
   connect(lstFile, &QListWidget::currentRowChanged, this, [this] { lstFileClick(); });
   connect(lstFile, &QListWidget::itemClicked, this, [this] { lstFileClick(); });
+  RegisterDialogRoutines(this);
 }
 
 void Tfrm3DSaveDialog::resizeEvent(QResizeEvent *e) {

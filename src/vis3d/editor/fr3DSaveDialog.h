@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include "ui/sBitBtn.h"
 
 class QLineEdit;
 class QListWidget;
@@ -20,8 +21,8 @@ public:
   QString Filename;
   QLineEdit *edFilename = nullptr;
   QListWidget *lstFile = nullptr;
-  TsButton *btOk = nullptr;
-  TsButton *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
 
   void RefreshFileList();
   void lstFileClick();

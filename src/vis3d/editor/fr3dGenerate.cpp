@@ -3,9 +3,11 @@
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/DialogButtons.h"
+#include "ui/DialogRoutines.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
+#include "ui/sPageControl.h"
 #include "vis3d/class3dobject.h"
 
 #include <QFormLayout>
@@ -327,7 +329,7 @@ Tfrm3dGenerate::Tfrm3dGenerate(QWidget *parent) : QDialog(parent) {
   lbInfo = new QLabel(l3DGeneratorInfo, this);
   lbInfo->setObjectName(QStringLiteral("lbInfo"));
   layout->addWidget(lbInfo);
-  pgType = new QTabWidget(this);
+  pgType = new TsPageControl(this);
   pgType->setObjectName(QStringLiteral("pgType"));
   layout->addWidget(pgType, 1);
   const QString length = QStringLiteral("Length (m)"), width = QStringLiteral("Width (m)"),
@@ -369,12 +371,13 @@ Tfrm3dGenerate::Tfrm3dGenerate(QWidget *parent) : QDialog(parent) {
   layout->addWidget(pnlColor);
   paintColor();
 
-  TsButton *ok = nullptr, *cancel = nullptr;
+  TsBitBtn *ok = nullptr, *cancel = nullptr;
   QHBoxLayout *buttons = NewDialogOkCancel(this, ok, cancel, TOkCancelOrder::OkFirst);
   // OK generates first; it closes the window itself.
   disconnect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(ok, &QPushButton::clicked, this, [this] { btOkClick(); });
   layout->addLayout(buttons);
+  RegisterDialogRoutines(this);
 }
 
 void Tfrm3dGenerate::paintColor() {

@@ -1,4 +1,6 @@
 #include "vis3d/editor/fr3dObjectEditor.h"
+#include "ui/DialogRoutines.h"
+#include "ui/sComboBox.h"
 #include "vis3d/editor/EditorMenuAction.h"
 
 #include "model/DMXPublic.h"
@@ -98,6 +100,7 @@ Tfrm3dObjectEditor::Tfrm3dObjectEditor(QWidget *parent) : QDialog(parent) {
     mnuCopy->setEnabled(FListFocused);
     mnuPaste->setEnabled(FListFocused);
   });
+  RegisterDialogRoutines(this);
 }
 
 Tfrm3dObjectEditor::~Tfrm3dObjectEditor() {
@@ -246,7 +249,7 @@ void Tfrm3dObjectEditor::buildWindow() {
   auto *layerBar = new QHBoxLayout;
   auto *lbLayer = new QLabel(lObjectLayer, this);
   lbLayer->setObjectName(QStringLiteral("lbLayer"));
-  cbLayer = new QComboBox(this);
+  cbLayer = new TsComboBox(this);
   cbLayer->setObjectName(QStringLiteral("cbLayer"));
   cbLayer->addItems({lLayer2, lLayer3, lLayer4, lLayer5});
   layerBar->addWidget(lbLayer);

@@ -1,4 +1,5 @@
 #include "wizards/ui/WizardUiScale.h"
+#include "ui/sComboBox.h"
 #include "wizards/ui/frWizardConfigParameter.h"
 
 #include <QApplication>
@@ -203,7 +204,7 @@ void TfrmWizardConfigParameter::createControls() {
 
   lbSequence = label(this, "lbSequence", 220, 318, 80, 20);
   lbSequence->setText(text(lDevicesSequencelbSequence, "Sequences"));
-  cbSequence = new QComboBox(this);
+  cbSequence = new TsComboBox(this);
   cbSequence->setObjectName(QStringLiteral("cbSequence"));
   cbSequence->setEditable(false);
   cbSequence->setGeometry(S(300), S(316), S(200), S(24));

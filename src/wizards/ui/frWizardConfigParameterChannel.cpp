@@ -1,4 +1,5 @@
 #include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "ui/sComboBox.h"
 #include "wizards/ui/WizardConfigControls.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   canSetWizard = false;
 
   lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
-  cbEffect = place(new QComboBox(this), "cbEffect", 280, 6, 180, 22);
+  cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 180, 22);
   cbEffect->addItems({QStringLiteral("On"), QStringLiteral("On/Off"), QStringLiteral("On/Off random"),
                       QStringLiteral("Sine effect"), QStringLiteral("Audio"), QStringLiteral("Value list"),
                       QStringLiteral("Matrix")});
@@ -74,9 +75,9 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   lbStartOffTimeMs = labelAt(this, "lbStartOffTimeMs", QStringLiteral("ms"), 444, 80, 30);
 
   lbValues = labelAt(this, "lbValues", QStringLiteral("DMX value On/Off value"), 220, 106, 300);
-  cbDimmer = place(new QComboBox(this), "cbDimmer", 220, 128, 130, 24);
+  cbDimmer = place(new TsComboBox(this), "cbDimmer", 220, 128, 130, 24);
   edDimmer = spinBox(this, "edDimmer", 354, 128, 0, 255, 1, 0);
-  cbDimmerOff = place(new QComboBox(this), "cbDimmerOff", 220, 156, 130, 24);
+  cbDimmerOff = place(new TsComboBox(this), "cbDimmerOff", 220, 156, 130, 24);
   edDimmerOff = spinBox(this, "edDimmerOff", 354, 156, 0, 255, 1, 0);
 
   lbIncrease = labelAt(this, "lbIncrease", QStringLiteral("Increase"), 220, 186, 80);
@@ -101,7 +102,7 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   bv3 = bevel(this, "bv3", 220, 338, 340);
 
   // The value list.
-  cbAddValue = place(new QComboBox(this), "cbAddValue", 220, 346, 130, 24);
+  cbAddValue = place(new TsComboBox(this), "cbAddValue", 220, 346, 130, 24);
   edAddValue = spinBox(this, "edAddValue", 354, 346, 0, 255, 1, 0);
   bv1 = bevel(this, "bv1", 220, 374, 340);
   lstParam2->setGeometry(S(220), S(380), S(200), S(130));

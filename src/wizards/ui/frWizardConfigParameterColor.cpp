@@ -18,6 +18,7 @@
 #include "model/DMXColors.h"
 #include "platform/CommaText.h"
 #include "ui/ColorItemDelegate.h"
+#include "ui/sComboBox.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterList.h"
@@ -114,7 +115,7 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   canSetWizard = false;
 
   lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
-  cbEffect = place(new QComboBox(this), "cbEffect", 280, 6, 230, 22);
+  cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 230, 22);
   cbEffect->addItems({QStringLiteral("Default"), QStringLiteral("Running color with backcolor"),
                       QStringLiteral("Running color"), QStringLiteral("Color fade"), QStringLiteral("Matrix"),
                       QStringLiteral("Gradient"), QStringLiteral("Table")});

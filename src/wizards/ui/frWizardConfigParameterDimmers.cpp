@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "platform/CommaText.h"
+#include "ui/sComboBox.h"
 #include "wizards/classWizardAutoImages.h"
 #include "wizards/classWizardParameterDimmers.h"
 #include "wizards/classWizardParameterItem.h"
@@ -44,7 +45,7 @@ TfrmWizardConfigParameterDimmers::TfrmWizardConfigParameterDimmers(QWidget *owne
   canSetWizard = false;
 
   lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
-  cbEffect = place(new QComboBox(this), "cbEffect", 280, 6, 180, 22);
+  cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 180, 22);
   cbEffect->addItems({QStringLiteral("On"), QStringLiteral("On/Off"), QStringLiteral("On/Off random"),
                       QStringLiteral("Sine effect"), QStringLiteral("Audio"), QStringLiteral("Value list")});
 

@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "ledfx/engine/SuperFastLEDPreview.h"
+#include "ui/sComboBox.h"
 #include "wizards/classWizardAutoImages.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterItem.h"
@@ -101,7 +102,7 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   canSetWizard = false;
 
   lbEffect = labelAt(this, "lbEffect", QStringLiteral("Effect"), 220, 8, 56);
-  cbEffect = place(new QComboBox(this), "cbEffect", 280, 6, 280, 22);
+  cbEffect = place(new TsComboBox(this), "cbEffect", 280, 6, 280, 22);
   cbEffect->addItems({QStringLiteral("Move between patterns"), QStringLiteral("Move/goto between positions in list"),
                       QStringLiteral("Spin around"), QStringLiteral("Random position"),
                       QStringLiteral("Two position - Matrix")});
@@ -109,7 +110,7 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   // Effect 0: the pattern and its editors; effect 1: the named-position lists; effect 4: the
   // matrix. They share one place, as they never show together.
   lbPattern = labelAt(this, "lbPattern", QStringLiteral("Pattern"), 220, 82, 70);
-  cbPattern = place(new QComboBox(this), "cbPattern", 294, 80, 200, 22);
+  cbPattern = place(new TsComboBox(this), "cbPattern", 294, 80, 200, 22);
   btPatternEditor = place(new QPushButton(QStringLiteral("Pattern editor"), this), "btPatternEditor", 220, 108, 160, 24);
   btPatternRandom =
       place(new QPushButton(QStringLiteral("Random position"), this), "btPatternRandom", 384, 108, 160, 24);
@@ -133,9 +134,9 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   edSpeedMatrix->setSingleStep(50);
   edSpeedMatrix->setValue(100);
   lbPosMatrix1 = labelAt(this, "lbPosMatrix1", QStringLiteral("Position (pixel off)"), 350, 110, 200);
-  cbPosMatrix1 = place(new QComboBox(this), "cbPosMatrix1", 350, 130, 200, 22);
+  cbPosMatrix1 = place(new TsComboBox(this), "cbPosMatrix1", 350, 130, 200, 22);
   lbPosMatrix2 = labelAt(this, "lbPosMatrix2", QStringLiteral("Position (pixel on)"), 350, 158, 200);
-  cbPosMatrix2 = place(new QComboBox(this), "cbPosMatrix2", 350, 178, 200, 22);
+  cbPosMatrix2 = place(new TsComboBox(this), "cbPosMatrix2", 350, 178, 200, 22);
 
   lbZoom = labelAt(this, "lbZoom", QStringLiteral("Zoom"), 220, 252, 70);
   edZoom = spinBox(this, "edZoom", 294, 250, 0, 350, 10, 100);
@@ -146,7 +147,7 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   edAlternate = spinBox(this, "edAlternate", 294, 328, 0, 200, 1, 0);
   ckStepByStep = tick(this, "ckStepByStep", QStringLiteral("Execute fixture by fixture/group by group"), 220, 356, 340);
   lbSpinAroundWhat = labelAt(this, "lbSpinAroundWhat", QStringLiteral("Base position"), 220, 384, 100);
-  cbSpinAroundWhat = place(new QComboBox(this), "cbSpinAroundWhat", 324, 382, 236, 22);
+  cbSpinAroundWhat = place(new TsComboBox(this), "cbSpinAroundWhat", 324, 382, 236, 22);
   lbStayStartPosition = labelAt(this, "lbStayStartPosition",
                                 QStringLiteral("Wait time (delay) at the initial/starting position"), 220, 410, 340);
   edStayStartPosition = spinBox(this, "edStayStartPosition", 220, 432, 0, 10000, 40, 0);
@@ -182,13 +183,13 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
     btSpinAroundStyle[static_cast<size_t>(i)] = b;
   }
   lbDimmerEffect = labelAt(this, "lbDimmerEffect", QStringLiteral("Dimmer effect"), 580, 380, 300);
-  cbDimmerEffect = place(new QComboBox(this), "cbDimmerEffect", 580, 400, 300, 22);
+  cbDimmerEffect = place(new TsComboBox(this), "cbDimmerEffect", 580, 400, 300, 22);
   cbDimmerEffect->addItems({QStringLiteral("No effect"), QStringLiteral("Dimmer off when tilt increases"),
                             QStringLiteral("Dimmer off when tilt decreases"),
                             QStringLiteral("Dimmer off when pan increases"),
                             QStringLiteral("Dimmer off when pan decreases")});
   lbColorEffect = labelAt(this, "lbColorEffect", QStringLiteral("Color effect"), 580, 428, 300);
-  cbColorEffect = place(new QComboBox(this), "cbColorEffect", 580, 448, 300, 22);
+  cbColorEffect = place(new TsComboBox(this), "cbColorEffect", 580, 448, 300, 22);
   cbColorEffect->addItems({QStringLiteral("No effect"), QStringLiteral("Color when tilt increases"),
                            QStringLiteral("Color when tilt decreases"), QStringLiteral("Color when pan increases"),
                            QStringLiteral("Color when pan decreases")});

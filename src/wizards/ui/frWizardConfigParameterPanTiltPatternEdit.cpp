@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/UIGlobalColors.h"
+#include "ui/sBitBtn.h"
 #include "wizards/classWizardParameterPanTiltPatternPresets.h"
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/componentPanTiltEdit.h"
@@ -36,7 +37,8 @@ TfrmWizardConfigParameterPanTiltPatternEdit::TfrmWizardConfigParameterPanTiltPat
   btAdd = place(new QPushButton(QStringLiteral("Add"), this), "btAdd", 8, 488, 90, 26);
   btRemove = place(new QPushButton(QStringLiteral("Remove"), this), "btRemove", 102, 488, 90, 26);
   btPreset = place(new QPushButton(QStringLiteral("Presets"), this), "btPreset", 196, 488, 90, 26);
-  btOK = place(new QPushButton(QStringLiteral("&OK"), this), "btOK", 683, 488, 90, 26);
+  btOK = place(new TsBitBtn(this), "btOK", 683, 488, 90, 26);
+  btOK->setText(QStringLiteral("&OK"));
   mnuPreset = new QMenu(this);
   mnuPreset->setObjectName(QStringLiteral("mnuPreset"));
   for (int i = 0; i < WizardParameterPanTiltPatternPresets.Count(); ++i) {

@@ -163,8 +163,14 @@ procedure OnExecute(w, h: integer); begin SetColorRGB(0, 0, 255); DoPixel(x, h -
   f.Bind("Nope");
   EXPECT_TRUE(f.Script().HasRuntime());
   EXPECT_EQ(f.Names().first(), "X") << "the parameters stay";
-  f.effect->Render(false);
-  EXPECT_EQ(f.Pixel(3, 7), clBlack32) << "no procedure is called any more";
+  // A handler still called would move the dot to column 9 in every frame drawn from now on; the
+  // drawing surface may hold an older frame (the dot at 3), never one with the dot at 9.
+  f.effect->SetParameter(QStringLiteral("X"), TSuperFastValue(int32_t(9)));
+  for (int i = 0; i < 3; ++i) {
+    f.effect->Render(false);
+    EXPECT_EQ(f.Pixel(9, 7), clBlack32) << "no procedure is called any more";
+    EXPECT_EQ(f.effect->PixelS(9, 7), clBlack32) << "no procedure is called any more";
+  }
 }
 
 TEST(ScriptEffect, FailuresNeverStopTheFrames) {

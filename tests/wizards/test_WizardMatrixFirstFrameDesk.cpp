@@ -1,0 +1,156 @@
+// Desk-level cases of a scene with a wizard matrix effect loaded into a playback: the tick that
+// first runs the freshly loaded scene writes the effect's first frame, for the colour, channel
+// and pan/tilt kinds, and a playback loading and releasing such scenes tick after tick never
+// reads outside a picture.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "common/DeskHarness.h"
+#include "mainwindow/frMain.h"
+#include "scenes/classPlaybackController.h"
+
+namespace {
+
+// Scene A (page 0, position 2) and scene M (position 1) storing one kind's text for group 0;
+// position 0, which the main window recalls at the opening, is empty.
+QString twoScenes(const char *kind, const QString &a, const QString &m) {
+  return QStringLiteral("<states>"
+                        "<state name=\"A\" stageIndex=\"0\" stateIndex=\"2\"><wizards><wizard id=\"0\" %1=\"%2\"/>"
+                        "</wizards><wizardMaster/><padsConfig/></state>"
+                        "<state name=\"M\" stageIndex=\"0\" stateIndex=\"1\"><wizards><wizard id=\"0\" %1=\"%3\"/>"
+                        "</wizards><wizardMaster/><padsConfig/></state>"
+                        "</states>")
+      .arg(QLatin1String(kind), a, m);
+}
+
+// An RGB par on 1..3 in group 0.
+QString par() {
+  return QStringLiteral("<devices><device name=\"Par\" StartChannel=\"1\" ChannelCount=\"3\" IsRGB=\"True\" "
+                        "CChannel=\"1\" MChannel=\"2\" YChannel=\"3\" WizardGroup=\"0\"/></devices>");
+}
+
+// Two dimmers on 1 and 2 in group 0.
+QString dimmers() {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 2; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\"/>")
+               .arg(i);
+  return xml + QStringLiteral("</devices>");
+}
+
+// A head (pan, fine, tilt, fine, dimmer) on 1..5 in group 0 on the LED canvas, with two positions.
+QString head() {
+  return QStringLiteral(
+      "<devices><device name=\"Head_1\" StartChannel=\"1\" ChannelCount=\"5\" WizardGroup=\"0\" "
+      "PanAvailable=\"True\" PanChannel=\"1\" FinePanAvailable=\"True\" FinePanChannel=\"2\" "
+      "TiltAvailable=\"True\" TiltChannel=\"3\" FineTiltAvailable=\"True\" FineTiltChannel=\"4\" "
+      "DimmerAvailable=\"True\" DimmerChannel=\"5\"/></devices>"
+      "<ledFramesConfig><ledFrameConfig posX=\"0\" posY=\"0\" active=\"false\" ledFrameName=\"Head_1\"/>"
+      "</ledFramesConfig><wizardpositions>"
+      "<positions name=\"Down\"><position fixtureName=\"Head_1\" x=\"1000\" y=\"2000\"/></positions>"
+      "<positions name=\"Up\"><position fixtureName=\"Head_1\" x=\"50000\" y=\"60000\"/></positions>"
+      "</wizardpositions>");
+}
+
+struct TFirstFrameCase {
+  const char *name;
+  QString show;
+  std::function<std::vector<int>(const TDeskHarness &)> read;
+  std::vector<int> want;
+};
+
+std::vector<TFirstFrameCase> firstFrameCases() {
+  const auto rgb = [](const TDeskHarness &d) { return std::vector<int>{d.Channel(0, 1), d.Channel(0, 2), d.Channel(0, 3)}; };
+  const auto two = [](const TDeskHarness &d) { return std::vector<int>{d.Channel(0, 1), d.Channel(0, 2)}; };
+  const auto panTilt = [](const TDeskHarness &d) {
+    return std::vector<int>{d.Channel(0, 1) * 256 + d.Channel(0, 2), d.Channel(0, 3) * 256 + d.Channel(0, 4)};
+  };
+  return {
+      {"colour effect 4, own effect, fixed red",
+       par() + twoScenes("Color", QStringLiteral("List=Red,Solo=1,Off=0,Speed=1"),
+                         QStringLiteral("Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=1$|"
+                                        "$colwizEffect_color=4294901760$")),
+       rgb,
+       {255, 0, 0}},
+      {"channel effect 6 on dimmers, white",
+       dimmers() + twoScenes("Dimmer", QStringLiteral("Solo=1,Off=0,EffectId=0,ValueOn=50"),
+                             QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=1$|"
+                                            "$wizEffect_color=4294967295$")),
+       two,
+       {255, 255}},
+      {"pan/tilt effect 4 between two positions, white",
+       head() + twoScenes("PanTilt", QStringLiteral("Solo=1,Off=0,EffectId=0,Position=Down"),
+                          QStringLiteral("Solo=1,Off=0,EffectId=4,Smooth=0,PositionMatrix1=Down,PositionMatrix2=Up,"
+                                         "MatrixEffect=$ptwizEffectId=1$|$ptwizEffect_color=4294967295$")),
+       panTilt,
+       {50000, 60000}},
+  };
+}
+
+}  // namespace
+
+// Scene M loaded into a pool playback writes the effect's values in the first tick after the load.
+TEST(WizardMatrixFirstFrameDesk, APlaybackLoadingAMatrixSceneWritesItsFirstFrameInTheFirstTick) {
+  for (const TFirstFrameCase &c : firstFrameCases()) {
+    SCOPED_TRACE(c.name);
+    TDeskHarness desk;
+    desk.OpenShowXml(c.show, QStringLiteral("firstframe.show"));
+    EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+    TfrmMain &main = desk.Main();
+    desk.Tick(2);
+    main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+    std::vector<std::vector<int>> ticks;
+    for (int i = 0; i < 3; ++i) {
+      desk.Tick();
+      ticks.push_back(c.read(desk));
+    }
+    EXPECT_EQ(ticks, (std::vector<std::vector<int>>(3, c.want)));
+  }
+}
+
+// Matrix texts the slot cannot play (ids without an effect, no id at all) and speeds at both ends,
+// loaded into a playback and released again in consecutive ticks: the ticks go on, nothing is
+// read outside a picture, and a text that renders lights the par in the first tick it runs.
+TEST(WizardMatrixFirstFrameDesk, MatrixScenesLoadedAndReleasedTickAfterTick) {
+  struct Case {
+    const char *name;
+    const char *matrix;
+    bool lights;
+  } cases[] = {
+      {"fixed red, speed 0", "MatrixSpeed=0,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$", true},
+      {"fixed red, the editor's slowest", "MatrixSpeed=400,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$",
+       true},
+      {"fixed red, the editor's fastest",
+       "MatrixSpeed=-400,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$", true},
+      {"effect 18 (none)", "MatrixEffect=$colwizEffectId=18$", false},
+      {"effect 26 (none)", "MatrixEffect=$colwizEffectId=26$", false},
+      {"unknown id", "MatrixEffect=$colwizEffectId=99999$", false},
+      {"no id", "MatrixEffect=$colwizEffect_color=4294901760$", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeskHarness desk;
+    desk.OpenShowXml(par() + twoScenes("Color", QStringLiteral("List=Blue,Solo=1,Off=0,Speed=1"),
+                                       QStringLiteral("Solo=1,Off=0,EffectId=4,") + QLatin1String(c.matrix)),
+                     QStringLiteral("loadrelease.show"));
+    TfrmMain &main = desk.Main();
+    for (int round = 0; round < 3; ++round) {
+      main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
+      desk.Tick();
+      if (c.lights) {
+        EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}),
+                  (std::vector<int>{255, 0, 0}))
+            << "round " << round;
+      }
+      main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 0);
+      desk.Tick();
+      EXPECT_EQ((std::vector<int>{desk.Channel(0, 1), desk.Channel(0, 2), desk.Channel(0, 3)}),
+                (std::vector<int>{0, 0, 0}))
+          << "released, round " << round;
+    }
+    EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  }
+}
