@@ -97,8 +97,9 @@ inline void ClickPatchButton(QAbstractButton *button) {
 // Clicks the shown button of the message window that bears this caption; without one the window
 // is closed.
 inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption) {
-  for (TsButton *b : dialog.findChildren<TsButton *>())
-    if (b->isVisible() && b->text() == caption) {
+  // The message window's buttons carry accelerator letters: "&OK" is the button "OK".
+  for (QPushButton *b : dialog.findChildren<QPushButton *>())
+    if (b->isVisible() && QString(b->text()).remove(u'&') == QString(caption).remove(u'&')) {
       QTest::mouseClick(b, Qt::LeftButton);
       return;
     }
