@@ -14,6 +14,7 @@
 #include "clocks/classScheduler.h"
 #include "clocks/frScheduler.h"
 #include "common/DeskHarness.h"
+#include "common/DeskPixels.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
 #include "ui/UIGlobalColors.h"
@@ -21,24 +22,6 @@
 #include "ui/sPageControl.h"
 
 namespace {
-
-// Pixels inside `r` of `image` within `tolerance` (per channel) of `colour`.
-int CalendarDeskPixels(const QImage &image, const QRect &r, const QColor &colour, int tolerance = 24) {
-  int n = 0;
-  const QRect inside = r.intersected(image.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-          std::abs(c.blue() - colour.blue()) <= tolerance)
-        ++n;
-    }
-  return n;
-}
-
-bool CalendarDeskNear(const QColor &a, const QColor &b) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
-}
 
 TEST(SchedulerCalendarDesk, DayNumbersAndEventStripesShowInTheSkinInForceAfterANormalStart) {
   // A rule of scene 1 at 20:00 on 1 January, seen from the morning of that day.
@@ -61,7 +44,7 @@ TEST(SchedulerCalendarDesk, DayNumbersAndEventStripesShowInTheSkinInForceAfterAN
     options.Config = QuietDeskConfig(QStringLiteral("skinname=\"%1\"").arg(skin));
     TDeskHarness desk(options);
     const QColor back = ResolveColor(UIBackColor), text = ResolveColor(UITextColor), event = ResolveColor(UIFocusColor);
-    ASSERT_FALSE(CalendarDeskNear(back, text)) << back.name().toStdString() << " " << text.name().toStdString();
+    ASSERT_FALSE(DeskColoursNear(back, text)) << back.name().toStdString() << " " << text.name().toStdString();
     desk.OpenShowXml(show);
     TfrmMain &main = desk.Main();
     ASSERT_EQ(main.Clocks->Scheduler->Count(), 1);
@@ -96,12 +79,12 @@ TEST(SchedulerCalendarDesk, DayNumbersAndEventStripesShowInTheSkinInForceAfterAN
     ASSERT_FALSE(image.isNull());
     // The number "1" in the cell of 1 January, and the stripe of the rule's hour on its day.
     const QRect inside = cell.adjusted(1, 1, -1, -1);
-    EXPECT_GT(CalendarDeskPixels(image, inside, text), 3);
-    EXPECT_LT(CalendarDeskPixels(image, inside, text), inside.width() * inside.height() / 2)
+    EXPECT_GT(DeskPixelsNear(image, inside, text), 3);
+    EXPECT_LT(DeskPixelsNear(image, inside, text), inside.width() * inside.height() / 2)
         << "the day's cell is drawn in its text's colour";
     const QRect stripe(QPoint(cell.left() + 1, stripeTop), QPoint(cell.left() + 2, stripeBottom));
-    EXPECT_EQ(CalendarDeskPixels(image, stripe, event, 8), stripe.width() * stripe.height());
-    EXPECT_FALSE(CalendarDeskNear(event, back));
+    EXPECT_EQ(DeskPixelsNear(image, stripe, event, 8), stripe.width() * stripe.height());
+    EXPECT_FALSE(DeskColoursNear(event, back));
   }
 }
 

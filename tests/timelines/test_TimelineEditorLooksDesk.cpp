@@ -3,6 +3,7 @@
 // do not cover one another at the window's smallest and default sizes.
 
 #include "common/DeskHarness.h"
+#include "common/DeskPixels.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
 #include "timelines/MP3Analyser.h"
@@ -57,24 +58,6 @@ TfrmTimelineEditor *LooksDeskOpenEditor(TDeskHarness &desk) {
   return window.TimelineEditor();
 }
 
-// Pixels inside `r` of `image` within `tolerance` (per channel) of `colour`.
-int LooksDeskPixels(const QImage &image, const QRect &r, const QColor &colour, int tolerance = 24) {
-  int n = 0;
-  const QRect inside = r.intersected(image.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-          std::abs(c.blue() - colour.blue()) <= tolerance)
-        ++n;
-    }
-  return n;
-}
-
-bool LooksDeskNear(const QColor &a, const QColor &b) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
-}
-
 TEST(TimelineEditorLooksDesk, TheGridDrawsItsRowsAndTheLoudnessInTheSkinInForceAfterANormalStart) {
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("looks.mp3"), 2.0);
@@ -86,7 +69,7 @@ TEST(TimelineEditorLooksDesk, TheGridDrawsItsRowsAndTheLoudnessInTheSkinInForceA
     options.Config = QuietDeskConfig(QStringLiteral("skinname=\"%1\"").arg(skin));
     TDeskHarness desk(options);
     const QColor back = ResolveColor(UIBackColor), text = ResolveColor(UITextColor);
-    ASSERT_FALSE(LooksDeskNear(back, text)) << back.name().toStdString() << " " << text.name().toStdString();
+    ASSERT_FALSE(DeskColoursNear(back, text)) << back.name().toStdString() << " " << text.name().toStdString();
     desk.OpenShowXml(LooksDeskShow(audio));
     TfrmTimelineEditor *editor = LooksDeskOpenEditor(desk);
     ASSERT_NE(editor, nullptr);
@@ -102,14 +85,14 @@ TEST(TimelineEditorLooksDesk, TheGridDrawsItsRowsAndTheLoudnessInTheSkinInForceA
     for (int row : {TIMELINE_ROW_MARKS, TIMELINE_ROW_SCENES}) {
       SCOPED_TRACE(row);
       const QRect header = grid->CellRect(0, row).adjusted(2, 2, -2, -3);
-      EXPECT_GT(LooksDeskPixels(image, header, text), 8);
-      EXPECT_GT(LooksDeskPixels(image, header, back), header.width() * header.height() / 2);
+      EXPECT_GT(DeskPixelsNear(image, header, text), 8);
+      EXPECT_GT(DeskPixelsNear(image, header, back), header.width() * header.height() / 2);
     }
     // The loudness above the first columns, the mark at frame 2 and the track's level.
     QRect levels = grid->CellRect(1, 0).united(grid->CellRect(20, 0)).adjusted(0, 0, 0, -1);
-    EXPECT_GT(LooksDeskPixels(image, levels, text), 20);
-    EXPECT_GT(LooksDeskPixels(image, grid->CellRect(3, TIMELINE_ROW_MARKS).adjusted(1, 1, -1, -2), text), 4);
-    EXPECT_GT(LooksDeskPixels(image, grid->CellRect(10, TIMELINE_ROW_FIRST_TRACK).adjusted(1, 1, -1, -2), text), 4);
+    EXPECT_GT(DeskPixelsNear(image, levels, text), 20);
+    EXPECT_GT(DeskPixelsNear(image, grid->CellRect(3, TIMELINE_ROW_MARKS).adjusted(1, 1, -1, -2), text), 4);
+    EXPECT_GT(DeskPixelsNear(image, grid->CellRect(10, TIMELINE_ROW_FIRST_TRACK).adjusted(1, 1, -1, -2), text), 4);
     editor->close();
   }
 }
