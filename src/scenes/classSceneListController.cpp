@@ -320,18 +320,14 @@ bool TSceneListController::loadNow(const TSceneListPtr &list, const TSceneListIt
 }
 
 bool TSceneListController::LoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step) {
-  const auto spares = qScopeGuard([this] { recycle(); });
-  if (!step)
-    return false;
-  bool result = false;
-  if (RunPaused)
-    prepareLoadNow(list, step, snapshot());
-  reserveDecks();
-  paused([&] { result = loadNow(list, step); });
-  return result;
+  return loadNowPaused(list, step, false);
 }
 
 bool TSceneListController::LoadNowAndGoForward(const TSceneListPtr &list, const TSceneListItemPtr &step) {
+  return loadNowPaused(list, step, true);
+}
+
+bool TSceneListController::loadNowPaused(const TSceneListPtr &list, const TSceneListItemPtr &step, bool thenGoForward) {
   const auto spares = qScopeGuard([this] { recycle(); });
   if (!step)
     return false;
@@ -339,10 +335,13 @@ bool TSceneListController::LoadNowAndGoForward(const TSceneListPtr &list, const 
   if (RunPaused)
     prepareLoadNow(list, step, snapshot());
   reserveDecks();
+  // A loading still queued is taken over here and let go after the pause.
   TSceneListPtr queuedList;
   TSceneListItemPtr queuedStep;
   paused([&] {
     result = loadNow(list, step);
+    if (!thenGoForward)
+      return;
     // As GoForward: a loading still queued comes first.
     loadQueued(queuedList, queuedStep);
     goForward(false, 0);

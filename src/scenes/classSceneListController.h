@@ -142,6 +142,9 @@ private:
   void prepare(const TSceneListItem *step);
   void prepareNext(const TSceneListPtr &list, const TSceneListItem *step, bool forward);
   void prepareLoadNow(const TSceneListPtr &list, const TSceneListItemPtr &step, const TDeckSnapshot &now);
+  // Loads `step` on a deck prepared outside the pause and, with `thenGoForward`, goes on to it in
+  // the same pause.
+  bool loadNowPaused(const TSceneListPtr &list, const TSceneListItemPtr &step, bool thenGoForward);
   // Inside the pause: the prepared deck of that step put on the deck, the deck it replaces kept.
   bool takePrepared(bool onDeckA, const TSceneListItem *step);
   // After the pause: the decks no tick sees any more become spares.
