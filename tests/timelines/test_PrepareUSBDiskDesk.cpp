@@ -20,6 +20,8 @@
 #include "timelines/Timeline.h"
 #include "ui/FormExternalNavigation.h"
 #include "ui/sComboBox.h"
+#include "ui/sSpinEdit.h"
+#include "ui/touchOptions.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
 #include "engine/ChannelProcessing.h"
@@ -31,6 +33,9 @@
 #include "FakeUSBTree.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QComboBox>
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -477,4 +482,60 @@ TEST(PrepareUSBDiskDesk, TheSceneExportIsWorkedFromAControllerAndTheNetworkCanno
   for (const char *stick : {"/media/op/STICK", "/media/op/SPARE"})
     EXPECT_TRUE(QDir(drive.Folder(QString::fromLatin1(stick))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
         << stick;
+}
+
+// In touch mode a universe of the scene export is set by taps on the pop-up's number pad; the
+// universes after it number on, and the export keeps them.
+TEST(PrepareUSBDiskDesk, InTouchModeAUniverseIsTypedOnThePopUpsPad) {
+  TFakeUSBTree drive;
+  drive.AddUSBStick("/media/op/STICK", "vfat");
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithUSBPrograms());
+  TfrmMain &main = desk.Main();
+  const bool touchWas = touchLevel1Active;
+  touchLevel1Active = true;
+  bool shown = false;
+  whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
+    shown = true;
+    struct TClose {
+      TfrmPrepareUSBDisk *d;
+      ~TClose() {
+        if (d->isVisible())
+          d->reject();
+      }
+    } close{d};
+    d->activateWindow();
+    QApplication::setActiveWindow(d);
+    EXPECT_TRUE(QTest::qWaitFor([d] { return d->isActiveWindow(); }, 3000));
+    auto *first = qobject_cast<TsSpinEdit *>(d->universes[0]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->metaObject(), &TsSpinEdit::staticMetaObject);
+    d->btCancel->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->OptForm(), nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(first->OptForm(), nullptr) << "no touch pop-up for the universe";
+    QWidget *popup = first->OptForm();
+    EXPECT_EQ(popup->windowTitle(), QStringLiteral("KorvaneTouchHelper"));
+    QScrollArea *ready = first->ValuesColumn();
+    // A key of the pad, not a ready value of the column beside it.
+    const auto key = [&](const QString &text) -> QToolButton * {
+      for (QToolButton *b : popup->findChildren<QToolButton *>())
+        if (b->text() == text && !(ready && ready->isAncestorOf(b)))
+          return b;
+      return nullptr;
+    };
+    for (const char *digit : {"1", "2"}) {
+      QToolButton *b = key(QLatin1String(digit));
+      ASSERT_NE(b, nullptr) << digit;
+      QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    EXPECT_EQ(first->value(), 12);
+    EXPECT_EQ(d->universes[1]->value(), 13);
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
+  touchLevel1Active = touchWas;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(main.PrepareUSBDisk->Universes[0], 12);
+  EXPECT_EQ(main.PrepareUSBDisk->Universes[1], 13);
 }
