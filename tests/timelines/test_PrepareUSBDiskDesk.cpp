@@ -12,11 +12,16 @@
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/frMain.h"
 #include "platform/MessageHooks.h"
+#include "remote/RemoteTestUtil.h"
 #include "remote/UDPCommandServer.h"
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/frPrepareUSBDisk.h"
 #include "timelines/frPrepareUSBDiskTimeline.h"
 #include "timelines/Timeline.h"
+#include "ui/FormExternalNavigation.h"
+#include "ui/sComboBox.h"
+#include "ui/sSpinEdit.h"
+#include "ui/touchOptions.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
 #include "engine/ChannelProcessing.h"
@@ -28,6 +33,9 @@
 #include "FakeUSBTree.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QComboBox>
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -415,3 +423,119 @@ TEST(PrepareUSBDiskDesk, AFailedWriteStopsTheExportWithTheMessageAndTheDeskComes
 }
 
 } // namespace
+
+// The scene export is worked from a controller: in front it is the navigation's window, NB02
+// highlights its first control and goes on to the drive picker, NB04/NB03 step the drives, and a
+// confirm that comes from the UDP command port leaves it open without writing anything (its
+// default button exports, which only the operator may start).
+TEST(PrepareUSBDiskDesk, TheSceneExportIsWorkedFromAControllerAndTheNetworkCannotStartIt) {
+  TFakeUSBTree drive;
+  drive.AddUSBStick("/media/op/STICK", "vfat");
+  drive.AddDisk("sdc", "devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/host7/target7:0:0/7:0:0:0/block/sdc", "1",
+                "sdc1");
+  drive.Mount("/dev/sdc1", "/media/op/SPARE", "vfat");
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithUSBPrograms());
+  TfrmMain &main = desk.Main();
+  const auto code = [&main](const char *name, TExNavOrigin origin) {
+    const qsizetype before = main.ExternalCommandLog.size();
+    if (origin == exoBinding) {
+      main.OnActionEvent(QLatin1String(name), 255); // through the action queue, as a binding does
+      EXPECT_TRUE(ProcessUntil([&] { return main.ExternalCommandLog.size() > before; })) << name;
+    } else {
+      const TCommandOriginScope from(origin);
+      main.OnExternalCommand(QLatin1String(name), 255, 0, 0, 0);
+      EXPECT_GT(main.ExternalCommandLog.size(), before) << name;
+    }
+    ProcessFor(20);
+  };
+  bool shown = false;
+  whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
+    shown = true;
+    ProcessUntil([&] { return ExNavTopForm() == d; }, 3000);
+    ASSERT_EQ(ExNavTopForm(), d);
+    EXPECT_EQ(ExNavTopControl(), nullptr);
+    code("NB02", exoBinding);
+    // The first control of the window: the first player model.
+    EXPECT_EQ(ExNavTopControl(), d->Models[0]);
+    EXPECT_TRUE(d->Models[0]->hasFocus());
+    ASSERT_EQ(d->cbUSB->count(), 2);
+    EXPECT_EQ(d->cbUSB->metaObject(), &TsComboBox::staticMetaObject);
+    for (int i = 0; i < 60 && ExNavTopControl() != d->cbUSB; ++i)
+      code("NB02", exoBinding);
+    ASSERT_EQ(ExNavTopControl(), d->cbUSB);
+    const int first = d->cbUSB->currentIndex();
+    code("NB04", exoBinding);
+    EXPECT_EQ(d->cbUSB->currentIndex(), 1 - first);
+    code("NB03", exoBinding);
+    EXPECT_EQ(d->cbUSB->currentIndex(), first);
+    code("NB04", exoBinding);
+    code("NB10", exoUDPPort);
+    ProcessFor(100);
+    EXPECT_TRUE(d->isVisible()) << "a confirm from the network closed the export";
+    EXPECT_EQ(ExNavTopForm(), d);
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(ExNavTopForm(), nullptr);
+  for (const char *stick : {"/media/op/STICK", "/media/op/SPARE"})
+    EXPECT_TRUE(QDir(drive.Folder(QString::fromLatin1(stick))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+        << stick;
+}
+
+// In touch mode a universe of the scene export is set by taps on the pop-up's number pad; the
+// universes after it number on, and the export keeps them.
+TEST(PrepareUSBDiskDesk, InTouchModeAUniverseIsTypedOnThePopUpsPad) {
+  TFakeUSBTree drive;
+  drive.AddUSBStick("/media/op/STICK", "vfat");
+  TDeskHarness desk;
+  desk.OpenShowXml(ShowWithUSBPrograms());
+  TfrmMain &main = desk.Main();
+  const bool touchWas = touchLevel1Active;
+  touchLevel1Active = true;
+  bool shown = false;
+  whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
+    shown = true;
+    struct TClose {
+      TfrmPrepareUSBDisk *d;
+      ~TClose() {
+        if (d->isVisible())
+          d->reject();
+      }
+    } close{d};
+    d->activateWindow();
+    QApplication::setActiveWindow(d);
+    EXPECT_TRUE(QTest::qWaitFor([d] { return d->isActiveWindow(); }, 3000));
+    auto *first = qobject_cast<TsSpinEdit *>(d->universes[0]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->metaObject(), &TsSpinEdit::staticMetaObject);
+    d->btCancel->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->OptForm(), nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(first->OptForm(), nullptr) << "no touch pop-up for the universe";
+    QWidget *popup = first->OptForm();
+    EXPECT_EQ(popup->windowTitle(), QStringLiteral("KorvaneTouchHelper"));
+    QScrollArea *ready = first->ValuesColumn();
+    // A key of the pad, not a ready value of the column beside it.
+    const auto key = [&](const QString &text) -> QToolButton * {
+      for (QToolButton *b : popup->findChildren<QToolButton *>())
+        if (b->text() == text && !(ready && ready->isAncestorOf(b)))
+          return b;
+      return nullptr;
+    };
+    for (const char *digit : {"1", "2"}) {
+      QToolButton *b = key(QLatin1String(digit));
+      ASSERT_NE(b, nullptr) << digit;
+      QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    EXPECT_EQ(first->value(), 12);
+    EXPECT_EQ(d->universes[1]->value(), 13);
+    QTest::mouseClick(d->btCancel, Qt::LeftButton);
+  });
+  main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
+  touchLevel1Active = touchWas;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(main.PrepareUSBDisk->Universes[0], 12);
+  EXPECT_EQ(main.PrepareUSBDisk->Universes[1], 13);
+}

@@ -11,10 +11,16 @@
 #include "vis3d/editor/fr3DSaveDialog.h"
 #include "vis3d/editor/fr3dLocationEditor.h"
 #include "vis3d/editor/fr3dObjectEditor.h"
+#include "remote/RemoteTestUtil.h"
+#include "ui/DialogRoutines.h"
+#include "ui/FormExternalNavigation.h"
 #include "ui/sListView.h"
 #include "ui/sPageControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
 #include <QMenu>
 #include "ui/sButton.h"
 #include <QLineEdit>
@@ -88,6 +94,69 @@ TEST(Desk3dObjectEditor, TheMenuOpensTheEditorAndASavedObjectTravelsWithTheShow)
   const QByteArray section = DeskSection(DeskReadFile(file), "locations");
   EXPECT_TRUE(section.contains("<userobjects>") && section.contains("<singleobject filename=\"riser\">")) << section.toStdString();
   EXPECT_TRUE(section.contains("className=\"TGLCube\""));
+}
+
+
+// The object editor reached the operator's way (3D editor list > location > Objects > Edit
+// object) is worked from a controller: it is the navigation's window in front, NB02 walks its
+// controls and NB04 presses an angle button, which turns the new cube.
+TEST(Desk3dObjectEditor, TheEditorOpenedFromTheMenuIsWorkedFromAController) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  QDir().mkpath(desk.Path("3dlibrary/user"));
+  QFile::copy(SourceLibrary3dDir() + QStringLiteral("3dlibrary.xml"), desk.Path("3dlibrary/3dlibrary.xml"));
+  const auto code = [&main](const char *name) {
+    const qsizetype before = main.ExternalCommandLog.size();
+    main.OnActionEvent(QLatin1String(name), 255); // through the action queue, as a binding does
+    EXPECT_TRUE(ProcessUntil([&] { return main.ExternalCommandLog.size() > before; })) << name;
+    ProcessFor(20);
+  };
+  bool worked = false, shown = false;
+  whenShown<Tfrm3dLocationEditor>([&](Tfrm3dLocationEditor *location) {
+    shown = true;
+    location->page->setCurrentIndex(1);
+    if (location->objects->topLevelItemCount() > 0)
+      location->objects->topLevelItem(0)->setSelected(true);
+    whenShown<Tfrm3dObjectEditor>([&](Tfrm3dObjectEditor *editor) {
+      QTest::mouseClick(editor->tbNew, Qt::LeftButton, Qt::NoModifier, editor->tbNew->rect().center());
+      QTest::mouseClick(editor->tbAdd, Qt::LeftButton, Qt::NoModifier, editor->tbAdd->rect().center());
+      if (QAction *cube = editor->findChild<QAction *>(QStringLiteral("mnuObjectCube")))
+        cube->trigger();
+      editor->findChild<QMenu *>(QStringLiteral("pmAdd"))->hide();
+      editor->activateWindow();
+      QApplication::setActiveWindow(editor);
+      EXPECT_TRUE(HasDialogRoutines(editor));
+      ProcessUntil([&] { return ExNavTopForm() == editor; }, 3000);
+      EXPECT_EQ(ExNavTopForm(), editor);
+      auto *turn = editor->findChild<QPushButton *>(QStringLiteral("btaX90"));
+      EXPECT_NE(turn, nullptr);
+      if (ExNavTopForm() == editor && turn) {
+        QWidget *first = nullptr;
+        for (int i = 0; i < 80 && ExNavTopControl() != turn; ++i) {
+          code("NB02");
+          QWidget *now = ExNavTopControl();
+          EXPECT_TRUE(now && editor->isAncestorOf(now));
+          if (!first)
+            first = now;
+          else if (now == first)
+            break; // a whole round without the button
+        }
+        EXPECT_EQ(ExNavTopControl(), turn);
+        const int before = editor->vlAngleX->value();
+        code("NB04");
+        EXPECT_NE(editor->vlAngleX->value(), before);
+        EXPECT_EQ(editor->vlAngleX->value(), 90);
+        worked = true;
+      }
+      editor->close();
+    });
+    location->mnuEditObject->trigger();
+    location->close();
+  });
+  WhenLocationListShownEditActive();
+  ASSERT_TRUE(DeskChoose3DEditor(main));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(worked);
 }
 
 } // namespace
