@@ -24,18 +24,21 @@ constexpr int SCENE_FUNCTION_COLUMNS = 2;
 // width, whatever its size.
 class TListColumns : public QObject {
 public:
-  TListColumns(QListWidget *list, int columns) : QObject(list), FList(list), FColumns(columns) {
+  TListColumns(QListWidget *list, int columns)
+      : QObject(list), FList(list), FViewport(list->viewport()), FColumns(columns) {
     list->setFlow(QListView::TopToBottom);
     list->setWrapping(true);
     list->setResizeMode(QListView::Adjust);
     list->setUniformItemSizes(true);
-    list->viewport()->installEventFilter(this);
+    FViewport->installEventFilter(this);
     fit();
   }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == FList->viewport() && event->type() == QEvent::Resize)
+    // The viewport is compared by the address kept at the start: the filter still sees events while
+    // the list is being destroyed, when the list can no longer be asked for its viewport.
+    if (watched == FViewport && event->type() == QEvent::Resize)
       fit();
     return false;
   }
@@ -43,9 +46,10 @@ protected:
 private:
   void fit() {
     const int row = FList->fontMetrics().height() + 4;
-    FList->setGridSize(QSize(std::max(1, FList->viewport()->width() / FColumns), row));
+    FList->setGridSize(QSize(std::max(1, FViewport->width() / FColumns), row));
   }
   QListWidget *FList;
+  QWidget *FViewport;
   int FColumns;
 };
 
