@@ -54,9 +54,9 @@ TsSpeedButton *speedButton(QWidget *parent, const char *name, const QString &cap
   return b;
 }
 
-// A time of a step, kept in milliseconds but shown and typed in seconds: an operator who types
-// 3 means three seconds, and a box in milliseconds took that as 3 ms, which the step stores as no
-// time at all.
+// A time of a step, kept in milliseconds but shown and typed in seconds: an operator who types a
+// three means three seconds, and a box in milliseconds took that as three milliseconds, which the
+// step stores as no time at all.
 class TSceneListSecondsEdit : public TsSpinEdit {
 public:
   using TsSpinEdit::TsSpinEdit;

@@ -1,7 +1,7 @@
 // Desk-level cases of the cloud link's address and state: the relay's address set in Options and
 // tried at once, and the cloud panel saying what the link is doing (no address, relay not found,
-// waiting for the challenge, online), on the real main window offscreen with the fake relay on
-// 127.0.0.1.
+// waiting for the challenge, online), on the real main window offscreen with the fake relay on the
+// loopback address 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <QAction>

@@ -395,8 +395,8 @@ TEST(SceneListEditingDesk, FadeTimesTypedIntoTheEditBarAreKept) {
 }
 
 // GO into a step whose times were typed into the edit bar fades on the wire by the fade type
-// chosen there: step 1 (channel 1 at 200) fades out in 1 s, step 2 (channel 3 at 255) in over
-// 3 s. A crossfade overlaps both, type 2 goes through darkness, type 3 through full.
+// chosen there: step 1 (channel 1 at 200) fades out in 1 s, step 2 (channel 3 at 255) fades in
+// over 3 s. A crossfade overlaps both, type 2 goes through darkness, type 3 through full.
 TEST(SceneListEditingDesk, GoCrossfadesByTheTypedTimesAndFadeType) {
   struct TCase {
     TsSpeedButton *TfrmSceneList::*button;
