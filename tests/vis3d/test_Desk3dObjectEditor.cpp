@@ -134,6 +134,8 @@ TEST(Desk3dObjectEditor, TheEditorOpenedFromTheMenuIsWorkedFromAController) {
         QWidget *first = nullptr;
         for (int i = 0; i < 80 && ExNavTopControl() != turn; ++i) {
           code("NB02");
+          // On a loaded machine the highlight may follow the command a moment after it is logged.
+          ProcessUntil([&] { QWidget *w = ExNavTopControl(); return w && editor->isAncestorOf(w); }, 1000);
           QWidget *now = ExNavTopControl();
           EXPECT_TRUE(now && editor->isAncestorOf(now));
           if (!first)
