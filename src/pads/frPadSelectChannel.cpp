@@ -8,7 +8,7 @@
 #include "pads/classPads.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
@@ -73,13 +73,13 @@ TPadSelectChannelBase::TPadSelectChannelBase(QWidget *parent, int columns, const
       return control;
     };
     auto *buttons = new QVBoxLayout;
-    c.btAdd = named(new TsButton(this), "btAdd");
-    c.btAddAll = named(new TsButton(this), "btAddAll");
-    c.btRemove = named(new TsButton(this), "btRemove");
-    c.btRemoveAll = named(new TsButton(this), "btRemoveAll");
-    c.btUp = named(new TsButton(this), "btUp");
-    c.btDown = named(new TsButton(this), "btDown");
-    const std::pair<TsButton *, const QString *> texts[] = {{c.btAdd, &lAdd},       {c.btAddAll, &lAddAll},
+    c.btAdd = named(new TsBitBtn(this), "btAdd");
+    c.btAddAll = named(new TsBitBtn(this), "btAddAll");
+    c.btRemove = named(new TsBitBtn(this), "btRemove");
+    c.btRemoveAll = named(new TsBitBtn(this), "btRemoveAll");
+    c.btUp = named(new TsBitBtn(this), "btUp");
+    c.btDown = named(new TsBitBtn(this), "btDown");
+    const std::pair<TsBitBtn *, const QString *> texts[] = {{c.btAdd, &lAdd},       {c.btAddAll, &lAddAll},
                                                             {c.btRemove, &lRemove}, {c.btRemoveAll, &lRemoveAll},
                                                             {c.btUp, &lUp},         {c.btDown, &lDown}};
     buttons->addStretch(1);
@@ -112,7 +112,7 @@ TPadSelectChannelBase::TPadSelectChannelBase(QWidget *parent, int columns, const
   root->addLayout(FExtra);
   auto *bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setText(lOk);
   btOk->setDefault(true);

@@ -17,7 +17,7 @@ class TDevices;
 class TIntList;
 class TPad;
 class TPads;
-class TsButton;
+class TsBitBtn;
 class TsComboBox;
 class TsLabel;
 class TsListBox;
@@ -32,8 +32,8 @@ public:
   struct TChosenColumn {
     TsLabel *lbUsed = nullptr;
     TsListBox *lstPad = nullptr;
-    TsButton *btAdd = nullptr, *btAddAll = nullptr, *btRemove = nullptr, *btRemoveAll = nullptr;
-    TsButton *btUp = nullptr, *btDown = nullptr;
+    TsBitBtn *btAdd = nullptr, *btAddAll = nullptr, *btRemove = nullptr, *btRemoveAll = nullptr;
+    TsBitBtn *btUp = nullptr, *btDown = nullptr;
     TIntList *channels = nullptr;
   };
 
@@ -57,7 +57,7 @@ public:
   TsLabel *lbAvailableChannels;
   TsListBox *lst;
   std::vector<TChosenColumn> Columns;
-  TsButton *btOk;
+  TsBitBtn *btOk;
 
 protected:
   TPadSelectChannelBase(QWidget *parent, int columns, const QString &columnSuffixX, const QString &columnSuffixY);

@@ -17,7 +17,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
@@ -99,8 +99,8 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   mnuRemovePostion = mnuPositions->addAction(QString());
   mnuRemovePostion->setObjectName(QStringLiteral("mnuRemovePostion"));
   lstPositions->setContextMenuPolicy(Qt::CustomContextMenu);
-  btNewPosition = make(new TsButton(this), "btNewPosition");
-  btDuplicatePosition = make(new TsButton(this), "btDuplicatePosition");
+  btNewPosition = make(new TsBitBtn(this), "btNewPosition");
+  btDuplicatePosition = make(new TsBitBtn(this), "btDuplicatePosition");
   btDuplicatePosition->setEnabled(false);
   lists->addWidget(btNewPosition);
   lists->addWidget(btDuplicatePosition);
@@ -152,14 +152,14 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   field(edFinePan, lbFinepan, "edFinePan", "lbFinepan", 1);
   field(edTilt, lbTilt, "edTilt", "lbTilt", 2);
   field(edFineTilt, lbFineTilt, "edFineTilt", "lbFineTilt", 3);
-  btLockPan = make(new TsButton(this), "btLockPan");
-  btLockTilt = make(new TsButton(this), "btLockTilt");
-  for (TsButton *b : {btLockPan, btLockTilt})
+  btLockPan = make(new TsBitBtn(this), "btLockPan");
+  btLockTilt = make(new TsBitBtn(this), "btLockTilt");
+  for (TsBitBtn *b : {btLockPan, btLockTilt})
     b->setCheckable(true);
   fields->addWidget(btLockPan, 0, 2);
   fields->addWidget(btLockTilt, 2, 2);
 
-  auto lens = [&](TsTrackBar *&bar, TsLabel *&label, TsButton *&zero, const char *barName, const char *labelName,
+  auto lens = [&](TsTrackBar *&bar, TsLabel *&label, TsBitBtn *&zero, const char *barName, const char *labelName,
                   const char *zeroName) {
     label = make(new TsLabel(this), labelName);
     bar = make(new TsTrackBar(this), barName);
@@ -169,7 +169,7 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
     bar->SetPosition(0);
     bar->setMinimumHeight(28);
     bar->setEnabled(false);
-    zero = make(new TsButton(this), zeroName);
+    zero = make(new TsBitBtn(this), zeroName);
     auto *row = new QHBoxLayout;
     row->addWidget(bar, 1);
     row->addWidget(zero);
@@ -219,11 +219,11 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   right->addLayout(focusRow);
 
   auto *joystick = new QGridLayout;
-  btUp = make(new TsButton(this), "btUp");
-  btLeft = make(new TsButton(this), "btLeft");
-  btRight = make(new TsButton(this), "btRight");
-  btDown = make(new TsButton(this), "btDown");
-  btFine = make(new TsButton(this), "btFine");
+  btUp = make(new TsBitBtn(this), "btUp");
+  btLeft = make(new TsBitBtn(this), "btLeft");
+  btRight = make(new TsBitBtn(this), "btRight");
+  btDown = make(new TsBitBtn(this), "btDown");
+  btFine = make(new TsBitBtn(this), "btFine");
   btFine->setCheckable(true);
   btUp->setText(QStringLiteral("\u25B2"));
   btDown->setText(QStringLiteral("\u25BC"));
@@ -236,7 +236,7 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   joystick->addWidget(btRight, 1, 2);
   joystick->addWidget(btDown, 2, 1);
   right->addLayout(joystick);
-  btOk = make(new TsButton(this), "btOk");
+  btOk = make(new TsBitBtn(this), "btOk");
   btOk->setDefault(true);
   right->addWidget(btOk);
   tmrJoystick = new QTimer(this);
@@ -281,7 +281,7 @@ void TfrmWizardConfigPanTiltPosition::FormCreate() {
   for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ckHighlightDevice, ckShowAllDevices, ckStrobe,
                                                                      rdChangeColor, rdDimmer})
     connect(b, &QAbstractButton::clicked, this, [this] { ProcessDMX(); });
-  const std::pair<TsButton *, int> keys[] = {
+  const std::pair<TsBitBtn *, int> keys[] = {
       {btUp, Qt::Key_Up}, {btLeft, Qt::Key_Left}, {btRight, Qt::Key_Right}, {btDown, Qt::Key_Down}};
   for (const auto &[button, key] : keys) {
     connect(button, &QPushButton::pressed, this, [this, k = key] { FormKey(k); });

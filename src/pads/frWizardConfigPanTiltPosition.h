@@ -30,7 +30,7 @@ class TProcessOutputExt;
 class TWizardController;
 class TWizardFixturePositions;
 class TWizardFixturePositionsList;
-class TsButton;
+class TsBitBtn;
 class TsCheckBox;
 class TsLabel;
 class TsListBox;
@@ -112,7 +112,7 @@ public:
   TsListBox *lstPositions;
   QMenu *mnuPositions;
   QAction *mnuRemovePostion;
-  TsButton *btNewPosition, *btDuplicatePosition;
+  TsBitBtn *btNewPosition, *btDuplicatePosition;
   TsLabel *lbGroup;
   TsListBox *lstGroups;
   TsLabel *lbFixture;
@@ -123,10 +123,10 @@ public:
   TsCheckBox *ckLineBetween, *ckUseMatrix;
   TsLabel *lbPan, *lbFinepan, *lbTilt, *lbFineTilt;
   TsSpinEdit *edPan, *edFinePan, *edTilt, *edFineTilt;
-  TsButton *btLockPan, *btLockTilt;
+  TsBitBtn *btLockPan, *btLockTilt;
   TsLabel *lbLensPan, *lbLensTilt;
   TsTrackBar *vlLensPan, *vlLensTilt;
-  TsButton *btPanZero, *btTileZero;
+  TsBitBtn *btPanZero, *btTileZero;
   TsCheckBox *ckHighlightDevice;
   TsRadioButton *rdChangeColor, *rdDimmer;
   TsLabel *lbSelected, *lbUnSelected;
@@ -134,8 +134,8 @@ public:
   TsCheckBox *ckShowAllDevices, *ckStrobe;
   TsLabel *lbFocus;
   TsSpinEdit *edFocus;
-  TsButton *btUp, *btLeft, *btRight, *btDown, *btFine;
-  TsButton *btOk;
+  TsBitBtn *btUp, *btLeft, *btRight, *btDown, *btFine;
+  TsBitBtn *btOk;
   QTimer *tmrJoystick;
 
   // The window's own render buffer (the test buffer takes a copy of it).

@@ -12,6 +12,7 @@
 #include "mainwindow/frMain.h"
 #include "pads/frWizardConfigPanTiltPosition.h"
 #include "setup/frShowSetUp.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"

@@ -226,7 +226,7 @@ TEST(PadSelectXYChannel, XAndYExcludeEachOtherAndTheDoubleClickFollowsTheLastLis
   picker.resize(960, 520);
   ASSERT_TRUE(picker.Load(show.pad.get(), &show.devices, &show.pads));
   picker.show();
-  EXPECT_EQ(picker.Columns[0].btAdd->text(), QStringLiteral("Add: X"));
+  EXPECT_EQ(picker.Columns[0].btAdd->text(), QStringLiteral("&Add: X"));
   EXPECT_EQ(picker.Columns[1].lbUsed->text(), QStringLiteral("DMX channels used in effect: Y"));
   picker.lst->setCurrentRow(0);
   QTest::mouseClick(picker.Columns[0].btAdd, Qt::LeftButton);

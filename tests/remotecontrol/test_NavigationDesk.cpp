@@ -67,6 +67,10 @@
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionLoadSave.h"
 #include "wizards/ui/frWizardConfigParameter.h"
+#include "wizards/ui/frWizardConfigParameterChannel.h"
+#include "wizards/ui/frWizardConfigParameterColor.h"
+#include "wizards/ui/frWizardConfigParameterDimmers.h"
+#include "wizards/ui/frWizardConfigParameterPanTilt.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPattern.h"
 #include "wizards/ui/frWizardConfigParameterPanTiltPatternEdit.h"
 #include "extrafunctions/frChooseSceneListStep.h"
@@ -324,10 +328,18 @@ struct TNavDeskWindow {
   const char *name;
   std::function<std::unique_ptr<QWidget>(TfrmMain &)> make;
   bool accelerators = true;
+  // Every command button of the window is a bitmap button, so each visible push button takes a
+  // letter of its own.
+  bool everyButton = false;
 };
 
 template <class T> TNavDeskWindow navDeskWindow(const char *name, bool accelerators = true) {
   return {name, [](TfrmMain &) { return std::unique_ptr<QWidget>(std::make_unique<T>(nullptr)); }, accelerators};
+}
+template <class T> TNavDeskWindow navDeskEveryButton(const char *name) {
+  TNavDeskWindow entry = navDeskWindow<T>(name);
+  entry.everyButton = true;
+  return entry;
 }
 
 // Each caption PutAccelInForm may mark: buttons, check boxes, radio buttons, tab pages and, with
@@ -401,6 +413,18 @@ std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
   return letters;
 }
 
+// Whether a caption carries an accelerator letter ("&&" is a shown ampersand).
+bool navDeskHasLetter(const QString &text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&')
+      continue;
+    if (text[i + 1] != u'&')
+      return true;
+    ++i;
+  }
+  return false;
+}
+
 // Whether any caption PutAccelInForm marks carries a letter, and whether there is any caption.
 bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
   bool marked = false;
@@ -469,12 +493,16 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       {"LED presets",
        [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmSuperFastPresetList>(nullptr, *m.SuperFastEffectController)); }},
       navDeskWindow<TfrmDeltaPanTilt>("pan/tilt offsets"),
-      navDeskWindow<TfrmWizardConfigPanTiltPosition>("pan/tilt positions"),
-      navDeskWindow<TfrmPadSelectChannel>("pad channels"),
-      navDeskWindow<TfrmPadSelectXYChannel>("pad XY channels"),
+      navDeskEveryButton<TfrmWizardConfigPanTiltPosition>("pan/tilt positions"),
+      navDeskEveryButton<TfrmPadSelectChannel>("pad channels"),
+      navDeskEveryButton<TfrmPadSelectXYChannel>("pad XY channels"),
       {"cloud remote",
        [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmCloudRemote>(nullptr, *m.CloudRemoteExtraFunctionController)); }},
-      navDeskWindow<TfrmWizardConfigParameter>("wizard parameters"),
+      navDeskEveryButton<TfrmWizardConfigParameter>("wizard parameters"),
+      navDeskEveryButton<TfrmWizardConfigParameterChannel>("channel presets"),
+      navDeskEveryButton<TfrmWizardConfigParameterDimmers>("dimmers presets"),
+      navDeskEveryButton<TfrmWizardConfigParameterColor>("colour presets"),
+      navDeskEveryButton<TfrmWizardConfigParameterPanTilt>("pan/tilt presets"),
       navDeskWindow<TfrmWizardConfigPanTiltPositionLoadSave>("wizard positions"),
       navDeskWindow<TfrmWizardConfigPanTiltPositionHighlightOptions>("wizard highlight"),
       navDeskWindow<TfrmWizardConfigParameterPanTiltPattern>("wizard pattern"),
@@ -518,9 +546,21 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       EXPECT_EQ(marked, entry.accelerators);
     }
     // No two captions of the window answer to one letter.
-    for (const auto &[letter, captions] : navDeskAcceleratorLetters(w.get())) {
+    const std::map<QChar, QStringList> letters = navDeskAcceleratorLetters(w.get());
+    for (const auto &[letter, captions] : letters) {
       EXPECT_EQ(captions.size(), 1) << "&" << QString(letter).toStdString() << ": "
                                     << captions.join(QStringLiteral(" | ")).toStdString();
+    }
+    // A push button goes without a letter only when every character of its caption is taken.
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+      if (!entry.everyButton || !b->isVisibleTo(w.get()) || b->text().trimmed().isEmpty() ||
+          navDeskHasLetter(b->text()))
+        continue;
+      bool allTaken = true;
+      for (const QChar c : b->text())
+        allTaken = allTaken && (c == u' ' || letters.count(c.toUpper()) > 0);
+      EXPECT_TRUE(allTaken) << b->objectName().toStdString() << " \"" << b->text().toStdString()
+                            << "\" has no letter";
     }
     for (QListWidget *list : w->findChildren<QListWidget *>()) {
       if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject) {

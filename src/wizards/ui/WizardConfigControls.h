@@ -16,6 +16,7 @@
 
 #include "model/DMXPublic.h"
 #include "wizards/ui/WizardUiScale.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sSpinEdit.h"
 
@@ -26,6 +27,13 @@ T *place(T *w, const char *name, int x, int y, int width, int height) {
   w->setObjectName(QLatin1String(name));
   w->setGeometry(S(x), S(y), S(width), S(height));
   return w;
+}
+// A command button of an editor: the program's bitmap button, so that it takes an accelerator
+// letter beside OK.
+inline TsBitBtn *commandButton(const QString &text, QWidget *parent) {
+  auto *b = new TsBitBtn(parent);
+  b->setText(text);
+  return b;
 }
 inline QSpinBox *spinBox(QWidget *parent, const char *name, int x, int y, int min, int max, int step, int value) {
   auto *e = place(new TsSpinEdit(parent), name, x, y, 80, 24);

@@ -46,6 +46,7 @@
 #include <typeinfo>
 #include "ui/sCheckBox.h"
 #include "ui/sListBox.h"
+#include "ui/sBitBtn.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
@@ -60,8 +61,9 @@ QString text(const QString &table, const char *fallback) {
 // The root element of a show file.
 constexpr const char *SHOW_ROOT = "vandrel";
 
+// The editor's command buttons are the program's bitmap buttons: each takes an accelerator letter.
 QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h) {
-  auto *b = new QPushButton(parent);
+  auto *b = new TsBitBtn(parent);
   b->setObjectName(QLatin1String(name));
   b->setGeometry(S(x), S(y), S(w), S(h));
   return b;

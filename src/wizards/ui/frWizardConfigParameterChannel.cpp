@@ -110,9 +110,9 @@ TfrmWizardConfigParameterChannel::TfrmWizardConfigParameterChannel(QWidget *owne
   btRemove->setGeometry(S(424), S(380), S(74), S(24));
   btParamUp->setGeometry(S(424), S(408), S(74), S(24));
   btParamDown->setGeometry(S(424), S(436), S(74), S(24));
-  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 502, 380, 56, 24);
-  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 502, 408, 56, 24);
-  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 502, 436, 56, 24);
+  btAdd255 = place(commandButton(QStringLiteral("255"), this), "btAdd255", 502, 380, 56, 24);
+  btAdd127 = place(commandButton(QStringLiteral("127"), this), "btAdd127", 502, 408, 56, 24);
+  btAdd0 = place(commandButton(QStringLiteral("0"), this), "btAdd0", 502, 436, 56, 24);
   bv2 = bevel(this, "bv2", 220, 516, 340);
   lbSequence->setGeometry(S(220), S(524), S(80), S(20));
   cbSequence->setGeometry(S(300), S(522), S(200), S(24));

@@ -129,7 +129,7 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   lstParam2->setGeometry(S(420), S(80), S(140), S(176));
   btAdd->setGeometry(S(348), S(100), S(68), S(24));
   btRemove->setGeometry(S(348), S(128), S(68), S(24));
-  btStrobe = place(new QPushButton(QStringLiteral("strobe"), this), "btStrobe", 348, 156, 68, 24);
+  btStrobe = place(commandButton(QStringLiteral("strobe"), this), "btStrobe", 348, 156, 68, 24);
   btParamUp->setGeometry(S(420), S(262), S(68), S(24));
   btParamDown->setGeometry(S(492), S(262), S(68), S(24));
 
@@ -203,10 +203,10 @@ TfrmWizardConfigParameterColor::TfrmWizardConfigParameterColor(QWidget *owner) :
   // a cell it did not see pressed for a press).
   gridTable->viewport()->installEventFilter(this);
   gridTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  btAddColumn = place(new QPushButton(QStringLiteral("Add column"), this), "btAddColumn", 220, 262, 168, 24);
-  btAddLine = place(new QPushButton(QStringLiteral("Add line"), this), "btAddLine", 392, 262, 168, 24);
-  btRemoveColumn = place(new QPushButton(QStringLiteral("Remove column"), this), "btRemoveColumn", 220, 288, 168, 24);
-  btRemoveLine = place(new QPushButton(QStringLiteral("Remove line"), this), "btRemoveLine", 392, 288, 168, 24);
+  btAddColumn = place(commandButton(QStringLiteral("Add column"), this), "btAddColumn", 220, 262, 168, 24);
+  btAddLine = place(commandButton(QStringLiteral("Add line"), this), "btAddLine", 392, 262, 168, 24);
+  btRemoveColumn = place(commandButton(QStringLiteral("Remove column"), this), "btRemoveColumn", 220, 288, 168, 24);
+  btRemoveLine = place(commandButton(QStringLiteral("Remove line"), this), "btRemoveLine", 392, 288, 168, 24);
   popupGridTable = new QMenu(this);
   popupGridTable->setObjectName(QStringLiteral("popupGridTable"));
   mnuGridTableClear = popupGridTable->addAction(QStringLiteral("Clear"));

@@ -83,9 +83,9 @@ TfrmWizardConfigParameterDimmers::TfrmWizardConfigParameterDimmers(QWidget *owne
   btRemove->setGeometry(S(424), S(370), S(74), S(24));
   btParamUp->setGeometry(S(424), S(398), S(74), S(24));
   btParamDown->setGeometry(S(424), S(426), S(74), S(24));
-  btAdd255 = place(new QPushButton(QStringLiteral("255"), this), "btAdd255", 502, 370, 56, 24);
-  btAdd127 = place(new QPushButton(QStringLiteral("127"), this), "btAdd127", 502, 398, 56, 24);
-  btAdd0 = place(new QPushButton(QStringLiteral("0"), this), "btAdd0", 502, 426, 56, 24);
+  btAdd255 = place(commandButton(QStringLiteral("255"), this), "btAdd255", 502, 370, 56, 24);
+  btAdd127 = place(commandButton(QStringLiteral("127"), this), "btAdd127", 502, 398, 56, 24);
+  btAdd0 = place(commandButton(QStringLiteral("0"), this), "btAdd0", 502, 426, 56, 24);
   bv2 = bevel(this, "bv2", 220, 518, 340);
   lbSequence->setGeometry(S(220), S(528), S(80), S(20));
   cbSequence->setGeometry(S(300), S(526), S(200), S(24));

@@ -111,9 +111,9 @@ TfrmWizardConfigParameterPanTilt::TfrmWizardConfigParameterPanTilt(QWidget *owne
   // matrix. They share one place, as they never show together.
   lbPattern = labelAt(this, "lbPattern", QStringLiteral("Pattern"), 220, 82, 70);
   cbPattern = place(new TsComboBox(this), "cbPattern", 294, 80, 200, 22);
-  btPatternEditor = place(new QPushButton(QStringLiteral("Pattern editor"), this), "btPatternEditor", 220, 108, 160, 24);
+  btPatternEditor = place(commandButton(QStringLiteral("Pattern editor"), this), "btPatternEditor", 220, 108, 160, 24);
   btPatternRandom =
-      place(new QPushButton(QStringLiteral("Random position"), this), "btPatternRandom", 384, 108, 160, 24);
+      place(commandButton(QStringLiteral("Random position"), this), "btPatternRandom", 384, 108, 160, 24);
   lstParam1->setGeometry(S(220), S(80), S(150), S(160));
   btAdd->setGeometry(S(374), S(80), S(60), S(24));
   btRemove->setGeometry(S(374), S(108), S(60), S(24));
