@@ -10,6 +10,8 @@
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/classSceneListController.h"
+#include "scenes/classSceneLists.h"
 
 namespace {
 
@@ -152,5 +154,96 @@ TEST(WizardMatrixFirstFrameDesk, MatrixScenesLoadedAndReleasedTickAfterTick) {
           << "released, round " << round;
     }
     EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  }
+}
+
+namespace {
+
+// The par (1..3, group 0) and a four-pixel batten (41..52, group 2).
+QString parAndBatten() {
+  return QStringLiteral(
+      "<devices>"
+      "<device name=\"Par\" StartChannel=\"1\" ChannelCount=\"3\" IsRGB=\"True\" CChannel=\"1\" MChannel=\"2\" "
+      "YChannel=\"3\" WizardGroup=\"0\"/>"
+      "<device name=\"Batten\" StartChannel=\"41\" ChannelCount=\"12\" FixtureType=\"14\" LedFrameCols=\"4\" "
+      "LedFrameRows=\"1\" LedFrameColorMode=\"2\" LedFrameStartChannel=\"1\" WizardGroup=\"2\"/>"
+      "</devices>");
+}
+
+// A scene at page 0, position `index`, with a colour text for the par's group and one for the batten's.
+QString colourScene(int index, const char *name, const QString &par, const QString &batten) {
+  return QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><wizards>"
+                        "<wizard id=\"0\" Color=\"%3\"/><wizard id=\"2\" Color=\"%4\"/>"
+                        "</wizards><wizardMaster/><padsConfig/></state>")
+      .arg(QLatin1String(name))
+      .arg(index)
+      .arg(par, batten);
+}
+
+// The par and every pixel of the batten in each ArtDmx packet of Port-Address 0 sent since the
+// pool was last cleared, three channels each.
+std::vector<std::vector<std::vector<int>>> sentFixtures(TDeskHarness &desk) {
+  std::vector<std::vector<std::vector<int>>> packets;
+  for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454)) {
+    const auto &b = d.bytes;
+    if (b.size() < 18 + 52 || b[8] != 0x00 || b[9] != 0x50 || b[14] != 0 || b[15] != 0)
+      continue;
+    std::vector<std::vector<int>> fixtures;
+    for (int start : {1, 41, 44, 47, 50})
+      fixtures.push_back({b[17 + start], b[18 + start], b[19 + start]});
+    packets.push_back(fixtures);
+  }
+  return packets;
+}
+
+}  // namespace
+
+// A scene list cutting (no fade) between two scenes that each paint the par through a matrix
+// effect and the batten's pixels through a colour chase: no packet on the wire, from the first
+// step's load through every step after, carries a black par or a black pixel.
+TEST(WizardMatrixFirstFrameDesk, ASceneListCuttingBetweenMatrixScenesSendsNoBlackFrame) {
+  const QString red = QStringLiteral("Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=1$|"
+                                     "$colwizEffect_color=4294901760$");
+  const QString green = QStringLiteral("Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=1$|"
+                                       "$colwizEffect_color=4278255360$");
+  const QString states =
+      QStringLiteral("<states>") +
+      colourScene(1, "One", red, QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1")) +
+      colourScene(2, "Two", green, QStringLiteral("List=Blue|Yellow,Solo=1,Off=0,Speed=2,UsePixels=1,Alternate=1")) +
+      QStringLiteral("</states>");
+  const QString lists = QStringLiteral(
+      R"(<scenesLists><list name="Cut" midiid="0" mididata1="0">)"
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="2"/></items></scene>)"
+      R"(</list></scenesLists>)");
+  TDeskHarness desk;
+  // The show starts on an empty scene button, so that only the list paints.
+  desk.OpenShowXml(DeskShowXml(parAndBatten() + states + lists, QStringLiteral("activeState=\"15\"")),
+                   QStringLiteral("matrixlist.show"));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(main.SceneLists->Count(), 1);
+  TSceneListController &player = *main.SceneListPlayer;
+  player.StopAll();
+  player.StartSceneList(*main.SceneLists, QStringLiteral("cut"), 0);
+  desk.Tick(2);
+
+  const std::vector<int> black{0, 0, 0};
+  const char *fixtureNames[] = {"par", "pixel 1", "pixel 2", "pixel 3", "pixel 4"};
+  // Step 0, then 1, 0 and 1 again, a few ticks each; every packet between the steps is read.
+  const std::vector<int> parColour[] = {{255, 0, 0}, {0, 255, 0}};
+  for (int go = 0; go < 4; ++go) {
+    SCOPED_TRACE(testing::Message() << "step " << go);
+    desk.Pool().Clear();
+    player.GoForward(false, 0);
+    desk.Tick(4);
+    const auto packets = sentFixtures(desk);
+    ASSERT_GE(packets.size(), 4u);
+    for (size_t p = 0; p < packets.size(); ++p)
+      for (size_t f = 0; f < packets[p].size(); ++f)
+        EXPECT_NE(packets[p][f], black) << fixtureNames[f] << ", packet " << p;
+    // The cut lands in the first packet: the par shows the new scene's colour at once.
+    EXPECT_EQ(packets.front()[0], parColour[go % 2]);
+    EXPECT_EQ(packets.back()[0], parColour[go % 2]);
   }
 }
