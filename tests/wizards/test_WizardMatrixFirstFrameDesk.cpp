@@ -1,7 +1,7 @@
 // Desk-level cases of a scene with a wizard matrix effect loaded into a playback: the tick that
 // first runs the freshly loaded scene writes the effect's first frame, for the colour, channel
-// and pan/tilt kinds, and a playback loading and releasing such scenes tick after tick never
-// reads outside a picture.
+// and pan/tilt kinds, a playback loading and releasing such scenes tick after tick never reads
+// outside a picture, and a scene list cutting between such scenes sends no black frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -180,6 +180,25 @@ QString colourScene(int index, const char *name, const QString &par, const QStri
       .arg(par, batten);
 }
 
+// Opens the show with the list "Cut", which cuts (no fade) from scene 1 to scene 2 of page 0 and
+// back, and starts the list without going to its first step. The show starts on an empty scene
+// button, so that only the list paints.
+void openCutList(TDeskHarness &desk, const QString &sections) {
+  const QString lists = QStringLiteral(
+      R"(<scenesLists><list name="Cut" midiid="0" mididata1="0">)"
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
+      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="2"/></items></scene>)"
+      R"(</list></scenesLists>)");
+  desk.OpenShowXml(DeskShowXml(sections + lists, QStringLiteral("activeState=\"15\"")),
+                   QStringLiteral("matrixlist.show"));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  TfrmMain &main = desk.Main();
+  ASSERT_EQ(main.SceneLists->Count(), 1);
+  main.SceneListPlayer->StopAll();
+  main.SceneListPlayer->StartSceneList(*main.SceneLists, QStringLiteral("cut"), 0);
+  desk.Tick(2);
+}
+
 // The par and every pixel of the batten in each ArtDmx packet of Port-Address 0 sent since the
 // pool was last cleared, three channels each.
 std::vector<std::vector<std::vector<int>>> sentFixtures(TDeskHarness &desk) {
@@ -211,22 +230,9 @@ TEST(WizardMatrixFirstFrameDesk, ASceneListCuttingBetweenMatrixScenesSendsNoBlac
       colourScene(1, "One", red, QStringLiteral("List=Red|Green|Blue,Solo=1,Off=0,Speed=1,UsePixels=1,Alternate=1")) +
       colourScene(2, "Two", green, QStringLiteral("List=Blue|Yellow,Solo=1,Off=0,Speed=2,UsePixels=1,Alternate=1")) +
       QStringLiteral("</states>");
-  const QString lists = QStringLiteral(
-      R"(<scenesLists><list name="Cut" midiid="0" mididata1="0">)"
-      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="1"/></items></scene>)"
-      R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes=""><items><item pageIndex="0" sceneIndex="2"/></items></scene>)"
-      R"(</list></scenesLists>)");
   TDeskHarness desk;
-  // The show starts on an empty scene button, so that only the list paints.
-  desk.OpenShowXml(DeskShowXml(parAndBatten() + states + lists, QStringLiteral("activeState=\"15\"")),
-                   QStringLiteral("matrixlist.show"));
-  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
-  TfrmMain &main = desk.Main();
-  ASSERT_EQ(main.SceneLists->Count(), 1);
-  TSceneListController &player = *main.SceneListPlayer;
-  player.StopAll();
-  player.StartSceneList(*main.SceneLists, QStringLiteral("cut"), 0);
-  desk.Tick(2);
+  openCutList(desk, parAndBatten() + states);
+  TSceneListController &player = *desk.Main().SceneListPlayer;
 
   const std::vector<int> black{0, 0, 0};
   const char *fixtureNames[] = {"par", "pixel 1", "pixel 2", "pixel 3", "pixel 4"};
@@ -245,5 +251,59 @@ TEST(WizardMatrixFirstFrameDesk, ASceneListCuttingBetweenMatrixScenesSendsNoBlac
     // The cut lands in the first packet: the par shows the new scene's colour at once.
     EXPECT_EQ(packets.front()[0], parColour[go % 2]);
     EXPECT_EQ(packets.back()[0], parColour[go % 2]);
+  }
+}
+
+// The channel and pan/tilt kinds cut by the same list: each packet after a step carries the
+// matrix effect's values of the step's scene, never the values of an effect not yet drawn (a
+// dimmer at 0, a head at the position of the unlit pixels).
+TEST(WizardMatrixFirstFrameDesk, ASceneListCuttingBetweenMatrixScenesOfTheOtherKinds) {
+  struct Case {
+    const char *name;
+    QString sections;
+    std::vector<int> (*read)(const std::vector<uint8_t> &packet);
+    std::vector<int> want[2];
+  };
+  const auto states = [](const char *kind, const QString &one, const QString &two) {
+    return QStringLiteral("<states>"
+                          "<state name=\"One\" stageIndex=\"0\" stateIndex=\"1\"><wizards><wizard id=\"0\" %1=\"%2\"/>"
+                          "</wizards><wizardMaster/><padsConfig/></state>"
+                          "<state name=\"Two\" stageIndex=\"0\" stateIndex=\"2\"><wizards><wizard id=\"0\" %1=\"%3\"/>"
+                          "</wizards><wizardMaster/><padsConfig/></state>"
+                          "</states>")
+        .arg(QLatin1String(kind), one, two);
+  };
+  const Case cases[] = {
+      {"channel effect 6 on dimmers, white at two speeds",
+       dimmers() + states("Dimmer",
+                          QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=1$|$wizEffect_color=4294967295$"),
+                          QStringLiteral("Solo=1,Off=0,EffectId=6,MatrixSpeed=200,"
+                                         "MatrixEffect=$wizEffectId=1$|$wizEffect_color=4294967295$")),
+       [](const std::vector<uint8_t> &b) { return std::vector<int>{b[18], b[19]}; },
+       {{255, 255}, {255, 255}}},
+      {"pan/tilt effect 4, white, the two positions swapped",
+       head() + states("PanTilt",
+                       QStringLiteral("Solo=1,Off=0,EffectId=4,Smooth=0,PositionMatrix1=Down,PositionMatrix2=Up,"
+                                      "MatrixEffect=$ptwizEffectId=1$|$ptwizEffect_color=4294967295$"),
+                       QStringLiteral("Solo=1,Off=0,EffectId=4,Smooth=0,PositionMatrix1=Up,PositionMatrix2=Down,"
+                                      "MatrixEffect=$ptwizEffectId=1$|$ptwizEffect_color=4294967295$")),
+       [](const std::vector<uint8_t> &b) { return std::vector<int>{b[18] * 256 + b[19], b[20] * 256 + b[21]}; },
+       {{50000, 60000}, {1000, 2000}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeskHarness desk;
+    openCutList(desk, c.sections);
+    TSceneListController &player = *desk.Main().SceneListPlayer;
+    for (int go = 0; go < 4; ++go) {
+      desk.Pool().Clear();
+      player.GoForward(false, 0);
+      desk.Tick(3);
+      std::vector<std::vector<int>> sent;
+      for (const auto &d : desk.Pool().SentTo(QStringLiteral("127.0.0.1"), 6454))
+        if (d.bytes.size() >= 22 && d.bytes[8] == 0x00 && d.bytes[9] == 0x50 && d.bytes[14] == 0 && d.bytes[15] == 0)
+          sent.push_back(c.read(d.bytes));
+      EXPECT_EQ(sent, (std::vector<std::vector<int>>(3, c.want[go % 2]))) << "step " << go;
+    }
   }
 }
