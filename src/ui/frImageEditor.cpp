@@ -8,7 +8,7 @@
 #include "platform/WinColor.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sDialogs.h"
 #include "ui/sSpeedButton.h"
 
@@ -247,7 +247,7 @@ TfrmImageEditor::TfrmImageEditor(QWidget *parent) : QDialog(parent) {
   lbMsg->setGeometry(ScaleToScreen(8), ScaleToScreen(342), ScaleToScreen(450), ScaleToScreen(34));
 
   auto button = [this](const char *name, const QString &caption, int x, int w) {
-    auto *b = new TsButton(this);
+    auto *b = new TsBitBtn(this);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setGeometry(ScaleToScreen(x), ScaleToScreen(348), ScaleToScreen(w), ScaleToScreen(26));

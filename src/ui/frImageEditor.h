@@ -11,7 +11,7 @@
 
 class QLabel;
 class QScrollArea;
-class TsButton;
+class TsBitBtn;
 class TsSpeedButton;
 class QFrame;
 
@@ -77,7 +77,7 @@ public:
   QFrame *shFore = nullptr, *shBack = nullptr;
   TsSpeedButton *w1 = nullptr, *w2 = nullptr, *w4 = nullptr, *w8 = nullptr;
   TsSpeedButton *btPencil = nullptr, *btFillCan = nullptr;
-  TsButton *btImport = nullptr, *btUnDo = nullptr, *btCancel = nullptr, *btOK = nullptr;
+  TsBitBtn *btImport = nullptr, *btUnDo = nullptr, *btCancel = nullptr, *btOK = nullptr;
   QLabel *lbMsg = nullptr;
 
   // The file dialog of the import; tests and the desk replace it. Empty: nothing chosen.

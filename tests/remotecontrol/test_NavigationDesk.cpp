@@ -90,6 +90,7 @@
 #include "ui/frChoosePage.h"
 #include "ui/frChooseStringList.h"
 #include "ui/frColorDialog.h"
+#include "ui/frImageEditor.h"
 #include "ui/frInputDialog.h"
 #include "ui/frInputDialogInteger.h"
 #include "ui/frListOrganize.h"
@@ -449,6 +450,7 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<TfrmInputDialog>("input"),
       navDeskWindow<TfrmInputDialogInteger>("input integer"),
       navDeskWindow<TfrmColorDialog>("colour"),
+      navDeskEveryButton<TfrmImageEditor>("picture editor"),
       navDeskWindow<TfrmListOrganize>("list organiser"),
       navDeskWindow<TfrmChoosePage>("page"),
       navDeskWindow<TfrmChooseStringList>("text list"),

@@ -20,6 +20,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frImageEditor.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sSpeedButton.h"
 

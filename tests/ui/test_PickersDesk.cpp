@@ -21,6 +21,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/frImageEditor.h"
 #include "ui/frSceneChoose.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"

@@ -24,6 +24,7 @@
 #include "ui/frImageEditor.h"
 #include "ui/frInputDialog.h"
 #include "ui/frInputDialogTextColorImage.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
 #include "ui/language.h"
