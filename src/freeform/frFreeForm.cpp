@@ -3,6 +3,7 @@
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
 #include "freeform/FreeFormCells.h"
+#include "freeform/FreeFormReader.h"
 #include "freeform/classFormDesigner.h"
 #include "freeform/classFreeFormLabel.h"
 #include "freeform/classFreeFormButton.h"
@@ -92,24 +93,6 @@ QPushButton *toolButton(QWidget *parent, QLayout *layout, const char *name, cons
   b->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(b);
   return b;
-}
-
-// The names a ".form" import would merge into the program, for the question before it does.
-QStringList bindingsOf(TXMLNode root) {
-  QStringList lines;
-  for (TXMLNode child = root.first_child(); child; child = child.next_sibling())
-    if (isNamed(child, "actionmidi1") || isNamed(child, "actionmidi2") || isNamed(child, "actiondmx"))
-      lines.append(QString::fromUtf8(child.name()) + QStringLiteral(" ") +
-                   getAttributeString(child, "index", QString()));
-  return lines;
-}
-
-// The names of the scripts a ".form" file carries.
-QStringList scriptsOf(TXMLNode root) {
-  QStringList names;
-  for (TXMLNode script : root.child("dmxscripts").children("script"))
-    names.append(getAttributeString(script, "scriptName", QString()));
-  return names;
 }
 
 constexpr int WIZARD_GROUP_NAME_COUNT = TfrmWizardGroupNamesChoose::GROUP_COUNT;
@@ -887,18 +870,10 @@ bool TfrmFreeForm::ExportToFile(const QString &fileName, QString &error) {
 }
 
 bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
-  TXMLDocument doc = GetNewXMLDocument();
-  try {
-    ReadKorvaneXMLFile(doc, fileName);
-  } catch (const std::exception &e) {
-    error = QString::fromStdString(e.what());
+  TFreeFormFile form;
+  if (!ReadFreeFormFile(fileName, form, error))
     return false;
-  }
-  const TXMLNode root = DocumentElement(doc);
-  if (!root || std::strcmp(root.name(), "form") != 0) {
-    error = QStringLiteral("\"%1\" is not a panel file").arg(fileName);
-    return false;
-  }
+  const TXMLNode root = form.Root;
   // The file is first read into a scratch panel: a file that fails leaves this panel whole.
   try {
     TFreeFormSettings scratchSettings = FSettings;
@@ -915,9 +890,9 @@ bool TfrmFreeForm::ImportFromFile(const QString &fileName, QString &error) {
   }
   // Bindings and scripts from the file join the program's only when the operator agrees: a
   // script of the file replaces the library's script of the same name.
-  const QStringList bindings = bindingsOf(root);
+  const QStringList &bindings = form.Bindings;
   TScripts *scripts = FSettings.Scripts ? FSettings.Scripts() : nullptr;
-  const QStringList scriptNames = scripts ? scriptsOf(root) : QStringList();
+  const QStringList scriptNames = scripts ? form.ScriptNames : QStringList();
   bool take = false;
   if ((!bindings.isEmpty() || !scriptNames.isEmpty()) && FSettings.Question) {
     QString question;

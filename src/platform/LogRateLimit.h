@@ -30,6 +30,15 @@ public:
   // verb of the message ("refused", "failed"); empty when there were none.
   static QString RepeatText(const TLogRateDecision &d, const char *verb);
 
+  // The occurrences only counted since the last logged one (for a closing line of their own).
+  int64_t Pending() const { return FCounted.load(std::memory_order_relaxed); }
+  // Starts over: the next occurrence is logged in full, as the very first was (a new run of what
+  // repeats). Not to be called while another thread admits.
+  void Reset() {
+    FLastLogMs.store(NEVER, std::memory_order_relaxed);
+    FCounted.store(0, std::memory_order_relaxed);
+  }
+
 private:
   static constexpr int64_t NEVER = std::numeric_limits<int64_t>::min();
   const int64_t FIntervalMs;

@@ -33,11 +33,11 @@ namespace {
 
 // Per connection, on the program clock: its accept, the first byte of its head (absent before),
 // and whether it was answered.
-constexpr char ACCEPTED[] = "webAccepted";
+constexpr char WEB_ACCEPTED[] = "webAccepted";
 constexpr char FIRST_BYTE[] = "webFirstByte";
 constexpr char ANSWERED[] = "answered";
 
-int64_t timeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
+int64_t webTimeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
 
 
 QByteArray makeAccessKey() {
@@ -216,7 +216,7 @@ int TwebServer::ConnectionCount() const {
 
 void TwebServer::AcceptConnections() {
   while (QTcpSocket *socket = FHttp->nextPendingConnection()) {
-    socket->setProperty(ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
+    socket->setProperty(WEB_ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
     if (!Admit(socket)) {
       DropSocket(socket);
       continue;
@@ -242,7 +242,7 @@ bool TwebServer::Admit(QTcpSocket *socket) {
   // answered and closing) is never closed for a newcomer.
   const int64_t now = SystemClock().NowMs();
   const auto rank = [&](const QTcpSocket *s) {
-    const int64_t accepted = timeProperty(s, ACCEPTED);
+    const int64_t accepted = webTimeProperty(s, WEB_ACCEPTED);
     return std::make_tuple(now - accepted < HeadGraceMs, -perAddress.value(s->peerAddress()), accepted);
   };
   QTcpSocket *victim = nullptr;
@@ -273,10 +273,10 @@ void TwebServer::CloseLateConnections() {
   for (QTcpSocket *socket : FHttp->findChildren<QTcpSocket *>()) {
     if (socket->state() == QAbstractSocket::UnconnectedState)
       continue;
-    if (now - timeProperty(socket, ACCEPTED) >= RequestTimeoutMs) {
+    if (now - webTimeProperty(socket, WEB_ACCEPTED) >= RequestTimeoutMs) {
       DropSocket(socket);
     } else if (!socket->property(ANSWERED).toBool() && socket->property(FIRST_BYTE).isValid() &&
-               now - timeProperty(socket, FIRST_BYTE) >= HeadDeadlineMs) {
+               now - webTimeProperty(socket, FIRST_BYTE) >= HeadDeadlineMs) {
       static TLogRateLimit limit;
       if (const TLogRateDecision d = limit.Admit(now); d.Log)
         qCInfo(lcWebServer).noquote() << "web remote: request head from" << socket->peerAddress().toString()

@@ -23,6 +23,7 @@
 #include <QLoggingCategory>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcScriptHost, "veltrano.script.host")
 
@@ -156,9 +157,8 @@ int32_t WalkedChannels(const TSCFixture &f) {
 TSCRunContext &Ctx(void *context) {
   if (context)
     return *static_cast<TSCRunContext *>(context);
-  thread_local TSCRunContext empty;
-  empty = TSCRunContext{};
-  return empty;
+  thread_local std::optional<TSCRunContext> empty;
+  return empty.emplace();
 }
 
 const TSCFixtureTable &Table(TSCRunContext &c) {
@@ -356,7 +356,6 @@ void registerUI(void *p, int32_t id, TSCParameterListItemType type, const QStrin
 
 // The two routines that end the program: only when the operator allowed it in the
 // configuration, since any show's script could otherwise close the desk or the computer.
-constexpr int64_t SHUTDOWN_REFUSAL_LOG_INTERVAL_MS = 60000;
 const char *shutdownRoutine(bool switchOff) { return switchOff ? "DoWindowsOff" : "DoKorvaneOff"; }
 
 void shutdownRequest(void *p, bool switchOff) {
@@ -365,21 +364,17 @@ void shutdownRequest(void *p, bool switchOff) {
     // A function key's script may call it every tick: the run's first refusal is logged, the
     // rest only counted (a line a minute at most, and the count at the run's end).
     TSCRunContext::TRefusals &r = Ctx(p).ShutdownRefusals[switchOff ? 1 : 0];
-    const int64_t now = SystemClock().NowMs();
     ++r.Count;
-    if (r.Count == 1) {
+    const TLogRateDecision d = r.Log.Admit();
+    if (!d.Log)
+      return;
+    if (r.Count == 1)
       qCInfo(lcScriptHost).noquote() << shutdownRoutine(switchOff) << "refused: not allowed in the configuration";
-    } else if (now - r.LastLogMs >= SHUTDOWN_REFUSAL_LOG_INTERVAL_MS) {
+    else
       qCInfo(lcScriptHost).noquote() << shutdownRoutine(switchOff) << "still refused: not allowed in the configuration"
                                      << QStringLiteral("(refused %1 times in the last %2 s)")
-                                            .arg(r.Unlogged + 1)
-                                            .arg((now - r.LastLogMs + 500) / 1000);
-    } else {
-      ++r.Unlogged;
-      return;
-    }
-    r.Unlogged = 0;
-    r.LastLogMs = now;
+                                            .arg(d.Repeats + 1)
+                                            .arg((d.SpanMs + 500) / 1000);
     return;
   }
   post(switchOff ? 1135 : 1134, 0, 0);
@@ -713,12 +708,13 @@ std::vector<ScriptHostRow> buildRows() {
 void SCEndRun(TSCRunContext &c) {
   for (int kind = 0; kind < 2; ++kind) {
     TSCRunContext::TRefusals &r = c.ShutdownRefusals[static_cast<size_t>(kind)];
-    if (r.Unlogged > 0)
+    if (const int64_t unlogged = r.Log.Pending(); unlogged > 0)
       qCInfo(lcScriptHost).noquote() << shutdownRoutine(kind == 1)
                                      << QStringLiteral("refused %1 times in this run (%2 since the last line)")
                                             .arg(r.Count)
-                                            .arg(r.Unlogged);
-    r = {};
+                                            .arg(unlogged);
+    r.Count = 0;
+    r.Log.Reset();
   }
 }
 

@@ -32,6 +32,7 @@
 
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
+#include "platform/LogRateLimit.h"
 #include "script/ScriptRuntime.h"
 
 #include <QByteArray>
@@ -139,9 +140,9 @@ struct TSCRunContext {
   // run of the function: the first is logged, then a line a minute at most while the run goes
   // on, and the count of the unlogged ones when it ends (SCEndRun).
   struct TRefusals {
-    int64_t Count = 0;     // in this run
-    int64_t Unlogged = 0;  // since the last line
-    int64_t LastLogMs = 0;
+    static constexpr int64_t LOG_INTERVAL_MS = 60000;
+    int64_t Count = 0;  // in this run
+    TLogRateLimit Log{LOG_INTERVAL_MS};
   };
   std::array<TRefusals, 2> ShutdownRefusals{};
 };

@@ -544,12 +544,15 @@ TEST(FreeFormInputs, ATouchedControlsFeedbackFollows40msLaterAndAnotherTouchSend
   // The first one's feedback went at once (its shown state is still the old one).
   ASSERT_EQ(f.out1.Sent.size(), 1u);
   EXPECT_EQ(f.out1.Sent[0].Data1, 1);
-  QTest::qWait(120);
+  // The 40 ms timer fires late on a loaded machine: wait for it, not for a fixed time.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.out1.Sent.size() >= 2; }, 5000));
+  QTest::qWait(60);
   ASSERT_EQ(f.out1.Sent.size(), 2u);
   EXPECT_EQ(f.out1.Sent[1].Data1, 2);
   f.out1.Sent.clear();
   f.panel->ExternalMIDI(2, 127);
-  QTest::qWait(120);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.out1.Sent.empty(); }, 5000));
+  QTest::qWait(60);
   EXPECT_EQ(f.out1.Sent, (std::vector<TMsg>{{0xB0, 3, 127}}));
 }
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -152,6 +153,26 @@ TEST(FreeFormMenusDesk, AnExportedPanelPlaysInAnotherShowWithItsScriptsAndWizard
   EXPECT_TRUE(desk.Messages.questions.front().contains(QStringLiteral("Seed"))) << desk.Messages.questions.front().toStdString();
   EXPECT_EQ(fileGroups.size(), 2) << "the names differ: the operator maps the groups";
   ASSERT_NE(main.ExtraFunctionScripts->GetByName(QStringLiteral("Seed")), nullptr);
+
+  // The same file with its controls' tags gone is refused with the reason before any question,
+  // and the panel keeps what it holds.
+  const QString broken = dir.filePath(QStringLiteral("broken.form"));
+  {
+    QFile out(broken);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(written).replace(" tag=\"", " gat=\""));
+  }
+  const size_t held = DeskFreeForm(desk, 0).Components().size();
+  desk.Messages.questions.clear();
+  desk.Messages.errors.clear();
+  chooseFile(broken);
+  namedAction(DeskFreeForm(desk, 0), "mnuImport")->trigger();
+  TfrmFreeForm::RunMenuDialog = nullptr;
+  ASSERT_EQ(desk.Messages.errors.size(), 1);
+  EXPECT_TRUE(desk.Messages.errors.front().contains(QLatin1String("missing attribute \"tag\"")))
+      << desk.Messages.errors.front().toStdString();
+  EXPECT_TRUE(desk.Messages.questions.isEmpty());
+  EXPECT_EQ(DeskFreeForm(desk, 0).Components().size(), held);
 
   TfrmFreeForm &p = DeskFreeForm(desk, 0);
   auto *seed = FirstFreeFormControl<TFreeFormButtonEF>(p);

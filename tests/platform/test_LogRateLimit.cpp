@@ -53,4 +53,19 @@ TEST(LogRateLimit, ThreadsRacingAtOneInstantLogOnceAndLoseNoCount) {
   EXPECT_EQ(d.Repeats, 4000);
 }
 
+TEST(LogRateLimit, ResetStartsOverAndPendingTellsWhatWasOnlyCounted) {
+  // A run of a function: its refusals, then the count left at its end, then the next run.
+  TLogRateLimit limit(60000);
+  EXPECT_TRUE(limit.Admit(0).Log);
+  for (int64_t t = 40; t <= 400; t += 40)
+    EXPECT_FALSE(limit.Admit(t).Log);
+  EXPECT_EQ(limit.Pending(), 10);
+  limit.Reset();
+  EXPECT_EQ(limit.Pending(), 0);
+  const TLogRateDecision d = limit.Admit(440);
+  EXPECT_TRUE(d.Log) << "the next run's first is logged in full, within the interval of the last line";
+  EXPECT_EQ(d.Repeats, 0);
+  EXPECT_EQ(d.SpanMs, 0);
+}
+
 }  // namespace
