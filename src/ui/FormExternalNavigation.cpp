@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <array>
 
@@ -65,6 +66,10 @@ bool exNavTabStop(const QWidget *w, const QWidget *window) {
   for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
     if (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p))
       return false;
+  // A speed or tool button has no window of its own to take the focus, so the walk passes it by
+  // rather than resting on a control that NB04 cannot press.
+  if (qobject_cast<const QToolButton *>(w))
+    return false;
   return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
          !w->isWindow() && !qobject_cast<const THighlightShape *>(w);
 }

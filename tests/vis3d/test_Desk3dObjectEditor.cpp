@@ -99,7 +99,7 @@ TEST(Desk3dObjectEditor, TheMenuOpensTheEditorAndASavedObjectTravelsWithTheShow)
 
 // The object editor reached the operator's way (3D editor list > location > Objects > Edit
 // object) is worked from a controller: it is the navigation's window in front, NB02 walks its
-// controls and NB04 presses an angle button, which turns the new cube.
+// controls (past the tool row's buttons) and NB04 presses an angle button, which turns the new cube.
 TEST(Desk3dObjectEditor, TheEditorOpenedFromTheMenuIsWorkedFromAController) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
@@ -135,9 +135,11 @@ TEST(Desk3dObjectEditor, TheEditorOpenedFromTheMenuIsWorkedFromAController) {
         for (int i = 0; i < 80 && ExNavTopControl() != turn; ++i) {
           code("NB02");
           // On a loaded machine the highlight may follow the command a moment after it is logged.
-          ProcessUntil([&] { QWidget *w = ExNavTopControl(); return w && editor->isAncestorOf(w); }, 1000);
+          ProcessUntil([&] { QWidget *w = ExNavTopControl(); return w && editor->isAncestorOf(w); }, 5000);
           QWidget *now = ExNavTopControl();
           EXPECT_TRUE(now && editor->isAncestorOf(now));
+          // The tool row's buttons take no focus of their own: the walk passes them by.
+          EXPECT_EQ(qobject_cast<QToolButton *>(now), nullptr) << (now ? now->objectName().toStdString() : std::string());
           if (!first)
             first = now;
           else if (now == first)
