@@ -17,7 +17,8 @@ struct ScriptFault {
   const char* Kind;
   int32_t Node;
 };
-// A budget overrun: never caught by script code.
+// A run-time error met while a call stopped by its budget unwinds (a value computed after the
+// stop means nothing): the stop is the call's outcome. Never caught by script code.
 struct ScriptAbort {
   int32_t Node;
 };
@@ -120,6 +121,7 @@ bool ScriptEngine::Load(std::shared_ptr<const ScriptModule> module,
   limit_ = int64_t(1) << 62;  // loading is bounded by the module's size
   nextCheck_ = limit_;
   deadline_ = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  stopped_ = false;
   try {
   for (const QByteArray& s : m_->Strings) {
     Str* p = nullptr;
@@ -212,24 +214,35 @@ void ScriptEngine::ComputeWeights() {
 // Budget, errors, memory
 
 void ScriptEngine::CheckBudget(int64_t pending) {
-  if (units_ > limit_) {
+  if (stopped_ || units_ > limit_) {
     units_ -= pending;  // the work this charge was for does not run
-    throw ScriptAbort{stmt_};
+    Stop();
+    return;
   }
   nextCheck_ = std::min(units_ + 1024, limit_ + 1);
-  if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{stmt_};
+  if (std::chrono::steady_clock::now() > deadline_) Stop();
+}
+
+void ScriptEngine::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  stopAt_ = stmt_;
+  // Every later charge comes to CheckBudget, which refuses it.
+  nextCheck_ = std::numeric_limits<int64_t>::min();
 }
 
 void ScriptEngine::Fail(const char* kind, int32_t node) {
+  if (stopped_) throw ScriptAbort{stopAt_};
   throw ScriptFault{kind, node >= 0 ? node : stmt_};
 }
 
 ScriptEngine::Str* ScriptEngine::NewStr(int64_t len, int32_t node) {
-  if (len <= 0) return nullptr;
+  if (len <= 0 || stopped_) return nullptr;
   if (len > Limits.MaxString) Fail("String too long", node);
   const int64_t bytes = kStrHeader + len;
   if (memory_ + bytes > Limits.MaxMemory) Fail("Out of memory", node);
   ChargeBytes(len);
+  if (stopped_) return nullptr;
   Str* s = static_cast<Str*>(strBlocks_.Take(int64_t(sizeof(Str)), len));
   if (!s) Fail("Out of memory", node);
   s->Refs = 1;
@@ -239,12 +252,13 @@ ScriptEngine::Str* ScriptEngine::NewStr(int64_t len, int32_t node) {
 }
 
 ScriptEngine::Arr* ScriptEngine::NewArr(int64_t len, ScriptTypeId elem, int32_t node) {
-  if (len <= 0) return nullptr;
+  if (len <= 0 || stopped_) return nullptr;
   const int64_t cells = m_->TypeOf(elem).Cells;
   if (len > (Limits.MaxMemory / 8) / std::max<int64_t>(cells, 1)) Fail("Out of memory", node);
   const int64_t bytes = kArrHeader + len * cells * 8;
   if (memory_ + bytes > Limits.MaxMemory) Fail("Out of memory", node);
   ChargeBytes(len * cells * 8);
+  if (stopped_) return nullptr;
   Arr* a = static_cast<Arr*>(std::calloc(1, size_t(bytes)));
   if (!a) Fail("Out of memory", node);
   a->Refs = 1;
@@ -326,6 +340,7 @@ void ScriptEngine::CopyCells(ScriptCell* dst, const ScriptCell* src, ScriptTypeI
   if (dst == src) return;
   const int32_t cells = m_->TypeOf(t).Cells;
   ChargeBytes(int64_t(cells) * 8);
+  if (stopped_) return;
   AddRefCells(const_cast<ScriptCell*>(src), t);
   ReleaseCells(dst, t);
   std::memmove(dst, src, size_t(cells) * 8);
@@ -334,6 +349,7 @@ void ScriptEngine::CopyCells(ScriptCell* dst, const ScriptCell* src, ScriptTypeI
 ScriptCell* ScriptEngine::PushFrame(int32_t cells, int32_t node, FrameMark& mark) {
   if (cells <= 0) cells = 1;
   ChargeBytes(int64_t(cells) * 8);  // the frame is zeroed, and released at the end
+  if (stopped_) return nullptr;
   mark = {chunk_, top_};
   if (chunks_.empty() || top_ + cells > chunkSize_[chunk_]) {
     // A frame never spans chunks: use the next chunk, replacing it when it is too small
@@ -420,16 +436,22 @@ ScriptCell* ScriptEngine::Place(int32_t n) {
     case ScriptOp::opLocalRef: return static_cast<ScriptCell*>(frame_[x.A].P);
     case ScriptOp::opOuterRef: return static_cast<ScriptCell*>(display_[size_t(x.A)][x.B].P);
     case ScriptOp::opIndex: {
-      const int64_t i = EvalI(x.B) - x.I;
+      int64_t i = EvalI(x.B) - x.I;
       ScriptCell* base = Place(x.A);
-      if (i < 0 || i >= x.D) Fail("Index out of range", n);
+      if (i < 0 || i >= x.D) {
+        if (!stopped_) Fail("Index out of range", n);
+        i = 0;  // after a stop the index means nothing and no one writes through the place
+      }
       return base + i * x.C;
     }
     case ScriptOp::opDynIndex: {
-      const int64_t i = EvalI(x.B);
+      int64_t i = EvalI(x.B);
       ScriptCell* base = Place(x.A);
       Arr* a = static_cast<Arr*>(base->P);
-      if (!a || i < 0 || i >= a->Len) Fail("Index out of range", n);
+      if (!a || i < 0 || i >= a->Len) {
+        if (!a || !stopped_) Fail("Index out of range", n);
+        i = 0;
+      }
       if (pins_) {
         ++a->Refs;
         pins_->push_back(a);
@@ -447,7 +469,10 @@ int64_t ScriptEngine::LoadOrdinal(int32_t place) {
   if (x.Op == ScriptOp::opStrIndex) {
     const int64_t i = EvalI(x.B);
     const Str* s = static_cast<const Str*>(Place(x.A)->P);
-    if (!s || i < 1 || i > s->Len) Fail("Index out of range", place);
+    if (!s || i < 1 || i > s->Len) {
+      if (stopped_) return 0;
+      Fail("Index out of range", place);
+    }
     return uint8_t(s->Data()[i - 1]);
   }
   return Place(place)->I;
@@ -458,17 +483,20 @@ void ScriptEngine::StoreOrdinal(int32_t place, int64_t v) {
   if (x.Op == ScriptOp::opStrIndex) {
     const int64_t i = EvalI(x.B);
     ScriptCell* c = Place(x.A);
+    if (stopped_) return;
     Str* s = static_cast<Str*>(c->P);
     if (!s || i < 1 || i > s->Len) Fail("Index out of range", place);
     if (s->Refs > 1) {  // copy on write
       Str* u = Chars(s->Data(), s->Len, nullptr, 0, place);
+      if (stopped_) return;
       Release(s, false);
       c->P = s = u;
     }
     s->Data()[i - 1] = char(uint8_t(v));
     return;
   }
-  Place(place)->I = v;
+  ScriptCell* c = Place(place);
+  if (!stopped_) c->I = v;
 }
 
 namespace {
@@ -490,6 +518,7 @@ int64_t ScriptEngine::CompareCharged(const char* a, int64_t al, const char* b, i
   for (int64_t off = 0; off < m; off += kScanBlock) {
     const int64_t len = std::min(kScanBlock, m - off);
     ChargeBytes(len);
+    if (stopped_) return 0;
     if (!ignoreCase && std::memcmp(a + off, b + off, size_t(len)) == 0) continue;
     for (int64_t i = off; i < off + len; ++i) {
       const uint8_t ca = ignoreCase ? kFold.Up[uint8_t(a[i])] : uint8_t(a[i]);
@@ -511,18 +540,20 @@ int64_t ScriptEngine::FindCharged(const char* hay, int64_t hl, const char* needl
     const void* p = std::memchr(hay + i, needle[0], size_t(span));
     if (!p) {
       ChargeBytes(span);
+      if (stopped_) return 0;
       i += span;
       continue;
     }
     const int64_t at = static_cast<const char*>(p) - hay;
     ChargeBytes(at - i + 1 + kCandidateBytes);
-    bool match = true;
+    bool match = !stopped_;
     for (int64_t k = 1; k < nl && match; k += kScanBlock) {
       const int64_t len = std::min(kScanBlock, nl - k);
       ChargeBytes(len);
-      match = std::memcmp(hay + at + k, needle + k, size_t(len)) == 0;
+      match = !stopped_ && std::memcmp(hay + at + k, needle + k, size_t(len)) == 0;
     }
     if (match) return at + 1;
+    if (stopped_) return 0;
     i = at + 1;
   }
   return 0;
@@ -537,7 +568,10 @@ int64_t ScriptEngine::EvalI(int32_t n) {
     case O::opStrCharAt: {
       StrRef s = EvalS(x.A);
       const int64_t i = EvalI(x.B);
-      if (i < 1 || i > s.Len()) Fail("Index out of range", n);
+      if (i < 1 || i > s.Len()) {
+        if (stopped_) return 0;
+        Fail("Index out of range", n);
+      }
       return uint8_t(s.Data()[i - 1]);
     }
     case O::opRetype: return EvalI(x.A);
@@ -620,7 +654,10 @@ int64_t ScriptEngine::EvalI(int32_t n) {
     case O::opMul32: return S32(ua * ub);
     case O::opDiv32: case O::opMod32: {
       const int32_t ia = int32_t(ua), ib = int32_t(ub);
-      if (ib == 0) Fail("Division by zero", n);
+      if (ib == 0) {
+        if (stopped_) return 0;
+        Fail("Division by zero", n);
+      }
       if (ib == -1) return x.Op == O::opDiv32 ? S32(0 - uint64_t(ia)) : 0;
       return x.Op == O::opDiv32 ? ia / ib : ia % ib;
     }
@@ -634,7 +671,10 @@ int64_t ScriptEngine::EvalI(int32_t n) {
     case O::opMulU32: return U32(ua * ub);
     case O::opDivU32: case O::opModU32: {
       const uint32_t ia = uint32_t(ua), ib = uint32_t(ub);
-      if (ib == 0) Fail("Division by zero", n);
+      if (ib == 0) {
+        if (stopped_) return 0;
+        Fail("Division by zero", n);
+      }
       return x.Op == O::opDivU32 ? ia / ib : ia % ib;
     }
     case O::opAndU32: return U32(ua & ub);
@@ -646,7 +686,10 @@ int64_t ScriptEngine::EvalI(int32_t n) {
     case O::opSub64: return int64_t(ua - ub);
     case O::opMul64: return int64_t(ua * ub);
     case O::opDiv64: case O::opMod64: {
-      if (b == 0) Fail("Division by zero", n);
+      if (b == 0) {
+        if (stopped_) return 0;
+        Fail("Division by zero", n);
+      }
       if (b == -1) return x.Op == O::opDiv64 ? int64_t(0 - ua) : 0;
       return x.Op == O::opDiv64 ? a / b : a % b;
     }
@@ -836,6 +879,7 @@ void ScriptEngine::StoreValue(ScriptCell* dst, ScriptTypeId t, int32_t value) {
   ChargeBytes(int64_t(ty.Cells) * 8);
   std::vector<ScriptCell> tmp(size_t(ty.Cells), ScriptCell{0});
   EvalInto(value, tmp.data());
+  if (stopped_) return ReleaseCells(tmp.data(), t);
   ReleaseCells(dst, t);
   std::memcpy(dst, tmp.data(), size_t(ty.Cells) * 8);
 }
@@ -845,22 +889,25 @@ void ScriptEngine::Assign(int32_t n) {
   const ScriptType& ty = m_->TypeOf(x.Type);
   if (N(x.A).Op == ScriptOp::opStrIndex || (m_->IsOrdinal(x.Type) && ty.Cells == 1)) {
     const int64_t v = EvalI(x.B);
-    StoreOrdinal(x.A, v);
+    if (!stopped_) StoreOrdinal(x.A, v);
     return;
   }
   switch (ty.Kind) {
     case stkSingle: case stkDouble: {
       const double v = EvalF(x.B);
-      Place(x.A)->R = v;
+      ScriptCell* dst = Place(x.A);
+      if (!stopped_) dst->R = v;
       return;
     }
     case stkString: {
       StrRef v = EvalS(x.B);
       ScriptCell* dst = Place(x.A);
+      if (stopped_) return;
       Str* s = v.Take();
       if (ty.MaxLength > 0 && s && s->Len > ty.MaxLength) {
         StrRef whole(this, s, false);
         s = Chars(whole.Data(), ty.MaxLength, nullptr, 0, n);
+        if (stopped_) return;
       }
       void* old = dst->P;
       dst->P = s;
@@ -870,7 +917,8 @@ void ScriptEngine::Assign(int32_t n) {
     case stkSet: {
       uint64_t s[4];
       EvalSet(x.B, s);
-      std::memcpy(Place(x.A), s, 32);
+      ScriptCell* dst = Place(x.A);
+      if (!stopped_) std::memcpy(dst, s, 32);
       return;
     }
     default: break;
@@ -886,6 +934,7 @@ void ScriptEngine::Assign(int32_t n) {
   std::vector<ScriptCell> tmp(size_t(ty.Cells), ScriptCell{0});
   EvalInto(x.B, tmp.data());
   ScriptCell* dst = Place(x.A);
+  if (stopped_) return ReleaseCells(tmp.data(), x.Type);
   ReleaseCells(dst, x.Type);
   std::memcpy(dst, tmp.data(), size_t(ty.Cells) * 8);
 }
@@ -916,45 +965,61 @@ ScriptEngine::Flow ScriptEngine::ExecList(int32_t listOff, int32_t count) {
   return fNormal;
 }
 
+// Whenever the budget has stopped the call, Exec returns fStop.
 ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
+  if (stopped_) return fStop;
   if (n < 0) return fNormal;
   const ScriptNode& x = N(n);
   using O = ScriptOp;
   stmt_ = n;
   Tick(StatementUnits(n));
+  if (stopped_) return fStop;
   switch (x.Op) {
     case O::opBlock: return ExecList(x.B, x.C);
-    case O::opAssign: Assign(n); return fNormal;
-    case O::opExprStmt: EvalDiscard(x.A); return fNormal;
-    case O::opCallScript: case O::opCallHost: case O::opBuiltin: EvalDiscard(n); return fNormal;
-    case O::opIf: return EvalI(x.A) ? Exec(x.B) : Exec(x.C);
+    case O::opAssign: Assign(n); return stopped_ ? fStop : fNormal;
+    case O::opExprStmt: EvalDiscard(x.A); return stopped_ ? fStop : fNormal;
+    case O::opCallScript: case O::opCallHost: case O::opBuiltin:
+      EvalDiscard(n);
+      return stopped_ ? fStop : fNormal;
+    case O::opIf: {
+      const bool c = EvalI(x.A) != 0;
+      if (stopped_) return fStop;
+      return c ? Exec(x.B) : Exec(x.C);
+    }
     case O::opWhile:
       for (;;) {
         Tick(StatementUnits(x.A));
-        if (!EvalI(x.A)) return fNormal;
+        const bool go = !stopped_ && EvalI(x.A) != 0;
+        if (stopped_) return fStop;
+        if (!go) return fNormal;
         const Flow f = Exec(x.B);
         if (f == fBreak) return fNormal;
-        if (f == fExit) return f;
+        if (f >= fExit) return f;
       }
     case O::opRepeat:
       for (;;) {
         const Flow f = ExecList(x.B, x.C);
         if (f == fBreak) return fNormal;
-        if (f == fExit) return f;
+        if (f >= fExit) return f;
         Tick(StatementUnits(x.A));
-        if (EvalI(x.A)) return fNormal;
+        const bool end = !stopped_ && EvalI(x.A) != 0;
+        if (stopped_) return fStop;
+        if (end) return fNormal;
       }
     case O::opFor: {
       const int64_t from = EvalI(x.B), to = EvalI(x.C);
+      if (stopped_) return fStop;
       const bool down = x.I != 0;
       if (down ? from < to : from > to) return fNormal;
       for (int64_t v = from;; v = down ? v - 1 : v + 1) {
         StoreOrdinal(x.A, v);
+        if (stopped_) return fStop;
         const Flow f = Exec(x.D);
         if (f == fBreak) return fNormal;
-        if (f == fExit) return f;
+        if (f >= fExit) return f;
         if (v == to) return fNormal;
         Tick();
+        if (stopped_) return fStop;
       }
     }
     case O::opCase: {
@@ -978,6 +1043,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
               arm = &an;
         }
       }
+      if (stopped_) return fStop;
       if (arm) return Exec(arm->A);
       return Exec(x.D);
     }
@@ -988,7 +1054,7 @@ ScriptEngine::Flow ScriptEngine::Exec(int32_t n) {
         const ScriptRoutine& r = m_->Routines[size_t(routine_)];
         StoreValue(frame_ + r.ResultSlot, r.Sig.Result, x.A);
       }
-      return fExit;
+      return stopped_ ? fStop : fExit;
     case O::opTryExcept: {
       ScriptCell* frame = frame_;
       const int32_t routine = routine_;
@@ -1063,6 +1129,7 @@ void ScriptEngine::CallScript(int32_t n, ScriptCell* result) {
   const ScriptNode& x = N(n);
   const ScriptRoutine& r = m_->Routines[size_t(x.A)];
   Tick();
+  if (stopped_) return;
   if (depth_ >= Limits.MaxCallDepth) Fail("Stack overflow", n);
   const char here = 0;
   if (stackBase_ - &here > Limits.MaxNativeStack) Fail("Stack overflow", n);
@@ -1070,6 +1137,7 @@ void ScriptEngine::CallScript(int32_t n, ScriptCell* result) {
   ++depth_;
   FrameGuard g{this, {}, nullptr, x.A, frame_, routine_, nullptr, r.Depth, {}, false};
   ScriptCell* frame = PushFrame(r.FrameCells, n, g.Mark);
+  if (!frame) return;  // stopped
   g.Frame = frame;
   for (int32_t i = 0; i < x.C && size_t(i) < r.Sig.Params.size(); ++i) {
     const ScriptParam& p = r.Sig.Params[size_t(i)];
@@ -1102,14 +1170,17 @@ void ScriptEngine::CallScript(int32_t n, ScriptCell* result) {
   }
 }
 
-void ScriptEngine::ChargeHost(void* engine, int64_t units) {
-  static_cast<ScriptEngine*>(engine)->Tick(units);
+bool ScriptEngine::ChargeHost(void* engine, int64_t units) {
+  ScriptEngine* e = static_cast<ScriptEngine*>(engine);
+  e->Tick(units);
+  return !e->stopped_;
 }
 
 void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
   const ScriptNode& x = N(n);
   const ScriptHostRoutine& h = m_->HostRoutines[size_t(x.A)];
   Tick();
+  if (stopped_) return;
   constexpr int kMax = 16;
   if (x.C > kMax) Fail("Too many arguments", n);
   ScriptCell args[kMax];
@@ -1154,6 +1225,7 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
       EvalInto(arg, &args[i]);
     }
   }
+  if (stopped_) return;  // while its arguments were worked out
   ScriptHostCall call;
   call.Context = context_;
   call.Args = args;
@@ -1162,13 +1234,12 @@ void ScriptEngine::CallHost(int32_t n, ScriptCell* result) {
   call.ChargeTarget = this;
   try {
     host_[size_t(x.A)]->Invoke(call);
-  } catch (const ScriptAbort&) {
-    throw;  // the routine could not pay for its work
   } catch (...) {
     Fail("Host routine failed", n);
   }
+  if (stopped_) return;  // the routine could not pay for its work and left it undone
   // A routine that did a block of work or more may have used the time that was left.
-  if (call.Charged >= 1024 && std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{stmt_};
+  if (call.Charged >= 1024 && std::chrono::steady_clock::now() > deadline_) return Stop();
   if (!result || h.Sig.Result == tyNone) return;
   if (m_->TypeOf(h.Sig.Result).Kind == stkString) {
     if (call.ResultIsText) result->P = Chars(call.ResultText.Data, call.ResultText.Size, nullptr, 0, n);
@@ -1206,12 +1277,14 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
   deadline_ = std::chrono::steady_clock::now() + Limits.Wall;
   int32_t at = -1;
   stmt_ = -1;
+  stopped_ = false;
+  stopAt_ = -1;
   try {
     ++depth_;
     FrameGuard g{this, {}, nullptr, entry, nullptr, -1, nullptr, r.Depth, {}, false};
     ScriptCell* frame = PushFrame(r.FrameCells, -1, g.Mark);
     g.Frame = frame;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; frame && i < args.size(); ++i) {
       const ScriptParam& p = r.Sig.Params[i];
       const ScriptTypeKind k = m_->TypeOf(p.Type).Kind;
       if (args[i].IsString) {
@@ -1230,18 +1303,17 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
     frame_ = frame;
     routine_ = entry;
     if (r.Body >= 0) Exec(r.Body);
-    overruns_ = 0;
-    return e;
+    if (!stopped_) {
+      overruns_ = 0;
+      return e;
+    }
   } catch (const ScriptFault& f) {
     e.Status = ScriptRunStatus::rsError;
     e.Kind = QString::fromLatin1(f.Kind);
     at = f.Node;
     overruns_ = 0;
-  } catch (const ScriptAbort& a) {
-    e.Status = ScriptRunStatus::rsBudget;
-    e.Kind = QStringLiteral("Time budget exceeded");
-    at = a.Node;
-    if (++overruns_ >= Limits.OverrunsToDisable) disabled_ = true;
+  } catch (const ScriptAbort&) {
+    // an error of a meaningless value after the stop: the stop below is the outcome
   } catch (const std::bad_alloc&) {
     e.Status = ScriptRunStatus::rsError;
     e.Kind = QStringLiteral("Out of memory");
@@ -1250,6 +1322,12 @@ ScriptRunError ScriptEngine::Call(int32_t entry, const std::vector<ScriptArg>& a
     e.Status = ScriptRunStatus::rsError;
     e.Kind = QStringLiteral("Internal error");
     overruns_ = 0;
+  }
+  if (e.Status == ScriptRunStatus::rsOk) {  // the budget stopped the call
+    e.Status = ScriptRunStatus::rsBudget;
+    e.Kind = QStringLiteral("Time budget exceeded");
+    at = stopAt_;
+    if (++overruns_ >= Limits.OverrunsToDisable) disabled_ = true;
   }
   depth_ = 0;
   frame_ = nullptr;
@@ -1366,6 +1444,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         Str* old = static_cast<Str*>(c->P);
         const int64_t len = lens[0];
         Str* s = NewStr(len, n);
+        if (stopped_) return;
         if (s) {
           const int64_t keep = old ? std::min<int64_t>(old->Len, len) : 0;
           if (keep) std::memcpy(s->Data(), old->Data(), size_t(keep));
@@ -1387,6 +1466,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         const bool freesOld = old && old->Refs == 1 && m_->TypeOf(elem).Managed;
         if (freesOld) ChargeBytes(int64_t(old->Len) * old->ElemCells * 8);
         Arr* a = NewArr(len, elem, n);
+        if (stopped_) return;
         if (a && old) {
           const int64_t keep = std::min<int64_t>(old->Len, len);
           const int32_t ec = a->ElemCells;
@@ -1397,7 +1477,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
         releasePaid_ = freesOld;
         Release(old, true);
         if (a && dim + 1 < lens.size())
-          for (int64_t i = 0; i < len; ++i) resize(a->Data() + i * a->ElemCells, elem, dim + 1);
+          for (int64_t i = 0; i < len && !stopped_; ++i) resize(a->Data() + i * a->ElemCells, elem, dim + 1);
       };
       resize(c, t, 0);
       return;
@@ -1426,6 +1506,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       if (!s || idx < 1 || idx > s->Len || cnt <= 0) return;
       cnt = std::min<int64_t>(cnt, s->Len - idx + 1);
       Str* ns = Chars(s->Data(), idx - 1, s->Data() + idx - 1 + cnt, s->Len - (idx - 1) - cnt, n);
+      if (stopped_) return;
       c->P = ns;
       Release(s, false);
       return;
@@ -1439,6 +1520,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       if (src.Len() == 0) return;
       idx = std::clamp<int64_t>(idx, 1, len + 1);
       Str* ns = NewStr(len + src.Len(), n);
+      if (stopped_) return;
       if (idx > 1) std::memcpy(ns->Data(), s->Data(), size_t(idx - 1));
       std::memcpy(ns->Data() + idx - 1, src.Data(), size_t(src.Len()));
       if (len - idx + 1 > 0) std::memcpy(ns->Data() + idx - 1 + src.Len(), s->Data() + idx - 1, size_t(len - idx + 1));
@@ -1450,6 +1532,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
     case B::bStrToInt: case B::bStrToIntDef: {
       StrRef s = EvalS(arg(0));
       ChargeBytes(s.Len());  // leading blanks are read however many there are
+      if (stopped_) return;
       int32_t v = 0;
       if (ScriptStrToInt(QByteArray::fromRawData(s.Data(), qsizetype(s.Len())), &v)) r->I = v;
       else if (x.C > 1) r->I = int32_t(EvalI(arg(1)));
@@ -1467,6 +1550,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       double v = 0;
       StrRef s = EvalS(arg(0));
       ChargeBytes(s.Len());
+      if (stopped_) return;
       if (!ScriptStrToFloat(QByteArray::fromRawData(s.Data(), qsizetype(s.Len())), &v))
         Fail("Invalid floating point value", n);
       r->R = v;
@@ -1490,14 +1574,14 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       int64_t a = 0, b = s.Len();
       // Blanks are paid for block by block before they are read.
       if (B(x.A) != B::bTrimRight)
-        for (bool more = true; more && a < b;) {
+        for (bool more = true; more && a < b && !stopped_;) {
           const int64_t end = std::min(b, a + kScanBlock);
           ChargeBytes(end - a);
           while (a < end && IsBlank(s.Data()[a])) ++a;
           more = a == end;
         }
       if (B(x.A) != B::bTrimLeft)
-        for (bool more = true; more && b > a;) {
+        for (bool more = true; more && b > a && !stopped_;) {
           const int64_t end = std::max(a, b - kScanBlock);
           ChargeBytes(b - end);
           while (b > end && IsBlank(s.Data()[b - 1])) --b;
@@ -1585,6 +1669,7 @@ void ScriptEngine::Builtin(int32_t n, ScriptCell* result) {
       ChargeBytes(f.Len());
       if (!ScriptFormat(QByteArray::fromRawData(f.Data(), qsizetype(f.Len())), values, &out, grow))
         Fail("Invalid format", n);
+      if (stopped_) return;
       return setBytes(out);
     }
     default: break;
