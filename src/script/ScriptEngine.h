@@ -1,6 +1,8 @@
 #pragma once
 // The interpreter behind ScriptRuntime: walks the typed node tree of a ScriptModule.
-// Internal to the runtime; hosts use ScriptRuntime.
+// Internal to the runtime; hosts use ScriptRuntime. Its code: ScriptEngine.cpp (loading, budget,
+// memory, frames, calls and the bridge to host routines), ScriptEngineEval.cpp (values,
+// expressions and statements), ScriptEngineBuiltins.cpp (the built-in routines).
 #include "script/ScriptRuntime.h"
 #include "script/ScriptTextBlocks.h"
 
