@@ -227,22 +227,21 @@ void BM_GroupRoutineUntilBudget(benchmark::State &state) {
   }
   double maxMs = 0;
   int64_t units = 0, runs = 0, stopped = 0;
-  script.Call(script.OnExecute);  // the first call sizes what later calls reuse
-  script.Call(script.Report);
   QLoggingCategory::setFilterRules(QStringLiteral("veltrano.script.run.warning=false"));
-  uint64_t allocations = 0;
+  // The first calls size what later calls reuse: counted from the second iteration on.
+  uint64_t allocations = 0, warm = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t before = AllocationCount();
     const ScriptRunError e = script.Call(script.OnExecute);
-    allocations += AllocationCount() - before;
+    if (warm) allocations += AllocationCount() - before;
     maxMs = std::max(maxMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     stopped += e.Status == ScriptRunStatus::rsBudget;
     units += script.Runtime.UnitsUsed();
     // The runtime stops after three overruns in a row: the report between them breaks the row.
     before = AllocationCount();
     script.Call(script.Report);
-    allocations += AllocationCount() - before;
+    if (warm++) allocations += AllocationCount() - before;
     runs += script.Reported;
   }
   const double calls = double(state.iterations());
@@ -251,7 +250,7 @@ void BM_GroupRoutineUntilBudget(benchmark::State &state) {
   state.counters["units_per_run"] = runs > 0 ? double(units) / double(runs) : 0.0;
   state.counters["runs_per_call"] = double(runs) / calls;
   state.counters["stopped"] = double(stopped) / calls;
-  state.counters["allocs/call"] = double(allocations) / calls;
+  state.counters["allocs/call"] = warm > 1 ? double(allocations) / double(warm - 1) : 0.0;
   QLoggingCategory::setFilterRules(QString());
   state.SetLabel(call);
 }
