@@ -5,7 +5,10 @@
 // BM_GroupRoutineUntilBudget: ONEXECUTE calls one group routine for ever on a group of 4,096
 // six-channel fixtures, with the default limits (100,000 units, 5 ms backstop): the budget
 // stops each call. max_call_ms is the longest call (bound: 5 ms plus one routine's work),
-// units_per_run what one routine call was charged (proportional to its fixtures and channels).
+// units_per_run what one routine call was charged (proportional to its fixtures and channels),
+// allocs/call the heap blocks taken inside the calls once warm (a stopped call unwinds without
+// one; the benchmark loop's own are not counted). The runtime logs a failing call at most once a
+// second: that line is the log's, not the call's, and is switched off while the calls are counted.
 // BM_StringRoutine: routines with text arguments and results from ONEXECUTE; allocs/call counts
 // every heap block (the script's own result strings included).
 #include "AllocationCounter.h"
@@ -18,6 +21,7 @@
 #include "script/scriptHelper.h"
 #include "wizards/classWizardPosition.h"
 
+#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -223,15 +227,21 @@ void BM_GroupRoutineUntilBudget(benchmark::State &state) {
   }
   double maxMs = 0;
   int64_t units = 0, runs = 0, stopped = 0;
-  const uint64_t before = AllocationCount();
+  QLoggingCategory::setFilterRules(QStringLiteral("veltrano.script.run.warning=false"));
+  // The first calls size what later calls reuse: counted from the second iteration on.
+  uint64_t allocations = 0, warm = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    uint64_t before = AllocationCount();
     const ScriptRunError e = script.Call(script.OnExecute);
+    if (warm) allocations += AllocationCount() - before;
     maxMs = std::max(maxMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     stopped += e.Status == ScriptRunStatus::rsBudget;
     units += script.Runtime.UnitsUsed();
     // The runtime stops after three overruns in a row: the report between them breaks the row.
+    before = AllocationCount();
     script.Call(script.Report);
+    if (warm++) allocations += AllocationCount() - before;
     runs += script.Reported;
   }
   const double calls = double(state.iterations());
@@ -240,7 +250,8 @@ void BM_GroupRoutineUntilBudget(benchmark::State &state) {
   state.counters["units_per_run"] = runs > 0 ? double(units) / double(runs) : 0.0;
   state.counters["runs_per_call"] = double(runs) / calls;
   state.counters["stopped"] = double(stopped) / calls;
-  state.counters["allocs/call"] = double(AllocationCount() - before) / calls;
+  state.counters["allocs/call"] = warm > 1 ? double(allocations) / double(warm - 1) : 0.0;
+  QLoggingCategory::setFilterRules(QString());
   state.SetLabel(call);
 }
 BENCHMARK(BM_GroupRoutineUntilBudget)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);

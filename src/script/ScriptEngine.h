@@ -1,6 +1,8 @@
 #pragma once
 // The interpreter behind ScriptRuntime: walks the typed node tree of a ScriptModule.
-// Internal to the runtime; hosts use ScriptRuntime.
+// Internal to the runtime; hosts use ScriptRuntime. Its code: ScriptEngine.cpp (loading, budget,
+// memory, frames, calls and the bridge to host routines), ScriptEngineEval.cpp (values,
+// expressions and statements), ScriptEngineBuiltins.cpp (the built-in routines).
 #include "script/ScriptRuntime.h"
 #include "script/ScriptTextBlocks.h"
 
@@ -38,7 +40,8 @@ public:
   class StrRef;
 
 private:
-  enum Flow { fNormal, fBreak, fContinue, fExit };
+  // fStop: the budget ran out; it leaves every loop and routine like fExit, up to the call.
+  enum Flow { fNormal, fBreak, fContinue, fExit, fStop };
   struct ManagedCell {
     int32_t Offset;
     bool IsArray;
@@ -46,7 +49,11 @@ private:
   };
 
   // budget. A charge is made before the work it pays for, so an overrun stops the call before
-  // that work runs and UnitsUsed() never counts work that was not done.
+  // that work runs and UnitsUsed() never counts work that was not done. An overrun sets
+  // stopped_ instead of throwing (a thrown object takes a heap block, and a script stopped by
+  // its budget every cycle must not allocate): from then on every charge is refused, every
+  // statement and loop returns fStop, and nothing the script can see is written any more, so
+  // the call unwinds on its own to Call.
   void Tick(int64_t n = 1) {
     units_ += n;
     if (units_ >= nextCheck_) CheckBudget(n);
@@ -62,6 +69,7 @@ private:
     }
   }
   void CheckBudget(int64_t pending);
+  void Stop();
   // A statement's units: one, plus one per 32 expression nodes it evaluates, so a
   // statement with an enormous expression is not as cheap as a small one.
   int64_t StatementUnits(int32_t n) const { return 1 + (weight_[size_t(n)] >> 5); }
@@ -114,7 +122,7 @@ private:
   void Assign(int32_t n);
   void CallScript(int32_t n, ScriptCell* result);
   void CallHost(int32_t n, ScriptCell* result);
-  static void ChargeHost(void* engine, int64_t units);
+  static bool ChargeHost(void* engine, int64_t units);
   void Builtin(int32_t n, ScriptCell* result);
   void StrResult(ScriptCell* result, const QByteArray& s, int32_t n);
 
@@ -144,6 +152,8 @@ private:
   ScriptCell* frame_ = nullptr;  // frame of the routine being run
   int32_t routine_ = -1;
   int32_t stmt_ = -1;  // statement being run (for the place of an overrun)
+  bool stopped_ = false;  // the budget ran out: the call is unwinding (see Tick)
+  int32_t stopAt_ = -1;   // the statement that was running when it ran out
   std::vector<Str*> constStrs_;  // the module's string constants, one reference each
   TScriptTextBlocks strBlocks_;  // string payloads, reused once the script dropped them
   std::vector<QString> routineNames_;  // per routine: the name a call reports

@@ -61,16 +61,20 @@ struct ScriptHostCall {
   bool ResultIsText = false;
 
   // Pays `units` of the call's budget for work the routine is about to do, at the engine's own
-  // rates (see ScriptRuntime). When the budget cannot pay, the call into the script stops here:
-  // Charge does not return, so the work it was for never runs. A routine whose work grows with
+  // rates (see ScriptRuntime). When the budget cannot pay, Charge returns false and the call into
+  // the script stops: the routine returns at once without that work (and without any work
+  // after it); its result and var parameters are then not used. A routine whose work grows with
   // the show pays before each piece of it.
-  void Charge(int64_t units) {
-    if (units <= 0) return;
+  [[nodiscard]] bool Charge(int64_t units) {
+    if (Stopped) return false;
+    if (units <= 0) return true;
     Charged += units;
-    if (ChargeHook) ChargeHook(ChargeTarget, units);
+    if (ChargeHook && !ChargeHook(ChargeTarget, units)) Stopped = true;
+    return !Stopped;
   }
   int64_t Charged = 0;  // units paid by this call so far
-  void (*ChargeHook)(void*, int64_t) = nullptr;
+  bool Stopped = false;  // a charge was refused
+  bool (*ChargeHook)(void*, int64_t) = nullptr;
   void* ChargeTarget = nullptr;
 };
 
@@ -176,8 +180,9 @@ void Invoke(F& f, ScriptHostCall& h, std::index_sequence<I...>) {
   } else {
     ScriptHostTypes::Conv<std::decay_t<R>>::Set(h, f(FirstArg<WithCall>(h), std::get<I>(vals)...));
   }
-  // var parameters: write the value back into the script's variable
-  (WriteBack<A>(h.Refs[I], std::get<I>(vals)), ...);
+  // var parameters: write the value back into the script's variable, unless the routine was
+  // stopped by the budget before its work
+  if (!h.Stopped) (WriteBack<A>(h.Refs[I], std::get<I>(vals)), ...);
 }
 
 template <bool WithCall, typename F, typename R, typename Tuple> struct Maker;

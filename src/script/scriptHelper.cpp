@@ -245,7 +245,8 @@ bool walkRead(ScriptHostCall &h, TSCWalk &w, int32_t first, int32_t count, M mat
   while (i < count) {
     const int32_t end = count - i > block ? i + block : count;
     block = std::min(2 * block, SC_SCAN_BLOCK);
-    Pay(h, 0, end - i);
+    if (!Pay(h, 0, end - i))
+      return false;
     for (; i < end; ++i)
       if (matches(i)) {
         w.Position = i;
@@ -279,12 +280,14 @@ template <typename N> int32_t findName(ScriptHostCall &h, int32_t count, N nameA
     if (i == paidUpTo) {
       paidUpTo = count - i > block ? i + block : count;
       block = std::min(2 * block, SC_SCAN_BLOCK);
-      Pay(h, 0, paidUpTo - i);
+      if (!Pay(h, 0, paidUpTo - i))
+        return -1;
     }
     const QString &stored = nameAt(i);
     if (stored.size() != name.Size)
       continue;
-    h.Charge((3 * name.Size + 63) / 64);  // the text and the stored UTF-16 name
+    if (!h.Charge((3 * name.Size + 63) / 64))  // the text and the stored UTF-16 name
+      return -1;
     if (sameName(stored, name))
       return i;
   }
@@ -309,35 +312,36 @@ bool fixtureWalk(ScriptHostCall &h, TSCWalk TSCWalkStates::*walk, int32_t TSCFix
 }
 
 // A single fixture's routine: the fixture record and `walks` walks over its channels, and the
-// same for its pair partner when the routine moves it too.
-void payFixture(ScriptHostCall &h, const TSCFixtureTable &t, int32_t id, int32_t walks, bool withPair) {
+// same for its pair partner when the routine moves it too. False when the budget cannot pay.
+[[nodiscard]] bool payFixture(ScriptHostCall &h, const TSCFixtureTable &t, int32_t id, int32_t walks, bool withPair) {
   if (!t.Valid(id))
-    return;
+    return true;
   const TSCFixture &f = t.Fixtures[static_cast<size_t>(id)];
-  Pay(h, 1, int64_t(walks) * WalkedChannels(f));
+  if (!Pay(h, 1, int64_t(walks) * WalkedChannels(f)))
+    return false;
   if (withPair && t.Valid(f.PairId))
-    Pay(h, 1, int64_t(walks) * WalkedChannels(t.Fixtures[static_cast<size_t>(f.PairId)]));
+    return Pay(h, 1, int64_t(walks) * WalkedChannels(t.Fixtures[static_cast<size_t>(f.PairId)]));
+  return true;
 }
 
 // A group routine: each member's record (weight units each) and the channel walks over the
 // group (pairs moved with their first heads at most double them).
-void payGroup(ScriptHostCall &h, const TSCFixtureTable &t, int32_t g, int64_t weight, int64_t channels) {
+[[nodiscard]] bool payGroup(ScriptHostCall &h, const TSCFixtureTable &t, int32_t g, int64_t weight, int64_t channels) {
   if (!ServedGroup(g))
-    return;
-  Pay(h, weight * static_cast<int64_t>(t.GroupMembers[static_cast<size_t>(g)].size()), channels);
+    return true;
+  return Pay(h, weight * static_cast<int64_t>(t.GroupMembers[static_cast<size_t>(g)].size()), channels);
 }
 
 // The colour fader reads two colour records and writes up to eight channels per fixture.
-void payColorGroup(ScriptHostCall &h, int32_t g) { payGroup(h, Table(Ctx(h.Context)), g, 2, 0); }
+[[nodiscard]] bool payColorGroup(ScriptHostCall &h, int32_t g) { return payGroup(h, Table(Ctx(h.Context)), g, 2, 0); }
 
 int32_t PTWalksOf(const TSCFixtureTable &t, int32_t id) {
   return t.Valid(id) ? PTWalks(t.Fixtures[static_cast<size_t>(id)]) : 0;
 }
 
-void payPTGroup(ScriptHostCall &h, int32_t g) {
+[[nodiscard]] bool payPTGroup(ScriptHostCall &h, int32_t g) {
   const TSCFixtureTable &t = Table(Ctx(h.Context));
-  if (ServedGroup(g))
-    payGroup(h, t, g, 2, 2 * t.GroupPTChannels[static_cast<size_t>(g)]);
+  return !ServedGroup(g) || payGroup(h, t, g, 2, 2 * t.GroupPTChannels[static_cast<size_t>(g)]);
 }
 
 void post(int message, int64_t wParam, int64_t lParam) { PostMainMessage(message, wParam, lParam); }
@@ -474,7 +478,8 @@ std::vector<ScriptHostRow> buildRows() {
     const TSCFixtureTable &t = Table(Ctx(h.Context));
     if (g >= 0 && g <= SC_GROUP_MAX)
       return static_cast<int32_t>(t.GroupMembers[static_cast<size_t>(g)].size());
-    Pay(h, 0, t.Count());  // any other id counts over the whole table
+    if (!Pay(h, 0, t.Count()))  // any other id counts over the whole table
+      return 0;
     int32_t n = 0;
     for (const TSCFixture &f : t.Fixtures)
       n += f.Group == g;
@@ -528,7 +533,8 @@ std::vector<ScriptHostRow> buildRows() {
                     const TSCFixtureTable &t = Table(c);
                     if (!t.Valid(id) || !c.Channels)
                       return 0;
-                    payFixture(h, t, id, 1, false);
+                    if (!payFixture(h, t, id, 1, false))
+                      return 0;
                     const TSCFixture &f = t.Fixtures[static_cast<size_t>(id)];
                     const int32_t last = std::min(f.StartChannel + f.ChannelCount - 1, CHANNEL_COUNT_CONST);
                     for (int32_t ch = std::max(f.StartChannel, 1); ch <= last; ++ch)
@@ -542,7 +548,8 @@ std::vector<ScriptHostRow> buildRows() {
                   [](ScriptHostCall &h, int32_t id, int32_t type, uint8_t v) {
                     TSCRunContext &c = Ctx(h.Context);
                     const TSCFixtureTable &t = Table(c);
-                    payFixture(h, t, id, 1, false);
+                    if (!payFixture(h, t, id, 1, false))
+                      return;
                     SetFixParam(c, t, id, type, v);
                   }));
   r.push_back(row("procedure SetGroupParam(groupId: integer; channelType: integer; v: byte);",
@@ -551,7 +558,8 @@ std::vector<ScriptHostRow> buildRows() {
                     if (!ServedGroup(g))
                       return;
                     const TSCFixtureTable &t = Table(c);
-                    payGroup(h, t, g, 1, t.GroupChannels[static_cast<size_t>(g)]);
+                    if (!payGroup(h, t, g, 1, t.GroupChannels[static_cast<size_t>(g)]))
+                      return;
                     for (int32_t id : t.GroupMembers[static_cast<size_t>(g)])
                       SetFixParam(c, t, id, type, v);
                   }));
@@ -562,7 +570,8 @@ std::vector<ScriptHostRow> buildRows() {
                       return;
                     const TSCFixtureTable &t = Table(c);
                     // At most every member's channels: paid before the type is looked at.
-                    payGroup(h, t, g, 1, t.GroupChannels[static_cast<size_t>(g)]);
+                    if (!payGroup(h, t, g, 1, t.GroupChannels[static_cast<size_t>(g)]))
+                      return;
                     for (int32_t id : t.GroupMembers[static_cast<size_t>(g)])
                       if (t.Fixtures[static_cast<size_t>(id)].Type == fixType)
                         SetFixParam(c, t, id, type, v);
@@ -572,7 +581,8 @@ std::vector<ScriptHostRow> buildRows() {
                   [](void *p, int32_t id, int32_t color) { ColorFader(Ctx(p), id, color, color, 0, 0, {}); }));
   r.push_back(row("procedure SetGroupColor(groupId: integer; colorId: integer);",
                   [](ScriptHostCall &h, int32_t g, int32_t color) {
-                    payColorGroup(h, g);
+                    if (!payColorGroup(h, g))
+                      return;
                     GroupColorFader(Ctx(h.Context), g, color, color, 0, 0, {});
                   }));
   r.push_back(row("procedure SetFixColorFade(fixId: integer; startColorId: integer; endcolorId: integer; "
@@ -583,7 +593,8 @@ std::vector<ScriptHostRow> buildRows() {
   r.push_back(row("procedure SetGroupColorFade(groupId: integer; startColorId: integer; endcolorId: integer; "
                   "currentStep: integer; totalSteps: integer);",
                   [](ScriptHostCall &h, int32_t g, int32_t from, int32_t to, int32_t step, int32_t total) {
-                    payColorGroup(h, g);
+                    if (!payColorGroup(h, g))
+                      return;
                     GroupColorFader(Ctx(h.Context), g, from, to, step, total, {});
                   }));
   r.push_back(row("procedure SetFixColorExtended(fixId: integer; colorId: integer; rgb, ambar, white, uv: boolean);",
@@ -592,7 +603,8 @@ std::vector<ScriptHostRow> buildRows() {
                   }));
   r.push_back(row("procedure SetGroupColorExtended(groupId: integer; colorId: integer; rgb, ambar, white, uv: boolean);",
                   [](ScriptHostCall &h, int32_t g, int32_t color, bool rgb, bool a, bool w, bool u) {
-                    payColorGroup(h, g);
+                    if (!payColorGroup(h, g))
+                      return;
                     GroupColorFader(Ctx(h.Context), g, color, color, 0, 0, {rgb, a, w, u});
                   }));
   r.push_back(row("procedure SetFixColorFadeExtended(fixId: integer; startColorId: integer; endcolorId: integer; "
@@ -603,7 +615,8 @@ std::vector<ScriptHostRow> buildRows() {
                   "currentStep: integer; totalSteps: integer; rgb, ambar, white, uv: boolean);",
                   [](ScriptHostCall &h, int32_t g, int32_t from, int32_t to, int32_t step, int32_t total, bool rgb,
                      bool a, bool w, bool u) {
-                    payColorGroup(h, g);
+                    if (!payColorGroup(h, g))
+                      return;
                     GroupColorFader(Ctx(h.Context), g, from, to, step, total, {rgb, a, w, u});
                   }));
   // Pan and tilt.
@@ -614,17 +627,20 @@ std::vector<ScriptHostRow> buildRows() {
   r.push_back(row("procedure SetFixPT(fixId: integer; positionId: integer; pan: integer; tilt: integer; setPair: boolean);",
                   [](ScriptHostCall &h, int32_t id, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
                     TSCRunContext &c = Ctx(h.Context);
-                    payFixture(h, Table(c), id, PTWalksOf(Table(c), id), pair);
+                    if (!payFixture(h, Table(c), id, PTWalksOf(Table(c), id), pair))
+                      return;
                     SetFixPT(c, id, pos, pan, tilt, pair);
                   }));
   r.push_back(row("procedure SetGroupPT(groupId: integer; positionId: integer; pan: integer; tilt: integer; setPair: boolean);",
                   [](ScriptHostCall &h, int32_t g, int32_t pos, int32_t pan, int32_t tilt, bool pair) {
-                    payPTGroup(h, g);
+                    if (!payPTGroup(h, g))
+                      return;
                     SetGroupPT(Ctx(h.Context), g, pos, pan, tilt, pair);
                   }));
   r.push_back(row("procedure SetGroupPTLens(groupId: integer; positionId: integer; pan: integer; tilt: integer; lens: integer);",
                   [](ScriptHostCall &h, int32_t g, int32_t pos, int32_t pan, int32_t tilt, int32_t lens) {
-                    payPTGroup(h, g);
+                    if (!payPTGroup(h, g))
+                      return;
                     SetGroupPTLens(Ctx(h.Context), g, pos, pan, tilt, lens);
                   }));
   r.push_back(row("procedure SetFixPTProportional(fixId: integer; startPositionId: integer; endPositionId: integer; "
@@ -632,21 +648,24 @@ std::vector<ScriptHostRow> buildRows() {
                   [](ScriptHostCall &h, int32_t id, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan,
                      int32_t tilt, bool pair) {
                     TSCRunContext &c = Ctx(h.Context);
-                    payFixture(h, Table(c), id, PTWalksOf(Table(c), id), pair);
+                    if (!payFixture(h, Table(c), id, PTWalksOf(Table(c), id), pair))
+                      return;
                     SetFixPTProportional(c, id, s, e, step, total, pan, tilt, pair);
                   }));
   r.push_back(row("procedure SetGroupPTProportional(groupId: integer; startPositionId: integer; endPositionId: integer; "
                   "currentStep: integer; totalSteps: integer; pan: integer; tilt: integer; setPair: boolean);",
                   [](ScriptHostCall &h, int32_t g, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan,
                      int32_t tilt, bool pair) {
-                    payPTGroup(h, g);
+                    if (!payPTGroup(h, g))
+                      return;
                     SetGroupPTProportional(Ctx(h.Context), g, s, e, step, total, pan, tilt, pair);
                   }));
   r.push_back(row("procedure SetGroupPTLensProportional(groupId: integer; startPositionId: integer; endPositionId: "
                   "integer; currentStep: integer; totalSteps: integer; pan: integer; tilt: integer; lens: integer);",
                   [](ScriptHostCall &h, int32_t g, int32_t s, int32_t e, int32_t step, int32_t total, int32_t pan,
                      int32_t tilt, int32_t lens) {
-                    payPTGroup(h, g);
+                    if (!payPTGroup(h, g))
+                      return;
                     SetGroupPTLensProportional(Ctx(h.Context), g, s, e, step, total, pan, tilt, lens);
                   }));
   // Main window, MIDI and the LED engine: posted, never waited for.

@@ -48,9 +48,10 @@ inline constexpr int32_t SC_SCAN_BLOCK = 512;
 int32_t WalkedChannels(const TSCFixture &f);
 // Channel walks of the pan/tilt routines over one fixture.
 inline int32_t PTWalks(const TSCFixture &f) { return f.HasSecondHead ? 8 : 4; }
-// Pays for `fixtures` fixture records and `items` channels or ids.
-inline void Pay(ScriptHostCall &h, int64_t fixtures, int64_t items) {
-  h.Charge(fixtures + (items + SC_ITEMS_PER_UNIT - 1) / SC_ITEMS_PER_UNIT);
+// Pays for `fixtures` fixture records and `items` channels or ids; false when the budget cannot
+// (the routine then returns at once, see ScriptHostCall::Charge).
+[[nodiscard]] inline bool Pay(ScriptHostCall &h, int64_t fixtures, int64_t items) {
+  return h.Charge(fixtures + (items + SC_ITEMS_PER_UNIT - 1) / SC_ITEMS_PER_UNIT);
 }
 
 } // namespace sc

@@ -202,7 +202,8 @@ TEST(ScriptHostCharge, ARoutinePaysBeforeItsWorkAndIsStoppedBeforeWhatItCannotPa
   limits.Wall = std::chrono::seconds(30);
   rt.SetLimits(limits);
   rt.Register("WORK", "procedure Work(units: integer);", MakeScriptHostFunction([&](ScriptHostCall &h, int32_t units) {
-                h.Charge(units);
+                if (!h.Charge(units))
+                  return;
                 worked += units;
               }));
   ASSERT_TRUE(rt.Load(compiled.Module)) << rt.LoadError().toStdString();

@@ -173,3 +173,142 @@ TEST(ScriptRuntime, IntegerCodeDoesNotGrowMemoryAcrossCalls) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(l.Call("MAIN").Status, ScriptRunStatus::rsOk);
   EXPECT_EQ(l.Rt.MemoryInUse(), before);
 }
+
+// A call stopped by its budget leaves exactly what its statements did before the stop, wherever
+// the stop falls: in a routine called from an expression, in a loop header, between a try and
+// its finally, in a string built in place, in an index, in a host routine that pays for its
+// work before writing its var parameter. OnExecute reports the globals after each stopped call.
+TEST(ScriptRuntime, ABudgetStopLeavesWhatTheScriptDidBeforeIt) {
+  const QString common =
+      "var g, h, m: integer; s: string; a: array of string; t: array[1..3] of integer;\n"
+      "function F(x: integer): integer; var i: integer; begin for i := 1 to x do h := h + 1; Result := x end;\n"
+      "procedure OnExecute(w, hh: integer); var i: integer; r: string;\n"
+      "begin r := IntToStr(g) + ' ' + IntToStr(h) + ' ' + IntToStr(m) + ' ' + s + ' ' + IntToStr(Length(a));\n"
+      "  for i := 0 to Length(a) - 1 do r := r + a[i]; for i := 1 to 3 do r := r + ' ' + IntToStr(t[i]); Print(r) end;\n";
+  const char* const kCalls =
+      "procedure Main;\n"
+      "begin\n"
+      "  g := F(40) + F(40)\n"
+      "end;";
+  const char* const kFinally =
+      "procedure Main;\n"
+      "begin\n"
+      "  try\n"
+      "    while true do\n"
+      "      g := g + 1\n"
+      "  finally\n"
+      "    m := m + 1\n"
+      "  end\n"
+      "end;";
+  const char* const kExcept =
+      "procedure Main;\n"
+      "begin\n"
+      "  try\n"
+      "    g := F(100)\n"
+      "  except\n"
+      "    m := 5\n"
+      "  end;\n"
+      "  m := 9\n"
+      "end;";
+  const char* const kText =
+      "procedure Main;\n"
+      "var i: integer;\n"
+      "begin\n"
+      "  for i := 1 to 100 do\n"
+      "  begin\n"
+      "    s := s + 'ab';\n"
+      "    Insert('x', s, 2);\n"
+      "    Delete(s, 1, 1);\n"
+      "    s[1] := 'q'\n"
+      "  end\n"
+      "end;";
+  const char* const kArrayAndHost =
+      "procedure Main;\n"
+      "var i: integer;\n"
+      "begin\n"
+      "  for i := 1 to 50 do\n"
+      "  begin\n"
+      "    SetLength(a, i);\n"
+      "    a[i - 1] := IntToStr(i);\n"
+      "    HostPay(7, m)\n"
+      "  end\n"
+      "end;";
+  const char* const kIndex =
+      "procedure Main;\n"
+      "begin\n"
+      "  t[F(40) mod 3 + 1] := 7;\n"
+      "  t[2] := F(1)\n"
+      "end;";
+  const char* const kForBounds =
+      "procedure Main;\n"
+      "var i: integer;\n"
+      "begin\n"
+      "  for i := F(30) to F(60) do\n"
+      "    g := i\n"
+      "end;";
+  const struct {
+    const char* Main;
+    int64_t Units;
+    ScriptRunStatus Status;
+    int32_t Line, Column;  // the statement named by the stop
+    int64_t Used;          // UnitsUsed
+    const char* Report;
+  } cases[] = {
+      {kCalls, 30, ScriptRunStatus::rsBudget, 2, 77, 30, "0 13 0  0 0 0 0"},
+      {kCalls, 60, ScriptRunStatus::rsBudget, 2, 77, 60, "0 28 0  0 0 0 0"},
+      {kCalls, 200, ScriptRunStatus::rsOk, 0, 0, 168, "80 80 0  0 0 0 0"},
+      {kFinally, 50, ScriptRunStatus::rsBudget, 10, 9, 50, "23 0 0  0 0 0 0"},
+      {kExcept, 50, ScriptRunStatus::rsBudget, 2, 77, 50, "0 22 0  0 0 0 0"},
+      {kText, 20, ScriptRunStatus::rsBudget, 10, 3, 20, "0 0 0 qbabab 0 0 0 0"},
+      {kText, 21, ScriptRunStatus::rsBudget, 11, 7, 21, "0 0 0 qbabab 0 0 0 0"},
+      {kText, 22, ScriptRunStatus::rsBudget, 12, 5, 22, "0 0 0 qbababab 0 0 0 0"},
+      {kText, 23, ScriptRunStatus::rsBudget, 13, 5, 23, "0 0 0 qxbababab 0 0 0 0"},
+      {kText, 24, ScriptRunStatus::rsBudget, 13, 5, 24, "0 0 0 qxbababab 0 0 0 0"},
+      {kArrayAndHost, 30, ScriptRunStatus::rsBudget, 11, 5, 30, "0 0 14  212 0 0 0"},
+      {kArrayAndHost, 31, ScriptRunStatus::rsBudget, 12, 14, 31, "0 0 14  312 0 0 0"},
+      {kArrayAndHost, 32, ScriptRunStatus::rsBudget, 13, 5, 32, "0 0 14  3123 0 0 0"},
+      {kArrayAndHost, 33, ScriptRunStatus::rsBudget, 13, 5, 33, "0 0 14  3123 0 0 0"},
+      {kArrayAndHost, 34, ScriptRunStatus::rsBudget, 13, 5, 34, "0 0 14  3123 0 0 0"},
+      {kArrayAndHost, 41, ScriptRunStatus::rsBudget, 13, 5, 41, "0 0 21  3123 0 0 0"},
+      {kArrayAndHost, 48, ScriptRunStatus::rsBudget, 13, 5, 48, "0 0 21  41234 0 0 0"},
+      {kIndex, 30, ScriptRunStatus::rsBudget, 2, 77, 30, "0 13 0  0 0 0 0"},
+      {kIndex, 100, ScriptRunStatus::rsOk, 0, 0, 91, "0 41 0  0 0 1 0"},
+      {kForBounds, 50, ScriptRunStatus::rsBudget, 2, 77, 50, "0 23 0  0 0 0 0"},
+      {kForBounds, 100, ScriptRunStatus::rsBudget, 2, 77, 100, "0 46 0  0 0 0 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Main);
+    SCOPED_TRACE(c.Units);
+    const auto uses = [](ScriptCompiler& compiler, const QByteArray& unit) {
+      if (!ScriptRunHost::Uses()(compiler, unit)) return false;
+      compiler.AddRoutine("function HostPay(units: integer; var done: integer): boolean;");
+      return true;
+    };
+    const ScriptCompileResult compiled = CompileScriptSource(common + QLatin1String(c.Main), uses);
+    for (const ScriptMessage& m : compiled.Messages)
+      if (m.IsError) ADD_FAILURE() << m.Formatted().toStdString();
+    ScriptRuntime rt;
+    ScriptRunHost host;
+    ScriptRunHost::RegisterAll(rt);
+    rt.Register("HOSTPAY", "function HostPay(units: integer; var done: integer): boolean;",
+                MakeScriptHostFunction([](ScriptHostCall& h, int32_t units, int32_t& done) -> bool {
+                  if (!h.Charge(units)) return false;
+                  done += units;
+                  return true;
+                }));
+    ScriptLimits limits = TestLimits();
+    limits.Units = c.Units;
+    rt.SetLimits(limits);
+    ASSERT_TRUE(rt.Load(compiled.Module)) << rt.LoadError().toStdString();
+    const ScriptRunError e = rt.Call(rt.FindEntry("MAIN"), {}, &host);
+    const int64_t used = rt.UnitsUsed();
+    rt.SetLimits(TestLimits());
+    rt.Call(rt.FindEntry("ONEXECUTE", {tyInteger, tyInteger}), {0, 0}, &host);
+    EXPECT_EQ(e.Status, c.Status);
+    EXPECT_EQ(e.Line, c.Line);
+    EXPECT_EQ(e.Column, c.Column);
+    EXPECT_EQ(used, c.Used);
+    EXPECT_LE(used, c.Units);
+    EXPECT_EQ(host.Printed.join(QLatin1Char('|')).toStdString(), c.Report);
+  }
+}
