@@ -3,9 +3,10 @@
 // gobo text of its own, while the pool plays one of those scenes. One iteration is the main
 // window's whole preset update on the user-interface thread (target: under 1 s); the counter
 // "paused_ms" is how long the output stood still meanwhile (sampled from another thread), which
-// should be only the moments the texts are put in place and the playing playback reloads.
+// should be only the moments the texts are put in place and the playing players take the
+// wizards and functions they loaded while the output ran (target: under 20 ms).
 // BM_PresetSavedOverWithExecuteSceneCues adds 16 running execute-scene cues, each playing one of
-// the scenes: they load their scene again inside the same pause (targets unchanged).
+// the scenes: they load their scene again beside the pool's playback (targets unchanged).
 // The real main window, offscreen, through the desk harness (output to a recording pool).
 #include <benchmark/benchmark.h>
 

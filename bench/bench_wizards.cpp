@@ -15,7 +15,9 @@
 // alternation. The pixel and matrix benchmark ticks the controller over LED bars and dimmers laid
 // on the LED canvas, through the real LED frames and a real LED effect slot; the pan/tilt matrix
 // benchmark places 200 heads by the pixels under them.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -565,5 +567,123 @@ void BM_PanTiltMatrixTick(benchmark::State &state) {
   runTicks(state, bench, bench.po);
 }
 BENCHMARK(BM_PanTiltMatrixTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A scene with the colour kind's matrix effect 4 (its own effect, a fixed red) on a 128 x 128
+// canvas, loaded into 16 playbacks at once: 64 LED bars of 32 pixels in group 0, each playback a
+// wizard controller of its own writing its own buffer through the real LED frames. The load
+// (the effect containers made) happens on the user-interface thread inside the engine pause, as
+// a playback loads; the iteration time is the tick that follows, which renders each playback's
+// first frame. "extra_us" is what that tick costs beyond a tick of the same playbacks running
+// (target: under 2 ms), "allocs_first_tick" the heap allocations inside it (target: 0).
+struct TMatrixLoadBench {
+  static constexpr int kPlaybacks = 16, kBars = 64, kBarPixels = 32, kCanvas = 128;
+  TDevices devices;
+  TLiveDeviceListController live;
+  TLedFrames frames{kCanvas, kCanvas};
+  std::vector<std::unique_ptr<TProcessOutput>> buffers;
+  std::vector<std::unique_ptr<TWizardController>> playbacks;
+  TWizardConfigs scene;
+
+  TMatrixLoadBench() {
+    CLOCK_TIME = 40;
+    ChannelCount = CHANNEL_COUNT_CONST;
+    int start = 1;
+    devices.BeginUpdate();
+    for (int i = 0; i < kBars; ++i) {
+      auto d = std::make_unique<TDevice>();
+      d->DeviceName = QStringLiteral("Bar %1").arg(i + 1);
+      d->FixType = ftRibalta;
+      d->StartChannel = start;
+      d->ChannelCount = 3 * kBarPixels;
+      d->LedFrameStartChannel = 1;
+      d->LedFrameColorMode = 2;
+      d->SetLedFrameCols(kBarPixels);
+      d->SetLedFrameRows(1);
+      d->WizardGroup = 0;
+      start += 3 * kBarPixels;
+      devices.AddDevice(std::move(d));
+    }
+    devices.EndUpdate();
+    frames.SyncronizeWithDevices(devices);
+    for (int i = 0; i < kBars; ++i)
+      if (TLedFrame *f = frames.GetFrame(QStringLiteral("Bar %1").arg(i + 1))) {
+        f->PosX = (i % 4) * kBarPixels;
+        f->PosY = i / 4 * (kCanvas / 16);
+      }
+    scene.Get(0).WizardParameterColor =
+        QStringLiteral("Solo=1,Off=0,EffectId=4,UseRGB=1,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$");
+    TWizardRefs refs;
+    refs.Devices = &devices;
+    refs.LiveDeviceListController = &live;
+    refs.LedFrames = &frames.Wizard();
+    refs.ColorLedFrames = &frames.Wizard();
+    refs.MatrixFactory = NewWizardEffectContainer;
+    refs.MatrixWidth = kCanvas;
+    refs.MatrixHeight = kCanvas;
+    for (int p = 0; p < kPlaybacks; ++p) {
+      buffers.push_back(std::make_unique<TProcessOutput>());
+      refs.ProcessOutput = buffers.back().get();
+      playbacks.push_back(std::make_unique<TWizardController>(refs));
+    }
+  }
+  // The user-interface thread's part: every playback loads the scene.
+  void Load() {
+    for (auto &p : playbacks)
+      p->LoadConfigurations(scene, TWizardConfig());
+  }
+  void Tick() {
+    for (size_t p = 0; p < playbacks.size(); ++p) {
+      buffers[p]->ResetChannels();
+      playbacks[p]->Execute(true, 255, false, false);
+    }
+  }
+};
+
+void BM_MatrixSceneLoadedIn16Playbacks(benchmark::State &state) {
+  using clock = std::chrono::steady_clock;
+  TMatrixLoadBench bench;
+  // Warm: loads and ticks enough for every container and buffer to reach its size.
+  for (int i = 0; i < 3; ++i) {
+    bench.Load();
+    for (int t = 0; t < 5; ++t)
+      bench.Tick();
+  }
+  uint64_t firstAllocs = 0;
+  double firstNs = 0, steadyNs = 0;
+  int64_t loads = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Load();
+    state.ResumeTiming();
+    const uint64_t before = gAllocations.load();
+    const auto t0 = clock::now();
+    bench.Tick();
+    const auto t1 = clock::now();
+    firstAllocs += gAllocations.load() - before;
+    state.PauseTiming();
+    const auto t2 = clock::now();
+    bench.Tick();
+    const auto t3 = clock::now();
+    state.ResumeTiming();
+    firstNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    steadyNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+    ++loads;
+  }
+  const double n = static_cast<double>(std::max<int64_t>(loads, 1));
+  state.counters["first_tick_us"] = firstNs / n / 1e3;
+  state.counters["running_tick_us"] = steadyNs / n / 1e3;
+  state.counters["extra_us"] = (firstNs - steadyNs) / n / 1e3;
+  state.counters["allocs_first_tick"] = static_cast<double>(firstAllocs) / n;
+  int red = 0;
+  for (const auto &b : bench.buffers)
+    red += b->channels[1] == 255 && b->channels[2] == 0;
+  state.counters["red_playbacks"] = red;
+  if (red != TMatrixLoadBench::kPlaybacks)
+    state.SkipWithError("the playbacks do not send the effect's red");
+}
+BENCHMARK(BM_MatrixSceneLoadedIn16Playbacks)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

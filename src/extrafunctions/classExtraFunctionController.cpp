@@ -1147,6 +1147,13 @@ void TExtraFunctionController::ReloadPlayingScene(const TState *scene) {
         playback->ReloadIfPlaying(scene);
 }
 
+void TExtraFunctionController::ForEachScenePlayer(const std::function<void(TExtraFunctionExecuteScene &)> &f) const {
+  TLock lock(FLock);
+  for (const auto &cell : FItems)
+    if (cell->FFunctionType == tefExecuteScene && cell->FExtraFunctionExecuteScene.Playback())
+      f(cell->FExtraFunctionExecuteScene);
+}
+
 void TExtraFunctionController::ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage,
                                                     int32_t newIndex) {
   TLock lock(FLock);

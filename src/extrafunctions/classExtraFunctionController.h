@@ -188,6 +188,9 @@ public:
   // function that plays the scene (itself or inside the scenes it plays) loads it again, keeping
   // its place in its sequence and its timing.
   void ReloadPlayingScene(const TState *scene);
+  // Every execute-scene function that holds a private playback, in cell order (reloads prepared
+  // off the output thread find their players through it).
+  void ForEachScenePlayer(const std::function<void(TExtraFunctionExecuteScene &)> &f) const;
   void ChangeScenePageIndex(int32_t oldPage, int32_t oldIndex, int32_t newPage, int32_t newIndex);
   void RenameSceneList(const QString &oldName, const QString &newName);
   // Entries of an execute-scene cell's sequence; 0 for other kinds and missing cells.

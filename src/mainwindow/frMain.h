@@ -40,6 +40,7 @@ class TfrmWizardConfigPanTiltPositionHighlightOptions;
 class IClock;
 class IWizardGroupNames;
 class TRenameFanOut;
+class TScenePlayerReloads;
 class QTimer;
 class IClock;
 class IUDPFactory;
@@ -1090,9 +1091,10 @@ public:
   // A wizard preset was saved over in an editor: the wizards that run it take the new text.
   void OnShowUpdateWizardParameterItem(TWizardController *controller, TWizardParameterItem *item,
                                        const QString &className);
-  // Every playback (pool, timelines, scene-list decks, preview, fixture test) playing the scene
-  // loads it again; inside an engine pause.
-  void reloadPlayingScene(const TState *scene);
+  // Every player of the desk (pool, timelines, scene-list decks, preview, fixture test, the
+  // execute-scene functions of every function controller) listed for a reload; inside an engine
+  // pause.
+  void collectScenePlayers(TScenePlayerReloads &reloads);
 
 public:
   // Moving heads aimed at the pads' floor points in the active location; rebuilt here, read by

@@ -29,6 +29,7 @@ class QImage;
 class IMoveheadGotoPositionXYZList;
 class TDevices;
 class TDeviceGroups;
+class TExtraFunctionController;
 class TLedFrames;
 class TLiveDeviceListController;
 class TPads;
@@ -118,6 +119,18 @@ public:
   // Inside an engine pause: the scene-playing functions among the loaded extra functions load
   // that scene again where they play it.
   virtual void ReloadPlayingScene(const TState & /*scene*/) {}
+  // A reload of the scene's wizards and extra functions made on the user-interface thread while
+  // the output runs: objects no tick sees until SwapReload puts them in place (inside an engine
+  // pause), leaving the ones it replaces in the prepared object, to be freed after the pause.
+  // Null when the parts have nothing to prepare (the playback then loads in full).
+  class IPrepared {
+  public:
+    virtual ~IPrepared() = default;
+  };
+  virtual std::unique_ptr<IPrepared> PrepareReload(const TState & /*scene*/) const { return nullptr; }
+  virtual void SwapReload(IPrepared & /*prepared*/) {}
+  // The extra functions loaded from the scene, while the scene has any (null otherwise).
+  virtual TExtraFunctionController *LoadedExtraFunctions() const { return nullptr; }
   virtual void SetImages(const QImage * /*image1*/, const QImage * /*image2*/) {}
 };
 

@@ -8,6 +8,7 @@
 #include "scenes/classState.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
+#include "wizards/classWizardParameter.h"
 
 TWizardRefs ShowWizardRefs(TProcessOutput &output, const TPlaybackRefs &refs, const TShowScenePartsRefs &show) {
   TWizardRefs wizard;
@@ -83,22 +84,8 @@ public:
         FExtraFunctions->Clear();
       return;
     }
-    if (!FExtraFunctions) {
-      TExtraFunctionContext context = FShow.ExtraFunctionContext ? FShow.ExtraFunctionContext() : TExtraFunctionContext();
-      if (FRefs.ProcessOutputExt)
-        context.POExt = FRefs.ProcessOutputExt;
-      if (FRefs.Colors)
-        context.POColors = FRefs.Colors;
-      context.Devices = FRefs.Devices;
-      context.DeviceGroups = FRefs.DeviceGroups;
-      context.LiveDeviceListController = FRefs.LiveDeviceListController;
-      context.MatrixWidth = static_cast<uint32_t>(FRefs.MatrixWidth);
-      context.MatrixHeight = static_cast<uint32_t>(FRefs.MatrixHeight);
-      // A playback's functions play no scene lists of their own.
-      context.WithSceneLists = false;
-      context.SceneLists = nullptr;
-      FExtraFunctions = std::make_unique<TExtraFunctionController>(false, 1, 1, 1, context, nullptr);
-    }
+    if (!FExtraFunctions)
+      FExtraFunctions = newExtraFunctions();
     FExtraFunctions->Assign(stored->Functions);
     FExtraFunctions->ReloadAll();
   }
@@ -108,17 +95,56 @@ public:
     const auto *master = dynamic_cast<const TSceneWizardMaster *>(&state.WizardMaster());
     if (!configs || !master)
       return;
-    if (!FWizards) {
-      // Empty configurations leave every wizard off: a playback that never gets any (the fixture
-      // test, scenes of manual levels only) needs no controller.
-      bool empty = master->Config.Empty();
-      for (int i = 0; empty && i < configs->Configs.Count(); ++i)
-        empty = configs->Configs.Get(i).Empty();
-      if (empty)
-        return;
-      FWizards = std::make_unique<TWizardController>(ShowWizardRefs(FScene, FRefs, FShow));
-    }
+    // Empty configurations leave every wizard off: a playback that never gets any (the fixture
+    // test, scenes of manual levels only) needs no controller.
+    if (!FWizards && emptyWizards(*configs, *master))
+      return;
+    if (!FWizards)
+      FWizards = newWizards();
     FWizards->LoadConfigurations(configs->Configs, master->Config);
+  }
+
+  // The objects a reload puts in place; after the swap, the ones they replaced.
+  struct TPrepared final : IPrepared {
+    std::unique_ptr<TWizardController> Wizards;
+    std::unique_ptr<TExtraFunctionController> Functions;
+    bool HasFunctions = false;
+    bool WithWizards = false;  // the scene has wizard parts: Wizards replaces the playing ones
+  };
+
+  std::unique_ptr<IPrepared> PrepareReload(const TState &state) const override {
+    auto prepared = std::make_unique<TPrepared>();
+    // Objects no tick runs yet: their loading takes no engine pause.
+    TWizardParameter::TUnpaused unpaused;
+    const auto *stored = dynamic_cast<const TSceneExtraFunctions *>(&state.ExtraFunctions());
+    prepared->HasFunctions = stored && stored->Count() > 0;
+    if (prepared->HasFunctions) {
+      prepared->Functions = newExtraFunctions();
+      prepared->Functions->Assign(stored->Functions);
+      prepared->Functions->ReloadAll();
+    }
+    const auto *configs = dynamic_cast<const TSceneWizardConfigs *>(&state.Wizards());
+    const auto *master = dynamic_cast<const TSceneWizardMaster *>(&state.WizardMaster());
+    prepared->WithWizards = configs && master;
+    if (prepared->WithWizards && !emptyWizards(*configs, *master)) {
+      prepared->Wizards = newWizards();
+      prepared->Wizards->LoadConfigurations(configs->Configs, master->Config);
+    }
+    return prepared;
+  }
+
+  void SwapReload(IPrepared &base) override {
+    auto &prepared = static_cast<TPrepared &>(base);
+    // Kept when the new scene has none: the playing controller stays for the next load.
+    if (prepared.HasFunctions)
+      FExtraFunctions.swap(prepared.Functions);
+    FHasExtraFunctions = prepared.HasFunctions;
+    if (prepared.WithWizards)
+      FWizards.swap(prepared.Wizards);
+  }
+
+  TExtraFunctionController *LoadedExtraFunctions() const override {
+    return FHasExtraFunctions ? FExtraFunctions.get() : nullptr;
   }
 
   void ExecuteWizards(TProcessOutput &, bool audio, bool ledFrameBlackout) override {
@@ -158,6 +184,34 @@ public:
   void SetImages(const QImage *image1, const QImage *image2) override { FPads->SetImages(image1, image2); }
 
 private:
+  static bool emptyWizards(const TSceneWizardConfigs &configs, const TSceneWizardMaster &master) {
+    bool empty = master.Config.Empty();
+    for (int i = 0; empty && i < configs.Configs.Count(); ++i)
+      empty = configs.Configs.Get(i).Empty();
+    return empty;
+  }
+
+  std::unique_ptr<TWizardController> newWizards() const {
+    return std::make_unique<TWizardController>(ShowWizardRefs(FScene, FRefs, FShow));
+  }
+
+  std::unique_ptr<TExtraFunctionController> newExtraFunctions() const {
+    TExtraFunctionContext context = FShow.ExtraFunctionContext ? FShow.ExtraFunctionContext() : TExtraFunctionContext();
+    if (FRefs.ProcessOutputExt)
+      context.POExt = FRefs.ProcessOutputExt;
+    if (FRefs.Colors)
+      context.POColors = FRefs.Colors;
+    context.Devices = FRefs.Devices;
+    context.DeviceGroups = FRefs.DeviceGroups;
+    context.LiveDeviceListController = FRefs.LiveDeviceListController;
+    context.MatrixWidth = static_cast<uint32_t>(FRefs.MatrixWidth);
+    context.MatrixHeight = static_cast<uint32_t>(FRefs.MatrixHeight);
+    // A playback's functions play no scene lists of their own.
+    context.WithSceneLists = false;
+    context.SceneLists = nullptr;
+    return std::make_unique<TExtraFunctionController>(false, 1, 1, 1, context, nullptr);
+  }
+
   const TShowScenePartsRefs &FShow;
   TPlaybackRefs FRefs;
   TProcessOutput &FScene;

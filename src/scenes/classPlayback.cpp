@@ -18,6 +18,16 @@ void TPlayback::SetState(TState *scene) {
   LoadState();
 }
 
+std::unique_ptr<IPlaybackParts::IPrepared> TPlayback::PrepareReload(const TState &scene) const {
+  return FParts->PrepareReload(scene);
+}
+
+void TPlayback::SwapReload(IPlaybackParts::IPrepared &prepared) {
+  FParts->SwapReload(prepared);
+  FSceneIsManualCopy = false;
+  FLoads.fetch_add(1, std::memory_order_release);
+}
+
 void TPlayback::SetDimmer(int32_t level) {
   level = std::clamp(level, 0, 255);
   const int32_t previous = FDimmer.load(std::memory_order_relaxed);
@@ -31,6 +41,7 @@ void TPlayback::SetDimmer(int32_t level) {
 }
 
 void TPlayback::LoadState() {
+  FLoads.fetch_add(1, std::memory_order_release);
   if (!FState) {
     FPOManualValues.ResetChannelsFull();
     FManualChanged.store(true, std::memory_order_release);
@@ -55,6 +66,7 @@ void TPlayback::ReloadIfPlaying(const TState *scene) {
 }
 
 void TPlayback::loadStateFast() {
+  FLoads.fetch_add(1, std::memory_order_release);
   if (!FState) {
     FPOManualValues.ResetChannelsFull();
     return;
@@ -72,6 +84,7 @@ void TPlayback::loadStateFast() {
 void TPlayback::Clear() {
   FDimmer.store(0, std::memory_order_relaxed);
   FState = nullptr;
+  FLoads.fetch_add(1, std::memory_order_release);
 }
 
 void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutActive) {
@@ -129,6 +142,7 @@ void TPlayback::MatrixResize(int32_t width, int32_t height) {
   FRefs.MatrixWidth = width;
   FRefs.MatrixHeight = height;
   FParts->MatrixResize(width, height);
+  FLoads.fetch_add(1, std::memory_order_release);
   FManualChanged.store(true, std::memory_order_release);
 }
 

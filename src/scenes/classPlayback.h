@@ -35,6 +35,17 @@ public:
   // again when this playback plays it, else hands it to the scene-playing functions of the
   // scene it plays (which keep their place and timing).
   void ReloadIfPlaying(const TState *scene);
+  // Counts every change of what the playback has loaded (a scene set, loaded, cleared, resized or
+  // swapped in): a reload prepared at one count is stale at another. Read from any thread.
+  uint32_t Loads() const { return FLoads.load(std::memory_order_acquire); }
+  // On the user-interface thread, outside the engine pause: the scene's wizards and extra
+  // functions loaded afresh into objects of their own (null when the parts prepare nothing).
+  std::unique_ptr<IPlaybackParts::IPrepared> PrepareReload(const TState &scene) const;
+  // Inside the engine pause: the prepared objects in, the replaced ones left in `prepared`. The
+  // pads and the manual levels stay as they play.
+  void SwapReload(IPlaybackParts::IPrepared &prepared);
+  // The extra functions the playback loaded from its scene (null without any).
+  TExtraFunctionController *LoadedExtraFunctions() const { return FParts->LoadedExtraFunctions(); }
   void SetReloadState(bool b) { FReloadState = b; }
   bool ReloadState() const { return FReloadState; }
   // No scene, level 0 (nothing is reloaded or freed).
@@ -57,6 +68,7 @@ private:
   // next cycle lists its set channels afresh.
   std::atomic<bool> FManualChanged{true};
   TState *FState = nullptr;
+  std::atomic<uint32_t> FLoads{0};
   bool FReloadState = true;
   std::unique_ptr<IPlaybackParts> FParts;
   // The scene buffer holds what the last cycle made of the manual levels alone (no wizards,

@@ -76,6 +76,11 @@ public:
   }
   bool HasExtraFunctions() const override { return FLog.hasExtraFunctions; }
   void ExecuteExtraFunctions(TProcessOutput &, int32_t nesting, bool) override { FLog.lastNesting = nesting; }
+  std::unique_ptr<IPrepared> PrepareReload(const TState &) const override {
+    FLog.calls << "prepare";
+    return std::make_unique<IPrepared>();
+  }
+  void SwapReload(IPrepared &) override { FLog.calls << "swap"; }
 
 private:
   TPartsLog &FLog;

@@ -298,3 +298,36 @@ TEST(WizardPresetUpdateDesk, ASavedOverPresetReachesRunningExecuteSceneFunctions
     }
   }
 }
+
+// A cue released or pressed right after the save (before the next tick) plays what it holds
+// then: nothing once released, the new A when it starts again.
+TEST(WizardPresetUpdateDesk, ACueChangedRightAfterTheSavePlaysWhatItHoldsNow) {
+  struct Case {
+    const char *name;
+    std::function<void(TDeskHarness &, TExtraFunctionController &)> after;
+    int channel1;
+  };
+  const Case cases[] = {
+      {"released", [](TDeskHarness &, TExtraFunctionController &c) { c.DeActivateRC(0, 0); }, 0},
+      {"released, then pressed again in the next tick",
+       [](TDeskHarness &desk, TExtraFunctionController &c) {
+         c.DeActivateRC(0, 0);
+         desk.Tick();
+         c.Activate(0, 0);
+       },
+       200},
+      {"pressed again while running", [](TDeskHarness &, TExtraFunctionController &c) { c.Activate(0, 0); }, 200},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeskHarness desk;
+    desk.OpenShowXml(executeSceneShow(executeSceneCue({3}), true));
+    TfrmMain &main = desk.Main();
+    desk.Tick(3);
+    ASSERT_EQ(desk.Channel(0, 1), 100);
+    saveP1Over(main, 200);
+    c.after(desk, *main.CuesExtraFunctionController);
+    desk.Tick(2);
+    EXPECT_EQ(desk.Channel(0, 1), c.channel1);
+  }
+}

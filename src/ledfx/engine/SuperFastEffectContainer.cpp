@@ -100,10 +100,21 @@ const TSuperFastEffectKind *FindSuperFastEffectKind(int32_t id) {
 TSuperFastEffectContainer::TSuperFastEffectContainer(int32_t width, int32_t height,
                                                      TSuperFastColorChanger *globalColorChanger, TScripts *scripts)
     : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)), FGlobalColorChanger(globalColorChanger),
-      FScripts(scripts) {
-  for (const TSuperFastEffectKind &k : kKinds)
-    FEffectList.push_back({QLatin1String(k.Name), k.Id});
+      FScripts(scripts) {}
+
+namespace {
+// The kinds' names and ids, the same for every container: made once, not once per container
+// (a wizard controller makes hundreds of containers).
+const std::vector<TSuperFastEffectListEntry> &effectList() {
+  static const std::vector<TSuperFastEffectListEntry> list = [] {
+    std::vector<TSuperFastEffectListEntry> kinds;
+    for (const TSuperFastEffectKind &k : kKinds)
+      kinds.push_back({QLatin1String(k.Name), k.Id});
+    return kinds;
+  }();
+  return list;
 }
+}  // namespace
 
 TSuperFastEffectContainer::~TSuperFastEffectContainer() = default;
 
@@ -167,11 +178,11 @@ void TSuperFastEffectContainer::SetMergeFrames(bool value) {
 }
 
 void TSuperFastEffectContainer::PopulateEffectList(std::vector<TSuperFastEffectListEntry> &list) const {
-  list = FEffectList;
+  list = effectList();
 }
 
 QString TSuperFastEffectContainer::GetDescriptionForUI() const {
-  for (const auto &entry : FEffectList)
+  for (const auto &entry : effectList())
     if (entry.Id == FEffectId)
       return QStringLiteral(": ") + entry.Name;
   return QStringLiteral(": ") + QString::number(FEffectId);

@@ -91,7 +91,6 @@ public:
   uint8_t GetIntensityFromPixel(int32_t x, int32_t y) const;
 
 private:
-  std::vector<TSuperFastEffectListEntry> FEffectList;
   int32_t FWidth;
   int32_t FHeight;
   void keepItems(const QString &prefix, const QStringList &items);

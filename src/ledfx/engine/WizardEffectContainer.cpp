@@ -20,6 +20,11 @@ TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TS
     : FContainer(width, height, colorChanger, scripts) {}
 
 const QImage &TWizardEffectContainer::Image() const {
+  wrap();
+  return FImage;
+}
+
+void TWizardEffectContainer::wrap() const {
   // The picture wraps the effect's pixels; it is wrapped again only when they moved.
   const TSuperFastEffect *effect = FContainer.Effect();
   const uchar *bits = effect && !effect->Empty() ? reinterpret_cast<const uchar *>(effect->Bits()) : nullptr;
@@ -29,7 +34,6 @@ const QImage &TWizardEffectContainer::Image() const {
   } else if (FImage.constBits() != bits || FImage.width() != effect->Width() || FImage.height() != effect->Height()) {
     FImage = QImage(bits, effect->Width(), effect->Height(), qsizetype(effect->Width()) * 4, QImage::Format_ARGB32);
   }
-  return FImage;
 }
 
 std::unique_ptr<IWizardEffectContainer> NewWizardEffectContainer(int32_t width, int32_t height) {

@@ -5,8 +5,9 @@
 // changer, the LED scripts, the engine pause and the LED panel's master picture) is set once by
 // the main window in WizardMatrixLinks.
 //
-// Threads: as TSuperFastEffectContainer. Image() runs on the output cycle and allocates only on
-// its first call after the effect was made anew (a new effect id, size or reset).
+// Threads: as TSuperFastEffectContainer. Image() runs on the output cycle and allocates nothing:
+// the picture is wrapped again by whatever made the effect anew (a new effect id, size, reset or
+// parameters), outside the cycle.
 
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "wizards/WizardMatrix.h"
@@ -56,19 +57,32 @@ public:
     FContainer.Render(audioOn);
   }
   const QImage &Image() const override;
-  void Resize(int32_t width, int32_t height) override { FContainer.Resize(width, height); }
-  void SetEffectId(int32_t id) override { FContainer.SetEffectId(id); }
-  void Reset() override { FContainer.Reset(); }
+  void Resize(int32_t width, int32_t height) override {
+    FContainer.Resize(width, height);
+    wrap();
+  }
+  void SetEffectId(int32_t id) override {
+    FContainer.SetEffectId(id);
+    wrap();
+  }
+  void Reset() override {
+    FContainer.Reset();
+    wrap();
+  }
   QString GetParametersAsString(const QString &prefix) const override {
     return FContainer.GetParametersAsString(prefix);
   }
   void SetParametersAsString(const QString &prefix, const QString &text) override {
     FContainer.SetParametersAsString(prefix, text);
+    wrap();
   }
 
   TSuperFastEffectContainer &Container() { return FContainer; }
 
 private:
+  // The picture over the effect's pixels as they stand (allocates when they moved).
+  void wrap() const;
+
   TSuperFastEffectContainer FContainer;
   mutable QImage FImage;
 };
