@@ -1153,6 +1153,7 @@ void TfrmMain::tmrInitFormTimer() {
   // inside's, as the default place's is).
   if (!isMinimized())
     FitWindowToWorkArea(this, false);
+  KeepFramePositionWhenFramed(this);
   ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())
