@@ -1986,6 +1986,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   FCuesWasVisible = (frmCues && frmCues->isVisible());
   FCloudRemoteWasVisible = (frmCloudRemote && frmCloudRemote->isVisible());
+  FPlaceWhenShown = isVisible() ? QRect(pos(), size()) : QRect();
   hide();
   // The scheduler and the timecode stop.
   if (Clocks) {
@@ -2075,7 +2076,9 @@ void TfrmMain::SaveConfigToXML() {
   }
   if (fSuperLED)
     s.fSuperLED = fSuperLED->height();
-  xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
+  xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) {
+    GetFormPosition(this, root, isVisible() || FPlaceWhenShown.isNull() ? QRect(pos(), size()) : FPlaceWhenShown);
+  };
   s.Window3DVisible = window3d && window3d->isVisible();
   // The tool windows that exist, in the save's order (the 3D window only beside its view); the
   // others keep their stored places.
