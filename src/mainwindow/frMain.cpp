@@ -1153,6 +1153,7 @@ void TfrmMain::tmrInitFormTimer() {
   // inside's, as the default place's is).
   if (!isMinimized())
     FitWindowToWorkArea(this, false);
+  KeepFramePositionWhenFramed(this);
   ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())
@@ -1920,6 +1921,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   FSceneListWasVisible = frmSceneList && frmSceneList->isVisible();
   FCuesWasVisible = (frmCues && frmCues->isVisible());
   FCloudRemoteWasVisible = (frmCloudRemote && frmCloudRemote->isVisible());
+  FPlaceWhenShown = isVisible() ? QRect(pos(), size()) : QRect();
   hide();
   // The scheduler and the timecode stop.
   if (Clocks) {
@@ -2009,7 +2011,9 @@ void TfrmMain::SaveConfigToXML() {
   }
   if (fSuperLED)
     s.fSuperLED = fSuperLED->height();
-  xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) { GetFormPosition(this, root); };
+  xml_config->SaveHooks.mainWindowPosition = [this](TXMLNode root) {
+    GetFormPosition(this, root, isVisible() || FPlaceWhenShown.isNull() ? QRect(pos(), size()) : FPlaceWhenShown);
+  };
   s.Window3DVisible = window3d && window3d->isVisible();
   // The tool windows that exist, in the save's order (the 3D window only beside its view); the
   // others keep their stored places.

@@ -1065,6 +1065,8 @@ private:
   bool FTimelineWasVisible = false;
   bool FPlaybackWasVisible = false;
   bool FSceneListWasVisible = false;
+  // The main window's place while it was last shown, for the configuration saved after it is hidden.
+  QRect FPlaceWhenShown;
   std::unique_ptr<TSceneListConfigShowSection> FSceneListConfigSection;
   // The scene-list options' switches that the output cycle reads.
   void sceneListOptionsChanged();

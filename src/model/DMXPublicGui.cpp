@@ -190,11 +190,16 @@ bool SetFormPosition(QWidget *form, TXMLNode node) {
 }
 
 void GetFormPosition(QWidget *form, TXMLNode node) {
-  if (!form || !IsOnSomeScreen(QRect(form->x(), form->y(), form->width(), form->height())))
+  if (form)
+    GetFormPosition(form, node, QRect(form->x(), form->y(), form->width(), form->height()));
+}
+
+void GetFormPosition(QWidget *form, TXMLNode node, const QRect &place) {
+  if (!form || !IsOnSomeScreen(place))
     return;
   const TXMLNode child = ChildNode(node, formElementName(form).constData());
-  setAttributeInteger(child, "top", form->y());
-  setAttributeInteger(child, "width", form->width());
-  setAttributeInteger(child, "height", form->height());
-  setAttributeInteger(child, "left", form->x());
+  setAttributeInteger(child, "top", place.y());
+  setAttributeInteger(child, "width", place.width());
+  setAttributeInteger(child, "height", place.height());
+  setAttributeInteger(child, "left", place.x());
 }

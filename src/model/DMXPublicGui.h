@@ -68,6 +68,10 @@ QString selectdir(const QString &caption, const QString &startFolder);
 bool SetFormPosition(QWidget *form, TXMLNode node);
 // Storing creates the element when missing and sets "top", "width", "height", "left".
 void GetFormPosition(QWidget *form, TXMLNode node);
+// The same with the place given (a frame position with the inside's size), for a window that is
+// no longer shown: once hidden, a window manager has taken its frame away, and the window's own
+// position is its inside's.
+void GetFormPosition(QWidget *form, TXMLNode node, const QRect &place);
 // Whether a window frame at rect shows at least a corner of 20 x 20 pixels on some screen
 // (true when the system knows no screen).
 bool IsOnSomeScreen(const QRect &rect);

@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -93,6 +95,44 @@ void FitWindowToWorkArea(QWidget *window, bool sideBorders) {
   const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
   if (x != at.x() || y != at.y())
     window->move(x, y);
+}
+
+void KeepFramePositionWhenFramed(QWidget *window) {
+  if (!window || !window->isWindow() || !window->isVisible() || !window->windowHandle() ||
+      window->windowState() != Qt::WindowNoState)
+    return;
+  // Already framed: the frame is where it was asked for.
+  if (!window->windowHandle()->frameMargins().isNull())
+    return;
+  const QPoint frameAt = window->frameGeometry().topLeft();
+  const QRect placed = window->windowHandle()->geometry();
+  // The window system reports its frame with no event of its own: it is looked at every 50 ms,
+  // for as long as a loaded machine may take to frame a window.
+  auto *watch = new QTimer(window);
+  watch->setInterval(50);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(watch, &QTimer::timeout, window, [window, watch, ticks, frameAt, placed] {
+    QWindow *handle = window->windowHandle();
+    if (!handle || !window->isVisible() || window->windowState() != Qt::WindowNoState || ++*ticks > 100) {
+      watch->deleteLater();
+      return;
+    }
+    const QMargins frame = handle->frameMargins();
+    if (frame.isNull())
+      return;
+    const QPoint offset(frame.left(), frame.top());
+    const QRect inside = handle->geometry();
+    if (inside.topLeft() - offset == frameAt) {
+      watch->deleteLater();
+    } else if (inside == placed) {
+      // Framed around the inside's place: the frame goes where it was asked for, once.
+      watch->deleteLater();
+      handle->setGeometry(QRect(frameAt + offset, placed.size()));
+    }
+    // Otherwise the window is still on its way (a configuration of the window manager's not yet
+    // come back) or was moved since: it is left as it stands.
+  });
+  watch->start();
 }
 
 namespace {

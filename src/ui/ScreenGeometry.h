@@ -40,6 +40,11 @@ QRect WorkAreaOf(const QWidget *window);
 // edges (a place stored as the inside's size, as the main window's is, fills the screen's width);
 // the title bar always stays inside.
 void FitWindowToWorkArea(QWidget *window, bool sideBorders = true);
+// Keeps the frame of a shown window where it stands now once the window manager has framed it.
+// A window placed while the window manager is still taking it on may be framed around its
+// inside's place instead, a title bar's height higher; when the frame is reported (within a few
+// seconds) and the window was not moved since, the frame is put back at the place asked for.
+void KeepFramePositionWhenFramed(QWidget *window);
 // From now on every top-level window (main window, tool windows, dialogs) fits the work area of
 // its monitor each time it is shown, until the returned object is deleted.
 std::unique_ptr<QObject> InstallWindowsFitTheScreen();
