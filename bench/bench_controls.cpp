@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #include "engine/classProcessOutputExt.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"

@@ -7,7 +7,7 @@
 #include "engine/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 

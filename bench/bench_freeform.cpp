@@ -7,7 +7,7 @@
 #include "freeform/classFormDesigner.h"
 #include "freeform/classFreeFormLabel.h"
 #include "freeform/frFreeForm.h"
-#include "mainwindow/controls/DeviceSelectorModel.h"
+#include "ui/DeviceSelectorModel.h"
 #include "model/classDevices.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "setup/LEDLocator.h"
+#include "fixtures/LEDLocator.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "bindings/ActionsMenu.h"
+#include "ui/ActionsMenu.h"
 #include "bindings/InputDMXEditing.h"
 #include "bindings/classAction.h"
 #include "bindings/frBindingControls.h"

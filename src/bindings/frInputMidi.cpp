@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "bindings/ActionsMenu.h"
+#include "ui/ActionsMenu.h"
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
 #include "bindings/drivers/MIDIStartCommands.h"

@@ -1,7 +1,7 @@
 #include "clocks/frSchedulerEdit.h"
 
 #include "clocks/frChooseCues.h"
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 #include "clocks/frTimelineListChoose.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "platform/CommaText.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The timeline-list picker: one of the show's play lists by name, with a filter over names.
 
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 
 class TTimelineLists;
 

@@ -38,7 +38,7 @@ class TStates;
 class TSceneLists;
 class ILedPanel;
 class TScripts;
-class TTimelineController;
+class ITimelineNames;
 class TWizardController;
 class TWizardFixturePositionsList;
 class TWizardParameterListController;
@@ -55,7 +55,7 @@ struct TExtraFunctionEditorRefs {
   ILedPanel *LedPanel = nullptr;
   TWizardController *MainWizardController = nullptr;
   TWizardParameterListController *MainWizardParameterListController = nullptr;
-  TTimelineController *TimelineController = nullptr;
+  ITimelineNames *TimelineController = nullptr;
   // The master wizard's saved positions and the extra functions' script library.
   TWizardFixturePositionsList *WizardFixturePositions = nullptr;
   TScripts *Scripts = nullptr;

@@ -1,6 +1,6 @@
 #include "extrafunctions/frExtraFunctionEditorAction.h"
 
-#include "bindings/ActionsMenu.h"
+#include "ui/ActionsMenu.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "ui/language.h"
 #include "ui/language1.h"

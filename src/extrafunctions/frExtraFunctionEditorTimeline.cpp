@@ -1,8 +1,8 @@
 #include "extrafunctions/frExtraFunctionEditorTimeline.h"
 
+#include "extrafunctions/ExtraFunctionTimelineNames.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "platform/CommaText.h"
-#include "timelines/TimelineController.h"
 #include "ui/language.h"
 #include "ui/sComboBox.h"
 
@@ -25,7 +25,7 @@ void timelineFrameFillNames(QComboBox *box, const QStringList &names, const QStr
 }  // namespace
 
 TfrmExtraFunctionEditorTimeline::TfrmExtraFunctionEditorTimeline(QWidget *parent,
-                                                                 TTimelineController *timelineController)
+                                                                 ITimelineNames *timelineController)
     : TfrmExtraFunctionEditorFrame(parent), FTimelineController(timelineController) {
   setObjectName(QStringLiteral("frmExtraFunctionEditorTimeline"));
   auto *grid = new QGridLayout(this);
@@ -73,10 +73,8 @@ TfrmExtraFunctionEditorTimeline::TfrmExtraFunctionEditorTimeline(QWidget *parent
 void TfrmExtraFunctionEditorTimeline::RefreshFrame(TEFEditorOptions options) {
   FOptions = options;
   QStringList timelines, lists;
-  if (FTimelineController) {
-    FTimelineController->Timelines().FillStringList(timelines, QString());
-    FTimelineController->TimelineLists().FillStringList(lists, QString());
-  }
+  if (FTimelineController)
+    FTimelineController->FillTimelineNames(timelines, lists);
   FFilling = true;
   // A name that no longer exists leaves its list without selection; it stays stored.
   const TExtraFunctionTimeline *kind = FExtraFunction ? &FExtraFunction->FExtraFunctionTimeline : nullptr;

@@ -5,14 +5,14 @@
 #include "extrafunctions/frExtraFunctionEditorFrame.h"
 
 class QComboBox;
-class TTimelineController;
+class ITimelineNames;
 
 class TfrmExtraFunctionEditorTimeline : public TfrmExtraFunctionEditorFrame {
 public:
   static constexpr int START_TIMELINE = 1, START_TIMELINE_LIST = 2;
 
   // timelineController: the player whose timelines and lists the frame offers (null: none).
-  TfrmExtraFunctionEditorTimeline(QWidget *parent, TTimelineController *timelineController);
+  TfrmExtraFunctionEditorTimeline(QWidget *parent, ITimelineNames *timelineController);
 
   void SetExtraFunction(TExtraFunction *function) override { FExtraFunction = function; }
   void RefreshFrame(TEFEditorOptions options) override;
@@ -21,7 +21,7 @@ public:
   QComboBox *cbTimelineFunction, *cbTimeline, *cbTimelineList;
 
 private:
-  TTimelineController *FTimelineController;
+  ITimelineNames *FTimelineController;
   TExtraFunction *FExtraFunction = nullptr;
   TEFEditorOptions FOptions = 0;
   bool FFilling = false;

@@ -7,7 +7,7 @@
 // a vertical one (the top end is the highest level while FValue grows downwards).
 
 #include "engine/classSubDimmers.h"
-#include "mainwindow/controls/ControlsMath.h"
+#include "ui/ControlsMath.h"
 #include "ui/TrackBarOrientation.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "freeform/FreeFormButtonLayout.h"
 #include "freeform/classFreeFormRules.h"
-#include "mainwindow/controls/ControlsMath.h"
+#include "ui/ControlsMath.h"
 #include "model/DMXColors.h"
 
 #include <QMouseEvent>

@@ -8,8 +8,8 @@
 #include "freeform/FreeFormComponent.h"
 #include "freeform/classFreeFormMIDIFeedback.h"
 #include "freeform/classXMLInterface.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/DMXMainWindowButtons.h"
+#include "ui/UIBlinker.h"
 #include "platform/WinColor.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "extrafunctions/classExtraFunction.h"
 #include "freeform/FreeFormCells.h"
 #include "freeform/classFreeFormRules.h"
-#include "mainwindow/controls/ControlsMath.h"
+#include "ui/ControlsMath.h"
 #include "model/DMXPublic.h"
 
 #include <QDateTime>

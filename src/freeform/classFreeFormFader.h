@@ -10,7 +10,7 @@
 #include "freeform/FreeFormFaderModel.h"
 #include "freeform/classFreeFormMIDIFeedback.h"
 #include "freeform/classXMLInterface.h"
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/UIBlinker.h"
 #include "platform/WinColor.h"
 
 #include <QImage>

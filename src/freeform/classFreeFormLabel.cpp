@@ -1,6 +1,6 @@
 #include "freeform/classFreeFormLabel.h"
 
-#include "mainwindow/controls/DeviceSelectorModel.h"
+#include "ui/DeviceSelectorModel.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 

@@ -13,7 +13,7 @@
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "freeform/frFreeForm.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
 
 #include <QPushButton>

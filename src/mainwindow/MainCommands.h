@@ -9,6 +9,8 @@
 // User-interface thread only. Nothing allocates for a code without a number part; a numbered
 // family reads its two digits without allocating either.
 
+#include "ledfx/panel/MainLEDPanel.h"
+
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -227,24 +229,6 @@ private:
 // separator and a decimal value ("GC01" and "PF09": channel + ";" + value). The separators are
 // such by convention only and are not tested. False when the text is no command.
 bool ParseUDPCommandText(const QString &text, QString &code, int32_t &value, int32_t &channel);
-
-// The main window's LED panel as the window messages drive it; the LED engine's panel implements
-// it (the main window holds none while the panel does not exist).
-class IMainLEDPanel {
-public:
-  virtual ~IMainLEDPanel() = default;
-  virtual bool IsVisible() const = 0;
-  virtual void StrobeLevel(int32_t level, bool fromMIDI) = 0;
-  virtual void LoadPresetById(int32_t id) = 0;
-  virtual void LoadPresetByIdLR(int32_t id, int32_t side) = 0;
-  virtual void LEDsOff() = 0;                 // press btLEDsOff
-  virtual void LEDColor(bool on) = 0;         // btLEDColor down or up, then pressed
-  virtual void SetMasterDimmer(int32_t value) = 0;
-  virtual void SetSpeed(int32_t value) = 0;
-  virtual void RedLevel(int32_t level) = 0;
-  virtual void GreenLevel(int32_t level) = 0;
-  virtual void BlueLevel(int32_t level) = 0;
-};
 
 // Runs one of the LED panel's window messages (1038..1047) on the panel, its parameters read as
 // the main window reads them; a hidden panel takes nothing. False for any other message.

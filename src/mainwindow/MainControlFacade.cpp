@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "bindings/classKorvaneBindingsNeighbours.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/frDMXSignal.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -23,7 +23,7 @@
 #include "timelines/frTimeline.h"
 #include "ui/frChooseStringList.h"
 #include "ui/sTrackBar.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "model/ChannelDefinition.h"
 #include "wizards/ui/frameWizardSimpleMain.h"
 #include <QTimer>

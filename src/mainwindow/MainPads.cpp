@@ -19,7 +19,7 @@
 
 #include "engine/ShowFile.h"
 #include "mainwindow/controls/classDeviceSelector.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
 #include "ui/DMXUtils.h"
 #include "ui/sTrackBar.h"

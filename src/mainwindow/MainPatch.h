@@ -2,7 +2,7 @@
 // The main window's side of the patch window: what the "SHow" command hands it and the seams
 // the desk tests replace (the import dialog, the prefix question, the modal run).
 
-#include "setup/FixtureImportDialog.h"
+#include "fixtures/FixtureImportDialog.h"
 
 #include <functional>
 #include <memory>

@@ -21,7 +21,7 @@
 #include "mainwindow/MainControlFacade.h"
 #include "mainwindow/MainRouting.h"
 #include "mainwindow/MainScenePages.h"
-#include "mainwindow/LiveStrip.h"
+#include "ui/LiveStrip.h"
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"

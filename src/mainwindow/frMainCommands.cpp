@@ -1,7 +1,7 @@
 // The main window's side of the command dispatcher: the port through which the dispatcher moves
 // this window's controls, the scene-change entry points and the action buffer's drain.
 #include "mainwindow/frMain.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 
 #include "extrafunctions/frChooseSceneListStep.h"
 #include "freeform/frFreeForm.h"

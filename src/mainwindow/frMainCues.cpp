@@ -11,7 +11,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "extrafunctions/ExtraFunctionLedPanel.h"
 #include "platform/MessageHooks.h"

@@ -8,7 +8,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"

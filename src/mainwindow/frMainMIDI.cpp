@@ -10,9 +10,9 @@
 
 #include "bindings/MainMIDIPorts.h"
 #include "bindings/classAction.h"
-#include "clocks/MainClocks.h"
-#include "extrafunctions/frCues.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "mainwindow/MainClocks.h"
+#include "bindings/frCues.h"
+#include "ui/classButtonContainer.h"
 #include "scenes/frPlayback.h"
 #include "clocks/classMTCController.h"
 

@@ -3,14 +3,14 @@
 // halves, w of WParam, p and q of LParam, so a garbage parameter can only name an index
 // 0..65535, which the targets range-check.
 #include "mainwindow/frMain.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include <QPushButton>
 
 #include "freeform/frFreeForm.h"
 #include "remote/frCloudRemote.h"
 
 #include "bindings/classMMMIDIController.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainCommands.h"

@@ -9,7 +9,7 @@
 #include "engine/OutputCycle.h"
 #include "interfaces/frDMXSignal.h"
 #include "mainwindow/controls/classDeviceSelector.h"
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/UIBlinker.h"
 #include "mainwindow/frKeyCommand.h"
 #include "remote/classRC.h"
 #include "timelines/frTimeline.h"

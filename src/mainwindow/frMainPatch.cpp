@@ -5,8 +5,8 @@
 #include "mainwindow/frMain.h"
 #include "remote/frCloudRemote.h"
 
-#include "clocks/MainClocks.h"
-#include "extrafunctions/frCues.h"
+#include "mainwindow/MainClocks.h"
+#include "bindings/frCues.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "freeform/frFreeForm.h"
 #include "ledfx/engine/SuperFastEffectController.h"

@@ -6,13 +6,13 @@
 
 #include "mainwindow/frMain.h"
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "engine/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
 #include "model/XMLUtil.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "mainwindow/MainControlFacade.h"
 #include "platform/MessageHooks.h"
 #include "remote/frCloudRemote.h"

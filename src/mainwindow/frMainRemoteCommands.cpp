@@ -9,7 +9,7 @@
 #include <QLoggingCategory>
 #include <exception>
 
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "interfaces/frDMXSignal.h"
 #include "mainwindow/MainCommands.h"
 #include "platform/Rtl.h"

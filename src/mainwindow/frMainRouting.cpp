@@ -10,7 +10,7 @@
 #include "mainwindow/MainRouting.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublicGui.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
 #include "scenes/frPlayback.h"

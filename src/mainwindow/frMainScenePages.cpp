@@ -11,7 +11,7 @@
 #include "timelines/PrepareUSBDisk.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainScenes.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "platform/MessageHooks.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"

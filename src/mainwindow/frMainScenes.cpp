@@ -2,9 +2,9 @@
 // scene into the edit-DMX path, storing the edit-DMX path into a scene, clearing a scene, and the
 // captions, colours, pictures and marks of the buttons. Every way of choosing a scene ends in
 // ClickStateId or ChangeState.
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "mainwindow/frMain.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "scenes/frSceneList.h"
 
 #include "bindings/classAction.h"
@@ -20,9 +20,9 @@
 #include "ledfx/engine/LEDSceneHandOver.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "mainwindow/MainScenes.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
-#include "mainwindow/controls/UIBlinker.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/DMXMainWindowButtons.h"
+#include "ui/UIBlinker.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/frPassword.h"
 #include "mainwindow/frSaveScene.h"

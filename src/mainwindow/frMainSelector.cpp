@@ -1,7 +1,7 @@
 // The main window's drawn controls: the fixture map with its scroll bars, menus and background,
 // the scene and function-key grids, and the fine mode of the parameter faders.
 #include "bindings/classActionPopupMenu.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "mainwindow/frMain.h"
 
 #include "engine/ConfigFile.h"
@@ -28,12 +28,12 @@
 #include "wizards/ui/frFixtureWizardColorCorrection.h"
 #include "engine/ShowFile.h"
 #include "engine/ChannelProcessing.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 #include "mainwindow/controls/ParameterShiftController.h"
-#include "mainwindow/controls/UIBlinker.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/UIBlinker.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "mainwindow/controls/frDeviceSelectorBackgroundImage.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"

@@ -4,7 +4,7 @@
 
 #include "mainwindow/frMain.h"
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classMTCController.h"
 
 #include "engine/ChannelProcessing.h"

@@ -5,9 +5,9 @@
 
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/frMain.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
@@ -15,7 +15,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"

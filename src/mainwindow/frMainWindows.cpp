@@ -10,7 +10,7 @@
 
 #include "engine/ConfigFile.h"
 #include "engine/frSubDimmers.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "remote/frCloudRemote.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/frDMXSignal.h"

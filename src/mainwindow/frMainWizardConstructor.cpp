@@ -10,7 +10,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"

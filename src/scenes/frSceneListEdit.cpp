@@ -7,7 +7,7 @@
 // while a deck stands on it stays valid until the deck lets go.
 #include "scenes/frSceneList.h"
 
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "engine/ShowDefinition.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"

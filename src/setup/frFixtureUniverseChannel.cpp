@@ -4,7 +4,7 @@
 #include "model/classDevice.h"
 #include "platform/MessageHooks.h"
 #include "setup/PatchDialogControls.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"

@@ -1,6 +1,6 @@
 #include "setup/frListOrganizeGroups.h"
 
-#include "mainwindow/LiveStrip.h"
+#include "ui/LiveStrip.h"
 #include "model/classDeviceGroups.h"
 #include "platform/MessageHooks.h"
 #include "ui/frInputDialog.h"

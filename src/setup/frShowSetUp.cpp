@@ -23,7 +23,7 @@
 #include "setup/frShowSetUpParameterColors.h"
 #include "setup/FixtureTest.h"
 #include "setup/PatchExport.h"
-#include "setup/PatchReportHTML.h"
+#include "vis3d/editor/PatchReportHTML.h"
 #include "scenes/classHTMLExport.h"
 #include "vis3d/editor/fr3dLocationExportPDF.h"
 #include "ui/sDialogs.h"

@@ -6,8 +6,8 @@
 // at once (there is no cancel); the structural ones through the engine pause the caller hands in.
 
 #include "model/classDevice.h"
-#include "setup/FixtureImportDialog.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/FixtureImportDialog.h"
+#include "fixtures/PatchEditor.h"
 
 #include <QDialog>
 #include <QStringList>

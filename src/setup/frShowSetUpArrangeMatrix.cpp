@@ -2,7 +2,7 @@
 
 #include "ledfx/engine/classLedFrame.h"
 #include "model/classDevices.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sCheckListBox.h"

@@ -4,7 +4,7 @@
 // operator notes where each pixel strip starts and ends and creates one LED panel per strip.
 // Closing gives the output back in the state it was found (an offline desk stays offline).
 
-#include "setup/LEDLocator.h"
+#include "fixtures/LEDLocator.h"
 
 #include <QDialog>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "setup/PatchDialogControls.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"

@@ -4,7 +4,7 @@
 #include "fixtures/frImportFixture.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sCheckListBox.h"

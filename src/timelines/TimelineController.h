@@ -13,6 +13,7 @@
 // stay the same.
 
 #include "engine/OutputPipeline.h"
+#include "extrafunctions/ExtraFunctionTimelineNames.h"
 #include "scenes/SceneParts.h"
 #include "scenes/classPlaybackController.h"
 #include "timelines/Timeline.h"
@@ -41,7 +42,7 @@ struct TTimelineControllerSettings {
   std::unique_ptr<IAudioPlayer> Player;
 };
 
-class TTimelineController {
+class TTimelineController : public ITimelineNames {
 public:
   explicit TTimelineController(TTimelineControllerSettings settings);
   ~TTimelineController();
@@ -53,6 +54,11 @@ public:
 
   TTimelines &Timelines() { return FTimelines; }
   TTimelineLists &TimelineLists() { return FTimelineLists; }
+  // The names the extra functions' timeline frame offers.
+  void FillTimelineNames(QStringList &timelines, QStringList &lists) const override {
+    FTimelines.FillStringList(timelines, QString());
+    FTimelineLists.FillStringList(lists, QString());
+  }
   IAudioPlayer &Player() { return *FMP3Player; }
   TPlaybackController &Pool() { return *FPlaybackController; }
   // The output cycle's side: renders the pool into POMaster.

@@ -1,8 +1,8 @@
 #include "timelines/frTimelineEditor.h"
 
 #include "engine/BPM.h"
-#include "mainwindow/controls/ControlsMath.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/ControlsMath.h"
+#include "ui/classButtonContainer.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"

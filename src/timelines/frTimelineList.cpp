@@ -1,6 +1,6 @@
 #include "timelines/frTimelineList.h"
 
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "platform/MessageHooks.h"

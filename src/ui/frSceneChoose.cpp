@@ -1,8 +1,8 @@
 #include "ui/DialogRoutines.h"
 #include "ui/frSceneChoose.h"
 
-#include "mainwindow/controls/ButtonContainerDefinition.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/ButtonContainerDefinition.h"
+#include "ui/classButtonContainer.h"
 #include "model/DMXPublicGui.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"

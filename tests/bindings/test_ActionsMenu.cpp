@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "bindings/ActionsMenu.h"
+#include "ui/ActionsMenu.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 

@@ -13,7 +13,7 @@
 
 #include "bindings/MIDIBackendFake.h"
 #include "clocks/LocalClock.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
 #include "clocks/frTimeCode.h"
@@ -32,7 +32,7 @@
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
 #include "ledfx/engine/SuperFastEffectTypes.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"

@@ -2,7 +2,7 @@
 // choice opens on, the filter keeping or losing the selection, OK and Cancel.
 
 #include "clocks/frChooseCues.h"
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 #include "clocks/frTimelineListChoose.h"
 
 #include "common/ModalDialogs.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "clocks/LocalClock.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/SchedulerViewer.h"
 #include "clocks/classScheduler.h"
 #include "clocks/frScheduler.h"

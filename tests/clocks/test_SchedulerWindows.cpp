@@ -5,7 +5,7 @@
 #include "clocks/SchedulerViewer.h"
 #include "clocks/frScheduler.h"
 #include "clocks/frSchedulerEdit.h"
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 
 #include "common/ModalDialogs.h"
 #include "scenes/classState.h"

@@ -18,7 +18,7 @@
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
 #include "mainwindow/ProgramEntry.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"

@@ -13,9 +13,9 @@
 #include <QFontMetrics>
 
 #include "common/ScreenPointer.h"
-#include "mainwindow/controls/UIBlinker.h"
-#include "mainwindow/controls/classButtonContainer.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/UIBlinker.h"
+#include "ui/classButtonContainer.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 
 namespace {
 

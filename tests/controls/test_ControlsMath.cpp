@@ -2,7 +2,7 @@
 // auto-scroll's steps, the fader's value clamp, key acceleration, layout and presets.
 #include <gtest/gtest.h>
 
-#include "mainwindow/controls/ControlsMath.h"
+#include "ui/ControlsMath.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "common/ModalDialogs.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "ui/sButton.h"
 
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "cues/CuesTestUtil.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "extrafunctions/frCuesOptions.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "platform/MessageHooks.h"
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"

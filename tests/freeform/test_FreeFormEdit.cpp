@@ -17,7 +17,7 @@
 #include "freeform/classFreeFormKeyboard.h"
 #include "freeform/classFreeFormLabel.h"
 #include "freeform/frFreeForm.h"
-#include "mainwindow/controls/DeviceSelectorModel.h"
+#include "ui/DeviceSelectorModel.h"
 #include "model/classDevices.h"
 #include "platform/WinColor.h"
 

@@ -27,7 +27,7 @@
 #include "freeform/classFreeFormLabel.h"
 #include "freeform/frFreeForm.h"
 #include "freeform/frFreeFormMenus.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "model/DMXPublic.h"
 #include "ui/frFreeFormLabelProperties.h"
 #include "ui/frInputDialog.h"

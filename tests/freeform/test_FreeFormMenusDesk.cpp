@@ -39,8 +39,8 @@
 #include "freeform/classFreeFormFader.h"
 #include "freeform/frFreeForm.h"
 #include "freeform/frFreeFormSetup.h"
-#include "mainwindow/controls/classButtonContainer.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classButtonContainer.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "mainwindow/frMain.h"
 #include "ui/frInputDialog.h"
 

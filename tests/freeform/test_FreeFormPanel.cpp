@@ -17,7 +17,7 @@
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "freeform/frFreeForm.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 #include "platform/Rtl.h"
 
 #include <memory>

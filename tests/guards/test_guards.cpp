@@ -24,7 +24,7 @@
 #include "common/DeskRemotes.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "guards/GuardProbe.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/panel/frameSuperLED.h"

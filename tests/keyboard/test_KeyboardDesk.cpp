@@ -13,7 +13,7 @@
 #include "common/ModalDialogs.h"
 #include "engine/ActionBuffer.h"
 #include "engine/ShowDefinition.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"

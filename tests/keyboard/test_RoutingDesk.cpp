@@ -17,7 +17,7 @@
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "interfaces/frDMXSignal.h"
 #include "mainwindow/frKeyCommand.h"
 #include "mainwindow/frMain.h"
@@ -28,7 +28,7 @@
 #include "timelines/frTimeline.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 
 namespace {
 

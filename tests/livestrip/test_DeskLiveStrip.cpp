@@ -11,7 +11,7 @@
 #include "engine/classProcessOutput.h"
 #include "engine/classSubDimmers.h"
 #include "interfaces/InterfacesInfo.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/frMain.h"
 #include "model/classDeviceGroups.h"

@@ -1,5 +1,5 @@
 // The arithmetic of the live strip and of the fixture groups, without a window.
-#include "mainwindow/LiveStrip.h"
+#include "ui/LiveStrip.h"
 
 #include "model/ChannelDefinition.h"
 

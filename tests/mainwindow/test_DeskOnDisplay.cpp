@@ -24,7 +24,7 @@
 #include "common/ModalDialogs.h"
 #include "common/ScreenPointer.h"
 #include "interfaces/frDMXSignal.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "model/classDevice.h"
 #include "mainwindow/frMain.h"

@@ -22,7 +22,7 @@
 #include "engine/ShowFile.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/NetTestUtil.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "remote/UDPCommandServer.h"
 #include "remote/classOS2L.h"

@@ -10,13 +10,13 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/MainScenes.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
@@ -25,7 +25,7 @@
 #include "engine/ShowFile.h"
 #include "engine/frSubDimmers.h"
 #include "wizards/classWizardController.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"

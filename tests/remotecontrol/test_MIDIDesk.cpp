@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "bindings/classAction.h"
-#include "bindings/classKorvaneBindingsDesk.h"
+#include "mainwindow/classKorvaneBindingsDesk.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"

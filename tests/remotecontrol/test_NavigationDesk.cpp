@@ -54,7 +54,7 @@
 #include "ledfx/panel/frSuperFastEffectComplexColorWin.h"
 #include "ledfx/panel/frSuperFastEffectParametersWin.h"
 #include "ledfx/panel/frSuperFastPresetList.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "pads/frDeltaPanTilt.h"
 #include "pads/frPadSelectChannel.h"
 #include "pads/frPadSelectXYChannel.h"

@@ -5,7 +5,7 @@
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/frSceneList.h"
 #include "ui/frInputDialog.h"

@@ -23,7 +23,7 @@
 #include "platform/WinColor.h"
 #include "scenes/classHTMLExport.h"
 #include "setup/PatchExport.h"
-#include "setup/PatchReportHTML.h"
+#include "vis3d/editor/PatchReportHTML.h"
 #include "setup/frShowSetUp.h"
 #include "vis3d/StageReportTestUtil.h"
 #include "vis3d/editor/fr3dLocationExportPDF.h"

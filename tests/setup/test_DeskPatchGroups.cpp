@@ -22,7 +22,7 @@
 #include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/MainPatch.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"

@@ -7,7 +7,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 #include "setup/frFixtureUniverseChannel.h"
 #include "setup/frShowSetUpCopyProperties.h"
 #include "setup/frShowSetupChangeChannel.h"

@@ -1,4 +1,4 @@
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 
 #include "PatchTestUtil.h"
 

@@ -6,7 +6,7 @@
 #include "engine/classProcessOutput.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
-#include "setup/PatchEditor.h"
+#include "fixtures/PatchEditor.h"
 #include "setup/frLedEffectsSize.h"
 #include "setup/frShowSetUpArrangeMatrix.h"
 #include "setup/frShowSetUpGroupNames.h"

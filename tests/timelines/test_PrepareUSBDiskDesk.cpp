@@ -5,7 +5,7 @@
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
 #include "common/ModalDialogs.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"

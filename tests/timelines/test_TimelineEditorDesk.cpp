@@ -6,7 +6,7 @@
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/Clock.h"

@@ -14,13 +14,13 @@
 #include "timelines/frTimelineList.h"
 #include "ui/sDialogs.h"
 #include "clocks/LocalClock.h"
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
 #include "ui/sListBox.h"
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 
 #include "MP3Files.h"
 

@@ -5,7 +5,7 @@
 #include "timelines/frTimelineList.h"
 
 #include "TimelineTestUtil.h"
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 #include "common/ModalDialogs.h"
 #include "platform/MessageHooks.h"
 #include "scenes/classState.h"

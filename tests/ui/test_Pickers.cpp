@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "common/ModalDialogs.h"
-#include "mainwindow/controls/ButtonContainerDefinition.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/ButtonContainerDefinition.h"
+#include "ui/classButtonContainer.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"

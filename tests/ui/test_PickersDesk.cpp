@@ -8,12 +8,12 @@
 #include <QMenu>
 #include <QTest>
 
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 #include "clocks/classMTCController.h"
 #include "clocks/frTimeCode.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "mainwindow/frSaveScene.h"
 #include "model/DMXPublic.h"

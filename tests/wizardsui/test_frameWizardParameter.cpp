@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "WizardsUiTestUtil.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "ui/sTrackBar.h"

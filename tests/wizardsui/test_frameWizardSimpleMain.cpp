@@ -7,7 +7,7 @@
 #include <QScrollBar>
 
 #include "WizardsUiTestUtil.h"
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "model/DMXPublic.h"
 #include "wizards/ui/frameWizardSimpleMain.h"
 #include "wizards/ui/frameWizardSimpleParameter.h"

@@ -9,8 +9,8 @@
 // master crossfader on to the other controls of its fader role; tmrLoadPreset loads what a
 // playing preset list asks for.
 
+#include "ledfx/panel/MainLEDPanel.h"
 #include "ledfx/panel/SuperLEDAsk.h"
-#include "mainwindow/MainCommands.h"
 #include "ui/ActionPopupMenu.h"
 
 #include <QFrame>

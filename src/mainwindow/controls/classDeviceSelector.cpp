@@ -1,6 +1,6 @@
 #include "mainwindow/controls/classDeviceSelector.h"
 
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"

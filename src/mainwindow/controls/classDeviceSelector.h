@@ -5,7 +5,7 @@
 // background picture. The grid's logic lives in TDeviceSelectorModel; this widget paints it and
 // turns mouse and wheel events into its gestures.
 
-#include "mainwindow/controls/DeviceSelectorModel.h"
+#include "ui/DeviceSelectorModel.h"
 #include "mainwindow/frMainTexts.h"
 
 #include <QImage>

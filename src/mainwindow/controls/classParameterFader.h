@@ -4,7 +4,7 @@
 // preset buttons from the selected fixtures' parameter lists, an "off" label and, while the pads
 // are shown, an effect label. The fine mode is shared through TParameterShiftController.
 
-#include "mainwindow/controls/ControlsMath.h"
+#include "ui/ControlsMath.h"
 #include "mainwindow/controls/ParameterShiftController.h"
 #include "model/classDevices.h"
 

@@ -4,7 +4,7 @@
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/Rtl.h"
-#include "setup/PatchReportHTML.h"
+#include "vis3d/editor/PatchReportHTML.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"

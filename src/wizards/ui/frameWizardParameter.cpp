@@ -10,7 +10,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "ui/ScreenDPI.h"

@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 #include "wizards/classWizardParameter.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterItem.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 
 int32_t ActiveEditScenePage = -1;
 int32_t ActiveEditSceneIndex = -1;

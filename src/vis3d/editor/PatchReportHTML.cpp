@@ -1,4 +1,4 @@
-#include "setup/PatchReportHTML.h"
+#include "vis3d/editor/PatchReportHTML.h"
 
 #include "engine/WizardGroupNames.h"
 #include "model/DMXColors.h"

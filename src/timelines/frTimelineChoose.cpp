@@ -1,4 +1,4 @@
-#include "clocks/frTimelineChoose.h"
+#include "timelines/frTimelineChoose.h"
 
 #include "timelines/Timeline.h"
 #include "ui/TextOr.h"

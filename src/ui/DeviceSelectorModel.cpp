@@ -1,6 +1,5 @@
-#include "mainwindow/controls/DeviceSelectorModel.h"
+#include "ui/DeviceSelectorModel.h"
 
-#include "engine/classProcessOutputExt.h"
 #include "model/classDevices.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"

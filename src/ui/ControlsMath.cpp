@@ -1,4 +1,4 @@
-#include "mainwindow/controls/ControlsMath.h"
+#include "ui/ControlsMath.h"
 
 #include "platform/Rtl.h"
 #include "ui/ScreenDPI.h"

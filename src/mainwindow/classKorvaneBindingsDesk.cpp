@@ -1,4 +1,4 @@
-#include "bindings/classKorvaneBindingsDesk.h"
+#include "mainwindow/classKorvaneBindingsDesk.h"
 
 #include "bindings/classAction.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
@@ -10,7 +10,7 @@
 #include "model/classDevice.h"
 #include "engine/OutputPipeline.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"

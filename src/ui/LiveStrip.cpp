@@ -1,4 +1,4 @@
-#include "mainwindow/LiveStrip.h"
+#include "ui/LiveStrip.h"
 
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"

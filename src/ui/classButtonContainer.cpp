@@ -1,4 +1,4 @@
-#include "mainwindow/controls/classButtonContainer.h"
+#include "ui/classButtonContainer.h"
 
 #include "ui/ScreenDPI.h"
 

@@ -4,9 +4,9 @@
 // definitions into a 32-bit back buffer and reports mouse gestures by cell; what a button means is
 // its owner's business. Registered with the blink clock while it lives.
 
-#include "mainwindow/controls/ButtonContainerDefinition.h"
-#include "mainwindow/controls/ControlsMath.h"
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/ButtonContainerDefinition.h"
+#include "ui/ControlsMath.h"
+#include "ui/UIBlinker.h"
 
 #include <QImage>
 #include <QWidget>

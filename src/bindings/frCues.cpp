@@ -1,4 +1,4 @@
-#include "extrafunctions/frCues.h"
+#include "bindings/frCues.h"
 
 #include "bindings/classAction.h"
 #include "bindings/classActionPopupMenu.h"
@@ -9,8 +9,8 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frCuesOptions.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
-#include "mainwindow/controls/classButtonContainer.h"
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classButtonContainer.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "ui/DMXUtils.h"

@@ -1,4 +1,4 @@
-#include "bindings/ActionsMenu.h"
+#include "ui/ActionsMenu.h"
 
 #include <QMenu>
 

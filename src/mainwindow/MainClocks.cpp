@@ -1,4 +1,4 @@
-#include "clocks/MainClocks.h"
+#include "mainwindow/MainClocks.h"
 
 #include "bindings/drivers/classMIDIController.h"
 #include "clocks/BPMTap.h"
@@ -11,7 +11,7 @@
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 #include "mainwindow/MainRemote.h"
 #include "mainwindow/frMain.h"
 #include "remote/classTonwell.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/controls/ButtonContainerDefinition.h"
+#include "ui/ButtonContainerDefinition.h"
 
 #include "model/DMXColors.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/UIBlinker.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // set, not when painted), selection and the scene or main-window state it mirrors. Owned by its
 // grid; setting a field does not repaint (owners repaint the grid after a batch of changes).
 
-#include "mainwindow/controls/DMXMainWindowButtons.h"
+#include "ui/DMXMainWindowButtons.h"
 #include "platform/WinColor.h"
 
 #include <QImage>

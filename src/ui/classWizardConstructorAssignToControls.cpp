@@ -1,6 +1,6 @@
-#include "mainwindow/controls/classWizardConstructorAssignToControls.h"
+#include "ui/classWizardConstructorAssignToControls.h"
 
-#include "mainwindow/controls/UIBlinker.h"
+#include "ui/UIBlinker.h"
 
 bool WizardConstructorCanAssingTo = false;
 std::function<void()> WizardConstructorButtonRelease;
