@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -26,6 +27,9 @@
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"
 #include "model/XMLUtil.h"
+
+// The main window's log category, defined in frMain.cpp and shared by its frMain*.cpp files.
+Q_DECLARE_LOGGING_CATEGORY(lcMain)
 
 class QKeyEvent;
 class QAbstractButton;

@@ -10,7 +10,10 @@
 
 #include "bindings/MainMIDIPorts.h"
 #include "bindings/classAction.h"
+#include "bindings/classKorvaneBindingsDesk.h"
+#include "bindings/drivers/MIDIStartCommands.h"
 #include "clocks/MainClocks.h"
+#include "engine/ConfigFile.h"
 #include "extrafunctions/frCues.h"
 #include "mainwindow/controls/classButtonContainer.h"
 #include "scenes/frPlayback.h"
@@ -61,4 +64,21 @@ void TfrmMain::tmrMIDIShiftTimer() {
   // A menu opened before the shift changed shows the other state's items: close it.
   if (QWidget *popup = QApplication::activePopupWidget())
     popup->close();
+}
+
+void TfrmMain::openMIDI() {
+  MIDIApplyAPCFixBeforeOpen(xml_config ? xml_config->Settings.midiAPCFixMode : 0x41);
+  if (MIDIPorts)
+    MIDIPorts->openMIDI();
+  MIDISendStartCommandsAfterOpen();
+}
+
+void TfrmMain::closeMIDI() {
+  if (MIDIPorts)
+    MIDIPorts->closeMIDI();
+}
+
+void TfrmMain::TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
+  if (KorvaneFeedbackTimers)
+    KorvaneFeedbackTimers->TriggerMIDIFeedback(sequence, baseTime);
 }
