@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -27,229 +28,15 @@
 #include "mainwindow/ProgramStart.h"
 #include "model/XMLUtil.h"
 
-class QKeyEvent;
-class QAbstractButton;
-class QColor;
-class QListWidget;
-class QLabel;
-class QSpinBox;
-class QMenu;
-class TsTrackBar;
-class TMainFixReset;
-class TfrmWizardConfigPanTiltPositionHighlightOptions;
-class IClock;
-class IWizardGroupNames;
-class TRenameFanOut;
-class TScenePlayerReloads;
-class QTimer;
-class IClock;
-class IUDPFactory;
-class TConfigFile;
-class ISCHostLinks;
-class TScripts;
-class TScriptsShowSection;
-class T3dLocation;
-class TMoveheadGotoPositionXYZList;
-class T3dLocations;
-class T3dLocationsShowSection;
-class TActionsList;
-class TBindingSetShowSection;
-class TBindingsDMXTarget;
-class TMainBindingTargets;
-class TMainMIDIPorts;
-class TDeviceEngineView;
-class TDMXActionDrain;
-class TEditDMXSource;
-class TExtraFunctionController;
-class TExtraFunctionButtons;
-class TfrmExtraFunctionExecuteScene;
-class QMimeData;
-class TExtraFunctionLedPanel;
-class TExtraFunctionOutputSource;
-class TFreeFormManager;
-class TFreeFormShowSection;
-class TfrmFreeForm;
-struct TFreeFormSettings;
-struct TShowRootValues;
-class TExtraFunctionsShowSection;
-class TActionBufferEvent;
-struct TExtraFunctionContext;
-class TMainEditDMXParts;
-class TMainPadLinks;
-struct TMainPatch;
-class TPads;
-class TPadsConfig;
-class TPlayback;
-class TPlaybackController;
-class TfrmPlayback;
-class IBindingCues;
-class TPlaybackPoolSource;
-struct TPlaybackRefs;
-class TScenePartsFactory;
-class TState;
-class TStates;
-class TStatesShowSection;
-class TSceneLists;
-class TfrmSceneChoose;
-class TSceneListController;
-class TfrmSceneList;
-class TfrmCues;
-class TfrmCloudRemote;
-class TSceneListConfigShowSection;
-class TSceneListsShowSection;
-class TSceneListSource;
-class TPendingSceneLedChange;
-class TSceneLEDApply;
-class TSuperFastEffectController;
-class TSuperFastEffectControllerShowSection;
-class TSuperFastPositionPresetShowSection;
-class TSuperLEDPanelModel;
-class ILedScriptLibrary;
-class TfrmSuperLED;
-class TSuperFastLEDArea;
-class TPadsShowSection;
-class TPadView;
-class TMainPipelineHooks;
-class TSubDimmersShowSection;
-class TPrepareUSBDisk;
-class TPrepareUSBDiskTimeline;
-class TPrepareUSBDiskShowSection;
-class TPrepareUSBDiskTimelineShowSection;
-class TDimmersUIController;
-class TfrmDMXSignal;
-class TfrmTimeline;
-class TTimelinesShowSection;
-class TTimelineListsShowSection;
-class TfrmHardwareSetup;
-class TfrmSubDimmers;
-class TDeviceGroups;
-class T3dFixtureModels;
-class Tfrm3d;
-class Tframe3dview;
-class TVisualizerLink;
-class TDevices;
-class TShowModels;
-class TLiveDeviceListController;
-class TWizardArea;
-class TfrmWizardSimpleMain;
-class TWizard;
-class IWizardPanelRefresh;
-class TWizardController;
-class TWizardFixturePositionsList;
-class TWizardGroupNamesShowSection;
-class TWizardParameterItem;
-class TWizardParameterListController;
-class TWizardParametersShowSection;
-class TWizardPositionsShowSection;
-class TfrmWait;
-class IColorSource;
-class QScrollBar;
-class TButtonContainer;
-class TDeviceSelector;
-class TfrmDeviceSelectorBackgroundImage;
-class TParameterShiftController;
-class TParameterFader;
-class TDevice;
-class IActionPopupMenu;
-class TActionPopupMenu;
-class TSceneLearnMenu;
-class QBoxLayout;
-class TMainParameterOrders;
-struct TShowRootValues;
-class TInterfacesInfo;
-class TLedFrames;
-class TLedFramesShowSection;
-class TMainLedAudio;
-class TMainLedLiveColors;
-class TSuperFastColorChanger;
-class TMainShowFileHooks;
-class TOutputCycle;
-class TOS2LServer;
-class TOutputPipeline;
-class TRC;
-class TShowFile;
-class TShowSections;
-class TSubDimmers;
-class TTonwellServer;
-class TUDPCommandServer;
-class TwebServer;
-class IRemoteFacade;
-class IOS2LCommandTarget;
-class TUDPFactory;
-class IMainCommandTarget;
-class IMainLEDPanel;
-class TKorvaneBindings;
-class TKorvaneBindingsDesk;
-class TKorvaneBindingsFeedbackActions;
-class TKorvaneControllerFacade;
-class TMIDIControllers;
-class IMIDIBackend;
-class TKorvaneFeedbackTimers;
-class TMainCommands;
-class TMainSceneSteps;
-class TMainMessageEvent;
-class TMainClocks;
-class ILocalClock;
-class TfrmTimeCode;
-class TJoystick;
-class TMainKeyboard;
-class TfrmKeyCommand;
-template <class T> class TOutputInterfacesOf;
+// The main window's log category, defined in frMain.cpp and shared by its frMain*.cpp files.
+Q_DECLARE_LOGGING_CATEGORY(lcMain)
 
-// Window messages posted to the main window (QEvent::User + the message's offset from WM_USER).
-inline constexpr int WM_USER_CLOSE_PROGRAM = 110;            // 1134: close the program
-inline constexpr int WM_USER_CLOSE_PROGRAM_SWITCH_OFF = 111; // 1135: close and switch the computer off
+#include "mainwindow/MainWindowDeclarations.h"
+#include "mainwindow/MainWindowOptions.h"
+#include "mainwindow/MainLiveStripControls.h"
+#include "mainwindow/MainParameterPanel.h"
 
-// What the creation takes from outside; the defaults are the program's. Tests replace what
-// would reach the network, block on a modal window or end the process.
-struct TfrmMainOptions {
-  // The command line without the program's name; unset: the application's arguments.
-  std::optional<QStringList> Arguments;
-  // The socket pool of the interfaces; null: the program's own TUDPFactory.
-  IUDPFactory *UDPFactory = nullptr;
-  // Connect the interfaces at start (tests that must send nothing turn it off).
-  bool ConnectInterfaces = true;
-  // Start the output timer at start. Without it nothing ticks by itself: a test runs one tick
-  // (OutputCycle->BaseTime) when it wants one.
-  bool StartOutputTimer = true;
-  // The clock of the output cycle's tick spacing; null: the program's clock. A test that ticks
-  // by hand advances its own clock by one period before each tick.
-  IClock *OutputClock = nullptr;
-  // Open the remote endpoints the configuration turns on (tests without a configuration turn
-  // it off: the defaults listen on every adapter, on ports a parallel test may hold).
-  bool OpenRemotes = true;
-  // Replaces the hint warning window shown at start.
-  std::function<void()> HintWarning;
-  // Replaces the language dialog: returns the chosen code.
-  std::function<QString()> ChooseLanguage;
-  // Seconds the language dialog counts down before it chooses "br" by itself.
-  int LanguageCountdown = 6;
-  // Replaces the interface comparison dialog: true to take the show's interfaces.
-  std::function<bool(TXMLNode showInterfaces)> UseShowInterfaces;
-  // Replaces the modal run of the interface set-up window on the program's interface list
-  // (tests edit the list through the window without a modal loop); unset: its SetUp.
-  std::function<void(TfrmHardwareSetup &window, TInterfacesInfo &list)> RunHardwareSetup;
-  // How long the shutdown waits for an output tick that is sending to the interfaces.
-  int CloseWaitForSendingMs = 2000;
-  // The pause after closing the remote endpoints, so that their threads leave.
-  int CloseRemotesSettleMs = 300;
-  // Ports of the UDP command port, the web remote and the OS2L server; unset: their own
-  // (tests give ports of their own, so that parallel runs do not meet).
-  std::optional<uint16_t> UDPCommandPort;
-  std::optional<uint16_t> WebRemotePort;
-  std::optional<uint16_t> OS2LPort;
-  // Ends the message loop at the end of the shutdown; unset: QCoreApplication::exit(0).
-  std::function<void()> Terminate;
-  // The local date and time the scheduler fires its rules by; null: the computer's.
-  ILocalClock *LocalClock = nullptr;
-  // Replaces the modal run of the time-code window (tests set its controls without a loop).
-  std::function<void(TfrmTimeCode &window)> RunTimecodeWindow;
-  // The MIDI system the program's MIDI manager is made over at creation; unset: the one it has
-  // (the ALSA sequencer). Tests give a fake one.
-  std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend;
-};
-
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public TMainLiveStripControls, public TMainParameterPanel {
   Q_OBJECT
 public:
   explicit TfrmMain(QWidget *parent = nullptr);
@@ -1341,22 +1128,8 @@ public:
   void pnlAudioClick();
   void AudioOn();
   void AudioOff();
-  TsTrackBar *fadeMasterDimmer = nullptr;
-  TsTrackBar *fadeMasterStrobe = nullptr;
-  TsTrackBar *fadeDMXInput = nullptr;
-  TsTrackBar *fadeChase = nullptr;
-  TsTrackBar *fadeFade = nullptr;
-  TsTrackBar *fadeBPM = nullptr;
-  QLabel *lbFadeMasterDimmer = nullptr;
-  QLabel *lbFadeMasterStrobe = nullptr;
-  QLabel *lbFadeDMXInput = nullptr;
-  QLabel *lbFadeChase = nullptr;
-  QLabel *lbFadeFade = nullptr;
-  QLabel *lbAudioCaption = nullptr;
-  QWidget *pnlMasterDimmer = nullptr;
-  QWidget *pnlSceneControl = nullptr;
-  QWidget *pnlSceneFade = nullptr;
-  QWidget *pnlBlackout = nullptr;
+  // The strip's controls: TMainLiveStripControls (MainLiveStripControls.h).
+
   // The edit column beside the fixture area and its layout (zoom, blackout, freeze, the
   // pan/tilt wizard, its editor and sequences buttons).
   void createEditColumn(QWidget *central, class QHBoxLayout *columns);
@@ -1558,42 +1331,8 @@ private:
   // colour chart; a second view has one fader per channel description. Faders write the manual
   // edit buffer POEditDMXManual, which the edit-DMX source merges on the next tick.
 public:
-  struct TParameterDescriptionAndLastValue {
-    QString name;
-    int32_t value = -1;  // the last value read for it, -1 = not set
-  };
-  struct TParameterGroup {
-    int32_t nameIndex = 0;  // into parameterDescription
-    int32_t channel = 0;    // absolute output channel 1..24,576
-  };
-  QWidget *pnlParameters = nullptr;
-  QWidget *pnlButtonsParameter = nullptr;
-  QWidget *pnlFunctions = nullptr;
-  QWidget *pnlF = nullptr;
-  QScrollBar *vFunctions = nullptr;
-  QWidget *pnlDescriptions = nullptr;
-  QWidget *pnlD = nullptr;
-  QScrollBar *vDescriptions = nullptr;
-  // The colour chart (a child of pnlF that rebuilds keep) and its picture, made once.
-  QWidget *imgColor = nullptr;
-  QImage imgColorBitmap;
-  QTimer *tmrProcess = nullptr;
-  std::array<TParameterFader *, 41> parameterFaderByFunction{};
-  std::array<TParameterFader *, 41> parameterFaderBySequence{};
-  std::vector<TParameterDescriptionAndLastValue> parameterDescription;
-  std::vector<TParameterGroup> parameterGroups;
-  // The distinct macro names of the selected fixtures.
-  QStringList FMacros;
-  // The show's preferred order of description texts ("descriptionOrder"; a new show clears it).
-  QStringList wParameterDescriptionOrder;
-  int32_t parametersPage = 0;
-  bool parametersHasMorePages = false;
-  int32_t FLastProcessListPage = 0;
-  int32_t FLastProcessPageLimit = 9999;
-  bool wRefreshing = false;
-  bool wCanChange = true;
-  int32_t wPositionF = 0;
-  int32_t wPositionD = 0;
+  // The panel's controls and state: TMainParameterPanel (MainParameterPanel.h).
+
   // The binding menu the function faders share, made anew by every rebuild; unset factory: a
   // stand-in that only notes the codes (ParameterActionCodes) until the binding menu exists.
   std::unique_ptr<IActionPopupMenu> FActionPopupMenuParameters;

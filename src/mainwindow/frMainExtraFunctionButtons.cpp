@@ -8,7 +8,11 @@
 #include "bindings/classAction.h"
 #include "bindings/frInputMidiFeedbackLearn.h"
 #include "bindings/frInputMidiLearn.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/EnginePause.h"
 #include "engine/ShowFile.h"
+#include "extrafunctions/ExtraFunctionLedPanel.h"
+#include "extrafunctions/ExtraFunctionOutputSource.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "bindings/frCues.h"
@@ -25,8 +29,10 @@
 #include "model/DMXPublicGui.h"
 #include "platform/Clock.h"
 #include "platform/MessageHooks.h"
+#include "scenes/ShowSceneParts.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
+#include "scenes/classState.h"
 #include "scenes/frPlayback.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -744,4 +750,68 @@ void TfrmMain::DisableEditing() {
     frmCloudRemote->btMenu->setChecked(false);
   if (FreeFormManager)
     FreeFormManager->DisableEditing();
+}
+
+void TfrmMain::RefreshExtraFunctionScenes() {
+  for (TExtraFunctionController *c : {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+                                      CloudRemoteExtraFunctionController.get()})
+    if (c)
+      c->RefreshPlayback();
+}
+
+void TfrmMain::ForEachExtraFunctionController(const std::function<void(TExtraFunctionController &)> &f) {
+  for (TExtraFunctionController *c :
+       {wExtraFunctionMainWindowController.get(), CuesExtraFunctionController.get(),
+        CloudRemoteExtraFunctionController.get(), wSceneExtraFunction.get(), FTempExtraFunctionEditDMXWizardController.get()})
+    if (c)
+      f(*c);
+  for (const auto &panel : freeForms)
+    if (panel)
+      f(panel->Controller());
+  if (wStates)
+    for (int k = 0; k < wStates->Count(); ++k)
+      if (TExtraFunctionController *stored = SceneExtraFunctions(*wStates->Get(k)))
+        f(*stored);
+}
+
+TExtraFunctionContext TfrmMain::ExtraFunctionContext() const {
+  TExtraFunctionContext context;
+  context.POExt = &POMasterExt;
+  context.Devices = Devices.get();
+  context.DeviceGroups = DeviceGroup.get();
+  context.Pads = Pads.get();
+  context.LedFrames = LedFramesGlobal.get();
+  context.MatrixWidth = static_cast<uint32_t>(LEDMaxWidth);
+  context.MatrixHeight = static_cast<uint32_t>(LEDMaxHeight);
+  context.WithSceneLists = true;
+  context.Scenes = wStates.get();
+  context.SceneLists = SceneLists.get();
+  context.LiveDeviceListController = LiveDeviceListController.get();
+  context.EFScripts = ExtraFunctionScripts.get();
+  context.POColors = &POMaster;
+  context.WizardFixturePositions = WizardFixturePositionsList.get();
+  context.ColorChanger = SuperFastColorChanger.get();
+  context.LedPanel = FExtraFunctionLedPanel.get();
+  return context;
+}
+
+std::unique_ptr<TExtraFunctionController> TfrmMain::newExtraFunctionController(bool saveState, int rows, int columns,
+                                                                               const char *name) {
+  auto controller = std::make_unique<TExtraFunctionController>(saveState, 1, rows, columns, ExtraFunctionContext(),
+                                                               FActionBufferEvent.get());
+  // Cells are freed or replaced only while no tick computes.
+  controller->SetStructuralGuard([this](const std::function<void()> &change) {
+    TEnginePause pause(*OutputCycle);
+    change();
+  });
+  note(QStringLiteral("create ") + QLatin1String(name));
+  return controller;
+}
+
+void TfrmMain::freeExtraFunctionController(std::unique_ptr<TExtraFunctionController> &controller, const char *name) {
+  if (!controller)
+    return;
+  controller->SetStructuralGuard(nullptr);
+  controller.reset();
+  note(QStringLiteral("free ") + QLatin1String(name));
 }

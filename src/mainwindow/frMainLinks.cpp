@@ -12,6 +12,7 @@
 #include "freeform/frFreeForm.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
+#include "mainwindow/MainPipelineHooks.h"
 #include "remote/frCloudRemote.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
@@ -89,5 +90,26 @@ void TfrmMain::OnEnable3D(int32_t value) {
     tmr3d->start();
   } else {
     tmr3d->stop();
+  }
+}
+
+void TfrmMain::DeviceRenamed(const QString &oldName, const QString &newName) {
+  OnRenameDevice(oldName, newName);
+}
+
+void TfrmMain::sceneListOptionsChanged() {
+  if (FPipelineHooks && frmSceneList)
+    FPipelineHooks->FadeInToLed.store(frmSceneList->SceneListConfig().FadeInToLed, std::memory_order_relaxed);
+}
+
+void TfrmMain::GroupRenamed(const QString &oldName, const QString &newName) {
+  if (wStates)
+    wStates->RenameGroup(oldName, newName);
+  {
+    TEnginePause pause(*OutputCycle);
+    ForEachExtraFunctionController([&](TExtraFunctionController &c) {
+      c.RenameGroup(oldName, newName);
+      c.ReloadAll();
+    });
   }
 }

@@ -13,6 +13,9 @@
 #include "mainwindow/MainClocks.h"
 #include "bindings/frCues.h"
 #include "ui/classButtonContainer.h"
+#include "mainwindow/classKorvaneBindingsDesk.h"
+#include "bindings/drivers/MIDIStartCommands.h"
+#include "engine/ConfigFile.h"
 #include "scenes/frPlayback.h"
 #include "clocks/classMTCController.h"
 
@@ -61,4 +64,21 @@ void TfrmMain::tmrMIDIShiftTimer() {
   // A menu opened before the shift changed shows the other state's items: close it.
   if (QWidget *popup = QApplication::activePopupWidget())
     popup->close();
+}
+
+void TfrmMain::openMIDI() {
+  MIDIApplyAPCFixBeforeOpen(xml_config ? xml_config->Settings.midiAPCFixMode : 0x41);
+  if (MIDIPorts)
+    MIDIPorts->openMIDI();
+  MIDISendStartCommandsAfterOpen();
+}
+
+void TfrmMain::closeMIDI() {
+  if (MIDIPorts)
+    MIDIPorts->closeMIDI();
+}
+
+void TfrmMain::TriggerMIDIFeedback(int32_t sequence, int32_t baseTime) {
+  if (KorvaneFeedbackTimers)
+    KorvaneFeedbackTimers->TriggerMIDIFeedback(sequence, baseTime);
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/MainClocks.h"
 #include "mainwindow/frMain.h"
 #include "ui/classWizardConstructorAssignToControls.h"
+#include "mainwindow/MainPads.h"
 #include "scenes/frSceneList.h"
 
 #include "bindings/classAction.h"
@@ -35,11 +36,13 @@
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
 #include "scenes/frPlayback.h"
+#include "timelines/frTimeline.h"
 #include "ui/sPanel.h"
 #include "ui/DMXUtils.h"
 #include "ui/LabelClick.h"
 #include "ui/frChoosePage.h"
 #include "ui/language.h"
+#include "vis3d/classMoveheadGotoPositionXYZ.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
 
@@ -707,3 +710,53 @@ void TfrmMain::bindSceneListEditing() {
       action->trigger();
   };
 }
+
+void TfrmMain::fillPlaybackRefs(TPlaybackRefs &refs) const {
+  refs.ProcessOutputExt = &POMasterExt;
+  refs.Colors = &POMaster;
+  refs.Devices = Devices.get();
+  refs.DeviceGroups = DeviceGroup.get();
+  refs.MainPads = Pads.get();
+  refs.MoveheadGotoPositionXYZList = MoveheadGotoPositionXYZList.get();
+  refs.Image1 = PadLinks ? &PadLinks->Image1 : nullptr;
+  refs.Image2 = PadLinks ? &PadLinks->Image2 : nullptr;
+  refs.Scenes = wStates.get();
+  refs.LedFrames = LedFramesGlobal.get();
+  refs.LiveDeviceListController = LiveDeviceListController.get();
+  refs.MatrixWidth = LEDMaxWidth;
+  refs.MatrixHeight = LEDMaxHeight;
+}
+
+void TfrmMain::forgetScene(const TState *scene) {
+  if (wSelectedState == scene)
+    wSelectedState = nullptr;
+  if (PlaybackPool)
+    PlaybackPool->ForgetScene(scene);
+  if (SceneListPlayer)
+    SceneListPlayer->ForgetScene(scene);
+  if (frmTimeline)
+    frmTimeline->Controller().ForgetScene(scene);
+  if (PreviewScenePlayback && PreviewScenePlayback->State() == scene) {
+    PreviewArmed = false;
+    PreviewScenePlayback->SetState(nullptr);
+  }
+  if (ShowFixtureTestPlayback && ShowFixtureTestPlayback->State() == scene)
+    ShowFixtureTestPlayback->SetState(nullptr);
+}
+
+void TfrmMain::ArmPreviewScene(int32_t page, int32_t index) {
+  if (!wStates || !PreviewScenePlayback)
+    return;
+  TEnginePause pause(*OutputCycle);
+  TState *scene = wStates->Locate(page, index);
+  if (scene != PreviewScenePlayback->State()) {
+    PreviewScenePlayback->SetState(scene);
+    if (scene && !scene->FEmpty)
+      PreviewScenePlayback->SetReloadState(true);
+  }
+  // The level is set here, so that the fast reload of a level rising from 0 never runs in a tick.
+  PreviewScenePlayback->SetDimmer(100);
+  PreviewArmed = scene != nullptr;
+}
+
+void TfrmMain::DisarmPreview() { PreviewArmed = false; }

@@ -1,0 +1,248 @@
+// The main window's output interfaces and remote endpoints: connecting the interfaces again,
+// pausing and resuming them around a change (bounded by the running hand-off), the show's own
+// interfaces compared with the desk's, the interface set-up and status windows, the output timer,
+// and the UDP command port, web remote, OS2L server, audio companion and cloud relay opened and
+// closed with the configuration's settings.
+#include "mainwindow/frMain.h"
+
+#include "mainwindow/MainClocks.h"
+#include "engine/ConfigFile.h"
+#include "engine/OutputCycle.h"
+#include "engine/ShowDefinition.h"
+#include "engine/frSubDimmers.h"
+#include "interfaces/InterfacesInfo.h"
+#include "interfaces/frDMXSignal.h"
+#include "interfaces/frHardwareSetup.h"
+#include "interfaces/frInterfaceStatus.h"
+#include "interfaces/frInterfacesCompare.h"
+#include "mainwindow/MainRemote.h"
+#include "model/DMXPublic.h"
+#include "platform/MessageHooks.h"
+#include "platform/classUDPFactory.h"
+#include "remote/IRemoteFacade.h"
+#include "remote/UDPCommandServer.h"
+#include "remote/classOS2L.h"
+#include "remote/classRC.h"
+#include "remote/classTonwell.h"
+#include "remote/frWebServer.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+bool TfrmMain::ReconnectOutputs() {
+  if (!InterfacesInfo)
+    return true;
+  InterfacesInfo->DisconnectAllInterfaces();
+  InterfacesInfo->ConnectAllInterfaces();
+  return true;
+}
+
+void TfrmMain::ReconnectRemotes() {
+  if (!Options.OpenRemotes)
+    return;
+  // The audio companion's receiver and the OS2L server.
+  if (wpTonwellServerActive && TonwellServer) {
+    if (Clocks)
+      Clocks->Beat.Reset();
+    TonwellServer->Open(wpTonwellServerLocalIP);
+  }
+  if (wpOS2LServerActive && OS2LServer)
+    OS2LServer->Open(wpOS2LServerLocalIP);
+  // The UDP command port, created anew.
+  FRealUDPIP.clear();
+  udpRemoteServer.reset();
+  if (wpTCPUDPServerActive) {
+    udpRemoteServer = std::make_unique<TUDPCommandServer>();
+    if (Options.UDPCommandPort)
+      udpRemoteServer->DefaultPort = *Options.UDPCommandPort;
+    // The port answers its ping itself; every other datagram reaches the command dispatcher.
+    FRealUDPIP = udpRemoteServer->Bind(wpTCPUDPServerLocalIP) ? udpRemoteServer->BoundIP() : QStringLiteral("ERROR");
+    connectUDPCommandPort();
+  }
+  // The web remote, created anew.
+  FRealWebRemoteIP.clear();
+  webServer.reset();
+  if (wpWebRemoteServerActive) {
+    webServer = std::make_unique<TwebServer>();
+    if (Options.WebRemotePort)
+      webServer->Port = *Options.WebRemotePort;
+    if (!FRemoteFacade)
+      FRemoteFacade = MakeMainRemoteFacade(*this);
+    webServer->SetKorvaneBindings(FRemoteFacade.get());
+    webServer->SetBindIP(wpWebRemoteServerLocalIP);
+    try {
+      webServer->SetActive(true);
+      FRealWebRemoteIP = webServer->FirstBindingIP();
+    } catch (const std::exception &e) {
+      qCWarning(lcMain) << "the web remote cannot listen:" << e.what();
+      try {
+        webServer->SetActive(false);
+      } catch (...) {
+      }
+      FRealWebRemoteIP = QStringLiteral("ERROR");
+    }
+  }
+  // The cloud relay, at the address the configuration gives.
+  if (RC && xml_config)
+    RC->SetHost(xml_config->Settings.CirrovaHost);
+  if (wpCirrovaClientActive && RC)
+    RC->Open();
+  refreshCloudRemoteStatus();
+}
+
+void TfrmMain::CloseRemotes() {
+  if (TonwellServer)
+    TonwellServer->Close();
+  if (OS2LServer)
+    OS2LServer->Close();
+  udpRemoteServer.reset();
+  webServer.reset();
+  if (RC)
+    RC->Close();
+}
+
+bool TfrmMain::PauseInterfaces() {
+  if (FInterfacesPaused)
+    return true;
+  // The running hand-off walks the runtime interfaces and sends on the pool's sockets: none of
+  // them may be freed before it has left. One that outlasts the wait keeps them all.
+  if (OutputCycle && !OutputCycle->HoldInterfaces(500)) {
+    OutputCycle->ReleaseInterfaces(FOffline, false);
+    qCWarning(lcMain) << "interfaces not paused: an output hand-off did not finish";
+    pErr(QStringLiteral("The interfaces are still sending and were not changed. Please try again."));
+    return false;
+  }
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))
+    b->setEnabled(false);
+  FInterfacesPaused = true;
+  if (InterfacesInfo)
+    InterfacesInfo->DisconnectAllInterfaces();
+  if (FOwnUDPFactory) {
+    FOwnUDPFactory->CloseAllConnections();
+    FOwnUDPFactory->Clear();
+  }
+  RefreshInterfacesPanel();
+  return true;
+}
+
+void TfrmMain::ResumeInterfaces() {
+  if (!FInterfacesPaused)
+    return;
+  ReconnectOutputs();
+  FInterfacesPaused = false;
+  // Offline stays offline: the interfaces are connected again but receive nothing.
+  if (OutputCycle)
+    OutputCycle->ReleaseInterfaces(FOffline);
+  if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))
+    b->setEnabled(true);
+  RefreshInterfacesPanel();
+}
+
+void TfrmMain::compareInterfaces(TXMLNode showInterfaces) {
+  if (!InterfacesInfo || !UDPFactory)
+    return;
+  TInterfacesInfo fromShow(*UDPFactory);
+  try {
+    fromShow.Define(showInterfaces);
+  } catch (const std::exception &e) {
+    qCWarning(lcMain) << "the show's interfaces cannot be read:" << e.what();
+    return;
+  }
+  if (fromShow.EqualAsInterfaceInfo(*InterfacesInfo) && fromShow.SimpleMode() == InterfacesInfo->SimpleMode())
+    return;
+  bool useShow = false;
+  if (Options.UseShowInterfaces) {
+    useShow = Options.UseShowInterfaces(showInterfaces);
+  } else {
+    TfrmInterfacesCompare dialog(this);
+    dialog.SetInterfaces(*InterfacesInfo, fromShow);
+    useShow = dialog.UseShowConfig();
+  }
+  if (!useShow)
+    return;
+  const bool wasPaused = FInterfacesPaused;
+  if (!PauseInterfaces())
+    return;
+  InterfacesInfo->Define(showInterfaces);
+  if (!wasPaused)
+    ResumeInterfaces();
+}
+
+bool TfrmMain::forwardKey(QKeyEvent *event) {
+  // The key is used when this window's key handling accepts it; otherwise the tool window's
+  // focused control gets it with its acceptance as it came.
+  const bool accepted = event->isAccepted();
+  event->ignore();
+  QCoreApplication::sendEvent(this, event);
+  const bool used = event->isAccepted();
+  event->setAccepted(accepted);
+  return used;
+}
+
+void TfrmMain::mnuDMXOutputInputWindowClick() {
+  if (frmDMXSignal)
+    frmDMXSignal->setVisible(!frmDMXSignal->isVisible());
+}
+
+void TfrmMain::mnuSubDimmersClick() {
+  if (frmSubDimmers)
+    frmSubDimmers->setVisible(!frmSubDimmers->isVisible());
+}
+
+void TfrmMain::mnuInterfacesSetupClick() {
+  if (!InterfacesInfo || FClosing || !VerifyPassword())
+    return;
+  const bool wasPaused = FInterfacesPaused;
+  if (!PauseInterfaces())
+    return;
+  {
+    TfrmHardwareSetup window(this);
+    if (Options.RunHardwareSetup)
+      Options.RunHardwareSetup(window, *InterfacesInfo);
+    else
+      window.SetUp(*InterfacesInfo);
+  }
+  if (!wasPaused)
+    ResumeInterfaces();
+  SaveConfigToXML();
+}
+
+void TfrmMain::pnlInterfaceStatusClick() {
+  if (!InterfacesInfo || FClosing)
+    return;
+  if (InterfacesInfo->SimpleMode()) {
+    mnuInterfacesSetupClick();
+    return;
+  }
+  TfrmInterfaceStatus window(this);
+  window.RunInInterfacePause = [this](const std::function<void()> &change) { RunWithInterfacesHeld(change); };
+  window.ShowInterfacesStatus(InterfacesInfo.get());
+}
+
+void TfrmMain::RunWithInterfacesHeld(const std::function<void()> &change) {
+  if (FInterfacesPaused || !OutputCycle) {
+    change();
+    return;
+  }
+  if (!OutputCycle->HoldInterfaces(500)) {
+    // A tick is still sending: the interfaces stay as they are, and the ticks feed them again.
+    qCWarning(lcMain) << "interfaces not changed: an output hand-off did not finish";
+    wpCanProcessInterfaces.store(!FOffline);
+    return;
+  }
+  change();
+  OutputCycle->ReleaseInterfaces(FOffline);
+}
+
+void TfrmMain::startOutputTimer() {
+  if (OutputCycle && !FClosing) {
+    doingBaseTime = false;
+    OutputCycle->createMMTimer();
+  }
+}
+
+void TfrmMain::stopOutputTimer() {
+  if (OutputCycle)
+    OutputCycle->killMMTimer();
+}
