@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"

@@ -10,7 +10,7 @@
 // every heap block (the script's own result strings included).
 #include "AllocationCounter.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"
 #include "script/SCParameterList.h"

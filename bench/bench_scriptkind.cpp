@@ -3,7 +3,7 @@
 // ONEXECUTE is empty; with the heap allocations per step.
 #include "AllocationCounter.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionScript.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"

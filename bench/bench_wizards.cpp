@@ -23,7 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "ledfx/engine/classLedFrame.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/MainPads.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"

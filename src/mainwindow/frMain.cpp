@@ -16,7 +16,7 @@
 #include "bindings/classMMMIDIController.h"
 #include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"

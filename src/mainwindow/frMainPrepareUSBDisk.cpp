@@ -7,7 +7,7 @@
 #include "mainwindow/frMain.h"
 
 #include "clocks/MainClocks.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"

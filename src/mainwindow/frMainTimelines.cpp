@@ -7,7 +7,7 @@
 #include "clocks/MainClocks.h"
 #include "clocks/classMTCController.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "engine/ShowDefinition.h"

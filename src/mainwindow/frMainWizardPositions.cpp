@@ -4,7 +4,7 @@
 
 #include "mainwindow/frMain.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"

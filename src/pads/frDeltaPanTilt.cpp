@@ -1,7 +1,7 @@
 #include "pads/frDeltaPanTilt.h"
 
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDevice.h"

@@ -1,7 +1,7 @@
 #include "pads/frWizardConfigPanTiltPosition.h"
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXColors.h"

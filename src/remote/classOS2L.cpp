@@ -19,15 +19,15 @@ Q_LOGGING_CATEGORY(lcOS2L, "veltrano.remote.os2l")
 
 namespace {
 // On the program clock: a connection's accept, and its last command (absent before the first).
-constexpr char ACCEPTED[] = "os2lAccepted";
+constexpr char OS2L_ACCEPTED[] = "os2lAccepted";
 constexpr char LAST_COMMAND[] = "os2lLastCommand";
 
-int64_t timeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
+int64_t os2lTimeProperty(const QTcpSocket *socket, const char *name) { return socket->property(name).toLongLong(); }
 
 // Since when a connection has gone without a command.
 int64_t quietSince(const QTcpSocket *socket) {
   const QVariant last = socket->property(LAST_COMMAND);
-  return last.isValid() ? last.toLongLong() : timeProperty(socket, ACCEPTED);
+  return last.isValid() ? last.toLongLong() : os2lTimeProperty(socket, OS2L_ACCEPTED);
 }
 
 bool isOpen(const QTcpSocket *socket) { return socket->state() == QAbstractSocket::ConnectedState; }
@@ -106,7 +106,7 @@ bool TOS2LServer::Admit(QTcpSocket *socket) {
     const QVariant last = s->property(LAST_COMMAND);
     std::pair<int, int64_t> rank;
     if (!last.isValid())
-      rank = {0, timeProperty(s, ACCEPTED)};
+      rank = {0, os2lTimeProperty(s, OS2L_ACCEPTED)};
     else if (now - last.toLongLong() >= OS2L_RECENT_COMMAND_MS)
       rank = {1, last.toLongLong()};
     else
@@ -151,7 +151,7 @@ void TOS2LServer::CloseIdleConnections() {
 
 void TOS2LServer::AcceptConnections() {
   while (QTcpSocket *socket = FTCPServer->nextPendingConnection()) {
-    socket->setProperty(ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
+    socket->setProperty(OS2L_ACCEPTED, QVariant::fromValue<qlonglong>(SystemClock().NowMs()));
     if (!Admit(socket)) {
       DropSocket(socket);
       continue;

@@ -1,8 +1,8 @@
 #include "setup/DefaultChannelValues.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

@@ -29,7 +29,7 @@
 #include "ui/sDialogs.h"
 #include "setup/ShowSetUpGroups.h"
 #include "engine/ParametersUtils.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"

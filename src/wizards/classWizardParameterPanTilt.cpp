@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/ExtraFunctionTestUtil.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "model/ChannelDefinition.h"

@@ -12,7 +12,7 @@
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/OutputPipeline.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXColors.h"

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 #include "common/ModalDialogs.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 #include "pads/componentPadView.h"
 #include "pads/frWizardConfigPanTiltPosition.h"

@@ -106,7 +106,7 @@
 #include "ui/frProgress.h"
 #include "ui/frWait.h"
 #include "ui/sComboBox.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "timelines/frFileNotFound.h"
 #include "timelines/frPrepareUSBDisk.h"
 #include "timelines/frPrepareUSBDiskTimeline.h"

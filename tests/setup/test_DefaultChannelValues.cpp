@@ -4,7 +4,7 @@
 
 #include "PatchTestUtil.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "wizards/classWizardPosition.h"

@@ -15,7 +15,7 @@
 #include "common/DeskHarness.h"
 #include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NamespaceTestUtil.h"

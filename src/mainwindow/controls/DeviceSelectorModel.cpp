@@ -1,6 +1,6 @@
 #include "mainwindow/controls/DeviceSelectorModel.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/classDevices.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"

@@ -15,7 +15,7 @@
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/frMain.h"
 #include "engine/EnginePause.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "model/DMXPublic.h"
 #include "platform/Random.h"
 #include "scenes/SceneListsShowSection.h"

@@ -1,7 +1,7 @@
 #include "ledfx/engine/classLedFrame.h"
 
 #include "LedTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
