@@ -8,7 +8,7 @@
 #include "engine/ShowSections.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <benchmark/benchmark.h>
 

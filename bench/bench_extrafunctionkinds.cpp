@@ -16,7 +16,7 @@
 #include "model/classDevice.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameterPanTilt.h"
 

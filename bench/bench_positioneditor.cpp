@@ -17,7 +17,7 @@
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "script/SCParameterList.h"
 #include "script/ScriptCompiler.h"
 #include "script/scriptHelper.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "model/classDevices.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <benchmark/benchmark.h>
 

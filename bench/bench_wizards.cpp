@@ -37,7 +37,7 @@
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
 #include "wizards/classWizardParameterPanTilt.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "model/classControls.h"
 
 #include "AllocationCounter.h"

@@ -15,7 +15,7 @@
 #include "platform/Joystick.h"
 #include "platform/MessageHooks.h"
 #include "ui/UIGlobalColors.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include "engine/ShowFile.h"
 #include "mainwindow/controls/classDeviceSelector.h"

@@ -25,7 +25,7 @@
 #include "interfaces/InterfacesInfo.h"
 #include "timelines/TimelineController.h"
 #include "timelines/TimelineList.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/language1.h"
 #include "timelines/frTimeline.h"
 #include "ui/language.h"

@@ -24,7 +24,7 @@
 #include "scenes/frSceneList.h"
 #include "vis3d/class3dLocation.h"
 #include "wizards/classWizardController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frFixtureWizardColorCorrection.h"
 #include "engine/ShowFile.h"
 #include "model/ChannelProcessing.h"

@@ -21,7 +21,7 @@
 #include "timelines/TimelinesShowSection.h"
 #include "timelines/frFileNotFound.h"
 #include "timelines/frTimeline.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 
 #include <QAction>
 #include <QLoggingCategory>

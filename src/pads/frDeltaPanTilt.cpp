@@ -22,7 +22,7 @@
 #include "ui/sPanel.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -25,9 +25,9 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "ui/sTrackBar.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classWizardController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -17,7 +17,7 @@
 #include "script/SCParameterList.h"
 #include "script/ScriptCompiler.h"
 #include "script/scriptHelperRoutines.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -6,7 +6,7 @@
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QHash>
 #include <algorithm>

@@ -44,7 +44,7 @@
 #include "ui/sComboBox.h"
 #include "wizards/classWizardController.h"
 #include "engine/ShowSections.h"
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "model/classMinMax.h"

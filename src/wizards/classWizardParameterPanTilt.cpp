@@ -14,7 +14,7 @@
 #include "platform/Random.h"
 #include "platform/Rtl.h"
 #include "wizards/WizardColorFixture.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterPanTiltPatternPresets.h"
 #include "wizards/classWizardParameterPanTiltStepTable.h"

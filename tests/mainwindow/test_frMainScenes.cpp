@@ -21,6 +21,7 @@
 #include "engine/ShowFile.h"
 #include "model/classProcessOutput.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "scenes/SceneLEDApply.h"
 #include "mainwindow/MainScenes.h"
 #include "mainwindow/controls/DMXMainWindowButtons.h"
 #include "mainwindow/controls/classButtonContainer.h"

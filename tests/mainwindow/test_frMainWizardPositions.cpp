@@ -22,7 +22,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionLoadSave.h"
 

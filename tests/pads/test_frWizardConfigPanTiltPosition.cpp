@@ -23,7 +23,7 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "wizards/WizardControllerTestUtil.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "script/ScriptCompiler.h"
 #include "script/ScriptRuntime.h"
 #include "script/scriptHelper.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

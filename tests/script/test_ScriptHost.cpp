@@ -12,7 +12,7 @@
 #include "interfaces/ArtNetInput.h"
 #include "model/ChannelDefinition.h"
 #include "platform/Random.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 #include <QSet>
 #include <atomic>

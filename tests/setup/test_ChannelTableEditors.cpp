@@ -17,7 +17,7 @@
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"
 #include "ui/sSpinEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

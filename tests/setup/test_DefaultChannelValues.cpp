@@ -7,7 +7,7 @@
 #include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <gtest/gtest.h>
 

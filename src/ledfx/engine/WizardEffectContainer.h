@@ -9,7 +9,7 @@
 // its first call after the effect was made anew (a new effect id, size or reset).
 
 #include "ledfx/engine/SuperFastEffectContainer.h"
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 
 #include <QImage>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "model/classIntList.h"
-#include "wizards/classWizardParameterChannelDeviceValue.h"
+#include "ledfx/engine/classWizardParameterChannelDeviceValue.h"
 #include "platform/Rtl.h"
 
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QAction>
 #include <QHBoxLayout>

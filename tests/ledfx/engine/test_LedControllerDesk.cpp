@@ -7,6 +7,7 @@
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "scenes/SceneLEDApply.h"
 #include "script/classScriptLibrary.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperFastLEDArea.h"

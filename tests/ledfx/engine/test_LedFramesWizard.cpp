@@ -5,7 +5,7 @@
 #include "ledfx/engine/WizardLedFrames.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
-#include "wizards/classWizardParameterChannelDeviceValue.h"
+#include "ledfx/engine/classWizardParameterChannelDeviceValue.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
