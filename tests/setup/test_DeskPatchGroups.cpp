@@ -16,6 +16,7 @@
 #include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
 #include "model/ChannelProcessing.h"
+#include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NamespaceTestUtil.h"
