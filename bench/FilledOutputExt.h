@@ -1,7 +1,7 @@
 #pragma once
 // An extended output buffer whose every channel holds a level (channel x 37 mod 256), so that
 // every pixel and role of a 3D benchmark reads something that changes from channel to channel.
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 
 #include <memory>
 

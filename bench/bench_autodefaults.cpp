@@ -4,11 +4,11 @@
 // position). The target is under 2 ms per rebuild.
 #include "setup/DefaultChannelValues.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "engine/ShowSections.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "model/DMXPublic.h"

@@ -4,7 +4,7 @@
 #include "OffscreenBenchmarkMain.h"
 
 #include "bindings/classAction.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "bindings/frCues.h"

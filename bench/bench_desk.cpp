@@ -32,8 +32,8 @@
 #include "AllocationCounter.h"
 #include "OffscreenBenchmarkMain.h"
 #include "common/BusyDesk.h"
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 
 #include <algorithm>

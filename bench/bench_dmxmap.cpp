@@ -11,7 +11,7 @@
 #include "OffscreenBenchmarkMain.h"
 
 #include "engine/ShowSections.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/classDevices.h"
 #include "setup/DMXMap.h"
 #include "setup/frDMXMap.h"

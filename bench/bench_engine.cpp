@@ -14,7 +14,7 @@
 
 #include "AllocationCounter.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
 #include "engine/EngineDevices.h"
 #include "engine/OutputPipeline.h"

@@ -3,7 +3,7 @@
 // the script frame's parameters page for 1,000 registered parameters or a fixture box of 1,536.
 #include "OffscreenBenchmarkMain.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditorApplyParameters.h"
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"

@@ -9,14 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameterPanTilt.h"
 

@@ -13,7 +13,7 @@
 #include <malloc.h>
 
 #include "AllocationCounter.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/ExtraFunctionOutputSource.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "model/ChannelDefinition.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"

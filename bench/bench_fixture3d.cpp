@@ -2,7 +2,7 @@
 // frame, 2.25 million pixels in 7,501 records, colour modes RGB and RGBW), and the simulation plus
 // update record of 1,000 fixtures of mixed kinds. "allocs" counts heap allocations per
 // iteration: after the create record sized the buffers there must be none.
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 

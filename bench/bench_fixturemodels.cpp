@@ -2,7 +2,7 @@
 // ten LED frames of 87,000 RGB pixels in all (the extended buffer's channels), and the geometry
 // rebuild of one 300 x 290 frame. "allocs" counts heap allocations per iteration: once the
 // models are built a refresh must make none.
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastImage.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"

@@ -2,9 +2,9 @@
 // pixel map, and one frame drag step followed by the test pattern mapped through the frames.
 #include "FilledOutputExt.h"
 #include "OffscreenBenchmarkMain.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/LedEditPattern.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/panel/classLedEdit.h"
 #include "model/ChannelFadePriority.h"

@@ -1,8 +1,8 @@
 // Merges of one source into the master buffer over all 24,576 channels, as the output cycle
 // runs them once per source (up to 16 sources per tick). The time per channel is reported as
 // "per_channel" (seconds, with an SI prefix); a whole merge is the iteration time.
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 

@@ -9,7 +9,7 @@
 
 #include "AllocationCounter.h"
 #include "../tests/pads/PadTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "vis3d/class3dLocation.h"

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "pads/classPads.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QApplication>
 
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "pads/PTCorr.h"

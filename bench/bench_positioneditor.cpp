@@ -7,8 +7,8 @@
 
 #include "OffscreenBenchmarkMain.h"
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
@@ -17,7 +17,7 @@
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 

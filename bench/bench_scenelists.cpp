@@ -23,7 +23,7 @@
 #include "AllChannelsShow.h"
 #include "OffscreenBenchmarkMain.h"
 #include "AllocationCounter.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublic.h"

@@ -10,7 +10,7 @@
 
 #include "AllChannelsShow.h"
 #include "AllocationCounter.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublic.h"

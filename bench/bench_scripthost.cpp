@@ -13,13 +13,13 @@
 // every heap block (the script's own result strings included).
 #include "AllocationCounter.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"
 #include "script/SCParameterList.h"
 #include "script/ScriptCompiler.h"
 #include "script/scriptHelper.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>

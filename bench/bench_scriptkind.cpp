@@ -3,13 +3,13 @@
 // ONEXECUTE is empty; with the heap allocations per step.
 #include "AllocationCounter.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionScript.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevices.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "model/classDevice.h"

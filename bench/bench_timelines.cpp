@@ -8,7 +8,7 @@
 #include "AllChannelsShow.h"
 #include "AllocationCounter.h"
 #include "engine/OutputPipeline.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelFadePriority.h"
 #include "model/XMLUtil.h"
 #include "timelines/MP3Player.h"

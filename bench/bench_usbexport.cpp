@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutputExt.h"
 #include "mainwindow/frMain.h"
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/PrepareUSBDiskExport.h"

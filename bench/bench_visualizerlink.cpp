@@ -3,10 +3,10 @@
 // the real pacing (2 ms after every tenth datagram). "allocs" counts heap allocations per
 // iteration: a running update stream must make none. Run it inside a network namespace
 // (scripts/netns) so that nothing leaves the machine.
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "platform/classUDPFactory.h"
 #include "vis3d/VisualizerLink.h"
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -25,7 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "ledfx/engine/classLedFrame.h"
@@ -39,7 +39,7 @@
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
 #include "wizards/classWizardParameterPanTilt.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "model/classControls.h"
 
 #include "AllocationCounter.h"

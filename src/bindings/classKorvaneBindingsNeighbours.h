@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "pads/KorvaneWizPTPosForm.h"
+
 // The parameter kinds of a wizard the facade addresses (each with its frame refresh filter).
 enum TKorvaneWizardFamily : uint8_t { kwfDimmer, kwfColor, kwfPanTilt, kwfGobo, kwfStrobe };
 
@@ -270,24 +272,4 @@ public:
   virtual void ReleasePage(int32_t) {}
   virtual void GetPageNames(QStringList &) {}
   virtual void GetPageStatus(int32_t, QStringList &) {}
-};
-
-// The wizard position editor window implements this beside its window class; the facade finds it
-// by a typed check on the window it is given.
-class IKorvaneWizPTPosForm {
-public:
-  virtual ~IKorvaneWizPTPosForm() = default;
-  virtual int32_t GetFixCount() = 0;
-  virtual int32_t GetSelectedFixture() = 0;
-  virtual void SelectFix(int32_t index) = 0;
-  virtual void NextPos() = 0;
-  virtual void PriorPos() = 0;
-  virtual void NextWizGroup() = 0;
-  virtual void PriorWizGroup() = 0;
-  virtual bool GetHighlight() = 0;
-  virtual void ToggleHighlight() = 0;
-  virtual bool GetMoveAll() = 0;
-  virtual void SetMoveAll(bool value) = 0;
-  // Pan (x) or tilt, coarse or fine, 0..255; ignored while that value is disabled.
-  virtual void SetValue(bool tilt, bool fine, int32_t value) = 0;
 };

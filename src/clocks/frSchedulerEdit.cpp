@@ -9,7 +9,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/TextOr.h"
-#include "ui/frSceneListChoose.h"
+#include "scenes/frSceneListChoose.h"
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
 #include "ui/sButton.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EngineDevices.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"

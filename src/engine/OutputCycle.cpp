@@ -8,7 +8,7 @@
 
 #include <QLoggingCategory>
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "interfaces/ArtNetInput.h"
 #include "platform/LogRateLimit.h"

@@ -8,7 +8,7 @@
 
 #include <QLoggingCategory>
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EngineDevices.h"
 #include "engine/ShowDefinition.h"
 #include "engine/classSubDimmers.h"

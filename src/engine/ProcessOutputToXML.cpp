@@ -1,6 +1,6 @@
 #include "engine/ProcessOutputToXML.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/SetGetDMXArrays.h"
 #include "model/classDeviceKeyValueList.h"
 

@@ -15,9 +15,6 @@ std::atomic<int32_t> wpSequenceTimeline{3};
 std::atomic<int32_t> wpSequenceInputDMX{1};
 std::atomic<int32_t> wpSequenceCloudRemote{14};
 
-int32_t LEDMaxWidth = 20;
-int32_t LEDMaxHeight = 20;
-
 bool wpAutoDefaultChannelValues = false;
 bool wpAutoDefaultChannelValuesUseWizardCenter = false;
 bool wpShowMasterDimmer = false;
@@ -31,7 +28,6 @@ bool wpPTCorrActive = false;
 std::array<bool, CHANNEL_COUNT_CONST + 1> wpPTCorrChange{};
 std::array<uint8_t, CHANNEL_COUNT_CONST + 1> wpPTCorrValue{};
 
-bool wpSaveInterfacesConfigInShowFile = false;
 QString wpModelHint;
 QString wpAuthor;
 QString wpProject;

@@ -32,10 +32,9 @@ extern std::atomic<int32_t> wpSequenceInputDMX;
 extern std::atomic<int32_t> wpSequenceCloudRemote;
 inline constexpr int SEQUENCE_SLOT_COUNT = 16;
 
-// Size in pixels of the show's LED-matrix area: the LED frames, the LED effects and the
-// bounds of every fixture's pixel matrix. 20 x 20 unless the show says otherwise.
-extern int32_t LEDMaxWidth;
-extern int32_t LEDMaxHeight;
+// The size of the show's LED-matrix area (LEDMaxWidth, LEDMaxHeight) and
+// wpSaveInterfacesConfigInShowFile are read by the fixture records and the interface set-up
+// below this folder: they live in model/DMXPublic.h.
 
 extern bool wpAutoDefaultChannelValues;
 extern bool wpAutoDefaultChannelValuesUseWizardCenter;
@@ -53,7 +52,6 @@ extern bool wpPTCorrActive;
 extern std::array<bool, CHANNEL_COUNT_CONST + 1> wpPTCorrChange;
 extern std::array<uint8_t, CHANNEL_COUNT_CONST + 1> wpPTCorrValue;
 
-extern bool wpSaveInterfacesConfigInShowFile;
 extern QString wpModelHint;
 extern QString wpAuthor;
 extern QString wpProject;

@@ -1,6 +1,6 @@
 #include "engine/ShowFile.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/InterfacesInfo.h"

@@ -1,9 +1,9 @@
 #include "engine/ShowSections.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ProcessOutputToXML.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "engine/classSubDimmers.h"
 #include "interfaces/DMXUniverses.h"
 #include "model/ChannelDefinition.h"

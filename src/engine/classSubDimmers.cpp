@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/EngineDevices.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"

@@ -17,7 +17,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/classSubDimmer.h"
+#include "ui/classSubDimmer.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "ui/sBitBtn.h"
 
 class TDevices;

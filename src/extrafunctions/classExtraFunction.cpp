@@ -1,6 +1,6 @@
 #include "extrafunctions/classExtraFunction.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
 #include "scenes/SceneParts.h"

@@ -1,6 +1,6 @@
 #include "extrafunctions/classExtraFunctionApplyParameters.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"

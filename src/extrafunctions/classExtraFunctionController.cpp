@@ -2,7 +2,7 @@
 
 #include "platform/Rtl.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
 #include "scenes/classPlayback.h"

@@ -1,6 +1,6 @@
 #include "extrafunctions/classExtraFunctionExecuteScene.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"

@@ -1,6 +1,6 @@
 #include "extrafunctions/classExtraFunctionFog.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionApplyParameters.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"

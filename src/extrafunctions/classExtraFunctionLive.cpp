@@ -4,7 +4,7 @@
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "platform/CommaText.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classWizardParameterPanTilt.h"
 
 #include <QSet>

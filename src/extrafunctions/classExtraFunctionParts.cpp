@@ -1,6 +1,6 @@
 #include "extrafunctions/classExtraFunctionParts.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
 

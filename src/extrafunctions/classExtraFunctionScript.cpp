@@ -1,6 +1,6 @@
 #include "extrafunctions/classExtraFunctionScript.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "script/ScriptRuntime.h"
 #include "script/classScriptLibrary.h"
 #include "script/scriptHelper.h"

@@ -1,6 +1,6 @@
 #include "extrafunctions/frExtraFunctionEditorLive.h"
 
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
@@ -9,7 +9,7 @@
 #include "ui/language1.h"
 #include "ui/sComboBox.h"
 #include "wizards/classLiveDeviceList.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frChooseWizardColor.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "model/DMXPublic.h"

@@ -4,7 +4,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/classExtraFunctionSceneList.h"
 #include "scenes/classSceneLists.h"
-#include "ui/frSceneListChoose.h"
+#include "scenes/frSceneListChoose.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 

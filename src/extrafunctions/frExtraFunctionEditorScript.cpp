@@ -1,6 +1,6 @@
 #include "extrafunctions/frExtraFunctionEditorScript.h"
 
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "model/DMXColors.h"
@@ -22,7 +22,7 @@
 #include "ui/language1.h"
 #include "ui/sComboBox.h"
 #include "ui/sSpinEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "extrafunctions/frExtraFunctionEditorWizard.h"
 
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"

@@ -5,7 +5,7 @@
 // masters/subs function, stands for a program-wide fader role kept in step with every other
 // control of that role through the sub-dimmer UI controller.
 
-#include "engine/classSubDimmer.h"
+#include "ui/classSubDimmer.h"
 #include "freeform/FreeFormComponent.h"
 #include "freeform/FreeFormFaderModel.h"
 #include "freeform/classFreeFormMIDIFeedback.h"

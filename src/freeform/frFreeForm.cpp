@@ -9,7 +9,7 @@
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormFader.h"
 #include "model/DMXPublic.h"
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "platform/Rtl.h"
 #include "script/classScriptLibrary.h"
 #include "ui/frWizardGroupNamesChoose.h"

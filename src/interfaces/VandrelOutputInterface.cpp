@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QTransform>
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "ui/ScreenDPI.h"

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "interfaces/VandrelInputInterface.h"
 #include "interfaces/VandrelOutputInterface.h"
 #include "model/DMXPublic.h"

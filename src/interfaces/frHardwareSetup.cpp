@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/ArtPollSearch.h"
 #include "interfaces/DMXUniverses.h"

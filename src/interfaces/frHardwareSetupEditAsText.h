@@ -6,31 +6,12 @@
 #include <QDialog>
 #include <QList>
 
-#include "ui/sMemo.h"
+#include "ui/LineNumberMemo.h"
 
 class TInterfacesInfo;
 class TsButton;
 class TsEdit;
 class TsLabel;
-
-// The editor: a memo with a gutter of line numbers on its left.
-class TLineNumberMemo : public TsMemo {
-  Q_OBJECT
-public:
-  explicit TLineNumberMemo(QWidget *parent = nullptr);
-  int GutterWidth() const;
-  void PaintGutter(QPaintEvent *event);
-  // Draws the given lines (from 0) white on red; an empty list removes the marks.
-  void MarkLines(const QList<int> &lines);
-  QList<int> MarkedLines() const { return FMarked; }
-
-protected:
-  void resizeEvent(QResizeEvent *event) override;
-
-private:
-  QWidget *FGutter;
-  QList<int> FMarked;
-};
 
 class TfrmHardwareSetupEditAsText : public QDialog {
   Q_OBJECT

@@ -17,7 +17,7 @@
 #include "remote/classTonwell.h"
 #include "scenes/classState.h"
 #include "ui/UIGlobalColors.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "platform/WinColor.h"
 #include "timelines/frTimeline.h"
 

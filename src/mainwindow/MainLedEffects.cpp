@@ -2,7 +2,7 @@
 
 #include "clocks/TonwellBeat.h"
 #include "remote/classTonwell.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 int32_t TMainLedLiveColors::LiveColorIndex(int32_t n) const {
   if (n < 1 || n > 8)

@@ -1,6 +1,6 @@
 #include "mainwindow/MainPads.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "mainwindow/MainPipelineHooks.h"
@@ -15,7 +15,7 @@
 #include "platform/Joystick.h"
 #include "platform/MessageHooks.h"
 #include "ui/UIGlobalColors.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include "engine/ShowFile.h"
 #include "mainwindow/controls/classDeviceSelector.h"

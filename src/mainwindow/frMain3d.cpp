@@ -4,7 +4,7 @@
 #include "mainwindow/frMain.h"
 #include "mainwindow/Main3dEditor.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
 #include "model/DMXPublic.h"

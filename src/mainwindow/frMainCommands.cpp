@@ -8,11 +8,11 @@
 
 #include "engine/ActionBuffer.h"
 #include "engine/BPM.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "engine/frSubDimmers.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/MainCommands.h"

@@ -6,7 +6,7 @@
 #include "bindings/classAction.h"
 #include "bindings/classActionPopupMenu.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"

@@ -8,7 +8,7 @@
 #include "bindings/classAction.h"
 #include "bindings/frInputMidiFeedbackLearn.h"
 #include "bindings/frInputMidiLearn.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/ExtraFunctionLedPanel.h"

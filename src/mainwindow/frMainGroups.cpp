@@ -9,7 +9,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "ui/frInputDialog.h"

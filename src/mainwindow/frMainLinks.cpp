@@ -3,7 +3,7 @@
 // scene) names it, and a resized LED matrix reaches every holder of LED-matrix effects.
 #include "mainwindow/frMain.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"

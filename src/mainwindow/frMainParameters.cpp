@@ -6,7 +6,7 @@
 #include "mainwindow/frMain.h"
 #include "wizards/ui/frameWizardSimpleMain.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowFile.h"

@@ -19,7 +19,7 @@
 #include "timelines/frTimeline.h"
 #include "timelines/TimelineController.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"

@@ -5,7 +5,7 @@
 #include "scenes/classState.h"
 #include "ui/frImageEditor.h"
 #include "ui/frInputDialogTextColorImage.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 
 #include <QApplication>
 

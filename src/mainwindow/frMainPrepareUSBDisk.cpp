@@ -7,7 +7,7 @@
 #include "mainwindow/frMain.h"
 
 #include "mainwindow/MainClocks.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowFile.h"
@@ -25,7 +25,7 @@
 #include "interfaces/InterfacesInfo.h"
 #include "timelines/TimelineController.h"
 #include "timelines/TimelineList.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/language1.h"
 #include "timelines/frTimeline.h"
 #include "ui/language.h"

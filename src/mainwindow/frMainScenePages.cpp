@@ -24,7 +24,7 @@
 #include "model/classDevices.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
-#include "wizards/frWizardApplyScene.h"
+#include "scenes/frWizardApplyScene.h"
 
 #include <QAbstractButton>
 #include <QAction>

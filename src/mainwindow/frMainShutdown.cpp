@@ -106,7 +106,7 @@
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/WizardArea.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "wizards/ui/frameWizardMain.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/MainClocks.h"
 #include "clocks/classMTCController.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
 #include "engine/ShowDefinition.h"
@@ -21,7 +21,7 @@
 #include "timelines/TimelinesShowSection.h"
 #include "timelines/frFileNotFound.h"
 #include "timelines/frTimeline.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 
 #include <QAction>
 #include <QLoggingCategory>

@@ -29,7 +29,7 @@
 #include "vis3d/editor/fr3d.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sSpeedButton.h"
-#include "wizards/frGenerateTemplateScenes.h"
+#include "scenes/frGenerateTemplateScenes.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -4,7 +4,7 @@
 
 #include "mainwindow/frMain.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"
@@ -16,7 +16,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "wizards/classWizardController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionLoadSave.h"
 

@@ -120,6 +120,14 @@ extern QString wp3DDestinationIP;     // where the external visualiser's records
 extern QString wp3DLocalIP;           // local address of the visualiser socket
 extern int32_t wp3DRefreshInterval;   // ms between 3D refreshes; 0 stops them
 
+// Size in pixels of the show's LED-matrix area: the LED frames, the LED effects and the
+// bounds of every fixture's pixel matrix. 20 x 20 unless the show says otherwise. They belong to
+// the show file, as does the next one (a new show resets them: engine/ShowDefinition.h).
+extern int32_t LEDMaxWidth;
+extern int32_t LEDMaxHeight;
+// The show file holds the interface configuration too.
+extern bool wpSaveInterfacesConfigInShowFile;
+
 // Options of the pan/tilt position editor; they belong to the show file.
 extern bool wpWizConfigPanTiltHighlight;
 extern bool wpWizConfigPanTiltHighlightOtherGroups;

@@ -1,6 +1,6 @@
 #include "model/SetGetDMXArrays.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDeviceKeyValueList.h"
 #include "model/classDevices.h"

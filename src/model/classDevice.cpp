@@ -1,7 +1,7 @@
 #include "model/classDevice.h"
 
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXColors.h"
 #include "platform/Rtl.h"
 

@@ -8,13 +8,13 @@
 // the output setters (no lock). The setters never allocate and write only channels 1..24,576
 // of the buffer they are given (and, for pan/tilt, of POPanTilt).
 
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "model/classIntList.h"
 #include "platform/WinColor.h"
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <QImage>
 #include <QString>
@@ -351,6 +351,7 @@ public:
                                int32_t &r, int32_t &g, int32_t &b);
   void RefreshInternal3DScene(const TProcessOutputExt &po);
   void RefreshInternal3DFixtures(int32_t maxLedWidth, int32_t maxLedHeight);
+  // The type in the operator's language; defined beside the UI texts (ui/FixtureTypeTexts.cpp).
   QString GetFixTypeForReport() const;
   QString GetLightIntensityForReport() const;
   QString GetOpeningAngleForReport() const;

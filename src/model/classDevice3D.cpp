@@ -8,14 +8,12 @@
 
 #include "model/classDevice.h"
 
-#include "engine/ShowDefinition.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "model/Decode3DPixel.h"
 #include "platform/Rtl.h"
 #include "platform/RtlChecked.h"
-#include "ui/language.h"
-#include "vis3d/3DStageObject.h"
+#include "model/3DStageObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -752,27 +750,6 @@ const QImage &TDevice::GetDeviceIcon() const {
     FDeviceIconStale = false;
   }
   return FDeviceIcon;
-}
-
-QString TDevice::GetFixTypeForReport() const {
-  switch (FixType) {
-  case ftDimmer: return lFixtureDimmer;
-  case ftScan: return lFixtureScan;
-  case ftMovingHead: return lFixtureMoveHead;
-  case ftLEDRGBRound: return lFixtureLedRGBRound;
-  case ftLEDRGBRect: return lFixtureLedRGBRect;
-  case ftLED1Round: return lFixtureLedRound;
-  case ftLED1Rect: return lFixtureLedRect;
-  case ftLEDPanel: return lFixtureLedFrame;
-  case ftStrobe: return lFixtureStrobe;
-  case ftLaser: return lFixtureLaser;
-  case ftFog: return lFixtureFogMachine;
-  case ftMovingPanel: return lFixtureMovePanel;
-  case ftMiniBrut: return lFixtureBrut;
-  case ftRibalta: return lFixtureRibalta;
-  case ftMovingPanelRound: return lFixtureMovePanelRound;
-  default: return lFixtureOther;
-  }
 }
 
 QString TDevice::GetLightIntensityForReport() const {

@@ -4,7 +4,7 @@
 
 #include "model/classDevice.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "model/VandrelImageFile.h"

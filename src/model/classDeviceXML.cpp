@@ -6,7 +6,6 @@
 
 #include "model/classDevice.h"
 
-#include "engine/ShowDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 #include "platform/Rtl.h"

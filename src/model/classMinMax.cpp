@@ -1,6 +1,6 @@
 #include "model/classMinMax.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/SetGetDMXArrays.h"
 
 #include <memory>

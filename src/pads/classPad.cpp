@@ -1,6 +1,6 @@
 #include "pads/classPad.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"

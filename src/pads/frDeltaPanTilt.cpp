@@ -1,7 +1,7 @@
 #include "pads/frDeltaPanTilt.h"
 
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDevice.h"
@@ -22,7 +22,7 @@
 #include "ui/sPanel.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "pads/frWizardConfigPanTiltPosition.h"
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXColors.h"
@@ -25,9 +25,9 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "ui/sTrackBar.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classWizardController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

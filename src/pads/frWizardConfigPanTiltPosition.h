@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "bindings/classKorvaneBindingsNeighbours.h"
+#include "pads/KorvaneWizPTPosForm.h"
 
 class QMenu;
 class QTimer;

@@ -1,6 +1,6 @@
 #include "scenes/SceneParts.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "pads/classPadConfig.h"
 #include "pads/classPads.h"
 #include "scenes/ScenePadsConfig.h"

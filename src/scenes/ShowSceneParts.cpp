@@ -1,6 +1,6 @@
 #include "scenes/ShowSceneParts.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "ledfx/engine/classLedFrame.h"

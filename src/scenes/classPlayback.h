@@ -10,7 +10,7 @@
 // engine pause, or on the output thread itself. A level change between non-zero levels is a
 // plain atomic store. Execute allocates nothing unless the show's fixture count changed.
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "scenes/SceneParts.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 // on a deck no tick runs yet (the player prepares its next deck so).
 // Execute allocates nothing unless the show's fixture count changed.
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "scenes/classPlayback.h"
 
 #include <array>

@@ -23,7 +23,7 @@
 // outcome a tick changed meanwhile stays right). The decks the tick no longer sees are kept as
 // spares for the next loading.
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "scenes/SceneParts.h"
 #include "scenes/classSceneLists.h"
 

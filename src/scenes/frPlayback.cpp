@@ -11,7 +11,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/LabelClick.h"
 #include "ui/ScenePagePanel.h"
-#include "ui/frChoosePage.h"
+#include "scenes/frChoosePage.h"
 #include "ui/language.h"
 #include "ui/sTrackBar.h"
 

@@ -16,7 +16,7 @@
 #include "scenes/classState.h"
 #include "scenes/frSceneListEditGrid.h"
 #include "scenes/frSceneListEditList.h"
-#include "timelines/frSceneListMidiId.h"
+#include "scenes/frSceneListMidiId.h"
 #include "ui/DMXUtils.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"

@@ -1,6 +1,6 @@
 #include "scenes/frSceneListEditGrid.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/SetGetDMXArrays.h"
 #include "model/classDevice.h"

@@ -1,11 +1,11 @@
 #include "script/scriptHelper.h"
 
 #include "engine/ActionBuffer.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "interfaces/ArtNetInput.h"
 #include "model/classDevices.h"
 #include "platform/Clock.h"
@@ -17,7 +17,7 @@
 #include "script/SCParameterList.h"
 #include "script/ScriptCompiler.h"
 #include "script/scriptHelperRoutines.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QHash>
 #include <QLoggingCategory>

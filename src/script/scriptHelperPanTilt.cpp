@@ -4,7 +4,7 @@
 #include "script/scriptHelperRoutines.h"
 
 #include "platform/Rtl.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 #include <algorithm>
 

@@ -58,7 +58,7 @@ bool DipSwitchUnreachable(int32_t value);
 
 // ---- implementation of the template
 
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 

@@ -1,7 +1,7 @@
 #include "setup/FixtureTest.h"
 
 #include "engine/ParametersUtils.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"

@@ -1,6 +1,6 @@
 #include "setup/ShowSetUpMatrix.h"
 
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"

@@ -1,7 +1,7 @@
 #include "setup/frDefaultChannelValues.h"
 
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "setup/DefaultChannelValues.h"
 #include "setup/PatchDialogControls.h"
 #include "ui/language.h"

@@ -1,6 +1,6 @@
 #include "setup/frMinMax.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
 #include "model/classMinMax.h"

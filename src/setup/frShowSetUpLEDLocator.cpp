@@ -1,6 +1,6 @@
 #include "setup/frShowSetUpLEDLocator.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "setup/PatchDialogControls.h"
 #include "ui/DialogRoutines.h"

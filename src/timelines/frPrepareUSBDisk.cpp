@@ -1,6 +1,6 @@
 #include "timelines/frPrepareUSBDisk.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "platform/MessageHooks.h"

@@ -1,6 +1,6 @@
 #include "timelines/frPrepareUSBDiskTimeline.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "interfaces/InterfacesInfo.h"
 #include "platform/MessageHooks.h"
 #include "platform/USBDiskHelper.h"

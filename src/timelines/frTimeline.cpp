@@ -3,7 +3,7 @@
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "timelines/MP3Player.h"
-#include "timelines/frSceneListMidiId.h"
+#include "scenes/frSceneListMidiId.h"
 #include "timelines/frTimelineEditor.h"
 #include "timelines/frTimelineList.h"
 #include "ui/DialogRoutines.h"

@@ -3,7 +3,7 @@
 // It is the name picker of the scene lists over the timelines; the timeline-list picker
 // (frTimelineListChoose) is the same window over the play lists.
 
-#include "ui/frSceneListChoose.h"
+#include "scenes/frSceneListChoose.h"
 
 class TTimelines;
 

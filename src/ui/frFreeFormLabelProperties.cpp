@@ -1,7 +1,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/frFreeFormLabelProperties.h"
 
-#include "interfaces/frHardwareSetupEditAsText.h"
+#include "ui/LineNumberMemo.h"
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"

@@ -1,7 +1,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/frWizardGroupNamesChoose.h"
 
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"

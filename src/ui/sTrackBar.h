@@ -3,7 +3,7 @@
 // position grows downwards and its level (Max + Min − Position) upwards. Faders of a master or
 // sub-dimmer role are kept in step through ISubDimmer.
 
-#include "engine/classSubDimmer.h"
+#include "ui/classSubDimmer.h"
 #include "platform/WinColor.h"
 #include "ui/TrackBarOrientation.h"
 

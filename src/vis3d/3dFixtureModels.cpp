@@ -1,6 +1,6 @@
 #include "vis3d/3dFixtureModels.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "vis3d/class3dBrut.h"

@@ -17,7 +17,7 @@
 
 #include <QString>
 
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 class IUDPFactory;
 class TDevice;

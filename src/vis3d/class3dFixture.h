@@ -6,7 +6,7 @@
 
 #include "model/DMXPublic.h"
 #include "model/Decode3DPixel.h"
-#include "vis3d/3DStageObject.h"
+#include "model/3DStageObject.h"
 #include "vis3d/class3dbase.h"
 #include "vis3d/glscene/GLCamera.h"
 

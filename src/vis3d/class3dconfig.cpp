@@ -3,7 +3,7 @@
 #include "model/DMXPublic.h"
 #include "platform/Rtl.h"
 #include "platform/RtlChecked.h"
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <cstring>
 

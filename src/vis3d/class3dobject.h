@@ -16,7 +16,7 @@
 // again (a file that refers to itself stays an empty reference).
 
 #include "vis3d/class3dbase.h"
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "model/classDevice.h"
-#include "wizards/WizardMatrix.h"
-#include "wizards/classLiveColors.h"
+#include "ledfx/engine/WizardMatrix.h"
+#include "engine/classLiveColors.h"
 
 TWizardColorFixture::TWizardColorFixture(TDevice *device, int32_t pixel, TProcessOutput *po,
                                          const TWizardColorList *colors, TSuperFastColorChanger *colorChanger,

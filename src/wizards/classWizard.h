@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameter.h"
 #include "wizards/classWizardParameterList.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"

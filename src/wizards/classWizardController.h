@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/ShowFile.h"
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "wizards/classWizard.h"
 
 class TWizardParameterItem;

@@ -5,7 +5,7 @@
 
 #include "engine/BPM.h"
 #include "engine/EnginePause.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classDeviceGroups.h"

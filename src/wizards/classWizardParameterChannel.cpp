@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "model/ChannelDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "platform/CommaText.h"

@@ -12,9 +12,9 @@
 #include <QImage>
 
 #include <algorithm>
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 #include "wizards/classWizardParameter.h"
-#include "wizards/classWizardParameterChannelDeviceValue.h"
+#include "ledfx/engine/classWizardParameterChannelDeviceValue.h"
 
 class TDeviceParameterList;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "model/classDeviceGroups.h"

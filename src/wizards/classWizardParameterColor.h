@@ -17,7 +17,7 @@
 
 #include "wizards/RowColByteMap.h"
 #include "wizards/WizardColorFixture.h"
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 #include "wizards/classWizardParameter.h"
 
 class QPainter;

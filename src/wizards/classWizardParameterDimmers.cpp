@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classDeviceGroups.h"
 #include "platform/CommaText.h"

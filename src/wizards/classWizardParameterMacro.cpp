@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "wizards/classWizardParameterItem.h"

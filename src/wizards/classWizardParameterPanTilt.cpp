@@ -6,15 +6,15 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/DMXPublic.h"
 #include "platform/CommaText.h"
 #include "platform/Random.h"
 #include "platform/Rtl.h"
 #include "wizards/WizardColorFixture.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterPanTiltPatternPresets.h"
 #include "wizards/classWizardParameterPanTiltStepTable.h"

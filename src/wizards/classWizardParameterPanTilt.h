@@ -19,9 +19,9 @@
 #include <memory>
 #include <vector>
 
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 #include "wizards/classWizardParameter.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 // The prefix of the matrix effect's items inside the pan/tilt wizard's parameter text.
 inline const QString PANTILT_MATRIX_PREFIX = QStringLiteral("ptwiz");

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 class TRandomGenerator;
 

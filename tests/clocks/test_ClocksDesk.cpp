@@ -20,7 +20,7 @@
 #include "clocks/frChooseCues.h"
 #include "clocks/frScheduler.h"
 #include "clocks/frSchedulerEdit.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"

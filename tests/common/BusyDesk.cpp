@@ -8,7 +8,7 @@
 #include "common/LifecycleTestUtil.h"
 #include "engine/BPM.h"
 #include "engine/EnginePause.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "engine/classSubDimmers.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "freeform/classFreeFormFader.h"

@@ -13,7 +13,7 @@
 #include "bindings/MIDIBackend.h"
 #include "bindings/classMMMIDIController.h"
 #include "common/LifecycleTestUtil.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"

@@ -8,7 +8,7 @@
 #include "bindings/classAction.h"
 #include "common/ModalDialogs.h"
 #include "engine/EngineTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/ExtraFunctionTestUtil.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"

@@ -23,7 +23,7 @@
 #include "ui/classButtonContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/ChannelDefinition.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/sButton.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "timelines/MP3Files.h"
 #include "timelines/MP3Player.h"
 #include "timelines/frTimeline.h"
-#include "ui/frSceneListChoose.h"
+#include "scenes/frSceneListChoose.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"
 #include "wizards/classWizard.h"

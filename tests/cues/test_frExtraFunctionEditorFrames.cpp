@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "cues/CuesTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/FixtureKindsTestUtil.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "extrafunctions/frExtraFunctionEditorApplyParameters.h"

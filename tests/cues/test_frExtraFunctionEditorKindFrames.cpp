@@ -29,7 +29,7 @@
 #include "scenes/classState.h"
 #include "timelines/MP3Player.h"
 #include "timelines/TimelineController.h"
-#include "ui/frSceneListChoose.h"
+#include "scenes/frSceneListChoose.h"
 #include "ui/language1.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/ChannelDefinition.h"
 #include "ui/language1.h"
 #include "wizards/classLiveDeviceList.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frChooseWizardColor.h"
 
 namespace {

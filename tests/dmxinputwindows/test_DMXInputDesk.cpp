@@ -16,7 +16,7 @@
 #include "common/DeskDMXInput.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/DMXActionQueue.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowDefinition.h"

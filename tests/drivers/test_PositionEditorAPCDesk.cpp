@@ -16,7 +16,7 @@
 #include "ui/sButton.h"
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QString>
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EngineDevices.h"
 #include "engine/ShowDefinition.h"
 #include "model/ChannelDefinition.h"

@@ -1,6 +1,6 @@
 #include "engine/ProcessOutputToXML.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
 #include "model/classMinMax.h"

@@ -1,6 +1,6 @@
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "SubDimmerWindowTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "engine/frSubDimmers.h"
 #include "ui/ScreenDPI.h"
 #include "ui/sButton.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/EngineTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "platform/MainMessages.h"
 

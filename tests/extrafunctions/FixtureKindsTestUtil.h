@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "extrafunctions/ExtraFunctionTestUtil.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "model/ChannelDefinition.h"
@@ -12,7 +12,7 @@
 #include "model/classDevice.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 
 inline std::unique_ptr<TDevice> KindFixture(const QString &name, int start, int channels, int wizardGroup = -1,

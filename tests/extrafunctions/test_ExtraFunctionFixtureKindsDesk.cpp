@@ -18,7 +18,7 @@
 #include "model/classDevices.h"
 #include "setup/frShowSetUp.h"
 #include "ui/sListBox.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include "common/DeskHarness.h"
+#include "engine/ShowFile.h"
 #include "freeform/classFormDesigner.h"
 #include "freeform/classFreeFormButton.h"
 #include "freeform/classFreeFormLabel.h"

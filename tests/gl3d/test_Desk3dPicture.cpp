@@ -1,8 +1,8 @@
 // The program's own 3D window on a display with OpenGL: after ticks, the view's picture shows
 // the LED frame's pixels in the colours the output gave them.
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <memory>
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "interfaces/VandrelOutputInterface.h"
 #include "model/classDevices.h"
 #include "ui/ScreenDPI.h"

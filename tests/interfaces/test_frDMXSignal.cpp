@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "interfaces/VandrelInputInterface.h"
 #include "interfaces/VandrelOutputInterface.h"
 #include "interfaces/frDMXSignal.h"

@@ -4,11 +4,11 @@
 
 #include "clocks/BPMTap.h"
 #include "engine/BPM.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "engine/classSubDimmers.h"
 #include "interfaces/InterfacesInfo.h"
 #include "ui/DMXMainWindowButtons.h"

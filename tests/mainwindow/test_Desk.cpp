@@ -10,7 +10,7 @@
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/DMXActionQueue.h"
 #include "engine/OutputCycle.h"
 #include "engine/OutputPipeline.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"

@@ -9,10 +9,10 @@
 
 #include "common/DeskHarness.h"
 #include "common/FakeProgramClock.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/MainFixReset.h"
 #include "mainwindow/frMain.h"
 

@@ -7,7 +7,7 @@
 
 #include "bindings/classActionPopupMenu.h"
 #include "common/DeskHarness.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/classMinMax.h"
 

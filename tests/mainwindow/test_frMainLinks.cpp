@@ -18,7 +18,7 @@
 #include "common/DeskRemotes.h"
 #include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowFile.h"
 #include "freeform/frFreeForm.h"
 #include "interfaces/NetTestUtil.h"

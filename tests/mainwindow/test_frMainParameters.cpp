@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/controls/classDeviceSelector.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/frMain.h"
 
 #include "MainTextsFakes.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "mainwindow/frHelpHintWarning.h"
 #include "model/DMXPublic.h"

@@ -12,7 +12,7 @@
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/OutputPipeline.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXColors.h"
@@ -22,7 +22,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/sButton.h"
 #include "ui/sEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionHighlightOptions.h"
 #include "wizards/ui/frWizardConfigPanTiltPositionLoadSave.h"
 

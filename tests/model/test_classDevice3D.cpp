@@ -1,9 +1,9 @@
 #include "model/classDevice.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "ui/language.h"
-#include "vis3d/3DStageObject.h"
+#include "model/3DStageObject.h"
 
 #include <gtest/gtest.h>
 #include <memory>

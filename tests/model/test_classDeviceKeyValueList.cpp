@@ -1,4 +1,4 @@
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/SetGetDMXArrays.h"
 #include "model/classDeviceKeyValueList.h"

@@ -1,6 +1,6 @@
 #include "model/classDevice.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 

@@ -1,5 +1,5 @@
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXColors.h"
 #include "model/classDevice.h"
 

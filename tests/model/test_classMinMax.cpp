@@ -1,4 +1,4 @@
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "model/classMinMax.h"
 

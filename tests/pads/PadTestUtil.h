@@ -1,7 +1,7 @@
 #pragma once
 // Small fixtures of the pad tests: a buffer, a device list with moving heads, pads over them.
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "pads/classPad.h"

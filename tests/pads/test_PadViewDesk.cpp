@@ -9,7 +9,7 @@
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfaceArtNetServer.h"
 #include "interfaces/NetTestUtil.h"

@@ -33,7 +33,7 @@
 #include "wizards/WizardDeskTestUtil.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "ui/sPanel.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 

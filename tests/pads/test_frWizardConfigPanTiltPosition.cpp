@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 #include "common/ModalDialogs.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 #include "pads/componentPadView.h"
 #include "pads/frWizardConfigPanTiltPosition.h"
@@ -23,7 +23,7 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "wizards/WizardControllerTestUtil.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "scenes/classSceneLists.h"
 #include "scenes/frSceneList.h"
 #include "ui/frInputDialog.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/sButton.h"
 #include "ui/sDialogs.h"
 #include "ui/sEdit.h"

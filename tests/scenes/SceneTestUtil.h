@@ -3,7 +3,7 @@
 // with manual levels, playback parts that record what they are asked and write a wizard level.
 
 #include "engine/EngineTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "scenes/SceneParts.h"

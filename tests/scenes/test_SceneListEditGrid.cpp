@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneListEditTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "model/SetGetDMXArrays.h"

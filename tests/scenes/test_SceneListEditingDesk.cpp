@@ -6,7 +6,7 @@
 #include "SceneListEditTestUtil.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/frMain.h"
-#include "timelines/frSceneListMidiId.h"
+#include "scenes/frSceneListMidiId.h"
 #include "model/DMXPublic.h"
 #include "scenes/frSceneListEditList.h"
 #include "ui/language.h"

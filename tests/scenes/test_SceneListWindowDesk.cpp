@@ -26,6 +26,7 @@
 #include "engine/ConfigFile.h"
 #include "engine/classSubDimmers.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "scenes/SceneLEDApply.h"
 #include "mainwindow/frMain.h"
 #include "platform/MainMessages.h"
 #include "scenes/classSceneListConfig.h"

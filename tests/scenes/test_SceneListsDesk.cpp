@@ -13,6 +13,7 @@
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMain.h"
+#include "scenes/SceneLEDApply.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"

@@ -16,7 +16,7 @@
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/frPlayback.h"
-#include "ui/frChoosePage.h"
+#include "scenes/frChoosePage.h"
 #include "ui/sTrackBar.h"
 
 namespace {

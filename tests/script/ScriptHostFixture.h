@@ -3,14 +3,14 @@
 // positions go through SCUpdateFixtures, a script is compiled with SCScriptOnUses (plus a test
 // routine Print) and called with a run context of its own buffer and parameter list; the window
 // messages the routines post are recorded instead of reaching a main window.
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
 #include "script/SCParameterList.h"
 #include "script/ScriptCompiler.h"
 #include "script/ScriptRuntime.h"
 #include "script/scriptHelper.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

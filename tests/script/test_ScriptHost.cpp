@@ -5,14 +5,14 @@
 #include "ScriptTestHost.h"
 
 #include "engine/ActionBuffer.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "interfaces/ArtNetInput.h"
 #include "model/ChannelDefinition.h"
 #include "platform/Random.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 #include <QSet>
 #include <atomic>

@@ -4,9 +4,9 @@
 #include "PatchTestUtil.h"
 #include "common/ModalDialogs.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classMinMax.h"
@@ -17,7 +17,7 @@
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"
 #include "ui/sSpinEdit.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

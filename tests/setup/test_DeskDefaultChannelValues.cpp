@@ -11,7 +11,7 @@
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "mainwindow/MainPatch.h"
 #include "mainwindow/frMain.h"

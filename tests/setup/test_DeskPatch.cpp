@@ -11,7 +11,7 @@
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "fixtures/frImportFixture.h"

@@ -12,7 +12,7 @@
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/frMain.h"
 #include "mainwindow/controls/classDeviceSelector.h"

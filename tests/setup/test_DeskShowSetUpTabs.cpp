@@ -20,7 +20,7 @@
 #include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "ledfx/panel/classLedEdit.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "mainwindow/controls/classParameterFader.h"

@@ -5,7 +5,7 @@
 #include "PatchTestUtil.h"
 
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "model/classDevices.h"
 #include "fixtures/LEDLocator.h"

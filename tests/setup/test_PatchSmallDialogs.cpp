@@ -3,7 +3,7 @@
 #include "PatchTestUtil.h"
 #include "common/ModalDialogs.h"
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/ChannelDefinition.h"
 #include "fixtures/PatchEditor.h"

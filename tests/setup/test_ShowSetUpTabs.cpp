@@ -5,7 +5,7 @@
 
 #include "engine/ParametersUtils.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "interfaces/DMXUniverses.h"
 #include "ledfx/engine/LedEditPattern.h"
 #include "ledfx/engine/classLedFrame.h"

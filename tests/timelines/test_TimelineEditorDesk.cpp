@@ -17,7 +17,7 @@
 #include "timelines/frTimeline.h"
 #include "timelines/frTimelineEditor.h"
 #include "ui/frInputDialog.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sDialogs.h"

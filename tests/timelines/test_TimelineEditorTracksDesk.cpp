@@ -10,7 +10,7 @@
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"
 #include "timelines/frTimelineEditor.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/sButton.h"
 #include "ui/sDialogs.h"
 #include "ui/sLabel.h"

@@ -7,7 +7,7 @@
 #include "common/ModalDialogs.h"
 #include "platform/MessageHooks.h"
 #include "timelines/frFileNotFound.h"
-#include "timelines/frSceneListMidiId.h"
+#include "scenes/frSceneListMidiId.h"
 #include "scenes/classState.h"
 #include "ui/language.h"
 

@@ -1,5 +1,5 @@
 #include "common/ModalDialogs.h"
-#include "ui/frChoosePage.h"
+#include "scenes/frChoosePage.h"
 #include "ui/frColorDialog.h"
 #include "ui/frInputDialog.h"
 #include "ui/frListOrganize.h"

@@ -20,7 +20,7 @@
 #include "scenes/classState.h"
 #include "ui/ScreenDPI.h"
 #include "ui/frImageEditor.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 #include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"

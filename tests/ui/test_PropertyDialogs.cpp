@@ -1,6 +1,6 @@
 // The caption, colour and picture dialogs and the panel control dialogs, offscreen.
 #include "common/ModalDialogs.h"
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "interfaces/frHardwareSetupEditAsText.h"
 #include "ui/frColorDialog.h"
 #include "ui/frFreeFormLabelProperties.h"

@@ -3,7 +3,7 @@
 // panels and batten, and the drive through the fixture's own 3D refresh.
 #include "vis3d/3dFixtureModels.h"
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "model/DMXColors.h"
 #include "model/classDevice.h"

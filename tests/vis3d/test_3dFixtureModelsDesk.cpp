@@ -1,8 +1,8 @@
 // Desk-level cases of the fixture models: the real main window builds a model per fixture when
 // a show opens, and its 3D refresh moves and lights them from what the output cycle produced.
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

@@ -2,8 +2,8 @@
 // location a show without one gets, the window menu item, and the models following the output
 // on the 3D timer while the window shows.
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
-#include "engine/classProcessOutput.h"
+#include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

@@ -1,7 +1,7 @@
 // Aiming moving heads at floor points: the pan and tilt of each mounting and side, the limits
 // where the formulas divide by zero, the 16-bit wrap, and the list rebuilt from a location
 // while another thread aims.
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "pads/PadTestUtil.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

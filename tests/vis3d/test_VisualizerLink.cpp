@@ -1,6 +1,6 @@
 #include "Library3dTestUtil.h"
 #include "model/ChannelDefinition.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

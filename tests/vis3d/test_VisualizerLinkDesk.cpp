@@ -2,9 +2,9 @@
 // describes the active location to 127.0.0.1:38998 once when a show opens, on Ctrl+R and after
 // the patch window, streams updates from the 3D timer, and clears the visualiser when it closes.
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "mainwindow/MainPatch.h"

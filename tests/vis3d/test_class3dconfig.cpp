@@ -1,6 +1,6 @@
 #include "Xml3dTestUtil.h"
 #include "vis3d/class3dconfig.h"
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <QLocale>
 #include <clocale>

@@ -7,7 +7,7 @@
 #include "LocationGridInput.h"
 #include "StageReportTestUtil.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "ui/language.h"

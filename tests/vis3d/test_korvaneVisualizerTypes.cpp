@@ -1,4 +1,4 @@
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <gtest/gtest.h>
 #include <vector>

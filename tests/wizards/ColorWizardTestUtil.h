@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WizardTestUtil.h"
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 #include "wizards/classWizardParameterColor.h"
 #include "wizards/classWizardParameterDimmers.h"
 

@@ -5,7 +5,7 @@
 
 #include "WizardTestUtil.h"
 #include "wizards/classWizardParameterPanTilt.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 struct TPanTiltShow : TWizardShow {
   TWizardFixturePositionsList positions;

@@ -9,7 +9,7 @@
 #include "WizardTestUtil.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 // A parameter that records its Execute calls ("id:family") and the processing flag of a cycle
 // at each reload.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/classControls.h"

@@ -22,7 +22,7 @@
 #include "scenes/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "wizards/classWizardConfig.h"
-#include "wizards/frGenerateTemplateScenes.h"
+#include "scenes/frGenerateTemplateScenes.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "wizards/WizardApplyScene.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameterListController.h"
-#include "wizards/frWizardApplyScene.h"
+#include "scenes/frWizardApplyScene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ColorWizardTestUtil.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 namespace {
 struct TRunnerShow : TColorShow {

@@ -19,7 +19,7 @@
 #include "ledfx/engine/classLedFrame.h"
 #include "model/classDevices.h"
 #include "wizards/classWizardController.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 // Four dimmers on channels 1..4 in wizard group 0, a fifth in group 2.

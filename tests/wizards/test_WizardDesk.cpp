@@ -8,7 +8,7 @@
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevices.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 #include "wizards/classWizardParameterListController.h"
 

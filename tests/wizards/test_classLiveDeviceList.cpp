@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 #include "wizards/classLiveDeviceList.h"
 
 TEST(LiveColors, VerifyResolvesTheLiveCodes) {

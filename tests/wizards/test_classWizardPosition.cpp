@@ -4,7 +4,7 @@
 
 #include "WizardTestUtil.h"
 #include "model/XMLUtil.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 namespace {
 

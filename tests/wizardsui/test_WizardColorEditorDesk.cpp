@@ -15,9 +15,9 @@
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/ShowFile.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "mainwindow/frMain.h"
 #include "mainwindow/frMainTexts.h"
 #include "ui/sButton.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXColors.h"
 #include "ui/ScreenDPI.h"

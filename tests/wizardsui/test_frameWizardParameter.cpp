@@ -10,7 +10,7 @@
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
 #include "ui/sTrackBar.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/frameWizardParameter.h"
 
 namespace {

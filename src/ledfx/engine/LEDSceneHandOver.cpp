@@ -3,7 +3,6 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "model/DMXPublic.h"
 #include "platform/Rtl.h"
-#include "scenes/classState.h"
 
 void ApplySceneLEDConfig(ILEDSceneHandOver &handOver, int32_t mode, const QString &text) {
   switch (mode) {
@@ -126,16 +125,3 @@ QString TSuperFastSceneHandOver::GetConfigForSceneMode(int32_t mode) const {
 }
 
 int32_t TSuperFastSceneHandOver::GetSuggestionForSceneSave() const { return SceneLEDSuggestion(FController); }
-
-void TSceneLEDApply::ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) {
-  LastPage = scene.pageIndex;
-  LastIndex = scene.stateIndex;
-  LastFadeIn = applyFadeIn ? fadeIn : -1;
-  Applied.fetch_add(1);
-  ILEDSceneHandOver *handOver = FHandOver.load();
-  if (!handOver)
-    return;
-  ApplySceneLEDConfig(*handOver, scene.SuperfastLEDMode, scene.SuperFastLedConfig);
-  if (applyFadeIn)
-    handOver->SetCrossfadeDuration(fadeIn * CLOCK_TIME.load(std::memory_order_relaxed));
-}

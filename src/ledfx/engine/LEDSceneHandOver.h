@@ -7,8 +7,6 @@
 // Threads: the Set... operations run on the output cycle (a pending scene change) or inside an
 // engine pause; the Get... operations on the user-interface thread when a scene is saved.
 
-#include "scenes/SceneListsShowSection.h"
-
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -68,19 +66,4 @@ private:
   void applyCrossfade(const QString &text, bool presetList);
   TSuperFastEffectController &FController;
   std::atomic<int32_t> FCrossfadeDuration{500};
-};
-
-// The main window's side of a pending scene LED change: hands the scene's text to the current
-// hand-over by the scene's LED mode, and with applyFadeIn the fade-in (cycles) as the crossfade
-// time. Keeps the last scene handed over (page, index, fade-in) and counts the hand-overs.
-class TSceneLEDApply final : public ISceneLedApply {
-public:
-  void SetHandOver(ILEDSceneHandOver *handOver) { FHandOver.store(handOver); }
-  ILEDSceneHandOver *HandOver() const { return FHandOver.load(); }
-  void ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) override;
-  std::atomic<int32_t> LastPage{-1}, LastIndex{-1}, LastFadeIn{-1};
-  std::atomic<int> Applied{0};
-
-private:
-  std::atomic<ILEDSceneHandOver *> FHandOver{nullptr};
 };

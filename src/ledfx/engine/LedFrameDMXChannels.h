@@ -6,7 +6,7 @@
 // Nothing here allocates or checks bounds: the callers check a pixel's first and last channel
 // (LedPixelLastChannel) against their buffer before they write it.
 
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/DMXColors.h"
 #include "platform/WinColor.h"
 

@@ -10,7 +10,7 @@
 // parameters), outside the cycle.
 
 #include "ledfx/engine/SuperFastEffectContainer.h"
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 
 #include <QImage>
 #include <functional>

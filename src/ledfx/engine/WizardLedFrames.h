@@ -4,7 +4,7 @@
 // the frames' wizard mapping. The frames are read only in the output cycle; they change only in
 // their synchronisation inside the engine pause.
 
-#include "wizards/WizardMatrix.h"
+#include "ledfx/engine/WizardMatrix.h"
 
 class TLedFrames;
 

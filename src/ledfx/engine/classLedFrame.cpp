@@ -1,17 +1,17 @@
 #include "ledfx/engine/classLedFrame.h"
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
 #include "ledfx/engine/SuperFastImage.h"
 #include "ledfx/engine/SuperFastPixelKernels.h"
 #include "ledfx/engine/WizardLedFrames.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "model/classIntList.h"
-#include "wizards/classWizardParameterChannelDeviceValue.h"
+#include "ledfx/engine/classWizardParameterChannelDeviceValue.h"
 #include "platform/Rtl.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "ledfx/panel/classLedEdit.h"
 
 #include "ledfx/engine/LedEditPattern.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/classDevice.h"
 #include "ui/language1.h"

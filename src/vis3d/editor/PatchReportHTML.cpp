@@ -1,6 +1,6 @@
 #include "vis3d/editor/PatchReportHTML.h"
 
-#include "engine/WizardGroupNames.h"
+#include "ui/WizardGroupNames.h"
 #include "model/DMXColors.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"

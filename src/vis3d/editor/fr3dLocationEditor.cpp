@@ -1,7 +1,7 @@
 #include "vis3d/editor/fr3dLocationEditor.h"
 #include "vis3d/editor/EditorMenuAction.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"

@@ -19,7 +19,7 @@
 
 #include "model/XMLUtil.h"
 #include "platform/WinColor.h"
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 #include <QMatrix4x4>
 #include <QString>

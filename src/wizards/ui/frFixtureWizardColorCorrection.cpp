@@ -4,7 +4,7 @@
 #include <QListWidget>
 
 #include "engine/ParametersUtils.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXColors.h"
 #include "ui/ColorItemDelegate.h"

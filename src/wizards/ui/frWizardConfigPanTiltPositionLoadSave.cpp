@@ -1,7 +1,7 @@
 #include "wizards/ui/frWizardConfigPanTiltPositionLoadSave.h"
 
 #include "engine/ShowDefinition.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
@@ -9,7 +9,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/sButton.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include <QAction>
 #include <QHBoxLayout>

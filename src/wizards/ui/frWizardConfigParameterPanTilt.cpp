@@ -20,7 +20,7 @@
 #include "wizards/classWizardParameterItem.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/classWizardParameterPanTiltPatternPresets.h"
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/frChooseWizardColor.h"
 #include "wizards/ui/frWizardConfigParameterChannel.h"

@@ -8,7 +8,7 @@
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/frMain.h"
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 #include <gtest/gtest.h>
 

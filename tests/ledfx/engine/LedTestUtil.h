@@ -1,7 +1,7 @@
 #pragma once
 // Small builders shared by the LED-frame tests: a pixel fixture, a picture, an extended buffer.
 
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "ledfx/engine/SuperFastImage.h"
 #include "model/classDevice.h"
 

@@ -1,6 +1,6 @@
 #include "ledfx/engine/LedFrameDMXChannels.h"
 
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/DMXColors.h"
 #include "platform/WinColor.h"
 

@@ -1,9 +1,9 @@
 // Desk-level cases of the LED frames: the real program opens shows with pixel fixtures, keeps
 // their frames' places through saving and reopening, and maps a picture onto the wire.
 #include "common/DeskHarness.h"
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "engine/OutputPipeline.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 #include "engine/ShowDefinition.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
 #include "ledfx/engine/SuperFastImage.h"

@@ -1,11 +1,11 @@
 #include "ledfx/engine/classLedFrame.h"
 
 #include "LedTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/WizardLedFrames.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
-#include "wizards/classWizardParameterChannelDeviceValue.h"
+#include "ledfx/engine/classWizardParameterChannelDeviceValue.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

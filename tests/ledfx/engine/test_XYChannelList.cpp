@@ -1,4 +1,4 @@
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 
 #include <gtest/gtest.h>
 #include <vector>

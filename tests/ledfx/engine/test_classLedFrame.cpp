@@ -1,9 +1,9 @@
 #include "ledfx/engine/classLedFrame.h"
 
 #include "LedTestUtil.h"
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 #include "ledfx/engine/SuperFastFrameInfo.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
 

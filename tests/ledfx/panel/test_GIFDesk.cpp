@@ -1,6 +1,7 @@
 // Desk-level cases of the GIF effect: the real program (offscreen, output to loopback) with the
 // sample LED show; the GIF's pixels on the wire, chosen by a scene or in the effect window.
 #include "common/DeskHarness.h"
+#include "scenes/SceneListsShowSection.h"
 #include "ledfx/GifTestWriter.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classGIFlibrary.h"

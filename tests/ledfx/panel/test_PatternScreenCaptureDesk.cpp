@@ -2,6 +2,7 @@
 // the real program (offscreen, output to loopback) with the sample LED show; slot L1's effect
 // window opened by its button, the choosers opened by the parameters' own buttons.
 #include "common/DeskHarness.h"
+#include "scenes/SceneListsShowSection.h"
 #include "common/ModalDialogs.h"
 #include "ledfx/FakeScreenGrabber.h"
 #include "ledfx/engine/SuperFastEffectController.h"

@@ -1,7 +1,7 @@
 // The LED layout editor control on its own: painting into an image, zoom, picking and dragging
 // frames, and editing a direct pixel map with the mouse and the keyboard.
 #include "ledfx/engine/LedEditPattern.h"
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/panel/classLedEdit.h"
 #include "model/classDevice.h"

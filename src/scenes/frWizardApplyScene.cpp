@@ -1,6 +1,6 @@
 #include "wizards/ui/WizardUiScale.h"
 #include "ui/sComboBox.h"
-#include "wizards/frWizardApplyScene.h"
+#include "scenes/frWizardApplyScene.h"
 
 #include "model/classDevices.h"
 #include "scenes/ShowSceneParts.h"

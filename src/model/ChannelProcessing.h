@@ -3,8 +3,8 @@
 // identity for the whole run (other objects hold references to them): a new or opened show
 // clears them in place, nothing replaces them.
 
-#include "engine/classProcessOutput.h"
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutput.h"
+#include "model/classProcessOutputExt.h"
 
 // Levels set by hand for the selected scene and the pads' positions; they override everything
 // else on the edit-DMX path.

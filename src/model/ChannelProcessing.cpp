@@ -1,4 +1,4 @@
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 
 #include <memory>
 

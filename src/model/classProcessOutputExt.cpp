@@ -1,4 +1,4 @@
-#include "engine/classProcessOutputExt.h"
+#include "model/classProcessOutputExt.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "ui/DialogRoutines.h"
-#include "ui/frSceneChoose.h"
+#include "scenes/frSceneChoose.h"
 
 #include "ui/ButtonContainerDefinition.h"
 #include "ui/classButtonContainer.h"
@@ -8,7 +8,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/LabelClick.h"
 #include "ui/ScreenDPI.h"
-#include "ui/frChoosePage.h"
+#include "scenes/frChoosePage.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sButton.h"

@@ -1,5 +1,5 @@
 #include "ui/DialogRoutines.h"
-#include "ui/frSceneListChoose.h"
+#include "scenes/frSceneListChoose.h"
 #include "ui/TextOr.h"
 
 #include "scenes/classSceneLists.h"

@@ -1,4 +1,4 @@
-#include "ledfx/engine/XYChannelList.h"
+#include "model/XYChannelList.h"
 
 #include "model/DMXPublic.h"
 

@@ -1,4 +1,4 @@
-#include "timelines/frSceneListMidiId.h"
+#include "scenes/frSceneListMidiId.h"
 
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"

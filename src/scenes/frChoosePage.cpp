@@ -1,5 +1,5 @@
 #include "ui/DialogRoutines.h"
-#include "ui/frChoosePage.h"
+#include "scenes/frChoosePage.h"
 
 #include "scenes/classState.h"
 #include "ui/ScreenDPI.h"

@@ -1,6 +1,6 @@
-#include "engine/classProcessOutput.h"
+#include "model/classProcessOutput.h"
 
-#include "engine/ChannelProcessing.h"
+#include "model/ChannelProcessing.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 

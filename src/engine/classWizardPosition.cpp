@@ -1,4 +1,4 @@
-#include "wizards/classWizardPosition.h"
+#include "engine/classWizardPosition.h"
 
 #include "platform/Rtl.h"
 

@@ -1,4 +1,4 @@
-#include "wizards/classLiveColors.h"
+#include "engine/classLiveColors.h"
 
 std::array<std::atomic<int32_t>, 9> wpLiveColor{{{LIVE_COLOR_OFF}, {LIVE_COLOR_OFF}, {LIVE_COLOR_OFF},
                                                 {LIVE_COLOR_OFF}, {LIVE_COLOR_OFF}, {LIVE_COLOR_OFF},

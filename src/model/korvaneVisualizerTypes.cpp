@@ -1,4 +1,4 @@
-#include "vis3d/korvaneVisualizerTypes.h"
+#include "model/korvaneVisualizerTypes.h"
 
 // The visualiser reads these sizes from the wire; a change here breaks the link.
 static_assert(TKVis3aCreateObj::Size == 93 && TKVis3aCreateObj::Data30Offset + 30 == 93);

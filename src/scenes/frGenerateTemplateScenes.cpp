@@ -1,4 +1,4 @@
-#include "wizards/frGenerateTemplateScenes.h"
+#include "scenes/frGenerateTemplateScenes.h"
 
 #include "model/DMXColors.h"
 #include "model/classDevice.h"

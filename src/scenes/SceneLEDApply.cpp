@@ -1,0 +1,17 @@
+#include "scenes/SceneLEDApply.h"
+
+#include "model/DMXPublic.h"
+#include "scenes/classState.h"
+
+void TSceneLEDApply::ApplySceneLed(const TState &scene, int32_t fadeIn, bool applyFadeIn) {
+  LastPage = scene.pageIndex;
+  LastIndex = scene.stateIndex;
+  LastFadeIn = applyFadeIn ? fadeIn : -1;
+  Applied.fetch_add(1);
+  ILEDSceneHandOver *handOver = FHandOver.load();
+  if (!handOver)
+    return;
+  ApplySceneLEDConfig(*handOver, scene.SuperfastLEDMode, scene.SuperFastLedConfig);
+  if (applyFadeIn)
+    handOver->SetCrossfadeDuration(fadeIn * CLOCK_TIME.load(std::memory_order_relaxed));
+}
