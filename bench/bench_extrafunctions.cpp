@@ -20,7 +20,7 @@
 #include "model/DMXPublic.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classPlayback.h"
 #include "scenes/classState.h"
 

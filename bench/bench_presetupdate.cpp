@@ -20,7 +20,7 @@
 #include "common/DeskHarness.h"
 #include "engine/OutputCycle.h"
 #include "mainwindow/frMain.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
 #include "wizards/classWizardConfig.h"

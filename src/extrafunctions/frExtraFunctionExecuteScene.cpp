@@ -5,7 +5,7 @@
 #include "model/DMXPublic.h"
 #include "platform/Clock.h"
 #include "platform/WinColor.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"

@@ -5,7 +5,7 @@
 
 #include "bindings/BindingCues.h"
 #include "bindings/BindingTargets.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 
 // What target bindings press: the main window's scenes, the cues controller, the playback window
 // and the free-form panels. The scenes and the cues are reachable (the cues through BindingCues);

@@ -18,7 +18,7 @@
 #include "model/classDevices.h"
 #include "platform/Rtl.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 #include "ui/frChooseStringList.h"

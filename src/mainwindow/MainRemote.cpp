@@ -19,7 +19,7 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "ui/FormExternalNavigation.h"
 

@@ -13,7 +13,7 @@
 #include "bindings/frCues.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "ui/sTrackBar.h"
 #include "wizards/classWizard.h"
 #include "wizards/classWizardController.h"

@@ -18,7 +18,7 @@
 #include "mainwindow/MainCommands.h"
 #include "pads/classPads.h"
 #include "scenes/classPlaybackController.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneList.h"

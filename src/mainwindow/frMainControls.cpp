@@ -5,7 +5,7 @@
 
 #include "engine/frSubDimmers.h"
 #include "interfaces/frDMXSignal.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 
 #include "mainwindow/MainWindowLayout.h"
 #include "ui/ScreenDPI.h"

@@ -23,7 +23,7 @@
 #include "scenes/classState.h"
 #include "platform/Joystick.h"
 #include "platform/MessageHooks.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 #include "engine/frSubDimmers.h"

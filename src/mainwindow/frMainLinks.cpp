@@ -17,7 +17,7 @@
 #include "scenes/classPlayback.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/TimelineController.h"
 #include "timelines/frTimeline.h"

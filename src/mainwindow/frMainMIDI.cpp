@@ -16,7 +16,7 @@
 #include "mainwindow/classKorvaneBindingsDesk.h"
 #include "bindings/drivers/MIDIStartCommands.h"
 #include "engine/ConfigFile.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "clocks/classMTCController.h"
 
 void TfrmMain::mnuReconectarMidiClick() {

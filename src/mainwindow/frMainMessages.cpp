@@ -17,7 +17,7 @@
 #include "platform/MainMessages.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "scenes/classState.h"
 

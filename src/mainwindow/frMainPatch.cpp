@@ -11,7 +11,7 @@
 #include "freeform/frFreeForm.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "scenes/classPlayback.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classSceneListController.h"

@@ -17,7 +17,7 @@
 #include "platform/MessageHooks.h"
 #include "remote/frCloudRemote.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/frPrepareUSBDisk.h"

@@ -14,7 +14,7 @@
 #include "mainwindow/MainCommands.h"
 #include "platform/Rtl.h"
 #include "remote/UDPCommandServer.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "timelines/frTimeline.h"
 #include "ui/FormExternalNavigation.h"
 

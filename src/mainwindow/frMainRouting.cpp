@@ -13,7 +13,7 @@
 #include "bindings/frCues.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 

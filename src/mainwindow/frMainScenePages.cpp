@@ -15,7 +15,7 @@
 #include "platform/MessageHooks.h"
 #include "scenes/classSceneLists.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "timelines/Timeline.h"
 #include "ui/DMXUtils.h"
 #include "ui/ScenePagePanel.h"
@@ -24,7 +24,7 @@
 #include "model/classDevices.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterListController.h"
-#include "scenes/frWizardApplyScene.h"
+#include "extrafunctions/frWizardApplyScene.h"
 
 #include <QAbstractButton>
 #include <QAction>

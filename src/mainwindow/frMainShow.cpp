@@ -29,7 +29,7 @@
 #include "remote/frCloudRemote.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "script/scriptHelper.h"
 #include "vis3d/3dLocationsShowSection.h"

@@ -23,13 +23,13 @@
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "mainwindow/Main3dEditor.h"
 #include "vis3d/editor/fr3d.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sSpeedButton.h"
-#include "scenes/frGenerateTemplateScenes.h"
+#include "extrafunctions/frGenerateTemplateScenes.h"
 
 #include <QAction>
 #include <QFileDialog>

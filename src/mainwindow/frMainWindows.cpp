@@ -18,7 +18,7 @@
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 #include "platform/Rtl.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 #include "ui/language.h"

@@ -5,7 +5,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "platform/MessageHooks.h"
 #include "platform/USBDiskHelper.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/PrepareUSBDiskExport.h"

@@ -21,7 +21,7 @@
 #include "platform/MainMessages.h"
 #include "remote/frCloudRemote.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 
 namespace {
 

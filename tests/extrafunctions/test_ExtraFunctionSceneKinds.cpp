@@ -9,7 +9,7 @@
 #include "extrafunctions/frChooseSceneListStep.h"
 #include "model/DMXPublic.h"
 #include "scenes/SceneTestUtil.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
 

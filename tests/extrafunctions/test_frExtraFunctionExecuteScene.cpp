@@ -15,7 +15,7 @@
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/Clock.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"

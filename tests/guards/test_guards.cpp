@@ -37,7 +37,7 @@
 #include "scenes/classState.h"
 #include "remote/RemoteTestUtil.h"
 #include "remote/UDPCommandServer.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "ui/sTrackBar.h"
 
 using controlhandlers::ActionHasHandler;

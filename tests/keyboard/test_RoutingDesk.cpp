@@ -24,7 +24,7 @@
 #include "model/classDeviceGroups.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "timelines/frTimeline.h"
 #include "ui/sSpeedButton.h"
 #include "ui/sTrackBar.h"

@@ -24,7 +24,7 @@
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "model/classMinMax.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "ui/language.h"
 #include "ui/sLabel.h"
 #include "ui/sSpeedButton.h"

@@ -30,7 +30,7 @@
 #include "mainwindow/frMain.h"
 #include "mainwindow/frSaveScene.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "ui/sEdit.h"
 

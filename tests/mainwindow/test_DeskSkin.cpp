@@ -25,7 +25,7 @@
 #include "mainwindow/frSkin.h"
 #include "model/ChannelDefinition.h"
 #include "pads/componentPadView.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/sButton.h"
 #include "ui/sTrackBar.h"

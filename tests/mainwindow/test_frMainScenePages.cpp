@@ -21,7 +21,7 @@
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"
 #include "scenes/classState.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "ui/DMXUtils.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "mainwindow/frMain.h"
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frSceneList.h"
 #include "setup/frShowSetUp.h"
 #include "timelines/frTimeline.h"

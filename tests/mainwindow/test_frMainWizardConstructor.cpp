@@ -20,7 +20,7 @@
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "ui/classWizardConstructorAssignToControls.h"
 #include "mainwindow/frMain.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "wizards/classWizard.h"
 #include "wizards/ui/frameWizardSimpleMain.h"

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "engine/ShowFile.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "engine/ConfigFile.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "scenes/ScenePlayerReloads.h"
+#include "extrafunctions/ScenePlayerReloads.h"
 #include "scenes/SceneTestUtil.h"
 #include "scenes/classPlayback.h"
 

@@ -6,7 +6,7 @@
 #include "bindings/classAction.h"
 #include "scenes/SceneTestUtil.h"
 #include "scenes/classPlaybackController.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "ui/language.h"
 #include "ui/sTrackBar.h"
 #include <QMenu>

@@ -15,7 +15,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "mainwindow/frMain.h"
 #include "scenes/classPlaybackController.h"
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 #include "scenes/frChoosePage.h"
 #include "ui/sTrackBar.h"
 

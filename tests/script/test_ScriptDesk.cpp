@@ -1,5 +1,6 @@
 // The script host in the running desk: the extra functions' library as the show's "dmxscripts"
 // section, the fixture table rebuilt with each show, and scripts reaching the main window.
+#include "engine/OutputCycle.h"
 #include "ScriptHostFixture.h"
 
 #include "common/DeskHarness.h"

@@ -17,7 +17,7 @@
 #include "mainwindow/MainPipelineHooks.h"
 #include "platform/CycleWorker.h"
 #include "scenes/SceneListsShowSection.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classPlaybackController.h"
 #include "scenes/classState.h"
 #include "wizards/classWizardController.h"

@@ -19,10 +19,10 @@
 #include "model/DMXColors.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "wizards/classWizardConfig.h"
-#include "scenes/frGenerateTemplateScenes.h"
+#include "extrafunctions/frGenerateTemplateScenes.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "common/ModalDialogs.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/frMain.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "wizards/WizardApplyScene.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardParameterListController.h"
-#include "scenes/frWizardApplyScene.h"
+#include "extrafunctions/frWizardApplyScene.h"
 
 namespace {
 

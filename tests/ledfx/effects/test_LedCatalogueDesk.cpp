@@ -1,6 +1,7 @@
 // Desk-level cases of the catalogue: a show whose scene puts an effect into the left deck's first
 // slot; opening it recalls the scene, the engine renders the effect every tick and the LED frame
 // maps its picture to the panel's channels on the wire.
+#include "engine/ShowFile.h"
 #include "common/DeskHarness.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "mainwindow/frMain.h"

@@ -1,4 +1,4 @@
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 
 #include "model/classProcessOutput.h"
 #include "ledfx/engine/WizardEffectContainer.h"

@@ -1,9 +1,9 @@
 #include "wizards/ui/WizardUiScale.h"
 #include "ui/sComboBox.h"
-#include "scenes/frWizardApplyScene.h"
+#include "extrafunctions/frWizardApplyScene.h"
 
 #include "model/classDevices.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"

@@ -1,4 +1,4 @@
-#include "scenes/frPlayback.h"
+#include "bindings/frPlayback.h"
 
 #include "bindings/SceneLearnMenu.h"
 #include "bindings/classAction.h"

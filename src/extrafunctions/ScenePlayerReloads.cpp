@@ -1,4 +1,4 @@
-#include "scenes/ScenePlayerReloads.h"
+#include "extrafunctions/ScenePlayerReloads.h"
 
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/classExtraFunctionExecuteScene.h"

@@ -1,6 +1,6 @@
-#include "scenes/ScenePresetUpdate.h"
+#include "extrafunctions/ScenePresetUpdate.h"
 
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "wizards/classWizardConfig.h"
 #include "wizards/classWizardController.h"

@@ -1,10 +1,10 @@
-#include "scenes/frGenerateTemplateScenes.h"
+#include "extrafunctions/frGenerateTemplateScenes.h"
 
 #include "model/DMXColors.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
-#include "scenes/ShowSceneParts.h"
+#include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
