@@ -418,6 +418,24 @@ BENCHMARK(BM_PanTiltWizardControllerTick)->Unit(benchmark::kMicrosecond)->Repeti
 // by pixel over 64 LED bars of 32 pixels (group 0) through the real frames, and the channel kind
 // in matrix mode over `range` one-pixel dimmer frames spread over the canvas (group 1), drawing a
 // moving LED effect from its own effect slot.
+// Bars of RGB pixels in wizard group 0, one after the other from channel start (which moves on).
+void addPixelBars(TDevices &devices, int bars, int pixels, int &start) {
+  for (int i = 0; i < bars; ++i) {
+    auto d = std::make_unique<TDevice>();
+    d->DeviceName = QStringLiteral("Bar %1").arg(i + 1);
+    d->FixType = ftRibalta;
+    d->StartChannel = start;
+    d->ChannelCount = 3 * pixels;
+    d->LedFrameStartChannel = 1;
+    d->LedFrameColorMode = 2;
+    d->SetLedFrameCols(pixels);
+    d->SetLedFrameRows(1);
+    d->WizardGroup = 0;
+    start += 3 * pixels;
+    devices.AddDevice(std::move(d));
+  }
+}
+
 struct TPixelMatrixBench {
   static constexpr int kBars = 64, kBarPixels = 32, kCanvas = 128;
   TDevices devices;
@@ -431,20 +449,7 @@ struct TPixelMatrixBench {
     ChannelCount = CHANNEL_COUNT_CONST;
     int start = 1;
     devices.BeginUpdate();
-    for (int i = 0; i < kBars; ++i) {
-      auto d = std::make_unique<TDevice>();
-      d->DeviceName = QStringLiteral("Bar %1").arg(i + 1);
-      d->FixType = ftRibalta;
-      d->StartChannel = start;
-      d->ChannelCount = 3 * kBarPixels;
-      d->LedFrameStartChannel = 1;
-      d->LedFrameColorMode = 2;
-      d->SetLedFrameCols(kBarPixels);
-      d->SetLedFrameRows(1);
-      d->WizardGroup = 0;
-      start += 3 * kBarPixels;
-      devices.AddDevice(std::move(d));
-    }
+    addPixelBars(devices, kBars, kBarPixels, start);
     for (int i = 0; i < dimmers; ++i) {
       auto d = std::make_unique<TDevice>();
       d->DeviceName = QStringLiteral("Dim %1").arg(i + 1);
@@ -589,20 +594,7 @@ struct TMatrixLoadBench {
     ChannelCount = CHANNEL_COUNT_CONST;
     int start = 1;
     devices.BeginUpdate();
-    for (int i = 0; i < kBars; ++i) {
-      auto d = std::make_unique<TDevice>();
-      d->DeviceName = QStringLiteral("Bar %1").arg(i + 1);
-      d->FixType = ftRibalta;
-      d->StartChannel = start;
-      d->ChannelCount = 3 * kBarPixels;
-      d->LedFrameStartChannel = 1;
-      d->LedFrameColorMode = 2;
-      d->SetLedFrameCols(kBarPixels);
-      d->SetLedFrameRows(1);
-      d->WizardGroup = 0;
-      start += 3 * kBarPixels;
-      devices.AddDevice(std::move(d));
-    }
+    addPixelBars(devices, kBars, kBarPixels, start);
     devices.EndUpdate();
     frames.SyncronizeWithDevices(devices);
     for (int i = 0; i < kBars; ++i)
