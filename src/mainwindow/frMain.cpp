@@ -225,6 +225,10 @@ TfrmMain::~TfrmMain() {
     stopOutputTimer();
     freeObjects();
   }
+  // The function buttons' event filter reads this window's members: it goes before they do, so
+  // that the widgets destroyed after this body (the grids, the window's own children) never hand
+  // it their last events.
+  freeExtraFunctionButtons();
   TWizardParameter::ReleaseEngineCycle(OutputCycle.get());
   OutputCycle.reset();
 }

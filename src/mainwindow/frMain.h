@@ -413,6 +413,7 @@ public:
   int32_t wPopUpMenuExtraFunctionIndex = 0;
   // The F1..F12 row and the scene's own functions (frMainExtraFunctionButtons.cpp).
   void createExtraFunctionButtons();
+  void freeExtraFunctionButtons();
   void ButtonContainerExtraFunctionMouseDown(int32_t index, Qt::MouseButtons buttons);
   void ButtonContainerExtraFunctionMouseUp(int32_t index);
   void ButtonContainerAssignWizardConstructor(int32_t id);

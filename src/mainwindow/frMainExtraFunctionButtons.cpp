@@ -196,6 +196,11 @@ void assignConstructorWizard(TExtraFunctionController &c, TExtraFunction &f, con
 // ---------------------------------------------------------------------------------------------
 // Creation
 
+void TfrmMain::freeExtraFunctionButtons() {
+  delete FExtraFunctionButtons;
+  FExtraFunctionButtons = nullptr;
+}
+
 void TfrmMain::createExtraFunctionButtons() {
   auto *ui = new TExtraFunctionButtons(*this);
   FExtraFunctionButtons = ui;
