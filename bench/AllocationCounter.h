@@ -12,7 +12,13 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// gcc names a sanitizer build by a macro; clang (before 15) only answers __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELTRANO_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(VELTRANO_SANITIZED_HEAP)
 // The sanitizers bring their own allocator and pair every allocation with its kind of release:
 // the counter stays off in such builds (it counts nothing) and the sanitizer watches the heap.
 inline constexpr bool kAllocationCounterActive = false;
