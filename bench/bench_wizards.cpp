@@ -436,6 +436,19 @@ void addPixelBars(TDevices &devices, int bars, int pixels, int &start) {
   }
 }
 
+// The references of a wizard controller painting the pixel bars on a square canvas.
+TWizardRefs matrixRefs(TDevices &devices, TLiveDeviceListController &live, TLedFrames &frames, int canvas) {
+  TWizardRefs refs;
+  refs.Devices = &devices;
+  refs.LiveDeviceListController = &live;
+  refs.LedFrames = &frames.Wizard();
+  refs.ColorLedFrames = &frames.Wizard();
+  refs.MatrixFactory = NewWizardEffectContainer;
+  refs.MatrixWidth = canvas;
+  refs.MatrixHeight = canvas;
+  return refs;
+}
+
 struct TPixelMatrixBench {
   static constexpr int kBars = 64, kBarPixels = 32, kCanvas = 128;
   TDevices devices;
@@ -467,15 +480,8 @@ struct TPixelMatrixBench {
         f->PosX = (i * 7) % kCanvas;
         f->PosY = (i * 7) / kCanvas % kCanvas;
       }
-    TWizardRefs refs;
+    TWizardRefs refs = matrixRefs(devices, live, frames, kCanvas);
     refs.ProcessOutput = &po;
-    refs.Devices = &devices;
-    refs.LiveDeviceListController = &live;
-    refs.LedFrames = &frames.Wizard();
-    refs.ColorLedFrames = &frames.Wizard();
-    refs.MatrixFactory = NewWizardEffectContainer;
-    refs.MatrixWidth = kCanvas;
-    refs.MatrixHeight = kCanvas;
     controller = std::make_unique<TWizardController>(refs);
     TWizardConfigs all;
     all.Get(0).WizardParameterColor =
@@ -604,14 +610,7 @@ struct TMatrixLoadBench {
       }
     scene.Get(0).WizardParameterColor =
         QStringLiteral("Solo=1,Off=0,EffectId=4,UseRGB=1,MatrixEffect=$colwizEffectId=1$|$colwizEffect_color=4294901760$");
-    TWizardRefs refs;
-    refs.Devices = &devices;
-    refs.LiveDeviceListController = &live;
-    refs.LedFrames = &frames.Wizard();
-    refs.ColorLedFrames = &frames.Wizard();
-    refs.MatrixFactory = NewWizardEffectContainer;
-    refs.MatrixWidth = kCanvas;
-    refs.MatrixHeight = kCanvas;
+    TWizardRefs refs = matrixRefs(devices, live, frames, kCanvas);
     for (int p = 0; p < kPlaybacks; ++p) {
       buffers.push_back(std::make_unique<TProcessOutput>());
       refs.ProcessOutput = buffers.back().get();
