@@ -13,6 +13,7 @@
 #include "bindings/frInputDMXChannel.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/ArtNetPublic.h"

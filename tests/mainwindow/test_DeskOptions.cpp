@@ -34,6 +34,7 @@
 #include "ui/UIGlobalColors.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
+#include "engine/ShowDefinition.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <functional>
+#include <QTimer>
 
 #include "common/DeskHarness.h"
 #include "model/ChannelProcessing.h"

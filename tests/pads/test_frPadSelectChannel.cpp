@@ -15,6 +15,7 @@
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sSpinEdit.h"
+#include "ui/sBitBtn.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QLabel>
 
 using namespace scene_list_edit;
 
