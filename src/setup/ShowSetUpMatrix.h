@@ -1,12 +1,14 @@
 #pragma once
 // What the patch window's Matrix tab computes: the pixel channel addresses of direct mapping,
-// the direct-mapped panels among the LED frames, and whether any fixture lacks a wizard group.
+// the direct-mapped panels among the LED frames, whether any fixture lacks a wizard group and the
+// fixtures behind the frames picked in the layout editor.
 
 #include <cstdint>
 #include <vector>
 
 class TDevice;
 class TDevices;
+class TLedFrame;
 class TLedFrames;
 
 // A pixel channel v (1..262,144) as the universe (v - 1) div 512 and channel ((v - 1) mod 512) + 1;
@@ -32,3 +34,9 @@ bool IsDirectMapPanel(const TDevice &device);
 // Some fixture other than an LED panel, the LED generator and a 3D-only fixture has no wizard
 // group (the Matrix tab then offers "Without group").
 bool HasFixtureWithoutWizardGroup(const TDevices &devices);
+
+// The fixtures that own the picked frames, in pick order, each once: only frames the frame list
+// still holds and owners the device list still holds count (a default panel has no owner; a
+// fixture removed since the pick lights nothing).
+std::vector<TDevice *> PickedFrameOwners(const std::vector<TLedFrame *> &picked, const TLedFrames *frames,
+                                         const TDevices &devices);

@@ -1,6 +1,7 @@
 // The patch window's Matrix tab: the LED image area's size, the arrangement of fixtures over
-// it, the wizard groups marked in the layout editor, the RGB test pattern sent to the LED frames
-// and the pixel-by-pixel channel assignment of direct-mapped panels.
+// it, the wizard groups marked in the layout editor, the RGB test pattern sent to the LED frames,
+// the fixture test of the frames picked in the editor and the pixel-by-pixel channel assignment
+// of direct-mapped panels.
 
 #include "setup/frShowSetUp.h"
 
@@ -34,10 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The fixture test from the layout editor's frame selection is not built yet: its control stays
-// off.
-constexpr const char *LED_EDITOR_NOT_BUILT = "Testing fixtures from the LED layout is not available yet.";
 
 template <class T> T *matrixControl(QWidget *parent, QBoxLayout *layout, const char *name) {
   auto *c = new T(parent);
@@ -122,10 +119,10 @@ void TfrmShowSetUp::createMatrixTab() {
       if (lstDirectMap->item(i)->data(Qt::UserRole).toInt() == LedEditControl->EditDirectMapIndex())
         lstDirectMap->setCurrentRow(i);
   };
+  LedEditControl->OnSelectLedFrame = [this](QObject *) { OnSelectLedFrame(); };
   connect(btZoomIn, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() + 1); });
   connect(btZoomOut, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() - 1); });
-  ckTestFixturesMatrix->setEnabled(false);
-  ckTestFixturesMatrix->setToolTip(QString::fromLatin1(LED_EDITOR_NOT_BUILT));
+  connect(ckTestFixturesMatrix, &QCheckBox::clicked, this, &TfrmShowSetUp::ProcessDMX);
   edPixelUniverse->setEnabled(false);
   edPixelChannel->setEnabled(false);
   lbPixelCursorXY->setVisible(false);
@@ -312,6 +309,17 @@ void TfrmShowSetUp::OnIncrementChannelNumer() {
                    PixelAddressOf(NextPixelEditChannel(edPixelUniverse->value(), edPixelChannel->value(),
                                                        LedFramesDMXChannelPerPixel)));
   edPixelChange();
+}
+
+std::vector<TDevice *> TfrmShowSetUp::MatrixTestedDevices() const {
+  if (!Devices)
+    return {};
+  return PickedFrameOwners(LedEditControl->SelectedLedFrameList(), Options.LedFramesGlobal, *Devices);
+}
+
+void TfrmShowSetUp::OnSelectLedFrame() {
+  if (ckTestFixturesMatrix->isChecked())
+    ProcessDMX();
 }
 
 void TfrmShowSetUp::ckRGBClick() {
