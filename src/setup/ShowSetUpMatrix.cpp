@@ -88,3 +88,8 @@ std::vector<TDevice *> PickedFrameOwners(const std::vector<TLedFrame *> &picked,
       owners.push_back(owner);
   return owners;
 }
+
+TDevice *LedFrameSetupFixture(const TLedFrame *frame, const TLedFrames *frames, const TDevices &devices) {
+  TDevice *owner = liveOwner(frame, frames, devices);
+  return owner && owner->FixType == ftLEDPanel && !owner->IsForSuperColor ? owner : nullptr;
+}

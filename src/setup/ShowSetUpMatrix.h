@@ -40,3 +40,6 @@ bool HasFixtureWithoutWizardGroup(const TDevices &devices);
 // fixture removed since the pick lights nothing).
 std::vector<TDevice *> PickedFrameOwners(const std::vector<TLedFrame *> &picked, const TLedFrames *frames,
                                          const TDevices &devices);
+// The fixture a double click on the frame edits: its owner when that is an LED panel of the
+// list; null for a default panel, any other kind of owner, or a frame no longer in the list.
+TDevice *LedFrameSetupFixture(const TLedFrame *frame, const TLedFrames *frames, const TDevices &devices);

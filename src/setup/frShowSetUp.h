@@ -50,6 +50,7 @@ class TsCheckListBox;
 class TsListBox;
 class TLedEditPattern;
 class TLedEdit;
+class TLedFrame;
 class TDipSwitch;
 class TShowModels;
 
@@ -222,6 +223,8 @@ public:
   std::vector<TDevice *> MatrixTestedDevices() const;
   // The editor picked a frame or emptied its pick: the test follows while this tab's box is checked.
   void OnSelectLedFrame();
+  // A double click on a frame: the fixture editor on its LED panel, LED frame page in front.
+  void OnLedFrameSetup(TLedFrame *frame);
   // The six pattern boxes: the RGB test pattern drawn and sent to the LED frames.
   void ckRGBClick();
   void btLEDChangeSizeClick();

@@ -1,7 +1,7 @@
 // The patch window's Matrix tab: the LED image area's size, the arrangement of fixtures over
 // it, the wizard groups marked in the layout editor, the RGB test pattern sent to the LED frames,
-// the fixture test of the frames picked in the editor and the pixel-by-pixel channel assignment
-// of direct-mapped panels.
+// the fixture test of the frames picked in the editor, the fixture editor on a double-clicked
+// panel and the pixel-by-pixel channel assignment of direct-mapped panels.
 
 #include "setup/frShowSetUp.h"
 
@@ -120,6 +120,7 @@ void TfrmShowSetUp::createMatrixTab() {
         lstDirectMap->setCurrentRow(i);
   };
   LedEditControl->OnSelectLedFrame = [this](QObject *) { OnSelectLedFrame(); };
+  LedEditControl->OnLedFrameSetup = [this](TLedFrame *frame) { OnLedFrameSetup(frame); };
   connect(btZoomIn, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() + 1); });
   connect(btZoomOut, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() - 1); });
   connect(ckTestFixturesMatrix, &QCheckBox::clicked, this, &TfrmShowSetUp::ProcessDMX);
@@ -320,6 +321,13 @@ std::vector<TDevice *> TfrmShowSetUp::MatrixTestedDevices() const {
 void TfrmShowSetUp::OnSelectLedFrame() {
   if (ckTestFixturesMatrix->isChecked())
     ProcessDMX();
+}
+
+void TfrmShowSetUp::OnLedFrameSetup(TLedFrame *frame) {
+  if (!Devices)
+    return;
+  if (const TDevice *panel = LedFrameSetupFixture(frame, Options.LedFramesGlobal, *Devices))
+    EditDevice(panel->DeviceName, true);
 }
 
 void TfrmShowSetUp::ckRGBClick() {

@@ -1,5 +1,6 @@
 // Desk-level cases of the patch window's LED layout (the Matrix tab): the fixture test of the
-// frames picked in the layout editor on the wire, and the tab's texts in every language.
+// frames picked in the layout editor on the wire, the fixture editor opened by a double click on
+// a panel's frame, and the tab's texts in every language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,8 @@
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "fixtures/FixtureEditorLedPages.h"
+#include "fixtures/frFixtureEditor.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/panel/classLedEdit.h"
 #include "mainwindow/frMain.h"
@@ -19,6 +22,7 @@
 #include "setup/frShowSetUp.h"
 #include "ui/language.h"
 #include "ui/sCheckBox.h"
+#include "ui/sEdit.h"
 
 namespace {
 
@@ -88,6 +92,13 @@ void onMatrixTab(TDeskHarness &desk, bool test, const std::function<void(TfrmSho
 QPoint frameCell(const TLedEdit &edit, const TLedFrame &frame) {
   const int z = edit.Zoom();
   return QPoint((frame.PosX + frame.Cols / 2) * z + z / 2, (frame.PosY + frame.Rows / 2) * z + z / 2);
+}
+
+// A double click as the mouse gives it: a press and a release, then the double click and its
+// release.
+void doubleClickCell(TLedEdit &edit, QPoint at) {
+  QTest::mouseClick(&edit, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(&edit, Qt::LeftButton, {}, at);
 }
 
 TLedFrame *layoutFrame(TDeskHarness &desk, const QString &name) {
@@ -201,6 +212,43 @@ TEST(DeskLEDLayout, APanelRemovedDuringTheTestLightsNothing) {
   });
   desk.Tick(2);
   EXPECT_EQ(desk.Channel(0, 101), kShowDimmer);
+}
+
+// A double click on an LED panel's frame opens the fixture editor on that panel with its LED
+// frame page in front; on a moving panel's frame or on a default panel (a frame without a
+// fixture) nothing opens.
+TEST(DeskLEDLayout, ADoubleClickOnAPanelsFrameOpensItsLedPage) {
+  TDeskHarness desk;
+  openLayoutShow(desk);
+  TLedFrames &frames = *desk.Main().LedFramesGlobal;
+  // A default panel, as a show may place one, below the others.
+  frames.LedFrames.push_back(std::make_unique<TLedFrame>(nullptr, frames.MaxWidth(), frames.MaxHeight()));
+  TLedFrame *defaultPanel = frames.LedFrames.back().get();
+  defaultPanel->LedFrameName = QStringLiteral("Default");
+  defaultPanel->PosX = 0;
+  defaultPanel->PosY = 4;
+  defaultPanel->Cols = 3;
+  defaultPanel->Rows = 2;
+  QString editedName;
+  bool ledPageInFront = false;
+  onMatrixTab(desk, false, [&](TfrmShowSetUp &, TLedEdit &edit) {
+    for (TLedFrame *frame : {defaultPanel, layoutFrame(desk, QStringLiteral("Mover"))}) {
+      SCOPED_TRACE(frame->LedFrameName.toStdString());
+      const auto opened = RejectIfShownSoon<TfrmFixtureEditor>();
+      doubleClickCell(edit, frameCell(edit, *frame));
+      EXPECT_EQ(edit.LatestSelectedLedFrame(), frame);
+      QTest::qWait(50);
+      EXPECT_FALSE(*opened);
+    }
+    whenShown<TfrmFixtureEditor>([&](TfrmFixtureEditor *editor) {
+      editedName = editor->edName->text();
+      ledPageInFront = editor->pg->currentWidget() == editor->LedFramePage->Page();
+      editor->reject();
+    });
+    doubleClickCell(edit, frameCell(edit, *layoutFrame(desk, QStringLiteral("Panel_B"))));
+  });
+  EXPECT_EQ(editedName, QStringLiteral("Panel_B"));
+  EXPECT_TRUE(ledPageInFront);
 }
 
 // In Portuguese and Spanish the Matrix tab's test box is enabled and captioned like the Fixtures

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 // A direct-mapped LED panel (fill mode 5) whose pixels end at channel `lastMapped` (none: 0).
@@ -262,6 +263,56 @@ TEST_F(ShowSetUpTabsTest, RgbPatternReachesTheFramesInput) {
   // The window publishes its pattern only while it is open.
   window->Finish();
   EXPECT_EQ(LedEditPosition.load(), nullptr);
+}
+
+// Whose fixtures the Matrix tab's test lights and whose editor a double click opens: only
+// frames still in the frame list, owned by fixtures still in the show; the editor only for an
+// LED panel.
+TEST_F(ShowSetUpTabsTest, PickedFramesLeadOnlyToFixturesStillInTheShow) {
+  TDevice *panel = AddPatchTestFixture(*devices, QStringLiteral("Panel"), 1, 9, ftLEDPanel);
+  TDevice *mover = AddPatchTestFixture(*devices, QStringLiteral("Mover"), 20, 9, ftMovingPanel);
+  frames->SyncronizeWithDevices(*devices);
+  TLedFrame *panelFrame = frames->GetFrame(QStringLiteral("Panel"));
+  TLedFrame *moverFrame = frames->GetFrame(QStringLiteral("Mover"));
+  ASSERT_TRUE(panelFrame && moverFrame);
+  // A default panel (no fixture), a frame that left the list, and a frame whose fixture left
+  // the show.
+  frames->LedFrames.push_back(std::make_unique<TLedFrame>(nullptr, 32, 16));
+  TLedFrame *defaultPanel = frames->LedFrames.back().get();
+  TLedFrame gone(panel, 32, 16);
+  TDevice stranger;
+  stranger.FixType = ftLEDPanel;
+  frames->LedFrames.push_back(std::make_unique<TLedFrame>(&stranger, 32, 16));
+  TLedFrame *orphan = frames->LedFrames.back().get();
+
+  struct TFrameCase {
+    const char *what;
+    TLedFrame *frame;
+    TDevice *lit;     // what the test lights for it
+    TDevice *edited;  // whose editor a double click opens
+  } cases[] = {
+      {"an LED panel's frame", panelFrame, panel, panel},
+      {"a moving panel's frame", moverFrame, mover, nullptr},
+      {"a default panel", defaultPanel, nullptr, nullptr},
+      {"a frame no longer in the list", &gone, nullptr, nullptr},
+      {"a frame whose fixture left the show", orphan, nullptr, nullptr},
+      {"no frame", nullptr, nullptr, nullptr},
+  };
+  std::vector<TLedFrame *> all;
+  std::vector<TDevice *> allLit;
+  for (const TFrameCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PickedFrameOwners({c.frame}, frames.get(), *devices), c.lit ? std::vector<TDevice *>{c.lit}
+                                                                           : std::vector<TDevice *>{});
+    EXPECT_EQ(LedFrameSetupFixture(c.frame, frames.get(), *devices), c.edited);
+    all.push_back(c.frame);
+    if (c.lit)
+      allLit.push_back(c.lit);
+  }
+  // Together, in pick order, each fixture once.
+  all.push_back(panelFrame);
+  EXPECT_EQ(PickedFrameOwners(all, frames.get(), *devices), allLit);
+  frames->LedFrames.pop_back();
 }
 
 // "Image area size": the sizes are raised to what the frames need and the frames, the
