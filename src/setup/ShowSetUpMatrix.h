@@ -1,7 +1,7 @@
 #pragma once
 // What the patch window's Matrix tab computes: the pixel channel addresses of direct mapping,
-// the direct-mapped panels among the LED frames, whether any fixture lacks a wizard group and the
-// fixtures behind the frames picked in the layout editor.
+// the direct-mapped panels among the LED frames, whether any fixture lacks a wizard group, the
+// fixtures behind the frames picked in the layout editor and how a zoom moves the view.
 
 #include <cstdint>
 #include <vector>
@@ -43,3 +43,6 @@ std::vector<TDevice *> PickedFrameOwners(const std::vector<TLedFrame *> &picked,
 // The fixture a double click on the frame edits: its owner when that is an LED panel of the
 // list; null for a default panel, any other kind of owner, or a frame no longer in the list.
 TDevice *LedFrameSetupFixture(const TLedFrame *frame, const TLedFrames *frames, const TDevices &devices);
+// How far both scroll positions move when the layout editor's zoom goes from oldZoom to newZoom:
+// (new - old) x new pixels.
+inline int ZoomScrollShift(int oldZoom, int newZoom) { return (newZoom - oldZoom) * newZoom; }

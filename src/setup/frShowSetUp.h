@@ -225,6 +225,10 @@ public:
   void OnSelectLedFrame();
   // A double click on a frame: the fixture editor on its LED panel, LED frame page in front.
   void OnLedFrameSetup(TLedFrame *frame);
+  // The zoom by delta (buttons, "+" and "-"), and the view moved after any zoom change by
+  // (new - old) x new on both axes; zooms is (old, new).
+  void ZoomLedEdit(int delta);
+  void OnZoomScrollBars(QPoint zooms);
   // The six pattern boxes: the RGB test pattern drawn and sent to the LED frames.
   void ckRGBClick();
   void btLEDChangeSizeClick();

@@ -24,12 +24,17 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "setup/frLedEffectsSize.h"
+#include "ledfx/panel/classLedEdit.h"
 #include "common/ModalDialogs.h"
 #include "wizards/classWizard.h"
 #include "wizards/WizardsUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -263,6 +268,65 @@ TEST_F(ShowSetUpTabsTest, RgbPatternReachesTheFramesInput) {
   // The window publishes its pattern only while it is open.
   window->Finish();
   EXPECT_EQ(LedEditPosition.load(), nullptr);
+}
+
+// The layout editor's zoom keeps the view: the wheel, the keys "+" and "-" and the two buttons
+// change the zoom by one and move both scroll positions by (new - old) x new; at the end of the
+// zoom's range nothing moves.
+TEST_F(ShowSetUpTabsTest, ZoomMovesBothScrollPositionsByTheStepTimesTheNewZoom) {
+  LEDMaxWidth = 200;
+  LEDMaxHeight = 120;
+  frames->Resize(200, 120);
+  load();
+  window->show();
+  window->resize(900, 600);
+  ClickPatchTab(*window, window->tsMatrix);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  TLedEdit &edit = *window->LedEditControl;
+  QScrollBar &h = *window->sbLed->horizontalScrollBar();
+  QScrollBar &v = *window->sbLed->verticalScrollBar();
+  const auto wheel = [&](int delta) {
+    const QPoint at = edit.mapFrom(window->sbLed->viewport(), window->sbLed->viewport()->rect().center());
+    QWheelEvent e(at, edit.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&edit, &e);
+  };
+  const auto key = [&](QWidget *focus, Qt::Key k) {
+    focus->setFocus();
+    QTest::keyClick(focus, k);
+  };
+  struct TZoomStep {
+    const char *what;
+    std::function<void()> act;
+    int delta;
+  } steps[] = {
+      {"the wheel up one notch", [&] { wheel(120); }, 1},
+      {"\"+\" on the editor", [&] { key(&edit, Qt::Key_Plus); }, 1},
+      {"\"-\" on the group list", [&] { key(window->lstWizGroup, Qt::Key_Minus); }, -1},
+      {"the zoom-in button", [&] { ClickPatchButton(window->btZoomIn); }, 1},
+      {"the zoom-out button", [&] { ClickPatchButton(window->btZoomOut); }, -1},
+      {"the wheel down one notch", [&] { wheel(-120); }, -1},
+  };
+  edit.SetZoom(8);
+  QCoreApplication::processEvents();
+  h.setValue(160);
+  v.setValue(120);
+  for (const TZoomStep &step : steps) {
+    SCOPED_TRACE(step.what);
+    const int zoom = edit.Zoom(), x = h.value(), y = v.value();
+    step.act();
+    const int now = edit.Zoom();
+    EXPECT_EQ(now, zoom + step.delta);
+    EXPECT_EQ(h.value(), x + (now - zoom) * now);
+    EXPECT_EQ(v.value(), y + (now - zoom) * now);
+  }
+  edit.SetZoom(TLedEdit::MAX_ZOOM);
+  QCoreApplication::processEvents();
+  const int x = h.value(), y = v.value();
+  wheel(120);
+  EXPECT_EQ(edit.Zoom(), TLedEdit::MAX_ZOOM);
+  EXPECT_EQ(h.value(), x);
+  EXPECT_EQ(v.value(), y);
 }
 
 // Whose fixtures the Matrix tab's test lights and whose editor a double click opens: only
