@@ -103,7 +103,6 @@ TsCheckBox *checkBox(QWidget *parent, QBoxLayout *layout, const char *name) {
   return c;
 }
 
-// Windows this program does not have yet: their buttons stay disabled and say why.
 // The columns of the channel-type grid.
 enum TChannelColumn { ccolFunction, ccolFade, ccolPriority, ccolBlackout, ccolDimmer, CHANNEL_COLUMN_COUNT };
 
@@ -457,7 +456,8 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   Devices = options.Devices;
   btSetPassword->setEnabled(bool(options.SetNewPassword));
   btCleanShow->setEnabled(bool(FOnCleanShow));
-  ckTestFixtures->setEnabled(options.ProcessOutputTest && options.TestFixtures);
+  for (TsCheckBox *box : {ckTestFixtures, ckTestFixturesMatrix})
+    box->setEnabled(options.ProcessOutputTest && options.TestFixtures);
   btPanTiltCorrection->setEnabled(bool(FOnPanTiltCorrection));
   btGroupNames->setEnabled(options.WizardController != nullptr);
   btMovingPosition->setEnabled(options.WizardController && options.WizardFixturePositionsList);
@@ -524,9 +524,9 @@ void TfrmShowSetUp::done(int result) {
 }
 
 void TfrmShowSetUp::stopFixtureTest() {
-  {
-    const QSignalBlocker block(ckTestFixtures);
-    ckTestFixtures->setChecked(false);
+  for (TsCheckBox *box : {ckTestFixtures, ckTestFixturesMatrix}) {
+    const QSignalBlocker block(box);
+    box->setChecked(false);
   }
   ProcessDMX();
 }
@@ -1163,11 +1163,14 @@ void TfrmShowSetUp::btPairAutoClick() {
 void TfrmShowSetUp::ProcessDMX() {
   if (!Options.ProcessOutputTest || !Options.TestFixtures || FPositionEditorOpen)
     return;
-  const bool testing = pcMain->currentWidget() == tsFixtures && ckTestFixtures->isChecked();
+  const bool fixtures = pcMain->currentWidget() == tsFixtures && ckTestFixtures->isChecked();
+  const bool matrix = pcMain->currentWidget() == tsMatrix && ckTestFixturesMatrix->isChecked();
   std::vector<TDevice *> lit;
-  if (testing)
+  if (fixtures)
     lit = SelectedDevices();
-  ProcessFixtureTest(testing, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
+  else if (matrix)
+    lit = MatrixTestedDevices();
+  ProcessFixtureTest(fixtures || matrix, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
 }
 
 void TfrmShowSetUp::RefreshChannelConfigList() {

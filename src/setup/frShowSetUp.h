@@ -50,6 +50,7 @@ class TsCheckListBox;
 class TsListBox;
 class TLedEditPattern;
 class TLedEdit;
+class TLedFrame;
 class TDipSwitch;
 class TShowModels;
 
@@ -84,7 +85,7 @@ struct TShowSetUpOptions {
   std::function<void()> StructureChanged;
   // Inside the pause of a re-address, with the fixture moved.
   std::function<void(TDevice &)> Readdressed;
-  // The import dialog; empty: the stand-in dialog.
+  // The import dialog; empty: the fixture library's browser.
   TFixtureImportDialogFactory ImportDialog;
   // The main window's program switch: held down while a new fixture's channels are located, so
   // that the scene buffer the locator writes reaches the outputs; null: not held.
@@ -187,8 +188,9 @@ public:
   void btFixDownClick();
 
   // ---- Fixture test and the Extras tab.
-  // The test refresh: the selected fixtures lit in the test buffer while "Test DMX fixtures" is
-  // checked on the Fixtures tab; otherwise the output is handed back to the show.
+  // The test refresh: while "Test DMX fixtures" of the active tab is checked, the fixtures
+  // selected in the list (Fixtures tab) or the owners of the frames picked in the layout editor
+  // (Matrix tab) are lit in the test buffer; otherwise the output is handed back to the show.
   void ProcessDMX();
   // The channel-type grid: rows built once by category and Sequence, cells rewritten each time.
   void RefreshChannelConfigList();
@@ -217,6 +219,16 @@ public:
   void edPixelChange();
   // A pixel was given the channel: the editors advance by the channels per pixel.
   void OnIncrementChannelNumer();
+  // The fixtures the Matrix tab's test lights: the owners of the frames picked in the editor.
+  std::vector<TDevice *> MatrixTestedDevices() const;
+  // The editor picked a frame or emptied its pick: the test follows while this tab's box is checked.
+  void OnSelectLedFrame();
+  // A double click on a frame: the fixture editor on its LED panel, LED frame page in front.
+  void OnLedFrameSetup(TLedFrame *frame);
+  // The zoom by delta (buttons, "+" and "-"), and the view moved after any zoom change by
+  // (new - old) x new on both axes; zooms is (old, new).
+  void ZoomLedEdit(int delta);
+  void OnZoomScrollBars(QPoint zooms);
   // The six pattern boxes: the RGB test pattern drawn and sent to the LED frames.
   void ckRGBClick();
   void btLEDChangeSizeClick();
