@@ -16,11 +16,16 @@
 #include <memory>
 #include <vector>
 
+#include "bindings/frCues.h"
 #include "bindings/frInputMidi.h"
 #include "bindings/frInputScenePlaybackCUEMap.h"
 #include "common/DeskBarMenu.h"
 #include "common/DeskHarness.h"
+#include "clocks/frScheduler.h"
 #include "common/ModalDialogs.h"
+#include "cues/FramesDeskUtil.h"
+#include "extrafunctions/frExtraFunctionEditor.h"
+#include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublicGui.h"
 #include "remote/RemoteTestUtil.h"
@@ -30,7 +35,9 @@
 #include "setup/frShowSetUp.h"
 #include "ui/FormExternalNavigation.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListView.h"
+#include "ui/sTreeView.h"
 #include "ui/sPageControl.h"
 #include "ui/touchOptions.h"
 #include "vis3d/DeskLocationList.h"
@@ -71,7 +78,8 @@ QString listsDeskBindings(int n) {
                    .arg(i % 128)
                    .arg(0x80 + i / 128)
                    .arg(i % 9 + 1, 2, 10, QLatin1Char('0'));
-  return DeskShowXml(QStringLiteral("<midiinputactions name=\"nav\">") + actions + QStringLiteral("</midiinputactions>"));
+  return DeskShowXml(QStringLiteral("<midiinputactions name=\"nav\">") + actions +
+                     QStringLiteral("</midiinputactions>"));
 }
 
 // The rows of the list that are selected.
@@ -142,7 +150,8 @@ TEST(NavigationListsDesk, TheMIDIBindingListIsSteppedFromAController) {
     ASSERT_EQ(w->lstMidi->topLevelItemCount(), 2);
     ASSERT_TRUE(listsDeskHighlight(m, w->lstMidi));
     // The operator clicks the first binding where it shows.
-    const QRect first = w->lstMidi->visualItemRect(w->lstMidi->topLevelItem(0)).intersected(w->lstMidi->viewport()->rect());
+    const QRect first =
+        w->lstMidi->visualItemRect(w->lstMidi->topLevelItem(0)).intersected(w->lstMidi->viewport()->rect());
     ASSERT_FALSE(first.isEmpty());
     QTest::mouseClick(w->lstMidi->viewport(), Qt::LeftButton, {}, first.center());
     ASSERT_EQ(listsDeskSelectedRows(w->lstMidi), std::vector<int>{0});
@@ -438,5 +447,89 @@ TEST(NavigationListsDesk, WindowsClosedBeforeOrTogetherLeaveNoEntry) {
     EXPECT_TRUE(ExNavStackForms().isEmpty());
     ProcessFor(100);
     EXPECT_TRUE(ExNavStackForms().isEmpty());
+  }
+}
+
+namespace {
+
+// Two scheduler rules and a manual-values cue of two channels on cue 0.
+QString listsDeskRulesAndCue() {
+  QString rules;
+  for (const int hour : {8, 20})
+    rules += QStringLiteral("<rule ScenePage=\"0\" SceneIndex=\"0\" CuePage=\"0\" CueIndex=\"0\" "
+                            "CloudRemoteIndex=\"0\" Day=\"-1\" Hour=\"%1\" Minute=\"0\" Month=\"-1\" WeekDay=\"-1\" "
+                            "RuleType=\"0\" RuleParameter=\"\"/>")
+                 .arg(hour);
+  return DeskShowXml(
+      QStringLiteral("<extraFunctionsCues columnCount=\"4\" rowCount=\"4\"><pages><page name=\"Page 1\" "
+                     "onlyOne=\"false\"/></pages><extraFunction functionType=\"1\" name=\"Cue\">"
+                     "<extraFunctionManualValue><macro macroname=\"\"><items><item channel=\"5\" value=\"77\"/>"
+                     "<item channel=\"6\" value=\"66\"/></items></macro></extraFunctionManualValue></extraFunction>"
+                     "</extraFunctionsCues><scheduler>") +
+      rules + QStringLiteral("</scheduler>"));
+}
+
+} // namespace
+
+// The windows outside the dialogs' table whose lists became the program's list view, reached the
+// operator's way in touch mode: every list is the program's (the touch font on each), every shown
+// command button a bitmap button, and the controller steps the list both ways.
+TEST(NavigationListsDesk, TheSchedulerAndTheExtraFunctionEditorAreWorkedFromAController) {
+  TDeskHarness desk;
+  desk.OpenShowXml(listsDeskRulesAndCue());
+  TfrmMain &m = desk.Main();
+  m.show();
+  const TListsDeskTouch touch(true, 16);
+  const struct {
+    const char *name;
+    std::function<void(const std::function<void(QWidget *)> &)> open;
+    const char *list;
+  } windows[] = {
+      {"scheduler",
+       [&m](const std::function<void(QWidget *)> &act) {
+         listsDeskWhenShown<TfrmScheduler>(act);
+         EXPECT_TRUE(DeskChooseFromBar(m, "mnuScheduler"));
+       },
+       "lstRules"},
+      {"extra-function editor, manual values",
+       [&m](const std::function<void(QWidget *)> &act) {
+         m.frmCues->show();
+         FramesDeskEditCue(*m.frmCues, 0, [act](TfrmExtraFunctionEditor *e) {
+           act(e);
+           if (e->isVisible())
+             listsDeskClick(e->btOk);
+         });
+       },
+       "lstMacro"},
+  };
+  for (const auto &window : windows) {
+    SCOPED_TRACE(window.name);
+    bool worked = false;
+    window.open([&](QWidget *w) {
+      EXPECT_TRUE(ProcessUntil([&] { return GetTopWindow() == w && ExNavTopForm() == w; }, 10000));
+      for (QTreeWidget *tree : w->findChildren<QTreeWidget *>()) {
+        const QMetaObject *kind = tree->metaObject();
+        EXPECT_TRUE(kind == &TsListView::staticMetaObject || kind == &TsTreeView::staticMetaObject)
+            << tree->objectName().toStdString() << " is a plain " << kind->className();
+        if (kind == &TsListView::staticMetaObject) {
+          EXPECT_EQ(tree->font().pointSize(), 16) << tree->objectName().toStdString();
+        }
+      }
+      for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->isVisibleTo(w)) {
+          EXPECT_TRUE(qobject_cast<TsBitBtn *>(b)) << b->objectName().toStdString() << " is a plain button";
+        }
+      auto *list = w->findChild<TsListView *>(QLatin1String(window.list));
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->topLevelItemCount(), 2);
+      ASSERT_TRUE(listsDeskHighlight(m, list));
+      list->clearSelection();
+      for (const auto &[code, row] : {std::pair{"NB04", 0}, {"NB04", 1}, {"NB03", 0}, {"NB03", 1}}) {
+        listsDeskCode(m, code);
+        EXPECT_EQ(listsDeskSelectedRows(list), std::vector<int>{row}) << code;
+      }
+      worked = true;
+    });
+    EXPECT_TRUE(worked);
   }
 }
