@@ -6,6 +6,7 @@
 
 #include "model/DMXPublic.h"
 #include "timelines/PrepareUSBDisk.h"
+#include "ui/sListView.h"
 
 #include <QDialog>
 #include <array>
@@ -19,7 +20,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTreeWidget;
 class TInterfacesInfo;
 class TProcessOutputExt;
 class TState;
@@ -51,7 +51,7 @@ public:
   // The line under the player options that names the player files PlayerFolder lacks.
   void RefreshPlayerFiles();
 
-  QTreeWidget *lstInterfaces = nullptr;
+  TsListView *lstInterfaces = nullptr;
   QListWidget *lst = nullptr;
   QListWidget *lstTimelines = nullptr;
   QLabel *lbHelp1 = nullptr, *lbHelp4 = nullptr, *lbTimelinesCount = nullptr, *lbTotalTime = nullptr,

@@ -107,6 +107,7 @@
 #include "ui/sPageControl.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
+#include "ui/sTreeView.h"
 #include "ui/touchOptions.h"
 #include "ui/frProgress.h"
 #include "ui/frWait.h"
@@ -444,7 +445,9 @@ bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
 TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
   TDeskHarness desk; // the program's texts, skins and settings as the running desk has them
   const int32_t wasSize = touchListFontSize;
+  const bool wasTouch = touchLevel1Active;
   touchListFontSize = 17;
+  touchLevel1Active = true; // the lists' font as a touch desk shows them
   const TNavDeskWindow windows[] = {
       navDeskWindow<TfrmMessageDialog>("message"),
       navDeskWindow<TfrmInputDialog>("input"),
@@ -590,8 +593,16 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
         EXPECT_EQ(view->font().pointSize(), 17) << view->objectName().toStdString();
       }
     }
+    // Every list is the program's list view, so that the controller steps it and it takes the
+    // touch font; the program's tree view (the fixture import's makers and fixtures) is the only tree.
+    for (QTreeWidget *tree : w->findChildren<QTreeWidget *>()) {
+      const QMetaObject *kind = tree->metaObject();
+      EXPECT_TRUE(kind == &TsListView::staticMetaObject || kind == &TsTreeView::staticMetaObject)
+          << tree->objectName().toStdString() << " is a plain " << kind->className();
+    }
     w->close();
     EXPECT_EQ(ExNavPosition(), 0);
   }
   touchListFontSize = wasSize;
+  touchLevel1Active = wasTouch;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// An item of one of the main window's bar menus chosen where the operator clicks it: the bar
+// button that opens the menu, then the item in the menu it opens. The windows the item opens run
+// before the call returns.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "mainwindow/frMain.h"
+
+// Whether the item (an action's object name) was clicked: false when no shown, enabled bar button
+// opens a menu holding it, or the item is disabled.
+inline bool DeskChooseFromBar(TfrmMain &main, const char *itemName) {
+  auto *item = main.findChild<QAction *>(QLatin1String(itemName));
+  if (!item || !item->isEnabled())
+    return false;
+  QMenu *menu = nullptr;
+  QToolButton *button = nullptr;
+  for (QObject *o : item->associatedObjects())
+    if (auto *candidate = qobject_cast<QMenu *>(o))
+      for (QToolButton *b : main.findChildren<QToolButton *>())
+        if (b->menu() == candidate) {
+          menu = candidate;
+          button = b;
+        }
+  if (!button)
+    return false;
+  const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); };
+  // On a narrow screen the bar keeps its right end behind its extension arrow: that opens first.
+  if (!button->isVisible())
+    if (auto *bar = main.findChild<QToolBar *>(QStringLiteral("tbMain")))
+      if (auto *more = bar->findChild<QAbstractButton *>(QStringLiteral("qt_toolbar_ext_button"));
+          more && more->isVisible()) {
+        click(more);
+        for (int i = 0; i < 400 && !button->isVisible(); ++i)
+          QTest::qWait(5);
+      }
+  if (!button->isVisible() || !button->isEnabled())
+    return false;
+  bool clicked = false;
+  auto *poll = new QTimer(menu);
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, menu, [&clicked, poll, menu, item] {
+    if (!menu->isVisible())
+      return;
+    poll->stop();
+    poll->deleteLater();
+    clicked = true;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  });
+  poll->start();
+  click(button);
+  if (!clicked) {
+    poll->stop();
+    poll->deleteLater();
+  }
+  return clicked;
+}
