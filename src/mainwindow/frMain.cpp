@@ -257,15 +257,6 @@ private:
 
 } // namespace
 
-TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_unique<TStandIn>(name, &LifecycleLog); }
-
-void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
-
-QStringList TfrmMain::StandInNames() const {
-  // Every object of the window is the real one now.
-  return {};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation
 

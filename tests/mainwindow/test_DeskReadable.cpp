@@ -1,7 +1,7 @@
 // The desk an operator can read: in each interface language and at each common screen size, no
 // control of the main window or of the windows its Window menu opens shows its internal name,
 // and every caption fits its control. The speed buttons' icons come from one table, and every
-// entry gives a picture (the theme's or the drawn stand-in).
+// entry gives a picture (the theme's or the drawn one).
 //
 // With VELTRANO_SCREENSHOT_DIR set, the walk also saves a picture of each window it checks there
 // (scripts/screenshots).
@@ -343,7 +343,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
 }
 
 // The table covers every speed button of the main window; each entry gives a picture, the
-// theme's or the drawn stand-in, and a short caption in each language.
+// theme's or the drawn one, and a short caption in each language.
 TEST(DeskReadable, EverySpeedButtonOfTheMainWindowHasALookAndItsPictureResolves) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();
