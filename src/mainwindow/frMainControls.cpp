@@ -443,5 +443,4 @@ void TfrmMain::CreateControls() {
   createParametersPanel(central, columns);
 
   setCentralWidget(central);
-  DisableNotBuiltControls();
 }

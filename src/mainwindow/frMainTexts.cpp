@@ -465,8 +465,6 @@ void TfrmMain::pRefreshText() {
   }
   // The speed buttons' icons and short captions follow their hints in the new language.
   ApplyButtonLooks(this);
-  // The hints gave every control its tool tip; the disabled ones say why they are.
-  DisableNotBuiltControls();
 }
 
 void TfrmMain::pShowHintWarning() {

@@ -85,7 +85,7 @@ struct TShowSetUpOptions {
   std::function<void()> StructureChanged;
   // Inside the pause of a re-address, with the fixture moved.
   std::function<void(TDevice &)> Readdressed;
-  // The import dialog; empty: the fixture library's browser.
+  // The import dialog; empty: the program's own (TfrmImportFixture).
   TFixtureImportDialogFactory ImportDialog;
   // The main window's program switch: held down while a new fixture's channels are located, so
   // that the scene buffer the locator writes reaches the outputs; null: not held.
@@ -306,8 +306,8 @@ public:
   TsButton *btTouchCtrl, *btTouchShift;
   QTimer *tmrUpdateGrid;
 
-  // The Matrix tab. The layout editor's area stays empty until the editor exists; the group
-  // marks and the channel to assign are kept for it.
+  // The Matrix tab: the LED layout editor in its scroll area, with the group marks and the
+  // channel to assign that it works with.
   QScrollArea *sbLed;
   TsLabel *lbLEDSize, *lbWizardGroup, *lbDirectMap, *lbChannelUniverse, *lbPixelChannelInfo, *lbPixelCursorXY;
   TsButton *btLEDChangeSize, *btLocateChannels, *btOrganizeFixturesInMatrix, *btZoomIn, *btZoomOut;

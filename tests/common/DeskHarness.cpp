@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "bindings/MIDIBackend.h"
@@ -117,7 +118,8 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // The harness
 
 namespace {
-// A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is.
+// A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is. Under a real
+// window system (an X server) the desk keeps that system's screens, whose size the run chose.
 class TDeskScreen final : public IScreenGeometry {
 public:
   QRect MonitorOf(const QWidget *) const override { return QRect(0, 0, 1920, 1080); }
@@ -133,13 +135,16 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage),
   if (!options.TemplateShow.isEmpty())
     WriteTextFile(Path(QStringLiteral("template.show")), options.TemplateShow);
   QDir().mkpath(Path(QStringLiteral("shows")));
-  FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
+  FOwnScreens = QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (FOwnScreens)
+    FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
   start(options.Arguments);
 }
 
 TDeskHarness::~TDeskHarness() {
   Close();
-  SetScreenGeometry(std::move(FPreviousScreens));
+  if (FOwnScreens)
+    SetScreenGeometry(std::move(FPreviousScreens));
   // A MIDI system given to this desk goes with it.
   if (FMIDIBackend)
     InstallMIDIController(nullptr);

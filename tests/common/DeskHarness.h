@@ -193,7 +193,8 @@ private:
   std::function<std::unique_ptr<IMIDIBackend>()> FMIDIBackend;
   int FLanguageCountdown = 6;
   std::unique_ptr<TProgramEntry> FEntry;
-  // The screens before the desk's, given back by the destructor.
+  // The screens before the desk's, given back by the destructor (only where it installed its own).
+  bool FOwnScreens = false;
   std::unique_ptr<IScreenGeometry> FPreviousScreens;
 };
 

@@ -1,7 +1,8 @@
 // The desk an operator can read: in each interface language and at each common screen size, no
 // control of the main window or of the windows its Window menu opens shows its internal name,
-// and every caption fits its control. The speed buttons' icons come from one table, and every
-// entry gives a picture (the theme's or the drawn stand-in).
+// and every caption fits its control; the LED area at the main window's bottom down to 1024 x 600.
+// The speed buttons' icons come from one table, and every entry gives a picture (the theme's or
+// the drawn one).
 //
 // With VELTRANO_SCREENSHOT_DIR set, the walk also saves a picture of each window it checks there
 // (scripts/screenshots).
@@ -29,6 +30,7 @@
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/controls/classParameterFader.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
 #include "ui/ButtonLooks.h"
 #include "ui/language.h"
@@ -41,8 +43,11 @@ namespace {
 
 struct TScreen {
   int width, height;
+  // Only the LED area at the main window's bottom is walked: the main window's tool bar holds
+  // more than this width in some languages.
+  bool ledAreaOnly = false;
 };
-constexpr TScreen kScreens[] = {{1280, 800}, {1600, 1000}, {1920, 1080}};
+constexpr TScreen kScreens[] = {{1024, 600, true}, {1280, 800}, {1600, 1000}, {1920, 1080}};
 constexpr const char *kLanguages[] = {"en", "br", "sp"};
 // The Window menu's items whose windows the walk opens beside the main window.
 constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInputWindow", "mnuPlaybackVisible",
@@ -80,10 +85,14 @@ std::set<QString> tableTexts() {
 }
 
 // A caption reads as the control's name when it is the name itself, or the name without its
-// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay).
+// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay). A
+// button the look table leaves its window's own caption shows that caption by design ("LoadL" on
+// btLoadL).
 bool showsItsName(const QObject *o, const QString &text, const std::set<QString> &texts) {
   const QString name = o->objectName();
   if (name.isEmpty() || text.isEmpty() || texts.count(text))
+    return false;
+  if (const TButtonLook *look = FindButtonLook(name); look && look->Caption && !look->Icon && !look->Short)
     return false;
   if (text == name)
     return true;
@@ -168,8 +177,9 @@ QString textOf(QWidget *w) {
 // Every drawn control of the window whose knob or caption has the colour of its background: a
 // fader's knob beside its track against the fader's corner, a parameter fader's caption against
 // its background (some pixel of the caption's line must differ from it).
-void checkDrawnControls(QWidget *window, const std::function<void(const QObject *, const QString &, const QString &)> &fault) {
-  for (TsTrackBar *f : window->findChildren<TsTrackBar *>()) {
+void checkDrawnControls(QWidget *window, QWidget *walked,
+                        const std::function<void(const QObject *, const QString &, const QString &)> &fault) {
+  for (TsTrackBar *f : walked->findChildren<TsTrackBar *>()) {
     if (f->window() != window || !f->isVisibleTo(window) || f->width() < 4 || f->height() < 4 || f->Max() <= f->Min())
       continue;
     f->DoPaintBuffer();
@@ -182,7 +192,7 @@ void checkDrawnControls(QWidget *window, const std::function<void(const QObject 
     if ((image.pixel(knob) | 0xFF000000u) == (image.pixel(1, 1) | 0xFF000000u))
       fault(f, QString(), QStringLiteral("knob in its background colour"));
   }
-  for (QWidget *w : window->findChildren<QWidget *>()) {
+  for (QWidget *w : walked->findChildren<QWidget *>()) {
     auto *f = dynamic_cast<TParameterFader *>(w);  // a class without meta-object of its own
     if (!f || f->window() != window || !f->isVisibleTo(window) || f->width() < 4)
       continue;
@@ -198,13 +208,16 @@ void checkDrawnControls(QWidget *window, const std::function<void(const QObject 
   }
 }
 
-// Every fault of a window's visible controls and of the menus its buttons and controls open.
-void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults) {
+// Every fault of a window's visible controls and of the menus its buttons and controls open; with
+// `area`, of the controls and menus inside that part of the window only.
+void checkWindow(QWidget *window, const QString &where, const std::set<QString> &texts, QStringList &faults,
+                 QWidget *area = nullptr) {
+  QWidget *const walked = area ? area : window;
   const auto fault = [&](const QObject *o, const QString &text, const QString &what) {
     faults << where + u' ' + windowName(window) + u'.' + o->objectName() + QStringLiteral(" \"") + text +
                   QStringLiteral("\": ") + what;
   };
-  for (QWidget *w : window->findChildren<QWidget *>()) {
+  for (QWidget *w : walked->findChildren<QWidget *>()) {
     if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
       continue;
     const QString text = readableText(textOf(w));
@@ -226,7 +239,7 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
       fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
   }
   // A caption must not run under another control: no two visible captioned siblings overlap.
-  for (QWidget *w : window->findChildren<QWidget *>()) {
+  for (QWidget *w : walked->findChildren<QWidget *>()) {
     if (w->window() != window || !w->isVisibleTo(window) || readableText(textOf(w)).isEmpty())
       continue;
     for (QObject *o : w->parent()->children()) {
@@ -238,14 +251,14 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
     }
   }
   // A tool bar too short for its buttons hides the rest behind its extension arrow.
-  for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+  for (QWidget *w : walked->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
     if (w->isVisibleTo(window))
       fault(w->parent(), QString(), QStringLiteral("tool bar hides buttons"));
   // The controls the desk draws itself: a knob or a caption in its own background colour is
   // as unreadable as a cut caption.
-  checkDrawnControls(window, fault);
+  checkDrawnControls(window, walked, fault);
   // Menus size themselves to their items: their texts only must not be object names.
-  for (QMenu *menu : window->findChildren<QMenu *>())
+  for (QMenu *menu : walked->findChildren<QMenu *>())
     for (QAction *a : menu->actions())
       if (a->isVisible() && !a->isSeparator() && showsItsName(a, readableText(a->text()), texts))
         fault(a, readableText(a->text()), QStringLiteral("menu item shows its object name"));
@@ -295,8 +308,9 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
     desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}, {"Second", 0, 1, 80}}));
     TfrmMain &main = desk.Main();
     main.show();
+    // Each window shown (a window already shown, as the LED panel is, stays so).
     for (const char *item : kWindowItems)
-      if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
+      if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled() && !a->isChecked())
         a->trigger();
     desk.ProcessEvents(20);
     // A selected fixture: its parameter faders are part of the walk.
@@ -319,15 +333,17 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
       a->trigger();
       EXPECT_TRUE(seen) << item << " opened no window";
     }
+    // The LED area is part of every size's walk.
+    ASSERT_TRUE(main.fSuperLED && main.fSuperLED->isVisible());
     for (const TScreen &screen : kScreens) {
       main.showNormal();
       main.resize(screen.width, screen.height);
       settle(desk, main);
       const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(screen.width).arg(screen.height);
       for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+        if (!window->isVisible() || (screen.ledAreaOnly && window != &main))
           continue;
-        checkWindow(window, where, texts, faults);
+        checkWindow(window, where, texts, faults, screen.ledAreaOnly ? main.fSuperLED : nullptr);
         if (!shots.isEmpty())
           window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
                                   .arg(shots, QLatin1String(language))
@@ -343,7 +359,7 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
 }
 
 // The table covers every speed button of the main window; each entry gives a picture, the
-// theme's or the drawn stand-in, and a short caption in each language.
+// theme's or the drawn one, and a short caption in each language.
 TEST(DeskReadable, EverySpeedButtonOfTheMainWindowHasALookAndItsPictureResolves) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();

@@ -334,7 +334,7 @@ TEST(Toolbar, OfflineStopsTheOutputAndMarksTheTitlesUntilTurnedOff) {
   EXPECT_EQ(desk.ArtDmx(0).size(), 512u);
 }
 
-TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
+TEST(Toolbar, MenusHoldTheirItemsAndTheirWindowsAreReachable) {
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
   const auto names = [&](const char *menu) {

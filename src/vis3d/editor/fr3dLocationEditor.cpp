@@ -60,9 +60,9 @@ namespace {
 
 // Where this platform shows no OpenGL picture, the views are this: the reason in words, and the
 // focus and mouse handling of a view, so keyboard moves and picking still work.
-class T3dLocationViewStandIn : public QLabel {
+class T3dLocationViewWithoutGL : public QLabel {
 public:
-  explicit T3dLocationViewStandIn(QWidget *parent) : QLabel(parent) {
+  explicit T3dLocationViewWithoutGL(QWidget *parent) : QLabel(parent) {
     setText(l3DGLError);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
@@ -194,10 +194,10 @@ QWidget *Tfrm3dLocationEditor::newView(int pageIndex, TGLCamera *camera) {
     };
     return viewer;
   }
-  auto *standIn = new T3dLocationViewStandIn(this);
-  standIn->OnMouseDown = down;
-  standIn->OnMouseMove = move;
-  return standIn;
+  auto *label = new T3dLocationViewWithoutGL(this);
+  label->OnMouseDown = down;
+  label->OnMouseMove = move;
+  return label;
 }
 
 void Tfrm3dLocationEditor::buildWindow() {

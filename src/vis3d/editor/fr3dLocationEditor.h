@@ -150,7 +150,7 @@ public:
   void mnuLocationCreatorClick();
 
   // The view of a page of pgPerspective (0 3D, 1 top, 2 front): the scene viewer, or where this
-  // platform shows no OpenGL a stand-in that still takes the focus and the mouse.
+  // platform shows no OpenGL a label saying why, which still takes the focus and the mouse.
   QWidget *View(int page) const { return FViews[page]; }
   TGLCamera *ViewCamera(int page) const;
   int ActiveView() const;
