@@ -1,8 +1,9 @@
 // libFuzzer target: a show file's text through the section owners of the show's device list
 // (fixtures, default levels, groups, sequences, min/max table) on an in-memory document, in the
-// order the show reader takes them. A refused file is an answer; a file that reads must hold no
-// more fixture channels than the claim bound, every fixture as many channel names as channels,
-// and the owners must write it out again.
+// order the show reader takes them, after the LED area of its root attributes. A refused file is
+// an answer; a file that reads must claim no more fixture channels than the claim bound (channel
+// counts and LED pixels), keep every fixture's pixels within the area, give every fixture as many
+// channel names as channels, and the owners must write it out again.
 // Build and run with fuzz/build_fuzz_show_reader.sh; CI does not run it.
 #include "engine/ShowSections.h"
 #include "model/DMXPublic.h"
@@ -13,10 +14,12 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -55,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TXMLNode root = FindNode(*doc, "vandrel");
   if (!root)
     return 0;
+  // The LED area, read before the fixtures as the show reader reads it: a value that is no number
+  // refuses the file, any other is held to the area's bound.
+  for (auto [attribute, side] :
+       {std::pair{"ledgeneratorwidth", &LEDMaxWidth}, std::pair{"ledgeneratorheight", &LEDMaxHeight}}) {
+    int32_t value = 20;
+    if (const TXMLAttribute a = root.attribute(attribute); a && !TryAttributeInteger(a, value))
+      return 0;
+    *side = std::clamp(value, 1, MAX_LED_PANEL_SIZE);
+  }
   for (TShowSectionOwner *owner : {static_cast<TShowSectionOwner *>(&sections.Devices),
                                    static_cast<TShowSectionOwner *>(&sections.DevicesSequences),
                                    static_cast<TShowSectionOwner *>(&sections.MinMax),
@@ -66,14 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (const std::exception &) {
     return 0;  // refused, as the show reader refuses it (the invalid-file message)
   }
-  int64_t channels = 0;
+  int64_t claimed = 0;
   for (int i = 0; i < devices.Count(); ++i) {
     const TDevice &d = *devices.Get(i);
     if (d.ChannelCount < 0 || d.ChannelCount > CHANNEL_COUNT_EXT_CONST || d.ChannelDesc.size() < d.ChannelCount)
       std::abort();
-    channels += d.ChannelCount;
+    // The LED generator's pseudo-fixture is the show's own, not read from the file.
+    if (!d.IsForSuperColor && (d.GetLedFrameCols() < 1 || d.GetLedFrameCols() > LEDMaxWidth ||
+                               d.GetLedFrameRows() < 1 || d.GetLedFrameRows() > LEDMaxHeight ||
+                               d.aCustomLEDMap.size() > size_t(PixelCountMax)))
+      std::abort();
+    claimed += d.ChannelClaim();
   }
-  if (channels > CHANNEL_CLAIM_LIMIT)
+  if (claimed > CHANNEL_CLAIM_LIMIT)
     std::abort();
   // What was read is written again through the same owners.
   const TXMLDocument out = GetNewXMLDocument();
