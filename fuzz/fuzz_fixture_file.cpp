@@ -2,7 +2,7 @@
 // fixture's own reader. A refused file is an answer; a fixture that reads must claim no more
 // channels than a rig can patch, have a name for each, and write itself out and read back to the
 // same count.
-// Build and run with fuzz/build_fuzz_fixture_file.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 #include "model/classDevice.h"

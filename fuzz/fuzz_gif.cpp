@@ -1,7 +1,7 @@
 // libFuzzer target: a GIF file as a show's GIF effect names it, through the frame library's
 // decoder: the work bound first, then Qt's GIF reader and the scaling to a 64 x 48 canvas. A file
 // the bound passes must decode within it; the frames must be the canvas size.
-// Build and run with fuzz/build_fuzz_gif.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "ledfx/engine/classGIFlibrary.h"
 
 #include <QFile>

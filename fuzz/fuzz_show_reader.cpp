@@ -3,7 +3,7 @@
 // order the show reader takes them. A refused file is an answer; a file that reads must hold no
 // more fixture channels than the claim bound, every fixture as many channel names as channels,
 // and the owners must write it out again.
-// Build and run with fuzz/build_fuzz_show_reader.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "engine/ShowSections.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
