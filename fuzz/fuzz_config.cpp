@@ -11,7 +11,6 @@
 #include "interfaces/InterfacesInfo.h"
 #include "platform/MessageHooks.h"
 
-#include <QTemporaryDir>
 #include <cstdio>
 #include <variant>
 #include <vector>
@@ -63,8 +62,8 @@ void readInterfaces(TInterfacesInfo &list) {
 }
 
 struct TFixture {
-  QTemporaryDir Dir;
-  QString FileName = Dir.filePath(QStringLiteral("config_show.xml"));
+  QString Folder = FuzzFolder("fuzz_config");
+  QString FileName = Folder + QStringLiteral("/config_show.xml");
   TFuzzNoSockets Sockets;
   // Every setting as a fresh start has it: the settings the table keeps when a file lacks them
   // start each input from these, so that an input reads the same whatever ran before it.
@@ -78,7 +77,6 @@ TFixture *fixture = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   FuzzGuiApplication("fuzz_config");
   fixture = new TFixture;
-  FuzzCheck(fixture->Dir.isValid());
   const TConfigFile fresh;
   fixture->Start = values(fresh);
   return 0;
@@ -88,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > (1u << 16))
     return 0;
   TFixture &f = *fixture;
-  FuzzEmptyFolder(f.Dir.path());
+  FuzzEmptyFolder(f.Folder);
   FuzzWriteFile(f.FileName, data, size);
 
   TScopedMessageCapture messages;

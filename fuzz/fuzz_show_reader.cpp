@@ -67,7 +67,6 @@
 #include "wizards/classWizardParameterListController.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -260,12 +259,14 @@ struct TShow {
 };
 
 struct TFixture {
-  QTemporaryDir Dir;
-  QString Input = Dir.filePath(QStringLiteral("input.show"));
-  QString Written = Dir.filePath(QStringLiteral("written.show"));
+  QString Folder = FuzzFolder("fuzz_show_reader");
+  QString Input = Folder + QStringLiteral("/input.show");
+  QString Written = Folder + QStringLiteral("/written.show");
   std::unique_ptr<TShow> Show;
 };
 
+// Made once and never taken apart: the show's objects live to the end of the process, as the
+// desk's do.
 TFixture *fixture = nullptr;
 
 // Opens the file; true when it read without a report.
@@ -284,7 +285,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   wpBaseDir = QStringLiteral(VELTRANO_BIN_DIR "/");
   ReadVersionFile();
   fixture = new TFixture;
-  FuzzCheck(fixture->Dir.isValid());
   fixture->Show = std::make_unique<TShow>();
   return 0;
 }
@@ -294,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   TFixture &f = *fixture;
   TShow &show = *f.Show;
-  FuzzEmptyFolder(f.Dir.path());
+  FuzzEmptyFolder(f.Folder);
   FuzzWriteFile(f.Input, data, size);
   if (!open(show, f.Input))
     return 0;  // refused, or failed and replaced by a new show: the desk says why

@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,14 +22,32 @@ inline void FuzzCheck(bool ok) {
     std::abort();
 }
 
-// Made once, before the first input; lives as long as the process.
+// Made by the first call, before the first input; lives as long as the process.
 inline void FuzzGuiApplication(const char *name) {
-  static int argc = 1;
-  static char *argv[] = {const_cast<char *>(name), nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false;veltrano.*=false");
-  static QGuiApplication *app = new QGuiApplication(argc, argv);
+  static QGuiApplication *app = [name] {
+    static int argc = 1;
+    static char *argv[] = {const_cast<char *>(name), nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false;veltrano.*=false");
+    return new QGuiApplication(argc, argv);
+  }();
   (void)app;
+}
+
+// The folder a harness writes its inputs to, made by the first call and removed when the process
+// ends: in memory (/dev/shm) where the system has it, since the readers' saves sync their files and
+// on a busy disk every sync costs more than the reading.
+inline const QString &FuzzFolder(const char *name) {
+  static QTemporaryDir dir([name] {
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return base + u'/' + QLatin1String(name) + QStringLiteral("-XXXXXX");
+  }());
+  static const QString path = [] {
+    FuzzCheck(dir.isValid());
+    return dir.path();
+  }();
+  return path;
 }
 
 // Writes the input as the whole content of fileName.
