@@ -67,6 +67,8 @@
 #include "wizards/classWizardParameterListController.h"
 
 #include <QImage>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -286,6 +288,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   ReadVersionFile();
   fixture = new TFixture;
   fixture->Show = std::make_unique<TShow>();
+  // Every section of the show file has its owner here, but the free-form panels' and the
+  // interfaces' (which the desk compares through its hooks): a section added to the file stops
+  // this target until it is read here too.
+  for (const char *section : TShowFile::SectionNames()) {
+    const bool stayOut = std::strncmp(section, "freeForm", 8) == 0 || std::strcmp(section, "interfaces") == 0;
+    if (!stayOut && !fixture->Show->File.SectionOwner(section)) {
+      std::fprintf(stderr, "fuzz_show_reader: the section \"%s\" has no owner\n", section);
+      std::abort();
+    }
+  }
   return 0;
 }
 
