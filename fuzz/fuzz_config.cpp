@@ -12,39 +12,14 @@
 #include "platform/MessageHooks.h"
 
 #include <cstdio>
-#include <variant>
 #include <vector>
 
 namespace {
 
-TConfigValue valueOf(const TConfigTarget &target) {
-  return std::visit(
-      [](auto *p) -> TConfigValue {
-        using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, QString>)
-          return *p;
-        else
-          return static_cast<int32_t>(*p);
-      },
-      target);
-}
-
-void setValue(const TConfigTarget &target, const TConfigValue &value) {
-  std::visit(
-      [&value](auto *p) {
-        using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, QString>)
-          *p = std::get<T>(value);
-        else
-          *p = static_cast<T>(std::get<int32_t>(value));
-      },
-      target);
-}
-
 std::vector<TConfigValue> values(const TConfigFile &config) {
   std::vector<TConfigValue> out;
   for (const TConfigAttribute &row : config.Attributes())
-    out.push_back(valueOf(row.target));
+    out.push_back(ConfigTargetValue(row.target));
   return out;
 }
 
@@ -92,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TScopedMessageCapture messages;
   TConfigFile config;
   for (size_t i = 0; i < f.Start.size(); ++i)
-    setValue(config.Attributes()[i].target, f.Start[i]);
+    SetConfigTargetValue(config.Attributes()[i].target, f.Start[i]);
   config.Load(f.FileName);
   if (!config.BrokenFileKeptAs().isEmpty()) {
     // Refused: said so, and the file kept as it was, under a name of its own.
