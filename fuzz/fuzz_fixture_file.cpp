@@ -3,39 +3,23 @@
 // fixture that reads must claim no more channels than a rig can patch (channel count and LED
 // pixels), keep its pixels within the area, have a name for each channel, and write itself out and
 // read back to the same count and geometry.
-// Build and run with fuzz/build_fuzz_fixture_file.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
+#include "fuzz_support.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 #include "model/classDevice.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_fixture_file";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication *app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false;veltrano.*=false");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  FuzzGuiApplication("fuzz_fixture_file");
+  static const QString file = FuzzFolder("fuzz_fixture_file") + QStringLiteral("/fuzz.fixture");
+  FuzzWriteFile(file, data, size);
   LEDMaxWidth = LEDMaxHeight = MAX_LED_PANEL_SIZE;
-  static QTemporaryDir dir;
-  static const QString file = dir.filePath(QStringLiteral("fuzz.fixture"));
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      std::abort();
-    f.write(reinterpret_cast<const char *>(data), qint64(size));
-  }
   TDevice d;
   try {
     d.LoadFromFixtureFile(file, QString(), true);
