@@ -25,6 +25,10 @@ inline TsButton *NewButton(const QString &text, QWidget *parent) {
   return b;
 }
 
+// A button that carries a command: a bitmap button, so that it takes a letter of its own when the
+// window's captions get theirs.
+inline TsBitBtn *NewCommandButton(const QString &text, QWidget *parent) { return new TsBitBtn(text, parent); }
+
 inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
   auto *s = new TsSpinEdit(parent);
   s->setRange(lo, hi);
@@ -33,7 +37,7 @@ inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
 
 // The "&OK" (default, accepts) and "&Cancel" (rejects) buttons of a dialog, right-aligned in a row.
 // They are bitmap buttons: their letters are kept when the window's captions get theirs.
-inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel) {
+inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, TsBitBtn *&ok, TsBitBtn *&cancel) {
   ok = new TsBitBtn(dialog);
   ok->setText(lOk);
   ok->setDefault(true);

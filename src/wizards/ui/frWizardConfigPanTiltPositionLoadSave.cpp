@@ -8,7 +8,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "engine/classWizardPosition.h"
 
 #include <QAction>
@@ -55,8 +55,8 @@ void LoadWizardPosition(const TWizardFixturePositions &position, const TDevices 
 
 TfrmWizardConfigPanTiltPositionLoadSave::TfrmWizardConfigPanTiltPositionLoadSave(QWidget *parent)
     : QDialog(parent), lstPositions(new TsListBox(this)), mnuPositions(new QMenu(this)),
-      mnuRemovePostion(mnuPositions->addAction(lmnuRemovePostion)), btSave(new TsButton(this)),
-      btLoad(new TsButton(this)), btNewPosition(new TsButton(this)), btOk(new TsButton(this)) {
+      mnuRemovePostion(mnuPositions->addAction(lmnuRemovePostion)), btSave(new TsBitBtn(this)),
+      btLoad(new TsBitBtn(this)), btNewPosition(new TsBitBtn(this)), btOk(new TsBitBtn(this)) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigPanTiltPositionLoadSave"));
   setWindowTitle(lWizardPositionForm);
