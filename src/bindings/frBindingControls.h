@@ -6,7 +6,6 @@
 
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
 
@@ -17,12 +16,6 @@ inline TsLabel *NewLabel(const QString &text, QWidget *parent) {
   auto *l = new TsLabel(parent);
   l->setText(text);
   return l;
-}
-
-inline TsButton *NewButton(const QString &text, QWidget *parent) {
-  auto *b = new TsButton(parent);
-  b->setText(text);
-  return b;
 }
 
 // A button that carries a command: a bitmap button, so that it takes a letter of its own when the
