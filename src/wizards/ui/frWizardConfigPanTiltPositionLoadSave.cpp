@@ -6,6 +6,7 @@
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
@@ -137,8 +138,11 @@ TWizardFixturePositions *TfrmWizardConfigPanTiltPositionLoadSave::selectedPositi
 void TfrmWizardConfigPanTiltPositionLoadSave::refreshSaveButton() {
   const TWizardFixturePositions *position = selectedPosition();
   btSave->setVisible(position != nullptr);
-  if (position)
+  if (position) {
     btSave->setText(lWizardPositionSaveCurrentPositionIn + position->Name);
+    // The caption follows the choice while the window is open: it takes its letter again.
+    PutAccelInForm(this);
+  }
 }
 
 void TfrmWizardConfigPanTiltPositionLoadSave::btSaveClick() {
