@@ -69,8 +69,6 @@ public:
 
 private:
   class TSceneListTimeCode;
-  class TSchedulerSection;
-  class TTimecodeSection;
   void setButton(const char *name, bool down);
 
   TfrmMain &FMain;
