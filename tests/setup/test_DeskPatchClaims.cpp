@@ -192,3 +192,31 @@ TEST(DeskPatchClaims, NoPatchGestureMakesAShowTheDeskRefusesToOpen) {
     EXPECT_EQ(claimPatch(*desk.Main().Devices), saved);
   }
 }
+
+// The save's last guard: a show whose fixtures were grown past the bound behind the windows' back
+// is not written. The operator reads why, and the file on disk stays the show that opens.
+TEST(DeskPatchClaims, ASaveThatTheReaderWouldRefuseKeepsTheFileOnDisk) {
+  TDeskHarness desk;
+  const QString file = desk.OpenShowXml(claimShow(1000), QStringLiteral("claims.show"));
+  const QByteArray onDisk = DeskReadFile(file);
+  TDevice *filler = desk.Main().Devices->GetDevice(QStringLiteral("Filler"));
+  ASSERT_NE(filler, nullptr);
+  filler->ChannelCount = CHANNEL_COUNT_EXT_CONST;
+  desk.Messages.errors.clear();
+  EXPECT_FALSE(desk.Save());
+  ASSERT_EQ(desk.Messages.errors.size(), 1);
+  EXPECT_TRUE(desk.Messages.errors[0].startsWith(lSaveShowFileError)) << desk.Messages.errors[0].toStdString();
+  EXPECT_TRUE(desk.Messages.errors[0].contains(QString::number(CHANNEL_CLAIM_LIMIT)))
+      << desk.Messages.errors[0].toStdString();
+  EXPECT_EQ(DeskReadFile(file), onDisk);
+  // The output runs on after the refused save.
+  const size_t sent = desk.Pool().Count();
+  desk.Tick(2);
+  EXPECT_GT(desk.Pool().Count(), sent);
+
+  desk.Messages.errors.clear();
+  ASSERT_TRUE(desk.NewShow());
+  ASSERT_TRUE(desk.OpenShow(file));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  EXPECT_EQ(desk.Main().Devices->GetDevice(QStringLiteral("Filler"))->ChannelCount, 1000);
+}
