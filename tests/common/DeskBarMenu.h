@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -46,7 +48,18 @@ inline bool DeskChooseFromBar(TfrmMain &main, const char *itemName) {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
   });
   poll->start();
-  click(button);
+  if (button->popupMode() == QToolButton::MenuButtonPopup) {
+    // The button's face runs a command of its own: its menu opens from its arrow.
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    const QRect arrow =
+        button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+  } else {
+    click(button);
+  }
   if (!clicked) {
     poll->stop();
     poll->deleteLater();
