@@ -93,6 +93,10 @@ void TDevicesShowSection::ReadSection(TXMLNode node) {
 }
 
 void TDevicesShowSection::write(TXMLElementWriter &out) const {
+  // A list the reader would refuse is not written: the save fails with the reader's reason and
+  // the file on disk stays the show that opens. The patch refuses every change that would get
+  // here, so this is the last guard only.
+  FDevices.CheckChannelClaim();
   out.Begin("devices");
   FDevices.getXMLDevices(out);
   out.End();

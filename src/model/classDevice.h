@@ -429,6 +429,19 @@ private:
 // rows x channels per pixel, a side below 1 taken as 1, a colour mode without channels as one a
 // pixel) where they are more; each part limited to just beyond what it may claim.
 int64_t FixtureChannelClaim(int32_t channelCount, int32_t cols, int32_t rows, int colorMode);
+// Refuses (EConvertError) a fixture of more channels than the extended output space holds.
+void CheckFixtureChannelCount(const QString &name, int32_t channelCount);
+// Adds up the claims of fixtures one by one and refuses (EConvertError, naming the fixture whose
+// LED pixels passed the bound) as soon as they claim more than CHANNEL_CLAIM_LIMIT together: the
+// one rule of the show and fixture readers and of the show's save.
+class TChannelClaimTally {
+public:
+  void Add(const QString &name, int32_t channelCount, int32_t cols, int32_t rows, int colorMode);
+  int64_t Claimed() const { return FClaimed; }
+
+private:
+  int64_t FClaimed = 0;
+};
 // Refuses (EConvertError) a "devices" element whose "device" children claim more than
 // CHANNEL_CLAIM_LIMIT channels together, before any of them is read.
 void CheckDevicesChannelClaim(TXMLNode devices);

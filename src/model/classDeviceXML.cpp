@@ -84,13 +84,7 @@ const TDeviceAttribute kAttributes[] = {
      // hostile file) is refused rather than read, since the reader and the writer give every
      // channel a name.
      [](TDevice &d, int32_t v) {
-       if (v > CHANNEL_COUNT_EXT_CONST)
-         throw EConvertError(QStringLiteral("Fixture \"%1\": \"ChannelCount\" %2 is more than the %3 channels a rig "
-                                            "can patch")
-                                 .arg(d.DeviceName)
-                                 .arg(v)
-                                 .arg(CHANNEL_COUNT_EXT_CONST)
-                                 .toStdString());
+       CheckFixtureChannelCount(d.DeviceName, v);
        d.ChannelCount = std::max(v, 0);
      },
      nullptr,
@@ -693,6 +687,16 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   ResetWizardColors(false);
 }
 
+void CheckFixtureChannelCount(const QString &name, int32_t channelCount) {
+  if (channelCount > CHANNEL_COUNT_EXT_CONST)
+    throw EConvertError(QStringLiteral("Fixture \"%1\": \"ChannelCount\" %2 is more than the %3 channels a rig "
+                                       "can patch")
+                            .arg(name)
+                            .arg(channelCount)
+                            .arg(CHANNEL_COUNT_EXT_CONST)
+                            .toStdString());
+}
+
 int64_t FixtureChannelClaim(int32_t channelCount, int32_t cols, int32_t rows, int colorMode) {
   // The reader makes a side below 1 one pixel; beyond the bound the product says enough.
   const auto side = [](int32_t v) { return int64_t(std::clamp(v, 1, CHANNEL_CLAIM_LIMIT + 1)); };
@@ -706,8 +710,26 @@ int64_t TDevice::ChannelClaim() const {
   return FixtureChannelClaim(ChannelCount, FLedFrameCols, FLedFrameRows, LedFrameColorMode);
 }
 
+void TChannelClaimTally::Add(const QString &name, int32_t channelCount, int32_t cols, int32_t rows, int colorMode) {
+  const int64_t claim = FixtureChannelClaim(channelCount, cols, rows, colorMode);
+  FClaimed += claim;
+  if (FClaimed <= CHANNEL_CLAIM_LIMIT)
+    return;
+  QString text = QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT);
+  if (claim > std::max(channelCount, 0)) {
+    const int perPixel = std::max(TDevice::DMXChannelCountPerPixel(colorMode), 1);
+    text += QStringLiteral(" (fixture \"%1\": %2 x %3 LED pixels of %4 channel%5 each)")
+                .arg(name)
+                .arg(cols)
+                .arg(rows)
+                .arg(perPixel)
+                .arg(perPixel == 1 ? QString() : QStringLiteral("s"));
+  }
+  throw EConvertError(text.toStdString());
+}
+
 void CheckDevicesChannelClaim(TXMLNode devices) {
-  int64_t claimed = 0;
+  TChannelClaimTally tally;
   for (TXMLNode child = devices.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element)
       continue;
@@ -718,24 +740,8 @@ void CheckDevicesChannelClaim(TXMLNode devices) {
       const TXMLAttribute a = child.attribute(name);
       return a && TryAttributeInteger(a, v) ? v : def;
     };
-    const int32_t count = value("ChannelCount", 0);
-    const int32_t cols = value("LedFrameCols", 1), rows = value("LedFrameRows", 1);
-    const int32_t colorMode = value("LedFrameColorMode", 0);
-    const int64_t claim = FixtureChannelClaim(count, cols, rows, colorMode);
-    claimed += claim;
-    if (claimed <= CHANNEL_CLAIM_LIMIT)
-      continue;
-    QString text = QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT);
-    if (claim > std::max(count, 0)) {
-      const int perPixel = std::max(TDevice::DMXChannelCountPerPixel(colorMode), 1);
-      text += QStringLiteral(" (fixture \"%1\": %2 x %3 LED pixels of %4 channel%5 each)")
-                  .arg(getAttributeString(child, "name", QString()))
-                  .arg(cols)
-                  .arg(rows)
-                  .arg(perPixel)
-                  .arg(perPixel == 1 ? QString() : QStringLiteral("s"));
-    }
-    throw EConvertError(text.toStdString());
+    tally.Add(getAttributeString(child, "name", QString()), value("ChannelCount", 0), value("LedFrameCols", 1),
+              value("LedFrameRows", 1), value("LedFrameColorMode", 0));
   }
 }
 

@@ -301,6 +301,10 @@ QString TDevices::NewFixtureName(const QString &pName, int startAt) const {
   return NewFixtureName(pName, startAt, lastPosition);
 }
 
+int TDevices::LedPanelPixels(int channelCount, int colorMode) {
+  return std::max(1, channelCount / std::max(1, TDevice::DMXChannelCountPerPixel(colorMode)));
+}
+
 TDevice *TDevices::AddNewLedPanel(const QString &pDevicePrefix, int pUniverse, int pChannel, int pChannelCount,
                                   int pColorMode, int pDir, bool pInvert) {
   QString name;
@@ -320,8 +324,7 @@ TDevice *TDevices::AddNewLedPanel(const QString &pDevicePrefix, int pUniverse, i
   d->Manufacturer = QStringLiteral("LED");
   d->Model = QStringLiteral("LED");
   d->FixType = ftLEDPanel;
-  const int perPixel = std::max(1, TDevice::DMXChannelCountPerPixel(pColorMode));
-  const int pixels = std::max(1, pChannelCount / perPixel);
+  const int pixels = LedPanelPixels(pChannelCount, pColorMode);
   if (pDir == 0) {
     d->SetLedFrameCols(pixels);
     d->SetLedFrameRows(1);
@@ -497,6 +500,21 @@ void TDevices::DefineDevices(TXMLNode devicesNode) {
       continue;
     }
     AddDevice(std::move(device));
+  }
+}
+
+int64_t TDevices::ChannelClaim() const {
+  int64_t claim = 0;
+  for (const auto &d : FItems)
+    claim += d->ChannelClaim();
+  return claim;
+}
+
+void TDevices::CheckChannelClaim() const {
+  TChannelClaimTally tally;
+  for (const auto &d : FItems) {
+    CheckFixtureChannelCount(d->DeviceName, d->ChannelCount);
+    tally.Add(d->DeviceName, d->ChannelCount, d->GetLedFrameCols(), d->GetLedFrameRows(), d->LedFrameColorMode);
   }
 }
 

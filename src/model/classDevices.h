@@ -92,6 +92,9 @@ public:
   QString NewFixtureName(const QString &pName, int startAt, int &lastPosition) const;
   QString NewFixtureName(const QString &pName, int startAt = 1) const;
 
+  // The pixels of an LED locator strip of that many channels: one per pixel's channels in the
+  // colour mode, at least one.
+  static int LedPanelPixels(int channelCount, int colorMode);
   // One LED strip of the LED locator; nullptr when prefix1..prefix1000 are all taken.
   TDevice *AddNewLedPanel(const QString &pDevicePrefix, int pUniverse, int pChannel, int pChannelCount,
                           int pColorMode, int pDir, bool pInvert);
@@ -119,6 +122,13 @@ public:
   // go onto device 0 when that is the generator. A fixture that cannot be read throws
   // EConvertError; the fixtures read before it stay in the list.
   void DefineDevices(TXMLNode devicesNode);
+  // The channels the fixtures claim together (TDevice::ChannelClaim), as the show reader counts
+  // them from the saved list.
+  int64_t ChannelClaim() const;
+  // Refuses (EConvertError, with the reader's text) a list that the show reader would refuse for
+  // the size of its fixtures: one of more channels than the extended output space, or more than
+  // CHANNEL_CLAIM_LIMIT claimed together.
+  void CheckChannelClaim() const;
   // Appends one "device" element per fixture, in list order.
   void getXMLDevices(TXMLNode devicesNode) const;
   void getXMLDevices(TXMLElementWriter &out) const;

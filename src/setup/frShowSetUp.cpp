@@ -971,7 +971,11 @@ void TfrmShowSetUp::addEditedFixture(std::unique_ptr<TDevice> device) {
                   [](const QString &d) { return d.trimmed().isEmpty(); }))
     device->pAutoChannelName(lDimmer);
   device->pDefaultImage();
-  Editor->AddNew(std::move(device));
+  QString error;
+  if (!Editor->AddNew(std::move(device), error)) {
+    pErr(error);
+    return;
+  }
   call(FOnRefreshDeviceList);
   refreshAfterStructure();
 }
@@ -1016,8 +1020,11 @@ void TfrmShowSetUp::btDuplicateFixtureClick() {
   const auto source = std::find_if(selected.begin(), selected.end(), [](TDevice *d) { return !d->IsForSuperColor; });
   if (source == selected.end())
     return;
-  if (Editor->Duplicate(**source))
+  QString error;
+  if (Editor->Duplicate(**source, error))
     refreshAfterStructure();
+  else if (!error.isEmpty())
+    pErr(error);
 }
 
 void TfrmShowSetUp::btRemoveFixtureClick() {

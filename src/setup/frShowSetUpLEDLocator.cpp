@@ -217,8 +217,9 @@ void TfrmShowSetUpLEDLocator::btCreateClick() {
   const std::vector<TLEDPanelSpec> panels =
       FLocator.PanelsToCreate(dialog.edName->text(), dialog.cbColorMode->currentIndex(), dialog.cbDir->currentIndex(),
                               problems);
-  if (FCreatePanels)
-    FCreatePanels(panels);
+  // Refused panels leave the noted strips on show, for the operator to take some out.
+  if (FCreatePanels && FCreatePanels(panels) < 0)
+    return;
   if (!problems.isEmpty()) {
     // The rows that were left out stay on show with the reason.
     lbProblems->setText(problems.join(u'\n'));

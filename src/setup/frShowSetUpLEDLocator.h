@@ -34,7 +34,8 @@ public:
 class TfrmShowSetUpLEDLocator : public QDialog {
   Q_OBJECT
 public:
-  // createPanels adds the panels to the show (inside an engine pause); it returns how many joined.
+  // createPanels adds the panels to the show (inside an engine pause); it returns how many joined,
+  // or -1 when the show refused them (the window then stays open with its list).
   TfrmShowSetUpLEDLocator(QWidget *parent, TDevices *pDevices,
                           std::function<int(const std::vector<TLEDPanelSpec> &)> createPanels);
   ~TfrmShowSetUpLEDLocator() override;

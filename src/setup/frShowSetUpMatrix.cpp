@@ -11,6 +11,7 @@
 #include "ledfx/panel/classLedEdit.h"
 #include "model/ChannelFadePriority.h"
 #include "model/classDevices.h"
+#include "platform/MessageHooks.h"
 #include "setup/ShowSetUpMatrix.h"
 #include "setup/frLedEffectsSize.h"
 #include "setup/frShowSetUpArrangeMatrix.h"
@@ -398,9 +399,14 @@ void TfrmShowSetUp::btLEDChangeSizeClick() {
 void TfrmShowSetUp::btLocateChannelsClick() {
   {
     // Created panels join the show like imported fixtures: inside the editor's pause, then the
-    // main window hears of the new fixtures.
+    // main window hears of the new fixtures. Panels the show cannot claim are refused whole.
     TfrmShowSetUpLEDLocator locator(this, Devices, [this](const std::vector<TLEDPanelSpec> &panels) {
-      const int added = int(Editor->AddLedPanels(panels).size());
+      QString error;
+      const int added = int(Editor->AddLedPanels(panels, error).size());
+      if (!error.isEmpty()) {
+        pErr(error);
+        return -1;
+      }
       if (added > 0 && FOnRefreshDeviceList)
         FOnRefreshDeviceList();
       return added;

@@ -146,7 +146,9 @@ TEST_F(LEDLocatorTest, PanelsAlternateAndJoinTheList) {
                                  },
                                  [&] { ++structureChanges; },
                                  {}});
-  const std::vector<TDevice *> added = editor.AddLedPanels(panels);
+  QString error;
+  const std::vector<TDevice *> added = editor.AddLedPanels(panels, error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   ASSERT_EQ(added.size(), 3u);
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(structureChanges, 1);
@@ -169,7 +171,7 @@ TEST_F(LEDLocatorTest, PanelsAlternateAndJoinTheList) {
   // Prefixes that leave no name create nothing.
   for (const QString &prefix : {QString(), QStringLiteral("   ")})
     EXPECT_TRUE(locator.PanelsToCreate(prefix, 2, 0, problems).empty());
-  EXPECT_TRUE(editor.AddLedPanels({}).empty());
+  EXPECT_TRUE(editor.AddLedPanels({}, error).empty());
   EXPECT_EQ(pauses, 1) << "nothing to add takes no pause";
 }
 

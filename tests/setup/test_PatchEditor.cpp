@@ -2,6 +2,9 @@
 
 #include "PatchTestUtil.h"
 
+#include "fixtures/LEDLocator.h"
+#include "model/DMXPublic.h"
+#include "model/XMLUtil.h"
 #include "model/classDevices.h"
 #include "ui/language.h"
 
@@ -11,7 +14,7 @@
 namespace {
 
 class PatchEditorTest : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     pSetEnglish();
     devices = PatchTestDevices();
@@ -249,7 +252,8 @@ TEST_F(PatchEditorTest, DuplicateGoesAfterItsPrefixOnChannelOne) {
   par5->gridx = 9;
   AddPatchTestFixture(*devices, QStringLiteral("Par6"), 100, 1);
   AddPatchTestFixture(*devices, QStringLiteral("Spot1"), 200, 1);
-  TDevice *copy = editor->Duplicate(*par5);
+  QString error;
+  TDevice *copy = editor->Duplicate(*par5, error);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(names(), (QStringList{PIXMIX_NAME, "Par5", "Par6", "Par7", "Spot1"}));
   EXPECT_EQ(copy->StartChannel, 3 * 512 + 1);
@@ -257,7 +261,7 @@ TEST_F(PatchEditorTest, DuplicateGoesAfterItsPrefixOnChannelOne) {
   EXPECT_TRUE(copy->PairName.isEmpty());
   EXPECT_EQ(copy->gridx, 0);
   EXPECT_EQ(copy->PTCorrFinePan, 127);
-  EXPECT_EQ(editor->Duplicate(*devices->Get(0)), nullptr);
+  EXPECT_EQ(editor->Duplicate(*devices->Get(0), error), nullptr);
 }
 
 TEST_F(PatchEditorTest, RemovingClearsThePartnerAndSparesTheGenerator) {
@@ -335,7 +339,8 @@ TEST_F(PatchEditorTest, OtherShowFixturesJoinInOnePauseWithFreeNames) {
   incoming.push_back(make("SPOT1", 100));
   incoming.push_back(make("Wash", 300));
   incoming.push_back(make("Spot1", 24575));
-  const std::vector<TDevice *> added = editor->AddFromOtherShow(std::move(incoming));
+  QString error;
+  const std::vector<TDevice *> added = editor->AddFromOtherShow(std::move(incoming), error);
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(structureChanges, 1);
   ASSERT_EQ(added.size(), 3u);
@@ -343,7 +348,7 @@ TEST_F(PatchEditorTest, OtherShowFixturesJoinInOnePauseWithFreeNames) {
   EXPECT_EQ(added[0]->StartChannel, 100);
   EXPECT_EQ(added[2]->StartChannel, 24575);
   EXPECT_EQ(added[1]->WizardGroup, 3);
-  EXPECT_TRUE(editor->AddFromOtherShow({}).empty());
+  EXPECT_TRUE(editor->AddFromOtherShow({}, error).empty());
   EXPECT_EQ(pauses, 1);
 }
 
@@ -362,4 +367,122 @@ TEST_F(PatchEditorTest, OversizedConsoleTextIsNotRead) {
   EXPECT_FALSE(TPatchEditor::ReadImportText(small, text, error));
   EXPECT_EQ(text, QStringLiteral("kept"));
   EXPECT_TRUE(error.startsWith(lErrInvalidFile)) << error.toStdString();
+}
+
+// Every change of the editor that adds fixtures or gives them more channels counts the show's
+// claim after it: one that reaches the bound exactly is made, one a channel past it is refused
+// before anything changes (no pause taken), with the message naming the claim and the bound.
+TEST_F(PatchEditorTest, AChangePastTheShowsChannelClaimIsRefusedWhole) {
+  using TStage = std::function<void(TDevices &)>;
+  using TChange = std::function<bool(PatchEditorTest &, QString &)>;
+  struct TRow {
+    const char *what;
+    int64_t growth;
+    TStage stage; // the fixtures the change works on, in the show before it is filled
+    TChange change;
+  };
+  const auto fixtureOf = [](const char *name, int count) {
+    auto d = std::make_unique<TDevice>();
+    d->DeviceName = QString::fromLatin1(name);
+    d->ChannelCount = count;
+    for (int i = 0; i < count; ++i)
+      d->ChannelDesc << QString();
+    return d;
+  };
+  const auto get = [](PatchEditorTest &t, const char *name) { return t.devices->GetDevice(QString::fromLatin1(name)); };
+  const TRow rows[] = {
+      {"three copies of a fixture file", 3 * 100, {},
+       [](PatchEditorTest &t, QString &error) {
+         TFixtureImportChoice choice;
+         choice.FileName = t.file(QStringLiteral("pack.fixture"), PatchTestFixtureFile(100));
+         choice.Qtd = 3;
+         return !t.editor->ImportFixtureFile(choice, error).empty();
+       }},
+      {"a fixture of the fixture editor", 40, {},
+       [&](PatchEditorTest &t, QString &error) { return t.editor->AddNew(fixtureOf("New", 40), error) != nullptr; }},
+      {"two fixtures of another show", 20 + 30, {},
+       [&](PatchEditorTest &t, QString &error) {
+         std::vector<std::unique_ptr<TDevice>> incoming;
+         incoming.push_back(fixtureOf("A", 20));
+         incoming.push_back(fixtureOf("B", 30));
+         return !t.editor->AddFromOtherShow(std::move(incoming), error).empty();
+       }},
+      {"two strips of the LED locator", 2 * 30, {},
+       [](PatchEditorTest &t, QString &error) {
+         const TLEDPanelSpec strip{QStringLiteral("Strip"), 0, 1, 30, 2, 0, false};
+         return !t.editor->AddLedPanels({strip, strip}, error).empty();
+       }},
+      {"a duplicate", 25, [](TDevices &d) { AddPatchTestFixture(d, QStringLiteral("Src"), 1, 25); },
+       [&](PatchEditorTest &t, QString &error) { return t.editor->Duplicate(*get(t, "Src"), error) != nullptr; }},
+      {"two fixtures replaced by a larger one", 2 * (60 - 10),
+       [](TDevices &d) {
+         AddPatchTestFixture(d, QStringLiteral("T1"), 1, 10);
+         AddPatchTestFixture(d, QStringLiteral("T2"), 20, 10);
+       },
+       [&](PatchEditorTest &t, QString &error) {
+         TDevices scratch;
+         const TDevice *model = AddPatchTestFixture(scratch, QStringLiteral("Model"), 1, 60);
+         const TXMLDocument doc = GetNewXMLDocument();
+         model->getXML(doc->append_child("devices"));
+         QStringList moved;
+         return t.editor->Replace({get(t, "T1"), get(t, "T2"), get(t, "T1")},
+                                  FindNode(DocumentElement(doc), "device"), moved, error);
+       }},
+      {"the properties of a larger fixture copied", 70 - 10,
+       [](TDevices &d) {
+         AddPatchTestFixture(d, QStringLiteral("Origin"), 100, 70);
+         AddPatchTestFixture(d, QStringLiteral("Target"), 1, 10);
+       },
+       [&](PatchEditorTest &t, QString &error) {
+         return t.editor->CopyProperties(*get(t, "Origin"), {get(t, "Target"), get(t, "Origin")}, error);
+       }},
+  };
+  const auto claims = [this] {
+    QStringList list;
+    for (int i = 0; i < devices->Count(); ++i)
+      list << QStringLiteral("%1:%2").arg(devices->Get(i)->DeviceName).arg(devices->Get(i)->ChannelClaim());
+    return list;
+  };
+  for (const TRow &row : rows)
+    for (const bool past : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + (past ? ", one channel past the bound" : ", up to the bound"));
+      SetUp();
+      pauses = 0;
+      if (row.stage)
+        row.stage(*devices);
+      // Fixtures of the whole extended space, then the rest, fill the show up to the change.
+      const int64_t filled = CHANNEL_CLAIM_LIMIT - row.growth + (past ? 1 : 0);
+      for (int i = 0; devices->ChannelClaim() < filled; ++i)
+        AddPatchTestFixture(*devices, QStringLiteral("Fill%1").arg(i), 1,
+                            int32_t(std::min<int64_t>(filled - devices->ChannelClaim(), CHANNEL_COUNT_EXT_CONST)));
+      ASSERT_EQ(devices->ChannelClaim(), filled);
+      const QStringList before = claims();
+      QString error;
+      const bool changed = row.change(*this, error);
+      if (past) {
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(error, FillPlaceholders(lFixturesChannelClaimErr, QString::number(CHANNEL_CLAIM_LIMIT + 1),
+                                          QString::number(CHANNEL_CLAIM_LIMIT)));
+        EXPECT_EQ(claims(), before);
+        EXPECT_EQ(pauses, 0);
+      } else {
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(devices->ChannelClaim(), CHANNEL_CLAIM_LIMIT);
+        EXPECT_NO_THROW(devices->CheckChannelClaim());
+      }
+    }
+}
+
+// A show past the bound (made before the bound was kept) may lose channels but gain none, and
+// the save's last guard refuses its list until it is back within the bound.
+TEST_F(PatchEditorTest, AShowPastTheBoundMayShrinkButNotGrow) {
+  AddPatchTestFixture(*devices, QStringLiteral("Big1"), 1, CHANNEL_COUNT_EXT_CONST);
+  AddPatchTestFixture(*devices, QStringLiteral("Big2"), 1, CHANNEL_COUNT_EXT_CONST);
+  TDevice *big3 = AddPatchTestFixture(*devices, QStringLiteral("Big3"), 1, CHANNEL_COUNT_EXT_CONST);
+  EXPECT_THROW(devices->CheckChannelClaim(), EConvertError);
+  EXPECT_TRUE(editor->ClaimRefusal(0, 10).isEmpty());
+  EXPECT_FALSE(editor->ClaimRefusal(1).isEmpty());
+  EXPECT_EQ(editor->Remove({big3}), 1);
+  EXPECT_NO_THROW(devices->CheckChannelClaim());
 }
