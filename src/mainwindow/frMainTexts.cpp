@@ -10,7 +10,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 

@@ -5,10 +5,9 @@
 
 #include <QColor>
 #include <QDialog>
-
 #include "model/DMXPublic.h"
+#include "ui/sBitBtn.h"
 
-class TsButton;
 class TsLabel;
 class TsSpinEdit;
 
@@ -27,5 +26,5 @@ public:
 
   TsLabel *lbLedWidth, *lbLedHeight, *lbLEDTotalSizePixels;
   TsSpinEdit *edledWidth, *edLedHeight;
-  TsButton *btOk;
+  TsBitBtn *btOk;
 };

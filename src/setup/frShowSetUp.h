@@ -8,6 +8,7 @@
 #include "model/classDevice.h"
 #include "fixtures/FixtureImportDialog.h"
 #include "fixtures/PatchEditor.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -268,7 +269,7 @@ public:
   QWidget *pnlModelHint = nullptr;
   QLabel *lbModelHintTitle = nullptr, *lbHintDetail = nullptr;
   QPlainTextEdit *lstShowModelDescription = nullptr;
-  TsButton *btModelHintPrior = nullptr, *btModelHintNext = nullptr;
+  TsBitBtn *btModelHintPrior = nullptr, *btModelHintNext = nullptr;
   TsCheckBox *ckDontShowMeOnNextTime = nullptr;
   int FShowModelHintIndex = 0;
   const TShowModels *FShowModels = nullptr;
@@ -288,19 +289,19 @@ public:
   // The current fixture's start channel as nine DIP switches.
   TDipSwitch *dip;
   QLabel *imgDev;
-  TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
+  TsBitBtn *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
   QMenu *mnuExport = nullptr;
   QAction *mnuExportAsPDF = nullptr, *mnuExportAsHTML = nullptr;
-  TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
+  TsBitBtn *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
       *btImportFixture, *btImportFixtureWEB, *btImportFixturesShow, *btCopyProperties, *btReplaceDevice,
       *btGroupChangeName, *btGroupChangeChannel, *btFixUp, *btFixDown, *btExportFixture, *btExportFixtureWEB;
   TsCheckBox *ckTestFixtures;
   TsLabel *lbGroup, *lbPair;
   TsComboBox *cbGroup, *cbPair;
-  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition, *btWizardSequence;
+  TsBitBtn *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition, *btWizardSequence;
   // The Extras tab.
   TsListView *lvChannels;
-  TsButton *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;
+  TsBitBtn *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;
   TsCheckBox *ckPTcorrEnabled, *ckDefaultChannelValuesAuto, *ckUseCenterPosition, *ckShowMasterDimmer,
       *ckShowMasterStrobe, *ckShowDMXInputFader;
   TsButton *btTouchCtrl, *btTouchShift;
@@ -310,7 +311,8 @@ public:
   // channel to assign that it works with.
   QScrollArea *sbLed;
   TsLabel *lbLEDSize, *lbWizardGroup, *lbDirectMap, *lbChannelUniverse, *lbPixelChannelInfo, *lbPixelCursorXY;
-  TsButton *btLEDChangeSize, *btLocateChannels, *btOrganizeFixturesInMatrix, *btZoomIn, *btZoomOut;
+  TsBitBtn *btLEDChangeSize, *btLocateChannels, *btOrganizeFixturesInMatrix;
+  TsButton *btZoomIn, *btZoomOut;
   TsCheckBox *ckRGB, *ckR, *ckG, *ckB, *ckV, *ckH, *ckTestFixturesMatrix;
   TsCheckListBox *lstWizGroup;
   TsListBox *lstDirectMap;
@@ -331,9 +333,9 @@ public:
   TsLabel *lbParamOrder, *lbInfoParameter, *lbInfoFunction, *lbInfoWizard, *lbPSequence, *lbUniversesInUse,
       *lbClockTime;
   TsListBox *lstParameter, *lstDescription, *lstWizard, *lstWizardNotInUse, *lstPSequence;
-  TsButton *btParameterUp, *btParameterDown, *btParameterOrderDefault, *btDescriptionUp, *btDescriptionDown;
-  TsButton *btWizardAdd, *btWizardRemove, *btWIzardUp, *btWizardDown, *btWizardOrderDefault;
-  TsButton *btPUp, *btPDown;
+  TsBitBtn *btParameterUp, *btParameterDown, *btParameterOrderDefault, *btDescriptionUp, *btDescriptionDown;
+  TsBitBtn *btWizardAdd, *btWizardRemove, *btWIzardUp, *btWizardDown, *btWizardOrderDefault;
+  TsBitBtn *btPUp, *btPDown;
   TsRadioButton *ckClockTime40, *ckClockTime33, *ckClockTime25;
   // The indexes into aParametersOrder of the parameter list's lines.
   std::vector<int> FParameterLines;

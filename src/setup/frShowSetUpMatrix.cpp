@@ -18,6 +18,7 @@
 #include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sCheckListBox.h"
@@ -64,9 +65,9 @@ void TfrmShowSetUp::createMatrixTab() {
   auto *side = new QVBoxLayout;
   matrix->addLayout(side);
   lbLEDSize = matrixControl<TsLabel>(tsMatrix, side, "lbLEDSize");
-  btLEDChangeSize = matrixControl<TsButton>(tsMatrix, side, "btLEDChangeSize");
-  btLocateChannels = matrixControl<TsButton>(tsMatrix, side, "btLocateChannels");
-  btOrganizeFixturesInMatrix = matrixControl<TsButton>(tsMatrix, side, "btOrganizeFixturesInMatrix");
+  btLEDChangeSize = matrixControl<TsBitBtn>(tsMatrix, side, "btLEDChangeSize");
+  btLocateChannels = matrixControl<TsBitBtn>(tsMatrix, side, "btLocateChannels");
+  btOrganizeFixturesInMatrix = matrixControl<TsBitBtn>(tsMatrix, side, "btOrganizeFixturesInMatrix");
   auto *zoom = new QHBoxLayout;
   side->addLayout(zoom);
   btZoomIn = matrixControl<TsButton>(tsMatrix, zoom, "btZoomIn");

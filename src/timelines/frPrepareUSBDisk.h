@@ -5,6 +5,7 @@
 // main window opens it with the live output stopped; the export computes its own cycles.
 
 #include "model/DMXPublic.h"
+#include "ui/sBitBtn.h" // complete: the timeline export assigns its buttons to plain pointers
 
 #include <QDialog>
 #include <array>
@@ -32,14 +33,15 @@ void FillUSBDrivePicker(QComboBox *cbUSB);
 // The folder the picked drive's files are in (below the drive helper's root).
 QString PickedUSBDriveFolder(const QComboBox *cbUSB);
 QLabel *NewPrepareUSBLabel(QWidget *parent, const char *name, const QString &text);
-QPushButton *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text);
+// A command button of the export dialogs: a bitmap button, so that it takes a letter of its own.
+TsBitBtn *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text);
 // Shown only at an output period other than the players' 40 ms.
 QLabel *NewPrepareUSBFrameRateNote(QWidget *parent);
 // The destination rows at the foot of an export dialog: the help label, the drive picker with
 // "Update", then "Make" (the default button) and "Cancel" (which rejects the dialog).
 struct TPrepareUSBDestination {
   QComboBox *cbUSB;
-  QPushButton *btRefreshUSB, *btPrepare, *btCancel;
+  TsBitBtn *btRefreshUSB, *btPrepare, *btCancel;
 };
 TPrepareUSBDestination AddPrepareUSBDestination(QDialog *dialog, QBoxLayout *root, const QString &help);
 
@@ -85,8 +87,8 @@ public:
   QLabel *lbDiskSize = nullptr;
   QLabel *lbFrameRate = nullptr;
   QComboBox *cbUSB = nullptr;
-  QPushButton *btAdd = nullptr, *btAddAll = nullptr, *btRemove = nullptr, *btRemoveAll = nullptr, *btUp = nullptr,
-              *btDown = nullptr, *btRefreshUSB = nullptr, *btPrepare = nullptr, *btCancel = nullptr;
+  TsBitBtn *btAdd = nullptr, *btAddAll = nullptr, *btRemove = nullptr, *btRemoveAll = nullptr, *btUp = nullptr,
+           *btDown = nullptr, *btRefreshUSB = nullptr, *btPrepare = nullptr, *btCancel = nullptr;
 
 private:
   void createControls();

@@ -3,12 +3,12 @@
 // button that opens the menu, then the item in the menu it opens. The windows the item opens run
 // before the call returns.
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 #include "mainwindow/frMain.h"
@@ -31,15 +31,9 @@ inline bool DeskChooseFromBar(TfrmMain &main, const char *itemName) {
   if (!button)
     return false;
   const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); };
-  // On a narrow screen the bar keeps its right end behind its extension arrow: that opens first.
-  if (!button->isVisible())
-    if (auto *bar = main.findChild<QToolBar *>(QStringLiteral("tbMain")))
-      if (auto *more = bar->findChild<QAbstractButton *>(QStringLiteral("qt_toolbar_ext_button"));
-          more && more->isVisible()) {
-        click(more);
-        for (int i = 0; i < 400 && !button->isVisible(); ++i)
-          QTest::qWait(5);
-      }
+  // A bar lays its row out (and fits it to its width) once the window has shown or changed size.
+  for (int i = 0; i < 400 && main.isVisible() && !button->isVisible(); ++i)
+    QTest::qWait(5);
   if (!button->isVisible() || !button->isEnabled())
     return false;
   bool clicked = false;
@@ -54,7 +48,18 @@ inline bool DeskChooseFromBar(TfrmMain &main, const char *itemName) {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
   });
   poll->start();
-  click(button);
+  if (button->popupMode() == QToolButton::MenuButtonPopup) {
+    // The button's face runs a command of its own: its menu opens from its arrow.
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    const QRect arrow =
+        button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+  } else {
+    click(button);
+  }
   if (!clicked) {
     poll->stop();
     poll->deleteLater();

@@ -80,6 +80,7 @@ constexpr TNeedsContext kNeedsContext[] = {
     {"btZoomOut", "a fixture map larger than its panel"},
     {"btZoomFit", "fixtures selected on a zoomed map"},
     {"btWSeq", "a device-sequence editor open"},
+    {"btRelease", "a playback, extra function, free-form panel or scene list running"},
 };
 
 bool NeedsContext(const QString &name) {

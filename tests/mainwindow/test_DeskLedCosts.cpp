@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/DeskHarness.h"
+#include "common/ProcessPeak.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "ledfx/GifTestWriter.h"
@@ -102,12 +103,6 @@ std::vector<TCostCase> CostCases() {
   };
 }
 
-long PeakKB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 double CpuMs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -119,9 +114,9 @@ double CpuMs() {
 long ResidentKB() {
   QFile statm(QStringLiteral("/proc/self/statm"));
   if (!statm.open(QIODevice::ReadOnly))
-    return PeakKB();
+    return PeakResidentKB();
   const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : PeakKB();
+  return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : PeakResidentKB();
 }
 
 constexpr const char *kCaseVariable = "VELTRANO_LED_COST_CASE";
@@ -167,7 +162,7 @@ TEST(DeskLedCosts, DISABLED_OneShowInAFreshDesk) {
   }
   desk.ProcessEvents();
   std::nth_element(ticks.begin(), ticks.begin() + 12, ticks.end());
-  const long grownKB = PeakKB() - residentBefore;
+  const long grownKB = PeakResidentKB() - residentBefore;
   const bool sent = desk.Pool().Count() > sentBefore;
   const bool openedFile = main.ShowFile->FileName == file;
   const bool noFileName = main.ShowFile->FileName.isEmpty();

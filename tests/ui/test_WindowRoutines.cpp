@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -87,6 +89,15 @@ TEST(PutAccelInForm, CaptionsGetLettersThatDoNotCollide) {
       {"all letters used", {{'b', "ab"}, {'b', "ba"}}, {"&ab", "&ba"}},
       {"other controls untouched", {{'p', "Plain"}, {'s', "Speed"}, {'l', "Label"}, {'b', "Plain"}},
        {"Plain", "Speed", "Label", "&Plain"}},
+      // Bad captions: shared letters, empty ones, shown ampersands, line breaks.
+      {"every letter shared", {{'b', "ab"}, {'b', "BA"}, {'c', "ab"}, {'r', "a b"}, {'b', "ba"}},
+       {"&ab", "&BA", "ab", "a b", "ba"}},
+      {"empty and ampersands only", {{'b', ""}, {'b', "&&"}, {'c', "&&&&"}, {'b', "&"}}, {"", "&&", "&&&&", "&"}},
+      {"a shown ampersand is no letter", {{'b', "A && B"}, {'b', "&&AB"}}, {"&A && B", "&&A&B"}},
+      {"the hand-made letter after a shown ampersand is kept", {{'b', "x&&y &Zap"}, {'b', "Zoo"}},
+       {"x&&y &Zap", "Z&oo"}},
+      {"a lone ampersand at the end keeps the caption", {{'b', "Save &"}, {'b', "Save"}}, {"Save &", "&Save"}},
+      {"no letter in front of a line break", {{'b', "ab"}, {'b', "ba"}, {'b', "a\nb\nc"}}, {"&ab", "&ba", "a\nb\n&c"}},
   };
   for (const TAccelCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,8 +107,16 @@ TEST(PutAccelInForm, CaptionsGetLettersThatDoNotCollide) {
       controls.push_back(accelNewControl(kind, &window, caption));
     PutAccelInForm(&window);
     ASSERT_EQ(controls.size(), c.expected.size());
-    for (size_t i = 0; i < controls.size(); ++i)
-      EXPECT_EQ(accelCaptionOf(controls[i]), QString::fromUtf8(c.expected[i])) << i;
+    std::map<QString, int> letters;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const QString caption = accelCaptionOf(controls[i]);
+      EXPECT_EQ(caption, QString::fromUtf8(c.expected[i])) << i;
+      if (const QKeySequence alt = QKeySequence::mnemonic(caption); !alt.isEmpty())
+        ++letters[alt.toString()];
+    }
+    // No two captions answer to one letter.
+    for (const auto &[letter, count] : letters)
+      EXPECT_EQ(count, 1) << letter.toStdString();
   }
 }
 

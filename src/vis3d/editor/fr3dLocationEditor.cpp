@@ -12,6 +12,7 @@
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListView.h"
 #include "ui/sCheckBox.h"
 #include "ui/sPageControl.h"
@@ -418,9 +419,9 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
   pnlAxisFunc->setFixedWidth(kLocationRightPanelWidth);
   auto *axisRow = new QHBoxLayout(pnlAxisFunc);
   axisRow->setContentsMargins(0, 0, 0, 0);
-  btX0 = new QPushButton(QStringLiteral("X = 0"), pnlAxisFunc);
+  btX0 = new TsBitBtn(QStringLiteral("X = 0"), pnlAxisFunc);
   btX0->setObjectName(QStringLiteral("btX0"));
-  btInvertX = new QPushButton(QStringLiteral("X = -X (Invert X)"), pnlAxisFunc);
+  btInvertX = new TsBitBtn(QStringLiteral("X = -X (Invert X)"), pnlAxisFunc);
   btInvertX->setObjectName(QStringLiteral("btInvertX"));
   axisRow->addWidget(btX0);
   axisRow->addWidget(btInvertX, 1);
@@ -503,6 +504,7 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
   const char axes[] = {'X', 'Y', 'Z'};
   for (int axis = 0; axis < 3; ++axis) {
     auto *presets = new QHBoxLayout;
+    // The angle buttons are numbers to pick and stay plain buttons.
     for (int i = 0; i < 4; ++i) {
       const int degrees = i * 90;
       auto *b = new QPushButton(QString::number(degrees), pnlBottom);

@@ -15,6 +15,7 @@
 
 #include "platform/WinColor.h"
 #include "vis3d/editor/PropertyGrid3d.h"
+#include "ui/sBitBtn.h"
 
 class QAction;
 class QLabel;
@@ -199,7 +200,7 @@ public:
   TsListView *fixtures = nullptr, *objects = nullptr;
   TsPageControl *pgPerspective = nullptr;
   QWidget *pnlAxisFunc = nullptr, *pnlBottom = nullptr;
-  QPushButton *btX0 = nullptr, *btInvertX = nullptr;
+  TsBitBtn *btX0 = nullptr, *btInvertX = nullptr;
   QTableWidget *prop = nullptr;
   QSlider *vlScaleX = nullptr, *vlScaleY = nullptr, *vlScaleZ = nullptr;
   QSlider *vlAngleX = nullptr, *vlAngleY = nullptr, *vlAngleZ = nullptr;
