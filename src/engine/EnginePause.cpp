@@ -1,6 +1,8 @@
 #include "engine/EnginePause.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include <QLoggingCategory>
@@ -12,7 +14,16 @@ Q_LOGGING_CATEGORY(lcEnginePause, "veltrano.output.pause")
 
 namespace {
 thread_local bool tInsideTick = false;
+std::atomic<TEnginePause::THeldObserver> gHeldObserver{nullptr};
+
+int64_t threadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 }  // namespace
+
+void TEnginePause::SetHeldObserver(THeldObserver observer) { gHeldObserver.store(observer); }
 
 bool TEnginePause::InsideTick() { return tInsideTick; }
 
@@ -36,9 +47,23 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs) : FFlag(cycle.FCa
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  if (gHeldObserver.load(std::memory_order_relaxed)) {
+    FHeldFromCpuNs = threadCpuNs();
+    FHeldFrom = std::chrono::steady_clock::now();
+  }
 }
 
 TEnginePause::~TEnginePause() {
-  if (!FInert)
+  if (FInert)
+    return;
+  if (FHeldFromCpuNs < 0) {
     FFlag.store(FPrevious);
+    return;
+  }
+  const std::chrono::nanoseconds cpu(threadCpuNs() - FHeldFromCpuNs);
+  const auto wall = std::chrono::steady_clock::now() - FHeldFrom;
+  FFlag.store(FPrevious);
+  // Told after the flag is restored: the observer's own work holds no tick.
+  if (const THeldObserver observer = gHeldObserver.load(std::memory_order_relaxed))
+    observer(std::min(cpu, std::chrono::duration_cast<std::chrono::nanoseconds>(wall)));
 }

@@ -16,6 +16,8 @@
 // end too early. Everything that loads while a tick runs follows this one rule.
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 
 class TOutputCycle;
 
@@ -37,11 +39,26 @@ public:
   // Whether the calling thread is running a tick right now.
   static bool InsideTick();
 
+  // For tests: called at the end of every pause that was not inert, with the processor time the
+  // taking thread spent from the moment the pause held (no tick computing any more) to its end:
+  // the work done inside the pause. The time spent waiting for the running tick, and the time
+  // the scheduler kept the thread off the processor, are not in it, so a loaded machine does not
+  // lengthen it as it lengthens the pause on the wall. It is never told as more than the time on
+  // the wall: right after a preemption the thread's processor clock can run ahead of the wall by
+  // a millisecond. Unset (the program), a pause pays one atomic load for it; a tick's inert
+  // pauses pay nothing.
+  using THeldObserver = void (*)(std::chrono::nanoseconds heldCpu);
+  static void SetHeldObserver(THeldObserver observer);
+
 private:
   std::atomic<bool> &FFlag;
   bool FInert;
   bool FPrevious = false;
   bool FAcquired = true;
+  // Where the pause began to hold, on the thread's processor clock and on the wall; measured
+  // only while an observer is set.
+  int64_t FHeldFromCpuNs = -1;
+  std::chrono::steady_clock::time_point FHeldFrom;
 };
 
 // Marks the calling thread as running a tick for the scope's life (the output cycle's BaseTime

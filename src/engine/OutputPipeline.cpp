@@ -93,7 +93,11 @@ void TOutputPipeline::SetHooks(IPipelineHooks *hooks) { FHooks = hooks ? hooks :
 
 void TOutputPipeline::ProcessDMX() {
   // Nothing while the engine is held or a GIF is being imported.
-  if (!FCanProcessDMX.load() || FHooks->IsImportingGIF())
+  if (!FCanProcessDMX.load()) {
+    CyclesHeld.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  if (FHooks->IsImportingGIF())
     return;
   const int32_t count = ChannelsInUse();
   const int32_t countExt = std::max(ChannelsInUseExt(), count);

@@ -187,6 +187,9 @@ public:
   std::atomic<bool> DoBlackOutOff{false};
   // Sources that threw (each failure skips that source for the cycle only).
   std::atomic<uint64_t> SourceFailures{0};
+  // Cycles that found the processing flag clear (an engine pause held them): they computed
+  // nothing, and the tick sent the last output again.
+  std::atomic<uint64_t> CyclesHeld{0};
 
 private:
   void RunSources(bool audio, bool blackout);

@@ -158,6 +158,36 @@ TEST_F(OutputCycleTest, APauseTakenInsideTheTickIsInertAndOnlyThere) {
   EXPECT_TRUE(cycle.FCanProcessDMX.load());
 }
 
+// The hold observer of the desk cases hears of every pause that held the ticks, once, when it
+// has ended and the processing flag is as it was again; the inert pauses of a tick, and every
+// pause once the observer is unset, cost it nothing.
+TEST_F(OutputCycleTest, TheHoldObserverHearsOfEveryRealPauseAsItEnds) {
+  static std::atomic<int> told{0};
+  static std::atomic<bool> flagWhenTold{false};
+  static TOutputCycle *observed = nullptr;
+  told = 0;
+  observed = &cycle;
+  TEnginePause::SetHeldObserver([](std::chrono::nanoseconds held) {
+    EXPECT_GE(held.count(), 0);
+    flagWhenTold = observed->FCanProcessDMX.load();
+    ++told;
+  });
+  processor.body = [&] { TEnginePause inert(cycle); };
+  TickAt(1000);
+  EXPECT_EQ(told.load(), 0);
+  {
+    TEnginePause outer(cycle);
+    { TEnginePause nested(cycle); }
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_FALSE(flagWhenTold.load());  // the outer pause still holds
+  }
+  EXPECT_EQ(told.load(), 2);
+  EXPECT_TRUE(flagWhenTold.load());
+  TEnginePause::SetHeldObserver(nullptr);
+  { TEnginePause unobserved(cycle); }
+  EXPECT_EQ(told.load(), 2);
+}
+
 TEST_F(OutputCycleTest, AFailingComputationStillHandsOffAndClearsItsFlag) {
   processor.body = [] { throw std::runtime_error("broken effect"); };
   TickAt(1000);

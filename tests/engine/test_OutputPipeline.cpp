@@ -84,6 +84,11 @@ TEST_F(OutputPipelineTest, NothingRunsWithoutTheProcessingFlag) {
   pipeline.ProcessDMX();
   EXPECT_TRUE(order.isEmpty());
   EXPECT_EQ(Out(1), 77);
+  EXPECT_EQ(pipeline.CyclesHeld.load(), 1u);
+  canProcess = true;
+  pipeline.ProcessDMX();
+  EXPECT_FALSE(order.isEmpty());
+  EXPECT_EQ(pipeline.CyclesHeld.load(), 1u);  // only the held cycles count
 }
 
 // Which sources run under each kind of solo. A free-form solo lets the soloing panel, the
@@ -525,6 +530,7 @@ TEST(OutputEngine, TickComputesAndHandsTheFinalBufferOver) {
     cycle.BaseTime();
     EXPECT_EQ(interfaces.calls, 2);
     EXPECT_EQ(interfaces.level1, 42);  // nothing computed, the last output sent again
+    EXPECT_EQ(pipeline.CyclesHeld.load(), 1u);
   }
   clock.Advance(40);
   cycle.BaseTime();

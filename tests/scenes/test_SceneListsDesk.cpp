@@ -328,25 +328,68 @@ namespace {
 // across ticks; the desk's clock advances one output period per tick all the same.
 constexpr int kTickSpacingUs = 5000;
 
-// What the ticks of a run sent: channels 1..4 of universe 0 per tick, and the ticks that found
-// the processing flag clear (an engine pause held their computation back).
-struct TOverlappedTicks {
-  std::vector<std::vector<int>> levels;
-  int held = 0;
+// The most processor time the interface thread may spend inside one engine pause while the ticks
+// run: 2 ms, a small part of the shortest output period (25 ms). Handing over a prepared deck
+// takes tens of microseconds on an idle machine and has stayed under half a millisecond on one
+// loaded three times beyond its cores; loading a step inside the pause takes over 3 ms for one
+// wizard chase scene and about 40 ms for ten of them over 200 dimmers. Processor time, not time
+// on the wall: a scheduler that keeps the interface thread off the processor while it holds a
+// pause lengthens the pause on the wall, and so holds more ticks, but adds nothing to the work
+// done inside it, which an exchange keeps small.
+constexpr int64_t kLongestHoldUs = 2000;
+
+// The longest processor time any engine pause held while the probe lives.
+struct TLongestPauseHold {
+  static std::atomic<int64_t> &longestNs() {
+    static std::atomic<int64_t> ns{0};
+    return ns;
+  }
+  TLongestPauseHold() {
+    longestNs() = 0;
+    TEnginePause::SetHeldObserver([](std::chrono::nanoseconds held) {
+      int64_t seen = longestNs().load();
+      while (held.count() > seen && !longestNs().compare_exchange_weak(seen, held.count())) {
+      }
+    });
+  }
+  ~TLongestPauseHold() { TEnginePause::SetHeldObserver(nullptr); }
+  TLongestPauseHold(const TLongestPauseHold &) = delete;
+  TLongestPauseHold &operator=(const TLongestPauseHold &) = delete;
+  static std::chrono::nanoseconds Longest() { return std::chrono::nanoseconds(longestNs().load()); }
 };
 
-// Runs n ticks on a thread of their own, as the output timer does, while the test's thread runs
-// the interface thread's events (its next-scene timer loads the freed deck meanwhile).
-TOverlappedTicks TicksOverlappingTheInterface(TDeskHarness &desk, int n) {
+// What the ticks of a run sent: channels 1..4 of universe 0 per tick, which ticks found their
+// computation held by an engine pause (they send the last output again), and the longest
+// processor time an engine pause of the interface thread held during the run.
+struct TOverlappedTicks {
+  std::vector<std::vector<int>> levels;
+  std::vector<bool> held;
+  int ticks = 0;
+  int64_t longestHoldUs = 0;
+  int HeldCount() const { return int(std::count(held.begin(), held.end(), true)); }
+};
+
+// Runs ticks on a thread of their own, as the output timer does, until `computed` of them have
+// computed their cycle, while the test's thread runs the interface thread's events (its
+// next-scene timer loads the freed deck meanwhile). On a machine loaded beyond its cores the
+// scheduler can keep the interface thread off the processor for several ticks while its pause
+// has cleared the processing flag (mostly while it waits for the running tick to end), and those
+// ticks are held: the run goes on until it has as many computed cycles as an idle machine gives
+// (at most four times as many ticks).
+TOverlappedTicks TicksOverlappingTheInterface(TDeskHarness &desk, int computed) {
   TfrmMain &main = desk.Main();
+  const std::atomic<uint64_t> &cyclesHeld = main.OutputPipeline->CyclesHeld;
   desk.Pool().Clear();
+  TLongestPauseHold probe;
+  TOverlappedTicks run;
   std::atomic<bool> done{false};
-  std::atomic<int> held{0};
   std::thread output([&] {
-    for (int i = 0; i < n; ++i) {
-      if (!main.OutputCycle->FCanProcessDMX.load())
-        ++held;
+    for (int left = computed; left > 0 && run.ticks < 4 * computed; ++run.ticks) {
+      const uint64_t before = cyclesHeld.load();
       desk.TickOutput(1);
+      const bool held = cyclesHeld.load() != before;
+      run.held.push_back(held);
+      left -= held ? 0 : 1;
       std::this_thread::sleep_for(std::chrono::microseconds(kTickSpacingUs));
     }
     done.store(true);
@@ -355,64 +398,66 @@ TOverlappedTicks TicksOverlappingTheInterface(TDeskHarness &desk, int n) {
     desk.ProcessEvents(1);
   output.join();
   desk.ProcessEvents();
-  TOverlappedTicks run;
-  run.held = held.load();
+  run.longestHoldUs = TLongestPauseHold::Longest().count() / 1000;
   for (const auto &p : SentArtDmx(desk))
     run.levels.push_back({p[18], p[19], p[20], p[21]});
   return run;
 }
 
-std::string LevelsText(const std::vector<std::vector<int>> &levels) {
+std::string LevelsText(const std::vector<std::vector<int>> &levels, const std::vector<bool> &held = {}) {
   std::string text;
-  for (const auto &l : levels)
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const auto &l = levels[i];
     text += std::to_string(l[0]) + "/" + std::to_string(l[1]) + "/" + std::to_string(l[2]) + "/" +
-            std::to_string(l[3]) + " ";
+            std::to_string(l[3]) + (i < held.size() && held[i] ? "(held) " : " ");
+  }
   return text;
 }
 
-// A two-block chase on channels 1..4 that keeps moving: from the first packet that shows one of
-// its blocks on, every packet shows one of them and they swap every `period` ticks; a run cut by
-// the start or the end of the packets may be shorter. A GO may hold back one computation (its
-// exchange of the decks, when a tick comes during it), which makes one run a tick longer; no
-// more. Call through ASSERT_NO_FATAL_FAILURE.
+// A two-block chase on channels 1..4 that keeps moving: no engine pause of the interface thread
+// held more than an exchange's processor time; a tick whose computation a pause held sent the
+// last output again; and in the computed cycles, from the first that shows one of the blocks
+// on, every cycle shows one of them and they swap every `period` cycles (a run cut by the start
+// or the end of the packets may be shorter). Call through ASSERT_NO_FATAL_FAILURE.
 void ExpectChaseKeepsMoving(const TOverlappedTicks &run, const std::vector<int> &a, const std::vector<int> &b,
                             int period) {
   const auto &levels = run.levels;
-  const std::string text = std::to_string(run.held) + " ticks held: " + LevelsText(levels);
-  EXPECT_LE(run.held, 1) << text;
+  const std::string text = std::to_string(run.HeldCount()) + " ticks held: " + LevelsText(levels, run.held);
+  EXPECT_LE(run.longestHoldUs, kLongestHoldUs)
+      << "us of the interface thread's processor time inside one engine pause; " << text;
+  ASSERT_EQ(levels.size(), run.held.size()) << "one packet per tick; " << text;
+  std::vector<std::vector<int>> cycles;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (!run.held[i]) {
+      cycles.push_back(levels[i]);
+    } else if (i > 0) {
+      EXPECT_EQ(levels[i], levels[i - 1]) << "held tick " << i << " sent a new output; " << text;
+    }
+  }
   size_t first = 0;
-  while (first < levels.size() && levels[first] != a && levels[first] != b)
+  while (first < cycles.size() && cycles[first] != a && cycles[first] != b)
     ++first;
-  ASSERT_LT(first, levels.size()) << "the chase never showed; " << text;
+  ASSERT_LT(first, cycles.size()) << "the chase never showed; " << text;
   std::vector<size_t> swaps;
-  for (size_t i = first + 1; i < levels.size(); ++i) {
-    ASSERT_TRUE(levels[i] == a || levels[i] == b) << "tick " << i << "; " << text;
-    if (levels[i] != levels[i - 1])
+  for (size_t i = first + 1; i < cycles.size(); ++i) {
+    ASSERT_TRUE(cycles[i] == a || cycles[i] == b) << "computed cycle " << i << "; " << text;
+    if (cycles[i] != cycles[i - 1])
       swaps.push_back(i);
   }
   ASSERT_GE(swaps.size(), 3u) << text;
-  const size_t held = size_t(std::clamp(run.held, 0, 1));
-  size_t longer = 0;
-  const auto expectRun = [&](size_t length, bool cut) {
-    if (length == size_t(period) + 1 && longer < held)
-      ++longer;
-    else if (cut)
-      EXPECT_LE(length, size_t(period)) << text;
-    else
-      EXPECT_EQ(length, size_t(period)) << text;
-  };
-  expectRun(swaps.front() - first, true);
+  EXPECT_LE(swaps.front() - first, size_t(period)) << text;
   for (size_t i = 1; i < swaps.size(); ++i)
-    expectRun(swaps[i] - swaps[i - 1], false);
-  expectRun(levels.size() - swaps.back(), true);
+    EXPECT_EQ(swaps[i] - swaps[i - 1], size_t(period)) << text;
+  EXPECT_LE(cycles.size() - swaps.back(), size_t(period)) << text;
 }
 }  // namespace
 
 // A GO from the window into a step whose scenes hold wizard settings: the tick that ends the
 // fade queues the loading of the next step onto the freed deck for the interface thread, which
-// loads it while the ticks go on on a thread of their own, as the output timer's do. The first
-// step's chase keeps its period across the end of the GO and the loading, every tick is
-// accepted and sent, no tick waits for a pause, and the next Go+ plays the second step's chase.
+// loads it while the ticks go on on a thread of their own, as the output timer's do. The loading
+// happens outside the engine pause, which only exchanges the decks; the first step's chase keeps
+// its period across the end of the GO and the loading, every tick is accepted and sent, no tick
+// waits for a pause, and the next Go+ plays the second step's chase.
 TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   TPauseWaitWarnings warnings;
   TDeskHarness desk;
@@ -426,11 +471,11 @@ TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
   TSceneListController &player = *main.SceneListPlayer;
   QTest::mouseClick(window.btGoF, Qt::LeftButton);
 
-  constexpr int TICKS = 24;
+  constexpr int CYCLES = 24;
   const uint64_t before = main.OutputCycle->TicksAccepted.load();
-  const TOverlappedTicks first = TicksOverlappingTheInterface(desk, TICKS);
-  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + TICKS);
-  EXPECT_EQ(first.levels.size(), size_t(TICKS)) << "every tick sent its output";
+  const TOverlappedTicks first = TicksOverlappingTheInterface(desk, CYCLES);
+  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + first.ticks);
+  EXPECT_EQ(first.levels.size(), size_t(first.ticks)) << "every tick sent its output";
   ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(first, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1));
   EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
   // The freed deck holds the second step, ready for the next GO.
@@ -439,8 +484,8 @@ TEST(SceneListsDesk, AGoIntoStepsWithWizardChasesNeverStallsTheOutput) {
             main.SceneLists->Get(0)->Get(1));
 
   QTest::mouseClick(window.btGoF, Qt::LeftButton);
-  const TOverlappedTicks second = TicksOverlappingTheInterface(desk, TICKS);
-  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 2 * TICKS);
+  const TOverlappedTicks second = TicksOverlappingTheInterface(desk, CYCLES);
+  EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + first.ticks + second.ticks);
   ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(second, {100, 0, 100, 0}, {0, 100, 0, 100}, kChaseSpeed + 1));
   EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
@@ -484,9 +529,10 @@ QString References(int toScene2, int toEmptySlot) {
 
 // Steps of ten chase scenes over many fixtures, whose loading is long, and bad steps: the first
 // step's chase keeps its period while the interface thread loads the second step onto the freed
-// deck (ticks on their own thread meanwhile), whatever that step holds; the next Go+ plays what
-// the second step holds. A list emptied while its loading is queued stops the player: the wire
-// goes dark and nothing else happens.
+// deck (ticks on their own thread meanwhile), whatever that step holds, and no engine pause holds
+// more than the exchange of the decks; the next Go+ plays what the second step holds. A list
+// emptied while its loading is queued stops the player: the wire goes dark and nothing else
+// happens.
 TEST(SceneListsDesk, TheNextStepLoadsWhileTheLiveChasesKeepMoving) {
   struct TCase {
     const char *name;
@@ -511,32 +557,35 @@ TEST(SceneListsDesk, TheNextStepLoadsWhileTheLiveChasesKeepMoving) {
     player.StopAll();
     player.StartSceneList(*main.SceneLists, QStringLiteral("Chase"), 0);
     player.GoForward(false, 0);
-    constexpr int TICKS = 24;
+    constexpr int CYCLES = 24;
     const uint64_t before = main.OutputCycle->TicksAccepted.load();
     if (c.emptyTheList) {
       desk.TickOutput(2);
       ASSERT_TRUE(player.StepQueued());
       list->Clear();
-      const TOverlappedTicks run = TicksOverlappingTheInterface(desk, TICKS);
+      const TOverlappedTicks run = TicksOverlappingTheInterface(desk, CYCLES);
       EXPECT_FALSE(player.StepQueued());
       EXPECT_FALSE(player.DeckARunning());
       EXPECT_FALSE(player.DeckBRunning());
-      ASSERT_EQ(run.levels.size(), size_t(TICKS));
-      EXPECT_EQ(run.levels.back(), (std::vector<int>{0, 0, 0, 0})) << LevelsText(run.levels);
-      EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 2 + TICKS);
+      ASSERT_EQ(run.levels.size(), size_t(run.ticks));
+      EXPECT_EQ(run.levels.back(), (std::vector<int>{0, 0, 0, 0})) << LevelsText(run.levels, run.held);
+      EXPECT_LE(run.longestHoldUs, kLongestHoldUs) << LevelsText(run.levels, run.held);
+      EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + 2 + run.ticks);
     } else {
-      const TOverlappedTicks first = TicksOverlappingTheInterface(desk, TICKS);
-      EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + TICKS);
-      ASSERT_EQ(first.levels.size(), size_t(TICKS));
+      const TOverlappedTicks first = TicksOverlappingTheInterface(desk, CYCLES);
+      EXPECT_EQ(main.OutputCycle->TicksAccepted.load(), before + first.ticks);
+      ASSERT_EQ(first.levels.size(), size_t(first.ticks));
       ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(first, {255, 0, 255, 0}, {0, 255, 0, 255}, kChaseSpeed + 1));
       EXPECT_FALSE(player.StepQueued());
       EXPECT_EQ(player.FadeAtoB() ? player.DeckBSceneListItem() : player.DeckASceneListItem(), list->Get(1));
       player.GoForward(false, 0);
-      const TOverlappedTicks second = TicksOverlappingTheInterface(desk, TICKS);
-      if (c.a == c.b)
-        EXPECT_EQ(second.levels.back(), c.a) << LevelsText(second.levels);
-      else
+      const TOverlappedTicks second = TicksOverlappingTheInterface(desk, CYCLES);
+      if (c.a == c.b) {
+        EXPECT_EQ(second.levels.back(), c.a) << LevelsText(second.levels, second.held);
+        EXPECT_LE(second.longestHoldUs, kLongestHoldUs) << LevelsText(second.levels, second.held);
+      } else {
         ASSERT_NO_FATAL_FAILURE(ExpectChaseKeepsMoving(second, c.a, c.b, kChaseSpeed + 1));
+      }
     }
     EXPECT_EQ(TPauseWaitWarnings::count().load(), 0);
     EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
