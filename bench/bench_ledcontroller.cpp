@@ -6,8 +6,14 @@
 // on one core. The mapping onto the panel is also timed alone. "p99_us" is the 99th percentile
 // of the timed cycles; "allocs_per_cycle" counts heap allocations in them (global operator new
 // is replaced in this program to count them).
+//
+// BM_LedResizePause: how long a change of the LED area from 20 x 20 to 1500 x 1500 (and back)
+// holds the engine pause, with the four busy slots: "inside" makes every canvas inside one pause
+// (the way the whole resize once ran), "aside" makes them between two pauses that only exchange
+// them. "pause_ms" is the longest pause of a resize, "resize_ms" the whole resize.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +21,7 @@
 
 #include "model/classProcessOutput.h"
 #include "model/classProcessOutputExt.h"
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
@@ -142,8 +149,48 @@ void BM_LedMappingRGBPanel(benchmark::State &state) {
   state.counters["allocs_per_cycle"] = double(AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
+void BM_LedResizePause(benchmark::State &state) {
+  const bool aside = state.range(0) != 0;
+  TSuperFastColorChanger global;
+  TSuperFastEffectController engine(20, 20, &global, nullptr);
+  engine.SetConfigFromScene(QStringLiteral("\"MLLEffectId=4\",\"MLREffectId=5\",\"MLRCount=10\",\"MLRSize=8\","
+                                           "\"MRLEffectId=1\",\"MRREffectId=4\""));
+  double longest = 0;
+  const auto runPaused = [&](const std::function<void()> &change) {
+    const auto t0 = std::chrono::steady_clock::now();
+    change();
+    const std::chrono::duration<double, std::milli> held = std::chrono::steady_clock::now() - t0;
+    longest = std::max(longest, held.count());
+  };
+  std::vector<double> pauses;
+  std::vector<double> resizes;
+  for (auto _ : state) {
+    for (const int32_t side : {1500, 20}) {
+      longest = 0;
+      const auto t0 = std::chrono::steady_clock::now();
+      const auto walk = [&] { engine.ResizeWithParameters(side, side); };
+      if (aside)
+        TLedCanvasResize::Run(side, side, runPaused, walk);
+      else
+        runPaused([&] { TLedCanvasResize::Run(side, side, nullptr, walk); });
+      if (side == 1500) {
+        pauses.push_back(longest);
+        resizes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+      engine.Render(false, false);
+    }
+  }
+  std::sort(pauses.begin(), pauses.end());
+  std::sort(resizes.begin(), resizes.end());
+  state.counters["pause_ms"] = pauses.empty() ? 0.0 : pauses[pauses.size() / 2];
+  state.counters["pause_max_ms"] = pauses.empty() ? 0.0 : pauses.back();
+  state.counters["resize_ms"] = resizes.empty() ? 0.0 : resizes[resizes.size() / 2];
+  state.SetLabel(aside ? "aside" : "inside");
+}
+
 BENCHMARK(BM_LedMappingRGBPanel)->ArgName("size")->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LedControllerCycle)->ArgName("size")->Arg(1)->Arg(20)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LedResizePause)->ArgName("aside")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedPanelCycle)->ArgName("size")->Arg(1)->Arg(20)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -402,7 +402,7 @@ void TfrmMain::FormCreate() {
     matrix.GlobalImage = [this]() -> const TSuperFastImage * {
       return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
     };
-    matrix.MasterPicture = SuperFastEffectController ? SuperFastEffectController->Mixer().AsQImage() : QImage();
+    matrix.MasterPicture = SuperFastEffectController ? SuperFastEffectController->Mixer().PixelsView() : QImage();
     // The render runs beside the output cycle (MainPipelineHooks); a wizard that reads what it
     // draws or shares what it uses waits for it. Only the cycle that started it waits.
     matrix.AwaitRender = [this] {

@@ -516,8 +516,12 @@ public:
   // function that name it follow. The same name changes nothing.
   void OnReplacePIXMIXPResetName(const QString &oldName, const QString &newName);
   // The LED matrix changed size (the patch window's LED tab): every holder of LED-matrix
-  // effects takes the LED frames' new size, inside an engine pause.
+  // effects takes the LED frames' new size (ResizeLedCanvases).
   void OnResizeLedFrames();
+  // Runs walk, which resizes holders of LED canvases to width x height, as a resize of the LED
+  // area: the new canvases are made while the output runs and two short engine pauses note and
+  // exchange them (LedCanvasResize.h).
+  void ResizeLedCanvases(int32_t width, int32_t height, const std::function<void()> &walk);
   // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
   // any other reads 0 and is not written.
   void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);

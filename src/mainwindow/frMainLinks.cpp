@@ -10,6 +10,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "bindings/frCues.h"
 #include "freeform/frFreeForm.h"
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/MainPipelineHooks.h"
@@ -47,38 +48,56 @@ void TfrmMain::OnReplacePIXMIXPResetName(const QString &oldName, const QString &
     ShowFile->Modified = true;
 }
 
+void TfrmMain::ResizeLedCanvases(int32_t width, int32_t height, const std::function<void()> &walk) {
+  if (!OutputCycle) {
+    walk();
+    return;
+  }
+  const TLedCanvasResize::TStats stats = TLedCanvasResize::Run(
+      width, height,
+      [this](const std::function<void()> &change) {
+        TEnginePause pause(*OutputCycle);
+        change();
+      },
+      walk);
+  qCDebug(lcMain) << "LED canvases resized to" << width << "x" << height << ":" << stats.Noted << "made anew in"
+                  << stats.PrepareUs << "us," << stats.Resized << "inside the pause; longest pause"
+                  << stats.LongestPauseUs << "us";
+}
+
 void TfrmMain::OnResizeLedFrames() {
   if (!OutputCycle)
     return;
   const int32_t width = LedFramesGlobal ? LedFramesGlobal->MaxWidth() : LEDMaxWidth;
   const int32_t height = LedFramesGlobal ? LedFramesGlobal->MaxHeight() : LEDMaxHeight;
-  // The holders reallocate their pictures: no tick renders into them meanwhile.
-  TEnginePause pause(*OutputCycle);
-  if (SuperFastEffectController)
-    SuperFastEffectController->ResizeWithParameters(width, height);
-  if (WizardController)
-    WizardController->MatrixResize(width, height);
-  // The function keys', cues', remote's, scene's, free-form panels', wizard constructor's and
-  // stored scenes' extra functions.
-  ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
-    c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  // The holders' new canvases are made while the output runs; the pauses only exchange them.
+  ResizeLedCanvases(width, height, [&] {
+    if (SuperFastEffectController)
+      SuperFastEffectController->ResizeWithParameters(width, height);
+    if (WizardController)
+      WizardController->MatrixResize(width, height);
+    // The function keys', cues', remote's, scene's, free-form panels', wizard constructor's and
+    // stored scenes' extra functions.
+    ForEachExtraFunctionController([width, height](TExtraFunctionController &c) {
+      c.MatrixResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    });
+    for (TPlayback *playback : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
+      if (playback)
+        playback->MatrixResize(width, height);
+    if (frmCues)
+      frmCues->MatrixResize(width, height);
+    if (frmCloudRemote)
+      frmCloudRemote->MatrixResize(width, height);
+    if (frmPlayback)
+      frmPlayback->MatrixResize(width, height);
+    if (frmTimeline)
+      frmTimeline->Controller().Pool().MatrixResize(width, height);
+    if (frmSceneList)
+      frmSceneList->MatrixResize(width, height);
+    for (auto &panel : freeForms)
+      if (panel)
+        panel->MatrixResize(width, height);
   });
-  for (TPlayback *playback : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
-    if (playback)
-      playback->MatrixResize(width, height);
-  if (frmCues)
-    frmCues->MatrixResize(width, height);
-  if (frmCloudRemote)
-    frmCloudRemote->MatrixResize(width, height);
-  if (frmPlayback)
-    frmPlayback->MatrixResize(width, height);
-  if (frmTimeline)
-    frmTimeline->Controller().Pool().MatrixResize(width, height);
-  if (frmSceneList)
-    frmSceneList->MatrixResize(width, height);
-  for (auto &panel : freeForms)
-    if (panel)
-      panel->MatrixResize(width, height);
 }
 
 void TfrmMain::OnEnable3D(int32_t value) {

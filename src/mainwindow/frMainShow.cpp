@@ -58,12 +58,12 @@ void TfrmMain::ShowReplaced() {
   }
   // The cues window shows the new show's pages (a new show's grid is 4 x 4).
   if (frmCues) {
-    frmCues->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] { frmCues->MatrixResize(LEDMaxWidth, LEDMaxHeight); });
     frmCues->RefreshAll();
   }
   // The cloud remote panel of the new show; its frames go out at the remotes' next request.
   if (frmCloudRemote) {
-    frmCloudRemote->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] { frmCloudRemote->MatrixResize(LEDMaxWidth, LEDMaxHeight); });
     frmCloudRemote->RefreshAll();
     frmCloudRemote->RefreshCaptions();
     frmCloudRemote->UpdateRCDataButtons();
@@ -89,7 +89,7 @@ void TfrmMain::ShowReplaced() {
   // show's lists at the LED canvas size of the show, and its options reach the output cycle.
   if (frmSceneList) {
     frmSceneList->Reset();
-    frmSceneList->MatrixResize(LEDMaxWidth, LEDMaxHeight);
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] { frmSceneList->MatrixResize(LEDMaxWidth, LEDMaxHeight); });
     frmSceneList->RefreshAll();
     sceneListOptionsChanged();
   }
@@ -101,10 +101,11 @@ void TfrmMain::ShowReplaced() {
   // The LED engine takes the show's canvas (keeping its look; a preset list stops) and its
   // merge-frames switch (on in a new show).
   if (SuperFastEffectController && ShowFile) {
-    // The wizards' view of the master picture follows the mixer's new pixels in the same pause.
+    // The wizards' view of the master picture follows the mixer's new pixels (the controller
+    // sees to it in the pause that exchanges them).
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight,
+                      [this] { SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight); });
     TEnginePause pause(*OutputCycle);
-    SuperFastEffectController->ResizeWithParameters(LEDMaxWidth, LEDMaxHeight);
-    WizardMatrixLinks().MasterPicture = SuperFastEffectController->Mixer().AsQImage();
     SetLEDMergeFrames(ShowFile->Values.LEDMergeFrames);
   }
   ResizeGIFLibrary(false);
@@ -115,14 +116,13 @@ void TfrmMain::ShowReplaced() {
   // The wizards' matrix effects render at the show's LED canvas size.
   if (WizardController && (WizardController->MasterWizard->MatrixWidth() != LEDMaxWidth ||
                            WizardController->MasterWizard->MatrixHeight() != LEDMaxHeight))
-    WizardController->MatrixResize(LEDMaxWidth, LEDMaxHeight);
-  {
-    // The wizards of extra functions too.
-    TEnginePause pause(*OutputCycle);
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] { WizardController->MatrixResize(LEDMaxWidth, LEDMaxHeight); });
+  // The wizards of extra functions too.
+  ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] {
     ForEachExtraFunctionController([](TExtraFunctionController &c) {
       c.MatrixResize(static_cast<uint32_t>(LEDMaxWidth), static_cast<uint32_t>(LEDMaxHeight));
     });
-  }
+  });
   // The Program button as the show leaves it; the sub-dimmer faders and names of the show.
   if (EditDMXSource && ShowFile) {
     EditDMXSource->programButton = ShowFile->Values.Preview;

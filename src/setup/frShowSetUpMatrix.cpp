@@ -376,14 +376,17 @@ void TfrmShowSetUp::btLEDChangeSizeClick() {
     return;
   const int width = std::min(std::max(dialog.edledWidth->value(), minWidth), LED_AREA_MAX_SIDE);
   const int height = std::min(std::max(dialog.edLedHeight->value(), minHeight), LED_AREA_MAX_SIDE);
-  // The canvas, the frames and the pattern change size together while no tick maps them.
+  // The canvas, the frames and the pattern change size together while no tick maps them; the
+  // pattern's new picture is made before the pause, the old one freed after it.
+  std::unique_ptr<TSuperFastImage> pattern = LedEdit ? TLedEditPattern::BlankImage(width, height) : nullptr;
   runPaused([&] {
     LEDMaxWidth = width;
     LEDMaxHeight = height;
     frames->Resize(width, height);
     if (LedEdit)
-      LedEdit->Resize(width, height);
+      LedEdit->TakeImage(pattern);
   });
+  pattern.reset();
   LedEditControl->ResizeWithParameters(width, height);
   if (FOnResizeLedFrames)
     FOnResizeLedFrames();

@@ -9,9 +9,13 @@
 #include <QTest>
 #include <QMouseEvent>
 
+#include <atomic>
+#include <thread>
+
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "engine/ParametersUtils.h"
@@ -336,4 +340,72 @@ TEST(DeskShowSetUpTabs, ImageAreaSizeResizesTheLedHolders) {
   ASSERT_TRUE(desk.OpenShow(file));
   EXPECT_EQ(LEDMaxWidth, 40);
   EXPECT_EQ(LEDMaxHeight, 24);
+}
+
+// The operator makes the image area large (800 x 800: its canvases take a good while to make)
+// while an effect plays on the panel: the output thread ticks on throughout, and the effect keeps
+// moving on the wire while the new canvases are made; only their exchange holds the engine, for a
+// moment.
+TEST(DeskShowSetUpTabs, AnEffectKeepsMovingOnTheWireWhileTheImageAreaChanges) {
+  TDeskHarness desk;
+  desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel\" StartChannel=\"1\" ChannelCount=\"9\" "
+                                  "FixtureType=\"8\" LedFrameCols=\"3\" LedFrameRows=\"1\" LedFrameColorMode=\"2\" "
+                                  "LedFrameStartChannel=\"1\"/></devices>"));
+  TfrmMain &main = desk.Main();
+  {
+    TEnginePause pause(*main.OutputCycle);
+    main.SuperFastEffectController->SetConfigFromScene(
+        QStringLiteral("\"MLLEffectId=3\",\"MLMixerCrossfaderPosition=-127\",\"MMMixerCrossfaderPosition=-127\","));
+  }
+  const auto moves = [](const std::vector<std::vector<int>> &frames) {
+    int changes = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+      changes += frames[i] != frames[i - 1] ? 1 : 0;
+    return changes;
+  };
+  std::vector<std::vector<int>> before;
+  for (int i = 0; i < 6; ++i) {
+    desk.Tick(1);
+    before.push_back(desk.Channels(0, 9));
+  }
+  ASSERT_GE(moves(before), 4) << "the plasma moves on every tick";
+
+  // The output thread: ticks until the set-up window is closed, noting what each tick sent while
+  // the new size was being taken.
+  std::atomic<bool> resizing{false}, closed{false};
+  std::vector<std::vector<int>> during;
+  std::thread output([&] {
+    while (!closed.load()) {
+      const bool inside = resizing.load();
+      desk.Pool().Clear();
+      desk.TickOutput(1);
+      if (inside && resizing.load())
+        during.push_back(desk.Channels(0, 9));
+    }
+  });
+  whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+    ClickPatchTab(*w, w->tsMatrix);
+    whenShown<TfrmLedEffectsSize>([&](TfrmLedEffectsSize *dialog) {
+      dialog->edledWidth->setValue(800);
+      dialog->edLedHeight->setValue(800);
+      resizing = true;
+      ClickPatchButton(dialog->btOk);
+    });
+    ClickPatchButton(w->btLEDChangeSize);
+    resizing = false;
+    ClickPatchButton(w->btOk);
+  });
+  clickSetUpTabsShowButton(desk);
+  closed = true;
+  output.join();
+  EXPECT_EQ(main.SuperFastEffectController->Width(), 800);
+  EXPECT_EQ(main.SuperFastEffectController->Mixer().Height(), 800);
+  EXPECT_GE(moves(during), 2) << during.size() << " ticks ran while the area changed";
+  std::vector<std::vector<int>> after;
+  for (int i = 0; i < 4; ++i) {
+    desk.Tick(1);
+    after.push_back(desk.Channels(0, 9));
+  }
+  EXPECT_GE(moves(after), 2);
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -4,14 +4,12 @@
 
 std::atomic<TLedEditPattern *> LedEditPosition{nullptr};
 
-TLedEditPattern::TLedEditPattern(int32_t width, int32_t height)
-    : FImage(std::make_unique<TSuperFastImage>(width, height)) {
-  FImage->Clear();
-}
+TLedEditPattern::TLedEditPattern(int32_t width, int32_t height) : FImage(BlankImage(width, height)) {}
 
-void TLedEditPattern::Resize(int32_t width, int32_t height) {
-  FImage->SetSize(width, height);
-  FImage->Clear();
+std::unique_ptr<TSuperFastImage> TLedEditPattern::BlankImage(int32_t width, int32_t height) {
+  auto image = std::make_unique<TSuperFastImage>(width, height);
+  image->Clear();
+  return image;
 }
 
 void TLedEditPattern::DrawRGBPattern(bool drawPattern, bool horizontal, bool r, bool g, bool b) {

@@ -6,7 +6,8 @@
 // Threads: the picture is drawn and resized on the user-interface thread; the output cycle reads
 // it through LedEditPosition while DrawPattern() is true. A redraw builds the new picture aside
 // and hands it over whole through RunPaused (an engine pause), so no tick maps a half-drawn
-// pattern; Resize reallocates and runs only inside an engine pause.
+// pattern. A new canvas size is made aside too (BlankImage) and taken inside the pause
+// (TakeImage), which only exchanges the pictures.
 
 #include "ledfx/engine/SuperFastImage.h"
 
@@ -27,8 +28,11 @@ class TLedEditPattern {
 public:
   TLedEditPattern(int32_t width, int32_t height);
 
-  // The canvas size (the picture becomes black); inside an engine pause.
-  void Resize(int32_t width, int32_t height);
+  // A black picture of the canvas size, made outside the engine pause for TakeImage.
+  static std::unique_ptr<TSuperFastImage> BlankImage(int32_t width, int32_t height);
+  // Inside an engine pause: the picture becomes image (a BlankImage), which gets the old one to
+  // free after the pause.
+  void TakeImage(std::unique_ptr<TSuperFastImage> &image) { FImage.swap(image); }
   // The picture becomes black; with drawPattern, rows (horizontal) or columns k, k + 1, k + 2
   // for every third k get red, green and blue, each only while its switch is on. The pattern is
   // shown while drawPattern is set.

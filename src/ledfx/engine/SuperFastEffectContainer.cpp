@@ -36,6 +36,7 @@
 #include "ledfx/effects/SuperFastEffectWave.h"
 #include "ledfx/effects/SuperFastEffectYoYo.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
+#include "ledfx/engine/LedCanvasResize.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
@@ -100,7 +101,7 @@ const TSuperFastEffectKind *FindSuperFastEffectKind(int32_t id) {
 TSuperFastEffectContainer::TSuperFastEffectContainer(int32_t width, int32_t height,
                                                      TSuperFastColorChanger *globalColorChanger, TScripts *scripts)
     : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)), FGlobalColorChanger(globalColorChanger),
-      FScripts(scripts) {}
+      FScripts(scripts), FSerial(TLedCanvasResize::NewSerial()) {}
 
 namespace {
 // The kinds' names and ids, the same for every container: made once, not once per container
@@ -118,24 +119,94 @@ const std::vector<TSuperFastEffectListEntry> &effectList() {
 
 TSuperFastEffectContainer::~TSuperFastEffectContainer() = default;
 
+namespace {
+
+// The prefix a slot's own items go by while its effect is made anew.
+const QString &resizePrefix() {
+  static const QString prefix = QStringLiteral("temp");
+  return prefix;
+}
+
+QImage viewOf(TSuperFastEffect *effect) {
+  if (!effect || effect->Empty())
+    return QImage();
+  return QImage(reinterpret_cast<const uchar *>(effect->Bits()), effect->Width(), effect->Height(),
+                qsizetype(effect->Width()) * 4, QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+// What a resize of the LED area makes for a slot between its pauses: the effect of the slot's id
+// at the new size with the slot's items read into it. After the swap it holds the effect it
+// replaced until the resize ends.
+class TSuperFastEffectContainer::TResizeItem final : public TLedCanvasResize::TItem {
+public:
+  const TSuperFastEffectKind *Kind = nullptr;
+  int32_t Id = 0, Width = 1, Height = 1;
+  TSuperFastColorChanger *Global = nullptr;
+  QString Items;
+  uint32_t Generation = 0;
+
+  std::unique_ptr<TSuperFastEffect> Effect;
+  QImage View;
+
+  bool DrawsAtRandom() const override { return true; }
+  void Prepare(TLedCanvasResize &) override {
+    if (!Kind || !Kind->Make)
+      return;
+    Effect = Kind->Make(Width, Height, Global, nullptr);
+    if (!Items.isEmpty())
+      Effect->SetParametersAsString(resizePrefix(), Items);
+    View = viewOf(Effect.get());
+  }
+};
+
 void TSuperFastEffectContainer::SetEffectId(int32_t id) {
   if (id < 0)
     id = SUPERFAST_EFFECT_SCRIPT;
   if (id == FEffectId)
     return;
   FEffectId = id;
+  ++FGeneration;
   FKeptItems.clear();
-  EffectFactory();
+  makeEffect();
 }
 
 void TSuperFastEffectContainer::EffectFactory() {
+  ++FGeneration;
+  makeEffect();
+}
+
+void TSuperFastEffectContainer::makeEffect() {
   FEffect.reset();
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
-  if (!kind || !kind->Make)
+  if (kind && kind->Make) {
+    FEffect =
+        kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
+    FEffect->SetMasterSpeed(MasterSpeed());
+    FEffect->SetMerge(MergeFrames());
+  }
+  wrapView();
+}
+
+void TSuperFastEffectContainer::wrapView() { FView = viewOf(FEffect.get()); }
+
+QString TSuperFastEffectContainer::currentItems(const QString &prefix) const {
+  if (FEffect)
+    return FEffect->GetParametersAsString(prefix);
+  QString text;
+  for (const auto &[name, value] : FKeptItems)
+    text += (text.isEmpty() ? QString() : QStringLiteral(",")) + SuperFastParameterItem(prefix, name, value);
+  return text;
+}
+
+void TSuperFastEffectContainer::applyItems(const QString &prefix, const QString &text) {
+  if (text.isEmpty())
     return;
-  FEffect = kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
-  FEffect->SetMasterSpeed(MasterSpeed());
-  FEffect->SetMerge(MergeFrames());
+  if (FEffect)
+    FEffect->SetParametersAsString(prefix, text);
+  else
+    keepItems(prefix, CommaTextToList(text));
 }
 
 void TSuperFastEffectContainer::Render(bool audioLevelOn) {
@@ -144,25 +215,76 @@ void TSuperFastEffectContainer::Render(bool audioLevelOn) {
 }
 
 void TSuperFastEffectContainer::Resize(int32_t width, int32_t height) {
-  QString text;
-  if (FEffect) {
-    text = FEffect->GetParametersAsString(QStringLiteral("temp"));
-    FEffect.reset();
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (TLedCanvasResize *resize = TLedCanvasResize::Active()) {
+    if (resize->Noting() ? noteResize(width, height) : takeResize(width, height))
+      return;
+    resize->CountResized();
   }
-  FWidth = std::max(width, 1);
-  FHeight = std::max(height, 1);
-  EffectFactory();
-  if (!text.isEmpty() && FEffect)
-    FEffect->SetParametersAsString(QStringLiteral("temp"), text);
+  const QString text = currentItems(resizePrefix());
+  FEffect.reset();
+  FWidth = width;
+  FHeight = height;
+  makeEffect();
+  applyItems(resizePrefix(), text);
+}
+
+bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
+  const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
+  // Nothing is made anew for a slot of this size or one without an effect to make.
+  if ((width == FWidth && height == FHeight) || !kind || !kind->Make)
+    return true;
+  // A script effect runs its script as it starts, and a script may reach what the tick reads: it
+  // is made anew inside the pause, as before.
+  if (FEffectId == SUPERFAST_EFFECT_SCRIPT)
+    return false;
+  TLedCanvasResize &resize = *TLedCanvasResize::Active();
+  auto item = std::make_unique<TResizeItem>();
+  item->Kind = kind;
+  item->Id = FEffectId;
+  item->Width = width;
+  item->Height = height;
+  item->Global = FGlobalColorChanger;
+  item->Items = currentItems(resizePrefix());
+  item->Generation = FGeneration;
+  resize.Note(this, FSerial, std::move(item));
+  return true;
+}
+
+bool TSuperFastEffectContainer::takeResize(int32_t width, int32_t height) {
+  TLedCanvasResize &resize = *TLedCanvasResize::Active();
+  auto *item = static_cast<TResizeItem *>(resize.Find(this, FSerial));
+  if (!item) {
+    // Not noted: already of this size (made after the first pause), or nothing to make anew.
+    if ((width == FWidth && height == FHeight) || !FEffect)
+      return FWidth = width, FHeight = height, true;
+    return false;
+  }
+  if (item->Taken)
+    return true;
+  // The id or the parameters changed since they were noted (a scene the tick applied).
+  if (item->Generation != FGeneration || item->Id != FEffectId)
+    return false;
+  item->Taken = true;
+  FEffect.swap(item->Effect);
+  FView.swap(item->View);
+  FWidth = width;
+  FHeight = height;
+  if (FEffect) {
+    FEffect->SetMasterSpeed(MasterSpeed());
+    FEffect->SetMerge(MergeFrames());
+  }
+  resize.CountSwapped();
+  return true;
 }
 
 void TSuperFastEffectContainer::Reset() {
   if (!FEffect)
     return;
   const QString text = FEffect->GetParametersAsString(QString());
-  EffectFactory();
-  if (FEffect)
-    FEffect->SetParametersAsString(QString(), text);
+  makeEffect();
+  applyItems(QString(), text);
 }
 
 void TSuperFastEffectContainer::SetMasterSpeed(int32_t value) {
@@ -233,6 +355,7 @@ void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, con
       return;
     }
     SetEffectId(id);
+    ++FGeneration;
     if (FEffect)
       FEffect->SetParametersAsString(prefix, text);
     else

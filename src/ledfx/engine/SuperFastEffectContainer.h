@@ -9,11 +9,13 @@
 //
 // Threads: Render and GetIntensityFromPixel run on the output cycle. SetEffectId, Resize, Reset
 // and SetParametersAsString destroy and create the effect: they run on the user-interface thread
-// inside an engine pause (or in the tick when the tick applies a scene). Master speed and
-// crossfade are atomics any thread may set.
+// inside an engine pause (or in the tick when the tick applies a scene). Resize inside a resize of
+// the LED area (LedCanvasResize.h) notes the effect in the first pause and takes the effect made
+// for it in the second. Master speed and crossfade are atomics any thread may set.
 
 #include "ledfx/engine/SuperFastEffect.h"
 
+#include <QImage>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -61,10 +63,15 @@ public:
   void SetEffectId(int32_t id);
   int32_t EffectId() const { return FEffectId; }
   TSuperFastEffect *Effect() const { return FEffect.get(); }
+  // The effect's pixels as a picture without a copy (null without an effect); made again
+  // whenever the effect is, never in Render.
+  const QImage &View() const { return FView; }
   // Replaces the effect by a new one of the current id with default parameters.
   void EffectFactory();
   void Render(bool audioLevelOn);
   // A new effect of the new size with the same parameter values (sizes below 1 count as 1).
+  // Inside a resize of the LED area, the effect made for the new size between its pauses; a slot
+  // already of that size keeps its effect.
   void Resize(int32_t width, int32_t height);
   // A new effect with the same parameter values: it starts again from its first frame.
   void Reset();
@@ -92,11 +99,22 @@ public:
   uint8_t GetIntensityFromPixel(int32_t x, int32_t y) const;
 
 private:
+  class TResizeItem;
   int32_t FWidth;
   int32_t FHeight;
   void keepItems(const QString &prefix, const QStringList &items);
+  // The effect of the current id at the current size (none for "Off" or an id without maker).
+  void makeEffect();
+  // The effect's items (or the kept ones) behind prefix.
+  QString currentItems(const QString &prefix) const;
+  // The items read into the effect, or kept when there is none.
+  void applyItems(const QString &prefix, const QString &text);
+  void wrapView();
+  bool noteResize(int32_t width, int32_t height);
+  bool takeResize(int32_t width, int32_t height);
 
   std::unique_ptr<TSuperFastEffect> FEffect;
+  QImage FView;
   // The items (without prefix) of an id that makes no effect, as read.
   std::vector<std::pair<QString, QString>> FKeptItems;
   int32_t FEffectId = SUPERFAST_EFFECT_OFF;
@@ -105,6 +123,9 @@ private:
   std::atomic<int32_t> FMasterSpeed{0};
   std::atomic<bool> FMergeFrames{true};
   void *FButton = nullptr;
+  // Counts the changes of the id or the parameters (a resize's noted text is stale after one).
+  uint32_t FGeneration = 0;
+  const uint64_t FSerial;
 };
 
 // A program-wide list of containers that does not own them.

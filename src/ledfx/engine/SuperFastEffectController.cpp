@@ -1,6 +1,8 @@
 #include "ledfx/engine/SuperFastEffectController.h"
 
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
 #include "engine/EnginePause.h"
 #include "platform/Rtl.h"
@@ -79,16 +81,29 @@ void TSuperFastEffectController::SetRenderDecksApart(bool apart) {
 }
 
 void TSuperFastEffectController::ResizeWithParameters(int32_t width, int32_t height) {
-  paused([&] {
+  TLedCanvasResize *resize = TLedCanvasResize::Active();
+  if (!resize) {
+    TLedCanvasResize::Run(width, height, FRunPaused, [&] { ResizeWithParameters(width, height); });
+    return;
+  }
+  if (resize->Noting()) {
+    // No preset is loaded into a slot while its effect is made anew: a playing list stops here
+    // (it stops with any resize), inside the first pause.
+    stopPresetList();
+  } else {
     FWidth = width;
     FHeight = height;
-    const QString config = GetConfigForScene();
-    for (auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR})
-      (*slot)->Resize(width, height);
-    for (auto *mixer : {&FMixerL, &FMixerR, &FMixer})
-      (*mixer)->Resize(width, height);
-    SetConfigFromScene(config);
-  });
+  }
+  // The wizards read the master picture through a view over its pixels: it follows them.
+  TWizardMatrixLinks &links = WizardMatrixLinks();
+  const bool viewed = !links.MasterPicture.isNull() &&
+                      links.MasterPicture.constBits() == reinterpret_cast<const uchar *>(FMixer->Bits());
+  for (auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR})
+    (*slot)->Resize(width, height);
+  for (auto *mixer : {&FMixerL, &FMixerR, &FMixer})
+    (*mixer)->Resize(width, height);
+  if (viewed && links.MasterPicture.constBits() != FMixer->PixelsView().constBits())
+    links.MasterPicture = FMixer->PixelsView();
 }
 
 void TSuperFastEffectController::SetMergeFrames(bool v) {

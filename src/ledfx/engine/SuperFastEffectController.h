@@ -52,7 +52,10 @@ public:
   void SetRenderDecksApart(bool apart);
   bool RenderDecksApart() const { return FDeckWorker != nullptr; }
   // A new canvas size: every slot, mixer and preview follows and keeps its settings; a playing
-  // preset list stops.
+  // preset list stops. The new canvases are made between two short engine pauses (runPaused),
+  // the first of which notes what to make and the second exchanges it (LedCanvasResize.h); a
+  // slot or mixer of that size already keeps what it has. Inside a resize of the LED area the
+  // controller joins it.
   void ResizeWithParameters(int32_t width, int32_t height);
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }

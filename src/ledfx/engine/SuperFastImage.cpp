@@ -246,6 +246,14 @@ void TSuperFastImage::Exchange(TSuperFastImage &other) {
   std::swap(FMasterAlpha, other.FMasterAlpha);
 }
 
+void TSuperFastImage::TakePixels(TSuperFastImage &fresh) {
+  std::swap(FWidth, fresh.FWidth);
+  std::swap(FHeight, fresh.FHeight);
+  FBits.swap(fresh.FBits);
+  FClip = QRect(0, 0, FWidth, FHeight);
+  fresh.FClip = QRect(0, 0, fresh.FWidth, fresh.FHeight);
+}
+
 bool TSuperFastImage::AssignTaking(TSuperFastImage &source) {
   if (&source == this || source.FWidth != FWidth || source.FHeight != FHeight) {
     Assign(source);

@@ -147,6 +147,10 @@ public:
   // Trades size, pixels, clip rectangle, draw mode, combine mode and master alpha with other,
   // without copying a pixel.
   void Exchange(TSuperFastImage &other);
+  // Takes the size and pixels of a bitmap made aside, which gets this one's in exchange, without
+  // copying or allocating; both clip rectangles become their whole bitmaps, every other setting
+  // stays with its bitmap.
+  void TakePixels(TSuperFastImage &fresh);
   // Assign from a source whose pixels are not needed any more: of the same size, the two trade
   // their pixel blocks instead of copying (the source is left with this bitmap's old pixels and
   // keeps its own settings). Returns true when they traded.

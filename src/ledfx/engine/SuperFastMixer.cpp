@@ -1,5 +1,6 @@
 #include "ledfx/engine/SuperFastMixer.h"
 
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
@@ -107,6 +108,13 @@ void TSuperFastPreviewBuffer::Publish(const TSuperFastImage &frame, bool black) 
   FBack = FMiddle.exchange(FBack | DIRTY, std::memory_order_acq_rel) & 3;
 }
 
+void TSuperFastPreviewBuffer::TakePixels(std::array<TSuperFastImage, 3> &fresh) {
+  for (size_t i = 0; i < FImages.size(); ++i)
+    FImages[i].TakePixels(fresh[i]);
+  FImageBlack.fill(false);
+  FWatched.store(WATCHED_CYCLES, std::memory_order_relaxed);
+}
+
 const TSuperFastImage &TSuperFastPreviewBuffer::Acquire() {
   FWatched.store(WATCHED_CYCLES, std::memory_order_relaxed);
   if (FMiddle.load(std::memory_order_acquire) & DIRTY)
@@ -116,19 +124,66 @@ const TSuperFastImage &TSuperFastPreviewBuffer::Acquire() {
 
 // ---------------------------------------------------------------------------------------------
 
+// What a resize of the LED area makes for a mixer between its pauses: its six bitmaps at the new
+// size. After the swap it holds the old ones until the resize ends.
+class TSuperFastMixer::TResizeItem final : public TLedCanvasResize::TItem {
+public:
+  TResizeItem(int32_t width, int32_t height) : Width(width), Height(height) {}
+  void Prepare(TLedCanvasResize &) override {
+    for (TSuperFastImage *image : {&Self, &Left, &Right})
+      image->SetSize(Width, Height);
+    for (TSuperFastImage &image : Preview)
+      image.SetSize(Width, Height);
+    View = Self.AsQImage();
+  }
+  const int32_t Width, Height;
+  TSuperFastImage Self, Left, Right;
+  std::array<TSuperFastImage, 3> Preview;
+  QImage View;
+};
+
 TSuperFastMixer::TSuperFastMixer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
                                  TRandomGenerator *random)
     : TSuperFastImage(width, height, true), FBmpLeft(width, height), FBmpRight(width, height),
-      FSuperFastColorChanger(colorChanger), FRandom(random ? *random : GlobalRandom()) {
+      FSerial(TLedCanvasResize::NewSerial()), FSuperFastColorChanger(colorChanger),
+      FRandom(random ? *random : GlobalRandom()) {
   FImagePreview.Resize(width, height);
+  FView = AsQImage();
 }
 
 void TSuperFastMixer::Resize(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (TLedCanvasResize *resize = TLedCanvasResize::Active()) {
+    const bool sameSize = width == Width() && height == Height();
+    if (resize->Noting()) {
+      if (!sameSize)
+        resize->Note(this, FSerial, std::make_unique<TResizeItem>(width, height));
+      return;
+    }
+    if (auto *item = static_cast<TResizeItem *>(resize->Find(this, FSerial))) {
+      if (!item->Taken) {
+        item->Taken = true;
+        TakePixels(item->Self);
+        FBmpLeft.TakePixels(item->Left);
+        FBmpRight.TakePixels(item->Right);
+        FImagePreview.TakePixels(item->Preview);
+        FView.swap(item->View);
+        FRenderedBlack = false;
+        resize->CountSwapped();
+      }
+      return;
+    }
+    if (sameSize)
+      return;
+    resize->CountResized();
+  }
   SetSize(width, height);
   FRenderedBlack = false;
   FBmpLeft.SetSize(width, height);
   FBmpRight.SetSize(width, height);
   FImagePreview.Resize(width, height);
+  FView = AsQImage();
 }
 
 void TSuperFastMixer::SetMixerSpeed(int32_t v) {

@@ -8,11 +8,15 @@
 // Threads: Render and ProcessZTimer run on the output cycle. Every setting is an atomic that the
 // user-interface thread may write while the cycle runs. SetParametersAsString, Resize and the
 // source setters change the slots' effects or the bitmaps: they run in the tick (a scene change
-// the tick applies) or inside an engine pause. The preview copies are handed over through three
-// buffers, so the user-interface thread reads a whole frame while the tick writes the next one.
+// the tick applies) or inside an engine pause; inside a resize of the LED area (LedCanvasResize.h)
+// the bitmaps of the new size are made between its two pauses and the second only exchanges the
+// pixel blocks, so every pointer to the mixer and its previews stays good. The preview copies
+// are handed over through three buffers, so the user-interface thread reads a whole frame while
+// the tick writes the next one.
 
 #include "ledfx/engine/SuperFastImage.h"
 
+#include <QImage>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -41,6 +45,8 @@ class TSuperFastPreviewBuffer {
 public:
   // Inside an engine pause (no frame is being published or read).
   void Resize(int32_t width, int32_t height);
+  // The same with three bitmaps made aside at the new size, which get the old pixels.
+  void TakePixels(std::array<TSuperFastImage, 3> &fresh);
   // Output cycle: copies the frame (of the buffers' size) and publishes it. black: the frame is
   // opaque black throughout; a buffer that already holds such a frame is not copied again.
   void Publish(const TSuperFastImage &frame, bool black = false);
@@ -72,7 +78,12 @@ public:
 
   // One frame into this bitmap (and the preview). audioLevelOn goes to the slots' effects.
   void Render(bool blackOut, bool audioLevelOn);
+  // The bitmaps (this one, the two work bitmaps, the three previews) at the new size, opaque
+  // black; a mixer of that size keeps them.
   void Resize(int32_t width, int32_t height);
+  // This bitmap's pixels as a picture without a copy, made again (outside the output cycle)
+  // whenever they move.
+  const QImage &PixelsView() const { return FView; }
   // One output cycle of the depth switches.
   void ProcessZTimer();
   // ": " and the mode's name ("Linear" for a mode outside the list, which renders as Linear).
@@ -162,6 +173,7 @@ public:
   const TSuperFastImage &AcquirePreview() { return FImagePreview.Acquire(); }
 
 private:
+  class TResizeItem;
   void drawZ();
   // The frame is opaque black: cleared unless it is so already, and published.
   void renderBlack();
@@ -171,6 +183,8 @@ private:
 
   TSuperFastImage FBmpLeft, FBmpRight;
   TSuperFastPreviewBuffer FImagePreview;
+  QImage FView;
+  const uint64_t FSerial;
   TSuperFastEffectContainer *FContainerLeft = nullptr;
   TSuperFastEffectContainer *FContainerRight = nullptr;
   const TSuperFastImage *FMasterImageLeft = nullptr;

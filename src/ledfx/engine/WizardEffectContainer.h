@@ -6,8 +6,8 @@
 // the main window in WizardMatrixLinks.
 //
 // Threads: as TSuperFastEffectContainer. Image() runs on the output cycle and allocates nothing:
-// the picture is wrapped again by whatever made the effect anew (a new effect id, size, reset or
-// parameters), outside the cycle.
+// the container wraps the picture again whenever it makes the effect anew (a new effect id, size,
+// reset or parameters).
 
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/WizardMatrix.h"
@@ -56,35 +56,21 @@ public:
     AwaitLEDRender();
     FContainer.Render(audioOn);
   }
-  const QImage &Image() const override;
-  void Resize(int32_t width, int32_t height) override {
-    FContainer.Resize(width, height);
-    wrap();
-  }
-  void SetEffectId(int32_t id) override {
-    FContainer.SetEffectId(id);
-    wrap();
-  }
-  void Reset() override {
-    FContainer.Reset();
-    wrap();
-  }
+  const QImage &Image() const override { return FContainer.View(); }
+  void Resize(int32_t width, int32_t height) override { FContainer.Resize(width, height); }
+  void SetEffectId(int32_t id) override { FContainer.SetEffectId(id); }
+  void Reset() override { FContainer.Reset(); }
   QString GetParametersAsString(const QString &prefix) const override {
     return FContainer.GetParametersAsString(prefix);
   }
   void SetParametersAsString(const QString &prefix, const QString &text) override {
     FContainer.SetParametersAsString(prefix, text);
-    wrap();
   }
 
   TSuperFastEffectContainer &Container() { return FContainer; }
 
 private:
-  // The picture over the effect's pixels as they stand (allocates when they moved).
-  void wrap() const;
-
   TSuperFastEffectContainer FContainer;
-  mutable QImage FImage;
 };
 
 // The wizards' maker of matrix containers: a container of the given size with the links' colour

@@ -1,6 +1,7 @@
 // The LED engine controller: presets, scene texts, preset-list playback, resizing, the show
 // section, and the scene hand-over by LED mode.
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "platform/Random.h"
@@ -236,6 +237,68 @@ TEST(SuperFastEffectController, ResizeStopsPlaybackAndKeepsTheLook) {
     f.c.Render(false, false);
   EXPECT_EQ(f.c.Mixer().Pixel(15, 8), Color32(0, 255, 0));
   EXPECT_EQ(f.c.PreviewImageMaster().Width(), 16);
+}
+
+// A resize of the LED area makes the new canvases between two engine pauses: the ticks run on at
+// the old size until the second pause, which only exchanges what was made. A slot whose effect
+// changed between the two (a scene the tick applies) is made anew inside the second pause, so
+// the new look wins over what was noted; a script effect, whose start runs its script, is made
+// anew inside the first.
+TEST(SuperFastEffectController, AResizeMakesTheCanvasesOutsideThePausesThatExchangeThem) {
+  struct Case {
+    const char *name;
+    QSize size;
+    bool sceneBetween, script;
+    int noted, swapped, resizedInside;
+    TColor32 shown;
+  };
+  const TColor32 green = Color32(0, 255, 0), red = Color32(255, 0, 0);
+  for (const Case &k : {Case{"larger", {16, 9}, false, false, 7, 7, 0, green},
+                        Case{"a scene between the pauses", {16, 9}, true, false, 7, 6, 1, red},
+                        Case{"a script slot", {16, 9}, false, true, 6, 6, 1, Color32(0, 0, 0)},
+                        Case{"the same size", {8, 4}, false, false, 0, 0, 0, green}}) {
+    SCOPED_TRACE(k.name);
+    ControllerFixture f;
+    f.c.SetConfigFromScene(FixedColour("MLL", green) + FixedColour("MLR", green) + FixedColour("MRL", green) +
+                           (k.script ? QStringLiteral("\"MRREffectId=999\",") : FixedColour("MRR", green)) +
+                           QStringLiteral("\"MRMixerCrossfaderPosition=127\",\"MMMixerCrossfaderPosition=127\","));
+    f.c.Render(false, false);
+    const TColor32 shownBefore = f.c.Mixer().Pixel(7, 3);
+    const QString before = f.c.GetConfigForScene();
+    int pauses = 0;
+    const auto runPaused = [&](const std::function<void()> &change) {
+      if (++pauses == 2) {
+        // The last tick before the exchange still renders at the old size.
+        f.c.Render(false, false);
+        EXPECT_EQ(f.c.Mixer().Width(), 8);
+        EXPECT_EQ(f.c.Mixer().Pixel(7, 3), shownBefore);
+        if (k.sceneBetween)
+          f.c.ContainerRR().SetParametersAsString(QStringLiteral("MRR"), FixedColour("MRR", red));
+      }
+      change();
+    };
+    const TLedCanvasResize::TStats stats = TLedCanvasResize::Run(
+        k.size.width(), k.size.height(), runPaused, [&] { f.c.ResizeWithParameters(k.size.width(), k.size.height()); });
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(stats.Noted, k.noted);
+    EXPECT_EQ(stats.Swapped, k.swapped);
+    EXPECT_EQ(stats.Resized, k.resizedInside);
+    EXPECT_EQ(QSize(f.c.Width(), f.c.Height()), k.size);
+    for (TSuperFastImage *image :
+         {static_cast<TSuperFastImage *>(&f.c.Mixer()), static_cast<TSuperFastImage *>(&f.c.MixerL()),
+          static_cast<TSuperFastImage *>(f.c.ContainerLL().Effect()),
+          static_cast<TSuperFastImage *>(f.c.ContainerRR().Effect())})
+      EXPECT_EQ(QSize(image->Width(), image->Height()), k.size);
+    // The slots' pictures show their effects' pixels as they are now.
+    EXPECT_EQ(f.c.ContainerRR().View().constBits(), reinterpret_cast<const uchar *>(f.c.ContainerRR().Effect()->Bits()));
+    if (!k.sceneBetween) {
+      EXPECT_EQ(f.c.GetConfigForScene(), before);
+    }
+    for (int i = 0; i < 3; ++i)
+      f.c.Render(false, false);
+    EXPECT_EQ(f.c.Mixer().Pixel(k.size.width() - 1, k.size.height() - 1), k.shown);
+    EXPECT_EQ(f.c.PreviewImageMaster().Width(), k.size.width());
+  }
 }
 
 TEST(SuperFastEffectController, MergeFramesReachesEverySlotAndResetAllKeepsTheMasterLevels) {
