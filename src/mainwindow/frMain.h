@@ -774,6 +774,8 @@ private:
   void note(const QString &text) { LifecycleLog.append(text); }
   void createInterfaces();
   void openStartShow();
+  // The first start's language question and the hint warning, once the start show plays.
+  void askStartQuestions();
   void startOutputTimer();
   void stopOutputTimer();
   void compareInterfaces(TXMLNode showInterfaces);
@@ -785,6 +787,7 @@ private:
   bool forwardKey(QKeyEvent *event);
 
   bool FCreated = false;
+  bool FAskLanguage = false;  // no language stored: the question comes after the start show
   bool FClosed = false;
   bool FClosing = false;
   int FCloseDeferrals = 0;  // times a close waited for a modal window's loop to end
