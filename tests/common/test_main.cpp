@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 
 #include <cstdlib>
@@ -36,6 +37,8 @@ public:
 
 } // namespace
 
+void failTheCase(const char *what) { ADD_FAILURE() << what; }
+
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -43,5 +46,6 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new TShardNotInherited);
   ::testing::UnitTest::GetInstance()->listeners().Append(new TModalSearchesEndWithTheirTest);
+  DeskHeldModalReport = failTheCase;
   return RUN_ALL_TESTS();
 }
