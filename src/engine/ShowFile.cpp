@@ -138,8 +138,9 @@ template <size_t N> const char *stepText(const TStepText (&steps)[N], const char
   return nullptr;
 }
 
-// A hook pair around a scope: the second runs however the scope ends, and a failure there is
-// logged rather than thrown out of a destructor.
+// A hook pair around a scope in which the output is held: the second runs however the scope
+// ends, and a failure there is logged rather than thrown out of a destructor. A message raised
+// inside shows once the second has run (the output flows again).
 template <void (TShowFileHooks::*Begin)(), void (TShowFileHooks::*End)()> class THookScope {
 public:
   THookScope(TShowFileHooks &hooks, const char *endFailure) : FHooks(hooks), FEndFailure(endFailure) {
@@ -156,19 +157,14 @@ public:
   THookScope &operator=(const THookScope &) = delete;
 
 private:
+  TOutputHeld FHeld;  // ends after the destructor's body
   TShowFileHooks &FHooks;
   const char *FEndFailure;
 };
 
-// The output timer stays stopped for the scope and runs again however the scope ends. The output
-// is held meanwhile: a message raised inside shows once the timer runs again.
-class TOutputTimerStopped {
-public:
-  explicit TOutputTimerStopped(TShowFileHooks &hooks) : FStopped(hooks, "output timer not restarted:") {}
-
-private:
-  TOutputHeld FHeld;  // ends after the timer runs again
-  THookScope<&TShowFileHooks::StopOutputTimer, &TShowFileHooks::StartOutputTimer> FStopped;
+// The output timer stays stopped for the scope and runs again however the scope ends.
+struct TOutputTimerStopped : THookScope<&TShowFileHooks::StopOutputTimer, &TShowFileHooks::StartOutputTimer> {
+  explicit TOutputTimerStopped(TShowFileHooks &hooks) : THookScope(hooks, "output timer not restarted:") {}
 };
 
 // The interfaces receive nothing for the scope.

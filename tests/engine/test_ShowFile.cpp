@@ -341,6 +341,35 @@ TEST_F(ShowFile, AnOpenSpeaksToTheOperatorOnlyWhileTheOutputRuns) {
   EXPECT_EQ(ModalsWhileOutputHeld(), heldBefore);
 }
 
+// A section that speaks to the operator while the show is taken into a save's document: the
+// interfaces receive nothing then, so the message waits until they send again.
+TEST_F(ShowFile, ASaveSpeaksToTheOperatorOnlyOnceTheInterfacesSendAgain) {
+  struct TSpeakingOwner : TShowSectionOwner {
+    explicit TSpeakingOwner(QStringList &calls) : calls(calls) {}
+    void ReadSection(TXMLNode) override {}
+    void WriteSection(TXMLNode) override {
+      calls << QStringLiteral("write");
+      pMsg(QStringLiteral("written"));
+    }
+    QStringList &calls;
+  } owner(hooks.calls);
+  show.SetSectionOwner("subdimmers", &owner);
+  const uint64_t heldBefore = ModalsWhileOutputHeld();
+  hooks.calls.clear();
+  const TMessageHooks previous = InstallMessageHooks({[this](const QString &) { hooks.calls << "error"; },
+                                                      [this](const QString &) { hooks.calls << "notice"; },
+                                                      [this](const QString &) {
+                                                        hooks.calls << "question";
+                                                        return false;
+                                                      }});
+  const bool saved = show.Save(path("speaking.show"));
+  InstallMessageHooks(previous);
+  show.SetSectionOwner("subdimmers", nullptr);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(hooks.calls, (QStringList{"pause", "write", "resume", "notice"})) << hooks.calls.join(u',').toStdString();
+  EXPECT_EQ(ModalsWhileOutputHeld(), heldBefore);
+}
+
 TEST_F(ShowFile, MissingFileChangesNothing) {
   show.Values.Author = QStringLiteral("current");
   hooks.calls.clear();
