@@ -136,6 +136,7 @@ public:
 TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
       FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown),
       FRealOutputTimer(options.RealOutputTimer), FAnswerMessagesAfterMs(options.AnswerMessagesAfterMs),
+      FWhileMessageWaits(options.WhileMessageWaits),
       FModalsWhileHeldBefore(ModalsWhileOutputHeld()) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
   WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
@@ -235,6 +236,12 @@ void TDeskHarness::Tick(int n) {
 }
 
 void TDeskHarness::TickOutput(int n) {
+  if (FRealOutputTimer) {
+    // The timer thread ticks: one more tick from here would come too close to its own and take
+    // the place of its next one, so a tick here is the wait for one of its ticks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(n * std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS)));
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     FClock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
     Main().OutputCycle->BaseTime();
@@ -260,6 +267,8 @@ void TDeskHarness::watchMessages() {
     FLastSpanEnd = 0;
     FSentAtSpanStart = FPool.Count();
     ShownMessages.push_back({text, {}});
+    if (FWhileMessageWaits)
+      FWhileMessageWaits(text);
   }
   // A span ends at the first look a second or more after it began; a busy machine that looks
   // late makes it longer. The window is answered once it stood its time and every second of it

@@ -103,13 +103,17 @@ struct TDeskOptions {
   std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend = nullptr;
   // Seconds the first start's language question counts down (a configuration without language).
   int LanguageCountdown = 6;
-  // The output timer thread ticks on the computer's clock, as in the program, instead of Tick():
-  // for cases in which the output must go on while a window waits.
+  // The output timer thread ticks on the computer's clock, as in the program, instead of Tick()
+  // (which then waits as long as its ticks would take): for cases in which the output must go on
+  // while a window waits.
   bool RealOutputTimer = false;
   // The program's real message window (and the hint warning) instead of Messages: each one is
   // answered, by a click on its OK button, once it has stood this many milliseconds (see
   // ShownMessages). 0: the messages are captured in Messages.
   int AnswerMessagesAfterMs = 0;
+  // Called with its text when such a window is first seen, inside its modal loop: what the desk
+  // shows while the window waits.
+  std::function<void(const QString &)> WhileMessageWaits = nullptr;
 };
 
 // The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3
@@ -216,6 +220,7 @@ private:
   int FLanguageCountdown = 6;
   bool FRealOutputTimer = false;
   int FAnswerMessagesAfterMs = 0;
+  std::function<void(const QString &)> FWhileMessageWaits;
   std::unique_ptr<QTimer> FMessageWatch;
   const QWidget *FWatched = nullptr;
   QElapsedTimer FWatchedFor;

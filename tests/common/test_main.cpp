@@ -35,9 +35,9 @@ public:
   }
 };
 
-} // namespace
-
 void failTheCase(const char *what) { ADD_FAILURE() << what; }
+
+} // namespace
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

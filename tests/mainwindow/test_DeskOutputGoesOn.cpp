@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -88,6 +89,45 @@ void OpenFromTheMenu(TfrmMain &main, const QString &path) {
   ClickAt(open);
 }
 
+// What the desk shows while the message of a failed open waits: every view of fixtures holds only
+// fixtures of the show in force, and the whole window paints with them.
+struct TWhileItWaits {
+  bool seen = false;
+  int fixtures = -1;
+  bool mapInForce = false;
+  bool nothingSelected = false;
+  bool noParameterFaders = false;
+};
+
+bool HasParameterFaders(const TfrmMain &main) {
+  return std::any_of(main.parameterFaderBySequence.begin(), main.parameterFaderBySequence.end(),
+                     [](const TParameterFader *f) { return f != nullptr; });
+}
+
+TfrmMain *TheDesk() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *main = qobject_cast<TfrmMain *>(w))
+      return main;
+  return nullptr;
+}
+
+void LookWhileItWaits(TWhileItWaits &look) {
+  TfrmMain *main = TheDesk();
+  if (!main || look.seen)
+    return;
+  look.seen = true;
+  look.fixtures = main->Devices->Count();
+  const TDeviceRefList inForce = main->Devices->Items();
+  const auto &map = main->DeviceSelector->Model();
+  look.mapInForce = std::all_of(map.DeviceGridList().begin(), map.DeviceGridList().end(), [&](const TDevice *d) {
+    return std::find(inForce.begin(), inForce.end(), d) != inForce.end();
+  });
+  look.nothingSelected = map.SelectedDevices().empty();
+  look.noParameterFaders = !HasParameterFaders(*main);
+  // Every view paints now, the fixture map's icons among them.
+  (void)main->grab();
+}
+
 // The message stood its two seconds, and the output sent in each of them.
 void ExpectSentWhileItWaited(const TDeskHarness::TShownMessage &shown) {
   ASSERT_GE(shown.sentPerSecond.size(), 2u) << shown.text.toStdString();
@@ -109,6 +149,8 @@ TEST(DeskOutputGoesOn, AShowThatCannotBeOpenedLeavesTheTemplatePlayingWhileItsMe
     const QString path = elsewhere.filePath(QStringLiteral("unopenable.show"));
     ASSERT_TRUE(WriteTextFile(path, c.show));
     TDeskOptions options = WaitingDesk();
+    TWhileItWaits look;
+    options.WhileMessageWaits = [&look](const QString &) { LookWhileItWaits(look); };
     if (c.from == ofStart)
       options.Arguments = QStringList{path};
     TDeskHarness desk(options);
@@ -119,6 +161,7 @@ TEST(DeskOutputGoesOn, AShowThatCannotBeOpenedLeavesTheTemplatePlayingWhileItsMe
       desk.ProcessEvents(100);
       ASSERT_EQ(main.Devices->Count(), 61);
       ASSERT_TRUE(DeskClickFixture(main, QStringLiteral("Dim_1")));
+      ASSERT_TRUE(DeskTickUntil(desk, [&] { return HasParameterFaders(main); }));
       ASSERT_TRUE(desk.ShownMessages.empty());
       OpenFromTheMenu(main, path);
     }
@@ -126,6 +169,12 @@ TEST(DeskOutputGoesOn, AShowThatCannotBeOpenedLeavesTheTemplatePlayingWhileItsMe
     ASSERT_EQ(desk.ShownMessages.size(), 1u);
     EXPECT_TRUE(desk.ShownMessages[0].text.startsWith(invalidFile)) << desk.ShownMessages[0].text.toStdString();
     ExpectSentWhileItWaited(desk.ShownMessages[0]);
+    // While it waited, the template show's fixtures alone on the map and the faders.
+    ASSERT_TRUE(look.seen);
+    EXPECT_EQ(look.fixtures, 1);
+    EXPECT_TRUE(look.mapInForce);
+    EXPECT_TRUE(look.nothingSelected);
+    EXPECT_TRUE(look.noParameterFaders);
     // After OK: the show from the template, without a file a Save would write over, playing.
     EXPECT_TRUE(main.ShowFile->FileName.isEmpty());
     EXPECT_EQ(main.ShowFile->Values.ActiveLocation, QStringLiteral("FromTemplate"));
