@@ -3,7 +3,7 @@
 // pick the Port-Addresses the slots listen for (the rest is the datagram). Aborts when a packet
 // is accepted that the checks should have refused, when the slots take other bytes than the
 // packet's, or when a reply gives ports it does not have.
-// Build and run with fuzz/build_fuzz_artnet_input.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "interfaces/ArtNetInput.h"
 #include "interfaces/ArtNetPublic.h"
 

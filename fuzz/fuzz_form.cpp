@@ -2,7 +2,7 @@
 // read from bytes as the panel's import reads it, without a window. A file that reads must give
 // a "form" root and data that agrees with the document; one that does not gives an error and
 // leaves the result it was handed as it was. Any other outcome aborts.
-// Build and run with fuzz/build_fuzz_form.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "freeform/FreeFormReader.h"
 
 #include <cstddef>

@@ -1,33 +1,18 @@
 // libFuzzer target: a GIF file as a show's GIF effect names it, through the frame library's
 // decoder: the work bound first, then Qt's GIF reader and the scaling to a 64 x 48 canvas. A file
 // the bound passes must decode within it; the frames must be the canvas size.
-// Build and run with fuzz/build_fuzz_gif.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
+#include "fuzz_support.h"
 #include "ledfx/engine/classGIFlibrary.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_gif";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication *app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
-  static QTemporaryDir dir;
-  static const QString file = dir.filePath(QStringLiteral("fuzz.gif"));
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      std::abort();
-    f.write(reinterpret_cast<const char *>(data), qint64(size));
-  }
+  FuzzGuiApplication("fuzz_gif");
+  static const QString file = FuzzFolder("fuzz_gif") + QStringLiteral("/fuzz.gif");
+  FuzzWriteFile(file, data, size);
   const bool withinBound = GIFWorkBoundError(data, size).isEmpty();
   const TGIFDecodeResult r = DecodeGIFFrames(file, 64, 48);
   if (!r.Frames || r.Frames->Width != 64 || r.Frames->Height != 48 ||

@@ -7,13 +7,12 @@
 // Input: a stream of messages, each a header byte (the device in bit 0, the length 1..3 from the
 // bits above) and that many bytes. Aborts on a scene, cue or panel out of range, or a command
 // that is no four-character code.
-// Build and run with fuzz/build_fuzz_midi_input.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "bindings/BindingTargets.h"
 #include "bindings/MIDIBackend.h"
 #include "bindings/MainMIDIPorts.h"
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
-#include "extrafunctions/classExtraFunctionController.h"
 #include "model/DMXPublic.h"
 #include "model/XMLUtil.h"
 
@@ -137,13 +136,6 @@ struct TPath {
 };
 
 } // namespace
-
-// The colour tables' refresh from the function keys (in the binding sets' file) is never reached
-// from MIDI input: these stand in for the function-key subsystem it names, so that the target
-// does not link it.
-int TExtraFunctionController::Count() const { std::abort(); }
-TExtraFunction *TExtraFunctionController::Item(int) const { std::abort(); }
-uint32_t TExtraFunction::GetUIColor() const { std::abort(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static int argc = 1;

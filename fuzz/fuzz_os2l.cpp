@@ -1,7 +1,7 @@
 // libFuzzer target: what a DJ program's TCP connection delivers, through the OS2L server's own
 // path: the line cutter (in segments of the sizes the first byte picks), the ring of 64 lines,
 // the line parser and the commands, onto a target that checks what it is handed.
-// Build and run with fuzz/build_fuzz_os2l.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "remote/OS2LCommands.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // XML document, its "pointsdef" element, the "points" element and every point; a set that reads
 // is written and read again and must come back the same. Unreadable files end in the error the
 // pad reports (an exception), never in a crash.
-// Build and run with fuzz/build_fuzz_points.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "model/XMLUtil.h"
 #include "pads/classPadPoint.h"
 

@@ -1,5 +1,5 @@
 // libFuzzer target: the script compiler on arbitrary 8-bit text (show files are untrusted).
-// Build and run with fuzz/build_fuzz_script_compile.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "script/ScriptCompiler.h"
 #include "script/ScriptDump.h"
 

@@ -1,6 +1,6 @@
 // libFuzzer target: compile and run arbitrary script text with a small budget. Whatever the
 // text, the call must return (no crash, no sanitizer report, no escaping exception).
-// Build and run with fuzz/build_fuzz_script_run.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "script/ScriptCompiler.h"
 #include "script/ScriptRuntime.h"
 

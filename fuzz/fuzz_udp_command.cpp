@@ -2,7 +2,7 @@
 // the windows a remote may drive is active: one character per byte, trimmed, read into a code and
 // its numbers, then run by the command dispatcher onto a target that checks what it is handed
 // (faders moved only within their range, scene buttons and pages that exist).
-// Build and run with fuzz/build_fuzz_udp_command.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "mainwindow/MainCommands.h"
 #include "platform/Rtl.h"
 

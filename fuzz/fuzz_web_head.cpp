@@ -2,7 +2,7 @@
 // own path: where the head ends, then the answer to it (static files from a small web folder,
 // the services with their key on a facade of fixed answers). Every answer must be one the server
 // can send: a known status, a body that parses as JSON for a service.
-// Build and run with fuzz/build_fuzz_web_head.sh; CI does not run it.
+// Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "remote/IRemoteFacade.h"
 #include "remote/frWebServer.h"
 
@@ -13,8 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-QString wpBaseDir; // the program folder (unused: the server is given its web folder)
 
 namespace {
 

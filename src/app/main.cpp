@@ -1,6 +1,7 @@
 #include "mainwindow/MainApplication.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/TerminationSignals.h"
+#include "platform/GraphicsDrivers.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -60,6 +61,14 @@ int main(int argc, char *argv[]) {
   QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 #endif
   TVeltranoApplication app(argc, argv);
+  // A leak-checked build keeps the GL driver loaded past the display's close (which comes with
+  // the application's end), so that the leak check at exit still sees what the driver refers to.
+  struct TKeepGraphicsDrivers {
+    ~TKeepGraphicsDrivers() {
+      if (kLeakCheckedBuild)
+        KeepGraphicsDriversLoaded();
+    }
+  } keepGraphicsDrivers;
   try {
     return run();
   } catch (const std::exception &e) {

@@ -3,7 +3,7 @@
 //
 // The cue buttons are the cues window's extra-function controller; scenes change through the main
 // window; playback scenes and free-form controls through their windows. The main window hands one
-// IBindingTargets over them (stand-ins for what is not built yet).
+// IBindingTargets over them; a window that does not exist (yet, or any more) takes nothing.
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,6 @@
 
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sLabel.h"
 #include "ui/sSpinEdit.h"
 
@@ -19,11 +18,9 @@ inline TsLabel *NewLabel(const QString &text, QWidget *parent) {
   return l;
 }
 
-inline TsButton *NewButton(const QString &text, QWidget *parent) {
-  auto *b = new TsButton(parent);
-  b->setText(text);
-  return b;
-}
+// A button that carries a command: a bitmap button, so that it takes a letter of its own when the
+// window's captions get theirs.
+inline TsBitBtn *NewCommandButton(const QString &text, QWidget *parent) { return new TsBitBtn(text, parent); }
 
 inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
   auto *s = new TsSpinEdit(parent);
@@ -33,7 +30,7 @@ inline TsSpinEdit *NewSpin(int lo, int hi, QWidget *parent) {
 
 // The "&OK" (default, accepts) and "&Cancel" (rejects) buttons of a dialog, right-aligned in a row.
 // They are bitmap buttons: their letters are kept when the window's captions get theirs.
-inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel) {
+inline QHBoxLayout *NewOkCancelRow(QDialog *dialog, TsBitBtn *&ok, TsBitBtn *&cancel) {
   ok = new TsBitBtn(dialog);
   ok->setText(lOk);
   ok->setDefault(true);

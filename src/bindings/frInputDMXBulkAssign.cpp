@@ -30,21 +30,21 @@ TfrmInputDMXSpecial::TfrmInputDMXSpecial(QWidget *parent) : QDialog(parent) {
   lstAll->setObjectName(QStringLiteral("lstAll"));
   lstSelected = new TsListBox(this);
   lstSelected->setObjectName(QStringLiteral("lstSelected"));
-  btDown = NewButton(lDown, this);
+  btDown = NewCommandButton(lDown, this);
   btDown->setObjectName(QStringLiteral("btDown"));
-  btUp = NewButton(lUp, this);
+  btUp = NewCommandButton(lUp, this);
   btUp->setObjectName(QStringLiteral("btUp"));
-  btAdd = NewButton(lAdd, this);
+  btAdd = NewCommandButton(lAdd, this);
   btAdd->setObjectName(QStringLiteral("btAdd"));
-  btRemoveAll = NewButton(lRemoveAll, this);
+  btRemoveAll = NewCommandButton(lRemoveAll, this);
   btRemoveAll->setObjectName(QStringLiteral("btRemoveAll"));
-  btRemove = NewButton(lRemove, this);
+  btRemove = NewCommandButton(lRemove, this);
   btRemove->setObjectName(QStringLiteral("btRemove"));
-  btOk = NewButton(lOk, this);
+  btOk = NewCommandButton(lOk, this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   btOk->setEnabled(false);
-  btCancel = NewButton(lCancel, this);
+  btCancel = NewCommandButton(lCancel, this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   ckRemoveOldActions = new TsCheckBox(this);
   ckRemoveOldActions->setObjectName(QStringLiteral("ckRemoveOldActions"));
@@ -63,7 +63,7 @@ TfrmInputDMXSpecial::TfrmInputDMXSpecial(QWidget *parent) : QDialog(parent) {
   filter->addWidget(edFilter, 1);
   auto *middle = new QVBoxLayout;
   middle->addStretch();
-  for (TsButton *b : {btAdd, btRemove, btRemoveAll, btUp, btDown})
+  for (TsBitBtn *b : {btAdd, btRemove, btRemoveAll, btUp, btDown})
     middle->addWidget(b);
   middle->addStretch();
   auto *lists = new QHBoxLayout;

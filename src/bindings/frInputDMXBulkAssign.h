@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include "ui/sBitBtn.h"
 
 class TActionsList;
-class TsButton;
 class TsCheckBox;
 class TsEdit;
 class TsLabel;
@@ -42,7 +42,7 @@ public:
   TsLabel *lbFilter;
   TsEdit *edFilter;
   TsListBox *lstAll, *lstSelected;
-  TsButton *btDown, *btUp, *btAdd, *btRemoveAll, *btRemove, *btOk, *btCancel;
+  TsBitBtn *btDown, *btUp, *btAdd, *btRemoveAll, *btRemove, *btOk, *btCancel;
   TsCheckBox *ckRemoveOldActions;
   TsLabel *lbStartChannel;
   TsSpinEdit *edStartChannel, *edInputUniverse;

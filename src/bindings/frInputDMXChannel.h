@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include "ui/sBitBtn.h"
 
 class QPushButton;
 class QSpinBox;
@@ -17,5 +18,5 @@ public:
   int32_t InputChannel() const;
 
   QSpinBox *edUniverse, *edChannel;
-  QPushButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 };

@@ -35,7 +35,7 @@ TfrmInputMIDIOpenDialog::TfrmInputMIDIOpenDialog(QWidget *parent) : QDialog(pare
 
   edFolder = new QLineEdit(this);
   edFolder->setObjectName(QStringLiteral("edFolder"));
-  btFolder = NewButton(QStringLiteral("..."), this);
+  btFolder = NewCommandButton(QStringLiteral("..."), this);
   btFolder->setObjectName(QStringLiteral("btFolder"));
   auto *folderRow = new QHBoxLayout;
   folderRow->addWidget(NewLabel(lInputMIDIOpenDialogFolder, this));

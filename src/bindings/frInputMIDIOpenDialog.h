@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include "ui/sBitBtn.h"
 
 // The ending of the MIDI binding files the window imports and exports.
 inline const QString MIDI_INPUT_ACTION_EXTENSION = QStringLiteral(".midiinputaction");
@@ -34,13 +35,13 @@ public:
   void SelectionChanged();
 
   QLineEdit *edFolder = nullptr;
-  QPushButton *btFolder = nullptr;
+  TsBitBtn *btFolder = nullptr;
   QListWidget *lstFiles = nullptr;
   QScrollArea *scrPreview = nullptr;
   QLabel *imgPreview = nullptr;
   QLabel *lbInfo = nullptr;
-  QPushButton *btOk = nullptr;
-  QPushButton *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
 
 private:
   void chooseFolder();

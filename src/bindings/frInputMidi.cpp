@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QTabBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "ui/ActionsMenu.h"
@@ -101,13 +99,13 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   lbAlert->setStyleSheet(QStringLiteral("background-color: red;"));
   lbAlert->hide();
 
-  tabMIDI = new QTabBar(this);
+  tabMIDI = new TsTabControl(this);
   tabMIDI->setObjectName(QStringLiteral("tabMIDI"));
   tabMIDI->addTab(QStringLiteral("MIDI 1"));
   tabMIDI->addTab(QStringLiteral("MIDI 2"));
 
   const auto newList = [this](const char *name, const QStringList &headers) {
-    auto *list = new QTreeWidget(this);
+    auto *list = new TsListView(this);
     list->setObjectName(QLatin1String(name));
     list->setRootIsDecorated(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -125,8 +123,9 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
     return box;
   };
   const auto button = [this](const char *name, const QString &text) {
-    TsButton *b = NewButton(text, this);
+    auto *b = new TsBitBtn(this);
     b->setObjectName(QLatin1String(name));
+    b->setText(text);
     return b;
   };
 
@@ -239,7 +238,7 @@ TfrmInputMidi::TfrmInputMidi(QWidget *parent, TMMMIDIController *controller)
   BuildActionsMenu(*mnuActions, [this](QAction *item) { addAction(item->text()); });
 
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(tabMIDI, &QTabBar::currentChanged, this, [this] { tabMIDIChange(); });
+  connect(tabMIDI, &TsTabControl::currentChanged, this, [this] { tabMIDIChange(); });
   connect(cbInput, &QComboBox::currentIndexChanged, this, [this] { cbInputChange(); });
   connect(cbOutput, &QComboBox::currentIndexChanged, this, [this] { cbInputChange(); });
   for (QCheckBox *box : {ckMIDIThru, ckMIDIScene, ckFeedbackActive, ckCopyMIDIToScene, ckNoteOnWithZero})

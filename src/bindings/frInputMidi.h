@@ -16,6 +16,8 @@
 
 #include "bindings/FreeFormMIDIFeedback.h"
 #include "bindings/frInputScenePlaybackCUEMap.h"
+#include "ui/sListView.h"
+#include "ui/sTabControl.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,8 +25,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTabBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TAction;
 class TActions;
@@ -97,8 +97,8 @@ public:
   uint16_t wLastMidiMessage = 0, wLastData1 = 0, wLastData2 = 0;
 
   QLabel *lbAlert = nullptr;
-  QTabBar *tabMIDI = nullptr;
-  QTreeWidget *lstMidi = nullptr, *lstAction = nullptr;
+  TsTabControl *tabMIDI = nullptr;
+  TsListView *lstMidi = nullptr, *lstAction = nullptr;
   QPushButton *btnAddMidi = nullptr, *btnRemoveMidi = nullptr, *btRemoveAll = nullptr;
   QCheckBox *ckShift = nullptr;
   QPushButton *btAddAction = nullptr, *btRemoveAction = nullptr;

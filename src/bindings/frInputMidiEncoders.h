@@ -4,6 +4,7 @@
 // caller routes MIDI into while it is shown.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,7 +25,7 @@ public:
   QSpinBox *edData, *edData1, *edData2Dec, *edData2Inc;
   QLabel *lbData, *lbData1, *lbData2Dec, *lbData2Inc;
   QCheckBox *ckProportional;
-  QPushButton *btLearnDec, *btLearnInc, *btAdd, *btRemove, *btRemoveAll, *btOk;
+  TsBitBtn *btLearnDec, *btLearnInc, *btAdd, *btRemove, *btRemoveAll, *btOk;
   QTreeWidget *lstEncoders;
 
 private:

@@ -84,9 +84,9 @@ TfrmInputMidiFeedback::TfrmInputMidiFeedback(QWidget *parent) : QDialog(parent) 
   lbColors->hide();
   cbColors->hide();
   connect(cbColors, &QComboBox::currentIndexChanged, this, [this] { cbColorsChange(); });
-  btClearMidiValues = NewButton(lClearMidiValues, pnlEdit);
+  btClearMidiValues = NewCommandButton(lClearMidiValues, pnlEdit);
   btClearMidiValues->setEnabled(false);
-  btColorTable = NewButton(lMIDIColorTable, pnlEdit);
+  btColorTable = NewCommandButton(lMIDIColorTable, pnlEdit);
   edit->addWidget(lbColors, 3, 0);
   edit->addWidget(cbColors, 3, 1, 1, 2);
   edit->addWidget(btColorTable, 3, 3);
@@ -114,8 +114,8 @@ TfrmInputMidiFeedback::TfrmInputMidiFeedback(QWidget *parent) : QDialog(parent) 
   }
   test->addWidget(NewLabel(kMIDIStatusNote, this), 3, 0, 1, 3);
 
-  btClearList = NewButton(lClearMidiList, this);
-  btOk = NewButton(lOk, this);
+  btClearList = NewCommandButton(lClearMidiList, this);
+  btOk = NewCommandButton(lOk, this);
   btOk->setDefault(true);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(btClearList);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,7 +44,7 @@ public:
   QSpinBox *edData, *edData1, *edData2Off, *edData2On;
   QLabel *lbData, *lbData1, *lbData2Off, *lbData2On, *lbColors;
   QComboBox *cbColors;
-  QPushButton *btClearMidiValues, *btColorTable, *btClearList, *btOk;
+  TsBitBtn *btClearMidiValues, *btColorTable, *btClearList, *btOk;
   QSpinBox *edTestData, *edTestData1, *edTestData2;
   QLabel *lbTestData, *lbTestData1, *lbTestData2;
 

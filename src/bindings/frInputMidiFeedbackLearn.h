@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include "ui/sBitBtn.h"
 
 class QComboBox;
 class QLabel;
@@ -31,7 +32,7 @@ public:
   QSpinBox *edData, *edData1, *edData2Off, *edData2On;
   QLabel *lbData, *lbData1, *lbData2Off, *lbData2On, *lbColors;
   QComboBox *cbColors;
-  QPushButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 
 private:
   void edDataChange(QSpinBox *changed);

@@ -11,6 +11,7 @@
 
 #include "bindings/MIDILearn.h"
 #include "bindings/classAction.h"
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QLabel;
@@ -46,7 +47,7 @@ public:
   QSpinBox *edCommandType, *edData1, *edData2;
   QLabel *lbCommandType, *lbData1, *lbData2, *lbCommandDescription;
   QCheckBox *ckFixedData2;
-  QPushButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 
 private:
   void fieldsChanged();

@@ -2,16 +2,16 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "bindings/classAction.h"
 #include "bindings/classMMMIDIController.h"
-#include "bindings/frBindingControls.h"
 #include "platform/MainMessages.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
+#include "ui/sListView.h"
 
 namespace {
 
@@ -71,15 +71,17 @@ TfrmInputScenePlaybackCUEMap::TfrmInputScenePlaybackCUEMap(QWidget *parent) : QD
   setObjectName(QStringLiteral("frmInputScenePlaybackCUEMap"));
   setSizeGripEnabled(true);
   resize(640, 480);
-  lstMap = new QTreeWidget(this);
+  lstMap = new TsListView(this);
   lstMap->setObjectName(QStringLiteral("lstMap"));
-  lstMap->setRootIsDecorated(false);
+  lstMap->setSelectionMode(QAbstractItemView::SingleSelection);
   lstMap->setSelectionBehavior(QAbstractItemView::SelectRows);
   lstMap->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lstMap->setAlternatingRowColors(false);
-  btClearList = NewButton(lRemoveAll, this);
+  btClearList = new TsBitBtn(this);
   btClearList->setObjectName(QStringLiteral("btClearList"));
-  btOk = NewButton(lOk, this);
+  btClearList->setText(lRemoveAll);
+  btOk = new TsBitBtn(this);
+  btOk->setText(lOk);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,8 +7,9 @@
 #include <QString>
 #include <cstdint>
 
+#include "ui/sListView.h"
+
 class QPushButton;
-class QTreeWidget;
 class TActionMIDIDMXList;
 
 // What the map needs of the free-form panels: the caption of a bound control, "panel caption" +
@@ -33,7 +34,7 @@ public:
   void btClearListClick();
 
   bool MIDI = true;
-  QTreeWidget *lstMap = nullptr;
+  TsListView *lstMap = nullptr;
   QPushButton *btOk = nullptr;
   QPushButton *btClearList = nullptr;
 

@@ -34,7 +34,7 @@ TfrmMidiFeedbackColorTable::TfrmMidiFeedbackColorTable(QWidget *parent) : QDialo
     grid->addWidget(edOn[k], i + 1, 1);
     grid->addWidget(edOff[k], i + 1, 2);
   }
-  btOk = NewButton(lOk, this);
+  btOk = NewCommandButton(lOk, this);
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   auto *main = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "bindings/classMIDIFeedbackColorTable.h"
+#include "ui/sBitBtn.h"
 
 class QPushButton;
 class QSpinBox;
@@ -22,7 +23,7 @@ public:
   void Store(TMIDIFeedbackColorTable &table) const;
 
   std::array<QSpinBox *, MIDI_FEEDBACK_COLOR_COUNT> edOn{}, edOff{};
-  QPushButton *btOk;
+  TsBitBtn *btOk;
 
 private:
   TMIDIFeedbackColorTable FLoaded;

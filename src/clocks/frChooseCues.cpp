@@ -4,7 +4,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/TextOr.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListBox.h"
 
 #include <QLabel>
@@ -33,12 +33,12 @@ TfrmChooseCues::TfrmChooseCues(QWidget *parent)
   lstIndex->setWrapping(true);
   lstIndex->setResizeMode(QListView::Adjust);
   lstIndex->setGridSize(QSize(ScaleToScreen(180), ScaleToScreen(20)));
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setText(TextOr(lOk, "OK"));
   btOk->setGeometry(ScaleToScreen(404), ScaleToScreen(370), ScaleToScreen(90), ScaleToScreen(28));
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setText(TextOr(lCancel, "Cancel"));
   btCancel->setGeometry(ScaleToScreen(502), ScaleToScreen(370), ScaleToScreen(90), ScaleToScreen(28));

@@ -4,10 +4,10 @@
 
 #include <QDialog>
 #include <cstdint>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class TExtraFunctionController;
-class TsButton;
 class TsListBox;
 
 class TfrmChooseCues : public QDialog {
@@ -25,5 +25,5 @@ public:
   const TExtraFunctionController *FExtraFunctionController = nullptr;
   QLabel *lbPage = nullptr, *lbCue = nullptr;
   TsListBox *lstPage = nullptr, *lstIndex = nullptr;
-  TsButton *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr, *btCancel = nullptr;
 };

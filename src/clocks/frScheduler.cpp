@@ -6,9 +6,10 @@
 #include "ui/ScreenDPI.h"
 #include "ui/TextOr.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
+#include "ui/sListView.h"
 #include "ui/sPageControl.h"
 
 #include <QEvent>
@@ -17,14 +18,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include "ui/sListBox.h"
 #include "ui/DialogRoutines.h"
 
 namespace {
-TsButton *SchedulerButton(QWidget *owner, QBoxLayout *layout, const char *name, const QString &text) {
-  auto *b = new TsButton(owner);
+TsBitBtn *SchedulerButton(QWidget *owner, QBoxLayout *layout, const char *name, const QString &text) {
+  auto *b = new TsBitBtn(owner);
   b->setObjectName(QLatin1String(name));
   b->setText(text);
   layout->addWidget(b);
@@ -46,9 +46,8 @@ TfrmScheduler::TfrmScheduler(QWidget *AOwner, TScheduler &AScheduler, const TSch
   tsRules = new QWidget;
   tsRules->setObjectName(QStringLiteral("tsRules"));
   auto *rules = new QHBoxLayout(tsRules);
-  lstRules = new QTreeWidget(tsRules);
+  lstRules = new TsListView(tsRules);
   lstRules->setObjectName(QStringLiteral("lstRules"));
-  lstRules->setRootIsDecorated(false);
   lstRules->setUniformRowHeights(true);
   lstRules->setSelectionMode(QAbstractItemView::SingleSelection);
   lstRules->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,15 +5,15 @@
 // rule list at once; the clock keeps running.
 
 #include "clocks/frSchedulerEdit.h"
+#include "ui/sBitBtn.h"
+#include "ui/sListView.h"
 
 #include <QDialog>
 #include <functional>
 
 class QLabel;
 class QListWidget;
-class QTreeWidget;
 class TSchedulerViewer;
-class TsButton;
 class TsCheckBox;
 class TsComboBox;
 class TsPageControl;
@@ -51,8 +51,8 @@ public:
 
   TsPageControl *pageScheduler;
   QWidget *tsRules, *tsCalendar;
-  QTreeWidget *lstRules;
-  TsButton *btUp, *btDown, *btDuplicate, *btAdd, *btEdit, *btRemove, *btRemoveAll, *btOk;
+  TsListView *lstRules;
+  TsBitBtn *btUp, *btDown, *btDuplicate, *btAdd, *btEdit, *btRemove, *btRemoveAll, *btOk;
   QLabel *lbYear, *lbDate;
   TsComboBox *cbYear;
   TSchedulerViewer *sv;

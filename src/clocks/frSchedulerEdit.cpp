@@ -12,7 +12,6 @@
 #include "scenes/frSceneListChoose.h"
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sComboBox.h"
 #include "ui/sRadioButton.h"
 
@@ -162,7 +161,7 @@ TfrmSchedulerEdit::TfrmSchedulerEdit(QWidget *parent) : QDialog(parent) {
   rbActivateCloudRemote = kinds[8], rbDeActivateCloudRemote = kinds[9], rbReleaseAll = kinds[10];
   rbScenes->setChecked(true);
 
-  btChooseAnotherScene = new TsButton(this);
+  btChooseAnotherScene = new TsBitBtn(this);
   btChooseAnotherScene->setObjectName(QStringLiteral("btChooseAnotherScene"));
   btChooseAnotherScene->setMinimumHeight(ScaleToScreen(36));
   layout->addWidget(btChooseAnotherScene);

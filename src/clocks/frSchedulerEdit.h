@@ -21,7 +21,6 @@ class TState;
 class TStates;
 class TTimelineLists;
 class TTimelines;
-class TsButton;
 class TsComboBox;
 class TsRadioButton;
 
@@ -80,7 +79,7 @@ public:
   std::array<TsRadioButton *, 11> kinds{};
   TsRadioButton *rbScenes, *rbTimeline, *rbTimelineList, *rbTurnTimeLineOff, *rbActivateCue, *rbDeActivateCue,
       *rbSceneList, *rbSceneListOff, *rbActivateCloudRemote, *rbDeActivateCloudRemote, *rbReleaseAll;
-  TsButton *btChooseAnotherScene;
+  TsBitBtn *btChooseAnotherScene;
   TsBitBtn *btOk, *btCancel;
 
   int32_t lastSelPage = -1, lastSelIndex = -1, lastCuePage = 0, lastCueIndex = 0, lastCloudRemoteIndex = 0;

@@ -19,6 +19,7 @@
 #include "ui/sCheckBox.h"
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
 
 namespace {
 // A combo box whose double click is reported (it closes the input and reads the list again).
@@ -73,9 +74,9 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
   lbAlert->hide();
   main->addWidget(lbAlert);
 
-  auto sceneRow = [this](QVBoxLayout *box, QPushButton *&button, QLabel *&label, const char *bName, const char *lName) {
+  auto sceneRow = [this](QVBoxLayout *box, TsBitBtn *&button, QLabel *&label, const char *bName, const char *lName) {
     auto *row = new QHBoxLayout;
-    button = new QPushButton(QStringLiteral("Select a scene"), this);
+    button = new TsBitBtn(QStringLiteral("Select a scene"), this);
     button->setObjectName(QLatin1String(bName));
     label = new QLabel(this);
     label->setObjectName(QLatin1String(lName));
@@ -120,7 +121,7 @@ TfrmTimeCode::TfrmTimeCode(QWidget *parent, TMTCController &controller) : QDialo
   commandRow->addWidget(lbMIDIIDCommand, 1);
   main->addLayout(commandRow);
 
-  btOk = new QPushButton(QStringLiteral("&OK"), this);
+  btOk = new TsBitBtn(QStringLiteral("&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   main->addWidget(btOk, 0, Qt::AlignRight);

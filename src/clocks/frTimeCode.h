@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,7 +39,7 @@ public:
   QCheckBox *ckOnStartActivateScene = nullptr, *ckOnStartReleaseAll = nullptr;
   QCheckBox *ckOnEndActivateScene = nullptr, *ckOnEndStopSceneList = nullptr, *ckOnEndStopTimeline = nullptr,
             *ckOnEndTryToReconnect = nullptr;
-  QPushButton *btChoose1 = nullptr, *btChoose2 = nullptr, *btOk = nullptr;
+  TsBitBtn *btChoose1 = nullptr, *btChoose2 = nullptr, *btOk = nullptr;
   QLabel *lbScene1 = nullptr, *lbScene2 = nullptr, *lbMIDIIDCommand = nullptr;
   QSpinBox *edMIDIIDCommand = nullptr;
 

@@ -149,39 +149,6 @@ bool tryRead(TXMLAttribute a, const TConfigAttribute &row, TConfigValue &value) 
   }
 }
 
-void assign(const TConfigTarget &target, const TConfigValue &value) {
-  std::visit(
-      [&value](auto *p) {
-        using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, bool>) {
-          if (auto v = std::get_if<bool>(&value))
-            *p = *v;
-        } else if constexpr (std::is_same_v<T, QString>) {
-          if (auto v = std::get_if<QString>(&value))
-            *p = *v;
-        } else {
-          // One-byte settings keep the low byte, as a byte variable assigned an integer does.
-          if (auto v = std::get_if<int32_t>(&value))
-            *p = static_cast<T>(*v);
-        }
-      },
-      target);
-}
-
-TConfigValue current(const TConfigTarget &target) {
-  return std::visit(
-      [](auto *p) -> TConfigValue {
-        using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, bool>)
-          return *p;
-        else if constexpr (std::is_same_v<T, QString>)
-          return *p;
-        else
-          return static_cast<int32_t>(*p);
-      },
-      target);
-}
-
 // The attribute names in table order, for placing new attributes.
 const std::vector<const char *> &tableOrder() {
   static const std::vector<const char *> order = [] {
@@ -279,6 +246,39 @@ void renameOldFreeFormPlaces(TXMLNode root) {
 
 } // namespace
 
+void SetConfigTargetValue(const TConfigTarget &target, const TConfigValue &value) {
+  std::visit(
+      [&value](auto *p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          if (auto v = std::get_if<bool>(&value))
+            *p = *v;
+        } else if constexpr (std::is_same_v<T, QString>) {
+          if (auto v = std::get_if<QString>(&value))
+            *p = *v;
+        } else {
+          // One-byte settings keep the low byte, as a byte variable assigned an integer does.
+          if (auto v = std::get_if<int32_t>(&value))
+            *p = static_cast<T>(*v);
+        }
+      },
+      target);
+}
+
+TConfigValue ConfigTargetValue(const TConfigTarget &target) {
+  return std::visit(
+      [](auto *p) -> TConfigValue {
+        using T = std::remove_pointer_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, bool>)
+          return *p;
+        else if constexpr (std::is_same_v<T, QString>)
+          return *p;
+        else
+          return static_cast<int32_t>(*p);
+      },
+      target);
+}
+
 TConfigFile::TConfigFile() : FAttributes(buildTable(Settings)) { newDocument(); }
 
 TConfigFile::~TConfigFile() {
@@ -371,36 +371,36 @@ void TConfigFile::readRow(const TXMLAttributeSet &attrs, const TConfigAttribute 
                           const TConfigReadContext &context) {
   TConfigValue value;
   if (tryRead(attrs.Find(row.name), row, value))
-    assign(row.target, value);
+    SetConfigTargetValue(row.target, value);
   else if (row.defKind != cdKept)
-    assign(row.target, defaultFor(row, context));
+    SetConfigTargetValue(row.target, defaultFor(row, context));
 }
 
 void TConfigFile::readPorts(const TXMLAttributeSet &attrs, unsigned pairFlag) {
   for (const TConfigAttribute &row : FAttributes)
     if ((row.flags & pairFlag) && row.defKind != cdKept)
-      assign(row.target, row.def);
+      SetConfigTargetValue(row.target, row.def);
   for (const TConfigAttribute &row : FAttributes) {
     if (!(row.flags & pairFlag))
       continue;
     TConfigValue value;
     if (!tryRead(attrs.Find(row.name), row, value))
       return;  // the rest of the pair keeps its values
-    assign(row.target, value);
+    SetConfigTargetValue(row.target, value);
   }
 }
 
 void TConfigFile::readGuarded3D(const TXMLAttributeSet &attrs, const TConfigAttribute &row) {
   if (row.flags & cfPresetDefault)
-    assign(row.target, row.def);
+    SetConfigTargetValue(row.target, row.def);
   const TXMLAttribute a = attrs.Find(row.name);
   if (a && a.value()[0] == '\0')
     return;  // present and empty: the setting stays as it is
   TConfigValue value;
   if (tryRead(a, row, value)) {
-    assign(row.target, value);
+    SetConfigTargetValue(row.target, value);
   } else {
-    assign(row.target, row.def);
+    SetConfigTargetValue(row.target, row.def);
     writeValue(FRoot, row.name, row.def);
   }
 }
@@ -453,7 +453,7 @@ void TConfigFile::ReadAll(const TConfigReadContext &context) {
     Read(static_cast<TConfigGroup>(g), context);
 }
 
-void TConfigFile::writeRow(const TConfigAttribute &row) { writeValue(FRoot, row.name, current(row.target)); }
+void TConfigFile::writeRow(const TConfigAttribute &row) { writeValue(FRoot, row.name, ConfigTargetValue(row.target)); }
 
 void TConfigFile::WriteAttribute(const char *name) {
   if (const TConfigAttribute *row = Attribute(name))

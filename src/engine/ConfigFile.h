@@ -135,6 +135,11 @@ enum TConfigFlag : unsigned {
 using TConfigValue = std::variant<bool, int32_t, QString>;
 using TConfigTarget = std::variant<bool *, int32_t *, uint8_t *, QString *>;
 
+// The value a target holds now, and a value put into it (of its own kind; a one-byte setting keeps
+// the low byte of an integer).
+TConfigValue ConfigTargetValue(const TConfigTarget &target);
+void SetConfigTargetValue(const TConfigTarget &target, const TConfigValue &value);
+
 struct TConfigAttribute {
   const char *name;
   TConfigValue def;

@@ -15,7 +15,8 @@
 
 class IEngineDevices;
 
-// The parts of other subsystems the source runs, each at its place; a stand-in does nothing.
+// The parts of other subsystems the source runs, each at its place; a source given no parts (an
+// engine run without the windows) runs none of them.
 class IEditDMXParts {
 public:
   virtual ~IEditDMXParts() = default;

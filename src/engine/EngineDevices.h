@@ -1,6 +1,6 @@
 #pragma once
 // What the output engine needs of the show's device list, as a narrow interface: the device
-// list implements it (a stand-in does until the list exists). Everything the output tick calls
+// list implements it (an engine without one sees no fixture). Everything the output tick calls
 // here must be cheap and must not allocate; the names are read on the user-interface thread
 // only (sub-dimmer membership).
 

@@ -56,7 +56,7 @@ struct TSourceContext {
 };
 
 // The one interface through which a source renders and merges. Subsystems implement it for
-// their controller; until one exists the pipeline holds a do-nothing stand-in.
+// their controller; a source kind given no controller renders nothing.
 class IOutputSource {
 public:
   virtual ~IOutputSource() = default;

@@ -350,8 +350,9 @@ TShowFile::TShowFile() : FKept(std::make_unique<pugi::xml_document>()) {
   row("backgroundheight", sakInt, samDefault, 200, &v.BackgroundHeight);
   row("backgroundresize", sakBool, samDefault, false, &v.BackgroundResize);
   row("pantiltcorrection", sakBool, samDefault, false, &v.PTCorrActive);
-  row("ledgeneratorwidth", sakInt, samDefault, 20, &LEDMaxWidth, 1, 2048);
-  row("ledgeneratorheight", sakInt, samDefault, 20, &LEDMaxHeight, 1, 2048);
+  // The LED area as the show set-up can make it: every canvas of the LED engine has its pixels.
+  row("ledgeneratorwidth", sakInt, samDefault, 20, &LEDMaxWidth, 1, MAX_LED_PANEL_SIZE);
+  row("ledgeneratorheight", sakInt, samDefault, 20, &LEDMaxHeight, 1, MAX_LED_PANEL_SIZE);
   row("ledgeneratormergeframes", sakBool, samDefault, true, &v.LEDMergeFrames);
   row("copyGC01toscene", sakBool, samDefault, true, &v.GC01CopyToScene);
   row("copyGC01toscene1", sakBool, samDefault, true, &v.GC01CopyToScene1);

@@ -15,7 +15,6 @@
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sCheckListBox.h"
 #include "ui/sEdit.h"
 #include "ui/sLabel.h"
@@ -85,13 +84,13 @@ TfrmSubDimmerEditor::TfrmSubDimmerEditor(QWidget *parent) : QDialog(parent) {
   }
   lstFixtures->setVisible(false);
 
-  btReset = new TsButton(this);
+  btReset = new TsBitBtn(this);
   btReset->setText(lClear);
   btReset->setGeometry(8, 398, 110, 32);
-  btPrior = new TsButton(this);
+  btPrior = new TsBitBtn(this);
   btPrior->setText(QStringLiteral("<"));
   btPrior->setGeometry(126, 398, 48, 32);
-  btNext = new TsButton(this);
+  btNext = new TsBitBtn(this);
   btNext->setText(QStringLiteral(">"));
   btNext->setGeometry(180, 398, 48, 32);
   btOk = new TsBitBtn(this);

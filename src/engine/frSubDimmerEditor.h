@@ -15,7 +15,6 @@
 class TDevices;
 class TSubDimmer;
 class TSubDimmers;
-class TsButton;
 class TsCheckListBox;
 class TsEdit;
 class TsLabel;
@@ -59,9 +58,9 @@ public:
   TsRadioButton *rdFixtures;
   TsCheckListBox *lstGroups;
   TsCheckListBox *lstFixtures;
-  TsButton *btReset;
-  TsButton *btPrior;
-  TsButton *btNext;
+  TsBitBtn *btReset;
+  TsBitBtn *btPrior;
+  TsBitBtn *btNext;
   TsBitBtn *btOk;
 
 protected:

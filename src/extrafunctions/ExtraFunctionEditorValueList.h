@@ -5,13 +5,15 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-// A list named "lstChannels" with one column per header.
+#include "ui/sListView.h"
+
+// A list named "lstChannels" with one column per header; the program's list view, so that the
+// controller steps it and it takes the touch list font.
 inline QTreeWidget *NewExtraFunctionValueList(QWidget *parent, const QStringList &headers) {
-  auto *list = new QTreeWidget(parent);
+  auto *list = new TsListView(parent);
   list->setObjectName(QStringLiteral("lstChannels"));
   list->setColumnCount(static_cast<int>(headers.size()));
   list->setHeaderLabels(headers);
-  list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,6 +3,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/sSpinEdit.h"
+#include "ui/sBitBtn.h"
 
 #include <QGridLayout>
 #include <QCloseEvent>
@@ -30,13 +31,13 @@ TfrmCuesOptions::TfrmCuesOptions(QWidget *parent) : QDialog(parent) {
   lbColCount = new QLabel(lfrmCuesOptionsColCount, this);
   lbColCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edColCount = spin("edColCount");
-  btSuperLEDFunctions = new QPushButton(lfrmCuesOptionsSuperLEDFunction, this);
+  btSuperLEDFunctions = new TsBitBtn(lfrmCuesOptionsSuperLEDFunction, this);
   btSuperLEDFunctions->setObjectName(QStringLiteral("btSuperLEDFunctions"));
   btSuperLEDFunctions->setFixedWidth(221);
-  btReset = new QPushButton(lfrmCuesOptionsClearAll, this);
+  btReset = new TsBitBtn(lfrmCuesOptionsClearAll, this);
   btReset->setObjectName(QStringLiteral("btReset"));
   btReset->setFixedWidth(221);
-  btOk = new QPushButton(lOk, this);
+  btOk = new TsBitBtn(lOk, this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setFixedWidth(136);
   btOk->setDefault(true);

@@ -5,6 +5,7 @@
 // close box applies nothing. The cues window carries the choice out.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QPushButton;
@@ -16,10 +17,10 @@ class TfrmCuesOptions : public QDialog {
 public:
   explicit TfrmCuesOptions(QWidget *parent = nullptr);
 
-  QPushButton *btOk;
+  TsBitBtn *btOk;
   QSpinBox *edColCount, *edRowCount;
   QLabel *lbRowCount, *lbColCount;
-  QPushButton *btReset, *btSuperLEDFunctions;
+  TsBitBtn *btReset, *btSuperLEDFunctions;
   int AlternateButton = 0;
 
   // OK is the cancel button too: Escape applies the shown sizes; only the close box cancels.

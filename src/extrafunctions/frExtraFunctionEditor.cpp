@@ -13,7 +13,9 @@
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
+#include "ui/sListView.h"
 #include "ui/sSpinEdit.h"
 #include "wizards/classLiveDeviceList.h"
 
@@ -32,7 +34,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include "ui/sCheckBox.h"
@@ -92,8 +93,9 @@ QSpinBox *TfrmExtraFunctionEditorFrame::NewSpin(const char *name, int low, int h
 }
 
 QPushButton *TfrmExtraFunctionEditorFrame::NewButton(const char *name, const QString &text, QLayout *into) {
-  auto *button = new QPushButton(text, this);
+  auto *button = new TsBitBtn(this);
   button->setObjectName(QLatin1String(name));
+  button->setText(text);
   if (into)
     into->addWidget(button);
   return button;
@@ -241,7 +243,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   cbFunction = new TsComboBox(this);
   cbFunction->setObjectName(QStringLiteral("cbFunction"));
   cbFunction->setMaxVisibleItems(20);
-  btReset = new QPushButton(this);
+  btReset = new TsBitBtn(this);
   btReset->setObjectName(QStringLiteral("btReset"));
   top->addWidget(lbName, 0, 0);
   top->addWidget(edQuickMacroName, 0, 1);
@@ -273,7 +275,7 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
     });
     connect(c[i], &QToolButton::clicked, this, [this, i] { c[i]->setChecked(true); });
   }
-  btChangeColor = new QPushButton(this);
+  btChangeColor = new TsBitBtn(this);
   btChangeColor->setObjectName(QStringLiteral("btChangeColor"));
   colors->addWidget(btChangeColor);
   colors->addStretch();
@@ -295,9 +297,9 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
     picture->setFixedSize(36, 36);
     picture->setFrameShape(QFrame::Box);
     picture->installEventFilter(this);
-    edit = new QPushButton(this);
+    edit = new TsBitBtn(this);
     edit->setObjectName(QLatin1String(editName));
-    clear = new QPushButton(this);
+    clear = new TsBitBtn(this);
     clear->setObjectName(QLatin1String(clearName));
     icons->addWidget(label, 0, column * 3);
     icons->addWidget(picture, 1, column * 3);
@@ -378,17 +380,17 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
   fpLayout->addLayout(fpButtons);
   ckChangeFadePriority = new TsCheckBox(tsFadePriority);
   ckChangeFadePriority->setObjectName(QStringLiteral("ckChangeFadePriority"));
-  btAllLTP = new QPushButton(tsFadePriority);
+  btAllLTP = new TsBitBtn(tsFadePriority);
   btAllLTP->setObjectName(QStringLiteral("btAllLTP"));
-  btCopyGlobalTable = new QPushButton(tsFadePriority);
+  btCopyGlobalTable = new TsBitBtn(tsFadePriority);
   btCopyGlobalTable->setObjectName(QStringLiteral("btCopyGlobalTable"));
   fpButtons->addWidget(ckChangeFadePriority);
   fpButtons->addWidget(btAllLTP);
   fpButtons->addWidget(btCopyGlobalTable);
-  lvChannels = new QTreeWidget(tsFadePriority);
+  lvChannels = new TsListView(tsFadePriority);
   lvChannels->setObjectName(QStringLiteral("lvChannels"));
   lvChannels->setColumnCount(4);
-  lvChannels->setRootIsDecorated(false);
+  lvChannels->setSelectionMode(QAbstractItemView::SingleSelection);
   lvChannels->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvChannels->setSortingEnabled(false);
   lvChannels->viewport()->installEventFilter(this);
@@ -403,13 +405,15 @@ TfrmExtraFunctionEditor::TfrmExtraFunctionEditor(QWidget *parent, const TExtraFu
 
   auto *bottom = new QHBoxLayout;
   root->addLayout(bottom);
-  btPrior = new QPushButton(QStringLiteral("<"), this);
+  btPrior = new TsBitBtn(this);
   btPrior->setObjectName(QStringLiteral("btPrior"));
-  btNext = new QPushButton(QStringLiteral(">"), this);
+  btPrior->setText(QStringLiteral("<"));
+  btNext = new TsBitBtn(this);
   btNext->setObjectName(QStringLiteral("btNext"));
-  btTest = new QPushButton(this);
+  btNext->setText(QStringLiteral(">"));
+  btTest = new TsBitBtn(this);
   btTest->setObjectName(QStringLiteral("btTest"));
-  btOk = new QPushButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   bottom->addWidget(btPrior);

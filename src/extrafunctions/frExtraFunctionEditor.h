@@ -10,6 +10,7 @@
 
 #include "extrafunctions/classExtraFunctionTypes.h"
 #include "platform/WinColor.h"
+#include "ui/sListView.h"
 #include "wizards/ui/classWizardParameterItemUpdateEvent.h"
 
 #include <QDialog>
@@ -26,7 +27,6 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
-class QTreeWidget;
 class TExtraFunction;
 class TExtraFunctionController;
 class TfrmExtraFunctionEditorFrame;
@@ -126,7 +126,7 @@ public:
   QSpinBox *edFadeIn, *edFadeOut, *edAutoOff;
   QCheckBox *ckActiveWhilePressed, *ckBlackout, *ckSolo, *ckAutoOff, *ckChangeFadePriority;
   QPushButton *btAllLTP, *btCopyGlobalTable;
-  QTreeWidget *lvChannels;
+  TsListView *lvChannels;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

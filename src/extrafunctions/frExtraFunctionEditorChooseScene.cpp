@@ -6,6 +6,7 @@
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
+#include "ui/sListView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include "ui/sCheckBox.h"
@@ -28,11 +28,10 @@ TfrmExtraFunctionEditorChooseScene::TfrmExtraFunctionEditorChooseScene(QWidget *
   setObjectName(QStringLiteral("frmExtraFunctionEditorChooseScene"));
   auto *root = new QHBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  lstScenes = new QTreeWidget(this);
+  lstScenes = new TsListView(this);
   lstScenes->setObjectName(QStringLiteral("lstScenes"));
   lstScenes->setColumnCount(2);
   lstScenes->setHeaderLabels({lScenesName, lScenesTime});
-  lstScenes->setRootIsDecorated(false);
   lstScenes->setSelectionMode(QAbstractItemView::SingleSelection);
   lstScenes->setSelectionBehavior(QAbstractItemView::SelectRows);
   lstScenes->setEditTriggers(QAbstractItemView::NoEditTriggers);

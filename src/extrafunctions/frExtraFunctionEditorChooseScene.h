@@ -4,12 +4,12 @@
 // in milliseconds and stored as output cycles (milliseconds div the output period).
 
 #include "extrafunctions/frExtraFunctionEditorFrame.h"
+#include "ui/sListView.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTreeWidget;
 class TStates;
 
 class TfrmExtraFunctionEditorChooseScene : public TfrmExtraFunctionEditorFrame {
@@ -19,7 +19,7 @@ public:
   void SetExtraFunction(TExtraFunction *function) override { FExtraFunction = function; }
   void RefreshFrame(TEFEditorOptions options) override;
 
-  QTreeWidget *lstScenes;
+  TsListView *lstScenes;
   QPushButton *btAdd, *btRemove, *btRemoveAll, *btUp, *btDown;
   QLabel *lbSceneTime, *lbFadeTime, *lbMasterDimmer;
   QSpinBox *edSceneTime, *edFadeTime, *edMasterDimmer;

@@ -7,6 +7,7 @@
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
+#include "ui/sListView.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -79,11 +79,10 @@ TfrmExtraFunctionEditorManualValues::TfrmExtraFunctionEditorManualValues(QWidget
   mnuGroups->setObjectName(QStringLiteral("mnuGroups"));
   connect(mnuCopy, &QMenu::aboutToShow, this, [this] { FillCopyMenu(); });
 
-  lstMacro = new QTreeWidget(this);
+  lstMacro = new TsListView(this);
   lstMacro->setObjectName(QStringLiteral("lstMacro"));
   lstMacro->setColumnCount(5);
   lstMacro->setHeaderLabels({QString(), lUniverse, lChannel, lValue, lChannelDescription});
-  lstMacro->setRootIsDecorated(false);
   lstMacro->setUniformRowHeights(true);
   lstMacro->setSelectionMode(QAbstractItemView::SingleSelection);
   lstMacro->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -8,6 +8,7 @@
 // digits ("0007", "12000"); they are listed in channel order.
 
 #include "extrafunctions/frExtraFunctionEditorFrame.h"
+#include "ui/sListView.h"
 
 #include <QString>
 #include <set>
@@ -19,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTreeWidget;
 class TDevices;
 class TProcessOutput;
 
@@ -47,7 +47,7 @@ public:
   QLineEdit *edChannelDescription;
   QPushButton *btAdd, *btRemove, *btRemoveAll, *btCopy;
   QMenu *mnuCopy, *mnuFixtures, *mnuGroups;
-  QTreeWidget *lstMacro;
+  TsListView *lstMacro;
 
 private:
   void refreshChannelList();

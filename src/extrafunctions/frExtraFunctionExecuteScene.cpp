@@ -8,8 +8,11 @@
 #include "extrafunctions/ShowSceneParts.h"
 #include "scenes/classState.h"
 #include "ui/DMXUtils.h"
+#include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
+#include "ui/sListView.h"
 #include "ui/sSpinEdit.h"
 
 #include <QCheckBox>
@@ -19,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include "ui/sCheckBox.h"
@@ -35,6 +37,7 @@ int recorderCyclesToMs(int64_t cycles, const QSpinBox &box) {
 
 TfrmExtraFunctionExecuteScene::TfrmExtraFunctionExecuteScene(IClock &clock, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FClock(clock) {
+  RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmExtraFunctionExecuteScene"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   // The working list plays nothing: no buffers, only the LED matrix size a saved copy starts from.
@@ -47,10 +50,9 @@ TfrmExtraFunctionExecuteScene::TfrmExtraFunctionExecuteScene(IClock &clock, QWid
   lbHelp->setWordWrap(true);
   root->addWidget(lbHelp);
 
-  lstScenes = new QTreeWidget(this);
+  lstScenes = new TsListView(this);
   lstScenes->setObjectName(QStringLiteral("lstScenes"));
   lstScenes->setColumnCount(2);
-  lstScenes->setRootIsDecorated(false);
   lstScenes->setSelectionMode(QAbstractItemView::SingleSelection);
   lstScenes->setSelectionBehavior(QAbstractItemView::SelectRows);
   lstScenes->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,11 +86,13 @@ TfrmExtraFunctionExecuteScene::TfrmExtraFunctionExecuteScene(IClock &clock, QWid
   root->addWidget(ckLoop);
 
   auto *buttons = new QHBoxLayout;
-  btUp = new QPushButton(QStringLiteral("▲"), this);
+  btUp = new TsBitBtn(this);
   btUp->setObjectName(QStringLiteral("btUp"));
-  btDown = new QPushButton(QStringLiteral("▼"), this);
+  btUp->setText(QStringLiteral("▲"));
+  btDown = new TsBitBtn(this);
   btDown->setObjectName(QStringLiteral("btDown"));
-  btRemove = new QPushButton(this);
+  btDown->setText(QStringLiteral("▼"));
+  btRemove = new TsBitBtn(this);
   btRemove->setObjectName(QStringLiteral("btRemove"));
   for (QPushButton *b : {btUp, btDown, btRemove}) {
     b->setEnabled(false);
@@ -96,7 +100,7 @@ TfrmExtraFunctionExecuteScene::TfrmExtraFunctionExecuteScene(IClock &clock, QWid
   }
   buttons->addStretch(1);
   root->addLayout(buttons);
-  btSave = new QPushButton(this);
+  btSave = new TsBitBtn(this);
   btSave->setObjectName(QStringLiteral("btSave"));
   root->addWidget(btSave);
 

@@ -13,6 +13,7 @@
 
 #include "extrafunctions/classExtraFunction.h"
 #include "extrafunctions/classExtraFunctionExecuteScene.h"
+#include "ui/sListView.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -23,7 +24,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTreeWidget;
 class TStates;
 
 class TfrmExtraFunctionExecuteScene : public QWidget {
@@ -50,7 +50,7 @@ public:
   bool Recording() const { return FCanAddScene; }
 
   QLabel *lbHelp = nullptr;
-  QTreeWidget *lstScenes = nullptr;
+  TsListView *lstScenes = nullptr;
   QLabel *lbSceneTime = nullptr;
   QSpinBox *edSceneTime = nullptr;
   QLabel *lbFadeTime = nullptr;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include "ui/sCheckBox.h"
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
 
 const TGenerateSceneNames SCENES_PAGE_5 = {
     "LEDs R",    "LEDs G",    "LEDs B",    "LEDs W",    "LEDs A",    "LEDs Y",    "LEDs C",    "LEDs M",
@@ -386,10 +387,10 @@ TfrmGenerateTemplateScenes::TfrmGenerateTemplateScenes(TStates &scenes, const TD
   layout->addWidget(ckExtraFunction);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
-  btOk = new QPushButton(generateSceneText(lOk, "&OK"), this);
+  btOk = new TsBitBtn(generateSceneText(lOk, "&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btCancel = new QPushButton(generateSceneText(lCancel, "&Cancel"), this);
+  btCancel = new TsBitBtn(generateSceneText(lCancel, "&Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   buttons->addWidget(btOk);
   buttons->addWidget(btCancel);

@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QComboBox;
@@ -89,6 +90,6 @@ private:
   const TDevices &FDevices;
   std::array<QComboBox *, GENERATE_SCENE_LISTS> cbPage{};
   QCheckBox *ckExtraFunction = nullptr;
-  QPushButton *btOk = nullptr;
-  QPushButton *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -75,8 +76,10 @@ TfrmSceneExtraFunctionEditor::TfrmSceneExtraFunctionEditor(QWidget *parent) : QD
   mnuSceneExtraFunctionRemoveAll->setObjectName(QStringLiteral("mnuSceneExtraFunctionRemoveAll"));
 
   auto *side = new QVBoxLayout;
-  const auto button = [&](QPushButton *&b, const char *name, const QString &text) {
-    b = new QPushButton(text, this);
+  // The arrows are pictures (their hint names them) and stay plain; the commands are bitmap
+  // buttons, each with a letter of its own.
+  const auto button = [&]<class T>(T *&b, const char *name, const QString &text) {
+    b = new T(text, this);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     side->addWidget(b);

@@ -8,6 +8,7 @@
 // (the engine pause), moving under its lock.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QListWidget;
 class QMenu;
@@ -39,11 +40,11 @@ public:
   QAction *mnuSceneExtraFunctionRemoveAll = nullptr;
   QPushButton *btUp = nullptr;
   QPushButton *btDown = nullptr;
-  QPushButton *btAdd = nullptr;
-  QPushButton *btEdit = nullptr;
-  QPushButton *btRemove = nullptr;
-  QPushButton *btRemoveAll = nullptr;
-  QPushButton *btOk = nullptr;
+  TsBitBtn *btAdd = nullptr;
+  TsBitBtn *btEdit = nullptr;
+  TsBitBtn *btRemove = nullptr;
+  TsBitBtn *btRemoveAll = nullptr;
+  TsBitBtn *btOk = nullptr;
 
 private:
   void lstExtraFunctionClick();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include "ui/sCheckBox.h"
 #include "ui/sCheckListBox.h"
+#include "ui/sBitBtn.h"
 
 namespace {
 // Lengths at 96 dpi, rounded to the nearest pixel on this screen.
@@ -44,7 +45,7 @@ TfrmWizardApplyScene::TfrmWizardApplyScene(TState &scene, const TDevices &device
   lstGroups->setObjectName(QStringLiteral("lstGroups"));
   lstGroups->setGeometry(S(8), S(32), S(220), S(500));
   connect(lstGroups, &QListWidget::itemChanged, this, [this] { UpdateOk(); });
-  btOk = new QPushButton(caption(lOk, "&OK"), this);
+  btOk = new TsBitBtn(caption(lOk, "&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setEnabled(false);
   btOk->setDefault(true);
@@ -53,7 +54,7 @@ TfrmWizardApplyScene::TfrmWizardApplyScene(TState &scene, const TDevices &device
     Apply();
     accept();
   });
-  auto *btCancel = new QPushButton(caption(lCancel, "&Cancel"), this);
+  auto *btCancel = new TsBitBtn(caption(lCancel, "&Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setGeometry(S(500), S(560), S(80), S(28));
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

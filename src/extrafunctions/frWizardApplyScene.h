@@ -7,6 +7,7 @@
 #include <array>
 
 #include "wizards/WizardsUtils.h"
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,7 +44,7 @@ private:
   const TWizardController &FWizards;
   const TWizardParameterListController &FLists;
   QListWidget *lstGroups = nullptr;
-  QPushButton *btOk = nullptr;
+  TsBitBtn *btOk = nullptr;
   std::array<QCheckBox *, TOTAL_WIZARD_TYPES> CheckBox{};
   std::array<QComboBox *, TOTAL_WIZARD_TYPES> ComboBox{};
   TWizardOrder FKinds{};

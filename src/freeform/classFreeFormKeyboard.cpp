@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include "ui/sRadioButton.h"
+#include "ui/sBitBtn.h"
 
 namespace {
 bool inRange(int key) { return key >= FREE_FORM_KEY_FIRST && key <= FREE_FORM_KEY_LAST; }
@@ -97,11 +98,11 @@ TfrmFreeFormKeyboard::TfrmFreeFormKeyboard(QWidget *owner) : QDialog(owner) {
     group->addButton(rb);
     FRadioButtons[slot(k)] = rb;
   }
-  btOk = new QPushButton(QStringLiteral("&OK"), this);
+  btOk = new TsBitBtn(QStringLiteral("&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   btOk->setGeometry(330, 606, 85, 28);
-  btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  btCancel = new TsBitBtn(QStringLiteral("&Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setGeometry(425, 606, 85, 28);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -5,6 +5,7 @@
 // User-interface thread only.
 
 #include "model/XMLUtil.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QString>
@@ -48,7 +49,7 @@ public:
   QRadioButton *RadioButton(int key) const;
 
   QRadioButton *rbNone = nullptr;
-  QPushButton *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr, *btCancel = nullptr;
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "ui/sCheckBox.h"
+#include "ui/sBitBtn.h"
 
 std::function<int(TfrmFreeFormSetup &)> TfrmFreeFormSetup::RunModal;
 
@@ -55,10 +56,10 @@ TfrmFreeFormSetup::TfrmFreeFormSetup(QWidget *owner) : QDialog(owner) {
   layout->addWidget(lbKiosk);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  btOk = new QPushButton(QStringLiteral("&OK"), this);
+  btOk = new TsBitBtn(QStringLiteral("&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  btCancel = new TsBitBtn(QStringLiteral("&Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   buttons->addWidget(btOk);
   buttons->addWidget(btCancel);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ public:
   std::array<QCheckBox *, 8> ck{};
   std::array<QLineEdit *, 8> edName{};
   std::array<QCheckBox *, 8> ckKiosk{};
-  QPushButton *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr, *btCancel = nullptr;
 
   void ActiveClicked(int row);
   void KioskClicked(int row);

@@ -35,7 +35,7 @@ public:
   virtual TUniverseFixture UniverseFixture(int index) const = 0;
 };
 
-// Stands in for the device list where none is built yet: no fixture, so nothing in use.
+// The device list of a desk without fixtures (before the show's list exists): nothing in use.
 class TNoUniverseDevices : public IUniverseDeviceList {
 public:
   int UniverseDeviceCount() const override { return 0; }

@@ -9,7 +9,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
 #include "ui/sLabel.h"
@@ -61,11 +61,11 @@ TfrmAddInterfaceDialog::TfrmAddInterfaceDialog(QWidget *parent) : QDialog(parent
   layout->addWidget(lbBindIPInfo);
   layout->addWidget(lbDestinationIPInfo);
   auto *buttons = new QHBoxLayout;
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setText(lCancel);
   buttons->addStretch();
   buttons->addWidget(btOk);

@@ -4,8 +4,8 @@
 // only enabled while every shown address is a valid IPv4 address.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
-class TsButton;
 class TsCheckBox;
 class TsEdit;
 class TsLabel;
@@ -48,8 +48,8 @@ public:
   TsEdit *edNote;
   TsLabel *lbBindIPInfo;
   TsLabel *lbDestinationIPInfo;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
 
 private:
   bool Run();

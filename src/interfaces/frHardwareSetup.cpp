@@ -28,7 +28,6 @@
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sLabel.h"
@@ -66,17 +65,8 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
     l->setText(text);
     return l;
   };
-  auto button = [](QWidget *parent, const QString &text) {
-    auto *b = new TsButton(parent);
-    b->setText(text);
-    return b;
-  };
-  // OK is a bitmap button: its letter is kept when the window's captions get theirs.
-  auto okButton = [](QWidget *parent) {
-    auto *b = new TsBitBtn(parent);
-    b->setText(lOk);
-    return b;
-  };
+  // Every command is a bitmap button, so each takes a letter of its own; OK keeps its "&O".
+  auto button = [](QWidget *parent, const QString &text) { return new TsBitBtn(text, parent); };
 
   // Simple mode
   pnlSimple = new TsPanel(this);
@@ -88,7 +78,7 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   cbIPs = new TsComboBox(pnlSimple);
   lbSimpleUniverses = label(pnlSimple, QString());
   lbSimpleUniverses->setWordWrap(true);
-  btOkSimple = okButton(pnlSimple);
+  btOkSimple = button(pnlSimple, lOk);
   simple->addWidget(lbSimpleInfo);
   simple->addWidget(lbSimplePorts);
   simple->addWidget(cbIPs);
@@ -157,7 +147,7 @@ TfrmHardwareSetup::TfrmHardwareSetup(QWidget *parent) : QDialog(parent) {
   ckSaveConfigShow = new TsCheckBox(pnlAdvanced);
   ckSaveConfigShow->setText(lHardwareSetupSaveInterfacesConfigShow);
   ckSaveConfigShow->setChecked(wpSaveInterfacesConfigInShowFile);
-  btOk = okButton(pnlAdvanced);
+  btOk = button(pnlAdvanced, lOk);
   bottom->addWidget(ckSaveConfigShow);
   bottom->addStretch();
   bottom->addWidget(btOk);

@@ -16,7 +16,6 @@
 class TInterfacesInfo;
 class QMenu;
 class QAction;
-class TsButton;
 class TsCheckBox;
 class TsComboBox;
 class TsLabel;
@@ -85,13 +84,13 @@ public:
   TsSpinEdit *edUniverse;
   TsLabel *lbUniverseArtNet;
   TsSpinEdit *edUniverseArtNet;
-  TsButton *btSpeed;
-  TsButton *btAdd;
-  TsButton *btRemove;
-  TsButton *btRemoveAll;
-  TsButton *btAuto;
-  TsButton *btManualEdit;
-  TsButton *btArtNet;
+  TsBitBtn *btSpeed;
+  TsBitBtn *btAdd;
+  TsBitBtn *btRemove;
+  TsBitBtn *btRemoveAll;
+  TsBitBtn *btAuto;
+  TsBitBtn *btManualEdit;
+  TsBitBtn *btArtNet;
   TsBitBtn *btOk;
   TsCheckBox *ckSaveConfigShow;
   TsLabel *lbWait;

@@ -13,7 +13,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sEdit.h"
 #include "ui/sLabel.h"
 
@@ -59,7 +59,7 @@ TfrmHardwareSetupEditAsText::TfrmHardwareSetupEditAsText(QWidget *parent) : QDia
   lbReplaceBy->setText(llbReplaceBy);
   edReplace = new TsEdit(this);
   edReplace->setMaxLength(SEARCH_MAX_LENGTH);
-  btReplace = new TsButton(this);
+  btReplace = new TsBitBtn(this);
   btReplace->setText(lbtReplace);
   search->addWidget(lbSearchFor);
   search->addWidget(edSearch);
@@ -69,11 +69,11 @@ TfrmHardwareSetupEditAsText::TfrmHardwareSetupEditAsText(QWidget *parent) : QDia
   layout->addLayout(search);
 
   auto *buttons = new QHBoxLayout;
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setEnabled(false);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setText(lCancel);
   buttons->addStretch();
   buttons->addWidget(btOk);

@@ -7,9 +7,9 @@
 #include <QList>
 
 #include "ui/LineNumberMemo.h"
+#include "ui/sBitBtn.h"
 
 class TInterfacesInfo;
-class TsButton;
 class TsEdit;
 class TsLabel;
 
@@ -38,7 +38,7 @@ public:
   TsEdit *edSearch;
   TsLabel *lbReplaceBy;
   TsEdit *edReplace;
-  TsButton *btReplace;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btReplace;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
 };

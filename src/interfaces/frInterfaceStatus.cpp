@@ -11,7 +11,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
 #include "ui/sScrollBox.h"
 
@@ -82,9 +82,9 @@ TfrmInterfaceStatus::TfrmInterfaceStatus(QWidget *parent) : QDialog(parent) {
   sb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FRows = new QWidget;
   sb->setWidget(FRows);
-  btClose = new TsButton(this);
+  btClose = new TsBitBtn(this);
   btClose->setText(lmnuExit);
-  btReconnect = new TsButton(this);
+  btReconnect = new TsBitBtn(this);
   btReconnect->setText(lReconnect);
   btReconnect->setDefault(true);
   btReconnect->setEnabled(false);

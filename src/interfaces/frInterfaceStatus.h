@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ui/sPanel.h"
+#include "ui/sBitBtn.h"
 
 class TInterfacesInfo;
-class TsButton;
 class TsLabel;
 class TsScrollBox;
 class QTimer;
@@ -65,8 +65,8 @@ public:
   void RefreshStatus();
   void btReconnectClick();
 
-  TsButton *btClose;
-  TsButton *btReconnect;
+  TsBitBtn *btClose;
+  TsBitBtn *btReconnect;
   QTimer *tmrStatus;
   TsScrollBox *sb;
   TsLabel *lbError;

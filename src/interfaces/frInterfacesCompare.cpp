@@ -7,7 +7,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
 #include "ui/sMemo.h"
 
@@ -35,11 +35,11 @@ TfrmInterfacesCompare::TfrmInterfacesCompare(QWidget *parent) : QDialog(parent) 
   show = new TsMemo(this);
   show->setGeometry(ScaleToScreen(528), ScaleToScreen(64), ScaleToScreen(513), ScaleToScreen(316));
   show->setReadOnly(true);
-  btMine = new TsButton(this);
+  btMine = new TsBitBtn(this);
   btMine->setGeometry(ScaleToScreen(144), ScaleToScreen(392), ScaleToScreen(233), ScaleToScreen(33));
   btMine->setText(lInterfacesComparebtUseMine);
   btMine->setDefault(true);
-  btShow = new TsButton(this);
+  btShow = new TsBitBtn(this);
   btShow->setGeometry(ScaleToScreen(664), ScaleToScreen(392), ScaleToScreen(233), ScaleToScreen(33));
   btShow->setText(lInterfacesComparebtUseShow);
   HDPIResizeButtons(this);

@@ -3,9 +3,9 @@
 // the desk's current one. Both lists are shown as text side by side; the operator picks one.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class TInterfacesInfo;
-class TsButton;
 class TsLabel;
 class TsMemo;
 
@@ -22,8 +22,8 @@ public:
 
   TsMemo *mine;
   TsMemo *show;
-  TsButton *btMine;
-  TsButton *btShow;
+  TsBitBtn *btMine;
+  TsBitBtn *btShow;
   TsLabel *lbInfo;
   TsLabel *lbMine;
   TsLabel *lbShow;

@@ -2,6 +2,7 @@
 
 #include "bindings/drivers/classMIDIController.h"
 #include "clocks/BPMTap.h"
+#include "clocks/ClocksShowSections.h"
 #include "clocks/classMTCController.h"
 #include "clocks/classScheduler.h"
 #include "clocks/frScheduler.h"
@@ -49,34 +50,6 @@ private:
   TMainClocks &FOwner;
   std::function<void(int32_t)> FNewFrame;
   std::function<void(int32_t, int32_t)> FChangeTrack;
-};
-
-class TMainClocks::TSchedulerSection final : public TShowSectionOwner {
-public:
-  explicit TSchedulerSection(TScheduler &scheduler) : FScheduler(scheduler) {}
-  void ReadSection(TXMLNode node) override { FScheduler.Define(node); }
-  void WriteSection(TXMLNode root) override { FScheduler.getXML(root); }
-  // A new show: no rule fires while the rules are replaced; the scheduler is on.
-  void NewShow() override {
-    FScheduler.Pause();
-    FScheduler.Clear();
-    FScheduler.SetEnabled(true);
-    FScheduler.Resume();
-  }
-
-private:
-  TScheduler &FScheduler;
-};
-
-class TMainClocks::TTimecodeSection final : public TShowSectionOwner {
-public:
-  explicit TTimecodeSection(TTimecodeConfig &config) : FConfig(config) {}
-  void ReadSection(TXMLNode node) override { FConfig.Define(node); }
-  void WriteSection(TXMLNode root) override { FConfig.getXML(AddChild(root, "timecodeconfig")); }
-  void NewShow() override { FConfig.Clear(); }
-
-private:
-  TTimecodeConfig &FConfig;
 };
 
 TMainClocks::TMainClocks(TfrmMain &main) : FMain(main), FSceneListTimeCode(std::make_unique<TSceneListTimeCode>(*this)) {}
@@ -178,11 +151,11 @@ void TMainClocks::UnhookTonwell() {
 
 void TMainClocks::AttachShowFile(TShowFile &file) {
   if (Scheduler) {
-    FSchedulerSection = std::make_unique<TSchedulerSection>(*Scheduler);
+    FSchedulerSection = std::make_unique<TSchedulerShowSection>(*Scheduler);
     file.SetSectionOwner("scheduler", FSchedulerSection.get());
   }
   if (MTC) {
-    FTimecodeSection = std::make_unique<TTimecodeSection>(MTC->TimecodeConfig());
+    FTimecodeSection = std::make_unique<TTimecodeShowSection>(MTC->TimecodeConfig());
     file.SetSectionOwner("timecodeconfig", FTimecodeSection.get());
   }
 }

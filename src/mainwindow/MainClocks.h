@@ -71,8 +71,6 @@ public:
 
 private:
   class TSceneListTimeCode;
-  class TSchedulerSection;
-  class TTimecodeSection;
   void setButton(const char *name, bool down);
 
   TfrmMain &FMain;

@@ -1,7 +1,6 @@
 #pragma once
 // What the main window gives the LED effects to read: the wizards' live colours and the audio
-// companion's band levels. The beat triggers and rises that effects also follow come from the
-// beat detection of the audio receiver; until it exists they stay off and zero.
+// companion's band levels, with the triggers and rises of the audio receiver's beat detection.
 
 #include "ledfx/engine/SuperFastEffectTypes.h"
 

@@ -740,8 +740,6 @@ void TfrmMain::popupPadPopup() {
   for (const auto &[name, on] : colours)
     if (auto *a = findChild<QAction *>(QLatin1String(name)))
       a->setChecked(on);
-  // A kind still waiting for its feature stays disabled whatever the pad.
-  DisableNotBuiltControls();
 }
 
 void TfrmMain::padKindClick(int32_t kind) {

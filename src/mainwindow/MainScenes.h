@@ -3,9 +3,9 @@
 // scene asks of the rest of the desk, one call per step, and the small rules of the scene buttons.
 //
 // TMainSceneSteps holds the calls into the collaborators of the recall and the store; the main
-// window owns one and calls it in the routines' order. Collaborators that are not built yet (the
-// scheduler, the wizard constructor panel, the scene-list, playback and recorder windows) are
-// steps that do nothing here; their windows plug in by overriding the step. Tests derive from it
+// window owns one and calls it in the routines' order. Each step reaches its collaborator (the
+// scheduler, the wizard constructor panel, the scene-list, playback and recorder windows) through
+// the main window and does nothing while that collaborator does not exist. Tests derive from it
 // to see the order of the calls.
 //
 // User-interface thread only.

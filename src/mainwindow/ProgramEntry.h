@@ -28,7 +28,8 @@ void ComposeOptionWindows(TfrmMain &main);
 class TProgramEntry {
 public:
   // Sets the program folder from executablePath, reads "ver.dat", shows the intro window, names
-  // the application, installs the message windows and creates the main window (not yet built).
+  // the application, installs the message windows and creates the main window (Create builds
+  // its objects).
   TProgramEntry(const QString &executablePath, const TProgramEntryOptions &options);
   ~TProgramEntry();
   TProgramEntry(const TProgramEntry &) = delete;

@@ -3,7 +3,7 @@
 // panel and audio switch too), the wizard controller with its preset libraries, the main window's
 // wizard panel, the playback window, the cues window with its extra-function controller and the
 // LED panel. The window ports look their windows up at each call (the cues window is linked
-// while it exists), so a window that is not built, or is already gone, answers as an absent
+// while it exists), so a window that does not exist yet, or is already gone, answers as an absent
 // neighbour.
 //
 // User-interface thread only.

@@ -21,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class TConfigFile;
 class TRC;
-class TsButton;
 class TsCheckBox;
 class TsSpinEdit;
 
@@ -70,8 +69,8 @@ public:
   QLineEdit *edId = nullptr;
   QLineEdit *edCirrovaHost = nullptr;
   QLabel *lbCirrovaState = nullptr;
-  TsButton *btNewId = nullptr;
-  TsButton *btNewPassword = nullptr;
+  TsBitBtn *btNewId = nullptr;
+  TsBitBtn *btNewPassword = nullptr;
   TsBitBtn *btOk = nullptr;
   TsBitBtn *btCancel = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 
@@ -27,7 +27,7 @@ TfrmHelpHintWarning::TfrmHelpHintWarning(QWidget *parent) : QDialog(parent) {
   layout->addWidget(ckNoShowAgain);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   btOk->setMinimumWidth(90);

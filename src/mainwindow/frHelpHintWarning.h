@@ -2,10 +2,10 @@
 // The one-time warning that the controls show hints, with a check box to stop it coming back.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class TsLabel;
 class TsCheckBox;
-class TsButton;
 
 class TfrmHelpHintWarning : public QDialog {
   Q_OBJECT
@@ -14,5 +14,5 @@ public:
 
   TsLabel *lbMessage;
   TsCheckBox *ckNoShowAgain; // hidden until the caller shows it
-  TsButton *btOk;
+  TsBitBtn *btOk;
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/frLanguage.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -23,10 +25,10 @@ TfrmLanguage::TfrmLanguage(QWidget *parent)
   auto *layout = new QVBoxLayout(this);
   auto *row = new QHBoxLayout;
   layout->addLayout(row);
-  QPushButton **buttons[3] = {&btEnglish, &btPortugues, &btSpanish};
+  TsBitBtn **buttons[3] = {&btEnglish, &btPortugues, &btSpanish};
   const char *names[3] = {"btEnglish", "btPortugues", "btSpanish"};
   for (int i = 0; i < 3; ++i) {
-    auto *b = new QPushButton(QString::fromUtf8(kChoices[i].caption), this);
+    auto *b = new TsBitBtn(QString::fromUtf8(kChoices[i].caption), this);
     b->setObjectName(QLatin1String(names[i]));
     b->setAutoDefault(false);
     b->setMinimumSize(150, 48);
@@ -78,6 +80,9 @@ void TfrmLanguage::showCountdown() {
     lbCountdown->setText(QStringLiteral("%1: %2 s").arg(caption).arg(left));
   }
   lbCountdown->show();
+  // The captions were written afresh: each takes its letter again (the same one, as the count
+  // stands at the end of its caption).
+  PutAccelInForm(this);
 }
 
 QString TfrmLanguage::SetUp(bool autoClose, const QString &automatic, int countdown) {

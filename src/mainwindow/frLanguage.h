@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <QTimer>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QPushButton;
@@ -25,9 +26,9 @@ public:
   // interface has it (English also for the C locale), else Portuguese.
   static QString AutomaticChoice(const QLocale &system);
 
-  QPushButton *btEnglish = nullptr;
-  QPushButton *btPortugues = nullptr;
-  QPushButton *btSpanish = nullptr;
+  TsBitBtn *btEnglish = nullptr;
+  TsBitBtn *btPortugues = nullptr;
+  TsBitBtn *btSpanish = nullptr;
   QLabel *lbCountdown = nullptr;
   QTimer tmrClose;
 

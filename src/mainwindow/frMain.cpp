@@ -258,15 +258,6 @@ private:
 
 } // namespace
 
-TfrmMain::TStandInPtr TfrmMain::standIn(const char *name) { return std::make_unique<TStandIn>(name, &LifecycleLog); }
-
-void TfrmMain::freeStandIn(TStandInPtr &object) { object.reset(); }
-
-QStringList TfrmMain::StandInNames() const {
-  // Every object of the window is the real one now.
-  return {};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation
 
@@ -1077,11 +1068,12 @@ void TfrmMain::tmrInitFormTimer() {
     tmrInitForm->stop();
     showMinimized();
   }
-  // A place stored on a larger screen is cut to this one's work area (a stored width is the
-  // inside's, as the default place's is).
+  // A place stored on a larger screen, or the default place given before the frame's size is
+  // known, is cut to this one's work area with the frame; a window manager that frames the window
+  // only later (seconds, on a loaded machine) has it fitted again then.
   if (!isMinimized())
-    FitWindowToWorkArea(this, false);
-  KeepFramePositionWhenFramed(this);
+    FitWindowToWorkArea(this);
+  FitFrameWhenFramed(this);
   ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())

@@ -2,8 +2,7 @@
 // The desk's main window: owner and hub of every long-lived object of the program. Its creation
 // (FormCreate) builds them in a fixed order, reads the command line and the configuration,
 // connects the interfaces, starts the output timer, opens the remote endpoints and the start
-// show; CloseVeltrano stops and frees them in a fixed order. Objects of subsystems that are not
-// built yet are stand-ins (MainStandIns.h) created and freed at their real object's place.
+// show; CloseVeltrano stops and frees them in a fixed order.
 
 #include <QImage>
 #include <QList>
@@ -23,7 +22,6 @@
 #include "mainwindow/MainRouting.h"
 #include "mainwindow/MainScenePages.h"
 #include "ui/LiveStrip.h"
-#include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMainTexts.h"
 #include "mainwindow/ProgramStart.h"
 #include "model/XMLUtil.h"
@@ -163,8 +161,7 @@ public:
   TWizardArea *WizardArea = nullptr;
   // The show's pad list over POEditDMXManual (run by the edit-DMX source), with the pictures,
   // guard and selection links of the main window. PadViewChanged is set by the output cycle when
-  // the pad view needs a repaint; the pad-view timer clears it (PadViewRepaints counts them while
-  // the pad view is a stand-in).
+  // the pad view needs a repaint; the pad-view timer clears it (PadViewRepaints counts them).
   std::unique_ptr<TMainPadLinks> PadLinks;
   std::unique_ptr<TPads> Pads;
   std::atomic<bool> PadViewChanged{false};
@@ -365,14 +362,6 @@ public:
   // Sets the freeze button down or up and everything that follows it (the output, the warning
   // panel, the blinkers, the window captions), without the button's MIDI feedback.
   void SetFreezeButton(bool down);
-  // Disables the controls whose feature the desk does not have yet, each with the reason as its
-  // tool tip (at creation and after every change of the texts).
-  void DisableNotBuiltControls();
-  // The names of the stand-ins this window holds now (do-nothing objects of features not built
-  // yet), in creation order.
-  QStringList StandInNames() const;
-  // Why a control is disabled until its feature exists (empty: it is not one of them).
-  static QString NotBuiltReason(const QString &name);
   // Releases playbacks and every extra-function controller, but not the scene list.
   void ReleaseWithoutSceneList();
   // The action buffer's drain (50 ms) and the next-scene timer (5 ms), which takes the output
@@ -381,9 +370,9 @@ public:
   void SetDMXInputFaderPosition(int32_t position);
   // The LED panel the window messages drive; null while the LED panel does not exist.
   IMainLEDPanel *LEDPanel = nullptr;
-  // Messages whose window is not built yet: the cues window's cue press and release, the
-  // the OS2L line (the OS2L commands act on it) and the
-  // facade's timecode scene activation. Each is named after the call its window takes.
+  // What the window messages reach in other windows: the cues window's cue press and release,
+  // the OS2L line (the OS2L commands act on it) and the facade's timecode scene activation. Each
+  // is named after the call its window takes.
   void PressCue(int32_t index, int32_t value);
   void ReleaseCueRC(int32_t index, int32_t value);
   void ProcessOS2LCommand(const QByteArray &line);
@@ -768,9 +757,6 @@ protected:
 
 private:
   friend class TMainShowFileHooks;
-  using TStandInPtr = std::unique_ptr<TStandIn>;
-  TStandInPtr standIn(const char *name);
-  void freeStandIn(TStandInPtr &object);
   void note(const QString &text) { LifecycleLog.append(text); }
   void createInterfaces();
   void openStartShow();
@@ -1337,8 +1323,8 @@ private:
 public:
   // The panel's controls and state: TMainParameterPanel (MainParameterPanel.h).
 
-  // The binding menu the function faders share, made anew by every rebuild; unset factory: a
-  // stand-in that only notes the codes (ParameterActionCodes) until the binding menu exists.
+  // The binding menu the function faders share, made anew by every rebuild; unset factory: the
+  // window's own binding menu, with the codes each fader is offered noted in ParameterActionCodes.
   std::unique_ptr<IActionPopupMenu> FActionPopupMenuParameters;
   std::function<std::unique_ptr<IActionPopupMenu>()> NewParametersActionMenu;
   QStringList ParameterActionCodes;

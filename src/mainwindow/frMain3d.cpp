@@ -22,7 +22,7 @@
 #include "mainwindow/frHelpHintWarning.h"
 #include "ui/frProgress.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 

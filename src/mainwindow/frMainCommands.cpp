@@ -136,7 +136,7 @@ public:
     const TsTrackBar *f = trackBar(fader, index);
     if (!f) {
       if (fader >= mfLEDMaster && fader <= mfLEDFadeTime)
-        notAvailable(int(MAIN_ACTION_COUNT) + int(fader), "the LED panel's faders");
+        notAvailable(int(MAIN_ACTION_COUNT) + int(fader), "the LED panel is not shown");
       return false;
     }
     state = {f->Min(), f->Max(), f->Orientation() == trVertical, f->Position()};
@@ -187,14 +187,14 @@ public:
                                   << int(window) << "has no target";
   }
 
-  // A code whose control the desk does not have yet says so, once per kind and run: a remote's
+  // A code whose control the desk does not show says so, once per kind and run: a remote's
   // operator learns why nothing happens, and a fader sending all the time fills no log.
-  void notAvailable(int kind, const char *what) {
+  void notAvailable(int kind, const char *why) {
     if (kind < 0 || size_t(kind) >= FSaid.size() || FSaid.test(size_t(kind)))
       return;
     FSaid.set(size_t(kind));
     const QString command = FMain.ExternalCommandLog.isEmpty() ? QString() : FMain.ExternalCommandLog.last();
-    qCInfo(lcCommands).noquote() << "command" << command << "not available:" << what << "are not built yet";
+    qCInfo(lcCommands).noquote() << "command" << command << "not available:" << why;
   }
 
 private:
@@ -222,11 +222,11 @@ private:
   void press(const char *name) {
     QAbstractButton *b = button(name);
     if (b && !b->isEnabled() && !FSaidControls.contains(b->objectName())) {
-      // A button waiting for its feature takes no press; the code says why, once.
+      // A disabled button takes no press (its window has nothing for it now); the code says so,
+      // once.
       FSaidControls.insert(b->objectName());
       const QString command = FMain.ExternalCommandLog.isEmpty() ? QString() : FMain.ExternalCommandLog.last();
-      qCInfo(lcCommands).noquote() << "command" << command << "not available:" << b->objectName() << "is disabled."
-                                   << TfrmMain::NotBuiltReason(b->objectName());
+      qCInfo(lcCommands).noquote() << "command" << command << "not available:" << b->objectName() << "is disabled";
     }
     if (b)
       b->click();

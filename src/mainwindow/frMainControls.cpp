@@ -9,6 +9,7 @@
 
 #include "mainwindow/MainWindowLayout.h"
 #include "ui/ScreenDPI.h"
+#include "ui/ToolBarFit.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sPanel.h"
@@ -346,13 +347,16 @@ void TfrmMain::CreateControls() {
               "btEFExecScene", "btExtraFunctionEdit", "btExtraFunctionAddSpecial", "btExtraFunctionAdd"});
 
   // The masters' keys and the tempo on a row of their own, where their captions have room in
-  // every language down to a 1280-pixel screen. (The wizard and pad buttons are in the pad panel.)
+  // every language down to a 1024-pixel screen. (The wizard and pad buttons are in the pad panel.)
   addToolBarBreak();
   auto *tbMasters = addToolBar(QString());
   tbMasters->setObjectName(QStringLiteral("tbMasters"));
   addButtons(this, tbMasters,
              {"btChase", "btFadeChase", "btSceneFade", "btFadeFade", "btFadeMasterDimmer", "btFadeMasterStrobe",
               "btFadeDMXInput", "btBeat", "btAutoBeat"});
+  // On a narrow screen a row drops the captions beside its pictures rather than hide a control.
+  for (QToolBar *row : {tbMain, tbScenes, tbMasters})
+    KeepToolBarInReach(row);
 
   // The window's panels: fixtures and groups, scenes and extra functions, pads.
   auto *central = new QWidget(this);
@@ -443,5 +447,4 @@ void TfrmMain::CreateControls() {
   createParametersPanel(central, columns);
 
   setCentralWidget(central);
-  DisableNotBuiltControls();
 }

@@ -154,8 +154,8 @@ QMenu *newSubMenu(TfrmMain &owner, QMenu *menu, const char *name) {
   return sub;
 }
 
-// Takes the named stand-in items out of a menu and frees them, so that only the real items carry
-// those names.
+// Takes the named items the window's layout put into a menu out of it and frees them, so that only
+// the items made here carry those names.
 void dropPlaceholders(TfrmMain &owner, QMenu *menu, std::initializer_list<const char *> names) {
   for (const char *name : names)
     for (QAction *a : owner.findChildren<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
@@ -205,7 +205,7 @@ void TfrmMain::createExtraFunctionButtons() {
   auto *ui = new TExtraFunctionButtons(*this);
   FExtraFunctionButtons = ui;
 
-  // The F1..F12 menu, in its order, replacing the stand-in items.
+  // The F1..F12 menu, in its order, replacing the layout's items.
   ui->Menu = findChild<QMenu *>(QStringLiteral("pmExtraFunctions"));
   if (!ui->Menu) {
     ui->Menu = new QMenu(this);

@@ -27,6 +27,7 @@
 #include "scenes/frSceneList.h"
 #include "timelines/frTimeline.h"
 #include "engine/frSubDimmers.h"
+#include "ui/ToolBarFit.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/language.h"
 #include "ui/sSpeedButton.h"
@@ -46,6 +47,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolTip>
 
 Q_LOGGING_CATEGORY(lcKeyboard, "veltrano.keyboard")
 
@@ -112,10 +114,13 @@ bool TMainKeyboard::eventFilter(QObject *watched, QEvent *event) {
     return false;
   }
   if (type == QEvent::ToolTip && !ShowHints) {
-    const auto *w = qobject_cast<const QWidget *>(watched);
-    if (w && w->window() == &FMain)
-      return true;
-    return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != &FMain)
+      return false;
+    // Without hints, a bar button that gave up its caption for room still says its name.
+    if (const QString caption = DroppedCaption(w); !caption.isEmpty())
+      QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), caption, w);
+    return true;
   }
   if (type == QEvent::Wheel)
     return wheel(watched, static_cast<QWheelEvent *>(event));

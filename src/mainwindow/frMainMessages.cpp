@@ -92,8 +92,7 @@ bool runLEDPanelMessage(IMainLEDPanel &led, int message, const TMessageArgs &a) 
   return true;
 }
 
-// Until the LED panel takes remote operations the messages say so, once per run (a script may
-// post them every cycle).
+// Without the LED panel the messages say so, once per run (a script may post them every cycle).
 template <int Message> void ledMessage(TfrmMain &m, const TMessageArgs &a) {
   if (m.LEDPanel) {
     runLEDPanelMessage(*m.LEDPanel, Message, a);
@@ -101,7 +100,7 @@ template <int Message> void ledMessage(TfrmMain &m, const TMessageArgs &a) {
   }
   static bool said = false;
   if (!std::exchange(said, true))
-    qCInfo(lcCommands) << "message" << Message << "not available: the LED panel's remote operations are not built yet";
+    qCInfo(lcCommands) << "message" << Message << "not available: the LED panel is not shown";
 }
 
 template <class F> void onController(TExtraFunctionController *c, F &&f) {

@@ -42,7 +42,8 @@ void TfrmMain::createSuperLEDArea() {
   LEDPanel = fSuperLED;
   fSuperLED->setMinimumHeight(20);
   SuperLEDArea = fSuperLED->PreviewArea();
-  // The fader title buttons open the keyboard command entry, once the main window has one.
+  // The fader title buttons open the keyboard command entry (createRouting); until then a press
+  // is only noted.
   fSuperLED->OnCommand = [](QObject *button) {
     qCInfo(lcMain) << "LED panel command" << (button ? button->objectName() : QString());
   };

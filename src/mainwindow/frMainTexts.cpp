@@ -10,7 +10,7 @@
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 
@@ -465,8 +465,6 @@ void TfrmMain::pRefreshText() {
   }
   // The speed buttons' icons and short captions follow their hints in the new language.
   ApplyButtonLooks(this);
-  // The hints gave every control its tool tip; the disabled ones say why they are.
-  DisableNotBuiltControls();
 }
 
 void TfrmMain::pShowHintWarning() {

@@ -103,49 +103,7 @@ void popupBelow(QAbstractButton *button, QMenu *menu) {
   menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-// Controls whose feature this desk does not have yet: disabled, with the reason as their tool
-// tip, so that none is clicked to no effect. The part that builds a feature enables its controls.
-struct TNotBuilt {
-  const char *Name;
-  const char *Reason;
-};
-
-// A list (not an array) so that it may be empty while every control is built.
-constexpr std::initializer_list<TNotBuilt> kNotBuilt = {
-};
-
 } // namespace
-
-QString TfrmMain::NotBuiltReason(const QString &name) {
-  for (const TNotBuilt &c : kNotBuilt)
-    if (name == QLatin1String(c.Name))
-      return QString::fromLatin1(c.Reason);
-  return {};
-}
-
-void TfrmMain::DisableNotBuiltControls() {
-  // The reason follows the control's hint, once.
-  const auto withReason = [](const QString &tip, const QString &reason) {
-    return tip.endsWith(reason) ? tip : tip.isEmpty() ? reason : tip + u'\n' + reason;
-  };
-  for (const TNotBuilt &c : kNotBuilt) {
-    const QString reason = QString::fromLatin1(c.Reason);
-    if (auto *item = findChild<QAction *>(QLatin1String(c.Name))) {
-      item->setEnabled(false);
-      // An item without a hint of its own reports its caption as its tool tip.
-      QString caption = item->text();
-      caption.remove(QStringLiteral("..."));
-      for (qsizetype i = 0; i < caption.size(); ++i)
-        if (caption[i] == u'&')
-          caption.remove(i, 1);
-      const QString tip = item->toolTip() == caption.trimmed() ? QString() : item->toolTip();
-      item->setToolTip(withReason(tip, reason));
-    } else if (auto *control = findChild<QWidget *>(QLatin1String(c.Name))) {
-      control->setEnabled(false);
-      control->setToolTip(withReason(control->toolTip(), reason));
-    }
-  }
-}
 
 QColor TfrmMain::PanelColor(const QAbstractButton *panel) {
   return panel ? panel->property("panelColor").value<QColor>() : QColor();

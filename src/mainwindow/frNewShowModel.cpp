@@ -6,7 +6,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/DialogButtons.h"
 
@@ -39,7 +39,7 @@ TfrmNewShowModel::TfrmNewShowModel(QWidget *parent) : QDialog(parent) {
   };
   rbEmpty = radio("rbEmpty", lNewShowEmpty);
   rbExistingShow = radio("rbExistingShow", lNewShowExistingShow);
-  btOpenExitingShowFile = new TsButton(this);
+  btOpenExitingShowFile = new TsBitBtn(this);
   btOpenExitingShowFile->setObjectName(QStringLiteral("btOpenExitingShowFile"));
   btOpenExitingShowFile->setText(lHintMenuOpenShow);
   btOpenExitingShowFile->setAutoDefault(false);

@@ -5,13 +5,13 @@
 #include <QDialog>
 #include <QString>
 #include <vector>
+#include "ui/sBitBtn.h"
 
 class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class TsButton;
 class TsCheckBox;
 
 // A show template as this window shows it, in the language of the interface.
@@ -34,12 +34,12 @@ public:
   QRadioButton *rbEmpty;
   QRadioButton *rbExistingShow;
   QRadioButton *rbModel;
-  TsButton *btOpenExitingShowFile;
+  TsBitBtn *btOpenExitingShowFile;
   QListWidget *lstModels;
   QLabel *imgModel;
   QPlainTextEdit *lstDescription;
   TsCheckBox *ckShowMeOnNextTime;
-  TsButton *btOk;
+  TsBitBtn *btOk;
   QFileDialog *opendlg;
 
   void lstModelsClick();

@@ -9,7 +9,6 @@
 class QLabel;
 class QLineEdit;
 class TShowFile;
-class TsButton;
 
 class TfrmPassword : public QDialog {
   Q_OBJECT

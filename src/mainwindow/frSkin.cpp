@@ -4,7 +4,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,9 +31,9 @@ TfrmSkin::TfrmSkin(QWidget *parent) : QDialog(parent) {
   auto *layout = new QVBoxLayout(this);
   auto *grid = new QGridLayout;
   layout->addLayout(grid);
-  TsButton **buttons[4] = {&btOff, &btWindowsLight, &btWindowsDark, &btWindowsSuperDark};
+  TsBitBtn **buttons[4] = {&btOff, &btWindowsLight, &btWindowsDark, &btWindowsSuperDark};
   for (int i = 0; i < 4; ++i) {
-    auto *b = new TsButton(this);
+    auto *b = new TsBitBtn(this);
     b->setObjectName(QLatin1String(kSkinChoices[i].button));
     b->setText(QLatin1String(kSkinChoices[i].caption));
     b->setCheckable(true);
@@ -53,7 +53,7 @@ TfrmSkin::TfrmSkin(QWidget *parent) : QDialog(parent) {
   layout->addWidget(lWarning);
   auto *row = new QHBoxLayout;
   row->addStretch(1);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setText(lOk);
   btOk->setDefault(true);
@@ -71,7 +71,7 @@ QString TfrmSkin::KnownSkin(const QString &name) {
 }
 
 void TfrmSkin::select(const QString &skin) {
-  TsButton *const buttons[4] = {btOff, btWindowsLight, btWindowsDark, btWindowsSuperDark};
+  TsBitBtn *const buttons[4] = {btOff, btWindowsLight, btWindowsDark, btWindowsSuperDark};
   for (int i = 0; i < 4; ++i)
     buttons[i]->setChecked(skin == QLatin1String(kSkinChoices[i].skin));
 }

@@ -4,9 +4,9 @@
 
 #include <QDialog>
 #include <QString>
+#include "ui/sBitBtn.h"
 
 class QLabel;
-class TsButton;
 
 class TfrmSkin : public QDialog {
   Q_OBJECT
@@ -20,12 +20,12 @@ public:
   // anything else.
   static QString KnownSkin(const QString &name);
 
-  TsButton *btOff = nullptr;
-  TsButton *btWindowsLight = nullptr;
-  TsButton *btWindowsDark = nullptr;
-  TsButton *btWindowsSuperDark = nullptr;
+  TsBitBtn *btOff = nullptr;
+  TsBitBtn *btWindowsLight = nullptr;
+  TsBitBtn *btWindowsDark = nullptr;
+  TsBitBtn *btWindowsSuperDark = nullptr;
   QLabel *lWarning = nullptr;
-  TsButton *btOk = nullptr;
+  TsBitBtn *btOk = nullptr;
 
 private:
   void select(const QString &skin);

@@ -57,9 +57,3 @@ public:
   // LED frames: rebuilt from the fixture within the show's LED matrix size.
   virtual void UpdateModel(const TDevice &, int32_t /*maxWidth*/, int32_t /*maxHeight*/) {}
 };
-
-// Holds the place of a model until the built-in view provides its own: stores nothing.
-class T3DStageObjectStandIn final : public T3DStageObject {
-public:
-  T3DModelClass ModelClass() const override { return mc3dOther; }
-};

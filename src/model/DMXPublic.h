@@ -26,6 +26,8 @@ inline constexpr int CHANNEL_CLAIM_LIMIT = 2 * (CHANNEL_COUNT_CONST + CHANNEL_CO
 inline constexpr int TOTAL_PROCESS_ITEMS = 16;
 inline constexpr int MAX_WIZARD_COUNT = 20;
 inline constexpr int MAX_HINT_WIDTH = 50;
+// The largest width and height of the LED area (the LED engine's canvases), in pixels: the show
+// set-up makes no larger area and a show file's larger one is read as this.
 inline constexpr int MAX_LED_PANEL_SIZE = 1500;
 inline constexpr int LED_PANEL_3D_PACKAGE_DATA_SIZE = 900;
 inline constexpr int PixelCountMax = 32768;

@@ -311,6 +311,8 @@ public:
   // --- LED frame.
   // Channels per pixel of the colour mode.
   int DMXChannelCountPerPixel() const;
+  // FixtureChannelClaim of this fixture.
+  int64_t ChannelClaim() const;
   static int DMXChannelCountPerPixel(int colorMode);
   void RefreshCustomLedArraySize();
 
@@ -423,6 +425,10 @@ private:
   void setPanTiltRoles(TProcessOutput &po, const std::array<std::pair<int, uint8_t>, 4> &roles) const;
 };
 
+// The channels a fixture claims: its channel count, or the channels of its LED pixels (columns x
+// rows x channels per pixel, a side below 1 taken as 1, a colour mode without channels as one a
+// pixel) where they are more; each part limited to just beyond what it may claim.
+int64_t FixtureChannelClaim(int32_t channelCount, int32_t cols, int32_t rows, int colorMode);
 // Refuses (EConvertError) a "devices" element whose "device" children claim more than
 // CHANNEL_CLAIM_LIMIT channels together, before any of them is read.
 void CheckDevicesChannelClaim(TXMLNode devices);

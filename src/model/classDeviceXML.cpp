@@ -693,18 +693,49 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   ResetWizardColors(false);
 }
 
+int64_t FixtureChannelClaim(int32_t channelCount, int32_t cols, int32_t rows, int colorMode) {
+  // The reader makes a side below 1 one pixel; beyond the bound the product says enough.
+  const auto side = [](int32_t v) { return int64_t(std::clamp(v, 1, CHANNEL_CLAIM_LIMIT + 1)); };
+  // A colour mode without channels still has every cell visited by the pixel mapping.
+  const int64_t perPixel = std::max(TDevice::DMXChannelCountPerPixel(colorMode), 1);
+  const int64_t pixels = std::min(side(cols) * side(rows) * perPixel, int64_t(CHANNEL_CLAIM_LIMIT) + 1);
+  return std::max<int64_t>(std::clamp(channelCount, 0, CHANNEL_COUNT_EXT_CONST + 1), pixels);
+}
+
+int64_t TDevice::ChannelClaim() const {
+  return FixtureChannelClaim(ChannelCount, FLedFrameCols, FLedFrameRows, LedFrameColorMode);
+}
+
 void CheckDevicesChannelClaim(TXMLNode devices) {
   int64_t claimed = 0;
   for (TXMLNode child = devices.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element)
       continue;
-    // A count that does not convert is left to the fixture's own read, which refuses it.
-    int32_t count = 0;
-    if (TryAttributeInteger(child.attribute("ChannelCount"), count))
-      claimed += std::clamp(count, 0, CHANNEL_COUNT_EXT_CONST + 1);
-    if (claimed > CHANNEL_CLAIM_LIMIT)
-      throw EConvertError(QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT)
-                              .toStdString());
+    // A value that does not convert is left to the fixture's own read, which refuses it; an absent
+    // one takes the reader's default.
+    const auto value = [child](const char *name, int32_t def) {
+      int32_t v = 0;
+      const TXMLAttribute a = child.attribute(name);
+      return a && TryAttributeInteger(a, v) ? v : def;
+    };
+    const int32_t count = value("ChannelCount", 0);
+    const int32_t cols = value("LedFrameCols", 1), rows = value("LedFrameRows", 1);
+    const int32_t colorMode = value("LedFrameColorMode", 0);
+    const int64_t claim = FixtureChannelClaim(count, cols, rows, colorMode);
+    claimed += claim;
+    if (claimed <= CHANNEL_CLAIM_LIMIT)
+      continue;
+    QString text = QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT);
+    if (claim > std::max(count, 0)) {
+      const int perPixel = std::max(TDevice::DMXChannelCountPerPixel(colorMode), 1);
+      text += QStringLiteral(" (fixture \"%1\": %2 x %3 LED pixels of %4 channel%5 each)")
+                  .arg(getAttributeString(child, "name", QString()))
+                  .arg(cols)
+                  .arg(rows)
+                  .arg(perPixel)
+                  .arg(perPixel == 1 ? QString() : QStringLiteral("s"));
+    }
+    throw EConvertError(text.toStdString());
   }
 }
 

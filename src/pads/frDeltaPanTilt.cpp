@@ -14,7 +14,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/sBevel.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sLabel.h"
@@ -123,8 +123,8 @@ void TfrmDeltaPanTilt::FormCreate() {
   right->addWidget(pnl, 1);
 
   auto *buttons = new QHBoxLayout;
-  btCenter = make(new TsButton(this), "btCenter");
-  btOk = make(new TsButton(this), "btOk");
+  btCenter = make(new TsBitBtn(this), "btCenter");
+  btOk = make(new TsBitBtn(this), "btOk");
   QFont bold = btOk->font();
   bold.setBold(true);
   btOk->setFont(bold);

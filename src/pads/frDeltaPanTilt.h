@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "model/DMXPublic.h"
+#include "ui/sBitBtn.h"
 
 class QEvent;
 class QKeyEvent;
@@ -28,7 +29,6 @@ class TPads;
 class TProcessOutput;
 class TWizardFixturePositionsList;
 class TsBevel;
-class TsButton;
 class TsCheckBox;
 class TsComboBox;
 class TsLabel;
@@ -86,8 +86,8 @@ public:
   TsSpinEdit *edPan, *edFinePan, *edTilt, *edFineTilt;
   TsPanel *pnl;
   TPadView *PadView;
-  TsButton *btCenter;
-  TsButton *btOk;
+  TsBitBtn *btCenter;
+  TsBitBtn *btOk;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,6 @@
 #pragma once
 // What the web remote reads and reaches of the desk: the bindings facade's operations for the
-// web services. The facade (or, until it exists, the main window's adapter) implements it.
+// web services. The main window's adapter (TMainRemoteFacade) implements it.
 //
 // Every getter appends JSON text lines to `lines`; the owner of a line escapes the names it
 // inserts (JsonEscaped). A getter with nothing to report appends nothing. The web server calls

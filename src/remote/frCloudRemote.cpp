@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
 
 Q_LOGGING_CATEGORY(lcCloudRemoteWindow, "veltrano.remote.cloud.window")
 
@@ -78,7 +79,7 @@ void TfrmCloudRemote::createControls() {
   pnlToolBox->setFixedHeight(33);
   auto *tools = new QHBoxLayout(pnlToolBox);
   tools->setContentsMargins(2, 0, 2, 0);
-  btReleaseAll = new QPushButton(pnlToolBox);
+  btReleaseAll = new TsBitBtn(pnlToolBox);
   btReleaseAll->setObjectName(QStringLiteral("btReleaseAll"));
   const auto panel = [this](const char *name) {
     auto *l = new QLabel(pnlToolBox);
@@ -101,7 +102,7 @@ void TfrmCloudRemote::createControls() {
   lbDefaultPassword = panel("lbDefaultPassword");
   lbDefaultPassword->setText(QStringLiteral("Default password"));
   lbDefaultPassword->setStyleSheet(QStringLiteral("color: #ff8000;"));
-  btCopyToScene = new QPushButton(QStringLiteral("+S"), pnlToolBox);
+  btCopyToScene = new TsBitBtn(QStringLiteral("+S"), pnlToolBox);
   btCopyToScene->setObjectName(QStringLiteral("btCopyToScene"));
   btMenu = new QToolButton(pnlToolBox);
   btMenu->setObjectName(QStringLiteral("btMenu"));

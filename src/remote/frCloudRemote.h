@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "remote/RCFrame.h"
+#include "ui/sBitBtn.h"
 
 class QAction;
 class QLabel;
@@ -75,7 +76,7 @@ public:
   // before the button grid.
   TButtonContainer *wButtonContainer = nullptr;
   QWidget *pnlMain = nullptr, *pnlToolBox = nullptr;
-  QPushButton *btReleaseAll = nullptr, *btCopyToScene = nullptr;
+  TsBitBtn *btReleaseAll = nullptr, *btCopyToScene = nullptr;
   QToolButton *btMenu = nullptr;
   QLabel *pnlServer = nullptr, *pnlID = nullptr, *lbDefaultPassword = nullptr, *lbServerState = nullptr;
   QTimer *tmrRefresh = nullptr;

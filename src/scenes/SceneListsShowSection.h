@@ -54,7 +54,7 @@ class TState;
 
 // The LED panel's side of a scene LED change: applies the scene's LED configuration by its LED
 // mode; with applyFadeIn the fade-in (cycles) also becomes the panel's crossfade time. The LED
-// engine controller provides it; until then the main window holds a stand-in.
+// engine controller provides it (TSceneLEDApply).
 class ISceneLedApply {
 public:
   virtual ~ISceneLedApply() = default;

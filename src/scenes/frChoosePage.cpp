@@ -4,6 +4,7 @@
 #include "scenes/classState.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -39,7 +40,8 @@ TfrmChoosePage::TfrmChoosePage(QWidget *parent)
     b->setGeometry(2 * m + w, m + u * h, w, h);
     connect(b, &QPushButton::clicked, this, [this, u] { choose(10 * tensDown() + u); });
   }
-  auto *btCancel = new QPushButton(lCancel.isEmpty() ? QStringLiteral("Cancel") : QString(lCancel).remove(u'&'), this);
+  // The decade and page buttons are the picker's digits and stay plain; Cancel is its one command.
+  auto *btCancel = new TsBitBtn(lCancel.isEmpty() ? QStringLiteral("&Cancel") : lCancel, this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setGeometry(m, 2 * m + 10 * h, 2 * w + m, h);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -11,7 +11,7 @@
 #include "scenes/frChoosePage.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpeedButton.h"
@@ -121,17 +121,17 @@ TfrmSceneChoose::TfrmSceneChoose(QWidget *parent) : QDialog(parent, Qt::Dialog |
   rbAfter = radio("rbAfter", ScaleToScreen(360));
   rbAfter->setChecked(true);
 
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setGeometry(W - ScaleToScreen(200), H - ScaleToScreen(38), ScaleToScreen(92), ScaleToScreen(28));
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setGeometry(W - ScaleToScreen(100), H - ScaleToScreen(38), ScaleToScreen(92), ScaleToScreen(28));
   btCancel->setAutoDefault(false);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  for (TsButton *b : {btOk, btCancel})
+  for (TsBitBtn *b : {btOk, btCancel})
     b->setFocusPolicy(Qt::NoFocus);
   HDPIResizeButtons(this);
   SetPage(0);

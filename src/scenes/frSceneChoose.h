@@ -11,12 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class TButtonContainer;
 class TState;
 class TStates;
-class TsButton;
 class TsCheckBox;
 class TsRadioButton;
 class TsSpeedButton;
@@ -54,7 +54,7 @@ public:
   TsSpeedButton *btPrior10 = nullptr, *btPgPrior = nullptr, *btPgNext = nullptr, *btNext10 = nullptr;
   TsCheckBox *ckPreview = nullptr;
   TsRadioButton *rbBefore = nullptr, *rbInside = nullptr, *rbAfter = nullptr;
-  TsButton *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr, *btCancel = nullptr;
 
   void done(int result) override;
 

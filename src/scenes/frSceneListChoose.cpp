@@ -5,7 +5,7 @@
 #include "scenes/classSceneLists.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sEdit.h"
 #include "ui/sListBox.h"
 
@@ -24,13 +24,13 @@ TfrmSceneListChoose::TfrmSceneListChoose(QWidget *parent) : QDialog(parent) {
   lstSceneLists = new TsListBox(this);
   lstSceneLists->setObjectName(QStringLiteral("lstSceneLists"));
   lstSceneLists->setGeometry(ScaleToScreen(8), ScaleToScreen(60), ScaleToScreen(304), ScaleToScreen(300));
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setText(TextOr(lOk, "OK"));
   btOk->setGeometry(ScaleToScreen(124), ScaleToScreen(370), ScaleToScreen(90), ScaleToScreen(28));
   btOk->setDefault(true);
   btOk->setEnabled(false);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btCancel->setText(TextOr(lCancel, "Cancel"));
   btCancel->setGeometry(ScaleToScreen(222), ScaleToScreen(370), ScaleToScreen(90), ScaleToScreen(28));

@@ -2,10 +2,10 @@
 // The scene-list picker: one of the show's scene lists by name, with a filter.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class TSceneLists;
-class TsButton;
 class TsEdit;
 class TsListBox;
 
@@ -18,7 +18,7 @@ public:
   QLabel *lbFilter = nullptr;
   TsEdit *edFilter = nullptr;
   TsListBox *lstSceneLists = nullptr;
-  TsButton *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btOk = nullptr, *btCancel = nullptr;
 
   // Refills the list with the names that contain the filter, keeping the selected name selected
   // while it is listed.

@@ -5,7 +5,7 @@
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListBox.h"
 
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@ TfrmSceneListEditList::TfrmSceneListEditList(QWidget *parent) : QDialog(parent) 
   layout->addWidget(lstScenes, 1);
   auto *buttons = new QVBoxLayout;
   const auto button = [&](const char *name, const QString &caption) {
-    auto *b = new TsButton(this);
+    auto *b = new TsBitBtn(this);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     buttons->addWidget(b);
@@ -55,7 +55,19 @@ TfrmSceneListEditList::TfrmSceneListEditList(QWidget *parent) : QDialog(parent) 
     if (selectedRow() >= 0)
       done(EDIT_LIST_REMOVE_ONE);
   });
+  // Each use shows the buttons of its mode; until then the window is in the sequence's mode, so
+  // that its two Cancel buttons never stand side by side on one letter.
+  showButtonsOf(true);
   HDPIResizeButtons(this);
+}
+
+void TfrmSceneListEditList::showButtonsOf(bool editSequence) {
+  for (QWidget *w : {static_cast<QWidget *>(btUp), static_cast<QWidget *>(btDown), static_cast<QWidget *>(btOk),
+                     static_cast<QWidget *>(btCancel)})
+    w->setVisible(editSequence);
+  for (QWidget *w : {static_cast<QWidget *>(btRemoveAll), static_cast<QWidget *>(btRemoveSelected),
+                     static_cast<QWidget *>(btCancel2)})
+    w->setVisible(!editSequence);
 }
 
 int TfrmSceneListEditList::selectedRow() const {
@@ -84,12 +96,7 @@ void TfrmSceneListEditList::move(int by) {
 
 bool TfrmSceneListEditList::Edit(TSceneListItem &sli, TStates &scenes, bool editSequence, const TRunPaused &paused) {
   setWindowTitle(editSequence ? lSceneListEditSequence : lSceneListRemoveScene);
-  for (QWidget *w : {static_cast<QWidget *>(btUp), static_cast<QWidget *>(btDown), static_cast<QWidget *>(btOk),
-                     static_cast<QWidget *>(btCancel)})
-    w->setVisible(editSequence);
-  for (QWidget *w : {static_cast<QWidget *>(btRemoveAll), static_cast<QWidget *>(btRemoveSelected),
-                     static_cast<QWidget *>(btCancel2)})
-    w->setVisible(!editSequence);
+  showButtonsOf(editSequence);
   if (editSequence)
     lstScenes->setFixedWidth(369);
   lstScenes->clear();
@@ -99,7 +106,7 @@ bool TfrmSceneListEditList::Edit(TSceneListItem &sli, TStates &scenes, bool edit
     lstScenes->addItem(scene ? scene->StateName : QString());
   }
   lstScenes->clearSelection();
-  for (TsButton *b : {btUp, btDown, btRemoveSelected})
+  for (TsBitBtn *b : {btUp, btDown, btRemoveSelected})
     b->setEnabled(false);
   const int result = exec();
   if (editSequence) {

@@ -3,11 +3,11 @@
 // order (sequence mode) or to take one of them, or the whole step, out (removal mode).
 
 #include "scenes/classSceneLists.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 
 class TStates;
-class TsButton;
 class TsListBox;
 
 class TfrmSceneListEditList : public QDialog {
@@ -23,10 +23,12 @@ public:
   bool Edit(TSceneListItem &sli, TStates &scenes, bool editSequence, const TRunPaused &paused = {});
 
   TsListBox *lstScenes = nullptr;
-  TsButton *btUp = nullptr, *btDown = nullptr, *btOk = nullptr, *btCancel = nullptr;
-  TsButton *btRemoveAll = nullptr, *btRemoveSelected = nullptr, *btCancel2 = nullptr;
+  TsBitBtn *btUp = nullptr, *btDown = nullptr, *btOk = nullptr, *btCancel = nullptr;
+  TsBitBtn *btRemoveAll = nullptr, *btRemoveSelected = nullptr, *btCancel2 = nullptr;
 
 private:
+  // Shows the buttons of the sequence editor, or those of the scene removal.
+  void showButtonsOf(bool editSequence);
   void lstScenesClick();
   int selectedRow() const;
   void move(int by);

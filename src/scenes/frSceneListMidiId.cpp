@@ -3,6 +3,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/sSpinEdit.h"
+#include "ui/sBitBtn.h"
 
 #include <QFormLayout>
 #include <QPushButton>
@@ -22,7 +23,7 @@ TfrmSceneListMidiId::TfrmSceneListMidiId(QWidget *parent) : QDialog(parent) {
   edMIDIId->setToolTip(QStringLiteral("1-127"));
   layout->addRow(lMIDIId + QStringLiteral(" (Data1)"), edMIDIData1);
   layout->addRow(lMIDIId + QStringLiteral(" (Data2)"), edMIDIId);
-  btOk = new QPushButton(QStringLiteral("&OK"), this);
+  btOk = new TsBitBtn(QStringLiteral("&OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   layout->addRow(btOk);

@@ -3,6 +3,7 @@
 // timeline; identity 0 means none.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QSpinBox;
 class QPushButton;
@@ -16,5 +17,5 @@ public:
 
   QSpinBox *edMIDIData1;
   QSpinBox *edMIDIId;
-  QPushButton *btOk;
+  TsBitBtn *btOk;
 };

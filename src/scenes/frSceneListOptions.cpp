@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include "ui/sCheckBox.h"
 #include "ui/sListBox.h"
+#include "ui/sBitBtn.h"
 
 TfrmSceneListOptions::TfrmSceneListOptions(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
@@ -40,10 +41,10 @@ TfrmSceneListOptions::TfrmSceneListOptions(QWidget *parent) : QDialog(parent) {
   lstSelected = new TsListBox(this);
   lstSelected->setObjectName(QStringLiteral("lstSelected"));
   auto *buttons = new QVBoxLayout;
-  btAdd = new QPushButton(this);
-  btRemove = new QPushButton(this);
-  btUp = new QPushButton(this);
-  btDown = new QPushButton(this);
+  btAdd = new TsBitBtn(this);
+  btRemove = new TsBitBtn(this);
+  btUp = new TsBitBtn(this);
+  btDown = new TsBitBtn(this);
   for (QPushButton *b : {btAdd, btRemove, btUp, btDown})
     b->setAutoDefault(false);
   buttons->addWidget(btAdd);
@@ -62,7 +63,7 @@ TfrmSceneListOptions::TfrmSceneListOptions(QWidget *parent) : QDialog(parent) {
   edFaderCount = new TsSpinEdit(this);
   edFaderCount->setObjectName(QStringLiteral("edFaderCount"));
   edFaderCount->setRange(SCENE_LIST_FADERS_IN_PAGE_MIN, SCENE_LIST_FADERS_IN_PAGE_MAX);
-  btOk = new QPushButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   bottom->addWidget(lbFaderCount);

@@ -5,6 +5,7 @@
 // state becomes the options.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QCheckBox;
 class QLabel;
@@ -37,13 +38,13 @@ public:
   QLabel *lbHint = nullptr;
   QListWidget *lstFixtures = nullptr;
   QListWidget *lstSelected = nullptr;
-  QPushButton *btAdd = nullptr;
-  QPushButton *btRemove = nullptr;
-  QPushButton *btUp = nullptr;
-  QPushButton *btDown = nullptr;
+  TsBitBtn *btAdd = nullptr;
+  TsBitBtn *btRemove = nullptr;
+  TsBitBtn *btUp = nullptr;
+  TsBitBtn *btDown = nullptr;
   QLabel *lbFaderCount = nullptr;
   TsSpinEdit *edFaderCount = nullptr;
-  QPushButton *btOk = nullptr;
+  TsBitBtn *btOk = nullptr;
 
   void done(int result) override;
 

@@ -3,7 +3,7 @@
 #include "model/classDevices.h"
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckListBox.h"
 #include "ui/sListView.h"
 #include "ui/sSpinEdit.h"
@@ -29,8 +29,8 @@ TsListView *NewPatchReportList(QWidget *parent, const char *name, const QStringL
   return list;
 }
 
-TsButton *NewPatchButton(QWidget *parent, const char *name, const QString &caption) {
-  auto *b = new TsButton(parent);
+TsBitBtn *NewPatchButton(QWidget *parent, const char *name, const QString &caption) {
+  auto *b = new TsBitBtn(parent);
   b->setObjectName(QLatin1String(name));
   b->setText(caption);
   b->setAutoDefault(false);
@@ -45,7 +45,7 @@ TsSpinEdit *NewPatchSpin(QWidget *parent, const char *name, int minimum, int max
   return s;
 }
 
-void AddPatchOkCancel(QBoxLayout *layout, TsButton *ok, TsButton *cancel) {
+void AddPatchOkCancel(QBoxLayout *layout, TsBitBtn *ok, TsBitBtn *cancel) {
   auto *row = new QHBoxLayout;
   layout->addLayout(row);
   row->addStretch();

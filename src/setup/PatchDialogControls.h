@@ -6,22 +6,22 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include "ui/sBitBtn.h"
 
 class QBoxLayout;
 class QLabel;
 class TDevice;
 class TDevices;
-class TsButton;
 class TsCheckListBox;
 class TsListView;
 class TsSpinEdit;
 
 // A report list: whole rows selected one at a time, the columns as wide as their texts.
 TsListView *NewPatchReportList(QWidget *parent, const char *name, const QStringList &headers);
-TsButton *NewPatchButton(QWidget *parent, const char *name, const QString &caption);
+TsBitBtn *NewPatchButton(QWidget *parent, const char *name, const QString &caption);
 TsSpinEdit *NewPatchSpin(QWidget *parent, const char *name, int minimum, int maximum, int value);
 // A row of buttons aligned right, OK the default.
-void AddPatchOkCancel(QBoxLayout *layout, TsButton *ok, TsButton *cancel);
+void AddPatchOkCancel(QBoxLayout *layout, TsBitBtn *ok, TsBitBtn *cancel);
 
 class TPatchCheckListDialog : public QDialog {
   Q_OBJECT
@@ -38,7 +38,7 @@ public:
 
   QLabel *lbText;
   TsCheckListBox *lst;
-  TsButton *btOK, *btCancel;
+  TsBitBtn *btOK, *btCancel;
 
 protected:
   void updateOk();

@@ -53,3 +53,43 @@ bool HasFixtureWithoutWizardGroup(const TDevices &devices) {
   }
   return false;
 }
+
+namespace {
+
+bool holdsFrame(const TLedFrames *frames, const TLedFrame *frame) {
+  return frames && frame &&
+         std::any_of(frames->LedFrames.begin(), frames->LedFrames.end(),
+                     [frame](const std::unique_ptr<TLedFrame> &f) { return f.get() == frame; });
+}
+
+bool holdsDevice(const TDevices &devices, const TDevice *device) {
+  for (int i = 0; i < devices.Count(); ++i)
+    if (devices.Get(i) == device)
+      return true;
+  return false;
+}
+
+// The frame's owner while both are still in their lists; else null.
+TDevice *liveOwner(const TLedFrame *frame, const TLedFrames *frames, const TDevices &devices) {
+  if (!holdsFrame(frames, frame))
+    return nullptr;
+  TDevice *owner = frame->Device();
+  return owner && holdsDevice(devices, owner) ? owner : nullptr;
+}
+
+} // namespace
+
+std::vector<TDevice *> PickedFrameOwners(const std::vector<TLedFrame *> &picked, const TLedFrames *frames,
+                                         const TDevices &devices) {
+  std::vector<TDevice *> owners;
+  for (const TLedFrame *f : picked)
+    if (TDevice *owner = liveOwner(f, frames, devices);
+        owner && std::find(owners.begin(), owners.end(), owner) == owners.end())
+      owners.push_back(owner);
+  return owners;
+}
+
+TDevice *LedFrameSetupFixture(const TLedFrame *frame, const TLedFrames *frames, const TDevices &devices) {
+  TDevice *owner = liveOwner(frame, frames, devices);
+  return owner && owner->FixType == ftLEDPanel && !owner->IsForSuperColor ? owner : nullptr;
+}

@@ -1,12 +1,14 @@
 #pragma once
 // What the patch window's Matrix tab computes: the pixel channel addresses of direct mapping,
-// the direct-mapped panels among the LED frames, and whether any fixture lacks a wizard group.
+// the direct-mapped panels among the LED frames, whether any fixture lacks a wizard group, the
+// fixtures behind the frames picked in the layout editor and how a zoom moves the view.
 
 #include <cstdint>
 #include <vector>
 
 class TDevice;
 class TDevices;
+class TLedFrame;
 class TLedFrames;
 
 // A pixel channel v (1..262,144) as the universe (v - 1) div 512 and channel ((v - 1) mod 512) + 1;
@@ -32,3 +34,15 @@ bool IsDirectMapPanel(const TDevice &device);
 // Some fixture other than an LED panel, the LED generator and a 3D-only fixture has no wizard
 // group (the Matrix tab then offers "Without group").
 bool HasFixtureWithoutWizardGroup(const TDevices &devices);
+
+// The fixtures that own the picked frames, in pick order, each once: only frames the frame list
+// still holds and owners the device list still holds count (a default panel has no owner; a
+// fixture removed since the pick lights nothing).
+std::vector<TDevice *> PickedFrameOwners(const std::vector<TLedFrame *> &picked, const TLedFrames *frames,
+                                         const TDevices &devices);
+// The fixture a double click on the frame edits: its owner when that is an LED panel of the
+// list; null for a default panel, any other kind of owner, or a frame no longer in the list.
+TDevice *LedFrameSetupFixture(const TLedFrame *frame, const TLedFrames *frames, const TDevices &devices);
+// How far both scroll positions move when the layout editor's zoom goes from oldZoom to newZoom:
+// (new - old) x new pixels.
+inline int ZoomScrollShift(int oldZoom, int newZoom) { return (newZoom - oldZoom) * newZoom; }

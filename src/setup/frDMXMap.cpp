@@ -5,7 +5,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/UIGlobalColors.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
@@ -163,7 +163,7 @@ TfrmDMXMap::TfrmDMXMap(QWidget *parent, const TDevices *devices) : QDialog(paren
   dip->SetForeColor(UITextColor);
   side->addWidget(dip);
   side->addSpacing(13);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setText(lOk);
   btOk->setDefault(true);

@@ -5,6 +5,7 @@
 // the DIP switches of the clicked channel. The window changes nothing in the show.
 
 #include "setup/DMXMap.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QFont>
@@ -14,7 +15,6 @@
 
 class TDevices;
 class TDipSwitch;
-class TsButton;
 class TsComboBox;
 class TsLabel;
 class TsListBox;
@@ -67,5 +67,5 @@ public:
   TsComboBox *cbSelected;
   TsListBox *lstConflict;
   TDipSwitch *dip;
-  TsButton *btOk;
+  TsBitBtn *btOk;
 };

@@ -6,7 +6,7 @@
 #include "setup/PatchDialogControls.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
 #include "ui/sListView.h"
 #include "ui/sSpinEdit.h"

@@ -4,9 +4,9 @@
 // channels in use and "Auto" builds the table from the fixtures' pan and tilt.
 
 #include "setup/ChannelTableEditor.h"
+#include "ui/sBitBtn.h"
 
 class TWizardFixturePositionsList;
-class TsButton;
 class TsLabel;
 class TsSpinEdit;
 
@@ -28,7 +28,7 @@ public:
   TsListView *&lstDefaultValues = lstTable;
   TsLabel *lbValue;
   TsSpinEdit *edValue;
-  TsButton *btOff, *btAllOff, *btAuto, *btOk;
+  TsBitBtn *btOff, *btAllOff, *btAuto, *btOk;
 
 protected:
   QStringList valueCells(int32_t channel) const override;

@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class TDevice;
-class TsButton;
 class TsLabel;
 class TsSpinEdit;
 
@@ -25,7 +25,7 @@ public:
 
   TsLabel *lbStartUniverse, *lbStartChannel;
   TsSpinEdit *edStartUniverse, *edStartChannel;
-  TsButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 
   void accept() override;
 

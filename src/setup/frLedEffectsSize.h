@@ -5,12 +5,13 @@
 
 #include <QColor>
 #include <QDialog>
+#include "model/DMXPublic.h"
+#include "ui/sBitBtn.h"
 
-class TsButton;
 class TsLabel;
 class TsSpinEdit;
 
-inline constexpr int LED_AREA_MAX_SIDE = 1500;
+inline constexpr int LED_AREA_MAX_SIDE = MAX_LED_PANEL_SIZE;
 
 // The count's colour: invalid (the normal text colour) below 400, yellow below 2,500, red above.
 QColor LedAreaSizeColor(int pixels);
@@ -25,5 +26,5 @@ public:
 
   TsLabel *lbLedWidth, *lbLedHeight, *lbLEDTotalSizePixels;
   TsSpinEdit *edledWidth, *edLedHeight;
-  TsButton *btOk;
+  TsBitBtn *btOk;
 };

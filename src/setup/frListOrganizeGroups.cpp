@@ -6,7 +6,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListBox.h"
 
 TfrmListOrganizeGroups::TfrmListOrganizeGroups(QWidget *parent) : TfrmListOrganize(parent) {

@@ -5,9 +5,9 @@
 // by fixture name and channel type, so that they follow a fixture that is re-addressed.
 
 #include "setup/ChannelTableEditor.h"
+#include "ui/sBitBtn.h"
 
 class TMinMaxTable;
-class TsButton;
 class TsLabel;
 class TsSpinEdit;
 
@@ -30,7 +30,7 @@ public:
   TsListView *&lstMinmax = lstTable;
   TsLabel *lbMin, *lbMax;
   TsSpinEdit *edMin, *edMax;
-  TsButton *btChange, *btReset, *btOk;
+  TsBitBtn *btChange, *btReset, *btOk;
 
 protected:
   QStringList valueCells(int32_t channel) const override;

@@ -52,6 +52,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
@@ -82,8 +83,10 @@ void call(const std::function<void()> &f) {
     f();
 }
 
-TsButton *button(QWidget *parent, QBoxLayout *layout, const char *name) {
-  auto *b = new TsButton(parent);
+// Commands are bitmap buttons, so that each takes a letter of its own; the touch toggles stay
+// plain buttons.
+template <class T = TsBitBtn> T *button(QWidget *parent, QBoxLayout *layout, const char *name) {
+  auto *b = new T(parent);
   b->setObjectName(QString::fromLatin1(name));
   layout->addWidget(b);
   return b;
@@ -103,7 +106,6 @@ TsCheckBox *checkBox(QWidget *parent, QBoxLayout *layout, const char *name) {
   return c;
 }
 
-// Windows this program does not have yet: their buttons stay disabled and say why.
 // The columns of the channel-type grid.
 enum TChannelColumn { ccolFunction, ccolFade, ccolPriority, ccolBlackout, ccolDimmer, CHANNEL_COLUMN_COUNT };
 
@@ -254,8 +256,8 @@ void TfrmShowSetUp::createControls() {
   ckTestFixtures = new TsCheckBox(tsFixtures);
   ckTestFixtures->setObjectName(QStringLiteral("ckTestFixtures"));
   address->addWidget(ckTestFixtures);
-  btTouchCtrl = button(tsFixtures, address, "btTouchCtrl");
-  btTouchShift = button(tsFixtures, address, "btTouchShift");
+  btTouchCtrl = button<TsButton>(tsFixtures, address, "btTouchCtrl");
+  btTouchShift = button<TsButton>(tsFixtures, address, "btTouchShift");
   for (TsButton *b : {btTouchCtrl, btTouchShift}) {
     b->setCheckable(true);
     b->setVisible(false);
@@ -264,7 +266,7 @@ void TfrmShowSetUp::createControls() {
   auto *groups = new QHBoxLayout;
   left->addLayout(groups);
   // A caption, its drop-down list and the list's "Auto" button.
-  const auto labelledBox = [this, groups](TsLabel *&label, TsComboBox *&box, TsButton *&automatic, const char *name) {
+  const auto labelledBox = [this, groups](TsLabel *&label, TsComboBox *&box, TsBitBtn *&automatic, const char *name) {
     const QString n = QString::fromLatin1(name);
     label = new TsLabel(tsFixtures);
     label->setObjectName(QStringLiteral("lb") + n);
@@ -273,7 +275,7 @@ void TfrmShowSetUp::createControls() {
     box->setObjectName(QStringLiteral("cb") + n);
     box->setMinimumWidth(180);
     groups->addWidget(box);
-    automatic = new TsButton(tsFixtures);
+    automatic = new TsBitBtn(tsFixtures);
     automatic->setObjectName(QStringLiteral("bt") + n + QStringLiteral("Auto"));
     groups->addWidget(automatic);
   };
@@ -317,7 +319,7 @@ void TfrmShowSetUp::createControls() {
   btCleanShow = button(this, bottom, "btCleanShow");
   btSetPassword = button(this, bottom, "btSetPassword");
   btExport = button(this, bottom, "btExport");
-  for (TsButton *b : {btCleanShow, btSetPassword})
+  for (TsBitBtn *b : {btCleanShow, btSetPassword})
     b->setEnabled(false);
   mnuExport = new QMenu(this);
   mnuExport->setObjectName(QStringLiteral("mnuExport"));
@@ -457,7 +459,8 @@ void TfrmShowSetUp::Load(const TShowSetUpOptions &options) {
   Devices = options.Devices;
   btSetPassword->setEnabled(bool(options.SetNewPassword));
   btCleanShow->setEnabled(bool(FOnCleanShow));
-  ckTestFixtures->setEnabled(options.ProcessOutputTest && options.TestFixtures);
+  for (TsCheckBox *box : {ckTestFixtures, ckTestFixturesMatrix})
+    box->setEnabled(options.ProcessOutputTest && options.TestFixtures);
   btPanTiltCorrection->setEnabled(bool(FOnPanTiltCorrection));
   btGroupNames->setEnabled(options.WizardController != nullptr);
   btMovingPosition->setEnabled(options.WizardController && options.WizardFixturePositionsList);
@@ -524,9 +527,9 @@ void TfrmShowSetUp::done(int result) {
 }
 
 void TfrmShowSetUp::stopFixtureTest() {
-  {
-    const QSignalBlocker block(ckTestFixtures);
-    ckTestFixtures->setChecked(false);
+  for (TsCheckBox *box : {ckTestFixtures, ckTestFixturesMatrix}) {
+    const QSignalBlocker block(box);
+    box->setChecked(false);
   }
   ProcessDMX();
 }
@@ -1163,11 +1166,14 @@ void TfrmShowSetUp::btPairAutoClick() {
 void TfrmShowSetUp::ProcessDMX() {
   if (!Options.ProcessOutputTest || !Options.TestFixtures || FPositionEditorOpen)
     return;
-  const bool testing = pcMain->currentWidget() == tsFixtures && ckTestFixtures->isChecked();
+  const bool fixtures = pcMain->currentWidget() == tsFixtures && ckTestFixtures->isChecked();
+  const bool matrix = pcMain->currentWidget() == tsMatrix && ckTestFixturesMatrix->isChecked();
   std::vector<TDevice *> lit;
-  if (testing)
+  if (fixtures)
     lit = SelectedDevices();
-  ProcessFixtureTest(testing, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
+  else if (matrix)
+    lit = MatrixTestedDevices();
+  ProcessFixtureTest(fixtures || matrix, lit, *Options.ProcessOutputTest, *Options.TestFixtures);
 }
 
 void TfrmShowSetUp::RefreshChannelConfigList() {

@@ -8,6 +8,7 @@
 #include "model/classDevice.h"
 #include "fixtures/FixtureImportDialog.h"
 #include "fixtures/PatchEditor.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -50,6 +51,7 @@ class TsCheckListBox;
 class TsListBox;
 class TLedEditPattern;
 class TLedEdit;
+class TLedFrame;
 class TDipSwitch;
 class TShowModels;
 
@@ -84,7 +86,7 @@ struct TShowSetUpOptions {
   std::function<void()> StructureChanged;
   // Inside the pause of a re-address, with the fixture moved.
   std::function<void(TDevice &)> Readdressed;
-  // The import dialog; empty: the stand-in dialog.
+  // The import dialog; empty: the program's own (TfrmImportFixture).
   TFixtureImportDialogFactory ImportDialog;
   // The main window's program switch: held down while a new fixture's channels are located, so
   // that the scene buffer the locator writes reaches the outputs; null: not held.
@@ -187,8 +189,9 @@ public:
   void btFixDownClick();
 
   // ---- Fixture test and the Extras tab.
-  // The test refresh: the selected fixtures lit in the test buffer while "Test DMX fixtures" is
-  // checked on the Fixtures tab; otherwise the output is handed back to the show.
+  // The test refresh: while "Test DMX fixtures" of the active tab is checked, the fixtures
+  // selected in the list (Fixtures tab) or the owners of the frames picked in the layout editor
+  // (Matrix tab) are lit in the test buffer; otherwise the output is handed back to the show.
   void ProcessDMX();
   // The channel-type grid: rows built once by category and Sequence, cells rewritten each time.
   void RefreshChannelConfigList();
@@ -217,6 +220,16 @@ public:
   void edPixelChange();
   // A pixel was given the channel: the editors advance by the channels per pixel.
   void OnIncrementChannelNumer();
+  // The fixtures the Matrix tab's test lights: the owners of the frames picked in the editor.
+  std::vector<TDevice *> MatrixTestedDevices() const;
+  // The editor picked a frame or emptied its pick: the test follows while this tab's box is checked.
+  void OnSelectLedFrame();
+  // A double click on a frame: the fixture editor on its LED panel, LED frame page in front.
+  void OnLedFrameSetup(TLedFrame *frame);
+  // The zoom by delta (buttons, "+" and "-"), and the view moved after any zoom change by
+  // (new - old) x new on both axes; zooms is (old, new).
+  void ZoomLedEdit(int delta);
+  void OnZoomScrollBars(QPoint zooms);
   // The six pattern boxes: the RGB test pattern drawn and sent to the LED frames.
   void ckRGBClick();
   void btLEDChangeSizeClick();
@@ -256,7 +269,7 @@ public:
   QWidget *pnlModelHint = nullptr;
   QLabel *lbModelHintTitle = nullptr, *lbHintDetail = nullptr;
   QPlainTextEdit *lstShowModelDescription = nullptr;
-  TsButton *btModelHintPrior = nullptr, *btModelHintNext = nullptr;
+  TsBitBtn *btModelHintPrior = nullptr, *btModelHintNext = nullptr;
   TsCheckBox *ckDontShowMeOnNextTime = nullptr;
   int FShowModelHintIndex = 0;
   const TShowModels *FShowModels = nullptr;
@@ -276,29 +289,30 @@ public:
   // The current fixture's start channel as nine DIP switches.
   TDipSwitch *dip;
   QLabel *imgDev;
-  TsButton *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
+  TsBitBtn *btOk, *btChannelMap, *btCleanShow, *btSetPassword, *btExport, *btOrganize3D;
   QMenu *mnuExport = nullptr;
   QAction *mnuExportAsPDF = nullptr, *mnuExportAsHTML = nullptr;
-  TsButton *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
+  TsBitBtn *btNewFixture, *btNewFixtureLocateChannel, *bTsEditFixture, *btRemoveFixture, *btDuplicateFixture,
       *btImportFixture, *btImportFixtureWEB, *btImportFixturesShow, *btCopyProperties, *btReplaceDevice,
       *btGroupChangeName, *btGroupChangeChannel, *btFixUp, *btFixDown, *btExportFixture, *btExportFixtureWEB;
   TsCheckBox *ckTestFixtures;
   TsLabel *lbGroup, *lbPair;
   TsComboBox *cbGroup, *cbPair;
-  TsButton *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition, *btWizardSequence;
+  TsBitBtn *btGroupAuto, *btPairAuto, *btGroupNames, *btMovingPosition, *btWizardSequence;
   // The Extras tab.
   TsListView *lvChannels;
-  TsButton *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;
+  TsBitBtn *btDefault, *btParamColors, *btPanTiltCorrection, *btDefaultChannelValues, *btMinMax;
   TsCheckBox *ckPTcorrEnabled, *ckDefaultChannelValuesAuto, *ckUseCenterPosition, *ckShowMasterDimmer,
       *ckShowMasterStrobe, *ckShowDMXInputFader;
   TsButton *btTouchCtrl, *btTouchShift;
   QTimer *tmrUpdateGrid;
 
-  // The Matrix tab. The layout editor's area stays empty until the editor exists; the group
-  // marks and the channel to assign are kept for it.
+  // The Matrix tab: the LED layout editor in its scroll area, with the group marks and the
+  // channel to assign that it works with.
   QScrollArea *sbLed;
   TsLabel *lbLEDSize, *lbWizardGroup, *lbDirectMap, *lbChannelUniverse, *lbPixelChannelInfo, *lbPixelCursorXY;
-  TsButton *btLEDChangeSize, *btLocateChannels, *btOrganizeFixturesInMatrix, *btZoomIn, *btZoomOut;
+  TsBitBtn *btLEDChangeSize, *btLocateChannels, *btOrganizeFixturesInMatrix;
+  TsButton *btZoomIn, *btZoomOut;
   TsCheckBox *ckRGB, *ckR, *ckG, *ckB, *ckV, *ckH, *ckTestFixturesMatrix;
   TsCheckListBox *lstWizGroup;
   TsListBox *lstDirectMap;
@@ -319,9 +333,9 @@ public:
   TsLabel *lbParamOrder, *lbInfoParameter, *lbInfoFunction, *lbInfoWizard, *lbPSequence, *lbUniversesInUse,
       *lbClockTime;
   TsListBox *lstParameter, *lstDescription, *lstWizard, *lstWizardNotInUse, *lstPSequence;
-  TsButton *btParameterUp, *btParameterDown, *btParameterOrderDefault, *btDescriptionUp, *btDescriptionDown;
-  TsButton *btWizardAdd, *btWizardRemove, *btWIzardUp, *btWizardDown, *btWizardOrderDefault;
-  TsButton *btPUp, *btPDown;
+  TsBitBtn *btParameterUp, *btParameterDown, *btParameterOrderDefault, *btDescriptionUp, *btDescriptionDown;
+  TsBitBtn *btWizardAdd, *btWizardRemove, *btWIzardUp, *btWizardDown, *btWizardOrderDefault;
+  TsBitBtn *btPUp, *btPDown;
   TsRadioButton *ckClockTime40, *ckClockTime33, *ckClockTime25;
   // The indexes into aParametersOrder of the parameter list's lines.
   std::vector<int> FParameterLines;

@@ -5,10 +5,10 @@
 
 #include <QDialog>
 #include <array>
+#include "ui/sBitBtn.h"
 
 class QLineEdit;
 class TWizardController;
-class TsButton;
 class TsLabel;
 class TsSpinEdit;
 
@@ -30,7 +30,7 @@ public:
   std::array<TsLabel *, GROUP_NAMES_ROWS> lbIds{};
   std::array<QLineEdit *, GROUP_NAMES_ROWS> edNames{};
   std::array<TsSpinEdit *, GROUP_NAMES_ROWS> edZoomX{}, edZoomY{};
-  TsButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 
 private:
   TWizardController *FWizards = nullptr;

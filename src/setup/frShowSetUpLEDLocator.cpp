@@ -6,7 +6,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
 #include "ui/sEdit.h"
 #include "ui/sLabel.h"
@@ -97,7 +97,7 @@ TfrmShowSetUpLEDLocator::TfrmShowSetUpLEDLocator(QWidget *parent, TDevices *pDev
   btRemove = NewPatchButton(this, "btRemove", lRemove);
   btRemoveAll = NewPatchButton(this, "btRemoveAll", lRemoveAll);
   btCreate = NewPatchButton(this, "btCreate", lCreateLEDPanels);
-  for (TsButton *b : {btAddStart, btAddEnd, btRemove, btRemoveAll, btCreate})
+  for (TsBitBtn *b : {btAddStart, btAddEnd, btRemove, btRemoveAll, btCreate})
     buttons->addWidget(b);
   buttons->addStretch();
   lbProblems = ledLocatorLabel(this, "lbProblems", QString());

@@ -5,6 +5,7 @@
 // Closing gives the output back in the state it was found (an offline desk stays offline).
 
 #include "fixtures/LEDLocator.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <functional>
@@ -12,7 +13,6 @@
 
 class QTimer;
 class TDevices;
-class TsButton;
 class TsComboBox;
 class TsEdit;
 class TsLabel;
@@ -28,7 +28,7 @@ public:
   TsLabel *lbName, *lbColorMode, *lbDir;
   TsEdit *edName;
   TsComboBox *cbColorMode, *cbDir;
-  TsButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 };
 
 class TfrmShowSetUpLEDLocator : public QDialog {
@@ -46,7 +46,7 @@ public:
   TsLabel *lbUniverse, *lbChannel, *lbLEDLocateHelp, *lbProblems;
   TsSpinEdit *edUniverse, *edChannel;
   TsListView *lstChannels;
-  TsButton *btAddStart, *btAddEnd, *btRemove, *btRemoveAll, *btCreate, *btOk;
+  TsBitBtn *btAddStart, *btAddEnd, *btRemove, *btRemoveAll, *btCreate, *btOk;
   QTimer *tmrArtNet;
 
 protected:

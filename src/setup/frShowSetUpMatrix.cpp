@@ -1,6 +1,7 @@
 // The patch window's Matrix tab: the LED image area's size, the arrangement of fixtures over
-// it, the wizard groups marked in the layout editor, the RGB test pattern sent to the LED frames
-// and the pixel-by-pixel channel assignment of direct-mapped panels.
+// it, the wizard groups marked in the layout editor, the RGB test pattern sent to the LED frames,
+// the fixture test of the frames picked in the editor, the fixture editor on a double-clicked
+// panel, the zoom and the pixel-by-pixel channel assignment of direct-mapped panels.
 
 #include "setup/frShowSetUp.h"
 
@@ -17,11 +18,13 @@
 #include "ui/ButtonLooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sCheckListBox.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
+#include "ui/sPageControl.h"
 #include "ui/sSpinEdit.h"
 #include "wizards/classWizard.h"
 #include "wizards/classWizardController.h"
@@ -30,14 +33,11 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-// The fixture test from the layout editor's frame selection is not built yet: its control stays
-// off.
-constexpr const char *LED_EDITOR_NOT_BUILT = "Testing fixtures from the LED layout is not available yet.";
 
 template <class T> T *matrixControl(QWidget *parent, QBoxLayout *layout, const char *name) {
   auto *c = new T(parent);
@@ -65,9 +65,9 @@ void TfrmShowSetUp::createMatrixTab() {
   auto *side = new QVBoxLayout;
   matrix->addLayout(side);
   lbLEDSize = matrixControl<TsLabel>(tsMatrix, side, "lbLEDSize");
-  btLEDChangeSize = matrixControl<TsButton>(tsMatrix, side, "btLEDChangeSize");
-  btLocateChannels = matrixControl<TsButton>(tsMatrix, side, "btLocateChannels");
-  btOrganizeFixturesInMatrix = matrixControl<TsButton>(tsMatrix, side, "btOrganizeFixturesInMatrix");
+  btLEDChangeSize = matrixControl<TsBitBtn>(tsMatrix, side, "btLEDChangeSize");
+  btLocateChannels = matrixControl<TsBitBtn>(tsMatrix, side, "btLocateChannels");
+  btOrganizeFixturesInMatrix = matrixControl<TsBitBtn>(tsMatrix, side, "btOrganizeFixturesInMatrix");
   auto *zoom = new QHBoxLayout;
   side->addLayout(zoom);
   btZoomIn = matrixControl<TsButton>(tsMatrix, zoom, "btZoomIn");
@@ -122,10 +122,21 @@ void TfrmShowSetUp::createMatrixTab() {
       if (lstDirectMap->item(i)->data(Qt::UserRole).toInt() == LedEditControl->EditDirectMapIndex())
         lstDirectMap->setCurrentRow(i);
   };
-  connect(btZoomIn, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() + 1); });
-  connect(btZoomOut, &QPushButton::clicked, this, [this] { LedEditControl->SetZoom(LedEditControl->Zoom() - 1); });
-  ckTestFixturesMatrix->setEnabled(false);
-  ckTestFixturesMatrix->setToolTip(QString::fromLatin1(LED_EDITOR_NOT_BUILT));
+  LedEditControl->OnSelectLedFrame = [this](QObject *) { OnSelectLedFrame(); };
+  LedEditControl->OnLedFrameSetup = [this](TLedFrame *frame) { OnLedFrameSetup(frame); };
+  LedEditControl->OnZoomScrollBars = [this](QPoint zooms) { OnZoomScrollBars(zooms); };
+  connect(btZoomIn, &QPushButton::clicked, this, [this] { ZoomLedEdit(1); });
+  connect(btZoomOut, &QPushButton::clicked, this, [this] { ZoomLedEdit(-1); });
+  // "+" and "-" zoom as the buttons do while this tab is in front, wherever the focus is in the
+  // window; a field that takes text keeps them.
+  for (auto [key, delta] : {std::pair{Qt::Key_Plus, 1}, std::pair{Qt::Key_Minus, -1}}) {
+    auto *shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setEnabled(false);
+    connect(shortcut, &QShortcut::activated, this, [this, delta = delta] { ZoomLedEdit(delta); });
+    connect(pcMain, &QTabWidget::currentChanged, shortcut,
+            [this, shortcut] { shortcut->setEnabled(pcMain->currentWidget() == tsMatrix); });
+  }
+  connect(ckTestFixturesMatrix, &QCheckBox::clicked, this, &TfrmShowSetUp::ProcessDMX);
   edPixelUniverse->setEnabled(false);
   edPixelChannel->setEnabled(false);
   lbPixelCursorXY->setVisible(false);
@@ -312,6 +323,36 @@ void TfrmShowSetUp::OnIncrementChannelNumer() {
                    PixelAddressOf(NextPixelEditChannel(edPixelUniverse->value(), edPixelChannel->value(),
                                                        LedFramesDMXChannelPerPixel)));
   edPixelChange();
+}
+
+std::vector<TDevice *> TfrmShowSetUp::MatrixTestedDevices() const {
+  if (!Devices)
+    return {};
+  return PickedFrameOwners(LedEditControl->SelectedLedFrameList(), Options.LedFramesGlobal, *Devices);
+}
+
+void TfrmShowSetUp::OnSelectLedFrame() {
+  if (ckTestFixturesMatrix->isChecked())
+    ProcessDMX();
+}
+
+void TfrmShowSetUp::OnLedFrameSetup(TLedFrame *frame) {
+  if (!Devices)
+    return;
+  if (const TDevice *panel = LedFrameSetupFixture(frame, Options.LedFramesGlobal, *Devices))
+    EditDevice(panel->DeviceName, true);
+}
+
+void TfrmShowSetUp::ZoomLedEdit(int delta) {
+  const int old = LedEditControl->Zoom();
+  LedEditControl->SetZoom(old + delta);
+  OnZoomScrollBars(QPoint(old, LedEditControl->Zoom()));
+}
+
+void TfrmShowSetUp::OnZoomScrollBars(QPoint zooms) {
+  const int shift = ZoomScrollShift(zooms.x(), zooms.y());
+  for (QScrollBar *bar : {sbLed->horizontalScrollBar(), sbLed->verticalScrollBar()})
+    bar->setValue(bar->value() + shift);
 }
 
 void TfrmShowSetUp::ckRGBClick() {

@@ -7,7 +7,7 @@
 #include "platform/WinColor.h"
 #include "setup/ShowModels.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 
@@ -42,9 +42,9 @@ void TfrmShowSetUp::createModelHint(QBoxLayout *parent) {
   layout->addWidget(lbHintDetail);
   auto *row = new QHBoxLayout;
   layout->addLayout(row);
-  btModelHintPrior = new TsButton(panel);
+  btModelHintPrior = new TsBitBtn(panel);
   btModelHintPrior->setObjectName(QStringLiteral("btModelHintPrior"));
-  btModelHintNext = new TsButton(panel);
+  btModelHintNext = new TsBitBtn(panel);
   btModelHintNext->setObjectName(QStringLiteral("btModelHintNext"));
   ckDontShowMeOnNextTime = new TsCheckBox(panel);
   ckDontShowMeOnNextTime->setObjectName(QStringLiteral("ckDontShowMeOnNextTime"));

@@ -14,7 +14,7 @@
 #include "setup/ShowSetUpOrders.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
 #include "ui/sPageControl.h"
@@ -42,8 +42,8 @@ TsListBox *orderList(QWidget *page, QGridLayout *grid, int column, TsLabel *&cap
   return list;
 }
 
-TsButton *orderButton(QWidget *page, QBoxLayout *layout, const char *name) {
-  auto *b = new TsButton(page);
+TsBitBtn *orderButton(QWidget *page, QBoxLayout *layout, const char *name) {
+  auto *b = new TsBitBtn(page);
   b->setObjectName(QString::fromLatin1(name));
   layout->addWidget(b);
   return b;
@@ -191,7 +191,7 @@ void TfrmShowSetUp::createOrderTabs() {
       down->setEnabled(row >= 0 && row < list->count() - 1);
     });
   }
-  for (TsButton *b : {btParameterUp, btParameterDown, btDescriptionUp, btDescriptionDown, btPUp, btPDown})
+  for (TsBitBtn *b : {btParameterUp, btParameterDown, btDescriptionUp, btDescriptionDown, btPUp, btPDown})
     b->setEnabled(false);
 }
 
@@ -202,9 +202,9 @@ void TfrmShowSetUp::setOrderCaptions() {
   lbInfoWizard->setText(lParameterOrderWizard);
   lbPSequence->setText(orderLabelText(llbPSequence));
   lbClockTime->setText(orderLabelText(llbClockTime));
-  for (TsButton *b : {btParameterUp, btDescriptionUp, btWIzardUp, btPUp})
+  for (TsBitBtn *b : {btParameterUp, btDescriptionUp, btWIzardUp, btPUp})
     b->setText(lUp);
-  for (TsButton *b : {btParameterDown, btDescriptionDown, btWizardDown, btPDown})
+  for (TsBitBtn *b : {btParameterDown, btDescriptionDown, btWizardDown, btPDown})
     b->setText(lDown);
   btParameterOrderDefault->setText(lDefaultValues);
   btWizardOrderDefault->setText(lDefaultValues);

@@ -5,12 +5,12 @@
 // built-in colours.
 
 #include "platform/WinColor.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <array>
 
 class QFrame;
-class TsButton;
 class TsLabel;
 
 inline constexpr int PARAMETER_COLOR_ROWS = 8;
@@ -31,5 +31,5 @@ public:
 
   std::array<QFrame *, PARAMETER_COLOR_ROWS> shpColors{};
   std::array<TsLabel *, PARAMETER_COLOR_ROWS> lbNames{};
-  TsButton *btReset, *btOk;
+  TsBitBtn *btReset, *btOk;
 };

@@ -7,7 +7,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
 #include "ui/sListView.h"
 #include "ui/sRadioButton.h"

@@ -6,10 +6,10 @@
 
 #include <QDialog>
 #include <vector>
+#include "ui/sBitBtn.h"
 
 class TDevice;
 class TPatchEditor;
-class TsButton;
 class TsLabel;
 class TsListView;
 class TsRadioButton;
@@ -30,7 +30,7 @@ public:
   TsRadioButton *rbChannels, *rbInterval;
   TsLabel *lbUniverse, *lbChannel, *lbInterval;
   TsListView *lst;
-  TsButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 
 private:
   TPatchEditor &FEditor;

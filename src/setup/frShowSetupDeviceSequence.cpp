@@ -9,6 +9,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sButton.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
@@ -23,8 +24,11 @@
 
 namespace {
 
-TsButton *sequenceButton(QWidget *parent, QBoxLayout *layout, const char *name, const QString &text) {
-  auto *b = new TsButton(parent);
+// Commands are bitmap buttons, each with a letter of its own; the edit window's "Group" is a
+// toggle and stays a plain button.
+template <class T = TsBitBtn>
+T *sequenceButton(QWidget *parent, QBoxLayout *layout, const char *name, const QString &text) {
+  auto *b = new T(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setText(text);
   layout->addWidget(b);
@@ -51,7 +55,7 @@ TfrmShowSetupDeviceSequenceEdit::TfrmShowSetupDeviceSequenceEdit(QWidget *parent
   main->addWidget(lstSequence, 1);
   auto *buttons = new QHBoxLayout;
   main->addLayout(buttons);
-  btGroup = sequenceButton(this, buttons, "btGroup", lDeviceSequenceGroup);
+  btGroup = sequenceButton<TsButton>(this, buttons, "btGroup", lDeviceSequenceGroup);
   btGroup->setCheckable(true);
   btClear = sequenceButton(this, buttons, "btClear", lClear);
   buttons->addStretch();
@@ -247,7 +251,7 @@ void TfrmShowSetupDeviceSequence::RefreshList() {
 
 void TfrmShowSetupDeviceSequence::RefreshButtons() {
   const bool chosen = ChosenSequence() != nullptr;
-  for (TsButton *b : {btDuplicateSequence, btEditMainWindow, btReset, btShuffle, btShuffle2})
+  for (TsBitBtn *b : {btDuplicateSequence, btEditMainWindow, btReset, btShuffle, btShuffle2})
     b->setEnabled(chosen);
   mnuRemoveDevicesSequence->setEnabled(chosen);
   const size_t ticked = tickedSteps().size();

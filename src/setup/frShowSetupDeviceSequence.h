@@ -5,6 +5,7 @@
 // sequences at once, inside an engine pause (the wizards read sequences while the output runs).
 
 #include "setup/DeviceSequences.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <functional>
@@ -32,7 +33,8 @@ public:
 
   TDeviceSequenceRecording Recording;
   TsListBox *lstSequence;
-  TsButton *btGroup, *btOk, *btClear, *btCancel;
+  TsButton *btGroup;
+  TsBitBtn *btOk, *btClear, *btCancel;
 
 private:
   bool FConfirm = false;
@@ -78,7 +80,7 @@ public:
   QMenu *mnuSequences;
   QAction *mnuRemoveDevicesSequence;
   TsListView *lst;
-  TsButton *btNewSequence, *btDuplicateSequence, *btReset, *btShuffle, *btShuffle2, *btGroup, *btUnGroup,
+  TsBitBtn *btNewSequence, *btDuplicateSequence, *btReset, *btShuffle, *btShuffle2, *btGroup, *btUnGroup,
       *btEditMainWindow, *btFixUp, *btFixDown, *btOk;
   std::unique_ptr<TfrmShowSetupDeviceSequenceEdit> frmShowSetupDeviceSequenceEdit;
 

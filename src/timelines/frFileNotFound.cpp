@@ -2,6 +2,7 @@
 
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -21,10 +22,10 @@ TfrmFileNotFound::TfrmFileNotFound(QWidget *parent)
   layout->addWidget(lbFilename);
   auto *buttons = new QHBoxLayout;
   layout->addLayout(buttons);
-  btLocate = new QPushButton(lFileNotFoundLocate, this);
+  btLocate = new TsBitBtn(lFileNotFoundLocate, this);
   btLocate->setObjectName(QStringLiteral("btLocate"));
   btLocate->setDefault(true);
-  btCancel = new QPushButton(lFileNotFoundDiscardResource, this);
+  btCancel = new TsBitBtn(lFileNotFoundDiscardResource, this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   buttons->addWidget(btLocate);
   buttons->addWidget(btCancel);

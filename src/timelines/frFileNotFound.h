@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QPushButton;
@@ -20,8 +21,8 @@ public:
 
   QLabel *lbInfo1;
   QLabel *lbFilename;
-  QPushButton *btLocate;
-  QPushButton *btCancel;
+  TsBitBtn *btLocate;
+  TsBitBtn *btCancel;
 };
 
 // Creates the dialog, runs LocateFile and frees it.

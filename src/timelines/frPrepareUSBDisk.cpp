@@ -14,6 +14,7 @@
 #include "ui/frProgress.h"
 #include "ui/language.h"
 #include "ui/language1.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
 #include "ui/sListBox.h"
 #include "ui/sRadioButton.h"
@@ -43,8 +44,8 @@ constexpr int PUD_SECONDS_UNIT = 1;
 
 } // namespace
 
-QPushButton *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text) {
-  auto *b = new QPushButton(text, parent);
+TsBitBtn *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text) {
+  auto *b = new TsBitBtn(text, parent);
   b->setObjectName(QLatin1String(name));
   b->setAutoDefault(false);
   return b;

@@ -6,6 +6,7 @@
 // window's quiet state (RunQuiet: the live output stopped), where it computes its own cycles.
 
 #include "model/DMXPublic.h"
+#include "ui/sBitBtn.h" // complete: the timeline export assigns its buttons to plain pointers
 
 #include <QDialog>
 #include <array>
@@ -33,14 +34,15 @@ void FillUSBDrivePicker(QComboBox *cbUSB);
 // The folder the picked drive's files are in (below the drive helper's root).
 QString PickedUSBDriveFolder(const QComboBox *cbUSB);
 QLabel *NewPrepareUSBLabel(QWidget *parent, const char *name, const QString &text);
-QPushButton *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text);
+// A command button of the export dialogs: a bitmap button, so that it takes a letter of its own.
+TsBitBtn *NewPrepareUSBButton(QWidget *parent, const char *name, const QString &text);
 // Shown only at an output period other than the players' 40 ms.
 QLabel *NewPrepareUSBFrameRateNote(QWidget *parent);
 // The destination rows at the foot of an export dialog: the help label, the drive picker with
 // "Update", then "Make" (the default button) and "Cancel" (which rejects the dialog).
 struct TPrepareUSBDestination {
   QComboBox *cbUSB;
-  QPushButton *btRefreshUSB, *btPrepare, *btCancel;
+  TsBitBtn *btRefreshUSB, *btPrepare, *btCancel;
 };
 TPrepareUSBDestination AddPrepareUSBDestination(QDialog *dialog, QBoxLayout *root, const QString &help);
 
@@ -92,8 +94,8 @@ public:
   QLabel *lbDiskSize = nullptr;
   QLabel *lbFrameRate = nullptr;
   QComboBox *cbUSB = nullptr;
-  QPushButton *btAdd = nullptr, *btAddAll = nullptr, *btRemove = nullptr, *btRemoveAll = nullptr, *btUp = nullptr,
-              *btDown = nullptr, *btRefreshUSB = nullptr, *btPrepare = nullptr, *btCancel = nullptr;
+  TsBitBtn *btAdd = nullptr, *btAddAll = nullptr, *btRemove = nullptr, *btRemoveAll = nullptr, *btUp = nullptr,
+           *btDown = nullptr, *btRefreshUSB = nullptr, *btPrepare = nullptr, *btCancel = nullptr;
 
 private:
   void createControls();

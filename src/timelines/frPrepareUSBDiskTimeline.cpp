@@ -17,6 +17,7 @@
 #include "ui/language1.h"
 #include "ui/sCheckBox.h"
 #include "ui/sListBox.h"
+#include "ui/sListView.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -95,10 +95,10 @@ void TfrmPrepareUSBDiskTimeline::createControls() {
   auto *root = new QVBoxLayout(this);
   lbHelp1 = NewPrepareUSBLabel(this, "lbHelp1", lPrepareUSBDiskTimelineHelp1);
   root->addWidget(lbHelp1);
-  lstInterfaces = new QTreeWidget(this);
+  lstInterfaces = new TsListView(this);
   lstInterfaces->setObjectName(QStringLiteral("lstInterfaces"));
   lstInterfaces->setColumnCount(2);
-  lstInterfaces->setRootIsDecorated(false);
+  lstInterfaces->setSelectionMode(QAbstractItemView::SingleSelection);
   lstInterfaces->header()->hide();
   lstInterfaces->setMinimumHeight(80);
   root->addWidget(lstInterfaces);

@@ -8,6 +8,7 @@
 #include "model/DMXPublic.h"
 #include "timelines/PrepareUSBDisk.h"
 #include "timelines/frPrepareUSBDisk.h"
+#include "ui/sListView.h"
 
 #include <QDialog>
 #include <array>
@@ -21,7 +22,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTreeWidget;
 class TInterfacesInfo;
 class TProcessOutputExt;
 class TState;
@@ -55,7 +55,7 @@ public:
   // The line under the player options that names the player files PlayerFolder lacks.
   void RefreshPlayerFiles();
 
-  QTreeWidget *lstInterfaces = nullptr;
+  TsListView *lstInterfaces = nullptr;
   QListWidget *lst = nullptr;
   QListWidget *lstTimelines = nullptr;
   QLabel *lbHelp1 = nullptr, *lbHelp4 = nullptr, *lbTimelinesCount = nullptr, *lbTotalTime = nullptr,

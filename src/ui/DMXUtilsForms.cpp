@@ -65,13 +65,44 @@ std::vector<TAccelCaption> collectAccelCaptions(QWidget *window) {
   return captions;
 }
 
+// Where the caption's accelerator letter stands, or -1. "&&" shows one ampersand and marks
+// nothing, so a caption like "3D editor && config..." has no letter of its own.
+qsizetype accelIndex(const QString &text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&')
+      continue;
+    if (text[i + 1] != u'&')
+      return i + 1;
+    ++i;
+  }
+  return -1;
+}
+
+// Whether the caption was marked by hand: any "&" that is not one half of a shown "&&" (a lone
+// "&" at the end too, which marks nothing but is the window's own choice).
+bool hasOwnAccel(const QString &text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&')
+      continue;
+    if (i + 1 >= text.size() || text[i + 1] != u'&')
+      return true;
+    ++i;
+  }
+  return false;
+}
+
 void markAccel(const TAccelCaption &caption, QSet<QChar> &used) {
   const QString text = caption.get();
-  if (text.isEmpty() || text.contains(u'&'))
+  if (text.isEmpty() || hasOwnAccel(text))
     return;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
-    if (c == u' ' || used.contains(c.toUpper()))
+    if (c == u'&') {
+      ++i; // a shown ampersand is no letter
+      continue;
+    }
+    // A line break is as blank as a space: a letter in front of it could never be typed.
+    if (c.isSpace() || used.contains(c.toUpper()))
       continue;
     used.insert(c.toUpper());
     QString marked = text;
@@ -90,9 +121,9 @@ void PutAccelInForm(QWidget *window) {
   QSet<QChar> used;
   for (const TAccelCaption &caption : captions) {
     const QString text = caption.get();
-    const qsizetype amp = text.indexOf(u'&');
-    if (amp >= 0 && amp + 1 < text.size())
-      used.insert(text[amp + 1].toUpper());
+    const qsizetype at = accelIndex(text);
+    if (at >= 0)
+      used.insert(text[at].toUpper());
   }
   for (int pass = 1; pass <= 2; ++pass)
     for (const TAccelCaption &caption : captions)

@@ -15,7 +15,9 @@ class TsListView;
 // class with its subclasses, accelerator letters that do not collide. Letters already marked
 // with "&" are reserved first; then buttons and tab pages choose, then radio buttons, menu items
 // and check boxes, each the first letter of its caption not yet used (compared without case).
-// Empty captions, captions with "&" and those whose letters are all used stay as they are.
+// Empty captions, captions already marked with "&" and those whose letters are all used stay as
+// they are. "&&" is a shown ampersand: it marks nothing and is never chosen, so a caption that
+// holds only such pairs gets a letter like any other. Blanks and line breaks are never chosen.
 // Labels, speed buttons and plain push buttons are left alone.
 void PutAccelInForm(QWidget *window);
 

@@ -7,10 +7,11 @@
 
 #include "ui/language.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 
-inline TsButton *NewNamedButton(QWidget *parent, const char *objectName, const QString &caption) {
-  auto *b = new TsButton(parent);
+// A named command button: a bitmap button, so that it gets a letter of its own with the window's
+// captions.
+inline TsBitBtn *NewNamedButton(QWidget *parent, const char *objectName, const QString &caption) {
+  auto *b = new TsBitBtn(parent);
   b->setObjectName(QLatin1String(objectName));
   b->setText(caption);
   return b;

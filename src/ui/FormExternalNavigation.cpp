@@ -39,23 +39,51 @@ constexpr TColor kExNavHighlight = 0x0000FFFF; // yellow
 
 template <class T> bool exNavIsExactly(const QObject *o) { return o && o->metaObject() == &T::staticMetaObject; }
 
-// Drops entries on top whose window no longer exists.
+// Closes the gaps that entries of destroyed windows left, anywhere in the stack.
 void exNavDropDestroyed() {
-  while (ExNavTop > 0 && ExNavForms[ExNavTop].Used && ExNavForms[ExNavTop].Form.isNull()) {
-    ExNavForms[ExNavTop] = TExNavRec();
-    --ExNavTop;
+  int kept = 0;
+  for (int i = 1; i <= ExNavTop; ++i) {
+    if (ExNavForms[i].Used && ExNavForms[i].Form.isNull())
+      continue;
+    if (++kept != i)
+      ExNavForms[kept] = ExNavForms[i];
   }
+  for (int i = kept + 1; i <= ExNavTop; ++i)
+    ExNavForms[i] = TExNavRec();
+  ExNavTop = kept;
 }
 
-// The top entry when its window is the one in front, else nullptr.
+// The latest entry of the window in front, else nullptr. Windows that closed or hid since their
+// activation have left the stack; an entry above the front window's (a window that came to the
+// stack behind it) does not take the codes away from the window the operator sees.
 TExNavRec *exNavActiveEntry() {
   exNavDropDestroyed();
-  TExNavRec &top = ExNavForms[ExNavTop];
-  if (!top.Form)
+  QWidget *front = GetTopWindow();
+  if (!front)
     return nullptr;
-  if (top.Form.data() != GetTopWindow())
-    return nullptr;
-  return &top;
+  for (int i = ExNavTop; i > 0; --i)
+    if (ExNavForms[i].Form.data() == front)
+      return &ExNavForms[i];
+  return nullptr;
+}
+
+// A window below an open modal window cannot come to the front: its activation is the platform's
+// late word on a window the operator no longer sees.
+bool exNavBlockedByModal(const QWidget *F) {
+  const QWidget *modal = QApplication::activeModalWidget();
+  if (!modal || modal == F || !modal->isVisible())
+    return false;
+  // A window the modal window opened works above it.
+  for (const QWidget *p = F->parentWidget(); p; p = p->parentWidget())
+    if (p->window() == modal)
+      return false;
+  if (modal->windowModality() == Qt::ApplicationModal)
+    return true;
+  // Window-modal: only the windows it was opened from wait for it.
+  for (const QWidget *p = modal->parentWidget(); p; p = p->parentWidget())
+    if (p->window() == F)
+      return true;
+  return false;
 }
 
 bool exNavTabStop(const QWidget *w, const QWidget *window) {
@@ -153,6 +181,12 @@ QWidget *GetTopWindow() {
 void ExNavActivateForm(QWidget *F) {
   if (!F)
     return;
+  // An activation handled after its window hid or closed (the platform may deliver it a turn
+  // later), or of a window under a modal one, never puts that window above the one in front.
+  if (!F->isVisible() || exNavBlockedByModal(F)) {
+    qCDebug(lcExNav) << "activation of a window not in front ignored:" << F->objectName();
+    return;
+  }
   exNavDropDestroyed();
   if (ExNavForms[ExNavTop].Form.data() != F) {
     if (ExNavTop < kExNavLastEntry) {
@@ -162,19 +196,20 @@ void ExNavActivateForm(QWidget *F) {
       qCInfo(lcExNav) << "navigation stack full:" << F->objectName() << "not recorded";
     }
   }
-  if (!F->isActiveWindow() && F->isVisible()) {
+  if (!F->isActiveWindow()) {
     F->raise();
     F->activateWindow();
   }
 }
 
+// A window that exits leaves every entry it holds, wherever it stands: a window closed behind
+// another never comes back on top once the windows above it close.
 void ExNavExitForm(QWidget *F) {
-  exNavDropDestroyed();
-  if (!F || ExNavForms[ExNavTop].Form.data() != F)
+  if (!F)
     return;
-  ExNavForms[ExNavTop] = TExNavRec();
-  if (ExNavTop > 0)
-    --ExNavTop;
+  for (int i = 1; i <= ExNavTop; ++i)
+    if (ExNavForms[i].Form.data() == F)
+      ExNavForms[i] = TExNavRec{nullptr, nullptr, true}; // dropped with the destroyed ones
   exNavDropDestroyed();
 }
 
@@ -228,9 +263,10 @@ void ExNavValue(bool up) {
         selected = i;
     const int next = exNavStepIndex(selected, n, up);
     if (next >= 0) {
-      view->clearSelection();
-      view->topLevelItem(next)->setSelected(true);
-      view->setCurrentItem(view->topLevelItem(next), 0, QItemSelectionModel::NoUpdate);
+      // Every item deselected and the new one selected in one change, so the window reacts once.
+      QTreeWidgetItem *item = view->topLevelItem(next);
+      view->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      view->scrollToItem(item);
     }
   } else if (exNavIsExactly<TsSpinEdit>(c)) {
     auto *spin = static_cast<TsSpinEdit *>(c);
@@ -294,6 +330,14 @@ QWidget *ExNavTopForm() {
 QWidget *ExNavTopControl() {
   exNavDropDestroyed();
   return ExNavForms[ExNavTop].Control.data();
+}
+
+QList<QWidget *> ExNavStackForms() {
+  exNavDropDestroyed();
+  QList<QWidget *> forms;
+  for (int i = 1; i <= ExNavTop; ++i)
+    forms << ExNavForms[i].Form.data();
+  return forms;
 }
 
 void ExNavReset() {

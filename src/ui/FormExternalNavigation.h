@@ -6,8 +6,11 @@
 // the codes act only on the registered window that is really in front, so a message box or any
 // other window above it blocks them.
 //
-// Entries hold guarded pointers: a window or control destroyed while registered is skipped,
-// never used.
+// The stack keeps only windows the operator can have in front: an activation of a window that
+// is hidden or closed by the time it is handled, or that waits under a modal window, is ignored;
+// a window that exits leaves the stack wherever it stands; the codes act on the latest entry of
+// the window in front. Entries hold guarded pointers: a window or control destroyed while
+// registered is dropped, never used.
 //
 // User-interface thread only.
 
@@ -43,6 +46,8 @@ QWidget *GetTopWindow();
 int ExNavPosition();
 QWidget *ExNavTopForm();
 QWidget *ExNavTopControl();
+// The windows of the entries, from the bottom to the top.
+QList<QWidget *> ExNavStackForms();
 // Empties the stack (start-up, tests).
 void ExNavReset();
 

@@ -67,53 +67,88 @@ QRect WorkAreaOf(const QWidget *window) {
   return areas.first();
 }
 
-void FitWindowToWorkArea(QWidget *window, bool sideBorders) {
+QRect InsideFittingArea(const QRect &inside, const QMargins &frame, const QRect &area) {
+  // A frame drawn inside the window (no window manager's frame) takes no room of its own.
+  const QMargins m(std::max(0, frame.left()), std::max(0, frame.top()), std::max(0, frame.right()),
+                   std::max(0, frame.bottom()));
+  const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+  const QSize size = inside.size().boundedTo((area.size() - extra).expandedTo(QSize(1, 1)));
+  const QSize outer = size + extra;
+  const QPoint at = inside.topLeft() - QPoint(m.left(), m.top());
+  const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
+  const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
+  return QRect(QPoint(x + m.left(), y + m.top()), size);
+}
+
+namespace {
+
+// Gives a window the inside's place `fitted` (from InsideFittingArea): a least size beyond it
+// gives way, so that the layout is compressed rather than a row of buttons put off-screen. A
+// maximised or full-screen window keeps the place its window manager gives it.
+void applyFit(QWidget *window, const QRect &inside, const QRect &fitted, bool throughHandle) {
+  if (fitted.size() != inside.size() &&
+      (window->minimumWidth() > fitted.width() || window->minimumHeight() > fitted.height()))
+    window->setMinimumSize(window->minimumSize().boundedTo(fitted.size()));
+  if (fitted == inside || window->isMaximized() || window->isFullScreen())
+    return;
+  if (throughHandle) {
+    window->windowHandle()->setGeometry(fitted);
+    return;
+  }
+  if (fitted.size() != inside.size())
+    window->resize(fitted.size());
+  if (fitted.topLeft() != inside.topLeft())
+    window->move(window->pos() + (fitted.topLeft() - inside.topLeft()));
+}
+
+} // namespace
+
+void FitWindowToWorkArea(QWidget *window) {
   if (!window || !window->isWindow())
     return;
   const QRect area = WorkAreaOf(window);
   if (area.isEmpty())
     return;
   // The frame the window manager adds (none before the first show, none offscreen).
-  const QRect frame = window->frameGeometry(), client = window->geometry();
-  const QSize frameExtra(sideBorders ? std::max(0, frame.width() - client.width()) : 0,
-                         std::max(0, frame.height() - client.height()));
-  const QSize room = (area.size() - frameExtra).expandedTo(QSize(1, 1));
-  if (window->width() > room.width() || window->height() > room.height()) {
-    // A size or a least size beyond the screen gives way: the layout is compressed rather than
-    // a row of buttons put off-screen.
-    if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
-      window->setMinimumSize(window->minimumSize().boundedTo(room));
-    if (window->isMaximized() || window->isFullScreen())
-      return;
-    window->resize(window->size().boundedTo(room));
-  }
-  if (window->isMaximized() || window->isFullScreen())
-    return;
-  const QSize outer = window->size() + frameExtra;
-  const QPoint at = window->frameGeometry().topLeft();
-  const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
-  const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
-  if (x != at.x() || y != at.y())
-    window->move(x, y);
+  const QRect outer = window->frameGeometry(), inside = window->geometry();
+  const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
+                       outer.bottom() - inside.bottom());
+  applyFit(window, inside, InsideFittingArea(inside, frame, area), false);
 }
 
-void KeepFramePositionWhenFramed(QWidget *window) {
+namespace {
+
+// How often and how long a window's frame is looked for: a loaded machine's window manager may
+// frame a window seconds after it was shown.
+constexpr int kFrameWatchMs = 50;
+constexpr int kFrameWatchTicks = 200;
+// A framed window that stands still this many looks where it was not asked to stand is where its
+// window manager put it.
+constexpr int kFrameSettledTicks = 10;
+
+} // namespace
+
+void FitFrameWhenFramed(QWidget *window) {
   if (!window || !window->isWindow() || !window->isVisible() || !window->windowHandle() ||
       window->windowState() != Qt::WindowNoState)
     return;
-  // Already framed: the frame is where it was asked for.
+  // Already framed: the caller fitted the window with its frame.
   if (!window->windowHandle()->frameMargins().isNull())
     return;
   const QPoint frameAt = window->frameGeometry().topLeft();
   const QRect placed = window->windowHandle()->geometry();
-  // The window system reports its frame with no event of its own: it is looked at every 50 ms,
-  // for as long as a loaded machine may take to frame a window.
+  // The window system reports its frame with no event of its own: it is looked for.
   auto *watch = new QTimer(window);
-  watch->setInterval(50);
-  auto ticks = std::make_shared<int>(0);
-  QObject::connect(watch, &QTimer::timeout, window, [window, watch, ticks, frameAt, placed] {
+  watch->setInterval(kFrameWatchMs);
+  struct TWatchState {
+    int Ticks = 0, Still = 0;
+    QRect Last;
+  };
+  auto state = std::make_shared<TWatchState>();
+  QObject::connect(watch, &QTimer::timeout, window, [window, watch, state, frameAt, placed] {
     QWindow *handle = window->windowHandle();
-    if (!handle || !window->isVisible() || window->windowState() != Qt::WindowNoState || ++*ticks > 100) {
+    if (!handle || !window->isVisible() || window->windowState() != Qt::WindowNoState ||
+        ++state->Ticks > kFrameWatchTicks) {
       watch->deleteLater();
       return;
     }
@@ -122,15 +157,19 @@ void KeepFramePositionWhenFramed(QWidget *window) {
       return;
     const QPoint offset(frame.left(), frame.top());
     const QRect inside = handle->geometry();
-    if (inside.topLeft() - offset == frameAt) {
-      watch->deleteLater();
-    } else if (inside == placed) {
-      // Framed around the inside's place: the frame goes where it was asked for, once.
-      watch->deleteLater();
-      handle->setGeometry(QRect(frameAt + offset, placed.size()));
-    }
-    // Otherwise the window is still on its way (a configuration of the window manager's not yet
-    // come back) or was moved since: it is left as it stands.
+    state->Still = inside == state->Last ? state->Still + 1 : 0;
+    state->Last = inside;
+    QRect wanted;
+    if (inside.topLeft() - offset == frameAt || inside == placed)
+      // Framed where asked, or around the inside's place: the frame goes where it was asked for.
+      wanted = QRect(frameAt + offset, inside.size());
+    else if (state->Still >= kFrameSettledTicks)
+      wanted = inside;
+    else
+      return;  // still on its way (a configuration of the window manager's not yet come back)
+    watch->deleteLater();
+    const QRect area = WorkAreaOf(window);
+    applyFit(window, inside, area.isEmpty() ? wanted : InsideFittingArea(wanted, frame, area), true);
   });
   watch->start();
 }

@@ -7,6 +7,7 @@
 // User-interface thread only.
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <memory>
 
@@ -34,17 +35,22 @@ QWidget *ProgramMainWindow();
 // The work area of the monitor that shows the window: the one holding the centre of the window's
 // monitor (ScreenGeometry().MonitorOf), else the first; empty when no monitor is known.
 QRect WorkAreaOf(const QWidget *window);
-// Makes a window fit the work area of its monitor: one wider or taller than the area takes the
-// area's size (its layout compressed), and its frame is moved inside the area, so that no
-// control opens off-screen. Without sideBorders the frame's side borders may lie at the area's
-// edges (a place stored as the inside's size, as the main window's is, fills the screen's width);
-// the title bar always stays inside.
-void FitWindowToWorkArea(QWidget *window, bool sideBorders = true);
-// Keeps the frame of a shown window where it stands now once the window manager has framed it.
-// A window placed while the window manager is still taking it on may be framed around its
-// inside's place instead, a title bar's height higher; when the frame is reported (within a few
-// seconds) and the window was not moved since, the frame is put back at the place asked for.
-void KeepFramePositionWhenFramed(QWidget *window);
+// The place of a window's inside whose frame (the inside grown by `frame`) lies in `area`: an
+// inside whose frame is wider or taller than the area takes the area's size less the frame, and
+// the frame is moved into the area. An inside whose frame already lies in the area is returned
+// as it is; an area too small for the frame alone keeps the frame's top-left corner inside.
+QRect InsideFittingArea(const QRect &inside, const QMargins &frame, const QRect &area);
+// Makes a window fit the work area of its monitor: one whose frame is wider or taller than the
+// area takes the area's size less the frame (its layout compressed), and its frame is moved
+// inside the area, so that no control opens off-screen.
+void FitWindowToWorkArea(QWidget *window);
+// Places the frame of a shown window once the window manager has framed it, however late that
+// is: the frame stays where the window was asked to stand (a window placed while the window
+// manager is still taking it on may be framed around its inside's place instead, a title bar's
+// height higher; it is put back) and, with the frame's size known at last, a window whose frame
+// reaches past the work area is made to fit it. A window moved or maximised since is left as it
+// stands.
+void FitFrameWhenFramed(QWidget *window);
 // From now on every top-level window (main window, tool windows, dialogs) fits the work area of
 // its monitor each time it is shown, until the returned object is deleted.
 std::unique_ptr<QObject> InstallWindowsFitTheScreen();

@@ -1,6 +1,6 @@
 #pragma once
 // What the sub-dimmer windows read of the wizard controller: the display name of a wizard group.
-// The controller implements it; until it exists the windows run without one.
+// The controller implements it; a window given none shows no group names.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 
 #include <QPushButton>
 
@@ -12,7 +13,7 @@ TfrmChooseStringList::TfrmChooseStringList(QWidget *parent)
   setObjectName(QStringLiteral("frmChooseStringList"));
   FArea = new QWidget(this);
   FArea->setObjectName(QStringLiteral("pnlStrings"));
-  btOk = new QPushButton(lOk.isEmpty() ? QStringLiteral("&OK") : lOk, this);
+  btOk = new TsBitBtn(lOk.isEmpty() ? QStringLiteral("&OK") : lOk, this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);

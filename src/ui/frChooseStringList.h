@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QPushButton;
 class QWidget;
@@ -25,7 +26,7 @@ public:
   void BuildButtons(const QStringList &strings);
   QList<QPushButton *> Buttons() const { return FButtons; }
 
-  QPushButton *btOk = nullptr;
+  TsBitBtn *btOk = nullptr;
 
   // The area of the buttons at 96 dots per inch (467 x 349 unless a caller wants more); the
   // window adds a strip for OK below it.

@@ -3,7 +3,7 @@
 
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sPanel.h"
 #include "ui/language.h"
 
@@ -111,11 +111,11 @@ TfrmColorDialog::TfrmColorDialog(QWidget *parent) : QDialog(parent) {
   auto *layout = new QVBoxLayout(pnl);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FHexa);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setGeometry(118, 422, 90, 30);
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setGeometry(224, 422, 90, 30);
   btOk->setText(lOk);
   btCancel->setText(lCancel);

@@ -4,11 +4,11 @@
 // operator cancels.
 
 #include "platform/WinColor.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QWidget>
 
-class TsButton;
 class TsPanel;
 
 // The picker: SelectedColor is the colour under the selection; a double click emits
@@ -51,8 +51,8 @@ public:
   TColor FColor = 0;
   TsPanel *pnl;
   THexaColorPicker *FHexa;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
 
   void reject() override;
 };

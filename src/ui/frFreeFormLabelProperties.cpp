@@ -5,7 +5,7 @@
 #include "ui/frColorDialog.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
 #include "ui/sEdit.h"
 #include "ui/sLabel.h"
@@ -50,7 +50,7 @@ TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDia
   layout->addWidget(lbSample, 1);
   auto *font = new QHBoxLayout;
   layout->addLayout(font);
-  btColor = new TsButton(this);
+  btColor = new TsBitBtn(this);
   btColor->setText(lChooseColor);
   cbFont = new TsComboBox(this);
   edSize = new TsSpinEdit(this);
@@ -61,11 +61,11 @@ TfrmFreeFormLabelProperties::TfrmFreeFormLabelProperties(QWidget *parent) : QDia
   auto *buttons = new QHBoxLayout;
   layout->addLayout(buttons);
   buttons->addStretch(1);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setText(lCancel);
   buttons->addWidget(btOk);
   buttons->addWidget(btCancel);

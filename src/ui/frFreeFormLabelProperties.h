@@ -4,13 +4,13 @@
 // sample shows the text as the label will.
 
 #include "platform/WinColor.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 
 class QLabel;
 class QRadioButton;
 class TLineNumberMemo;
-class TsButton;
 class TsComboBox;
 class TsEdit;
 class TsLabel;
@@ -28,11 +28,11 @@ public:
   TsEdit *edValueText;
   TLineNumberMemo *edLines;  // the line editor with line numbers of the interface text window
   QLabel *lbSample;
-  TsButton *btColor;
+  TsBitBtn *btColor;
   TsComboBox *cbFont;
   TsSpinEdit *edSize;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
 
   int32_t FFontSize = 10;
   QString FFontName;

@@ -5,7 +5,6 @@
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
 
@@ -58,7 +57,7 @@ TfrmInputDialogTextColorImage::TfrmInputDialogTextColorImage(QWidget *parent) : 
   shColor->setObjectName(QStringLiteral("shColor"));
   shColor->setGeometry(left + 8 * 26 + 4, FExtraTop + 4, 22, 22);
   shColor->installEventFilter(this);
-  btChangeColor = new TsButton(this);
+  btChangeColor = new TsBitBtn(this);
   btChangeColor->setObjectName(QStringLiteral("btChangeColor"));
   const int imageTop = FExtraTop + ROW_COLORS;
   btChangeColor->setGeometry(left + 150, imageTop, 116, 24);
@@ -66,10 +65,10 @@ TfrmInputDialogTextColorImage::TfrmInputDialogTextColorImage(QWidget *parent) : 
   img->setObjectName(QStringLiteral("img"));
   img->setGeometry(left, imageTop, 32, 32);
   img->installEventFilter(this);
-  btChangeImage = new TsButton(this);
+  btChangeImage = new TsBitBtn(this);
   btChangeImage->setObjectName(QStringLiteral("btChangeImage"));
   btChangeImage->setGeometry(left + 38, imageTop, 52, 24);
-  btClearImage = new TsButton(this);
+  btClearImage = new TsBitBtn(this);
   btClearImage->setObjectName(QStringLiteral("btClearImage"));
   btClearImage->setGeometry(left + 94, imageTop, 52, 24);
   btChangeColor->setText(lSelectAnotherColor);
@@ -169,11 +168,11 @@ TfrmInputDialogTextColorImageImageOff::TfrmInputDialogTextColorImageImageOff(QWi
   imgOff->setObjectName(QStringLiteral("imgOff"));
   imgOff->setGeometry(left, top + 18, 32, 32);
   imgOff->installEventFilter(this);
-  btChangeImageOff = new TsButton(this);
+  btChangeImageOff = new TsBitBtn(this);
   btChangeImageOff->setObjectName(QStringLiteral("btChangeImageOff"));
   btChangeImageOff->setGeometry(left + 38, top + 18, 52, 24);
   btChangeImageOff->setText(lEdit);
-  btClearImageOff = new TsButton(this);
+  btClearImageOff = new TsBitBtn(this);
   btClearImageOff->setObjectName(QStringLiteral("btClearImageOff"));
   btClearImageOff->setGeometry(left + 94, top + 18, 52, 24);
   btClearImageOff->setText(lClear);

@@ -6,13 +6,12 @@
 
 #include "platform/WinColor.h"
 #include "ui/frInputDialog.h"
+#include "ui/sBitBtn.h"
 
 #include <array>
 #include <functional>
 
 class QLabel;
-class TsBitBtn;
-class TsButton;
 
 // The image editor as the dialogs call it: the edited image text, or the given one when
 // cancelled. Until the image editor exists it returns the text unchanged.
@@ -31,10 +30,10 @@ public:
 
   std::array<TsBitBtn *, 8> c{};
   QLabel *shColor;
-  TsButton *btChangeColor;
+  TsBitBtn *btChangeColor;
   QLabel *img;
-  TsButton *btChangeImage;
-  TsButton *btClearImage;
+  TsBitBtn *btChangeImage;
+  TsBitBtn *btClearImage;
   QString FImage;
 
   // The swatch takes the colour; the preset of that value (if any) is the only one selected.
@@ -69,8 +68,8 @@ public:
   QLabel *imgOff;
   QLabel *lbImage;
   QLabel *lbImageOff;
-  TsButton *btChangeImageOff;
-  TsButton *btClearImageOff;
+  TsBitBtn *btChangeImageOff;
+  TsBitBtn *btClearImageOff;
   QString FImageOff;
   void SetImageOff(const QString &image);
 

@@ -4,7 +4,6 @@
 #include "ui/DMXUtils.h"
 #include "ui/ScreenDPI.h"
 #include "ui/sBitBtn.h"
-#include "ui/sButton.h"
 #include "ui/sListBox.h"
 #include "ui/language.h"
 #include "ui/language1.h"
@@ -26,10 +25,10 @@ TfrmListOrganize::TfrmListOrganize(QWidget *parent) : QDialog(parent) {
   btDown->setGeometry(316, 56, 46, 40);
   btDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   btDown->setEnabled(false);
-  btEdit = new TsButton(this);
+  btEdit = new TsBitBtn(this);
   btEdit->setGeometry(8, 338, 140, 30);
   btEdit->setText(lOrganizeListChangeName);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setGeometry(272, 338, 90, 30);
   btOk->setText(lOk);

@@ -4,10 +4,9 @@
 // own model and give btEdit its action.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class TsListBox;
-class TsButton;
-class TsBitBtn;
 
 class TfrmListOrganize : public QDialog {
   Q_OBJECT
@@ -17,8 +16,8 @@ public:
   TsListBox *lst;
   TsBitBtn *btUp;
   TsBitBtn *btDown;
-  TsButton *btEdit;
-  TsButton *btOk;
+  TsBitBtn *btEdit;
+  TsBitBtn *btOk;
 
   // Move the selected entry one place in the model, move the selection with it, RefreshList.
   virtual void MoveUp() {}

@@ -4,7 +4,7 @@
 #include "ui/WizardGroupNames.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sComboBox.h"
 
 #include <QLabel>
@@ -30,11 +30,11 @@ TfrmWizardGroupNamesChoose::TfrmWizardGroupNamesChoose(QWidget *parent) : QDialo
   lbForm->setGeometry(scaled(this, 16), scaled(this, 56), scaled(this, 250), scaled(this, 18));
   lbShow = new QLabel(lfrmWizardGroupNamesChooseShow, this);
   lbShow->setGeometry(scaled(this, 276), scaled(this, 56), scaled(this, 250), scaled(this, 18));
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setText(lCancel);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

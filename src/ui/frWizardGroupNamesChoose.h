@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include "ui/sBitBtn.h"
 
 class IWizardGroupNames;
 class QLabel;
-class TsButton;
 class TsComboBox;
 
 class TfrmWizardGroupNamesChoose : public QDialog {
@@ -20,8 +20,8 @@ public:
   QLabel *lbInfo;
   QLabel *lbForm;
   QLabel *lbShow;
-  TsButton *btOk;
-  TsButton *btCancel;
+  TsBitBtn *btOk;
+  TsBitBtn *btCancel;
   std::array<QLabel *, GROUP_COUNT> lbWiz{};
   std::array<TsComboBox *, GROUP_COUNT> cbWizName{};
 

@@ -8,6 +8,8 @@
 
 TsBitBtn::TsBitBtn(QWidget *parent) : QPushButton(parent) {}
 
+TsBitBtn::TsBitBtn(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
 TsBitBtn::~TsBitBtn() { delete FShape; }
 
 void TsBitBtn::SetSelected(bool value) {

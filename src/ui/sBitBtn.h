@@ -17,6 +17,8 @@ class TsBitBtn : public QPushButton {
   Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
   explicit TsBitBtn(QWidget *parent = nullptr);
+  // A command button with its caption, as QPushButton(text, parent) makes one.
+  explicit TsBitBtn(const QString &caption, QWidget *parent = nullptr);
   ~TsBitBtn() override;
 
   bool Selected() const { return FSelected; }

@@ -80,14 +80,14 @@ void touchSetListItemHeight(QListWidget *list, int height) {
 }
 
 // Columns the window sized for the list's earlier font grow to their texts in the new one (never
-// narrower than the window made them), so that no caption or value is cut.
+// narrower than the window made them), so that no caption or value is cut: a shown caption with
+// the header's margins and its sort mark.
 void touchWidenColumns(TsListView *view) {
   QHeaderView *header = view->header();
-  const QFontMetrics headerMetrics(header->font());
   for (int c = 0; c < view->columnCount(); ++c) {
     if (view->isColumnHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
       continue;
-    int need = headerMetrics.horizontalAdvance(view->headerItem()->text(c)) + 16;
+    int need = header->isHidden() ? 0 : header->sectionSizeHint(c);
     need = std::max(need, static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c));
     if (view->columnWidth(c) < need)
       view->setColumnWidth(c, need);

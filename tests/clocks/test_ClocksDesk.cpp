@@ -442,7 +442,6 @@ TEST(ClocksDesk, RulesMadeInTheSchedulerWindowActOnTheWireAndAreSaved) {
   QAction *menu = main.findChild<QAction *>(QStringLiteral("mnuScheduler"));
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->isEnabled());
-  EXPECT_TRUE(main.NotBuiltReason(QStringLiteral("pnlScheduler")).isEmpty());
 
   bool opened = false;
   QStringList rows;

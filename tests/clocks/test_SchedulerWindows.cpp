@@ -224,7 +224,7 @@ TEST(SchedulerWindow, ButtonsFollowTheSelectionAndMovesKeepIt) {
   auto w = f.window();
   w->show();
   EXPECT_TRUE(w->btAdd->isEnabled());
-  for (TsButton *b : {w->btEdit, w->btRemove, w->btDuplicate, w->btUp, w->btDown})
+  for (TsBitBtn *b : {w->btEdit, w->btRemove, w->btDuplicate, w->btUp, w->btDown})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_TRUE(w->btRemoveAll->isEnabled());
   for (const auto &[i, up, down] : {std::tuple{0, false, true}, {1, true, true}, {2, true, false}}) {

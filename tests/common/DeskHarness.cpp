@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "bindings/MIDIBackend.h"
@@ -125,7 +126,8 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 void (*DeskHeldModalReport)(const char *what) = nullptr;
 
 namespace {
-// A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is.
+// A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is. Under a real
+// window system (an X server) the desk keeps that system's screens, whose size the run chose.
 class TDeskScreen final : public IScreenGeometry {
 public:
   QRect MonitorOf(const QWidget *) const override { return QRect(0, 0, 1920, 1080); }
@@ -144,7 +146,9 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage),
   if (!options.TemplateShow.isEmpty())
     WriteTextFile(Path(QStringLiteral("template.show")), options.TemplateShow);
   QDir().mkpath(Path(QStringLiteral("shows")));
-  FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
+  FOwnScreens = QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (FOwnScreens)
+    FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
   if (FAnswerMessagesAfterMs > 0) {
     // The windows' own hooks replace the capture for this desk; the ones before come back after.
     FPreviousDialogHook = InstallMessageDialogHook(nullptr);
@@ -164,7 +168,8 @@ TDeskHarness::~TDeskHarness() {
   // No window waited for the operator while this desk's output was held.
   if (ModalsWhileOutputHeld() != FModalsWhileHeldBefore && DeskHeldModalReport)
     DeskHeldModalReport("a question or modal window came while the desk's output was held (see the log)");
-  SetScreenGeometry(std::move(FPreviousScreens));
+  if (FOwnScreens)
+    SetScreenGeometry(std::move(FPreviousScreens));
   // A MIDI system given to this desk goes with it.
   if (FMIDIBackend)
     InstallMIDIController(nullptr);

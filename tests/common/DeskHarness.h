@@ -230,7 +230,8 @@ private:
   // The modal windows reported while the output was held, when the desk started.
   uint64_t FModalsWhileHeldBefore = 0;
   std::unique_ptr<TProgramEntry> FEntry;
-  // The screens before the desk's, given back by the destructor.
+  // The screens before the desk's, given back by the destructor (only where it installed its own).
+  bool FOwnScreens = false;
   std::unique_ptr<IScreenGeometry> FPreviousScreens;
 };
 

@@ -17,6 +17,16 @@ inline QString XServerMissing() {
              : QString();
 }
 
+// The window manager the runs under the virtual X server start (openbox), or empty with `why` set
+// to the reason a run with one cannot be made here.
+inline QString XServerWindowManager(QString &why) {
+  why = XServerMissing();
+  const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (why.isEmpty() && wm.isEmpty())
+    why = QStringLiteral("openbox is not installed (scripts/setup installs it)");
+  return why.isEmpty() ? wm : QString();
+}
+
 // Whether the script's output says the server did not start (a machine that cannot run one).
 inline bool XServerFailedToStart(const QString &output) {
   return output.contains(QLatin1String("xvfb: Xvfb failed to start"));

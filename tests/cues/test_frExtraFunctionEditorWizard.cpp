@@ -93,7 +93,7 @@ TEST_F(WizardFrameTest, TabsFollowTheWizardsAddedAndRemoved) {
   EXPECT_EQ(wizard(1).LiveIndex(), 6);
 }
 
-TEST_F(WizardFrameTest, ParameterButtonsStandInColumnsOfEightEightAndThree) {
+TEST_F(WizardFrameTest, ParameterButtonsLieInColumnsOfEightEightAndThree) {
   auto fr = frame();
   struct TPlace {
     int j, left, top;

@@ -205,7 +205,7 @@ TEST_F(SubDimmersTest, ResetForNewShow) {
 
 namespace {
 
-// A fader stand-in: SetLevel raises its change event only when the level changes, and the
+// A fake fader: SetLevel raises its change event only when the level changes, and the
 // event tells the registry, as the program's faders do. `scale` lets a control round levels
 // differently (a coarser fader).
 struct TFader : ISubDimmer {

@@ -4,18 +4,15 @@
 // open at most one window per click; every window the menus open is walked for controls without
 // a handler; every command family goes through the UDP command port's text into the window, and
 // every window message is posted as a script posts it, each with its effect read back from the
-// desk. What is not built yet is disabled (the not-built table of the main window) or says "not
-// available" in the log, never nothing.
+// desk.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <functional>
-#include <mutex>
 
 #include "bindings/MIDIBackendFake.h"
 #include "common/ControlHandlers.h"
@@ -83,6 +80,7 @@ constexpr TNeedsContext kNeedsContext[] = {
     {"btZoomOut", "a fixture map larger than its panel"},
     {"btZoomFit", "fixtures selected on a zoomed map"},
     {"btWSeq", "a device-sequence editor open"},
+    {"btRelease", "a playback, extra function, free-form panel or scene list running"},
 };
 
 bool NeedsContext(const QString &name) {
@@ -108,50 +106,20 @@ void Settle(TDeskHarness &desk) {
     desk.ProcessEvents(5);
 }
 
-// The desk's log lines, for the answers of what is not built yet.
-struct TLogCapture {
-  static inline std::mutex Lock;
-  static inline QStringList Lines;
-  static inline QtMessageHandler Previous = nullptr;
-  TLogCapture() {
-    QLoggingCategory::setFilterRules(QStringLiteral("veltrano.*.info=true"));
-    Previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-      std::lock_guard guard(Lock);
-      Lines << text;
-    });
-  }
-  ~TLogCapture() {
-    qInstallMessageHandler(Previous);
-    QLoggingCategory::setFilterRules(QString());
-  }
-  static bool Said(const QString &needle) {
-    std::lock_guard guard(Lock);
-    for (const QString &l : Lines)
-      if (l.contains(needle) && l.contains(QLatin1String("not available")))
-        return true;
-    return false;
-  }
-};
-
-// The static half of the guard, over one window: every enabled action and button has a handler,
-// and none waiting for its feature is enabled.
-void WalkHandlers(const QWidget *window, QStringList &idle, QStringList &waiting) {
+// The static half of the guard, over one window: every enabled action and button has a handler.
+void WalkHandlers(const QWidget *window, QStringList &idle) {
   const QString where = Name(window) + u'/';
   for (const QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
     if (b->window() != window || b->testAttribute(Qt::WA_TransparentForMouseEvents))
       continue;
-    if (!TfrmMain::NotBuiltReason(b->objectName()).isEmpty() && b->isEnabled())
-      waiting << where + b->objectName();
     // A two-state button without a handler is a mode its window reads where it is used.
-    else if (b->isEnabled() && !b->isCheckable() && !ButtonHasHandler(b) && !qobject_cast<const QDialog *>(window))
+    if (b->isEnabled() && !b->isCheckable() && !ButtonHasHandler(b) && !qobject_cast<const QDialog *>(window))
       idle << where + Name(b);
   }
   for (const QAction *a : window->findChildren<QAction *>()) {
     if (a->isSeparator() || a->objectName().isEmpty())
       continue;
-    if (!TfrmMain::NotBuiltReason(a->objectName()).isEmpty() && a->isEnabled())
-      waiting << where + a->objectName();
-    else if (a->isEnabled() && a->isVisible() && !a->associatedObjects().isEmpty() && !ActionHasHandler(a))
+    if (a->isEnabled() && a->isVisible() && !a->associatedObjects().isEmpty() && !ActionHasHandler(a))
       idle << where + a->objectName();
   }
 }
@@ -182,11 +150,11 @@ QString DeskState(TDeskHarness &desk) {
 }
 
 // Hides the windows that were not shown before, so that the next click starts from the same desk.
-void HideNewWindows(const QStringList &before, TfrmMain &main, QStringList &idle, QStringList &waiting) {
+void HideNewWindows(const QStringList &before, TfrmMain &main, QStringList &idle) {
   for (QWidget *w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || qobject_cast<QMenu *>(w) || before.contains(Name(w)))
       continue;
-    WalkHandlers(w, idle, waiting);
+    WalkHandlers(w, idle);
     if (w != &main)
       w->hide();
   }
@@ -196,7 +164,7 @@ void HideNewWindows(const QStringList &before, TfrmMain &main, QStringList &idle
 
 // Each enabled button of the main window, clicked where the operator clicks, shows its effect and
 // opens at most one window; each item of the bar's menus likewise; every window they open is walked
-// for controls without a handler and for controls waiting for their feature.
+// for controls without a handler.
 TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   TDeskHarness desk;
   desk.OpenShowXml(GuardShow());
@@ -204,13 +172,13 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   m.resize(1400, 900);
   m.show();
   Settle(desk);
-  QStringList idle, twice, waiting, walked;
+  QStringList idle, twice, walked;
   TGuardProbe probe;
   probe.OnModal = [&](QWidget *w) {
     walked << Name(w);
-    WalkHandlers(w, idle, waiting);
+    WalkHandlers(w, idle);
   };
-  WalkHandlers(&m, idle, waiting);
+  WalkHandlers(&m, idle);
 
   const auto judge = [&](const QString &where, const QString &name, const QString &before) {
     Settle(desk);
@@ -246,7 +214,7 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
     QTest::mouseClick(b.data(), Qt::LeftButton, Qt::NoModifier, b->rect().center());
     ++clicked;
     judge(QString(), b ? b->objectName() : QStringLiteral("(freed)"), before);
-    HideNewWindows(windows, m, idle, waiting);
+    HideNewWindows(windows, m, idle);
     QApplication::setActiveWindow(&m);
   }
   EXPECT_GT(clicked, 40);
@@ -260,19 +228,15 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
     ASSERT_NE(menu, nullptr) << menuName;
     emit menu->aboutToShow();
     for (QAction *a : menu->actions()) {
-      if (a->isSeparator() || a->menu() || !a->isVisible())
+      if (a->isSeparator() || a->menu() || !a->isVisible() || !a->isEnabled())
         continue;
-      if (!a->isEnabled()) {
-        EXPECT_FALSE(TfrmMain::NotBuiltReason(a->objectName()).isEmpty() && a->toolTip().isEmpty()) << Name(a).toStdString();
-        continue;
-      }
       const QStringList windows = GuardWindows();
       const QString before = DeskState(desk);
       probe.Reset();
       a->trigger();
       ++triggered;
       judge(QLatin1String(menuName) + u'/', a->objectName(), before);
-      HideNewWindows(windows, m, idle, waiting);
+      HideNewWindows(windows, m, idle);
       QApplication::setActiveWindow(&m);
     }
     emit menu->aboutToHide();
@@ -280,7 +244,6 @@ TEST(Guards, EveryEnabledControlDoesSomethingOnce) {
   EXPECT_GT(triggered, 10);
   EXPECT_TRUE(idle.isEmpty()) << "enabled and doing nothing: " << idle.join(u' ').toStdString();
   EXPECT_TRUE(twice.isEmpty()) << "one click opened more than one window: " << twice.join(u' ').toStdString();
-  EXPECT_TRUE(waiting.isEmpty()) << "enabled while waiting for their feature: " << waiting.join(u' ').toStdString();
   EXPECT_FALSE(walked.isEmpty());
 }
 
@@ -301,40 +264,9 @@ TEST(Guards, TheAboutWindowClosesOnAClick) {
   EXPECT_TRUE(closedByClick);
 }
 
-// The stand-ins the main window holds, each with the feature it waits for and the controls that
-// would reach it: those controls are disabled, each with its reason, and no stand-in is held that
-// this inventory does not name.
-TEST(Guards, StandInsAreUnreachable) {
-  struct TStandInRow {
-    const char *standIn;
-    const char *feature;
-    std::vector<const char *> controls;
-  };
-  // Every subsystem is built: no stand-in is left to list.
-  const std::vector<TStandInRow> inventory;
-  TDeskHarness desk;
-  TfrmMain &m = desk.Main();
-  QStringList listed;
-  for (const TStandInRow &row : inventory) {
-    listed << QLatin1String(row.standIn);
-    for (const char *control : row.controls) {
-      SCOPED_TRACE(std::string(row.standIn) + " waits for the " + row.feature);
-      const QAction *a = m.findChild<QAction *>(QLatin1String(control));
-      const QWidget *w = m.findChild<QWidget *>(QLatin1String(control));
-      ASSERT_TRUE(a || w) << control;
-      EXPECT_FALSE(a ? a->isEnabled() : w->isEnabled()) << control;
-      EXPECT_FALSE(TfrmMain::NotBuiltReason(QLatin1String(control)).isEmpty()) << control;
-    }
-  }
-  for (const QString &held : m.StandInNames())
-    EXPECT_TRUE(listed.contains(held)) << "a stand-in the inventory does not name: " << held.toStdString();
-}
-
 // Every family of the command table, as a remote program sends it to the UDP command port, with the
-// window it needs opened through its menu item first; each row reads its effect from the desk. The
-// families whose control is not built yet answer "not available" in the log.
-TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
-  TLogCapture log;
+// window it needs opened through its menu item first; each row reads its effect from the desk.
+TEST(Guards, EveryCommandFamilyReachesItsControl) {
   TDeskHarness desk;
   desk.OpenShowXml(GuardShow());
   TfrmMain &m = desk.Main();
@@ -357,7 +289,7 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
   struct TRow {
     const char *datagram;
     const char *open;  // the menu item of the window the family needs, or null
-    TProbe effect;     // null: the family is not built yet and must say so
+    TProbe effect;
   };
   const TRow rows[] = {
       {"mDMX:SCEN:1", nullptr, [&] { return QString::number(m.SelectedSceneIndex); }},
@@ -398,18 +330,14 @@ TEST(Guards, EveryCommandFamilyReachesItsControlOrSaysItIsNotAvailable) {
     }
     QApplication::setActiveWindow(&m);
     ASSERT_TRUE(m.RemoteCommandWindowActive());
-    const QString before = row.effect ? row.effect() : QString();
+    const QString before = row.effect();
     const qsizetype logged = m.ExternalCommandLog.size();
     const QByteArray datagram(row.datagram);
     ASSERT_TRUE(remote.SendTo(ports.ip, port, reinterpret_cast<const uint8_t *>(datagram.constData()),
                               size_t(datagram.size())));
     ASSERT_TRUE(ProcessUntil([&] { return m.ExternalCommandLog.size() > logged; }));
     Settle(desk);
-    const QString code = QString::fromLatin1(datagram.mid(5, 4));
-    if (row.effect)
-      EXPECT_NE(row.effect(), before) << "the code changed nothing";
-    else
-      EXPECT_TRUE(TLogCapture::Said(code)) << "the code did nothing and said nothing";
+    EXPECT_NE(row.effect(), before) << "the code changed nothing";
   }
   // "PF09" carried pan 30 and tilt 200 to the active pad's point (P1, which PB04 chose).
   EXPECT_EQ(m.PADGetActive(), 0);
@@ -434,7 +362,6 @@ QString NoteBinding(int note, const char *code) {
 // moves its control, a navigation note with no dialog in front does nothing; and a script's MIDI
 // message reaches the controller.
 TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
-  TLogCapture log;
   TFakeMIDIBackend fake;
   fake.SetInputNames({QStringLiteral("Controller")});
   fake.SetOutputNames({QStringLiteral("Controller")});
@@ -474,8 +401,7 @@ TEST(Guards, ACommandFamilyThroughAMIDIBinding) {
 
 // Every window message the main window takes, posted as a script posts it, with its effect read
 // from the desk. Closing the program (its two messages) is the lifecycle's own case.
-TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
-  TLogCapture log;
+TEST(Guards, EveryWindowMessageActs) {
   TDeskHarness desk;
   desk.OpenShowXml(GuardShow());
   TfrmMain &m = desk.Main();
@@ -485,7 +411,7 @@ TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
   struct TRow {
     int message;
     int64_t wParam, lParam;
-    TProbe effect;  // null: not built yet
+    TProbe effect;
   };
   const TProbe scene = [&] { return QStringLiteral("%1/%2").arg(m.SelectedScenePage).arg(m.SelectedSceneIndex); };
   // Two presets for the LED panel's loads.
@@ -521,14 +447,10 @@ TEST(Guards, EveryWindowMessageActsOrSaysItIsNotAvailable) {
   };
   for (const TRow &row : rows) {
     SCOPED_TRACE(row.message);
-    const QString before = row.effect ? row.effect() : QString();
+    const QString before = row.effect();
     PostMainMessage(row.message, row.wParam, row.lParam);
     Settle(desk);
-    if (row.effect)
-      EXPECT_NE(row.effect(), before) << "the message changed nothing";
-    else
-      EXPECT_TRUE(TLogCapture::Said(QStringLiteral("message %1").arg(row.message)))
-          << "the message did nothing and said nothing";
+    EXPECT_NE(row.effect(), before) << "the message changed nothing";
   }
 }
 

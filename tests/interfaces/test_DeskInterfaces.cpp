@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
+#include <QTest>
+#include <atomic>
 
+#include "common/DeskBarMenu.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "interfaces/InterfaceBase.h"
@@ -13,7 +17,9 @@
 #include "interfaces/frHardwareSetup.h"
 #include "interfaces/frInterfaceStatus.h"
 #include "mainwindow/frMain.h"
-#include "ui/sButton.h"
+#include "NetTestUtil.h"
+#include "platform/classUDPFactory.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListView.h"
 #include "ui/sSpinEdit.h"
 
@@ -92,6 +98,55 @@ TEST(DeskInterfaces, SetUpWindowChangesWhatGoesOnTheWire) {
   desk.Tick(2);
   EXPECT_TRUE(desk.ArtDmx(0).empty());
   EXPECT_EQ(desk.ArtDmx(9).size(), 512u);
+}
+
+// In the interface set-up opened from the Interfaces menu, "Auto detect" answers to Alt with its
+// letter as to a click: either way the detection polls for nodes, and a node on loopback hears
+// one ArtPoll.
+TEST(DeskInterfaces, AutoDetectAnswersToItsLetterAsToAClick) {
+  TDeskHarness desk;
+  desk.Main().show();
+  QApplication::setActiveWindow(&desk.Main());
+  std::atomic<int> polls{0};
+  TUDPServer node;
+  node.BindIP = TestLoopback(3);
+  const auto poll = BuildArtPoll();
+  node.SetReadHandler([&](std::span<const uint8_t> d, const TUDPPeer &) {
+    if (std::equal(d.begin(), d.end(), poll.begin(), poll.end()))
+      ++polls;
+  });
+  ASSERT_TRUE(node.Open());
+  bool shown = false;
+  whenShown<TfrmHardwareSetup>([&](TfrmHardwareSetup *w) {
+    shown = true;
+    ASSERT_TRUE(w->btAuto->isVisible());
+    // The polls go to the node on loopback instead of the broadcast address, from one adapter.
+    w->PollBroadcastAddress = node.BindIP;
+    w->PollPort = node.LocalPort();
+    w->SearchListenIP.clear();
+    w->PollSteps = 4;
+    w->ListAdapters = [] { return QStringList{QStringLiteral("0.0.0.0")}; };
+    const QKeySequence letter = QKeySequence::mnemonic(w->btAuto->text());
+    ASSERT_FALSE(letter.isEmpty()) << w->btAuto->text().toStdString();
+    for (const bool byLetter : {false, true}) {
+      SCOPED_TRACE(byLetter ? "Alt with the letter" : "a click");
+      polls = 0;
+      if (byLetter) {
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->isActiveWindow(); }, 5000));
+        QTest::keySequence(w, letter);
+      } else {
+        QTest::mouseClick(w->btAuto, Qt::LeftButton, {}, w->btAuto->rect().center());
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&] { return polls.load() > 0; }, 5000));
+      EXPECT_EQ(polls.load(), 1);
+      EXPECT_TRUE(w->wFind);
+      EXPECT_TRUE(w->btAuto->isEnabled()); // the detection has ended
+    }
+    w->reject();
+  });
+  ASSERT_TRUE(DeskChooseFromBar(desk.Main(), "mnuInterfacesSetup"));
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

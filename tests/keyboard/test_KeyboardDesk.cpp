@@ -282,7 +282,7 @@ TEST(KeyboardDesk, EscapeAndTheFaderButtonsOpenTheKeyCommandWindow) {
   });
   chase->click();
   EXPECT_EQ(opened, KeyCommandGetCommand(chase->text()));
-  // Typed: a visible button's command presses it (the bar hides what does not fit offscreen).
+  // Typed: a visible button's command presses it (the first of these that shows in the window's layout).
   TsSpeedButton *release = nullptr;
   for (const char *name : {"btBlackout", "btFreeze", "btRelease", "btStatePrior", "btStateNext", "btBeat"}) {
     auto *b = main.findChild<TsSpeedButton *>(QLatin1String(name));

@@ -1,5 +1,5 @@
 // The routing tables of the main window (mainwindow/MainRouting.h) and the Backspace window cycle
-// over five stand-in windows.
+// over five test windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>

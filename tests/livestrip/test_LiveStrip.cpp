@@ -72,15 +72,15 @@ TEST(RenameFanOut, HoldersFollowInOrderAndEmptySlotsAreSkipped) {
   QStringList calls;
   TRenameFanOut fan;
   fan.Add("first", [&](const QString &o, const QString &n) { calls << "first:" + o + ">" + n; });
-  fan.Add("not built", nullptr);
+  fan.Add("empty", nullptr);
   fan.Add("second", [&](const QString &o, const QString &n) { calls << "second:" + o + ">" + n; });
   fan.Rename("A", "B");
   EXPECT_EQ(calls, (QStringList{"first:A>B", "second:A>B"}));
   calls.clear();
   fan.Rename("A", "A");
   EXPECT_TRUE(calls.isEmpty());
-  EXPECT_EQ(fan.Names(), (QStringList{"first", "not built", "second"}));
-  EXPECT_FALSE(fan.Filled("not built"));
+  EXPECT_EQ(fan.Names(), (QStringList{"first", "empty", "second"}));
+  EXPECT_FALSE(fan.Filled("empty"));
   EXPECT_TRUE(fan.Filled("second"));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the fixture selector, pads, edited wizard and device-sequence editor, recording
+// Fakes of the fixture selector, pads, edited wizard and device-sequence editor, recording
 // what the main window asks of them in one shared log.
 
 #include "mainwindow/frMainTexts.h"

@@ -143,7 +143,7 @@ TEST(DeskLanguage, TheFirstStartQuestionShowsItsChoiceAndTheTimeLeft) {
   options.LanguageCountdown = 0;
   auto desk = std::make_unique<TDeskHarness>(options);
   EXPECT_EQ(title, QStringLiteral("Language / Idioma"));
-  EXPECT_EQ(spanishButton, QStringLiteral("Espa\u00f1ol (1)"));
+  EXPECT_EQ(spanishButton, QStringLiteral("E&spa\u00f1ol (1)")); // its letter kept through the count
   EXPECT_EQ(countdown, QStringLiteral("Espa\u00f1ol: 1 s"));
   EXPECT_TRUE(countdownVisible);
   EXPECT_EQ(wpLanguage, QStringLiteral("sp"));

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -366,11 +365,9 @@ TEST(OnDisplay, AModalDialogIsAboveTheFloatingWindows) {
 TEST(DeskOnXServer, RunsTheDisplayCasesUnderAWindowManager) {
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
-  const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-  if (const QString missing = XServerMissing(); !missing.isEmpty())
-    GTEST_SKIP() << missing.toStdString();
-  if (wm.isEmpty())
-    GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+  QString why;
+  if (XServerWindowManager(why).isEmpty())
+    GTEST_SKIP() << why.toStdString();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString d = dir.path();

@@ -1,7 +1,9 @@
 // The desk an operator can read: in each interface language and at each common screen size, no
 // control of the main window or of the windows its Window menu opens shows its internal name,
-// and every caption fits its control. The speed buttons' icons come from one table, and every
-// entry gives a picture (the theme's or the drawn stand-in).
+// and every caption fits its control, the main window's down to 1024 x 600; no tool bar hides a
+// control, and from 1280 x 800 up the English tool bars show every caption they were designed with.
+// The speed buttons' icons come from one table, and every entry gives a picture (the theme's or
+// the drawn one).
 //
 // With VELTRANO_SCREENSHOT_DIR set, the walk also saves a picture of each window it checks there
 // (scripts/screenshots).
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -22,15 +25,26 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QScopeGuard>
+#include <climits>
+#include <map>
 #include <functional>
 #include <set>
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "clocks/classScheduler.h"
+#include "bindings/classAction.h"
+#include "engine/OutputCycle.h"
+#include "mainwindow/MainClocks.h"
 #include "mainwindow/controls/classParameterFader.h"
+#include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
 #include "ui/ButtonLooks.h"
+#include "ui/ToolBarFit.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
@@ -41,8 +55,10 @@ namespace {
 
 struct TScreen {
   int width, height;
+  // Only the main window is walked: the other windows keep their own sizes on a small screen.
+  bool mainWindowOnly = false;
 };
-constexpr TScreen kScreens[] = {{1280, 800}, {1600, 1000}, {1920, 1080}};
+constexpr TScreen kScreens[] = {{1024, 600, true}, {1280, 800}, {1600, 1000}, {1920, 1080}};
 constexpr const char *kLanguages[] = {"en", "br", "sp"};
 // The Window menu's items whose windows the walk opens beside the main window.
 constexpr const char *kWindowItems[] = {"mnuSuperLEDVisible", "mnuDMXOutputInputWindow", "mnuPlaybackVisible",
@@ -80,10 +96,14 @@ std::set<QString> tableTexts() {
 }
 
 // A caption reads as the control's name when it is the name itself, or the name without its
-// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay).
+// prefix where that is no plain word ("PgPrior", "WizCCancel", "SDim"; not "Play" on btPlay). A
+// button the look table leaves its window's own caption shows that caption by design ("LoadL" on
+// btLoadL).
 bool showsItsName(const QObject *o, const QString &text, const std::set<QString> &texts) {
   const QString name = o->objectName();
   if (name.isEmpty() || text.isEmpty() || texts.count(text))
+    return false;
+  if (const TButtonLook *look = FindButtonLook(name); look && look->Caption && !look->Icon && !look->Short)
     return false;
   if (text == name)
     return true;
@@ -168,7 +188,8 @@ QString textOf(QWidget *w) {
 // Every drawn control of the window whose knob or caption has the colour of its background: a
 // fader's knob beside its track against the fader's corner, a parameter fader's caption against
 // its background (some pixel of the caption's line must differ from it).
-void checkDrawnControls(QWidget *window, const std::function<void(const QObject *, const QString &, const QString &)> &fault) {
+void checkDrawnControls(QWidget *window,
+                        const std::function<void(const QObject *, const QString &, const QString &)> &fault) {
   for (TsTrackBar *f : window->findChildren<TsTrackBar *>()) {
     if (f->window() != window || !f->isVisibleTo(window) || f->width() < 4 || f->height() < 4 || f->Max() <= f->Min())
       continue;
@@ -237,10 +258,27 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
         fault(w, readableText(textOf(w)), QStringLiteral("overlaps ") + other->objectName());
     }
   }
-  // A tool bar too short for its buttons hides the rest behind its extension arrow.
-  for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
-    if (w->isVisibleTo(window))
-      fault(w->parent(), QString(), QStringLiteral("tool bar hides buttons"));
+  // A tool bar too short for its controls hides the rest behind its extension arrow: every
+  // control of a shown action is shown, and it and the buttons inside it lie within the bar.
+  for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+    if (bar->window() != window || !bar->isVisibleTo(window))
+      continue;
+    if (QWidget *arrow = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")); arrow && arrow->isVisibleTo(window))
+      fault(bar, QString(), QStringLiteral("tool bar hides controls behind its extension arrow"));
+    for (QAction *a : bar->actions()) {
+      QWidget *control = a->isVisible() ? bar->widgetForAction(a) : nullptr;
+      if (!control)
+        continue;
+      if (!control->isVisibleTo(window))
+        fault(control, readableText(textOf(control)), QStringLiteral("hidden by its tool bar"));
+      QList<QAbstractButton *> buttons = control->findChildren<QAbstractButton *>();
+      if (auto *b = qobject_cast<QAbstractButton *>(control))
+        buttons << b;
+      for (QAbstractButton *b : buttons)
+        if (b->isVisibleTo(window) && !bar->rect().contains(QRect(b->mapTo(bar, QPoint(0, 0)), b->size())))
+          fault(b, readableText(b->text()), QStringLiteral("reaches past its tool bar"));
+    }
+  }
   // The controls the desk draws itself: a knob or a caption in its own background colour is
   // as unreadable as a cut caption.
   checkDrawnControls(window, fault);
@@ -295,8 +333,9 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
     desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}, {"Second", 0, 1, 80}}));
     TfrmMain &main = desk.Main();
     main.show();
+    // Each window shown (a window already shown, as the LED panel is, stays so).
     for (const char *item : kWindowItems)
-      if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
+      if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled() && !a->isChecked())
         a->trigger();
     desk.ProcessEvents(20);
     // A selected fixture: its parameter faders are part of the walk.
@@ -319,15 +358,23 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
       a->trigger();
       EXPECT_TRUE(seen) << item << " opened no window";
     }
+    // The LED area is part of every size's walk.
+    ASSERT_TRUE(main.fSuperLED && main.fSuperLED->isVisible());
+    const bool english = qstrcmp(language, "en") == 0;
     for (const TScreen &screen : kScreens) {
       main.showNormal();
       main.resize(screen.width, screen.height);
       settle(desk, main);
       const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(language)).arg(screen.width).arg(screen.height);
       for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+        if (!window->isVisible() || (screen.mainWindowOnly && window != &main))
           continue;
         checkWindow(window, where, texts, faults);
+        // Where the English row has room, it looks as designed: no caption gave way to its picture.
+        if (english && screen.width >= 1280)
+          for (QToolButton *b : window->findChildren<QToolButton *>())
+            if (!DroppedCaption(b).isEmpty())
+              faults << where + u' ' + windowName(window) + u'.' + b->objectName() + QStringLiteral(" drops its caption");
         if (!shots.isEmpty())
           window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
                                   .arg(shots, QLatin1String(language))
@@ -342,8 +389,120 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
   RecordProperty("walk_ms", int(timer.elapsed()));
 }
 
+// The main window's rows at 1024 x 600 with every status of the bar shown (MIDI shift, the
+// widest load, scheduler, time code, offline, interface status): no control hides behind an
+// extension arrow, the captions given up are the widest of their row and stay in the tool tips,
+// above the hint, through a language refresh, and even with hints off; a status that goes away
+// gives room back, and a wide screen shows every caption and hint as designed.
+TEST(DeskReadable, TheBarsKeepEveryControlInReachWithEveryStatusShown) {
+  const auto restoreTimecode = qScopeGuard([saved = wpMIDIInputMTC] { wpMIDIInputMTC = saved; });
+  for (const char *language : kLanguages) {
+    TDeskOptions options;
+    options.Config = configIn(language);
+    TDeskHarness desk(options);
+    desk.OpenShowXml(DeskDimmerScenes({{"First", 0, 0, 40}}));
+    TfrmMain &main = desk.Main();
+    main.show();
+    main.resize(1600, 1000);
+    settle(desk, main);
+    std::vector<QToolButton *> buttons;
+    for (QToolBar *bar : main.findChildren<QToolBar *>())
+      for (QToolButton *b : bar->findChildren<QToolButton *>())
+        if (!b->icon().isNull() && b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+          buttons.push_back(b);
+    ASSERT_FALSE(buttons.empty());
+    std::map<QToolButton *, QString> hints;
+    for (QToolButton *b : buttons)
+      hints[b] = b->toolTip();
+
+    wpMIDIInputMTC = 1;
+    main.Clocks->Scheduler->Add();
+    main.wpMIDIActionsList1->SetShiftActive(true);
+    main.RefreshMIDIShiftPanel();
+    main.findChild<QAction *>(QStringLiteral("mnuOffline"))->trigger();
+    main.RefreshInterfacesPanel();
+    for (auto *ring : {&main.OutputCycle->processingTimeScene, &main.OutputCycle->processingTimeNetwork})
+      for (auto &ms : *ring)
+        ms.store(40);
+    main.tmrRefreshDataTimer();
+    ASSERT_EQ(main.pnlCPU->text(), QStringLiteral("S:100% N:100%"));
+    settle(desk, main);
+    for (QWidget *shown : std::initializer_list<QWidget *>{main.pnlMIDIShift, main.pnlScheduler, main.pnlStatusTC,
+                                                           main.pnlOffline, main.pnlInterfaceStatus})
+      ASSERT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
+
+    const std::set<QString> texts = tableTexts();
+    QStringList faults;
+    const auto check = [&](const QString &where) {
+      settle(desk, main);
+      checkWindow(&main, where, texts, faults);
+      for (QToolBar *bar : main.findChildren<QToolBar *>()) {
+        int widestKept = 0, narrowestDropped = INT_MAX;
+        for (QToolButton *b : buttons) {
+          if (!bar->isAncestorOf(b))
+            continue;
+          const int width = b->fontMetrics().horizontalAdvance(readableText(b->text()));
+          const QString caption = DroppedCaption(b);
+          if (caption.isEmpty()) {
+            widestKept = std::max(widestKept, width);
+            EXPECT_EQ(b->toolTip(), hints[b]) << where.toStdString() << ' ' << b->objectName().toStdString();
+            continue;
+          }
+          narrowestDropped = std::min(narrowestDropped, width);
+          const QString tip = hints[b] == caption ? caption : caption + u'\n' + hints[b];
+          EXPECT_EQ(b->toolTip(), tip) << where.toStdString() << ' ' << b->objectName().toStdString();
+        }
+        EXPECT_LE(widestKept, narrowestDropped) << where.toStdString() << ' ' << bar->objectName().toStdString();
+      }
+    };
+    const QString where = QStringLiteral("%1 1024x600").arg(QLatin1String(language));
+    main.resize(1024, 600);
+    check(where + QStringLiteral(" every status"));
+    const auto dropped = [&] {
+      return std::count_if(buttons.begin(), buttons.end(), [](QToolButton *b) { return !DroppedCaption(b).isEmpty(); });
+    };
+    const auto droppedWithEveryStatus = dropped();
+    EXPECT_GT(droppedWithEveryStatus, 0) << language;
+
+    // A language refresh gives every button its look again: the row fits again the same way.
+    main.pRefreshText();
+    check(where + QStringLiteral(" texts refreshed"));
+    EXPECT_EQ(dropped(), droppedWithEveryStatus) << language;
+
+    // With hints off, a button that gave up its caption still names itself; the others are quiet.
+    main.findChild<QAction *>(QStringLiteral("mnuShowHints"))->trigger();
+    // (A tip shown before the probe stays when the probe shows none.)
+    const QString before = QStringLiteral("no tip shown");
+    for (QToolButton *b : buttons) {
+      const QPoint centre = b->mapToGlobal(b->rect().center());
+      QToolTip::showText(centre, before, &main);
+      QHelpEvent help(QEvent::ToolTip, b->rect().center(), centre);
+      QApplication::sendEvent(b, &help);
+      const QString caption = DroppedCaption(b);
+      EXPECT_EQ(QToolTip::text(), caption.isEmpty() ? before : caption) << b->objectName().toStdString();
+    }
+    QToolTip::hideText();
+    main.findChild<QAction *>(QStringLiteral("mnuShowHints"))->trigger();
+
+    // Back online and without the MIDI shift: the row has more room and drops no more.
+    main.findChild<QAction *>(QStringLiteral("mnuOffline"))->trigger();
+    main.wpMIDIActionsList1->SetShiftActive(false);
+    main.RefreshMIDIShiftPanel();
+    check(where + QStringLiteral(" fewer statuses"));
+    EXPECT_LE(dropped(), droppedWithEveryStatus) << language;
+
+    main.resize(1600, 1000);
+    settle(desk, main);
+    for (QToolButton *b : buttons) {
+      EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << language << ' ' << b->objectName().toStdString();
+      EXPECT_EQ(b->toolTip(), hints[b]) << language << ' ' << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  }
+}
+
 // The table covers every speed button of the main window; each entry gives a picture, the
-// theme's or the drawn stand-in, and a short caption in each language.
+// theme's or the drawn one, and a short caption in each language.
 TEST(DeskReadable, EverySpeedButtonOfTheMainWindowHasALookAndItsPictureResolves) {
   TDeskHarness desk;
   TfrmMain &main = desk.Main();

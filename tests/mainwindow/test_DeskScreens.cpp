@@ -56,12 +56,7 @@ constexpr const char *kFitModalItems[] = {"mnuActionDMX", "mnuActionMIDI", "mnuT
 void checkInside(QWidget *window, const QRect &area, const QString &where, QStringList &faults) {
   const QString name = window->objectName().isEmpty() ? QLatin1String(window->metaObject()->className())
                                                       : window->objectName();
-  // The title bar and the inside on the screen; the main window's side borders may lie at its
-  // edges (its stored width is the inside's).
-  QRect outer = window->frameGeometry();
-  if (window->objectName() == QLatin1String("frmMain"))
-    outer = QRect(window->geometry().left(), outer.top(), window->width(), outer.height());
-  if (!area.contains(outer))
+  if (!area.contains(window->frameGeometry()))
     faults << QStringLiteral("%1 %2: the window (%3,%4 %5x%6) leaves the screen")
                   .arg(where, name)
                   .arg(window->frameGeometry().x())

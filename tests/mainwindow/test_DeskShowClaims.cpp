@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "common/DeskHarness.h"
+#include "common/ProcessPeak.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/frMain.h"
@@ -18,13 +19,6 @@
 #include "ui/language.h"
 
 namespace {
-
-// The process's peak resident size so far, in kilobytes.
-long PeakKB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 QString Fixtures(int count, int channelsEach, const QString &extra = {}) {
   // Side by side where they fit into the extended space, else all at channel 1.
@@ -64,9 +58,9 @@ TEST(DeskShowClaims, AShowIsRefusedOnlyWhenItsFixturesClaimMoreThanARigCanPatch)
   for (const TClaimCase &c : cases) {
     SCOPED_TRACE(c.what);
     desk.Messages.errors.clear();
-    const long peakBefore = PeakKB();
+    const long peakBefore = PeakResidentKB();
     desk.OpenShowXml(c.show, QStringLiteral("claims.show"));
-    const long grownKB = PeakKB() - peakBefore;
+    const long grownKB = PeakResidentKB() - peakBefore;
     EXPECT_LT(grownKB, 100 * 1024);
     const TDevices &devices = *desk.Main().Devices;
     if (c.refused) {

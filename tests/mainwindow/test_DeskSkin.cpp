@@ -27,7 +27,7 @@
 #include "pads/componentPadView.h"
 #include "bindings/frPlayback.h"
 #include "ui/UIGlobalColors.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sTrackBar.h"
 #include "ui/language.h"
 
@@ -225,7 +225,7 @@ TEST(DeskSkin, TheSkinOfTheConfigurationIsInForceFromTheStart) {
     main.show();
     QString chosen = QStringLiteral("none");
     whenShown<TfrmSkin>([&](TfrmSkin *w) {
-      const std::pair<TsButton *, const char *> buttons[] = {
+      const std::pair<TsBitBtn *, const char *> buttons[] = {
           {w->btOff, ""}, {w->btWindowsLight, "light"}, {w->btWindowsDark, "dark"}, {w->btWindowsSuperDark, "xdark"}};
       for (const auto &[button, skin] : buttons)
         if (button->isChecked())

@@ -230,16 +230,17 @@ TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
 }
 
 TEST_F(LifecycleTest, InitialisationTimerPlacesTheWindowOnceOrMinimisesOnItsSecondTick) {
-  // Normal start: the stored position, then the timer stays off.
+  // Normal start: the stored position (its frame inside the 800 x 600 offscreen screen), then the
+  // timer stays off.
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
-                            QuietConfig({}, "<Form_frmMain top=\"40\" left=\"30\" width=\"800\" height=\"500\"/>")));
+                            QuietConfig({}, "<Form_frmMain top=\"40\" left=\"30\" width=\"700\" height=\"500\"/>")));
   TfrmMain &w = Start({});
   EXPECT_EQ(w.y(), -10000);  // off screen until the timer runs
   w.tmrInitForm->start();
   w.tmrInitFormTimer();
   EXPECT_FALSE(w.tmrInitForm->isActive());
   EXPECT_EQ(w.tmrInitFormTag, 1);
-  EXPECT_EQ(w.width(), 800);
+  EXPECT_EQ(w.width(), 700);
   EXPECT_EQ(w.height(), 500);
   EXPECT_NE(w.y(), -10000);
   main.reset();

@@ -210,9 +210,7 @@ TEST_F(MainTexts, EveryTextFollowsTheLanguage) {
       }
       if (e.Hint) {
         const QString hint = hintOf(o);
-        // A control disabled until its feature exists says why after its hint.
-        const QString reason = TfrmMain::NotBuiltReason(e.Control);
-        EXPECT_EQ(hint, reason.isEmpty() ? expectedHint(e) : expectedHint(e) + u'\n' + reason);
+        EXPECT_EQ(hint, expectedHint(e));
         if (e.Broken) {
           for (const QString &line : hint.split('\n'))
             EXPECT_LE(line.size(), 50) << line.toStdString();

@@ -334,7 +334,7 @@ TEST(Toolbar, OfflineStopsTheOutputAndMarksTheTitlesUntilTurnedOff) {
   EXPECT_EQ(desk.ArtDmx(0).size(), 512u);
 }
 
-TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
+TEST(Toolbar, MenusHoldTheirItemsAndTheirWindowsAreReachable) {
   TDeskHarness desk;
   TfrmMain &m = desk.Main();
   const auto names = [&](const char *menu) {
@@ -388,6 +388,27 @@ TEST(Toolbar, MenusHoldThePartsItemsAndStandInsAreDisabled) {
   emit m.findChild<QMenu *>(QStringLiteral("mnuOptions"))->aboutToShow();
   Item(m, "mnuSkin")->trigger();
   EXPECT_EQ(skins, 1);
+}
+
+// Release, clicked where it stands on the bar of a 1024-pixel screen, takes off a scene that the
+// playback window plays.
+TEST(Toolbar, ReleaseOnTheBarTakesOffWhatPlays) {
+  TDeskHarness desk;
+  ASSERT_TRUE(desk.OpenShow(QStringLiteral(VELTRANO_TEST_DATA "/shows/scenes.show")));
+  TfrmMain &m = desk.Main();
+  m.show();
+  m.resize(1024, 600);
+  desk.ProcessEvents(20);
+  m.frmPlayback->SceneButton(2).click();
+  desk.Tick(2);
+  ASSERT_EQ(m.PlaybackPool->GetLoadAsString(), "1/24");
+  ASSERT_NE(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
+  QAbstractButton *release = BarButton(m, "btRelease");
+  ASSERT_TRUE(release->isVisible());
+  QTest::mouseClick(release, Qt::LeftButton, Qt::NoModifier, release->rect().center());
+  desk.Tick(2);
+  EXPECT_EQ(m.PlaybackPool->GetLoadAsString(), "0/24");
+  EXPECT_EQ(desk.Channels(0, 4), std::vector<int>({0, 0, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------------------------

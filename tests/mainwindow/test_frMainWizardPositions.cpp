@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -160,11 +161,14 @@ TEST(WizardPositionsDesk, LoadIntoTheSceneStoreFromTheOutputAndReopenWithTheShow
   bool loaded = false;
   whenShown<TfrmWizardConfigPanTiltPositionLoadSave>([&](TfrmWizardConfigPanTiltPositionLoadSave *d) {
     EXPECT_TRUE(m.OutputPipeline->Controls.wpCopyPreProcessedDMXValuesToMasterOutputWPT.load());
-    EXPECT_TRUE(d->btLoad->text().startsWith(QStringLiteral("Load selected position to scene: \n")));
+    // The captions as shown, without their letters.
+    const auto shown = [](const QAbstractButton *b) { return QString(b->text()).remove(u'&'); };
+    EXPECT_TRUE(shown(d->btLoad).startsWith(QStringLiteral("Load selected position to scene: \n")));
     const int row = positionRow(*d, QStringLiteral("Low spot"));
     ASSERT_GE(row, 0);
     clickPositionRow(*d, row);
-    EXPECT_EQ(d->btSave->text(), QStringLiteral("Save pan/tilt positions in: Low spot"));
+    EXPECT_EQ(shown(d->btSave), QStringLiteral("Save pan/tilt positions in: Low spot"));
+    EXPECT_FALSE(QKeySequence::mnemonic(d->btSave->text()).isEmpty()) << "the caption lost its letter";
     QTest::mouseClick(d->btLoad, Qt::LeftButton);
     loaded = true;
   });

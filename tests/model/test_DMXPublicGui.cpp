@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace dmxtest {
-// Stand-ins with the class names of the program's own check box and radio button.
+// Test classes with the class names of the program's own check box and radio button.
 class TsCheckBox : public QCheckBox {
   Q_OBJECT
 public:

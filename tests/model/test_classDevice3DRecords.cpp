@@ -460,6 +460,12 @@ public:
   std::vector<bool> visible;
 };
 
+// A model of a class of its own that keeps nothing of what the fixture hands it.
+class TOtherModel final : public T3DStageObject {
+public:
+  T3DModelClass ModelClass() const override { return mc3dOther; }
+};
+
 TEST(Device3DRecords, BuiltInModels) {
   RecordsBed head(ftMovingHead);
   RecordingModel m(mc3dMovehead);
@@ -513,8 +519,8 @@ TEST(Device3DRecords, BuiltInModels) {
   EXPECT_EQ(p.pixelRebuilds, 1);
 
   RecordsBed none(ftMovingHead);
-  T3DStageObjectStandIn standIn;
-  none.d.Model3d = &standIn;
+  TOtherModel other;
+  none.d.Model3d = &other;
   none.d.RefreshInternal3DScene(*none.po);
   none.d.RefreshInternal3DFixtures(20, 20);
 }

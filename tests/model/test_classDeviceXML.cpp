@@ -257,6 +257,8 @@ TEST_F(DeviceXML, BadFilesGiveTheirErrors) {
       {"truncated.fixture", false, true},    {"no_such_file.fixture", false, true},
       // More channels than a rig can patch, in one fixture or in the file's fixtures together.
       {"too_many_channels.fixture", true, false}, {"claims_too_many.fixture", true, false},
+      // An LED panel whose pixels claim more channels than a rig can patch.
+      {"huge_panel.fixture", true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -355,3 +357,77 @@ TEST_F(DeviceXML, WrittenFixtureReadsBackTheSame) {
 }
 
 } // namespace
+
+namespace {
+
+// A "devices" element of fixtures given as attribute texts.
+bool claimRefused(std::initializer_list<QString> devices, QString *error = nullptr) {
+  QString xml = QStringLiteral("<devices>");
+  int i = 0;
+  for (const QString &attributes : devices)
+    xml += QStringLiteral("<device name=\"F%1\" %2/>").arg(i++).arg(attributes);
+  const TXMLDocument doc = GetNewXMLDocument();
+  ReadKorvaneXMLText(doc, (xml + QStringLiteral("</devices>")).toUtf8());
+  try {
+    CheckDevicesChannelClaim(DocumentElement(doc));
+  } catch (const EConvertError &e) {
+    if (error)
+      *error = QString::fromUtf8(e.what());
+    return true;
+  }
+  return false;
+}
+
+QString panel(const char *cols, const char *rows, int colorMode = 2) {
+  return QStringLiteral("FixtureType=\"8\" ChannelCount=\"3\" LedFrameColorMode=\"%1\" LedFrameCols=\"%2\" "
+                        "LedFrameRows=\"%3\"")
+      .arg(colorMode)
+      .arg(QLatin1String(cols), QLatin1String(rows));
+}
+
+} // namespace
+
+// An LED panel claims its pixels' channels (columns x rows x channels per pixel) where they are
+// more than its channel count, so that a file of a few kilobytes cannot name millions of pixels.
+TEST_F(DeviceXML, LEDGeometryJoinsTheChannelClaim) {
+  const QString p100 = panel("100", "100"), big = QStringLiteral("ChannelCount=\"262144\"");
+  struct TCase {
+    const char *what;
+    std::initializer_list<QString> devices;
+    bool refused;
+  };
+  const TCase cases[] = {
+      {"one 2048 x 2048 panel of one channel a pixel", {panel("2048", "2048", 0)}, true},
+      {"a 65,536 x 65,536 panel", {panel("65536", "65536")}, true},
+      {"a 2^31-1 x 2^31-1 panel", {panel("2147483647", "2147483647")}, true},
+      {"a panel of 800 x 800 pixels in a colour mode without channels", {panel("800", "800", 40)}, true},
+      {"a panel of 400 x 400 pixels in a colour mode without channels", {panel("400", "400", 40)}, false},
+      {"sixteen panels of 100 x 100 RGB pixels", {p100, p100, p100, p100, p100, p100, p100, p100, p100, p100, p100,
+                                                   p100, p100, p100, p100, p100},
+       false},
+      {"twenty panels of 100 x 100 RGB pixels", {p100, p100, p100, p100, p100, p100, p100, p100, p100, p100, p100,
+                                                  p100, p100, p100, p100, p100, p100, p100, p100, p100},
+       true},
+      {"two full universes' worth and a panel", {big, big, p100}, false},
+      {"two full universes' worth and two panels", {big, big, p100, p100}, true},
+      {"panels of 0 and negative sides (one pixel each)", {panel("0", "0"), panel("-5", "-70000"), panel("1", "0")},
+       false},
+      {"a 65,536 x 1 panel (the read makes it one pixel wide)", {panel("65536", "1")}, false},
+      {"a 256 x 256 panel", {panel("256", "256")}, false},
+      // Left to the fixture's own read, which refuses it.
+      {"columns that are no number", {panel("many", "2048")}, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(claimRefused(c.devices), c.refused);
+  }
+  QString error;
+  ASSERT_TRUE(claimRefused({QStringLiteral("ChannelCount=\"12\""), panel("2048", "2048")}, &error));
+  EXPECT_EQ(error, QStringLiteral("The fixtures claim more than 573440 channels together (fixture \"F1\": 2048 x 2048 "
+                                  "LED pixels of 3 channels each)"));
+  // A fixture read afterwards keeps only the geometry the show's area holds, and claims what it keeps.
+  TDevice d;
+  define(d, QStringLiteral("name=\"P\" ") + panel("65536", "1"));
+  EXPECT_EQ(d.GetLedFrameCols(), 1);
+  EXPECT_EQ(d.ChannelClaim(), 3);
+}

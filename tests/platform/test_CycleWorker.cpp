@@ -117,21 +117,38 @@ TEST(CycleWorker, JobsInRhythmOutOfRhythmAndAfterAPauseEachRunOnce) {
 
 // A cycle hands over several jobs one after another (the render, a share of the mapping, a
 // copy): the helper stays awake between them, so that only the first of a burst may find it
-// asleep and cost the cycle a wake.
+// asleep and cost the cycle a wake. On a crowded machine the test's own thread may be held up
+// between a job's end and the next hand-over for longer than the helper lingers; such a late
+// hand-over may find the helper asleep and is counted apart, so the case holds under any load.
 TEST(CycleWorker, TheJobsOfOneBurstFindTheHelperAwake) {
   TCycleWorker worker;
-  std::atomic<int> runs{0};
-  const auto job = [](void *context) { static_cast<std::atomic<int> *>(context)->fetch_add(1); };
+  struct TBurst {
+    std::atomic<int> runs{0};
+    std::atomic<std::chrono::steady_clock::rep> endedAt{0};
+  } state;
+  const auto job = [](void *context) {
+    auto &s = *static_cast<TBurst *>(context);
+    s.runs.fetch_add(1);
+    s.endedAt.store(std::chrono::steady_clock::now().time_since_epoch().count());
+  };
+  // Well inside the helper's linger after a job, which starts only once the job has returned.
+  constexpr auto kPrompt = std::chrono::microseconds(100);
   constexpr int kBursts = 12, kJobsPerBurst = 4;
+  int lateHandOvers = 0;
   for (int burst = 0; burst < kBursts; ++burst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     for (int j = 0; j < kJobsPerBurst; ++j) {
-      worker.Start(job, &runs);
+      if (j > 0) {
+        const std::chrono::steady_clock::time_point ended{std::chrono::steady_clock::duration(state.endedAt.load())};
+        lateHandOvers += std::chrono::steady_clock::now() - ended >= kPrompt ? 1 : 0;
+      }
+      worker.Start(job, &state);
       EXPECT_TRUE(worker.Join());
     }
   }
-  EXPECT_EQ(runs.load(), kBursts * kJobsPerBurst);
-  EXPECT_LE(worker.Woken(), uint64_t(kBursts)) << "a job that followed another at once found the helper asleep";
+  EXPECT_EQ(state.runs.load(), kBursts * kJobsPerBurst);
+  EXPECT_LE(worker.Woken(), uint64_t(kBursts + lateHandOvers))
+      << "a job that followed another at once found the helper asleep (" << lateHandOvers << " late hand-overs)";
 }
 
 // The helper runs at the scheduling class of the thread that hands it work: a helper above the

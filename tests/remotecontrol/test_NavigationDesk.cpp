@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QListWidget>
 #include <QSpinBox>
@@ -76,7 +77,38 @@
 #include "extrafunctions/frChooseSceneListStep.h"
 #include "extrafunctions/frCuesOptions.h"
 #include "engine/frSubDimmerEditor.h"
+#include "fixtures/frEditIntList.h"
+#include "fixtures/frExportFixtureWeb.h"
+#include "fixtures/frFixtureEditor.h"
+#include "fixtures/frFixtureEditorLEDMapEditor.h"
+#include "fixtures/frFixtureKorvaneLibraryManager.h"
 #include "fixtures/frImportFixture.h"
+#include "fixtures/frImportFixtureShow.h"
+#include "fixtures/frImportFixtureWeb.h"
+#include "fixtures/frImportTextFile.h"
+#include "fixtures/frSetupList.h"
+#include "freeform/classFreeFormKeyboard.h"
+#include "freeform/frFreeFormSetup.h"
+#include "extrafunctions/frSceneExtraFunctionEditor.h"
+#include "interfaces/frHardwareSetupEditAsText.h"
+#include "interfaces/frInterfaceStatus.h"
+#include "interfaces/frInterfacesCompare.h"
+#include "ledfx/panel/frSuperFastPatternEditor.h"
+#include "mainwindow/controls/frDeviceSelectorBackgroundImage.h"
+#include "mainwindow/frConfig.h"
+#include "mainwindow/frHelpHintWarning.h"
+#include "scenes/frSceneListEditGrid.h"
+#include "scenes/frSceneListEditList.h"
+#include "setup/frDefaultChannelValues.h"
+#include "setup/frFixtureUniverseChannel.h"
+#include "setup/frLedEffectsSize.h"
+#include "setup/frMinMax.h"
+#include "setup/frShowSetUpParameterColors.h"
+#include "setup/frShowSetupDeviceSequence.h"
+#include "ui/frFreeFormLabelProperties.h"
+#include "vis3d/editor/fr3dLocation.h"
+#include "vis3d/editor/fr3dLocationExportPDF.h"
+#include "vis3d/editor/frLocationCreator.h"
 #include "interfaces/frAddInterfaceDialog.h"
 #include "interfaces/frHardwareSetup.h"
 #include "mainwindow/frLanguage.h"
@@ -107,6 +139,7 @@
 #include "ui/sPageControl.h"
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
+#include "ui/sTreeView.h"
 #include "ui/touchOptions.h"
 #include "ui/frProgress.h"
 #include "ui/frWait.h"
@@ -329,18 +362,29 @@ struct TNavDeskWindow {
   const char *name;
   std::function<std::unique_ptr<QWidget>(TfrmMain &)> make;
   bool accelerators = true;
-  // Every command button of the window is a bitmap button, so each visible push button takes a
-  // letter of its own.
-  bool everyButton = false;
 };
 
 template <class T> TNavDeskWindow navDeskWindow(const char *name, bool accelerators = true) {
   return {name, [](TfrmMain &) { return std::unique_ptr<QWidget>(std::make_unique<T>(nullptr)); }, accelerators};
 }
-template <class T> TNavDeskWindow navDeskEveryButton(const char *name) {
-  TNavDeskWindow entry = navDeskWindow<T>(name);
-  entry.everyButton = true;
-  return entry;
+
+// The push buttons that stay plain, without a letter of their own, by window and object name:
+// the numbers and digits of pickers, which the operator reads rather than types. Every other
+// visible push button is a command and carries a letter.
+const std::map<std::string, QRegularExpression> &navDeskPlainButtons() {
+  static const std::map<std::string, QRegularExpression> plain = {
+      {"page", QRegularExpression(QStringLiteral("^bt([0-9]x?|Quick[0-9]+)$"))},   // decades, pages, quick pages
+      {"LED effect parameters", QRegularExpression(QStringLiteral("^bt[rw]P[1-8]$"))}, // position presets P1..P8
+      {"wizard pattern", QRegularExpression(QStringLiteral("^b[0-9]+$"))},            // positions 1..16
+      {"3D object editor", QRegularExpression(QStringLiteral("^bta[XYZ](0|90|180|270)$"))}, // angles
+      {"scene extra functions", QRegularExpression(QStringLiteral("^bt(Up|Down)$"))},      // arrow pictures
+  };
+  return plain;
+}
+
+bool navDeskIsPlainButton(const char *window, const QPushButton *b) {
+  const auto found = navDeskPlainButtons().find(window);
+  return found != navDeskPlainButtons().end() && found->second.match(b->objectName()).hasMatch();
 }
 
 // Each caption PutAccelInForm may mark: buttons, check boxes, radio buttons, tab pages and, with
@@ -369,6 +413,19 @@ void navDeskEachCaption(QWidget *w, bool menus, const std::function<void(const Q
     else if (auto *menu = qobject_cast<QMenu *>(o); menu && menus)
       noteActions(menu->actions());
   }
+}
+
+// The accelerator letter of a caption (upper case), or a null character ("&&" is a shown
+// ampersand, no letter).
+QChar navDeskLetter(const QString &text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&')
+      continue;
+    if (text[i + 1] != u'&')
+      return text[i + 1].toUpper();
+    ++i;
+  }
+  return {};
 }
 
 // The letters the window's captions carry, as PutAccelInForm reads them, with every caption
@@ -400,30 +457,10 @@ std::map<QChar, QStringList> navDeskAcceleratorLetters(QWidget *w) {
     }
   };
   each([&](const QString &text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-      if (text[i] != u'&')
-        continue;
-      if (text[i + 1] == u'&') {
-        ++i;
-        continue;
-      }
-      letters[text[i + 1].toUpper()].append(text);
-      return;
-    }
+    if (const QChar letter = navDeskLetter(text); !letter.isNull())
+      letters[letter].append(text);
   });
   return letters;
-}
-
-// Whether a caption carries an accelerator letter ("&&" is a shown ampersand).
-bool navDeskHasLetter(const QString &text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&')
-      continue;
-    if (text[i + 1] != u'&')
-      return true;
-    ++i;
-  }
-  return false;
 }
 
 // Whether any caption PutAccelInForm marks carries a letter, and whether there is any caption.
@@ -444,13 +481,15 @@ bool navDeskHasAccelerator(QWidget *w, bool &anyCaption) {
 TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
   TDeskHarness desk; // the program's texts, skins and settings as the running desk has them
   const int32_t wasSize = touchListFontSize;
+  const bool wasTouch = touchLevel1Active;
   touchListFontSize = 17;
+  touchLevel1Active = true; // the lists' font as a touch desk shows them
   const TNavDeskWindow windows[] = {
       navDeskWindow<TfrmMessageDialog>("message"),
       navDeskWindow<TfrmInputDialog>("input"),
       navDeskWindow<TfrmInputDialogInteger>("input integer"),
       navDeskWindow<TfrmColorDialog>("colour"),
-      navDeskEveryButton<TfrmImageEditor>("picture editor"),
+      navDeskWindow<TfrmImageEditor>("picture editor"),
       navDeskWindow<TfrmListOrganize>("list organiser"),
       navDeskWindow<TfrmChoosePage>("page"),
       navDeskWindow<TfrmChooseStringList>("text list"),
@@ -495,16 +534,16 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       {"LED presets",
        [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmSuperFastPresetList>(nullptr, *m.SuperFastEffectController)); }},
       navDeskWindow<TfrmDeltaPanTilt>("pan/tilt offsets"),
-      navDeskEveryButton<TfrmWizardConfigPanTiltPosition>("pan/tilt positions"),
-      navDeskEveryButton<TfrmPadSelectChannel>("pad channels"),
-      navDeskEveryButton<TfrmPadSelectXYChannel>("pad XY channels"),
+      navDeskWindow<TfrmWizardConfigPanTiltPosition>("pan/tilt positions"),
+      navDeskWindow<TfrmPadSelectChannel>("pad channels"),
+      navDeskWindow<TfrmPadSelectXYChannel>("pad XY channels"),
       {"cloud remote",
        [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmCloudRemote>(nullptr, *m.CloudRemoteExtraFunctionController)); }},
-      navDeskEveryButton<TfrmWizardConfigParameter>("wizard parameters"),
-      navDeskEveryButton<TfrmWizardConfigParameterChannel>("channel presets"),
-      navDeskEveryButton<TfrmWizardConfigParameterDimmers>("dimmers presets"),
-      navDeskEveryButton<TfrmWizardConfigParameterColor>("colour presets"),
-      navDeskEveryButton<TfrmWizardConfigParameterPanTilt>("pan/tilt presets"),
+      navDeskWindow<TfrmWizardConfigParameter>("wizard parameters"),
+      navDeskWindow<TfrmWizardConfigParameterChannel>("channel presets"),
+      navDeskWindow<TfrmWizardConfigParameterDimmers>("dimmers presets"),
+      navDeskWindow<TfrmWizardConfigParameterColor>("colour presets"),
+      navDeskWindow<TfrmWizardConfigParameterPanTilt>("pan/tilt presets"),
       navDeskWindow<TfrmWizardConfigPanTiltPositionLoadSave>("wizard positions"),
       navDeskWindow<TfrmWizardConfigPanTiltPositionHighlightOptions>("wizard highlight"),
       navDeskWindow<TfrmWizardConfigParameterPanTiltPattern>("wizard pattern"),
@@ -532,6 +571,42 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       navDeskWindow<Tfrm3dObjectEditor>("3D object editor"),
       navDeskWindow<TfrmWait>("wait"),
       navDeskWindow<TfrmProgress>("progress"),
+      {"options",
+       [](TfrmMain &m) {
+         return std::unique_ptr<QWidget>(std::make_unique<TfrmConfig>(*m.xml_config, m.RC.get(), TConfigDialogOptions{}, nullptr));
+       }},
+      navDeskWindow<TfrmHelpHintWarning>("hint warning"),
+      navDeskWindow<TfrmDeviceSelectorBackgroundImage>("fixture map picture"),
+      navDeskWindow<TfrmHardwareSetupEditAsText>("interfaces as text"),
+      navDeskWindow<TfrmInterfacesCompare>("interfaces compare"),
+      navDeskWindow<TfrmInterfaceStatus>("interface status"),
+      navDeskWindow<TfrmSuperFastPatternEditor>("LED pattern editor"),
+      navDeskWindow<TfrmFreeFormSetup>("panel set-up"),
+      navDeskWindow<TfrmFreeFormKeyboard>("panel keyboard"),
+      navDeskWindow<TfrmFreeFormLabelProperties>("panel label"),
+      navDeskWindow<TfrmSceneExtraFunctionEditor>("scene extra functions"),
+      navDeskWindow<TfrmSceneListEditList>("scene-list step list"),
+      navDeskWindow<TfrmSceneListEditGrid>("scene-list step grid"),
+      navDeskWindow<TfrmShowSetUp>("show set-up"),
+      navDeskWindow<TfrmMinMax>("channel limits"),
+      navDeskWindow<TfrmDefaultChannelValues>("default channel values"),
+      navDeskWindow<TfrmShowSetUpParameterColors>("parameter colours"),
+      navDeskWindow<TfrmLedEffectsSize>("LED area size"),
+      navDeskWindow<TfrmFixtureUniverseChannel>("fixture address"),
+      navDeskWindow<TfrmShowSetupDeviceSequence>("fixture sequences"),
+      {"fixture editor",
+       [](TfrmMain &m) { return std::unique_ptr<QWidget>(std::make_unique<TfrmFixtureEditor>(nullptr, nullptr, m.Devices.get())); }},
+      navDeskWindow<TfrmFixtureEditorLEDMapEditor>("LED map editor"),
+      navDeskWindow<TfrmEditIntList>("number list"),
+      navDeskWindow<TfrmSetupList>("list set-up"),
+      navDeskWindow<TfrmImportTextFile>("import text file"),
+      navDeskWindow<TfrmImportFixtureShow>("import from show"),
+      navDeskWindow<TfrmImportFixtureWeb>("import from the web"),
+      navDeskWindow<TfrmExportFixtureWeb>("export to the web"),
+      navDeskWindow<TfrmFixtureKorvaneLibraryManager>("fixture library"),
+      navDeskWindow<Tfrm3DLocation>("3D locations"),
+      navDeskWindow<TfrmLocationCreator>("3D location creator"),
+      navDeskWindow<Tfrm3dLocationExportPDF>("3D PDF export"),
   };
   for (const TNavDeskWindow &entry : windows) {
     SCOPED_TRACE(entry.name);
@@ -553,16 +628,25 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
       EXPECT_EQ(captions.size(), 1) << "&" << QString(letter).toStdString() << ": "
                                     << captions.join(QStringLiteral(" | ")).toStdString();
     }
-    // A push button goes without a letter only when every character of its caption is taken.
+    // A visible push button goes without a letter only when every character of its caption is
+    // taken (by any caption the lettering gives one, shown on another page or not), or when it
+    // is one of the named plain buttons.
+    QSet<QChar> taken;
+    for (const auto &[letter, captions] : letters)
+      taken.insert(letter);
+    navDeskEachCaption(w.get(), true, [&](const QString &text) {
+      if (const QChar letter = navDeskLetter(text); !letter.isNull())
+        taken.insert(letter);
+    });
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
-      if (!entry.everyButton || !b->isVisibleTo(w.get()) || b->text().trimmed().isEmpty() ||
-          navDeskHasLetter(b->text()))
+      if (!b->isVisibleTo(w.get()) || b->text().trimmed().isEmpty() || !navDeskLetter(b->text()).isNull() ||
+          navDeskIsPlainButton(entry.name, b))
         continue;
       bool allTaken = true;
       for (const QChar c : b->text())
-        allTaken = allTaken && (c == u' ' || letters.count(c.toUpper()) > 0);
-      EXPECT_TRUE(allTaken) << b->objectName().toStdString() << " \"" << b->text().toStdString()
-                            << "\" has no letter";
+        allTaken = allTaken && (c.isSpace() || c == u'&' || taken.contains(c.toUpper()));
+      EXPECT_TRUE(allTaken) << b->metaObject()->className() << " " << b->objectName().toStdString() << " \""
+                            << b->text().toStdString() << "\" has no letter";
     }
     for (QListWidget *list : w->findChildren<QListWidget *>()) {
       if (list->metaObject() == &TsListBox::staticMetaObject || list->metaObject() == &TsCheckListBox::staticMetaObject) {
@@ -590,8 +674,16 @@ TEST(NavigationDesk, EveryDialogTakesPartInTheWindowRoutines) {
         EXPECT_EQ(view->font().pointSize(), 17) << view->objectName().toStdString();
       }
     }
+    // Every list is the program's list view, so that the controller steps it and it takes the
+    // touch font; the program's tree view (the fixture import's makers and fixtures) is the only tree.
+    for (QTreeWidget *tree : w->findChildren<QTreeWidget *>()) {
+      const QMetaObject *kind = tree->metaObject();
+      EXPECT_TRUE(kind == &TsListView::staticMetaObject || kind == &TsTreeView::staticMetaObject)
+          << tree->objectName().toStdString() << " is a plain " << kind->className();
+    }
     w->close();
     EXPECT_EQ(ExNavPosition(), 0);
   }
   touchListFontSize = wasSize;
+  touchLevel1Active = wasTouch;
 }

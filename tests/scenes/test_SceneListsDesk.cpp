@@ -11,7 +11,6 @@
 #include "engine/EnginePause.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
-#include "mainwindow/MainStandIns.h"
 #include "mainwindow/frMain.h"
 #include "scenes/SceneLEDApply.h"
 #include "scenes/classPlaybackController.h"

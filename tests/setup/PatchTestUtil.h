@@ -7,6 +7,7 @@
 #include "ui/frMessageDialog.h"
 #include "ui/sButton.h"
 #include "ui/sListView.h"
+#include "ui/sPageControl.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QString>
+#include <QTabBar>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -92,6 +94,15 @@ inline void ClickPatchButton(QAbstractButton *button) {
   ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
   const QPoint at = qobject_cast<QPushButton *>(button) ? button->rect().center() : QPoint(8, button->height() / 2);
   QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+// Clicks the tab of that page of the patch window where the operator clicks it.
+inline void ClickPatchTab(TfrmShowSetUp &window, QWidget *page) {
+  QTabBar *bar = window.pcMain->tabBar();
+  const int index = window.pcMain->indexOf(page);
+  ASSERT_GE(index, 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  ASSERT_EQ(window.pcMain->currentWidget(), page);
 }
 
 // Clicks the shown button of the message window that bears this caption; without one the window

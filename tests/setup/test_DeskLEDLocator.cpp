@@ -2,7 +2,6 @@
 // Matrix tab, walks the channels on the wire, notes strips and creates their panels.
 #include <gtest/gtest.h>
 
-#include <QTabBar>
 #include <QTest>
 
 #include "DeskArtNetReplay.h"
@@ -27,10 +26,7 @@
 namespace {
 
 void openLocatorFromMatrixTab(TfrmShowSetUp &window) {
-  QTabBar *bar = window.pcMain->tabBar();
-  const int index = window.pcMain->indexOf(window.tsMatrix);
-  ASSERT_GE(index, 0);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  ClickPatchTab(window, window.tsMatrix);
   ClickPatchButton(window.btLocateChannels);
 }
 

@@ -314,3 +314,59 @@ TEST(DeskPatch, RemoveAsksFirstAndImportProposesTheNextFreeAddress) {
   EXPECT_EQ(proposedChannel, 20) << "after Spot's channels 520..531 (universe 1, channels 8..19)";
   EXPECT_EQ(patch(*main.Devices), (QStringList{"Spot@520"}));
 }
+
+// "Import fixture..." proposes the first channel after every patched fixture, LED panels
+// included (they go out on the same wire channels); when the fixtures take the channels up to
+// the last one, the first channel none of them takes. Never a channel a fixture uses.
+TEST(DeskPatch, ImportProposesNoChannelAFixtureOrPanelUses) {
+  const auto device = [](const char *name, int start, int count, const char *more = "") {
+    return QStringLiteral("<device name=\"%1\" StartChannel=\"%2\" ChannelCount=\"%3\" %4/>")
+        .arg(QLatin1String(name))
+        .arg(start)
+        .arg(count)
+        .arg(QLatin1String(more));
+  };
+  // A 16 x 8 RGB LED wall: 384 channels.
+  const char *wall = "FixtureType=\"8\" LedFrameCols=\"16\" LedFrameRows=\"8\" LedFrameColorMode=\"2\" "
+                     "LedFrameStartChannel=\"1\"";
+  struct TRow {
+    const char *what;
+    QString devices;
+    int universe, channel;
+  };
+  const TRow rows[] = {
+      {"dimmers only", device("Dim_1", 1, 1) + device("Dim_2", 2, 1) + device("Pack", 10, 6), 0, 16},
+      {"an LED panel last", device("Pack", 1, 48) + device("Wall", 49, 384, wall), 0, 433},
+      {"an LED panel between two fixtures",
+       device("Pack", 1, 48) + device("Wall", 49, 384, wall) + device("Bar", 433, 12), 0, 445},
+      {"a full universe", device("Low", 1, 256) + device("High", 257, 256), 1, 1},
+      {"the last universe taken: the first channel none takes",
+       device("Wall", 1, 384, wall) + device("Last", 24065, 512), 0, 385},
+  };
+  TDeskHarness desk;
+  for (const TRow &row : rows) {
+    SCOPED_TRACE(row.what);
+    desk.OpenShowXml(QStringLiteral("<devices>") + row.devices + QStringLiteral("</devices>"));
+    int universe = -1, channel = -1;
+    whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+      whenShown<TfrmImportFixture>([&](TfrmImportFixture *d) {
+        universe = d->edUniverse->value();
+        channel = d->edChannel->value();
+        d->reject();
+      });
+      ClickPatchButton(w->btImportFixture);
+      ClickPatchButton(w->btOk);
+    });
+    auto *show = desk.Main().findChild<QAbstractButton *>(QStringLiteral("btShow"));
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton, {}, show->rect().center());
+    EXPECT_EQ(universe, row.universe);
+    EXPECT_EQ(channel, row.channel);
+    const int proposed = universe * 512 + channel;
+    const TDevices &devices = *desk.Main().Devices;
+    for (int i = 1; i < devices.Count(); ++i) {
+      const TDevice &d = *devices.Get(i);
+      EXPECT_FALSE(proposed >= d.StartChannel && proposed < d.StartChannel + d.ChannelCount) << d.DeviceName.toStdString();
+    }
+  }
+}

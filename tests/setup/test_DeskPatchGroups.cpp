@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
-#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -367,12 +366,6 @@ void clickPatchRow(TfrmShowSetUp &window, const QString &name) {
   window.UpdateSelectionState();
 }
 
-void clickPatchTab(TfrmShowSetUp &window, QWidget *page) {
-  QTabBar *bar = window.pcMain->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window.pcMain->indexOf(page)).center());
-  ASSERT_EQ(window.pcMain->currentWidget(), page);
-}
-
 } // namespace
 
 // With "Test DMX fixtures" on, an LED panel once selected stays lit on the wire together with the
@@ -412,14 +405,14 @@ TEST(DeskPatchGroups, ATestedLEDPanelStaysLitUntilTestingEnds) {
     EXPECT_EQ(lit(30, 31), packLit);
 
     // Another tab ends the test: both go back to the show.
-    clickPatchTab(*window, window->tsChannelDef);
+    ClickPatchTab(*window, window->tsChannelDef);
     desk.Tick(2);
     EXPECT_EQ(wpTestFixturesLEDFrame.load(), nullptr);
     EXPECT_EQ(lit(10, 15), panelDark);
     EXPECT_EQ(lit(30, 31), packDark);
 
     // Back on the fixtures, the panel lit again; closing the window ends the test as well.
-    clickPatchTab(*window, window->tsFixtures);
+    ClickPatchTab(*window, window->tsFixtures);
     clickPatchRow(*window, QStringLiteral("Panel"));
     clickPatchRow(*window, QStringLiteral("Pack"));
     desk.Tick(2);

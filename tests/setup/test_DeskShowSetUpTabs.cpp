@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QTest>
 #include <QMouseEvent>
 
@@ -47,15 +46,6 @@ void clickSetUpTabsShowButton(TDeskHarness &desk) {
   button->click();
 }
 
-// Clicks the tab of that page where the operator clicks it.
-void clickSetUpTab(TfrmShowSetUp &window, QWidget *page) {
-  QTabBar *bar = window.pcMain->tabBar();
-  const int index = window.pcMain->indexOf(page);
-  ASSERT_GE(index, 0);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-  ASSERT_EQ(window.pcMain->currentWidget(), page);
-}
-
 // Clicks the line of a list that shows this text.
 void clickSetUpTabsLine(QListWidget *list, const QString &text) {
   const auto found = list->findItems(text, Qt::MatchExactly);
@@ -88,10 +78,10 @@ TEST(DeskShowSetUpTabs, FrameRateAndProcessingOrderReachTheCycleAndTheShow) {
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
     shown = true;
-    clickSetUpTab(*w, w->tsClockTime);
+    ClickPatchTab(*w, w->tsClockTime);
     EXPECT_TRUE(w->ckClockTime40->isChecked());
     ClickPatchButton(w->ckClockTime25);
-    clickSetUpTab(*w, w->tsProcessing);
+    ClickPatchTab(*w, w->tsProcessing);
     clickSetUpTabsLine(w->lstPSequence, lInputDMX);
     while (w->btPDown->isEnabled())
       ClickPatchButton(w->btPDown);
@@ -150,7 +140,7 @@ TEST(DeskShowSetUpTabs, ParameterOrderReordersTheFadersAtOnce) {
   const QString dimmerName = GetChannelParameterDescription(CHANNEL_DIMMER, wpLanguage);
   const QString panName = GetChannelParameterDescription(CHANNEL_PAN, wpLanguage);
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
-    clickSetUpTab(*w, w->tsParamOrder);
+    ClickPatchTab(*w, w->tsParamOrder);
     clickSetUpTabsLine(w->lstParameter, dimmerName);
     while (w->lstParameter->row(w->lstParameter->findItems(panName, Qt::MatchExactly).front()) <
            w->lstParameter->currentRow())
@@ -192,7 +182,7 @@ TEST(DeskShowSetUpTabs, RgbTestPatternIsSentToThePixelFixture) {
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
     shown = true;
-    clickSetUpTab(*w, w->tsMatrix);
+    ClickPatchTab(*w, w->tsMatrix);
     ClickPatchButton(w->ckRGB);
     desk.Tick(2);
     EXPECT_EQ(desk.Channels(0, 9), (std::vector<int>{255, 0, 0, 0, 255, 0, 0, 0, 255}));
@@ -237,7 +227,7 @@ TEST(DeskShowSetUpTabs, LayoutEditorDragMovesThePanelOnTheWire) {
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
     shown = true;
-    clickSetUpTab(*w, w->tsMatrix);
+    ClickPatchTab(*w, w->tsMatrix);
     ASSERT_NE(w->LedEditControl, nullptr);
     EXPECT_EQ(w->sbLed->widget(), w->LedEditControl);
     // The zoom buttons work on the editor.
@@ -279,7 +269,7 @@ TEST(DeskShowSetUpTabs, LayoutEditorDoubleClicksGiveDirectMapPixels) {
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
     shown = true;
-    clickSetUpTab(*w, w->tsMatrix);
+    ClickPatchTab(*w, w->tsMatrix);
     clickSetUpTabsLine(w->lstDirectMap, QStringLiteral("Pix"));
     ASSERT_GE(w->LedEditControl->EditDirectMapIndex(), 0);
     w->edPixelUniverse->setValue(0);
@@ -321,7 +311,7 @@ TEST(DeskShowSetUpTabs, ImageAreaSizeResizesTheLedHolders) {
   TfrmMain &main = desk.Main();
   bool shown = false;
   whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
-    clickSetUpTab(*w, w->tsMatrix);
+    ClickPatchTab(*w, w->tsMatrix);
     whenShown<TfrmLedEffectsSize>([&](TfrmLedEffectsSize *dialog) {
       shown = true;
       dialog->edledWidth->setValue(40);

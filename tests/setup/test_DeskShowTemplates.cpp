@@ -48,9 +48,8 @@ TEST(DeskShowTemplates, TheShippedTemplateOpensWithTheHintPanelAndTheTickedBoxDr
   desk.Restart();
   TfrmMain &main = desk.Main();
   main.show();
-  // The main form made the one list at start-up (no stand-in in its place): the chooser and the
-  // patch window's hint read it, so a template file removed afterwards changes neither.
-  EXPECT_TRUE(main.StandInNames().isEmpty());
+  // The main form made the one list at start-up: the chooser and the patch window's hint read it,
+  // so a template file removed afterwards changes neither.
   ASSERT_TRUE(QFile::remove(desk.Path(QStringLiteral("templates/club.info"))));
 
   QStringList offered;

@@ -24,11 +24,17 @@
 #include "ui/sRadioButton.h"
 #include "ui/sSpinEdit.h"
 #include "setup/frLedEffectsSize.h"
+#include "ledfx/panel/classLedEdit.h"
 #include "common/ModalDialogs.h"
 #include "wizards/classWizard.h"
 #include "wizards/WizardsUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -262,6 +268,115 @@ TEST_F(ShowSetUpTabsTest, RgbPatternReachesTheFramesInput) {
   // The window publishes its pattern only while it is open.
   window->Finish();
   EXPECT_EQ(LedEditPosition.load(), nullptr);
+}
+
+// The layout editor's zoom keeps the view: the wheel, the keys "+" and "-" and the two buttons
+// change the zoom by one and move both scroll positions by (new - old) x new; at the end of the
+// zoom's range nothing moves.
+TEST_F(ShowSetUpTabsTest, ZoomMovesBothScrollPositionsByTheStepTimesTheNewZoom) {
+  LEDMaxWidth = 200;
+  LEDMaxHeight = 120;
+  frames->Resize(200, 120);
+  load();
+  window->show();
+  window->resize(900, 600);
+  ClickPatchTab(*window, window->tsMatrix);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  TLedEdit &edit = *window->LedEditControl;
+  QScrollBar &h = *window->sbLed->horizontalScrollBar();
+  QScrollBar &v = *window->sbLed->verticalScrollBar();
+  const auto wheel = [&](int delta) {
+    const QPoint at = edit.mapFrom(window->sbLed->viewport(), window->sbLed->viewport()->rect().center());
+    QWheelEvent e(at, edit.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&edit, &e);
+  };
+  const auto key = [&](QWidget *focus, Qt::Key k) {
+    focus->setFocus();
+    QTest::keyClick(focus, k);
+  };
+  struct TZoomStep {
+    const char *what;
+    std::function<void()> act;
+    int delta;
+  } steps[] = {
+      {"the wheel up one notch", [&] { wheel(120); }, 1},
+      {"\"+\" on the editor", [&] { key(&edit, Qt::Key_Plus); }, 1},
+      {"\"-\" on the group list", [&] { key(window->lstWizGroup, Qt::Key_Minus); }, -1},
+      {"the zoom-in button", [&] { ClickPatchButton(window->btZoomIn); }, 1},
+      {"the zoom-out button", [&] { ClickPatchButton(window->btZoomOut); }, -1},
+      {"the wheel down one notch", [&] { wheel(-120); }, -1},
+  };
+  edit.SetZoom(8);
+  QCoreApplication::processEvents();
+  h.setValue(160);
+  v.setValue(120);
+  for (const TZoomStep &step : steps) {
+    SCOPED_TRACE(step.what);
+    const int zoom = edit.Zoom(), x = h.value(), y = v.value();
+    step.act();
+    const int now = edit.Zoom();
+    EXPECT_EQ(now, zoom + step.delta);
+    EXPECT_EQ(h.value(), x + (now - zoom) * now);
+    EXPECT_EQ(v.value(), y + (now - zoom) * now);
+  }
+  edit.SetZoom(TLedEdit::MAX_ZOOM);
+  QCoreApplication::processEvents();
+  const int x = h.value(), y = v.value();
+  wheel(120);
+  EXPECT_EQ(edit.Zoom(), TLedEdit::MAX_ZOOM);
+  EXPECT_EQ(h.value(), x);
+  EXPECT_EQ(v.value(), y);
+}
+
+// Whose fixtures the Matrix tab's test lights and whose editor a double click opens: only
+// frames still in the frame list, owned by fixtures still in the show; the editor only for an
+// LED panel.
+TEST_F(ShowSetUpTabsTest, PickedFramesLeadOnlyToFixturesStillInTheShow) {
+  TDevice *panel = AddPatchTestFixture(*devices, QStringLiteral("Panel"), 1, 9, ftLEDPanel);
+  TDevice *mover = AddPatchTestFixture(*devices, QStringLiteral("Mover"), 20, 9, ftMovingPanel);
+  frames->SyncronizeWithDevices(*devices);
+  TLedFrame *panelFrame = frames->GetFrame(QStringLiteral("Panel"));
+  TLedFrame *moverFrame = frames->GetFrame(QStringLiteral("Mover"));
+  ASSERT_TRUE(panelFrame && moverFrame);
+  // A default panel (no fixture), a frame that left the list, and a frame whose fixture left
+  // the show.
+  frames->LedFrames.push_back(std::make_unique<TLedFrame>(nullptr, 32, 16));
+  TLedFrame *defaultPanel = frames->LedFrames.back().get();
+  TLedFrame gone(panel, 32, 16);
+  TDevice stranger;
+  stranger.FixType = ftLEDPanel;
+  frames->LedFrames.push_back(std::make_unique<TLedFrame>(&stranger, 32, 16));
+  TLedFrame *orphan = frames->LedFrames.back().get();
+
+  struct TFrameCase {
+    const char *what;
+    TLedFrame *frame;
+    TDevice *lit;     // what the test lights for it
+    TDevice *edited;  // whose editor a double click opens
+  } cases[] = {
+      {"an LED panel's frame", panelFrame, panel, panel},
+      {"a moving panel's frame", moverFrame, mover, nullptr},
+      {"a default panel", defaultPanel, nullptr, nullptr},
+      {"a frame no longer in the list", &gone, nullptr, nullptr},
+      {"a frame whose fixture left the show", orphan, nullptr, nullptr},
+      {"no frame", nullptr, nullptr, nullptr},
+  };
+  std::vector<TLedFrame *> all;
+  std::vector<TDevice *> allLit;
+  for (const TFrameCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PickedFrameOwners({c.frame}, frames.get(), *devices), c.lit ? std::vector<TDevice *>{c.lit}
+                                                                           : std::vector<TDevice *>{});
+    EXPECT_EQ(LedFrameSetupFixture(c.frame, frames.get(), *devices), c.edited);
+    all.push_back(c.frame);
+    if (c.lit)
+      allLit.push_back(c.lit);
+  }
+  // Together, in pick order, each fixture once.
+  all.push_back(panelFrame);
+  EXPECT_EQ(PickedFrameOwners(all, frames.get(), *devices), allLit);
+  frames->LedFrames.pop_back();
 }
 
 // "Image area size": the sizes are raised to what the frames need and the frames, the

@@ -19,6 +19,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -258,55 +262,185 @@ TEST_F(ExNavTest, ForeignWindowInFrontBlocks) {
   EXPECT_EQ(ExNavPosition(), 0);
 }
 
-TEST_F(ExNavTest, StackPushesPopsAndSkipsDestroyed) {
-  QWidget a, b;
-  ExNavActivateForm(&a);
-  ExNavActivateForm(&a); // the top again: nothing pushed
-  EXPECT_EQ(ExNavPosition(), 1);
-  ExNavActivateForm(&b);
-  ExNavActivateForm(&a);
-  EXPECT_EQ(ExNavPosition(), 3);
-  ExNavExitForm(&b); // not on top: nothing changes
-  EXPECT_EQ(ExNavPosition(), 3);
-  ExNavExitForm(&a);
-  EXPECT_EQ(ExNavTopForm(), &b);
+namespace {
 
-  // A window destroyed below the top is skipped when it comes back on top.
-  ExNavReset();
-  auto *below = new QWidget;
-  QWidget top;
-  ExNavActivateForm(below);
-  ExNavActivateForm(&top);
-  delete below;
-  ExNavExitForm(&top);
-  EXPECT_EQ(ExNavPosition(), 0);
-  EXPECT_EQ(ExNavTopForm(), nullptr);
-  ExNavForm(true);
-  ExNavConfirmWindow();
+// The stack's windows as the letters of their names, bottom to top.
+QString exNavStackLetters() {
+  QString letters;
+  for (QWidget *w : ExNavStackForms())
+    letters += w ? w->objectName() : QStringLiteral("?");
+  return letters;
+}
 
-  // A highlighted control destroyed while its window lives is never used.
-  ExNavReset();
-  QDialog d;
-  auto *first = new TsEdit(&d);
-  auto *second = new TsEdit(&d);
-  bringToFront(&d);
-  ExNavForm(true);
-  ASSERT_EQ(ExNavTopControl(), first);
-  delete first;
-  EXPECT_EQ(ExNavTopControl(), nullptr);
-  ExNavValue(true);
-  ExNavForm(true);
-  EXPECT_EQ(ExNavTopControl(), second);
+} // namespace
+
+// Windows a, b and c, shown; each step activates (+), exits (-), hides (h) or destroys (x) one.
+TEST_F(ExNavTest, StackKeepsOnlyWindowsThatCanBeInFront) {
+  const struct {
+    const char *steps;
+    const char *stack;
+  } cases[] = {
+      {"+a +a", "a"},             // the top again: nothing pushed
+      {"+a +b +a", "aba"},        // activated again under another: pushed once more
+      {"+a +b +a -a", "b"},       // the top A exits: every entry of A goes, B is on top
+      {"+a +b -a", "b"},          // a window exits below the top
+      {"+a +b +c -b", "ac"},
+      {"+a +b -a -b", ""},        // two windows closed in one turn: none stays
+      {"+a +b -b -a", ""},
+      {"ha +a", ""},              // activated after it hid (a late activation): ignored
+      {"+a hb +b", "a"},
+      {"+a +b xa -b", ""},        // destroyed below the top: dropped
+      {"+a +b xb", "a"},          // destroyed on top: dropped
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.steps);
+    ExNavReset();
+    std::map<QChar, std::unique_ptr<QWidget>> windows;
+    for (const char name : {'a', 'b', 'c'}) {
+      auto w = std::make_unique<QWidget>();
+      w->setObjectName(QString(QChar::fromLatin1(name)));
+      w->show();
+      windows[QChar::fromLatin1(name)] = std::move(w);
+    }
+    for (const QString &step : QString::fromLatin1(c.steps).split(u' ')) {
+      QWidget *w = windows[step[1]].get();
+      switch (step[0].toLatin1()) {
+      case '+':
+        ExNavActivateForm(w);
+        break;
+      case '-':
+        ExNavExitForm(w);
+        break;
+      case 'h':
+        if (w)
+          w->hide();
+        break;
+      case 'x':
+        windows[step[1]].reset();
+        break;
+      }
+    }
+    EXPECT_EQ(exNavStackLetters(), QString::fromLatin1(c.stack));
+    EXPECT_EQ(ExNavPosition(), static_cast<int>(std::strlen(c.stack)));
+  }
 
   // The stack is full at 98 windows: the next one is not recorded.
   ExNavReset();
   std::vector<std::unique_ptr<QWidget>> many;
   for (int i = 0; i < 120; ++i) {
     many.push_back(std::make_unique<QWidget>());
+    many.back()->show();
     ExNavActivateForm(many.back().get());
   }
   EXPECT_EQ(ExNavPosition(), EXNAV_MAX_FORMS - 2);
   EXPECT_EQ(ExNavTopForm(), many[EXNAV_MAX_FORMS - 3].get());
+}
+
+// A window under a modal one is not in front: its activation is ignored, while a window the
+// modal one opened takes part.
+TEST_F(ExNavTest, ActivationUnderAModalWindowIsIgnored) {
+  QWidget below;
+  below.show();
+  QDialog modal;
+  modal.setModal(true);
+  modal.show();
+  QDialog opened(&modal);
+  opened.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  ExNavActivateForm(&modal);
+  ExNavActivateForm(&below);
+  ExNavActivateForm(&opened);
+  EXPECT_EQ(ExNavStackForms(), (QList<QWidget *>{&modal, &opened}));
+  ExNavExitForm(&opened);
+  modal.hide();
+  ExNavExitForm(&modal);
+  ExNavActivateForm(&below);
+  EXPECT_EQ(ExNavStackForms(), QList<QWidget *>{&below});
+}
+
+// The codes act on the latest entry of the window in front, also when an entry of another window
+// stands above it; the highlighted control is the front window's own.
+TEST_F(ExNavTest, CodesActOnTheWindowInFront) {
+  QDialog front, other;
+  auto *spin = new TsSpinEdit(&front);
+  spin->setRange(0, 10);
+  auto *otherEdit = new TsEdit(&other);
+  front.show();
+  other.show();
+  ExNavActivateForm(&front);
+  ExNavActivateForm(&other);
+  ASSERT_EQ(ExNavTopForm(), &other);
+  QApplication::setActiveWindow(&front); // front in front, its entry below the top
+  ExNavForm(true);
+  EXPECT_TRUE(spin->hasFocus());
+  EXPECT_EQ(exNavHighlights(&front), 1);
+  EXPECT_EQ(exNavHighlights(&other), 0);
+  EXPECT_EQ(ExNavTopControl(), nullptr); // the top entry (other) was not touched
+  ExNavValue(true);
+  EXPECT_EQ(spin->value(), 1);
+  QApplication::setActiveWindow(&other);
+  ExNavForm(true);
+  EXPECT_EQ(ExNavTopControl(), otherEdit);
+  EXPECT_EQ(spin->value(), 1);
+}
+
+// The list view steps as the catalogue's case 3 says, at both ends of lists of 0, 1 and 10,000
+// items: one selected item afterwards (the first of several selected ones counts).
+TEST_F(ExNavTest, ListViewStepsAndWrapsAtBothEnds) {
+  const struct {
+    int count;
+    std::vector<int> selected;
+    bool up;
+    int expected; // -1: nothing selected
+  } cases[] = {
+      {0, {}, true, -1},         {0, {}, false, -1},
+      {1, {}, true, 0},          {1, {}, false, 0},         {1, {0}, true, 0},      {1, {0}, false, 0},
+      {10000, {}, true, 0},      {10000, {}, false, 9999},  {10000, {9999}, true, 0}, {10000, {0}, false, 9999},
+      {10000, {0}, true, 1},     {10000, {9999}, false, 9998}, {10000, {3, 7}, true, 4}, {10000, {3, 7}, false, 2},
+  };
+  std::map<int, std::unique_ptr<QDialog>> dialogs;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " items, up " << c.up);
+    std::unique_ptr<QDialog> &d = dialogs[c.count];
+    if (!d) {
+      d = std::make_unique<QDialog>();
+      auto *view = new TsListView(d.get());
+      QList<QTreeWidgetItem *> items;
+      for (int i = 0; i < c.count; ++i)
+        items << new QTreeWidgetItem({QString::number(i)});
+      view->addTopLevelItems(items);
+    }
+    auto *view = d->findChild<TsListView *>();
+    ExNavReset();
+    bringToFront(d.get());
+    ExNavForm(true);
+    ASSERT_EQ(ExNavTopControl(), view);
+    view->clearSelection();
+    for (const int i : c.selected)
+      view->topLevelItem(i)->setSelected(true);
+    ExNavValue(c.up);
+    std::vector<int> now;
+    for (QTreeWidgetItem *item : view->selectedItems())
+      now.push_back(view->indexOfTopLevelItem(item));
+    EXPECT_EQ(now, c.expected < 0 ? std::vector<int>{} : std::vector<int>{c.expected});
+  }
+
+  // A list destroyed while highlighted is never used again.
+  ExNavReset();
+  QDialog d;
+  auto *view = new TsListView(&d);
+  view->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("one")}));
+  auto *after = new TsEdit(&d);
+  bringToFront(&d);
+  ExNavForm(true);
+  ASSERT_EQ(ExNavTopControl(), view);
+  delete view;
+  EXPECT_EQ(ExNavTopControl(), nullptr);
+  ExNavValue(true);
+  ExNavValue(false);
+  ExNavSecondValue(true);
+  ExNavForm(true);
+  EXPECT_EQ(ExNavTopControl(), after);
 }
 
 TEST_F(ExNavTest, RegisteredDialogJoinsOnActivationAndLeavesOnClose) {

@@ -255,7 +255,7 @@ TEST(ImageEditor, ImportRefusesBadFiles) {
 // The same picture saved by ImageMagick in each common form of the format imports to the same
 // letters; a picture larger than 32 x 32 is stretched.
 TEST(ImageEditor, ImportReadsEveryFormOfBitmap) {
-  // The real ImageMagick (a program folder may hold a stand-in that only prints a note).
+  // The real ImageMagick (a program folder may hold a substitute that only prints a note).
   QString convert;
   for (const QString &candidate : {QStandardPaths::findExecutable(QStringLiteral("convert")),
                                    QStringLiteral("/usr/bin/convert")}) {

@@ -61,7 +61,7 @@ TEST(TextColorImageDialog, AnotherColorEqualToAPresetSelectsThePreset) {
 
 TEST(TextColorImageDialog, EditAndClearGoThroughTheImageEditor) {
   TfrmInputDialogTextColorImage d;
-  // The stand-in editor gives the text back unchanged.
+  // The image editor, closed untouched, gives the text back unchanged.
   d.SetImage(QStringLiteral("A"));
   d.btChangeImage->click();
   EXPECT_EQ(d.FImage, QStringLiteral("A"));

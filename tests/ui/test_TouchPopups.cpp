@@ -10,6 +10,8 @@
 #include "ui/touchOptions.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -253,6 +255,10 @@ TEST_F(TouchPopupTest, ListFontSizeByExactClass) {
     touchListFontSize = s.stored;
     QWidget window;
     auto *view = new TsListView(&window);
+    // A sorted list whose window made a column narrower than its caption.
+    view->setHeaderLabels({QStringLiteral("MIDI command description"), QStringLiteral("Data")});
+    view->setSortingEnabled(true);
+    view->setColumnWidth(0, 30);
     auto *box = new TsListBox(&window);
     auto *check = new TsCheckListBox(&window);
     check->AddItem(QStringLiteral("one"));
@@ -261,6 +267,11 @@ TEST_F(TouchPopupTest, ListFontSizeByExactClass) {
     UpdateListFontSizeForTouch(&window);
     EXPECT_EQ(touchListFontSize, s.applied);
     EXPECT_EQ(view->font().pointSize(), s.applied);
+    // The caption shows whole beside the sort mark, within the header's margins.
+    const QStyle *style = view->header()->style();
+    const int caption = QFontMetrics(view->header()->font()).horizontalAdvance(view->headerItem()->text(0));
+    EXPECT_GE(view->columnWidth(0), caption + style->pixelMetric(QStyle::PM_HeaderMarkSize) +
+                                        2 * style->pixelMetric(QStyle::PM_HeaderMargin));
     EXPECT_EQ(box->font().pointSize(), s.applied);
     EXPECT_EQ(check->font().pointSize(), s.applied);
     EXPECT_EQ(plain->font().pointSize(), plainSize); // not the program's class

@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -87,6 +89,15 @@ TEST(PutAccelInForm, CaptionsGetLettersThatDoNotCollide) {
       {"all letters used", {{'b', "ab"}, {'b', "ba"}}, {"&ab", "&ba"}},
       {"other controls untouched", {{'p', "Plain"}, {'s', "Speed"}, {'l', "Label"}, {'b', "Plain"}},
        {"Plain", "Speed", "Label", "&Plain"}},
+      // Bad captions: shared letters, empty ones, shown ampersands, line breaks.
+      {"every letter shared", {{'b', "ab"}, {'b', "BA"}, {'c', "ab"}, {'r', "a b"}, {'b', "ba"}},
+       {"&ab", "&BA", "ab", "a b", "ba"}},
+      {"empty and ampersands only", {{'b', ""}, {'b', "&&"}, {'c', "&&&&"}, {'b', "&"}}, {"", "&&", "&&&&", "&"}},
+      {"a shown ampersand is no letter", {{'b', "A && B"}, {'b', "&&AB"}}, {"&A && B", "&&A&B"}},
+      {"the hand-made letter after a shown ampersand is kept", {{'b', "x&&y &Zap"}, {'b', "Zoo"}},
+       {"x&&y &Zap", "Z&oo"}},
+      {"a lone ampersand at the end keeps the caption", {{'b', "Save &"}, {'b', "Save"}}, {"Save &", "&Save"}},
+      {"no letter in front of a line break", {{'b', "ab"}, {'b', "ba"}, {'b', "a\nb\nc"}}, {"&ab", "&ba", "a\nb\n&c"}},
   };
   for (const TAccelCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,8 +107,16 @@ TEST(PutAccelInForm, CaptionsGetLettersThatDoNotCollide) {
       controls.push_back(accelNewControl(kind, &window, caption));
     PutAccelInForm(&window);
     ASSERT_EQ(controls.size(), c.expected.size());
-    for (size_t i = 0; i < controls.size(); ++i)
-      EXPECT_EQ(accelCaptionOf(controls[i]), QString::fromUtf8(c.expected[i])) << i;
+    std::map<QString, int> letters;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const QString caption = accelCaptionOf(controls[i]);
+      EXPECT_EQ(caption, QString::fromUtf8(c.expected[i])) << i;
+      if (const QKeySequence alt = QKeySequence::mnemonic(caption); !alt.isEmpty())
+        ++letters[alt.toString()];
+    }
+    // No two captions answer to one letter.
+    for (const auto &[letter, count] : letters)
+      EXPECT_EQ(count, 1) << letter.toStdString();
   }
 }
 
@@ -149,6 +168,43 @@ TEST(IsFormInMonitor, EachAxisComesBackOnItsOwn) {
     window.move(c.at);
     IsFormInMonitor(&window);
     EXPECT_EQ(window.pos(), c.expected);
+  }
+}
+
+// A window's inside with the frame its window manager draws around it: a frame reaching past the
+// work area (the inside as large as the screen, a negative top, past the right edge) is made to
+// fit, frame included; one that fits stays exactly where and as large as it is.
+TEST(InsideFittingArea, AFrameReachingPastTheAreaFitsAndOneThatFitsStays) {
+  const QMargins openbox(1, 20, 1, 5);
+  const QRect screen(0, 0, 1600, 1000);
+  const struct {
+    const char *name;
+    QRect inside;
+    QMargins frame;
+    QRect area;
+    QRect expected;
+  } cases[] = {
+      {"inside as large as the screen", {1, 20, 1600, 1000}, openbox, screen, {1, 20, 1598, 975}},
+      {"larger than the screen, frame off its corner", {0, 0, 1824, 1200}, openbox, screen, {1, 20, 1598, 975}},
+      {"a negative top", {11, -10, 1000, 700}, openbox, screen, {11, 20, 1000, 700}},
+      {"past the right and bottom edges", {901, 420, 800, 600}, openbox, screen, {799, 395, 800, 600}},
+      {"fits", {31, 50, 800, 600}, openbox, screen, {31, 50, 800, 600}},
+      {"fits exactly", {1, 20, 1598, 975}, openbox, screen, {1, 20, 1598, 975}},
+      {"no frame yet", {0, 0, 1600, 1000}, QMargins(), screen, {0, 0, 1600, 1000}},
+      {"a frame drawn inside the window", {0, 0, 1600, 1000}, QMargins(-5, -5, -5, -5), screen, {0, 0, 1600, 1000}},
+      {"a task bar above the work area", {1, 20, 1280, 800}, openbox, {0, 24, 1280, 776}, {1, 44, 1278, 751}},
+      {"a second monitor's area", {1601, 20, 1600, 1000}, openbox, {1600, 0, 1280, 800}, {1601, 20, 1278, 775}},
+      {"an area smaller than the frame", {1, 20, 400, 300}, openbox, {0, 0, 10, 10}, {1, 20, 8, 1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect fitted = InsideFittingArea(c.inside, c.frame, c.area);
+    EXPECT_EQ(fitted, c.expected);
+    const QMargins m(std::max(0, c.frame.left()), std::max(0, c.frame.top()), std::max(0, c.frame.right()),
+                     std::max(0, c.frame.bottom()));
+    if (c.area.width() > m.left() + m.right() && c.area.height() > m.top() + m.bottom()) {
+      EXPECT_TRUE(c.area.contains(fitted.marginsAdded(m)));
+    }
   }
 }
 

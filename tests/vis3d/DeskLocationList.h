@@ -3,6 +3,7 @@
 // reaches it on the desk: the 3D button of the main window's bar, "3D editor" in its menu, then
 // the location list window it opens, where a row and Edit open the location editor.
 
+#include "common/DeskBarMenu.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
 #include "ui/sButton.h"
@@ -43,42 +44,7 @@ inline void LocationListClickRow(Tfrm3DLocation &list, const T3dLocation *locati
 
 // Clicks the bar's 3D button and "3D editor" in the menu it opens, where they show; the windows
 // that opens run before this returns. Whether the item was clicked.
-inline bool DeskChoose3DEditor(TfrmMain &main) {
-  auto *button = main.findChild<QAbstractButton *>(QStringLiteral("bt3D"));
-  auto *menu = main.findChild<QMenu *>(QStringLiteral("mnu3D"));
-  auto *item = main.findChild<QAction *>(QStringLiteral("mnu3DEditor"));
-  if (!button || !menu || !item)
-    return false;
-  // On a narrow screen the bar keeps its right end behind its extension arrow: that opens first.
-  if (!button->isVisible())
-    if (auto *bar = main.findChild<QToolBar *>(QStringLiteral("tbMain")))
-      if (auto *more = bar->findChild<QAbstractButton *>(QStringLiteral("qt_toolbar_ext_button"));
-          more && more->isVisible()) {
-        LocationListClick(more);
-        for (int i = 0; i < 400 && !button->isVisible(); ++i)
-          QTest::qWait(5);
-      }
-  if (!button->isVisible() || !button->isEnabled() || !item->isEnabled())
-    return false;
-  bool clicked = false;
-  auto *poll = new QTimer(menu);
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, menu, [&clicked, poll, menu, item] {
-    if (!menu->isVisible())
-      return;
-    poll->stop();
-    poll->deleteLater();
-    clicked = true;
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-  });
-  poll->start();
-  LocationListClick(button);
-  if (!clicked) {
-    poll->stop();
-    poll->deleteLater();
-  }
-  return clicked;
-}
+inline bool DeskChoose3DEditor(TfrmMain &main) { return DeskChooseFromBar(main, "mnu3DEditor"); }
 
 // Answers the list window the 3D editor opens: the active location's row, Edit (the location
 // editor opens on it and runs), then OK.

@@ -126,11 +126,14 @@ TEST(Desk3dObjectEditor, TheEditorOpenedFromTheMenuIsWorkedFromAController) {
       editor->activateWindow();
       QApplication::setActiveWindow(editor);
       EXPECT_TRUE(HasDialogRoutines(editor));
-      ProcessUntil([&] { return ExNavTopForm() == editor; }, 3000);
+      // The codes act on the window in front: the first one waits until the editor is that
+      // window (a loaded machine may hand its activation over late).
+      ProcessUntil([&] { return GetTopWindow() == editor && ExNavTopForm() == editor; }, 10000);
+      EXPECT_EQ(GetTopWindow(), editor);
       EXPECT_EQ(ExNavTopForm(), editor);
       auto *turn = editor->findChild<QPushButton *>(QStringLiteral("btaX90"));
       EXPECT_NE(turn, nullptr);
-      if (ExNavTopForm() == editor && turn) {
+      if (GetTopWindow() == editor && ExNavTopForm() == editor && turn) {
         QWidget *first = nullptr;
         for (int i = 0; i < 80 && ExNavTopControl() != turn; ++i) {
           code("NB02");

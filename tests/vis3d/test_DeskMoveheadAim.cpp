@@ -68,7 +68,6 @@ TEST(DeskMoveheadAim, APositionPadPointAimsThePlacedHeadOnTheWire) {
   auto *position = m.findChild<QAction *>(QStringLiteral("mnuPadKindPTPosition"));
   ASSERT_NE(position, nullptr);
   EXPECT_TRUE(position->isEnabled());
-  EXPECT_TRUE(TfrmMain::NotBuiltReason(QStringLiteral("mnuPadKindPTPosition")).isEmpty());
   position->trigger();
   emit menu->aboutToHide();
   ASSERT_EQ(m.Pads->ActivePad()->GetPadKind(), pkPanTiltPosition);

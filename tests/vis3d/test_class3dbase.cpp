@@ -9,7 +9,7 @@
 
 namespace {
 
-// Stand-ins for the 3D classes built on the base: each takes the kind of the class it plays.
+// Test objects for the 3D classes built on the base: each takes the kind of the class it plays.
 struct TObjectOfKind : Tgl3dbase {
   TObjectOfKind(TGLComponent *owner, TGLNodeKind kind) : Tgl3dbase(owner, kind) {}
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Shows for the colour and dimmers kinds: RGB fixtures with dimmer, strobe, white, amber and UV;
-// multi-cell fixtures with extra dimmers; pixel strips; and a recording stand-in of the LED
-// engine's colour output.
+// multi-cell fixtures with extra dimmers; pixel strips; and a recording fake of the LED engine's
+// colour output.
 
 #include <QStringList>
 #include <memory>

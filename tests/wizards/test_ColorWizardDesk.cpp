@@ -92,7 +92,7 @@ TEST(ColorWizardDesk, SceneTextsOfBothKindsPlayOnTheWire) {
 }
 
 TEST(ColorWizardDesk, SavedPresetsPlayAndColourOnlyFixturesReachTheColourChanger) {
-  // Presets a show kept while the kinds were not built: they now play as saved.
+  // Presets a show keeps in its wizard parameter lists play as saved.
   const QString presets = QStringLiteral(
       "<wizardparameters><color><item name=\"Blue run\" image=\"\" params=\"List=Blue,Off=0\"/></color>"
       "<dimmers><item name=\"Cells\" image=\"\" params=\"EffectId=0,Off=0,ValueOn=77\"/></dimmers>"

@@ -36,11 +36,11 @@ TfrmInputMidiExecOnStart::TfrmInputMidiExecOnStart(int deviceIndex, TMMMIDIOut *
   layout->addWidget(memCommands);
 
   auto *row = new QHBoxLayout;
-  btTest = NewButton(lTest, this);
+  btTest = NewCommandButton(lTest, this);
   btTest->setObjectName(QStringLiteral("btTest"));
   btTest->setEnabled(output != nullptr);
   connect(btTest, &QPushButton::clicked, this, [this] { btTestClick(); });
-  btPresets = NewButton(lPresets, this);
+  btPresets = NewCommandButton(lPresets, this);
   btPresets->setObjectName(QStringLiteral("btPresets"));
   mnuPresets = new QMenu(this);
   const QDir folder(presetFolder());

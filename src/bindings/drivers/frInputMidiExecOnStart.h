@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QMenu;
@@ -31,10 +32,10 @@ public:
 
   QLabel *lbHelp = nullptr;
   QPlainTextEdit *memCommands = nullptr;
-  QPushButton *btTest = nullptr;
-  QPushButton *btPresets = nullptr;
-  QPushButton *btOk = nullptr;
-  QPushButton *btCancel = nullptr;
+  TsBitBtn *btTest = nullptr;
+  TsBitBtn *btPresets = nullptr;
+  TsBitBtn *btOk = nullptr;
+  TsBitBtn *btCancel = nullptr;
   QMenu *mnuPresets = nullptr;
 
 private:

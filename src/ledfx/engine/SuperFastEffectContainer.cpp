@@ -48,7 +48,7 @@ std::unique_ptr<TSuperFastEffect> make(int32_t width, int32_t height, TSuperFast
   return TSuperFastEffect::Make<T>(width, height, global);
 }
 
-// In chooser order. The ids without a maker belong to effects not built yet.
+// In chooser order. "Off" has no maker: its slot renders nothing.
 constexpr TSuperFastEffectKind kKinds[] = {
     {0, nullptr, "Off"},
     {21, make<TSuperFastEffectAccumulate>, "Accumulate"},

@@ -3,8 +3,9 @@
 // recreates it when the id, the canvas size or a reset asks for it (carrying the parameters
 // across as text), renders it once per output cycle and reads and writes itself as text: the
 // item "EffectId=<id>" followed by the effect's parameter items, all behind one prefix. A slot
-// whose id makes no effect (an effect not built here, or an id a later version wrote) keeps the
-// items of its prefix as it read them and writes them back unchanged, so nothing is lost.
+// whose id makes no effect (an id this table does not know, such as one a later version wrote)
+// keeps the items of its prefix as it read them and writes them back unchanged, so nothing is
+// lost.
 //
 // Threads: Render and GetIntensityFromPixel run on the output cycle. SetEffectId, Resize, Reset
 // and SetParametersAsString destroy and create the effect: they run on the user-interface thread
@@ -25,8 +26,8 @@ class TScripts;
 using TSuperFastEffectMaker = std::unique_ptr<TSuperFastEffect> (*)(int32_t width, int32_t height,
                                                                     TSuperFastColorChanger *global, TScripts *scripts);
 
-// One effect id: its maker (null while its class is not built: the id then makes no effect) and
-// its name in the effect choosers.
+// One effect id: its maker (null for "Off", which makes no effect) and its name in the effect
+// choosers.
 struct TSuperFastEffectKind {
   int32_t Id;
   TSuperFastEffectMaker Make;

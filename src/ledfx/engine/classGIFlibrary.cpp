@@ -133,13 +133,26 @@ namespace {
 
 int64_t frameBytes(int32_t width, int32_t height) { return int64_t(width) * int64_t(height) * 4; }
 
-bool tooLarge(int64_t frames, int32_t width, int32_t height) {
-  return frames > GIF_MAX_FRAMES || frames * frameBytes(width, height) > GIF_MAX_FRAME_BYTES;
+bool tooLarge(int64_t frames, int32_t width, int32_t height, int64_t maxBytes) {
+  return frames > GIF_MAX_FRAMES || frames * frameBytes(width, height) > maxBytes;
+}
+
+QString tooLargeText(int64_t frames, int32_t width, int32_t height) {
+  return QStringLiteral("GIF file too large (%1 frames of %2 x %3 pixels: the GIF frames may take %4 MB in all)")
+      .arg(frames)
+      .arg(width)
+      .arg(height)
+      .arg(GIF_MAX_KEPT_BYTES / (1024 * 1024));
+}
+
+// What a file's frames keep in memory.
+int64_t keptBytes(const TGIFFrames *frames) {
+  return frames ? int64_t(frames->Pixels.capacity()) * int64_t(sizeof(TColor32)) : 0;
 }
 
 } // namespace
 
-TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t height) {
+TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t height, int64_t maxBytes) {
   TGIFDecodeResult r;
   r.Frames = std::make_unique<TGIFFrames>();
   TGIFFrames &f = *r.Frames;
@@ -175,8 +188,8 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   // The reader counts the frames without decoding them: a file that could never fit is refused
   // before any memory is taken for it.
   const int announced = reader.imageCount();
-  if (tooLarge(std::max(announced, 1), f.Width, f.Height)) {
-    r.Error = GIFErrorText(QStringLiteral("GIF file too large"), fileName);
+  if (tooLarge(std::max(announced, 1), f.Width, f.Height, maxBytes)) {
+    r.Error = GIFErrorText(tooLargeText(std::max(announced, 1), f.Width, f.Height), fileName);
     return r;
   }
   if (announced > 0)
@@ -184,8 +197,8 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   const size_t frameSize = static_cast<size_t>(f.Width) * static_cast<size_t>(f.Height);
   // No more frames than the walk counted, whatever the decoder finds beyond them.
   while (f.Count < walk.Frames && reader.canRead()) {
-    if (tooLarge(int64_t(f.Count) + 1, f.Width, f.Height)) {
-      r.Error = GIFErrorText(QStringLiteral("GIF file too large"), fileName);
+    if (tooLarge(int64_t(f.Count) + 1, f.Width, f.Height, maxBytes)) {
+      r.Error = GIFErrorText(tooLargeText(int64_t(f.Count) + 1, f.Width, f.Height), fileName);
       break;
     }
     const QImage image = reader.read();
@@ -198,7 +211,11 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
                               ? image
                               : image.scaled(f.Width, f.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
                              .convertToFormat(QImage::Format_ARGB32);
-    f.Pixels.resize(f.Pixels.size() + frameSize);
+    // More frames than announced grow the room, never beyond what the file may keep (checked above).
+    const size_t needed = f.Pixels.size() + frameSize;
+    if (needed > f.Pixels.capacity())
+      f.Pixels.reserve(std::min(std::max(needed, 2 * f.Pixels.capacity()), static_cast<size_t>(maxBytes) / sizeof(TColor32)));
+    f.Pixels.resize(needed);
     TColor32 *dest = f.Pixels.data() + static_cast<size_t>(f.Count) * frameSize;
     for (int32_t y = 0; y < f.Height; ++y)
       std::memcpy(dest + static_cast<size_t>(y) * static_cast<size_t>(f.Width), frame.constScanLine(y),
@@ -207,6 +224,8 @@ TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t
   }
   if (f.Count == 0 && r.Error.isEmpty())
     r.Error = GIFErrorText(QStringLiteral("Error on import GIF frame"), fileName);
+  // Room reserved for frames the file announced but did not hold is not kept.
+  f.Pixels.shrink_to_fit();
   return r;
 }
 
@@ -279,6 +298,22 @@ TGIFfile *TGIFlib::GetGifFile(const QString &filename) {
 QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
   FImgWidth.store(width, std::memory_order_relaxed);
   FImgHeight.store(height, std::memory_order_relaxed);
+  if (Count() == 0)
+    return {};
+  // Frames of the old size go before the new ones are decoded, so that both never count together
+  // (the effects draw nothing of a file until its new frames are in place).
+  const auto drop = [this] {
+    std::lock_guard lock(FLock);
+    for (const auto &f : FFiles) {
+      FKeptBytes -= keptBytes(f->FFrames.get()) + keptBytes(f->FPending.get());
+      f->FFrames.reset();
+      f->FPending.reset();
+    }
+  };
+  if (FRunPaused)
+    FRunPaused(drop);
+  else
+    drop();
   std::vector<TGIFfile *> files;
   {
     std::lock_guard lock(FLock);
@@ -287,8 +322,6 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
       files.push_back(f.get());
     }
   }
-  if (files.empty())
-    return {};
   FWake.notify_one();
   WaitIdle();
   InstallFinished();
@@ -296,6 +329,11 @@ QString TGIFlib::SetImageAreaSize(int32_t height, int32_t width) {
   for (const TGIFfile *f : files)
     errors += f->FLastError;
   return errors;
+}
+
+int64_t TGIFlib::KeptBytes() const {
+  std::lock_guard lock(FLock);
+  return FKeptBytes;
 }
 
 void TGIFlib::WaitIdle() {
@@ -319,10 +357,13 @@ void TGIFlib::workerLoop() {
     }
     FBusy = true;
     const TGIFDecoder decoder = FDecoder;
+    // What the other files keep leaves this one its room; the file's own frames, of another size
+    // or about to be replaced, count too until they go. Only this thread adds to the figure.
+    const int64_t room = std::max<int64_t>(GIF_MAX_KEPT_BYTES - FKeptBytes, 0);
     lock.unlock();
     TGIFDecodeResult result;
     try {
-      result = decoder(job.File->Filename, job.Width, job.Height);
+      result = decoder(job.File->Filename, job.Width, job.Height, room);
     } catch (const std::exception &e) { // e.g. out of memory: the file plays as nothing
       result.Error = GIFErrorText(QString::fromUtf8(e.what()), job.File->Filename);
     }
@@ -333,6 +374,7 @@ void TGIFlib::workerLoop() {
     lock.lock();
     FBusy = false;
     if (job.Generation == job.File->FWanted) {
+      FKeptBytes += keptBytes(result.Frames.get()) - keptBytes(job.File->FPending.get());
       job.File->FPending = std::move(result.Frames);
       job.File->FPendingError = result.Error;
       job.File->FPendingGeneration = job.Generation;
@@ -357,6 +399,7 @@ void TGIFlib::InstallFinished() {
     for (const auto &f : FFiles)
       if (f->FPending) {
         // The old frames are freed here, outside the tick.
+        FKeptBytes -= keptBytes(f->FFrames.get());
         f->FFrames = std::move(f->FPending);
         f->FLastError = f->FPendingError;
         f->FPendingError.clear();

@@ -32,13 +32,16 @@ class QObject;
 // A crafted GIF must not exhaust the processor or memory: before a pixel is decoded, its picture
 // (the logical screen), each frame's rectangle, the frame count and the pixels decoding would
 // produce in all (every frame is composited on a picture of the screen's size) are checked
-// against what the effect can show; and the frames kept at the canvas size are bounded in bytes.
-// A file over a limit is refused with an error that names it, whatever its name or first bytes
-// say: bytes the walk does not recognise as a GIF never reach the decoder.
+// against what the effect can show. What the library keeps is every frame at the canvas size, so
+// the frames of all its files together (frames x canvas pixels x 4 bytes, those in use and those
+// decoded but not yet in place) stay within GIF_MAX_KEPT_BYTES: a file whose frames do not fit
+// beside the others is refused. A file over a limit is refused with an error that names it,
+// whatever its name or first bytes say: bytes the walk does not recognise as a GIF never reach
+// the decoder.
 inline constexpr int32_t GIF_MAX_SIDE = 4096;
 inline constexpr int32_t GIF_MAX_FRAMES = 1000;
 inline constexpr int64_t GIF_MAX_DECODED_PIXELS = int64_t(40) * 1024 * 1024;
-inline constexpr int64_t GIF_MAX_FRAME_BYTES = int64_t(256) * 1024 * 1024;
+inline constexpr int64_t GIF_MAX_KEPT_BYTES = int64_t(64) * 1024 * 1024;
 
 // The work bound of a GIF's bytes, read from its block structure alone: empty when decoding it
 // stays within the limits above, else what is over (without the file's name). Bytes without a
@@ -65,11 +68,14 @@ struct TGIFDecodeResult {
   QString Error;                      // empty, or the error text with the file's name
 };
 
-// Decodes a GIF into frames of width x height. A missing file gives no frames and no error.
-using TGIFDecoder = std::function<TGIFDecodeResult(const QString &fileName, int32_t width, int32_t height)>;
+// Decodes a GIF into frames of width x height, refusing a file whose frames would take more than
+// maxBytes. A missing file gives no frames and no error.
+using TGIFDecoder =
+    std::function<TGIFDecodeResult(const QString &fileName, int32_t width, int32_t height, int64_t maxBytes)>;
 
 // The decoder of the program: Qt's GIF reader, each composed frame scaled to the size.
-TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t height);
+TGIFDecodeResult DecodeGIFFrames(const QString &fileName, int32_t width, int32_t height,
+                                 int64_t maxBytes = GIF_MAX_KEPT_BYTES);
 
 // An error text as the library reports it: the text, ":", the file's name without folder, #13.
 QString GIFErrorText(const QString &text, const QString &fileName);
@@ -109,13 +115,16 @@ public:
   // The cached file of that path; on a miss a new entry is cached and its decode queued. Null
   // for an empty name. Any thread.
   TGIFfile *GetGifFile(const QString &filename);
-  // Stores the frame size and, when files are cached, decodes them all again at it on the
-  // worker; waits for that (the output keeps running), puts the frames in place and returns the
-  // error texts of the files that failed, joined. User-interface thread.
+  // Stores the frame size and, when files are cached, drops their frames of the old size and
+  // decodes them all again at it on the worker; waits for that (the output keeps running), puts
+  // the frames in place and returns the error texts of the files that failed, joined.
+  // User-interface thread.
   QString SetImageAreaSize(int32_t height, int32_t width);
 
   int32_t Count() const;
   TGIFfile *Items(int32_t index) const;
+  // The bytes of frames the library keeps: in use and decoded but not yet in place.
+  int64_t KeptBytes() const;
 
   // Puts every finished decode into its file (inside the engine pause when one is installed).
   // User-interface thread; the worker asks for it through the event loop by itself.
@@ -146,6 +155,7 @@ private:
   std::condition_variable FWake, FIdle;
   std::vector<std::unique_ptr<TGIFfile>> FFiles;
   std::deque<TJob> FJobs;
+  int64_t FKeptBytes = 0; // every file's frames and pending frames
   uint64_t FGeneration = 0;
   bool FBusy = false;
   bool FStopping = false;

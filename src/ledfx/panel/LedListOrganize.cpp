@@ -1,6 +1,6 @@
 #include "ledfx/panel/LedListOrganize.h"
 
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListBox.h"
 
 TLedListOrganize::TLedListOrganize(QWidget *parent) : TfrmListOrganize(parent) {

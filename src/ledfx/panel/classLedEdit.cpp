@@ -371,8 +371,11 @@ void TLedEdit::framePress(int32_t cx, int32_t cy) {
       }
     }
   if (!found) {
+    // A press on no frame empties the selection, and whoever follows the selection hears it too.
     FLatestSelectedLedFrame = nullptr;
     FSelectedLedFrameList.clear();
+    if (OnSelectLedFrame)
+      OnSelectLedFrame(this);
     update();
     return;
   }

@@ -90,7 +90,10 @@ public:
   uint32_t ColorText = 0xFFFFFFFFu, ColorSelected = 0xFFFF0000u, Color = 0xFF000000u,
            ColorInnerLine = 0xFF0000FFu, ColorDraw = 0xFFBFBFBFu;
 
+  // A double click on a frame outside direct editing: the frame picked last.
   std::function<void(TLedFrame *)> OnLedFrameSetup;
+  // OnSelectLedFrame: a left press in frame mode picked a frame or, on no frame, emptied the
+  // selection. OnZoomScrollBars: the wheel changed the zoom; the point is (old zoom, new zoom).
   TLedEditNotifyEvent OnSelectLedFrame, OnIncrementChannelNumer, OnChangeCursor, OnUpdateInternalDirectMapIndex;
   TLedEditMouseScrollBarsEvent OnMouseDownScrollBars, OnMouseMoveScrollBars, OnZoomScrollBars;
 

@@ -21,6 +21,7 @@
 #include "ui/sListBox.h"
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
 
 namespace {
 
@@ -74,12 +75,12 @@ TfrmSuperFastEffectComplexColorWin::TfrmSuperFastEffectComplexColorWin(QWidget *
   sColor = new QFrame(this);
   sColor->setFixedSize(106, 25);
   sColor->setFrameShape(QFrame::Box);
-  btAdd = new QPushButton(lAdd, this);
-  btUpdate = new QPushButton(lUpdate, this);
-  btRemove = new QPushButton(lRemove, this);
-  btRemoveAll = new QPushButton(lRemoveAll, this);
-  btPreview = new QPushButton(lPreview, this);
-  btOk = new QPushButton(lOk, this);
+  btAdd = new TsBitBtn(lAdd, this);
+  btUpdate = new TsBitBtn(lUpdate, this);
+  btRemove = new TsBitBtn(lRemove, this);
+  btRemoveAll = new TsBitBtn(lRemoveAll, this);
+  btPreview = new TsBitBtn(lPreview, this);
+  btOk = new TsBitBtn(lOk, this);
   btOk->setDefault(true);
   lstColors = new TsListBox(this);
   lstColors->setFixedWidth(210);

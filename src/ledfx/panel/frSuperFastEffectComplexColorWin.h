@@ -8,6 +8,7 @@
 // User-interface thread only.
 
 #include "ledfx/engine/SuperFastImage.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <functional>
@@ -54,7 +55,7 @@ public:
   QWidget *pnl;
   THexaColorPicker *FHexa;
   QFrame *sColor;
-  QPushButton *btAdd, *btUpdate, *btRemove, *btRemoveAll, *btPreview, *btOk;
+  TsBitBtn *btAdd, *btUpdate, *btRemove, *btRemoveAll, *btPreview, *btOk;
   QListWidget *lstColors;
   QLabel *lbTime, *lbFadeTime;
   QSpinBox *edTime, *edFadeTime;

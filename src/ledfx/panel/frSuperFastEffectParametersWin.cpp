@@ -36,6 +36,8 @@
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sListBox.h"
+#include "ui/DMXUtilsForms.h"
+#include "ui/sBitBtn.h"
 #include "ui/sPageControl.h"
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
@@ -46,8 +48,8 @@ constexpr const char *kTag = "tag";
 
 int32_t tagOf(const QObject *o) { return o->property(kTag).toInt(); }
 
-QPushButton *chooseButton(QWidget *parent, int32_t index, int width = 0) {
-  auto *b = new QPushButton(QStringLiteral("Choose..."), parent);
+TsBitBtn *chooseButton(QWidget *parent, int32_t index, int width = 0) {
+  auto *b = new TsBitBtn(QStringLiteral("Choose..."), parent);
   b->setProperty(kTag, index);
   if (width > 0)
     b->setFixedWidth(width);
@@ -122,16 +124,19 @@ void TfrmSuperFastEffectParameters::build() {
   edHeight = field(lEffectheight);
   edPosX = field(lEffectPositionX);
   edPosY = field(lEffectPositionY);
+  // The numbered position presets (store P1..P8 here, apply P1..P8 below) are a picker's numbers
+  // and stay plain buttons; the commands around them are bitmap buttons and take letters.
   auto *stores = new QHBoxLayout;
   for (int i = 0; i < SUPERFAST_POSITION_PRESET_COUNT; ++i) {
     auto *b = new QPushButton(QStringLiteral("P%1").arg(i + 1), tbPosition);
+    b->setObjectName(QStringLiteral("btwP%1").arg(i + 1));
     b->setProperty(kTag, i);
     b->hide();
     stores->addWidget(b);
     btwP.push_back(b);
     connect(b, &QPushButton::clicked, this, [this, i] { btwPClick(i); });
   }
-  btSavePositionPreset = new QPushButton(lEffectSavePositionPreset, tbPosition);
+  btSavePositionPreset = new TsBitBtn(lEffectSavePositionPreset, tbPosition);
   stores->addWidget(btSavePositionPreset);
   pos->addLayout(stores);
   pos->addStretch(1);
@@ -141,10 +146,10 @@ void TfrmSuperFastEffectParameters::build() {
   auto *src = new QVBoxLayout(tbSourceCode);
   auto *tools = new QHBoxLayout;
   cbSourceCodeScript = new TsComboBox(tbSourceCode);
-  btNewScript = new QPushButton(lNew, tbSourceCode);
-  btDeleteScript = new QPushButton(lRemove, tbSourceCode);
-  btCompile = new QPushButton(lCompile, tbSourceCode);
-  btPresets = new QPushButton(lPresets, tbSourceCode);
+  btNewScript = new TsBitBtn(lNew, tbSourceCode);
+  btDeleteScript = new TsBitBtn(lRemove, tbSourceCode);
+  btCompile = new TsBitBtn(lCompile, tbSourceCode);
+  btPresets = new TsBitBtn(lPresets, tbSourceCode);
   mnuPresets = new QMenu(this);
   for (QWidget *w : std::initializer_list<QWidget *>{cbSourceCodeScript, btNewScript, btDeleteScript, btCompile,
                                                     btPresets})
@@ -168,19 +173,20 @@ void TfrmSuperFastEffectParameters::build() {
   root->addWidget(pg, 1);
 
   auto *bottom = new QHBoxLayout;
-  btrOff = new QPushButton(QStringLiteral("Full"), this);
+  btrOff = new TsBitBtn(QStringLiteral("Full"), this);
   bottom->addWidget(btrOff);
   for (int i = 0; i < SUPERFAST_POSITION_PRESET_COUNT; ++i) {
     auto *b = new QPushButton(QStringLiteral("P%1").arg(i + 1), this);
+    b->setObjectName(QStringLiteral("btrP%1").arg(i + 1));
     b->setProperty(kTag, i);
     bottom->addWidget(b);
     btrP.push_back(b);
     connect(b, &QPushButton::clicked, this, [this, i] { btrPClick(i); });
   }
   bottom->addStretch(1);
-  btPrior = new QPushButton(QStringLiteral("<"), this);
-  btNext = new QPushButton(QStringLiteral(">"), this);
-  btOk = new QPushButton(lOk, this);
+  btPrior = new TsBitBtn(QStringLiteral("<"), this);
+  btNext = new TsBitBtn(QStringLiteral(">"), this);
+  btOk = new TsBitBtn(lOk, this);
   for (QPushButton *b : {btPrior, btNext, btOk})
     bottom->addWidget(b);
   root->addLayout(bottom);
@@ -430,6 +436,9 @@ void TfrmSuperFastEffectParameters::RefreshFormFields() {
   }
   sbContent->setMinimumHeight(row * LINE_SPACE + 2 * PADDING_SPACE);
   sb->show();
+  // The rows are made afresh while the window may be open (the prior and next effect): their
+  // buttons and boxes take letters of their own now, not only when the window shows.
+  PutAccelInForm(this);
 }
 
 void TfrmSuperFastEffectParameters::addRow(int32_t index, int32_t row) {

@@ -11,6 +11,7 @@
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/panel/SuperLEDAsk.h"
 #include "platform/WinColor.h"
+#include "ui/sBitBtn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -90,7 +91,7 @@ public:
   // Designed controls.
   QLabel *lbEffect;
   QComboBox *cbEffectList;
-  QPushButton *btOk, *btPrior, *btNext;
+  TsBitBtn *btOk, *btPrior, *btNext;
   QTabWidget *pg;
   QWidget *tbParameters, *tbPosition, *tbSourceCode, *tbReference;
   QScrollArea *sb;
@@ -100,15 +101,15 @@ public:
   QCheckBox *ckUseNewPosition, *ckResize;
   QSpinBox *edWidth, *edHeight, *edPosX, *edPosY;
   std::vector<QPushButton *> btwP; // P1 .. P8: store
-  QPushButton *btSavePositionPreset;
+  TsBitBtn *btSavePositionPreset;
   QComboBox *cbSourceCodeScript;
-  QPushButton *btNewScript, *btDeleteScript, *btCompile, *btPresets;
+  TsBitBtn *btNewScript, *btDeleteScript, *btCompile, *btPresets;
   QMenu *mnuPresets;
   QPlainTextEdit *code;
   TScriptCompleter *prop;
   QListWidget *lstErrors;
   QPlainTextEdit *reference;
-  QPushButton *btrOff;
+  TsBitBtn *btrOff;
   std::vector<QPushButton *> btrP; // P1 .. P8: apply
   QStringList FPresetFileList;
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include "ui/sSpinEdit.h"
 #include "ui/DialogRoutines.h"
+#include "ui/sBitBtn.h"
 
 int32_t TfrmSuperFastPatternEditor::lastZoom = 10; // 10 screen pixels a pattern pixel at 96 dpi
 
@@ -183,13 +184,13 @@ TfrmSuperFastPatternEditor::TfrmSuperFastPatternEditor(QWidget *parent) : QDialo
     RefreshImage();
   });
   tools->addWidget(vlZoom);
-  btImport = new QPushButton(lImportFromFile, this);
+  btImport = new TsBitBtn(lImportFromFile, this);
   connect(btImport, &QPushButton::clicked, this, &TfrmSuperFastPatternEditor::btImportClick);
   tools->addWidget(btImport);
   tools->addStretch(1);
-  btOK = new QPushButton(lOk, this);
+  btOK = new TsBitBtn(lOk, this);
   btOK->setDefault(true);
-  btCancel = new QPushButton(lCancel, this);
+  btCancel = new TsBitBtn(lCancel, this);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto *closeRow = new QHBoxLayout();

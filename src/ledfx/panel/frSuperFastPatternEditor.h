@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/WinColor.h"
+#include "ui/sBitBtn.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -93,7 +94,7 @@ public:
   QLabel *lbSizeX, *lbSizeY;
   QSpinBox *edSizeX, *edSizeY;
   QSlider *vlZoom;
-  QPushButton *btImport, *btOK, *btCancel;
+  TsBitBtn *btImport, *btOK, *btCancel;
   QScrollArea *sb;
   TPatternPaintBox *img;
   TColor ForeColor = clBlack, BackColor = clWhite;

@@ -8,7 +8,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sLabel.h"
 #include "ui/sListBox.h"
@@ -38,7 +38,7 @@ TfrmSuperFastPresetList::TfrmSuperFastPresetList(QWidget *owner, TSuperFastEffec
   lstPresetList = new TsListBox(this);
   lstPresetList->setObjectName(QStringLiteral("lstPresetList"));
   lstPresetList->setContextMenuPolicy(Qt::CustomContextMenu);
-  btTimelineAdd = new TsButton(this);
+  btTimelineAdd = new TsBitBtn(this);
   btTimelineAdd->setText(QStringLiteral("Preset List+"));
   left->addWidget(lstPresetList, 1);
   left->addWidget(btTimelineAdd);
@@ -53,7 +53,7 @@ TfrmSuperFastPresetList::TfrmSuperFastPresetList(QWidget *owner, TSuperFastEffec
   right->addWidget(lstPresets, 1);
   auto *buttons = new QGridLayout();
   const auto button = [this](const char *caption) {
-    auto *b = new TsButton(this);
+    auto *b = new TsBitBtn(this);
     b->setText(QLatin1String(caption));
     b->setEnabled(false);
     return b;

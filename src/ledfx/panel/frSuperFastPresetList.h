@@ -7,6 +7,7 @@
 // change runs inside the engine's pause.
 
 #include "ledfx/panel/SuperLEDAsk.h"
+#include "ui/sBitBtn.h"
 
 #include <QWidget>
 
@@ -14,7 +15,6 @@ class QAction;
 class QMenu;
 class TSuperFastEffectController;
 class TSuperFastPresetList;
-class TsButton;
 class TsCheckBox;
 class TsLabel;
 class TsListBox;
@@ -52,9 +52,9 @@ public:
   bool FCanChange = false;
 
   TsListBox *lstPresetList;
-  TsButton *btTimelineAdd;
+  TsBitBtn *btTimelineAdd;
   TsListView *lstPresets;
-  TsButton *btPlay, *btStop, *btAddPreset, *btUp, *btDown;
+  TsBitBtn *btPlay, *btStop, *btAddPreset, *btUp, *btDown;
   TsSpinEdit *edLength;
   TsLabel *lbLength;
   TsCheckBox *ckLoop;

@@ -2,7 +2,7 @@
 
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListBox.h"
 
 #include <QHBoxLayout>
@@ -19,10 +19,10 @@ TfrmSuperFastPresetListChoosePreset::TfrmSuperFastPresetListChoosePreset(QWidget
   lstPreset->addItems(presets);
   layout->addWidget(lstPreset, 1);
   auto *buttons = new QHBoxLayout();
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setText(lOk);
   btOk->setEnabled(false);
-  btCancel = new TsButton(this);
+  btCancel = new TsBitBtn(this);
   btCancel->setText(lCancel);
   buttons->addStretch(1);
   buttons->addWidget(btOk);

@@ -4,8 +4,8 @@
 // User-interface thread only.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
-class TsButton;
 class TsListBox;
 
 class TfrmSuperFastPresetListChoosePreset : public QDialog {
@@ -15,7 +15,7 @@ public:
   // The selected preset, empty when none.
   QString Chosen() const;
   TsListBox *lstPreset;
-  TsButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 };
 
 // Shows the dialog; true with the chosen name when it was confirmed with a preset selected.

@@ -34,6 +34,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcSuperLED, "veltrano.ledpanel")
 
@@ -65,6 +67,12 @@ TsTrackBar *MakeFader(QWidget *parent, const char *name, TTrackBarOrientation or
   return f;
 }
 
+// Keeps a button at least as wide as its caption (a caption that never changes).
+void KeepCaptionWhole(TsSpeedButton *b) { b->setMinimumWidth(b->sizeHint().width()); }
+
+// The narrowest a fader column is, as designed.
+constexpr int kFaderColumnWidth = 56;
+
 // A vertical fader under its title button, with its value label below.
 QWidget *FaderColumn(QWidget *parent, TsSpeedButton *title, TsTrackBar *fader, TsLabel *label) {
   auto *column = new QWidget(parent);
@@ -74,7 +82,7 @@ QWidget *FaderColumn(QWidget *parent, TsSpeedButton *title, TsTrackBar *fader, T
   layout->addWidget(title);
   layout->addWidget(fader, 1, Qt::AlignHCenter);
   layout->addWidget(label, 0, Qt::AlignHCenter);
-  column->setMaximumWidth(56);
+  column->setMaximumWidth(kFaderColumnWidth);
   return column;
 }
 
@@ -141,15 +149,21 @@ void TfrmSuperLED::build() {
   lstLEDList->setContextMenuPolicy(Qt::CustomContextMenu);
   lstLEDList->setMinimumWidth(20);
   listLayout->addWidget(lstLEDList, 1);
-  auto *loadRow = new QHBoxLayout();
+  // The preset-list button above the three loads (left, automatic, right): the four captions side
+  // by side need more than the list's width.
   btExecPresetList = MakeButton(listSide, "btExecPresetList", QStringLiteral("EPList"), true);
   btExecPresetList->setEnabled(false);
+  listLayout->addWidget(btExecPresetList);
+  auto *loadRow = new QHBoxLayout();
+  loadRow->setSpacing(1);
   btLoadL = MakeButton(listSide, "btLoadL", QStringLiteral("LoadL"));
   btLoad = MakeButton(listSide, "btLoad", QStringLiteral("LOad"));
   btLoadR = MakeButton(listSide, "btLoadR", QStringLiteral("LoadR"));
-  for (auto *b : {btExecPresetList, btLoadL, btLoad, btLoadR})
+  for (auto *b : {btLoadL, btLoad, btLoadR})
     loadRow->addWidget(b);
   listLayout->addLayout(loadRow);
+  for (auto *b : {btExecPresetList, btLoadL, btLoad, btLoadR})
+    KeepCaptionWhole(b);
   sSplitter1->addWidget(listSide);
 
   // The controls: previews between the speed faders, the master crossfader, two button rows,
@@ -554,6 +568,25 @@ void TfrmSuperLED::SetCrossfadeDuration(int32_t ms) { fadeLFTime->SetPosition(fa
 
 void TfrmSuperLED::showCrossfadeTime(int32_t ms) { lbFadeLFTime->setText(formatTime(ms) + QStringLiteral(" ms")); }
 
+void TfrmSuperLED::fitFaderColumns() {
+  // The widest text each label shows: the longest time, the full level, and the strobe's "off",
+  // a word of its own in each language.
+  const std::pair<TsLabel *, QStringList> labels[] = {
+      {lbFadeLFTime, {formatTime(9999) + QStringLiteral(" ms"), QStringLiteral("999 ms")}},
+      {lbFadeLEDDimmer, {QStringLiteral("100%")}},
+      {lbFadeLEDStrobe, {lWizardParametersOff, QStringLiteral("12")}}};
+  for (const auto &[label, texts] : labels) {
+    int widest = 0;
+    for (const QString &text : texts)
+      widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+    const QMargins m = label->contentsMargins();
+    const int need = widest + m.left() + m.right() + 2 * (label->margin() + label->frameWidth()) + 2;
+    label->setMinimumWidth(need);
+    if (QWidget *column = label->parentWidget())
+      column->setMaximumWidth(std::max(kFaderColumnWidth, need));
+  }
+}
+
 void TfrmSuperLED::showStrobe() {
   const int32_t level = fadeLEDStrobe->Max() - fadeLEDStrobe->Position();
   lbFadeLEDStrobe->setText(level == 0 ? lWizardParametersOff : QString::number(level));
@@ -633,6 +666,7 @@ void TfrmSuperLED::pRefreshText() {
   for (const auto &[control, hint] : hints)
     control->setToolTip(hint);
   showStrobe();
+  fitFaderColumns();
   if (FfrmSuperFastPresetList)
     FfrmSuperFastPresetList->RefreshText();
 }

@@ -197,6 +197,8 @@ private:
   void deckFollows(bool leftMixer);
   void showCrossfadeTime(int32_t ms);
   void showStrobe();
+  // Widens each fader column to the widest text of its value label in the active language.
+  void fitFaderColumns();
   void updateControl(TsTrackBar *fader);
   void tmrLoadPresetTimer();
   void ledsOff();

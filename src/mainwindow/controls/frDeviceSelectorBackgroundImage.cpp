@@ -6,7 +6,7 @@
 #include "ui/DialogRoutines.h"
 #include "ui/language.h"
 #include "ui/language1.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sSpinEdit.h"
 
@@ -23,11 +23,11 @@ TfrmDeviceSelectorBackgroundImage::TfrmDeviceSelectorBackgroundImage(QWidget *ow
   setObjectName(QStringLiteral("frmDeviceSelectorBackgroundImage"));
   setWindowTitle(lDeviceSelectorBackgroundImage);
   auto *grid = new QGridLayout(this);
-  btLoadImage = new TsButton(this);
+  btLoadImage = new TsBitBtn(this);
   btLoadImage->setText(lImportFile);
-  btSaveImage = new TsButton(this);
+  btSaveImage = new TsBitBtn(this);
   btSaveImage->setText(lExportFile);
-  btClear = new TsButton(this);
+  btClear = new TsBitBtn(this);
   btClear->setText(lClear);
   ckChangeSize = new TsCheckBox(this);
   ckChangeSize->setText(lChangeSize);
@@ -35,7 +35,7 @@ TfrmDeviceSelectorBackgroundImage::TfrmDeviceSelectorBackgroundImage(QWidget *ow
   edHeight = new TsSpinEdit(this);
   for (TsSpinEdit *e : {edWidth, edHeight})
     e->setRange(BACKGROUND_MIN_SIZE, BACKGROUND_MAX_SIZE);
-  btOk = new TsButton(this);
+  btOk = new TsBitBtn(this);
   btOk->setObjectName(QStringLiteral("btOk")); // the controller's confirm finds it by name
   btOk->setText(lOk);
   btOk->setDefault(true);

@@ -5,10 +5,10 @@
 
 #include <QDialog>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QFileDialog;
 class TDeviceSelector;
-class TsButton;
 class TsCheckBox;
 class TsSpinEdit;
 
@@ -29,7 +29,7 @@ public:
   void ckChangeSizeClick();
   void edSizeChange();
 
-  TsButton *btLoadImage, *btSaveImage, *btClear, *btOk;
+  TsBitBtn *btLoadImage, *btSaveImage, *btClear, *btOk;
   TsCheckBox *ckChangeSize;
   TsSpinEdit *edWidth, *edHeight;
   static const QString FileFilter;

@@ -10,7 +10,7 @@
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "ui/sCheckBox.h"
 #include "ui/sComboBox.h"
 #include "ui/sEdit.h"
@@ -41,7 +41,7 @@ Tfrm3DLocation::Tfrm3DLocation(QWidget *parent) : QDialog(parent) {
   setWindowTitle(l3Dlocations);
   setMinimumSize(500, 360);
   const auto button = [this](const char *name, const QString &caption) {
-    auto *b = new TsButton(this);
+    auto *b = new TsBitBtn(this);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     return b;
@@ -89,7 +89,7 @@ Tfrm3DLocation::Tfrm3DLocation(QWidget *parent) : QDialog(parent) {
   auto *top = new QHBoxLayout();
   top->addWidget(lst, 1);
   auto *commands = new QVBoxLayout();
-  for (TsButton *b : {btNew, bTsEdit, bTsEditName, btRemove, btuseThisLocation})
+  for (TsBitBtn *b : {btNew, bTsEdit, bTsEditName, btRemove, btuseThisLocation})
     commands->addWidget(b);
   commands->addStretch(1);
   commands->addWidget(btObjecTsEditor);

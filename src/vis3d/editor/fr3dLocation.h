@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QCloseEvent;
 class QKeyEvent;
@@ -16,7 +17,6 @@ class TDevices;
 class T3dLocation;
 class T3dLocations;
 class TWizardController;
-class TsButton;
 class TsCheckBox;
 class TsComboBox;
 class TsEdit;
@@ -58,14 +58,14 @@ public:
   void edIPChange();
   void btOKClick();
 
-  TsButton *btNew, *btRemove, *btOK, *bTsEdit;
+  TsBitBtn *btNew, *btRemove, *btOK, *bTsEdit;
   TsListBox *lst;
-  TsButton *bTsEditName, *btuseThisLocation, *btObjecTsEditor;
+  TsBitBtn *bTsEditName, *btuseThisLocation, *btObjecTsEditor;
   TsLabel *lb3dRefreshRate, *lbMs;
   TsSpinEdit *edRefresh3D;
   TsLabel *lbIP;
   TsEdit *edIP;
-  TsButton *lbLocal;
+  TsBitBtn *lbLocal;
   TsCheckBox *ckEmitBeamOfLight;
   TsComboBox *cbIPs;
   TsLabel *lbLocalIP;

@@ -12,6 +12,7 @@
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/language3D.h"
+#include "ui/sBitBtn.h"
 #include "ui/sListView.h"
 #include "ui/sCheckBox.h"
 #include "ui/sPageControl.h"
@@ -60,9 +61,9 @@ namespace {
 
 // Where this platform shows no OpenGL picture, the views are this: the reason in words, and the
 // focus and mouse handling of a view, so keyboard moves and picking still work.
-class T3dLocationViewStandIn : public QLabel {
+class T3dLocationViewWithoutGL : public QLabel {
 public:
-  explicit T3dLocationViewStandIn(QWidget *parent) : QLabel(parent) {
+  explicit T3dLocationViewWithoutGL(QWidget *parent) : QLabel(parent) {
     setText(l3DGLError);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
@@ -194,10 +195,10 @@ QWidget *Tfrm3dLocationEditor::newView(int pageIndex, TGLCamera *camera) {
     };
     return viewer;
   }
-  auto *standIn = new T3dLocationViewStandIn(this);
-  standIn->OnMouseDown = down;
-  standIn->OnMouseMove = move;
-  return standIn;
+  auto *label = new T3dLocationViewWithoutGL(this);
+  label->OnMouseDown = down;
+  label->OnMouseMove = move;
+  return label;
 }
 
 void Tfrm3dLocationEditor::buildWindow() {
@@ -418,9 +419,9 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
   pnlAxisFunc->setFixedWidth(kLocationRightPanelWidth);
   auto *axisRow = new QHBoxLayout(pnlAxisFunc);
   axisRow->setContentsMargins(0, 0, 0, 0);
-  btX0 = new QPushButton(QStringLiteral("X = 0"), pnlAxisFunc);
+  btX0 = new TsBitBtn(QStringLiteral("X = 0"), pnlAxisFunc);
   btX0->setObjectName(QStringLiteral("btX0"));
-  btInvertX = new QPushButton(QStringLiteral("X = -X (Invert X)"), pnlAxisFunc);
+  btInvertX = new TsBitBtn(QStringLiteral("X = -X (Invert X)"), pnlAxisFunc);
   btInvertX->setObjectName(QStringLiteral("btInvertX"));
   axisRow->addWidget(btX0);
   axisRow->addWidget(btInvertX, 1);
@@ -503,6 +504,7 @@ void Tfrm3dLocationEditor::buildPropertySide(QVBoxLayout *right, QVBoxLayout *ce
   const char axes[] = {'X', 'Y', 'Z'};
   for (int axis = 0; axis < 3; ++axis) {
     auto *presets = new QHBoxLayout;
+    // The angle buttons are numbers to pick and stay plain buttons.
     for (int i = 0; i < 4; ++i) {
       const int degrees = i * 90;
       auto *b = new QPushButton(QString::number(degrees), pnlBottom);

@@ -15,6 +15,7 @@
 
 #include "platform/WinColor.h"
 #include "vis3d/editor/PropertyGrid3d.h"
+#include "ui/sBitBtn.h"
 
 class QAction;
 class QLabel;
@@ -150,7 +151,7 @@ public:
   void mnuLocationCreatorClick();
 
   // The view of a page of pgPerspective (0 3D, 1 top, 2 front): the scene viewer, or where this
-  // platform shows no OpenGL a stand-in that still takes the focus and the mouse.
+  // platform shows no OpenGL a label saying why, which still takes the focus and the mouse.
   QWidget *View(int page) const { return FViews[page]; }
   TGLCamera *ViewCamera(int page) const;
   int ActiveView() const;
@@ -199,7 +200,7 @@ public:
   TsListView *fixtures = nullptr, *objects = nullptr;
   TsPageControl *pgPerspective = nullptr;
   QWidget *pnlAxisFunc = nullptr, *pnlBottom = nullptr;
-  QPushButton *btX0 = nullptr, *btInvertX = nullptr;
+  TsBitBtn *btX0 = nullptr, *btInvertX = nullptr;
   QTableWidget *prop = nullptr;
   QSlider *vlScaleX = nullptr, *vlScaleY = nullptr, *vlScaleZ = nullptr;
   QSlider *vlAngleX = nullptr, *vlAngleY = nullptr, *vlAngleZ = nullptr;

@@ -7,11 +7,11 @@
 #include <QString>
 
 #include <array>
+#include "ui/sBitBtn.h"
 
 class IWizardGroupNames;
 class QLabel;
 class TDevices;
-class TsButton;
 class TsCheckBox;
 class TsEdit;
 
@@ -40,8 +40,8 @@ public:
   std::array<TsCheckBox *, 4> ckPage{};
   std::array<TsCheckBox *, 4> ckInfoPage{};
   TsCheckBox *ckInfoBoxSimple = nullptr;
-  TsButton *btOK = nullptr;
-  TsButton *btCancel = nullptr;
+  TsBitBtn *btOK = nullptr;
+  TsBitBtn *btCancel = nullptr;
 
 private:
   // Asks for the file; false when cancelled.

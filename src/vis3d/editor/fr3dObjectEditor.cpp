@@ -1,6 +1,7 @@
 #include "vis3d/editor/fr3dObjectEditor.h"
 #include "ui/DialogRoutines.h"
 #include "ui/sComboBox.h"
+#include "ui/sListView.h"
 #include "vis3d/editor/EditorMenuAction.h"
 
 #include "model/DMXPublic.h"
@@ -217,11 +218,10 @@ void Tfrm3dObjectEditor::buildWindow() {
   layout->addLayout(body, 1);
   // Left: the parts and the properties of the selected one.
   auto *left = new QVBoxLayout;
-  objects = new QTreeWidget(this);
+  objects = new TsListView(this);
   objects->setObjectName(QStringLiteral("objects"));
   objects->setColumnCount(2);
   objects->setHeaderHidden(true);
-  objects->setRootIsDecorated(false);
   objects->setSelectionMode(QAbstractItemView::ExtendedSelection);
   objects->setSelectionBehavior(QAbstractItemView::SelectRows);
   objects->setEditTriggers(QAbstractItemView::NoEditTriggers);

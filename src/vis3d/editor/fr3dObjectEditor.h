@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "ui/sListView.h"
 #include "vis3d/editor/PropertyGrid3d.h"
 
 class QAction;
@@ -18,7 +19,6 @@ class QSlider;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TGLBaseSceneObject;
 class TGLCamera;
@@ -63,7 +63,7 @@ public:
           *mnuFrustrum = nullptr, *mnuGL3dobjectMenu = nullptr;
   QAction *mnuRemove = nullptr, *mnuEditObject = nullptr, *mnuReloadAllObjects = nullptr, *mnuGenerate = nullptr;
   QMenu *pmAdd = nullptr;
-  QTreeWidget *objects = nullptr;
+  TsListView *objects = nullptr;
   QTableWidget *prop = nullptr;
   QComboBox *cbLayer = nullptr;
   QSlider *vlScaleX = nullptr, *vlScaleY = nullptr, *vlScaleZ = nullptr;

@@ -4,11 +4,11 @@
 // the venue at once. Cancel (or Escape) leaves the creator as it was.
 
 #include <QDialog>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class T3dLocation;
 class T3dLocationCreator;
-class TsButton;
 class TsCheckBox;
 class TsComboBox;
 class TsSpinEdit;
@@ -42,5 +42,5 @@ public:
   TsCheckBox *lbAHeight, *lbSDimension, *lbCreateTrussHeight, *lbCreateAudio, *lbCreateOnStage, *lbCreateFloorAudio,
       *lbCreateBarricade, *lbDancefloor, *lbDancefloorHeight, *lbDancefloorAudience, *lbDancefloorTables, *lbUseReal;
   TsComboBox *cbSType, *cbCreateOnStage;
-  TsButton *btOK, *btCancel;
+  TsBitBtn *btOK, *btCancel;
 };

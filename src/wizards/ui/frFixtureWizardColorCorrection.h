@@ -11,11 +11,11 @@
 #include <QDialog>
 
 #include "model/classDevices.h"
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QListWidget;
 class TProcessOutput;
-class TsButton;
 
 class TfrmFixtureWizardColorCorrection : public QDialog {
   Q_OBJECT
@@ -41,7 +41,7 @@ public:
 
   QLabel *lbFixtures;
   QListWidget *lstColor;
-  TsButton *btOk, *btCancel;
+  TsBitBtn *btOk, *btCancel;
 
 private:
   TDeviceRefList FFixtures;

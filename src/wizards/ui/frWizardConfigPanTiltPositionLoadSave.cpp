@@ -6,9 +6,10 @@
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/frInputDialog.h"
 #include "ui/language.h"
-#include "ui/sButton.h"
+#include "ui/sBitBtn.h"
 #include "engine/classWizardPosition.h"
 
 #include <QAction>
@@ -55,8 +56,8 @@ void LoadWizardPosition(const TWizardFixturePositions &position, const TDevices 
 
 TfrmWizardConfigPanTiltPositionLoadSave::TfrmWizardConfigPanTiltPositionLoadSave(QWidget *parent)
     : QDialog(parent), lstPositions(new TsListBox(this)), mnuPositions(new QMenu(this)),
-      mnuRemovePostion(mnuPositions->addAction(lmnuRemovePostion)), btSave(new TsButton(this)),
-      btLoad(new TsButton(this)), btNewPosition(new TsButton(this)), btOk(new TsButton(this)) {
+      mnuRemovePostion(mnuPositions->addAction(lmnuRemovePostion)), btSave(new TsBitBtn(this)),
+      btLoad(new TsBitBtn(this)), btNewPosition(new TsBitBtn(this)), btOk(new TsBitBtn(this)) {
   RegisterDialogRoutines(this);
   setObjectName(QStringLiteral("frmWizardConfigPanTiltPositionLoadSave"));
   setWindowTitle(lWizardPositionForm);
@@ -137,8 +138,11 @@ TWizardFixturePositions *TfrmWizardConfigPanTiltPositionLoadSave::selectedPositi
 void TfrmWizardConfigPanTiltPositionLoadSave::refreshSaveButton() {
   const TWizardFixturePositions *position = selectedPosition();
   btSave->setVisible(position != nullptr);
-  if (position)
+  if (position) {
     btSave->setText(lWizardPositionSaveCurrentPositionIn + position->Name);
+    // The caption follows the choice while the window is open: it takes its letter again.
+    PutAccelInForm(this);
+  }
 }
 
 void TfrmWizardConfigPanTiltPositionLoadSave::btSaveClick() {

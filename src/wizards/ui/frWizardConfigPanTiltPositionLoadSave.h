@@ -6,13 +6,13 @@
 
 #include <QDialog>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class TProcessOutput;
 
 class QListWidget;
 class QMenu;
 class QAction;
-class TsButton;
 class TDevices;
 class TWizardController;
 class TWizardFixturePositions;
@@ -44,10 +44,10 @@ public:
   QListWidget *lstPositions;
   QMenu *mnuPositions;
   QAction *mnuRemovePostion;
-  TsButton *btSave;
-  TsButton *btLoad;
-  TsButton *btNewPosition;
-  TsButton *btOk;
+  TsBitBtn *btSave;
+  TsBitBtn *btLoad;
+  TsBitBtn *btNewPosition;
+  TsBitBtn *btOk;
 
   void FillList();
   void btSaveClick();

@@ -7,6 +7,7 @@
 
 #include "platform/Rtl.h"
 #include "ui/language.h"
+#include "ui/sBitBtn.h"
 #include "wizards/classWizardParameterPanTilt.h"
 #include "wizards/ui/WizardConfigControls.h"
 #include "wizards/ui/componentPanTiltEdit.h"
@@ -53,6 +54,7 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
   setFixedSize(S(560), S(500));
   lbPan = labelAt(this, "lbPan", QStringLiteral("Pan"), 44, 8, 90);
   lbTilt = labelAt(this, "lbTilt", QStringLiteral("Tilt"), 134, 8, 90);
+  // The numbered position buttons are a picker's numbers and stay plain buttons.
   for (int i = 0; i < POSITION_COUNT; ++i) {
     const int y = 30 + i * 28;
     auto *b = place(new QPushButton(QString::number(i + 1), this), "", 8, y, 32, 24);
@@ -81,10 +83,10 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
   big.setBold(true);
   lbEditing->setFont(big);
   lbEditing->resize(S(200), S(28));
-  btUp = place(new QPushButton(QStringLiteral("Move up"), this), "btUp", 240, 180, 110, 26);
-  btDown = place(new QPushButton(QStringLiteral("Move down"), this), "btDown", 354, 180, 110, 26);
-  btAdd = place(new QPushButton(QStringLiteral("Add"), this), "btAdd", 240, 212, 110, 26);
-  btRemove = place(new QPushButton(QStringLiteral("Remove"), this), "btRemove", 354, 212, 110, 26);
+  btUp = place(new TsBitBtn(QStringLiteral("Move up"), this), "btUp", 240, 180, 110, 26);
+  btDown = place(new TsBitBtn(QStringLiteral("Move down"), this), "btDown", 354, 180, 110, 26);
+  btAdd = place(new TsBitBtn(QStringLiteral("Add"), this), "btAdd", 240, 212, 110, 26);
+  btRemove = place(new TsBitBtn(QStringLiteral("Remove"), this), "btRemove", 354, 212, 110, 26);
   const QString help = lWizardPanTiltPatternEditorHelp.isEmpty()
                            ? QStringLiteral("The value for the Pan and Tilt ranges from -10,000 to 10,000 and refers "
                                             "to defined position between the ranges defined in the \"Show "
@@ -94,7 +96,7 @@ TfrmWizardConfigParameterPanTiltPattern::TfrmWizardConfigParameterPanTiltPattern
   lbHelp = place(new QLabel(help, this), "lbHelp", 240, 250, 310, 150);
   lbHelp->setWordWrap(true);
   lbHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  btOK = place(new QPushButton(QStringLiteral("&OK"), this), "btOK", 460, 462, 90, 28);
+  btOK = place(new TsBitBtn(QStringLiteral("&OK"), this), "btOK", 460, 462, 90, 28);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btUp, &QPushButton::clicked, this, [this] { btUpClick(); });
   connect(btDown, &QPushButton::clicked, this, [this] { btDownClick(); });

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include "ui/sBitBtn.h"
 
 class QLabel;
 class QPushButton;
@@ -74,7 +75,7 @@ public:
   std::array<QPushButton *, POSITION_COUNT> aButton{};
   QLabel *lbQtd, *lbZoom, *lbEditing, *lbPan, *lbTilt, *lbHelp;
   QSpinBox *edQtd, *edZoom;
-  QPushButton *btUp, *btDown, *btAdd, *btRemove, *btOK;
+  TsBitBtn *btUp, *btDown, *btAdd, *btRemove, *btOK;
 
   bool wCanSetValues = false;
   TWizardParameterPanTilt *wppt = nullptr;

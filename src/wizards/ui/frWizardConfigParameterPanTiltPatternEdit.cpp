@@ -34,9 +34,9 @@ TfrmWizardConfigParameterPanTiltPatternEdit::TfrmWizardConfigParameterPanTiltPat
   auto *box = new QVBoxLayout(pnlEdit);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(FPanTiltEdit);
-  btAdd = place(new QPushButton(QStringLiteral("Add"), this), "btAdd", 8, 488, 90, 26);
-  btRemove = place(new QPushButton(QStringLiteral("Remove"), this), "btRemove", 102, 488, 90, 26);
-  btPreset = place(new QPushButton(QStringLiteral("Presets"), this), "btPreset", 196, 488, 90, 26);
+  btAdd = place(new TsBitBtn(QStringLiteral("Add"), this), "btAdd", 8, 488, 90, 26);
+  btRemove = place(new TsBitBtn(QStringLiteral("Remove"), this), "btRemove", 102, 488, 90, 26);
+  btPreset = place(new TsBitBtn(QStringLiteral("Presets"), this), "btPreset", 196, 488, 90, 26);
   btOK = place(new TsBitBtn(this), "btOK", 683, 488, 90, 26);
   btOK->setText(QStringLiteral("&OK"));
   mnuPreset = new QMenu(this);

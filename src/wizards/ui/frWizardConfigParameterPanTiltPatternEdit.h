@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <functional>
+#include "ui/sBitBtn.h"
 
 class QMenu;
 class QPushButton;
@@ -43,7 +44,7 @@ public:
   void CopyStepTable();
 
   QWidget *pnlEdit;
-  QPushButton *btOK, *btAdd, *btRemove, *btPreset;
+  TsBitBtn *btOK, *btAdd, *btRemove, *btPreset;
   QMenu *mnuPreset;
 
   int PanTiltIndex = 0;

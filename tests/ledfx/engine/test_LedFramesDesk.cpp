@@ -82,15 +82,15 @@ TEST(LedFramesDesk, EveryPanelsPlaceSurvivesSaveAndReopen) {
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
-// Mended: the canvas size of a show file is kept to 1..2,048.
+// Mended: the canvas size of a show file is kept to 1..1,500, the largest the show set-up makes.
 TEST(LedFramesDesk, TheCanvasSizeOfAShowIsBounded) {
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + Panel("P", 1, 2, 2) + QStringLiteral("</devices>"),
                                QStringLiteral("ledgeneratorwidth=\"0\" ledgeneratorheight=\"100000\"")));
   EXPECT_EQ(LEDMaxWidth, 1);
-  EXPECT_EQ(LEDMaxHeight, 2048);
+  EXPECT_EQ(LEDMaxHeight, MAX_LED_PANEL_SIZE);
   EXPECT_EQ(desk.Main().LedFramesGlobal->MaxWidth(), 1);
-  EXPECT_EQ(desk.Main().LedFramesGlobal->MaxHeight(), 2048);
+  EXPECT_EQ(desk.Main().LedFramesGlobal->MaxHeight(), MAX_LED_PANEL_SIZE);
   desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + Panel("P", 1, 2, 2) + QStringLiteral("</devices>"),
                                QStringLiteral("ledgeneratorwidth=\"32\" ledgeneratorheight=\"-4\"")),
                    QStringLiteral("b.show"));

@@ -140,7 +140,7 @@ TEST_F(GIFLibrary, AGifBeyondTheFrameOrMemoryLimitIsRefused) {
   // 1,001 one-pixel frames: too many frames, whatever the canvas.
   std::vector<QImage> many(GIF_MAX_FRAMES + 1, SolidFrame(1, 1, qRgb(1, 2, 3)));
   ASSERT_TRUE(giftest::WriteGif(path("many.gif"), many));
-  // Two frames that fit at 4 x 4 but not at a canvas where two frames pass 256 MiB.
+  // Two frames that fit at 4 x 4 but not at a canvas where one frame passes what the library keeps.
   ASSERT_TRUE(giftest::WriteGif(path("two.gif"), {SolidFrame(1, 1, qRgb(1, 1, 1)), SolidFrame(1, 1, qRgb(2, 2, 2))}));
   TGIFlib lib(4, 4);
   TGIFfile *tooMany = lib.GetGifFile(path("many.gif"));
@@ -150,8 +150,42 @@ TEST_F(GIFLibrary, AGifBeyondTheFrameOrMemoryLimitIsRefused) {
   EXPECT_EQ(tooMany->Count(), 0);
   EXPECT_EQ(two->Count(), 2);
   const QString errors = lib.SetImageAreaSize(6000, 6000); // 144 MB a frame
-  EXPECT_TRUE(errors.contains(QLatin1String("GIF file too large:two.gif\r")));
+  EXPECT_TRUE(errors.contains(
+      QLatin1String("GIF file too large (2 frames of 6000 x 6000 pixels: the GIF frames may take 64 MB in all):two.gif\r")))
+      << errors.toStdString();
   EXPECT_EQ(two->Count(), 0);
+  EXPECT_EQ(lib.KeptBytes(), 0);
+}
+
+// What the library keeps is frames x canvas for all its files together: a file that fits alone but
+// not beside the others is refused, and after a smaller canvas both fit again.
+TEST_F(GIFLibrary, TheFramesOfAllFilesTogetherStayWithinWhatTheLibraryKeeps) {
+  const auto frames = [](int n) {
+    std::vector<QImage> f;
+    for (int i = 0; i < n; ++i)
+      f.push_back(SolidFrame(2, 2, qRgb(10 * i, 0, 0)));
+    return f;
+  };
+  ASSERT_TRUE(giftest::WriteGif(path("three.gif"), frames(3)));
+  ASSERT_TRUE(giftest::WriteGif(path("two.gif"), frames(2)));
+  constexpr int64_t frameBytes = int64_t(2048) * 2048 * 4; // 16 MiB: three fit, five do not
+  TGIFlib lib(2048, 2048);
+  TGIFfile *three = lib.GetGifFile(path("three.gif"));
+  TGIFfile *two = lib.GetGifFile(path("two.gif"));
+  settle(lib);
+  EXPECT_EQ(three->Count(), 3);
+  EXPECT_TRUE(three->LastError().isEmpty());
+  EXPECT_EQ(two->Count(), 0);
+  EXPECT_EQ(two->LastError(),
+            QLatin1String("GIF file too large (2 frames of 2048 x 2048 pixels: the GIF frames may take 64 MB in all):two.gif\r"));
+  EXPECT_EQ(lib.KeptBytes(), 3 * frameBytes);
+  EXPECT_LE(lib.KeptBytes(), GIF_MAX_KEPT_BYTES);
+
+  EXPECT_EQ(lib.SetImageAreaSize(1024, 1024), QString());
+  EXPECT_EQ(three->Count(), 3);
+  EXPECT_EQ(two->Count(), 2);
+  EXPECT_EQ(three->Frames()->Width, 1024);
+  EXPECT_EQ(lib.KeptBytes(), 5 * frameBytes / 4);
 }
 
 // The work bound is read from the file's blocks before a pixel is decoded: the picture, each
@@ -267,11 +301,11 @@ TEST_F(GIFLibrary, RequestsReturnAtOnceWhileTheDecoderWorks) {
   std::condition_variable cv;
   bool open = false;
   std::atomic<int> calls{0};
-  TGIFlib lib(4, 2, [&](const QString &file, int32_t w, int32_t h) {
+  TGIFlib lib(4, 2, [&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
     ++calls;
     std::unique_lock lock(m);
     cv.wait(lock, [&] { return open; });
-    return DecodeGIFFrames(file, w, h);
+    return DecodeGIFFrames(file, w, h, maxBytes);
   });
   TGIFfile *f = lib.GetGifFile(threeFrames());
   ASSERT_NE(f, nullptr);

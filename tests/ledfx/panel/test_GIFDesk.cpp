@@ -77,11 +77,11 @@ TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreTher
   desk.OpenShowXml(GifSceneShow(gif));
   TGIFlib &lib = *GetGIFLibInstance();
   TLatch latch;
-  lib.SetDecoder([&](const QString &file, int32_t w, int32_t h) {
+  lib.SetDecoder([&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
     std::unique_lock lock(latch.m);
     ++latch.waiting;
     latch.cv.wait(lock, [&] { return latch.open; });
-    return DecodeGIFFrames(file, w, h);
+    return DecodeGIFFrames(file, w, h, maxBytes);
   });
   // The scene names the GIF inside the tick: the tick returns at once and every later one runs.
   main.PendingSceneLedChange->Set(0, 0, -1);

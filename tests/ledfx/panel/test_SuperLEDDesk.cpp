@@ -136,7 +136,7 @@ QByteArray PresetValue(const QByteArray &section, const QByteArray &name) {
 }
 }  // namespace
 
-// A preset whose slot holds an effect not built here is loaded into a deck and saved again as a
+// A preset whose slot holds an effect this desk does not know is loaded into a deck and saved again as a
 // new preset: the new preset carries the slot's settings byte for byte in the saved show.
 TEST(SuperLEDDesk, APresetWithAnUnbuiltEffectSurvivesLoadAndSaveAsANewPreset) {
   TDeskHarness desk;

@@ -103,10 +103,13 @@ TEST(LedEdit, PaintingDrawsCellsOutlinesAndPattern) {
   EXPECT_EQ(b.pixel(40, 1), 0xFF3F3F3Fu);
 }
 
+// Every left press tells the owner what is picked now: a frame, or nothing on empty canvas.
 TEST(LedEdit, PressPicksTheTopmostPickableFrame) {
   LedEditBench b;
   TLedFrame *lower = b.add("Lower", 0, 0, 4, 4);
   TLedFrame *upper = b.add("Upper", 0, 0, 4, 4, 3, 0, ftLEDRGBRect); // a wizard group not shown: not pickable
+  std::vector<std::vector<TLedFrame *>> heard;
+  b.edit.OnSelectLedFrame = [&](QObject *) { heard.push_back(b.edit.SelectedLedFrameList()); };
   QTest::mousePress(&b.edit, Qt::LeftButton, {}, b.cell(1, 1));
   EXPECT_EQ(b.edit.LatestSelectedLedFrame(), lower);
   QTest::mouseRelease(&b.edit, Qt::LeftButton, {}, b.cell(1, 1));
@@ -117,6 +120,7 @@ TEST(LedEdit, PressPicksTheTopmostPickableFrame) {
   QTest::mousePress(&b.edit, Qt::LeftButton, {}, b.cell(10, 10));
   EXPECT_EQ(b.edit.LatestSelectedLedFrame(), nullptr);
   EXPECT_TRUE(b.edit.SelectedLedFrameList().empty());
+  EXPECT_EQ(heard, (std::vector<std::vector<TLedFrame *>>{{lower}, {upper}, {}}));
 }
 
 TEST(LedEdit, FrameDragsStopAtTheCanvasEdges) {
