@@ -31,7 +31,8 @@ TOutputTickScope::TOutputTickScope() : FOuter(tInsideTick) { tInsideTick = true;
 
 TOutputTickScope::~TOutputTickScope() { tInsideTick = FOuter; }
 
-TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs) : FFlag(cycle.FCanProcessDMX), FInert(tInsideTick) {
+TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
+    : FFlag(cycle.FCanProcessDMX), FInert(tInsideTick), FHeld(!FInert) {
   if (FInert)
     return;
   FPrevious = FFlag.exchange(false);

@@ -14,10 +14,15 @@
 // changes anything), so the change is safe as it stands; waiting would only wait for itself,
 // and clearing the flag could let a pause of the user-interface thread that began meanwhile
 // end too early. Everything that loads while a tick runs follows this one rule.
+//
+// A pause holds the output (TOutputHeld): no message waits for the operator while it lives.
+// Errors and notices raised inside it show once the last pause (or stopped timer) has ended.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+
+#include "platform/MessageHooks.h"
 
 class TOutputCycle;
 
@@ -53,6 +58,8 @@ public:
 private:
   std::atomic<bool> &FFlag;
   bool FInert;
+  // Destroyed after the flag is restored: kept messages show with the output computing again.
+  TOutputHeld FHeld;
   bool FPrevious = false;
   bool FAcquired = true;
   // Where the pause began to hold, on the thread's processor clock and on the wall; measured

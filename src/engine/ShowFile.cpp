@@ -138,8 +138,9 @@ template <size_t N> const char *stepText(const TStepText (&steps)[N], const char
   return nullptr;
 }
 
-// A hook pair around a scope: the second runs however the scope ends, and a failure there is
-// logged rather than thrown out of a destructor.
+// A hook pair around a scope in which the output is held: the second runs however the scope
+// ends, and a failure there is logged rather than thrown out of a destructor. A message raised
+// inside shows once the second has run (the output flows again).
 template <void (TShowFileHooks::*Begin)(), void (TShowFileHooks::*End)()> class THookScope {
 public:
   THookScope(TShowFileHooks &hooks, const char *endFailure) : FHooks(hooks), FEndFailure(endFailure) {
@@ -156,6 +157,7 @@ public:
   THookScope &operator=(const THookScope &) = delete;
 
 private:
+  TOutputHeld FHeld;  // ends after the destructor's body
   TShowFileHooks &FHooks;
   const char *FEndFailure;
 };
@@ -963,10 +965,9 @@ bool TShowFile::Open(const QString &fileNameIn) {
   }
   TempFilenameForLocatingFiles = fileName;
   LoadedDefaultWizardTemplates = false;
-  // Nothing ticks over a half-read show; the timer runs again however reading ends.
-  TOutputTimerStopped stopped(*FHooks);
-  TShowFileProgress progress(*FHooks);
 
+  // The file is read and its version checked while the show in force goes on playing: reading
+  // a document touches nothing a tick reads, and the version check may ask the operator.
   QString error;
   TXMLDocument doc = GetNewXMLDocument();
   TXMLNode root;
@@ -976,79 +977,93 @@ bool TShowFile::Open(const QString &fileNameIn) {
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   }
-
-  bool refused = false;
+  // A file refused here leaves the show that is open, unmodified.
+  const auto refused = [this] {
+    Modified = false;
+    pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
+    return true;
+  };
   if (error.isEmpty() && !root) {
     // Some other XML document: say so, and keep the show that is open.
-    refused = true;
     pErr(lErrInvalidFileVeltrano + u'\r' +
-         QStringLiteral("%1: no \"%2\" element, this is not a show file")
-             .arg(fileName, QLatin1String(ROOT_NAME)));
-  } else if (error.isEmpty() && !hasAttribute(root, "version")) {
-    error = QStringLiteral("the \"%1\" element has no \"version\" attribute")
-                .arg(QLatin1String(ROOT_NAME));
+         QStringLiteral("%1: no \"%2\" element, this is not a show file").arg(fileName, QLatin1String(ROOT_NAME)));
+    return refused();
+  }
+  if (error.isEmpty() && !hasAttribute(root, "version")) {
+    error = QStringLiteral("the \"%1\" element has no \"version\" attribute").arg(QLatin1String(ROOT_NAME));
   } else if (error.isEmpty()) {
     bool loadWizardTemplates = false;
-    if (!verifyFileVersion(getAttributeString(root, "version", QString()), fileName,
-                           loadWizardTemplates))
-      refused = true;
+    if (!verifyFileVersion(getAttributeString(root, "version", QString()), fileName, loadWizardTemplates))
+      return refused();
     LoadedDefaultWizardTemplates = loadWizardTemplates;
   }
 
-  if (!refused && error.isEmpty()) {
-    SetConfigAttribute("lastshowfile", fileName);
-    resetShow();
-    // The sections look for their files (a timeline's audio) beside the show being read, not
-    // beside the show opened before it.
-    wpTempFilenameForLocatingFiles = fileName;
-    try {
-      progress.Begin(lmnuOpenShowFile + u' ' + fileName, 22);
-      PasswordLock = true;
-      readAttributes(root);
-      acceptLock();
-      for (const char *name : readOrder()) {
-        progress.Step(stepText(readSteps, name));
-        if (std::strcmp(name, "interfaces") == 0) {
-          keepSection(name, root.child(name));
-          TXMLNode interfaces = root.child(name);
-          if (interfaces && interfaces.first_child())
-            FHooks->CompareInterfaces(interfaces);
-          continue;
+  bool showInterfaces = false;
+  {
+    // Nothing ticks over a half-read show; the timer runs again however reading ends. Every
+    // window that shows fixtures has taken the show in force (ShowReplaced) before the timer
+    // runs again and before any message of the reading is shown.
+    TOutputTimerStopped stopped(*FHooks);
+    TShowFileProgress progress(*FHooks);
+    if (error.isEmpty()) {
+      SetConfigAttribute("lastshowfile", fileName);
+      resetShow();
+      // The sections look for their files (a timeline's audio) beside the show being read, not
+      // beside the show opened before it.
+      wpTempFilenameForLocatingFiles = fileName;
+      try {
+        progress.Begin(lmnuOpenShowFile + u' ' + fileName, 22);
+        PasswordLock = true;
+        readAttributes(root);
+        acceptLock();
+        for (const char *name : readOrder()) {
+          progress.Step(stepText(readSteps, name));
+          if (std::strcmp(name, "interfaces") == 0) {
+            // Kept as read; the operator compares it with the desk's once the show runs.
+            keepSection(name, root.child(name));
+            showInterfaces = root.child(name).first_child();
+            continue;
+          }
+          readSection(root, name, std::strcmp(name, "defaultchannelvalues") == 0);
         }
-        readSection(root, name, std::strcmp(name, "defaultchannelvalues") == 0);
-      }
-      progress.Step("Refreshing PAD");
-      for (TXMLNode child : root.children())
-        if (child.type() == pugi::node_element && !isKnownSection(child.name()) &&
-            !FKept->child(child.name()))
-          FKept->append_copy(child);
-      progress.Step("Refreshing programs/scenes");
-    } catch (const std::exception &e) {
-      error = QString::fromUtf8(e.what());
-      if (error.isEmpty())
+        progress.Step("Refreshing PAD");
+        for (TXMLNode child : root.children())
+          if (child.type() == pugi::node_element && !isKnownSection(child.name()) &&
+              !FKept->child(child.name()))
+            FKept->append_copy(child);
+        progress.Step("Refreshing programs/scenes");
+      } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty())
+          error = QStringLiteral("unknown error");
+      } catch (...) {
         error = QStringLiteral("unknown error");
-    } catch (...) {
-      error = QStringLiteral("unknown error");
+      }
     }
-    FileName = fileName;
-  }
-
-  progress.End();
-  if (!error.isEmpty()) {
-    // A show that failed half-way is not left half-read: a new show from the template. It has
-    // no file name, so that Save asks where to save: the broken file (and its backup) is never
-    // overwritten by the template's empty show.
-    FileName.clear();
-    resetShow();
-    OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
-    Values.ModelHint.clear();
-    pErr(lErrInvalidFileVeltrano + u'\r' + error);
-  }
-  Modified = false;
-  if (LoadedDefaultWizardTemplates && !refused)
-    LoadDefaultWizardParameterList();
-  pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
-  if (!refused)
+    progress.End();
+    if (!error.isEmpty()) {
+      // A show that failed half-way is not left half-read: a new show from the template. It has
+      // no file name, so that Save asks where to save: the broken file (and its backup) is never
+      // overwritten by the template's empty show.
+      FileName.clear();
+      resetShow();
+      OpenModel(wpBaseDir + QStringLiteral("template.show"), QString(), true);
+      Values.ModelHint.clear();
+      showInterfaces = false;
+    } else {
+      FileName = fileName;
+    }
+    Modified = false;
+    if (LoadedDefaultWizardTemplates)
+      LoadDefaultWizardParameterList();
+    pushShowWideSettings(Values, FileName, TempFilenameForLocatingFiles);
     FHooks->ShowReplaced();
+  }
+  // The show in force plays again: now the operator may be told, or asked.
+  if (!error.isEmpty())
+    pErr(lErrInvalidFileVeltrano + u'\r' + error);
+  if (showInterfaces)
+    if (TXMLNode interfaces = KeptSection("interfaces"))
+      FHooks->CompareInterfaces(interfaces);
   return true;
 }

@@ -161,7 +161,7 @@ public:
   // map's view and background) put it into them.
   virtual void TakeShowValues(TShowRootValues &values) { (void)values; }
   // A show's "interfaces" section with at least one interface: the operator chooses between it
-  // and the current set-up.
+  // and the current set-up. Called once the opened show is in force and the output runs again.
   virtual void CompareInterfaces(TXMLNode interfaces) { (void)interfaces; }
   // The progress window of opening and saving: shown with its caption and number of steps,
   // one call per step with the step's text, closed at the end (also when the task failed).
@@ -216,7 +216,9 @@ public:
   // Replaces the show by the file's. False only when the file does not exist (also below
   // "shows"). A file that is not a show, or that the version check refuses, leaves the show as
   // it was; a file that fails while loading leaves a new show made from the template. Both are
-  // reported.
+  // reported. The output timer stops only while the show is replaced: the file is read and its
+  // version questioned before, and every message and question comes after the windows took the
+  // show in force and the timer runs again.
   bool Open(const QString &fileName);
 
   // Writes the show. A name without extension gets ".show". The document is built with the

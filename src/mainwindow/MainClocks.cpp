@@ -220,12 +220,12 @@ void TMainClocks::FreeScheduler() {
 }
 
 void TMainClocks::SchedulerPause() {
-  if (Scheduler)
+  if (++FSchedulerPauses == 1 && Scheduler)
     Scheduler->Pause();
 }
 
 void TMainClocks::SchedulerResume() {
-  if (Scheduler)
+  if (FSchedulerPauses > 0 && --FSchedulerPauses == 0 && Scheduler)
     Scheduler->Resume();
 }
 

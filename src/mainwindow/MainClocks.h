@@ -45,6 +45,8 @@ public:
   void FreeTimecode();
   void FreeScheduler();
 
+  // Pauses nest: the scheduler's clock runs again when the outermost pause ends (a scene recalled
+  // during a USB export or the patch window does not start it under them).
   void SchedulerPause();
   void SchedulerResume();
   // The buttons: scheduler on/off, time code on/off, a tap; messages 1126 and 1127 toggle.
@@ -72,6 +74,7 @@ private:
   void setButton(const char *name, bool down);
 
   TfrmMain &FMain;
+  int FSchedulerPauses = 0;
   std::unique_ptr<TSceneListTimeCode> FSceneListTimeCode;
   std::unique_ptr<TShowSectionOwner> FSchedulerSection, FTimecodeSection;
 };

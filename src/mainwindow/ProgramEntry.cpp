@@ -24,6 +24,7 @@ TProgramEntry::TProgramEntry(const QString &executablePath, const TProgramEntryO
   QApplication::setApplicationDisplayName(QStringLiteral("Veltrano"));
   if (options.MessageDialogs)
     InstallMessageDialogs();
+  FModalGuard = InstallModalGuard();
   FMain = std::make_unique<TfrmMain>(options.Main);
   ComposeOptionWindows(*FMain);
 }

@@ -45,6 +45,8 @@ public:
 private:
   // Every window the program shows fits the screen it opens on, for the program's life.
   std::unique_ptr<QObject> FWindowsFitTheScreen;
+  // A modal window that opens while the output is held is reported.
+  std::unique_ptr<QObject> FModalGuard;
   std::unique_ptr<TfrmIntro> FIntro;
   std::unique_ptr<TfrmMain> FMain;
   std::unique_ptr<TfrmBase> FBase;

@@ -187,6 +187,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 Q_LOGGING_CATEGORY(lcMain, "veltrano.main")
@@ -264,6 +265,9 @@ void TfrmMain::FormCreate() {
   if (FCreated)
     return;
   FCreated = true;
+  // Nothing waits for the operator while the desk is made: the messages of the creation show
+  // once the output computes, and the start-up questions come last.
+  std::optional<TOutputHeld> creating(std::in_place);
 
   // Values of a fresh start, then the objects the wizard controller is built from.
   OutputCycle->FCanProcessDMX = false;
@@ -685,16 +689,15 @@ void TfrmMain::FormCreate() {
   SetShowSuperLEDPanel(xml_config->Settings.ShowSuperLEDPanel);
   SetShowMenuScenePages(xml_config->Settings.ShowMenuScenePages);
 
-  // The window's place, then the language (asked when the configuration has none).
+  // The window's place, then the language. A first start (none stored) begins in the language in
+  // force; the question that chooses it comes once the desk runs.
   move(0, y());
   xml_config->Read(cgLanguage);
-  if (xml_config->Settings.Language.isEmpty()) {
-    pConfigLanguage(true);
-  } else {
+  FAskLanguage = xml_config->Settings.Language.isEmpty();
+  if (!FAskLanguage)
     wpLanguage = xml_config->Settings.Language;
-    ::pConfigLanguage();
-    language3D::pConfigLanguage();
-  }
+  ::pConfigLanguage();
+  language3D::pConfigLanguage();
   pRefreshText();
   // The action and feedback catalogues (English in every language).
   ActionInitializeTables();
@@ -723,14 +726,6 @@ void TfrmMain::FormCreate() {
   // Connect the interfaces.
   if (Options.ConnectInterfaces)
     ReconnectOutputs();
-
-  // The hint warning.
-  if (xml_config->Settings.ShowHints && xml_config->Settings.ShowHintWarning) {
-    if (Options.HintWarning)
-      Options.HintWarning();
-    else
-      pShowHintWarning();
-  }
 
   // The output engine: the pipeline over the show's fixtures, fed to the interfaces.
   OutputPipeline = std::make_unique<TOutputPipeline>(OutputCycle->FCanProcessDMX, subDimmers.get(),
@@ -966,15 +961,34 @@ void TfrmMain::FormCreate() {
   // The command dispatcher, then window messages from every thread come here.
   createCommands();
   SetMainMessageReceiver(this);
-  openStartShow();
   // The main window's own lists follow the touch list font size (which the call keeps in range).
   UpdateListFontSizeForTouch(this);
+
+  // Creation ends: the output cycle computes from here on, and what the creation had to say is
+  // shown. The start show replaces the empty one with the timer stopped only while it is read;
+  // its messages and questions come after, with that show on the wire.
+  OutputCycle->FCanProcessDMX = true;
+  creating.reset();
+  openStartShow();
   // Start-up is done: the controllers drive the main window.
   if (MIDIControllers)
     MIDIControllers->SetMode(mcMainWindow);
+  askStartQuestions();
+}
 
-  // Creation ends: the output cycle may compute.
-  OutputCycle->FCanProcessDMX = true;
+void TfrmMain::askStartQuestions() {
+  // Asked while the show plays: a desk that starts unattended (after a power cut) lights its rig
+  // whether or not anyone answers.
+  if (FAskLanguage) {
+    FAskLanguage = false;
+    pConfigLanguage(true);
+  }
+  if (xml_config && xml_config->Settings.ShowHints && xml_config->Settings.ShowHintWarning) {
+    if (Options.HintWarning)
+      Options.HintWarning();
+    else
+      pShowHintWarning();
+  }
 }
 
 void TfrmMain::createInterfaces() {

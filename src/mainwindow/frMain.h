@@ -764,6 +764,8 @@ private:
   void note(const QString &text) { LifecycleLog.append(text); }
   void createInterfaces();
   void openStartShow();
+  // The first start's language question and the hint warning, once the start show plays.
+  void askStartQuestions();
   void startOutputTimer();
   void stopOutputTimer();
   void compareInterfaces(TXMLNode showInterfaces);
@@ -775,6 +777,7 @@ private:
   bool forwardKey(QKeyEvent *event);
 
   bool FCreated = false;
+  bool FAskLanguage = false;  // no language stored: the question comes after the start show
   bool FClosed = false;
   bool FClosing = false;
   int FCloseDeferrals = 0;  // times a close waited for a modal window's loop to end

@@ -62,15 +62,13 @@ void TfrmMain::GeneralOptions() {
 void TfrmMain::mnuSkinClick() {
   if (!RunSkinDialog || !OutputCycle)
     return;
+  // The output goes on while the operator chooses: a skin changes only what the windows paint,
+  // which no tick reads.
   const bool timer3dWasRunning = tmr3d && tmr3d->isActive();
-  const bool outputWasRunning = OutputCycle->TimerRunning();
-  OutputCycle->killMMTimer();
   if (tmr3d)
     tmr3d->stop();
   RunSkinDialog();
   UpdateUI();
-  if (outputWasRunning)
-    OutputCycle->createMMTimer();
   if (timer3dWasRunning)
     tmr3d->start();
 }

@@ -78,8 +78,16 @@ public:
     FMain.RefreshCaption();
   }
 
-  // The timeline export for a target: the refusals, then the dialog in the quiet state.
+  // The timeline export for a target: the refusals, then the dialog, whose export runs in the
+  // quiet state.
   static void RunTimelineExport(TfrmMain &main, TPrepareTimelineType target);
+  // An export dialog's work inside the quiet state.
+  static TPUDRunQuiet Runner(TfrmMain &main) {
+    return [&main](const std::function<void()> &work) {
+      TExportQuietState quiet(main);
+      work();
+    };
+  }
 
   TExportQuietState(const TExportQuietState &) = delete;
   TExportQuietState &operator=(const TExportQuietState &) = delete;
@@ -93,6 +101,8 @@ private:
     }
   }
 
+  // Ends last, with the output running again: what the export had to say shows then.
+  TOutputHeld FHeld;
   TfrmMain &FMain;
   bool FOutputWasRunning = false;
   bool F3dWasRunning = false;
@@ -136,10 +146,11 @@ void TfrmMain::mnuPrepareUSBDiskClick() {
   }
   const QByteArray before = usbExportSectionText(*PrepareUSBDisk);
   {
-    TExportQuietState quiet(*this);
+    // The show plays while the operator works the window; only the export itself is quiet.
     TfrmPrepareUSBDisk dialog(
         this, POMasterOutput, *wStates, [this](int32_t page, int32_t index) { OnChangeScene(page, index); },
         [this] { ProcessExportCycle(); }, *PrepareUSBDisk);
+    dialog.SetRunQuiet(TExportQuietState::Runner(*this));
     dialog.exec();
   }
   if (ShowFile && usbExportSectionText(*PrepareUSBDisk) != before)
@@ -168,7 +179,6 @@ void TfrmMain::TExportQuietState::RunTimelineExport(TfrmMain &main, TPrepareTime
   }
   const QByteArray before = usbExportSectionText(*main.PrepareUSBDiskTimeline);
   {
-    TExportQuietState quiet(main);
     TfrmPrepareUSBDiskTimeline dialog(
         &main, POMasterOutput, *main.wStates,
         [&main](int32_t page, int32_t index, bool flag) { main.ChangeState(page, index, flag); },
@@ -176,6 +186,7 @@ void TfrmMain::TExportQuietState::RunTimelineExport(TfrmMain &main, TPrepareTime
         main.findChild<QAbstractButton *>(QStringLiteral("btPreview")));
     dialog.SetChooseScene([&main]() -> const TState * { return main.sceneChooser().Choose(); });
     dialog.SetPrepareFor(target);
+    dialog.SetRunQuiet(Runner(main));
     dialog.exec();
   }
   if (main.ShowFile && usbExportSectionText(*main.PrepareUSBDiskTimeline) != before)

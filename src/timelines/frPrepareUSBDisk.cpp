@@ -531,29 +531,37 @@ void TfrmPrepareUSBDisk::btPrepareClick() {
       return;
     }
   }
-  setControlsEnabled(false);
-  auto progress = std::make_unique<TfrmProgress>(this);
-  progress->setWindowTitle(windowTitle());
-  progress->progress->setMaximum(static_cast<int>(std::min<int64_t>(FPrepareUSBDisk.GetTotalTime() / 25, INT32_MAX)));
-  progress->show();
-  bool ok = FPath.isEmpty() || QDir().mkpath(destination);
-  if (ok) {
-    std::vector<int32_t> chosen;
-    for (int k = 0; k < FUniverseCount; ++k)
-      chosen.push_back(universes[size_t(k)]->value());
-    TExportEngine engine;
-    engine.Output = &FProcessOutput.channels;
-    engine.ProcessDMX = FProcessDMX;
-    TfrmProgress *bar = progress.get();
-    engine.Step = [bar](const QString &file) { bar->MoveNext(file); };
-    try {
-      ok = WriteScenePrograms(FPrepareUSBDisk, PrepareUSBModel(FInterfaceId), chosen, destination, FChangeScene, engine);
-    } catch (const std::exception &) {
-      ok = false;
+  bool ok = false;
+  const auto work = [&] {
+    setControlsEnabled(false);
+    auto progress = std::make_unique<TfrmProgress>(this);
+    progress->setWindowTitle(windowTitle());
+    progress->progress->setMaximum(static_cast<int>(std::min<int64_t>(FPrepareUSBDisk.GetTotalTime() / 25, INT32_MAX)));
+    progress->show();
+    ok = FPath.isEmpty() || QDir().mkpath(destination);
+    if (ok) {
+      std::vector<int32_t> chosen;
+      for (int k = 0; k < FUniverseCount; ++k)
+        chosen.push_back(universes[size_t(k)]->value());
+      TExportEngine engine;
+      engine.Output = &FProcessOutput.channels;
+      engine.ProcessDMX = FProcessDMX;
+      TfrmProgress *bar = progress.get();
+      engine.Step = [bar](const QString &file) { bar->MoveNext(file); };
+      try {
+        ok = WriteScenePrograms(FPrepareUSBDisk, PrepareUSBModel(FInterfaceId), chosen, destination, FChangeScene,
+                                engine);
+      } catch (const std::exception &) {
+        ok = false;
+      }
     }
-  }
-  progress.reset();
-  setControlsEnabled(true);
+    progress.reset();
+    setControlsEnabled(true);
+  };
+  if (FRunQuiet)
+    FRunQuiet(work);
+  else
+    work();
   if (!ok)
     pErr(lPrepareUSBDiskError);
 }

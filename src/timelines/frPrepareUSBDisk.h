@@ -2,7 +2,8 @@
 // TfrmPrepareUSBDisk: the scene-program export. The operator builds programs (scenes played for
 // a set time) in the show's TPrepareUSBDisk, picks the player model, the universes and the
 // drive, and presses "Make": every program becomes one file of raw DMX frames on the drive. The
-// main window opens it with the live output stopped; the export computes its own cycles.
+// live output runs while the operator works the window; the export itself runs inside the main
+// window's quiet state (RunQuiet: the live output stopped), where it computes its own cycles.
 
 #include "model/DMXPublic.h"
 #include "ui/sBitBtn.h" // complete: the timeline export assigns its buttons to plain pointers
@@ -47,6 +48,10 @@ TPrepareUSBDestination AddPrepareUSBDestination(QDialog *dialog, QBoxLayout *roo
 
 using TPUDChangeSceneNotifyEvent = std::function<void(int32_t page, int32_t index)>;
 using TPUDProcessDMXNotifyEvent = std::function<void()>;
+// Runs an export's work with the live output stopped (and the desk's other drivers quiet), then
+// lets the desk run again. Nothing inside waits for the operator: questions come before, messages
+// after.
+using TPUDRunQuiet = std::function<void(const std::function<void()> &work)>;
 
 class TfrmPrepareUSBDisk : public QDialog {
   Q_OBJECT
@@ -57,6 +62,8 @@ public:
 
   // Closing by any means stores the model and the universes back.
   void done(int result) override;
+  // The quiet state of the export's work (without one the work runs as it stands).
+  void SetRunQuiet(TPUDRunQuiet runQuiet) { FRunQuiet = std::move(runQuiet); }
 
   // The scene list's entries (the main window opens the dialog only when there is one).
   int SceneListCount() const;
@@ -111,6 +118,7 @@ private:
   TStates &FScenes;
   TPUDChangeSceneNotifyEvent FChangeScene;
   TPUDProcessDMXNotifyEvent FProcessDMX;
+  TPUDRunQuiet FRunQuiet;
   TPrepareUSBDisk &FPrepareUSBDisk;
   int32_t FSceneCount = 0;
   int32_t FSceneMaxTime = 0;

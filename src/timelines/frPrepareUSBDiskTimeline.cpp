@@ -294,12 +294,6 @@ int32_t TfrmPrepareUSBDiskTimeline::checkedLoop() const {
 void TfrmPrepareUSBDiskTimeline::btPrepareClick() {
   if (!btPrepare->isEnabled())
     return;
-  const bool previewWas = FPreviewButton && FPreviewButton->isChecked();
-  const auto setPreview = [this](bool down) {
-    if (FPreviewButton && FPreviewButton->isChecked() != down)
-      FPreviewButton->click();
-  };
-  setPreview(ckPreview->isChecked());
   TPrepareUSBDiskTimeline &s = FPrepareUSBDiskTimeline;
   s.Clear();
   s.TimelineName = lst->currentItem() ? lst->currentItem()->text() : QString();
@@ -310,76 +304,86 @@ void TfrmPrepareUSBDiskTimeline::btPrepareClick() {
   s.Q7zUniverse3 = edUniverseQ7z[3]->value();
   s.StoppedSceneLoop = edStoppedSceneLoop->value();
 
+  // The operator is asked before the desk goes quiet, and told after it runs again.
   const QString root = PickedUSBDriveFolder(cbUSB);
   const QString folder = FPrepareFor == ptRaspberryPlayer ? QStringLiteral("kvtimeline") : QStringLiteral("KORVANE");
   const QString destination = QDir(root).filePath(folder);
   if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) {
-    if (!fQuestion(FillPlaceholders(lPrepareUSBDiskOverwrite, destination))) {
-      setPreview(previewWas);
+    if (!fQuestion(FillPlaceholders(lPrepareUSBDiskOverwrite, destination)))
       return;
-    }
     // Old timeline files would play on the player: a folder that stays stops the export.
     if (!RemoveExportFolder(root, folder)) {
-      setPreview(previewWas);
       pErr(lPrepareUSBDiskError);
       return;
     }
   }
-  for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    w->setEnabled(false);
-  auto progress = std::make_unique<TfrmProgress>(this);
-  progress->setWindowTitle(windowTitle());
-  progress->progress->setMaximum(lstTimelines->count() + 1);
-  progress->show();
-
-  TTimelineExportJob job;
-  job.Target = FPrepareFor;
-  job.Destination = destination;
-  job.PlayerFolder = PlayerFolder;
-  job.Q7zUniverses = {s.Q7zUniverse0, s.Q7zUniverse1, s.Q7zUniverse2, s.Q7zUniverse3};
-  job.Loop = s.Loop;
-  job.StoppedSceneLoop = s.StoppedSceneLoop;
-  for (int i = 0; i < lstInterfaces->topLevelItemCount(); ++i) {
-    const TInterfaceInfo &info = FInterfacesInfo[lstInterfaces->topLevelItem(i)->data(0, Qt::UserRole).toInt()];
-    job.Interfaces.push_back({info.Universe(), info.UniverseArtNet(), info.Destination()});
-  }
-  for (int i = 0; i < lstTimelines->count(); ++i) {
-    TTimeline *t = FPlayer.Timelines().FindByName(lstTimelines->item(i)->data(Qt::UserRole).toString());
-    if (!t)
-      continue;
-    TTimelineExportItem item;
-    item.Name = t->Name();
-    item.FrameCount = t->GetFrameCount();
-    item.AudioFile = t->AudioFile();
-    item.ApplyFrame = [this, t](int32_t frame) { FPlayer.Process(t, frame); };
-    job.Timelines.push_back(std::move(item));
-  }
-  job.StopPlayer = [this] { FPlayer.StopTimeline(); };
-  const int32_t page = s.StoppedScenePage, index = s.StoppedSceneIndex;
-  job.SelectStoppedScene = [this, page, index] {
-    if (FChangeScene)
-      FChangeScene(page, index, false);
-  };
-  job.SetPreview = setPreview;
-  TfrmProgress *bar = progress.get();
-  job.Step = [bar](const QString &text) { bar->MoveNext(text); };
-  job.StopSceneStepText = lfrmPrepareUSBDiskTimelineWaitStopScene;
-  TExportEngine engine;
-  engine.Output = &FProcessOutput.channels;
-  engine.ProcessDMX = FProcessDMX;
   TTimelineExportResult result;
-  try {
-    result = WriteTimelineExport(job, engine);
-  } catch (const std::exception &) {
-    result.Ok = false;
-  }
-  FPlayer.StopTimeline();
-  progress.reset();
-  for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    w->setEnabled(true);
-  showStoppedScene();
-  btRefreshUSBClick();
-  setPreview(previewWas);
+  const auto work = [&] {
+    const bool previewWas = FPreviewButton && FPreviewButton->isChecked();
+    const auto setPreview = [this](bool down) {
+      if (FPreviewButton && FPreviewButton->isChecked() != down)
+        FPreviewButton->click();
+    };
+    setPreview(ckPreview->isChecked());
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      w->setEnabled(false);
+    auto progress = std::make_unique<TfrmProgress>(this);
+    progress->setWindowTitle(windowTitle());
+    progress->progress->setMaximum(lstTimelines->count() + 1);
+    progress->show();
+
+    TTimelineExportJob job;
+    job.Target = FPrepareFor;
+    job.Destination = destination;
+    job.PlayerFolder = PlayerFolder;
+    job.Q7zUniverses = {s.Q7zUniverse0, s.Q7zUniverse1, s.Q7zUniverse2, s.Q7zUniverse3};
+    job.Loop = s.Loop;
+    job.StoppedSceneLoop = s.StoppedSceneLoop;
+    for (int i = 0; i < lstInterfaces->topLevelItemCount(); ++i) {
+      const TInterfaceInfo &info = FInterfacesInfo[lstInterfaces->topLevelItem(i)->data(0, Qt::UserRole).toInt()];
+      job.Interfaces.push_back({info.Universe(), info.UniverseArtNet(), info.Destination()});
+    }
+    for (int i = 0; i < lstTimelines->count(); ++i) {
+      TTimeline *t = FPlayer.Timelines().FindByName(lstTimelines->item(i)->data(Qt::UserRole).toString());
+      if (!t)
+        continue;
+      TTimelineExportItem item;
+      item.Name = t->Name();
+      item.FrameCount = t->GetFrameCount();
+      item.AudioFile = t->AudioFile();
+      item.ApplyFrame = [this, t](int32_t frame) { FPlayer.Process(t, frame); };
+      job.Timelines.push_back(std::move(item));
+    }
+    job.StopPlayer = [this] { FPlayer.StopTimeline(); };
+    const int32_t page = s.StoppedScenePage, index = s.StoppedSceneIndex;
+    job.SelectStoppedScene = [this, page, index] {
+      if (FChangeScene)
+        FChangeScene(page, index, false);
+    };
+    job.SetPreview = setPreview;
+    TfrmProgress *bar = progress.get();
+    job.Step = [bar](const QString &text) { bar->MoveNext(text); };
+    job.StopSceneStepText = lfrmPrepareUSBDiskTimelineWaitStopScene;
+    TExportEngine engine;
+    engine.Output = &FProcessOutput.channels;
+    engine.ProcessDMX = FProcessDMX;
+    try {
+      result = WriteTimelineExport(job, engine);
+    } catch (const std::exception &) {
+      result.Ok = false;
+    }
+    FPlayer.StopTimeline();
+    progress.reset();
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      w->setEnabled(true);
+    showStoppedScene();
+    btRefreshUSBClick();
+    setPreview(previewWas);
+  };
+  if (FRunQuiet)
+    FRunQuiet(work);
+  else
+    work();
   for (const QString &missing : result.MissingPlayerFiles)
     pErr(FillPlaceholders(lRunError, missing));
   if (!result.Ok)

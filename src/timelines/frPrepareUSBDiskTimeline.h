@@ -2,10 +2,12 @@
 // TfrmPrepareUSBDiskTimeline: the timeline export, for the reelrunner player (with its files,
 // "config", the audio and a recording of the stopped scene) or for the Q7z interface (four
 // universes per frame). Every timeline of the chosen timeline list is played frame by frame
-// through the timeline player while the main window's output timer is stopped.
+// through the timeline player inside the main window's quiet state (RunQuiet: the output timer
+// stopped); the live output runs while the operator works the window.
 
 #include "model/DMXPublic.h"
 #include "timelines/PrepareUSBDisk.h"
+#include "timelines/frPrepareUSBDisk.h"
 #include "ui/sListView.h"
 
 #include <QDialog>
@@ -41,6 +43,8 @@ public:
   TPrepareTimelineType PrepareFor() const { return FPrepareFor; }
   // The scene picker of "Change"; without one the button stays disabled.
   void SetChooseScene(std::function<const TState *()> choose);
+  // The quiet state of the export's work (without one the work runs as it stands).
+  void SetRunQuiet(TPUDRunQuiet runQuiet) { FRunQuiet = std::move(runQuiet); }
   // The folder the player files are copied from (the program folder's "reelrunner").
   QString PlayerFolder;
 
@@ -74,6 +78,7 @@ private:
   TStates &FScenes;
   TPUDTChangeSceneNotifyEvent FChangeScene;
   TPUDTProcessDMXNotifyEvent FProcessDMX;
+  TPUDRunQuiet FRunQuiet;
   TPrepareUSBDiskTimeline &FPrepareUSBDiskTimeline;
   TTimelineController &FPlayer;
   TInterfacesInfo &FInterfacesInfo;

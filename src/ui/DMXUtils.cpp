@@ -1,6 +1,7 @@
 #include "ui/DMXUtils.h"
 
 #include "model/DMXPublic.h"
+#include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
 #include "ui/language.h"
 
@@ -277,6 +278,13 @@ TMessageDialogHook InstallMessageDialogHook(TMessageDialogHook hook) {
 }
 
 int ShowMessageDialog(const TMessageDialogRequest &request) {
+  // A choice cannot wait for the end of a span that holds the output: it takes its default.
+  if (TOutputHeld::Active()) {
+    ReportModalWhileOutputHeld(QStringLiteral("message window \"%1\" (answered %2)")
+                                   .arg(request.PromptText)
+                                   .arg(request.DefaultResult));
+    return request.DefaultResult;
+  }
   TMessageDialogHook hook;
   {
     std::lock_guard lock(gDialogHookMutex);

@@ -8,6 +8,7 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -144,19 +145,20 @@ void InstallMessageDialogs(std::function<QString()> mainTitle) {
   // Windows live on the user-interface thread: a message from another thread is shown there
   // later, and a question from another thread takes Cancel (waiting for the operator could stall
   // that thread, or deadlock with a user-interface thread that waits for it).
+  // There it goes through pErr and pMsg again, so that it waits like any other while the output
+  // is held.
   TMessageHooks hooks;
   hooks.err = [oneButton](const QString &text) {
     if (onGuiThread())
       oneButton(text, QString());
     else
-      QMetaObject::invokeMethod(qApp, [oneButton, text] { oneButton(text, QString()); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(qApp, [text] { pErr(text); }, Qt::QueuedConnection);
   };
   hooks.msg = [oneButton, mainTitle](const QString &text) {
     if (onGuiThread())
       oneButton(text, mainTitle());
     else
-      QMetaObject::invokeMethod(qApp, [oneButton, mainTitle, text] { oneButton(text, mainTitle()); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(qApp, [text] { pMsg(text); }, Qt::QueuedConnection);
   };
   hooks.question = [mainTitle](const QString &text) {
     if (!onGuiThread()) {
@@ -182,4 +184,27 @@ void InstallMessageDialogs(std::function<QString()> mainTitle) {
     }
     return ExecuteMessageDialog(request);
   });
+}
+
+namespace {
+class TModalGuard final : public QObject {
+public:
+  TModalGuard() { setObjectName(QStringLiteral("modalGuard")); }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && TOutputHeld::Active()) {
+      const auto *window = static_cast<QWidget *>(watched);
+      if (window->isWindow() && window->isModal())
+        ReportModalWhileOutputHeld(QStringLiteral("modal window %1 \"%2\"")
+                                       .arg(QLatin1String(window->metaObject()->className()), window->windowTitle()));
+    }
+    return false;
+  }
+};
+} // namespace
+
+std::unique_ptr<QObject> InstallModalGuard() {
+  auto guard = std::make_unique<TModalGuard>();
+  if (qApp)
+    qApp->installEventFilter(guard.get());
+  return guard;
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class TsLabel;
 
@@ -50,3 +51,8 @@ int ExecuteMessageDialog(const TMessageDialogRequest &request);
 // title of notices and questions (the main window's current title); without it the title of the
 // application's main window is looked up.
 void InstallMessageDialogs(std::function<QString()> mainTitle = {});
+
+// Reports every modal window that opens while the output is held (TOutputHeld): such a window
+// makes the lights wait for a click, which no caller may do. The window still opens; the report
+// (a log line and ModalsWhileOutputHeld) tells the caller's author. Lives as long as the result.
+std::unique_ptr<QObject> InstallModalGuard();

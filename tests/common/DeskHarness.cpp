@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,12 +23,16 @@
 #include "mainwindow/ProgramEntry.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/frHelpHintWarning.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/MainMessages.h"
 #include "ui/ScreenGeometry.h"
+#include "ui/frMessageDialog.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
+#include "ui/sButton.h"
+#include "ui/sLabel.h"
 
 // ---------------------------------------------------------------------------------------------
 // The recording pool
@@ -117,6 +123,8 @@ QString DeskShowXml(const QString &sections, const QString &rootAttributes) {
 // ---------------------------------------------------------------------------------------------
 // The harness
 
+void (*DeskHeldModalReport)(const char *what) = nullptr;
+
 namespace {
 // A desk's monitor: 1920 x 1080, whatever the offscreen platform's own screen is. Under a real
 // window system (an X server) the desk keeps that system's screens, whose size the run chose.
@@ -128,7 +136,10 @@ public:
 } // namespace
 
 TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage), FLocalClock(options.LocalClock),
-      FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown) {
+      FMIDIBackend(options.MIDIBackend), FLanguageCountdown(options.LanguageCountdown),
+      FRealOutputTimer(options.RealOutputTimer), FAnswerMessagesAfterMs(options.AnswerMessagesAfterMs),
+      FWhileMessageWaits(options.WhileMessageWaits),
+      FModalsWhileHeldBefore(ModalsWhileOutputHeld()) {
   const QString config = options.Config.isEmpty() ? QuietDeskConfig() : options.Config;
   WriteTextFile(Path(QStringLiteral("config_show.xml")), config);
   WriteTextFile(Path(QStringLiteral("ver.dat")), QStringLiteral("2026.1\n2026-12-13\n"));
@@ -138,11 +149,25 @@ TDeskHarness::TDeskHarness(const TDeskOptions &options) : FLanguage(wpLanguage),
   FOwnScreens = QGuiApplication::platformName() == QLatin1String("offscreen");
   if (FOwnScreens)
     FPreviousScreens = SetScreenGeometry(std::make_unique<TDeskScreen>());
+  if (FAnswerMessagesAfterMs > 0) {
+    // The windows' own hooks replace the capture for this desk; the ones before come back after.
+    FPreviousDialogHook = InstallMessageDialogHook(nullptr);
+    FMessageWatch = std::make_unique<QTimer>();
+    FMessageWatch->setInterval(20);
+    QObject::connect(FMessageWatch.get(), &QTimer::timeout, [this] { watchMessages(); });
+    FMessageWatch->start();
+  }
   start(options.Arguments);
 }
 
 TDeskHarness::~TDeskHarness() {
   Close();
+  FMessageWatch.reset();
+  if (FAnswerMessagesAfterMs > 0)
+    InstallMessageDialogHook(FPreviousDialogHook);
+  // No window waited for the operator while this desk's output was held.
+  if (ModalsWhileOutputHeld() != FModalsWhileHeldBefore && DeskHeldModalReport)
+    DeskHeldModalReport("a question or modal window came while the desk's output was held (see the log)");
   if (FOwnScreens)
     SetScreenGeometry(std::move(FPreviousScreens));
   // A MIDI system given to this desk goes with it.
@@ -160,12 +185,12 @@ TDeskHarness::~TDeskHarness() {
 
 void TDeskHarness::start(const QStringList &arguments) {
   TProgramEntryOptions options;
-  options.MessageDialogs = false;  // Messages captures them
+  options.MessageDialogs = FAnswerMessagesAfterMs > 0;  // otherwise Messages captures them
   TfrmMainOptions &m = options.Main;
   m.Arguments = arguments;
   m.UDPFactory = &FPool;
-  m.StartOutputTimer = false;
-  m.OutputClock = &FClock;
+  m.StartOutputTimer = FRealOutputTimer;
+  m.OutputClock = FRealOutputTimer ? nullptr : &FClock;
   m.LocalClock = FLocalClock;
   m.MIDIBackend = FMIDIBackend;
   m.LanguageCountdown = FLanguageCountdown;
@@ -216,9 +241,54 @@ void TDeskHarness::Tick(int n) {
 }
 
 void TDeskHarness::TickOutput(int n) {
+  if (FRealOutputTimer) {
+    // The timer thread ticks: one more tick from here would come too close to its own and take
+    // the place of its next one, so a tick here is the wait for one of its ticks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(n * std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS)));
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     FClock.Advance(std::max<int64_t>(CLOCK_TIME.load(), MIN_TICK_DISTANCE_MS));
     Main().OutputCycle->BaseTime();
+  }
+}
+
+void TDeskHarness::watchMessages() {
+  QWidget *front = QApplication::activeModalWidget();
+  QAbstractButton *ok = nullptr;
+  QString text;
+  if (auto *message = qobject_cast<TfrmMessageDialog *>(front)) {
+    ok = message->btOk;
+    text = message->lbPromptText->text();
+  } else if (auto *hints = qobject_cast<TfrmHelpHintWarning *>(front)) {
+    ok = hints->btOk;
+    text = hints->lbMessage->text();
+  }
+  if (!ok || !front->isVisible())
+    return;
+  if (front != FWatched) {
+    FWatched = front;
+    FWatchedFor.start();
+    FLastSpanEnd = 0;
+    FSentAtSpanStart = FPool.Count();
+    ShownMessages.push_back({text, {}});
+    if (FWhileMessageWaits)
+      FWhileMessageWaits(text);
+  }
+  // A span ends at the first look a second or more after it began; a busy machine that looks
+  // late makes it longer. The window is answered once it stood its time and every second of it
+  // was looked at.
+  TShownMessage &shown = ShownMessages.back();
+  const qint64 elapsed = FWatchedFor.elapsed();
+  if (elapsed - FLastSpanEnd >= 1000) {
+    const size_t sent = FPool.Count();
+    shown.sentPerSecond.push_back(sent - FSentAtSpanStart);
+    FSentAtSpanStart = sent;
+    FLastSpanEnd = elapsed;
+  }
+  if (elapsed >= FAnswerMessagesAfterMs && qint64(shown.sentPerSecond.size()) * 1000 >= FAnswerMessagesAfterMs) {
+    FWatched = nullptr;
+    QTest::mouseClick(ok, Qt::LeftButton);
   }
 }
 

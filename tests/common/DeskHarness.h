@@ -24,8 +24,10 @@
 // Shows are written into the program folder's "shows" folder; Path() names files in the
 // program folder. The destructor closes the program the orderly way (the configuration is saved).
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <initializer_list>
 #include <QTemporaryDir>
 #include <atomic>
@@ -44,6 +46,8 @@
 #include "platform/classUDPFactory.h"
 
 class IScreenGeometry;
+class QWidget;
+struct TMessageDialogRequest;
 class TfrmMain;
 class TProgramEntry;
 class ILocalClock;
@@ -99,6 +103,17 @@ struct TDeskOptions {
   std::function<std::unique_ptr<IMIDIBackend>()> MIDIBackend = nullptr;
   // Seconds the first start's language question counts down (a configuration without language).
   int LanguageCountdown = 6;
+  // The output timer thread ticks on the computer's clock, as in the program, instead of Tick()
+  // (which then waits as long as its ticks would take): for cases in which the output must go on
+  // while a window waits.
+  bool RealOutputTimer = false;
+  // The program's real message window (and the hint warning) instead of Messages: each one is
+  // answered, by a click on its OK button, once it has stood this many milliseconds (see
+  // ShownMessages). 0: the messages are captured in Messages.
+  int AnswerMessagesAfterMs = 0;
+  // Called with its text when such a window is first seen, inside its modal loop: what the desk
+  // shows while the window waits.
+  std::function<void(const QString &)> WhileMessageWaits = nullptr;
 };
 
 // The harness configuration: no question at start, no remote endpoint, Art-Net universes 0..3
@@ -182,8 +197,19 @@ public:
 
   TScopedMessageCapture Messages;
 
+  // The message windows the desk showed (AnswerMessagesAfterMs), in order: the text, and the
+  // datagrams sent in each span of about a second while it stood open (a span of a busy machine
+  // may be longer, never shorter).
+  struct TShownMessage {
+    QString text;
+    std::vector<size_t> sentPerSecond;
+  };
+  std::vector<TShownMessage> ShownMessages;
+
 private:
   void start(const QStringList &arguments);
+  // Looks at the modal window in front: a message window is timed and answered.
+  void watchMessages();
 
   QString FLanguage;  // the texts' language before the harness, restored after it
   QTemporaryDir FDir;
@@ -192,11 +218,26 @@ private:
   ILocalClock *FLocalClock = nullptr;
   std::function<std::unique_ptr<IMIDIBackend>()> FMIDIBackend;
   int FLanguageCountdown = 6;
+  bool FRealOutputTimer = false;
+  int FAnswerMessagesAfterMs = 0;
+  std::function<void(const QString &)> FWhileMessageWaits;
+  std::unique_ptr<QTimer> FMessageWatch;
+  const QWidget *FWatched = nullptr;
+  QElapsedTimer FWatchedFor;
+  qint64 FLastSpanEnd = 0;
+  size_t FSentAtSpanStart = 0;
+  std::function<int(const TMessageDialogRequest &)> FPreviousDialogHook;
+  // The modal windows reported while the output was held, when the desk started.
+  uint64_t FModalsWhileHeldBefore = 0;
   std::unique_ptr<TProgramEntry> FEntry;
   // The screens before the desk's, given back by the destructor (only where it installed its own).
   bool FOwnScreens = false;
   std::unique_ptr<IScreenGeometry> FPreviousScreens;
 };
+
+// Told when a desk closes after a question or a modal window came while its output was held; the
+// tests' main fails the running case with it (benchmarks leave it unset: the log says it).
+extern void (*DeskHeldModalReport)(const char *what);
 
 // Runs ticks and the user-interface thread (5 ms each) until `done`, at most `maxTicks` times;
 // whether `done` came true.

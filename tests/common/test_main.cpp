@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 
 #include <cstdlib>
@@ -34,6 +35,8 @@ public:
   }
 };
 
+void failTheCase(const char *what) { ADD_FAILURE() << what; }
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -43,5 +46,6 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new TShardNotInherited);
   ::testing::UnitTest::GetInstance()->listeners().Append(new TModalSearchesEndWithTheirTest);
+  DeskHeldModalReport = failTheCase;
   return RUN_ALL_TESTS();
 }

@@ -269,6 +269,107 @@ TEST_F(ShowFile, VersionCheck) {
   }
 }
 
+// The order in which an open stops the timer, hands the show to the windows, starts the timer
+// again and speaks to the operator: every question before the stop, every message and the
+// interface comparison after the start.
+class TOpenOrderHooks : public TShowFileHooks {
+public:
+  void StopOutputTimer() override { calls << QStringLiteral("stop"); }
+  void StartOutputTimer() override { calls << QStringLiteral("start"); }
+  void ShowReplaced() override { calls << QStringLiteral("replaced"); }
+  void CompareInterfaces(TXMLNode) override { calls << QStringLiteral("compare"); }
+  QStringList calls;
+};
+
+TEST_F(ShowFile, AnOpenSpeaksToTheOperatorOnlyWhileTheOutputRuns) {
+  const auto showText = [](const QString &rootAttributes, const QString &sections = {}) {
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<vandrel version=\"X6.1\" %1>%2</vandrel>\n")
+        .arg(rootAttributes, sections);
+  };
+  const QString interfaces = QStringLiteral(
+      "<interfaces simple=\"False\" simpleIP=\"\"><interface port=\"127.0.0.1\" destination=\"127.0.0.1\" "
+      "interfacetype=\"Art-Net Controller (OUTPUT)\" universe=\"0\" universeartnet=\"0\"/></interfaces>");
+  const struct {
+    const char *what;
+    QString file;  // the text of the show, or the name of a test show
+    int answer;    // the version question's answer
+    QStringList calls;
+  } cases[] = {
+      {"damaged XML", showText(QString(), QStringLiteral("<devices>")).left(60), mrNo,
+       {"stop", "replaced", "start", "error"}},
+      {"a value the reader refuses", showText(QStringLiteral("clockTime=\"x\"")), mrNo,
+       {"stop", "replaced", "start", "error"}},
+      {"a damaged lock", showText(QStringLiteral("lock=\"nothex\"")), mrNo, {"stop", "replaced", "start", "error"}},
+      {"interfaces of its own", showText(QString(), interfaces), mrNo, {"stop", "replaced", "start", "compare"}},
+      {"no show at all", QStringLiteral("<?xml version=\"1.0\"?><other/>"), mrNo, {"error"}},
+      {"newer.show", QString(), mrYes, {"question", "stop", "replaced", "start"}},
+      {"newer.show", QString(), mrNo, {"question"}},
+      {"old54.show", QString(), mrNo, {"notice", "stop", "replaced", "start"}},
+  };
+  TOpenOrderHooks order;
+  show.SetHooks(&order);
+  const uint64_t heldBefore = ModalsWhileOutputHeld();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " (answer " << c.answer << ")");
+    QString file = path("order.show");
+    if (c.file.isEmpty()) {
+      QFile::remove(path(c.what));
+      ASSERT_TRUE(QFile::copy(EngineDataShow(c.what), path(c.what)));
+      file = path(c.what);
+    } else {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.file.toUtf8());
+    }
+    order.calls.clear();
+    const TMessageHooks previous = InstallMessageHooks({[&order](const QString &) { order.calls << "error"; },
+                                                        [&order](const QString &) { order.calls << "notice"; },
+                                                        [&order](const QString &) {
+                                                          order.calls << "question";
+                                                          return false;
+                                                        }});
+    const TMessageDialogHook previousDialog = InstallMessageDialogHook([&](const TMessageDialogRequest &) {
+      order.calls << "question";
+      return c.answer;
+    });
+    EXPECT_TRUE(show.Open(file));
+    InstallMessageDialogHook(previousDialog);
+    InstallMessageHooks(previous);
+    EXPECT_EQ(order.calls, c.calls) << order.calls.join(u',').toStdString();
+  }
+  show.SetHooks(&hooks);
+  EXPECT_EQ(ModalsWhileOutputHeld(), heldBefore);
+}
+
+// A section that speaks to the operator while the show is taken into a save's document: the
+// interfaces receive nothing then, so the message waits until they send again.
+TEST_F(ShowFile, ASaveSpeaksToTheOperatorOnlyOnceTheInterfacesSendAgain) {
+  struct TSpeakingOwner : TShowSectionOwner {
+    explicit TSpeakingOwner(QStringList &calls) : calls(calls) {}
+    void ReadSection(TXMLNode) override {}
+    void WriteSection(TXMLNode) override {
+      calls << QStringLiteral("write");
+      pMsg(QStringLiteral("written"));
+    }
+    QStringList &calls;
+  } owner(hooks.calls);
+  show.SetSectionOwner("subdimmers", &owner);
+  const uint64_t heldBefore = ModalsWhileOutputHeld();
+  hooks.calls.clear();
+  const TMessageHooks previous = InstallMessageHooks({[this](const QString &) { hooks.calls << "error"; },
+                                                      [this](const QString &) { hooks.calls << "notice"; },
+                                                      [this](const QString &) {
+                                                        hooks.calls << "question";
+                                                        return false;
+                                                      }});
+  const bool saved = show.Save(path("speaking.show"));
+  InstallMessageHooks(previous);
+  show.SetSectionOwner("subdimmers", nullptr);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(hooks.calls, (QStringList{"pause", "write", "resume", "notice"})) << hooks.calls.join(u',').toStdString();
+  EXPECT_EQ(ModalsWhileOutputHeld(), heldBefore);
+}
+
 TEST_F(ShowFile, MissingFileChangesNothing) {
   show.Values.Author = QStringLiteral("current");
   hooks.calls.clear();

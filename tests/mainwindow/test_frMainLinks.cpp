@@ -301,8 +301,9 @@ TEST(MainLinksDesk, CallbacksOfTheWindowsAroundReachEveryHolder) {
   }
 }
 
-// A USB-drive export, refused or run, leaves every remote endpoint setting as it was and the open
-// endpoints open; the cloud remote window is hidden while it runs.
+// A USB-drive export, refused or opened, leaves every remote endpoint setting as it was and the
+// open endpoints open; while its window waits for the operator the desk runs as before (the export
+// itself quietens it, see PrepareUSBDiskDesk).
 TEST(MainLinksDesk, AUSBExportLeavesTheRemoteEndpointsAsTheyWere) {
   TDeskHarness desk;
   desk.OpenShowXml(linksNamesShow());
@@ -320,7 +321,7 @@ TEST(MainLinksDesk, AUSBExportLeavesTheRemoteEndpointsAsTheyWere) {
   const std::vector<bool> before = settings();
   ASSERT_EQ(open(), (std::vector<bool>{true, true, true}));
   main.frmCloudRemote->show();
-  bool cloudShownDuring = true;
+  bool cloudShownDuring = false;
   std::vector<bool> openDuring;
   whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
     cloudShownDuring = main.frmCloudRemote->isVisible();
@@ -328,8 +329,8 @@ TEST(MainLinksDesk, AUSBExportLeavesTheRemoteEndpointsAsTheyWere) {
     QTest::mouseClick(d->btCancel, Qt::LeftButton);
   });
   main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"))->trigger();
-  EXPECT_FALSE(cloudShownDuring);
-  EXPECT_EQ(openDuring, (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(cloudShownDuring);
+  EXPECT_EQ(openDuring, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(settings(), before);
   EXPECT_EQ(open(), (std::vector<bool>{true, true, true}));
   // Refused for want of timeline lists: nothing closed, nothing changed.

@@ -19,6 +19,7 @@
 #include "timelines/frPrepareUSBDiskTimeline.h"
 #include "timelines/Timeline.h"
 #include "ui/FormExternalNavigation.h"
+#include "ui/frProgress.h"
 #include "ui/sComboBox.h"
 #include "ui/sSpinEdit.h"
 #include "ui/touchOptions.h"
@@ -52,6 +53,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,15 +105,30 @@ TEST(PrepareUSBDiskDesk, SceneExportWritesTheScenesLevelsAndTheDeskComesBack) {
   desk.Tick(2);
 
   TScopedMessageCapture messages(true);
-  const size_t sentBefore = desk.Pool().Count();
-  bool remotesDuring = true, schedulerDuring = true, shown = false;
+  size_t sentBefore = 0;
+  bool remotesWhileOpen = false, remotesDuring = true, schedulerDuring = true, shown = false, exporting = false;
   QString driveShown;
+  // The desk between the export's steps (its progress window shows then).
+  QTimer duringExport;
+  duringExport.setInterval(0);
+  QObject::connect(&duringExport, &QTimer::timeout, [&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (!exporting && qobject_cast<TfrmProgress *>(w) && w->isVisible()) {
+        exporting = true;
+        remotesDuring = main.udpRemoteServer && main.udpRemoteServer->Active();
+        schedulerDuring = main.Clocks->Scheduler->Running();
+      }
+  });
+  duringExport.start();
   whenShown<TfrmPrepareUSBDisk>([&](TfrmPrepareUSBDisk *d) {
     shown = true;
-    remotesDuring = main.udpRemoteServer && main.udpRemoteServer->Active();
-    schedulerDuring = main.Clocks->Scheduler->Running();
+    // The show plays on while the operator works the window.
+    remotesWhileOpen = main.udpRemoteServer && main.udpRemoteServer->Active();
     driveShown = d->cbUSB->currentText();
+    sentBefore = desk.Pool().Count();
     QTest::mouseClick(d->btPrepare, Qt::LeftButton);
+    // Nothing of the export reached the wire.
+    EXPECT_EQ(desk.Pool().Count(), sentBefore);
     QTest::mouseClick(d->btCancel, Qt::LeftButton);
   });
   QAction *item = main.findChild<QAction *>(QStringLiteral("mnuPrepareUSBDisk"));
@@ -121,10 +138,11 @@ TEST(PrepareUSBDiskDesk, SceneExportWritesTheScenesLevelsAndTheDeskComesBack) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(driveShown, QStringLiteral("STICK (/media/op/STICK)"));
   EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(u'\n').toStdString();
+  EXPECT_TRUE(remotesWhileOpen);
+  // The export itself runs on a quiet desk.
+  ASSERT_TRUE(exporting);
   EXPECT_FALSE(remotesDuring);
   EXPECT_FALSE(schedulerDuring && schedulerBefore);
-  // Nothing of the export reached the wire.
-  EXPECT_EQ(desk.Pool().Count(), sentBefore);
 
   QFile program(drive.Folder(QStringLiteral("/media/op/STICK/korvane/0")));
   ASSERT_TRUE(program.open(QIODevice::ReadOnly));

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -344,6 +345,47 @@ TEST(MessageDialog, OtherThreadsNeverOpenWindows) {
   });
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, "Interface lost");
+}
+
+// While the output is held, the message window does not open: an error opens it once the hold
+// ended, a choice takes its default; a modal window that opens anyway is reported.
+TEST(MessageDialog, NothingWaitsForAClickWhileTheOutputIsHeld) {
+  DialogsInstalled installed;
+  const std::unique_ptr<QObject> guard = InstallModalGuard();
+  const uint64_t faultsBefore = ModalsWhileOutputHeld();
+  QStringList shown;
+  const auto answer = [&shown] {
+    whenShown<QDialog>([&shown](QDialog *d) {
+      auto *message = qobject_cast<TfrmMessageDialog *>(d);
+      shown << (message ? message->lbPromptText->text() : d->windowTitle());
+      d->reject();
+    });
+  };
+  {
+    TOutputHeld held;
+    pErr("Interface lost");
+    TMessageDialogRequest request;
+    request.PromptText = QStringLiteral("Open anyway?");
+    request.ButtonCount = 2;
+    request.DefaultResult = mrNo;
+    EXPECT_EQ(ShowMessageDialog(request), mrNo);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(ModalsWhileOutputHeld(), faultsBefore + 1);
+    answer();
+  }
+  EXPECT_EQ(shown, QStringList{"Interface lost"});
+  // A window opened modally while held opens, and is reported; one opened after is not.
+  for (const bool holding : {true, false}) {
+    std::optional<TOutputHeld> held;
+    if (holding)
+      held.emplace();
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Choose"));
+    answer();
+    window.exec();
+  }
+  EXPECT_EQ(shown, (QStringList{"Interface lost", "Choose", "Choose"}));
+  EXPECT_EQ(ModalsWhileOutputHeld(), faultsBefore + 2);
 }
 
 // The page picker: the tens button follows the page, a unit button chooses under the tens that is
