@@ -34,6 +34,7 @@
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "model/classDevices.h"
+#include "platform/GraphicsDrivers.h"
 #include "scenes/SceneListsShowSection.h"
 #include "ui/language.h"
 
@@ -276,7 +277,11 @@ TEST(DeskLedCosts, EachShowOfTheTableOpensOrIsRefusedWithinItsMemoryBound) {
       EXPECT_EQ(Figure(output, "sameBytes"), 1);
     }
     EXPECT_EQ(Figure(output, "sent"), 1) << "the output runs with the show in force";
-    EXPECT_LT(Figure(output, "grownKB"), c.boundMB * 1024);
+    // A sanitizer build's allocator keeps freed blocks in quarantine and its shadow memory grows
+    // with every page touched: its peak says nothing of what the desk keeps.
+    if (!kLeakCheckedBuild) {
+      EXPECT_LT(Figure(output, "grownKB"), c.boundMB * 1024);
+    }
     if (c.area) {
       EXPECT_TRUE(output.contains(QStringLiteral("area=") + QLatin1String(c.area))) << output.toStdString();
     }
