@@ -2,8 +2,8 @@
 // fixtures claim, so a show of a few kilobytes that names huge panels is refused before any
 // fixture is made, and what opens keeps its memory within the bound of the pixels it holds: the
 // LED area is at most 1500 x 1500 pixels (the LED engine keeps 18 canvases of 4 bytes a pixel,
-// 162 MB at the largest, and each effect in use a few more), the GIF frames all files keep
-// together at most 64 MiB.
+// at the largest area 162 MB, and each effect in use a few more), and the GIF frames all files
+// keep together take at most 64 MiB.
 //
 // Each show of the table is opened by a fresh desk in a child process (this executable again, for
 // the one case), so that its peak memory (getrusage) is its own and not what the cases before it
@@ -96,7 +96,7 @@ std::vector<TCostCase> CostCases() {
        "1500x1500"},
       {"four effects in the decks on the largest area", DeskShowXml(SceneA(kFourEffects), largest), false, 400, true, 0,
        "1500x1500"},
-      // 200 frames of 256 x 256 x 4 bytes: 50 MiB.
+      // The GIF's frames kept whole: 200 frames of 256 x 256 x 4 bytes, 50 MiB.
       {"a GIF of 200 frames on a 256 x 256 area", DeskShowXml(Panels(1, "256", "256") + SceneA(kGifSlot), area256),
        false, 100, true, 200, "256x256", 200 * 256},
       {"a GIF of 1,000 frames on a 256 x 256 area (more than the GIF frames may keep)",

@@ -8,14 +8,14 @@
 // The holders are reached the way they always are: the caller's walk calls every holder's
 // resize (the controller's ResizeWithParameters, the wizards' MatrixResize, ...). Run walks them
 // twice, each time inside an engine pause of its own:
-//   1. noting: each holder whose canvases change size notes how to make them anew (an effect's
-//      id and parameter text) and changes nothing yet;
-//   2. between the pauses, while the ticks go on, the new canvases are made with the noted
-//      parameters applied;
-//   3. swapping: each holder exchanges its canvases for those made for it (a pointer or a pixel
-//      block) and takes the new size. A holder whose effect changed between the two pauses (a
-//      scene the tick applied), or one the first walk did not note, is resized as before, inside
-//      the pause.
+//   - first, noting: each holder whose canvases change size notes how to make them anew (an
+//     effect's id and parameter text) and changes nothing yet;
+//   - then, between the pauses, while the ticks go on, the new canvases are made with the noted
+//     parameters applied;
+//   - last, swapping: each holder exchanges its canvases for those made for it (a pointer or a
+//     pixel block) and takes the new size. A holder whose effect changed between the two pauses
+//     (a scene the tick applied), or one the first walk did not note, is resized as before,
+//     inside the pause.
 // The replaced canvases are freed after the second pause. A holder already at the new size
 // changes nothing (its effect runs on).
 //
