@@ -8,6 +8,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "freeform/classFreeFormLabel.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "mainwindow/MainControlFacade.h"
 #include "mainwindow/frPassword.h"
 #include "scenes/classState.h"
@@ -22,6 +23,9 @@ public:
   void StopOutputTimer() override {
     // Panels and menu modes end before a show is read or written.
     FMain.DisableEditing();
+    // The LED effects the show needs are made once the output runs again.
+    if (!FLedEffects)
+      FLedEffects = FMain.OpenLedEffectBatch();
     FMain.stopOutputTimer();
     FreeFromPreviewBlockUpdate = true;
     FReplacing = true;
@@ -31,6 +35,8 @@ public:
     FreeFromPreviewBlockUpdate = false;
     if (FMain.FOutputTimerWanted)
       FMain.startOutputTimer();
+    // Made with the output running, handed over in one short pause.
+    FLedEffects.reset();
   }
   // While the document of a save is built from the show nothing is sent (the sockets stay
   // open). A hand-off that outlasts the wait does not stop the save, and sending resumes
@@ -75,6 +81,7 @@ public:
 
 private:
   TfrmMain &FMain;
+  std::unique_ptr<TLedEffectBatch> FLedEffects;
   bool FReplacing = false;
   bool FPaused = false;
   bool FHeld = false;

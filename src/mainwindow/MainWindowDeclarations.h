@@ -75,6 +75,7 @@ class TSceneListsShowSection;
 class TSceneListSource;
 class TPendingSceneLedChange;
 class TSceneLEDApply;
+class TLedEffectBatch;
 class TSuperFastEffectController;
 class TSuperFastEffectControllerShowSection;
 class TSuperFastPositionPresetShowSection;

@@ -407,6 +407,7 @@ void TfrmMain::FormCreate() {
       return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
     };
     matrix.MasterPicture = SuperFastEffectController ? SuperFastEffectController->Mixer().PixelsView() : QImage();
+    matrix.Work = SuperFastEffectController ? &SuperFastEffectController->Work() : nullptr;
     // The render runs beside the output cycle (MainPipelineHooks); a wizard that reads what it
     // draws or shares what it uses waits for it. Only the cycle that started it waits.
     matrix.AwaitRender = [this] {

@@ -522,6 +522,11 @@ public:
   // area: the new canvases are made while the output runs and two short engine pauses note and
   // exchange them (LedCanvasResize.h).
   void ResizeLedCanvases(int32_t width, int32_t height, const std::function<void()> &walk);
+  // Opens a batch of LED effects on the user-interface thread: the effects the slots make while
+  // it is open (a show read, a scene recalled, the LED area changed) are made once it ends, with
+  // the output running, and handed over in one engine pause; what the LED effect budget left out
+  // is told to the operator then (LedEffectBatch.h). A batch opened inside another joins it.
+  std::unique_ptr<TLedEffectBatch> OpenLedEffectBatch();
   // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
   // any other reads 0 and is not written.
   void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);

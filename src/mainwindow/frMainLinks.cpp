@@ -11,6 +11,8 @@
 #include "bindings/frCues.h"
 #include "freeform/frFreeForm.h"
 #include "ledfx/engine/LedCanvasResize.h"
+#include "ledfx/engine/LedEffectBatch.h"
+#include "platform/MessageHooks.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "mainwindow/MainPipelineHooks.h"
@@ -48,7 +50,21 @@ void TfrmMain::OnReplacePIXMIXPResetName(const QString &oldName, const QString &
     ShowFile->Modified = true;
 }
 
+std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch() {
+  TLedEffectBatch::TRunPaused paused;
+  if (OutputCycle)
+    paused = [this](const std::function<void()> &change) {
+      TEnginePause pause(*OutputCycle);
+      change();
+    };
+  // The text waits while the output is held (the message hooks hold it), never the output.
+  return std::make_unique<TLedEffectBatch>(std::move(paused), [](const QString &text) { pMsg(text); });
+}
+
 void TfrmMain::ResizeLedCanvases(int32_t width, int32_t height, const std::function<void()> &walk) {
+  // Effects left out at the old size and asked for again at the new one are made after the
+  // resize, with the output running.
+  const std::unique_ptr<TLedEffectBatch> batch = OpenLedEffectBatch();
   if (!OutputCycle) {
     walk();
     return;

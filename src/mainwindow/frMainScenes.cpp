@@ -19,6 +19,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/frExtraFunctionExecuteScene.h"
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "scenes/SceneLEDApply.h"
 #include "ledfx/engine/SuperFastLEDArea.h"
 #include "mainwindow/MainScenes.h"
@@ -327,6 +328,8 @@ void TfrmMain::ClickStateId(int32_t index, bool fromTimecode) {
 void TfrmMain::ChangeState(int32_t page, int32_t index, bool fromTimecode) {
   if (!wStates || !SceneSteps)
     return;
+  // The scene's LED effects are made once the pause below has ended, with the output running.
+  const std::unique_ptr<TLedEffectBatch> ledEffects = OpenLedEffectBatch();
   // The tick does not only skip while the scene's objects are replaced: a tick already running
   // is waited for (bounded), so none reads a half-loaded scene.
   TEnginePause pause(*OutputCycle);

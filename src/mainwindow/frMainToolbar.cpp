@@ -15,6 +15,8 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
+#include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/engine/LedEffectBudget.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
 #include "platform/MessageHooks.h"
@@ -511,6 +513,15 @@ void TfrmMain::tmrRefreshDataTimer() {
   setPanelColor(pnlInterfaceStatus, error && FRefreshBlink ? kRed : kLime);
   const bool timecodeMissing = !(TimecodeHasFrameRate && TimecodeHasFrameRate());
   setPanelColor(pnlStatusTC, timecodeMissing && FRefreshBlink ? kRed : kLime);
+  // LED effects the budget left out outside a show's open, a recall or an area change (which
+  // tell them as they end): an effect chosen in a window, a playback's scene, a list's step.
+  if (!TLedEffectBatch::Active()) {
+    const std::vector<TLedEffectBudget::TLeftOut> leftOut = TLedEffectBudget::Instance().TakeLeftOut();
+    if (!leftOut.empty()) {
+      const TLedEffectBudget &budget = TLedEffectBudget::Instance();
+      pMsg(TLedEffectBudget::LeftOutText(leftOut, budget.EngineWidth(), budget.EngineHeight()));
+    }
+  }
 }
 
 void TfrmMain::btReleaseClick() {

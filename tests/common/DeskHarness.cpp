@@ -61,7 +61,15 @@ bool TRecordingUDPPool::Send(const QString &bindIP, const QString &destination, 
   }
   std::lock_guard lock(FLock);
   FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size)});
+  FSendTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
   return true;
+}
+
+std::vector<int64_t> TRecordingUDPPool::SendTimes() const {
+  std::lock_guard lock(FLock);
+  return FSendTimes;
 }
 
 std::vector<TRecordingUDPPool::TDatagram> TRecordingUDPPool::SentTo(const QString &destination, uint16_t port) const {
@@ -81,6 +89,7 @@ size_t TRecordingUDPPool::Count() const {
 void TRecordingUDPPool::Clear() {
   std::lock_guard lock(FLock);
   FSent.clear();
+  FSendTimes.clear();
 }
 
 bool TRecordingUDPPool::Receive(const QString &bindIP, std::span<const uint8_t> datagram) {

@@ -78,6 +78,8 @@ public:
   // Datagrams sent to destination:port, oldest first.
   std::vector<TDatagram> SentTo(const QString &destination, uint16_t port) const;
   size_t Count() const;
+  // When each datagram kept was sent (steady clock, nanoseconds), oldest first.
+  std::vector<int64_t> SendTimes() const;
   void Clear();
   // Hands a datagram to the input handler of the socket bound to bindIP, as its listener would
   // (for example Art-Net input); false when no input is connected there.
@@ -86,6 +88,7 @@ public:
 private:
   mutable std::mutex FLock;
   std::map<TKey, std::vector<TDatagram>> FSent;
+  std::vector<int64_t> FSendTimes;
   std::map<QString, TUDPReadHandler> FInputs;
   QStringList FConnected;
 };

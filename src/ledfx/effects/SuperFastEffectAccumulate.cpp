@@ -25,7 +25,7 @@ void TSuperFastEffectAccumulate::SetDirectionIndex(uint32_t value) {
     return;
   FDirectionIndex = value;
   ResetVars();
-  FRenderBmp.Clear(clBlack32);
+  ClearRenderBmp();
 }
 
 void TSuperFastEffectAccumulate::SetLineWidth(int32_t value) {

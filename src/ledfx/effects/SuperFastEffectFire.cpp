@@ -8,13 +8,13 @@
 
 namespace {
 
-// row[c] = (below[c - 1] + below[c] + belowOld[c + 1]) / 3 for c = 1 .. width, four cells a step.
-// A heat is never below 0 (a cell is only ever set to 0, to the hottest value or to such an
-// average), so the sums divide as unsigned numbers, which vectors do without a sign fix-up.
-void fireSpreadRow(int32_t *row, const int32_t *below, const int32_t *belowOld, int32_t width) {
-  using TFireLanes = uint32_t __attribute__((vector_size(16)));
+// row[c] = (below[c - 1] + below[c] + belowOld[c + 1]) / 3 for c = 1 .. width, eight cells a
+// step. A heat is never below 0 (a cell is only ever set to 0, to the hottest value or to such an
+// average) and below 21,845, so three of them sum within 16 bits.
+void fireSpreadRow(uint16_t *row, const uint16_t *below, const uint16_t *belowOld, int32_t width) {
+  using TFireLanes = uint16_t __attribute__((vector_size(16)));
   int32_t c = 1;
-  for (; c + 3 <= width; c += 4) {
+  for (; c + 7 <= width; c += 8) {
     TFireLanes lowerLeft, lower, lowerRight;
     std::memcpy(&lowerLeft, below + c - 1, sizeof lowerLeft);
     std::memcpy(&lower, below + c, sizeof lower);
@@ -23,7 +23,7 @@ void fireSpreadRow(int32_t *row, const int32_t *below, const int32_t *belowOld, 
     std::memcpy(row + c, &heat, sizeof heat);
   }
   for (; c <= width; ++c)
-    row[c] = std::max((below[c - 1] + below[c] + belowOld[c + 1]) / 3, 0);
+    row[c] = uint16_t((below[c - 1] + below[c] + belowOld[c + 1]) / 3);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ void TSuperFastEffectFire::ResetEffect() {
   const int32_t width = FRenderBmp.Width(), height = FRenderBmp.Height();
   const int32_t columns = width + 2, rows = height + 1;
   // Cells that existed keep their heat; new cells start cold.
-  std::vector<int32_t> map(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  std::vector<uint16_t> map(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
   for (int32_t r = 0; r < std::min(rows, FMapRows); ++r)
     for (int32_t c = 0; c < std::min(columns, FMapColumns); ++c)
       map[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] = FFireMap[cell(c, r)];
@@ -125,7 +125,7 @@ void TSuperFastEffectFire::RenderEffectFrame() {
   }
   if (feed)
     for (int32_t i = 0; i <= FFireCount; ++i)
-      FFireMap[cell(random.Random(width), height)] = FMaxFireValue;
+      FFireMap[cell(random.Random(width), height)] = static_cast<uint16_t>(FMaxFireValue);
 
   // Spreading, column by column from the left and each column from the bottom up, in place: a
   // cell takes the new values of its lower-left and lower neighbours and the old value of its
@@ -138,12 +138,12 @@ void TSuperFastEffectFire::RenderEffectFrame() {
                       FRenderBmp.ClipRect() == QRect(0, 0, width, height);
   const auto lineOf = [&](int32_t r) { return FDirection == 1 ? height - r - 1 : r; };
   const size_t columns = static_cast<size_t>(FMapColumns);
-  int32_t *belowOld = FRowBelowOld.data();
-  int32_t *rowOld = FRowOld.data();
+  uint16_t *belowOld = FRowBelowOld.data();
+  uint16_t *rowOld = FRowOld.data();
   std::copy_n(&FFireMap[cell(0, height)], columns, belowOld);
   for (int32_t r = height - 1; r >= 0; --r) {
-    int32_t *row = &FFireMap[cell(0, r)];
-    const int32_t *below = &FFireMap[cell(0, r + 1)];
+    uint16_t *row = &FFireMap[cell(0, r)];
+    const uint16_t *below = &FFireMap[cell(0, r + 1)];
     std::copy_n(row, columns, rowOld);
     fireSpreadRow(row, below, belowOld, width);
     std::swap(belowOld, rowOld);
@@ -152,14 +152,14 @@ void TSuperFastEffectFire::RenderEffectFrame() {
     if (direct) {
       TColor32 *line = FRenderBmp.ScanLine(lineOf(r));
       for (int32_t c = 1; c <= width; ++c)
-        line[c - 1] = palette[static_cast<size_t>(std::clamp(row[c], 0, hottest))];
+        line[c - 1] = palette[static_cast<size_t>(std::min<int32_t>(row[c], hottest))];
     }
   }
   if (!direct)
     for (int32_t r = 0; r < height; ++r) {
-      const int32_t *row = &FFireMap[cell(0, r)];
+      const uint16_t *row = &FFireMap[cell(0, r)];
       for (int32_t c = 1; c <= width; ++c)
-        FRenderBmp.SetPixelS(c - 1, lineOf(r), palette[static_cast<size_t>(std::clamp(row[c], 0, hottest))]);
+        FRenderBmp.SetPixelS(c - 1, lineOf(r), palette[static_cast<size_t>(std::min<int32_t>(row[c], hottest))]);
     }
   // (The seed row, r = height, falls outside the drawing.)
 }

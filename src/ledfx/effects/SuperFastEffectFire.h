@@ -38,9 +38,11 @@ private:
   }
   void PopulateColorArray();
 
-  std::vector<int32_t> FFireMap; // (width + 2) x (height + 1), row by row
+  // (width + 2) x (height + 1), row by row. A heat lies in 0 .. height - 1 (the palette's
+  // entries; the LED area is at most 1500 pixels high), which 16 bits hold.
+  std::vector<uint16_t> FFireMap;
   int32_t FMapColumns = 0, FMapRows = 0;
-  std::vector<int32_t> FRowOld, FRowBelowOld; // old values of two map rows while spreading
+  std::vector<uint16_t> FRowOld, FRowBelowOld; // old values of two map rows while spreading
   std::vector<TColor32> FColorArray;
   int32_t FMaxFireValue = 0;
   int32_t FFireCount = 0;

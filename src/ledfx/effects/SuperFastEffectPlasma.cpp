@@ -78,8 +78,7 @@ void TSuperFastEffectPlasma::SetRandomColor() {
 void TSuperFastEffectPlasma::SetSizeN(int32_t size) {
   if (size == FSize)
     return;
-  FRenderBmp.Clear(clBlack32);
-  RenderBmpRewritten();
+  ClearRenderBmp();
   FSize = size;
   Regenerate();
 }
@@ -119,10 +118,10 @@ bool TSuperFastEffectPlasma::ResizeField() {
 void TSuperFastEffectPlasma::GenerateOldMap() {
   ResizeField();
   const double S = std::max(FSize, 1);
-  int32_t *cell = FPlasma.data();
+  uint16_t *cell = FPlasma.data();
   for (int32_t y = 0; y < FFieldHeight; ++y)
     for (int32_t x = 0; x < FFieldWidth; ++x)
-      *cell++ = int32_t(Trunc(((std::sin(x / S) * 128 + 128) + (std::sin(y / S / 2) * 128 + 128) +
+      *cell++ = uint16_t(Trunc(((std::sin(x / S) * 128 + 128) + (std::sin(y / S / 2) * 128 + 128) +
                                (std::sin((x + y) / S) * 128 + 128) +
                                (std::sin(std::sqrt(double(x) * x + double(y) * y) / S / 2) * 128 + 128)) /
                               4));
@@ -132,7 +131,7 @@ void TSuperFastEffectPlasma::GenerateMap() {
   ResizeField();
   const double a = std::max(FSize, 1) / 10.0;
   const double n = FDinamicCounter;
-  int32_t *cell = FPlasma.data();
+  uint16_t *cell = FPlasma.data();
   for (int32_t y = 0; y < FFieldHeight; ++y) {
     const double c = std::cos((n + y) * 0.05 / a) * 128 + 128;
     for (int32_t x = 0; x < FFieldWidth; ++x) {
@@ -141,7 +140,7 @@ void TSuperFastEffectPlasma::GenerateMap() {
       const double beta = std::sin(0.055 / a * (x * std::cos(3 * b) + y * std::sin(4 * b)));
       const double d = std::sin((n + x) * 0.04 / a) * 128 + 128;
       const double gamma = std::sin(b + std::sqrt(c + d));
-      *cell++ = int32_t(Trunc(((alpha * 128 + 128) + (beta * 128 + 128) + (gamma * 128 + 128)) / 3));
+      *cell++ = uint16_t(Trunc(((alpha * 128 + 128) + (beta * 128 + 128) + (gamma * 128 + 128)) / 3));
     }
   }
   // (Wraps to 0 after about 2.7 years of steps: one jump of the animation, never an overflow.)
@@ -163,7 +162,7 @@ void TSuperFastEffectPlasma::RenderEffectFrame() {
   if (FPlasmaColor == 9 || FPlasmaColor == 10) {
     // These take the colour source pixel by pixel: it may change from one pixel to the next.
     for (int32_t y = 0; y < h; ++y) {
-      const int32_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
+      const uint16_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
       for (int32_t x = 0; x < w; ++x) {
         const TRGB &e = table[size_t((row[x] + FTime) % 360)];
         const TColor32 c = FPlasmaColor == 9 ? (e.r > 0 ? GetColor() : clBlack32)
@@ -184,7 +183,7 @@ void TSuperFastEffectPlasma::RenderEffectFrame() {
   };
   const bool direct = FRenderBmp.ClipRect() == QRect(0, 0, FRenderBmp.Width(), FRenderBmp.Height());
   for (int32_t y = 0; y < h; ++y) {
-    const int32_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
+    const uint16_t *row = &FPlasma[size_t(y) * size_t(FFieldWidth)];
     if (direct) {
       TColor32 *line = FRenderBmp.ScanLine(y);
       for (int32_t x = 0; x < w; ++x)

@@ -62,6 +62,7 @@ private:
   int32_t FStep = 1;
   bool FDinamic = false;
   int32_t FDinamicCounter = 0;
-  std::vector<int32_t> FPlasma; // (width + 1) x (height + 1), row by row
+  // (width + 1) x (height + 1), row by row; the maps' values lie in 0 .. 256.
+  std::vector<uint16_t> FPlasma;
   int32_t FFieldWidth = 0, FFieldHeight = 0;
 };

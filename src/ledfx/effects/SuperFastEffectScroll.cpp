@@ -19,7 +19,7 @@ void TSuperFastEffectScroll::InitializeEffect(TSuperFastEffectFlags &flags) {
 void TSuperFastEffectScroll::SetParameterEffect(const QString &name, const TSuperFastValue &) {
   const TSuperFastEffectParameters &p = Parameters();
   if (name == QLatin1String("Style")) {
-    FRenderBmp.Clear(clBlack32);
+    ClearRenderBmp();
     FStyle = p.GetIntegerValue(name);
   } else if (name == QLatin1String("Scroll color")) {
     FScrollColor = p.GetIntegerValue(name);

@@ -31,7 +31,7 @@ void TSuperFastEffectStarwars::SetCount(int32_t n) {
   if (n == FCount)
     return;
   FCount = n;
-  FRenderBmp.Clear(clBlack32);
+  ClearRenderBmp();
   FStars.resize(size_t(n));
   FXCenter = int32_t(Round(FRenderBmp.Width() / 2.0));
   FYCenter = int32_t(Round(FRenderBmp.Height() / 2.0));

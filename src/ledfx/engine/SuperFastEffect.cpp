@@ -1,5 +1,6 @@
 #include "ledfx/engine/SuperFastEffect.h"
 
+#include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastPixelKernels.h"
 #include "model/DMXColors.h"
 #include "platform/Rtl.h"
@@ -22,7 +23,6 @@ constexpr const char *kColorSources[] = {
 TSuperFastEffect::TSuperFastEffect(int32_t width, int32_t height, TSuperFastColorChanger *globalColorChanger)
     : TSuperFastImage(std::max(width, 1), std::max(height, 1), true),
       FRenderBmp(Width(), Height(), true), FCurrentBmp(Width(), Height()), FNextBmp(Width(), Height()),
-      FMirrorBmp(Width(), Height()),
       FGlobalColorChanger(globalColorChanger) {}
 
 TSuperFastEffect::~TSuperFastEffect() = default;
@@ -165,10 +165,79 @@ void TSuperFastEffect::SetMasterSpeed(int32_t value) {
 }
 
 void TSuperFastEffect::SetShowTrail(bool value) {
-  if (FShowTrail.exchange(value) != value) {
-    FRenderBmp.Clear();
-    RenderBmpRewritten();
+  if (FShowTrail.exchange(value) != value)
+    ClearRenderBmp();
+}
+
+void TSuperFastEffect::ClearRenderBmp(TColor32 color) {
+  RenderBmpRewritten();
+  if (FSurfaceLent) {
+    FClearPending = true;
+    FClearColor = color;
+    return;
   }
+  FRenderBmp.Clear(color);
+}
+
+void TSuperFastEffect::RenderBmpForDrawing() {
+  takeSurface(nullptr);
+  restoreRenderBmp(FNextBmp);
+}
+
+bool TSuperFastEffect::ReleaseDrawingSurface() {
+  if (FSurfaceLent)
+    return true;
+  if (FRenderBmp.Width() != Width() || FRenderBmp.Height() != Height() || !FRenderBmp.HasPixels())
+    return false;
+  const TColor32 *bits = FRenderBmp.Bits();
+  if (!std::all_of(bits, bits + size_t(Width()) * size_t(Height()), [](TColor32 c) { return c == clBlack32; }))
+    return false;
+  std::vector<TColor32> none;
+  FRenderBmp.SwapPixelBlock(none);
+  FSurfaceLent = true;
+  FClearPending = true;
+  FClearColor = clBlack32;
+  return true;
+}
+
+void TSuperFastEffect::takeSurface(TLedWorkCanvases *work) {
+  if (!FSurfaceLent)
+    return;
+  FSurfaceLent = false;
+  const size_t pixels = size_t(FRenderBmp.Width()) * size_t(FRenderBmp.Height());
+  if (work && work->Surface().size() == pixels) {
+    FRenderBmp.SwapPixelBlock(work->Surface());
+  } else {
+    // No set of this size on this thread (a window's preview, a test): pixels of its own, which
+    // it keeps from now on.
+    std::vector<TColor32> own(pixels, clBlack32);
+    FRenderBmp.SwapPixelBlock(own);
+  }
+  if (FClearPending) {
+    FClearPending = false;
+    FRenderBmp.Clear(FClearColor);
+    FRenderBmpTraded = false;
+  }
+}
+
+void TSuperFastEffect::lendSurface(TLedWorkCanvases *work) {
+  // Only pixels that hold an older frame (the last one drawn went on to FNextBmp) are lent.
+  if (FSurfaceLent || !work || !FRenderBmpTraded || !work->Surface().empty() || !FRenderBmp.HasPixels() ||
+      FRenderBmp.Width() != work->Width() || FRenderBmp.Height() != work->Height())
+    return;
+  FRenderBmp.SwapPixelBlock(work->Surface());
+  FSurfaceLent = true;
+}
+
+void TSuperFastEffect::resizeRenderBmp(int32_t width, int32_t height) {
+  if (FSurfaceLent) {
+    // SetSize makes pixels of the new size (the image has none while they are lent).
+    FSurfaceLent = false;
+    FClearPending = false;
+  }
+  FRenderBmp.SetSize(width, height);
+  RenderBmpRewritten();
+  ResetEffect();
 }
 
 void TSuperFastEffect::SetPosResEnabled(bool value) {
@@ -196,15 +265,10 @@ void TSuperFastEffect::SetPosResResize(bool value) {
   FPosResResize = value;
   if (value && FPosResEnabled) {
     const QRect placed = PlacedRect();
-    if (FRenderBmp.Width() != placed.width() || FRenderBmp.Height() != placed.height()) {
-      FRenderBmp.SetSize(placed.width(), placed.height());
-      RenderBmpRewritten();
-      ResetEffect();
-    }
+    if (FRenderBmp.Width() != placed.width() || FRenderBmp.Height() != placed.height())
+      resizeRenderBmp(placed.width(), placed.height());
   } else if (FRenderBmp.Width() != Width() || FRenderBmp.Height() != Height()) {
-    FRenderBmp.SetSize(Width(), Height());
-    RenderBmpRewritten();
-    ResetEffect();
+    resizeRenderBmp(Width(), Height());
   }
 }
 
@@ -285,17 +349,10 @@ void TSuperFastEffect::drawPlaced(TSuperFastImage &dest, const TSuperFastImage &
 }
 
 void TSuperFastEffect::mirror() {
-  const int32_t w = FRenderBmp.Width(), h = FRenderBmp.Height();
-  if (HorizontalMirror()) {
-    FMirrorBmp.Assign(FRenderBmp);
-    FMirrorBmp.FlipHorz();
-    FRenderBmp.Draw(w / 2, 0, QRect(w / 2, 0, w - w / 2, h), FMirrorBmp);
-  }
-  if (VerticalMirror()) {
-    FMirrorBmp.Assign(FRenderBmp);
-    FMirrorBmp.FlipVert();
-    FRenderBmp.Draw(0, h / 2, QRect(0, h / 2, w, h - h / 2), FMirrorBmp);
-  }
+  if (HorizontalMirror())
+    FRenderBmp.MirrorOntoRightHalf();
+  if (VerticalMirror())
+    FRenderBmp.MirrorOntoBottomHalf();
 }
 
 void TSuperFastEffect::restoreRenderBmp(const TSuperFastImage &lastFrame) {
@@ -308,6 +365,8 @@ void TSuperFastEffect::restoreRenderBmp(const TSuperFastImage &lastFrame) {
 }
 
 void TSuperFastEffect::Render(bool audioLevelOn) {
+  TLedWorkCanvases *work = TLedWorkCanvases::Bound();
+  takeSurface(work);
   FaudioLevelOn = audioLevelOn;
   // A fresh effect has drawn no frame before this render: it steps at once and shows the first
   // frame it drew, instead of a picture never drawn (a black frame on everything it paints).
@@ -340,8 +399,11 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
       FSpeedCount -= 1.0;
     }
     mirror();
-    // An effect that draws every frame afresh does not need the pixels it drew kept.
-    if (DrawsWholeFrame())
+    // The frame drawn goes on to FNextBmp by a trade of pixel blocks: an effect that draws every
+    // frame afresh needs nothing of it kept, and one that draws on its last frame finds it again
+    // in the frame shown (restoreRenderBmp) when it draws next. Without a work set to lend the
+    // surface to, such an effect keeps its frame where it drew it, as it always did.
+    if (DrawsWholeFrame() || work)
       FRenderBmpTraded = FNextBmp.AssignTaking(FRenderBmp);
     else
       FNextBmp.Assign(FRenderBmp);
@@ -351,6 +413,7 @@ void TSuperFastEffect::Render(bool audioLevelOn) {
     crossfade(uint32_t(current), uint32_t(next));
   }
   // Without the crossfade the output keeps the picture of the last step.
+  lendSurface(work);
 }
 
 bool TSuperFastEffect::wholeCanvas(const TSuperFastImage &frame) const {

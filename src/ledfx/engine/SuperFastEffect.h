@@ -14,6 +14,12 @@
 // thread may write while the tick renders. Whatever resizes a work bitmap or replaces parameter
 // texts (position/resize, SetParameter, SetParametersAsString) runs on the user-interface thread
 // inside an engine pause. Render allocates nothing: all work bitmaps are made when the effect is.
+//
+// Memory: an effect keeps its output, the frame it shows and the frame it fades to, and its own
+// state. The surface it draws on holds, between two renders, nothing the next picture (FNextBmp)
+// does not: on a thread whose renders share a work set (LedWorkCanvases.h), the effect lends the
+// set's surface for its render and gives a block back at the end, and keeps none of its own
+// (ReleaseDrawingSurface, once it is made). The mirror works in place.
 
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectParameter.h"
@@ -73,6 +79,12 @@ public:
 
   // One output cycle of the effect.
   void Render(bool audioLevelOn);
+  // Right after the effect is made (outside the tick): the drawing surface's pixels go, as they
+  // hold nothing yet but black; its renders lend a surface of the rendering thread's work set.
+  // False (nothing changed) when the surface is not black or not of the canvas' size.
+  bool ReleaseDrawingSurface();
+  // Whether the drawing surface holds pixels of its own (false while they are lent).
+  bool KeepsDrawingSurface() const { return !FSurfaceLent; }
 
   void SetMasterSpeed(int32_t value);
   int32_t MasterSpeed() const { return FMasterSpeed.load(std::memory_order_relaxed); }
@@ -152,9 +164,13 @@ protected:
   virtual bool DrawsWholeFrame() const { return false; }
   // For an effect that wrote all of FRenderBmp outside RenderEffectFrame: those pixels stay.
   void RenderBmpRewritten() { FRenderBmpTraded = false; }
+  // FRenderBmp all one colour (opaque black by default) outside RenderEffectFrame: the next
+  // frame starts from it. While the surface is lent the colour waits for the next render.
+  void ClearRenderBmp(TColor32 color = clBlack32);
   // For an effect about to draw into FRenderBmp outside RenderEffectFrame: the last frame drawn
-  // (which waits in FNextBmp between two cycles) back where the drawing expects it.
-  void RenderBmpForDrawing() { restoreRenderBmp(FNextBmp); }
+  // (which waits in FNextBmp between two cycles) back where the drawing expects it (in pixels of
+  // the surface's own again, when they were lent).
+  void RenderBmpForDrawing();
   // For RenderEffectFrame to call first: fades the trail, or clears to opaque black.
   void ClearFrame();
   // Declares the rows of a parameter table in order.
@@ -164,7 +180,16 @@ protected:
   bool FaudioLevelOn = false;
 
 private:
+  // The mirror in place: the picture's left half flipped onto its right half, then its top half
+  // onto its bottom half, each drawn by the surface's draw mode and master alpha.
   void mirror();
+  // The drawing surface's pixels before it is drawn on: the lent work surface, or (no set bound,
+  // or one of another size) pixels of its own; a colour cleared meanwhile is laid on.
+  void takeSurface(class TLedWorkCanvases *work);
+  // After a render: pixels that hold nothing but an older frame go to the work set.
+  void lendSurface(class TLedWorkCanvases *work);
+  // The surface's size changes: pixels of its own again.
+  void resizeRenderBmp(int32_t width, int32_t height);
   // Draws a frame onto the output by the position rule (placed window or whole canvas).
   void drawPlaced(TSuperFastImage &dest, const TSuperFastImage &source) const;
   // True when frame lands on the whole output unplaced and unclipped.
@@ -183,12 +208,17 @@ private:
   double FSpeedCount = 0.0;
   std::atomic<int32_t> FMasterSpeed{0};
   std::atomic<int32_t> FColorModeIndex{0};
-  // The frame the picture fades from and the one it fades to; the mirror's work copy.
-  TSuperFastImage FCurrentBmp, FNextBmp, FMirrorBmp;
+  // The frame the picture fades from and the one it fades to.
+  TSuperFastImage FCurrentBmp, FNextBmp;
   TSuperFastColorChanger *FGlobalColorChanger;
   bool FNextRendered = false;
   // FRenderBmp's pixels went to FNextBmp in a trade (output cycle only).
   bool FRenderBmpTraded = false;
+  // FRenderBmp's pixels are lent to a work set (it has none); with FClearPending its next
+  // picture is all FClearColor rather than the last frame drawn.
+  bool FSurfaceLent = false;
+  bool FClearPending = false;
+  TColor32 FClearColor = clBlack32;
   bool FInitialized = false;
   TSuperFastEffectParameters FParameters;
   std::atomic<bool> FShowTrail{false};

@@ -37,6 +37,7 @@
 #include "ledfx/effects/SuperFastEffectYoYo.h"
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "ledfx/engine/LedCanvasResize.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
@@ -117,7 +118,7 @@ const std::vector<TSuperFastEffectListEntry> &effectList() {
 }
 }  // namespace
 
-TSuperFastEffectContainer::~TSuperFastEffectContainer() = default;
+TSuperFastEffectContainer::~TSuperFastEffectContainer() { cancelPending(); }
 
 namespace {
 
@@ -146,17 +147,21 @@ public:
   TSuperFastColorChanger *Global = nullptr;
   QString Items;
   uint32_t Generation = 0;
+  // What the effect of the new size holds of the budget; Refused: the budget left it out.
+  TLedEffectCharge Charge;
+  bool Refused = false;
 
   std::unique_ptr<TSuperFastEffect> Effect;
   QImage View;
 
   bool DrawsAtRandom() const override { return true; }
   void Prepare(TLedCanvasResize &) override {
-    if (!Kind || !Kind->Make)
+    if (!Kind || !Kind->Make || Refused)
       return;
     Effect = Kind->Make(Width, Height, Global, nullptr);
     if (!Items.isEmpty())
       Effect->SetParametersAsString(resizePrefix(), Items);
+    Effect->ReleaseDrawingSurface();
     View = viewOf(Effect.get());
   }
 };
@@ -179,14 +184,69 @@ void TSuperFastEffectContainer::EffectFactory() {
 
 void TSuperFastEffectContainer::makeEffect() {
   FEffect.reset();
+  FCharge.Release();
+  cancelPending();
+  FLeftOut = false;
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
   if (kind && kind->Make) {
-    FEffect =
-        kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
-    FEffect->SetMasterSpeed(MasterSpeed());
-    FEffect->SetMerge(MergeFrames());
+    if (!FReserved) {
+      FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+      FLeftOut = !FCharge;
+    }
+    TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : TLedEffectBatch::Active();
+    if (FLeftOut) {
+      qCDebug(lcLedEffects) << "effect" << kind->Name << "of" << FWidth << "x" << FHeight
+                            << "left out: it would pass the LED effect budget";
+    } else if (batch) {
+      FPending = batch->Defer(this, kind);
+    } else {
+      FEffect =
+          kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
+      FEffect->SetMasterSpeed(MasterSpeed());
+      FEffect->SetMerge(MergeFrames());
+      // A script may have drawn while it started: its surface stays.
+      if (FEffectId != SUPERFAST_EFFECT_SCRIPT)
+        FEffect->ReleaseDrawingSurface();
+      FKeptItems.clear();
+    }
   }
   wrapView();
+}
+
+void TSuperFastEffectContainer::cancelPending() {
+  if (!FPending)
+    return;
+  FPending->Container = nullptr;
+  FPending.reset();
+}
+
+bool TSuperFastEffectContainer::preparePending(TPendingLedEffect &pending) const {
+  if (FPending.get() != &pending || !pending.Kind || !pending.Kind->Make)
+    return false;
+  pending.Effect = pending.Kind->Make(FWidth, FHeight, FGlobalColorChanger, nullptr);
+  pending.ItemsSerial = FItemsSerial;
+  if (const QString items = currentItems(resizePrefix()); !items.isEmpty())
+    pending.Effect->SetParametersAsString(resizePrefix(), items);
+  pending.Effect->ReleaseDrawingSurface();
+  pending.View = viewOf(pending.Effect.get());
+  return true;
+}
+
+bool TSuperFastEffectContainer::takePending(TPendingLedEffect &pending) {
+  if (FPending.get() != &pending || !pending.Effect)
+    return false;
+  // Parameters read meanwhile (a change the tick applied) are read into the effect too.
+  if (pending.ItemsSerial != FItemsSerial)
+    if (const QString items = currentItems(resizePrefix()); !items.isEmpty())
+      pending.Effect->SetParametersAsString(resizePrefix(), items);
+  FEffect = std::move(pending.Effect);
+  FView.swap(pending.View);
+  FEffect->SetMasterSpeed(MasterSpeed());
+  FEffect->SetMerge(MergeFrames());
+  FKeptItems.clear();
+  pending.Container = nullptr;
+  FPending.reset();
+  return true;
 }
 
 void TSuperFastEffectContainer::wrapView() { FView = viewOf(FEffect.get()); }
@@ -206,7 +266,7 @@ void TSuperFastEffectContainer::applyItems(const QString &prefix, const QString 
   if (FEffect)
     FEffect->SetParametersAsString(prefix, text);
   else
-    keepItems(prefix, CommaTextToList(text));
+    keepItems(prefix, CommaTextToList(text), FPending != nullptr);
 }
 
 void TSuperFastEffectContainer::Render(bool audioLevelOn) {
@@ -232,8 +292,10 @@ void TSuperFastEffectContainer::Resize(int32_t width, int32_t height) {
 
 bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
-  // Nothing is made anew for a slot of this size or one without an effect to make.
-  if ((width == FWidth && height == FHeight) || !kind || !kind->Make)
+  // Nothing is made anew for a slot of this size or one without an effect to make; a slot that
+  // waits for a batch's effect, or whose effect the budget left out, is seen to in the second
+  // pause.
+  if ((width == FWidth && height == FHeight) || !kind || !kind->Make || !FEffect)
     return true;
   // A script effect runs its script as it starts, and a script may reach what the tick reads: it
   // is made anew inside the pause, as before.
@@ -248,6 +310,12 @@ bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
   item->Global = FGlobalColorChanger;
   item->Items = currentItems(resizePrefix());
   item->Generation = FGeneration;
+  // The effect of the new size counts instead of this one, which lives until the swap.
+  FCharge.Release();
+  if (!FReserved) {
+    item->Charge = TLedEffectBudget::Instance().Admit(FEffectId, width, height);
+    item->Refused = !item->Charge;
+  }
   resize.Note(this, FSerial, std::move(item));
   return true;
 }
@@ -257,8 +325,25 @@ bool TSuperFastEffectContainer::takeResize(int32_t width, int32_t height) {
   auto *item = static_cast<TResizeItem *>(resize.Find(this, FSerial));
   if (!item) {
     // Not noted: already of this size (made after the first pause), or nothing to make anew.
-    if ((width == FWidth && height == FHeight) || !FEffect)
+    if (width == FWidth && height == FHeight)
+      return true;
+    if (FPending) {
+      // The batch makes it at the new size, if that fits the budget.
+      FWidth = width;
+      FHeight = height;
+      FCharge.Release();
+      if (!FReserved) {
+        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, width, height);
+        FLeftOut = !FCharge;
+        if (FLeftOut)
+          cancelPending();
+      }
+      return true;
+    }
+    if (!FEffect && !FLeftOut)
       return FWidth = width, FHeight = height, true;
+    // An effect left out at the old size is asked for again at the new one (made here, or by a
+    // batch open around the resize).
     return false;
   }
   if (item->Taken)
@@ -271,9 +356,13 @@ bool TSuperFastEffectContainer::takeResize(int32_t width, int32_t height) {
   FView.swap(item->View);
   FWidth = width;
   FHeight = height;
+  FCharge = std::move(item->Charge);
+  FLeftOut = item->Refused;
   if (FEffect) {
     FEffect->SetMasterSpeed(MasterSpeed());
     FEffect->SetMerge(MergeFrames());
+  } else if (FLeftOut) {
+    keepItems(resizePrefix(), CommaTextToList(item->Items));
   }
   resize.CountSwapped();
   return true;
@@ -320,8 +409,10 @@ QString TSuperFastEffectContainer::GetParametersAsString(const QString &prefix) 
   return text;
 }
 
-void TSuperFastEffectContainer::keepItems(const QString &prefix, const QStringList &items) {
-  FKeptItems.clear();
+void TSuperFastEffectContainer::keepItems(const QString &prefix, const QStringList &items, bool merge) {
+  ++FItemsSerial;
+  if (!merge)
+    FKeptItems.clear();
   if (FEffectId == SUPERFAST_EFFECT_OFF)
     return;
   const QString idKey = prefix + QStringLiteral("EffectId");
@@ -330,6 +421,14 @@ void TSuperFastEffectContainer::keepItems(const QString &prefix, const QStringLi
     const qsizetype eq = item.indexOf(u'=');
     if (eq < 0 || !item.startsWith(prefix) || QStringView(item).left(eq) == idKey)
       continue;
+    if (merge) {
+      const QString name = item.mid(prefix.size(), eq - prefix.size());
+      const auto same = std::find_if(FKeptItems.begin(), FKeptItems.end(), [&](const auto &k) { return k.first == name; });
+      if (same != FKeptItems.end()) {
+        same->second = item.mid(eq + 1);
+        continue;
+      }
+    }
     if (FKeptItems.size() >= size_t(MAX_KEPT_ITEMS)) {
       ++dropped;
       continue;
@@ -359,7 +458,7 @@ void TSuperFastEffectContainer::SetParametersAsString(const QString &prefix, con
     if (FEffect)
       FEffect->SetParametersAsString(prefix, text);
     else
-      keepItems(prefix, items);
+      keepItems(prefix, items, FPending != nullptr);
     return;
   }
 }

@@ -7,12 +7,19 @@
 // keeps the items of its prefix as it read them and writes them back unchanged, so nothing is
 // lost.
 //
+// Every effect it makes counts in the LED effect budget (LedEffectBudget.h): one the budget refuses
+// is not made, and the slot renders nothing and keeps its items as it read them, as for an id of
+// no effect (LeftOut). The LED engine's deck slots are reserved in the budget and never refused.
+// While a batch is open (LedEffectBatch.h) the slot only notes the effect to make (Pending) and
+// takes it when the batch hands it over.
+//
 // Threads: Render and GetIntensityFromPixel run on the output cycle. SetEffectId, Resize, Reset
 // and SetParametersAsString destroy and create the effect: they run on the user-interface thread
 // inside an engine pause (or in the tick when the tick applies a scene). Resize inside a resize of
 // the LED area (LedCanvasResize.h) notes the effect in the first pause and takes the effect made
 // for it in the second. Master speed and crossfade are atomics any thread may set.
 
+#include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/SuperFastEffect.h"
 
 #include <QImage>
@@ -24,6 +31,7 @@
 #include <vector>
 
 class TScripts;
+struct TPendingLedEffect;
 
 using TSuperFastEffectMaker = std::unique_ptr<TSuperFastEffect> (*)(int32_t width, int32_t height,
                                                                     TSuperFastColorChanger *global, TScripts *scripts);
@@ -98,11 +106,27 @@ public:
   // Brightness 0..255 of the output pixel (0 outside the canvas or without an effect).
   uint8_t GetIntensityFromPixel(int32_t x, int32_t y) const;
 
+  // A deck slot of the LED engine: reserved in the budget (user-interface thread, before it makes
+  // an effect).
+  void SetReserved(bool reserved) { FReserved = reserved; }
+  // The budget refused the effect of the current id: the slot renders nothing.
+  bool LeftOut() const { return FLeftOut; }
+  // A batch makes the effect of the current id; the slot renders nothing until it takes it.
+  bool Pending() const { return FPending != nullptr; }
+
 private:
   class TResizeItem;
+  friend class TLedEffectBatch;
+  // The batch's side: the effect made for the slot (outside the pause) and taken (inside it).
+  bool preparePending(TPendingLedEffect &pending) const;
+  bool takePending(TPendingLedEffect &pending);
+  // The slot no longer waits for a batch's effect.
+  void cancelPending();
   int32_t FWidth;
   int32_t FHeight;
-  void keepItems(const QString &prefix, const QStringList &items);
+  // merge: the items join those kept (a slot waiting for its effect takes parameters as an
+  // effect would: those not named keep their values).
+  void keepItems(const QString &prefix, const QStringList &items, bool merge = false);
   // The effect of the current id at the current size (none for "Off" or an id without maker).
   void makeEffect();
   // The effect's items (or the kept ones) behind prefix.
@@ -125,7 +149,13 @@ private:
   void *FButton = nullptr;
   // Counts the changes of the id or the parameters (a resize's noted text is stale after one).
   uint32_t FGeneration = 0;
+  // Counts the changes of the kept items (a pending effect made with older ones reads them again).
+  uint32_t FItemsSerial = 0;
   const uint64_t FSerial;
+  TLedEffectCharge FCharge;
+  bool FReserved = false;
+  bool FLeftOut = false;
+  std::shared_ptr<TPendingLedEffect> FPending;
 };
 
 // A program-wide list of containers that does not own them.

@@ -13,9 +13,12 @@
 TSuperFastEffectController::TSuperFastEffectController(int32_t width, int32_t height,
                                                        TSuperFastColorChanger *colorChanger, TScripts *scripts,
                                                        TRandomGenerator *random)
-    : FSuperFastColorChanger(colorChanger), FHeight(height), FWidth(width) {
+    : FSuperFastColorChanger(colorChanger), FHeight(height), FWidth(width), FWork(width, height),
+      FSerial(TLedCanvasResize::NewSerial()) {
   for (auto *slot : {&FContainerLL, &FContainerLR, &FContainerRL, &FContainerRR}) {
     *slot = std::make_unique<TSuperFastEffectContainer>(width, height, colorChanger, scripts);
+    // The four slots are the engine's share of the LED effect budget: never left out.
+    (*slot)->SetReserved(true);
     FContainers.push_back(slot->get());
   }
   FMixerL = std::make_unique<TSuperFastMixer>(width, height, colorChanger, random);
@@ -27,9 +30,10 @@ TSuperFastEffectController::TSuperFastEffectController(int32_t width, int32_t he
   FMixer = std::make_unique<TSuperFastMixer>(width, height, colorChanger, random);
   FMixer->SetMasterImageLeft(FMixerL.get());
   FMixer->SetMasterImageRight(FMixerR.get());
+  TLedEffectBudget::Instance().SetEngineSize(width, height);
 }
 
-TSuperFastEffectController::~TSuperFastEffectController() = default;
+TSuperFastEffectController::~TSuperFastEffectController() { TLedEffectBudget::Instance().SetEngineSize(0, 0); }
 
 void TSuperFastEffectController::paused(const std::function<void()> &change) {
   if (FRunPaused)
@@ -39,6 +43,7 @@ void TSuperFastEffectController::paused(const std::function<void()> &change) {
 }
 
 void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
+  TLedWorkScope work(&FWork);
   if (FSuperFastColorChanger)
     FSuperFastColorChanger->Calculate();
   FRightRandom.SetSeed(DrawSeed(GlobalRandom()));
@@ -60,6 +65,7 @@ void TSuperFastEffectController::Render(bool blackOut, bool audioLevelOn) {
 
 void TSuperFastEffectController::renderRightDeckApart(void *self) {
   auto &controller = *static_cast<TSuperFastEffectController *>(self);
+  TLedWorkScope work(controller.FWorkRight.get());
   std::optional<TOutputTickScope> tick;
   if (controller.FRightInsideTick)
     tick.emplace();
@@ -77,8 +83,37 @@ void TSuperFastEffectController::renderRightDeck(void *self) {
 void TSuperFastEffectController::SetRenderDecksApart(bool apart) {
   if (apart == (FDeckWorker != nullptr))
     return;
-  paused([&] { FDeckWorker = apart ? std::make_unique<TCycleWorker>() : nullptr; });
+  // The right deck's work set is made before the pause, which only hands it over.
+  std::unique_ptr<TLedWorkCanvases> work = apart ? std::make_unique<TLedWorkCanvases>(FWidth, FHeight) : nullptr;
+  paused([&] {
+    FDeckWorker = apart ? std::make_unique<TCycleWorker>() : nullptr;
+    FWorkRight.swap(work);
+  });
 }
+
+size_t TSuperFastEffectController::FixedBytes() const {
+  size_t bytes = FWork.Bytes() + (FWorkRight ? FWorkRight->Bytes() : 0);
+  // Each mixer: its picture and three preview copies.
+  for (const auto *mixer : {&FMixerL, &FMixerR, &FMixer})
+    bytes += 4 * size_t((*mixer)->Width()) * size_t((*mixer)->Height()) * sizeof(TColor32);
+  return bytes;
+}
+
+namespace {
+// What a resize of the LED area makes for the engine's work sets between its pauses.
+class TWorkResizeItem final : public TLedCanvasResize::TItem {
+public:
+  TWorkResizeItem(int32_t width, int32_t height, bool right) : Width(width), Height(height), HasRight(right) {}
+  void Prepare(TLedCanvasResize &) override {
+    Main.SetSize(Width, Height);
+    if (HasRight)
+      Right.SetSize(Width, Height);
+  }
+  const int32_t Width, Height;
+  const bool HasRight;
+  TLedWorkCanvases Main, Right;
+};
+}  // namespace
 
 void TSuperFastEffectController::ResizeWithParameters(int32_t width, int32_t height) {
   TLedCanvasResize *resize = TLedCanvasResize::Active();
@@ -90,9 +125,12 @@ void TSuperFastEffectController::ResizeWithParameters(int32_t width, int32_t hei
     // No preset is loaded into a slot while its effect is made anew: a playing list stops here
     // (it stops with any resize), inside the first pause.
     stopPresetList();
+    // The engine of the new size counts in the budget before the effects of the new size ask it.
+    TLedEffectBudget::Instance().SetEngineSize(width, height);
   } else {
     FWidth = width;
     FHeight = height;
+    TLedEffectBudget::Instance().SetEngineSize(width, height);
   }
   // The wizards read the master picture through a view over its pixels: it follows them.
   TWizardMatrixLinks &links = WizardMatrixLinks();
@@ -102,8 +140,33 @@ void TSuperFastEffectController::ResizeWithParameters(int32_t width, int32_t hei
     (*slot)->Resize(width, height);
   for (auto *mixer : {&FMixerL, &FMixerR, &FMixer})
     (*mixer)->Resize(width, height);
+  resizeWork(*resize, width, height);
   if (viewed && links.MasterPicture.constBits() != FMixer->PixelsView().constBits())
     links.MasterPicture = FMixer->PixelsView();
+}
+
+void TSuperFastEffectController::resizeWork(TLedCanvasResize &resize, int32_t width, int32_t height) {
+  if (resize.Noting()) {
+    if (width != FWork.Width() || height != FWork.Height())
+      resize.Note(&FWork, FSerial, std::make_unique<TWorkResizeItem>(width, height, FWorkRight != nullptr));
+    return;
+  }
+  if (auto *item = static_cast<TWorkResizeItem *>(resize.Find(&FWork, FSerial)); item && !item->Taken) {
+    item->Taken = true;
+    FWork.Exchange(item->Main);
+    if (FWorkRight && item->HasRight)
+      FWorkRight->Exchange(item->Right);
+    else if (FWorkRight)
+      FWorkRight->SetSize(width, height);
+    resize.CountSwapped();
+    return;
+  }
+  if (width != FWork.Width() || height != FWork.Height()) {
+    FWork.SetSize(width, height);
+    if (FWorkRight)
+      FWorkRight->SetSize(width, height);
+    resize.CountResized();
+  }
 }
 
 void TSuperFastEffectController::SetMergeFrames(bool v) {

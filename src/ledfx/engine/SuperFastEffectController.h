@@ -10,6 +10,7 @@
 // user-interface thread and change what the tick walks inside the engine pause that runPaused
 // provides. The master settings are atomics (see TSuperFastMixer).
 
+#include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/SuperFastMixer.h"
 #include "ledfx/engine/SuperFastPositionPreset.h"
@@ -59,6 +60,13 @@ public:
   void ResizeWithParameters(int32_t width, int32_t height);
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
+  // The work canvases of the renders on the engine's thread: the left deck's, the master's and
+  // the wizards' matrix effects' (which wait for the engine's render). The right deck's helper
+  // thread has a set of its own while the decks render apart. Both follow the canvas size.
+  TLedWorkCanvases &Work() { return FWork; }
+  // What the engine keeps of its own at its size, in bytes: the three mixers' pictures and
+  // preview copies and the work sets (the slots' effects count apart).
+  size_t FixedBytes() const;
 
   TSuperFastMixer &MixerL() { return *FMixerL; }
   TSuperFastMixer &MixerR() { return *FMixerR; }
@@ -144,6 +152,7 @@ public:
 
 private:
   static void renderRightDeck(void *self);
+  void resizeWork(class TLedCanvasResize &resize, int32_t width, int32_t height);
   static void renderRightDeckApart(void *self);
   void paused(const std::function<void()> &change);
   void stopPresetList();
@@ -169,4 +178,7 @@ private:
   bool FRightInsideTick = false;
   bool FRightRenderThread = false;
   std::unique_ptr<TCycleWorker> FDeckWorker;
+  TLedWorkCanvases FWork;
+  std::unique_ptr<TLedWorkCanvases> FWorkRight;
+  const uint64_t FSerial;
 };

@@ -277,6 +277,48 @@ void TSuperFastImage::FlipVert() {
     std::swap_ranges(ScanLine(y), ScanLine(y) + FWidth, ScanLine(FHeight - 1 - y));
 }
 
+namespace {
+// A pixel of a copy drawn onto dest as blendInto draws it.
+inline TColor32 mirrorPixel(TColor32 source, TColor32 dest, bool opaque, uint32_t master) {
+  if (opaque)
+    return source;
+  const uint32_t alpha = AlphaComponent(source);
+  if (alpha == 255 && master == 255)
+    return source;
+  return BlendColor32(source, dest, (alpha * master + 127) / 255);
+}
+}  // namespace
+
+// Each pixel written reads only its mirror image across the middle, which lies in the half not
+// written (or, on the middle line of an odd size, is the pixel itself, read before it is
+// written): the copy is not needed.
+void TSuperFastImage::MirrorOntoRightHalf() {
+  const int64_t clipL = FClip.left(), clipT = FClip.top();
+  const int64_t fromX = std::max<int64_t>(FWidth / 2, clipL), toX = std::min<int64_t>(FWidth, clipL + FClip.width());
+  const int64_t fromY = std::max<int64_t>(0, clipT), toY = std::min<int64_t>(FHeight, clipT + FClip.height());
+  const bool opaque = DrawMode == dmOpaque;
+  const uint32_t master = FMasterAlpha;
+  for (int64_t y = fromY; y < toY; ++y) {
+    TColor32 *row = ScanLine(int32_t(y));
+    for (int64_t x = fromX; x < toX; ++x)
+      row[x] = mirrorPixel(row[FWidth - 1 - x], row[x], opaque, master);
+  }
+}
+
+void TSuperFastImage::MirrorOntoBottomHalf() {
+  const int64_t clipL = FClip.left(), clipT = FClip.top();
+  const int64_t fromX = std::max<int64_t>(0, clipL), toX = std::min<int64_t>(FWidth, clipL + FClip.width());
+  const int64_t fromY = std::max<int64_t>(FHeight / 2, clipT), toY = std::min<int64_t>(FHeight, clipT + FClip.height());
+  const bool opaque = DrawMode == dmOpaque;
+  const uint32_t master = FMasterAlpha;
+  for (int64_t y = fromY; y < toY; ++y) {
+    TColor32 *row = ScanLine(int32_t(y));
+    const TColor32 *source = ScanLine(int32_t(FHeight - 1 - y));
+    for (int64_t x = fromX; x < toX; ++x)
+      row[x] = mirrorPixel(source[x], row[x], opaque, master);
+  }
+}
+
 QImage TSuperFastImage::AsQImage() {
   if (Empty())
     return QImage();
@@ -309,15 +351,12 @@ QRect TSuperFastImage::polygonBounds(std::span<const QPointF> points) const {
 }
 
 void TSuperFastImage::beginCoverage() {
-  // The buffers keep their largest size: once warm, drawing allocates nothing. New coverage is
-  // zero and new rows untouched; the rest is so already (drawCoverage leaves it so).
-  const size_t pixels = size_t(FWidth) * size_t(FHeight);
-  if (FCoverage.size() < pixels)
-    FCoverage.resize(pixels, 0.0f);
-  if (FCoverageFrom.size() < size_t(FHeight)) {
-    FCoverageFrom.resize(size_t(FHeight), INT32_MAX);
-    FCoverageTo.resize(size_t(FHeight), -1);
-  }
+  // The work set of the rendering thread sums every fill of its renders; without one, the
+  // image's own buffers keep their largest size: once warm, drawing allocates nothing.
+  TSuperFastCoverage *shared = FSharedCoverage ? SuperFastBoundCoverage(FWidth, FHeight) : nullptr;
+  FCov = shared ? shared : &FOwnCoverage;
+  if (!shared)
+    FOwnCoverage.Fit(FWidth, FHeight);
 }
 
 namespace {
@@ -441,8 +480,8 @@ void TSuperFastImage::addCoverage(std::span<const QPointF> points, const QRect &
   std::array<std::array<double, SUB_ROWS>, MAX_LISTED_EDGES> rowCrossings;
   const double left0 = box.left(), right0 = box.left() + box.width();
   for (int32_t y = box.top(); y <= box.bottom(); ++y) {
-    float *row = FCoverage.data() + size_t(y) * size_t(FWidth);
-    int32_t &touchedFrom = FCoverageFrom[size_t(y)], &touchedTo = FCoverageTo[size_t(y)];
+    float *row = FCov->Coverage.data() + size_t(y) * size_t(FWidth);
+    int32_t &touchedFrom = FCov->From[size_t(y)], &touchedTo = FCov->To[size_t(y)];
     size_t edges = 0;
     if (listed) {
       const double top = y + 0.5 / SUB_ROWS, bottom = y + (SUB_ROWS - 0.5) / SUB_ROWS;
@@ -539,12 +578,12 @@ void TSuperFastImage::drawCoverage(const QRect &area, TColor32 color) {
   const uint32_t alpha = AlphaComponent(color);
   for (int32_t y = area.top(); y <= area.bottom(); ++y) {
     // Only the columns the fill touched can be covered; they are cleared for the next fill.
-    const int32_t from = FCoverageFrom[size_t(y)], to = FCoverageTo[size_t(y)];
-    FCoverageFrom[size_t(y)] = INT32_MAX;
-    FCoverageTo[size_t(y)] = -1;
+    const int32_t from = FCov->From[size_t(y)], to = FCov->To[size_t(y)];
+    FCov->From[size_t(y)] = INT32_MAX;
+    FCov->To[size_t(y)] = -1;
     if (from > to)
       continue;
-    float *coverage = FCoverage.data() + size_t(y) * size_t(FWidth);
+    float *coverage = FCov->Coverage.data() + size_t(y) * size_t(FWidth);
     TColor32 *row = ScanLine(y);
     const auto drawPixel = [&](int32_t x) {
       const float covered = coverage[x];
@@ -776,12 +815,14 @@ const TSuperFastImage::TStarShape *TSuperFastImage::starShape(int32_t width) {
   // Outer points at twice the width, the outline half a pixel beyond, a pixel of margin.
   const int32_t centre = 2 * width + 2, size = 2 * centre + 1;
   TSuperFastImage probe(size, size);
+  probe.FSharedCoverage = false;
   const auto corners = SuperFastStarCorners(centre, centre, width);
   const auto take = [&](std::vector<float> &mask) {
-    mask.assign(probe.FCoverage.begin(), probe.FCoverage.begin() + size_t(size) * size_t(size));
-    std::fill(probe.FCoverage.begin(), probe.FCoverage.end(), 0.0f);
-    std::fill(probe.FCoverageFrom.begin(), probe.FCoverageFrom.end(), INT32_MAX);
-    std::fill(probe.FCoverageTo.begin(), probe.FCoverageTo.end(), -1);
+    TSuperFastCoverage &c = probe.FOwnCoverage;
+    mask.assign(c.Coverage.begin(), c.Coverage.begin() + size_t(size) * size_t(size));
+    std::fill(c.Coverage.begin(), c.Coverage.end(), 0.0f);
+    std::fill(c.From.begin(), c.From.end(), INT32_MAX);
+    std::fill(c.To.begin(), c.To.end(), -1);
   };
   TStarShape shape;
   shape.Width = width;

@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -89,6 +90,22 @@ std::array<QPointF, 10> SuperFastStarCorners(int32_t x, int32_t y, int32_t width
 // Exchanges two integers.
 void swapInt(int32_t &a, int32_t &b);
 
+// What a polygon fill sums its coverage in: one value a pixel (all zero between fills: a fill
+// clears what it drew), and the first and last column each row's fill touched (from > to: none).
+struct TSuperFastCoverage {
+  std::vector<float> Coverage;
+  std::vector<int32_t> From, To;
+  // Grows to hold width x height (allocates only when it is smaller).
+  void Fit(int32_t width, int32_t height);
+  bool Fits(int32_t width, int32_t height) const {
+    return Coverage.size() >= size_t(std::max(width, 0)) * size_t(std::max(height, 0)) &&
+           From.size() >= size_t(std::max(height, 0));
+  }
+};
+// The coverage of the work set bound to the calling thread when it holds width x height (null:
+// none bound, or too small): a fill then needs none of its own (LedWorkCanvases.h).
+TSuperFastCoverage *SuperFastBoundCoverage(int32_t width, int32_t height);
+
 class TSuperFastImage {
 public:
   // useGDI is kept for the callers that ask for text drawing; every bitmap here can draw text.
@@ -151,12 +168,24 @@ public:
   // copying or allocating; both clip rectangles become their whole bitmaps, every other setting
   // stays with its bitmap.
   void TakePixels(TSuperFastImage &fresh);
+  // Trades the pixel block alone with block, which holds Width() x Height() pixels or none (the
+  // image then has no pixels until it trades again); size, clip and settings stay. For a render
+  // that lends its drawing surface (LedWorkCanvases.h).
+  void SwapPixelBlock(std::vector<TColor32> &block) { FBits.swap(block); }
+  // Whether the pixel block is there (an image of no pixels always has it).
+  bool HasPixels() const { return FBits.size() == static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight); }
   // Assign from a source whose pixels are not needed any more: of the same size, the two trade
   // their pixel blocks instead of copying (the source is left with this bitmap's old pixels and
   // keeps its own settings). Returns true when they traded.
   bool AssignTaking(TSuperFastImage &source);
   void FlipHorz();
   void FlipVert();
+  // In place, the same pixels as drawing a left-right flipped copy of the picture (by this
+  // image's draw mode and master alpha) onto its right half (columns Width() / 2 and on), within
+  // the clip rectangle; the left half is only read. MirrorOntoBottomHalf: a top-bottom flip onto
+  // the rows Height() / 2 and on.
+  void MirrorOntoRightHalf();
+  void MirrorOntoBottomHalf();
 
   // Anti-aliased polygons in float coordinates (a pixel covers x .. x + 1): the even-odd fill and
   // the closed outline of stroke width 1 (mitred joins, butt ends, mitre limit 4).
@@ -195,7 +224,8 @@ private:
   void put(int32_t x, int32_t y, TColor32 c) { FBits[static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)] = c; }
   void blendInto(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source);
   // The polygon fill: the pixels a polygon's bounding box covers within the clip, then its
-  // coverage summed into FCoverage over area, then the colour drawn by it.
+  // coverage summed into the coverage buffer over area, then the colour drawn by it. The buffer is
+  // the bound work set's (or this image's own), chosen by beginCoverage.
   QRect polygonBounds(std::span<const QPointF> points) const;
   void beginCoverage();
   // box: the polygon's bounds within the clip (polygonBounds). solid: the coverage buffer holds
@@ -232,11 +262,12 @@ private:
   int32_t FHeight = 0;
   std::vector<TColor32> FBits;
   QRect FClip;
-  // The polygon fill's coverage of each pixel and the crossings of one sub-row. The coverage is
-  // all zeros between two fills: a fill clears what it drew by. FCoverageFrom / FCoverageTo hold
-  // the first and last column of each row a fill has touched (from > to: none).
-  std::vector<float> FCoverage;
-  std::vector<int32_t> FCoverageFrom, FCoverageTo;
+  // The polygon fill's coverage: this image's own, used when no work set is bound (or the image
+  // keeps its own, as the star shapes' probe does), and the one of the fill under way. The
+  // crossings of one sub-row.
+  TSuperFastCoverage FOwnCoverage;
+  TSuperFastCoverage *FCov = &FOwnCoverage;
+  bool FSharedCoverage = true;
   std::vector<double> FCrossings;
   // The outline's half-pixel offsets of each segment and the boxes of its pieces.
   std::vector<QPointF> FOutlineOffsets;

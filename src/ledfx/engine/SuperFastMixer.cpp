@@ -54,6 +54,61 @@ void mixerAddWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_
                         dest.Bits(), static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height()));
 }
 
+// A source pixel as drawWeighted leaves it on opaque black at master m (1..255).
+inline TColor32 weightedOverBlack(TColor32 c, uint32_t m) {
+  const uint32_t alpha = AlphaComponent(c);
+  if (alpha == 255 && m == 255)
+    return c;
+  return BlendColor32(c, clBlack32, (alpha * m + 127) / 255);
+}
+
+// The merge modes (and the additive mix of sources of another size) in one pass: each source
+// drawn onto black at its master, as work images would hold them, and the two combined pixel by
+// pixel into dest, which the caller has cleared; no work image is needed.
+void mixerMergeWeighted(TSuperFastImage &dest, int32_t mode, const TSuperFastImage *left, int32_t masterLeft,
+                        const TSuperFastImage *right, int32_t masterRight) {
+  const uint32_t ml = static_cast<uint32_t>(std::clamp(masterLeft, 0, 255));
+  const uint32_t mr = static_cast<uint32_t>(std::clamp(masterRight, 0, 255));
+  // What each source covers of dest (drawn at the top-left corner); elsewhere it is black.
+  const auto extent = [&](const TSuperFastImage *s, uint32_t m) {
+    return !s || m == 0 ? QSize(0, 0)
+                        : QSize(std::min(s->Width(), dest.Width()), std::min(s->Height(), dest.Height()));
+  };
+  const QSize el = extent(left, ml), er = extent(right, mr);
+  for (int32_t y = 0; y < dest.Height(); ++y) {
+    const TColor32 *l = y < el.height() ? left->Bits() + size_t(y) * size_t(left->Width()) : nullptr;
+    const TColor32 *r = y < er.height() ? right->Bits() + size_t(y) * size_t(right->Width()) : nullptr;
+    TColor32 *out = dest.ScanLine(y);
+    for (int32_t x = 0; x < dest.Width(); ++x) {
+      const TColor32 a = l && x < el.width() ? weightedOverBlack(l[x], ml) : clBlack32;
+      const TColor32 b = r && x < er.width() ? weightedOverBlack(r[x], mr) : clBlack32;
+      switch (mode) {
+      case SUPERFAST_MIX_ADDICTIVE:
+        out[x] = Color32(uint8_t(std::min(255, RedComponent(a) + RedComponent(b))),
+                         uint8_t(std::min(255, GreenComponent(a) + GreenComponent(b))),
+                         uint8_t(std::min(255, BlueComponent(a) + BlueComponent(b))));
+        break;
+      case SUPERFAST_MIX_OR: {
+        const bool al = lit(a), bl = lit(b);
+        if (!al && bl)
+          out[x] = b;
+        else if (al && !bl)
+          out[x] = a;
+        break;
+      }
+      case SUPERFAST_MIX_XOR_RIGHT:
+        if (lit(a) && lit(b))
+          out[x] = b;
+        break;
+      default:  // XOR Left
+        if (lit(a) && lit(b))
+          out[x] = a;
+        break;
+      }
+    }
+  }
+}
+
 bool mixerSourceFits(const TSuperFastImage *a, const TSuperFastImage &b) {
   return !a || (a->Width() == b.Width() && a->Height() == b.Height());
 }
@@ -124,28 +179,26 @@ const TSuperFastImage &TSuperFastPreviewBuffer::Acquire() {
 
 // ---------------------------------------------------------------------------------------------
 
-// What a resize of the LED area makes for a mixer between its pauses: its six bitmaps at the new
-// size. After the swap it holds the old ones until the resize ends.
+// What a resize of the LED area makes for a mixer between its pauses: its picture and the three
+// preview copies at the new size. After the swap it holds the old ones until the resize ends.
 class TSuperFastMixer::TResizeItem final : public TLedCanvasResize::TItem {
 public:
   TResizeItem(int32_t width, int32_t height) : Width(width), Height(height) {}
   void Prepare(TLedCanvasResize &) override {
-    for (TSuperFastImage *image : {&Self, &Left, &Right})
-      image->SetSize(Width, Height);
+    Self.SetSize(Width, Height);
     for (TSuperFastImage &image : Preview)
       image.SetSize(Width, Height);
     View = Self.AsQImage();
   }
   const int32_t Width, Height;
-  TSuperFastImage Self, Left, Right;
+  TSuperFastImage Self;
   std::array<TSuperFastImage, 3> Preview;
   QImage View;
 };
 
 TSuperFastMixer::TSuperFastMixer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
                                  TRandomGenerator *random)
-    : TSuperFastImage(width, height, true), FBmpLeft(width, height), FBmpRight(width, height),
-      FSerial(TLedCanvasResize::NewSerial()), FSuperFastColorChanger(colorChanger),
+    : TSuperFastImage(width, height, true), FSerial(TLedCanvasResize::NewSerial()), FSuperFastColorChanger(colorChanger),
       FRandom(random ? *random : GlobalRandom()) {
   FImagePreview.Resize(width, height);
   FView = AsQImage();
@@ -165,8 +218,6 @@ void TSuperFastMixer::Resize(int32_t width, int32_t height) {
       if (!item->Taken) {
         item->Taken = true;
         TakePixels(item->Self);
-        FBmpLeft.TakePixels(item->Left);
-        FBmpRight.TakePixels(item->Right);
         FImagePreview.TakePixels(item->Preview);
         FView.swap(item->View);
         FRenderedBlack = false;
@@ -180,8 +231,6 @@ void TSuperFastMixer::Resize(int32_t width, int32_t height) {
   }
   SetSize(width, height);
   FRenderedBlack = false;
-  FBmpLeft.SetSize(width, height);
-  FBmpRight.SetSize(width, height);
   FImagePreview.Resize(width, height);
   FView = AsQImage();
 }
@@ -262,13 +311,7 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   case SUPERFAST_MIX_OR:
   case SUPERFAST_MIX_XOR_RIGHT:
   case SUPERFAST_MIX_XOR_LEFT:
-    FBmpLeft.Clear();
-    FBmpRight.Clear();
-    if (left)
-      drawWeighted(FBmpLeft, 0, 0, *left, weight(2 * (127 - p)));
-    if (right)
-      drawWeighted(FBmpRight, 0, 0, *right, weight(2 * (127 + p)));
-    mergeWorkImages(mode);
+    mixerMergeWeighted(*this, mode, left, weight(2 * (127 - p)), right, weight(2 * (127 + p)));
     break;
   case SUPERFAST_MIX_VERTICAL:
   case SUPERFAST_MIX_HORIZONTAL: {
@@ -301,44 +344,6 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
     FlipHorz();
   SetMasterAlpha(255);
   FImagePreview.Publish(*this);
-}
-
-void TSuperFastMixer::mergeWorkImages(int32_t mode) {
-  const int32_t width = std::min(FBmpLeft.Width(), Width());
-  for (int32_t y = 0; y < Height(); ++y) {
-    const TColor32 *l = FBmpLeft.ScanLine(y);
-    const TColor32 *r = FBmpRight.ScanLine(y);
-    TColor32 *out = ScanLine(y);
-    switch (mode) {
-    case SUPERFAST_MIX_ADDICTIVE:
-      for (int32_t x = 0; x < width; ++x) {
-        const TColor32 a = l[x], b = r[x];
-        out[x] = Color32(uint8_t(std::min(255, RedComponent(a) + RedComponent(b))),
-                         uint8_t(std::min(255, GreenComponent(a) + GreenComponent(b))),
-                         uint8_t(std::min(255, BlueComponent(a) + BlueComponent(b))));
-      }
-      break;
-    case SUPERFAST_MIX_OR:
-      for (int32_t x = 0; x < width; ++x) {
-        const bool ll = lit(l[x]), rl = lit(r[x]);
-        if (!ll && rl)
-          out[x] = r[x];
-        else if (ll && !rl)
-          out[x] = l[x];
-      }
-      break;
-    case SUPERFAST_MIX_XOR_RIGHT:
-      for (int32_t x = 0; x < width; ++x)
-        if (lit(l[x]) && lit(r[x]))
-          out[x] = r[x];
-      break;
-    default: // XOR Left
-      for (int32_t x = 0; x < width; ++x)
-        if (lit(l[x]) && lit(r[x]))
-          out[x] = l[x];
-      break;
-    }
-  }
 }
 
 void TSuperFastMixer::colourise() {

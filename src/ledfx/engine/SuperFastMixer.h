@@ -78,8 +78,8 @@ public:
 
   // One frame into this bitmap (and the preview). audioLevelOn goes to the slots' effects.
   void Render(bool blackOut, bool audioLevelOn);
-  // The bitmaps (this one, the two work bitmaps, the three previews) at the new size, opaque
-  // black; a mixer of that size keeps them.
+  // The bitmaps (this one and the three previews) at the new size, opaque black; a mixer of
+  // that size keeps them. The mix modes need no work bitmap: each mixes in one pass.
   void Resize(int32_t width, int32_t height);
   // This bitmap's pixels as a picture without a copy, made again (outside the output cycle)
   // whenever they move.
@@ -177,11 +177,9 @@ private:
   void drawZ();
   // The frame is opaque black: cleared unless it is so already, and published.
   void renderBlack();
-  void mergeWorkImages(int32_t mode);
   void colourise();
   void dim(int32_t dimmer);
 
-  TSuperFastImage FBmpLeft, FBmpRight;
   TSuperFastPreviewBuffer FImagePreview;
   QImage FView;
   const uint64_t FSerial;

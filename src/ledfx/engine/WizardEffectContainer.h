@@ -9,6 +9,7 @@
 // the container wraps the picture again whenever it makes the effect anew (a new effect id, size,
 // reset or parameters).
 
+#include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/WizardMatrix.h"
 
@@ -40,6 +41,9 @@ struct TWizardMatrixLinks {
   // Waits until the extended buffer is fresh for this cycle (the render's helper clears it before
   // it renders; unset: the cycle clears it itself). A wizard waits before it maps into it.
   std::function<void()> AwaitExtBuffer;
+  // The work canvases the matrix effects render with (the LED engine's: they render once its
+  // render has ended, on the output cycle's thread; null: each keeps its own).
+  TLedWorkCanvases *Work = nullptr;
 };
 // AwaitRender, when set.
 void AwaitLEDRender();
@@ -54,6 +58,7 @@ public:
   bool HasEffect() const override { return FContainer.Effect() != nullptr; }
   void Render(bool audioOn) override {
     AwaitLEDRender();
+    TLedWorkScope work(WizardMatrixLinks().Work);
     FContainer.Render(audioOn);
   }
   const QImage &Image() const override { return FContainer.View(); }

@@ -253,9 +253,10 @@ TEST(SuperFastEffectController, AResizeMakesTheCanvasesOutsideThePausesThatExcha
     TColor32 shown;
   };
   const TColor32 green = Color32(0, 255, 0), red = Color32(255, 0, 0);
-  for (const Case &k : {Case{"larger", {16, 9}, false, false, 7, 7, 0, green},
-                        Case{"a scene between the pauses", {16, 9}, true, false, 7, 6, 1, red},
-                        Case{"a script slot", {16, 9}, false, true, 6, 6, 1, Color32(0, 0, 0)},
+  // Noted: the four slots, the three mixers and the engine's work canvases.
+  for (const Case &k : {Case{"larger", {16, 9}, false, false, 8, 8, 0, green},
+                        Case{"a scene between the pauses", {16, 9}, true, false, 8, 7, 1, red},
+                        Case{"a script slot", {16, 9}, false, true, 7, 7, 1, Color32(0, 0, 0)},
                         Case{"the same size", {8, 4}, false, false, 0, 0, 0, green}}) {
     SCOPED_TRACE(k.name);
     ControllerFixture f;

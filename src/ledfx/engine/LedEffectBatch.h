@@ -1,0 +1,78 @@
+#pragma once
+// The LED effects a show or a recalled scene needs, made while the output runs. Reading a show
+// stops the output timer and recalling a scene holds the engine pause; an LED effect takes tens of
+// milliseconds to make at a large area, and a show may need dozens. While a batch is open on the
+// user-interface thread, an effect slot that would make an effect (TSuperFastEffectContainer)
+// only notes it, counted in the budget already, and renders nothing; when the outermost batch
+// ends (the output runs again) the noted effects are made with the slots' parameters, and one
+// short engine pause hands them all to their slots. A slot that changed meanwhile (freed, another
+// effect chosen) takes nothing. The budget's refusals of the batch are told to the operator once,
+// when it ends (the message hooks hold the text while the output is held).
+//
+// A script effect starts its script as it is made, and a script may reach what the tick reads:
+// it is made at once, as before. Threads: user-interface thread only; the tick never opens one
+// (what the tick makes it makes at once).
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Random.h"
+
+class TSuperFastEffect;
+class TSuperFastEffectContainer;
+struct TSuperFastEffectKind;
+
+// What a slot waits for: made by the batch, taken by the slot in the hand-over.
+struct TPendingLedEffect {
+  TSuperFastEffectContainer *Container = nullptr;  // null once the slot no longer waits
+  const TSuperFastEffectKind *Kind = nullptr;
+  std::unique_ptr<TSuperFastEffect> Effect;
+  QImage View;
+  uint32_t ItemsSerial = 0;  // the slot's parameters as the effect was made with them
+};
+
+class TLedEffectBatch {
+public:
+  using TRunPaused = std::function<void(const std::function<void()> &)>;
+  // Tells the operator what the budget left out (unset: nothing is told).
+  using TTell = std::function<void(const QString &)>;
+
+  struct TStats {
+    int Made = 0;           // effects made after the pause
+    int HandedOver = 0;     // ... and taken by their slots
+    int64_t MakeUs = 0;     // making them, with the output running
+    int64_t HandOverUs = 0; // the pause that handed them over
+  };
+
+  // Opens a batch on this thread; one opened inside another joins it (the outer one ends it).
+  // runPaused: the engine pause of the hand-over (unset: none).
+  TLedEffectBatch(TRunPaused runPaused, TTell tell);
+  ~TLedEffectBatch();
+  TLedEffectBatch(const TLedEffectBatch &) = delete;
+  TLedEffectBatch &operator=(const TLedEffectBatch &) = delete;
+
+  // Ends the batch now (the destructor does it otherwise): makes, hands over, tells. Nothing for
+  // a batch that joined another.
+  TStats Finish();
+
+  // The outermost batch open on this thread, or null.
+  static TLedEffectBatch *Active();
+  // A slot's effect to make (called by the slot).
+  std::shared_ptr<TPendingLedEffect> Defer(TSuperFastEffectContainer *container, const TSuperFastEffectKind *kind);
+
+  // The last finished batch's figures (user-interface thread).
+  static TStats LastStats();
+
+private:
+  bool FOuter = false;
+  bool FFinished = false;
+  TRunPaused FRunPaused;
+  TTell FTell;
+  std::vector<std::shared_ptr<TPendingLedEffect>> FPending;
+  bool FSeeded = false;
+  TRandomGenerator FRandom;
+};

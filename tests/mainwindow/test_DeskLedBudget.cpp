@@ -1,0 +1,271 @@
+// The LED effects a show puts in use live within one budget of memory and output-cycle time, and
+// the output keeps sending while they are made. Each show of the table runs in a fresh desk in a
+// child process (this executable again) with the real output timer, given at start or opened from
+// the tool bar's "Open show file" while the template show plays. The child reads when each Art-Net
+// datagram reached the recording pool, from the moment the desk is built, and prints: the time to the first ArtDmx, the datagrams of every whole second after it, the longest
+// span without one, the effects made and left out, what the operator was told (the program's real
+// message window, answered after a second and a half) and the peak memory (getrusage).
+//
+// The shows: a scene at page 0, position 0 (recalled at the opening) whose wizards run LED effects
+// in matrix mode on a 1500 x 1500 LED area: 8 wizards of two channel parameters each (plasma and
+// fire) and no fixture at all (1.6 KB); 20 wizard groups of RGB pars with a plasma each; and that
+// show with one group, whose one effect fits.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
+#include "common/ModalDialogs.h"
+#include "common/ProcessPeak.h"
+#include "ledfx/engine/LedEffectBudget.h"
+#include "mainwindow/frMain.h"
+#include "model/DMXPublic.h"
+#include "ui/language.h"
+
+namespace {
+
+QString LargestArea() { return QStringLiteral("ledgeneratorwidth=\"1500\" ledgeneratorheight=\"1500\""); }
+
+// Scene "M" at page 0, position 0 with the given wizards.
+QString SceneWithWizards(const QString &wizards) {
+  return QStringLiteral("<states><state name=\"M\" stageIndex=\"0\" stateIndex=\"0\"><wizards>%1</wizards>"
+                        "<wizardMaster/><padsConfig/></state></states>")
+      .arg(wizards);
+}
+
+// No fixture; 8 wizards, each with a dimmer parameter on plasma and a gobo parameter on fire.
+QString EightByTwoShow() {
+  QString wizards;
+  for (int i = 0; i < 8; ++i)
+    wizards += QStringLiteral("<wizard id=\"%1\" Dimmer=\"Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=3$\" "
+                              "Gobo=\"Solo=1,Off=0,EffectId=6,MatrixEffect=$wizEffectId=4$\"/>")
+                   .arg(i);
+  return DeskShowXml(SceneWithWizards(wizards), LargestArea());
+}
+
+// `groups` wizard groups of two RGB pars each, each group's colour wizard on a plasma matrix.
+QString ParGroupsShow(int groups) {
+  QString devices = QStringLiteral("<devices>"), wizards;
+  for (int g = 0; g < groups; ++g) {
+    for (int p = 0; p < 2; ++p)
+      devices += QStringLiteral("<device name=\"Par_%1_%2\" StartChannel=\"%3\" ChannelCount=\"3\" IsRGB=\"True\" "
+                                "CChannel=\"1\" MChannel=\"2\" YChannel=\"3\" WizardGroup=\"%1\"/>")
+                     .arg(g)
+                     .arg(p)
+                     .arg(1 + (g * 2 + p) * 3);
+    wizards += QStringLiteral("<wizard id=\"%1\" Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=3$\"/>")
+                   .arg(g);
+  }
+  return DeskShowXml(devices + QStringLiteral("</devices>") + SceneWithWizards(wizards), LargestArea());
+}
+
+struct TBudgetCase {
+  const char *what;
+  QString show;
+  bool fromMenu;
+  int effects;        // the matrix effects the show asks for
+  bool allMade;       // every one fits
+  const char *kinds;  // the kinds the operator is told of, as the text names them ("" for none)
+};
+
+std::vector<TBudgetCase> BudgetCases() {
+  return {
+      {"8 wizards x 2 matrix effects on 1500 x 1500 (1.6 KB), given at start", EightByTwoShow(), false, 16, false,
+       "Plasma,Fire"},
+      {"8 wizards x 2 matrix effects on 1500 x 1500, opened from the menu", EightByTwoShow(), true, 16, false,
+       "Plasma,Fire"},
+      {"20 wizard groups of pars with a plasma each, given at start", ParGroupsShow(20), false, 20, false, "Plasma"},
+      {"20 wizard groups of pars with a plasma each, opened from the menu", ParGroupsShow(20), true, 20, false,
+       "Plasma"},
+      {"one wizard group of pars with a plasma, given at start", ParGroupsShow(1), false, 1, true, ""},
+  };
+}
+
+constexpr const char *kCaseVariable = "VELTRANO_LED_BUDGET_CASE";
+constexpr int kAnswerAfterMs = 1500;
+// The output's nominal rate: four universes a tick, a tick every 40 ms.
+constexpr int kDatagramsPerSecond = 4 * 25;
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The datagrams of each whole second from the first one on, and the longest span without one
+// (milliseconds).
+struct TSendFigures {
+  std::vector<size_t> PerSecond;
+  int64_t LongestGapMs = 0;
+};
+
+TSendFigures SendFigures(const std::vector<int64_t> &times, int64_t endNs) {
+  TSendFigures f;
+  if (times.empty())
+    return f;
+  const int64_t first = times.front();
+  for (int64_t from = first; from + 1'000'000'000 <= endNs; from += 1'000'000'000)
+    f.PerSecond.push_back(size_t(std::count_if(times.begin(), times.end(), [&](int64_t t) {
+      return t >= from && t < from + 1'000'000'000;
+    })));
+  for (size_t i = 1; i < times.size(); ++i)
+    f.LongestGapMs = std::max(f.LongestGapMs, (times[i] - times[i - 1]) / 1'000'000);
+  f.LongestGapMs = std::max(f.LongestGapMs, (endNs - times.back()) / 1'000'000);
+  return f;
+}
+
+void ClickAt(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// "Open show file" on the tool bar, the file dialog answered with the file's path.
+void OpenFromTheMenu(TfrmMain &main, const QString &path) {
+  whenShown<QFileDialog>([path](QFileDialog *files) {
+    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *box = files->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(name && box && box->button(QDialogButtonBox::Open));
+    name->setText(path);
+    ClickAt(box->button(QDialogButtonBox::Open));
+  });
+  auto *open = main.findChild<QAbstractButton *>(QStringLiteral("btOpen"));
+  ASSERT_TRUE(open);
+  ClickAt(open);
+}
+
+// The child: one show of the table in a fresh desk; its figures on one line of the output.
+TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
+  const int index = qEnvironmentVariableIntValue(kCaseVariable);
+  const std::vector<TBudgetCase> cases = BudgetCases();
+  ASSERT_LT(index, int(cases.size()));
+  const TBudgetCase &c = cases[size_t(index)];
+  QTemporaryDir elsewhere;
+  const QString path = elsewhere.filePath(QStringLiteral("budget.show"));
+  ASSERT_TRUE(WriteTextFile(path, c.show));
+  const long residentBefore = PeakResidentKB();
+  const int64_t refusedBefore = TLedEffectBudget::Instance().RefusedSinceStart();
+
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  options.AnswerMessagesAfterMs = kAnswerAfterMs;
+  options.TemplateShow = TemplateShow();
+  if (!c.fromMenu)
+    options.Arguments = QStringList{path};
+  const int64_t startNs = NowNs();
+  TDeskHarness desk(options);
+  TfrmMain &main = desk.Main();
+  qint64 openMs = 0;
+  int64_t openNs = startNs;
+  if (c.fromMenu) {
+    desk.ProcessEvents(1000);
+    openNs = NowNs();
+    OpenFromTheMenu(main, path);
+    openMs = (NowNs() - openNs) / 1'000'000;
+  }
+  desk.ProcessEvents(3000);
+  const int64_t endNs = NowNs();
+  const std::vector<int64_t> times = desk.Pool().SendTimes();
+  const TSendFigures sent = SendFigures(times, endNs);
+  // The longest span without a datagram from the open (or the start) on.
+  std::vector<int64_t> sinceOpen;
+  std::copy_if(times.begin(), times.end(), std::back_inserter(sinceOpen), [&](int64_t t) { return t >= openNs; });
+  const int64_t gapMs = c.fromMenu ? SendFigures(sinceOpen, endNs).LongestGapMs : sent.LongestGapMs;
+  QStringList perSecond;
+  size_t lowest = SIZE_MAX;
+  for (size_t n : sent.PerSecond) {
+    perSecond.append(QString::number(n));
+    lowest = std::min(lowest, n);
+  }
+  const TLedEffectBudget &budget = TLedEffectBudget::Instance();
+  QString told;
+  for (const TDeskHarness::TShownMessage &shown : desk.ShownMessages)
+    told += QString(shown.text).replace(u'\n', u' ').replace(u'\r', u' ') + u'|';
+  std::printf("LEDBUDGET first=%lld open=%lld lowest=%lld gap=%lld made=%d leftout=%lld peakMB=%ld "
+              "grownMB=%ld bound=%lld:%lld messages=%d persecond=%s\n",
+              static_cast<long long>(times.empty() ? -1 : (times.front() - startNs) / 1'000'000),
+              static_cast<long long>(openMs), static_cast<long long>(sent.PerSecond.empty() ? -1 : int64_t(lowest)),
+              static_cast<long long>(gapMs), budget.Admitted(),
+              static_cast<long long>(budget.RefusedSinceStart() - refusedBefore), PeakResidentKB() / 1024,
+              (PeakResidentKB() - residentBefore) / 1024, static_cast<long long>(budget.Bound().Bytes >> 20),
+              static_cast<long long>(budget.Bound().Nanos / 1000), int(desk.ShownMessages.size()),
+              qPrintable(perSecond.join(u',')));
+  std::printf("LEDBUDGET-TOLD %s\n", qPrintable(told));
+  std::fflush(stdout);
+}
+
+int Figure(const QString &output, const char *name) {
+  const QRegularExpression re(QStringLiteral("\\b%1=(-?\\d+)").arg(QLatin1String(name)));
+  const QRegularExpressionMatch m = re.match(output);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
+  const std::vector<TBudgetCase> cases = BudgetCases();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const TBudgetCase &c = cases[i];
+    SCOPED_TRACE(c.what);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kCaseVariable), QString::number(i));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DeskLedBudget.DISABLED_OneShowInAFreshDesk"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(600000)) << "the desk of this case did not end";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains(QLatin1String("LEDBUDGET "))) << output.toStdString();
+    std::printf("%s: %s\n", c.what, qPrintable(output.section(QLatin1String("LEDBUDGET "), 1, 1).section(u'\n', 0, 0)));
+    const QString told = output.section(QLatin1String("LEDBUDGET-TOLD "), 1, 1).section(u'\n', 0, 0);
+
+    // What runs: every effect that fits is made, the rest left out.
+    const int made = Figure(output, "made"), leftOut = Figure(output, "leftout");
+    EXPECT_EQ(made + leftOut, c.effects) << output.toStdString();
+    if (c.allMade) {
+      EXPECT_EQ(made, c.effects);
+      EXPECT_EQ(Figure(output, "messages"), 0) << told.toStdString();
+    } else {
+      EXPECT_GT(made, 0) << "what fits runs";
+      EXPECT_GT(leftOut, 0);
+      // Told once, in words, which effects and why.
+      EXPECT_EQ(Figure(output, "messages"), 1) << told.toStdString();
+      const QString heading = QString(lLedEffectsLeftOut).section(u'(', 0, 0);
+      EXPECT_TRUE(told.startsWith(heading)) << told.toStdString();
+      for (const QString &kind : QString::fromLatin1(c.kinds).split(u','))
+        EXPECT_TRUE(told.contains(kind)) << kind.toStdString() << " in " << told.toStdString();
+      EXPECT_TRUE(told.contains(QString(lLedEffectsOverTime).section(u'%', 0, 0)) ||
+                  told.contains(QString(lLedEffectsOverMemory).section(u'%', 0, 0)))
+          << told.toStdString();
+    }
+
+    // The output sends from the start and in every second after, through the open and while the
+    // notice waits: at least a third of its rate (the bound holds a loaded machine; a quiet one
+    // sends the whole rate, see the figures printed).
+    EXPECT_GE(Figure(output, "first"), 0) << "no ArtDmx at all";
+    EXPECT_GE(Figure(output, "lowest"), kDatagramsPerSecond / 3) << output.toStdString();
+
+    // Peak memory: the budget and what the desk keeps besides (the A sanitizer's allocator keeps
+    // what is freed: its peak says nothing of what the desk keeps).
+    if (!kLeakCheckedBuild) {
+      EXPECT_LT(Figure(output, "peakMB"), int(TLedEffectBudget::MEMORY_BOUND_BYTES >> 20) + 400)
+          << output.toStdString();
+    }
+  }
+}
+
+}  // namespace
