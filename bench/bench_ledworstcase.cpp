@@ -57,6 +57,7 @@ void BM_LedBudgetWorstCaseTick(benchmark::State &state) {
   TDeskHarness &desk = *gDesk;
   desk.Pool().KeepNone = true;
   std::vector<double> ticks;
+  ticks.reserve(size_t(state.max_iterations));
   const uint64_t before = AllocationCount();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

@@ -62,6 +62,12 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch() {
 }
 
 void TfrmMain::ResizeLedCanvases(int32_t width, int32_t height, const std::function<void()> &walk) {
+  // While a show is read (the output timer stopped) or a scene recalled, the new canvases wait
+  // until the output runs again: the batch runs the resize first when it ends.
+  if (TLedEffectBatch *open = TLedEffectBatch::Active(); open && open->DefersResizes()) {
+    open->DeferResize([this, width, height, walk] { ResizeLedCanvases(width, height, walk); });
+    return;
+  }
   // Effects left out at the old size and asked for again at the new one are made after the
   // resize, with the output running.
   const std::unique_ptr<TLedEffectBatch> batch = OpenLedEffectBatch();

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "ledfx/engine/LedEffectBudget.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "platform/GraphicsDrivers.h"
 #include "ui/language.h"
 
 namespace {
@@ -170,12 +172,12 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   qint64 openMs = 0;
   int64_t openNs = startNs;
   if (c.fromMenu) {
-    desk.ProcessEvents(1000);
+    desk.ProcessEvents(600);
     openNs = NowNs();
     OpenFromTheMenu(main, path);
     openMs = (NowNs() - openNs) / 1'000'000;
   }
-  desk.ProcessEvents(3000);
+  desk.ProcessEvents(2600);
   const int64_t endNs = NowNs();
   const std::vector<int64_t> times = desk.Pool().SendTimes();
   const TSendFigures sent = SendFigures(times, endNs);

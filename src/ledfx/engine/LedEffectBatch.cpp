@@ -56,6 +56,10 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
   if (!FOuter || FFinished)
     return {};
   FFinished = true;
+  // The resizes asked for while the batch was open: the effects they ask for again join it.
+  for (size_t i = 0; i < FResizes.size(); ++i)
+    FResizes[i]();
+  FResizes.clear();
   // From here on a slot makes its effect at once.
   tActive = nullptr;
   TStats stats;

@@ -6,7 +6,8 @@
 // only notes it, counted in the budget already, and renders nothing; when the outermost batch
 // ends (the output runs again) the noted effects are made with the slots' parameters, and one
 // short engine pause hands them all to their slots. A slot that changed meanwhile (freed, another
-// effect chosen) takes nothing. The budget's refusals of the batch are told to the operator once,
+// effect chosen) takes nothing. A resize of the LED canvases asked for meanwhile (a show of
+// another LED area) waits for the batch's end too, and runs first then (LedCanvasResize.h). The budget's refusals of the batch are told to the operator once,
 // when it ends (the message hooks hold the text while the output is held).
 //
 // A script effect starts its script as it is made, and a script may reach what the tick reads:
@@ -61,6 +62,11 @@ public:
 
   // The outermost batch open on this thread, or null.
   static TLedEffectBatch *Active();
+  // A resize of the LED canvases asked for while the batch is open (the output held) waits for
+  // its end: the batch runs it first when it ends, with the output running, then makes the
+  // effects. False once the batch is ending (the resizes it runs then are made at once).
+  bool DefersResizes() const { return FOuter && !FFinished; }
+  void DeferResize(std::function<void()> resize) { FResizes.push_back(std::move(resize)); }
   // A slot's effect to make (called by the slot).
   std::shared_ptr<TPendingLedEffect> Defer(TSuperFastEffectContainer *container, const TSuperFastEffectKind *kind);
 
@@ -73,6 +79,7 @@ private:
   TRunPaused FRunPaused;
   TTell FTell;
   std::vector<std::shared_ptr<TPendingLedEffect>> FPending;
+  std::vector<std::function<void()>> FResizes;
   bool FSeeded = false;
   TRandomGenerator FRandom;
 };

@@ -44,11 +44,6 @@ void TLedWorkCanvases::Exchange(TLedWorkCanvases &other) {
   std::swap(FCoverage, other.FCoverage);
 }
 
-size_t TLedWorkCanvases::Bytes() const {
-  return FSurface.capacity() * sizeof(TColor32) + FCoverage.Coverage.capacity() * sizeof(float) +
-         (FCoverage.From.capacity() + FCoverage.To.capacity()) * sizeof(int32_t);
-}
-
 TLedWorkCanvases *TLedWorkCanvases::Bound() { return tBound; }
 
 TLedWorkScope::TLedWorkScope(TLedWorkCanvases *set) {

@@ -35,8 +35,6 @@ public:
   void Exchange(TLedWorkCanvases &other);
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
-  // What the set keeps, in bytes.
-  size_t Bytes() const;
 
   // The drawing surface: Width() x Height() pixels, or none while an effect holds it.
   std::vector<TColor32> &Surface() { return FSurface; }

@@ -91,14 +91,6 @@ void TSuperFastEffectController::SetRenderDecksApart(bool apart) {
   });
 }
 
-size_t TSuperFastEffectController::FixedBytes() const {
-  size_t bytes = FWork.Bytes() + (FWorkRight ? FWorkRight->Bytes() : 0);
-  // Each mixer: its picture and three preview copies.
-  for (const auto *mixer : {&FMixerL, &FMixerR, &FMixer})
-    bytes += 4 * size_t((*mixer)->Width()) * size_t((*mixer)->Height()) * sizeof(TColor32);
-  return bytes;
-}
-
 namespace {
 // What a resize of the LED area makes for the engine's work sets between its pauses.
 class TWorkResizeItem final : public TLedCanvasResize::TItem {

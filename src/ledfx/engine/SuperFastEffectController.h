@@ -64,9 +64,6 @@ public:
   // the wizards' matrix effects' (which wait for the engine's render). The right deck's helper
   // thread has a set of its own while the decks render apart. Both follow the canvas size.
   TLedWorkCanvases &Work() { return FWork; }
-  // What the engine keeps of its own at its size, in bytes: the three mixers' pictures and
-  // preview copies and the work sets (the slots' effects count apart).
-  size_t FixedBytes() const;
 
   TSuperFastMixer &MixerL() { return *FMixerL; }
   TSuperFastMixer &MixerR() { return *FMixerR; }
