@@ -1,7 +1,7 @@
 // The LED effects a show puts in use live within one budget of memory and output-cycle time, and
 // the output keeps sending while they are made. Each show of the table runs in a fresh desk in a
-// child process (this executable again) with the real output timer, given at start or opened from
-// the tool bar's "Open show file" while the template show plays. The child reads when each Art-Net
+// child process (this executable again) with the real output timer, given at start, opened from
+// the tool bar's "Open show file" while the template show plays, or recalled by its scene button. The child reads when each Art-Net
 // datagram reached the recording pool, from the moment the desk is built, and prints: the time to the first ArtDmx, the datagrams of every whole second after it, the longest
 // span without one, the effects made and left out, what the operator was told (the program's real
 // message window, answered after a second and a half) and the peak memory (getrusage).
@@ -45,11 +45,17 @@ namespace {
 
 QString LargestArea() { return QStringLiteral("ledgeneratorwidth=\"1500\" ledgeneratorheight=\"1500\""); }
 
-// Scene "M" at page 0, position 0 with the given wizards.
-QString SceneWithWizards(const QString &wizards) {
-  return QStringLiteral("<states><state name=\"M\" stageIndex=\"0\" stateIndex=\"0\"><wizards>%1</wizards>"
-                        "<wizardMaster/><padsConfig/></state></states>")
-      .arg(wizards);
+// Scene "M" at page 0 with the given wizards: at position 0 (recalled at the opening), or at
+// position 1 beside an empty scene at 0.
+QString SceneWithWizards(const QString &wizards, int position = 0) {
+  const QString scene = QStringLiteral("<state name=\"M\" stageIndex=\"0\" stateIndex=\"%1\"><wizards>%2</wizards>"
+                                       "<wizardMaster/><padsConfig/></state>")
+                            .arg(position)
+                            .arg(wizards);
+  const QString empty = position == 0 ? QString()
+                                      : QStringLiteral("<state name=\"E\" stageIndex=\"0\" stateIndex=\"0\"><wizards/>"
+                                                       "<wizardMaster/><padsConfig/></state>");
+  return QStringLiteral("<states>") + empty + scene + QStringLiteral("</states>");
 }
 
 // No fixture; 8 wizards, each with a dimmer parameter on plasma and a gobo parameter on fire.
@@ -62,8 +68,9 @@ QString EightByTwoShow() {
   return DeskShowXml(SceneWithWizards(wizards), LargestArea());
 }
 
-// `groups` wizard groups of two RGB pars each, each group's colour wizard on a plasma matrix.
-QString ParGroupsShow(int groups) {
+// `groups` wizard groups of two RGB pars each, each group's colour wizard on a plasma matrix, in
+// the scene at `position`.
+QString ParGroupsShow(int groups, int position = 0) {
   QString devices = QStringLiteral("<devices>"), wizards;
   for (int g = 0; g < groups; ++g) {
     for (int p = 0; p < 2; ++p)
@@ -75,13 +82,18 @@ QString ParGroupsShow(int groups) {
     wizards += QStringLiteral("<wizard id=\"%1\" Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=3$\"/>")
                    .arg(g);
   }
-  return DeskShowXml(devices + QStringLiteral("</devices>") + SceneWithWizards(wizards), LargestArea());
+  return DeskShowXml(devices + QStringLiteral("</devices>") + SceneWithWizards(wizards, position), LargestArea());
 }
+
+// How the show's effects are asked for: the show given at start (its scene 0 recalled at the
+// opening), opened from the tool bar while the template plays, or given at start and its scene 1
+// recalled by a click on the scene's button.
+enum TAsked { aStart, aMenu, aRecall };
 
 struct TBudgetCase {
   const char *what;
   QString show;
-  bool fromMenu;
+  TAsked asked;
   int effects;        // the matrix effects the show asks for
   bool allMade;       // every one fits
   const char *kinds;  // the kinds the operator is told of, as the text names them ("" for none)
@@ -89,14 +101,15 @@ struct TBudgetCase {
 
 std::vector<TBudgetCase> BudgetCases() {
   return {
-      {"8 wizards x 2 matrix effects on 1500 x 1500 (1.6 KB), given at start", EightByTwoShow(), false, 16, false,
+      {"8 wizards x 2 matrix effects on 1500 x 1500 (1.6 KB), given at start", EightByTwoShow(), aStart, 16, false,
        "Plasma,Fire"},
-      {"8 wizards x 2 matrix effects on 1500 x 1500, opened from the menu", EightByTwoShow(), true, 16, false,
+      {"8 wizards x 2 matrix effects on 1500 x 1500, opened from the menu", EightByTwoShow(), aMenu, 16, false,
        "Plasma,Fire"},
-      {"20 wizard groups of pars with a plasma each, given at start", ParGroupsShow(20), false, 20, false, "Plasma"},
-      {"20 wizard groups of pars with a plasma each, opened from the menu", ParGroupsShow(20), true, 20, false,
+      {"20 wizard groups of pars with a plasma each, given at start", ParGroupsShow(20), aStart, 20, false, "Plasma"},
+      {"20 wizard groups of pars with a plasma each, opened from the menu", ParGroupsShow(20), aMenu, 20, false,
        "Plasma"},
-      {"one wizard group of pars with a plasma, given at start", ParGroupsShow(1), false, 1, true, ""},
+      {"the 20 wizard groups' scene recalled from its button", ParGroupsShow(20, 1), aRecall, 20, false, "Plasma"},
+      {"one wizard group of pars with a plasma, given at start", ParGroupsShow(1), aStart, 1, true, ""},
   };
 }
 
@@ -164,17 +177,20 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   options.RealOutputTimer = true;
   options.AnswerMessagesAfterMs = kAnswerAfterMs;
   options.TemplateShow = TemplateShow();
-  if (!c.fromMenu)
+  if (c.asked != aMenu)
     options.Arguments = QStringList{path};
   const int64_t startNs = NowNs();
   TDeskHarness desk(options);
   TfrmMain &main = desk.Main();
   qint64 openMs = 0;
   int64_t openNs = startNs;
-  if (c.fromMenu) {
+  if (c.asked != aStart) {
     desk.ProcessEvents(600);
     openNs = NowNs();
-    OpenFromTheMenu(main, path);
+    if (c.asked == aMenu)
+      OpenFromTheMenu(main, path);
+    else
+      DeskClickScene(main, 1);
     openMs = (NowNs() - openNs) / 1'000'000;
   }
   desk.ProcessEvents(2600);
@@ -184,26 +200,31 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   // The longest span without a datagram from the open (or the start) on.
   std::vector<int64_t> sinceOpen;
   std::copy_if(times.begin(), times.end(), std::back_inserter(sinceOpen), [&](int64_t t) { return t >= openNs; });
-  const int64_t gapMs = c.fromMenu ? SendFigures(sinceOpen, endNs).LongestGapMs : sent.LongestGapMs;
+  const int64_t gapMs = c.asked != aStart ? SendFigures(sinceOpen, endNs).LongestGapMs : sent.LongestGapMs;
   QStringList perSecond;
   size_t lowest = SIZE_MAX;
   for (size_t n : sent.PerSecond) {
     perSecond.append(QString::number(n));
     lowest = std::min(lowest, n);
   }
+  // The show saves every matrix effect it asked for, the ones left out with their texts as read.
+  const QString saved = desk.Path(QStringLiteral("shows/saved.show"));
+  const bool savedOk = desk.SaveAs(saved);
+  const QByteArray savedText = DeskReadFile(saved);
+  const int savedEffects = int(savedText.count("EffectId=3$") + savedText.count("EffectId=4$"));
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
   QString told;
   for (const TDeskHarness::TShownMessage &shown : desk.ShownMessages)
     told += QString(shown.text).replace(u'\n', u' ').replace(u'\r', u' ') + u'|';
   std::printf("LEDBUDGET first=%lld open=%lld lowest=%lld gap=%lld made=%d leftout=%lld peakMB=%ld "
-              "grownMB=%ld bound=%lld:%lld messages=%d persecond=%s\n",
+              "grownMB=%ld bound=%lld:%lld messages=%d saved=%d persecond=%s\n",
               static_cast<long long>(times.empty() ? -1 : (times.front() - startNs) / 1'000'000),
               static_cast<long long>(openMs), static_cast<long long>(sent.PerSecond.empty() ? -1 : int64_t(lowest)),
               static_cast<long long>(gapMs), budget.Admitted(),
               static_cast<long long>(budget.RefusedSinceStart() - refusedBefore), PeakResidentKB() / 1024,
               (PeakResidentKB() - residentBefore) / 1024, static_cast<long long>(budget.Bound().Bytes >> 20),
               static_cast<long long>(budget.Bound().Nanos / 1000), int(desk.ShownMessages.size()),
-              qPrintable(perSecond.join(u',')));
+              savedOk ? savedEffects : -1, qPrintable(perSecond.join(u',')));
   std::printf("LEDBUDGET-TOLD %s\n", qPrintable(told));
   std::fflush(stdout);
 }
@@ -238,6 +259,7 @@ TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
     // What runs: every effect that fits is made, the rest left out.
     const int made = Figure(output, "made"), leftOut = Figure(output, "leftout");
     EXPECT_EQ(made + leftOut, c.effects) << output.toStdString();
+    EXPECT_EQ(Figure(output, "saved"), c.effects) << "every effect asked for is saved";
     if (c.allMade) {
       EXPECT_EQ(made, c.effects);
       EXPECT_EQ(Figure(output, "messages"), 0) << told.toStdString();
