@@ -245,6 +245,6 @@ QString TLedEffectBudget::LeftOutText(const std::vector<TLeftOut> &leftOut, int3
   // One pass over the text: a value never takes a later value's place.
   return QString(lLedEffectsLeftOut)
       .arg(QString::number(total), kinds.join(QStringLiteral(", ")),
-           QStringLiteral("%1 x %2").arg(width).arg(height), why.join(u' '));
+           QStringLiteral("%1 x %2").arg(width).arg(height), why.join(QStringLiteral("; ")));
 }
 
