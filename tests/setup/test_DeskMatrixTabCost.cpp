@@ -131,6 +131,9 @@ TEST(DeskMatrixTabCost, DISABLED_TheTabInAFreshDesk) {
     const int frameLeft = corner->PosX * z, frameMiddle = (corner->PosY + 1) * z + z / 2;
     cornerFrame = at(frameLeft - 1, frameMiddle) == 0xFFBFBFBFu;
     cornerInner = at(frameLeft - t / 2, frameMiddle) == 0xFF0000FFu;
+    // With VELTRANO_SCREENSHOT_DIR set, a picture of the window scrolled to the far corner.
+    if (const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR"); !shots.isEmpty())
+      w->grab().save(QStringLiteral("%1/en-frmShowSetUp-Matrix-far-corner.png").arg(shots));
     edit.removeEventFilter(&counter);
     ClickPatchButton(w->btOk);
   });
