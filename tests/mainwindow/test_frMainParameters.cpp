@@ -8,7 +8,10 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
+#include <memory>
+#include <set>
 #include <QTimer>
 
 #include "common/DeskHarness.h"
@@ -20,6 +23,7 @@
 #include "mainwindow/frMain.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "pads/classPads.h"
 #include "ui/ActionPopupMenu.h"
 #include "ui/sBitBtn.h"
@@ -178,8 +182,13 @@ TEST(ParameterPanel, WhatASelectionGetsAndWhatTheFadersWrite) {
        {device("A", 1, 2, kDimmerRoles, {"Dim", "Shutter"}), device("B", 10, 2, kDimmerRoles, {"Dim", "Shutter"})},
        {"A", "B"},
        [](TfrmMain &) {
-         POEditDMX.channels[2] = 30;
-         POEditDMX.channels[11] = 40;
+         // The edit levels of the last cycle, as the output hands them to the windows.
+         auto edit = std::make_unique<TDMXArray>();
+         edit->fill(-1);
+         (*edit)[2] = 30;
+         (*edit)[11] = 40;
+         PublishedOutput().Publish(*edit, POMasterOutput.channels, POMasterOutput3D.channels, ChannelsInUse(),
+                                   ChannelsInUse());
        },
        [](TfrmMain &m) {
          EXPECT_EQ(descriptionTexts(m), (QStringList{"Dim", "Shutter"}));
@@ -481,4 +490,71 @@ TEST(ParameterPanel, TheColourChartRunsFromWhiteThroughTheHueToBlackWithAGreyStr
   for (const Case &c : cases)
     EXPECT_EQ(QColor(chart.pixel(c.at)), c.colour) << c.at.x() << "," << c.at.y();
 }
+} // namespace
+
+namespace {
+
+// Four dimmers side by side on the fixture map, and two scenes that hold them at 200 and 40 in
+// turns: the scene chase steps between them on every beat.
+QString ChasedDimmers() {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 4; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" gridx=\"%2\" gridy=\"0\"/>")
+               .arg(i)
+               .arg(i);
+  xml += QStringLiteral("</devices><states>");
+  for (int scene = 0; scene < 2; ++scene) {
+    xml += QStringLiteral(R"(<state uicolor="0" image="" name="S%1" stageIndex="0" stateIndex="%1" timerDelay="0" )"
+                          R"(superfastLEDMode="-1" triggered="False" superfastLEDConfig="">)"
+                          R"(<valuesManualDeviceKeyValueList><values>)")
+               .arg(scene);
+    for (int i = 1; i <= 4; ++i)
+      xml += QStringLiteral(R"(<item deviceName="Dim_%1" paramId="11" active="1" value="%2"/>)")
+                 .arg(i)
+                 .arg((i + scene) % 2 == 0 ? 200 : 40);
+    xml += QStringLiteral("</values></valuesManualDeviceKeyValueList><wizards/><wizardMaster/><padsConfig/></state>");
+  }
+  return DeskShowXml(xml + QStringLiteral("</states>"));
+}
+
+// The output runs on its own timer thread while the scene chase steps on the beat; the operator
+// picks one dimmer after another on the fixture map and shows the dimmer faders: each starts from
+// the level the channel has in the chase, never from the edit buffer the tick has just cleared.
+TEST(ParameterPanel, EveryFaderStartsFromTheChannelsLevelWhileAChaseRuns) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(ChasedDimmers());
+  TfrmMain &main = desk.Main();
+  const auto click = [](QAbstractButton *b) {
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+  };
+  DeskClickScene(main, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk.Channel(0, 1) == 40 && desk.Channel(0, 2) == 200; }, 5000));
+  main.edBPM->setValue(200);
+  click(main.findChild<QAbstractButton *>(QStringLiteral("btAutoBeat")));
+  click(main.findChild<QAbstractButton *>(QStringLiteral("btChase")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desk.Channel(0, 1) == 200; }, 5000)) << "the chase steps on";
+
+  std::set<int> started;
+  for (int round = 0; round < 5; ++round)
+    for (int i = 1; i <= 4; ++i) {
+      const QString name = QStringLiteral("Dim_%1").arg(i);
+      SCOPED_TRACE(name.toStdString());
+      ASSERT_TRUE(DeskClickFixture(main, name));
+      ASSERT_EQ(main.DeviceSelector->SelectedDevices().size(), 1u);
+      click(main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer")));
+      const TParameterFader *fader = main.parameterFaderByFunction[CHANNEL_DIMMER];
+      ASSERT_NE(fader, nullptr);
+      EXPECT_TRUE(fader->Value() == 40 || fader->Value() == 200) << fader->Value();
+      started.insert(fader->Value());
+      ASSERT_TRUE(DeskClickFixture(main, name));  // off again
+      QTest::qWait(40);
+    }
+  EXPECT_EQ(started, (std::set<int>{40, 200}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
 } // namespace
