@@ -277,9 +277,9 @@ void TfrmMain::btShowConfigClick() {
   // window's close handed the buffers, limits and tables over; a window that ended without its
   // close (a test's stand-in) gets the same hand-over here, made apart and taken in one pause.
   if (!buffersHandedOver) {
+    RefreshDeviceListTables(*Devices);
     const std::unique_ptr<TMinMaxLimits> limits = wpMinMaxTable().PrepareLimits(*Devices);
     TEnginePause pause(*OutputCycle);
-    RefreshDeviceListTables(*Devices);
     TMinMaxTable::InstallLimits(*limits);
     ResetAllPOsAfterPatch(Devices->Count());
   }

@@ -785,9 +785,11 @@ void TfrmShowSetUp::afterChangeDeviceSettings(bool closing) {
     return;
   Devices->RefreshChannelNames();
   Devices->RefreshSequences();
-  // What the output reads of the patch is made apart while it runs on, then handed over in one
-  // pause: no cycle sees limits cleared back to 0 and 255, a fine type with its old fade flags, or
-  // buffers half reset.
+  // The channel types and universes in use publish themselves entry by entry while the output
+  // runs. The rest of what the output reads of the patch is made apart meanwhile, then handed over
+  // in one pause: no cycle sees limits cleared back to 0 and 255, a fine type with its old fade
+  // flags, or buffers half reset.
+  RefreshDeviceListTables(*Devices);
   const std::unique_ptr<TMinMaxLimits> limits =
       (Options.MinMaxTable ? *Options.MinMaxTable : wpMinMaxTable()).PrepareLimits(*Devices);
   TChannelFadePriority fades = GlobalChannelFadePriority;
@@ -796,7 +798,6 @@ void TfrmShowSetUp::afterChangeDeviceSettings(bool closing) {
   runPaused([&] {
     call(FOnSyncLedFrames);
     call(FOnRefreshPTCorr);
-    RefreshDeviceListTables(*Devices);
     TMinMaxTable::InstallLimits(*limits);
     if (wpAutoDefaultChannelValues)
       call(FOnAutoDefaultChannelValues);

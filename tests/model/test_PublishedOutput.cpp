@@ -2,7 +2,9 @@
 // under an open read (nor under a read nested in it), and the newest cycle reaches the next read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -83,13 +85,16 @@ TEST(PublishedOutput, AReaderBesideARunningWriterNeverSeesAMixedCycle) {
   std::thread writer([&] {
     TCycleBuffers b;
     for (int32_t level = 0; !stop.load(); level = (level + 1) % 200) {
-      b.Fill(level);
+      std::fill_n(b.edit->begin(), 513, level);
+      std::fill_n(b.out->begin(), 513, level + 1);
+      std::fill_n(b.out3D->begin(), 1025, level + 2);
       published.Publish(*b.edit, *b.out, *b.out3D, 512, 1024);
     }
   });
   uint64_t last = 0;
   int fresh = 0;
-  for (int i = 0; i < 2000 && fresh < 200; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fresh < 100 && std::chrono::steady_clock::now() < deadline) {
     const TOutputRead read(published);
     if (read->Cycle == 0)
       continue;
@@ -106,7 +111,7 @@ TEST(PublishedOutput, AReaderBesideARunningWriterNeverSeesAMixedCycle) {
   }
   stop = true;
   writer.join();
-  EXPECT_GT(fresh, 1);
+  EXPECT_EQ(fresh, 100);
 }
 
 }  // namespace
