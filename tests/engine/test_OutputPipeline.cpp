@@ -343,10 +343,9 @@ TEST_F(OutputPipelineTest, ExtendedChannelsComeFromTheExtendedBufferAboveChannel
   EXPECT_EQ(Out(1025), 35);
   EXPECT_EQ(Out(2048), 45);
   EXPECT_EQ(Out(2049), -1);
-  // The windows' copy of the cycle: the edit level, the output as sent, and the 3D view's output
-  // with the extended channels (which a helper may copy beside the cycle).
+  // The windows' copy of the cycle: the output as sent, and the 3D view's output with the
+  // extended channels (which a helper may copy beside the cycle).
   const TOutputRead cycle;
-  EXPECT_EQ(cycle->EditDMX[1024], 80);
   EXPECT_EQ(cycle->Output.channels[1024], 40);
   EXPECT_EQ(cycle->Output3D.channels[1024], 40);
   EXPECT_EQ(cycle->Output3D.channels[1025], 35);

@@ -494,33 +494,27 @@ TEST(ParameterPanel, TheColourChartRunsFromWhiteThroughTheHueToBlackWithAGreyStr
 
 namespace {
 
-// Four dimmers side by side on the fixture map, and two scenes that hold them at 200 and 40 in
-// turns: the scene chase steps between them on every beat.
+// Four dimmers in two rows on the fixture map (beside the LED generator's cell), and a scene whose wizard chases them between 200
+// and 40, one on and one off in turn.
 QString ChasedDimmers() {
   QString xml = QStringLiteral("<devices>");
   for (int i = 1; i <= 4; ++i)
     xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
-                          "DimmerChannel=\"1\" gridx=\"%2\" gridy=\"0\"/>")
+                          "DimmerChannel=\"1\" WizardGroup=\"0\" gridx=\"%2\" gridy=\"%3\"/>")
                .arg(i)
-               .arg(i);
-  xml += QStringLiteral("</devices><states>");
-  for (int scene = 0; scene < 2; ++scene) {
-    xml += QStringLiteral(R"(<state uicolor="0" image="" name="S%1" stageIndex="0" stateIndex="%1" timerDelay="0" )"
-                          R"(superfastLEDMode="-1" triggered="False" superfastLEDConfig="">)"
-                          R"(<valuesManualDeviceKeyValueList><values>)")
-               .arg(scene);
-    for (int i = 1; i <= 4; ++i)
-      xml += QStringLiteral(R"(<item deviceName="Dim_%1" paramId="11" active="1" value="%2"/>)")
-                 .arg(i)
-                 .arg((i + scene) % 2 == 0 ? 200 : 40);
-    xml += QStringLiteral("</values></valuesManualDeviceKeyValueList><wizards/><wizardMaster/><padsConfig/></state>");
-  }
-  return DeskShowXml(xml + QStringLiteral("</states>"));
+               .arg(1 + (i - 1) % 2)
+               .arg((i - 1) / 2);
+  xml += QStringLiteral("</devices><states><state name=\"Chase\" stageIndex=\"0\" stateIndex=\"0\"><wizards>"
+                        "<wizard id=\"0\" Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=1,AlternateCountOn=1,"
+                        "AlternateCountOff=1,ValueOn=200,ValueOff=40\"/></wizards><wizardMaster/><padsConfig/>"
+                        "</state></states>");
+  return DeskShowXml(xml);
 }
 
-// The output runs on its own timer thread while the scene chase steps on the beat; the operator
-// picks one dimmer after another on the fixture map and shows the dimmer faders: each starts from
-// the level the channel has in the chase, never from the edit buffer the tick has just cleared.
+// The output runs on its own timer thread while the selected scene's wizard chases the dimmers on
+// the edit-DMX path; the operator picks one dimmer after another on the fixture map and shows the
+// dimmer faders: each starts from a level the channel has in the chase, never from the edit
+// buffer the tick has just cleared.
 TEST(ParameterPanel, EveryFaderStartsFromTheChannelsLevelWhileAChaseRuns) {
   TDeskOptions options;
   options.RealOutputTimer = true;
@@ -532,11 +526,14 @@ TEST(ParameterPanel, EveryFaderStartsFromTheChannelsLevelWhileAChaseRuns) {
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
   };
   DeskClickScene(main, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return desk.Channel(0, 1) == 40 && desk.Channel(0, 2) == 200; }, 5000));
-  main.edBPM->setValue(200);
-  click(main.findChild<QAbstractButton *>(QStringLiteral("btAutoBeat")));
-  click(main.findChild<QAbstractButton *>(QStringLiteral("btChase")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return desk.Channel(0, 1) == 200; }, 5000)) << "the chase steps on";
+  std::set<int> chased;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        chased.insert(desk.Channel(0, 1));
+        return chased.count(40) && chased.count(200);
+      },
+      5000))
+      << "the chase runs: " << ::testing::PrintToString(chased);
 
   std::set<int> started;
   for (int round = 0; round < 5; ++round)
