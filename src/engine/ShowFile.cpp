@@ -7,6 +7,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "platform/CodePage.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
@@ -877,6 +878,10 @@ void TShowFile::resetShow() {
   POEditDMXManual.ResetChannelsFull();
   POEditDMX.channels.fill(0);
   POMaster.channels.fill(0);
+  // The windows read the levels the last cycle published: until the next show's first cycle they
+  // read these, not the previous show's (no tick runs while the show is replaced).
+  PublishedOutput().Publish(POEditDMX.channels, POMasterOutput.channels, POMasterOutput3D.channels,
+                            CHANNEL_COUNT_CONST, CHANNEL_COUNT_EXT_CONST);
   // The show-wide settings other units own (processing order, LED area, correction tables,
   // min/max limits) first; the owners' own state and this file's values after.
   ShowDefinitionNewShow();
