@@ -48,12 +48,12 @@ QString Area(const QString &width, const QString &height) {
   return QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%2\"").arg(width, height);
 }
 
-// The show of the operator's report: an image area of 2,048 pixels a side and a panel of
-// 1,600 x 10.
-QString WideShow() {
+// The show of the operator's report: an image area 2,048 pixels wide and a panel of 1,600 x 10.
+// The cases that need not hold a canvas of 1,500 x 1,500 make the area 10 pixels high.
+QString WideShow(int areaHeight = 2048) {
   return DeskShowXml(QStringLiteral("<devices>") + Panel(QStringLiteral("Wide"), 1, 1600, 10) +
                          QStringLiteral("</devices>"),
-                     Area(QStringLiteral("2048"), QStringLiteral("2048")));
+                     Area(QStringLiteral("2048"), QString::number(areaHeight)));
 }
 
 // A desk whose message windows are the program's own. A case reads and answers each window it
@@ -318,7 +318,7 @@ TEST(DeskLedAreaNotice, TheCloseQuestionDecidesWhatTheFileKeeps) {
     SCOPED_TRACE(answer.what);
     TDeskHarness desk(AnsweredDesk(QStringLiteral("en"), QStringLiteral("reloadshow=\"True\"")));
     const auto notice = ReadNextMessage(desk, FirstButton);
-    const QString file = desk.OpenShowXml(WideShow(), QStringLiteral("wide.show"));
+    const QString file = desk.OpenShowXml(WideShow(10), QStringLiteral("wide.show"));
     ASSERT_TRUE(notice->shown);
     const QByteArray written = DeskReadFile(file);
 
@@ -329,7 +329,7 @@ TEST(DeskLedAreaNotice, TheCloseQuestionDecidesWhatTheFileKeeps) {
     EXPECT_TRUE(desk.Main().Closed());
     const QByteArray onDisk = DeskReadFile(file);
     if (answer.saved) {
-      EXPECT_TRUE(onDisk.contains("ledgeneratorwidth=\"1500\" ledgeneratorheight=\"1500\""));
+      EXPECT_TRUE(onDisk.contains("ledgeneratorwidth=\"1500\" ledgeneratorheight=\"10\""));
       EXPECT_TRUE(onDisk.contains("LedFrameCols=\"1\""));
     } else {
       EXPECT_EQ(onDisk, written);
@@ -346,7 +346,7 @@ TEST(DeskLedAreaNotice, TheCloseQuestionDecidesWhatTheFileKeeps) {
       EXPECT_FALSE(desk.Main().ShowFile->Modified);
     } else {
       ASSERT_TRUE(atStart->shown);
-      EXPECT_TRUE(atStart->text.contains(AreaLine(2048, 2048, 1500, 1500)));
+      EXPECT_TRUE(atStart->text.contains(AreaLine(2048, 10, 1500, 10)));
       EXPECT_FALSE(atStart->outputHeld);
       EXPECT_TRUE(desk.Main().ShowFile->Modified);
       // Closed without the question's Yes once more, the file keeps its sizes.
@@ -370,7 +370,7 @@ TEST(DeskLedAreaNotice, TheNoticeSpeaksTheDesksLanguage) {
     TDeskHarness desk(AnsweredDesk(QLatin1String(c.language)));
     const auto notice =
         ReadNextMessage(desk, FirstButton, QStringLiteral("%1-LedAreaNotice").arg(QLatin1String(c.language)));
-    desk.OpenShowXml(WideShow(), QStringLiteral("wide.show"));
+    desk.OpenShowXml(WideShow(10), QStringLiteral("wide.show"));
     ASSERT_TRUE(notice->shown);
     const QStringList lines = Lines(notice->text);
     ASSERT_EQ(lines.size(), 4);
