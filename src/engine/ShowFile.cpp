@@ -2,6 +2,7 @@
 
 #include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
+#include "engine/LedAreaNotice.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/InterfacesInfo.h"
 #include "model/ChannelDefinition.h"
@@ -1004,6 +1005,8 @@ bool TShowFile::Open(const QString &fileNameIn) {
   }
 
   bool showInterfaces = false;
+  // The LED panels that pass the show's LED area, as the fixtures are read.
+  TLedPanelCutRecorder panelCuts;
   {
     // Nothing ticks over a half-read show; the timer runs again however reading ends. Every
     // window that shows fixtures has taken the show in force (ShowReplaced) before the timer
@@ -1065,8 +1068,19 @@ bool TShowFile::Open(const QString &fileNameIn) {
     FHooks->ShowReplaced();
   }
   // The show in force plays again: now the operator may be told, or asked.
-  if (!error.isEmpty())
+  if (!error.isEmpty()) {
     pErr(lErrInvalidFileVeltrano + u'\r' + error);
+  } else {
+    // LED sizes read smaller than written are said, and make the show changed: closing it or
+    // opening another asks before the smaller sizes are written or the file's are kept.
+    const TXMLAttributeSet attrs(*FAttributeNames, root);
+    const QString reduced =
+        LedAreaNotice(attrs.Find("ledgeneratorwidth"), attrs.Find("ledgeneratorheight"), panelCuts.Cuts);
+    if (!reduced.isEmpty()) {
+      Modified = true;
+      pMsg(reduced);
+    }
+  }
   if (showInterfaces)
     if (TXMLNode interfaces = KeptSection("interfaces"))
       FHooks->CompareInterfaces(interfaces);
