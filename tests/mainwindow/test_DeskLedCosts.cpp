@@ -1,9 +1,10 @@
 // What a show's LED geometry costs the desk: the pixels of its panels join the channels its
 // fixtures claim, so a show of a few kilobytes that names huge panels is refused before any
 // fixture is made, and what opens keeps its memory within the bound of the pixels it holds: the
-// LED area is at most 1500 x 1500 pixels (the LED engine keeps 18 canvases of 4 bytes a pixel,
-// at the largest area 162 MB, and each effect in use a few more), and the GIF frames all files
-// keep together take at most 64 MiB.
+// LED area is at most 1500 x 1500 pixels (the LED engine keeps 12 canvases of 4 bytes a pixel
+// and two sets of work canvases, at the largest area 144 MB, and each effect in use three more
+// and its own state, within the LED effect budget of test_DeskLedBudget), and the GIF frames all
+// files keep together take at most 64 MiB.
 //
 // Each show of the table is opened by a fresh desk in a child process (this executable again, for
 // the one case), so that its peak memory (getrusage) is its own and not what the cases before it
