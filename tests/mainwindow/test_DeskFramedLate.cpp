@@ -70,7 +70,7 @@ TEST(FramedLate, TheMainWindowComesUpFramedInsideTheWorkArea) {
     options.Config = QuietDeskConfig({}, c.stored);
     TDeskHarness desk(options);
     TfrmMain &main = desk.Main();
-    // Placed by the initialisation timer, with no frame yet.
+    // Placed by its creation, with no frame yet.
     ASSERT_TRUE(QTest::qWaitFor([&main] { return main.frameGeometry().top() > -1000; }, 10000));
     ASSERT_TRUE(main.windowHandle());
     EXPECT_TRUE(main.windowHandle()->frameMargins().isNull()) << "framed before the window manager ran";
