@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include "model/ChannelProcessing.h"
+#include "model/PublishedOutput.h"
 #include "engine/EngineDevices.h"
 #include "engine/ShowDefinition.h"
 #include "engine/classSubDimmers.h"
@@ -215,14 +216,16 @@ void TOutputPipeline::ProcessDMX() {
     }
   } joinExtCopy{*this};
   const TDMXArrayExt &ext = testMode ? POTestDMXFixtures.channels : POMasterExt.channels;
-  FExtCopy.Set(ext.data() + count + 1, size_t(countExt - count),
-               POMasterOutput.channels.data() + count + 1, POMasterOutput3D.channels.data() + count + 1);
+  FExtCopy.Set(ext.data() + count + 1, size_t(countExt - count), POMasterOutput.channels.data() + count + 1,
+               POMasterOutput3D.channels.data() + count + 1,
+               PublishedOutput().Filling().Output3D.channels.data() + count + 1);
   if (!testMode && countExt > count)
     FExtCopyBeside = FHooks->StartBeside(&TExtCopy::Run, &FExtCopy);
   // Master dimmer and strobe on the types that follow them.
   MasterDimmerAndStrobe(count, dark, dimmer);
   // A copy of the levels before the master dimmer, for the position editor.
-  if (Controls.wpCopyPreProcessedDMXValuesToMasterOutputWPT.load(std::memory_order_relaxed))
+  const bool copyWPT = Controls.wpCopyPreProcessedDMXValuesToMasterOutputWPT.load(std::memory_order_relaxed);
+  if (copyWPT)
     std::copy_n(POMaster.channels.begin() + 1, count, POMasterWPT.channels.begin() + 1);
   // The pan/tilt highlight lights the fixtures whose position is being edited.
   if (Controls.highlightPanTilt.load(std::memory_order_relaxed))
@@ -236,6 +239,9 @@ void TOutputPipeline::ProcessDMX() {
   if (testMode)
     FHooks->HighlightTestLEDFrame(POTestDMXFixtures);
   FinalCopy(count, testMode);
+  // The windows read this cycle's levels from a copy of their own, never the buffers above.
+  PublishedOutput().Publish(POEditDMX.channels, POMasterOutput.channels, POMasterOutput3D.channels, count, countExt,
+                            copyWPT ? &POMasterWPT.channels : nullptr, /*extendedFilled=*/true);
 }
 
 void TOutputPipeline::RunSources(bool audio, bool blackout) {
@@ -458,11 +464,13 @@ void TOutputPipeline::FixtureReset(int32_t count) {
 
 void TOutputPipeline::resetExt(void *) { POMasterExt.ResetChannelsFull(); }
 
-void TOutputPipeline::TExtCopy::Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D) {
+void TOutputPipeline::TExtCopy::Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D,
+                                    int32_t *view3D) {
   From = from;
   Count = count;
   Out = out;
   Out3D = out3D;
+  View3D = view3D;
   Next.store(0, std::memory_order_relaxed);
 }
 
@@ -474,6 +482,7 @@ void TOutputPipeline::TExtCopy::CopyPieces() {
     const size_t n = std::min(PIECE, Count - at);
     std::copy_n(From + at, n, Out + at);
     std::copy_n(From + at, n, Out3D + at);
+    std::copy_n(From + at, n, View3D + at);
   }
 }
 

@@ -4,7 +4,7 @@
 // frames' pixel mapping, the master dimmer and strobe, the pan/tilt-position highlighting,
 // virtual dimmers and CMY inversion, the fixture reset and the final copy into POMasterOutput
 // (to the interfaces) and POMasterOutput3D (to the 3D view) with default levels, limits and
-// pan/tilt correction.
+// pan/tilt correction. Last, it hands the windows their copy of the cycle's levels (PublishedOutput).
 //
 // Runs on the timer thread. The controls it reads (buttons, faders, slots) are atomics that the
 // user-interface thread writes; structural changes happen only inside an engine pause. Nothing
@@ -205,16 +205,17 @@ private:
   // A fresh extended buffer for the cycle: 1 MB that the render's helper clears while the cycle
   // runs its sources, which leave it alone (a wizard that maps its picture into it waits first).
   static void resetExt(void *);
-  // The extended channels' copy into the output buffers, which a helper may do while the cycle
-  // finishes the ordinary channels. It goes in pieces that whoever is free takes: the cycle joins
-  // in when its own copy is done, instead of waiting for the helper's.
+  // The extended channels' copy into the output buffers and into the windows' view of the 3D
+  // output under way, which a helper may do while the cycle finishes the ordinary channels. It
+  // goes in pieces that whoever is free takes: the cycle joins in when its own copy is done,
+  // instead of waiting for the helper's.
   struct TExtCopy {
     static constexpr size_t PIECE = 16384;
     const int32_t *From = nullptr;
     size_t Count = 0;
-    int32_t *Out = nullptr, *Out3D = nullptr;
+    int32_t *Out = nullptr, *Out3D = nullptr, *View3D = nullptr;
     std::atomic<size_t> Next{0};
-    void Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D);
+    void Set(const int32_t *from, size_t count, int32_t *out, int32_t *out3D, int32_t *view3D);
     // Copies pieces until none is left.
     void CopyPieces();
     static void Run(void *self);

@@ -7,6 +7,7 @@
 #include "model/classProcessOutput.h"
 #include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevices.h"
 #include "ui/ScreenDPI.h"
 #include "ui/UIGlobalColors.h"
@@ -18,9 +19,9 @@ int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 }  // namespace
 
 TVandrelOutputInterface::TVandrelOutputInterface(QWidget *Aowner, TProcessOutput *ProcessOutputEditDMXScene,
-                                                 TProcessOutputExt *ProcessOutputMaster, const TDevices *Devices)
+                                                 TPublishedOutput *Output, const TDevices *Devices)
     : TVandrelBarGraph(Aowner, REPAINT_INTERVAL_MS), FProcessOutputEditDMXManualValues(ProcessOutputEditDMXScene),
-      FProcessOutputMasterOutput(ProcessOutputMaster), FDevices(Devices) {
+      FOutput(Output), FDevices(Devices) {
   FQBar1Color = ResolveColor(FBar1Color);
   // Hovering moves the highlight, not only dragging.
   setMouseTracking(true);
@@ -74,10 +75,11 @@ const QStaticText *TVandrelOutputInterface::ChannelLabel(int c) {
 }
 
 void TVandrelOutputInterface::PaintGraph(QPainter &p) {
-  if (!FProcessOutputEditDMXManualValues || !FProcessOutputMasterOutput)
+  if (!FProcessOutputEditDMXManualValues || !FOutput)
     return;
   const TDMXArray &manual = FProcessOutputEditDMXManualValues->channels;
-  const TDMXArrayExt &output = FProcessOutputMasterOutput->channels;
+  const TOutputRead cycle(*FOutput);
+  const TDMXArrayExt &output = cycle->Output.channels;
   const int h = height();
   const int cw = ColumnWidth();
   const int full = ScaleToScreen(COLUMN_WIDTH - 1);

@@ -14,7 +14,7 @@
 #include <QString>
 
 class TProcessOutput;
-class TProcessOutputExt;
+class TPublishedOutput;
 class TDevices;
 
 class TVandrelOutputInterface : public TVandrelBarGraph {
@@ -24,9 +24,10 @@ public:
   // Values a drag gives below the bars before the channel is released.
   static constexpr int RELEASE_MARGIN = 20;
 
-  // Universe 0, position 0; the two buffers and the device list are not owned.
-  TVandrelOutputInterface(QWidget *Aowner, TProcessOutput *ProcessOutputEditDMXScene,
-                          TProcessOutputExt *ProcessOutputMaster, const TDevices *Devices);
+  // Universe 0, position 0; the manual buffer, the published output (the output's levels as the
+  // cycle hands them to the windows) and the device list are not owned.
+  TVandrelOutputInterface(QWidget *Aowner, TProcessOutput *ProcessOutputEditDMXScene, TPublishedOutput *Output,
+                          const TDevices *Devices);
 
   int FirstChannel() const override;
   int UniverseLastChannel() const override;
@@ -59,7 +60,7 @@ private:
   const QStaticText *ChannelLabel(int c);
 
   TProcessOutput *FProcessOutputEditDMXManualValues;
-  TProcessOutputExt *FProcessOutputMasterOutput;
+  TPublishedOutput *FOutput;
   int wChannelShift = 0;
   int wSelected = 0;
   TColor FBar2Color = RGBColor(48, 48, 48);

@@ -99,11 +99,11 @@ TsPanel *UniversePanel(QWidget *owner, int max, TsSpeedButton *&button, TsTrackB
 }  // namespace
 
 TfrmDMXSignal::TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditDMXScene,
-                             TProcessOutputExt *ProcessOutputMaster, const TDevices *Devices,
+                             TPublishedOutput *Output, const TDevices *Devices,
                              std::unique_ptr<IActionPopupMenu> ActionPopupMenu)
     : QWidget(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      FProcessOutputEditDMXScene(ProcessOutputEditDMXScene), FProcessOutputMaster(ProcessOutputMaster),
+      FProcessOutputEditDMXScene(ProcessOutputEditDMXScene), FOutput(Output),
       FActionPopupMenu(std::move(ActionPopupMenu)) {
   setObjectName(QStringLiteral("frmDMXSignal"));
   setWindowTitle(QStringLiteral("DMX"));
@@ -132,7 +132,7 @@ TfrmDMXSignal::TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditD
   pnlInput->hide();
 
   // The views, their scroll bars and faders follow one another.
-  output = new TVandrelOutputInterface(plm0, FProcessOutputEditDMXScene, FProcessOutputMaster, Devices);
+  output = new TVandrelOutputInterface(plm0, FProcessOutputEditDMXScene, FOutput, Devices);
   static_cast<QVBoxLayout *>(plm0->layout())->insertWidget(0, output, 1);
   input = new TVandrelInputInterface(pnlInputData);
   static_cast<QVBoxLayout *>(pnlInputData->layout())->insertWidget(0, input, 1);

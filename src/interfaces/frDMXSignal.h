@@ -25,7 +25,7 @@ class QKeyEvent;
 class QScrollBar;
 class TDevices;
 class TProcessOutput;
-class TProcessOutputExt;
+class TPublishedOutput;
 class TVandrelInputInterface;
 class TVandrelOutputInterface;
 class TsLabel;
@@ -44,9 +44,9 @@ public:
   // Action code of the reset button in the binding catalogue.
   static inline const QString RESET_ACTION_CODE = QStringLiteral("DB01");
 
-  // The main window passes POEditDMXManual, POMasterOutput, its device list and the binding
-  // menu object (owned from here on; nullptr: the reset button gets no binding menu).
-  TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditDMXScene, TProcessOutputExt *ProcessOutputMaster,
+  // The main window passes POEditDMXManual, the output as the cycle publishes it, its device list
+  // and the binding menu object (owned from here on; nullptr: the reset button gets no binding menu).
+  TfrmDMXSignal(QWidget *AOwner, TProcessOutput *ProcessOutputEditDMXScene, TPublishedOutput *Output,
                 const TDevices *Devices, std::unique_ptr<IActionPopupMenu> ActionPopupMenu = nullptr);
   ~TfrmDMXSignal() override;
 
@@ -111,7 +111,7 @@ private:
   void fadeUniverseInChange();
 
   TProcessOutput *FProcessOutputEditDMXScene;
-  TProcessOutputExt *FProcessOutputMaster;
+  TPublishedOutput *FOutput;
   TCommandHandler FOnCommand;
   std::unique_ptr<IActionPopupMenu> FActionPopupMenu;
   TKeyHandler FOnKeyDown;

@@ -96,6 +96,7 @@
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/engine/WizardEffectContainer.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublicGui.h"
 #include "model/classDeviceGroups.h"
@@ -308,8 +309,6 @@ void TfrmMain::FormCreate() {
   Devices = std::make_unique<TDevices>();
   note(QStringLiteral("create Devices"));
   TextsLinks.Devices = Devices.get();
-  TextsLinks.EditDMXChannels = POEditDMX.channels.data();
-  TextsLinks.EditDMXChannelCount = static_cast<int>(POEditDMX.channels.size()) - 1;
   TextsLinks.RefreshDMXUniversesInUse = [this] {
     if (Devices)
       RefreshDeviceListTables(*Devices);
@@ -528,7 +527,7 @@ void TfrmMain::FormCreate() {
   SceneLists = std::make_unique<TSceneLists>();
   SceneLists->RunPaused = wStates->RunPaused;
   note(QStringLiteral("create SceneLists"));
-  frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &POMasterOutput, Devices.get(),
+  frmDMXSignal = std::make_unique<TfrmDMXSignal>(this, &POEditDMXManual, &PublishedOutput(), Devices.get(),
                                                  NewActionPopupMenu());
   note(QStringLiteral("create frmDMXSignal"));
   // Keys pressed in the monitor reach the main window's keyboard commands first.

@@ -4,10 +4,10 @@
 #include "mainwindow/frMain.h"
 #include "mainwindow/Main3dEditor.h"
 
-#include "model/ChannelProcessing.h"
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevices.h"
 #include "vis3d/3dFixtureModels.h"
 #include "vis3d/VisualizerLink.h"
@@ -114,9 +114,11 @@ void TfrmMain::Refresh3d(bool showWaitMessage) {
   } scope(*this);
   if (frm3dview)
     frm3dview->RefreshLocation(showWaitMessage);
-  if (F3dFixtureModels)
-    F3dFixtureModels->RefreshGeometry(POMasterOutput3D, LEDMaxWidth, LEDMaxHeight,
+  if (F3dFixtureModels) {
+    const TOutputRead cycle;
+    F3dFixtureModels->RefreshGeometry(cycle->Output3D, LEDMaxWidth, LEDMaxHeight,
                                       wp3DRefreshInterval > 0 ? wp3DRefreshInterval : 80);
+  }
   // The visualiser numbers objects by their create records, so every rebuild describes the
   // whole location again before updates stream.
   if (wp3DActive && udp3D && Devices) {
@@ -136,6 +138,8 @@ void TfrmMain::tmr3dTimer() {
   if (F3dLastRefreshMs >= 0 && now - F3dLastRefreshMs < 75)
     return;
   F3dLastRefreshMs = now;
+  // The levels of the last cycle the output published, the same for the models and the visualiser.
+  const TOutputRead cycle;
   // The models move only while someone can see them; the 3D state follows the output always
   // (the visualiser's updates are made from it).
   if (window3d && window3d->isVisible())
@@ -143,14 +147,16 @@ void TfrmMain::tmr3dTimer() {
   else if (Devices && wCanRefresh3d)
     for (int i = 0; i < Devices->Count(); ++i)
       if (!Devices->Get(i)->IsForSuperColor)
-        Devices->Get(i)->Recalc3D(POMasterOutput3D, false);
+        Devices->Get(i)->Recalc3D(cycle->Output3D, false);
   if (wp3DActive && udp3D && Devices && wCanRefresh3d)
-    udp3D->SendUpdates(*Devices, POMasterOutput3D);
+    udp3D->SendUpdates(*Devices, cycle->Output3D);
 }
 
 void TfrmMain::Refresh3dModels() {
-  if (F3dFixtureModels && wCanRefresh3d)
-    F3dFixtureModels->Refresh(POMasterOutput3D);
+  if (F3dFixtureModels && wCanRefresh3d) {
+    const TOutputRead cycle;
+    F3dFixtureModels->Refresh(cycle->Output3D);
+  }
 }
 
 void TfrmMain::UpdateUDP3DBindings() {

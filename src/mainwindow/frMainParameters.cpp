@@ -2,7 +2,9 @@
 // that every selected fixture has (in the show's parameter order, optionally one category), the
 // selected fixtures' macro buttons, the colour chart, and a second view with one fader per
 // channel description. The panel is rebuilt, never patched. Faders write straight into the manual
-// edit buffer POEditDMXManual; every channel goes through one check of the output range.
+// edit buffer POEditDMXManual and start from the edit levels of the last cycle the output published
+// (never from the buffer the tick is writing); every channel goes through one check of the output
+// range.
 #include "mainwindow/frMain.h"
 #include "wizards/ui/frameWizardSimpleMain.h"
 
@@ -17,6 +19,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevices.h"
 #include "pads/classPads.h"
 #include "platform/CommaText.h"
@@ -331,6 +334,9 @@ void TfrmMain::ProcessList(int32_t currentPage, int32_t controllerPageLimit) {
 
   const std::vector<TDevice *> &selection = parameterSelection();
   const int32_t n = static_cast<int32_t>(selection.size());
+  // The faders start from the edit levels of the last cycle the output computed.
+  const TOutputRead cycle;
+  const TDMXArray &editLevels = cycle->EditDMX;
   const uint8_t cat = GetCurrentChannelCat();
   int32_t top = 0;
   if (n > 0) {
@@ -350,7 +356,7 @@ void TfrmMain::ProcessList(int32_t currentPage, int32_t controllerPageLimit) {
             ++index;
           if (index == parameterDescription.size())
             parameterDescription.push_back({desc, -1});
-          parameterDescription[index].value = POEditDMX.channels[static_cast<size_t>(channel)];
+          parameterDescription[index].value = editLevels[static_cast<size_t>(channel)];
           parameterGroups.push_back({static_cast<int32_t>(index), channel});
         }
       }
@@ -364,7 +370,7 @@ void TfrmMain::ProcessList(int32_t currentPage, int32_t controllerPageLimit) {
         if (channel == 0)
           continue;
         if (FParamFirstValue[static_cast<size_t>(t)] == -1)
-          FParamFirstValue[static_cast<size_t>(t)] = POEditDMX.channels[static_cast<size_t>(channel)];
+          FParamFirstValue[static_cast<size_t>(t)] = editLevels[static_cast<size_t>(channel)];
         if (FParamEffect[static_cast<size_t>(t)] == 0 && Pads)
           FParamEffect[static_cast<size_t>(t)] = Pads->GetEffectPad(channel);
       }

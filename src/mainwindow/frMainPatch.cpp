@@ -211,6 +211,7 @@ void TfrmMain::btShowConfigClick() {
   };
   // Whoever keeps pointers to fixtures forgets the ones that left before they are freed.
   options.StructureChanged = [this] {
+    SizeLedPanelArrays(Devices->Count());
     if (LedFramesGlobal)
       LedFramesGlobal->SyncronizeWithDevices(*Devices);
     if (WizardController)
@@ -231,6 +232,13 @@ void TfrmMain::btShowConfigClick() {
   options.Readdressed = [this](TDevice &device) {
     if (LedFramesGlobal && LedFramesGlobal->GetFrame(device.DeviceName))
       LedFramesGlobal->Verify(&device);
+  };
+  // The program's buffers follow the patch in the pause in which the closing window hands it to
+  // the output.
+  bool buffersHandedOver = false;
+  options.ClosingPaused = [this, &buffersHandedOver] {
+    ResetAllPOsAfterPatch(Devices->Count());
+    buffersHandedOver = true;
   };
   if (Patch) {
     options.ImportDialog = Patch->ImportDialog;
@@ -265,11 +273,17 @@ void TfrmMain::btShowConfigClick() {
     needAZFit = Patch && Patch->RunSetUp ? Patch->RunSetUp(window, options) : window.Setup(options);
   }
 
-  // Everything that depends on the patch follows it, as after a show's fixtures were read.
-  ResetAllPOs();
+  // Everything that depends on the patch follows it, as after a show's fixtures were read. The
+  // window's close handed the buffers, limits and tables over; a window that ended without its
+  // close (a test's stand-in) gets the same hand-over here, made apart and taken in one pause.
+  if (!buffersHandedOver) {
+    RefreshDeviceListTables(*Devices);
+    const std::unique_ptr<TMinMaxLimits> limits = wpMinMaxTable().PrepareLimits(*Devices);
+    TEnginePause pause(*OutputCycle);
+    TMinMaxTable::InstallLimits(*limits);
+    ResetAllPOsAfterPatch(Devices->Count());
+  }
   step("reset sources");
-  wpMinMaxTable().loadMinMaxTable(*Devices);
-  RefreshDeviceListTables(*Devices);
   if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
     FShowSections->DeviceGroups.OnDeviceListRefreshed();
   step("refresh device list");

@@ -36,6 +36,7 @@
 #include "ui/classWizardConstructorAssignToControls.h"
 #include "mainwindow/controls/frDeviceSelectorBackgroundImage.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "engine/ShowSections.h"
@@ -151,7 +152,7 @@ void TfrmMain::createDeviceSelector() {
   auto *grid = new QGridLayout(panel);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  DeviceSelector = std::make_unique<TDeviceSelector>(panel, Devices.get(), &POMasterOutput, FSelectorColors.get());
+  DeviceSelector = std::make_unique<TDeviceSelector>(panel, Devices.get(), &PublishedOutput(), FSelectorColors.get());
   if (placeholder) {
     DeviceSelector->setToolTip(placeholder->toolTip());
     placeholder->setObjectName(QStringLiteral("DeviceSelectorPlaceholder"));

@@ -6,6 +6,7 @@
 #include "mainwindow/frHelpHintWarning.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
+#include "model/PublishedOutput.h"
 #include "ui/ButtonLooks.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
@@ -531,9 +532,10 @@ void TfrmMain::DeviceListOnStateChange(QObject *) {
     case ftMovingHead:
     case ftMovingPanel:
     case ftMovingPanelRound: {
+      const TOutputRead cycle;
       const TPanTiltPickUp p =
           k.EditDMXChannels ? PanTiltPickUp(device, k.EditDMXChannels, k.EditDMXChannelCount)
-                            : PanTiltPickUp(device, POEditDMX.channels.data(), CHANNEL_COUNT_CONST);
+                            : PanTiltPickUp(device, cycle->EditDMX.data(), CHANNEL_COUNT_CONST);
       if (p.X >= 0)
         k.Pads->SetActivePadX(p.X);
       if (p.Y >= 0)

@@ -97,8 +97,8 @@ struct TMainTextsLinks {
   IPadSelection *Pads = nullptr;
   IEditDMXWizardSelection *EditWizard = nullptr;
   IDeviceSequenceEditor *SequenceEditor = nullptr;
-  // The edit-DMX buffer the pan/tilt pick-up reads (1-based channels, -1 = unset); when empty,
-  // the program's edit-DMX buffer (POEditDMX).
+  // The edit-DMX levels the pan/tilt pick-up reads (1-based channels, -1 = unset); when empty,
+  // the program's, as the last output cycle published them.
   const int32_t *EditDMXChannels = nullptr;
   int EditDMXChannelCount = 0;
 

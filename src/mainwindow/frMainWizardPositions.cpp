@@ -10,6 +10,7 @@
 #include "engine/OutputPipeline.h"
 #include "mainwindow/MainFixReset.h"
 #include "mainwindow/frMainTexts.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "scenes/classState.h"
@@ -70,7 +71,7 @@ void TfrmMain::btWizardPanTiltClick() {
   bool changed = false;
   {
     TfrmWizardConfigPanTiltPositionLoadSave window(this);
-    changed = window.ShowPositions(*WizardFixturePositionsList, WizardController.get(), *Devices, POMasterWPT,
+    changed = window.ShowPositions(*WizardFixturePositionsList, WizardController.get(), *Devices, PublishedOutput(),
                                    POEditDMXManual, description);
   }
   if (changed) {

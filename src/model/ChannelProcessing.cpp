@@ -1,5 +1,6 @@
 #include "model/ChannelProcessing.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +39,24 @@ TProcessOutputExt &POMasterOutput = *buffers().masterOutput;
 TProcessOutputExt &POMasterOutput3D = *buffers().masterOutput3D;
 TProcessOutputExt &POTestDMXFixtures = *buffers().testDMXFixtures;
 TProcessOutputExt &POLocateLEDs = *buffers().locateLEDs;
+
+void SizeLedPanelArrays(int deviceCount) {
+  for (TProcessOutput *po : {&POEditDMXManual, &POEditDMX, &POPanTilt, &POEditDMXCopyForFade, &POMaster, &POMasterWPT,
+                             &PODefaultChannelValues})
+    po->TesteLedPanelArraySize(deviceCount);
+}
+
+void ResetAllPOsAfterPatch(int deviceCount) {
+  SizeLedPanelArrays(deviceCount);
+  POMaster.ResetChannelsFull();
+  POMasterWPT.ResetChannelsFull();
+  POMasterExt.ResetChannelsFull();
+  POTestDMXFixtures.ResetChannelsFull();
+  POLocateLEDs.ResetChannelsFull();
+  const size_t inUse = static_cast<size_t>(std::max(ChannelsInUseExt(), ChannelsInUse()));
+  for (TProcessOutputExt *po : {&POMasterOutput, &POMasterOutput3D})
+    std::fill(po->channels.begin() + inUse + 1, po->channels.end(), -1);
+}
 
 void ResetAllPOs() {
   POMaster.ResetChannelsFull();

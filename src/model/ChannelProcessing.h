@@ -35,3 +35,13 @@ extern TProcessOutputExt &POLocateLEDs;
 
 // Clears POMaster, POMasterWPT and the five extended buffers completely.
 void ResetAllPOs();
+// The same after a patch change, inside the engine pause that hands the patch to the output: the
+// final output buffers keep the channels in use (the ticks the pause holds send them again, and the
+// next cycle writes every one of them), so that the wire never carries a cleared level of a channel
+// the show still drives; past them, where no cycle writes any more, they are cleared. The LED-panel
+// arrays are sized as SizeLedPanelArrays does.
+void ResetAllPOsAfterPatch(int deviceCount);
+// The LED-panel arrays of the program's ordinary buffers take the show's fixture count, inside the
+// engine pause in which fixtures join or leave: the output cycle then only fills them, and never
+// resizes a buffer the user-interface thread also writes.
+void SizeLedPanelArrays(int deviceCount);

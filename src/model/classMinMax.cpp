@@ -4,6 +4,7 @@
 #include "model/SetGetDMXArrays.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 TProcessOutput &table(int which) {
@@ -53,11 +54,30 @@ void TMinMaxTable::saveMinMaxTable(const TDevices &devices) {
   SetDeviceKeyValueList(channelMaxTable, devices, maxDeviceKeyValueList);
 }
 
-void TMinMaxTable::loadMinMaxTable(const TDevices &devices) {
-  ResetChannelMinMax();
-  GetDeviceKeyValueList(channelMinTable, devices, &minDeviceKeyValueList);
-  GetDeviceKeyValueList(channelMaxTable, devices, &maxDeviceKeyValueList);
+TMinMaxLimits::TMinMaxLimits() : Min(std::make_unique<TProcessOutput>()), Max(std::make_unique<TProcessOutput>()) {
+  for (int c = 1; c <= CHANNEL_COUNT_CONST; ++c) {
+    Min->channels[static_cast<size_t>(c)] = 0;
+    Max->channels[static_cast<size_t>(c)] = 255;
+  }
 }
+
+TMinMaxLimits::~TMinMaxLimits() = default;
+
+std::unique_ptr<TMinMaxLimits> TMinMaxTable::PrepareLimits(const TDevices &devices) const {
+  auto limits = std::make_unique<TMinMaxLimits>();
+  GetDeviceKeyValueList(*limits->Min, devices, &minDeviceKeyValueList);
+  GetDeviceKeyValueList(*limits->Max, devices, &maxDeviceKeyValueList);
+  return limits;
+}
+
+void TMinMaxTable::InstallLimits(const TMinMaxLimits &limits) {
+  for (auto [from, to] : {std::pair{limits.Min.get(), &channelMinTable}, std::pair{limits.Max.get(), &channelMaxTable}})
+    for (size_t c = 1; c <= size_t(CHANNEL_COUNT_CONST); ++c)
+      if (to->channels[c] != from->channels[c])
+        to->channels[c] = from->channels[c];
+}
+
+void TMinMaxTable::loadMinMaxTable(const TDevices &devices) { InstallLimits(*PrepareLimits(devices)); }
 
 void TMinMaxTable::Define(TXMLNode node, const TDevices &devices) {
   resetMinMax();

@@ -7,9 +7,11 @@
 #include "model/classDeviceKeyValueList.h"
 
 #include <cstdint>
+#include <memory>
 
 class TProcessOutput;
 class TDevices;
+struct TMinMaxLimits;
 
 extern TProcessOutput &channelMinTable;
 extern TProcessOutput &channelMaxTable;
@@ -29,9 +31,23 @@ public:
   void resetMinMax();
   // Lists from the tables.
   void saveMinMaxTable(const TDevices &devices);
-  // Tables from the lists (reset first).
+  // Tables from the lists: the limits made apart (PrepareLimits), then installed (InstallLimits).
   void loadMinMaxTable(const TDevices &devices);
+  // The limits the lists give the fixtures as they are patched now, made apart from the live
+  // tables, which the output keeps reading meanwhile.
+  std::unique_ptr<TMinMaxLimits> PrepareLimits(const TDevices &devices) const;
+  // Writes prepared limits into the live tables, only the entries that differ and each whole: the
+  // output never sees a table cleared back to 0 and 255. Inside an engine pause where a tick must
+  // not see the change half done.
+  static void InstallLimits(const TMinMaxLimits &limits);
   void Define(TXMLNode node, const TDevices &devices);
   void getXML(TXMLNode node, const TDevices &devices);
   void RenameDevice(const QString &oldName, const QString &newName);
+};
+
+// Minimum and maximum of every channel, as the live tables hold them.
+struct TMinMaxLimits {
+  TMinMaxLimits();
+  ~TMinMaxLimits();
+  std::unique_ptr<TProcessOutput> Min, Max;
 };

@@ -508,14 +508,14 @@ void TfrmShowSetUp::Finish() {
   tmrUpdateGrid->stop();
   stopFixtureTest();
   lst->clearSelection();
-  // The fine types follow their coarse types' flags; the boxes' settings stand as they are left.
-  CopyChannelFadePriorityToFine(GlobalChannelFadePriority);
+  // The boxes' settings stand as they are left; the fine types follow their coarse types' flags,
+  // handed to the output with the patch.
   wpAutoDefaultChannelValues = ckDefaultChannelValuesAuto->isChecked();
   wpAutoDefaultChannelValuesUseWizardCenter = ckUseCenterPosition->isChecked();
   wpPTCorrActive = ckPTcorrEnabled->isChecked();
   finishOrderTabs();
   finishModelHint();
-  AfterChangeDeviceSettings();
+  afterChangeDeviceSettings(true);
   releaseLedEdit();
 }
 
@@ -778,25 +778,34 @@ bool TfrmShowSetUp::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmShowSetUp::AfterChangeDeviceSettings() {
+void TfrmShowSetUp::AfterChangeDeviceSettings() { afterChangeDeviceSettings(false); }
+
+void TfrmShowSetUp::afterChangeDeviceSettings(bool closing) {
   if (!Devices)
     return;
-  call(FOnSyncLedFrames);
-  call(FOnRefreshPTCorr);
   Devices->RefreshChannelNames();
   Devices->RefreshSequences();
-  // The limits are cleared before they are read again: the output must not see the gap. The
-  // channel types and universes in use publish themselves entry by entry while the output runs.
-  const auto limits = [this] {
-    (Options.MinMaxTable ? *Options.MinMaxTable : wpMinMaxTable()).loadMinMaxTable(*Devices);
-  };
-  if (Options.RunPaused)
-    Options.RunPaused(limits);
-  else
-    limits();
+  // The channel types and universes in use publish themselves entry by entry while the output
+  // runs. The rest of what the output reads of the patch is made apart meanwhile, then handed over
+  // in one pause: no cycle sees limits cleared back to 0 and 255, a fine type with its old fade
+  // flags, or buffers half reset.
   RefreshDeviceListTables(*Devices);
-  if (wpAutoDefaultChannelValues)
-    call(FOnAutoDefaultChannelValues);
+  const std::unique_ptr<TMinMaxLimits> limits =
+      (Options.MinMaxTable ? *Options.MinMaxTable : wpMinMaxTable()).PrepareLimits(*Devices);
+  TChannelFadePriority fades = GlobalChannelFadePriority;
+  if (closing)
+    CopyChannelFadePriorityToFine(fades);
+  runPaused([&] {
+    call(FOnSyncLedFrames);
+    call(FOnRefreshPTCorr);
+    TMinMaxTable::InstallLimits(*limits);
+    if (wpAutoDefaultChannelValues)
+      call(FOnAutoDefaultChannelValues);
+    if (closing) {
+      fades.AssignTo(GlobalChannelFadePriority);
+      call(Options.ClosingPaused);
+    }
+  });
   RefreshLedFrameLists();
 }
 
@@ -1226,27 +1235,30 @@ void TfrmShowSetUp::lvChannelsMouseDown(QTreeWidgetItem *item, int column) {
   if (t < 0 || t > LAST_CHANNEL)
     return;
   const auto k = static_cast<size_t>(t);
-  switch (column) {
-  case ccolFade:
-    GlobalChannelFadePriority.Fade[k] = !GlobalChannelFadePriority.Fade[k];
-    break;
-  case ccolPriority:
-    GlobalChannelFadePriority.Priority[k] = GlobalChannelFadePriority.Priority[k] == cpLTP ? cpHTP : cpLTP;
-    break;
-  case ccolBlackout:
-    GlobalChannelFadePriority.Blackout[k] = !GlobalChannelFadePriority.Blackout[k];
-    break;
-  case ccolDimmer:
-    GlobalChannelDefinition[k].MasterDimmer = !GlobalChannelDefinition[k].MasterDimmer;
-    break;
-  default:
+  if (column != ccolFade && column != ccolPriority && column != ccolBlackout && column != ccolDimmer)
     return;
-  }
+  // Every cycle reads these tables: a flag changes while none runs.
+  runPaused([&] {
+    switch (column) {
+    case ccolFade:
+      GlobalChannelFadePriority.Fade[k] = !GlobalChannelFadePriority.Fade[k];
+      break;
+    case ccolPriority:
+      GlobalChannelFadePriority.Priority[k] = GlobalChannelFadePriority.Priority[k] == cpLTP ? cpHTP : cpLTP;
+      break;
+    case ccolBlackout:
+      GlobalChannelFadePriority.Blackout[k] = !GlobalChannelFadePriority.Blackout[k];
+      break;
+    default:
+      GlobalChannelDefinition[k].MasterDimmer = !GlobalChannelDefinition[k].MasterDimmer;
+      break;
+    }
+  });
   RefreshChannelConfigList();
 }
 
 void TfrmShowSetUp::btDefaultClick() {
-  ChannelDefinitionDefaults();
+  runPaused([] { ChannelDefinitionDefaults(); });
   RefreshChannelConfigList();
 }
 

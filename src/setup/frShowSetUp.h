@@ -84,6 +84,9 @@ struct TShowSetUpOptions {
   std::function<void(const std::function<void()> &)> RunPaused;
   // Inside that pause, after fixtures joined or left the list and before any is freed.
   std::function<void()> StructureChanged;
+  // Last inside the pause in which the closing window hands the patch to the output (its limits,
+  // channel tables and fade flags): the caller's buffers follow the patch in the same pause.
+  std::function<void()> ClosingPaused;
   // Inside the pause of a re-address, with the fixture moved.
   std::function<void(TDevice &)> Readdressed;
   // The import dialog; empty: the program's own (TfrmImportFixture).
@@ -366,6 +369,9 @@ private:
   void loadOrderTabs();
   void finishOrderTabs();
   void runPaused(const std::function<void()> &change);
+  // AfterChangeDeviceSettings; closing: the window's last one, which also hands the fine channel
+  // types' fade flags and the caller's closing work (ClosingPaused) to the output in its pause.
+  void afterChangeDeviceSettings(bool closing);
   void loadGroupBoxes(const std::vector<TDevice *> &selected, const TDevice *current);
   // After groups changed: the group cells again, the wizards rebuilt from the new groups.
   void groupsChanged();

@@ -13,6 +13,7 @@
 #include "engine/EnginePause.h"
 #include "engine/OutputPipeline.h"
 #include "engine/classSubDimmers.h"
+#include "model/PublishedOutput.h"
 
 namespace {
 
@@ -342,6 +343,13 @@ TEST_F(OutputPipelineTest, ExtendedChannelsComeFromTheExtendedBufferAboveChannel
   EXPECT_EQ(Out(1025), 35);
   EXPECT_EQ(Out(2048), 45);
   EXPECT_EQ(Out(2049), -1);
+  // The windows' copy of the cycle: the output as sent, and the 3D view's output with the
+  // extended channels (which a helper may copy beside the cycle).
+  const TOutputRead cycle;
+  EXPECT_EQ(cycle->Output.channels[1024], 40);
+  EXPECT_EQ(cycle->Output3D.channels[1024], 40);
+  EXPECT_EQ(cycle->Output3D.channels[1025], 35);
+  EXPECT_EQ(cycle->Output3D.channels[2048], 45);
 }
 
 TEST_F(OutputPipelineTest, ChannelCountsBeyondTheBuffersAreBounded) {
@@ -362,6 +370,8 @@ TEST_F(OutputPipelineTest, FreezeKeepsTheLastOutput) {
   EXPECT_TRUE(order.isEmpty());
   EXPECT_EQ(Master(1), 100);
   EXPECT_EQ(Out(1), 100);
+  const TOutputRead cycle;
+  EXPECT_EQ(cycle->Output.channels[1], 100) << "the windows keep the last cycle's levels";
 }
 
 TEST_F(OutputPipelineTest, AutomaticBeatCountsTheRealPeriod) {

@@ -511,4 +511,42 @@ TEST(ChannelProcessing, ProgramBuffersAreDistinctAndResetInPlace) {
   EXPECT_NE(static_cast<void *>(&POMaster), static_cast<void *>(&POMasterWPT));
   EXPECT_NE(static_cast<void *>(&POMasterOutput), static_cast<void *>(&POMasterOutput3D));
 }
+
+// After a patch change: the final output keeps the channels in use (the held ticks send them
+// again), loses what lies past them, and the ordinary buffers' LED-panel arrays take the fixture
+// count so that no cycle resizes them.
+TEST(ChannelProcessing, AfterAPatchTheWireKeepsItsLevelsInUseAndThePanelArraysTheirSize) {
+  const int32_t savedCount = ChannelCount, savedCountExt = ChannelCountExt;
+  ChannelCount = 512;
+  ChannelCountExt = 1024;
+  for (TProcessOutputExt *po : {&POMasterOutput, &POMasterOutput3D}) {
+    po->channels[1] = 200;
+    po->channels[1024] = 90;
+    po->channels[1025] = 70;  // a universe no fixture uses any more
+  }
+  POMaster.channels[1] = 5;
+  POEditDMXManual.channels[1] = 33;
+  ResetAllPOsAfterPatch(7);
+  for (const TProcessOutputExt *po : {&POMasterOutput, &POMasterOutput3D}) {
+    EXPECT_EQ(po->channels[1], 200);
+    EXPECT_EQ(po->channels[1024], 90);
+    EXPECT_EQ(po->channels[1025], -1);
+  }
+  EXPECT_EQ(POMaster.channels[1], -1);
+  EXPECT_EQ(POEditDMXManual.channels[1], 33) << "the hand-set levels stay";
+  for (const TProcessOutput *po : {&POEditDMXManual, &POEditDMX, &POPanTilt, &POEditDMXCopyForFade, &POMaster,
+                                   &POMasterWPT, &PODefaultChannelValues}) {
+    EXPECT_EQ(po->ledPanelColors.size(), 7u);
+    EXPECT_EQ(po->ledPanelWasUsedByWizard.size(), 7u);
+  }
+  // A cycle of the same patch finds them sized: nothing to resize.
+  const TRecRGBWA *colours = POMaster.ledPanelColors.data();
+  POMaster.TesteLedPanelArraySize(7);
+  EXPECT_EQ(POMaster.ledPanelColors.data(), colours);
+  POEditDMXManual.channels[1] = -1;
+  SizeLedPanelArrays(0);
+  ResetAllPOs();
+  ChannelCount = savedCount;
+  ChannelCountExt = savedCountExt;
+}
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "model/classProcessOutput.h"
 #include "model/classProcessOutputExt.h"
+#include "model/PublishedOutput.h"
 #include "interfaces/VandrelOutputInterface.h"
 #include "model/classDevices.h"
 #include "ui/ScreenDPI.h"
@@ -27,12 +28,14 @@ constexpr TColor TEXT = RGBColor(255, 255, 0);
 struct OutputGraph {
   std::unique_ptr<TProcessOutput> manual = std::make_unique<TProcessOutput>();
   std::unique_ptr<TProcessOutputExt> master = std::make_unique<TProcessOutputExt>();
+  // The graph reads the output as the cycle hands it to the windows.
+  std::unique_ptr<TPublishedOutput> published = std::make_unique<TPublishedOutput>();
   TDevices devices;
   std::unique_ptr<TVandrelOutputInterface> graph;
 
   explicit OutputGraph(int columns = COLUMNS) {
     SetScreenPixelsPerInchOverride(96);
-    graph = std::make_unique<TVandrelOutputInterface>(nullptr, manual.get(), master.get(), &devices);
+    graph = std::make_unique<TVandrelOutputInterface>(nullptr, manual.get(), published.get(), &devices);
     graph->resize(columns * TVandrelBarGraph::COLUMN_WIDTH, OUT_HEIGHT);
     graph->SetColor(BACK);
     graph->SetBar1Color(BAR1);
@@ -41,6 +44,7 @@ struct OutputGraph {
   void Set(int channel, int manualValue, int outputValue) {
     manual->channels[static_cast<size_t>(channel)] = manualValue;
     master->channels[static_cast<size_t>(channel)] = outputValue;
+    published->Publish(manual->channels, master->channels, master->channels, CHANNEL_COUNT_CONST, CHANNEL_COUNT_CONST);
   }
   QImage Picture() { return graph->grab().toImage(); }
   void Mouse(QEvent::Type type, int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {

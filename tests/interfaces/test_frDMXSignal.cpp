@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "model/classProcessOutput.h"
-#include "model/classProcessOutputExt.h"
+#include "model/PublishedOutput.h"
 #include "interfaces/VandrelInputInterface.h"
 #include "interfaces/VandrelOutputInterface.h"
 #include "interfaces/frDMXSignal.h"
@@ -52,7 +52,7 @@ protected:
   int Manual(int channel) const { return manual->channels[static_cast<size_t>(channel)]; }
 
   std::unique_ptr<TProcessOutput> manual = std::make_unique<TProcessOutput>();
-  std::unique_ptr<TProcessOutputExt> master = std::make_unique<TProcessOutputExt>();
+  std::unique_ptr<TPublishedOutput> master = std::make_unique<TPublishedOutput>();
   TDevices devices;
   std::unique_ptr<TfrmDMXSignal> window;
   int savedChannelCount = 0;

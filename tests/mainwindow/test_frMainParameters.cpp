@@ -8,7 +8,10 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
+#include <memory>
+#include <set>
 #include <QTimer>
 
 #include "common/DeskHarness.h"
@@ -20,6 +23,7 @@
 #include "mainwindow/frMain.h"
 #include "model/ChannelDefinition.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "pads/classPads.h"
 #include "ui/ActionPopupMenu.h"
 #include "ui/sBitBtn.h"
@@ -178,8 +182,13 @@ TEST(ParameterPanel, WhatASelectionGetsAndWhatTheFadersWrite) {
        {device("A", 1, 2, kDimmerRoles, {"Dim", "Shutter"}), device("B", 10, 2, kDimmerRoles, {"Dim", "Shutter"})},
        {"A", "B"},
        [](TfrmMain &) {
-         POEditDMX.channels[2] = 30;
-         POEditDMX.channels[11] = 40;
+         // The edit levels of the last cycle, as the output hands them to the windows.
+         auto edit = std::make_unique<TDMXArray>();
+         edit->fill(-1);
+         (*edit)[2] = 30;
+         (*edit)[11] = 40;
+         PublishedOutput().Publish(*edit, POMasterOutput.channels, POMasterOutput3D.channels, ChannelsInUse(),
+                                   ChannelsInUse());
        },
        [](TfrmMain &m) {
          EXPECT_EQ(descriptionTexts(m), (QStringList{"Dim", "Shutter"}));
@@ -481,4 +490,68 @@ TEST(ParameterPanel, TheColourChartRunsFromWhiteThroughTheHueToBlackWithAGreyStr
   for (const Case &c : cases)
     EXPECT_EQ(QColor(chart.pixel(c.at)), c.colour) << c.at.x() << "," << c.at.y();
 }
+} // namespace
+
+namespace {
+
+// Four dimmers in two rows on the fixture map (beside the LED generator's cell), and a scene whose wizard chases them between 200
+// and 40, one on and one off in turn.
+QString ChasedDimmers() {
+  QString xml = QStringLiteral("<devices>");
+  for (int i = 1; i <= 4; ++i)
+    xml += QStringLiteral("<device name=\"Dim_%1\" StartChannel=\"%1\" ChannelCount=\"1\" DimmerAvailable=\"True\" "
+                          "DimmerChannel=\"1\" WizardGroup=\"0\" gridx=\"%2\" gridy=\"%3\"/>")
+               .arg(i)
+               .arg(1 + (i - 1) % 2)
+               .arg((i - 1) / 2);
+  xml += QStringLiteral("</devices><states><state name=\"Chase\" stageIndex=\"0\" stateIndex=\"0\"><wizards>"
+                        "<wizard id=\"0\" Dimmer=\"Solo=1,Off=0,EffectId=1,Speed=1,AlternateCountOn=1,"
+                        "AlternateCountOff=1,ValueOn=200,ValueOff=40\"/></wizards><wizardMaster/><padsConfig/>"
+                        "</state></states>");
+  return DeskShowXml(xml);
+}
+
+// The output runs on its own timer thread while the selected scene's wizard chases the dimmers on
+// the edit-DMX path; the operator picks one dimmer after another on the fixture map and shows the
+// dimmer faders: each starts from a level the channel has in the chase, never from the edit
+// buffer the tick has just cleared.
+TEST(ParameterPanel, EveryFaderStartsFromTheChannelsLevelWhileAChaseRuns) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(ChasedDimmers());
+  TfrmMain &main = desk.Main();
+  const auto click = [](QAbstractButton *b) {
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+  };
+  DeskClickScene(main, 0);
+  std::set<int> chased;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        chased.insert(desk.Channel(0, 1));
+        return chased.count(40) && chased.count(200);
+      },
+      5000))
+      << "the chase runs: " << ::testing::PrintToString(chased);
+
+  std::set<int> started;
+  for (int round = 0; round < 5; ++round)
+    for (int i = 1; i <= 4; ++i) {
+      const QString name = QStringLiteral("Dim_%1").arg(i);
+      SCOPED_TRACE(name.toStdString());
+      ASSERT_TRUE(DeskClickFixture(main, name));
+      ASSERT_EQ(main.DeviceSelector->SelectedDevices().size(), 1u);
+      click(main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer")));
+      const TParameterFader *fader = main.parameterFaderByFunction[CHANNEL_DIMMER];
+      ASSERT_NE(fader, nullptr);
+      EXPECT_TRUE(fader->Value() == 40 || fader->Value() == 200) << fader->Value();
+      started.insert(fader->Value());
+      ASSERT_TRUE(DeskClickFixture(main, name));  // off again
+      QTest::qWait(40);
+    }
+  EXPECT_EQ(started, (std::set<int>{40, 200}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
 } // namespace

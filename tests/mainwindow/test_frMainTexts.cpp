@@ -5,6 +5,7 @@
 #include "engine/ShowDefinition.h"
 #include "mainwindow/frHelpHintWarning.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/XMLUtil.h"
 #include "ui/DMXUtils.h"
 #include "ui/language.h"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -446,13 +448,24 @@ TEST_F(Selection, PickUpOnlyForOneMovingFixtureOnAStoppedPanTiltPad) {
   }
 }
 
-TEST_F(Selection, PickUpReadsTheProgramsEditBufferByDefault) {
+// By default the pick-up reads the edit levels the last output cycle published, not the edit
+// buffer the tick is writing.
+TEST_F(Selection, PickUpReadsTheEditLevelsTheOutputPublished) {
   auto mh = movingHead("MH1", 24571); // its fine tilt is the last channel of the space
+  auto edit = std::make_unique<TDMXArray>();
+  edit->fill(-1);
+  const auto publish = [&edit] {
+    PublishedOutput().Publish(*edit, POMasterOutput.channels, POMasterOutput3D.channels, CHANNEL_COUNT_CONST,
+                              CHANNEL_COUNT_CONST);
+  };
+  (*edit)[24571] = 1;
+  (*edit)[24572] = 2;
+  (*edit)[24573] = 3;
+  (*edit)[24574] = 4;
+  publish();
   const TDMXArray saved = POEditDMX.channels;
-  POEditDMX.channels[24571] = 1;
-  POEditDMX.channels[24572] = 2;
-  POEditDMX.channels[24573] = 3;
-  POEditDMX.channels[24574] = 4;
+  for (int c = 24571; c <= 24576; ++c)
+    POEditDMX.channels[static_cast<size_t>(c)] = 99;  // half way through a cycle
   w.TextsLinks.EditDMXChannels = nullptr;
   selector.Selected = {mh.get()};
   w.DeviceListOnStateChange();
@@ -461,8 +474,9 @@ TEST_F(Selection, PickUpReadsTheProgramsEditBufferByDefault) {
 
   // A fine tilt channel beyond the space counts as unset.
   auto outside = movingHead("MH2", 24574); // pan 24574, tilt 24575, fine pan 24576, fine tilt 24577
-  POEditDMX.channels[24575] = 5;
-  POEditDMX.channels[24576] = 6;
+  (*edit)[24575] = 5;
+  (*edit)[24576] = 6;
+  publish();
   selector.Selected = {outside.get()};
   w.DeviceListOnStateChange();
   POEditDMX.channels = saved;

@@ -3,6 +3,7 @@
 #include "ui/classButtonContainer.h"
 
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevices.h"
 #include "platform/Rtl.h"
 #include "ui/ScreenDPI.h"
@@ -12,9 +13,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-TDeviceSelector::TDeviceSelector(QWidget *owner, TDevices *devices, const TProcessOutputExt *masterOutput,
+TDeviceSelector::TDeviceSelector(QWidget *owner, TDevices *devices, TPublishedOutput *output,
                                  const IColorSource *colors)
-    : QWidget(owner), FModel(devices), FMasterOutput(masterOutput), FColors(colors) {
+    : QWidget(owner), FModel(devices), FOutput(output), FColors(colors) {
   setObjectName(QStringLiteral("DeviceSelector"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   QFont f(QStringLiteral("Tahoma"));
@@ -38,8 +39,10 @@ void TDeviceSelector::UpdateGrid() {
 }
 
 void TDeviceSelector::PrepareIcons() {
-  if (FMasterOutput)
-    FModel.PrepareIcons(*FMasterOutput);
+  if (!FOutput)
+    return;
+  const TOutputRead cycle(*FOutput);
+  FModel.PrepareIcons(cycle->Output);
 }
 
 TDeviceRefList TDeviceSelector::SelectedDevices() const {

@@ -13,7 +13,7 @@
 #include <functional>
 
 class QMenu;
-class TProcessOutputExt;
+class TPublishedOutput;
 
 // The pseudo-fixture's colour until the LED engine's colour changer is attached: black.
 class TBlackColorSource final : public IColorSource {
@@ -23,12 +23,14 @@ public:
 
 class TDeviceSelector : public QWidget, public IFixtureSelector {
 public:
-  TDeviceSelector(QWidget *owner, TDevices *devices, const TProcessOutputExt *masterOutput, const IColorSource *colors);
+  // The live icons are drawn from the final output as the output cycle publishes it (null: none).
+  TDeviceSelector(QWidget *owner, TDevices *devices, TPublishedOutput *output, const IColorSource *colors);
 
   TDeviceSelectorModel &Model() { return FModel; }
   const TDeviceSelectorModel &Model() const { return FModel; }
 
-  // Refreshes the live icons from the final output (shown while wpDeviceButtonsAdvancedIcons).
+  // Refreshes the live icons from the last published final output (shown while
+  // wpDeviceButtonsAdvancedIcons).
   void PrepareIcons();
 
   // The named operations of the map.
@@ -83,7 +85,7 @@ protected:
 private:
   void drawDevice(QPainter &p, TDevice *device);
   TDeviceSelectorModel FModel;
-  const TProcessOutputExt *FMasterOutput;
+  TPublishedOutput *FOutput;
   const IColorSource *FColors;
   QImage FBuffer;
 };

@@ -3,6 +3,7 @@
 #include "engine/ShowDefinition.h"
 #include "model/classProcessOutput.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "model/classDevice.h"
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
@@ -98,12 +99,12 @@ TfrmWizardConfigPanTiltPositionLoadSave::TfrmWizardConfigPanTiltPositionLoadSave
 
 bool TfrmWizardConfigPanTiltPositionLoadSave::ShowPositions(TWizardFixturePositionsList &positions,
                                                             TWizardController *controller, const TDevices &devices,
-                                                            const TProcessOutput &masterOutput,
-                                                            TProcessOutput &editOutput, const QString &sceneName) {
+                                                            TPublishedOutput &output, TProcessOutput &editOutput,
+                                                            const QString &sceneName) {
   FPositions = &positions;
   FController = controller;
   FDevices = &devices;
-  FMasterOutput = &masterOutput;
+  FOutput = &output;
   FEditOutput = &editOutput;
   // The scene's description on a line of its own.
   btLoad->setText(lWizardPositionLoadCurrentPositionTo + u'\n' + sceneName);
@@ -147,9 +148,10 @@ void TfrmWizardConfigPanTiltPositionLoadSave::refreshSaveButton() {
 
 void TfrmWizardConfigPanTiltPositionLoadSave::btSaveClick() {
   TWizardFixturePositions *position = selectedPosition();
-  if (!position || !FDevices || !FMasterOutput)
+  if (!position || !FDevices || !FOutput)
     return;
-  StoreWizardPosition(*position, *FDevices, *FMasterOutput);
+  const TOutputRead cycle(*FOutput);
+  StoreWizardPosition(*position, *FDevices, cycle->MasterWPT);
   accept();
 }
 
@@ -163,7 +165,7 @@ void TfrmWizardConfigPanTiltPositionLoadSave::btLoadClick() {
 }
 
 void TfrmWizardConfigPanTiltPositionLoadSave::btNewPositionClick() {
-  if (!FPositions || !FDevices || !FMasterOutput)
+  if (!FPositions || !FDevices || !FOutput)
     return;
   for (;;) {
     TfrmInputDialog ask(this);
@@ -174,7 +176,8 @@ void TfrmWizardConfigPanTiltPositionLoadSave::btNewPositionClick() {
       return;
     const QString name = WizardPositionName(ask.ValueText);
     if (!name.isEmpty() && !FPositions->GetPositions(name)) {
-      StoreWizardPosition(FPositions->Add(name), *FDevices, *FMasterOutput);
+      const TOutputRead cycle(*FOutput);
+      StoreWizardPosition(FPositions->Add(name), *FDevices, cycle->MasterWPT);
       FillList();
       accept();
       return;

@@ -9,6 +9,7 @@
 #include "ui/sBitBtn.h"
 
 class TProcessOutput;
+class TPublishedOutput;
 
 class QListWidget;
 class QMenu;
@@ -34,10 +35,12 @@ public:
   explicit TfrmWizardConfigPanTiltPositionLoadSave(QWidget *parent = nullptr);
 
   // Runs the dialog modally over the show's positions; true when a position was created or saved
-  // over (the caller then reloads what uses positions). Without a pan/tilt fixture in any wizard
-  // group it says so and does not open.
+  // over (the caller then reloads what uses positions). A stored position takes the levels before
+  // the pan/tilt highlighting as the output published them (the copy the caller has the cycle make
+  // while the dialog is open). Without a pan/tilt fixture in any wizard group it says so and does
+  // not open.
   bool ShowPositions(TWizardFixturePositionsList &positions, TWizardController *controller, const TDevices &devices,
-                     const TProcessOutput &masterOutput, TProcessOutput &editOutput, const QString &sceneName);
+                     TPublishedOutput &output, TProcessOutput &editOutput, const QString &sceneName);
   // Rebuilds the automatic default channel values after the dialog (when the show has them on).
   std::function<void()> OnAutoDefaultChannelValues;
 
@@ -62,6 +65,6 @@ private:
   TWizardFixturePositionsList *FPositions = nullptr;
   TWizardController *FController = nullptr;
   const TDevices *FDevices = nullptr;
-  const TProcessOutput *FMasterOutput = nullptr;
+  TPublishedOutput *FOutput = nullptr;
   TProcessOutput *FEditOutput = nullptr;
 };
