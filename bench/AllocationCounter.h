@@ -80,7 +80,7 @@ struct TAllocationTrace {
 
 struct TAllocationTraces {
   std::atomic<uint64_t> count{0};
-  TAllocationTrace slots[kAllocationTraceSlots];
+  TAllocationTrace entries[kAllocationTraceSlots];
 };
 
 inline TAllocationTraces gArmedAllocations, gForeignAllocations;
@@ -122,7 +122,7 @@ inline void lookAtArmedAllocation() {
   TAllocationTraces &traces = own ? gArmedAllocations : gForeignAllocations;
   const uint64_t slot = traces.count.fetch_add(1, std::memory_order_relaxed);
   if (slot < kAllocationTraceSlots) {
-    TAllocationTrace &t = traces.slots[slot];
+    TAllocationTrace &t = traces.entries[slot];
     t.thread = thread;
     std::memcpy(t.threadName, name, sizeof t.threadName);
     t.depth = backtrace(t.frames, kAllocationTraceDepth);
@@ -139,7 +139,7 @@ inline void printAllocationTraces(std::FILE *out, const TAllocationTraces &trace
   std::fprintf(out, "\n%llu allocation(s) %s; where the first came from:\n", static_cast<unsigned long long>(count),
                what);
   for (uint64_t i = 0; i < count && i < kAllocationTraceSlots; ++i) {
-    const TAllocationTrace &t = traces.slots[i];
+    const TAllocationTrace &t = traces.entries[i];
     std::fprintf(out, "#%llu on thread %ld \"%s\"\n", static_cast<unsigned long long>(i), t.thread, t.threadName);
     for (int f = 0; f < t.depth; ++f) {
       Dl_info info{};
