@@ -30,6 +30,7 @@
 #include "mainwindow/frSaveScene.h"
 #include "scenes/classState.h"
 #include "bindings/frPlayback.h"
+#include "common/ChildProcesses.h"
 #include "scenes/frSceneList.h"
 #include "ui/sEdit.h"
 
@@ -363,6 +364,7 @@ TEST(OnDisplay, AModalDialogIsAboveTheFloatingWindows) {
 // Runs the OnDisplay cases again under Xvfb with the openbox window manager, as the program runs
 // on an operator's display. Skips, with the reason, where either cannot be started.
 TEST(DeskOnXServer, RunsTheDisplayCasesUnderAWindowManager) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
   const TWindowManagerRun run = RunUnderWindowManager(QStringLiteral("OnDisplay.*"), QSize(1920, 1080));
