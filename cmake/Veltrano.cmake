@@ -37,6 +37,11 @@ function(veltrano_test_settings target)
     VELTRANO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VELTRANO_BIN_DIR="${VELTRANO_BIN_DIR}")
   veltrano_warnings(${target})
+  # The ThreadSanitizer build skips the cases that start another program
+  # (tests/common/ChildProcesses.h says why).
+  if(VELTRANO_TSAN)
+    target_compile_definitions(${target} PRIVATE VELTRANO_TSAN_BUILD)
+  endif()
   # A test file is mostly calls into the libraries and the expansion of Google Test's macros, which
   # the optimiser spends over half of the file's compile time on for no faster test: the test
   # executables' own code is compiled with -Og (the libraries under test keep the build's level).

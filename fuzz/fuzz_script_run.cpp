@@ -3,6 +3,7 @@
 // Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "script/ScriptCompiler.h"
 #include "script/ScriptRuntime.h"
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,13 @@ bool OnUses(ScriptCompiler& c, const QByteArray& unit) {
 }
 
 } // namespace
+
+// What the script engine logs about the inputs it refuses stays off: over millions of inputs that would be
+// all the run does.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  FuzzQuietLogging();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -22,13 +23,20 @@ inline void FuzzCheck(bool ok) {
     std::abort();
 }
 
+// Turns the desk's logging and Qt's warnings off: millions of runs would drown in them, and the
+// writing would cost more than the input. Every harness that reaches code that logs calls it
+// before its first input (FuzzGuiApplication does).
+inline void FuzzQuietLogging() {
+  QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\nveltrano.*=false"));
+}
+
 // Made by the first call, before the first input; lives as long as the process.
 inline void FuzzGuiApplication(const char *name) {
   static QGuiApplication *app = [name] {
     static int argc = 1;
     static char *argv[] = {const_cast<char *>(name), nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false;veltrano.*=false");
+    FuzzQuietLogging();
     return new QGuiApplication(argc, argv);
   }();
   (void)app;

@@ -5,6 +5,7 @@
 // Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "mainwindow/MainCommands.h"
 #include "platform/Rtl.h"
+#include "fuzz_support.h"
 
 #include <QString>
 #include <cstddef>
@@ -54,6 +55,13 @@ private:
 };
 
 } // namespace
+
+// What the command dispatcher logs about the inputs it refuses stays off: over millions of inputs that would be
+// all the run does.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  FuzzQuietLogging();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The server drops longer datagrams before the main window sees them.

@@ -5,6 +5,7 @@
 // Built by the project's build and replayed over its seeds by CI (fuzz/README).
 #include "remote/IRemoteFacade.h"
 #include "remote/frWebServer.h"
+#include "fuzz_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,13 @@ struct TFixture {
 };
 
 } // namespace
+
+// What the web server logs about the inputs it refuses stays off: over millions of inputs that would be
+// all the run does.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  FuzzQuietLogging();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static TFixture fixture;

@@ -14,7 +14,7 @@ namespace {
 
 // The program entry; an error that escapes it is reported and ends the start.
 int run() {
-  // The main window places itself off screen; the initialisation timer moves it in.
+  // The main window shows itself in its place before any start message or question.
   TProgramEntry entry(QCoreApplication::applicationFilePath(), TProgramEntryOptions{});
   TfrmMain &frmMain = entry.Main();
   // A service manager's stop, Ctrl+C or a test's SIGTERM close the desk the orderly way, also

@@ -112,9 +112,9 @@ TDMXActionDrain::~TDMXActionDrain() { FTimer.stop(); }
 void TDMXActionDrain::WakeUp() {
   if (FWakePending.exchange(true))
     return;
-  // Posted to the timer's thread: a QTimer is started only on the thread it lives in.
-  QMetaObject::invokeMethod(
-      &FTimer, [this] { FTimer.start(); }, Qt::QueuedConnection);
+  // Posted to the timer's thread: a QTimer is started only on the thread it lives in. A call by
+  // name: Qt makes and reads the event itself, with nothing captured that another thread reads.
+  QMetaObject::invokeMethod(&FTimer, "start", Qt::QueuedConnection);
 }
 
 void TDMXActionDrain::tmrProcessDMXTimer() {

@@ -21,7 +21,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QThreadPool>
+#include <thread>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -709,15 +709,16 @@ void backupShowFile(const QString &fileName) {
     return;
   }
   // The backup being replaced stays open until the rename has dropped its name, and is let go
-  // on a pool thread: giving back the blocks of a file of some megabytes keeps the file system
-  // busy for milliseconds that the save need not wait for.
+  // on a thread of its own: giving back the blocks of a file of some megabytes keeps the file
+  // system busy for milliseconds that the save need not wait for. (Not Qt's pool: its hand-over
+  // of the task is made under locks inside QtCore that the race checker cannot see.)
   const int previous = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
   if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(backup).constData()) != 0) {
     QFile::remove(temporary);
     qCWarning(lcShowFile).noquote() << "no backup of" << fileName;
   }
   if (previous >= 0)
-    QThreadPool::globalInstance()->start([previous] { ::close(previous); });
+    std::thread([previous] { ::close(previous); }).detach();
 }
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "interfaces/frHardwareSetupEditAsText.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
+#include "platform/UserInterfaceCalls.h"
 #include "platform/USock.h"
 #include "ui/DialogRoutines.h"
 #include "ui/DMXUtils.h"
@@ -455,13 +456,10 @@ void TfrmHardwareSetup::btAutoClick() {
   QPointer<TfrmHardwareSetup> self(this);
   search.Run(adapters, [self](std::span<const uint8_t> reply, const QString &adapter) {
     QByteArray copy(reinterpret_cast<const char *>(reply.data()), static_cast<qsizetype>(reply.size()));
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, copy, adapter] {
-          if (self)
-            self->udpServerArtNetUDPRead(copy, adapter);
-        },
-        Qt::QueuedConnection);
+    PostToUserInterface(self.data(), [self, copy, adapter] {
+      if (self)
+        self->udpServerArtNetUDPRead(copy, adapter);
+    });
   });
   QCoreApplication::processEvents();  // the answers that came with the last step
   RefreshList();

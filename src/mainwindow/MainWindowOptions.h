@@ -31,6 +31,9 @@ struct TfrmMainOptions {
   // Open the remote endpoints the configuration turns on (tests without a configuration turn
   // it off: the defaults listen on every adapter, on ports a parallel test may hold).
   bool OpenRemotes = true;
+  // Called once, as soon as the creation has shown the main window in its place (the program
+  // entry frees the intro there).
+  std::function<void()> ShownInPlace;
   // Replaces the hint warning window shown at start.
   std::function<void()> HintWarning;
   // Replaces the language dialog: returns the chosen code.

@@ -25,7 +25,14 @@ TProgramEntry::TProgramEntry(const QString &executablePath, const TProgramEntryO
   if (options.MessageDialogs)
     InstallMessageDialogs();
   FModalGuard = InstallModalGuard();
-  FMain = std::make_unique<TfrmMain>(options.Main);
+  // The intro stands until the main window stands in its place.
+  TfrmMainOptions main = options.Main;
+  main.ShownInPlace = [this, shownInPlace = options.Main.ShownInPlace] {
+    FIntro.reset();
+    if (shownInPlace)
+      shownInPlace();
+  };
+  FMain = std::make_unique<TfrmMain>(main);
   ComposeOptionWindows(*FMain);
 }
 

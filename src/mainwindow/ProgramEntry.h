@@ -1,7 +1,9 @@
 #pragma once
 // The program entry's composition: the program folder and version, the intro window, the
-// application's name, the message windows, the main window (placed off screen by its creation),
-// the empty base window, then the initialisation timer that moves the main window into view.
+// application's name, the message windows, the main window (its creation shows it in its place,
+// and frees the intro, once the start show is in or just before a window of the start waits for
+// the operator), the empty base window, then the initialisation timer (which minimises a start
+// minimised).
 // main() runs it for the program; the desk harness of the tests runs the same composition with
 // its own main-window options (a recording socket pool, a manual tick).
 
@@ -35,9 +37,9 @@ public:
   TProgramEntry(const TProgramEntry &) = delete;
   TProgramEntry &operator=(const TProgramEntry &) = delete;
 
-  // Builds the main window (FormCreate); afterMainCreated runs right after it (the program closes
-  // there when asked to while the creation ran). Then the base window, the intro freed and the
-  // initialisation timer started.
+  // Builds the main window (FormCreate, which frees the intro once the main window stands in its
+  // place); afterMainCreated runs right after it (the program closes there when asked to while
+  // the creation ran). Then the base window and the initialisation timer started.
   void Create(const std::function<void()> &afterMainCreated = {});
 
   TfrmMain &Main() { return *FMain; }

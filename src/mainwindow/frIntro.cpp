@@ -6,15 +6,21 @@
 #include "ui/sLabel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #ifndef VELTRANO_BUILD
 #define VELTRANO_BUILD ""
 #endif
 
 namespace {
+
+// How long the start waits for the window system to show the intro before it goes on.
+constexpr int kShowWaitMs = 500;
 
 // The counts read in English whatever the language of the interface.
 QString introChannelText(const char *text, int channels, int universes) {
@@ -72,8 +78,17 @@ QString TfrmIntro::BuildText() { return QStringLiteral(VELTRANO_BUILD); }
 
 void TfrmIntro::ShowNow() {
   show();
-  repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The window paints itself as soon as the window system shows it (its first expose), which a
+  // window manager does a moment after it is asked to: what is painted before is lost. It is
+  // given up to half a second, with only events other than the operator's input running.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!isVisible() || !windowHandle() || windowHandle()->isExposed() || waited.elapsed() >= kShowWaitMs)
+      break;
+    QThread::msleep(5);
+  }
 }
 
 void TfrmIntro::About() {

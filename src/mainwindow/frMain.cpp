@@ -190,6 +190,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMain, "veltrano.main")
 
@@ -255,6 +256,24 @@ public:
 
 private:
   TfrmMain &FMain;
+};
+
+// Runs `before` once, as the first modal window shows while the object lives (its show event
+// comes before the window system maps it).
+class TBeforeFirstModal final : public QObject {
+public:
+  explicit TBeforeFirstModal(std::function<void()> before) : FBefore(std::move(before)) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (FBefore && event->type() == QEvent::Show && watched->isWidgetType()) {
+      const auto *w = static_cast<QWidget *>(watched);
+      if (w->isWindow() && w->isModal())
+        std::exchange(FBefore, nullptr)();
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> FBefore;
 };
 
 } // namespace
@@ -844,11 +863,9 @@ void TfrmMain::FormCreate() {
     MIDIControllers->SetMode(mode);
   };
 
-  // Window places, then the windows shown; the main window waits off screen until placed.
+  // Window places, then the windows shown; the main window shows once it is whole and placed.
   xml_config->Read(cgWindows);
   ShowWindows();
-  move(x(), -10000);
-  show();
   SetMainFormEnabled(true);
   tmrRefreshData->start();
 
@@ -968,8 +985,16 @@ void TfrmMain::FormCreate() {
   // shown. The start show replaces the empty one with the timer stopped only while it is read;
   // its messages and questions come after, with that show on the wire.
   OutputCycle->FCanProcessDMX = true;
-  creating.reset();
-  openStartShow();
+  {
+    // The desk comes into view whole, with its start show, or, when something of the start waits
+    // for the operator before that (a message of the creation, the start show's refusal or
+    // version question), just before that window shows: every window of the start stands over
+    // the desk in its place, never over an empty screen.
+    TBeforeFirstModal beforeFirstModal([this] { showInPlace(); });
+    creating.reset();
+    openStartShow();
+  }
+  showInPlace();
   // Start-up is done: the controllers drive the main window.
   if (MIDIControllers)
     MIDIControllers->SetMode(mcMainWindow);
@@ -1042,10 +1067,21 @@ bool TfrmMain::reloadLastShow() {
   return ShowFile->Open(fileName);
 }
 
-void TfrmMain::tmrInitFormTimer() {
+void TfrmMain::showInPlace() {
+  if (FShownInPlace)
+    return;
+  FShownInPlace = true;
+  PlaceMainWindow();
+  // The intro's work is done; it would cover the windows of the start.
+  if (Options.ShownInPlace)
+    Options.ShownInPlace();
+}
+
+void TfrmMain::PlaceMainWindow() {
   // Stored and restored places are frame positions with the size of the inside (as
   // GetFormPosition writes them); the default place is given the same way, the frame at the
-  // screen's corner, so that what is stored at the end puts the title bar on the screen again.
+  // screen's corner (the work area's for a start minimised), so that what is stored at the end
+  // puts the title bar on the screen again.
   const auto placeDefault = [this](bool workArea) {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect r = screen ? (workArea ? screen->availableGeometry() : screen->geometry()) : QRect(0, 0, 1024, 700);
@@ -1053,20 +1089,21 @@ void TfrmMain::tmrInitFormTimer() {
     move(r.topLeft());
     resize(std::max(r.width() - frame.left() - frame.right(), 1), std::max(r.height() - frame.top() - frame.bottom(), 1));
   };
+  if (!RestoreMainWindowPlace(*this, wpConfigNode, screenWorkAreas()))
+    placeDefault(wpStartMinimized);
   // A place stored by another screen or window manager may hide the title bar and menu bar.
-  const auto keepReachable = [this] { move(KeepTitleBarOnScreen(frameGeometry(), screenWorkAreas())); };
-  if (!wpStartMinimized) {
-    tmrInitForm->stop();
-    if (!RestoreMainWindowPlace(*this, wpConfigNode, screenWorkAreas()))
-      placeDefault(false);
-    keepReachable();
-  } else if (tmrInitFormTag == 0) {
-    if (!RestoreMainWindowPlace(*this, wpConfigNode, screenWorkAreas()))
-      placeDefault(true);
-    keepReachable();
-  } else {
-    tmrInitForm->stop();
-    showMinimized();
+  move(KeepTitleBarOnScreen(frameGeometry(), screenWorkAreas()));
+  if (!isVisible() && !isMinimized()) {
+    // Hidden, the window takes the place whole; shown, the rows of its first layout may ask for
+    // more room than they keep once the tool bars have fitted their captions to its width: the
+    // size it was given is given again then (its place stays, already requested of the window
+    // system).
+    const QSize placed = size();
+    show();
+    for (int round = 0; round < 3; ++round)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (size() != placed)
+      resize(placed);
   }
   // A place stored on a larger screen, or the default place given before the frame's size is
   // known, is cut to this one's work area with the frame; a window manager that frames the window
@@ -1074,12 +1111,22 @@ void TfrmMain::tmrInitFormTimer() {
   if (!isMinimized())
     FitWindowToWorkArea(this);
   FitFrameWhenFramed(this);
-  ++tmrInitFormTag;
   qCInfo(lcProgram).noquote() << QStringLiteral("main window placed at %1,%2 %3x%4")
                                      .arg(geometry().x())
                                      .arg(geometry().y())
                                      .arg(width())
                                      .arg(height());
+}
+
+void TfrmMain::tmrInitFormTimer() {
+  // The start has placed the window; a start minimised goes to the task bar on the timer's second
+  // tick, once the window has been seen in its place.
+  if (!wpStartMinimized || tmrInitFormTag >= 1) {
+    tmrInitForm->stop();
+    if (wpStartMinimized)
+      showMinimized();
+  }
+  ++tmrInitFormTag;
 }
 
 void TfrmMain::pConfigLanguage(bool autoClose) {

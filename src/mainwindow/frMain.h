@@ -45,7 +45,13 @@ public:
   // Builds every long-lived object, reads the command line and the configuration, connects the
   // interfaces, starts the output timer and opens the start show. Runs once.
   void FormCreate();
-  // The one-shot placement timer (50 ms); its Tag counts its ticks.
+  // Puts the main window in its place for the run (the stored place, kept reachable, else the
+  // screen's area), shows it there and fits it to the work area, now and once the window manager
+  // has framed it. The start calls it once the start show is in, or before the first window of
+  // the start that waits for the operator, whichever comes first.
+  void PlaceMainWindow();
+  // The initialisation timer (50 ms), started once the creation has ended; its Tag counts its
+  // ticks. A start minimised is minimised on its second tick; it then stays off.
   QTimer *tmrInitForm;
   int tmrInitFormTag = 0;
   void tmrInitFormTimer();
@@ -781,7 +787,11 @@ private:
   // focused control still gets it.
   bool forwardKey(QKeyEvent *event);
 
+  // Shows the main window in its place once (PlaceMainWindow) and lets the intro go.
+  void showInPlace();
+
   bool FCreated = false;
+  bool FShownInPlace = false;
   bool FAskLanguage = false;  // no language stored: the question comes after the start show
   bool FClosed = false;
   bool FClosing = false;

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 
+#include "platform/UserInterfaceCalls.h"
 #include "platform/classUDPFactory.h"
 #include "remote/RemoteBind.h"
 
@@ -65,7 +66,7 @@ void TUDPCommandServer::OnDatagram(std::span<const uint8_t> datagram, const TUDP
     return;
   FShared->Pending.fetch_add(1, std::memory_order_acq_rel);
   const uint32_t generation = FShared->Generation.load(std::memory_order_acquire);
-  QMetaObject::invokeMethod(
+  PostToUserInterface(
       FContext.get(),
       [shared = FShared, generation, text = QString::fromLatin1(bytes), senderIP = IPv4ToText(from.Address),
        senderPort = from.Port] {
@@ -77,6 +78,5 @@ void TUDPCommandServer::OnDatagram(std::span<const uint8_t> datagram, const TUDP
         shared->Delivering = true;
         handler(text, senderIP, senderPort);
         shared->Delivering = false;
-      },
-      Qt::QueuedConnection);
+      });
 }

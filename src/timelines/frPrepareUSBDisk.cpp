@@ -214,7 +214,11 @@ void TfrmPrepareUSBDisk::createControls() {
   connect(btRemoveAll, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btRemoveAllClick);
   connect(btUp, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btUpClick);
   connect(btDown, &QPushButton::clicked, this, &TfrmPrepareUSBDisk::btDownClick);
-  buttons->addWidget(NewPrepareUSBLabel(this, "lbHelp4", lPrepareUSBDiskHelp4));
+  // The caption of the scene's length stands on one line: the column takes its width (a line
+  // broken in a column of buttons is given the height of one and loses its second).
+  QLabel *lengthCaption = NewPrepareUSBLabel(this, "lbHelp4", lPrepareUSBDiskHelp4);
+  lengthCaption->setWordWrap(false);
+  buttons->addWidget(lengthCaption);
   edLength = new TsSpinEdit(this);
   edLength->setObjectName(QStringLiteral("edLength"));
   cbLengthType = new TsComboBox(this);

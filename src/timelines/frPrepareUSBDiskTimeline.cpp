@@ -257,7 +257,7 @@ void TfrmPrepareUSBDiskTimeline::refreshPrepare() {
 void TfrmPrepareUSBDiskTimeline::showStoppedScene() {
   const int32_t page = FPrepareUSBDiskTimeline.StoppedScenePage, index = FPrepareUSBDiskTimeline.StoppedSceneIndex;
   const TState *s = FScenes.Locate(page, index);
-  lbStoppedScene->setText(QStringLiteral("Stopped scene: ") + QStringLiteral(" [") + GetStateDescription(page, index) +
+  lbStoppedScene->setText(lPrepareTimelineStoppedScene + QStringLiteral(" [") + GetStateDescription(page, index) +
                           QStringLiteral("] ") + (s ? s->StateName : QString()));
   btChangeStoppedScene->setEnabled(bool(FChooseScene));
 }

@@ -125,12 +125,19 @@ public:
     }
     std::stable_sort(buttons.begin(), buttons.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     const bool horizontal = FBar->orientation() == Qt::Horizontal;
+    bool changed = false;
     for (const auto &[button, width] : buttons) {
       const bool drop = horizontal && need > FBar->width();
       if (drop)
         need -= width;
+      changed = changed || drop != isDropped(button);
       setDropped(button, drop);
     }
+    // A group the row had no room for stands behind the extension arrow, hidden: a caption it
+    // gave up makes it narrower without the bar hearing of it, so the bar lays its row out again
+    // and the group comes back when it fits.
+    if (changed)
+      layout->invalidate();
   }
 
 protected:

@@ -2,6 +2,7 @@
 #include "ui/frMessageDialog.h"
 
 #include "ui/ScreenDPI.h"
+#include "ui/ScreenGeometry.h"
 #include "ui/DMXUtilsForms.h"
 #include "ui/sBitBtn.h"
 #include "ui/sLabel.h"
@@ -12,17 +13,42 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QThread>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// The design: the window's inside, the message's place in it, and the buttons' row under it.
+constexpr QSize kDesignSize(401, 163);
+constexpr QRect kPromptPlace(8, 24, 385, 88);
+constexpr int kPromptToButtons = 8;
+// What the window manager's frame is taken to need before it is known (a title bar and borders).
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+// How much wider a message too tall for the screen is tried each time.
+constexpr int kWidenStep = 64;
+
+} // namespace
 
 TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
   RegisterDialogRoutines(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(401, 163);
-  lbPromptText = new TsLabel(this);
-  lbPromptText->setGeometry(8, 24, 385, 88);
+  setFixedSize(kDesignSize);
+  // The message lies in a frameless area that scrolls only when the screen cannot show it whole.
+  sbPrompt = new QScrollArea(this);
+  sbPrompt->setObjectName(QStringLiteral("sbPrompt"));
+  sbPrompt->setFrameShape(QFrame::NoFrame);
+  sbPrompt->setWidgetResizable(true);
+  sbPrompt->setGeometry(kPromptPlace);
+  sbPrompt->viewport()->setAutoFillBackground(false);
+  lbPromptText = new TsLabel(sbPrompt);
+  lbPromptText->setObjectName(QStringLiteral("lbPromptText"));
   lbPromptText->setAlignment(Qt::AlignCenter);
   lbPromptText->setWordWrap(true);
+  lbPromptText->setAutoFillBackground(false);
+  sbPrompt->setWidget(lbPromptText);
   btOk = new TsBitBtn(this);
   b2 = new TsBitBtn(this);
   b3 = new TsBitBtn(this);
@@ -32,7 +58,7 @@ TfrmMessageDialog::TfrmMessageDialog(QWidget *parent) : QDialog(parent) {
   b3->setObjectName(QStringLiteral("b3"));
   int left = 24;
   for (TsBitBtn *b : {btOk, b2, b3}) {
-    b->setGeometry(left, 120, 104, 30);
+    b->setGeometry(left, kPromptPlace.bottom() + 1 + kPromptToButtons, 104, 30);
     b->setAutoDefault(false);
     left += 124;
   }
@@ -60,6 +86,7 @@ void TfrmMessageDialog::FormActivate() {
   QString prompt = PromptText;
   prompt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   lbPromptText->setText(prompt);
+  fitToPrompt();
   // The whole window's width, borders included; 20 pixels between buttons.
   const int W = frameGeometry().width();
   const int w1 = btOk->width(), w2 = b2->width(), w3 = b3->width();
@@ -84,6 +111,51 @@ void TfrmMessageDialog::FormActivate() {
     b2->move(L + w1 + 20, b2->y());
     b3->move(L + w1 + w2 + 40, b3->y());
   }
+}
+
+void TfrmMessageDialog::fitToPrompt() {
+  ensurePolished();
+  lbPromptText->ensurePolished();
+  // The room the screen gives the message: the work area of the screen the desk shows on, less
+  // the window's frame and what the window holds above, beside and below the message.
+  const QRect area = WorkAreaOf(ProgramMainWindow());
+  const QMargins frame = windowHandle() && !windowHandle()->frameMargins().isNull() ? windowHandle()->frameMargins()
+                                                                                     : kFrameAllowance;
+  const int besides = kDesignSize.width() - kPromptPlace.width();
+  const int around = kDesignSize.height() - kPromptPlace.height();
+  const int maxWidth = area.isEmpty() ? QWIDGETSIZE_MAX
+                                      : std::max(kPromptPlace.width(), area.width() - frame.left() - frame.right() - besides);
+  const int maxHeight = area.isEmpty()
+                            ? QWIDGETSIZE_MAX
+                            : std::max(kPromptPlace.height(), area.height() - frame.top() - frame.bottom() - around);
+  // A word is never broken: the lines are at least as wide as the longest one.
+  const QFontMetrics metrics = lbPromptText->fontMetrics();
+  int widestWord = 0;
+  for (const QString &line : lbPromptText->text().split(u'\n'))
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+      widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+  int width = std::clamp(widestWord, kPromptPlace.width(), maxWidth);
+  int height = lbPromptText->heightForWidth(width);
+  // Taller than the screen: longer lines, until it fits or the window is as wide as the screen.
+  while (height > maxHeight && width < maxWidth) {
+    width = std::min(maxWidth, width + kWidenStep);
+    height = lbPromptText->heightForWidth(width);
+  }
+  // A word wider than the screen scrolls sideways rather than being cut.
+  lbPromptText->setMinimumWidth(widestWord > width ? widestWord : 0);
+  const int shown = std::clamp(height, kPromptPlace.height(), maxHeight);
+  sbPrompt->setGeometry(kPromptPlace.left(), kPromptPlace.top(), width, shown);
+  const int buttonsTop = kPromptPlace.top() + shown + kPromptToButtons;
+  for (TsBitBtn *b : {btOk, b2, b3})
+    b->move(b->x(), buttonsTop);
+  setFixedSize(width + besides, shown + around);
+}
+
+void TfrmMessageDialog::setVisible(bool visible) {
+  // Sized to its message before it is shown, so that it opens centred at its final size.
+  if (visible && !isVisible())
+    FormActivate();
+  QDialog::setVisible(visible);
 }
 
 void TfrmMessageDialog::showEvent(QShowEvent *event) {

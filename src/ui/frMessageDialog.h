@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QScrollArea;
 class TsLabel;
 
 class TfrmMessageDialog : public QDialog {
@@ -26,13 +27,19 @@ public:
   QString Button3Caption;
   int Button3ModalResult = mrCancel;
 
+  // The message, in the design's place (8, 24), 385 x 88, when it fits there. A longer one
+  // grows the window (FormActivate) until the whole text shows, within the screen's work area;
+  // beyond that, the message scrolls in sbPrompt.
   TsLabel *lbPromptText;
+  QScrollArea *sbPrompt;
   TsBitBtn *btOk;
   TsBitBtn *b2;
   TsBitBtn *b3; // the cancel button: Esc presses it while it shows
 
-  // Copies the fields into the controls and lays the buttons out (also done when shown).
+  // Copies the fields into the controls, sizes the window to its message and lays the buttons
+  // out (also done when shown).
   void FormActivate();
+  void setVisible(bool visible) override;
   // Closing by the close box (or Esc without a cancel button shown) ends with Cancel.
   void reject() override;
 
@@ -42,6 +49,8 @@ protected:
 
 private:
   void pressed(int modalResult);
+  // The window's size for the message now in lbPromptText: the design's when it fits there.
+  void fitToPrompt();
 };
 
 // Shows a request in the message window and returns the pressed button's result.

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
 #include "common/ProgramRunTestUtil.h"
 
 namespace {
@@ -32,6 +33,7 @@ exit 0
 class EndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
+    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
     ASSERT_TRUE(QFile::exists(QStringLiteral(VELTRANO_BIN_DIR "/veltrano")));
     QString why;
     if (!CanUnshare(why))

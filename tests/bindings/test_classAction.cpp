@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bindings/classAction.h"
+#include "common/ChildProcesses.h"
 
 namespace {
 
@@ -478,6 +479,7 @@ namespace {
 
 // Peers: xmllint reads every written binding file as well-formed XML.
 TEST(BindingFilesPeers, XmllintAcceptsWrittenBindingFiles) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (xmllint.isEmpty())
     GTEST_SKIP() << "xmllint is not installed (package libxml2-utils)";

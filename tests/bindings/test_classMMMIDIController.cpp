@@ -13,6 +13,7 @@
 #include "bindings/AseqdumpPeerTestUtil.h"
 #include "bindings/MIDIBackendFake.h"
 #include "bindings/classMMMIDIController.h"
+#include "common/ChildProcesses.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -351,6 +352,7 @@ namespace {
 // Peers: on a machine with an ALSA sequencer (for example the snd-seq-dummy module) and alsa-utils,
 // aseqdump listening on "Midi Through" shows the bytes our output sends through RtMidi.
 TEST(MIDIPortsPeers, AseqdumpSeesTheBytesOfPutShortAndPutLong) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TAseqdumpThrough peer;
   const QString why = peer.Start();
   if (!why.isEmpty())

@@ -149,11 +149,13 @@ TEST_F(LearnFixture, ClearEmptiesTheFieldsAndDisablesOk) {
 #include <QThread>
 
 #include "bindings/frInputMidiFeedbackLearn.h"
+#include "common/ChildProcesses.h"
 
 namespace {
 
 // A real sequencer client sees the test message the feedback learn dialog sends on opening.
 TEST(LearnPeers, AseqdumpSeesTheFeedbackLearnTestMessage) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString aseqdump = QStandardPaths::findExecutable(QStringLiteral("aseqdump"));
   if (!QFile::exists(QStringLiteral("/dev/snd/seq")) || aseqdump.isEmpty())
     GTEST_SKIP() << "no ALSA sequencer or no aseqdump on this machine";

@@ -9,6 +9,7 @@
 
 #include "clocks/BPMTap.h"
 #include "clocks/TonwellBeat.h"
+#include "common/ChildProcesses.h"
 #include "engine/BPM.h"
 #include "model/DMXPublic.h"
 #include "platform/Clock.h"
@@ -98,6 +99,7 @@ TEST(TonwellBeat, ThresholdsAdapt) {
 
 // Datagrams from another process over loopback, as the companion sends them.
 TEST(TonwellBeat, DatagramsOverLoopback) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // The system's interpreter first: a version manager's shim on the PATH may take seconds to
   // hand over on a busy machine.
   QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});

@@ -1,10 +1,15 @@
 #pragma once
 // The environment of a test run under a virtual X server.
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 
 // The script that runs a command on a virtual X server of its own; runs that start together get
 // servers of their own (scripts/xvfb).
@@ -41,4 +46,67 @@ inline QProcessEnvironment XServerRunEnvironment() {
   env.insert(QStringLiteral("ASAN_OPTIONS"),
              asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
   return env;
+}
+
+// A run of this test program's cases under a virtual X server with the openbox window manager,
+// as the program runs on an operator's display.
+struct TWindowManagerRun {
+  // Why the run could not be made here (no Xvfb or openbox, or one of them did not start); empty
+  // when it ran.
+  QString Skipped;
+  int ExitCode = -1;
+  QString Output;
+};
+
+// Starts the window manager (and waits until it manages windows), then this program with
+// `--gtest_filter=filter` on the platform "xcb", on a screen of `screen`; waits for the end.
+inline TWindowManagerRun RunUnderWindowManager(const QString &filter, const QSize &screen) {
+  TWindowManagerRun result;
+  QString why;
+  if (XServerWindowManager(why).isEmpty()) {
+    result.Skipped = why;
+    return result;
+  }
+  QTemporaryDir dir;
+  QFile script(dir.filePath(QStringLiteral("run.sh")));
+  if (!dir.isValid() || !script.open(QIODevice::WriteOnly)) {
+    result.Skipped = QStringLiteral("no temporary folder for the run");
+    return result;
+  }
+  script.write(R"(#!/bin/sh
+D="$1"; SELF="$2"; FILTER="$3"
+openbox --startup "touch $D/wm-ready" >"$D/wm.log" 2>&1 &
+WM=$!
+i=0
+until [ -f "$D/wm-ready" ]; do
+  sleep 0.1; i=$((i+1))
+  if [ $i -gt 150 ] || ! kill -0 $WM 2>/dev/null; then echo "the window manager did not start"; exit 3; fi
+done
+QT_QPA_PLATFORM=xcb "$SELF" --gtest_filter="$FILTER"
+RC=$?
+kill $WM 2>/dev/null
+exit $RC
+)");
+  script.close();
+  QProcess run;
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.setProcessEnvironment(XServerRunEnvironment());
+  run.start(XServerRunScript(),
+            {QStringLiteral("-s"), QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()),
+             QStringLiteral("sh"), script.fileName(), dir.path(), QCoreApplication::applicationFilePath(), filter});
+  if (!run.waitForStarted(10000)) {
+    result.Skipped = QStringLiteral("the run under the X server did not start");
+    return result;
+  }
+  if (!run.waitForFinished(300000)) {
+    run.kill();
+    run.waitForFinished(5000);
+  }
+  result.Output = QString::fromLocal8Bit(run.readAll());
+  result.ExitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+  if (XServerFailedToStart(result.Output))
+    result.Skipped = QStringLiteral("Xvfb cannot start here: ") + result.Output.left(400);
+  else if (result.ExitCode == 3)
+    result.Skipped = QStringLiteral("openbox cannot start here");
+  return result;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/ChildProcesses.h"
 #include "companion/BandAnalyser.h"
 #include "companion/CompanionTestUtil.h"
 
@@ -92,6 +93,7 @@ TEST(TonwellBands, SineLandsInItsBand) {
 
 // Test files as sox makes them, 16-bit and float, at both common rates.
 TEST(TonwellBands, SoxFilesGiveTheirBands) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TBandAnalyser analyser;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "common/ChildProcesses.h"
 #include "companion/AudioDeviceSource.h"
 #include "companion/CompanionTestUtil.h"
 #include "companion/FrmMain.h"
@@ -288,6 +289,7 @@ TEST(TonwellWindow, WithoutASoundDeviceOnlyTheZeroPacketGoesOut) {
 }
 
 TEST(TonwellWindow, FileInputMovesTheMeters) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   QTemporaryDir dir;
   const QString path = SoxWav(dir, QStringLiteral("tone.wav"), 48000, false, {"synth", "2", "sine", "10000"});
   ASSERT_FALSE(path.isEmpty());

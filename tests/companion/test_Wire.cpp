@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "companion/CompanionTestUtil.h"
 #include "companion/FrmMain.h"
@@ -74,7 +75,10 @@ TEST(TonwellWire, PacketReachesBothPortsOverLoopback) {
 
 // The real program with a tone file, sending to 127.0.0.1 inside a namespace where no other
 // test holds the receiver's ports: the desk's receiver shows the tone's band highest.
-TEST(TonwellWire, DeskReceiverShowsTheToneBand) { RunInOwnNetworkNamespace("TonwellWire.DeskReceiverInner", INSIDE); }
+TEST(TonwellWire, DeskReceiverShowsTheToneBand) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
+  RunInOwnNetworkNamespace("TonwellWire.DeskReceiverInner", INSIDE);
+}
 
 TEST(TonwellWire, DeskReceiverInner) {
   SKIP_UNLESS_INSIDE_NAMESPACE(INSIDE);
@@ -101,7 +105,10 @@ TEST(TonwellWire, DeskReceiverInner) {
 
 // The desk with its Tonwell receiver switched on in its configuration, and the real program
 // sending a tone to it: the levels the desk holds for its audio effects show the tone's band.
-TEST(TonwellWire, DeskHearsTheProgram) { RunInOwnNetworkNamespace("TonwellWire.DeskHearsTheProgramInner", INSIDE); }
+TEST(TonwellWire, DeskHearsTheProgram) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
+  RunInOwnNetworkNamespace("TonwellWire.DeskHearsTheProgramInner", INSIDE);
+}
 
 TEST(TonwellWire, DeskHearsTheProgramInner) {
   SKIP_UNLESS_INSIDE_NAMESPACE(INSIDE);
@@ -131,6 +138,7 @@ TEST(TonwellWire, DeskHearsTheProgramInner) {
 
 // A file with bad contents ends the program with a message and exit code 1, before any window.
 TEST(TonwellWire, BadInputEndsTheProgram) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   QTemporaryDir dir;
   QFile bad(dir.filePath(QStringLiteral("bad.wav")));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -165,6 +173,7 @@ TEST(TonwellWire, BadInputEndsTheProgram) {
 // What a capture on the loopback sees: two 16-byte datagrams per tick, to 45020 then 45120,
 // both the same, and nothing else.
 TEST(TonwellWire, CaptureSeesTwoSixteenByteDatagramsPerTick) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
   if (tshark.isEmpty())
     GTEST_SKIP() << "tshark is not installed";

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
 #include "common/ScreenPointer.h"
 #include "common/DeskHarness.h"
 #include "common/QStringPrinter.h"
@@ -182,6 +183,7 @@ TEST(DeskControls, ZoomPanAndBackgroundGoThroughTheShowFile) {
   EXPECT_EQ(attribute(saved, "backgroundwidth"), "640");
   EXPECT_EQ(attribute(saved, "backgroundresize"), "true");
 
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // The saved text decodes to the PNG that was loaded, as the file tool sees it.
   const QString fileTool = QStandardPaths::findExecutable(QStringLiteral("file"));
   if (!fileTool.isEmpty()) {

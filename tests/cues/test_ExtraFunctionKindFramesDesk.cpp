@@ -24,6 +24,7 @@
 #include "extrafunctions/classExtraFunctionController.h"
 #include "extrafunctions/classExtraFunctionSceneList.h"
 #include "bindings/frCues.h"
+#include "common/ChildProcesses.h"
 #include "extrafunctions/frExtraFunctionEditor.h"
 #include "extrafunctions/frExtraFunctionEditorAction.h"
 #include "extrafunctions/frExtraFunctionEditorSceneList.h"
@@ -179,6 +180,7 @@ TEST_F(ExtraFunctionKindFramesDesk, ASceneListCuePlaysItsFirstStepAndAGoCueOnAno
 }
 
 TEST_F(ExtraFunctionKindFramesDesk, AnFKeyEditedToStartANamedTimelineStartsItThroughTheActionQueue) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("show.mp3"), 2.0);
   open(QStringLiteral(R"(<timelines><timeline name="Opening" tag="" audiofile="%1" framecount="50" )"

@@ -15,6 +15,7 @@
 #include "common/DeskPanelsShow.h"
 #include "engine/OutputPipeline.h"
 #include "bindings/frCues.h"
+#include "common/ChildProcesses.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/frMain.h"
@@ -308,6 +309,7 @@ TEST(DriversDesk, ACMDLC1LoadsLEDPresetsAndSwitchesTheAudioLevel) {
 // Peers: with an ALSA sequencer and aseqdump, the LED page's image as the APC mini driver holds it,
 // sent to "Midi Through", arrives as the notes that light the three preset pads green.
 TEST(DriversDeskPeers, AseqdumpSeesAnAPCMinisLEDPageLight) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TAseqdumpThrough peer;
   if (const QString why = peer.Start(); !why.isEmpty())
     GTEST_SKIP() << why.toStdString();

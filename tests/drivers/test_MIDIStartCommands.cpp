@@ -12,6 +12,7 @@
 #include "DriversTestUtil.h"
 #include "bindings/AseqdumpPeerTestUtil.h"
 #include "bindings/drivers/MIDIStartCommands.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/frMain.h"
 
@@ -144,6 +145,7 @@ TEST(MIDIStartCommandsDesk, TheProgramSwitchesAPCsAndSendsEachOpenOutputItsStart
 // Peers: with an ALSA sequencer and aseqdump, a start text and the APC40 MKII mode message sent to
 // "Midi Through" arrive with our exact bytes.
 TEST(MIDIStartCommandsPeers, AseqdumpSeesTheStartMessagesAndTheModeSwitch) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TAseqdumpThrough peer;
   const QString why = peer.Start();
   if (!why.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "common/ChildProcesses.h"
 #include "extrafunctions/FixtureKindsTestUtil.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "wizards/classWizardParameterPanTilt.h"
@@ -512,6 +513,7 @@ TEST(FixtureKinds, EachKindWritesWellFormedNodesThatReadBackTheSame) {
     TExtraFunction a(show.Context()), b(show.Context());
     DefineFrom(a, node);
     const QString first = WriteXml(a);
+    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
     EXPECT_TRUE(WellFormed(first.toUtf8()));
     TXMLDocument doc = GetNewXMLDocument();
     ReadKorvaneXMLText(doc, first.toUtf8());

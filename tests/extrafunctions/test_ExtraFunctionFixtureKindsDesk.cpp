@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "extrafunctions/ExtraFunctionLedPanel.h"
 #include "extrafunctions/ExtraFunctionTestUtil.h"
@@ -91,6 +92,7 @@ TEST(FixtureKindsDesk, AShowWithEachKindSavesTheSameBytesTwice) {
   const QString file = desk.OpenShowXml(KindsDevices() + KindsCues(AllKinds()));
   ASSERT_TRUE(desk.Save());
   const QByteArray first = ReadAll(file);
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   EXPECT_TRUE(WellFormed(first));
   for (const char *node : {"extraFunctionApplyParameters", "extraFunctionWizard", "extraFunctionFog",
                            "extraFunctionSuperLED", "extraFunctionLive"})

@@ -10,10 +10,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
 #include "common/ProgramRunTestUtil.h"
 #include "extrafunctions/FixtureKindsShows.h"
 
 TEST(FixtureKindsWire, TsharkSeesEveryStrobeAtFullFromARunningApplyParametersCue) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
   if (tshark.isEmpty())
     GTEST_SKIP() << "tshark is not installed";

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "extrafunctions/frChooseSceneListStep.h"
@@ -73,6 +74,7 @@ TEST(ExtraFunctionSceneKindsDesk, ACueLoopingTwoScenesSendsThemInTurnAndReSavesU
 
   ASSERT_TRUE(desk.Save());
   const QByteArray first_ = DeskReadFile(desk.Path(QStringLiteral("shows/loop.show")));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   EXPECT_TRUE(WellFormed(first_));
   EXPECT_TRUE(first_.contains("<sceneListItem pageIndex=\"0\" sceneIndex=\"1\" time=\"3\" />"));
   ASSERT_TRUE(desk.OpenShow(desk.Path(QStringLiteral("shows/loop.show"))));

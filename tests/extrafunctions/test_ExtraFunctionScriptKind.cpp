@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ExtraFunctionTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ProgramRunTestUtil.h"
@@ -321,6 +322,7 @@ TEST(ScriptKindDesk, ACueSavedRunningPlaysItsScriptOnTheWire) {
 // sending universe 0 to 127.0.0.1, opens a show whose cue runs a script and was saved running;
 // tshark, capturing in the same namespace, reads the script's levels in the ArtDmx packets.
 TEST(ScriptKindWire, TsharkSeesTheLevelsOfARunningScriptCue) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
   if (tshark.isEmpty())
     GTEST_SKIP() << "tshark is not installed";

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "engine/ActionBuffer.h"
 #include "engine/OutputPipeline.h"
@@ -148,6 +149,7 @@ TEST(ExtraFunctionsDesk, AShowWithEveryKindReSavesByteIdentical) {
   ASSERT_TRUE(desk.Save());
   const QByteArray first = ReadFile(desk.Path(QStringLiteral("shows/kinds.show")));
   ASSERT_FALSE(first.isEmpty());
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   EXPECT_TRUE(WellFormed(first));
   // Each kept child's opening tag with its attributes, in every section (the file is indented).
   for (const QString &child : kept) {
@@ -170,6 +172,7 @@ TEST(ExtraFunctionsDesk, ANewShowGivesTheStartGridsAndClipboardTextsAreWellForme
   desk.OpenShowXml(RunningCueShow());
   TfrmMain &main = desk.Main();
   main.CuesExtraFunctionController->CopyToClipboard(0, 0);
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   EXPECT_TRUE(WellFormed(copyPasteExtraFunction.toUtf8()));
   ASSERT_TRUE(main.CuesExtraFunctionController->PasteFromClipboard(0, 3));
   ASSERT_TRUE(desk.NewShow());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ExtraFunctionTestUtil.h"
+#include "common/ChildProcesses.h"
 
 namespace {
 
@@ -279,6 +280,7 @@ TEST_F(ControllerTest, PageStatusOfATwoByTwoPage) {
   QJsonParseError error;
   QJsonDocument::fromJson(joined, &error);
   EXPECT_EQ(error.error, QJsonParseError::NoError) << joined.constData();
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   QProcess jq;
   jq.start(QStringLiteral("jq"), {QStringLiteral("-e"), QStringLiteral(".data[0].items[0].name")});
   if (jq.waitForStarted(3000)) {

@@ -15,6 +15,7 @@
 #include "bindings/MIDIBackend.h"
 #include "bindings/classAction.h"
 #include "bindings/classKorvaneBindingsFeedbackActions.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "drivers/DriversTestUtil.h"
 #include "engine/DMXActionQueue.h"
@@ -147,6 +148,7 @@ TEST(FreeFormInputsDesk, AnOS2LWCommandPressesTheButtonByItsFunctionsName) {
 // Peers: with an ALSA sequencer and aseqdump, the feedback of a selected button reaches
 // "Midi Through" as the panel's bytes.
 TEST(FreeFormInputsPeers, AseqdumpSeesTheFeedbackBytes) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TAseqdumpThrough peer;
   const QString why = peer.Start();
   if (!why.isEmpty())

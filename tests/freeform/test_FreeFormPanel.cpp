@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bindings/classAction.h"
+#include "common/ChildProcesses.h"
 #include "engine/classSubDimmers.h"
 #include "extrafunctions/classExtraFunction.h"
 #include "freeform/FreeFormCells.h"
@@ -312,6 +313,7 @@ TEST(FreeFormPanel, FormFilesExportImportAndFailSafely) {
   const QString file = dir.filePath(QStringLiteral("a.form"));
   QString error;
   ASSERT_TRUE(a.panel->ExportToFile(file, error)) << error.toStdString();
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   EXPECT_TRUE(WellFormed(file));
   TPanelFixture b(4);
   ASSERT_TRUE(b.panel->ImportFromFile(file, error)) << error.toStdString();

@@ -2,6 +2,7 @@
 // a click into empty space clears the selection only when the view had the focus already, and
 // the top plan's camera centres on what is visible; the PDF export draws both plans and gives
 // the editor back as it was.
+#include "common/ChildProcesses.h"
 #include "ui/language.h"
 #include "ui/language3D.h"
 #include "ui/sListView.h"
@@ -122,6 +123,7 @@ TEST(LocationEditorViews, TheExportDrawsBothPlansAndGivesTheEditorBack) {
   editor.mnuExport->trigger();
   const QString written = chosen + QStringLiteral(".pdf");
   ASSERT_TRUE(QFileInfo::exists(written));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (StageReportPeersPresent()) {
     EXPECT_EQ(StageReportPdfInfo(written).pages, 4);
     EXPECT_TRUE(StageReportQpdfCheck(written));

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
 #include "common/ProgramRunTestUtil.h"
 #include "vis3d/gl/GLOffscreen.h"
 
@@ -19,6 +20,7 @@ exit 0
 )";
 
 TEST(Program3dPlatform, OnAPlatformWithoutOpenGLWidgetsTheViewShowsTheErrorAndTheDeskRuns) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (qEnvironmentVariableIsEmpty("DISPLAY"))
     GTEST_SKIP() << "no X display (run under scripts/xvfb): the platform would make no OpenGL context at all";
   QString reason;

@@ -1,6 +1,7 @@
 // The stage report's view pages: a stage rendered at page size, framed to its content with the
 // fixtures labelled where the picture shows them, and a view with nothing in it still ending as
 // a page. Checked in the written PDF (pdftotext, pdftoppm) and on the camera.
+#include "common/ChildProcesses.h"
 #include "vis3d/editor/class3dLocationExportPDF.h"
 
 #include "vis3d/StageReportTestUtil.h"
@@ -65,6 +66,7 @@ TEST_F(StageReportViews, TheTopViewIsFramedToTheStageAndLabelsItsFixtures) {
   EXPECT_EQ(pc, ReportPixelsPerMetre(report.LastBias()));
   const QString file = dir.filePath(QStringLiteral("top.pdf"));
   ASSERT_TRUE(report.SavePDF(file));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!StageReportPeersPresent())
     GTEST_SKIP() << "poppler-utils and qpdf are not installed";
   EXPECT_EQ(StageReportPdfInfo(file).pages, 1);
@@ -102,6 +104,7 @@ TEST_F(StageReportViews, BothViewsAndAnEmptyViewMakePages) {
   EXPECT_LT(report.LastBias(), 10.0);
   const QString file = dir.filePath(QStringLiteral("views.pdf"));
   ASSERT_TRUE(report.SavePDF(file));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!StageReportPeersPresent())
     GTEST_SKIP() << "poppler-utils and qpdf are not installed";
   EXPECT_EQ(StageReportPdfInfo(file).pages, 2);

@@ -22,6 +22,7 @@
 
 #include "NamespaceTestUtil.h"
 #include "NetTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "interfaces/DMXUniverses.h"
 #include "interfaces/InterfacesInfo.h"
 
@@ -132,6 +133,7 @@ bool WaitForValues(TOlaNode &node, int universe, const std::vector<int> &expecte
 }  // namespace
 
 TEST(OlaInterop, ReceivesOurUniversesAndAnswersArtPoll) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   for (const char *tool : kTools)
     if (QStandardPaths::findExecutable(tool).isEmpty())
       GTEST_SKIP() << tool << " is not installed";

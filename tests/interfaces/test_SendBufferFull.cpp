@@ -10,6 +10,7 @@
 
 #include "NamespaceTestUtil.h"
 #include "NetTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfacesInfo.h"
 
@@ -26,6 +27,7 @@ QString SlowLoopback(bool on) {
 }
 
 TEST(SendBufferFull, DropsInsteadOfWaiting) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // A send that waited would hang the inner run: its time limit fails the test then.
   RunInOwnNetworkNamespace("SendBufferFull.Inside", kInside, 60000);
 }

@@ -5,10 +5,12 @@
 
 
 #include "NetTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfaceArtNetServer.h"
 
 TEST(Wireshark, DecodesOurArtDmxAndArtPoll) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString sinkIP = TestLoopback(1), localIP = TestLoopback(2);
   TArtNetCapture cap(sinkIP, 4);
   if (!cap.Started())

@@ -12,6 +12,7 @@
 
 #include "NamespaceTestUtil.h"
 #include "NetTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/DMXUniverses.h"
@@ -373,6 +374,7 @@ const char *const kAutoDetectInside = "VELTRANO_AUTODETECT_NAMESPACE";
 // A node on another network, as on a real rig: it answers ArtPoll by broadcast only, which a
 // socket bound to one adapter never hears. Auto detect and simple mode's search both find it.
 TEST(AutoDetectByBroadcast, FindsANodeInAnotherNamespace) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   RunInOwnNetworkNamespace("AutoDetectByBroadcast.Inside", kAutoDetectInside);
 }
 

@@ -23,6 +23,7 @@
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
+#include "ui/ScreenGeometry.h"
 #include "model/classMinMax.h"
 #include "bindings/frPlayback.h"
 #include "ui/language.h"
@@ -287,8 +288,7 @@ TEST(Desk, AFailedLoadIsNeverSavedOverTheBrokenFile) {
 }
 
 // The tool windows come back where and as the operator left them; a place off every screen is
-// neither stored nor restored, so the main window closed while it was still off screen (during a
-// start question) shows on a screen the next time.
+// neither stored nor restored. The main window stands on a screen from its creation on.
 TEST(Desk, ToolWindowsAndTheMainWindowComeBackOnScreen) {
   TDeskHarness desk(TDeskOptions{QuietDeskConfig(QStringLiteral("windowdmxsignalvisible=\"true\""),
                                                  QStringLiteral("<Form_frmDMXSignal top=\"100\" left=\"50\" "
@@ -307,8 +307,9 @@ TEST(Desk, ToolWindowsAndTheMainWindowComeBackOnScreen) {
   m.mnuSubDimmersClick();
   m.frmSubDimmers->move(30, 60);
   m.mnuDMXOutputInputWindowClick();
-  // Closed before the initialisation timer moved the main window into view.
-  ASSERT_EQ(m.y(), -10000);
+  // Closed before the initialisation timer ran: the creation had placed the main window already.
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_TRUE(IsOnSomeScreen(m.geometry()));
   desk.Close();
   const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
   EXPECT_TRUE(config.contains(QStringLiteral("windowsubdimmersvisible=\"true\""))) << config.toStdString();
@@ -324,19 +325,24 @@ TEST(Desk, ToolWindowsAndTheMainWindowComeBackOnScreen) {
   EXPECT_TRUE(IsOnSomeScreen(again.geometry()));
 }
 
-// Closed while the language question of the first start is open: the language in force stays,
-// and the next start shows the main window on a screen.
+// Closed while the language question of the first start is open: the language in force stays;
+// the main window stood on a screen behind the question, and the next start shows it on a screen.
 TEST(Desk, ClosedDuringTheLanguageQuestionTheNextStartIsOnScreen) {
-  whenShown<QDialog>([](QDialog *question) { question->close(); });
+  bool behind = false;
+  whenShown<QDialog>([&behind](QDialog *question) {
+    const QWidget *main = ProgramMainWindow();
+    behind = main && main->isVisible() && IsOnSomeScreen(main->geometry());
+    question->close();
+  });
   wpLanguage = QStringLiteral("sp");
   TDeskHarness desk(TDeskOptions{QuietDeskConfig().replace(QStringLiteral("language=\"en\" "), QString()), {}, {}});
   EXPECT_EQ(wpLanguage, "sp");  // closed without a choice
-  ASSERT_EQ(desk.Main().y(), -10000);  // not yet moved into view
+  EXPECT_TRUE(behind) << "the main window was not on a screen behind the question";
   desk.Close();
   const QString config = ReadTextFile(desk.Path(QStringLiteral("config_show.xml")));
   EXPECT_FALSE(StoresOffScreenPlace(config)) << config.toStdString();
   desk.Restart();
-  desk.ProcessEvents(120);  // the initialisation timer places the window
+  desk.ProcessEvents(120);
   EXPECT_TRUE(IsOnSomeScreen(desk.Main().geometry()));
   EXPECT_TRUE(desk.Main().isVisible());
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/XServerRun.h"
 #include "ledfx/panel/frameSuperLED.h"
@@ -70,7 +71,7 @@ TEST(FramedLate, TheMainWindowComesUpFramedInsideTheWorkArea) {
     options.Config = QuietDeskConfig({}, c.stored);
     TDeskHarness desk(options);
     TfrmMain &main = desk.Main();
-    // Placed by the initialisation timer, with no frame yet.
+    // Placed by its creation, with no frame yet.
     ASSERT_TRUE(QTest::qWaitFor([&main] { return main.frameGeometry().top() > -1000; }, 10000));
     ASSERT_TRUE(main.windowHandle());
     EXPECT_TRUE(main.windowHandle()->frameMargins().isNull()) << "framed before the window manager ran";
@@ -115,6 +116,7 @@ TEST(FramedLate, TheMainWindowComesUpFramedInsideTheWorkArea) {
 // Runs FramedLate under a virtual X server of each common screen size, one process per size, all
 // at once. Skips, with the reason, where the server or the window manager cannot be started.
 TEST(DeskFramedLateOnXServer, RunsAtThreeScreenSizes) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (QGuiApplication::platformName() == QLatin1String("xcb"))
     GTEST_SKIP() << "this is the run under the X server";
   QString why;

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ProcessPeak.h"
 #include "engine/OutputCycle.h"
@@ -245,6 +246,7 @@ int Figure(const QString &output, const char *name) {
 }
 
 TEST(DeskLedCosts, EachShowOfTheTableOpensOrIsRefusedWithinItsMemoryBound) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const std::vector<TCostCase> cases = CostCases();
   for (size_t i = 0; i < cases.size(); ++i) {
     const TCostCase &c = cases[i];

@@ -30,6 +30,7 @@
 #include "mainwindow/frSaveScene.h"
 #include "scenes/classState.h"
 #include "bindings/frPlayback.h"
+#include "common/ChildProcesses.h"
 #include "scenes/frSceneList.h"
 #include "ui/sEdit.h"
 
@@ -268,7 +269,7 @@ TEST(OnDisplay, ARestartedWindowHasItsMenuBarOnScreen) {
     options.Config = QuietDeskConfig({}, c.stored);
     TDeskHarness desk(options);
     // The window manager places the window when it gets round to it: on a loaded machine that
-    // can take longer than the initialisation timer, so the case waits for the placement.
+    // can take a while, so the case waits for the placement.
     const auto placed = [&] { return static_cast<bool>(CommandBarReachable(desk.Main())); };
     desk.ProcessEvents(400);
     static_cast<void>(QTest::qWaitFor(placed, 5000));
@@ -363,44 +364,16 @@ TEST(OnDisplay, AModalDialogIsAboveTheFloatingWindows) {
 // Runs the OnDisplay cases again under Xvfb with the openbox window manager, as the program runs
 // on an operator's display. Skips, with the reason, where either cannot be started.
 TEST(DeskOnXServer, RunsTheDisplayCasesUnderAWindowManager) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
-  QString why;
-  if (XServerWindowManager(why).isEmpty())
-    GTEST_SKIP() << why.toStdString();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString d = dir.path();
-  // The window manager first (its start-up command says when it manages windows), then the cases.
-  ASSERT_TRUE(WriteTextFile(d + "/run.sh", QStringLiteral(R"(#!/bin/sh
-D="$1"; SELF="$2"
-openbox --startup "touch $D/wm-ready" >"$D/wm.log" 2>&1 &
-WM=$!
-i=0
-until [ -f "$D/wm-ready" ]; do
-  sleep 0.1; i=$((i+1))
-  if [ $i -gt 150 ] || ! kill -0 $WM 2>/dev/null; then echo "the window manager did not start"; exit 3; fi
-done
-QT_QPA_PLATFORM=xcb "$SELF" --gtest_filter='OnDisplay.*'
-RC=$?
-kill $WM 2>/dev/null
-exit $RC
-)")));
-  QProcess run;
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.setProcessEnvironment(XServerRunEnvironment());
-  run.start(XServerRunScript(), {QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"), QStringLiteral("sh"),
-                                 d + "/run.sh", d, QCoreApplication::applicationFilePath()});
-  ASSERT_TRUE(run.waitForStarted(10000));
-  ASSERT_TRUE(run.waitForFinished(300000)) << "the run under the X server did not end";
-  const QString output = QString::fromLocal8Bit(run.readAll());
-  if (XServerFailedToStart(output))
-    GTEST_SKIP() << "Xvfb cannot start here: " << output.left(400).toStdString();
-  if (run.exitCode() == 3)
-    GTEST_SKIP() << "openbox cannot start here";
-  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  const TWindowManagerRun run = RunUnderWindowManager(QStringLiteral("OnDisplay.*"), QSize(1920, 1080));
+  if (!run.Skipped.isEmpty())
+    GTEST_SKIP() << run.Skipped.toStdString();
+  const std::string output = run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << output;
   // Every case ran there and none failed or was skipped as not under the X server.
-  EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ]"))) << output.toStdString();
-  EXPECT_FALSE(output.contains(QLatin1String("[  FAILED  ]"))) << output.toStdString();
-  EXPECT_FALSE(output.contains(QLatin1String("[  SKIPPED ]"))) << output.toStdString();
+  EXPECT_TRUE(run.Output.contains(QLatin1String("[  PASSED  ]"))) << output;
+  EXPECT_FALSE(run.Output.contains(QLatin1String("[  FAILED  ]"))) << output;
+  EXPECT_FALSE(run.Output.contains(QLatin1String("[  SKIPPED ]"))) << output;
 }

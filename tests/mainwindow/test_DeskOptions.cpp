@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
@@ -158,6 +159,7 @@ TEST(DeskOptions, SwitchingOS2LOnOpensTheServerOnTheChosenAdapterAndStoresIt) {
   const QString text = ReadTextFile(config);
   EXPECT_TRUE(text.contains(QLatin1String("os2lserveractive=\"true\""))) << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("os2lserverlocalIP=\"127.0.0.1\""))) << text.toStdString();
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), config}), 0);

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -36,6 +37,7 @@
 
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
+#include "ui/FixedScreenGeometry.h"
 #include "clocks/classScheduler.h"
 #include "bindings/classAction.h"
 #include "engine/OutputCycle.h"
@@ -245,6 +247,15 @@ void checkWindow(QWidget *window, const QString &where, const std::set<QString> 
     const int needed = neededWidth(w->fontMetrics(), text, wraps);
     if (needed > room + 1)
       fault(w, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
+    // A label's lines, wrapped at its width, must all show: none cut at its bottom.
+    if (auto *label = qobject_cast<QLabel *>(w); label && needed <= room + 1) {
+      const QRect inside = label->contentsRect();
+      const int high = label->fontMetrics()
+                           .boundingRect(QRect(0, 0, std::max(1, room), 100000), int(label->alignment()) | (wraps ? Qt::TextWordWrap : 0), text)
+                           .height();
+      if (high > inside.height() + 1)
+        fault(w, text, QStringLiteral("needs %1 px high, has %2").arg(high).arg(inside.height()));
+    }
   }
   // A caption must not run under another control: no two visible captioned siblings overlap.
   for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -387,6 +398,101 @@ TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) 
   std::sort(faults.begin(), faults.end());
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
   RecordProperty("walk_ms", int(timer.elapsed()));
+}
+
+// A show the USB-drive exports work on: two saved scenes, and the timeline list "Friday" of one
+// timeline that plays the second.
+QString ExportShow() {
+  return DeskDimmerScenes({{"First", 0, 0, 40}, {"Second", 0, 1, 80}}) +
+         QStringLiteral("<timelines><timeline name=\"Ramp\" tag=\"\" audiofile=\"\" framecount=\"2\" "
+                        "forcemasterbpm=\"false\" bpm=\"120\" bpmdiv=\"1\" midiid=\"0\" mididata1=\"0\">"
+                        "<track pageIndex=\"0\" sceneIndex=\"1\" frames=\"0064\"/>"
+                        "<controlMarks><controlTrack inUseData=\"\"/></controlMarks>"
+                        "<controlScenes><controlTrack inUseData=\"\"/></controlScenes></timeline></timelines>"
+                        "<timelineslists><timelineslist name=\"Friday\"><item name=\"Ramp\"/></timelineslist>"
+                        "</timelineslists>");
+}
+
+// The texts of the language tables in English, by name.
+std::map<std::string, QString> englishTexts() {
+  const QString before = wpLanguage;
+  wpLanguage = QStringLiteral("en");
+  pConfigLanguage();
+  std::map<std::string, QString> texts;
+  for (const auto table : {TextTable_language(), TextTable_language1()})
+    for (const TUITextEntry &e : table)
+      texts[e.name] = readableText(*e.text);
+  wpLanguage = before;
+  pConfigLanguage();
+  return texts;
+}
+
+// Every visible caption of the window that shows a table's English wording where the active
+// language has its own.
+void checkLanguage(QWidget *window, const QString &where, const std::map<std::string, QString> &english,
+                   QStringList &faults) {
+  std::vector<QString> foreign;
+  for (const auto table : {TextTable_language(), TextTable_language1()})
+    for (const TUITextEntry &e : table)
+      if (const auto en = english.find(e.name);
+          en != english.end() && en->second.size() >= 8 && en->second != readableText(*e.text))
+        foreign.push_back(en->second);
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    const QString text = readableText(textOf(w));
+    if (w->window() != window || !w->isVisibleTo(window) || text.isEmpty())
+      continue;
+    for (const QString &en : foreign)
+      if (text.startsWith(en))
+        faults << where + u' ' + windowName(window) + u'.' + w->objectName() + QStringLiteral(" \"") + text +
+                      QStringLiteral("\": in English");
+  }
+}
+
+// The USB-drive export windows (the scene programs', and the timelines' for either player) show
+// every text whole, in the interface's language, and none of them an object name, in each
+// language, on a small screen (where they are fitted to its work area) and a large one.
+TEST(DeskReadable, TheUSBDriveExportWindowsShowEveryTextWholeInEveryLanguage) {
+  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
+  if (!shots.isEmpty())
+    QDir().mkpath(shots);
+  QStringList faults;
+  const std::map<std::string, QString> english = englishTexts();
+  for (const char *language : kLanguages) {
+    TDeskOptions options;
+    options.Config = configIn(language);
+    TDeskHarness desk(options);
+    desk.OpenShowXml(ExportShow());
+    TfrmMain &main = desk.Main();
+    const std::set<QString> texts = tableTexts();
+    for (const QSize screen : {QSize(1024, 600), QSize(1920, 1080)}) {
+      const TFixedScreens fixed(QRect(QPoint(0, 0), screen), {QRect(QPoint(0, 0), screen)});
+      for (const char *item : {"mnuPrepareUSBDisk", "mnuPrepareUSBDiskTimeline", "mnuPrepareUSBDiskTimelineQ7z"}) {
+        const QString where = QStringLiteral("%1 %2x%3 %4").arg(QLatin1String(language)).arg(screen.width()).arg(screen.height()).arg(QLatin1String(item));
+        QAction *a = main.findChild<QAction *>(QLatin1String(item));
+        ASSERT_TRUE(a && a->isEnabled()) << item;
+        bool seen = false;
+        whenShown<QDialog>([&](QDialog *window) {
+          seen = true;
+          settle(desk, *window);
+          checkWindow(window, where, texts, faults);
+          if (qstrcmp(language, "en") != 0)
+            checkLanguage(window, where, english, faults);
+          if (!shots.isEmpty())
+            window->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
+                                    .arg(shots, QLatin1String(language))
+                                    .arg(screen.width())
+                                    .arg(screen.height())
+                                    .arg(QLatin1String(item)));
+          window->close();
+        });
+        a->trigger();
+        EXPECT_TRUE(seen) << where.toStdString() << " opened no window";
+        EXPECT_TRUE(desk.Messages.messages.isEmpty()) << desk.Messages.messages.join(u'\n').toStdString();
+      }
+    }
+  }
+  std::sort(faults.begin(), faults.end());
+  EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 
 // The main window's rows at 1024 x 600 with every status of the bar shown (MIDI shift, the

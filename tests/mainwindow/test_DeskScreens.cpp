@@ -93,7 +93,7 @@ TEST(DeskScreens, EveryWindowOpensInsideTheScreenWithItsButtonsReachable) {
         w->hide();
     main.resize(1900, 1060);  // a place stored on a larger screen
     main.show();
-    main.tmrInitFormTimer();  // the start places the main window
+    main.PlaceMainWindow();  // as the start places the main window
     for (const char *item : kFitToolWindowItems)
       if (QAction *a = main.findChild<QAction *>(QLatin1String(item)); a && a->isEnabled())
         a->trigger();

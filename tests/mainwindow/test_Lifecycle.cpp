@@ -23,6 +23,7 @@
 #include "mainwindow/ProgramStart.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
+#include "model/DMXPublicGui.h"
 #include "model/classDevices.h"
 #include "remote/UDPCommandServer.h"
 #include "remote/classOS2L.h"
@@ -229,30 +230,34 @@ TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
   EXPECT_EQ(saved.count("<interface "), 1);
 }
 
-TEST_F(LifecycleTest, InitialisationTimerPlacesTheWindowOnceOrMinimisesOnItsSecondTick) {
-  // Normal start: the stored position (its frame inside the 800 x 600 offscreen screen), then the
-  // timer stays off.
+TEST_F(LifecycleTest, TheCreationPlacesTheWindowAndTheTimerMinimisesOnItsSecondTick) {
+  // Normal start: the creation shows the window at the stored position (its frame inside the
+  // 800 x 600 offscreen screen), before the start show and any start question; the timer then
+  // stops at its first tick and leaves the window where it stands.
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, "<Form_frmMain top=\"40\" left=\"30\" width=\"700\" height=\"500\"/>")));
   TfrmMain &w = Start({});
-  EXPECT_EQ(w.y(), -10000);  // off screen until the timer runs
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.pos(), QPoint(30, 40));
+  EXPECT_EQ(w.size(), QSize(700, 500));
+  w.move(50, 60);  // moved by the operator before the timer ran
   w.tmrInitForm->start();
   w.tmrInitFormTimer();
   EXPECT_FALSE(w.tmrInitForm->isActive());
   EXPECT_EQ(w.tmrInitFormTag, 1);
-  EXPECT_EQ(w.width(), 700);
-  EXPECT_EQ(w.height(), 500);
-  EXPECT_NE(w.y(), -10000);
+  EXPECT_EQ(w.pos(), QPoint(50, 60));
+  EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
   main.reset();
 
-  // Start minimised: placed on the first tick, minimised on the second.
+  // Start minimised: placed in the work area by the creation, minimised on the second tick.
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"), QuietConfig("startMinimized=\"true\"")));
   TfrmMain &m = Start({});
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_TRUE(IsOnSomeScreen(m.geometry()));
   m.tmrInitForm->start();
   m.tmrInitFormTimer();
   EXPECT_TRUE(m.tmrInitForm->isActive());
   EXPECT_FALSE(m.windowState() & Qt::WindowMinimized);
-  EXPECT_NE(m.y(), -10000);
   m.tmrInitFormTimer();
   EXPECT_FALSE(m.tmrInitForm->isActive());
   EXPECT_EQ(m.tmrInitFormTag, 2);
@@ -351,7 +356,7 @@ TEST_F(LifecycleTest, ClosingSavesTheConfigurationAndFreesEverythingInOrder) {
   TfrmMain &w = Start({"show.show"}, true);
   ASSERT_TRUE(w.OutputCycle->TimerRunning());
   EXPECT_FALSE(w.InterfacesInfo->SimpleMode());
-  // Let the output run a few ticks; the initialisation timer has moved the window into view.
+  // Let the output run a few ticks.
   QTest::qWait(200);
   w.tmrInitFormTimer();
 

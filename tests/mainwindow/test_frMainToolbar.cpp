@@ -38,6 +38,7 @@
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"
 #include "bindings/frPlayback.h"
+#include "common/ChildProcesses.h"
 #include "scenes/frSceneList.h"
 #include "setup/frShowSetUp.h"
 #include "timelines/frTimeline.h"
@@ -456,6 +457,7 @@ TEST(ConfigWriter, WritesBooleansAsTrueOrFalseKeepsForeignAttributesAndOneChildE
   // Readable by its owner only: it holds the cloud relay's password digest.
   EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
             QFileDevice::Permissions());
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // Another XML reader takes the file.
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {

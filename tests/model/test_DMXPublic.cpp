@@ -1,3 +1,4 @@
+#include "common/ChildProcesses.h"
 #include "model/DMXPublic.h"
 
 #include <QDir>
@@ -333,6 +334,7 @@ TEST(DMXPublic, GetFiles) {
 }
 
 TEST(DMXPublic, RunAndWaitForCompletion) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   QElapsedTimer clock;
   clock.start();
   EXPECT_TRUE(RunAndWaitForCompletion("/bin/true", {}, 5000));

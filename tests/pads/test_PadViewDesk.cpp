@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "model/ChannelProcessing.h"
@@ -213,6 +214,7 @@ TEST(PadViewDesk, ABadGridSizeGivesTheDefault) {
 // An independent decoder sees the corrected pan: the desk's final output (pan 100 corrected by
 // 137) goes out as ArtDmx over loopback while tshark captures it; the 3D output keeps 100.
 TEST(PadViewDesk, TsharkSeesTheCorrectedPan) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
   TArtNetCapture cap(sinkIP, 1);
   if (!cap.Started())

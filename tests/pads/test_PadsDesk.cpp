@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "engine/OutputCycle.h"
 #include "mainwindow/MainPads.h"
@@ -101,6 +102,7 @@ TEST(PadsDesk, ThePointsMenuSavesAndLoadsTheActivePadsSet) {
   EXPECT_TRUE(asked[0].endsWith(QStringLiteral("points points|*.points"))) << asked[0].toStdString();
   EXPECT_TRUE(desk.Messages.errors.isEmpty());
 
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // Other tools read the file: well-formed for xmllint, the flag for xmlstarlet.
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {

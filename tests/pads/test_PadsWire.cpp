@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include "common/ChildProcesses.h"
 #include "model/classProcessOutput.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/InterfaceArtNetServer.h"
@@ -12,6 +13,7 @@
 #include "pads/classPads.h"
 
 TEST(PadsWire, TsharkSeesTheEffectPadsSine) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString sinkIP = TestLoopback(5), localIP = TestLoopback(6);
   TArtNetCapture cap(sinkIP, 1);
   if (!cap.Started())

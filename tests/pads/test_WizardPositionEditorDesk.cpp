@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "common/ScreenPointer.h"
@@ -187,6 +188,7 @@ TEST(WizardPositionEditorDesk, TsharkDecodesTheDraggedHead) {
   QString want;
   runNewPositionDragged(desk, datagram, want);
   ASSERT_FALSE(want.isEmpty());
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   ExpectTsharkDecodesArtDmx(datagram, want);
 }
 

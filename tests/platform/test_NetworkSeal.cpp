@@ -7,7 +7,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "common/ChildProcesses.h"
+
 TEST(NetworkSeal, OnlyLoopbackExistsInsideTheSuite) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!qEnvironmentVariableIsSet("VELTRANO_TEST_NETNS"))
     GTEST_SKIP() << "not run by scripts/test (or scripts/netns): the seal is not in place";
   if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())

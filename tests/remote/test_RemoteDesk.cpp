@@ -22,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
 #include "engine/BPM.h"
@@ -245,6 +246,7 @@ TEST(RemoteDesk, SwitchingOffFromOutsideStaysRefusedWhileNotAllowed) {
 }
 
 TEST(RemoteDesk, SocatAsTheDJProgram) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
   if (socat.isEmpty())
     GTEST_SKIP() << "socat is not installed";
@@ -349,6 +351,7 @@ TEST(RemoteDesk, ChromiumClicksASceneOnTheRemoteAndAnotherSiteCannotDriveTheDesk
   desk.Tick(2);
   ASSERT_EQ(desk.Channel(0, 1), 0);
 
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TWebDriver browser;
   ASSERT_TRUE(browser.Start(driver, chromium)) << "the browser did not start";
   browser.Go(WebBase(remotes) + QStringLiteral("/"));

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/ChildProcesses.h"
 #include "platform/Rtl.h"
 #include "remote/IRemoteFacade.h"
 #include "remote/RemoteTestUtil.h"
@@ -319,6 +320,7 @@ QByteArray RunPeer(const QString &program, const QStringList &args, const QByteA
 }
 
 TEST(WebServer, CurlAndJqReadTheServices) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("jq")).isEmpty())
     GTEST_SKIP() << "curl or jq is not installed";

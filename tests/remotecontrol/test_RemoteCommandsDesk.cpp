@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <mutex>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/DeskRemotes.h"
 #include "engine/BPM.h"
@@ -136,6 +137,7 @@ TEST(RemoteCommandsDesk, UDPCommandPort) {
 
 // socat as the remote program, the way a lighting operator's tablet app sends.
 TEST(RemoteCommandsDesk, SocatBlacksOutOnlyWhileTheMainWindowIsInFront) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
   if (socat.isEmpty())
     GTEST_SKIP() << "socat is not installed";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneListEditTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "engine/ShowDefinition.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
@@ -252,6 +253,7 @@ TEST(SceneListHTMLReport, ExportedFromTheWindowAndReadByThePeers) {
   EXPECT_TRUE(one.contains("<h1>Act</h1>"));
   EXPECT_FALSE(one.contains("script"));
 
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // The peers.
   const auto run = [](const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
     QProcess p;

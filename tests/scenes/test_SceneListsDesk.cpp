@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneListEditTestUtil.h"
+#include "common/ChildProcesses.h"
 
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
@@ -225,6 +226,7 @@ TEST(SceneListsDesk, SavedTwiceNewShowAndRemovedScenes) {
 // captures them, and each carries its cycle's levels. Skipped (with the reason and tshark's log)
 // where tshark cannot capture or captures nothing.
 TEST(SceneListsDesk, TsharkDecodesTheCrossfadePackets) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString sinkIP = TestLoopback(7), localIP = TestLoopback(8);
   constexpr int PACKETS = 6;
   TArtNetCapture cap(sinkIP, PACKETS);

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "engine/OutputPipeline.h"
@@ -102,6 +103,7 @@ TEST(ScenesDesk, ScenesSurviveSavingTwice) {
   EXPECT_TRUE(DeskSection(DeskReadFile(kSample), "states").contains("triggered=\"True\""));
   EXPECT_TRUE(states.contains("triggered=\"true\"")) << states.toStdString();
   EXPECT_FALSE(states.contains("triggered=\"True\"") || states.contains("triggered=\"False\""));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   ExpectWellFormed(first);
 
   ASSERT_TRUE(desk.OpenShow(first));
@@ -269,6 +271,7 @@ TEST(ScenesDesk, RealWizardAndFunctionContentSurvivesSavingTwice) {
                            "ValueOn=255,ValueOff=0\"",
                            "name=\"Seven\"", "channel=\"7\"", "value=\"77\""})
     EXPECT_TRUE(states.contains(part)) << part << "\n" << states.toStdString();
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   ExpectWellFormed(first);
 
   ASSERT_TRUE(desk.OpenShow(first));

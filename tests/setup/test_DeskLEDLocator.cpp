@@ -6,6 +6,7 @@
 
 #include "DeskArtNetReplay.h"
 #include "PatchTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "interfaces/ArtNetPublic.h"
@@ -101,6 +102,7 @@ constexpr const char *kLEDLocatorInside = "VELTRANO_LED_LOCATOR_TEST_INSIDE";
 }
 
 TEST(DeskLEDLocator, TsharkSeesTheLocatorAndThenTheShow) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   RunInOwnNetworkNamespace("DeskLEDLocator.TsharkInside", kLEDLocatorInside, 240000);
 }
 

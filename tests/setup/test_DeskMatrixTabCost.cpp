@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "PatchTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "common/ProcessPeak.h"
@@ -147,6 +148,7 @@ TEST(DeskMatrixTabCost, DISABLED_TheTabInAFreshDesk) {
 }
 
 TEST(DeskMatrixTabCost, TheTabOnTheLargestAreaKeepsOnlyWhatItShows) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   QProcess child;
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DeskMatrixTabCost.DISABLED_*"),

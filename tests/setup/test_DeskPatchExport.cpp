@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "PatchTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/ModalDialogs.h"
 #include "mainwindow/frMain.h"
@@ -110,6 +111,7 @@ TEST(PatchExportDesk, AnExportedFixtureImportsBackToTheSameDeviceNode) {
   EXPECT_EQ(back.StartChannel, 5);
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file}), 0);
   }
@@ -211,6 +213,7 @@ TEST(PatchExportDesk, TheExportMenuWritesTheHtmlReportBesideTheEnabledPdfItem) {
   EXPECT_TRUE(html.contains("<td>Spot_1</td>")) << html.toStdString();
   EXPECT_TRUE(html.contains("<td>A &amp; &lt;b&gt;B/M</td>"));
   EXPECT_FALSE(html.contains("<b>"));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--html"), QStringLiteral("--noout"), file}), 0);
   }
@@ -252,6 +255,7 @@ TEST(PatchExportDesk, ThePdfItemWritesTheFixtureListReport) {
   const QString file = typed + QStringLiteral(".pdf");
   ASSERT_TRUE(QFile::exists(file));
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!StageReportPeersPresent())
     GTEST_SKIP() << "poppler-utils and qpdf are not installed";
   EXPECT_EQ(StageReportPdfInfo(file).pages, 1);

@@ -11,6 +11,7 @@
 
 #include "DeskArtNetReplay.h"
 #include "PatchTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/DeskWizardPresets.h"
 #include "common/ModalDialogs.h"
@@ -217,6 +218,7 @@ constexpr const char *kInside = "VELTRANO_PATCH_TEST_INSIDE";
 }
 
 TEST(DeskPatchGroups, TsharkSeesTheTestedHeadAndThenTheShow) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   RunInOwnNetworkNamespace("DeskPatchGroups.TsharkInside", kInside, 240000);
 }
 

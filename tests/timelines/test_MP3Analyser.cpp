@@ -8,6 +8,7 @@
 
 #include "common/UnprivilegedFiles.h"
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,7 @@ QByteArray LittleEndianReadings(const std::vector<int32_t> &values) {
 }
 
 TEST(MP3Analyser, ReadingsEqualThePeersAndTheCacheHoldsThemLittleEndian) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   for (int channels : {2, 1}) {
     const QString path = MakeVaryingMP3(files, QStringLiteral("peer%1.mp3").arg(channels), 3.0, channels);
@@ -130,6 +132,7 @@ TEST(MP3Analyser, ReadingsEqualThePeersAndTheCacheHoldsThemLittleEndian) {
 }
 
 TEST(MP3Analyser, ReadingCountsAndTheCacheOfAFileOfTenSeconds) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   for (double seconds : {10.0, 10.01, 0.5}) {
     const QString path = files.Make(QStringLiteral("t%1.mp3").arg(seconds), seconds);
@@ -159,6 +162,7 @@ TEST(MP3Analyser, ReadingCountsAndTheCacheOfAFileOfTenSeconds) {
 }
 
 TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString path = files.Make(QStringLiteral("cached.mp3"), 10.0);
   ASSERT_FALSE(path.isEmpty());
@@ -209,6 +213,7 @@ TEST(MP3Analyser, TheCacheIsReadOnlyAtItsExactSizeAndTheSameNameTwiceDoesNothing
 }
 
 TEST(MP3Analyser, FilesThatAreNotGoodMP3sNeitherCrashNorLeaveACache) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString good = files.Make(QStringLiteral("good.mp3"), 2.0);
   ASSERT_FALSE(good.isEmpty());

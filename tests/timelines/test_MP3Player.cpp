@@ -4,6 +4,7 @@
 #include "timelines/MP3Player.h"
 
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 #include "platform/Clock.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 namespace {
 
 TEST(MP3Player, FrameCountsAgreeWithThePeerTool) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   for (double seconds : {2.0, 10.0}) {
     const QString path = files.Make(QStringLiteral("t%1.mp3").arg(seconds), seconds);
@@ -26,6 +28,7 @@ TEST(MP3Player, FrameCountsAgreeWithThePeerTool) {
 }
 
 TEST(MP3Player, ThreeMinutesTwentyAndAHalfSecondsMeasure5012Frames) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   // The encoder pads the tone by about 40 ms, which every decoder counts: this tone decodes
   // to 200.515 s.
@@ -40,6 +43,7 @@ TEST(MP3Player, ThreeMinutesTwentyAndAHalfSecondsMeasure5012Frames) {
 }
 
 TEST(MP3Player, BadFilesReportAnErrorAndKeepTheLastLength) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString good = files.Make("good.mp3", 2.0);
   const QString text = files.dir.filePath("text.mp3");
@@ -71,6 +75,7 @@ TEST(MP3Player, BadFilesReportAnErrorAndKeepTheLastLength) {
 }
 
 TEST(MP3Player, SilentPlayKeepsTimeOnTheClock) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString path = files.Make("two.mp3", 2.0);
   ASSERT_FALSE(path.isEmpty());

@@ -32,6 +32,7 @@
 #include "ui/language.h"
 
 #include "FakeUSBTree.h"
+#include "common/ChildProcesses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,6 +296,7 @@ TEST(PrepareUSBDiskDesk, TimelineExportWritesTheFramesTheTimelinePlays) {
   QFile stopped(dest + QStringLiteral("/0.dat"));
   ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
   EXPECT_EQ(static_cast<uint8_t>(stopped.readAll()[1500 * 2048]), 30);
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // "file" reads the configuration as CR LF text.
   QProcess fileTool;
   fileTool.start(QStringLiteral("file"), {dest + QStringLiteral("/config")});

@@ -11,6 +11,7 @@
 
 #include "FakeUSBTree.h"
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 
 #include <QAction>
 #include <QDir>
@@ -62,6 +63,7 @@ struct TReelrunnerCase {
 };
 
 TEST(ReelrunnerExportDesk, ThePlayerFilesArePlacedByTheOperatorAndEachMissingOneIsNamed) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio1 = files.Make(QStringLiteral("intro.mp3"), 0.4);
   const QString audio2 = files.Make(QStringLiteral("outro.mp3"), 0.2);

@@ -25,6 +25,7 @@
 #include "ui/sLabel.h"
 
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -102,6 +103,7 @@ TfrmTimeline &EditorDeskTimelines(TDeskHarness &desk) {
 }
 
 TEST(TimelineEditorDesk, ANewTimelineGetsItsAudioAndATrackAndThePaintedLevelPlaysAndSaves) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("song.mp3"), 4.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -200,6 +202,7 @@ TEST(TimelineEditorDesk, ANewTimelineGetsItsAudioAndATrackAndThePaintedLevelPlay
 }
 
 TEST(TimelineEditorDesk, DroppedScenesAddTracksOnceAndPlayMovesTheCursorAndSpacePauses) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("edit.mp3"), 2.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -284,6 +287,7 @@ TEST(TimelineEditorDesk, DroppedScenesAddTracksOnceAndPlayMovesTheCursorAndSpace
 }
 
 TEST(TimelineEditorDesk, AFileThatIsNotAudioIsRefusedAndTheChooserOpensAgain) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("fine.mp3"), 2.0);
   ASSERT_FALSE(audio.isEmpty());

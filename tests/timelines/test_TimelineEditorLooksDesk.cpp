@@ -14,6 +14,7 @@
 #include "ui/sLabel.h"
 
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 
 #include <QAction>
 #include <QFile>
@@ -59,6 +60,7 @@ TfrmTimelineEditor *LooksDeskOpenEditor(TDeskHarness &desk) {
 }
 
 TEST(TimelineEditorLooksDesk, TheGridDrawsItsRowsAndTheLoudnessInTheSkinInForceAfterANormalStart) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("looks.mp3"), 2.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -98,6 +100,7 @@ TEST(TimelineEditorLooksDesk, TheGridDrawsItsRowsAndTheLoudnessInTheSkinInForceA
 }
 
 TEST(TimelineEditorLooksDesk, TheTopRowsControlsCoverNoOtherAtTheSmallestAndTheDefaultSize) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("rows.mp3"), 2.0);
   ASSERT_FALSE(audio.isEmpty());

@@ -16,6 +16,7 @@
 #include "ui/sLabel.h"
 
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 
 #include <QAction>
 #include <QFile>
@@ -108,6 +109,7 @@ struct TTracksDeskCase {
 };
 
 TEST(TimelineEditorTracksDesk, ARemovedOrRepointedTrackNoLongerLightsItsOldScene) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("tracks.mp3"), 4.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -160,6 +162,7 @@ TEST(TimelineEditorTracksDesk, ARemovedOrRepointedTrackNoLongerLightsItsOldScene
 }
 
 TEST(TimelineEditorTracksDesk, ChangingATrackToASceneAnotherTrackUsesIsRefusedAndChangesNothing) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("refused.mp3"), 4.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -184,6 +187,7 @@ TEST(TimelineEditorTracksDesk, ChangingATrackToASceneAnotherTrackUsesIsRefusedAn
 }
 
 TEST(TimelineEditorTracksDesk, ATimelineWithoutSceneTracksKeepsItsSceneChangeAndMarkAndPlaysThem) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make(QStringLiteral("bare.mp3"), 2.0);
   ASSERT_FALSE(audio.isEmpty());

@@ -23,6 +23,7 @@
 #include "timelines/frTimelineChoose.h"
 
 #include "MP3Files.h"
+#include "common/ChildProcesses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,7 @@ void ExpectXmllintAccepts(const QString &path) {
 }
 
 TEST(TimelinesDesk, PlayInTheWindowRampsTheSceneOnTheWireAndReleasesItAtTheEnd) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("ramp.mp3", 2.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -213,6 +215,7 @@ TEST(TimelinesDesk, PlayInTheWindowRampsTheSceneOnTheWireAndReleasesItAtTheEnd) 
 }
 
 TEST(TimelinesDesk, MessagesAndActionsStartAndStopTimelines) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("ramp.mp3", 2.0);
   TClockScope time;
@@ -246,6 +249,7 @@ TEST(TimelinesDesk, MessagesAndActionsStartAndStopTimelines) {
 }
 
 TEST(TimelinesDesk, AShowWithTimelinesSavesAgainByteIdentical) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("a&b.mp3", 2.0);
   TDeskHarness desk;
@@ -265,6 +269,7 @@ TEST(TimelinesDesk, AShowWithTimelinesSavesAgainByteIdentical) {
 }
 
 TEST(TimelinesDesk, TimelineCodesStartAndStopTimelinesOnTheWire) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("ramp.mp3", 2.0);
   TClockScope time;
@@ -313,6 +318,7 @@ TEST(TimelinesDesk, TimelineCodesStartAndStopTimelinesOnTheWire) {
 // its two timelines in order on the wire while the status line names what plays and what comes
 // next, then shows "STOPPED".
 TEST(TimelinesDesk, AListStartedInTheListsWindowPlaysBothTimelinesInOrderOnTheWire) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("two.mp3", 2.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -366,6 +372,7 @@ TEST(TimelinesDesk, AListStartedInTheListsWindowPlaysBothTimelinesInOrderOnTheWi
 // A scheduler rule of kind timeline list opens the timelines and lists windows and plays the list;
 // the show saves the list byte for byte.
 TEST(TimelinesDesk, ASchedulerListRuleOpensTheListsWindowAndPlaysAndTheListSavesAgain) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("rule.mp3", 2.0);
   TClockScope time;
@@ -410,6 +417,7 @@ TEST(TimelinesDesk, ASchedulerListRuleOpensTheListsWindowAndPlaysAndTheListSaves
 // A list made in the window, with a timeline dragged in from the timelines window's payload and
 // one added through the picker, is saved and opened again.
 TEST(TimelinesDesk, AListBuiltInTheWindowIsSavedAndOpenedAgain) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("built.mp3", 2.0);
   TDeskHarness desk;
@@ -449,6 +457,7 @@ TEST(TimelinesDesk, AListBuiltInTheWindowIsSavedAndOpenedAgain) {
 // A show carried with its audio to another folder: the audio is looked for beside the show being
 // opened, not beside the show opened before it, so the first opening asks nothing and plays.
 TEST(TimelinesDesk, AShowCarriedToAnotherFolderFindsItsAudioBesideIt) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("ramp.mp3", 2.0);
   ASSERT_FALSE(audio.isEmpty());
@@ -514,6 +523,7 @@ TEST(TimelinesDesk, AnOversizedTimelineIsRefusedAndTheRestOfTheShowPlays) {
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
   };
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TMP3Files files;
   const QString audio = files.Make("ramp.mp3", 2.0);
   ASSERT_FALSE(audio.isEmpty());

@@ -1,4 +1,6 @@
+#include "common/MessageWindowFit.h"
 #include "common/ModalDialogs.h"
+#include "FixedScreenGeometry.h"
 #include "scenes/frChoosePage.h"
 #include "ui/frColorDialog.h"
 #include "ui/frInputDialog.h"
@@ -7,6 +9,7 @@
 #include "ui/frProgress.h"
 #include "ui/frWait.h"
 #include "ui/frWaitWebServer.h"
+#include "ui/language.h"
 #include "ui/sButton.h"
 #include "ui/sCheckBox.h"
 #include "ui/sEdit.h"
@@ -17,6 +20,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +149,84 @@ TEST(MessageDialog, HooksShowTheWindow) {
   EXPECT_FALSE(fQuestion("Delete?"));
   whenShown<TfrmMessageDialog>([](TfrmMessageDialog *d) { d->close(); }); // the close box
   EXPECT_FALSE(fQuestion("Delete?"));
+}
+
+// The message window keeps its design size while its text fits there and grows until the whole
+// text shows when it does not: every line inside the window and the window inside the screen's
+// work area, or, for a text longer than the screen, a window as large as the area allows whose
+// message scrolls from its first line to its last. In each language, on a small and a large
+// screen, through pErr, pMsg and fQuestion alike.
+TEST(MessageDialog, ShowsItsWholeTextInsideTheScreenInEveryLanguage) {
+  DialogsInstalled installed;
+  const auto restore = qScopeGuard([saved = wpLanguage] {
+    wpLanguage = saved;
+    pConfigLanguage();
+  });
+  // A refusal of an LED panel's claim, as the show reader words it after the invalid-file text.
+  const auto ledRefusal = [] {
+    return lErrInvalidFileVeltrano + QStringLiteral(
+                                         "\rline 3 of the show, section \"devices\": The fixtures claim more than 573440 "
+                                         "channels together (fixture \"P0\": 2048 x 2048 LED pixels of 1 channel each)");
+  };
+  enum TFit { fDesign, fWhole, fScrolls };
+  const struct {
+    const char *what;
+    std::function<QString()> text;
+    TFit fit;
+    int shownBy;  // 0 pErr, 1 pMsg, 2 fQuestion
+  } texts[] = {
+      {"a short error", [] { return lDiskIOError; }, fDesign, 0},
+      {"a short question", [] { return lConfirmPageClean; }, fDesign, 2},
+      {"an empty notice", [] { return QString(); }, fDesign, 1},
+      {"the LED refusal", ledRefusal, fWhole, 0},
+      {"a path wider than the design",
+       [] { return lDiskIOError + u'\n' + QStringLiteral("/media/operator/") + QString(60, u'w') + QStringLiteral(".show"); },
+       fWhole, 1},
+      {"a text longer than the screen", [ledRefusal] { return QStringList(40, ledRefusal()).join(u'\n'); }, fScrolls, 2},
+  };
+  for (const QSize screen : {QSize(1024, 600), QSize(1600, 1000)}) {
+    // A task bar of 40 pixels at the bottom.
+    const QRect area(0, 0, screen.width(), screen.height() - 40);
+    TFixedScreens screens(QRect(QPoint(0, 0), screen), {area});
+    for (const char *language : {"en", "br", "sp"}) {
+      wpLanguage = QLatin1String(language);
+      pConfigLanguage();
+      for (const auto &t : texts) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " " << language << ": " << t.what);
+        const QString text = t.text();
+        bool shown = false;
+        whenShown<TfrmMessageDialog>([&](TfrmMessageDialog *d) {
+          shown = true;
+          EXPECT_EQ(d->lbPromptText->text(), QString(text).replace(u'\r', u'\n'));
+          if (t.fit == fDesign) {
+            EXPECT_EQ(d->size(), QSize(401, 163));
+          } else {
+            EXPECT_NE(d->size(), QSize(401, 163));
+            EXPECT_GE(d->width(), 401);
+            EXPECT_GE(d->height(), 163);
+          }
+          // The window with its frame (as far as the window system tells it) inside the work area.
+          EXPECT_LE(d->frameGeometry().width(), area.width());
+          EXPECT_LE(d->frameGeometry().height(), area.height());
+          EXPECT_EQ(d->sbPrompt->verticalScrollBar()->isVisible(), t.fit == fScrolls);
+          EXPECT_FALSE(d->sbPrompt->horizontalScrollBar()->isVisible());
+          if (t.fit == fScrolls) {
+            // As large as the screen lets it be before it scrolls.
+            EXPECT_GE(d->frameGeometry().height(), area.height() - 60);
+          }
+          EXPECT_TRUE(MessageShowsWholeText(*d));
+          d->btOk->click();
+        });
+        if (t.shownBy == 0)
+          pErr(text);
+        else if (t.shownBy == 1)
+          pMsg(text);
+        else
+          EXPECT_TRUE(fQuestion(text));
+        EXPECT_TRUE(shown);
+      }
+    }
+  }
 }
 
 TEST(MessageDialog, VersionQuestionUsesYesAndNo) {

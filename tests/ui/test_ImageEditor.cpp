@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "common/ChildProcesses.h"
 #include "common/ModalDialogs.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
@@ -255,6 +256,7 @@ TEST(ImageEditor, ImportRefusesBadFiles) {
 // The same picture saved by ImageMagick in each common form of the format imports to the same
 // letters; a picture larger than 32 x 32 is stretched.
 TEST(ImageEditor, ImportReadsEveryFormOfBitmap) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   // The real ImageMagick (a program folder may hold a substitute that only prints a note).
   QString convert;
   for (const QString &candidate : {QStandardPaths::findExecutable(QStringLiteral("convert")),

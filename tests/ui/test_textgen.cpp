@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/ChildProcesses.h"
+
 namespace {
 
 const QString kTool = QStringLiteral(VELTRANO_BIN_DIR "/../tools/veltrano_textgen");
@@ -45,6 +47,7 @@ GenResult generate(const QByteArray &table, const QByteArray &actions = {}) {
 }
 
 TEST(TextGenerator, TurnsATableIntoVariablesAndSetters) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const GenResult r = generate(
       "# comment\n"
       "lA\tMatrix\tMatriz\n"
@@ -71,6 +74,7 @@ TEST(TextGenerator, TurnsATableIntoVariablesAndSetters) {
 }
 
 TEST(TextGenerator, RejectsTableMistakes) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   struct Case {
     const char *table;
     const char *actions;

@@ -3,6 +3,7 @@
 #include "vis3d/3dLocationFile.h"
 
 #include "Library3dTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/QStringPrinter.h"
 #include "common/UnprivilegedFiles.h"
 #include "ui/language.h"
@@ -71,6 +72,7 @@ TEST_F(LocationFiles, SaveOpenAndSaveAgainIsByteIdentical) {
   other.SetName(location.Name());
   save(other, "again.3dlocation");
   EXPECT_EQ(folder.ReadFile(QStringLiteral("again.3dlocation")), text);
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")); !xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), first}), 0);
   }

@@ -1,4 +1,5 @@
 #include "Library3dTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "model/ChannelDefinition.h"
 #include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
@@ -295,6 +296,7 @@ TEST_F(Link, LedPanelsSendTheirPixelLayoutAndMatrixUpdates) {
 // tshark on the loopback sees every record kind at its size, and the header and numbering of a
 // one-cube location's full send. Skipped (with the reason) where tshark cannot capture.
 TEST_F(Link, TsharkSeesEveryRecordKindOnTheLoopback) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TArtNetCapture cap(QStringLiteral("127.0.0.1"), 80, TVisualizerLink::PORT);
   if (!cap.Started())
     GTEST_SKIP() << cap.Why();

@@ -4,6 +4,7 @@
 #include "vis3d/editor/class3dLocationExportPDF.h"
 
 #include "StageReportTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/QStringPrinter.h"
 #include "common/UnprivilegedFiles.h"
 #include "model/classDevice.h"
@@ -243,6 +244,7 @@ TEST_F(StageReportPdf, FixtureListPagesAsReadersSeeThem) {
     EXPECT_EQ(report.PageCount(), 1) << "41 rows fit 45";
     ASSERT_TRUE(report.SavePDF(one));
   }
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!StageReportPeersPresent())
     GTEST_SKIP() << "poppler-utils and qpdf are not installed";
   const TPdfInfo info2 = StageReportPdfInfo(two);
@@ -274,6 +276,7 @@ TEST_F(StageReportPdf, DipSwitchesAndLightColoursOnThePage) {
   report.StartReport();
   report.PreparePageFixtures(devices, nullptr, false);
   ASSERT_TRUE(report.SavePDF(file));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!StageReportPeersPresent())
     GTEST_SKIP() << "poppler-utils and qpdf are not installed";
 
@@ -309,6 +312,7 @@ TEST_F(StageReportPdf, StructureListCountsAndColumns) {
     report.PreparePageStructure(location, info);
     EXPECT_EQ(report.PageCount(), info ? 2 : 1);
     ASSERT_TRUE(report.SavePDF(file));
+    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
     if (!StageReportPeersPresent())
       GTEST_SKIP() << "poppler-utils and qpdf are not installed";
     EXPECT_EQ(StageReportPdfInfo(file).pages, info ? 2 : 1);
@@ -333,6 +337,7 @@ TEST_F(StageReportPdf, OnlyTheFixtureListTickedGivesTheTableAlone) {
   request.InfoBoxes = {true, true, false, true};
   const QString file = path("fixtures.pdf");
   ASSERT_TRUE(WriteStageReport(request, file));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (!StageReportPeersPresent())
     GTEST_SKIP() << "poppler-utils and qpdf are not installed";
   EXPECT_EQ(StageReportPdfInfo(file).pages, 1);

@@ -6,6 +6,7 @@
 #include "LocationFileDialogs.h"
 #include "LocationGridInput.h"
 #include "StageReportTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/ModalDialogs.h"
 #include "model/ChannelProcessing.h"
 #include "model/classDevice.h"
@@ -620,6 +621,7 @@ TEST_F(LocationEditor, TheExportGivesBackEverySettingItChanged) {
     editor->mnuExport->trigger();
     const QString written = lampOn ? folder.Path(QStringLiteral("on.pdf")) : chosen;
     EXPECT_TRUE(LocationEditorFileText(written).startsWith("%PDF")) << written.toStdString();
+    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
     if (StageReportPeersPresent()) {
       EXPECT_EQ(StageReportPdfInfo(written).pages, 2);
       // The structure layer the editor hid was shown for the report.

@@ -1,6 +1,7 @@
 // The 3D object editor offscreen (without a 3D view): parts added, named, sized and moved through
 // its own controls, the clipboard, and files saved into the user library and read back.
 #include "Library3dTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "common/ModalDialogs.h"
 #include "model/XMLUtil.h"
 #include "platform/MessageHooks.h"
@@ -124,6 +125,7 @@ TEST_F(ObjectEditor, ANewObjectSavesThroughSaveAsIntoTheUserLibraryAndReadsBackB
   ASSERT_TRUE(again.pSave());
   EXPECT_EQ(folder.ReadFile("3dlibrary/user/x.3dobject"), saved);
 
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), path}), 0);

@@ -5,6 +5,7 @@
 
 #include "common/DeskHarness.h"
 #include "WizardDeskTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
@@ -124,6 +125,7 @@ TEST(ColorWizardDesk, SavedPresetsPlayAndColourOnlyFixturesReachTheColourChanger
 }
 
 TEST(ColorWizardDesk, TsharkDecodesARedGreenBlueChase) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   TDeskHarness desk;
   desk.OpenShowXml(fixtures(), QStringLiteral("tshark.show"));
   TWizardConfigs scene;
@@ -379,5 +381,6 @@ TEST(ColorWizardDesk, TsharkDecodesAPixelChaseAlongTheBar) {
   QString sent;
   for (size_t c = 18; c < 18 + 52; ++c)
     sent += QStringLiteral("%1").arg(datagram[c], 2, 16, QLatin1Char('0'));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   ExpectTsharkDecodesArtDmx(datagram, sent);
 }

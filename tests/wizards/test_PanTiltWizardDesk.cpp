@@ -9,6 +9,7 @@
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "WizardDeskTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "mainwindow/frMain.h"
 #include "wizards/classWizardController.h"
 #include "wizards/classWizardParameterMacro.h"
@@ -86,6 +87,7 @@ TEST(PanTiltWizardDesk, TsharkDecodesTheCirclesFirstPoint) {
   TDeskHarness desk;
   std::vector<uint8_t> datagram;
   ASSERT_NO_FATAL_FAILURE(runCircle(desk, datagram));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   ExpectTsharkDecodesArtDmx(datagram, QStringLiteral("7f7fa77f"));
 }
 

@@ -13,6 +13,7 @@
 #include "common/DeskChase.h"
 #include "common/DeskHarness.h"
 #include "WizardDeskTestUtil.h"
+#include "common/ChildProcesses.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
 #include "mainwindow/frMain.h"
@@ -162,6 +163,7 @@ TEST(WizardControllerDesk, TsharkDecodesAGroupDimmerChase) {
   std::vector<uint8_t> datagram;
   QString want;
   ASSERT_NO_FATAL_FAILURE(runGroupDimmerChase(desk, datagram, want));
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   ExpectTsharkDecodesArtDmx(datagram, want);
 }
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/UserInterfaceCalls.h"
+
 Q_LOGGING_CATEGORY(lcGIFLib, "veltrano.ledfx.gif", QtWarningMsg)
 
 QString GIFErrorText(const QString &text, const QString &fileName) {
@@ -389,7 +391,7 @@ void TGIFlib::workerLoop() {
 }
 
 void TGIFlib::postInstall() {
-  QMetaObject::invokeMethod(FReceiver.get(), [this] { InstallFinished(); }, Qt::QueuedConnection);
+  PostToUserInterface(FReceiver.get(), [this] { InstallFinished(); });
 }
 
 void TGIFlib::InstallFinished() {

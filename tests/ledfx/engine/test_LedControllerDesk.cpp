@@ -3,6 +3,7 @@
 // plays a preset list in the tick, keeps its show sections through saving, and shows its
 // previews; tshark reads the pixels on the wire.
 #include "common/BusyDesk.h"
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "interfaces/ArtNetPublic.h"
 #include "interfaces/NetTestUtil.h"
@@ -200,6 +201,7 @@ TEST(LedControllerDesk, ScenesOfAnyTextNeverStopTheTick) {
 // tshark's Art-Net dissector reads the pixel values the program sent for the recalled scene.
 // Skipped (with the reason and tshark's log) where tshark cannot capture or captures nothing.
 TEST(LedControllerDesk, TsharkReadsThePixelsOnTheWire) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString sinkIP = TestLoopback(11), localIP = TestLoopback(12);
   TArtNetCapture cap(sinkIP, 1);
   if (!cap.Started())

@@ -1,5 +1,6 @@
 // The GIF frame library: decoding on the worker at the canvas size, the cache by exact path,
 // re-decoding after a canvas change and the errors of files that are not good GIFs.
+#include "common/ChildProcesses.h"
 #include "ledfx/GifTestWriter.h"
 #include "ledfx/engine/classGIFlibrary.h"
 
@@ -350,6 +351,7 @@ namespace {
 
 // The frames gifsicle explodes from a GIF, resized as the library was asked to, in order.
 TEST_F(GIFLibrary, FramesMatchWhatGifsicleExplodes) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
   if (gifsicle.isEmpty())
     GTEST_SKIP() << "gifsicle is not installed";

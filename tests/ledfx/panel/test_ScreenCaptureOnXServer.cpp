@@ -1,6 +1,7 @@
 // The screen as the program reads it on an X server: what the primary screen's grabber and the
 // screen-capture effect see is what ImageMagick's "import" grabs of the same screen. The cases run
 // again under Xvfb (skipped, with the reason, where it cannot start).
+#include "common/ChildProcesses.h"
 #include "common/XServerRun.h"
 #include "ledfx/effects/SuperFastEffectScreenCapture.h"
 #include "ledfx/engine/ScreenCaptureFeed.h"
@@ -73,6 +74,7 @@ TEST(ScreenOnXServer, TheGrabberAndTheEffectSeeWhatImportSees) {
 
 // Runs the cases above again on an Xvfb screen.
 TEST(ScreenUnderXvfb, RunsTheScreenCasesOnAnXServer) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (ScreenOnXcb())
     GTEST_SKIP() << "this run is the one under the X server";
   if (const QString missing = XServerMissing(); !missing.isEmpty())

@@ -1,5 +1,6 @@
 // The three choosers of effect parameters offscreen: the complex colour window, the screen area
 // picker (over a fake screen) and the pattern editor.
+#include "common/ChildProcesses.h"
 #include "common/ModalDialogs.h"
 #include "ledfx/FakeScreenGrabber.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
@@ -425,6 +426,7 @@ TEST_F(PatternEditor, TheImportButtonAsksForABitmapFile) {
 class PatternImport : public PatternEditor {
 protected:
   void SetUp() override {
+    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
     convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty())
       GTEST_SKIP() << "ImageMagick's convert makes the pictures";

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -353,7 +354,14 @@ TEST(frameSuperLED, ImportAsksFirstAndRefusesBadFiles) {
 }
 
 TEST(frameSuperLED, ATickThreadDrivesTheModelWhileTheWindowRuns) {
+  // The engine pause as the desk gives it to the controller: what the window changes in the
+  // engine waits for the tick in progress, and no tick runs while it changes.
+  std::mutex engine;
   PanelFixture f;
+  f.c.SetRunPaused([&engine](const std::function<void()> &change) {
+    std::lock_guard pause(engine);
+    change();
+  });
   TfrmSuperLED &p = *f.panel;
   p.show();
   f.Presets({"A", "B"});
@@ -368,13 +376,16 @@ TEST(frameSuperLED, ATickThreadDrivesTheModelWhileTheWindowRuns) {
   std::atomic<bool> done{false};
   std::thread tick([&] {
     for (int i = 0; i < 300; ++i) {
-      f.model.Render(false, false);
-      if (i % 50 == 0)
-        f.model.SetConfigFromScenePresetList(QStringLiteral("\"CrossfadeDuration=0\",\"PresetList=S\""));
-      if (i % 70 == 0)
-        f.model.SetConfigFromSceneLeftRight(QStringLiteral("\"MixerCrossfaderPosition=5\""));
-      if (i % 90 == 0)
-        f.model.LoadNextPresetInTick(true);
+      {
+        std::lock_guard cycle(engine);
+        f.model.Render(false, false);
+        if (i % 50 == 0)
+          f.model.SetConfigFromScenePresetList(QStringLiteral("\"CrossfadeDuration=0\",\"PresetList=S\""));
+        if (i % 70 == 0)
+          f.model.SetConfigFromSceneLeftRight(QStringLiteral("\"MixerCrossfaderPosition=5\""));
+        if (i % 90 == 0)
+          f.model.LoadNextPresetInTick(true);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     done = true;
@@ -387,6 +398,7 @@ TEST(frameSuperLED, ATickThreadDrivesTheModelWhileTheWindowRuns) {
       << p.faderLEDMaster->Position() << " against " << f.model.MasterCrossfader();
   qInstallMessageHandler(previous);
   EXPECT_FALSE(offThreadWidgetUse.load());
+  f.c.SetRunPaused(nullptr);
 }
 
 } // namespace
