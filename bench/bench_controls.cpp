@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "model/classProcessOutputExt.h"
+#include "model/PublishedOutput.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "model/DMXPublic.h"
@@ -43,7 +43,8 @@ BENCHMARK(BM_SceneRowRepaintWithPictures)->Unit(benchmark::kMicrosecond);
 
 void BM_FixtureMapIconsAndRepaint(benchmark::State &state) {
   TDevices devices;
-  static TProcessOutputExt output;
+  // The fixture map reads the levels the cycle publishes; no cycle runs here, so it shows none.
+  static TPublishedOutput output;
   for (int i = 0; i < 1536; ++i) {
     auto d = std::make_unique<TDevice>();
     d->DeviceName = QStringLiteral("Fx%1").arg(i);

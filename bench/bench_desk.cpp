@@ -13,7 +13,10 @@
 // Cases:
 //  - every engine on, 5,000 cycles: median, p99 and maximum of one cycle, heap allocations per
 //    cycle (the counter of AllocationCounter.h, operator new and malloc alike, taken around the
-//    ticks only);
+//    ticks only, on the threads of the cycle: this one and the cycle's helper threads; what other
+//    threads allocate meanwhile, Qt's thread pool that the interface thread's painting between
+//    the ticks put to work, is shown apart, and every allocation counted or not leaves its
+//    backtrace);
 //  - each family switched off in turn, in blocks of 200 cycles that alternate with blocks of every
 //    engine on (five of each): what that engine costs, free of the machine's drift; the desk
 //    says what of the show did not come up or go down as asked (TBusyDesk::Missing);
@@ -35,6 +38,7 @@
 #include "model/ChannelProcessing.h"
 #include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
+#include "platform/CycleWorker.h"
 
 #include <algorithm>
 #include <chrono>
@@ -121,13 +125,17 @@ void runCycles(int n, TSamples &samples) {
   samples.ns.reserve(samples.ns.size() + size_t(n));
   samples.cpu.reserve(samples.cpu.size() + size_t(n));
   for (int i = 0; i < n; ++i) {
-    const uint64_t before = AllocationCount();
+    // The cycle's own allocations: this thread's and its helpers', each with its backtrace
+    // (printed after the run); the other threads' meanwhile are not the cycle's.
+    ArmAllocationCount(CYCLE_HELPER_THREAD_NAME);
+    const uint64_t before = ArmedAllocationCount();
     const int64_t c0 = threadCpuNs();
     const auto t0 = TClock::now();
     busy.Cycle();
     const auto t1 = TClock::now();
     samples.cpu.push_back(threadCpuNs() - c0);
-    samples.allocs += AllocationCount() - before;
+    samples.allocs += ArmedAllocationCount() - before;
+    DisarmAllocationCount();
     samples.ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
     busy.BetweenCycles(i);
   }
@@ -337,6 +345,10 @@ void printTable() {
                 "baseline median %.1f us; the cycle is %.2f times the baseline (bound 3)\n",
                 kRatioRounds, kRatioBlock, kRatioBlock, gRatioCycle.median, gRatioBaseline.median,
                 gRatioCycle.median / gRatioBaseline.median);
+  if (ForeignAllocationCount() > 0)
+    std::printf("Other threads (not the cycle's) allocated %llu time(s) while a cycle ran\n",
+                static_cast<unsigned long long>(ForeignAllocationCount()));
+  PrintAllocationTraces(stdout);
   std::fflush(stdout);
 }
 

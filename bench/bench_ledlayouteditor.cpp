@@ -1,5 +1,6 @@
 // The LED layout editor: painting a full 128 x 128 canvas with many frames and a large direct
-// pixel map, and one frame drag step followed by the test pattern mapped through the frames.
+// pixel map, painting what a view shows of the largest canvas, and one frame drag step followed
+// by the test pattern mapped through the frames.
 #include "FilledOutputExt.h"
 #include "OffscreenBenchmarkMain.h"
 #include "model/classProcessOutputExt.h"
@@ -67,6 +68,26 @@ void BM_LayoutEditorPaint(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_LayoutEditorPaint)->Unit(benchmark::kMillisecond);
+
+// What the Matrix tab paints of the largest area (1500 x 1500) at zoom 8 with the pattern on: a
+// view of 1,200 x 800 pixels in the middle of the canvas, which is 12,000 pixels a side.
+void BM_LayoutEditorPaintVisiblePart(benchmark::State &state) {
+  constexpr int side = 1500;
+  TLedFrames frames(side, side);
+  TLedEditPattern pattern(side, side);
+  TLedEdit edit(nullptr, side, side);
+  edit.LedFrames = &frames;
+  edit.SetPattern(&pattern);
+  edit.SetZoom(8);
+  pattern.DrawRGBPattern(true, true, true, true, true);
+  const QRect view(6000, 6000, 1200, 800);
+  QImage img;
+  for (auto _ : state) {
+    edit.PaintBuffer(img, view);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+BENCHMARK(BM_LayoutEditorPaintVisiblePart)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutEditorDragStep(benchmark::State &state) {
   TLedEdit &edit = layoutRig->edit;

@@ -2,11 +2,13 @@
 
 #include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
+#include "engine/LedAreaNotice.h"
 #include "engine/ShowDefinition.h"
 #include "interfaces/InterfacesInfo.h"
 #include "model/ChannelDefinition.h"
 #include "model/classDevice.h"
 #include "model/DMXPublic.h"
+#include "model/PublishedOutput.h"
 #include "platform/CodePage.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
@@ -877,6 +879,10 @@ void TShowFile::resetShow() {
   POEditDMXManual.ResetChannelsFull();
   POEditDMX.channels.fill(0);
   POMaster.channels.fill(0);
+  // The windows read the levels the last cycle published: until the next show's first cycle they
+  // read these, not the previous show's (no tick runs while the show is replaced).
+  PublishedOutput().Publish(POEditDMX.channels, POMasterOutput.channels, POMasterOutput3D.channels,
+                            CHANNEL_COUNT_CONST, CHANNEL_COUNT_EXT_CONST);
   // The show-wide settings other units own (processing order, LED area, correction tables,
   // min/max limits) first; the owners' own state and this file's values after.
   ShowDefinitionNewShow();
@@ -999,6 +1005,8 @@ bool TShowFile::Open(const QString &fileNameIn) {
   }
 
   bool showInterfaces = false;
+  // The LED panels that pass the show's LED area, as the fixtures are read.
+  TLedPanelCutRecorder panelCuts;
   {
     // Nothing ticks over a half-read show; the timer runs again however reading ends. Every
     // window that shows fixtures has taken the show in force (ShowReplaced) before the timer
@@ -1060,8 +1068,19 @@ bool TShowFile::Open(const QString &fileNameIn) {
     FHooks->ShowReplaced();
   }
   // The show in force plays again: now the operator may be told, or asked.
-  if (!error.isEmpty())
+  if (!error.isEmpty()) {
     pErr(lErrInvalidFileVeltrano + u'\r' + error);
+  } else {
+    // LED sizes read smaller than written are said, and make the show changed: closing it or
+    // opening another asks before the smaller sizes are written or the file's are kept.
+    const TXMLAttributeSet attrs(*FAttributeNames, root);
+    const QString reduced =
+        LedAreaNotice(attrs.Find("ledgeneratorwidth"), attrs.Find("ledgeneratorheight"), panelCuts.Cuts);
+    if (!reduced.isEmpty()) {
+      Modified = true;
+      pMsg(reduced);
+    }
+  }
   if (showInterfaces)
     if (TXMLNode interfaces = KeptSection("interfaces"))
       FHooks->CompareInterfaces(interfaces);

@@ -22,6 +22,7 @@
 #include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
 #include "scenes/frSceneList.h"
+#include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/SuperLEDPanelModel.h"
 #include "ledfx/panel/frameSuperLED.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -159,6 +160,10 @@ public:
       if (fader == mfLEDMaster && FMain.fSuperLED)
         FMain.fSuperLED->Model().StopAutoCrossfade();
       f->SetPosition(position);
+      // The tick moves the master too, and the fader shows it only at its next follow: a fader
+      // that still showed the place asked for did not write, so the master takes it here.
+      if (fader == mfLEDMaster && FMain.fSuperLED)
+        FMain.fSuperLED->Model().Controller().Mixer().SetCrossfaderPosition(f->Position());
     }
   }
 

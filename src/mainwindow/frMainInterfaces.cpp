@@ -25,6 +25,7 @@
 #include "remote/classRC.h"
 #include "remote/classTonwell.h"
 #include "remote/frWebServer.h"
+#include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -110,7 +111,7 @@ bool TfrmMain::PauseInterfaces() {
   if (OutputCycle && !OutputCycle->HoldInterfaces(500)) {
     OutputCycle->ReleaseInterfaces(FOffline, false);
     qCWarning(lcMain) << "interfaces not paused: an output hand-off did not finish";
-    pErr(QStringLiteral("The interfaces are still sending and were not changed. Please try again."));
+    pErr(lInterfacesStillSending);
     return false;
   }
   if (auto *b = findChild<QAbstractButton *>(QStringLiteral("btInterfaces")))

@@ -7,6 +7,7 @@
 #include "model/classDevice.h"
 
 #include "model/DMXPublic.h"
+#include "model/LedPanelCuts.h"
 #include "model/XMLUtil.h"
 #include "platform/Rtl.h"
 
@@ -560,11 +561,16 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   readAttributes(*this, attrs, "LedFrameColorCorrection", "UseVirtualDimmer");
   readAttribute(*this, attrs, "PairName");
 
-  // The matrix must fit the show's LED area.
-  if (GetLedFrameRows() < 1 || GetLedFrameRows() > LEDMaxHeight)
+  // The matrix must fit the show's LED area (read before the fixtures); a panel that passes it
+  // is noted for the operator.
+  const int32_t writtenRows = GetLedFrameRows(), writtenCols = GetLedFrameCols();
+  if (writtenRows < 1 || writtenRows > LEDMaxHeight)
     SetLedFrameRows(1);
-  if (GetLedFrameCols() < 1 || GetLedFrameCols() > LEDMaxWidth)
+  if (writtenCols < 1 || writtenCols > LEDMaxWidth)
     SetLedFrameCols(1);
+  if (writtenRows > LEDMaxHeight || writtenCols > LEDMaxWidth)
+    if (TLedPanelCutRecorder *recorder = TLedPanelCutRecorder::Current())
+      recorder->Cuts.push_back({DeviceName, writtenCols, writtenRows, GetLedFrameCols(), GetLedFrameRows()});
 
   // Fixture type; older files name a 3D model instead.
   if (model3dType == QLatin1String("simple_scan"))

@@ -121,6 +121,7 @@ bool TCycleWorker::Join() {
 }
 
 void TCycleWorker::Run() {
+  pthread_setname_np(pthread_self(), CYCLE_HELPER_THREAD_NAME);
   int policy = SCHED_OTHER, priority = 0;
   uint32_t seen = 0;
   int64_t burstAt = 0, lastPeriod = 0, period = 0;

@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <thread>
 
+// The name each helper thread carries (in the process's thread list, a debugger, a profiler; a
+// benchmark counts the allocations of the cycle's own threads by it).
+inline constexpr char CYCLE_HELPER_THREAD_NAME[] = "cycle helper";
+
 // The cores this process may run on (its affinity, which a pinned run narrows), at least 1.
 int UsableCores();
 

@@ -79,7 +79,7 @@ TEST_P(DeskInterfacePause, ASlowHandOffKeepsItsInterfacesUntilItEnds) {
   EXPECT_EQ(setUps, 0);
   EXPECT_FALSE(m.InterfacesPaused());
   ASSERT_EQ(desk.Messages.errors.size(), 1u);
-  EXPECT_TRUE(desk.Messages.errors[0].contains(QStringLiteral("still sending")));
+  EXPECT_EQ(desk.Messages.errors[0], QStringLiteral("The interfaces are still sending and were not changed. Please try again."));
 
   // One second of ticks: every one hands off.
   const uint64_t accepted = cycle.TicksAccepted.load();
@@ -106,5 +106,47 @@ INSTANTIATE_TEST_SUITE_P(Commands, DeskInterfacePause,
                                            TInterfaceCommand{"Reconnect", &TfrmMain::mnuReconectInterfacesClick,
                                                              false}),
                          [](const ::testing::TestParamInfo<TInterfaceCommand> &info) { return info.param.name; });
+
+// The refusal in the desk's language: a reconnect given while a slow hand-off is sending.
+TEST(DeskInterfacePauseLanguage, TheRefusalSpeaksTheDesksLanguage) {
+  struct TLanguageCase {
+    const char *language;
+    const char *refusal;
+  };
+  const TLanguageCase cases[] = {
+      {"br", "As interfaces ainda estão enviando e não foram alteradas. Tente novamente."},
+      {"sp", "Las interfaces todavía están enviando y no se cambiaron. Inténtelo de nuevo."},
+  };
+  for (const TLanguageCase &c : cases) {
+    SCOPED_TRACE(c.language);
+    TDeskOptions options;
+    options.Config = QuietDeskConfig();
+    options.Config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(c.language)));
+    TDeskHarness desk(options);
+    desk.OpenShowXml(DeskDimmerScenes({{"One", 0, 0, 200}}));
+    desk.Tick(2);
+    TfrmMain &m = desk.Main();
+    TOutputCycle &cycle = *m.OutputCycle;
+    const size_t beforeOne = desk.Pool().Count();
+    desk.Tick(1);
+    const size_t perTick = desk.Pool().Count() - beforeOne;
+    ASSERT_GT(perTick, 0u);
+    desk.Pool().SendDelayMs = static_cast<int>(1500 / perTick);
+    std::atomic<bool> handOffOver{false};
+    std::thread slowTick([&] {
+      desk.TickOutput(1);
+      handOffOver = true;
+    });
+    while (!cycle.processingInterfaces.load())
+      std::this_thread::yield();
+    m.mnuReconectInterfacesClick();
+    const bool refusedDuringHandOff = !handOffOver.load();
+    slowTick.join();
+    desk.Pool().SendDelayMs = 0;
+    ASSERT_TRUE(refusedDuringHandOff) << "the command waited for the whole hand-off";
+    ASSERT_EQ(desk.Messages.errors.size(), 1u);
+    EXPECT_EQ(desk.Messages.errors[0], QString::fromUtf8(c.refusal));
+  }
+}
 
 } // namespace

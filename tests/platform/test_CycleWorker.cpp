@@ -1,6 +1,6 @@
 // The output cycle's helper thread: a job runs on another thread and the join returns once it
 // has ended, a job that throws is counted and the helper goes on, and only the thread that
-// started a job waits for it.
+// started a job waits for it; the helper thread carries its name.
 #include "platform/CycleWorker.h"
 #include "platform/Random.h"
 
@@ -20,6 +20,7 @@ namespace {
 struct TJobState {
   std::atomic<bool> release{true};
   std::thread::id ranOn;
+  char ranOnName[16] = {};
   int value = 0;
   bool fail = false;
 };
@@ -31,6 +32,7 @@ void job(void *context) {
   // Long enough that a join which did not wait would see the value unset.
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   state.ranOn = std::this_thread::get_id();
+  pthread_getname_np(pthread_self(), state.ranOnName, sizeof state.ranOnName);
   if (state.fail)
     throw std::runtime_error("job failed");
   ++state.value;
@@ -46,6 +48,8 @@ TEST(CycleWorker, AJobRunsOnTheHelperAndTheJoinWaitsForItsResult) {
     EXPECT_TRUE(worker.Join());
     EXPECT_EQ(state.value, round);
     EXPECT_NE(state.ranOn, std::this_thread::get_id());
+    // The helper carries its own name, by which a benchmark tells the cycle's threads.
+    EXPECT_STREQ(state.ranOnName, CYCLE_HELPER_THREAD_NAME);
     EXPECT_FALSE(worker.Join()) << "nothing left to wait for";
   }
   // A second start without a join waits for the first job before it hands the next.

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // A list that starts with the LED generator, as every show's does.
@@ -117,17 +118,27 @@ inline void ClickMessageButton(TfrmMessageDialog &dialog, const QString &caption
   dialog.reject();
 }
 
-// For a case that expects no window of type TDialog: one look, shortly after the action, that
-// closes such a window if it did show and says so. Unlike a search that keeps looking, nothing of
-// it is left to meet a window of a later case.
+// For a step that must show no window of type TDialog: runs the step and takes one look at the
+// modal window shortly after it began; a TDialog found there is closed, and the answer is true.
+// The look is a timer, so it also runs inside a window the step opens (whose own loop would
+// otherwise hold the case). The answer comes only once the look was taken, however late a busy
+// machine runs the timer: a look left behind would close a window that a later step opens on
+// purpose.
 template <class TDialog>
-std::shared_ptr<bool> RejectIfShownSoon(int ms = 20) {
-  auto shown = std::make_shared<bool>(false);
-  QTimer::singleShot(ms, QCoreApplication::instance(), [shown] {
+bool StepShowsWindow(const std::function<void()> &step, int ms = 20) {
+  struct TLook {
+    bool taken = false;
+    bool shown = false;
+  };
+  auto look = std::make_shared<TLook>();
+  QTimer::singleShot(ms, QCoreApplication::instance(), [look] {
+    look->taken = true;
     if (auto *d = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
-      *shown = true;
+      look->shown = true;
       d->reject();
     }
   });
-  return shown;
+  step();
+  EXPECT_TRUE(QTest::qWaitFor([&look] { return look->taken; }, 600000)) << "the look at the modal window never ran";
+  return look->shown;
 }

@@ -234,11 +234,10 @@ TEST(DeskLEDLayout, ADoubleClickOnAPanelsFrameOpensItsLedPage) {
   onMatrixTab(desk, false, [&](TfrmShowSetUp &, TLedEdit &edit) {
     for (TLedFrame *frame : {defaultPanel, layoutFrame(desk, QStringLiteral("Mover"))}) {
       SCOPED_TRACE(frame->LedFrameName.toStdString());
-      const auto opened = RejectIfShownSoon<TfrmFixtureEditor>();
-      doubleClickCell(edit, frameCell(edit, *frame));
+      const bool opened =
+          StepShowsWindow<TfrmFixtureEditor>([&] { doubleClickCell(edit, frameCell(edit, *frame)); });
       EXPECT_EQ(edit.LatestSelectedLedFrame(), frame);
-      QTest::qWait(50);
-      EXPECT_FALSE(*opened);
+      EXPECT_FALSE(opened);
     }
     whenShown<TfrmFixtureEditor>([&](TfrmFixtureEditor *editor) {
       editedName = editor->edName->text();

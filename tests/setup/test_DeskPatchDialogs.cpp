@@ -112,10 +112,7 @@ TEST(DeskPatchDialogs, CtrlRightClickOnTheMapReaddressesOneFixture) {
   // With two fixtures selected the click asks nothing.
   main.DeviceSelector->SetSelectedAsCommaText(QStringLiteral("Dim_1,Dim_2"));
   ASSERT_EQ(main.DeviceSelector->SelectedCount(), 2);
-  const auto shownAgain = RejectIfShownSoon<TfrmFixtureUniverseChannel>();
-  ctrlRightClickFixture(desk, QStringLiteral("Dim_1"));
-  QTest::qWait(50);
-  EXPECT_FALSE(*shownAgain);
+  EXPECT_FALSE(StepShowsWindow<TfrmFixtureUniverseChannel>([&] { ctrlRightClickFixture(desk, QStringLiteral("Dim_1")); }));
   EXPECT_EQ(main.Devices->Get(1)->StartChannel, 20);
 }
 

@@ -170,11 +170,9 @@ TEST(PatchDialogs, CopyPropertiesKeepsEachFixturesIdentity) {
   EXPECT_EQ(dimA->LedFrameZ, 2);
 
   // An origin that no fixture bears: nothing is shown.
-  const auto shown = RejectIfShownSoon<TfrmShowSetUpCopyProperties>();
   TfrmShowSetUpCopyProperties missing(nullptr, editor);
-  EXPECT_FALSE(missing.CopyProperties(devices.get(), QStringLiteral("Nobody")));
-  QTest::qWait(50);
-  EXPECT_FALSE(*shown);
+  EXPECT_FALSE(StepShowsWindow<TfrmShowSetUpCopyProperties>(
+      [&] { EXPECT_FALSE(missing.CopyProperties(devices.get(), QStringLiteral("Nobody"))); }));
 }
 
 // An origin whose definition does not read back as a placeable fixture changes no fixture.

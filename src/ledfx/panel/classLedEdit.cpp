@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -33,14 +35,20 @@ constexpr int LED_EDIT_WIZARD_GROUPS = 20;
 bool ledEditInWizardRange(int group) { return group >= -1 && group < LED_EDIT_WIZARD_GROUPS; }
 
 // t rectangle outlines at distances 0 .. t - 1 outside the cell block (x, y, cols, rows); the one
-// at distance t div 2 in the inner colour.
+// at distance t div 2 in the inner colour. Each outline is the one-pixel ring a one-pixel pen
+// strokes around its rectangle (the right and bottom edges one pixel past it), filled edge by
+// edge: a pen's stroke loses its closing corner where the painted part cuts the rectangle, and
+// a part must show what the whole canvas shows there.
 void ledEditOutline(QPainter &p, int zoom, int t, int32_t x, int32_t y, int32_t cols, int32_t rows, QRgb colour,
                     QRgb inner) {
   for (int d = 0; d < t; ++d) {
-    p.setPen(QColor::fromRgba(d == t / 2 ? inner : colour));
+    const QColor c = QColor::fromRgba(d == t / 2 ? inner : colour);
     const int left = x * zoom - d, top = y * zoom - d;
-    const int right = (x + cols) * zoom + d, bottom = (y + rows) * zoom + d;
-    p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+    const int right = (x + cols) * zoom + d + 1, bottom = (y + rows) * zoom + d + 1;
+    p.fillRect(QRect(left, top, right - left + 1, 1), c);
+    p.fillRect(QRect(left, bottom, right - left + 1, 1), c);
+    p.fillRect(QRect(left, top, 1, bottom - top + 1), c);
+    p.fillRect(QRect(right, top, 1, bottom - top + 1), c);
   }
 }
 
@@ -59,7 +67,7 @@ int TLedEdit::OutlineThickness(int zoom) { return std::clamp(zoom - 3, 2, 6); }
 
 void TLedEdit::SetZoom(int value) {
   FZoom = std::clamp(value, MIN_ZOOM, MAX_ZOOM);
-  setFixedSize(FLedMaxWidth * FZoom, FLedMaxHeight * FZoom);
+  setFixedSize(CanvasSize());
   update();
 }
 
@@ -280,26 +288,38 @@ const QImage &TLedEdit::numberImage(int32_t n) const {
   return slot;
 }
 
-void TLedEdit::PaintBuffer(QImage &img) const {
-  const QSize size(FLedMaxWidth * FZoom, FLedMaxHeight * FZoom);
+void TLedEdit::PaintBuffer(QImage &img) const { PaintBuffer(img, QRect(QPoint(0, 0), CanvasSize())); }
+
+void TLedEdit::PaintBuffer(QImage &img, const QRect &part) const {
+  const QSize size = part.size().expandedTo(QSize(1, 1));
   // Premultiplied, so that the painter fills outlines and cells on its direct paths; on plain ARGB
   // every outline goes through the generic blender, which hands its spans to a thread pool.
   if (img.size() != size || img.format() != QImage::Format_ARGB32_Premultiplied)
     img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  paintPart(img, part.topLeft());
+}
+
+void TLedEdit::paintPart(QImage &img, QPoint origin) const {
   img.fill(0xFF000000u);
   const int z = FZoom;
   const int t = OutlineThickness(z);
+  const int ox = origin.x(), oy = origin.y();
+  const int w = img.width(), h = img.height();
+  const QRect part(origin, img.size());
   const bool pattern = DrawPattern();
   const TSuperFastImage *picture = pattern ? &FPattern->Image() : nullptr;
-  // Cells: a (zoom - 1) square each, written straight into the scan lines.
-  for (int32_t y = 0; y < FLedMaxHeight; ++y) {
+  // Cells: a (zoom - 1) square each, written straight into the scan lines; only the rows and
+  // columns of cells that reach into the part.
+  const int32_t firstX = std::max(0, ox / z), lastX = std::min(FLedMaxWidth - 1, (ox + w - 1) / z);
+  const int32_t firstY = std::max(0, oy / z), lastY = std::min(FLedMaxHeight - 1, (oy + h - 1) / z);
+  for (int32_t y = firstY; y <= lastY; ++y) {
     const TColor32 *src =
         picture && y < picture->Height() ? picture->Bits() + static_cast<size_t>(y) * static_cast<size_t>(picture->Width()) : nullptr;
-    for (int py = y * z; py < y * z + z - 1; ++py) {
-      auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
-      for (int32_t x = 0; x < FLedMaxWidth; ++x) {
+    for (int py = std::max(y * z, oy); py < std::min(y * z + z - 1, oy + h); ++py) {
+      auto *line = reinterpret_cast<QRgb *>(img.scanLine(py - oy)) - ox;
+      for (int32_t x = firstX; x <= lastX; ++x) {
         const QRgb c = src && x < picture->Width() ? (src[x] | 0xFF000000u) : LED_EDIT_CELL_GREY;
-        std::fill(line + x * z, line + x * z + z - 1, c);
+        std::fill(line + std::max(x * z, ox), line + std::min(x * z + z - 1, ox + w), c);
       }
     }
   }
@@ -310,6 +330,8 @@ void TLedEdit::PaintBuffer(QImage &img) const {
   const QRgb text = direct ? ColorText : 0xFFFFFFFFu;
 
   QPainter p(&img);
+  // The canvas's own coordinates: what lies outside the part falls off the image.
+  p.translate(-ox, -oy);
   if (direct) {
     const int x0 = std::min(FCursorX, FSelectionX), y0 = std::min(FCursorY, FSelectionY);
     const int x1 = std::max(FCursorX, FSelectionX), y1 = std::max(FCursorY, FSelectionY);
@@ -318,15 +340,28 @@ void TLedEdit::PaintBuffer(QImage &img) const {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(std::max(1, z / 2));
   p.setFont(font);
+  const QFontMetrics metrics = p.fontMetrics();
   if (LedFrames)
     for (const auto &f : LedFrames->LedFrames) {
       if (!f || !isShown(*f))
         continue;
-      const bool isPicked =
-          std::find(FSelectedLedFrameList.begin(), FSelectedLedFrameList.end(), f.get()) != FSelectedLedFrameList.end();
-      ledEditOutline(p, z, t, f->PosX, f->PosY, f->Cols, f->Rows, isPicked ? picked : frameColour, inner);
-      p.setPen(QColor::fromRgba(text));
-      p.drawText(f->PosX * z + 2, f->PosY * z + 2 + p.fontMetrics().ascent(), f->LedFrameName);
+      // Outlines and name of frames that stay wholly outside the part are not drawn at all: a
+      // large canvas holds many more frames than the view shows. The name may reach to the right
+      // past its frame, so it is judged by its own line.
+      const QRect outline(QPoint(f->PosX * z - t, f->PosY * z - t),
+                          QPoint((f->PosX + f->Cols) * z + t, (f->PosY + f->Rows) * z + t));
+      const int nameLeft = f->PosX * z - 4;
+      const bool nameInPart = nameLeft <= part.right() &&
+                              QRect(nameLeft, f->PosY * z - 4, part.right() + 1 - nameLeft, metrics.height() + 12).intersects(part);
+      if (outline.intersects(part)) {
+        const bool isPicked =
+            std::find(FSelectedLedFrameList.begin(), FSelectedLedFrameList.end(), f.get()) != FSelectedLedFrameList.end();
+        ledEditOutline(p, z, t, f->PosX, f->PosY, f->Cols, f->Rows, isPicked ? picked : frameColour, inner);
+      }
+      if (nameInPart) {
+        p.setPen(QColor::fromRgba(text));
+        p.drawText(f->PosX * z + 2, f->PosY * z + 2 + metrics.ascent(), f->LedFrameName);
+      }
     }
   if (direct)
     ledEditOutline(p, z, t, FCursorX, FCursorY, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu);
@@ -337,8 +372,10 @@ void TLedEdit::PaintBuffer(QImage &img) const {
         // Pixels from a show may lie off the canvas: they are clipped, not drawn.
         if (!e || e->X >= FLedMaxWidth || e->Y >= FLedMaxHeight)
           continue;
-        const QRgb c = !isEdited ? LED_EDIT_OTHER_PIXEL : e->Selected ? LED_EDIT_PIXEL_SELECTED : LED_EDIT_PIXEL;
         const QRect cell(e->X * z, e->Y * z, z - 1, z - 1);
+        if (!cell.intersects(part))
+          continue;
+        const QRgb c = !isEdited ? LED_EDIT_OTHER_PIXEL : e->Selected ? LED_EDIT_PIXEL_SELECTED : LED_EDIT_PIXEL;
         p.fillRect(cell, QColor::fromRgba(c));
         p.drawImage(cell.left(), cell.top(), numberImage(e->Channel / 512));
         p.drawImage(cell.left(), cell.top() + cell.height() / 2, numberImage(e->Channel % 512));
@@ -352,10 +389,19 @@ void TLedEdit::PaintBuffer(QImage &img) const {
   }
 }
 
-void TLedEdit::paintEvent(QPaintEvent *) {
-  PaintBuffer(FBuffer);
+void TLedEdit::paintEvent(QPaintEvent *event) {
+  // Only the exposed part, which the scroll box has already cut to what it shows.
+  const QRect part = event->rect() & QRect(QPoint(0, 0), CanvasSize());
+  if (part.isEmpty())
+    return;
+  // The buffer only grows, to the largest part painted so far; each paint uses its top left.
+  if (FBuffer.width() < part.width() || FBuffer.height() < part.height() ||
+      FBuffer.format() != QImage::Format_ARGB32_Premultiplied)
+    FBuffer = QImage(part.size().expandedTo(FBuffer.size()), QImage::Format_ARGB32_Premultiplied);
+  QImage view(FBuffer.bits(), part.width(), part.height(), FBuffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+  paintPart(view, part.topLeft());
   QPainter p(this);
-  p.drawImage(0, 0, FBuffer);
+  p.drawImage(part.topLeft(), view);
 }
 
 void TLedEdit::framePress(int32_t cx, int32_t cy) {

@@ -3,7 +3,8 @@
 // the operator drags into place, and for direct-mapped fixtures (fill mode 5) a cell cursor, a
 // rubber-band selection of pixels, moving, deleting and giving cells a channel. The RGB test
 // pattern it shows is a TLedEditPattern owned by the window that hosts the editor; the output
-// cycle maps that pattern, never this widget.
+// cycle maps that pattern, never this widget. The control is as large as the canvas at its zoom
+// and lives in a scroll box; it paints only the part the box shows.
 //
 // Threads: user-interface thread only. Frame moves write PosX/PosY, plain values the output
 // cycle reads as they come. The picked frames are raw pointers into the frame list: the host
@@ -78,8 +79,13 @@ public:
   // Forgets every picked frame and fixture; the host calls it whenever the frames are rebuilt.
   void ClearSelections();
 
-  // Paints the whole canvas into img (resized to the control's size); no screen needed.
+  // The canvas at the current zoom, in the control's pixels.
+  QSize CanvasSize() const { return QSize(FLedMaxWidth * FZoom, FLedMaxHeight * FZoom); }
+  // Paints the whole canvas into img (resized to the canvas's size); no screen needed.
   void PaintBuffer(QImage &img) const;
+  // Paints the part `part` of the canvas (in the control's pixels) into img, resized to that
+  // part's size: the same pixels as the whole canvas has there.
+  void PaintBuffer(QImage &img, const QRect &part) const;
 
   QMenu *PopupMenuDirectEdit() const { return FPopupMenuDirectEdit; }
   const std::vector<TLedFrame *> &SelectedLedFrameList() const { return FSelectedLedFrameList; }
@@ -140,7 +146,12 @@ private:
   std::vector<TDevice *> FFixtureListInCursor; // not owned
   TLedEditPattern *FPattern = nullptr;         // not owned
   QMenu *FPopupMenuDirectEdit = nullptr;
-  mutable QImage FBuffer;
+  // Paints the canvas part whose top left is `origin` into target, which has that part's size.
+  void paintPart(QImage &target, QPoint origin) const;
+  // The back buffer of the part a paint event exposes: the scroll box clips that part to what it
+  // shows, so the buffer grows to the visible part at most, never to the canvas (a canvas of
+  // 1500 x 1500 cells at zoom 8 would take 550 MB).
+  QImage FBuffer;
   // The channel numbers drawn on pixels, rendered once per zoom: a large map paints in one pass.
   const QImage &numberImage(int32_t n) const;
   mutable std::vector<QImage> FNumberImages;

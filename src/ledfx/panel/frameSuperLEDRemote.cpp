@@ -106,19 +106,23 @@ void TfrmSuperLED::LoadPresetByIdLR(int32_t id, int32_t settings) {
   Load(left, fade);
   // Without a fade the master shows the loaded deck: fully right after a right load, but only
   // the centre after a left one (scripts rely on that).
-  if (!fade) {
-    FModel.StopAutoCrossfade();
-    faderLEDMaster->SetPosition(left ? 0 : faderLEDMaster->Max());
-  }
+  if (!fade)
+    moveFader(faderLEDMaster, left ? 0 : faderLEDMaster->Max());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Engine controls
 
 void TfrmSuperLED::moveFader(TsTrackBar *fader, int64_t position) {
-  if (fader == faderLEDMaster)
+  const int to = int(std::clamp<int64_t>(position, fader->Min(), fader->Max()));
+  if (fader == faderLEDMaster) {
     FModel.StopAutoCrossfade();
-  fader->SetPosition(int(std::clamp<int64_t>(position, fader->Min(), fader->Max())));
+    // The tick moves the master too (a scene's hand-over, a crossfade), and the fader shows
+    // where it went only at its next follow: a fader that still shows the place asked for
+    // would take the move as no change, and the master would stay where the tick left it.
+    SuperFastEffectController().Mixer().SetCrossfaderPosition(to);
+  }
+  fader->SetPosition(to);
 }
 
 void TfrmSuperLED::Off() { ledsOff(); }

@@ -281,6 +281,16 @@ TEST(SuperLEDDesk, DispatcherCodesDriveThePanelAndThePixels) {
   // An unknown LED code does nothing.
   main.OnExternalCommand(QStringLiteral("LB99"), 255, 0, 0, 0);
   EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
+  // The master's code for the centre while a crossfade in the tick has just moved the master and
+  // the fader, which follows on a timer of its own, still shows the centre: the master returns.
+  main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  desk.TickOutput(2);
+  ASSERT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
+  ASSERT_EQ(panel.faderLEDMaster->Position(), 0) << "the fader followed before the code";
+  main.OnExternalCommand(QStringLiteral("LF01"), 127, 0, 0, 0);
+  EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 0);
+  panel.FollowModel();
+  EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
 }
 
 // Script messages (SetPixMixDimmer, DoPixMixLoadLR) reach the panel.
@@ -294,9 +304,19 @@ TEST(SuperLEDDesk, ScriptMessagesDriveThePanel) {
   EXPECT_EQ(panel.fadeLEDDimmer->Position(), 70);
   EXPECT_NEAR(desk.Channel(0, 1), 255 * 30 / 100, 1);
   // DoPixMixLoadLR(1, True, False): preset 1 into the left deck, WParam bit 0; the master
-  // stops at the centre.
+  // stops at the centre. Also when a crossfade in the tick has just moved the master away and
+  // the fader, which follows the master on a timer of its own, still shows the centre.
+  main.OnExternalCommand(QStringLiteral("LB01"), 255, 0, 0, 0);
+  ASSERT_EQ(panel.faderLEDMaster->Position(), 0);
+  main.SuperLEDPanelModel->SetCrossfadeDuration(0);
+  main.OnExternalCommand(QStringLiteral("LB02"), 255, 0, 0, 0);
+  desk.TickOutput(2);
+  ASSERT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 127);
+  ASSERT_EQ(panel.faderLEDMaster->Position(), 0) << "the fader followed before the script's load";
   DeskPostMessage(desk, 1040, 1, 1);
   EXPECT_EQ(panel.lstLEDList->currentRow(), 1);
+  EXPECT_EQ(main.SuperFastEffectController->Mixer().CrossfaderPosition(), 0);
+  panel.FollowModel();
   EXPECT_EQ(panel.faderLEDMaster->Position(), 0);
   // A preset index past the list loads nothing; a dimmer past 100 % is 100 %.
   DeskPostMessage(desk, 1039, 0, 0xFFFF);

@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -101,6 +104,78 @@ TEST(LedEdit, PaintingDrawsCellsOutlinesAndPattern) {
   EXPECT_EQ(b.pixel(40, 17), 0xFF0000FFu);
   pattern.DrawRGBPattern(false, true, true, true, true);
   EXPECT_EQ(b.pixel(40, 1), 0xFF3F3F3Fu);
+}
+
+// A part of the canvas painted alone has exactly the pixels the whole canvas has there, whether
+// it cuts through cells, outlines, names or pixels of a direct map: at the smallest, the first and
+// the largest zoom, in frame mode (a frame picked, the pattern on) and in direct-map mode (a
+// selection, a map's pixels with their numbers).
+TEST(LedEdit, APartPaintsAsTheWholeCanvasDoesThere) {
+  LedEditBench b(20, 20);
+  b.add("Alpha panel with a long name", 2, 3, 5, 4);
+  b.add("Beta", 9, 1, 6, 6);
+  TLedFrame *direct = b.add("Direct", 0, 12, 8, 6, -1, 5);
+  for (int i = 0; i < 24; ++i)
+    direct->Device()->LedFrameXYChannelList->AddXYChannel(static_cast<uint16_t>(i % 8), static_cast<uint16_t>(12 + i / 8),
+                                                          500 + i);
+  TLedEditPattern pattern(20, 20);
+  pattern.DrawRGBPattern(true, false, true, true, true);
+  b.edit.SetPattern(&pattern);
+  for (const int zoom : {2, 8, 24}) {
+    b.edit.SetZoom(zoom);
+    const int z = zoom, side = 20 * z;
+    const QRect parts[] = {
+        {0, 0, side / 3, side / 3},
+        {2 * z - 3, 3 * z - 2, 5 * z + 7, 4 * z + 5},  // across the first frame's outline and name
+        {z + 1, 12 * z + z / 2, 6 * z, 3 * z},          // across the direct map's pixels
+        {side - 37, side - 23, 37, 23},                 // the bottom right corner
+        {9 * z - 2, z - 2, 1, 1},
+        {0, 0, side, side},
+    };
+    for (const bool directMode : {false, true}) {
+      b.edit.SetEditDirectMapIndex(directMode ? 2 : -1);
+      if (directMode) {
+        b.edit.SetCursorX(1);
+        b.edit.SetCursorY(13);
+        b.edit.SetSelectionX(4);
+        b.edit.SetSelectionY(14);
+        b.edit.SelectDirectMapPixels();
+      } else {
+        QTest::mousePress(&b.edit, Qt::LeftButton, Qt::ControlModifier, b.cell(10, 2));
+        QTest::mouseRelease(&b.edit, Qt::LeftButton, Qt::ControlModifier, b.cell(10, 2));
+        ASSERT_EQ(b.edit.SelectedLedFrameList().size(), 1u);
+      }
+      QImage whole;
+      b.edit.PaintBuffer(whole);
+      ASSERT_EQ(whole.size(), QSize(side, side));
+      for (const QRect &part : parts) {
+        QImage alone;
+        b.edit.PaintBuffer(alone, part);
+        EXPECT_EQ(alone, whole.copy(part)) << "zoom " << zoom << (directMode ? ", direct map" : ", frames") << ", part "
+                                           << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+      }
+    }
+  }
+}
+
+// In its scroll box the editor shows the part of the canvas the box has scrolled to.
+TEST(LedEdit, TheScrollBoxShowsTheCanvasPartItScrolledTo) {
+  LedEditBench b(400, 400);
+  b.add("Far", 150, 290, 12, 6);
+  QScrollArea box;
+  box.resize(300, 200);
+  box.setWidget(&b.edit);
+  // The editor is the bench's: the box gives it back rather than deleting it.
+  const auto giveBack = qScopeGuard([&box] { box.takeWidget(); });
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  box.horizontalScrollBar()->setValue(1234);
+  box.verticalScrollBar()->setValue(2345);
+  const QSize shown = box.viewport()->size();
+  const QImage screen = box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage part;
+  b.edit.PaintBuffer(part, QRect(QPoint(1234, 2345), shown));
+  EXPECT_EQ(screen, part.convertToFormat(QImage::Format_RGB32));
 }
 
 // Every left press tells the owner what is picked now: a frame, or nothing on empty canvas.
