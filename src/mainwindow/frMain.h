@@ -34,6 +34,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcMain)
 #include "mainwindow/MainLiveStripControls.h"
 #include "mainwindow/MainParameterPanel.h"
 
+struct TPTCorrTables;
+
 class TfrmMain : public QMainWindow, public TMainLiveStripControls, public TMainParameterPanel {
   Q_OBJECT
 public:
@@ -636,6 +638,11 @@ public:
   // pause). beforePause runs after the screen's part (the system groups the wizards read);
   // alsoPaused inside the same pause (the caller's own hand-over).
   void FollowPatch(const std::function<void()> &beforePause = {}, const std::function<void()> &alsoPaused = {});
+  // FollowPatch's parts: the screen's (before the pause), the output's (inside the caller's
+  // pause, with the corrections made before it, or none) and the scripts' (after it).
+  void FollowPatchOnScreen();
+  void FollowPatchPaused(const TPTCorrTables *corrections);
+  void FollowPatchAfter();
   // Every output buffer the cycle reaches (the program's own, the playbacks', the scene-list
   // decks', the timelines', every extra function's and what they play) takes the show's fixture
   // count for its LED-panel arrays. Inside the engine pause in which fixtures joined or left: the

@@ -228,10 +228,17 @@ void TfrmMain::btShowConfigClick() {
   };
   // The program's buffers follow the patch in the pause in which the closing window hands it to
   // the output.
+  // Before it, while the output runs on, the screen follows the patch and the system groups the
+  // fixtures' wizard groups, which the wizards read when they reload in that pause (the window's
+  // own step installs the pan/tilt corrections there).
   bool buffersHandedOver = false;
+  options.ClosingPrepared = [this] {
+    FollowPatchOnScreen();
+    VerifyGroupList();
+  };
   options.ClosingPaused = [this, &buffersHandedOver] {
     ResetAllPOsAfterPatch(Devices->Count());
-    SizeAllLedPanelArrays();
+    FollowPatchPaused(nullptr);
     buffersHandedOver = true;
   };
   if (Patch) {
@@ -275,25 +282,21 @@ void TfrmMain::btShowConfigClick() {
   }
 
   // Everything that depends on the patch follows it, as after a show's fixtures were read. The
-  // window's close handed the buffers, limits and tables over; a window that ended without its
-  // close (a test's stand-in) gets the same hand-over here, made apart and taken in the pause
-  // below.
-  std::unique_ptr<TMinMaxLimits> limits;
-  if (!buffersHandedOver) {
-    RefreshDeviceListTables(*Devices);
-    limits = wpMinMaxTable().PrepareLimits(*Devices);
-  }
+  // window's close handed the buffers, limits, tables, wizards and extra functions over in its one
+  // pause; a window that ended without its close (a test's stand-in) gets the same hand-over
+  // here, made apart and taken in one pause.
   step("reset sources");
-  // The screen follows the patch, and the system groups the fixtures' wizard groups; then one
-  // pause hands the wizards (in the window's wizard order), the extra functions and the LED
-  // frames the new patch.
-  FollowPatch([this] { VerifyGroupList(); },
-              [&] {
-                if (!limits)
-                  return;
-                TMinMaxTable::InstallLimits(*limits);
-                ResetAllPOsAfterPatch(Devices->Count());
-              });
+  if (buffersHandedOver) {
+    FollowPatchAfter();
+  } else {
+    RefreshDeviceListTables(*Devices);
+    const std::unique_ptr<TMinMaxLimits> limits = wpMinMaxTable().PrepareLimits(*Devices);
+    FollowPatch([this] { VerifyGroupList(); },
+                [&] {
+                  TMinMaxTable::InstallLimits(*limits);
+                  ResetAllPOsAfterPatch(Devices->Count());
+                });
+  }
   step("refresh device list");
   // The heads aimed at the pads' floor points are those patched now.
   RecalculateMoveheadGotoPosition();
@@ -356,6 +359,23 @@ void TfrmMain::SizeAllLedPanelArrays() {
 }
 
 void TfrmMain::FollowPatch(const std::function<void()> &beforePause, const std::function<void()> &alsoPaused) {
+  FollowPatchOnScreen();
+  if (beforePause)
+    beforePause();
+  // The pan/tilt corrections follow the fixtures' channels: built now, installed in the pause.
+  const std::unique_ptr<TPTCorrTables> corrections = Devices ? PreparePTCorr(*Devices) : nullptr;
+  {
+    std::optional<TEnginePause> pause;
+    if (OutputCycle)
+      pause.emplace(*OutputCycle);
+    FollowPatchPaused(corrections.get());
+    if (alsoPaused)
+      alsoPaused();
+  }
+  FollowPatchAfter();
+}
+
+void TfrmMain::FollowPatchOnScreen() {
   RefreshDeviceList(false);
   RefreshGroupList();
   // Every fixture's 3D model follows the patch. While a show is read, its locations are not in
@@ -365,29 +385,24 @@ void TfrmMain::FollowPatch(const std::function<void()> &beforePause, const std::
   // The sub-dimmers govern the channels of the fixtures as they are patched now.
   if (subDimmers)
     subDimmers->RefreshChannelArray();
-  if (beforePause)
-    beforePause();
-  // The pan/tilt corrections follow the fixtures' channels: built now, installed in the pause.
-  const std::unique_ptr<TPTCorrTables> corrections = Devices ? PreparePTCorr(*Devices) : nullptr;
-  {
-    std::optional<TEnginePause> pause;
-    if (OutputCycle)
-      pause.emplace(*OutputCycle);
-    if (LedFramesGlobal && Devices)
-      LedFramesGlobal->SyncronizeWithDevices(*Devices);
-    SizeAllLedPanelArrays();
-    // The wizards take the fixtures' zooms and rebuild their fixture lists from the new patch.
-    if (WizardController) {
-      WizardController->UpdateFixturesZoom();
-      WizardController->ReloadParameters();
-    }
-    // The extra functions resolve their fixtures, channels and wizards against the new patch.
-    ForEachExtraFunctionController([](TExtraFunctionController &c) { c.ReloadAll(); });
-    if (corrections)
-      InstallPTCorr(*corrections);
-    if (alsoPaused)
-      alsoPaused();
+}
+
+void TfrmMain::FollowPatchPaused(const TPTCorrTables *corrections) {
+  if (LedFramesGlobal && Devices)
+    LedFramesGlobal->SyncronizeWithDevices(*Devices);
+  SizeAllLedPanelArrays();
+  // The wizards take the fixtures' zooms and rebuild their fixture lists from the new patch.
+  if (WizardController) {
+    WizardController->UpdateFixturesZoom();
+    WizardController->ReloadParameters();
   }
+  // The extra functions resolve their fixtures, channels and wizards against the new patch.
+  ForEachExtraFunctionController([](TExtraFunctionController &c) { c.ReloadAll(); });
+  if (corrections)
+    InstallPTCorr(*corrections);
+}
+
+void TfrmMain::FollowPatchAfter() {
   // Scripts number the fixtures anew.
   if (Devices)
     SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());

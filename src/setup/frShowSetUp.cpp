@@ -802,6 +802,8 @@ void TfrmShowSetUp::afterChangeDeviceSettings(bool closing, const std::function<
   const std::function<void()> corrections = FOnRefreshPTCorr ? FOnRefreshPTCorr() : nullptr;
   const std::function<void()> defaults =
       wpAutoDefaultChannelValues && FOnAutoDefaultChannelValues ? FOnAutoDefaultChannelValues() : nullptr;
+  if (closing)
+    call(Options.ClosingPrepared);
   runPaused([&] {
     call(FOnSyncLedFrames);
     call(corrections);

@@ -84,6 +84,9 @@ struct TShowSetUpOptions {
   std::function<void(const std::function<void()> &)> RunPaused;
   // Inside that pause, after fixtures joined or left the list and before any is freed.
   std::function<void()> StructureChanged;
+  // Before the pause in which the closing window hands the patch to the output, while the output
+  // runs on: the caller prepares what it hands over in that pause.
+  std::function<void()> ClosingPrepared;
   // Last inside the pause in which the closing window hands the patch to the output (its limits,
   // channel tables and fade flags): the caller's buffers follow the patch in the same pause.
   std::function<void()> ClosingPaused;

@@ -147,17 +147,16 @@ std::atomic<int> gPausesTaken{0};
 
 } // namespace
 
-// The close hands the patch over in the same few pauses whatever the show's size: no step of it
-// (nor of the main window's work after it) holds the output once per fixture or per wizard
-// parameter.
-TEST(DeskPatchHandOver, ACloseHoldsTheOutputInTheSameFewPausesWhateverTheShowsSize) {
+// The close hands the patch over in one pause whatever the show's size: no step of it (nor of the
+// main window's work after it) holds the output once per fixture or per wizard parameter.
+TEST(DeskPatchHandOver, ACloseHoldsTheOutputInOnePauseWhateverTheShowsSize) {
   std::vector<int> pausesPerClose;
   for (int heads : {2, 150}) {
     SCOPED_TRACE(heads);
     TDeskHarness desk;
     desk.OpenShowXml(HeadsShow(heads));
     TfrmMain &main = desk.Main();
-    ASSERT_EQ(main.Devices->Count(), heads);
+    ASSERT_EQ(main.Devices->Count(), heads + 1) << "the heads and the LED generator";
     main.PatchSeams().RunSetUp = [](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
       window.Load(options);
       window.Finish();
@@ -172,8 +171,8 @@ TEST(DeskPatchHandOver, ACloseHoldsTheOutputInTheSameFewPausesWhateverTheShowsSi
     desk.Tick(2);
     EXPECT_TRUE(main.OutputCycle->FCanProcessDMX.load());
   }
-  EXPECT_EQ(pausesPerClose[0], pausesPerClose[1]);
-  EXPECT_LE(pausesPerClose[1], 2) << "the window's hand-over and the main window's follow-up";
+  EXPECT_EQ(pausesPerClose[0], 1);
+  EXPECT_EQ(pausesPerClose[1], 1);
 }
 
 TEST(DeskPatchHandOver, FiftyClosesWhileTheOutputRunsSendOnlyWhatTheShowHolds) {
