@@ -414,10 +414,13 @@ TEST_F(ProcessOutputTest, ACountAboveTheBufferIsBounded) {
   ChannelCountExt = 0;
 }
 
-TEST_F(ProcessOutputTest, LedPanelsOfALongerSourceResetTheTargetFirst) {
-  target->ledPanelColors.resize(1);
-  target->ledPanelWasUsedByWizard.assign(1, true);
+// The patch change that gave the panels sizes both buffers in its pause (the target's colours and
+// wizard flags reset); the merges then work on panels of one length.
+TEST_F(ProcessOutputTest, LedPanelsOfASourceMergeIntoATargetSizedForThePatch) {
+  target->TesteLedPanelArraySize(1);
+  target->ledPanelWasUsedByWizard[0] = true;
   target->ledPanelColors[0].c = {200, 200, 200, 200, 200};
+  target->TesteLedPanelArraySize(3);
   source->TesteLedPanelArraySize(3);
   source->ledPanelColors[0].c = {100, -1, 50, -1, -1};
   source->ledPanelColors[2].c = {10, 20, 30, 40, 50};
