@@ -21,9 +21,13 @@ void TEditDMXSource::Render(TSourceContext &ctx) {
   const bool blackout = ctx.blackout;
   TProcessOutput &master = *ctx.master;
 
-  // The LED-panel arrays follow the patch; this cycle starts from nothing.
-  POEditDMXManual.TesteLedPanelArraySize(FDevices ? FDevices->DeviceCount() : 0);
-  POEditDMX.ResetChannels();
+  // The LED-panel arrays follow the patch outside the cycle (checked here, never resized); this
+  // cycle starts from nothing.
+  POEditDMXManual.LedPanelArraysFit(FDevices ? FDevices->DeviceCount() : 0);
+  if (ResetEditDMX.exchange(false, std::memory_order_relaxed))
+    POEditDMX.ResetChannelsFull();
+  else
+    POEditDMX.ResetChannels();
 
   // Requests of the chase and crossfade switches.
   if (ResetChaseTime.exchange(false, std::memory_order_relaxed))

@@ -60,6 +60,9 @@ public:
   // or the crossfade); the counters themselves belong to the cycle.
   std::atomic<bool> ResetChaseTime{false};
   std::atomic<bool> ResetFadeSteps{false};
+  // Clears the whole edit-DMX buffer (every channel and LED-panel colour) at the start of the next
+  // cycle: the buffer is the cycle's, which the user-interface thread never writes.
+  std::atomic<bool> ResetEditDMX{false};
 
   // Counters (timer thread).
   int32_t FadeCurrentStep = 0;

@@ -14,6 +14,8 @@ Q_LOGGING_CATEGORY(lcEnginePause, "veltrano.output.pause")
 
 namespace {
 thread_local bool tInsideTick = false;
+// The engine pauses the calling thread holds (taken outside a tick).
+thread_local int tHeldDepth = 0;
 std::atomic<TEnginePause::THeldObserver> gHeldObserver{nullptr};
 
 int64_t threadCpuNs() {
@@ -27,6 +29,8 @@ void TEnginePause::SetHeldObserver(THeldObserver observer) { gHeldObserver.store
 
 bool TEnginePause::InsideTick() { return tInsideTick; }
 
+bool TEnginePause::HeldHere() { return tHeldDepth > 0; }
+
 TOutputTickScope::TOutputTickScope() : FOuter(tInsideTick) { tInsideTick = true; }
 
 TOutputTickScope::~TOutputTickScope() { tInsideTick = FOuter; }
@@ -35,6 +39,7 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
     : FFlag(cycle.FCanProcessDMX), FInert(tInsideTick), FHeld(!FInert) {
   if (FInert)
     return;
+  ++tHeldDepth;
   FPrevious = FFlag.exchange(false);
   // The tick takes doingBaseTime before it reads the processing flag, and we clear the flag
   // before we read doingBaseTime (both sequentially consistent): either the tick sees the
@@ -57,6 +62,7 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
 TEnginePause::~TEnginePause() {
   if (FInert)
     return;
+  --tHeldDepth;
   if (FHeldFromCpuNs < 0) {
     FFlag.store(FPrevious);
     return;

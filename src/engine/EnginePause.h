@@ -43,6 +43,10 @@ public:
 
   // Whether the calling thread is running a tick right now.
   static bool InsideTick();
+  // Whether the calling thread holds an engine pause now (one taken outside a tick and not yet
+  // ended): work that would take a pause of its own for each item it changes can run inside it as
+  // it stands, the ticks already held.
+  static bool HeldHere();
 
   // For tests: called at the end of every pause that was not inert, with the processor time the
   // taking thread spent from the moment the pause held (no tick computing any more) to its end:

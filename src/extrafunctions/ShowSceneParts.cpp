@@ -173,6 +173,11 @@ public:
     FPads->MatrixResize(width, height);
   }
 
+  void SizeLedPanelArrays(int deviceCount) override {
+    if (FExtraFunctions)
+      FExtraFunctions->SizeLedPanelArrays(deviceCount);
+  }
+
   void ReloadPlayingScene(const TState &scene) override {
     if (FExtraFunctions && FHasExtraFunctions)
       FExtraFunctions->ReloadPlayingScene(&scene);

@@ -4,6 +4,8 @@
 #include "model/classDevices.h"
 #include "platform/MainMessages.h"
 #include "scenes/SceneParts.h"
+#include "scenes/classPlayback.h"
+#include "scenes/classSceneListController.h"
 #include "scenes/classState.h"
 
 #include <QLoggingCategory>
@@ -100,6 +102,16 @@ void TExtraFunction::MatrixResize(uint32_t width, uint32_t height) {
   if (FExtraFunctionSceneList)
     FExtraFunctionSceneList->MatrixResize(width, height);
   FExtraFunctionWizard.MatrixResize(width, height);
+}
+
+void TExtraFunction::SizeLedPanelArrays(int deviceCount) {
+  if (FProcessOutputEF)
+    FProcessOutputEF->TesteLedPanelArraySize(deviceCount);
+  if (TPlayback *playback = FExtraFunctionExecuteScene.Playback())
+    playback->SizeLedPanelArrays(deviceCount);
+  if (FExtraFunctionSceneList)
+    if (TSceneListController *list = FExtraFunctionSceneList->Controller())
+      list->SizeLedPanelArrays(deviceCount);
 }
 
 void TExtraFunction::ReloadAll() {
@@ -240,7 +252,8 @@ void TExtraFunction::fadingPath(TProcessOutput &target, int32_t nesting, bool au
 void TExtraFunction::Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn,
                              QString &actionText, uint8_t &actionValue, bool blackout) {
   if (FProcessOutputEF) {
-    FProcessOutputEF->TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
+    // Sized outside the cycle (SizeLedPanelArrays); one that escaped is noted, never resized here.
+    FProcessOutputEF->LedPanelArraysFit(FContext.Devices ? FContext.Devices->Count() : 0);
     FProcessOutputEF->ResetChannels();
   }
   FHasFinishedExecution = false;

@@ -144,6 +144,9 @@ public:
   bool DefineAsString(const QString &text, QString *error = nullptr);
   // Why node cannot be read as a function; empty when it can.
   static QString Check(TXMLNode node);
+  // The LED-panel arrays of every buffer it (and what it plays) merges take the show's fixture
+  // count; inside the engine pause in which fixtures join or leave, so that no cycle resizes one.
+  void SizeLedPanelArrays(int deviceCount);
   void ReloadAll();
   // The renames and edits of the show that the kinds' settings follow.
   void RenameDevice(const QString &oldName, const QString &newName);

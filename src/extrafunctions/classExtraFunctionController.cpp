@@ -530,7 +530,8 @@ void TExtraFunctionController::ResetAll() {
 
 void TExtraFunctionController::Execute(TProcessOutput &target, int32_t nesting, bool audio, bool &blackoutOn,
                                        bool &blackoutOff, bool onlyExecutionList, bool blackout) {
-  target.TesteLedPanelArraySize(FContext.Devices ? FContext.Devices->Count() : 0);
+  // The target is sized outside the cycle; one that escaped is noted, never resized here.
+  target.LedPanelArraysFit(FContext.Devices ? FContext.Devices->Count() : 0);
   uint8_t value = 0;
   if (onlyExecutionList) {
     // The presses and releases since the last cycle, before the list is read.
@@ -1054,6 +1055,12 @@ void TExtraFunctionController::sceneListGoBackAll() {
   for (auto &cell : FItems)
     if (cell->FFunctionType == tefSceneList && cell->FExtraFunctionSceneList)
       cell->FExtraFunctionSceneList->GoBack();
+}
+
+void TExtraFunctionController::SizeLedPanelArrays(int deviceCount) {
+  TLock lock(FLock);
+  for (auto &cell : FItems)
+    cell->SizeLedPanelArrays(deviceCount);
 }
 
 void TExtraFunctionController::ReloadAll() {

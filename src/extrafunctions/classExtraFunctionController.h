@@ -167,6 +167,9 @@ public:
   void SceneListStopAll();
   void SceneListGoForwardAll();
   void SceneListGoBackAll();
+  // The LED-panel arrays of every buffer it (and what it plays) merges take the show's fixture
+  // count; inside the engine pause in which fixtures join or leave, so that no cycle resizes one.
+  void SizeLedPanelArrays(int deviceCount);
   void ReloadAll();
   void MatrixResize(uint32_t width, uint32_t height);
   // Every cell follows a renamed fixture, device group or LED preset, renumbered wizard groups

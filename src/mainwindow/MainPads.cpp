@@ -3,6 +3,7 @@
 #include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
 #include "mainwindow/MainPipelineHooks.h"
 #include "mainwindow/frMain.h"
 #include "model/classDevices.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <QMenu>
 
 TMainPadLinks::TMainPadLinks(TfrmMain &main)
@@ -204,13 +206,20 @@ void TfrmMain::RefreshPadViewColors() {
 void TfrmMain::PTCorr(const QString &fixtureName) {
   if (!Devices)
     return;
-  RefreshPTCorr(*Devices);
+  const auto runPaused = [this](const std::function<void()> &change) {
+    std::optional<TEnginePause> pause;
+    if (OutputCycle)
+      pause.emplace(*OutputCycle);
+    change();
+  };
+  RefreshPTCorr(*Devices, runPaused);
   {
     TfrmDeltaPanTilt window(this);
+    window.RunPaused = runPaused;
     window.EditPTCorr(*Devices, POEditDMXManual, PadView.get(), Pads.get(), fixtureName,
                       WizardFixturePositionsList.get());
   }
-  RefreshPTCorr(*Devices);
+  RefreshPTCorr(*Devices, runPaused);
   PadViewChanged = true;
 }
 

@@ -874,33 +874,7 @@ void TfrmMain::FormCreate() {
   note(QStringLiteral("create ShowFile"));
   FShowFileHooks = std::make_unique<TMainShowFileHooks>(*this);
   FShowSections = std::make_unique<TShowSections>(*Devices, *DeviceGroup);
-  FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] {
-    RefreshDeviceList();
-    RefreshGroupList();
-    // Every fixture's 3D model follows the patch. While a show is read, its locations are not
-    // in yet: the rebuild after the whole show is read (ShowReplaced) describes its own
-    // location, once.
-    if (!FShowFileHooks || !FShowFileHooks->Replacing())
-      Refresh3d();
-    // The sub-dimmers govern the channels of the fixtures as they are patched now.
-    if (subDimmers)
-      subDimmers->RefreshChannelArray();
-    // The wizards take the fixtures' zooms and rebuild their fixture lists from the new patch.
-    if (WizardController) {
-      TEnginePause pause(*OutputCycle);
-      WizardController->UpdateFixturesZoom();
-      WizardController->ReloadParameters();
-    }
-    // The extra functions resolve their fixtures, channels and wizards against the new patch.
-    {
-      TEnginePause pause(*OutputCycle);
-      ForEachExtraFunctionController([](TExtraFunctionController &c) { c.ReloadAll(); });
-    }
-    // The pan/tilt corrections follow the fixtures' channels.
-    RefreshPTCorr(*Devices);
-    // Scripts number the fixtures anew.
-    SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());
-  };
+  FShowSections->DeviceGroups.OnDeviceListRefreshed = [this] { FollowPatch(); };
   ShowFile->SetHooks(FShowFileHooks.get());
   // The parameter, wizard and description orders are kept here and written as text.
   ShowFile->BindTarget("parameterOrder", &FParameterOrders->ParameterOrder);

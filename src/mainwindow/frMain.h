@@ -34,6 +34,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcMain)
 #include "mainwindow/MainLiveStripControls.h"
 #include "mainwindow/MainParameterPanel.h"
 
+struct TPTCorrTables;
+
 class TfrmMain : public QMainWindow, public TMainLiveStripControls, public TMainParameterPanel {
   Q_OBJECT
 public:
@@ -640,6 +642,23 @@ public:
   // wants it ("Automatically update the default DMX channels values table"): after a show is
   // opened or made, after the patch changed and after the saved positions changed.
   void AutoDefaultChannelValues();
+  // Everything that depends on the patch follows it (after a show's fixtures were read, a fixture
+  // moved, the show set-up closed): the fixture list, the groups, the 3D view and the sub-dimmers
+  // on the screen; then, in one engine pause, what the output walks: the LED frames, the wizards'
+  // zooms and fixture lists, the extra functions and the pan/tilt corrections (made before the
+  // pause). beforePause runs after the screen's part (the system groups the wizards read);
+  // alsoPaused inside the same pause (the caller's own hand-over).
+  void FollowPatch(const std::function<void()> &beforePause = {}, const std::function<void()> &alsoPaused = {});
+  // FollowPatch's parts: the screen's (before the pause), the output's (inside the caller's
+  // pause, with the corrections made before it, or none) and the scripts' (after it).
+  void FollowPatchOnScreen();
+  void FollowPatchPaused(const TPTCorrTables *corrections);
+  void FollowPatchAfter();
+  // Every output buffer the cycle reaches (the program's own, the playbacks', the scene-list
+  // decks', the timelines', every extra function's and what they play) takes the show's fixture
+  // count for its LED-panel arrays. Inside the engine pause in which fixtures joined or left: the
+  // cycle only fills them.
+  void SizeAllLedPanelArrays();
   // The output cycle's hooks object (the LED engine hands its picture to it).
   TMainPipelineHooks *PipelineHooks() const { return FPipelineHooks.get(); }
 
@@ -1072,7 +1091,9 @@ public:
   void RefreshCaption();
   void pRefreshText();
   void pShowHintWarning();
-  void RefreshDeviceList();
+  // The fixture map, the channel names and types and the universes in use; with syncLedFrames
+  // the LED frames too (in a pause of their own).
+  void RefreshDeviceList(bool syncLedFrames = true);
   void DeviceListOnStateChange(QObject *Sender = nullptr);
   void lstGroupsClick();
   void SelectPriorGroup();
@@ -1230,6 +1251,9 @@ public:
   void pnlWizCButtonsResize();
   // The show's wizard order reaches the simple panel, the wizard panel and the wizards.
   void RefreshWizardOrder();
+  // The same on the screen only (the simple panel and the wizard panel), for a caller that
+  // reloads the wizards in a pause of its own.
+  void RefreshWizardOrderOnScreen();
   // Wires the pad panel's controls (at creation, after the pad view exists).
   void createPadPanelLinks();
   // The simple wizard panel's refresh when the constructor is chosen; unset while it is absent.

@@ -488,7 +488,9 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
     break;
   // Output reset, release, blackout, freeze and the edit buttons.
   case maResetEditDMX:
-    POEditDMX.ResetChannels();
+    // The cycle that writes the buffer clears it, at its start.
+    if (FMain.EditDMXSource)
+      FMain.EditDMXSource->ResetEditDMX.store(true, std::memory_order_relaxed);
     break;
   case maPressRelease:
     press("btRelease");

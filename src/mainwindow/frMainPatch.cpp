@@ -27,6 +27,8 @@
 #include "engine/ShowDefinition.h"
 #include "engine/ShowFile.h"
 #include "engine/ShowSections.h"
+#include "engine/classSubDimmers.h"
+#include "mainwindow/MainShowFileHooks.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "model/classDeviceGroups.h"
 #include "model/classDevices.h"
@@ -42,22 +44,13 @@
 #include "ledfx/engine/classGIFlibrary.h"
 #include "mainwindow/controls/classDeviceSelector.h"
 #include "platform/MessageHooks.h"
+#include "script/scriptHelper.h"
 
+#include <optional>
 #include <QAbstractButton>
 #include <QTimer>
 
 namespace {
-
-// A changed wizard order reaches the wizard panels and the wizards at once.
-void refreshPatchedWizardOrder(TfrmMain &m) {
-  if (m.WizardArea && m.WizardArea->Panel())
-    m.WizardArea->Panel()->RefreshUI();
-  if (m.WizardController && m.OutputCycle) {
-    TEnginePause pause(*m.OutputCycle);
-    m.WizardController->UpdateFixturesZoom();
-    m.WizardController->ReloadParameters();
-  }
-}
 
 } // namespace
 
@@ -211,7 +204,7 @@ void TfrmMain::btShowConfigClick() {
   };
   // Whoever keeps pointers to fixtures forgets the ones that left before they are freed.
   options.StructureChanged = [this] {
-    SizeLedPanelArrays(Devices->Count());
+    SizeAllLedPanelArrays();
     if (LedFramesGlobal)
       LedFramesGlobal->SyncronizeWithDevices(*Devices);
     if (WizardController)
@@ -235,9 +228,17 @@ void TfrmMain::btShowConfigClick() {
   };
   // The program's buffers follow the patch in the pause in which the closing window hands it to
   // the output.
+  // Before it, while the output runs on, the screen follows the patch and the system groups the
+  // fixtures' wizard groups, which the wizards read when they reload in that pause (the window's
+  // own step installs the pan/tilt corrections there).
   bool buffersHandedOver = false;
+  options.ClosingPrepared = [this] {
+    FollowPatchOnScreen();
+    VerifyGroupList();
+  };
   options.ClosingPaused = [this, &buffersHandedOver] {
     ResetAllPOsAfterPatch(Devices->Count());
+    FollowPatchPaused(nullptr);
     buffersHandedOver = true;
   };
   if (Patch) {
@@ -254,7 +255,10 @@ void TfrmMain::btShowConfigClick() {
       OnRenameDevice(oldName, newName);
     };
     window.FOnPanTiltCorrection = [this] { PTCorr(QString()); };
-    window.FOnRefreshPTCorr = [this] { RefreshPTCorr(*Devices); };
+    window.FOnRefreshPTCorr = [this]() -> std::function<void()> {
+      std::shared_ptr<const TPTCorrTables> tables = PreparePTCorr(*Devices);
+      return [tables] { InstallPTCorr(*tables); };
+    };
     window.FOnCleanShow = [this] { CleanShow(); };
     window.FOnResizeLedFrames = [this] { OnResizeLedFrames(); };
     window.SetOnEnable3D([this](bool on) { OnEnable3D(on ? 1 : 0); });
@@ -262,37 +266,43 @@ void TfrmMain::btShowConfigClick() {
     window.FOnSyncLedFrames = [this] {
       if (!LedFramesGlobal)
         return;
-      TEnginePause pause(*OutputCycle);
+      // Inside the window's hand-over pause, or in one of its own.
+      std::optional<TEnginePause> pause;
+      if (!TEnginePause::HeldHere())
+        pause.emplace(*OutputCycle);
       LedFramesGlobal->SyncronizeWithDevices(*Devices);
     };
-    window.FOnAutoDefaultChannelValues = [this] {
-      if (Devices)
-        DoAutoDefaultChannelValuesTable(*Devices, WizardFixturePositionsList.get());
+    window.FOnAutoDefaultChannelValues = [this]() -> std::function<void()> {
+      if (!Devices)
+        return nullptr;
+      return PrepareShowAutoDefaultChannelValues(*Devices, WizardFixturePositionsList.get());
     };
     step("set-up window");
     needAZFit = Patch && Patch->RunSetUp ? Patch->RunSetUp(window, options) : window.Setup(options);
   }
 
   // Everything that depends on the patch follows it, as after a show's fixtures were read. The
-  // window's close handed the buffers, limits and tables over; a window that ended without its
-  // close (a test's stand-in) gets the same hand-over here, made apart and taken in one pause.
-  if (!buffersHandedOver) {
+  // window's close handed the buffers, limits, tables, wizards and extra functions over in its one
+  // pause; a window that ended without its close (a test's stand-in) gets the same hand-over
+  // here, made apart and taken in one pause.
+  step("reset sources");
+  if (buffersHandedOver) {
+    FollowPatchAfter();
+  } else {
     RefreshDeviceListTables(*Devices);
     const std::unique_ptr<TMinMaxLimits> limits = wpMinMaxTable().PrepareLimits(*Devices);
-    TEnginePause pause(*OutputCycle);
-    TMinMaxTable::InstallLimits(*limits);
-    ResetAllPOsAfterPatch(Devices->Count());
+    FollowPatch([this] { VerifyGroupList(); },
+                [&] {
+                  TMinMaxTable::InstallLimits(*limits);
+                  ResetAllPOsAfterPatch(Devices->Count());
+                });
   }
-  step("reset sources");
-  if (FShowSections && FShowSections->DeviceGroups.OnDeviceListRefreshed)
-    FShowSections->DeviceGroups.OnDeviceListRefreshed();
   step("refresh device list");
   // The heads aimed at the pads' floor points are those patched now.
   RecalculateMoveheadGotoPosition();
-  // The system groups follow the fixtures' wizard groups; the masters their settings.
-  VerifyGroupList();
   // The wizard panel lists the groups and the wizard kinds as the window left them.
-  refreshPatchedWizardOrder(*this);
+  if (WizardArea && WizardArea->Panel())
+    WizardArea->Panel()->RefreshUI();
   RefreshMasterDimmerPanel();
   // The parameter faders of the fixtures as they are patched now.
   ProcessList(0, 9999);
@@ -316,13 +326,84 @@ void TfrmMain::btShowConfigClick() {
   step("restart repaint timer");
   wizardPositionsShowReplaced();
   step("refresh fixture reset menu");
-  RefreshWizardOrder();
+  RefreshWizardOrderOnScreen();
   if (!gifErrors.isEmpty())
     pErr(gifErrors);
 }
 
 
 void TfrmMain::AutoDefaultChannelValues() {
-  if (wpAutoDefaultChannelValues && Devices)
-    DoAutoDefaultChannelValuesTable(*Devices, WizardFixturePositionsList.get());
+  if (!wpAutoDefaultChannelValues || !Devices)
+    return;
+  // Made while the output runs on, installed in a pause (or at once inside the caller's).
+  const std::function<void()> install = PrepareShowAutoDefaultChannelValues(*Devices, WizardFixturePositionsList.get());
+  std::optional<TEnginePause> pause;
+  if (OutputCycle && !TEnginePause::HeldHere())
+    pause.emplace(*OutputCycle);
+  install();
+}
+
+void TfrmMain::SizeAllLedPanelArrays() {
+  const int n = Devices ? Devices->Count() : 0;
+  SizeLedPanelArrays(n);
+  for (TPlayback *p : {PreviewScenePlayback.get(), ShowFixtureTestPlayback.get()})
+    if (p)
+      p->SizeLedPanelArrays(n);
+  if (PlaybackPool)
+    PlaybackPool->SizeLedPanelArrays(n);
+  if (SceneListPlayer)
+    SceneListPlayer->SizeLedPanelArrays(n);
+  if (frmTimeline)
+    frmTimeline->Controller().SizeLedPanelArrays(n);
+  ForEachExtraFunctionController([n](TExtraFunctionController &c) { c.SizeLedPanelArrays(n); });
+}
+
+void TfrmMain::FollowPatch(const std::function<void()> &beforePause, const std::function<void()> &alsoPaused) {
+  FollowPatchOnScreen();
+  if (beforePause)
+    beforePause();
+  // The pan/tilt corrections follow the fixtures' channels: built now, installed in the pause.
+  const std::unique_ptr<TPTCorrTables> corrections = Devices ? PreparePTCorr(*Devices) : nullptr;
+  {
+    std::optional<TEnginePause> pause;
+    if (OutputCycle)
+      pause.emplace(*OutputCycle);
+    FollowPatchPaused(corrections.get());
+    if (alsoPaused)
+      alsoPaused();
+  }
+  FollowPatchAfter();
+}
+
+void TfrmMain::FollowPatchOnScreen() {
+  RefreshDeviceList(false);
+  RefreshGroupList();
+  // Every fixture's 3D model follows the patch. While a show is read, its locations are not in
+  // yet: the rebuild after the whole show is read (ShowReplaced) describes its own location, once.
+  if (!FShowFileHooks || !FShowFileHooks->Replacing())
+    Refresh3d();
+  // The sub-dimmers govern the channels of the fixtures as they are patched now.
+  if (subDimmers)
+    subDimmers->RefreshChannelArray();
+}
+
+void TfrmMain::FollowPatchPaused(const TPTCorrTables *corrections) {
+  if (LedFramesGlobal && Devices)
+    LedFramesGlobal->SyncronizeWithDevices(*Devices);
+  SizeAllLedPanelArrays();
+  // The wizards take the fixtures' zooms and rebuild their fixture lists from the new patch.
+  if (WizardController) {
+    WizardController->UpdateFixturesZoom();
+    WizardController->ReloadParameters();
+  }
+  // The extra functions resolve their fixtures, channels and wizards against the new patch.
+  ForEachExtraFunctionController([](TExtraFunctionController &c) { c.ReloadAll(); });
+  if (corrections)
+    InstallPTCorr(*corrections);
+}
+
+void TfrmMain::FollowPatchAfter() {
+  // Scripts number the fixtures anew.
+  if (Devices)
+    SCUpdateFixtures(*Devices, WizardFixturePositionsList.get());
 }

@@ -41,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <algorithm>
+#include <optional>
 
 void TfrmMain::ShowReplaced() {
   RefreshExtraFunctionButtons();
@@ -138,8 +139,13 @@ void TfrmMain::ShowReplaced() {
   // The fixture map: the show's fixtures, view and background.
   ApplySelectorShowValues();
   // The show's pan/tilt corrections reach the output; the pad view shows the show's pads.
-  if (Devices)
-    RefreshPTCorr(*Devices);
+  if (Devices) {
+    const std::unique_ptr<TPTCorrTables> corrections = PreparePTCorr(*Devices);
+    std::optional<TEnginePause> pause;
+    if (OutputCycle)
+      pause.emplace(*OutputCycle);
+    InstallPTCorr(*corrections);
+  }
   if (PadView) {
     PadView->RefreshBackground();
     PadView->update();

@@ -480,7 +480,7 @@ void TfrmMain::pShowHintWarning() {
     SetConfigAttribute("showhintwarning", false);
 }
 
-void TfrmMain::RefreshDeviceList() {
+void TfrmMain::RefreshDeviceList(bool syncLedFrames) {
   TMainTextsLinks &k = TextsLinks;
   if (k.Selector) {
     k.Selector->SetShowDevice0(k.LedPanelVisible && k.LedPanelVisible());
@@ -492,7 +492,8 @@ void TfrmMain::RefreshDeviceList() {
     k.Devices->RefreshChannelTypes();
   }
   call(k.RefreshDMXUniversesInUse);
-  call(k.SyncronizeLedFrames);
+  if (syncLedFrames)
+    call(k.SyncronizeLedFrames);
 }
 
 void TfrmMain::DeviceListOnStateChange(QObject *) {

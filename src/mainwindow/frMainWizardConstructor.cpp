@@ -224,11 +224,15 @@ void TfrmMain::pnlWizCButtonsResize() {
       b->setGeometry(place);
 }
 
-void TfrmMain::RefreshWizardOrder() {
+void TfrmMain::RefreshWizardOrderOnScreen() {
   if (fWizardSimple)
     fWizardSimple->RefreshOrder();
   if (WizardArea && WizardArea->Panel())
     WizardArea->Panel()->RefreshUI();
+}
+
+void TfrmMain::RefreshWizardOrder() {
+  RefreshWizardOrderOnScreen();
   if (WizardController) {
     TEnginePause pause(*OutputCycle);
     WizardController->UpdateFixturesZoom();

@@ -4,8 +4,13 @@
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+Q_LOGGING_CATEGORY(lcProcessOutput, "veltrano.model.output.buffer")
 
 namespace {
 constexpr int kTypeCount = LAST_CHANNEL + 1;
@@ -242,8 +247,6 @@ void TProcessOutput::ResetChannels() {
       unsetBlock(c, block * kIndexBlock + 1, FIndexCount);
     if (FPanelsSet)
       ResetLedPanelColors();
-    else if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
-      ledPanelWasUsedByWizard.resize(ledPanelColors.size());
   } else {
     std::fill_n(channels.begin() + 1, ChannelsInUse(), -1);
     ResetLedPanelColors();
@@ -258,8 +261,6 @@ void TProcessOutput::ResetChannelsFull() {
 }
 
 void TProcessOutput::ResetLedPanelColors() {
-  if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
-    ledPanelWasUsedByWizard.resize(ledPanelColors.size());
   for (TRecRGBWA &p : ledPanelColors)
     p.c.fill(-1);
   std::fill(ledPanelWasUsedByWizard.begin(), ledPanelWasUsedByWizard.end(), false);
@@ -267,11 +268,33 @@ void TProcessOutput::ResetLedPanelColors() {
 
 void TProcessOutput::TesteLedPanelArraySize(int deviceCount) {
   const auto n = static_cast<size_t>(std::max(deviceCount, 0));
-  if (ledPanelColors.size() == n)
+  if (ledPanelColors.size() == n && ledPanelWasUsedByWizard.size() == n)
     return;
   ledPanelColors.resize(n);
   ledPanelWasUsedByWizard.resize(n);
   ResetLedPanelColors();
+}
+
+namespace {
+std::atomic<uint64_t> gPanelSizeMisses{0};
+std::atomic<bool> gPanelSizeLogged{false};
+}  // namespace
+
+void TProcessOutput::notePanelSizeMiss() {
+  gPanelSizeMisses.fetch_add(1, std::memory_order_relaxed);
+  if (!gPanelSizeLogged.exchange(true, std::memory_order_relaxed))
+    qCWarning(lcProcessOutput) << "an LED-panel array of an output buffer does not follow the patch: its panel colours"
+                                  " are left out until the buffer is sized outside the output cycle";
+}
+
+uint64_t TProcessOutput::LedPanelSizeMisses() { return gPanelSizeMisses.load(std::memory_order_relaxed); }
+
+bool TProcessOutput::LedPanelArraysFit(int deviceCount) const {
+  const auto n = static_cast<size_t>(std::max(deviceCount, 0));
+  if (ledPanelColors.size() == n && ledPanelWasUsedByWizard.size() == n)
+    return true;
+  notePanelSizeMiss();
+  return false;
 }
 
 void TProcessOutput::ResetToDefault() {
@@ -286,11 +309,11 @@ void TProcessOutput::CopyFrom(const TProcessOutput &source) {
     return;
   FIndexed = false;
   std::copy_n(source.channels.begin() + 1, ChannelsInUse(), channels.begin() + 1);
-  if (ledPanelColors.size() != source.ledPanelColors.size()) {
-    ledPanelColors.resize(source.ledPanelColors.size());
-    ledPanelWasUsedByWizard.resize(source.ledPanelColors.size());
-  }
-  std::copy(source.ledPanelColors.begin(), source.ledPanelColors.end(), ledPanelColors.begin());
+  // The colours of the panels both buffers hold; the arrays are sized outside the cycle.
+  if (ledPanelColors.size() != source.ledPanelColors.size())
+    notePanelSizeMiss();
+  std::copy_n(source.ledPanelColors.begin(), std::min(ledPanelColors.size(), source.ledPanelColors.size()),
+              ledPanelColors.begin());
 }
 
 void TProcessOutput::alignLedPanels(const TProcessOutput &source) {
@@ -306,11 +329,10 @@ void TProcessOutput::alignLedPanels(const TProcessOutput &source) {
       FIndexed = false;
     }
   }
-  if (ledPanelColors.size() == source.ledPanelColors.size())
-    return;
-  ledPanelColors.resize(source.ledPanelColors.size());
-  ledPanelWasUsedByWizard.resize(source.ledPanelColors.size());
-  ResetLedPanelColors();
+  // The arrays are sized outside the cycle; a source of another length merges the panels both
+  // buffers hold.
+  if (ledPanelColors.size() != source.ledPanelColors.size())
+    notePanelSizeMiss();
 }
 
 void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &source) {
@@ -334,7 +356,7 @@ void TProcessOutput::MergeWithOtherPOWithMorePriority(const TProcessOutput &sour
   });
   if (!source.PanelsMayBeSet())
     return;
-  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+  for (size_t i = 0, panels = std::min(ledPanelColors.size(), source.ledPanelColors.size()); i < panels; ++i) {
     if (noColourSet(source.ledPanelColors[i]))
       continue;
     for (int k = 0; k < 5; ++k)
@@ -366,8 +388,6 @@ void TProcessOutput::TakeSetLevelsOf(const TProcessOutput &source) {
     }
     if (FPanelsSet)
       ResetLedPanelColors();
-    else if (ledPanelWasUsedByWizard.size() != ledPanelColors.size())
-      ledPanelWasUsedByWizard.resize(ledPanelColors.size());
   } else {
     std::fill_n(channels.begin() + 1, n, -1);
     ResetLedPanelColors();
@@ -395,7 +415,7 @@ void TProcessOutput::TakeSetLevelsOf(const TProcessOutput &source) {
   if (!source.FPanelsSet)
     return;
   // The colours are unset here now (reset, or never set since the last reset).
-  for (size_t i = 0; i < ledPanelColors.size(); ++i)
+  for (size_t i = 0, panels = std::min(ledPanelColors.size(), source.ledPanelColors.size()); i < panels; ++i)
     for (int k = 0; k < 5; ++k)
       ledPanelColors[i].c[k] = std::max(source.ledPanelColors[i].c[k], -1);
 }
@@ -424,7 +444,7 @@ void TProcessOutput::MergeWith(const TProcessOutput &source, const TChannelFadeP
 
   if (!source.PanelsMayBeSet())
     return;
-  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+  for (size_t i = 0, panels = std::min(ledPanelColors.size(), source.ledPanelColors.size()); i < panels; ++i) {
     if (noColourSet(source.ledPanelColors[i]))
       continue;
     for (int k = 0; k < 5; ++k) {
@@ -460,7 +480,7 @@ void TProcessOutput::MergeWithDimmer(const TProcessOutput &source, const TChanne
   if (!source.PanelsMayBeSet())
     return;
   const Mode panel = modes[CHANNEL_LEDPANEL];
-  for (size_t i = 0; i < ledPanelColors.size(); ++i) {
+  for (size_t i = 0, panels = std::min(ledPanelColors.size(), source.ledPanelColors.size()); i < panels; ++i) {
     if (noColourSet(source.ledPanelColors[i]))
       continue;
     for (int k = 0; k < 5; ++k) {

@@ -5,7 +5,10 @@
 // A level of -1 means that the source does not set the channel. Merging never writes -1 over a
 // level, so a source that leaves a channel unset lets the sources below it show through.
 // Every operation works on channels 1..ChannelCount only and runs on the output thread without
-// allocating, except when an LED-panel array has to follow a change of the device count.
+// allocating. The LED-panel arrays follow the show's device count only through
+// TesteLedPanelArraySize, on the user-interface thread inside the engine pause in which fixtures
+// join or leave: the cycle never resizes them, and a merge or copy between buffers of different
+// lengths takes the panels both hold (noted, see LedPanelSizeMisses).
 
 #include "model/DMXPublic.h"
 
@@ -36,8 +39,13 @@ public:
   void ResetChannelsFull(); // every channel := -1, LED-panel colours reset
   void ResetLedPanelColors();
   // Follows the show's device count: when the LED-panel arrays have another length they take
-  // this one and are reset.
+  // this one and are reset. Outside the output cycle (inside an engine pause while it runs).
   void TesteLedPanelArraySize(int deviceCount);
+  // The cycle's check of the same: true when the arrays have the device count's length; false
+  // (noted, logged once) when a buffer escaped the sizing, and the caller leaves its panels out.
+  bool LedPanelArraysFit(int deviceCount) const;
+  // How many times the cycle met a buffer whose LED-panel arrays did not follow the patch.
+  static uint64_t LedPanelSizeMisses();
   // Channels in use := the show's default levels.
   void ResetToDefault();
   // Channels in use and the LED-panel colours (not the wizard flags).
@@ -114,6 +122,7 @@ public:
   bool PanelsMayBeSet() const { return !Indexed() || FPanelsSet; }
 
 private:
+  static void notePanelSizeMiss();
   void alignLedPanels(const TProcessOutput &source);
   void clearIndex();
 

@@ -7,6 +7,7 @@
 #include "model/classDevices.h"
 
 #include <array>
+#include <memory>
 
 const int PTCorrRoles[PT_CORR_ROLE_COUNT] = {CHANNEL_PAN,  CHANNEL_PANFINE,  CHANNEL_TILT,  CHANNEL_TILTFINE,
                                              CHANNEL_PAN2, CHANNEL_PAN2FINE, CHANNEL_TILT2, CHANNEL_TILT2FINE};
@@ -37,31 +38,44 @@ int32_t PTCorrChannel(const TDevice &device, int role) {
   return c >= 1 && c <= CHANNEL_COUNT_CONST ? static_cast<int32_t>(c) : 0;
 }
 
-void RefreshPTCorr(const TDevices &devices) {
-  // The new tables are built aside, then only the entries that differ are written.
-  static std::array<bool, CHANNEL_COUNT_CONST + 1> change;
-  static std::array<uint8_t, CHANNEL_COUNT_CONST + 1> value;
-  change.fill(false);
-  value.fill(127);
-  if (wpPTCorrActive) {
-    for (int i = 0; i < devices.Count(); ++i) {
-      const TDevice *d = devices.Get(i);
-      if (!d)
+std::unique_ptr<TPTCorrTables> PreparePTCorr(const TDevices &devices) {
+  auto tables = std::make_unique<TPTCorrTables>();
+  tables->Change.fill(false);
+  tables->Value.fill(127);
+  if (!wpPTCorrActive)
+    return tables;
+  for (int i = 0; i < devices.Count(); ++i) {
+    const TDevice *d = devices.Get(i);
+    if (!d)
+      continue;
+    for (int role : PTCorrRoles) {
+      const uint8_t v = PTCorrValueOfRole(*d, role);
+      const int32_t c = v == 127 ? 0 : PTCorrChannel(*d, role);
+      if (c == 0)
         continue;
-      for (int role : PTCorrRoles) {
-        const uint8_t v = PTCorrValueOfRole(*d, role);
-        const int32_t c = v == 127 ? 0 : PTCorrChannel(*d, role);
-        if (c == 0)
-          continue;
-        change[static_cast<size_t>(c)] = true;
-        value[static_cast<size_t>(c)] = v;
-      }
+      tables->Change[static_cast<size_t>(c)] = true;
+      tables->Value[static_cast<size_t>(c)] = v;
     }
   }
-  for (size_t c = 1; c < change.size(); ++c) {
-    if (wpPTCorrValue[c] != value[c])
-      wpPTCorrValue[c] = value[c];
-    if (wpPTCorrChange[c] != change[c])
-      wpPTCorrChange[c] = change[c];
+  return tables;
+}
+
+void InstallPTCorr(const TPTCorrTables &tables) {
+  for (size_t c = 1; c < tables.Change.size(); ++c) {
+    if (wpPTCorrValue[c] != tables.Value[c])
+      wpPTCorrValue[c] = tables.Value[c];
+    if (wpPTCorrChange[c] != tables.Change[c])
+      wpPTCorrChange[c] = tables.Change[c];
   }
+}
+
+void RefreshPTCorr(const TDevices &devices) { InstallPTCorr(*PreparePTCorr(devices)); }
+
+void RefreshPTCorr(const TDevices &devices, const std::function<void(const std::function<void()> &)> &runPaused) {
+  const std::unique_ptr<TPTCorrTables> tables = PreparePTCorr(devices);
+  if (!runPaused) {
+    InstallPTCorr(*tables);
+    return;
+  }
+  runPaused([&] { InstallPTCorr(*tables); });
 }

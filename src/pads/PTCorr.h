@@ -2,11 +2,16 @@
 // The show-wide pan/tilt correction tables (wpPTCorrChange, wpPTCorrValue, indexed by channel)
 // derived from the fixtures' stored corrections, which the output cycle applies to what it sends.
 //
-// User-interface thread. The output cycle reads the tables every tick without a lock, so a
-// rebuild writes only the entries whose value changes: a tick never sees a channel uncorrected
-// for a moment while the tables are rebuilt.
+// User-interface thread. The output cycle reads the tables every tick without a lock: the new
+// tables are built aside while it runs on (PreparePTCorr) and installed inside an engine pause
+// (InstallPTCorr), which writes only the entries whose value changes.
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "model/DMXPublic.h"
 
 class TDevice;
 class TDevices;
@@ -23,6 +28,18 @@ uint8_t PTCorrValueOfRole(const TDevice &device, int role);
 // lies outside 1..CHANNEL_COUNT_CONST (a fixture patched past the last channel).
 int32_t PTCorrChannel(const TDevice &device, int role);
 
-// Rebuilds the tables: nothing corrected when wpPTCorrActive is off; otherwise each role whose
-// correction is not 127 marks its channel with it (a later fixture on the same channel wins).
+// The tables as the fixtures give them: nothing corrected when wpPTCorrActive is off; otherwise
+// each role whose correction is not 127 marks its channel with it (a later fixture on the same
+// channel wins).
+struct TPTCorrTables {
+  std::array<bool, CHANNEL_COUNT_CONST + 1> Change;
+  std::array<uint8_t, CHANNEL_COUNT_CONST + 1> Value;
+};
+std::unique_ptr<TPTCorrTables> PreparePTCorr(const TDevices &devices);
+// Writes prepared tables into the live ones (only the entries that differ); inside an engine
+// pause while the output runs.
+void InstallPTCorr(const TPTCorrTables &tables);
+// Both at once: for a caller that holds the pause, or where no output runs.
 void RefreshPTCorr(const TDevices &devices);
+// Built aside, then installed through runPaused (the engine pause; empty: at once).
+void RefreshPTCorr(const TDevices &devices, const std::function<void(const std::function<void()> &)> &runPaused);

@@ -254,7 +254,7 @@ void TfrmDeltaPanTilt::Close() {
     return;
   FOpen = false;
   wpPTCorrActive = ckUsePTCorr->isChecked();
-  restoreBuffer();
+  paused([this] { restoreBuffer(); });
   if (Pads)
     Pads->ResumeAll();
   TempManualValues.reset();
@@ -354,7 +354,14 @@ void TfrmDeltaPanTilt::btCenterClick() {
 void TfrmDeltaPanTilt::ckUsePTCorrClick() {
   wpPTCorrActive = ckUsePTCorr->isChecked();
   if (Devices)
-    RefreshPTCorr(*Devices);
+    RefreshPTCorr(*Devices, RunPaused);
+}
+
+void TfrmDeltaPanTilt::paused(const std::function<void()> &change) {
+  if (RunPaused)
+    RunPaused(change);
+  else
+    change();
 }
 
 void TfrmDeltaPanTilt::ckCenterClick() { RefreshPositions(); }
@@ -362,9 +369,13 @@ void TfrmDeltaPanTilt::ckCenterClick() { RefreshPositions(); }
 void TfrmDeltaPanTilt::RefreshPositions() {
   if (!Devices || !ProcessOutput)
     return;
-  RefreshPTCorr(*Devices);
+  // The corrections are built aside; they and the buffer's levels change in one pause.
+  const std::unique_ptr<TPTCorrTables> corrections = PreparePTCorr(*Devices);
   if (!ckCenter->isChecked()) {
-    restoreBuffer();
+    paused([&] {
+      InstallPTCorr(*corrections);
+      restoreBuffer();
+    });
     return;
   }
   const TWizardFixturePositions *position =
@@ -372,24 +383,34 @@ void TfrmDeltaPanTilt::RefreshPositions() {
           ? FWizardFixturePositionsList->GetPositions(cbPT->currentText())
           : nullptr;
   const TDevice *selected = SelectedDevice();
+  const bool dimmerMode = rdDimmer->isChecked(), colourMode = rdChangeColor->isChecked();
+  std::vector<const TDevice *> listed;
+  for (int i = 0; i < Devices->Count(); ++i)
+    if (const TDevice *d = Devices->Get(i); d && !lst->findItems(d->DeviceName, Qt::MatchExactly).isEmpty())
+      listed.push_back(d);
+  paused([&] {
+    InstallPTCorr(*corrections);
+    writeCentred(listed, position, selected, dimmerMode, colourMode);
+  });
+}
+
+void TfrmDeltaPanTilt::writeCentred(const std::vector<const TDevice *> &listed, const TWizardFixturePositions *position,
+                                    const TDevice *selected, bool dimmerMode, bool colourMode) {
   TProcessOutput &po = *ProcessOutput;
-  for (int i = 0; i < Devices->Count(); ++i) {
-    const TDevice *d = Devices->Get(i);
-    if (!d || lst->findItems(d->DeviceName, Qt::MatchExactly).isEmpty())
-      continue;
+  for (const TDevice *d : listed) {
     uint16_t pan = 32639, tilt = 32639;
     if (position && !position->GetPosition(d->DeviceName, pan, tilt))
       pan = tilt = 32639;
     const int values[] = {pan / 256, pan % 256, tilt / 256, tilt % 256};
     for (int k = 0; k < PT_CORR_ROLE_COUNT; ++k)
       writeRole(po, *d, PTCorrRoles[k], values[k % 4]);
-    if (rdDimmer->isChecked()) {
+    if (dimmerMode) {
       d->SetRGB(po, 255, 255, 255, true, 0, 0);
       d->SetDimmer(po, d == selected ? 255 : 128);
     } else {
       d->SetDimmer(po, 255);
     }
-    if (rdChangeColor->isChecked()) {
+    if (colourMode) {
       d->SetDimmer(po, 255);
       if (d == selected)
         d->SetRGB(po, 255, 255, 255, true, 0, 0);

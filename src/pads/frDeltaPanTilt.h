@@ -15,7 +15,9 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/DMXPublic.h"
 #include "ui/sBitBtn.h"
@@ -27,6 +29,7 @@ class TDevices;
 class TPadView;
 class TPads;
 class TProcessOutput;
+class TWizardFixturePositions;
 class TWizardFixturePositionsList;
 class TsBevel;
 class TsCheckBox;
@@ -71,6 +74,10 @@ public:
   // The fixture selected in the list, or null.
   TDevice *SelectedDevice() const;
 
+  // The engine pause in which the window changes what the output reads (the manual buffer, the
+  // corrections); empty: at once.
+  std::function<void(const std::function<void()> &)> RunPaused;
+
   // ---- Controls
   TsCheckBox *ckUsePTCorr;
   TsBevel *sBevel1;
@@ -97,6 +104,10 @@ private:
   void refreshTexts();
   void showPoint(const TDevice &device);
   void restoreBuffer();
+  void paused(const std::function<void()> &change);
+  // The centred pan and tilt (and the highlight) of the listed fixtures into the buffer.
+  void writeCentred(const std::vector<const TDevice *> &listed, const TWizardFixturePositions *position,
+                    const TDevice *selected, bool dimmerMode, bool colourMode);
   // The four fields show the fixture's corrections as offsets.
   void showFields(const TDevice &device);
 

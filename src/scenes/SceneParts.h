@@ -116,6 +116,8 @@ public:
   // One cycle: the pads into the manual buffer.
   virtual void ExecutePads(TProcessOutput & /*manual*/, bool /*audio*/) {}
   virtual void MatrixResize(int32_t /*width*/, int32_t /*height*/) {}
+  // The buffers of the loaded extra functions follow the show's fixture count (TPlayback's).
+  virtual void SizeLedPanelArrays(int /*deviceCount*/) {}
   // Inside an engine pause: the scene-playing functions among the loaded extra functions load
   // that scene again where they play it.
   virtual void ReloadPlayingScene(const TState & /*scene*/) {}

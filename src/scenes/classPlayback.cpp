@@ -9,7 +9,11 @@
 #include <algorithm>
 
 TPlayback::TPlayback(const TPlaybackRefs &refs, const IScenePartsFactory &factory)
-    : FRefs(refs), FParts(factory.CreatePlaybackParts(refs, FPOManualValues, FPOScene)) {}
+    : FRefs(refs), FParts(factory.CreatePlaybackParts(refs, FPOManualValues, FPOScene)) {
+  // Born with the show's fixture count; the engine pauses that change it size the arrays again.
+  FPOScene.TesteLedPanelArraySize(refs.Devices ? refs.Devices->Count() : 0);
+  FPOManualValues.TesteLedPanelArraySize(refs.Devices ? refs.Devices->Count() : 0);
+}
 
 TPlayback::~TPlayback() = default;
 
@@ -87,12 +91,20 @@ void TPlayback::Clear() {
   FLoads.fetch_add(1, std::memory_order_release);
 }
 
+void TPlayback::SizeLedPanelArrays(int deviceCount) {
+  const auto panels = static_cast<size_t>(std::max(deviceCount, 0));
+  // Resized arrays are reset: the scene buffer no longer holds the copy of the manual levels.
+  if (FPOScene.ledPanelColors.size() != panels || FPOManualValues.ledPanelColors.size() != panels)
+    FSceneIsManualCopy = false;
+  FPOScene.TesteLedPanelArraySize(deviceCount);
+  FPOManualValues.TesteLedPanelArraySize(deviceCount);
+  FParts->SizeLedPanelArrays(deviceCount);
+}
+
 void TPlayback::Execute(int32_t execCounter, bool audioLevelOn, bool blackoutActive) {
   const int devices = FRefs.Devices ? FRefs.Devices->Count() : 0;
-  const auto panels = static_cast<size_t>(std::max(devices, 0));
-  const bool panelsKept = FPOScene.ledPanelColors.size() == panels && FPOManualValues.ledPanelColors.size() == panels;
-  FPOScene.TesteLedPanelArraySize(devices);
-  FPOManualValues.TesteLedPanelArraySize(devices);
+  // Sized outside the cycle; a buffer that escaped keeps its length and its panels are left out.
+  const bool panelsKept = FPOScene.LedPanelArraysFit(devices) && FPOManualValues.LedPanelArraysFit(devices);
   if (!FState || FDimmer.load(std::memory_order_relaxed) == 0) {
     FPOScene.ResetChannels();
     FSceneIsManualCopy = false;

@@ -51,6 +51,9 @@ public:
   // No scene, level 0 (nothing is reloaded or freed).
   void Clear();
   void Execute(int32_t execCounter, bool audioLevelOn, bool blackoutActive);
+  // The LED-panel arrays of every buffer it (and what it plays) merges take the show's fixture
+  // count; inside the engine pause in which fixtures join or leave, so that no cycle resizes one.
+  void SizeLedPanelArrays(int deviceCount);
   void MatrixResize(int32_t width, int32_t height);
   void SetImage1(const QImage *image);
   void SetImage2(const QImage *image);

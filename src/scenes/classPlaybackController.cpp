@@ -87,6 +87,13 @@ void TPlaybackController::ReleaseAll() {
   });
 }
 
+void TPlaybackController::SizeLedPanelArrays(int deviceCount) {
+  SoloPlayback->SizeLedPanelArrays(deviceCount);
+  for (const auto &p : FPlaybacks)
+    if (p)
+      p->SizeLedPanelArrays(deviceCount);
+}
+
 void TPlaybackController::ReloadAll() {
   paused([&] {
     for (int i = 0; i < FInUseCount; ++i) {

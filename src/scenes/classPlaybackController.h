@@ -41,6 +41,9 @@ public:
   int32_t GetPlaybackSceneDimmer(const TState *scene) const;
   QString GetLoadAsString() const;
   void ReleaseAll();
+  // The LED-panel arrays of every buffer it (and what it plays) merges take the show's fixture
+  // count; inside the engine pause in which fixtures join or leave, so that no cycle resizes one.
+  void SizeLedPanelArrays(int deviceCount);
   void ReloadAll();
   void ClearAllPlaybacks();
   bool SoloOn(int32_t page, int32_t index);

@@ -8,6 +8,7 @@
 TPlaybackList::TPlaybackList(const TPlaybackRefs &refs, const IScenePartsFactory &factory) : FRefs(refs) {
   for (auto &p : FPlaybacks)
     p = std::make_unique<TPlayback>(refs, factory);
+  FPO.TesteLedPanelArraySize(refs.Devices ? refs.Devices->Count() : 0);
 }
 
 TPlaybackList::~TPlaybackList() = default;
@@ -29,13 +30,12 @@ void TPlaybackList::Clear() {
     p->Clear();
 }
 
-void TPlaybackList::SizeBuffers() {
-  const int devices = FRefs.Devices ? FRefs.Devices->Count() : 0;
-  FPO.TesteLedPanelArraySize(devices);
-  for (auto &p : FPlaybacks) {
-    p->FPOScene.TesteLedPanelArraySize(devices);
-    p->FPOManualValues.TesteLedPanelArraySize(devices);
-  }
+void TPlaybackList::SizeBuffers() { SizeLedPanelArrays(FRefs.Devices ? FRefs.Devices->Count() : 0); }
+
+void TPlaybackList::SizeLedPanelArrays(int deviceCount) {
+  FPO.TesteLedPanelArraySize(deviceCount);
+  for (auto &p : FPlaybacks)
+    p->SizeLedPanelArrays(deviceCount);
 }
 
 void TPlaybackList::SetDimmer(int32_t level) {
@@ -47,7 +47,7 @@ void TPlaybackList::SetDimmer(int32_t level) {
 }
 
 void TPlaybackList::Execute(int32_t execCounter, bool audioLevelOn, bool doBlackout) {
-  FPO.TesteLedPanelArraySize(FRefs.Devices ? FRefs.Devices->Count() : 0);
+  FPO.LedPanelArraysFit(FRefs.Devices ? FRefs.Devices->Count() : 0);
   FPO.ResetChannels();
   // Only the merges below write the deck's buffer: it keeps an index while its scenes have one.
   FPO.StartIndex();

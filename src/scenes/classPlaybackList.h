@@ -33,6 +33,7 @@ public:
   void Clear();
   // The deck's buffers sized for the show's fixtures, so that its first cycle allocates nothing.
   void SizeBuffers();
+  void SizeLedPanelArrays(int deviceCount);
   void SetDimmer(int32_t level);
   int32_t Dimmer() const { return FDimmer; }
   void Execute(int32_t execCounter, bool audioLevelOn, bool doBlackout);

@@ -69,7 +69,9 @@ int32_t mixValue(int32_t a, int32_t b, int32_t la, int32_t lb, bool fading, int3
 }  // namespace
 
 TSceneListController::TSceneListController(const TSceneListControllerSettings &settings)
-    : FSettings(settings), FEmptySceneListItem(std::make_shared<TSceneListItem>()) {}
+    : FSettings(settings), FEmptySceneListItem(std::make_shared<TSceneListItem>()) {
+  FPOOutput.TesteLedPanelArraySize(settings.Playback.Devices ? settings.Playback.Devices->Count() : 0);
+}
 
 TSceneListController::~TSceneListController() = default;
 
@@ -622,6 +624,16 @@ void TSceneListController::ForgetScene(const TState *scene) {
   });
 }
 
+void TSceneListController::SizeLedPanelArrays(int deviceCount) {
+  FPOOutput.TesteLedPanelArraySize(deviceCount);
+  for (TPlaybackList *deck : {FPlaybackA.get(), FPlaybackB.get()})
+    if (deck)
+      deck->SizeLedPanelArrays(deviceCount);
+  for (const auto &deck : FSpareDecks)
+    if (deck)
+      deck->SizeLedPanelArrays(deviceCount);
+}
+
 void TSceneListController::ReloadAll() {
   paused([&] {
     for (TPlaybackList *deck : {FPlaybackA.get(), FPlaybackB.get()})
@@ -804,11 +816,12 @@ void TSceneListController::Execute(TProcessOutput &processOutput, bool audioLeve
   if (execCounter > SCENE_LIST_MAX_NESTING)
     return;
   const int devices = FSettings.Playback.Devices ? FSettings.Playback.Devices->Count() : 0;
-  FPOOutput.TesteLedPanelArraySize(devices);
+  // Sized outside the cycle (SizeLedPanelArrays); a buffer that escaped is noted, never resized.
+  FPOOutput.LedPanelArraysFit(devices);
   if (!FPlaybackA || !FPlaybackB)
     return;
-  FPlaybackA->FPO.TesteLedPanelArraySize(devices);
-  FPlaybackB->FPO.TesteLedPanelArraySize(devices);
+  FPlaybackA->FPO.LedPanelArraysFit(devices);
+  FPlaybackB->FPO.LedPanelArraysFit(devices);
 
   switch (FListMode) {
     case lmCountToGoForward:

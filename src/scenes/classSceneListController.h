@@ -100,6 +100,9 @@ public:
   void ForgetScene(const TState *scene);
   // Fixtures joined or left the patch: the decks' playbacks load their scenes again, so that
   // their wizards and functions hold only fixtures that exist.
+  // The LED-panel arrays of every buffer it (and what it plays) merges take the show's fixture
+  // count; inside the engine pause in which fixtures join or leave, so that no cycle resizes one.
+  void SizeLedPanelArrays(int deviceCount);
   void ReloadAll();
 
   // ---- Cycle

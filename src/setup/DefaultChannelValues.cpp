@@ -34,8 +34,8 @@ QHash<QString, TAutoDefaultPosition> autoDefaultPositionsByName(const TWizardFix
 
 } // namespace
 
-void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions,
-                                     bool useCenter, TProcessOutput &values) {
+std::unique_ptr<TDMXArray> PrepareAutoDefaultChannelValues(const TDevices &devices,
+                                                           const TWizardFixturePositionsList *positions, bool useCenter) {
   // The new table is built apart: the output cycle keeps reading the old one meanwhile.
   auto scratch = std::make_unique<TDMXArray>();
   scratch->fill(-1);
@@ -60,16 +60,36 @@ void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixtu
     put(d, d.GetTiltAvailable(), d.GetTiltChannel(), p.Y / 256);
     put(d, d.GetFineTiltAvailable(), d.GetFineTiltChannel(), p.Y % 256);
   }
+  return scratch;
+}
+
+void InstallChannelLevels(const TDMXArray &prepared, TProcessOutput &values) {
   // Only what changes is written, each level whole.
   TDMXArray &live = values.channels;
   for (size_t c = 1; c < live.size(); ++c)
-    if (live[c] != (*scratch)[c])
-      live[c] = (*scratch)[c];
+    if (live[c] != prepared[c])
+      live[c] = prepared[c];
 }
 
-void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions) {
-  DoAutoDefaultChannelValuesTable(devices, positions, wpAutoDefaultChannelValuesUseWizardCenter,
-                                  PODefaultChannelValues);
+void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions,
+                                     bool useCenter, TProcessOutput &values) {
+  InstallChannelLevels(*PrepareAutoDefaultChannelValues(devices, positions, useCenter), values);
+}
+
+std::function<void()> PrepareShowAutoDefaultChannelValues(const TDevices &devices,
+                                                          const TWizardFixturePositionsList *positions) {
+  std::shared_ptr<const TDMXArray> prepared =
+      PrepareAutoDefaultChannelValues(devices, positions, wpAutoDefaultChannelValuesUseWizardCenter);
+  return [prepared] { InstallChannelLevels(*prepared, PODefaultChannelValues); };
+}
+
+void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions,
+                                     const std::function<void(const std::function<void()> &)> &runPaused) {
+  const std::function<void()> install = PrepareShowAutoDefaultChannelValues(devices, positions);
+  if (runPaused)
+    runPaused(install);
+  else
+    install();
 }
 
 bool ListedInChannelEditors(const TDevice &device) {

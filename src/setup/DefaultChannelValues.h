@@ -3,13 +3,17 @@
 // built from the fixtures' pan and tilt, so that moving heads point somewhere defined when nothing
 // moves them; and the rows that the default-value and the limit editors show for one fixture.
 //
-// Threads: user-interface thread. The output cycle reads the default levels while they are
-// rebuilt: the new table is made apart and only the levels that change are written into the
-// live one, each entry whole, so that no tick ever sees a table without its pan and tilt levels.
+// Threads: user-interface thread. The output cycle reads the default levels every tick: the new
+// table is made apart while it runs on, and installed inside an engine pause, which writes only
+// the levels that change.
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include "model/DMXPublic.h"
 
 class TDevice;
 class TDevices;
@@ -25,10 +29,21 @@ inline constexpr int CHANNEL_EDITOR_MAX_ROWS = 64;
 // fixture (not the LED generator, not fixtures only shown in 3D): the middle, or, with useCenter
 // and a "* All center" position, the fixture's 16-bit position there (the middle without an
 // entry). Channels outside 1..24,576 are not written.
+// The table made apart; InstallChannelLevels writes it into a live buffer (only the levels that
+// change), inside an engine pause where a tick reads that buffer.
+std::unique_ptr<TDMXArray> PrepareAutoDefaultChannelValues(const TDevices &devices,
+                                                           const TWizardFixturePositionsList *positions, bool useCenter);
+void InstallChannelLevels(const TDMXArray &prepared, TProcessOutput &values);
+// Both at once into values (a buffer no tick reads, or the caller holds the pause).
 void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions,
                                      bool useCenter, TProcessOutput &values);
-// The same into the show's default levels, with the show's "use the centre" setting.
-void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions);
+// The show's default levels with the show's "use the centre" setting, made now; the returned step
+// installs them (inside the caller's engine pause).
+std::function<void()> PrepareShowAutoDefaultChannelValues(const TDevices &devices,
+                                                          const TWizardFixturePositionsList *positions);
+// The same, installed through runPaused (the engine pause; empty: at once).
+void DoAutoDefaultChannelValuesTable(const TDevices &devices, const TWizardFixturePositionsList *positions,
+                                     const std::function<void(const std::function<void()> &)> &runPaused);
 
 // The fixtures the two editors list: all but the LED generator and LED panels.
 bool ListedInChannelEditors(const TDevice &device);

@@ -76,7 +76,7 @@ void TfrmDefaultChannelValues::edValueChange() {
   const int v = edValue->value();
   if (!wCanChange || c < 1 || c > CHANNEL_COUNT_CONST || v < 0 || v > 255)
     return;
-  PODefaultChannelValues.channels[static_cast<size_t>(c)] = v;
+  change([c, v] { PODefaultChannelValues.channels[static_cast<size_t>(c)] = v; });
   lstTable->currentItem()->setText(VALUE_COLUMN, defaultValueCell(v));
 }
 
@@ -84,17 +84,24 @@ void TfrmDefaultChannelValues::btOffClick() {
   const int32_t c = SelectedChannel();
   if (!wCanChange || c < 1 || c > CHANNEL_COUNT_CONST)
     return;
-  PODefaultChannelValues.channels[static_cast<size_t>(c)] = -1;
+  change([c] { PODefaultChannelValues.channels[static_cast<size_t>(c)] = -1; });
   lstTable->currentItem()->setText(VALUE_COLUMN, defaultValueCell(-1));
 }
 
 void TfrmDefaultChannelValues::btAllOffClick() {
-  PODefaultChannelValues.ResetChannels();
+  change([] { PODefaultChannelValues.ResetChannels(); });
   RefreshTable();
 }
 
 void TfrmDefaultChannelValues::btAutoClick() {
   if (FDevices)
-    DoAutoDefaultChannelValuesTable(*FDevices, FPositions);
+    DoAutoDefaultChannelValuesTable(*FDevices, FPositions, RunPaused);
   RefreshTable();
+}
+
+void TfrmDefaultChannelValues::change(const std::function<void()> &edit) {
+  if (RunPaused)
+    RunPaused(edit);
+  else
+    edit();
 }

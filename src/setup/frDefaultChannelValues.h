@@ -6,6 +6,8 @@
 #include "setup/ChannelTableEditor.h"
 #include "ui/sBitBtn.h"
 
+#include <functional>
+
 class TWizardFixturePositionsList;
 class TsLabel;
 class TsSpinEdit;
@@ -29,11 +31,16 @@ public:
   TsLabel *lbValue;
   TsSpinEdit *edValue;
   TsBitBtn *btOff, *btAllOff, *btAuto, *btOk;
+  // The engine pause in which the live table changes (the output reads it every cycle); empty:
+  // at once.
+  std::function<void(const std::function<void()> &)> RunPaused;
 
 protected:
   QStringList valueCells(int32_t channel) const override;
   void loadRow(const QTreeWidgetItem &row) override;
 
 private:
+  void change(const std::function<void()> &edit);
+
   TWizardFixturePositionsList *FPositions = nullptr;
 };

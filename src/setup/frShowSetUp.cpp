@@ -191,7 +191,10 @@ void TfrmShowSetUp::createExtras() {
   });
   connect(ckPTcorrEnabled, &QCheckBox::toggled, this, [this](bool on) {
     wpPTCorrActive = on;
-    call(FOnRefreshPTCorr);
+    if (!FOnRefreshPTCorr)
+      return;
+    if (const std::function<void()> install = FOnRefreshPTCorr())
+      runPaused(install);
   });
   const auto setting = [this](TsCheckBox *box, bool &value) {
     connect(box, &QCheckBox::toggled, this, [&value](bool on) { value = on; });
@@ -513,9 +516,10 @@ void TfrmShowSetUp::Finish() {
   wpAutoDefaultChannelValues = ckDefaultChannelValuesAuto->isChecked();
   wpAutoDefaultChannelValuesUseWizardCenter = ckUseCenterPosition->isChecked();
   wpPTCorrActive = ckPTcorrEnabled->isChecked();
-  finishOrderTabs();
+  const std::function<void()> order = finishOrderTabs();
   finishModelHint();
-  afterChangeDeviceSettings(true);
+  // One pause hands over the patch, the processing order and the LED pattern's release.
+  afterChangeDeviceSettings(true, order);
   releaseLedEdit();
 }
 
@@ -780,7 +784,7 @@ bool TfrmShowSetUp::eventFilter(QObject *watched, QEvent *event) {
 
 void TfrmShowSetUp::AfterChangeDeviceSettings() { afterChangeDeviceSettings(false); }
 
-void TfrmShowSetUp::afterChangeDeviceSettings(bool closing) {
+void TfrmShowSetUp::afterChangeDeviceSettings(bool closing, const std::function<void()> &closingOrder) {
   if (!Devices)
     return;
   Devices->RefreshChannelNames();
@@ -795,14 +799,20 @@ void TfrmShowSetUp::afterChangeDeviceSettings(bool closing) {
   TChannelFadePriority fades = GlobalChannelFadePriority;
   if (closing)
     CopyChannelFadePriorityToFine(fades);
+  const std::function<void()> corrections = FOnRefreshPTCorr ? FOnRefreshPTCorr() : nullptr;
+  const std::function<void()> defaults =
+      wpAutoDefaultChannelValues && FOnAutoDefaultChannelValues ? FOnAutoDefaultChannelValues() : nullptr;
+  if (closing)
+    call(Options.ClosingPrepared);
   runPaused([&] {
     call(FOnSyncLedFrames);
-    call(FOnRefreshPTCorr);
+    call(corrections);
     TMinMaxTable::InstallLimits(*limits);
-    if (wpAutoDefaultChannelValues)
-      call(FOnAutoDefaultChannelValues);
+    call(defaults);
     if (closing) {
       fades.AssignTo(GlobalChannelFadePriority);
+      call(closingOrder);
+      dropLedEditPosition();
       call(Options.ClosingPaused);
     }
   });
@@ -1266,6 +1276,7 @@ void TfrmShowSetUp::btDefaultChannelValuesClick() {
   // Levels set by hand are not rebuilt under the operator: the automatic table goes off first.
   ckDefaultChannelValuesAuto->setChecked(false);
   TfrmDefaultChannelValues editor(this);
+  editor.RunPaused = Options.RunPaused;
   editor.EditDefaultChannelValuesTable(Devices, Options.WizardFixturePositionsList);
 }
 

@@ -84,6 +84,9 @@ struct TShowSetUpOptions {
   std::function<void(const std::function<void()> &)> RunPaused;
   // Inside that pause, after fixtures joined or left the list and before any is freed.
   std::function<void()> StructureChanged;
+  // Before the pause in which the closing window hands the patch to the output, while the output
+  // runs on: the caller prepares what it hands over in that pause.
+  std::function<void()> ClosingPrepared;
   // Last inside the pause in which the closing window hands the patch to the output (its limits,
   // channel tables and fade flags): the caller's buffers follow the patch in the same pause.
   std::function<void()> ClosingPaused;
@@ -137,10 +140,13 @@ public:
   std::function<void(bool)> FOnEnable3D;
   void SetOnEnable3D(std::function<void(bool)> event) { FOnEnable3D = std::move(event); }
   // Hooks of AfterChangeDeviceSettings for the parts that keep their own copy of the patch
-  // (LED frames, pan/tilt corrections, automatic default values).
+  // (LED frames, pan/tilt corrections, automatic default values). The LED frames follow inside
+  // the hand-over pause. The corrections and the default levels are built while the output runs
+  // on: each hook returns the step that installs what it built, which the window runs inside
+  // that pause (an empty step: nothing to install).
   std::function<void()> FOnSyncLedFrames;
-  std::function<void()> FOnRefreshPTCorr;
-  std::function<void()> FOnAutoDefaultChannelValues;
+  std::function<std::function<void()>()> FOnRefreshPTCorr;
+  std::function<std::function<void()>()> FOnAutoDefaultChannelValues;
 
   // ---- The fixture list.
   void RefreshList();
@@ -367,11 +373,17 @@ private:
   void releaseLedEdit();
   // The order tabs on opening, and what closing applies (inside one engine pause).
   void loadOrderTabs();
-  void finishOrderTabs();
+  // The order tabs' processing order and clock, made ready; the returned step installs them
+  // inside the closing hand-over pause.
+  std::function<void()> finishOrderTabs();
   void runPaused(const std::function<void()> &change);
   // AfterChangeDeviceSettings; closing: the window's last one, which also hands the fine channel
-  // types' fade flags and the caller's closing work (ClosingPaused) to the output in its pause.
-  void afterChangeDeviceSettings(bool closing);
+  // types' fade flags, the order tabs' processing order (closingOrder), the LED pattern's release
+  // and the caller's closing work (ClosingPaused) to the output in its one pause.
+  void afterChangeDeviceSettings(bool closing, const std::function<void()> &closingOrder = {});
+  // The LED pattern this window edits stops being the one the output maps (a tick never maps it
+  // through a freed picture); inside a pause.
+  void dropLedEditPosition();
   void loadGroupBoxes(const std::vector<TDevice *> &selected, const TDevice *current);
   // After groups changed: the group cells again, the wizards rebuilt from the new groups.
   void groupsChanged();

@@ -214,12 +214,17 @@ void TfrmShowSetUp::releaseLedEdit() {
     LedEditControl->SetPattern(nullptr);
   if (!LedEdit)
     return;
-  // No tick may map the pattern through a freed picture: the global goes first, inside a pause.
-  runPaused([this] {
-    TLedEditPattern *mine = LedEdit.get();
-    LedEditPosition.compare_exchange_strong(mine, nullptr, std::memory_order_acq_rel);
-  });
+  // No tick may map the pattern through a freed picture: the global goes first, inside a pause
+  // (the closing hand-over's, when the window closes).
+  if (LedEditPosition.load(std::memory_order_acquire) == LedEdit.get())
+    runPaused([this] { dropLedEditPosition(); });
   LedEdit.reset();
+}
+
+void TfrmShowSetUp::dropLedEditPosition() {
+  TLedEditPattern *mine = LedEdit.get();
+  if (mine)
+    LedEditPosition.compare_exchange_strong(mine, nullptr, std::memory_order_acq_rel);
 }
 
 void TfrmShowSetUp::RefreshLedSizeLabel() {

@@ -232,7 +232,7 @@ void TfrmShowSetUp::loadOrderTabs() {
     list->clear();
 }
 
-void TfrmShowSetUp::finishOrderTabs() {
+std::function<void()> TfrmShowSetUp::finishOrderTabs() {
   const QStringList lines = [this] {
     QStringList l;
     for (int i = 0; i < lstPSequence->count(); ++i)
@@ -240,14 +240,14 @@ void TfrmShowSetUp::finishOrderTabs() {
     return l;
   }();
   const int32_t clock = ckClockTime25->isChecked() ? 25 : ckClockTime33->isChecked() ? 33 : 40;
-  const std::vector<TProcessingSource> sources = ProcessingSources(FSequenceFreeForm);
+  std::vector<TProcessingSource> sources = ProcessingSources(FSequenceFreeForm);
   // No tick runs with two sources in one slot half-way through the change.
-  runPaused([&] {
+  return [lines, clock, sources = std::move(sources)] {
     ApplyProcessingOrder(lines, sources);
     CLOCK_TIME.store(clock);
-  });
-  if (aWizardOrder[0] == 0)
-    SetDefaultWizardOrder();
+    if (aWizardOrder[0] == 0)
+      SetDefaultWizardOrder();
+  };
 }
 
 void TfrmShowSetUp::pageControlChange() {

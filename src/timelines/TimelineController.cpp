@@ -251,6 +251,8 @@ void TTimelineController::ShowReplaced() {
 
 void TTimelineController::ReloadAll() { FPlaybackController->ReloadAll(); }
 
+void TTimelineController::SizeLedPanelArrays(int deviceCount) { FPlaybackController->SizeLedPanelArrays(deviceCount); }
+
 void TTimelineController::ReleaseTrackScene(const TTimeline *timeline, int32_t page, int32_t index) {
   // Process addresses only the tracks the timeline has now, so nothing else would ever lower the
   // old scene: it would stay lit until Stop.

@@ -89,6 +89,9 @@ public:
   // or extra functions changed. Each runs inside the engine pause.
   void ForgetScene(const TState *scene);
   void ShowReplaced();
+  // The LED-panel arrays of every buffer it (and what it plays) merges take the show's fixture
+  // count; inside the engine pause in which fixtures join or leave, so that no cycle resizes one.
+  void SizeLedPanelArrays(int deviceCount);
   void ReloadAll();
   // A track of `timeline` was removed or now plays another scene: the playback of its old scene
   // ends, unless the timeline plays elsewhere than here or another of its tracks plays that scene.

@@ -50,7 +50,8 @@ TWizardController::~TWizardController() {
 void TWizardController::Execute(bool forPlayback, int32_t playbackLevel, bool audioOn, bool ledFrameBlackout) {
   if (!FRefs.ProcessOutput)
     return;
-  FRefs.ProcessOutput->TesteLedPanelArraySize(FRefs.Devices ? FRefs.Devices->Count() : 0);
+  // The buffer is sized outside the cycle; one that escaped is noted, never resized here.
+  FRefs.ProcessOutput->LedPanelArraysFit(FRefs.Devices ? FRefs.Devices->Count() : 0);
   // The 21 wizards' 399 parameters are mostly off and each costs a cache miss, which the LED
   // render brought about since the last tick: asked for one wizard ahead (its list two ahead),
   // the misses of a whole wizard overlap while the one before it runs.

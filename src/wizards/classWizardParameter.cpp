@@ -25,7 +25,9 @@ TWizardParameter::TPause::TPause() {
   if (unpausedDepth > 0)
     return;
   // Inside a tick the pause would be inert: not even made, so that the tick allocates nothing.
-  if (TOutputCycle *cycle = FEngineCycle.load(); cycle && !TEnginePause::InsideTick())
+  // Inside a pause the caller holds (a patch change that reloads every wizard) the ticks are held
+  // already: one pause for the whole change, not one more for each parameter.
+  if (TOutputCycle *cycle = FEngineCycle.load(); cycle && !TEnginePause::InsideTick() && !TEnginePause::HeldHere())
     FPause = std::make_unique<TEnginePause>(*cycle);
 }
 

@@ -160,3 +160,18 @@ TEST_F(EditDMXTest, TimedChaseKeepsItsPaceAtEveryPeriod) {
 }
 
 }  // namespace
+
+// The output reset is a request that the next cycle carries out at its start (the buffer is the
+// cycle's; the user-interface thread never writes it): the whole buffer clears, the channels past
+// those in use too, which an ordinary cycle leaves alone.
+TEST_F(EditDMXTest, TheOutputResetIsCarriedOutByTheNextCycle) {
+  const size_t past = size_t(ChannelsInUse()) + 1;
+  POEditDMX.channels[past] = 77;
+  Cycle();
+  EXPECT_EQ(POEditDMX.channels[past], 77);
+  source.ResetEditDMX = true;
+  EXPECT_EQ(POEditDMX.channels[past], 77) << "the request writes nothing itself";
+  Cycle();
+  EXPECT_EQ(POEditDMX.channels[past], -1);
+  EXPECT_FALSE(source.ResetEditDMX.load()) << "taken once";
+}

@@ -188,6 +188,29 @@ TEST_F(OutputCycleTest, TheHoldObserverHearsOfEveryRealPauseAsItEnds) {
   EXPECT_EQ(told.load(), 2);
 }
 
+// A thread knows whether it holds a pause, so that work which pauses per item (a wizard's
+// parameters) runs inside the caller's pause as it stands; a tick's inert pause holds nothing.
+TEST_F(OutputCycleTest, AThreadKnowsWhetherItHoldsAPause) {
+  EXPECT_FALSE(TEnginePause::HeldHere());
+  {
+    TEnginePause outer(cycle);
+    EXPECT_TRUE(TEnginePause::HeldHere());
+    { TEnginePause nested(cycle); }
+    EXPECT_TRUE(TEnginePause::HeldHere()) << "the outer pause still holds";
+    bool otherThread = true;
+    std::thread([&] { otherThread = TEnginePause::HeldHere(); }).join();
+    EXPECT_FALSE(otherThread);
+  }
+  EXPECT_FALSE(TEnginePause::HeldHere());
+  static bool heldInTick = true;
+  processor.body = [&] {
+    TEnginePause inert(cycle);
+    heldInTick = TEnginePause::HeldHere();
+  };
+  TickAt(1000);
+  EXPECT_FALSE(heldInTick);
+}
+
 TEST_F(OutputCycleTest, AFailingComputationStillHandsOffAndClearsItsFlag) {
   processor.body = [] { throw std::runtime_error("broken effect"); };
   TickAt(1000);

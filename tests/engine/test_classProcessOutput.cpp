@@ -414,10 +414,13 @@ TEST_F(ProcessOutputTest, ACountAboveTheBufferIsBounded) {
   ChannelCountExt = 0;
 }
 
-TEST_F(ProcessOutputTest, LedPanelsOfALongerSourceResetTheTargetFirst) {
-  target->ledPanelColors.resize(1);
-  target->ledPanelWasUsedByWizard.assign(1, true);
+// The patch change that gave the panels sizes both buffers in its pause (the target's colours and
+// wizard flags reset); the merges then work on panels of one length.
+TEST_F(ProcessOutputTest, LedPanelsOfASourceMergeIntoATargetSizedForThePatch) {
+  target->TesteLedPanelArraySize(1);
+  target->ledPanelWasUsedByWizard[0] = true;
   target->ledPanelColors[0].c = {200, 200, 200, 200, 200};
+  target->TesteLedPanelArraySize(3);
   source->TesteLedPanelArraySize(3);
   source->ledPanelColors[0].c = {100, -1, 50, -1, -1};
   source->ledPanelColors[2].c = {10, 20, 30, 40, 50};
@@ -447,8 +450,8 @@ TEST_F(ProcessOutputTest, LedPanelsOfALongerSourceResetTheTargetFirst) {
 }
 
 TEST_F(ProcessOutputTest, CopyFromTakesColoursButNotWizardFlags) {
-  target->ledPanelColors.resize(1);
-  target->ledPanelWasUsedByWizard.assign(1, true);
+  target->TesteLedPanelArraySize(2);
+  target->ledPanelWasUsedByWizard[0] = true;
   source->TesteLedPanelArraySize(2);
   source->ledPanelColors[1].c = {1, 2, 3, 4, 5};
   source->ledPanelWasUsedByWizard[1] = true;
@@ -463,6 +466,60 @@ TEST_F(ProcessOutputTest, CopyFromTakesColoursButNotWizardFlags) {
   ASSERT_EQ(target->ledPanelWasUsedByWizard.size(), 2u);
   EXPECT_TRUE(target->ledPanelWasUsedByWizard[0]);
   EXPECT_FALSE(target->ledPanelWasUsedByWizard[1]);
+}
+
+// The cycle's operations never resize an LED-panel array (the user-interface thread sizes them in
+// the pause of a patch change): between buffers of different lengths they take the panels both
+// hold, leave each buffer its length, and note the buffer that escaped the sizing.
+TEST_F(ProcessOutputTest, TheCycleNeverResizesAnLedPanelArray) {
+  struct TCase {
+    const char *name;
+    size_t targetPanels, sourcePanels;
+    void (*op)(TProcessOutput &target, const TProcessOutput &source);
+  };
+  const TCase cases[] = {
+      {"copy into a shorter buffer", 2, 3, [](TProcessOutput &t, const TProcessOutput &s) { t.CopyFrom(s); }},
+      {"copy into a longer buffer", 4, 3, [](TProcessOutput &t, const TProcessOutput &s) { t.CopyFrom(s); }},
+      {"merge by priority", 2, 3,
+       [](TProcessOutput &t, const TProcessOutput &s) { t.MergeWithOtherPOWithMorePriority(s); }},
+      {"merge by type", 2, 3,
+       [](TProcessOutput &t, const TProcessOutput &s) { t.MergeWith(s, GlobalChannelFadePriority, false, false); }},
+      {"merge with a dimmer", 4, 3,
+       [](TProcessOutput &t, const TProcessOutput &s) {
+         t.MergeWithDimmer(s, GlobalChannelFadePriority, 255, false, false);
+       }},
+      {"take the set levels", 2, 3, [](TProcessOutput &t, const TProcessOutput &s) { t.TakeSetLevelsOf(s); }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tp = std::make_unique<TProcessOutput>(), sp = std::make_unique<TProcessOutput>();
+    TProcessOutput &t = *tp, &s = *sp;
+    t.TesteLedPanelArraySize(int(c.targetPanels));
+    s.TesteLedPanelArraySize(int(c.sourcePanels));
+    for (size_t i = 0; i < c.sourcePanels; ++i)
+      s.ledPanelColors[i].c = {int32_t(10 + i), 0, 0, 0, 0};
+    s.IndexSetBlocks();
+    const uint64_t misses = TProcessOutput::LedPanelSizeMisses();
+    c.op(t, s);
+    EXPECT_EQ(t.ledPanelColors.size(), c.targetPanels);
+    EXPECT_EQ(t.ledPanelWasUsedByWizard.size(), c.targetPanels);
+    EXPECT_EQ(s.ledPanelColors.size(), c.sourcePanels);
+    for (size_t i = 0; i < std::min(c.targetPanels, c.sourcePanels); ++i)
+      EXPECT_EQ(t.ledPanelColors[i].c[0], int32_t(10 + i)) << "panel " << i;
+    for (size_t i = c.sourcePanels; i < c.targetPanels; ++i)
+      EXPECT_EQ(t.ledPanelColors[i].c[0], -1) << "panel " << i;
+    EXPECT_GT(TProcessOutput::LedPanelSizeMisses(), misses);
+  }
+  // The cycle's own check resizes nothing either; a buffer of the right length passes unnoted.
+  auto bp = std::make_unique<TProcessOutput>();
+  TProcessOutput &b = *bp;
+  b.TesteLedPanelArraySize(3);
+  const uint64_t misses = TProcessOutput::LedPanelSizeMisses();
+  EXPECT_TRUE(b.LedPanelArraysFit(3));
+  EXPECT_EQ(TProcessOutput::LedPanelSizeMisses(), misses);
+  EXPECT_FALSE(b.LedPanelArraysFit(5));
+  EXPECT_EQ(b.ledPanelColors.size(), 3u);
+  EXPECT_EQ(TProcessOutput::LedPanelSizeMisses(), misses + 1);
 }
 
 TEST_F(ProcessOutputTest, LedPanelArraysFollowTheDeviceCount) {

@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -27,6 +29,7 @@
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/ChannelProcessing.h"
+#include "model/classProcessOutput.h"
 #include "model/classDevices.h"
 #include "scenes/classSceneListController.h"
 #include "scenes/classSceneLists.h"
@@ -120,7 +123,57 @@ void ClickPanPriority(TfrmShowSetUp &window) {
   ClickPatchTab(window, window.tsFixtures);
 }
 
+// A show of moving heads with limits, automatic default levels and pan/tilt corrections on: every
+// step of the close that follows the patch has work per fixture.
+QString HeadsShow(int heads) {
+  QString devices, limits;
+  for (int f = 0; f < heads; ++f) {
+    const QString name = QStringLiteral("Spot_%1").arg(f + 1);
+    devices += QStringLiteral("<device name=\"%1\" StartChannel=\"%2\" ChannelCount=\"8\" FixtureType=\"2\" "
+                              "PanAvailable=\"True\" PanChannel=\"1\" TiltAvailable=\"True\" TiltChannel=\"3\" "
+                              "DimmerAvailable=\"True\" DimmerChannel=\"5\"/>")
+                   .arg(name)
+                   .arg(1 + f * 8);
+    limits += QStringLiteral("<item deviceName=\"%1\" paramId=\"11\" active=\"1\" value=\"200\"/>").arg(name);
+  }
+  return DeskShowXml(QStringLiteral("<devices>") + devices +
+                         QStringLiteral("</devices><minmaxtable><minDeviceKeyValueList><values/></minDeviceKeyValueList>"
+                                        "<maxDeviceKeyValueList><values>") +
+                         limits + QStringLiteral("</values></maxDeviceKeyValueList></minmaxtable>"),
+                     QStringLiteral("autodefaultchannelvalues=\"true\" pantiltcorrection=\"true\""));
+}
+
+std::atomic<int> gPausesTaken{0};
+
 } // namespace
+
+// The close hands the patch over in one pause whatever the show's size: no step of it (nor of the
+// main window's work after it) holds the output once per fixture or per wizard parameter.
+TEST(DeskPatchHandOver, ACloseHoldsTheOutputInOnePauseWhateverTheShowsSize) {
+  std::vector<int> pausesPerClose;
+  for (int heads : {2, 150}) {
+    SCOPED_TRACE(heads);
+    TDeskHarness desk;
+    desk.OpenShowXml(HeadsShow(heads));
+    TfrmMain &main = desk.Main();
+    ASSERT_EQ(main.Devices->Count(), heads + 1) << "the heads and the LED generator";
+    main.PatchSeams().RunSetUp = [](TfrmShowSetUp &window, const TShowSetUpOptions &options) {
+      window.Load(options);
+      window.Finish();
+      return false;
+    };
+    desk.Tick(2);
+    gPausesTaken = 0;
+    TEnginePause::SetHeldObserver([](std::chrono::nanoseconds) { ++gPausesTaken; });
+    main.btShowConfigClick();
+    TEnginePause::SetHeldObserver(nullptr);
+    pausesPerClose.push_back(gPausesTaken.load());
+    desk.Tick(2);
+    EXPECT_TRUE(main.OutputCycle->FCanProcessDMX.load());
+  }
+  EXPECT_EQ(pausesPerClose[0], 1);
+  EXPECT_EQ(pausesPerClose[1], 1);
+}
 
 TEST(DeskPatchHandOver, FiftyClosesWhileTheOutputRunsSendOnlyWhatTheShowHolds) {
   TDeskOptions options;
@@ -180,6 +233,7 @@ TEST(DeskPatchHandOver, FiftyClosesWhileTheOutputRunsSendOnlyWhatTheShowHolds) {
   auto *show = main.findChild<QAbstractButton *>(QStringLiteral("btShow"));
   ASSERT_NE(show, nullptr);
   const int fixtures = main.Devices->Count();
+  const uint64_t panelMisses = TProcessOutput::LedPanelSizeMisses();
 
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE(round);
@@ -220,6 +274,9 @@ TEST(DeskPatchHandOver, FiftyClosesWhileTheOutputRunsSendOnlyWhatTheShowHolds) {
   for (const auto &[level, times] : fineSent)
     EXPECT_TRUE(level == 50 || level == 100) << "fine pan sent " << level << " " << times << " times";
   EXPECT_GE(panelLooks.size(), 10u);
+  // Every buffer the cycle merged (the list's decks and playbacks, the program's own) had its
+  // LED-panel arrays sized in the pauses in which the panels came and went, never in a cycle.
+  EXPECT_EQ(TProcessOutput::LedPanelSizeMisses(), panelMisses);
   EXPECT_TRUE(main.tmr3d->isActive());
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }

@@ -387,7 +387,11 @@ TEST_F(ShowSetUpExtrasTest, ExtrasBoxesWriteTheirSettings) {
   wpPTCorrActive = false;
   int corrections = 0;
   load();
-  window->FOnRefreshPTCorr = [&] { ++corrections; };
+  int installed = 0;
+  window->FOnRefreshPTCorr = [&]() -> std::function<void()> {
+    ++corrections;
+    return [&] { ++installed; };
+  };
   window->show();
   window->pcMain->setCurrentWidget(window->tsChannelDef);
   const auto click = [](TsCheckBox *box) {
@@ -401,6 +405,7 @@ TEST_F(ShowSetUpExtrasTest, ExtrasBoxesWriteTheirSettings) {
   click(window->ckPTcorrEnabled);
   EXPECT_TRUE(wpPTCorrActive);
   EXPECT_GT(corrections, before);
+  EXPECT_EQ(installed, corrections) << "what was built is installed";
   click(window->ckShowMasterDimmer);
   EXPECT_FALSE(wpShowMasterDimmer);
   window->Finish();
