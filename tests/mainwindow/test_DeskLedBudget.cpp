@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/DeskHarness.h"
+#include "mainwindow/ChildDeskSteps.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "common/ProcessPeak.h"
@@ -42,6 +43,7 @@
 #include "ui/language.h"
 
 namespace {
+using namespace child_desk;
 
 QString LargestArea() { return QStringLiteral("ledgeneratorwidth=\"1500\" ledgeneratorheight=\"1500\""); }
 
@@ -113,7 +115,7 @@ std::vector<TBudgetCase> BudgetCases() {
   };
 }
 
-constexpr const char *kCaseVariable = "VELTRANO_LED_BUDGET_CASE";
+constexpr const char *kBudgetCaseVariable = "VELTRANO_LED_BUDGET_CASE";
 constexpr int kAnswerAfterMs = 1500;
 // The output's nominal rate: four universes a tick, a tick every 40 ms.
 constexpr int kDatagramsPerSecond = 4 * 25;
@@ -145,25 +147,10 @@ TSendFigures SendFigures(const std::vector<int64_t> &times, int64_t endNs) {
   return f;
 }
 
-void ClickAt(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// "Open show file" on the tool bar, the file dialog answered with the file's path.
-void OpenFromTheMenu(TfrmMain &main, const QString &path) {
-  whenShown<QFileDialog>([path](QFileDialog *files) {
-    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    auto *box = files->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    ASSERT_TRUE(name && box && box->button(QDialogButtonBox::Open));
-    name->setText(path);
-    ClickAt(box->button(QDialogButtonBox::Open));
-  });
-  auto *open = main.findChild<QAbstractButton *>(QStringLiteral("btOpen"));
-  ASSERT_TRUE(open);
-  ClickAt(open);
-}
 
 // The child: one show of the table in a fresh desk; its figures on one line of the output.
 TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
-  const int index = qEnvironmentVariableIntValue(kCaseVariable);
+  const int index = qEnvironmentVariableIntValue(kBudgetCaseVariable);
   const std::vector<TBudgetCase> cases = BudgetCases();
   ASSERT_LT(index, int(cases.size()));
   const TBudgetCase &c = cases[size_t(index)];
@@ -229,11 +216,6 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   std::fflush(stdout);
 }
 
-int Figure(const QString &output, const char *name) {
-  const QRegularExpression re(QStringLiteral("\\b%1=(-?\\d+)").arg(QLatin1String(name)));
-  const QRegularExpressionMatch m = re.match(output);
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
   const std::vector<TBudgetCase> cases = BudgetCases();
@@ -242,7 +224,7 @@ TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
     SCOPED_TRACE(c.what);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kCaseVariable), QString::number(i));
+    env.insert(QLatin1String(kBudgetCaseVariable), QString::number(i));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

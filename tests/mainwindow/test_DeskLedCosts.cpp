@@ -27,6 +27,7 @@
 
 #include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
+#include "mainwindow/ChildDeskSteps.h"
 #include "common/ProcessPeak.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
@@ -41,6 +42,7 @@
 #include "ui/language.h"
 
 namespace {
+using namespace child_desk;
 
 // Panels side by side on the extended output, `count` of cols x rows pixels in colour mode `mode`.
 QString Panels(int count, const QString &cols, const QString &rows, int mode = 2, int channelCount = 3) {
@@ -239,11 +241,6 @@ TEST(DeskLedCosts, DamagedLEDGeometryIsRefusedOrReadWithinTheArea) {
   }
 }
 
-int Figure(const QString &output, const char *name) {
-  const QRegularExpression re(QStringLiteral("\\b%1=(-?\\d+)").arg(QLatin1String(name)));
-  const QRegularExpressionMatch m = re.match(output);
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 TEST(DeskLedCosts, EachShowOfTheTableOpensOrIsRefusedWithinItsMemoryBound) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common/DeskHarness.h"
+#include "mainwindow/ChildDeskSteps.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "engine/OutputCycle.h"
@@ -29,6 +30,7 @@
 #include "ui/language.h"
 
 namespace {
+using namespace child_desk;
 
 constexpr int kMessageStandsMs = 2000;
 
@@ -73,21 +75,6 @@ TDeskOptions WaitingDesk() {
   return options;
 }
 
-void ClickAt(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-// "Open show file" on the tool bar, the file dialog answered with the file's path.
-void OpenFromTheMenu(TfrmMain &main, const QString &path) {
-  whenShown<QFileDialog>([path](QFileDialog *files) {
-    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    auto *box = files->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    ASSERT_TRUE(name && box && box->button(QDialogButtonBox::Open));
-    name->setText(path);
-    ClickAt(box->button(QDialogButtonBox::Open));
-  });
-  auto *open = main.findChild<QAbstractButton *>(QStringLiteral("btOpen"));
-  ASSERT_TRUE(open);
-  ClickAt(open);
-}
 
 // What the desk shows while the message of a failed open waits: every view of fixtures holds only
 // fixtures of the show in force, and the whole window paints with them.

@@ -7,18 +7,18 @@
 #include <chrono>
 
 namespace {
-thread_local TLedEffectBatch *tActive = nullptr;
-TLedEffectBatch::TStats gLastStats;
+thread_local TLedEffectBatch *tActiveBatch = nullptr;
+TLedEffectBatch::TStats gLastBatchStats;
 
-int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
+int64_t batchMicrosecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 }
 }  // namespace
 
 TLedEffectBatch::TLedEffectBatch(TRunPaused runPaused, TTell tell)
     : FRunPaused(std::move(runPaused)), FTell(std::move(tell)) {
-  if (!tActive) {
-    tActive = this;
+  if (!tActiveBatch) {
+    tActiveBatch = this;
     FOuter = true;
   }
 }
@@ -29,13 +29,13 @@ TLedEffectBatch::~TLedEffectBatch() {
   } catch (const std::exception &e) {
     qCWarning(lcLedEffects) << "the LED effects of a show or scene were not all made:" << e.what();
   }
-  if (tActive == this)
-    tActive = nullptr;
+  if (tActiveBatch == this)
+    tActiveBatch = nullptr;
 }
 
-TLedEffectBatch *TLedEffectBatch::Active() { return tActive; }
+TLedEffectBatch *TLedEffectBatch::Active() { return tActiveBatch; }
 
-TLedEffectBatch::TStats TLedEffectBatch::LastStats() { return gLastStats; }
+TLedEffectBatch::TStats TLedEffectBatch::LastStats() { return gLastBatchStats; }
 
 std::shared_ptr<TPendingLedEffect> TLedEffectBatch::Defer(TSuperFastEffectContainer *container,
                                                          const TSuperFastEffectKind *kind) {
@@ -61,7 +61,7 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
     FResizes[i]();
   FResizes.clear();
   // From here on a slot makes its effect at once.
-  tActive = nullptr;
+  tActiveBatch = nullptr;
   TStats stats;
   {
     const auto start = std::chrono::steady_clock::now();
@@ -69,7 +69,7 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
     for (const std::shared_ptr<TPendingLedEffect> &p : FPending)
       if (p->Container && p->Container->preparePending(*p))
         ++stats.Made;
-    stats.MakeUs = microsecondsSince(start);
+    stats.MakeUs = batchMicrosecondsSince(start);
   }
   if (stats.Made > 0) {
     const auto handOver = [&] {
@@ -77,7 +77,7 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
       for (const std::shared_ptr<TPendingLedEffect> &p : FPending)
         if (p->Container && p->Effect && p->Container->takePending(*p))
           ++stats.HandedOver;
-      stats.HandOverUs = microsecondsSince(start);
+      stats.HandOverUs = batchMicrosecondsSince(start);
     };
     if (FRunPaused)
       FRunPaused(handOver);
@@ -86,7 +86,7 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
   }
   // Effects no slot took go here, outside the pause.
   FPending.clear();
-  gLastStats = stats;
+  gLastBatchStats = stats;
   if (stats.Made > 0 || stats.HandedOver > 0)
     qCDebug(lcLedEffects) << stats.Made << "LED effects made in" << stats.MakeUs << "us with the output running;"
                           << stats.HandedOver << "handed over in a pause of" << stats.HandOverUs << "us";

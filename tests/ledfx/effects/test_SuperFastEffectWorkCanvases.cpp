@@ -46,7 +46,7 @@ TApply set(const char *name, const char *value) {
     EXPECT_TRUE(c.Effect()->SetParameter(QLatin1String(name), QString(QLatin1String(value))));
   };
 }
-TApply readOwnText() {
+TApply rereadOwnText() {
   return [](TSuperFastEffectContainer &c) {
     c.SetParametersAsString(QStringLiteral("S"), c.GetParametersAsString(QStringLiteral("S")));
   };
@@ -103,16 +103,16 @@ TEST(SuperFastEffectWorkCanvases, EffectsLendingOneSurfaceShowWhatEffectsKeeping
       {"plasma and fire (whole frames), speeds and a reset",
        slot(3),
        slot(4, ",\"SFire count=40\""),
-       {{4, 0, speed(-40)}, {9, 1, speed(30)}, {14, 0, readOwnText()}, {20, 1, reset()}, {30, 0, speed(0)}}},
+       {{4, 0, speed(-40)}, {9, 1, speed(30)}, {14, 0, rereadOwnText()}, {20, 1, reset()}, {30, 0, speed(0)}}},
       {"balls with the trail, mirrored both ways, and walking pixels",
        slot(5, ",\"SShow trail=true\",\"SHorizontal mirror=true\",\"SVertical mirror=true\",\"SCount=6\""),
        slot(17),
        {{6, 0, set("Show trail", "false")}, {12, 0, set("Show trail", "true")}, {13, 1, speed(-30)},
-        {25, 0, readOwnText()}, {33, 1, set("Horizontal mirror", "true")}}},
+        {25, 0, rereadOwnText()}, {33, 1, set("Horizontal mirror", "true")}}},
       {"accumulate and scroll: parameters that clear the drawing",
        slot(21),
        slot(6),
-       {{7, 0, set("Direction", "2")}, {11, 1, readOwnText()}, {16, 0, set("Direction", "1")}, {22, 0, speed(-40)},
+       {{7, 0, set("Direction", "2")}, {11, 1, rereadOwnText()}, {16, 0, set("Direction", "1")}, {22, 0, speed(-40)},
         {24, 1, set("Style", "2")}, {28, 1, speed(35)}}},
       {"starwars and the plasma's size: clears while the surface is lent",
        slot(9),
