@@ -654,6 +654,10 @@ public:
   void FollowPatchOnScreen();
   void FollowPatchPaused(const TPTCorrTables *corrections);
   void FollowPatchAfter();
+  // The program's buffers after a patch change, inside the engine pause that hands it over. The
+  // pause stops the computation only: the ticks go on sending the last output to the interfaces,
+  // so the hand-off is held while the sent buffers (the output and the LED locator's) are reset.
+  void ResetOutputBuffersAfterPatch();
   // Every output buffer the cycle reaches (the program's own, the playbacks', the scene-list
   // decks', the timelines', every extra function's and what they play) takes the show's fixture
   // count for its LED-panel arrays. Inside the engine pause in which fixtures joined or left: the

@@ -237,7 +237,7 @@ void TfrmMain::btShowConfigClick() {
     VerifyGroupList();
   };
   options.ClosingPaused = [this, &buffersHandedOver] {
-    ResetAllPOsAfterPatch(Devices->Count());
+    ResetOutputBuffersAfterPatch();
     FollowPatchPaused(nullptr);
     buffersHandedOver = true;
   };
@@ -294,7 +294,7 @@ void TfrmMain::btShowConfigClick() {
     FollowPatch([this] { VerifyGroupList(); },
                 [&] {
                   TMinMaxTable::InstallLimits(*limits);
-                  ResetAllPOsAfterPatch(Devices->Count());
+                  ResetOutputBuffersAfterPatch();
                 });
   }
   step("refresh device list");
@@ -341,6 +341,16 @@ void TfrmMain::AutoDefaultChannelValues() {
   if (OutputCycle && !TEnginePause::HeldHere())
     pause.emplace(*OutputCycle);
   install();
+}
+
+void TfrmMain::ResetOutputBuffersAfterPatch() {
+  const bool sending = wpCanProcessInterfaces.load();
+  // A hand-off in progress ends within a few milliseconds; one that outlives the limit keeps its
+  // flag, and the reset goes on rather than leave the pause waiting.
+  const bool held = OutputCycle && OutputCycle->HoldInterfaces(200);
+  ResetAllPOsAfterPatch(Devices ? Devices->Count() : 0);
+  if (OutputCycle)
+    OutputCycle->ReleaseInterfaces(!sending, held);
 }
 
 void TfrmMain::SizeAllLedPanelArrays() {
