@@ -31,6 +31,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "mainwindow/ChildDeskSteps.h"
 #include "common/LifecycleTestUtil.h"
@@ -218,6 +219,7 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
 
 
 TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   const std::vector<TBudgetCase> cases = BudgetCases();
   for (size_t i = 0; i < cases.size(); ++i) {
     const TBudgetCase &c = cases[i];

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/MessageWindowFit.h"
@@ -226,6 +227,7 @@ TEST(StartsAlive, AStartThatWaitsForTheOperatorShowsTheDeskInItsPlace) {
 // Runs the StartsAlive cases again under Xvfb with the openbox window manager on a screen of
 // 1024 x 600. Skips, with the reason, where either cannot be started.
 TEST(DeskStartsAliveOnXServer, RunsTheStartCasesUnderAWindowManager) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
   const TWindowManagerRun run = RunUnderWindowManager(QStringLiteral("StartsAlive.*"), QSize(1024, 600));
