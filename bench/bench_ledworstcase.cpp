@@ -9,6 +9,7 @@
 #include "AllocationCounter.h"
 #include "OffscreenBenchmarkMain.h"
 #include "common/DeskHarness.h"
+#include "common/MatrixWizardShows.h"
 #include "common/ProcessPeak.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "mainwindow/frMain.h"
@@ -24,17 +25,8 @@
 namespace {
 
 QString WorstCaseShow() {
-  QString devices = QStringLiteral("<devices>"), wizards;
-  for (int g = 0; g < 20; ++g) {
-    for (int p = 0; p < 2; ++p)
-      devices += QStringLiteral("<device name=\"Par_%1_%2\" StartChannel=\"%3\" ChannelCount=\"3\" IsRGB=\"True\" "
-                                "CChannel=\"1\" MChannel=\"2\" YChannel=\"3\" WizardGroup=\"%1\"/>")
-                     .arg(g)
-                     .arg(p)
-                     .arg(1 + (g * 2 + p) * 3);
-    wizards += QStringLiteral("<wizard id=\"%1\" Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=3$\"/>")
-                   .arg(g);
-  }
+  const TMatrixParGroups parts = MatrixParGroups(20);
+  const QString devices = QStringLiteral("<devices>") + parts.Devices, wizards = parts.Wizards;
   const QString decks = QStringLiteral("&quot;MLMixerMixMode=1&quot;,&quot;MRMixerMixMode=1&quot;,"
                                        "&quot;MMMixerMixMode=1&quot;,&quot;MLLEffectId=3&quot;,"
                                        "&quot;MLREffectId=4&quot;,&quot;MRLEffectId=3&quot;,&quot;MRREffectId=4&quot;,");

@@ -33,6 +33,7 @@
 
 #include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
+#include "common/MatrixWizardShows.h"
 #include "mainwindow/ChildDeskSteps.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
@@ -74,17 +75,8 @@ QString EightByTwoShow() {
 // `groups` wizard groups of two RGB pars each, each group's colour wizard on a plasma matrix, in
 // the scene at `position`.
 QString ParGroupsShow(int groups, int position = 0) {
-  QString devices = QStringLiteral("<devices>"), wizards;
-  for (int g = 0; g < groups; ++g) {
-    for (int p = 0; p < 2; ++p)
-      devices += QStringLiteral("<device name=\"Par_%1_%2\" StartChannel=\"%3\" ChannelCount=\"3\" IsRGB=\"True\" "
-                                "CChannel=\"1\" MChannel=\"2\" YChannel=\"3\" WizardGroup=\"%1\"/>")
-                     .arg(g)
-                     .arg(p)
-                     .arg(1 + (g * 2 + p) * 3);
-    wizards += QStringLiteral("<wizard id=\"%1\" Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=3$\"/>")
-                   .arg(g);
-  }
+  const TMatrixParGroups parts = MatrixParGroups(groups);
+  const QString devices = QStringLiteral("<devices>") + parts.Devices, wizards = parts.Wizards;
   return DeskShowXml(devices + QStringLiteral("</devices>") + SceneWithWizards(wizards, position), LargestArea());
 }
 

@@ -224,8 +224,8 @@ TEST(StartsAlive, AStartThatWaitsForTheOperatorShowsTheDeskInItsPlace) {
   }
 }
 
-// Runs the StartsAlive cases again under Xvfb with the openbox window manager on a screen of
-// 1024 x 600. Skips, with the reason, where either cannot be started.
+// Runs the StartsAlive cases again under Xvfb with the openbox window manager, on the smallest
+// screen the desk supports (1024 x 600). Skips, with the reason, where either cannot be started.
 TEST(DeskStartsAliveOnXServer, RunsTheStartCasesUnderAWindowManager) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (OnXServer())

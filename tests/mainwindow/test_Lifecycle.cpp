@@ -232,7 +232,7 @@ TEST_F(LifecycleTest, WithoutConfigurationOneDefaultArtNetOutputInSimpleMode) {
 
 TEST_F(LifecycleTest, TheCreationPlacesTheWindowAndTheTimerMinimisesOnItsSecondTick) {
   // Normal start: the creation shows the window at the stored position (its frame inside the
-  // 800 x 600 offscreen screen), before the start show and any start question; the timer then
+  // offscreen screen of 800 x 600), before the start show and any start question; the timer then
   // stops at its first tick and leaves the window where it stands.
   ASSERT_TRUE(WriteTextFile(Path("config_show.xml"),
                             QuietConfig({}, "<Form_frmMain top=\"40\" left=\"30\" width=\"700\" height=\"500\"/>")));

@@ -12,9 +12,9 @@ namespace {
 // canvas. Kept: its output, the frame it shows and the frame it fades to (4 bytes a pixel each;
 // the surface it draws on is the rendering thread's, LedWorkCanvases.h), its own state where that
 // grows with the canvas, and what it keeps whatever the canvas (parameters, lists): measured from
-// the heap by bench_ledbudget and test_LedEffectBudget. Time: bench_ledbudget's mean cycle (speed
-// 0, crossfade on, the kind's default parameters) on 400 x 400 and 1500 x 1500 pixels, the larger
-// of the two, rounded up. A script keeps its drawing surface (it may draw while it starts) and
+// the heap by bench_ledbudget and test_LedEffectBudget. Time: bench_ledbudget's mean cycle (at
+// speed 0, crossfade on, the kind's default parameters) on 400 x 400 and on 1500 x 1500 pixels,
+// the larger of the two, rounded up. A script keeps its drawing surface (it may draw while it starts) and
 // runs what its author wrote: it counts as the dearest kind.
 struct TKindCost {
   int32_t Id;

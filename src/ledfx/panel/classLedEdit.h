@@ -149,8 +149,8 @@ private:
   // Paints the canvas part whose top left is `origin` into target, which has that part's size.
   void paintPart(QImage &target, QPoint origin) const;
   // The back buffer of the part a paint event exposes: the scroll box clips that part to what it
-  // shows, so the buffer grows to the visible part at most, never to the canvas (a canvas of
-  // 1500 x 1500 cells at zoom 8 would take 550 MB).
+  // shows, so the buffer grows to the visible part at most, never to the canvas (the largest
+  // canvas, of 1500 x 1500 cells, would take 550 MB at zoom 8).
   QImage FBuffer;
   // The channel numbers drawn on pixels, rendered once per zoom: a large map paints in one pass.
   const QImage &numberImage(int32_t n) const;
