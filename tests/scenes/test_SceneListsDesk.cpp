@@ -337,8 +337,14 @@ constexpr int kTickSpacingUs = 5000;
 // wizard chase scene and about 40 ms for ten of them over 200 dimmers. Processor time, not time
 // on the wall: a scheduler that keeps the interface thread off the processor while it holds a
 // pause lengthens the pause on the wall, and so holds more ticks, but adds nothing to the work
-// done inside it, which an exchange keeps small.
+// done inside it, which an exchange keeps small. The ThreadSanitizer build checks every memory
+// access and runs the same work about ten times slower: there the bound is ten times as long,
+// still short of one chase scene loaded inside the pause.
+#ifdef VELTRANO_TSAN_BUILD
+constexpr int64_t kLongestHoldUs = 20000;
+#else
 constexpr int64_t kLongestHoldUs = 2000;
+#endif
 
 // The longest processor time any engine pause held while the probe lives.
 struct TLongestPauseHold {
