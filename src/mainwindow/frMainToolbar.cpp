@@ -22,6 +22,7 @@
 #include "platform/MessageHooks.h"
 #include "ui/language.h"
 #include "model/DMXPublic.h"
+#include "model/classProcessOutput.h"
 #include "pads/classPads.h"
 #include "pads/componentPadView.h"
 #include "scenes/classState.h"
@@ -522,6 +523,7 @@ void TfrmMain::tmrRefreshDataTimer() {
       pMsg(TLedEffectBudget::LeftOutText(leftOut, budget.EngineWidth(), budget.EngineHeight()));
     }
   }
+  TProcessOutput::LogFirstPanelSizeMiss();
 }
 
 void TfrmMain::btReleaseClick() {

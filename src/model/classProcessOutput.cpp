@@ -280,11 +280,13 @@ std::atomic<uint64_t> gPanelSizeMisses{0};
 std::atomic<bool> gPanelSizeLogged{false};
 }  // namespace
 
-void TProcessOutput::notePanelSizeMiss() {
-  gPanelSizeMisses.fetch_add(1, std::memory_order_relaxed);
-  if (!gPanelSizeLogged.exchange(true, std::memory_order_relaxed))
-    qCWarning(lcProcessOutput) << "an LED-panel array of an output buffer does not follow the patch: its panel colours"
-                                  " are left out until the buffer is sized outside the output cycle";
+void TProcessOutput::notePanelSizeMiss() { gPanelSizeMisses.fetch_add(1, std::memory_order_relaxed); }
+
+void TProcessOutput::LogFirstPanelSizeMiss() {
+  if (gPanelSizeMisses.load(std::memory_order_relaxed) == 0 || gPanelSizeLogged.exchange(true, std::memory_order_relaxed))
+    return;
+  qCWarning(lcProcessOutput) << "an LED-panel array of an output buffer does not follow the patch: its panel colours"
+                                " are left out until the buffer is sized outside the output cycle";
 }
 
 uint64_t TProcessOutput::LedPanelSizeMisses() { return gPanelSizeMisses.load(std::memory_order_relaxed); }

@@ -42,10 +42,13 @@ public:
   // this one and are reset. Outside the output cycle (inside an engine pause while it runs).
   void TesteLedPanelArraySize(int deviceCount);
   // The cycle's check of the same: true when the arrays have the device count's length; false
-  // (noted, logged once) when a buffer escaped the sizing, and the caller leaves its panels out.
+  // (counted) when a buffer escaped the sizing, and the caller leaves its panels out.
   bool LedPanelArraysFit(int deviceCount) const;
   // How many times the cycle met a buffer whose LED-panel arrays did not follow the patch.
   static uint64_t LedPanelSizeMisses();
+  // Logs the first such miss, once per run. On the user-interface thread: a log line allocates,
+  // which the cycle that counts the misses never does.
+  static void LogFirstPanelSizeMiss();
   // Channels in use := the show's default levels.
   void ResetToDefault();
   // Channels in use and the LED-panel colours (not the wizard flags).
