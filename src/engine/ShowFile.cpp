@@ -6,6 +6,7 @@
 #include "engine/ShowDefinition.h"
 #include "interfaces/InterfacesInfo.h"
 #include "model/ChannelDefinition.h"
+#include "model/ChannelFadePriority.h"
 #include "model/classDevice.h"
 #include "model/DMXPublic.h"
 #include "model/PublishedOutput.h"
@@ -658,6 +659,7 @@ TXMLDocument TShowFile::BuildDocument() { return buildDocument(nullptr, false); 
 TXMLDocument TShowFile::BuildSaveDocument() { return buildDocument(nullptr, true); }
 
 TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress, bool textSections) {
+  TFineTypesAlignedAfterWriting fadeTables;
   FHooks->TakeShowValues(Values);
   pullShowWideSettings(Values);
   clockAndCounts.ClockTime = CLOCK_TIME;
@@ -687,6 +689,11 @@ TXMLDocument TShowFile::buildDocument(TShowFileProgress *progress, bool textSect
   for (TXMLNode kept : FKept->children())
     if (!isKnownSection(kept.name()))
       root.append_copy(kept);
+  // The fade/priority tables written (the show's, each extra function's) have their fine types
+  // brought into line, as getXML does, in a pause of the output that computes from them. Only a
+  // table read from a file can differ.
+  if (fadeTables.Pending())
+    FHooks->ChangeOutputTables([&fadeTables] { fadeTables.AlignNow(); });
   return doc;
 }
 

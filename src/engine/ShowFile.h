@@ -24,6 +24,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -147,6 +148,9 @@ public:
   // moment no tick may see the show half-changed); the text and the disk write come after.
   virtual void PauseInterfaces() {}
   virtual void ResumeInterfaces() {}
+  // A change a save makes to a table the output computes from (the show's fade/priority table
+  // brought into line), run where no tick computes: the desk holds an engine pause for it.
+  virtual void ChangeOutputTables(const std::function<void()> &change) { change(); }
   // The save dialog: starts in folder with the proposed name; false when cancelled.
   virtual bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) {
     (void)folder;

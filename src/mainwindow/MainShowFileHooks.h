@@ -5,6 +5,7 @@
 #include "mainwindow/frMain.h"
 
 #include "mainwindow/MainClocks.h"
+#include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "freeform/classFreeFormLabel.h"
@@ -52,6 +53,14 @@ public:
     if (FPaused && !FMain.FInterfacesPaused && FMain.OutputCycle)
       FMain.OutputCycle->ReleaseInterfaces(FMain.Offline(), FHeld);
     FPaused = FHeld = false;
+  }
+  void ChangeOutputTables(const std::function<void()> &change) override {
+    if (!FMain.OutputCycle) {
+      change();
+      return;
+    }
+    const TEnginePause pause(*FMain.OutputCycle);
+    change();
   }
   bool ChooseSaveFileName(const QString &folder, const QString &proposed, QString &chosen) override {
     const TControllersOffScope controllersOff(FMain);

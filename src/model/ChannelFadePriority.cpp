@@ -71,7 +71,34 @@ void TChannelFadePriority::getXML(TXMLNode node) {
     setAttributeBoolLower(e, attributeName("priority", t).constData(), Priority[t] == cpHTP);
     setAttributeBoolLower(e, attributeName("blackout", t).constData(), Blackout[t]);
   }
-  CopyChannelFadePriorityToFine(*this);
+  if (ChannelFadePriorityFineInLine(*this))
+    return;
+  if (TFineTypesAlignedAfterWriting::gDepth > 0)
+    TFineTypesAlignedAfterWriting::gPending.push_back(this);
+  else
+    CopyChannelFadePriorityToFine(*this);
+}
+
+int TFineTypesAlignedAfterWriting::gDepth = 0;
+std::vector<TChannelFadePriority *> TFineTypesAlignedAfterWriting::gPending;
+
+TFineTypesAlignedAfterWriting::TFineTypesAlignedAfterWriting() { ++gDepth; }
+
+TFineTypesAlignedAfterWriting::~TFineTypesAlignedAfterWriting() {
+  // A scope left without AlignNow (a save that failed while writing) leaves its tables as they
+  // were: changing them here would change them under the running output.
+  if (--gDepth == 0)
+    gPending.clear();
+}
+
+bool TFineTypesAlignedAfterWriting::Pending() const { return !gPending.empty(); }
+
+void TFineTypesAlignedAfterWriting::AlignNow() {
+  if (gDepth > 1)
+    return;
+  for (TChannelFadePriority *table : gPending)
+    CopyChannelFadePriorityToFine(*table);
+  gPending.clear();
 }
 
 void CopyChannelFadePriorityToFine(TChannelFadePriority &table) {
@@ -83,4 +110,16 @@ void CopyChannelFadePriorityToFine(TChannelFadePriority &table) {
     table.Priority[f] = table.Priority[t];
     table.Blackout[f] = table.Blackout[t];
   }
+}
+
+bool ChannelFadePriorityFineInLine(const TChannelFadePriority &table) {
+  for (int t = 0; t <= LAST_CHANNEL; ++t) {
+    const int f = GlobalChannelDefinition[t].Fine;
+    if (f < 0 || f > LAST_CHANNEL)
+      continue;
+    if (table.Fade[f] != table.Fade[t] || table.Priority[f] != table.Priority[t] ||
+        table.Blackout[f] != table.Blackout[t])
+      return false;
+  }
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Merge rule of a channel type (one byte).
 enum TChannelPriority : uint8_t {
@@ -41,6 +42,29 @@ extern TChannelFadePriority GlobalChannelFadePriority;
 
 // For every type with a fine partner, copies its three settings onto the fine type.
 void CopyChannelFadePriorityToFine(TChannelFadePriority &table);
+// Whether every fine type already has its coarse type's settings.
+bool ChannelFadePriorityFineInLine(const TChannelFadePriority &table);
+
+// While one lives (a save taking the show into its document, on the user-interface thread), the
+// tables getXML writes are brought into line only when AlignNow is called, not by getXML itself:
+// the output computes from them meanwhile, and the save makes the change in a pause of its own.
+// A table already in line is never written. Nests; the outermost scope aligns.
+class TFineTypesAlignedAfterWriting {
+public:
+  TFineTypesAlignedAfterWriting();
+  ~TFineTypesAlignedAfterWriting();
+  TFineTypesAlignedAfterWriting(const TFineTypesAlignedAfterWriting &) = delete;
+  TFineTypesAlignedAfterWriting &operator=(const TFineTypesAlignedAfterWriting &) = delete;
+  // Whether a table written in this scope waits to be brought into line.
+  bool Pending() const;
+  // Brings the waiting tables into line (in the outermost scope; an inner one leaves them).
+  void AlignNow();
+
+private:
+  friend class TChannelFadePriority;
+  static int gDepth;
+  static std::vector<TChannelFadePriority *> gPending;
+};
 
 // A boolean attribute of the channel-type sections, read strictly: "true"/"false" in any letter
 // case, or a number (0 is false, anything else true). Anything else throws EConvertError naming

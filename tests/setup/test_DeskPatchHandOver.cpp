@@ -17,9 +17,11 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "PatchTestUtil.h"
 #include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
 #include "common/ModalDialogs.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
@@ -279,4 +281,46 @@ TEST(DeskPatchHandOver, FiftyClosesWhileTheOutputRunsSendOnlyWhatTheShowHolds) {
   EXPECT_EQ(TProcessOutput::LedPanelSizeMisses(), panelMisses);
   EXPECT_TRUE(main.tmr3d->isActive());
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// A show whose file gives the fine dimmer another fade setting than the dimmer: reading keeps it,
+// and a save brings the show's table into line after writing it as it was read. The save runs
+// while the output computes from that table, so the change waits for a pause of its own; the
+// next save finds the table in line and changes nothing.
+TEST(DeskPatchHandOver, ASaveBringsTheFineTypesIntoLineInAPauseOfTheOutput) {
+  ChannelDefinitionDefaults();
+  TChannelFadePriority read;
+  GlobalChannelFadePriority.AssignTo(read);
+  read.Fade[CHANNEL_DIMMERFINE] = !read.Fade[CHANNEL_DIMMER];
+  TXMLDocument section = GetNewXMLDocument();
+  read.getXML(section->append_child("channelTypeDefinitions").append_child("global"));
+  std::ostringstream sectionText;
+  section->save(sectionText, "", pugi::format_raw | pugi::format_no_declaration);
+
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices><device name=\"Dim_A\" StartChannel=\"1\" ChannelCount=\"1\" "
+                                              "DimmerAvailable=\"True\" DimmerChannel=\"1\"/></devices>") +
+                               QString::fromStdString(sectionText.str())));
+  const bool dimmerFades = GlobalChannelFadePriority.Fade[CHANNEL_DIMMER];
+  ASSERT_NE(GlobalChannelFadePriority.Fade[CHANNEL_DIMMERFINE], dimmerFades) << "read as the file has it";
+
+  const auto pausesOfASave = [&desk](const QString &name) {
+    gPausesTaken = 0;
+    TEnginePause::SetHeldObserver([](std::chrono::nanoseconds) { ++gPausesTaken; });
+    EXPECT_TRUE(desk.SaveAs(desk.Path(name)));
+    TEnginePause::SetHeldObserver(nullptr);
+    return gPausesTaken.load();
+  };
+  const int first = pausesOfASave(QStringLiteral("first.show"));
+  EXPECT_EQ(GlobalChannelFadePriority.Fade[CHANNEL_DIMMERFINE], dimmerFades) << "in line once written";
+  const QString fade35 = QStringLiteral("fade35=\"%1\"");
+  const auto said = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+  EXPECT_TRUE(ReadTextFile(desk.Path(QStringLiteral("first.show"))).contains(fade35.arg(said(!dimmerFades))))
+      << "the first save writes the table as it was read";
+  const int second = pausesOfASave(QStringLiteral("second.show"));
+  EXPECT_EQ(first, second + 1) << "one pause for the change, none once the table is in line";
+  EXPECT_TRUE(ReadTextFile(desk.Path(QStringLiteral("second.show"))).contains(fade35.arg(said(dimmerFades))));
+  EXPECT_TRUE(desk.Main().OutputCycle->FCanProcessDMX.load()) << "the output computes again after the saves";
 }
