@@ -1,9 +1,12 @@
 #pragma once
 // The environment of a test run under a virtual X server.
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -109,4 +112,21 @@ exit $RC
   else if (result.ExitCode == 3)
     result.Skipped = QStringLiteral("openbox cannot start here");
   return result;
+}
+
+// Whether this process draws on an X server (as in the run above), not offscreen.
+inline bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The cases `filter` names, run again under the window manager on a screen of `screen`: all of
+// them pass there, none skipped as not under the X server. The calling case is skipped, with the
+// reason, where the X server or the window manager cannot start.
+inline void ExpectCasesPassUnderWindowManager(const QString &filter, const QSize &screen) {
+  const TWindowManagerRun run = RunUnderWindowManager(filter, screen);
+  if (!run.Skipped.isEmpty())
+    GTEST_SKIP() << run.Skipped.toStdString();
+  const std::string output = run.Output.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << output;
+  EXPECT_TRUE(run.Output.contains(QLatin1String("[  PASSED  ]"))) << output;
+  EXPECT_FALSE(run.Output.contains(QLatin1String("[  FAILED  ]"))) << output;
+  EXPECT_FALSE(run.Output.contains(QLatin1String("[  SKIPPED ]"))) << output;
 }

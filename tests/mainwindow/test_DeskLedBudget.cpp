@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -216,20 +215,10 @@ TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const TBudgetCase &c = cases[i];
     SCOPED_TRACE(c.what);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kBudgetCaseVariable), QString::number(i));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DeskLedBudget.DISABLED_OneShowInAFreshDesk"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(600000)) << "the desk of this case did not end";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    ASSERT_TRUE(output.contains(QLatin1String("LEDBUDGET "))) << output.toStdString();
-    std::printf("%s: %s\n", c.what, qPrintable(output.section(QLatin1String("LEDBUDGET "), 1, 1).section(u'\n', 0, 0)));
+    QString output;
+    std::printf("%s: ", c.what);
+    ASSERT_NO_FATAL_FAILURE(
+        RunInFreshDesk(kBudgetCaseVariable, i, "DeskLedBudget.DISABLED_OneShowInAFreshDesk", "LEDBUDGET ", output));
     const QString told = output.section(QLatin1String("LEDBUDGET-TOLD "), 1, 1).section(u'\n', 0, 0);
 
     // What runs: every effect that fits is made, the rest left out.

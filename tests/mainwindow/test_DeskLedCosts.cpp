@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -248,21 +247,10 @@ TEST(DeskLedCosts, EachShowOfTheTableOpensOrIsRefusedWithinItsMemoryBound) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const TCostCase &c = cases[i];
     SCOPED_TRACE(c.what);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kCaseVariable), QString::number(i));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DeskLedCosts.DISABLED_OneShowInAFreshDesk"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(600000)) << "the desk of this case did not end";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    ASSERT_TRUE(output.contains(QLatin1String("LEDCOST "))) << output.toStdString();
-    std::printf("%s: %s\n", c.what,
-                qPrintable(output.section(QLatin1String("LEDCOST "), 1, 1).section(u'\n', 0, 0)));
+    QString output;
+    std::printf("%s: ", c.what);
+    ASSERT_NO_FATAL_FAILURE(
+        RunInFreshDesk(kCaseVariable, i, "DeskLedCosts.DISABLED_OneShowInAFreshDesk", "LEDCOST ", output));
     if (c.refused) {
       EXPECT_EQ(Figure(output, "errors"), 1) << output.toStdString();
       EXPECT_TRUE(output.contains(QLatin1String("LEDCOST-ERROR ") + QString(lErrInvalidFileVeltrano).replace(u'\r', u' ')))

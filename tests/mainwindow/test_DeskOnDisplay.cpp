@@ -36,8 +36,6 @@
 
 namespace {
 
-bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
 // Dim_1 on channel 1 with scenes on buttons 1 (A) and 3 (D), and F3 switching channel 9 to 90.
 QString ButtonsShow() {
   return DeskShowXml(
@@ -367,13 +365,5 @@ TEST(DeskOnXServer, RunsTheDisplayCasesUnderAWindowManager) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
-  const TWindowManagerRun run = RunUnderWindowManager(QStringLiteral("OnDisplay.*"), QSize(1920, 1080));
-  if (!run.Skipped.isEmpty())
-    GTEST_SKIP() << run.Skipped.toStdString();
-  const std::string output = run.Output.toStdString();
-  EXPECT_EQ(run.ExitCode, 0) << output;
-  // Every case ran there and none failed or was skipped as not under the X server.
-  EXPECT_TRUE(run.Output.contains(QLatin1String("[  PASSED  ]"))) << output;
-  EXPECT_FALSE(run.Output.contains(QLatin1String("[  FAILED  ]"))) << output;
-  EXPECT_FALSE(run.Output.contains(QLatin1String("[  SKIPPED ]"))) << output;
+  ExpectCasesPassUnderWindowManager(QStringLiteral("OnDisplay.*"), QSize(1920, 1080));
 }

@@ -34,8 +34,6 @@
 
 namespace {
 
-bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
 QString Text(const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 // An LED panel of 2048 x 2048 pixels of one channel each: more than a rig can patch, so the desk
@@ -230,12 +228,5 @@ TEST(DeskStartsAliveOnXServer, RunsTheStartCasesUnderAWindowManager) {
   SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
   if (OnXServer())
     GTEST_SKIP() << "this run is the one under the X server";
-  const TWindowManagerRun run = RunUnderWindowManager(QStringLiteral("StartsAlive.*"), QSize(1024, 600));
-  if (!run.Skipped.isEmpty())
-    GTEST_SKIP() << run.Skipped.toStdString();
-  const std::string output = run.Output.toStdString();
-  EXPECT_EQ(run.ExitCode, 0) << output;
-  EXPECT_TRUE(run.Output.contains(QLatin1String("[  PASSED  ]"))) << output;
-  EXPECT_FALSE(run.Output.contains(QLatin1String("[  FAILED  ]"))) << output;
-  EXPECT_FALSE(run.Output.contains(QLatin1String("[  SKIPPED ]"))) << output;
+  ExpectCasesPassUnderWindowManager(QStringLiteral("StartsAlive.*"), QSize(1024, 600));
 }
