@@ -64,29 +64,29 @@ BENCHMARK(BM_PatternsLargeTile)->Unit(benchmark::kMicrosecond);
 struct TKernelSetting {
   int32_t Id;
   const char *Label;
-  const char *Parameters;  // the slot's parameter text after its effect id
+  const char *Parameters;  // the effect's parameter text
 };
 constexpr TKernelSetting KERNEL_SETTINGS[] = {
     {6, "Scroll plain", ""},
-    {6, "Scroll Circle", ",\"KStyle=6\""},
-    {6, "Scroll Hyperbola", ",\"KStyle=7\""},
-    {6, "Scroll Diagonal right", ",\"KStyle=3\""},
+    {6, "Scroll Circle", "\"KStyle=6\""},
+    {6, "Scroll Hyperbola", "\"KStyle=7\""},
+    {6, "Scroll Diagonal right", "\"KStyle=3\""},
     {27, "Mosaic plain", ""},
-    {27, "Mosaic 50 x 50 Move", ",\"KCount X=50\",\"KCount Y=50\",\"KMove=true\""},
+    {27, "Mosaic 50 x 50 Move", "\"KCount X=50\",\"KCount Y=50\",\"KMove=true\""},
     {19, "Arrow plain", ""},
-    {19, "Arrow Count 100 Line width 25", ",\"KCount=100\",\"KLine width=25\""},
+    {19, "Arrow Count 100 Line width 25", "\"KCount=100\",\"KLine width=25\""},
     {13, "Chessboard plain", ""},
-    {13, "Chessboard Size 1", ",\"KSize=1\""},
+    {13, "Chessboard Size 1", "\"KSize=1\""},
 };
 
 void BM_EffectKernelCycle(benchmark::State &state) {
   const TKernelSetting &setting = KERNEL_SETTINGS[size_t(state.range(0))];
   const int32_t side = static_cast<int32_t>(state.range(1));
   TSuperFastColorChanger global;
-  TSuperFastEffectContainer slot(side, side, &global);
-  slot.SetParametersAsString(QStringLiteral("K"),
-                             QStringLiteral("\"KEffectId=%1\"").arg(setting.Id) + QLatin1String(setting.Parameters));
-  RunEffectSlotCycles(state, slot, global, 10);
+  const std::unique_ptr<TSuperFastEffect> effect = FindSuperFastEffectKind(setting.Id)->Make(side, side, &global, nullptr);
+  effect->SetParametersAsString(QStringLiteral("K"), QLatin1String(setting.Parameters));
+  effect->SetMasterSpeed(0);
+  RunEffectSlotCycles(state, *effect, global, 10);
   state.SetLabel(setting.Label);
   state.counters["ns_per_pixel"] = benchmark::Counter(double(side) * side * double(state.iterations()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
