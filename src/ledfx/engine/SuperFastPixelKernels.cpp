@@ -25,10 +25,9 @@ inline void kernelLoad(const TColor32 *p, TKernelLanes &lo, TKernelLanes &hi) {
       __builtin_shufflevector(b, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
 }
 
-inline void kernelStore(TColor32 *p, TKernelLanes lo, TKernelLanes hi) {
-  const TKernelBytes b = __builtin_shufflevector(reinterpret_cast<TKernelBytes>(lo), reinterpret_cast<TKernelBytes>(hi),
-                                                 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-  std::memcpy(p, &b, sizeof b);
+inline TKernelBytes kernelPack(TKernelLanes lo, TKernelLanes hi) {
+  return __builtin_shufflevector(reinterpret_cast<TKernelBytes>(lo), reinterpret_cast<TKernelBytes>(hi), 0, 2, 4, 6,
+                                 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
 }
 
 inline TKernelLanes kernelAlpha(TKernelLanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
@@ -62,11 +61,10 @@ inline void kernelLoad(const TColor32 *p, TKernelLanes &lo, TKernelLanes &hi) {
                                                               29, 61, 30, 62, 31, 63));
 }
 
-inline void kernelStore(TColor32 *p, TKernelLanes lo, TKernelLanes hi) {
-  const TKernelBytes b = __builtin_shufflevector(reinterpret_cast<TKernelBytes>(lo), reinterpret_cast<TKernelBytes>(hi),
-                                                 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
-                                                 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62);
-  std::memcpy(p, &b, sizeof b);
+inline TKernelBytes kernelPack(TKernelLanes lo, TKernelLanes hi) {
+  return __builtin_shufflevector(reinterpret_cast<TKernelBytes>(lo), reinterpret_cast<TKernelBytes>(hi), 0, 2, 4, 6,
+                                 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50,
+                                 52, 54, 56, 58, 60, 62);
 }
 
 inline TKernelLanes kernelAlpha(TKernelLanes v) {
@@ -178,6 +176,37 @@ void SuperFastAddOverBlack(const TColor32 *left, uint32_t masterLeft, const TCol
 void SuperFastMaxOverBlack(const TColor32 *current, uint32_t masterCurrent, const TColor32 *next,
                            uint32_t masterNext, TColor32 *dest, size_t count) {
   pixelCombine(current, masterCurrent, next, masterNext, dest, count, false);
+}
+
+void SuperFastMergeOverBlack(const TColor32 *left, uint32_t masterLeft, const TColor32 *right, uint32_t masterRight,
+                             TSuperFastMerge merge, TColor32 *dest, size_t count) {
+  const uint32_t ml = left ? std::min<uint32_t>(masterLeft, 255) : 0;
+  const uint32_t mr = right ? std::min<uint32_t>(masterRight, 255) : 0;
+  // Against a black picture OR leaves the other one as it is drawn, and XOR leaves nothing lit.
+  if (ml == 0 || mr == 0) {
+    if (merge == smOr)
+      SuperFastOverBlack(ml == 0 ? right : left, ml == 0 ? mr : ml, dest, count);
+    else
+      std::fill_n(dest, count, clBlack32);
+    return;
+  }
+  const size_t done = superFastKernelSteps(
+      count, [&](size_t steps) { SuperFastKernels4::kernelMergeSteps(left, ml, right, mr, merge, dest, steps); },
+      [&]([[maybe_unused]] size_t steps) {
+#ifdef SUPERFAST_KERNELS_WIDE
+        SuperFastKernels8::kernelMergeSteps(left, ml, right, mr, merge, dest, steps);
+#endif
+      });
+  for (size_t i = done; i < count; ++i) {
+    const TColor32 x = clBlack32 | SuperFastOverBlackPixel(left[i], ml);
+    const TColor32 y = clBlack32 | SuperFastOverBlackPixel(right[i], mr);
+    const bool both = x != clBlack32 && y != clBlack32;
+    switch (merge) {
+    case smOr: dest[i] = both ? clBlack32 : (x != clBlack32 ? x : y); break;
+    case smXorRight: dest[i] = both ? y : clBlack32; break;
+    default: dest[i] = both ? x : clBlack32; break;
+    }
+  }
 }
 
 void SuperFastSpreadRGB(const TColor32 *source, uint32_t mask, int32_t *dest, size_t count) {
