@@ -56,6 +56,17 @@ void SuperFastMergeOverBlack(const TColor32 *left, uint32_t masterLeft, const TC
 // 0..255: a row of the picture laid onto a pixel panel's channels, three a pixel.
 void SuperFastSpreadRGB(const TColor32 *source, uint32_t mask, int32_t *dest, size_t count);
 
+// levels[i] = int32_t(Trunc(std::sin(theta[i]) * 128 + 128)): the level 0..256 of a sine as the
+// stripes and rings of the LED effects scale it, to the last bit. The sines are worked out
+// several at a time by a polynomial whose error is far below the distance to the next level; a
+// sine near a level's edge (or a phase beyond a million, or not a number) is std::sin's.
+void SuperFastSineLevels(const double *theta, int32_t *levels, size_t count);
+// levels[i] = the level of the phase std::sqrt(squares[i] + rowSquare) / size + offset, the
+// phase worked out in those operations: a row of rings about a centre (squares holding each
+// column's squared distance, rowSquare the row's).
+void SuperFastRingLevels(const double *squares, double rowSquare, double size, double offset, int32_t *levels,
+                         size_t count);
+
 // True when the eight-pixel loops run. The tests switch them off to check the four-pixel ones on
 // a processor that has both.
 bool SuperFastKernelsWide();
