@@ -14,6 +14,9 @@
 
 #include <QStringList>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 enum TKind { kScroll, kChess, kMosaic, kArrow };
@@ -135,6 +138,36 @@ TEST(SuperFastEffectFingerprints, MosaicTiles) {
       {kMosaic, 64, 64, "Count X=13;Count Y=29;Move=true", -1, -40, 0xb3c3cf8120a53e7c},
   };
   expectFingerprints(cases);
+}
+
+// The tiles' fill over a table of polygons of three to nine corners (the fill takes eight):
+// convex, concave and self-crossing, with whole and fractional corners, thinner than a pixel,
+// partly beyond the canvas, in opaque and translucent colours, with and without a clip.
+TEST(SuperFastEffectFingerprints, PolygonFills) {
+  uint32_t state = 88172645u;
+  const auto next = [&](int32_t range) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return int32_t(state % uint32_t(range));
+  };
+  TSuperFastImage canvas(37, 23);
+  TPixelFingerprint print;
+  for (int i = 0; i < 600; ++i) {
+    canvas.SetClipRect(i % 5 == 4 ? QRect(next(10), next(8), 4 + next(30), 3 + next(20)) : QRect(0, 0, 37, 23));
+    std::vector<QPointF> corners;
+    const int count = 3 + next(7);
+    const double cx = next(45) - 4, cy = next(31) - 4, reach = 1 + next(i % 3 == 0 ? 4 : 20);
+    for (int k = 0; k < count; ++k) {
+      const double x = cx + (next(2001) - 1000) / 1000.0 * reach, y = cy + (next(2001) - 1000) / 1000.0 * reach;
+      corners.emplace_back(i % 4 == 0 ? std::round(x) : x, i % 4 == 0 ? std::round(y) : y);
+    }
+    const TColor32 colour = Color32(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
+                                    i % 3 == 2 ? uint8_t(next(256)) : uint8_t(255));
+    TSuperFastEffectMosaic::FillPolygonAA(canvas, corners, colour);
+    print.Add(canvas);
+  }
+  EXPECT_EQ(print.Hash, 0xa5bae27e83e605d6u) << std::hex << "0x" << print.Hash;
 }
 
 // The most arrows at the widest lines in every direction, steep and flat angles, on canvases
