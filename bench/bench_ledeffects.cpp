@@ -83,7 +83,8 @@ void BM_EffectKernelCycle(benchmark::State &state) {
   const TKernelSetting &setting = KERNEL_SETTINGS[size_t(state.range(0))];
   const int32_t side = static_cast<int32_t>(state.range(1));
   TSuperFastColorChanger global;
-  const std::unique_ptr<TSuperFastEffect> effect = FindSuperFastEffectKind(setting.Id)->Make(side, side, &global, nullptr);
+  const std::unique_ptr<TSuperFastEffect> effect =
+      FindSuperFastEffectKind(setting.Id)->Make(side, side, &global, nullptr);
   effect->SetParametersAsString(QStringLiteral("K"), QLatin1String(setting.Parameters));
   effect->SetMasterSpeed(0);
   RunEffectSlotCycles(state, *effect, global, 10);

@@ -63,7 +63,9 @@ void mixerMergeWeighted(TSuperFastImage &dest, int32_t mode, const TSuperFastIma
                         const TSuperFastImage *right, int32_t masterRight) {
   const uint32_t ml = static_cast<uint32_t>(std::clamp(masterLeft, 0, 255));
   const uint32_t mr = static_cast<uint32_t>(std::clamp(masterRight, 0, 255));
-  const TSuperFastMerge merge = mode == SUPERFAST_MIX_OR ? smOr : mode == SUPERFAST_MIX_XOR_RIGHT ? smXorRight : smXorLeft;
+  const TSuperFastMerge merge = mode == SUPERFAST_MIX_OR          ? smOr
+                                : mode == SUPERFAST_MIX_XOR_RIGHT ? smXorRight
+                                                                  : smXorLeft;
   const auto run = [&](const TColor32 *l, const TColor32 *r, TColor32 *out, size_t count) {
     if (mode == SUPERFAST_MIX_ADDICTIVE)
       SuperFastAddOverBlack(l, ml, r, mr, out, count);
@@ -278,8 +280,8 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   // The additive and merge modes write every pixel themselves; the others draw onto black.
   const bool additive =
       mode == SUPERFAST_MIX_ADDICTIVE && mixerSourceFits(left, *this) && mixerSourceFits(right, *this);
-  const bool merges =
-      mode == SUPERFAST_MIX_ADDICTIVE || mode == SUPERFAST_MIX_OR || mode == SUPERFAST_MIX_XOR_RIGHT || mode == SUPERFAST_MIX_XOR_LEFT;
+  const bool merges = mode == SUPERFAST_MIX_ADDICTIVE || mode == SUPERFAST_MIX_OR || mode == SUPERFAST_MIX_XOR_RIGHT ||
+                      mode == SUPERFAST_MIX_XOR_LEFT;
   if (!merges)
     Clear();
   switch (mode) {

@@ -252,9 +252,11 @@ TEST(SuperFastPixelKernels, RingLevelsAreThoseOfTheScalarExpression) {
     for (const auto &c : cases) {
       std::vector<int32_t> levels(squares.size(), -7);
       SuperFastRingLevels(squares.data(), c.rowSquare, c.size, c.offset, levels.data(), squares.size());
-      for (size_t i = 0; i < squares.size(); ++i)
-        ASSERT_EQ(levels[i], int32_t(Trunc(std::sin(std::sqrt(squares[i] + c.rowSquare) / c.size + c.offset) * 128 + 128)))
+      for (size_t i = 0; i < squares.size(); ++i) {
+        const double phase = std::sqrt(squares[i] + c.rowSquare) / c.size + c.offset;
+        ASSERT_EQ(levels[i], int32_t(Trunc(std::sin(phase) * 128 + 128)))
             << i << " " << c.rowSquare << " " << c.size << " " << c.offset;
+      }
     }
   });
 }
