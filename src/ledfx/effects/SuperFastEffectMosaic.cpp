@@ -242,8 +242,8 @@ void TSuperFastEffectMosaic::FillPolygonAA(TSuperFastImage &bmp, std::span<const
         const TSubLanes x = e.x + (ys - e.top) * e.slope;
         const TSubMask valid = (ys >= e.top) & (ys < e.bottom);
         crossed -= valid;
-        lowest = valid & (x < lowest) ? x : lowest;
-        highest = valid & (x > highest) ? x : highest;
+        lowest = (valid & (x < lowest)) ? x : lowest;
+        highest = (valid & (x > highest)) ? x : highest;
       }
       simple = crossed[0] <= 2 && crossed[1] <= 2;
       const TSubMask two = crossed == 2;
@@ -292,8 +292,8 @@ void TSuperFastEffectMosaic::FillPolygonAA(TSuperFastImage &bmp, std::span<const
         spans -= int32_t(span[0] + span[1]);
         lowest = lefts[p] < lowest ? lefts[p] : lowest;
         highest = rights[p] > highest ? rights[p] : highest;
-        innermostL = span & (lefts[p] > innermostL) ? lefts[p] : innermostL;
-        innermostR = span & (rights[p] < innermostR) ? rights[p] : innermostR;
+        innermostL = (span & (lefts[p] > innermostL)) ? lefts[p] : innermostL;
+        innermostR = (span & (rights[p] < innermostR)) ? rights[p] : innermostR;
       }
       spanMin = std::min(lowest[0], lowest[1]);
       spanMax = std::max(highest[0], highest[1]);
