@@ -10,8 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-inline void RunEffectSlotCycles(benchmark::State &state, TSuperFastEffectContainer &slot,
-                                TSuperFastColorChanger &global, int warmCycles) {
+// The cycles of a slot (a container) or of an effect made without one (the LED effect budget
+// leaves no kind out of it).
+template <class Slot>
+inline void RunEffectRenderCycles(benchmark::State &state, Slot &slot, const TSuperFastImage &(*picture)(Slot &),
+                                  TSuperFastColorChanger &global, int warmCycles) {
   for (int i = 0; i < warmCycles; ++i)
     slot.Render(false);
   int cycle = 0;
@@ -19,8 +22,21 @@ inline void RunEffectSlotCycles(benchmark::State &state, TSuperFastEffectContain
   for (auto _ : state) {
     global.Calculate();
     slot.Render(++cycle % 8 == 0);
-    benchmark::DoNotOptimize(slot.Effect()->Bits());
+    benchmark::DoNotOptimize(picture(slot).Bits());
   }
   state.counters["allocs_per_cycle"] =
       benchmark::Counter(double(AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1)));
+}
+
+inline void RunEffectSlotCycles(benchmark::State &state, TSuperFastEffectContainer &slot,
+                                TSuperFastColorChanger &global, int warmCycles) {
+  RunEffectRenderCycles<TSuperFastEffectContainer>(
+      state, slot, [](TSuperFastEffectContainer &s) -> const TSuperFastImage & { return *s.Effect(); }, global,
+      warmCycles);
+}
+
+inline void RunEffectSlotCycles(benchmark::State &state, TSuperFastEffect &effect, TSuperFastColorChanger &global,
+                                int warmCycles) {
+  RunEffectRenderCycles<TSuperFastEffect>(
+      state, effect, [](TSuperFastEffect &e) -> const TSuperFastImage & { return e; }, global, warmCycles);
 }

@@ -92,7 +92,7 @@ void BM_MixerCycle(benchmark::State &state) {
   state.counters["ns_per_pixel"] = benchmark::Counter(double(SIDE) * SIDE * double(state.iterations()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MixerCycle)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {400, 1500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerCycle)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {400, 800, 1500}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -56,6 +56,47 @@ void BM_PatternsLargeTile(benchmark::State &state) {
 }
 BENCHMARK(BM_PatternsLargeTile)->Unit(benchmark::kMicrosecond);
 
+// The dearest ordinary settings of the kinds whose drawing costs most per pixel, each beside the
+// kind's plain render (its default parameters), one output cycle per iteration at speed 0 (one
+// frame drawn a cycle, as the desk draws it), on 400 x 400, 800 x 800 and 1500 x 1500 (the largest
+// LED area). "ns_per_pixel" is one cycle over the canvas' pixels: the figure to hold against the
+// additive mixer's (BM_MixerCycle in bench_ledbudget) and the plain row's.
+struct TKernelSetting {
+  int32_t Id;
+  const char *Label;
+  const char *Parameters;  // the effect's parameter text
+};
+constexpr TKernelSetting KERNEL_SETTINGS[] = {
+    {6, "Scroll plain", ""},
+    {6, "Scroll Circle", "\"KStyle=6\""},
+    {6, "Scroll Hyperbola", "\"KStyle=7\""},
+    {6, "Scroll Diagonal right", "\"KStyle=3\""},
+    {27, "Mosaic plain", ""},
+    {27, "Mosaic 50 x 50 Move", "\"KCount X=50\",\"KCount Y=50\",\"KMove=true\""},
+    {19, "Arrow plain", ""},
+    {19, "Arrow Count 100 Line width 25", "\"KCount=100\",\"KLine width=25\""},
+    {13, "Chessboard plain", ""},
+    {13, "Chessboard Size 1", "\"KSize=1\""},
+};
+
+void BM_EffectKernelCycle(benchmark::State &state) {
+  const TKernelSetting &setting = KERNEL_SETTINGS[size_t(state.range(0))];
+  const int32_t side = static_cast<int32_t>(state.range(1));
+  TSuperFastColorChanger global;
+  const std::unique_ptr<TSuperFastEffect> effect =
+      FindSuperFastEffectKind(setting.Id)->Make(side, side, &global, nullptr);
+  effect->SetParametersAsString(QStringLiteral("K"), QLatin1String(setting.Parameters));
+  effect->SetMasterSpeed(0);
+  RunEffectSlotCycles(state, *effect, global, 10);
+  state.SetLabel(setting.Label);
+  state.counters["ns_per_pixel"] = benchmark::Counter(double(side) * side * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EffectKernelCycle)
+    ->ArgNames({"setting", "side"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int64_t(std::size(KERNEL_SETTINGS)) - 1, 1), {400, 800, 1500}})
+    ->Unit(benchmark::kMicrosecond);
+
 // A full-HD screen of the bench's own.
 class TBenchScreen final : public IScreenGrabber {
 public:

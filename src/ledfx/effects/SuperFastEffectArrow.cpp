@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int32_t kMaxCount = 100;
+
 } // namespace
 
 void TSuperFastEffectArrow::InitializeEffect(TSuperFastEffectFlags &flags) {
@@ -96,28 +97,28 @@ void TSuperFastEffectArrow::RenderEffectFrame() {
   RefreshArrows();
   ClearFrame();
   const int32_t W = FRenderBmp.Width(), H = FRenderBmp.Height(), A = FAngle;
+  // Each chevron is two lines drawn 2 x (Width div 2) + 1 times, a pixel apart across the
+  // direction of flight, all in the arrow's colour.
   for (const TRecArrowData &a : FArrows) {
     const int32_t x = a.Position.x(), y = a.Position.y(), b = a.Width / 2;
-    for (int32_t j = -b; j <= b; ++j) {
-      switch (FDirection) {
-      case 0:
-        FRenderBmp.LineS(x - W, y + j - A, x, y + j, a.Color);
-        FRenderBmp.LineS(x, y + j, x + W, y + j - A, a.Color);
-        break;
-      case 1:
-        FRenderBmp.LineS(x - W, y + j + A, x, y + j, a.Color);
-        FRenderBmp.LineS(x, y + j, x + W, y + j + A, a.Color);
-        break;
-      case 2:
-        FRenderBmp.LineS(x + j - A, y - H, x + j, y, a.Color);
-        FRenderBmp.LineS(x + j, y, x + j - A, y + H, a.Color);
-        break;
-      case 3:
-        FRenderBmp.LineS(x + j + A, y - H, x + j, y, a.Color);
-        FRenderBmp.LineS(x + j, y, x + j + A, y + H, a.Color);
-        break;
-      default: break;
-      }
+    switch (FDirection) {
+    case 0:
+      FRenderBmp.LineBandS(x - W, y - A, x, y, b, true, a.Color);
+      FRenderBmp.LineBandS(x, y, x + W, y - A, b, true, a.Color);
+      break;
+    case 1:
+      FRenderBmp.LineBandS(x - W, y + A, x, y, b, true, a.Color);
+      FRenderBmp.LineBandS(x, y, x + W, y + A, b, true, a.Color);
+      break;
+    case 2:
+      FRenderBmp.LineBandS(x - A, y - H, x, y, b, false, a.Color);
+      FRenderBmp.LineBandS(x, y, x - A, y + H, b, false, a.Color);
+      break;
+    case 3:
+      FRenderBmp.LineBandS(x + A, y - H, x, y, b, false, a.Color);
+      FRenderBmp.LineBandS(x, y, x + A, y + H, b, false, a.Color);
+      break;
+    default: break;
     }
   }
 }

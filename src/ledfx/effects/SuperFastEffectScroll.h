@@ -31,7 +31,17 @@ protected:
   void RenderEffectFrame() override;
 
 private:
+  // Whether the colour source must be asked for every pixel, in the order of drawing (it gives
+  // each call a colour of its own).
+  bool colorPerPixel() const;
+  // The circle and the hyperbola, drawn once for each distinct phase.
+  void renderMirrored();
+  // Every pixel asked for its colour, as the colour source may need.
+  void renderPixelByPixel();
+
   TSuperFastColorTables FTables;
+  // The colour of each level in the frame being drawn.
+  std::array<TColor32, 257> FLevelColors{};
   int32_t FSize = 20;
   int32_t FStyle = 0;
   bool FReverse = false;

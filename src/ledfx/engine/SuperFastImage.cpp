@@ -140,7 +140,7 @@ void TSuperFastImage::FillRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
   if (l >= r || t >= b)
     return;
   for (int32_t y = t; y < b; ++y)
-    std::fill_n(ScanLine(y) + l, r - l, color);
+    superFastFillPixels(ScanLine(y) + l, size_t(r - l), color);
 }
 
 void TSuperFastImage::FrameRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color) {
@@ -150,6 +150,72 @@ void TSuperFastImage::FrameRectS(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
   HorzLineS(x1, y2 - 1, x2 - 1, color);
   VertLineS(x1, y1, y2 - 1, color);
   VertLineS(x2 - 1, y1, y2 - 1, color);
+}
+
+// LineS steps along the longer axis at every point (the last point left out) and along the
+// other one at point i of n = max(dx, dy) when floor((2 i d + n - 1) / (2 n)) grows, d being the
+// shorter distance: so the points of a row are known without walking the line, and a copy's
+// points are the line's points moved. Each row of the band gets the columns of the points (of
+// the line and its copies) on it, which lie side by side.
+void TSuperFastImage::LineBandS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t b, bool down, TColor32 color) {
+  const QRect &clip = FClip;
+  const int64_t dx = std::abs(int64_t(x2) - x1), dy = std::abs(int64_t(y2) - y1);
+  // (No copies at all for a negative b, as for no j.)
+  if (clip.isEmpty() || (dx == 0 && dy == 0) || b < 0)
+    return;
+  const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const auto span = [&](int64_t row, int64_t a, int64_t c) {
+    // (Columns far beyond the canvas kept within what the fill takes.)
+    constexpr int64_t FAR = int64_t(1) << 30;
+    FillRectS(int32_t(std::clamp(std::min(a, c), -FAR, FAR)), int32_t(row),
+              int32_t(std::clamp(std::max(a, c) + 1, -FAR, FAR)), int32_t(row + 1), color);
+  };
+  // The rows y1 + sy t for t from first to last, those on the clip rectangle only.
+  const auto rows = [&](int64_t first, int64_t last, auto &&draw) {
+    const int64_t top = clip.top(), bottom = int64_t(clip.top()) + clip.height() - 1;
+    const int64_t from = std::max(first, sy > 0 ? top - y1 : y1 - bottom);
+    const int64_t to = std::min(last, sy > 0 ? bottom - y1 : y1 - top);
+    for (int64_t t = from; t <= to; ++t)
+      draw(t, y1 + sy * t);
+  };
+  if (dx >= dy) {
+    // Point i is in column x1 + sx i; first(m): the first point of the m-th row along the line.
+    const auto column = [&](int64_t i) { return x1 + sx * i; };
+    const auto first = [&](int64_t m) -> int64_t {
+      if (m <= 0)
+        return 0;
+      if (m > dy)
+        return dx;
+      return (2 * m * dx - dx + 1 + 2 * dy - 1) / (2 * dy);
+    };
+    if (down) {
+      // Row t holds the points of the line's rows t - b .. t + b.
+      rows(-b, dy + b, [&](int64_t t, int64_t row) {
+        const int64_t from = first(std::max<int64_t>(t - b, 0)), to = first(std::min<int64_t>(t + b, dy) + 1) - 1;
+        if (from <= to)
+          span(row, column(from), column(to));
+      });
+    } else {
+      rows(0, dy, [&](int64_t m, int64_t row) {
+        const int64_t from = first(m), to = first(m + 1) - 1;
+        if (from <= to)
+          span(row, std::min(column(from), column(to)) - b, std::max(column(from), column(to)) + b);
+      });
+    }
+  } else {
+    // Point i is in row y1 + sy i.
+    const auto column = [&](int64_t i) { return x1 + sx * ((2 * i * dx + dy - 1) / (2 * dy)); };
+    if (down) {
+      // Row t holds points t - b .. t + b.
+      rows(-b, dy - 1 + b, [&](int64_t t, int64_t row) {
+        const int64_t from = std::max<int64_t>(t - b, 0), to = std::min<int64_t>(t + b, dy - 1);
+        if (from <= to)
+          span(row, column(from), column(to));
+      });
+    } else {
+      rows(0, dy - 1, [&](int64_t i, int64_t row) { span(row, column(i) - b, column(i) + b); });
+    }
+  }
 }
 
 void TSuperFastImage::blendInto(int32_t x, int32_t y, const QRect &sourceRect, const TSuperFastImage &source) {

@@ -144,6 +144,10 @@ public:
   void SetPixelS(int32_t x, int32_t y, TColor32 color);
   // A line from (x1, y1) to (x2, y2), the last point painted only with drawLast.
   void LineS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 color, bool drawLast = false);
+  // In one colour, what LineS(x1 + j * ox, y1 + j * oy, x2 + j * ox, y2 + j * oy, color) draws
+  // for every j from -b to b, (ox, oy) being (0, 1) when down and (1, 0) otherwise: a line and
+  // its copies a pixel apart beside it (a thick line of the arrows), drawn a row at a time.
+  void LineBandS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t b, bool down, TColor32 color);
   // Vertical and horizontal lines with both end points.
   void VertLineS(int32_t x, int32_t y1, int32_t y2, TColor32 color);
   void HorzLineS(int32_t x1, int32_t y, int32_t x2, TColor32 color);

@@ -15,9 +15,6 @@ namespace {
 
 constexpr const char *MIX_MODE_NAMES[] = {"Linear", "Addictive", "OR", "Vertical", "Horizontal", "XOR Right", "XOR Left"};
 
-// A pixel is lit when it is anything but opaque black.
-inline bool lit(TColor32 c) { return c != clBlack32; }
-
 // Draws source onto dest with its top-left corner at (x, y): each pixel blended over the
 // destination with the weight (pixel alpha x master) / 255, a master of 255 or more counting as
 // full weight. Parts outside dest are left out.
@@ -54,21 +51,33 @@ void mixerAddWeighted(TSuperFastImage &dest, const TSuperFastImage *left, int32_
                         dest.Bits(), static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height()));
 }
 
-// A source pixel as drawWeighted leaves it on opaque black at master m (1..255).
-inline TColor32 weightedOverBlack(TColor32 c, uint32_t m) {
-  const uint32_t alpha = AlphaComponent(c);
-  if (alpha == 255 && m == 255)
-    return c;
-  return BlendColor32(c, clBlack32, (alpha * m + 127) / 255);
+bool mixerSourceFits(const TSuperFastImage *a, const TSuperFastImage &b) {
+  return !a || (a->Width() == b.Width() && a->Height() == b.Height());
 }
 
-// The merge modes (and the additive mix of sources of another size) in one pass: each source
-// drawn onto black at its master, as work images would hold them, and the two combined pixel by
-// pixel into dest, which the caller has cleared; no work image is needed.
+// The merge modes (and the additive mix of sources of another size): each source drawn onto
+// black at its master, as work images would hold them, and the two combined pixel by pixel into
+// dest, every pixel of which is written; no work image is needed. Each row is worked in up to
+// three runs (both sources there, one of them, neither), so that the pixel loops see no edges.
 void mixerMergeWeighted(TSuperFastImage &dest, int32_t mode, const TSuperFastImage *left, int32_t masterLeft,
                         const TSuperFastImage *right, int32_t masterRight) {
   const uint32_t ml = static_cast<uint32_t>(std::clamp(masterLeft, 0, 255));
   const uint32_t mr = static_cast<uint32_t>(std::clamp(masterRight, 0, 255));
+  const TSuperFastMerge merge = mode == SUPERFAST_MIX_OR          ? smOr
+                                : mode == SUPERFAST_MIX_XOR_RIGHT ? smXorRight
+                                                                  : smXorLeft;
+  const auto run = [&](const TColor32 *l, const TColor32 *r, TColor32 *out, size_t count) {
+    if (mode == SUPERFAST_MIX_ADDICTIVE)
+      SuperFastAddOverBlack(l, ml, r, mr, out, count);
+    else
+      SuperFastMergeOverBlack(l, ml, r, mr, merge, out, count);
+  };
+  // Sources of the mixer's width and height (or none) are each one run over the whole picture.
+  if (mixerSourceFits(left, dest) && mixerSourceFits(right, dest)) {
+    run(left ? left->Bits() : nullptr, right ? right->Bits() : nullptr, dest.Bits(),
+        static_cast<size_t>(dest.Width()) * static_cast<size_t>(dest.Height()));
+    return;
+  }
   // What each source covers of dest (drawn at the top-left corner); elsewhere it is black.
   const auto extent = [&](const TSuperFastImage *s, uint32_t m) {
     return !s || m == 0 ? QSize(0, 0)
@@ -78,39 +87,13 @@ void mixerMergeWeighted(TSuperFastImage &dest, int32_t mode, const TSuperFastIma
   for (int32_t y = 0; y < dest.Height(); ++y) {
     const TColor32 *l = y < el.height() ? left->Bits() + size_t(y) * size_t(left->Width()) : nullptr;
     const TColor32 *r = y < er.height() ? right->Bits() + size_t(y) * size_t(right->Width()) : nullptr;
+    const int32_t wl = l ? el.width() : 0, wr = r ? er.width() : 0;
+    const int32_t both = std::min(wl, wr), one = std::max(wl, wr);
     TColor32 *out = dest.ScanLine(y);
-    for (int32_t x = 0; x < dest.Width(); ++x) {
-      const TColor32 a = l && x < el.width() ? weightedOverBlack(l[x], ml) : clBlack32;
-      const TColor32 b = r && x < er.width() ? weightedOverBlack(r[x], mr) : clBlack32;
-      switch (mode) {
-      case SUPERFAST_MIX_ADDICTIVE:
-        out[x] = Color32(uint8_t(std::min(255, RedComponent(a) + RedComponent(b))),
-                         uint8_t(std::min(255, GreenComponent(a) + GreenComponent(b))),
-                         uint8_t(std::min(255, BlueComponent(a) + BlueComponent(b))));
-        break;
-      case SUPERFAST_MIX_OR: {
-        const bool al = lit(a), bl = lit(b);
-        if (!al && bl)
-          out[x] = b;
-        else if (al && !bl)
-          out[x] = a;
-        break;
-      }
-      case SUPERFAST_MIX_XOR_RIGHT:
-        if (lit(a) && lit(b))
-          out[x] = b;
-        break;
-      default:  // XOR Left
-        if (lit(a) && lit(b))
-          out[x] = a;
-        break;
-      }
-    }
+    run(l, r, out, size_t(both));
+    run(wl > wr ? l + both : nullptr, wr > wl ? r + both : nullptr, out + both, size_t(one - both));
+    run(nullptr, nullptr, out + one, size_t(dest.Width() - one));
   }
-}
-
-bool mixerSourceFits(const TSuperFastImage *a, const TSuperFastImage &b) {
-  return !a || (a->Width() == b.Width() && a->Height() == b.Height());
 }
 
 // "-1" / "0" as the mixer text writes flags.
@@ -294,10 +277,12 @@ void TSuperFastMixer::Render(bool blackOut, bool audioLevelOn) {
   const int64_t p = CrossfaderPosition();
   const auto weight = [](int64_t w) { return static_cast<int32_t>(std::clamp<int64_t>(w, 0, 255)); };
   const int32_t mode = MixModeIndex();
-  // The additive mix writes every pixel itself; every other way draws onto black.
+  // The additive and merge modes write every pixel themselves; the others draw onto black.
   const bool additive =
       mode == SUPERFAST_MIX_ADDICTIVE && mixerSourceFits(left, *this) && mixerSourceFits(right, *this);
-  if (!additive)
+  const bool merges = mode == SUPERFAST_MIX_ADDICTIVE || mode == SUPERFAST_MIX_OR || mode == SUPERFAST_MIX_XOR_RIGHT ||
+                      mode == SUPERFAST_MIX_XOR_LEFT;
+  if (!merges)
     Clear();
   switch (mode) {
   case SUPERFAST_MIX_ADDICTIVE:

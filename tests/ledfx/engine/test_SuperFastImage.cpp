@@ -333,6 +333,42 @@ TEST(SuperFastImage, TextIsDrawnWithoutAntialiasing) {
   EXPECT_GT(img.TextHeight(QStringLiteral("Hi 8")), 0);
 }
 
+// A band is the union of its line's copies drawn one by one: lines of every slope and direction
+// (steep, flat, diagonal, a point, lines starting or ending far beyond the canvas), copies down
+// or across, with and without a clip rectangle, over a canvas that already holds a picture.
+TEST(SuperFastImage, LineBandsAreTheirLinesCopiesDrawnOneByOne) {
+  uint32_t state = 2463534242u;
+  const auto next = [&](int32_t from, int32_t to) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return from + int32_t(state % uint32_t(to - from + 1));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    TSuperFastImage band(41, 29), lines(41, 29);
+    for (TSuperFastImage *img : {&band, &lines})
+      for (int32_t p = 0; p < 41 * 29; ++p)
+        img->Bits()[p] = Color32(uint8_t(p), uint8_t(p * 7), uint8_t(i));
+    if (i % 3 == 1) {
+      const QRect clip(next(-5, 30), next(-5, 20), next(0, 30), next(0, 25));
+      band.SetClipRect(clip);
+      lines.SetClipRect(clip);
+    }
+    const int32_t reach = i % 4 == 0 ? 400 : 60;
+    const int32_t x1 = next(-reach, reach), y1 = next(-reach, reach);
+    const int32_t x2 = i % 5 == 0 ? x1 + next(-3, 3) : next(-reach, reach);
+    const int32_t y2 = i % 7 == 0 ? y1 + next(-3, 3) : next(-reach, reach);
+    const int32_t b = next(-1, 12);
+    const bool down = i % 2 == 0;
+    const TColor32 colour = Color32(250, 1, uint8_t(i), uint8_t(next(0, 255)));
+    band.LineBandS(x1, y1, x2, y2, b, down, colour);
+    for (int32_t j = -b; j <= b; ++j)
+      lines.LineS(x1 + (down ? 0 : j), y1 + (down ? j : 0), x2 + (down ? 0 : j), y2 + (down ? j : 0), colour);
+    ASSERT_TRUE(std::equal(band.Bits(), band.Bits() + 41 * 29, lines.Bits()))
+        << i << ": " << x1 << "," << y1 << " to " << x2 << "," << y2 << " b " << b << (down ? " down" : " across");
+  }
+}
+
 // FNV-1a over every pixel of a canvas after each shape of a table is drawn onto it: filled and
 // outlined stars, diamonds and hearts of many sizes (some partly off the canvas), polygons with
 // fractional corners (concave, self-crossing, one of 70 corners), open and closed outlines,
