@@ -148,7 +148,8 @@ private:
     runSteps(steps, [this] {
       connectOS2L();
       QTimer::singleShot(1000, [this] {
-        os2lButton(QStringLiteral("SL:Night:1"));
+        if (!os2lButton(QStringLiteral("SL:Night:1")))
+          std::fprintf(stderr, "soak: OS2L is not connected: the list does not start\n");
         startDay();
       });
     });
@@ -178,7 +179,7 @@ private:
     };
     every(kBeatMs, [this] { beat(); });
     every(kWebMs, [this] { webRead(); });
-    every(kGoMs, [this] { os2lButton(QStringLiteral("SL:GOF")); ++FGos; });
+    every(kGoMs, [this] { FGos += os2lButton(QStringLiteral("SL:GOF")) ? 1 : 0; });
     every(kSampleMs, [this] { sample(); });
   }
 
@@ -192,11 +193,15 @@ private:
                     .toUtf8());
   }
 
-  void os2lButton(const QString &name) {
+  // A press and its release; false when OS2L is not connected.
+  bool os2lButton(const QString &name) {
     if (FOS2L.state() != QAbstractSocket::ConnectedState)
-      return;
-    FOS2L.write(QStringLiteral("{\"evt\":\"btn\",\"name\":\"%1\",\"page\":\"\",\"state\":\"on\"}").arg(name).toUtf8());
-    FOS2L.write(QStringLiteral("{\"evt\":\"btn\",\"name\":\"%1\",\"page\":\"\",\"state\":\"off\"}").arg(name).toUtf8());
+      return false;
+    for (const char *state : {"on", "off"})
+      FOS2L.write(QStringLiteral("{\"evt\":\"btn\",\"name\":\"%1\",\"page\":\"\",\"state\":\"%2\"}")
+                      .arg(name, QLatin1String(state))
+                      .toUtf8());
+    return true;
   }
 
   void connectOS2L() {
@@ -305,20 +310,28 @@ private:
       for (int m = 10; m <= FMinutes; m += 10)
         minutes.push_back(m);
       for (int m : minutes) {
+        if (m * 60.0 > FSamples.back().seconds + kSampleMs / 1000.0)
+          break;  // a day cut short
         const TSample &s = at(m);
         std::printf("soak: %6.1f  %6.1f  %7.1f  %7ld  %3ld\n", s.seconds / 60, s.rssKB / 1024.0, s.anonKB / 1024.0,
                     s.threads, s.fds);
       }
+      // The resident pages of the files mapped (the program and its libraries) come and go with
+      // the machine's page cache; the anonymous ones are what the desk made.
       const TSample &settled = at(kSettleMinutes);
-      long highest = settled.rssKB;
+      long highest = settled.rssKB, highestAnon = settled.anonKB;
       for (const TSample &s : FSamples)
-        if (s.seconds >= settled.seconds)
+        if (s.seconds >= settled.seconds) {
           highest = std::max(highest, s.rssKB);
+          highestAnon = std::max(highestAnon, s.anonKB);
+        }
       const double rise = (highest - settled.rssKB) / 1024.0;
       const double last = (FSamples.back().rssKB - settled.rssKB) / 1024.0;
-      std::printf("soak: after minute %d: highest +%.2f MB, last %+.2f MB (bound %.1f MB); web %ld answered, %ld "
-                  "failed; %ld beats, %ld GOs\n",
-                  kSettleMinutes, rise, last, kBoundMB, FWebOk, FWebFailed, FBeats, FGos);
+      std::printf("soak: after minute %d: RSS highest +%.2f MB, last %+.2f MB (bound %.1f MB); anonymous highest "
+                  "+%.2f MB, last %+.2f MB\n",
+                  kSettleMinutes, rise, last, kBoundMB, (highestAnon - settled.anonKB) / 1024.0,
+                  (FSamples.back().anonKB - settled.anonKB) / 1024.0);
+      std::printf("soak: web %ld answered, %ld failed; %ld beats, %ld GOs\n", FWebOk, FWebFailed, FBeats, FGos);
       if (code == 0 && FWebFailed > FWebOk / 100) {
         std::fprintf(stderr, "soak: the web remote failed %ld times\n", FWebFailed);
         code = 2;
