@@ -32,6 +32,7 @@
 #include "vis3d/editor/fr3d.h"
 #include "scenes/classSceneListController.h"
 #include "ui/sSpeedButton.h"
+#include "ui/sStatusPanel.h"
 #include "extrafunctions/frGenerateTemplateScenes.h"
 
 #include <QAction>
@@ -70,8 +71,9 @@ void addItems(QWidget *owner, QMenu *menu, std::initializer_list<const char *> n
     name ? (void)addItem(owner, menu, name) : (void)menu->addSeparator();
 }
 
-TsSpeedButton *newButton(QWidget *owner, const char *name, const QString &caption = {}) {
-  auto *button = new TsSpeedButton(owner);
+template <class TButton = TsSpeedButton>
+TButton *newButton(QWidget *owner, const char *name, const QString &caption = {}) {
+  auto *button = new TButton(owner);
   button->setObjectName(QLatin1String(name));
   QString text = caption;
   if (text.isEmpty()) {
@@ -85,20 +87,15 @@ TsSpeedButton *newButton(QWidget *owner, const char *name, const QString &captio
 }
 
 // A status panel: a flat coloured caption that can be clicked.
-TsSpeedButton *newPanel(QWidget *owner, const char *name, const QString &caption, const QColor &color) {
-  auto *panel = newButton(owner, name, caption);
-  panel->setAutoRaise(false);
-  panel->setProperty("panelColor", color);
-  panel->setStyleSheet(color.isValid() ? QStringLiteral("background-color: %1; color: black;").arg(color.name())
-                                       : QString());
+TsStatusPanel *newPanel(QWidget *owner, const char *name, const QString &caption, const QColor &color) {
+  auto *panel = newButton<TsStatusPanel>(owner, name, caption);
+  panel->SetColor(color);
   return panel;
 }
 
 void setPanelColor(QAbstractButton *panel, const QColor &color) {
-  if (!panel || panel->property("panelColor").value<QColor>() == color)
-    return;
-  panel->setProperty("panelColor", color);
-  panel->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(color.name()));
+  if (auto *status = qobject_cast<TsStatusPanel *>(panel))
+    status->SetColor(color);
 }
 
 // Opens the menu below its button.
@@ -109,7 +106,8 @@ void popupBelow(QAbstractButton *button, QMenu *menu) {
 } // namespace
 
 QColor TfrmMain::PanelColor(const QAbstractButton *panel) {
-  return panel ? panel->property("panelColor").value<QColor>() : QColor();
+  const auto *status = qobject_cast<const TsStatusPanel *>(panel);
+  return status ? status->Color() : QColor();
 }
 
 void TfrmMain::createToolbarMenus() {

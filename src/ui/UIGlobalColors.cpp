@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleFactory>
 #include <array>
@@ -145,6 +146,7 @@ namespace TStyleManager {
 
 bool TrySetStyle(const QString &name) {
   TStyleState &s = state();
+  QPixmapCache::setCacheLimit(STYLE_PICTURE_CACHE_KB);
   if (name == systemStyleName) {
     QApplication::setStyle(s.systemQtStyle);
     QApplication::setPalette(s.systemPalette);

@@ -50,6 +50,14 @@ QColor ResolveColor(TColor color);
 // the skin's colour); then black or white, whichever stands out from `back`.
 TColor32 ReadableOn(TColor32 color, TColor32 back);
 
+// The picture cache of the style and the icons (Qt's pixmap cache), in kilobytes: the style keeps
+// there a picture of each bevel, arrow and header it draws, under its size, state and palette, and
+// the icons their pictures per size. The desk's controls keep those the same while they run (a
+// control whose colour or text changes every second paints itself), so what the cache holds stays
+// about the size of the controls on the screen (under 1 MB for the busy desk with its windows
+// open); this bound is what it can ever hold, set with every style.
+inline constexpr int STYLE_PICTURE_CACHE_KB = 4096;
+
 // The style manager: the program's three styles and the operating system's look ("Windows").
 namespace TStyleManager {
 // Switches to the named style; an unknown name leaves the current style and returns false.

@@ -306,15 +306,17 @@ const char *BusyFamilyName(TBusyFamily family) {
   return family >= 0 && family < BUSY_FAMILY_COUNT ? names[family] : "";
 }
 
-QString BusyDeskConfig() {
+QString BusyDeskInterfaces() {
   QString interfaces = QStringLiteral("<interfaces simple=\"False\" simpleIP=\"\">");
   for (int u = 0; u < BUSY_UNIVERSES; ++u)
     interfaces += QStringLiteral("<interface port=\"127.0.0.1\" destination=\"127.0.0.1\" "
                                  "interfacetype=\"Art-Net Controller (OUTPUT)\" universe=\"%1\" "
                                  "universeartnet=\"%1\" halfspeed=\"False\" notes=\"busy\"/>")
                       .arg(u);
-  return QuietConfig({}, interfaces + QStringLiteral("</interfaces>"));
+  return interfaces + QStringLiteral("</interfaces>");
 }
+
+QString BusyDeskConfig() { return QuietConfig({}, BusyDeskInterfaces()); }
 
 QString BusyDeskShowXml(const QString &gifPath) {
   const QString sections = devicesSection() + statesSection(gifPath) + listSection() + cuesSection() +

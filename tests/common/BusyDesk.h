@@ -68,6 +68,8 @@ const char *BusyFamilyName(TBusyFamily family);
 
 // The configuration: no question at start, Art-Net universes 0..47 to 127.0.0.1.
 QString BusyDeskConfig();
+// Its "interfaces" element alone (universes 0..47 to 127.0.0.1), for a configuration of its own.
+QString BusyDeskInterfaces();
 // The whole show file. gifPath: the GIF of the left deck's second slot (BusyDeskWriteGif).
 QString BusyDeskShowXml(const QString &gifPath);
 // Writes the GIF the show plays (eight frames of the canvas size); false when it cannot.

@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QLayout>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
+#include <set>
 
 #include "mainwindow/MainClocks.h"
 #include "clocks/classScheduler.h"
@@ -37,12 +39,15 @@
 #include "mainwindow/frMain.h"
 #include "mainwindow/frPassword.h"
 #include "model/DMXPublic.h"
+#include "model/classDevice.h"
+#include "model/classDevices.h"
 #include "bindings/frPlayback.h"
 #include "common/ChildProcesses.h"
 #include "scenes/frSceneList.h"
 #include "setup/frShowSetUp.h"
 #include "timelines/frTimeline.h"
 #include "ui/ScreenDPI.h"
+#include "ui/UIGlobalColors.h"
 
 namespace {
 
@@ -249,6 +254,84 @@ TEST(Toolbar, StatusPanelsHideWithoutTheirSourceAndBlinkWhileItFails) {
   EXPECT_FALSE(m.pnlScheduler->isHidden());
   EXPECT_TRUE(BarButton(m, "btScheduler")->isChecked());
   EXPECT_EQ(TfrmMain::PanelColor(m.pnlScheduler), QColor(Qt::green));
+}
+
+// A show day repaints the bar's status panels every second (the load changes its text and
+// colour, a missing time code blinks) and the fixture map's live pictures four times a second.
+// None of it may add pictures to the style's cache: a sentinel that fills all of the cache but a
+// margin stays in it through hundreds of refreshes, which it would not if every paint left a
+// picture of a few kilobytes behind. The map's pictures are each fixture's own, redrawn in place.
+TEST(Toolbar, StatusPanelsAndFixtureMapRefreshWithinTheStyleCache) {
+  TDeskHarness desk;
+  QString devices = QStringLiteral("<devices>");
+  for (int h = 0; h < 4; ++h)
+    devices += QStringLiteral("<device name=\"Head_%1\" StartChannel=\"%2\" ChannelCount=\"16\" FixtureType=\"3\" "
+                              "DimmerAvailable=\"True\" DimmerChannel=\"5\" StrobeAvailable=\"True\" StrobeChannel=\"6\" "
+                              "IsRGB=\"true\" CChannel=\"7\" MChannel=\"8\" YChannel=\"9\" WizardGroup=\"0\"/>")
+                   .arg(h + 1)
+                   .arg(1 + 16 * h);
+  // Scene A chases the dimmers and steps through colours: the output changes at every tick.
+  desk.OpenShowXml(devices + QStringLiteral(
+      "</devices><states><state name=\"Chase\" stageIndex=\"0\" stateIndex=\"0\"><wizards><wizard id=\"0\" "
+      "Dimmer=\"Solo=1,Off=0,ValueOn=255,ValueOff=0,EffectId=1,Speed=9,AlternateCountOn=1,AlternateCountOff=1\" "
+      "Color=\"List=Red|Green|Blue|White,Solo=1,Off=0,EffectId=0,Speed=9,Alternate=1,UseRGB=1\"/></wizards>"
+      "<wizardMaster/></state></states>"));
+  TfrmMain &m = desk.Main();
+  TRestoreClock clock;
+  TRestore<int32_t> mtc(wpMIDIInputMTC);
+  TRestore<bool> icons(wpDeviceButtonsAdvancedIcons);
+  wpDeviceButtonsAdvancedIcons = true;
+  EXPECT_EQ(QPixmapCache::cacheLimit(), STYLE_PICTURE_CACHE_KB);
+  DeskClickScene(m, 0);
+  // A time-code input without time code: its panel blinks at every refresh.
+  wpMIDIInputMTC = 1;
+  m.RefreshInterfacesPanel();
+  ASSERT_FALSE(m.pnlStatusTC->isHidden());
+
+  struct TPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      count += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  m.pnlCPU->installEventFilter(&paints);
+  m.pnlStatusTC->installEventFilter(&paints);
+  CLOCK_TIME.store(40);
+  const auto refresh = [&](int i) {
+    // Loads of 12 to 95 %: the text changes each time, the colour when it crosses 90 %.
+    FillRings(*m.OutputCycle, 5 + i % 19, i % 23);
+    desk.Tick(2);
+    m.tmrRefreshDataTimer();
+    m.tmrDeviceRepaintButtonsTimer();
+    desk.ProcessEvents();
+  };
+  // Every look the screen shows in this loop is in the cache once.
+  for (int i = 0; i < 40; ++i)
+    refresh(i);
+  std::vector<const uchar *> pictures;
+  for (int h = 0; h < 4; ++h)
+    pictures.push_back(m.Devices->GetDevice(QStringLiteral("Head_%1").arg(h + 1))->GetUIBitmap().constBits());
+
+  const int marginKB = 512;
+  QPixmap sentinel(1024, (STYLE_PICTURE_CACHE_KB - marginKB) / 4);
+  sentinel.fill(Qt::blue);
+  const QPixmapCache::Key key = QPixmapCache::insert(sentinel);
+  const int before = paints.count;
+  std::set<QString> texts;
+  for (int i = 0; i < 400; ++i) {
+    refresh(i);
+    texts.insert(m.pnlCPU->text());
+  }
+  EXPECT_GT(paints.count - before, 400) << "the panels were not painted";
+  EXPECT_GT(texts.size(), 10u);
+  QPixmap found;
+  EXPECT_TRUE(QPixmapCache::find(key, &found)) << "the refreshes pushed the sentinel out of the style's cache";
+  for (int h = 0; h < 4; ++h)
+    EXPECT_EQ(m.Devices->GetDevice(QStringLiteral("Head_%1").arg(h + 1))->GetUIBitmap().constBits(),
+              pictures[static_cast<size_t>(h)])
+        << "Head_" << h + 1;
+  QPixmapCache::remove(key);
 }
 
 TEST(Toolbar, ShowCommandsKeepTheShowWhenCancelled) {
