@@ -1,6 +1,7 @@
 #include "engine/ShowFile.h"
 
 #include "model/ChannelProcessing.h"
+#include "model/ManualLevelQueue.h"
 #include "engine/ConfigFile.h"
 #include "engine/LedAreaNotice.h"
 #include "engine/ShowDefinition.h"
@@ -884,6 +885,8 @@ void TShowFile::resetShow() {
   // the next show does not patch goes out as 0), the hand-set levels are released, and the
   // edit-DMX and master buffers hold 0.
   ResetAllPOs();
+  // Levels a fader set for the previous show and no tick took are that show's, not this one's.
+  ManualLevelQueue().Discard();
   POEditDMXManual.ResetChannelsFull();
   POEditDMX.channels.fill(0);
   POMaster.channels.fill(0);
