@@ -463,7 +463,9 @@ void TfrmMain::FormCreate() {
   wpConfigFile = wpBaseDir + QStringLiteral("config_show.xml");
   wpProgram = QStringLiteral("Veltrano | ") + kMakerHost;
 
-  // The configuration file beside the program.
+  // The configuration file beside the program. What its reading may have to say is said in the
+  // language in force until the file names the operator's.
+  ::pConfigLanguage();
   xml_config = std::make_unique<TConfigFile>();
   note(QStringLiteral("create xml_config"));
   xml_config->Load(wpConfigFile);
