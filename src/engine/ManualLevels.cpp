@@ -74,3 +74,14 @@ void ApplyPendingManualLevels(TOutputCycle *cycle) {
   if (exclusive(cycle))
     ManualLevelQueue().ApplyTo(POEditDMXManual);
 }
+
+int32_t ManualLevel(TOutputCycle *cycle, int32_t channel) {
+  if (channel < 1 || channel > CHANNEL_COUNT_CONST)
+    return -1;
+  int32_t value = 0;
+  if (exclusive(cycle))
+    ManualLevelQueue().ApplyTo(POEditDMXManual);
+  else if (ManualLevelQueue().Waiting(channel, value))
+    return value;
+  return POEditDMXManual.channels[static_cast<size_t>(channel)];
+}

@@ -22,6 +22,9 @@ void EditManualLevels(TOutputCycle *cycle, const std::function<void(TProcessOutp
 // The whole buffer takes the prepared levels and LED-panel colours (a scene's hand-set levels): a
 // copy inside an engine pause; what was still queued is superseded.
 void ReplaceManualLevels(TOutputCycle *cycle, const TProcessOutput &prepared);
+// The hand-set level of a channel as the next tick will see it: a level still queued for it, else
+// the buffer's (1..CHANNEL_COUNT_CONST; -1 outside).
+int32_t ManualLevel(TOutputCycle *cycle, int32_t channel);
 // Where this thread already excludes the tick (an engine pause it holds, inside a tick): applies
 // what waits, so that a reader of the buffer sees every level set so far. Does nothing elsewhere.
 void ApplyPendingManualLevels(TOutputCycle *cycle);

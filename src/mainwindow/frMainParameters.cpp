@@ -1,8 +1,9 @@
 // The main window's parameter-fader panel: the right-hand column with one fader per channel type
 // that every selected fixture has (in the show's parameter order, optionally one category), the
 // selected fixtures' macro buttons, the colour chart, and a second view with one fader per
-// channel description. The panel is rebuilt, never patched. Faders write straight into the manual
-// edit buffer POEditDMXManual and start from the edit levels of the last cycle the output published
+// channel description. The panel is rebuilt, never patched. Faders set levels of the manual edit
+// buffer POEditDMXManual through the queue the tick applies at its start (never by a write into the
+// buffer the tick reads) and start from the edit levels of the last cycle the output published
 // (never from the buffer the tick is writing); every channel goes through one check of the output
 // range.
 #include "mainwindow/frMain.h"

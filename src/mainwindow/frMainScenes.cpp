@@ -687,7 +687,7 @@ void setMainProgramButton(TfrmMain &main, bool down) {
 static bool sceneListEditChannel(int32_t channel) { return channel >= 1 && channel <= CHANNEL_COUNT_CONST; }
 
 void TfrmMain::OnSceneListGetChannelValue(int32_t channel, uint8_t &value) {
-  const int32_t level = sceneListEditChannel(channel) ? POEditDMXManual.channels[size_t(channel)] : 0;
+  const int32_t level = sceneListEditChannel(channel) ? ManualLevel(OutputCycle.get(), channel) : 0;
   value = uint8_t(std::clamp(level, 0, 255));
 }
 

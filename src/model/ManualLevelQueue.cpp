@@ -37,6 +37,21 @@ uint32_t TManualLevelQueue::ApplyTo(TProcessOutput &target) {
 
 void TManualLevelQueue::Discard() { FTail.store(FHead.load(std::memory_order_acquire), std::memory_order_release); }
 
+bool TManualLevelQueue::Waiting(int32_t channel, int32_t &value) const {
+  // The entries between the consumer's tail and our head stay as we wrote them until we write
+  // past the head again: the newest one of the channel is the level it will take.
+  const uint32_t head = FHead.load(std::memory_order_relaxed);
+  const uint32_t tail = FTail.load(std::memory_order_acquire);
+  for (uint32_t i = head; i != tail; --i) {
+    const TEntry &e = FRing[(i - 1) & (kCapacity - 1)];
+    if (e.channel == channel) {
+      value = e.value;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TManualLevelQueue::IsEmpty() const { return Count() == 0; }
 
 uint32_t TManualLevelQueue::Count() const {

@@ -36,6 +36,8 @@ public:
   uint32_t ApplyTo(TProcessOutput &target);
   // Consumer: forgets every waiting level (the buffer is replaced as a whole).
   void Discard();
+  // Producer: the latest level still waiting for the channel; false when none waits.
+  bool Waiting(int32_t channel, int32_t &value) const;
   // Either thread.
   bool IsEmpty() const;
   uint32_t Count() const;
