@@ -1,5 +1,6 @@
 #include "engine/ConfigFile.h"
 
+#include "ui/language.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
@@ -329,17 +330,12 @@ void TConfigFile::setBrokenAside(const QString &reason) {
     FBrokenKeptAs = aside;
     qCWarning(lcConfig).noquote() << "configuration" << FFileName << "unreadable:" << reason
                                   << "- kept as" << aside;
-    pErr(QStringLiteral("The configuration file \"%1\" could not be read (%2). It was kept as "
-                        "\"%3\" and the program starts with default settings.")
-             .arg(FFileName, reason, aside));
+    pErr(lErrConfigUnreadableKept.arg(FFileName, reason, aside));
   } else {
     FProtectFile = true;
     qCWarning(lcConfig).noquote() << "configuration" << FFileName << "unreadable:" << reason
                                   << "- could not be set aside";
-    pErr(QStringLiteral("The configuration file \"%1\" could not be read (%2) and could not be "
-                        "set aside. The program starts with default settings and will not "
-                        "overwrite that file.")
-             .arg(FFileName, reason));
+    pErr(lErrConfigUnreadableProtected.arg(FFileName, reason));
   }
 }
 
@@ -490,9 +486,7 @@ bool TConfigFile::Save() {
     SaveHooks.interfaces(interfaces);
   }
   if (FProtectFile) {
-    pErr(QStringLiteral("The settings were not saved: \"%1\" could not be read at start and is "
-                        "left as it is.")
-             .arg(FFileName));
+    pErr(lErrSettingsNotSaved.arg(FFileName));
     return false;
   }
   // The file holds the cloud relay's password digest: readable by its owner only, from the
@@ -503,9 +497,7 @@ bool TConfigFile::Save() {
       file.write(text) != text.size() || !file.commit()) {
     const QString reason = file.errorString();
     qCWarning(lcConfig).noquote() << "configuration not saved:" << reason;
-    pErr(QStringLiteral("The settings could not be saved to \"%1\" (%2). The previous file was "
-                        "left unchanged.")
-             .arg(FFileName, reason));
+    pErr(lErrSettingsSaveFailed.arg(FFileName, reason));
     return false;
   }
   return true;

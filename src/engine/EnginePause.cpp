@@ -8,7 +8,9 @@
 #include <QLoggingCategory>
 
 #include "engine/OutputCycle.h"
+#include "model/ChannelProcessing.h"
 #include "model/DMXPublic.h"
+#include "model/ManualLevelQueue.h"
 
 Q_LOGGING_CATEGORY(lcEnginePause, "veltrano.output.pause")
 
@@ -53,6 +55,10 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  // Hand-set levels still queued for the tick are older than anything written inside the pause:
+  // they land first, so a write made here is not overtaken by the next tick's queue.
+  if (FAcquired)
+    ManualLevelQueue().ApplyTo(POEditDMXManual);
   if (gHeldObserver.load(std::memory_order_relaxed)) {
     FHeldFromCpuNs = threadCpuNs();
     FHeldFrom = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include "model/ChannelProcessing.h"
+#include "model/ManualLevelQueue.h"
 #include "model/PublishedOutput.h"
 #include "engine/EngineDevices.h"
 #include "engine/ShowDefinition.h"
@@ -98,6 +99,9 @@ void TOutputPipeline::ProcessDMX() {
     CyclesHeld.fetch_add(1, std::memory_order_relaxed);
     return;
   }
+  // Levels set by hand since the last cycle (faders, channel commands): the user-interface thread
+  // queued them instead of writing the edit buffer this cycle reads.
+  ManualLevelQueue().ApplyTo(POEditDMXManual);
   if (FHooks->IsImportingGIF())
     return;
   const int32_t count = ChannelsInUse();

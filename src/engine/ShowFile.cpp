@@ -1,6 +1,7 @@
 #include "engine/ShowFile.h"
 
 #include "model/ChannelProcessing.h"
+#include "model/ManualLevelQueue.h"
 #include "engine/ConfigFile.h"
 #include "engine/LedAreaNotice.h"
 #include "engine/ShowDefinition.h"
@@ -14,6 +15,7 @@
 #include "platform/MessageHooks.h"
 #include "platform/Rtl.h"
 #include "ui/DMXUtils.h"
+#include "ui/ReadErrorText.h"
 #include "ui/language.h"
 
 #include <QCryptographicHash>
@@ -487,12 +489,9 @@ void TShowFile::readSection(TXMLNode root, const char *name, bool findOnly) {
       s->owner->NewShow();
   } catch (const std::exception &e) {
     // The message says which part of the file was wrong.
-    throw EConvertError(QStringLiteral("section \"%1\": %2")
-                            .arg(QLatin1String(name), QString::fromUtf8(e.what()))
-                            .toStdString());
+    throw EConvertError(lErrReadSection.arg(QLatin1String(name), ReadErrorText(e)).toStdString());
   } catch (...) {
-    throw EConvertError(
-        QStringLiteral("section \"%1\": unknown error").arg(QLatin1String(name)).toStdString());
+    throw EConvertError(lErrReadSection.arg(QLatin1String(name), lErrUnknown).toStdString());
   }
 }
 
@@ -756,11 +755,9 @@ bool TShowFile::Save(const QString &fileNameIn) {
       file.Commit();
     }
   } catch (const std::exception &e) {
-    error = QString::fromUtf8(e.what());
-    if (error.isEmpty())
-      error = QStringLiteral("unknown error");
+    error = ReadErrorText(e);
   } catch (...) {
-    error = QStringLiteral("unknown error");
+    error = lErrUnknown;
   }
   // The pictures the text referred to are the show's to change or free again.
   FSaveParts.Shared.clear();
@@ -842,8 +839,7 @@ void TShowFile::acceptLock() {
   // No password could ever match it, so the show could never be saved again: it is dropped.
   qCWarning(lcShowFile) << "the show's \"lock\" is not a password digest and is ignored";
   lock.clear();
-  pErr(QStringLiteral("The show's password lock is damaged (\"lock\" is not 32 hexadecimal digits) and was "
-                      "ignored: the show opens without a password."));
+  pErr(lErrShowLockDamaged);
 }
 
 bool TShowFile::VerifyPassword() {
@@ -884,6 +880,8 @@ void TShowFile::resetShow() {
   // the next show does not patch goes out as 0), the hand-set levels are released, and the
   // edit-DMX and master buffers hold 0.
   ResetAllPOs();
+  // Levels a fader set for the previous show and no tick took are that show's, not this one's.
+  ManualLevelQueue().Discard();
   POEditDMXManual.ResetChannelsFull();
   POEditDMX.channels.fill(0);
   POMaster.channels.fill(0);
@@ -1000,11 +998,11 @@ bool TShowFile::Open(const QString &fileNameIn) {
   if (error.isEmpty() && !root) {
     // Some other XML document: say so, and keep the show that is open.
     pErr(lErrInvalidFileVeltrano + u'\r' +
-         QStringLiteral("%1: no \"%2\" element, this is not a show file").arg(fileName, QLatin1String(ROOT_NAME)));
+         lErrNotAShowFile.arg(fileName, QLatin1String(ROOT_NAME)));
     return refused();
   }
   if (error.isEmpty() && !hasAttribute(root, "version")) {
-    error = QStringLiteral("the \"%1\" element has no \"version\" attribute").arg(QLatin1String(ROOT_NAME));
+    error = FillPlaceholders(lErrNoVersionAttribute, QLatin1String(ROOT_NAME));
   } else if (error.isEmpty()) {
     bool loadWizardTemplates = false;
     if (!verifyFileVersion(getAttributeString(root, "version", QString()), fileName, loadWizardTemplates))
@@ -1049,11 +1047,9 @@ bool TShowFile::Open(const QString &fileNameIn) {
             FKept->append_copy(child);
         progress.Step("Refreshing programs/scenes");
       } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-        if (error.isEmpty())
-          error = QStringLiteral("unknown error");
+        error = ReadErrorText(e);
       } catch (...) {
-        error = QStringLiteral("unknown error");
+        error = lErrUnknown;
       }
     }
     progress.End();

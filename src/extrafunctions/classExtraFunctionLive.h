@@ -10,6 +10,7 @@
 // published whole (ExtraFunctionResolvedList.h); the position name is an immutable text made on
 // the user-interface thread, so the live pass neither allocates nor frees.
 
+#include "platform/AtomicShared.h"
 #include "extrafunctions/ExtraFunctionResolvedList.h"
 #include "model/XMLUtil.h"
 #include "wizards/classLiveDeviceList.h"
@@ -91,7 +92,7 @@ private:
   std::array<std::atomic<int32_t>, 9> FLiveColor;  // 1..8
   std::atomic<bool> FLiveColorActive{false};
   std::atomic<bool> FLivePositionActive{false};
-  std::atomic<std::shared_ptr<const QString>> FPositionName;
+  TAtomicShared<const QString> FPositionName;
   int32_t FExecuteFor = 0;
   std::atomic<int32_t> FLiveIndex{0};
   std::atomic<bool> FLiveDeviceListActive{false};

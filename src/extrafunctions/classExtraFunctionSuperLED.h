@@ -7,6 +7,7 @@
 // them: Execute hands the request to the panel through ILedPanel, whose implementation queues it
 // for the user-interface thread (the tick neither waits nor allocates there).
 
+#include "platform/AtomicShared.h"
 #include "model/XMLUtil.h"
 
 #include <QString>
@@ -47,5 +48,5 @@ public:
 private:
   ILedPanel *FSuperLED;
   std::atomic<int32_t> FFunctionId{0};
-  std::atomic<std::shared_ptr<const QString>> FPresetName;
+  TAtomicShared<const QString> FPresetName;
 };

@@ -92,13 +92,11 @@ private:
   QStaticText FOffText;
 };
 
-// The output buffers are shared with the output thread: a value is read and written whole, once,
-// without a lock (a repaint may mix two cycles; the output never waits for the user interface).
+// The output buffers are shared with the output thread: a value is read whole, once, without a
+// lock (a repaint may mix two cycles; the output never waits for the user interface). Levels the
+// graphs set go to the tick through the manual level queue (model/ManualLevelQueue.h).
 inline int32_t LoadChannelValue(const int32_t &value) {
   return std::atomic_ref<int32_t>(const_cast<int32_t &>(value)).load(std::memory_order_relaxed);
-}
-inline void StoreChannelValue(int32_t &target, int32_t value) {
-  std::atomic_ref<int32_t>(target).store(value, std::memory_order_relaxed);
 }
 
 // The colours the graphs draw their bars in (the platform's standard colours of those names).

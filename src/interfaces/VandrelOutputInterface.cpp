@@ -5,6 +5,7 @@
 #include <QTransform>
 
 #include "model/classProcessOutput.h"
+#include "model/ManualLevelQueue.h"
 #include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
 #include "model/PublishedOutput.h"
@@ -171,6 +172,6 @@ void TVandrelOutputInterface::MouseAt(QPoint pos, Qt::MouseButtons buttons, Qt::
     return;
   const int bh = BarAreaHeight();
   if (!(modifiers & Qt::ControlModifier) && FProcessOutputEditDMXManualValues && bh > 0)
-    StoreChannelValue(FProcessOutputEditDMXManualValues->channels[static_cast<size_t>(c)], DragValue(pos.y(), bh));
+    WriteManualLevel(FProcessOutputEditDMXManualValues, c, DragValue(pos.y(), bh));
   update();
 }

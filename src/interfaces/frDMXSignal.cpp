@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "model/ManualLevelQueue.h"
 #include "model/classProcessOutput.h"
 #include "interfaces/VandrelInputInterface.h"
 #include "interfaces/VandrelOutputInterface.h"
@@ -275,14 +276,17 @@ void TfrmDMXSignal::btRndClick() {
   GlobalRandom().Randomize();
   const int first = output->Universe() * TVandrelBarGraph::CHANNELS_PER_UNIVERSE + 1;
   for (int c = first; c < first + TVandrelBarGraph::CHANNELS_PER_UNIVERSE; ++c)
-    StoreChannelValue(FProcessOutputEditDMXScene->channels[static_cast<size_t>(c)], Random(255));
+    WriteManualLevel(FProcessOutputEditDMXScene, c, Random(255));
   output->update();
 }
 
 void TfrmDMXSignal::bt0rClick() {
   if (!FProcessOutputEditDMXScene)
     return;
-  FProcessOutputEditDMXScene->ResetChannels();
+  EditManualLevelsOf(*FProcessOutputEditDMXScene, [](TProcessOutput &po) {
+    for (int32_t c = 1; c <= ChannelsInUse(); ++c)
+      po.channels[static_cast<size_t>(c)] = -1;
+  });
   output->update();
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/MainPads.h"
 
+#include "ui/language.h"
 #include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
@@ -175,8 +176,7 @@ void TfrmMain::createPadView() {
     connect(a, &QAction::triggered, this, [this] {
       const QString device = QStringLiteral("/dev/input/js0");
       JoystickStart(device);
-      pMsg(FJoystick && FJoystick->Active() ? QStringLiteral("Joystick found: %1").arg(device)
-                                            : QStringLiteral("No joystick found (%1)").arg(device));
+      pMsg((FJoystick && FJoystick->Active() ? lJoystickFound : lNoJoystickFound).arg(device));
     });
   // Until the fixture map's own menu takes it, the item opens the window with no fixture named.
   if (auto *a = findChild<QAction *>(QStringLiteral("mnuDevicePTCorr")))

@@ -140,6 +140,7 @@ class TMainLedLiveColors;
 class TSuperFastColorChanger;
 class TMainShowFileHooks;
 class TOutputCycle;
+class TManualLevelWriter;
 class TOS2LServer;
 class TOutputPipeline;
 class TRC;

@@ -18,6 +18,7 @@
 #include "engine/BPM.h"
 #include "model/ChannelProcessing.h"
 #include "engine/ConfigFile.h"
+#include "engine/ManualLevels.h"
 #include "engine/DMXActionQueue.h"
 #include "engine/DeviceEngineView.h"
 #include "engine/EditDMXSource.h"
@@ -219,6 +220,8 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   RecorderClock = options.OutputClock ? options.OutputClock : &SystemClock();
   // The wizard parameters' reloads from this thread pause this window's output cycle.
   TWizardParameter::SetEngineCycle(OutputCycle.get());
+  // Windows that set hand-set levels hand them to this cycle's ticks.
+  ManualLevelWriter = std::make_unique<TManualLevelWriter>(OutputCycle.get());
 }
 
 TfrmMain::~TfrmMain() {
@@ -233,6 +236,7 @@ TfrmMain::~TfrmMain() {
   // it their last events.
   freeExtraFunctionButtons();
   TWizardParameter::ReleaseEngineCycle(OutputCycle.get());
+  ManualLevelWriter.reset();
   OutputCycle.reset();
 }
 
@@ -459,7 +463,9 @@ void TfrmMain::FormCreate() {
   wpConfigFile = wpBaseDir + QStringLiteral("config_show.xml");
   wpProgram = QStringLiteral("Veltrano | ") + kMakerHost;
 
-  // The configuration file beside the program.
+  // The configuration file beside the program. What its reading may have to say is said in the
+  // language in force until the file names the operator's.
+  ::pConfigLanguage();
   xml_config = std::make_unique<TConfigFile>();
   note(QStringLiteral("create xml_config"));
   xml_config->Load(wpConfigFile);

@@ -147,6 +147,8 @@ public:
   std::unique_ptr<TConfigFile> xml_config;
   std::unique_ptr<TShowFile> ShowFile;
   std::unique_ptr<TOutputCycle> OutputCycle;
+  // Installed for the windows below the engine that set hand-set levels (engine/ManualLevels.h).
+  std::unique_ptr<TManualLevelWriter> ManualLevelWriter;
   std::unique_ptr<TOutputPipeline> OutputPipeline;
   // The edit-DMX source (ProcessDMX_EditDMX): the selected scene with the hand-set levels of
   // POEditDMXManual, live while the Program button is down.

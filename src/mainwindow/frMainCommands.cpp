@@ -10,6 +10,7 @@
 #include "engine/BPM.h"
 #include "model/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
+#include "engine/ManualLevels.h"
 #include "engine/OutputPipeline.h"
 #include "engine/ShowDefinition.h"
 #include "model/classProcessOutput.h"
@@ -427,7 +428,7 @@ void TMainCommandPort::Run(TMainAction action, int32_t a, int32_t b) {
   // Channel copy: levels from outside are taken as DMX levels.
   case maWriteManualChannel:
     if (a >= 1 && a <= CHANNEL_COUNT_CONST)
-      POEditDMXManual.channels[size_t(a)] = std::clamp(b, 0, 255);
+      SetManualLevel(FMain.OutputCycle.get(), a, std::clamp(b, 0, 255));
     break;
   case maWriteInputChannel:
     // The DMX-input source merges the input channels only.

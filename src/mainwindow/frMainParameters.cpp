@@ -1,14 +1,16 @@
 // The main window's parameter-fader panel: the right-hand column with one fader per channel type
 // that every selected fixture has (in the show's parameter order, optionally one category), the
 // selected fixtures' macro buttons, the colour chart, and a second view with one fader per
-// channel description. The panel is rebuilt, never patched. Faders write straight into the manual
-// edit buffer POEditDMXManual and start from the edit levels of the last cycle the output published
+// channel description. The panel is rebuilt, never patched. Faders set levels of the manual edit
+// buffer POEditDMXManual through the queue the tick applies at its start (never by a write into the
+// buffer the tick reads) and start from the edit levels of the last cycle the output published
 // (never from the buffer the tick is writing); every channel goes through one check of the output
 // range.
 #include "mainwindow/frMain.h"
 #include "wizards/ui/frameWizardSimpleMain.h"
 
 #include "model/ChannelProcessing.h"
+#include "engine/ManualLevels.h"
 #include "engine/OutputCycle.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowFile.h"
@@ -123,10 +125,6 @@ QString typeCode(int t) {
 const char *const kCategoryButtons[] = {"btccAll",  "btccDimmer", "btccColor", "btccPT",
                                         "btccGobo", "btccBeamFX", "btccControl"};
 
-void writeManual(int32_t channel, int32_t value) {
-  if (channel > 0)
-    POEditDMXManual.channels[static_cast<size_t>(channel)] = value;
-}
 
 template <class T> T *child(QWidget *owner, const char *name) {
   return owner->findChild<T *>(QLatin1String(name));
@@ -514,6 +512,12 @@ void TfrmMain::createParameterInterface(size_t index, int32_t &top) {
 // Writing
 
 void TfrmMain::OnParameterFaderChange(TParameterFader *Sender) {
+  // Hand-set levels reach the output through the tick's queue (SetManualLevel), never by a
+  // write into the buffer the tick reads.
+  const auto writeManual = [this](int32_t channel, int32_t value) {
+    if (channel > 0)
+      SetManualLevel(OutputCycle.get(), channel, value);
+  };
   if (!wCanChange || !Sender)
     return;
   if (Sender->Description().isEmpty()) {
@@ -538,6 +542,10 @@ void TfrmMain::OnParameterFaderChange(TParameterFader *Sender) {
 }
 
 void TfrmMain::OnParameterFaderButtonClick(TParameterFader *Sender, int32_t ChannelType, const QString &ParameterName) {
+  const auto writeManual = [this](int32_t channel, int32_t value) {
+    if (channel > 0)
+      SetManualLevel(OutputCycle.get(), channel, value);
+  };
   if (!Sender || ChannelType < 0 || ChannelType >= kTypeSlots)
     return;
   // A copy: setting the fader runs its change handler, which reads the selection too.
@@ -548,7 +556,7 @@ void TfrmMain::OnParameterFaderButtonClick(TParameterFader *Sender, int32_t Chan
       const TDeviceParameterValue *p = values ? values->GetParameterByName(ParameterName) : nullptr;
       if (!p)
         continue;
-      auto IfAvailableSet = [d](int type, uint8_t value) { writeManual(DeviceParameterChannel(*d, type), value); };
+      auto IfAvailableSet = [&writeManual, d](int type, uint8_t value) { writeManual(DeviceParameterChannel(*d, type), value); };
       IfAvailableSet(CHANNEL_CYANRED, p->C);
       IfAvailableSet(CHANNEL_MAGENTAGREEN, p->M);
       IfAvailableSet(CHANNEL_YELLOWBLUE, p->Y);
@@ -617,7 +625,7 @@ void TfrmMain::macroClick(const QString &caption) { ChooseMacroClick(caption); }
 void TfrmMain::ChooseMacroClick(const QString &name) {
   for (const TDevice *d : parameterSelection())
     if (d)
-      d->SetMacro(POEditDMXManual, name);
+      EditManualLevels(OutputCycle.get(), [d, &name](TProcessOutput &po) { d->SetMacro(po, name); });
 }
 
 void TfrmMain::imgColorMouseDown(QPoint at) {

@@ -12,6 +12,7 @@
 #include "bindings/classMMMIDIController.h"
 #include "model/ChannelProcessing.h"
 #include "engine/EditDMXSource.h"
+#include "engine/ManualLevels.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
@@ -240,9 +241,12 @@ void TMainSceneSteps::RefreshPanels() {
 }
 
 void TMainSceneSteps::LoadManualValues(const TState &scene) {
-  POEditDMXManual.ResetChannelsFull();
+  // Prepared beside the output, handed over whole in a pause: the tick never sees half a scene.
+  auto prepared = std::make_unique<TProcessOutput>();
+  prepared->TesteLedPanelArraySize(static_cast<int>(POEditDMXManual.ledPanelColors.size()));
   if (FMain.Devices)
-    GetDeviceKeyValueList(POEditDMXManual, *FMain.Devices, &scene.valuesManualDeviceKeyValueList);
+    GetDeviceKeyValueList(*prepared, *FMain.Devices, &scene.valuesManualDeviceKeyValueList);
+  ReplaceManualLevels(FMain.OutputCycle.get(), *prepared);
 }
 
 void TMainSceneSteps::ExecutePads() {
@@ -251,6 +255,8 @@ void TMainSceneSteps::ExecutePads() {
 }
 
 void TMainSceneSteps::StoreManualValues(TState &scene) {
+  // Levels set a moment ago may still wait for the tick: the stored scene holds them too.
+  ApplyPendingManualLevels(FMain.OutputCycle.get());
   if (FMain.Devices)
     SetDeviceKeyValueList(POEditDMXManual, *FMain.Devices, scene.valuesManualDeviceKeyValueList);
 }
@@ -681,13 +687,13 @@ void setMainProgramButton(TfrmMain &main, bool down) {
 static bool sceneListEditChannel(int32_t channel) { return channel >= 1 && channel <= CHANNEL_COUNT_CONST; }
 
 void TfrmMain::OnSceneListGetChannelValue(int32_t channel, uint8_t &value) {
-  const int32_t level = sceneListEditChannel(channel) ? POEditDMXManual.channels[size_t(channel)] : 0;
+  const int32_t level = sceneListEditChannel(channel) ? ManualLevel(OutputCycle.get(), channel) : 0;
   value = uint8_t(std::clamp(level, 0, 255));
 }
 
 void TfrmMain::OnSceneListSetChannelValue(int32_t channel, uint8_t value) {
   if (sceneListEditChannel(channel))
-    POEditDMXManual.channels[size_t(channel)] = value;
+    SetManualLevel(OutputCycle.get(), channel, value);
 }
 
 void TfrmMain::bindSceneListEditing() {

@@ -6,6 +6,7 @@
 
 #include "engine/ConfigFile.h"
 #include "engine/EnginePause.h"
+#include "engine/ManualLevels.h"
 #include "engine/OutputCycle.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowDefinition.h"
@@ -541,7 +542,7 @@ void TfrmMain::mnuClearDevicesClick() {
     if (Pads)
       Pads->RemoveDeviceFromAnyPad(d->DeviceName);
     // -1 hands the channels back from manual control; channels beyond the output are left alone.
-    d->SetAllDMXChannelsTo(POEditDMXManual, -1);
+    EditManualLevels(OutputCycle.get(), [d](TProcessOutput &po) { d->SetAllDMXChannelsTo(po, -1); });
   }
 }
 

@@ -3,6 +3,7 @@
 // start from a show model.
 #include "mainwindow/frMain.h"
 
+#include "ui/language.h"
 #include "bindings/classAction.h"
 #include "bindings/classMIDIFeedbackColorTable.h"
 #include "mainwindow/MainClocks.h"
@@ -44,6 +45,9 @@
 #include <optional>
 
 void TfrmMain::ShowReplaced() {
+  // The title names the show in force from the moment it takes over: the template that replaced a
+  // show that failed to read, or the show just read, while a message about it still waits.
+  RefreshCaption();
   RefreshExtraFunctionButtons();
   if (frmCues)
     fillExtraFunctionEditorRefs();
@@ -209,12 +213,10 @@ void TfrmMain::reportLeftOutSceneValues() {
   constexpr qsizetype SHOWN = 20;
   QStringList lines = wStates->ReadNotes.mid(0, SHOWN);
   if (wStates->ReadNotes.size() > SHOWN)
-    lines.append(QStringLiteral("... and %1 more").arg(wStates->ReadNotes.size() - SHOWN));
+    lines.append(FillPlaceholders(lErrAndMore, QString::number(wStates->ReadNotes.size() - SHOWN)));
   wStates->ReadNotes.clear();
   qCWarning(lcMain).noquote() << "values left out of the show's scenes:" << lines.join(u'\n');
-  pErr(QStringLiteral("Some values of the show's scenes could not be read and were left out; the rest of the "
-                      "show was loaded.\r") +
-       lines.join(u'\r'));
+  pErr(lErrSceneValuesLeftOut + u'\r' + lines.join(u'\r'));
 }
 
 void TfrmMain::LoadPadsConfig(const TPadsConfig &config) {

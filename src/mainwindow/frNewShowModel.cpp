@@ -3,6 +3,7 @@
 #include "model/DMXPublic.h"
 #include "model/DMXPublicGui.h"
 #include "model/XMLUtil.h"
+#include "ui/ReadErrorText.h"
 #include "ui/DialogRoutines.h"
 #include "ui/ScreenDPI.h"
 #include "ui/language.h"
@@ -192,7 +193,7 @@ bool NewShowFileReadable(const QString &fileName, QString &error) {
     }
     return true;
   } catch (const std::exception &e) {
-    error = QString::fromUtf8(e.what());
+    error = ReadErrorText(e);
     return false;
   }
 }

@@ -1,6 +1,7 @@
 #include "model/classDevice.h"
 
 #include "model/ChannelProcessing.h"
+#include "model/ManualLevelQueue.h"
 #include "model/classProcessOutput.h"
 #include "model/DMXColors.h"
 #include "platform/Rtl.h"
@@ -326,10 +327,14 @@ void TDevice::SetColorIGoboI(TProcessOutput &po, uint8_t colorValue, uint8_t gob
 void TDevice::setPanTiltRoles(TProcessOutput &po, const std::array<std::pair<int, uint8_t>, 4> &roles) const {
   // Aiming, pads and pan/tilt wizards call this for every head in the output cycle: each role's
   // channel is found once and written into both buffers.
+  // A window's edit on a scratch buffer (its levels go to the tick through the manual level
+  // queue) is not output: the tick's pan/tilt base is the tick's alone.
+  const bool mirror = !IsManualLevelScratch(po);
   for (const auto &[type, value] : roles)
     if (const int32_t ch = roleChannel(type)) {
       po.channels[static_cast<size_t>(ch)] = value;
-      POPanTilt.channels[static_cast<size_t>(ch)] = value;
+      if (mirror)
+        POPanTilt.channels[static_cast<size_t>(ch)] = value;
     }
 }
 

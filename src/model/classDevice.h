@@ -13,6 +13,7 @@
 #include "model/DMXPublic.h"
 #include "model/classControls.h"
 #include "model/classIntList.h"
+#include "platform/Rtl.h"
 #include "platform/WinColor.h"
 #include "model/korvaneVisualizerTypes.h"
 
@@ -429,9 +430,27 @@ private:
 // rows x channels per pixel, a side below 1 taken as 1, a colour mode without channels as one a
 // pixel) where they are more; each part limited to just beyond what it may claim.
 int64_t FixtureChannelClaim(int32_t channelCount, int32_t cols, int32_t rows, int colorMode);
-// Refuses (EConvertError) a fixture of more channels than the extended output space holds.
+// The refusals of a fixture's channels, with their parts: the reader's caller words them in the
+// operator's language (ui/ReadErrorText.h); what() is the English text, for the log.
+class EFixtureChannelCountError : public EConvertError {
+public:
+  EFixtureChannelCountError(const QString &fixture, int32_t channelCount);
+  QString Fixture;
+  int32_t ChannelCount;
+};
+class EChannelClaimError : public EConvertError {
+public:
+  // byPixels: the fixture's LED pixels passed the bound (cols x rows pixels of perPixel channels).
+  EChannelClaimError(const QString &fixture, bool byPixels, int32_t cols, int32_t rows, int32_t perPixel);
+  QString Fixture;
+  bool ByPixels;
+  int32_t Cols, Rows, PerPixel;
+};
+
+// Refuses (EFixtureChannelCountError) a fixture of more channels than the extended output space
+// holds.
 void CheckFixtureChannelCount(const QString &name, int32_t channelCount);
-// Adds up the claims of fixtures one by one and refuses (EConvertError, naming the fixture whose
+// Adds up the claims of fixtures one by one and refuses (EChannelClaimError, naming the fixture whose
 // LED pixels passed the bound) as soon as they claim more than CHANNEL_CLAIM_LIMIT together: the
 // one rule of the show and fixture readers and of the show's save.
 class TChannelClaimTally {
@@ -442,7 +461,7 @@ public:
 private:
   int64_t FClaimed = 0;
 };
-// Refuses (EConvertError) a "devices" element whose "device" children claim more than
+// Refuses (EChannelClaimError) a "devices" element whose "device" children claim more than
 // CHANNEL_CLAIM_LIMIT channels together, before any of them is read.
 void CheckDevicesChannelClaim(TXMLNode devices);
 

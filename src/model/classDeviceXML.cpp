@@ -693,14 +693,39 @@ void TDevice::Define(const QString &pNewName, TXMLNode element, bool persistentP
   ResetWizardColors(false);
 }
 
+namespace {
+QString fixtureChannelCountText(const QString &fixture, int32_t channelCount) {
+  return QStringLiteral("Fixture \"%1\": \"ChannelCount\" %2 is more than the %3 channels a rig can patch")
+      .arg(fixture)
+      .arg(channelCount)
+      .arg(CHANNEL_COUNT_EXT_CONST);
+}
+
+QString channelClaimText(const QString &fixture, bool byPixels, int32_t cols, int32_t rows, int32_t perPixel) {
+  QString text = QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT);
+  if (byPixels)
+    text += QStringLiteral(" (fixture \"%1\": %2 x %3 LED pixels of %4 channel%5 each)")
+                .arg(fixture)
+                .arg(cols)
+                .arg(rows)
+                .arg(perPixel)
+                .arg(perPixel == 1 ? QString() : QStringLiteral("s"));
+  return text;
+}
+}  // namespace
+
+EFixtureChannelCountError::EFixtureChannelCountError(const QString &fixture, int32_t channelCount)
+    : EConvertError(fixtureChannelCountText(fixture, channelCount).toStdString()), Fixture(fixture),
+      ChannelCount(channelCount) {}
+
+EChannelClaimError::EChannelClaimError(const QString &fixture, bool byPixels, int32_t cols, int32_t rows,
+                                       int32_t perPixel)
+    : EConvertError(channelClaimText(fixture, byPixels, cols, rows, perPixel).toStdString()), Fixture(fixture),
+      ByPixels(byPixels), Cols(cols), Rows(rows), PerPixel(perPixel) {}
+
 void CheckFixtureChannelCount(const QString &name, int32_t channelCount) {
   if (channelCount > CHANNEL_COUNT_EXT_CONST)
-    throw EConvertError(QStringLiteral("Fixture \"%1\": \"ChannelCount\" %2 is more than the %3 channels a rig "
-                                       "can patch")
-                            .arg(name)
-                            .arg(channelCount)
-                            .arg(CHANNEL_COUNT_EXT_CONST)
-                            .toStdString());
+    throw EFixtureChannelCountError(name, channelCount);
 }
 
 int64_t FixtureChannelClaim(int32_t channelCount, int32_t cols, int32_t rows, int colorMode) {
@@ -721,17 +746,8 @@ void TChannelClaimTally::Add(const QString &name, int32_t channelCount, int32_t 
   FClaimed += claim;
   if (FClaimed <= CHANNEL_CLAIM_LIMIT)
     return;
-  QString text = QStringLiteral("The fixtures claim more than %1 channels together").arg(CHANNEL_CLAIM_LIMIT);
-  if (claim > std::max(channelCount, 0)) {
-    const int perPixel = std::max(TDevice::DMXChannelCountPerPixel(colorMode), 1);
-    text += QStringLiteral(" (fixture \"%1\": %2 x %3 LED pixels of %4 channel%5 each)")
-                .arg(name)
-                .arg(cols)
-                .arg(rows)
-                .arg(perPixel)
-                .arg(perPixel == 1 ? QString() : QStringLiteral("s"));
-  }
-  throw EConvertError(text.toStdString());
+  const int perPixel = std::max(TDevice::DMXChannelCountPerPixel(colorMode), 1);
+  throw EChannelClaimError(name, claim > std::max(channelCount, 0), cols, rows, perPixel);
 }
 
 void CheckDevicesChannelClaim(TXMLNode devices) {

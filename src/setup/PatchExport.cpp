@@ -2,6 +2,7 @@
 
 #include "model/XMLUtil.h"
 #include "model/classDevice.h"
+#include "ui/ReadErrorText.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ bool WriteFixtureFile(const TDevice &device, const QString &fileName, QString &e
     device.getXML(devices);
     WriteKorvaneXMLFile(doc, fileName);
   } catch (const std::exception &e) {
-    error = QString::fromUtf8(e.what());
+    error = ReadErrorText(e);
     return false;
   }
   return true;

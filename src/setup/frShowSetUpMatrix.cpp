@@ -379,8 +379,9 @@ void TfrmShowSetUp::btLEDChangeSizeClick() {
   dialog.edLedHeight->setValue(LEDMaxHeight);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  const int width = std::min(std::max(dialog.edledWidth->value(), minWidth), LED_AREA_MAX_SIDE);
-  const int height = std::min(std::max(dialog.edLedHeight->value(), minHeight), LED_AREA_MAX_SIDE);
+  const int typedWidth = dialog.edledWidth->value(), typedHeight = dialog.edLedHeight->value();
+  const int width = std::min(std::max(typedWidth, minWidth), LED_AREA_MAX_SIDE);
+  const int height = std::min(std::max(typedHeight, minHeight), LED_AREA_MAX_SIDE);
   // The canvas, the frames and the pattern change size together while no tick maps them; the
   // pattern's new picture is made before the pause, the old one freed after it.
   std::unique_ptr<TSuperFastImage> pattern = LedEdit ? TLedEditPattern::BlankImage(width, height) : nullptr;
@@ -402,6 +403,12 @@ void TfrmShowSetUp::btLEDChangeSizeClick() {
   if (FOnSyncLedFrames)
     FOnSyncLedFrames();
   RefreshLedFrameLists();
+  // A size other than the one typed is said, never made silently.
+  if (width != typedWidth || height != typedHeight) {
+    const auto n = [](int v) { return QString::number(v); };
+    pMsg(lLedAreaSizeMade.arg(n(width), n(height), n(typedWidth), n(typedHeight), n(minWidth), n(minHeight),
+                              n(LED_AREA_MAX_SIDE)));
+  }
 }
 
 void TfrmShowSetUp::btLocateChannelsClick() {

@@ -5,6 +5,7 @@
 #include "model/classDevices.h"
 #include "platform/MessageHooks.h"
 #include "fixtures/PatchEditor.h"
+#include "ui/ReadErrorText.h"
 #include "ui/language.h"
 #include "ui/language1.h"
 #include "ui/sCheckListBox.h"
@@ -34,7 +35,7 @@ void TfrmShowSetupReplace::Replace(TDevices *pDeviceList, const QString &pOrigin
   try {
     ReadFixtureDocument(doc, fileName);
   } catch (const std::exception &e) {
-    pErr(lErrInvalidFile + u'\r' + QString::fromStdString(e.what()));
+    pErr(lErrInvalidFile + u'\r' + ReadErrorText(e));
     return;
   }
   const TXMLNode definition = FixtureDeviceNode(doc);

@@ -231,9 +231,8 @@ void TTimeline::Define(TXMLNode node, int64_t maxLevels) {
   // A count beyond ten hours or below zero is a damaged file: the timeline is refused, the rest
   // of the show loads.
   if (frameCount < 0 || frameCount > TIMELINE_MAX_FRAMES) {
-    pErr(QStringLiteral("Timeline \"%1\": %2 (%3 frames)")
-             .arg(FName, frameCount < 0 ? QStringLiteral("invalid frame count") : lErrAudioFileTooBig)
-             .arg(frameCount));
+    pErr(lErrTimelineRefused.arg(FName, frameCount < 0 ? lErrInvalidFrameCount : lErrAudioFileTooBig,
+                                 QString::number(frameCount)));
     FLoadError = true;
     return;
   }
@@ -430,11 +429,8 @@ void TTimelines::Define(TXMLNode root) {
   constexpr int shown = 10;
   QString names = QStringList(tooLarge.mid(0, shown)).join(QStringLiteral(", "));
   if (tooLarge.size() > shown)
-    names += QStringLiteral(" and %1 more").arg(tooLarge.size() - shown);
-  pErr(QStringLiteral("Timelines not loaded, too large for the desk's memory (the timelines of a show may hold %1 "
-                      "levels together): %2")
-           .arg(TIMELINES_MAX_LEVELS)
-           .arg(names));
+    names += FillPlaceholders(lAndMore, QString::number(tooLarge.size() - shown));
+  pErr(lErrTimelinesTooLarge.arg(QString::number(TIMELINES_MAX_LEVELS), names));
 }
 
 void TTimelines::getXML(TXMLNode root) const {

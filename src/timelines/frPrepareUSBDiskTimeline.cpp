@@ -389,7 +389,6 @@ void TfrmPrepareUSBDiskTimeline::btPrepareClick() {
   if (!result.Ok)
     pErr(lPrepareUSBDiskError);
   else if (!result.MissingPlayerFiles.isEmpty() || result.AudioNotCopied > 0)
-    pMsg(QStringLiteral("The drive is incomplete: %1 player file(s) and %2 audio file(s) could not be copied.")
-             .arg(result.MissingPlayerFiles.size())
-             .arg(result.AudioNotCopied));
+    pMsg(FillPlaceholders(lDriveIncomplete, QString::number(result.MissingPlayerFiles.size()),
+                          QString::number(result.AudioNotCopied)));
 }

@@ -1,5 +1,6 @@
 #include "vis3d/class3dobject.h"
 
+#include "ui/language.h"
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
 #include "vis3d/GLKorvObjects.h"
@@ -76,7 +77,7 @@ void reportRefused(const QString &path, const QString &why) {
   qCWarning(lc3dObjects).noquote() << path << why;
   if (!refusedReported().contains(path)) {
     refusedReported().insert(path);
-    pErr(QStringLiteral("3D object file not read: %1\r%2").arg(path, why));
+    pErr(lErr3dObjectFileNotRead.arg(path, why));
   }
 }
 

@@ -13,6 +13,7 @@
 // base position rebuilds the areas, a changed live selection the entries); the setters,
 // SetParameter and ReloadParameters on the user-interface thread.
 
+#include "platform/AtomicShared.h"
 #include <QStringList>
 #include <array>
 #include <atomic>
@@ -59,7 +60,7 @@ public:
   std::shared_ptr<const QString> Get() const { return FName.load(); }
 
 private:
-  std::atomic<std::shared_ptr<const QString>> FName;
+  TAtomicShared<const QString> FName;
 };
 extern TWizardBasePositionOverride WizardBasePositionOverride;
 

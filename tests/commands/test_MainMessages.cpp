@@ -220,6 +220,7 @@ TEST(CommandsDesk, ChannelCopyReachesTheWireThroughTheDMXInputSource) {
   wpGC01CopyToScene = true;
   main.OnExternalCommand(QStringLiteral("GC01"), 40, 5, 0, 0);
   wpGC01CopyToScene = copyToScene;
+  desk.Tick();  // the copied level reaches the scene through the tick's queue
   EXPECT_EQ(POEditDMXManual.channels[5], 40);
   POEditDMXManual.channels[5] = -1;
 }

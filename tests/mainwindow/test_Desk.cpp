@@ -175,8 +175,8 @@ TEST(Desk, HandSetLevelsOfTheDMXSignalWindowAreOnTheWire) {
   ASSERT_LT(y, bh);
   QTest::mousePress(&graph, Qt::LeftButton, {}, QPoint(graph.ColumnLeft(5) + 2, y));
   QTest::mouseRelease(&graph, Qt::LeftButton, {}, QPoint(graph.ColumnLeft(5) + 2, y));
-  ASSERT_EQ(POEditDMXManual.channels[5], 200);
   desk.Tick();
+  ASSERT_EQ(POEditDMXManual.channels[5], 200);
   EXPECT_EQ(desk.Channel(0, 5), 200);
   EXPECT_EQ(desk.Channel(0, 1), 50);  // the show's own level where nothing is set by hand
 

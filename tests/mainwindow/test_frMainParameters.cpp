@@ -16,6 +16,7 @@
 
 #include "common/DeskHarness.h"
 #include "model/ChannelProcessing.h"
+#include "model/ManualLevelQueue.h"
 #include "engine/ParametersUtils.h"
 #include "engine/ShowFile.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -100,7 +101,12 @@ TParameterFader *descriptionFader(TfrmMain &main, const QString &text) {
 const QString kDefaultOrder =
     QStringLiteral("16,11,5,6,21,22,23,24,25,28,1,3,17,31,33,7,8,18,20,9,19,13,14,15,10,12,37,38,39,40,29,30");
 
-int32_t manual(int channel) { return POEditDMXManual.channels[static_cast<size_t>(channel)]; }
+// The hand-set level of a channel as the next tick sees it: the levels the faders queued for it
+// applied first (these cases run no timer thread; the case's thread stands in for the tick).
+int32_t manual(int channel) {
+  ManualLevelQueue().ApplyTo(POEditDMXManual);
+  return POEditDMXManual.channels[static_cast<size_t>(channel)];
+}
 
 void select(TfrmMain &main, const QStringList &names) {
   main.DeviceSelector->ClearSelection();
@@ -551,6 +557,58 @@ TEST(ParameterPanel, EveryFaderStartsFromTheChannelsLevelWhileAChaseRuns) {
       QTest::qWait(40);
     }
   EXPECT_EQ(started, (std::set<int>{40, 200}));
+  EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
+}
+
+// The output runs on its own timer thread while the scene's wizard chases the dimmers; the operator
+// picks Dim_1 and drags its dimmer fader along the fader's own track: every position's level reaches
+// the wire (a hand-set level overrides the chase) through the queue the tick applies, while the
+// chase goes on for the other dimmers. The thread checker's build runs it too.
+TEST(ParameterPanel, AFaderDraggedWhileAWizardRunsReachesTheWire) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  TDeskHarness desk(options);
+  desk.OpenShowXml(ChasedDimmers());
+  TfrmMain &main = desk.Main();
+  DeskClickScene(main, 0);
+  const auto chases = [&desk](int channel) {
+    std::set<int> seen;
+    return QTest::qWaitFor(
+        [&] {
+          seen.insert(desk.Channel(0, channel));
+          return seen.count(40) && seen.count(200);
+        },
+        5000);
+  };
+  ASSERT_TRUE(chases(1)) << "the chase runs";
+  ASSERT_TRUE(DeskClickFixture(main, QStringLiteral("Dim_1")));
+  auto *dimmers = main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer"));
+  ASSERT_NE(dimmers, nullptr);
+  QTest::mouseClick(dimmers, Qt::LeftButton, {}, dimmers->rect().center());
+  TParameterFader *fader = main.parameterFaderByFunction[CHANNEL_DIMMER];
+  ASSERT_NE(fader, nullptr);
+  const QRect track = fader->Layout().TrackBar;
+  ASSERT_TRUE(track.isValid());
+  const auto send = [fader](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), fader->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(fader, &e);
+  };
+  const int y = track.center().y();
+  send(QEvent::MouseButtonPress, QPoint(track.left() + track.width() / 10, y), Qt::LeftButton, Qt::LeftButton);
+  std::set<int> levels;
+  for (int step = 1; step <= 9; ++step) {
+    const QPoint at(track.left() + track.width() * step / 10, y);
+    // Small steps between the stops, as a hand drags.
+    for (int k = 0; k < 5; ++k)
+      send(QEvent::MouseMove, at - QPoint((4 - k) * track.width() / 60, 0), Qt::NoButton, Qt::LeftButton);
+    const int level = fader->Value();
+    levels.insert(level);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk.Channel(0, 1) == level; }, 3000))
+        << "step " << step << ": the fader shows " << level << ", the wire carries " << desk.Channel(0, 1);
+  }
+  send(QEvent::MouseButtonRelease, QPoint(track.right() - track.width() / 10, y), Qt::LeftButton, Qt::NoButton);
+  EXPECT_GE(levels.size(), 8u) << "the drag moved the fader";
+  EXPECT_TRUE(chases(2)) << "the other dimmers go on chasing";
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 

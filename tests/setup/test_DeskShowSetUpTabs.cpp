@@ -342,6 +342,49 @@ TEST(DeskShowSetUpTabs, ImageAreaSizeResizesTheLedHolders) {
   EXPECT_EQ(LEDMaxHeight, 24);
 }
 
+// A size the area cannot take is not made silently: 1 x 1 typed with a panel of 6 x 6 (the
+// largest LED frame) makes the area 6 x 6 and says so; a size it takes says nothing.
+TEST(DeskShowSetUpTabs, ImageAreaSaysTheSizeItMadeWhenItIsNotTheOneTyped) {
+  struct TAreaCase {
+    const char *what;
+    int width, height;  // typed
+    int madeWidth, madeHeight;
+    bool told;
+  } const cases[] = {
+      {"smaller than the largest frame", 1, 1, 6, 6, true},
+      {"narrower only", 2, 30, 6, 30, true},
+      {"a size it takes", 20, 12, 20, 12, false},
+  };
+  for (const TAreaCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    TDeskHarness desk;
+    desk.OpenShowXml(QStringLiteral("<devices><device name=\"Panel\" StartChannel=\"1\" ChannelCount=\"108\" "
+                                    "FixtureType=\"8\" LedFrameCols=\"6\" LedFrameRows=\"6\" LedFrameColorMode=\"2\" "
+                                    "LedFrameStartChannel=\"1\"/></devices>"));
+    bool shown = false;
+    whenShown<TfrmShowSetUp>([&](TfrmShowSetUp *w) {
+      ClickPatchTab(*w, w->tsMatrix);
+      whenShown<TfrmLedEffectsSize>([&](TfrmLedEffectsSize *dialog) {
+        shown = true;
+        dialog->edledWidth->setValue(c.width);
+        dialog->edLedHeight->setValue(c.height);
+        ClickPatchButton(dialog->btOk);
+      });
+      ClickPatchButton(w->btLEDChangeSize);
+      ClickPatchButton(w->btOk);
+    });
+    clickSetUpTabsShowButton(desk);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(LEDMaxWidth, c.madeWidth);
+    EXPECT_EQ(LEDMaxHeight, c.madeHeight);
+    const auto n = [](int v) { return QString::number(v); };
+    const QString said = lLedAreaSizeMade.arg(n(c.madeWidth), n(c.madeHeight), n(c.width), n(c.height), n(6), n(6),
+                                              n(LED_AREA_MAX_SIDE));
+    EXPECT_EQ(desk.Messages.messages, c.told ? QStringList{said} : QStringList())
+        << desk.Messages.messages.join(u'\n').toStdString();
+  }
+}
+
 // The operator makes the image area large (800 x 800: its canvases take a good while to make)
 // while an effect plays on the panel: the output thread ticks on throughout, and the effect keeps
 // moving on the wire while the new canvases are made; only their exchange holds the engine, for a

@@ -10,6 +10,7 @@
 // reads either the old or the new sequence, never one half-built. The play position carries on
 // across changes (Calculate brings it back into range).
 
+#include "platform/AtomicShared.h"
 #include "ledfx/engine/SuperFastImage.h"
 
 #include <QString>
@@ -60,12 +61,12 @@ private:
     int32_t FadeTime = 0;
     std::vector<TSuperFastColorComplexItem> Items;
   };
-  std::shared_ptr<const TSteps> steps() const { return FSteps.load(std::memory_order_acquire); }
-  void publish(std::shared_ptr<const TSteps> steps) { FSteps.store(std::move(steps), std::memory_order_release); }
+  std::shared_ptr<const TSteps> steps() const { return FSteps.load(); }
+  void publish(std::shared_ptr<const TSteps> steps) { FSteps.store(std::move(steps)); }
   // A copy of the current steps to change and publish.
   std::shared_ptr<TSteps> editable() const { return std::make_shared<TSteps>(*steps()); }
 
-  std::atomic<std::shared_ptr<const TSteps>> FSteps;
+  TAtomicShared<const TSteps> FSteps;
   std::atomic<int32_t> FExecuteCurrentItem{0};
   std::atomic<int32_t> FExecuteCurrentItemCount{0};
   std::atomic<TColor32> FSingleColor{clBlack32};

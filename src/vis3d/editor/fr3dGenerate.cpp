@@ -159,7 +159,7 @@ namespace {
 bool RefuseTooManyParts(int64_t parts) {
   if (parts <= MAX_TRUSS_PARTS)
     return false;
-  pErr(QStringLiteral("These values would make more than %1 parts: nothing was generated.").arg(MAX_TRUSS_PARTS));
+  pErr(FillPlaceholders(lErrTooManyParts, QString::number(MAX_TRUSS_PARTS)));
   return true;
 }
 
@@ -427,7 +427,7 @@ void Tfrm3dGenerate::btOkClick() {
       // The row's own caption names the field the operator has to mend.
       const auto *form = qobject_cast<QFormLayout *>(edit->parentWidget()->layout());
       const auto *label = form ? qobject_cast<QLabel *>(form->labelForField(edit)) : nullptr;
-      pErr(QStringLiteral("%1: \"%2\" is not a number.").arg(label ? label->text() : QString(), edit->text()));
+      pErr(lErrNotANumber.arg(label ? label->text() : QString(), edit->text()));
       edit->setFocus();
       edit->selectAll();
       return;

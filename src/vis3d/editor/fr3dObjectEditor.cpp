@@ -374,7 +374,7 @@ void Tfrm3dObjectEditor::loadFile(const QString &library, const QString &filenam
   const TXMLDocument doc = path.isEmpty() ? TXMLDocument() : Read3dObjectDocument(path);
   TXMLNode root = doc ? DocumentElement(doc) : TXMLNode();
   if (!root || std::strcmp(root.name(), "singleobject") != 0 || !root.child("gl3dobject")) {
-    pErr(QStringLiteral("The 3D object %1/%2 cannot be read.").arg(library, filename));
+    pErr(lErr3dObjectCannotBeRead.arg(library, filename));
     return;
   }
   wObject->LoadFromFile(library, filename, true);

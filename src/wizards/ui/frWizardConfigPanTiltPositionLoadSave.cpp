@@ -2,6 +2,7 @@
 
 #include "engine/ShowDefinition.h"
 #include "model/classProcessOutput.h"
+#include "model/ManualLevelQueue.h"
 #include "model/DMXPublic.h"
 #include "model/PublishedOutput.h"
 #include "model/classDevice.h"
@@ -159,7 +160,7 @@ void TfrmWizardConfigPanTiltPositionLoadSave::btLoadClick() {
   const TWizardFixturePositions *position = selectedPosition();
   if (!position || !FDevices || !FEditOutput)
     return;
-  LoadWizardPosition(*position, *FDevices, *FEditOutput);
+  EditManualLevelsOf(*FEditOutput, [&](TProcessOutput &po) { LoadWizardPosition(*position, *FDevices, po); });
   // Loading changes the scene's values, not the positions: nothing to reload.
   reject();
 }

@@ -423,14 +423,18 @@ TEST_F(PatternEditor, TheImportButtonAsksForABitmapFile) {
   EXPECT_EQ(e.PatternWidth(), 2);
 }
 
+// Only the cases that make their pictures with ImageMagick's convert start a program; each of
+// them checks for it (CONVERT_OR_SKIP) before it does.
+#define CONVERT_OR_SKIP()                                                                          \
+  do {                                                                                             \
+    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();                                                  \
+    convert = QStandardPaths::findExecutable(QStringLiteral("convert"));                           \
+    if (convert.isEmpty())                                                                         \
+      GTEST_SKIP() << "ImageMagick's convert makes the pictures";                                  \
+  } while (false)
+
 class PatternImport : public PatternEditor {
 protected:
-  void SetUp() override {
-    SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
-    convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
-    if (convert.isEmpty())
-      GTEST_SKIP() << "ImageMagick's convert makes the pictures";
-  }
   QString picture(const QString &name, const QStringList &args) {
     const QString path = dir.filePath(name);
     QProcess p;
@@ -444,6 +448,7 @@ protected:
 };
 
 TEST_F(PatternImport, PicturesAreScaledToAThousandAndTurnedIntoCodes) {
+  CONVERT_OR_SKIP();
   // A picture of 2,000 by 1,000 pixels, the left half red, the right half blue.
   const QString wide = picture(QStringLiteral("wide.bmp"), {QStringLiteral("-size"), QStringLiteral("1000x1000"),
                                                             QStringLiteral("xc:#FF0000"), QStringLiteral("-size"),
