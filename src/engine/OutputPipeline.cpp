@@ -245,7 +245,8 @@ void TOutputPipeline::ProcessDMX() {
   FinalCopy(count, testMode);
   // The windows read this cycle's levels from a copy of their own, never the buffers above.
   PublishedOutput().Publish(POEditDMX.channels, POMasterOutput.channels, POMasterOutput3D.channels, count, countExt,
-                            copyWPT ? &POMasterWPT.channels : nullptr, /*extendedFilled=*/true);
+                            copyWPT ? &POMasterWPT.channels : nullptr, /*extendedFilled=*/true,
+                            &POEditDMXManual.channels);
 }
 
 void TOutputPipeline::RunSources(bool audio, bool blackout) {

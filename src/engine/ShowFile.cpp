@@ -888,7 +888,7 @@ void TShowFile::resetShow() {
   // The windows read the levels the last cycle published: until the next show's first cycle they
   // read these, not the previous show's (no tick runs while the show is replaced).
   PublishedOutput().Publish(POEditDMX.channels, POMasterOutput.channels, POMasterOutput3D.channels,
-                            CHANNEL_COUNT_CONST, CHANNEL_COUNT_EXT_CONST);
+                            CHANNEL_COUNT_CONST, CHANNEL_COUNT_EXT_CONST, nullptr, false, &POEditDMXManual.channels);
   // The show-wide settings other units own (processing order, LED area, correction tables,
   // min/max limits) first; the owners' own state and this file's values after.
   ShowDefinitionNewShow();

@@ -78,8 +78,10 @@ const QStaticText *TVandrelOutputInterface::ChannelLabel(int c) {
 void TVandrelOutputInterface::PaintGraph(QPainter &p) {
   if (!FProcessOutputEditDMXManualValues || !FOutput)
     return;
-  const TDMXArray &manual = FProcessOutputEditDMXManualValues->channels;
+  // Both columns from the last cycle's copy: the pads write the hand-set levels in the tick, and the
+  // levels a drag sets reach the buffer through the tick's queue.
   const TOutputRead cycle(*FOutput);
+  const TDMXArray &manual = cycle->Manual;
   const TDMXArrayExt &output = cycle->Output.channels;
   const int h = height();
   const int cw = ColumnWidth();
@@ -96,7 +98,7 @@ void TVandrelOutputInterface::PaintGraph(QPainter &p) {
 
   for (int c = c0; c <= c1; ++c) {
     const int x = (c - c0) * cw;
-    const int m = LoadChannelValue(manual[static_cast<size_t>(c)]);
+    const int m = manual[static_cast<size_t>(c)];
     const int o = LoadChannelValue(output[static_cast<size_t>(c)]);
     // A released manual value (-1) draws as an empty grey column.
     const QColor &above = m < 0 ? VandrelColors::Grey : FQBar1Color;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-TOutputView::TOutputView() { EditDMX.fill(-1); }
+TOutputView::TOutputView() {
+  EditDMX.fill(-1);
+  Manual.fill(-1);
+}
 
 TPublishedOutput::TPublishedOutput() {
   for (auto &view : FViews)
@@ -10,7 +13,8 @@ TPublishedOutput::TPublishedOutput() {
 }
 
 void TPublishedOutput::Publish(const TDMXArray &editDMX, const TDMXArrayExt &output, const TDMXArrayExt &output3D,
-                               int32_t count, int32_t countExt, const TDMXArray *masterWPT, bool extendedFilled) {
+                               int32_t count, int32_t countExt, const TDMXArray *masterWPT, bool extendedFilled,
+                               const TDMXArray *manual) {
   count = std::clamp(count, 0, CHANNEL_COUNT_CONST);
   countExt = std::clamp(countExt, count, CHANNEL_COUNT_EXT_CONST);
   TOutputView &v = *FViews[FBack];
@@ -20,6 +24,7 @@ void TPublishedOutput::Publish(const TDMXArray &editDMX, const TDMXArrayExt &out
     std::fill(v.EditDMX.begin() + count + 1, v.EditDMX.begin() + v.Count + 1, -1);
     std::fill(v.Output.channels.begin() + count + 1, v.Output.channels.begin() + v.Count + 1, -1);
     std::fill(v.MasterWPT.channels.begin() + count + 1, v.MasterWPT.channels.begin() + v.Count + 1, -1);
+    std::fill(v.Manual.begin() + count + 1, v.Manual.begin() + v.Count + 1, -1);
   }
   if (v.CountExt > countExt)
     std::fill(v.Output3D.channels.begin() + countExt + 1, v.Output3D.channels.begin() + v.CountExt + 1, -1);
@@ -28,6 +33,8 @@ void TPublishedOutput::Publish(const TDMXArray &editDMX, const TDMXArrayExt &out
   std::copy_n(output3D.begin() + 1, extendedFilled ? count : countExt, v.Output3D.channels.begin() + 1);
   if (masterWPT)
     std::copy_n(masterWPT->begin() + 1, count, v.MasterWPT.channels.begin() + 1);
+  if (manual)
+    std::copy_n(manual->begin() + 1, count, v.Manual.begin() + 1);
   v.Count = count;
   v.CountExt = countExt;
   v.Cycle = ++FCycle;

@@ -26,6 +26,7 @@
 struct TOutputView {
   TOutputView();
   TDMXArray EditDMX;           // the edit-DMX levels (POEditDMX), channels 1..Count
+  TDMXArray Manual;            // the hand-set levels (POEditDMXManual), channels 1..Count
   TProcessOutputExt Output;    // the final output as sent (POMasterOutput), channels 1..Count
   TProcessOutputExt Output3D;  // the final output of the 3D view (POMasterOutput3D), 1..CountExt
   // The levels before the pan/tilt highlighting (POMasterWPT), 1..Count: copied by the cycles that
@@ -45,9 +46,11 @@ public:
   // The writer, at the end of a computed cycle: copies channels 1..count of the edit levels and
   // the output (and of masterWPT when given), 1..countExt of the 3D view's output, and hands them
   // over. extendedFilled: the cycle wrote channels count + 1..countExt of the 3D view's output into
-  // Filling() itself (beside its own work), so they are not copied again.
+  // Filling() itself (beside its own work), so they are not copied again. manual: the hand-set
+  // levels, 1..count, when given (the DMX signal window shows them beside the output).
   void Publish(const TDMXArray &editDMX, const TDMXArrayExt &output, const TDMXArrayExt &output3D, int32_t count,
-               int32_t countExt, const TDMXArray *masterWPT = nullptr, bool extendedFilled = false);
+               int32_t countExt, const TDMXArray *masterWPT = nullptr, bool extendedFilled = false,
+               const TDMXArray *manual = nullptr);
   // The writer's view under way, which the next Publish hands over (the writer's thread, or a
   // helper it joins before that Publish).
   TOutputView &Filling() { return *FViews[FBack]; }

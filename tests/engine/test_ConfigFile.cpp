@@ -3,6 +3,7 @@
 
 #include "model/DMXPublic.h"
 #include "platform/MessageHooks.h"
+#include "ui/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,9 @@ protected:
     // The program-wide settings outlive a test: start every one at its built-in value.
     wpMIDIInputMTC = 0;
     wp3DRefreshInterval = 0;
+    // The desk applies the language in force before it reads the file: what the reading says
+    // comes from the text tables.
+    pConfigLanguage();
   }
   void TearDown() override { chmod(QFile::encodeName(dir.path()).constData(), 0700); }
 

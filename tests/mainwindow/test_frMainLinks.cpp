@@ -273,17 +273,19 @@ TEST(MainLinksDesk, CallbacksOfTheWindowsAroundReachEveryHolder) {
          EXPECT_FALSE(window.EditingScene());
        }},
       {"the scene-list faders read and write channels 1..24,576 of the manual edit buffer, no other",
-       [](TDeskHarness &, TfrmMain &main) {
+       [](TDeskHarness &desk, TfrmMain &main) {
          const struct {
            int32_t channel;
            uint8_t written, read;
          } channels[] = {{1, 11, 11}, {24576, 12, 12}, {0, 13, 0}, {-1, 14, 0}, {24577, 15, 0}};
+         // A level set reads back at once, before the tick has taken it from the queue.
          for (const auto &c : channels) {
            main.OnSceneListSetChannelValue(c.channel, c.written);
            uint8_t value = 99;
            main.OnSceneListGetChannelValue(c.channel, value);
            EXPECT_EQ(value, c.read) << c.channel;
          }
+         desk.Tick();
          EXPECT_EQ(POEditDMXManual.channels[24576], 12);
          POEditDMXManual.channels[24576] = -1;
          uint8_t unset = 99;
