@@ -1,5 +1,6 @@
 #include "scenes/classSceneListController.h"
 
+#include "ledfx/engine/LedEffectRoom.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublic.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 // Step times from a file may be negative or near the top of the integer range: a negative time
@@ -149,8 +151,10 @@ void TSceneListController::prepare(const TSceneListItem *step) {
   TPreparedDeck prepared{step, spareDeck()};
   TPlaybackList &deck = *prepared.Deck;
   {
-    // No tick sees this deck: its wizards load without engine pauses of their own.
+    // No tick sees this deck: its wizards load without engine pauses of their own. Its LED
+    // effects hold nothing yet: they wait for room, offered first to the step that plays.
     TWizardParameter::TUnpaused unseen;
+    LedEffectRoom::TWaitScope waitForRoom;
     deck.SetDimmer(0);
     deck.AddScenesFromList(step);
     // From 0 to on: the step's playbacks reload their manual levels and wizards.
@@ -224,6 +228,10 @@ void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const T
   (onDeckA ? FDeckASceneList : FDeckBSceneList) = list;
   (onDeckA ? FDeckASceneListItem : FDeckBSceneListItem) = step;
   if (!takePrepared(onDeckA, step.get())) {
+    // Loaded inside the pause: its LED effects are made after it, when room is offered.
+    std::optional<LedEffectRoom::TWaitScope> waitForRoom;
+    if (RunPaused)
+      waitForRoom.emplace();
     TPlaybackList &deck = onDeckA ? *FPlaybackA : *FPlaybackB;
     deck.SetDimmer(0);
     deck.AddScenesFromList(step.get());

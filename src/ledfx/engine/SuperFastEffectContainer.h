@@ -9,7 +9,8 @@
 //
 // Every effect it makes counts in the LED effect budget (LedEffectBudget.h): one the budget refuses
 // is not made, and the slot renders nothing and keeps its items as it read them, as for an id of
-// no effect (LeftOut). The LED engine's deck slots are reserved in the budget and never refused.
+// no effect (LeftOut), until room given back is offered to it (LedEffectRoom.h). The LED engine's
+// deck slots are reserved in the budget and never refused.
 // While a batch is open (LedEffectBatch.h) the slot only notes the effect to make (Pending) and
 // takes it when the batch hands it over.
 //
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -109,16 +111,30 @@ public:
   // A deck slot of the LED engine: reserved in the budget (user-interface thread, before it makes
   // an effect).
   void SetReserved(bool reserved) { FReserved = reserved; }
-  // The budget refused the effect of the current id: the slot renders nothing.
+  // The budget refused the effect of the current id, or the slot waits for room: it renders
+  // nothing.
   bool LeftOut() const { return FLeftOut; }
+  // The slot was made in a wait scope and has not been refused since (LedEffectRoom.h).
+  bool WaitsQuietly() const { return FLeftOut && FQuiet; }
+  // Room offered to a slot left out (user-interface thread, inside an engine pause): whether its
+  // effect is admitted now (made by the open batch, or at once).
+  bool OfferRoom();
+  // Who holds the slot, as the operator reads it ("wizard group 3 'Pars', colour"); the effect's
+  // name follows it in HolderDescription.
+  void SetHolderName(std::function<QString()> name) { FHolderName = std::move(name); }
+  QString HolderDescription() const;
+  // The slot's place in the show's order: slots made earlier come first.
+  uint64_t Serial() const { return FSerial; }
   // A batch makes the effect of the current id; the slot renders nothing until it takes it.
   bool Pending() const { return FPending != nullptr; }
 
 private:
   class TResizeItem;
   friend class TLedEffectBatch;
-  // The batch's side: the effect made for the slot (outside the pause) and taken (inside it).
-  bool preparePending(TPendingLedEffect &pending) const;
+  // The batch's side: what the effect is made with, taken from the slot (user-interface thread);
+  // the effect made from that alone (any thread, outside the pause); taken (inside it).
+  bool takeMaking(TPendingLedEffect &pending) const;
+  static bool makePending(TPendingLedEffect &pending);
   bool takePending(TPendingLedEffect &pending);
   // The slot no longer waits for a batch's effect.
   void cancelPending();
@@ -155,6 +171,10 @@ private:
   TLedEffectCharge FCharge;
   bool FReserved = false;
   bool FLeftOut = false;
+  bool FQuiet = false;
+  std::function<QString()> FHolderName;
+  // FLeftOut as the waiting list knows it.
+  void syncWaiting();
   std::shared_ptr<TPendingLedEffect> FPending;
 };
 

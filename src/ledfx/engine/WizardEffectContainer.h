@@ -72,6 +72,8 @@ public:
     FContainer.SetParametersAsString(prefix, text);
   }
 
+  void SetHolderName(std::function<QString()> name) override { FContainer.SetHolderName(std::move(name)); }
+
   TSuperFastEffectContainer &Container() { return FContainer; }
 
 private:
