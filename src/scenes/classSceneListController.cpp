@@ -213,6 +213,9 @@ void TSceneListController::recycle() {
     if (!prepared.Deck)
       continue;
     prepared.Deck->Clear();
+    // No tick sees this deck: its wizards go now, and the room their LED effects held with them.
+    TPlaybackList::TIdle idle = prepared.Deck->PrepareIdle();
+    prepared.Deck->SwapIdle(idle);
     if (FSpareDecks.size() < MAX_SPARE_DECKS)
       FSpareDecks.push_back(std::move(prepared.Deck));
   }
@@ -433,7 +436,21 @@ void TSceneListController::loadQueued(TSceneListPtr &list, TSceneListItemPtr &st
 }
 
 void TSceneListController::StopAll() {
-  paused([&] { stopAll(); });
+  // The stopped decks let their wizards go, after the pause.
+  TPlaybackList::TIdle idleA, idleB;
+  if (RunPaused) {
+    if (FPlaybackA)
+      idleA = FPlaybackA->PrepareIdle();
+    if (FPlaybackB)
+      idleB = FPlaybackB->PrepareIdle();
+  }
+  paused([&] {
+    stopAll();
+    if (FPlaybackA)
+      FPlaybackA->SwapIdle(idleA);
+    if (FPlaybackB)
+      FPlaybackB->SwapIdle(idleB);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
