@@ -734,7 +734,7 @@ public:
   void btSchedulerClick();
   // The bar's panels (owned by the bar).
   TMessageLine *pnlMessageLine = nullptr;
-  // The holders last told left out (TellLedEffectsLeftOut).
+  // The keys of the holders last told left out (TellLedEffectsLeftOut).
   QStringList FLedLeftOutTold;
   QTimer *tmrLedRoom = nullptr;
   // Makes the LED effects of a show, a recall or an offer beside this thread (one at a time).

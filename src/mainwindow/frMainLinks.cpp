@@ -90,11 +90,13 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
 }
 
 void TfrmMain::TellLedEffectsLeftOut() {
-  const QStringList holders = LedEffectRoom::LeftOutHolders();
-  // A set told already (a scene recalled again, a list's step coming back) is not told again.
-  if (holders.isEmpty() || holders == FLedLeftOutTold)
+  // A set told already (a scene recalled again, a list's step coming back) is not told again,
+  // whatever the language meanwhile.
+  const QStringList keys = LedEffectRoom::LeftOutKeys();
+  if (keys.isEmpty() || keys == FLedLeftOutTold)
     return;
-  FLedLeftOutTold = holders;
+  FLedLeftOutTold = keys;
+  const QStringList holders = LedEffectRoom::LeftOutHolders();
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
   const QString area = QStringLiteral("%1 x %2").arg(budget.EngineWidth()).arg(budget.EngineHeight());
   // One pass over the text: a value never takes a later value's place.

@@ -82,6 +82,9 @@ void TfrmMain::ShowReplaced() {
     PlaybackPool->SoloOff();
     PlaybackPool->ReleaseAll();
     PlaybackPool->ClearAllPlaybacks();
+    // The scenes a playback plays next make their matrix effects at the show's LED area (and
+    // count as such in the LED effect budget), not at the last show's.
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] { PlaybackPool->MatrixResize(LEDMaxWidth, LEDMaxHeight); });
   }
   // The playback window starts the new show on page 0 with its faders down and solo off.
   if (frmPlayback)

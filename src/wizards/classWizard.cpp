@@ -169,7 +169,7 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
         const QString name = FDisplayName.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(FDisplayName);
         return QString(lLedEffectHolderWizard)
             .arg(IsMaster() ? QStringLiteral("M") : QString::number(FId + 1), name, GetWizardUIParamName(family));
-      });
+      }, QStringLiteral("wizard %1/%2").arg(FId).arg(int(EXECUTION_ORDER[i].family)));
   }
 }
 

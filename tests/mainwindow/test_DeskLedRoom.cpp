@@ -7,7 +7,7 @@
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
 // figures: on 800 x 800 two steps of 20 groups fit together, on 1500 x 1500 a step of 4 fits
-// alone and two do not, on 1300 x 1300 ten fit.
+// alone and two do not, on 1320 x 1320 ten fit.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,9 @@
 
 #include "common/DeskHarness.h"
 #include "common/MatrixWizardShows.h"
+#include "engine/EnginePause.h"
+#include "engine/OutputCycle.h"
+#include "ledfx/engine/classLedFrame.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/LedEffectRoom.h"
 #include "mainwindow/frMain.h"
@@ -58,11 +61,12 @@ QString Devices(int groups) { return QStringLiteral("<devices>") + MatrixParGrou
 // The show starts on an empty scene button, so that only what a case starts plays.
 const QString kStartOnEmptyButton = QStringLiteral(" activeState=\"15\"");
 
-// Groups 0..groups-1; scene A (0) runs plasmas on all, scene B (1) fires on all; the list "L"
-// cuts from A to B and back.
+// Groups 0..groups-1; scenes A (0) and B (1) each run a plasma on every group (a fire lights the
+// foot of the area, where no par takes its colour: the wire could not tell it from one left out);
+// the list "L" cuts from A to B and back.
 QString ListShow(int groups, int side) {
   const QString states = "<states>" + Scene(0, "A", GroupWizards(0, groups, 3)) +
-                         Scene(1, "B", GroupWizards(0, groups, 4)) + "</states>";
+                         Scene(1, "B", GroupWizards(0, groups, 3)) + "</states>";
   const QString step = QStringLiteral(R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes="">)"
                                       R"(<items><item pageIndex="0" sceneIndex="%1"/></items></scene>)");
   const QString lists = QStringLiteral(R"(<scenesLists><list name="L" midiid="0" mididata1="0">)") + step.arg(0) +
@@ -153,7 +157,7 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
 // operator is told which groups are dark, once; the playback stops, and within a second the
 // scene's groups are lit on the wire. The notice is in the operator's language.
 TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
-  constexpr int SIDE = 1300, EACH = 10;
+  constexpr int SIDE = 1320, EACH = 10;
   const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, EACH, 3)) +
                          Scene(1, "Played", GroupWizards(EACH, 2 * EACH, 3)) + "</states>";
   TDeskHarness desk;
@@ -169,7 +173,7 @@ TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
   EXPECT_EQ(Count(std::vector<bool>(lit.begin() + EACH, lit.end())), EACH) << "the playback's groups";
 
   // The scene's button, in Spanish: its ten are left out and told, naming the groups.
-  wpLanguage = QStringLiteral("es");
+  wpLanguage = QStringLiteral("sp");
   pConfigLanguage();
   DeskClickScene(main, 0);
   Settle(desk, 500);
@@ -217,12 +221,16 @@ TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
   EXPECT_TRUE(main.MessageLineText().contains(QStringLiteral("wizard group %1, Color: Plasma").arg(GROUPS)))
       << main.MessageLineText().toStdString();
 
-  wpLanguage = QStringLiteral("pt");
+  wpLanguage = QStringLiteral("br");
   pConfigLanguage();
   // The LED area as the patch window changes it.
   const auto changeArea = [&](int side) {
-    LEDMaxWidth = side;
-    LEDMaxHeight = side;
+    {
+      TEnginePause pause(*main.OutputCycle);
+      LEDMaxWidth = side;
+      LEDMaxHeight = side;
+      main.LedFramesGlobal->Resize(side, side);
+    }
     main.OnResizeLedFrames();
     Settle(desk, 400);
   };

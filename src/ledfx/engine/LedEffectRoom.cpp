@@ -75,4 +75,12 @@ QStringList LeftOutHolders() {
   return names;
 }
 
+QStringList LeftOutKeys() {
+  QStringList keys;
+  for (const TSuperFastEffectContainer *slot : inOrder())
+    if (slot->LeftOut() && !slot->WaitsQuietly())
+      keys.append(slot->HolderKey());
+  return keys;
+}
+
 }  // namespace LedEffectRoom

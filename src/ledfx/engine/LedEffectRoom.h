@@ -47,5 +47,7 @@ int Offer();
 // The operator's names of the slots left out (not those waiting quietly), in order: "wizard
 // group 3 'Pars', colour: Mosaic".
 QStringList LeftOutHolders();
+// The same slots' keys, in no language (TSuperFastEffectContainer::HolderKey).
+QStringList LeftOutKeys();
 
 }  // namespace LedEffectRoom

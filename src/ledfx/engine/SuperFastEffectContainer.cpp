@@ -157,6 +157,10 @@ QString TSuperFastEffectContainer::HolderDescription() const {
   return holder.isEmpty() ? effect : holder + QStringLiteral(": ") + effect;
 }
 
+QString TSuperFastEffectContainer::HolderKey() const {
+  return (FHolderKey.isEmpty() ? QStringLiteral("#%1").arg(FSerial) : FHolderKey) + u':' + QString::number(FEffectId);
+}
+
 bool TSuperFastEffectContainer::OfferRoom() {
   if (!FLeftOut || FPending)
     return false;

@@ -121,8 +121,14 @@ public:
   bool OfferRoom();
   // Who holds the slot, as the operator reads it ("wizard group 3 'Pars', colour"); the effect's
   // name follows it in HolderDescription.
-  void SetHolderName(std::function<QString()> name) { FHolderName = std::move(name); }
+  void SetHolderName(std::function<QString()> name, QString key = {}) {
+    FHolderName = std::move(name);
+    FHolderKey = std::move(key);
+  }
   QString HolderDescription() const;
+  // The same, in no language: the same holder with the same effect gives the same key whatever
+  // the language (a slot of no named holder is its own).
+  QString HolderKey() const;
   // The slot's place in the show's order: slots made earlier come first.
   uint64_t Serial() const { return FSerial; }
   // A batch makes the effect of the current id; the slot renders nothing until it takes it.
@@ -173,6 +179,7 @@ private:
   bool FLeftOut = false;
   bool FQuiet = false;
   std::function<QString()> FHolderName;
+  QString FHolderKey;
   // FLeftOut as the waiting list knows it.
   void syncWaiting();
   std::shared_ptr<TPendingLedEffect> FPending;

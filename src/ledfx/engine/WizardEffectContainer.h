@@ -72,7 +72,9 @@ public:
     FContainer.SetParametersAsString(prefix, text);
   }
 
-  void SetHolderName(std::function<QString()> name) override { FContainer.SetHolderName(std::move(name)); }
+  void SetHolderName(std::function<QString()> name, QString key) override {
+    FContainer.SetHolderName(std::move(name), std::move(key));
+  }
 
   TSuperFastEffectContainer &Container() { return FContainer; }
 
