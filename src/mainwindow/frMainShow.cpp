@@ -44,6 +44,9 @@
 #include <optional>
 
 void TfrmMain::ShowReplaced() {
+  // What the new show leaves out of the LED effect budget is told, whatever the last show's
+  // notice named.
+  FLedLeftOutTold.clear();
   RefreshExtraFunctionButtons();
   if (frmCues)
     fillExtraFunctionEditorRefs();

@@ -15,7 +15,6 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
-#include "ledfx/engine/LedEffectBatch.h"
 #include "mainwindow/MessageLine.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"

@@ -84,12 +84,20 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
     const auto start = std::chrono::steady_clock::now();
     TThreadRandomScope random(job->Random);
     for (const std::shared_ptr<TPendingLedEffect> &p : job->Pending)
-      if (TSuperFastEffectContainer::makePending(*p))
+      if (p->Beside && TSuperFastEffectContainer::makePending(*p))
         ++job->Stats.Made;
     job->Stats.MakeUs = batchMicrosecondsSince(start);
   };
   const auto handOver = [job] {
     TStats &stats = job->Stats;
+    {
+      // The kinds that read what the program shares (the GIF library, the screen) are made here,
+      // on the user-interface thread, outside the pause.
+      TThreadRandomScope random(job->Random);
+      for (const std::shared_ptr<TPendingLedEffect> &p : job->Pending)
+        if (!p->Beside && p->Container && TSuperFastEffectContainer::makePending(*p))
+          ++stats.Made;
+    }
     if (stats.Made > 0) {
       const auto take = [&] {
         const auto start = std::chrono::steady_clock::now();

@@ -39,6 +39,7 @@ struct TPendingLedEffect {
   QImage View;
   uint32_t ItemsSerial = 0;  // the slot's parameters as the effect was made with them
   bool Wanted = false;       // taken from the slot: to be made
+  bool Beside = false;       // ... beside the user-interface thread (it reads nothing the program shares)
   int32_t Width = 1, Height = 1;
   TSuperFastColorChanger *Global = nullptr;
   QString Items;

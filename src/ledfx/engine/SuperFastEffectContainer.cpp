@@ -300,6 +300,8 @@ bool TSuperFastEffectContainer::takeMaking(TPendingLedEffect &pending) const {
   pending.ItemsSerial = FItemsSerial;
   pending.Items = currentItems(resizePrefix());
   pending.Wanted = true;
+  // A GIF reads the program's GIF library, a screen capture the screen: made where those live.
+  pending.Beside = FEffectId != SUPERFAST_EFFECT_GIF && FEffectId != SUPERFAST_EFFECT_SCREEN_CAPTURE;
   return true;
 }
 

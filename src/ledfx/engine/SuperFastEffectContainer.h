@@ -48,6 +48,8 @@ struct TSuperFastEffectKind {
 
 inline constexpr int32_t SUPERFAST_EFFECT_OFF = 0;
 inline constexpr int32_t SUPERFAST_EFFECT_SCRIPT = 999;
+inline constexpr int32_t SUPERFAST_EFFECT_GIF = 14;
+inline constexpr int32_t SUPERFAST_EFFECT_SCREEN_CAPTURE = 18;
 
 // Every effect id in the order of the effect choosers ("Off" first).
 std::span<const TSuperFastEffectKind> SuperFastEffectKinds();
