@@ -152,9 +152,10 @@ void TSceneListController::prepare(const TSceneListItem *step) {
   TPlaybackList &deck = *prepared.Deck;
   {
     // No tick sees this deck: its wizards load without engine pauses of their own. Its LED
-    // effects hold nothing yet: they wait for room, offered first to the step that plays.
+    // effects are made ahead where the room is free; where the step that plays (or anything
+    // else) waits for room, they wait behind it.
     TWizardParameter::TUnpaused unseen;
-    LedEffectRoom::TWaitScope waitForRoom;
+    LedEffectRoom::TWaitScope waitForRoom(LedEffectRoom::Waiting() == 0);
     deck.SetDimmer(0);
     deck.AddScenesFromList(step);
     // From 0 to on: the step's playbacks reload their manual levels and wizards.

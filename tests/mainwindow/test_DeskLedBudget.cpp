@@ -38,6 +38,7 @@
 #include "common/ModalDialogs.h"
 #include "common/ProcessPeak.h"
 #include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/GraphicsDrivers.h"
@@ -150,7 +151,6 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   const QString path = elsewhere.filePath(QStringLiteral("budget.show"));
   ASSERT_TRUE(WriteTextFile(path, c.show));
   const long residentBefore = PeakResidentKB();
-  const int64_t refusedBefore = TLedEffectBudget::Instance().RefusedSinceStart();
 
   TDeskOptions options;
   options.RealOutputTimer = true;
@@ -198,7 +198,7 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
               static_cast<long long>(times.empty() ? -1 : (times.front() - startNs) / 1'000'000),
               static_cast<long long>(openMs), static_cast<long long>(sent.PerSecond.empty() ? -1 : int64_t(lowest)),
               static_cast<long long>(gapMs), budget.Admitted(),
-              static_cast<long long>(budget.RefusedSinceStart() - refusedBefore), PeakResidentKB() / 1024,
+              static_cast<long long>(LedEffectRoom::Waiting()), PeakResidentKB() / 1024,
               (PeakResidentKB() - residentBefore) / 1024, static_cast<long long>(budget.Bound().Bytes >> 20),
               int(desk.ShownMessages.size()),
               savedOk ? savedEffects : -1, qPrintable(perSecond.join(u',')));

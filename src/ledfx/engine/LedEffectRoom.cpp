@@ -10,6 +10,7 @@
 namespace LedEffectRoom {
 namespace {
 thread_local int tWaitScopes = 0;
+thread_local bool tAdmitWhatFits = false;
 
 // The waiting waiting. The user-interface thread keeps it; the lock guards a slot made on the
 // output cycle while it applies a scene (a deck slot, reserved, never waits: only in theory).
@@ -31,9 +32,16 @@ std::vector<TSuperFastEffectContainer *> inOrder() {
 }
 }  // namespace
 
-TWaitScope::TWaitScope() { ++tWaitScopes; }
-TWaitScope::~TWaitScope() { --tWaitScopes; }
+TWaitScope::TWaitScope(bool admitWhatFits) : FOuterAdmits(tAdmitWhatFits) {
+  ++tWaitScopes;
+  tAdmitWhatFits = admitWhatFits;
+}
+TWaitScope::~TWaitScope() {
+  --tWaitScopes;
+  tAdmitWhatFits = FOuterAdmits;
+}
 bool WaitScopeOpen() { return tWaitScopes > 0; }
+bool WaitScopeAdmitsWhatFits() { return tWaitScopes > 0 && tAdmitWhatFits; }
 
 void Wait(TSuperFastEffectContainer *slot) {
   if (slot->WaitsQuietly())

@@ -8,9 +8,10 @@
 // so the same show on the same area always runs the same effects, whatever the area was before.
 //
 // A slot made while a wait scope is open (the decks a scene list prepares for its next step)
-// does not ask the budget at once: it waits quietly, holds no canvases, and is offered room after
-// the slots that were there before it, so a step prepared ahead never takes room the step that
-// plays needs. A slot waiting quietly is not told to the operator.
+// takes room at once only while no other slot waits for it; otherwise it waits quietly, holds no
+// canvases, and is offered room after the slots that were there before it, so a step prepared
+// ahead never takes room the step that plays needs. A slot waiting quietly is not told to the
+// operator.
 //
 // Threads: the user-interface thread; Offer inside an engine pause (it only notes the effects to
 // make: the open batch makes them with the output running, LedEffectBatch.h).
@@ -23,15 +24,21 @@ class TSuperFastEffectContainer;
 
 namespace LedEffectRoom {
 
-// Slots made on this thread while one is open wait for room instead of asking the budget.
+// Slots made on this thread while one is open wait for room instead of asking the budget; with
+// admitWhatFits those that fit are made at once and only the rest wait (a step prepared while no
+// other slot waits for room).
 class TWaitScope {
 public:
-  TWaitScope();
+  explicit TWaitScope(bool admitWhatFits = false);
   ~TWaitScope();
   TWaitScope(const TWaitScope &) = delete;
   TWaitScope &operator=(const TWaitScope &) = delete;
+
+private:
+  bool FOuterAdmits;
 };
 bool WaitScopeOpen();
+bool WaitScopeAdmitsWhatFits();
 
 // A slot starts or stops waiting (called by the slot).
 void Wait(TSuperFastEffectContainer *slot);

@@ -139,8 +139,8 @@ QImage viewOf(TSuperFastEffect *effect) {
 
 TSuperFastEffectContainer::~TSuperFastEffectContainer() {
   cancelPending();
-  if (FLeftOut)
-    LedEffectRoom::StopWaiting(this);
+  // Whatever its state, a slot that goes leaves the waiting list (a short search of a short list).
+  LedEffectRoom::StopWaiting(this);
 }
 
 void TSuperFastEffectContainer::syncWaiting() {
@@ -256,8 +256,11 @@ void TSuperFastEffectContainer::makeEffect() {
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
   if (kind && kind->Make) {
     if (!FReserved && LedEffectRoom::WaitScopeOpen()) {
-      // A slot prepared ahead holds nothing until room is offered to it.
-      FLeftOut = FQuiet = true;
+      // A slot prepared ahead takes room only where nothing waits for it; otherwise it holds
+      // nothing until room is offered to it.
+      if (LedEffectRoom::WaitScopeAdmitsWhatFits())
+        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+      FLeftOut = FQuiet = !FCharge;
     } else if (!FReserved) {
       FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
       FLeftOut = !FCharge;

@@ -203,6 +203,16 @@ TEST_F(LedEffectBudgetTest, SlotsPreparedAheadWaitBehindThoseThatPlay) {
   EXPECT_EQ(LedEffectRoom::Offer(), 2);
   EXPECT_EQ(Made(ahead), 2);
   EXPECT_TRUE(LedEffectRoom::LeftOutHolders().isEmpty());
+  // Where nothing waits, a step prepared ahead takes what fits at once and waits for the rest.
+  ASSERT_EQ(LedEffectRoom::Waiting(), 0);
+  TSlots more;
+  {
+    LedEffectRoom::TWaitScope wait(true);
+    more = MakeHolders(int(FittingCount(3, 1500)) + 1, 1500, global, plasma);
+  }
+  EXPECT_EQ(Made(more), int(more.size()) - 1);
+  EXPECT_TRUE(more.back()->WaitsQuietly());
+  EXPECT_TRUE(LedEffectRoom::LeftOutHolders().isEmpty());
 }
 
 // The holder's name leads the operator's description of a slot.
