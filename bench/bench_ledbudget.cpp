@@ -1,12 +1,11 @@
-// What each LED effect kind costs the output cycle, per pixel of its canvas: the table the LED
-// effect budget decides by (LedEffectBudget.cpp) is written from this benchmark's figures on a
-// quiet machine (the larger of the two sizes' figures, rounded up). One case per kind and size:
+// What each LED effect kind keeps and costs, per pixel of its canvas. One case per kind and size:
 // a slot of 400 x 400 and of 1500 x 1500 pixels (the largest LED area) with the kind's default
 // parameters, at speed 0 with the crossfade on (the slot's default), rendering with a work set
-// bound as in the desk; "ns_per_pixel" is the mean time of one output cycle over the pixels.
-// Then the mixers: a deck mixing two slots and the master mixing two decks, per pixel of one
-// mix, and "kept_bytes_per_pixel": what one effect of the kind keeps once made and rendered
-// (measured from the heap), against the table's figure.
+// bound as in the desk. "kept_bytes_per_pixel" is what one effect of the kind keeps once made and
+// rendered (measured from the heap), against the memory table the LED effect budget decides by
+// (LedEffectBudget.cpp, "table_bytes_per_pixel"); "ns_per_pixel" is the mean time of one render
+// over the pixels, for the LED render's figures (the budget counts memory only). Then the mixers:
+// the master mixing two decks in each mode, per pixel of one mix.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -53,7 +52,6 @@ void BM_EffectKindCycle(benchmark::State &state) {
   state.counters["kept_bytes_per_pixel"] = double(kept) / (double(SIDE) * SIDE);
   const TLedEffectCost cost = LedEffectKindCost(kind.Id, SIDE, SIDE);
   state.counters["table_bytes_per_pixel"] = double(cost.Bytes) / (double(SIDE) * SIDE);
-  state.counters["table_ns_per_pixel"] = double(cost.Nanos) / (double(SIDE) * SIDE);
 }
 
 void KindArguments(benchmark::internal::Benchmark *b) {

@@ -68,7 +68,6 @@ void BM_LedBudgetWorstCaseTick(benchmark::State &state) {
   state.counters["peak_MB"] = double(PeakResidentKB()) / 1024.0;
   state.counters["bound_MB"] = double(budget.Bound().Bytes >> 20);
   state.counters["used_MB"] = double((budget.Used().Bytes + budget.Engine().Bytes) >> 20);
-  state.counters["used_ms"] = double(budget.Used().Nanos + budget.Engine().Nanos) / 1e6;
   state.counters["allocs_per_cycle"] = double(allocations) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LedBudgetWorstCaseTick)->Iterations(400)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,12 @@
 // scenes holding a hand-set level for every channel. The output cycle computes nothing while a
 // recall runs, so the time of one recall is the time the output stands still (target:
 // under 10 ms). The real main window, offscreen, through the desk harness (output to a recording pool).
+//
+// Then the recall of a scene of 20 wizard groups whose colour wizards run plasmas in matrix mode
+// on an 800 x 800 LED area, two such scenes in turn: "answer_ms" is what the recall holds the
+// user-interface thread (a button's click or a web remote's request waits that long; target:
+// under 100 ms), "lit_ms" the time until the scene's effects are made beside it and handed over
+// (what the interface thread held when it made them itself).
 #include <benchmark/benchmark.h>
 
 #include "OffscreenBenchmarkMain.h"
@@ -9,8 +15,15 @@
 #include <QApplication>
 
 #include "common/DeskHarness.h"
+#include "common/MatrixWizardShows.h"
 #include "engine/OutputCycle.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "mainwindow/frMain.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +68,42 @@ void BM_ChangeStateLargeShow(benchmark::State &state) {
     state.SkipWithError("processing stayed off");
 }
 BENCHMARK(BM_ChangeStateLargeShow)->Unit(benchmark::kMillisecond);
+
+void BM_RecallMatrixWizardScene(benchmark::State &state) {
+  constexpr int GROUPS = 20;
+  const TMatrixParGroups parts = MatrixParGroups(GROUPS);
+  const auto scene = [&](int index) {
+    return QStringLiteral("<state name=\"W%1\" stageIndex=\"0\" stateIndex=\"%1\"><wizards>%2</wizards>"
+                          "<wizardMaster/><padsConfig/></state>")
+        .arg(index)
+        .arg(parts.Wizards);
+  };
+  TDeskHarness desk;
+  desk.OpenShowXml(DeskShowXml(QStringLiteral("<devices>") + parts.Devices + QStringLiteral("</devices><states>") +
+                                   scene(0) + scene(1) + QStringLiteral("</states>"),
+                               QStringLiteral("ledgeneratorwidth=\"800\" ledgeneratorheight=\"800\"")));
+  TfrmMain &main = desk.Main();
+  desk.Tick(2);
+  int index = 0;
+  double answer = 0, lit = 0;
+  for (auto _ : state) {
+    index ^= 1;
+    QElapsedTimer t;
+    t.start();
+    main.ChangeState(0, index, false);
+    const double answered = double(t.nsecsElapsed()) / 1e6;
+    while (TLedEffectBatch::Outstanding() > 0)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const double made = double(t.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(answered / 1000.0);
+    answer += answered;
+    lit += made;
+  }
+  const double n = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["answer_ms"] = answer / n;
+  state.counters["lit_ms"] = lit / n;
+}
+BENCHMARK(BM_RecallMatrixWizardScene)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/HeapReturn.h"
 #include "mainwindow/MainApplication.h"
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/TerminationSignals.h"
@@ -55,6 +56,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  KeepLargeBlocksReturnable();
 #ifdef NDEBUG
   // An optimised build prints no debug line; QT_LOGGING_RULES can still turn them on for a
   // diagnosis (its rules come after these).

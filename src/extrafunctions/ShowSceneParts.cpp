@@ -133,6 +133,14 @@ public:
     return prepared;
   }
 
+  std::unique_ptr<IPrepared> PrepareIdle() const override {
+    if (!FWizards)
+      return nullptr;
+    auto prepared = std::make_unique<TPrepared>();
+    prepared->WithWizards = true;  // none: the playing ones leave with the prepared object
+    return prepared;
+  }
+
   void SwapReload(IPrepared &base) override {
     auto &prepared = static_cast<TPrepared &>(base);
     // Kept when the new scene has none: the playing controller stays for the next load.

@@ -1,4 +1,5 @@
 #include "mainwindow/frMain.h"
+#include "platform/HeapReturn.h"
 
 #include "bindings/BindingCuesController.h"
 #include "bindings/frCues.h"
@@ -186,6 +187,7 @@
 #include <QWindow>
 #include <QThread>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
@@ -205,6 +207,8 @@ constexpr int LED_MATRIX_SIZE = 20;
 TfrmMain::TfrmMain(QWidget *parent) : TfrmMain(TfrmMainOptions{}, parent) {}
 
 TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindow(parent), Options(options) {
+  // The LED canvases this window's show makes and lets go return to the system when freed.
+  KeepLargeBlocksReturnable();
   setObjectName(QStringLiteral("frmMain"));
   setDefaultTitle();
   resize(1024, 700);
@@ -213,6 +217,13 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   connect(tmrInitForm, &QTimer::timeout, this, &TfrmMain::tmrInitFormTimer);
   tmrRefreshData = new QTimer(this);
   tmrRefreshData->setInterval(1000);
+  // Room the LED effect budget got back reaches the effects left out within a fifth of a second.
+  FLedMaker = new QThreadPool(this);
+  FLedMaker->setMaxThreadCount(1);
+  FLedMaker->setObjectName(QStringLiteral("ledEffectMaker"));
+  tmrLedRoom = new QTimer(this);
+  tmrLedRoom->setInterval(200);
+  connect(tmrLedRoom, &QTimer::timeout, this, &TfrmMain::OfferLedRoom);
   tmr3d = new QTimer(this);
   tmr3d->setInterval(80);
   connect(tmr3d, &QTimer::timeout, this, &TfrmMain::tmr3dTimer);
@@ -225,6 +236,9 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
 }
 
 TfrmMain::~TfrmMain() {
+  // LED effects still being made beside this thread post their hand-over to this window.
+  if (FLedMaker)
+    FLedMaker->waitForDone();
   // A window created but never closed through CloseVeltrano (tests, an exception in the start)
   // still stops the timer before anything it reads goes away.
   if (FCreated && !FClosed) {
@@ -874,6 +888,7 @@ void TfrmMain::FormCreate() {
   ShowWindows();
   SetMainFormEnabled(true);
   tmrRefreshData->start();
+  tmrLedRoom->start();
 
   // The show file with its section owners, then the start show.
   ShowFile = std::make_unique<TShowFile>();

@@ -35,6 +35,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcMain)
 #include "mainwindow/MainParameterPanel.h"
 
 struct TPTCorrTables;
+class TMessageLine;
+class QThreadPool;
 
 class TfrmMain : public QMainWindow, public TMainLiveStripControls, public TMainParameterPanel {
   Q_OBJECT
@@ -535,8 +537,20 @@ public:
   // Opens a batch of LED effects on the user-interface thread: the effects the slots make while
   // it is open (a show read, a scene recalled, the LED area changed) are made once it ends, with
   // the output running, and handed over in one engine pause; what the LED effect budget left out
-  // is told to the operator then (LedEffectBatch.h). A batch opened inside another joins it.
-  std::unique_ptr<TLedEffectBatch> OpenLedEffectBatch();
+  // is told to the operator then (TellLedEffectsLeftOut) unless quiet. A batch opened inside
+  // another joins it.
+  std::unique_ptr<TLedEffectBatch> OpenLedEffectBatch(bool quiet = false);
+  // Tells the operator, in the message line and the log, which holders' LED effects are left out
+  // for lack of memory, when that set differs from the one last told (after a show's open, a
+  // recall or a change of the LED area; never at a list's GO).
+  void TellLedEffectsLeftOut();
+  // Offers the room the LED effect budget got back to the effects left out, in the show's order
+  // (several times a second; nothing while a batch or a resize runs).
+  void OfferLedRoom();
+  // Shows a text in the main window's message line (the whole text in its tooltip) and the log.
+  void ShowMessageLine(const QString &text);
+  // The message line's whole text.
+  QString MessageLineText() const;
   // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
   // any other reads 0 and is not written.
   void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);
@@ -721,6 +735,12 @@ public:
   void btReleaseClick();
   void btSchedulerClick();
   // The bar's panels (owned by the bar).
+  TMessageLine *pnlMessageLine = nullptr;
+  // The keys of the holders last told left out (TellLedEffectsLeftOut).
+  QStringList FLedLeftOutTold;
+  QTimer *tmrLedRoom = nullptr;
+  // Makes the LED effects of a show, a recall or an offer beside this thread (one at a time).
+  QThreadPool *FLedMaker = nullptr;
   QWidget *pnlStatusRow = nullptr;
   QAbstractButton *pnlCPU = nullptr;
   QAbstractButton *pnlInterfaceStatus = nullptr;

@@ -12,6 +12,11 @@
 #include "freeform/frFreeForm.h"
 #include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedEffectRoom.h"
+#include "mainwindow/MessageLine.h"
+#include "ui/language.h"
+#include "platform/HeapReturn.h"
 #include "platform/MessageHooks.h"
 #include "ledfx/engine/SuperFastEffectController.h"
 #include "ledfx/engine/classLedFrame.h"
@@ -26,6 +31,7 @@
 #include "timelines/frTimeline.h"
 #include "wizards/classWizardController.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 void TfrmMain::OnRenameSceneList(const QString &oldName, const QString &newName) {
@@ -50,16 +56,85 @@ void TfrmMain::OnReplacePIXMIXPResetName(const QString &oldName, const QString &
     ShowFile->Modified = true;
 }
 
-std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch() {
+std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
   TLedEffectBatch::TRunPaused paused;
   if (OutputCycle)
     paused = [this](const std::function<void()> &change) {
+      // A hand-over that comes back after the output went (the window closing) needs no pause.
+      if (!OutputCycle)
+        return change();
       TEnginePause pause(*OutputCycle);
       change();
     };
-  // The text waits while the output is held (the message hooks hold it), never the output.
-  return std::make_unique<TLedEffectBatch>(std::move(paused), [](const QString &text) { pMsg(text); });
+  TLedEffectBatch::TTell tell;
+  if (!quiet)
+    tell = [this] { TellLedEffectsLeftOut(); };
+  // The effects are made beside this thread, so a recall (a button, the web remote) answers at
+  // once on any area; the hand-over comes back here.
+  TLedEffectBatch::TBeside beside;
+  if (FLedMaker)
+    beside = [this](std::function<void()> work, std::function<void()> then) {
+      FLedMaker->start([this, work = std::move(work), then = std::move(then)]() mutable {
+        work();
+        QMetaObject::invokeMethod(
+            this,
+            [then = std::move(then)] {
+              then();
+              // The effects they replaced are gone now.
+              ReturnFreedMemory();
+            },
+            Qt::QueuedConnection);
+      });
+    };
+  return std::make_unique<TLedEffectBatch>(std::move(paused), std::move(tell), std::move(beside));
 }
+
+void TfrmMain::TellLedEffectsLeftOut() {
+  // A set told already (a scene recalled again, a list's step coming back) is not told again,
+  // whatever the language meanwhile.
+  const QStringList keys = LedEffectRoom::LeftOutKeys();
+  if (keys.isEmpty() || keys == FLedLeftOutTold)
+    return;
+  FLedLeftOutTold = keys;
+  const QStringList holders = LedEffectRoom::LeftOutHolders();
+  const TLedEffectBudget &budget = TLedEffectBudget::Instance();
+  const QString area = QStringLiteral("%1 x %2").arg(budget.EngineWidth()).arg(budget.EngineHeight());
+  // One pass over the text: a value never takes a later value's place.
+  ShowMessageLine(QString(lLedEffectsLeftOut)
+                      .arg(QString::number(budget.Bound().Bytes >> 20), area, holders.join(QStringLiteral("; ")),
+                           QString::number(budget.Admitted())));
+}
+
+void TfrmMain::OfferLedRoom() {
+  // What a batch or a resize makes is admitted there; the room they give back is offered after.
+  if (!OutputCycle || TLedEffectBatch::Active() || TLedCanvasResize::Active())
+    return;
+  // Both flags are taken: a new quiet slot and room given back ask for the same offer.
+  const bool given = TLedEffectBudget::Instance().TakeRoomGivenBack();
+  const bool due = LedEffectRoom::TakeOfferDue();
+  if (!(given || due) || LedEffectRoom::Waiting() == 0)
+    return;
+  // The offer only notes what is admitted inside a short pause; the batch makes the effects once
+  // the pause has ended, with the output running, and hands them over in another.
+  const std::unique_ptr<TLedEffectBatch> batch = OpenLedEffectBatch(true);
+  int admitted = 0;
+  {
+    TEnginePause pause(*OutputCycle);
+    admitted = LedEffectRoom::Offer();
+  }
+  if (admitted > 0)
+    qCDebug(lcMain) << admitted << "LED effects left out take the room given back";
+}
+
+void TfrmMain::ShowMessageLine(const QString &text) {
+  if (pnlMessageLine)
+    pnlMessageLine->ShowText(text);
+  // The log has the whole text on one line, its sentences apart.
+  QString line = text;
+  qCInfo(lcMain).noquote() << line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+QString TfrmMain::MessageLineText() const { return pnlMessageLine ? pnlMessageLine->FullText() : QString(); }
 
 void TfrmMain::ResizeLedCanvases(int32_t width, int32_t height, const std::function<void()> &walk) {
   // While a show is read (the output timer stopped) or a scene recalled, the new canvases wait
@@ -82,6 +157,8 @@ void TfrmMain::ResizeLedCanvases(int32_t width, int32_t height, const std::funct
         change();
       },
       walk);
+  // The canvases of the old size are gone: their memory goes back to the system.
+  ReturnFreedMemory();
   qCDebug(lcMain) << "LED canvases resized to" << width << "x" << height << ":" << stats.Noted << "made anew in"
                   << stats.PrepareUs << "us," << stats.Resized << "inside the pause; longest pause"
                   << stats.LongestPauseUs << "us";

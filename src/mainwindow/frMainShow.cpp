@@ -48,6 +48,9 @@ void TfrmMain::ShowReplaced() {
   // The title names the show in force from the moment it takes over: the template that replaced a
   // show that failed to read, or the show just read, while a message about it still waits.
   RefreshCaption();
+  // What the new show leaves out of the LED effect budget is told, whatever the last show's
+  // notice named.
+  FLedLeftOutTold.clear();
   RefreshExtraFunctionButtons();
   if (frmCues)
     fillExtraFunctionEditorRefs();
@@ -86,6 +89,9 @@ void TfrmMain::ShowReplaced() {
     PlaybackPool->SoloOff();
     PlaybackPool->ReleaseAll();
     PlaybackPool->ClearAllPlaybacks();
+    // The scenes a playback plays next make their matrix effects at the show's LED area (and
+    // count as such in the LED effect budget), not at the last show's.
+    ResizeLedCanvases(LEDMaxWidth, LEDMaxHeight, [this] { PlaybackPool->MatrixResize(LEDMaxWidth, LEDMaxHeight); });
   }
   // The playback window starts the new show on page 0 with its faders down and solo off.
   if (frmPlayback)

@@ -116,6 +116,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QToolButton>
 #include <chrono>
 #include <set>
@@ -233,6 +234,9 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   }
   // The window's own timers.
   tmrRefreshData->stop();
+  tmrLedRoom->stop();
+  // The LED effects still being made: their hand-overs are dropped with the window.
+  FLedMaker->waitForDone();
   tmr3d->stop();
   tmrInitForm->stop();
   // The visualiser forgets the scene before the link goes.

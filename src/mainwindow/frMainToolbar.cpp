@@ -15,8 +15,7 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
-#include "ledfx/engine/LedEffectBatch.h"
-#include "ledfx/engine/LedEffectBudget.h"
+#include "mainwindow/MessageLine.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
 #include "platform/MessageHooks.h"
@@ -258,10 +257,9 @@ void TfrmMain::createToolbarMenus() {
   // The right-hand group: from the right edge leftwards the interface status, interfaces, 3D,
   // action, fixture reset and release buttons, the time code, scheduler, load and MIDI shift
   // panels. A hidden one takes no room.
-  auto *spacer = new QWidget(tbMain);
-  spacer->setObjectName(QStringLiteral("pnlToolBoxSpacer"));
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  tbMain->addWidget(spacer);
+  // Between the two groups, the message line takes the room that is left.
+  pnlMessageLine = new TMessageLine(tbMain);
+  tbMain->addWidget(pnlMessageLine);
   pnlStatusRow = new QWidget(tbMain);
   pnlStatusRow->setObjectName(QStringLiteral("pnlStatusRow"));
   auto *row = new QHBoxLayout(pnlStatusRow);
@@ -512,15 +510,6 @@ void TfrmMain::tmrRefreshDataTimer() {
   setPanelColor(pnlInterfaceStatus, error && FRefreshBlink ? kRed : kLime);
   const bool timecodeMissing = !(TimecodeHasFrameRate && TimecodeHasFrameRate());
   setPanelColor(pnlStatusTC, timecodeMissing && FRefreshBlink ? kRed : kLime);
-  // LED effects the budget left out outside a show's open, a recall or an area change (which
-  // tell them as they end): an effect chosen in a window, a playback's scene, a list's step.
-  if (!TLedEffectBatch::Active()) {
-    const std::vector<TLedEffectBudget::TLeftOut> leftOut = TLedEffectBudget::Instance().TakeLeftOut();
-    if (!leftOut.empty()) {
-      const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-      pMsg(TLedEffectBudget::LeftOutText(leftOut, budget.EngineWidth(), budget.EngineHeight()));
-    }
-  }
   TProcessOutput::LogFirstPanelSizeMiss();
 }
 

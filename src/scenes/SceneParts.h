@@ -131,6 +131,10 @@ public:
   };
   virtual std::unique_ptr<IPrepared> PrepareReload(const TState & /*scene*/) const { return nullptr; }
   virtual void SwapReload(IPrepared & /*prepared*/) {}
+  // For a playback that stops: swapped in (SwapReload, inside the pause) it takes the wizards out
+  // of the parts, so that their LED effects and the memory they hold go after the pause; the
+  // next scene loads new ones. Null when the parts keep nothing worth letting go.
+  virtual std::unique_ptr<IPrepared> PrepareIdle() const { return nullptr; }
   // The extra functions loaded from the scene, while the scene has any (null otherwise).
   virtual TExtraFunctionController *LoadedExtraFunctions() const { return nullptr; }
   virtual void SetImages(const QImage * /*image1*/, const QImage * /*image2*/) {}

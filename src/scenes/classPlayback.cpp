@@ -26,6 +26,8 @@ std::unique_ptr<IPlaybackParts::IPrepared> TPlayback::PrepareReload(const TState
   return FParts->PrepareReload(scene);
 }
 
+std::unique_ptr<IPlaybackParts::IPrepared> TPlayback::PrepareIdle() const { return FParts->PrepareIdle(); }
+
 void TPlayback::SwapReload(IPlaybackParts::IPrepared &prepared) {
   FParts->SwapReload(prepared);
   FSceneIsManualCopy = false;

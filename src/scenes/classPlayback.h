@@ -44,6 +44,8 @@ public:
   // Inside the engine pause: the prepared objects in, the replaced ones left in `prepared`. The
   // pads and the manual levels stay as they play.
   void SwapReload(IPlaybackParts::IPrepared &prepared);
+  // What lets the playback's wizards go when it stops (IPlaybackParts::PrepareIdle).
+  std::unique_ptr<IPlaybackParts::IPrepared> PrepareIdle() const;
   // The extra functions the playback loaded from its scene (null without any).
   TExtraFunctionController *LoadedExtraFunctions() const { return FParts->LoadedExtraFunctions(); }
   void SetReloadState(bool b) { FReloadState = b; }

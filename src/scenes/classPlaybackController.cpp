@@ -37,8 +37,16 @@ void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
   const int found = findInUse(scene);
   if (found >= 0) {
     TPlayback *p = PlaybacksInUse[static_cast<size_t>(found)];
-    if (level == 0)
-      paused([&] { moveInUseToFree(found); });
+    if (level == 0) {
+      // A stopped playback lets its wizards go (made anew at its next scene): their LED effects
+      // give their room back to the effects left out.
+      const std::unique_ptr<IPlaybackParts::IPrepared> idle = p->PrepareIdle();
+      paused([&] {
+        moveInUseToFree(found);
+        if (idle)
+          p->SwapReload(*idle);
+      });
+    }
     else if (p->Dimmer() != 0)
       p->SetDimmer(level);  // a plain level: no reload, no pause
     else

@@ -30,6 +30,19 @@ void TPlaybackList::Clear() {
     p->Clear();
 }
 
+TPlaybackList::TIdle TPlaybackList::PrepareIdle() const {
+  TIdle idle;
+  for (const auto &p : FPlaybacks)
+    idle.push_back(p->PrepareIdle());
+  return idle;
+}
+
+void TPlaybackList::SwapIdle(TIdle &idle) {
+  for (size_t i = 0; i < idle.size() && i < FPlaybacks.size(); ++i)
+    if (idle[i])
+      FPlaybacks[i]->SwapReload(*idle[i]);
+}
+
 void TPlaybackList::SizeBuffers() { SizeLedPanelArrays(FRefs.Devices ? FRefs.Devices->Count() : 0); }
 
 void TPlaybackList::SizeLedPanelArrays(int deviceCount) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class TSceneListItem;
 
@@ -31,6 +32,11 @@ public:
   // none (the store is the operator's, not the output cycle's).
   void AddScenesFromList(const TSceneListItem *step);
   void Clear();
+  // What lets its playbacks' wizards (and their LED effects) go: prepared outside the pause,
+  // swapped in inside it (SwapIdle), the wizards freed with the prepared objects after it.
+  using TIdle = std::vector<std::unique_ptr<IPlaybackParts::IPrepared>>;
+  TIdle PrepareIdle() const;
+  void SwapIdle(TIdle &idle);
   // The deck's buffers sized for the show's fixtures, so that its first cycle allocates nothing.
   void SizeBuffers();
   void SizeLedPanelArrays(int deviceCount);

@@ -1,5 +1,6 @@
 #include "scenes/classSceneListController.h"
 
+#include "ledfx/engine/LedEffectRoom.h"
 #include "model/ChannelDefinition.h"
 #include "model/ChannelFadePriority.h"
 #include "model/DMXPublic.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 // Step times from a file may be negative or near the top of the integer range: a negative time
@@ -149,8 +151,11 @@ void TSceneListController::prepare(const TSceneListItem *step) {
   TPreparedDeck prepared{step, spareDeck()};
   TPlaybackList &deck = *prepared.Deck;
   {
-    // No tick sees this deck: its wizards load without engine pauses of their own.
+    // No tick sees this deck: its wizards load without engine pauses of their own. Its LED
+    // effects are made ahead where the room is free; where the step that plays (or anything
+    // else) waits for room, they wait behind it.
     TWizardParameter::TUnpaused unseen;
+    LedEffectRoom::TWaitScope waitForRoom(LedEffectRoom::Waiting() == 0);
     deck.SetDimmer(0);
     deck.AddScenesFromList(step);
     // From 0 to on: the step's playbacks reload their manual levels and wizards.
@@ -209,6 +214,9 @@ void TSceneListController::recycle() {
     if (!prepared.Deck)
       continue;
     prepared.Deck->Clear();
+    // No tick sees this deck: its wizards go now, and the room their LED effects held with them.
+    TPlaybackList::TIdle idle = prepared.Deck->PrepareIdle();
+    prepared.Deck->SwapIdle(idle);
     if (FSpareDecks.size() < MAX_SPARE_DECKS)
       FSpareDecks.push_back(std::move(prepared.Deck));
   }
@@ -224,6 +232,10 @@ void TSceneListController::load(bool onDeckA, const TSceneListPtr &list, const T
   (onDeckA ? FDeckASceneList : FDeckBSceneList) = list;
   (onDeckA ? FDeckASceneListItem : FDeckBSceneListItem) = step;
   if (!takePrepared(onDeckA, step.get())) {
+    // Loaded inside the pause: its LED effects are made after it, when room is offered.
+    std::optional<LedEffectRoom::TWaitScope> waitForRoom;
+    if (RunPaused)
+      waitForRoom.emplace();
     TPlaybackList &deck = onDeckA ? *FPlaybackA : *FPlaybackB;
     deck.SetDimmer(0);
     deck.AddScenesFromList(step.get());
@@ -425,7 +437,21 @@ void TSceneListController::loadQueued(TSceneListPtr &list, TSceneListItemPtr &st
 }
 
 void TSceneListController::StopAll() {
-  paused([&] { stopAll(); });
+  // The stopped decks let their wizards go, after the pause.
+  TPlaybackList::TIdle idleA, idleB;
+  if (RunPaused) {
+    if (FPlaybackA)
+      idleA = FPlaybackA->PrepareIdle();
+    if (FPlaybackB)
+      idleB = FPlaybackB->PrepareIdle();
+  }
+  paused([&] {
+    stopAll();
+    if (FPlaybackA)
+      FPlaybackA->SwapIdle(idleA);
+    if (FPlaybackB)
+      FPlaybackB->SwapIdle(idleB);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

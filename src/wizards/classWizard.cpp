@@ -154,6 +154,23 @@ TWizard::TWizard(int32_t id, const TWizardRefs &refs, IWizardParameterController
   WizardParameterSpecial5 = channel(wckSpecial5);
   WizardParameterSpecial6 = channel(wckSpecial6);
   WizardParameterMacro = dynamic_cast<TWizardParameterMacro *>(FByKind[wckMacro]);
+  // The matrix effects say whose they are when the LED budget leaves them out.
+  for (size_t i = 0; i < std::size(EXECUTION_ORDER); ++i) {
+    TWizardParameter *parameter = FWizardParameters[i].get();
+    IWizardEffectContainer *matrix = nullptr;
+    if (auto *c = dynamic_cast<TWizardParameterChannel *>(parameter))
+      matrix = c->Matrix();
+    else if (auto *c = dynamic_cast<TWizardParameterColor *>(parameter))
+      matrix = c->Matrix();
+    else if (auto *c = dynamic_cast<TWizardParameterPanTilt *>(parameter))
+      matrix = c->Matrix();
+    if (matrix)
+      matrix->SetHolderName([this, family = EXECUTION_ORDER[i].family] {
+        const QString name = FDisplayName.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(FDisplayName);
+        return QString(lLedEffectHolderWizard)
+            .arg(IsMaster() ? QStringLiteral("M") : QString::number(FId + 1), name, GetWizardUIParamName(family));
+      }, QStringLiteral("wizard %1/%2").arg(FId).arg(int(EXECUTION_ORDER[i].family)));
+  }
 }
 
 TWizard::~TWizard() {

@@ -20,6 +20,7 @@
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
 #include "interfaces/ArtNetPublic.h"
+#include "ledfx/engine/LedEffectBatch.h"
 #include "mainwindow/ProgramEntry.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
@@ -219,6 +220,11 @@ QString TDeskHarness::Path(const QString &name) const { return FDir.filePath(nam
 bool TDeskHarness::OpenShow(const QString &fileName) {
   const bool opened = Main().ShowFile->Open(fileName);
   Main().RefreshCaption();
+  // As before the effects were made beside: the case goes on once the show's effects are in.
+  QElapsedTimer t;
+  t.start();
+  while (TLedEffectBatch::Outstanding() > 0 && t.elapsed() < 60'000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   return opened;
 }
 
@@ -304,12 +310,14 @@ void TDeskHarness::watchMessages() {
 void TDeskHarness::ProcessEvents(int ms) {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
-  if (ms <= 0)
-    return;
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms)
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+  // The LED effects a show, a recall or an offer of room asked for are made beside this thread
+  // and handed over here: a case reads the desk once they are (bounded).
+  while (TLedEffectBatch::Outstanding() > 0 && t.elapsed() < ms + 60'000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
 std::vector<uint8_t> TDeskHarness::ArtDmx(int universe) const {

@@ -178,6 +178,8 @@ public:
   // inside an operation of the user-interface thread (a save), whose events it does not run; a
   // case can also look at what a tick queued before the user-interface thread takes it.
   void TickOutput(int n = 1);
+  // Runs the user-interface thread's events for ms, then until the LED effects being made beside
+  // it are handed over.
   void ProcessEvents(int ms = 0);
 
   // The data of the last ArtDmx sent for an Art-Net Port-Address (to 127.0.0.1:6454); empty when

@@ -1,10 +1,10 @@
-// The LED effects a show puts in use live within one budget of memory and output-cycle time, and
-// the output keeps sending while they are made. Each show of the table runs in a fresh desk in a
+// The LED effects a show puts in use live within one budget of memory, and the output keeps
+// sending while they are made. Each show of the table runs in a fresh desk in a
 // child process (this executable again) with the real output timer, given at start, opened from
 // the tool bar's "Open show file" while the template show plays, or recalled by its scene button. The child reads when each Art-Net
 // datagram reached the recording pool, from the moment the desk is built, and prints: the time to the first ArtDmx, the datagrams of every whole second after it, the longest
-// span without one, the effects made and left out, what the operator was told (the program's real
-// message window, answered after a second and a half) and the peak memory (getrusage).
+// span without one, the effects made and left out, what the operator was told (in the message
+// line; no window opens) and the peak memory (getrusage).
 //
 // The shows: a scene at page 0, position 0 (recalled at the opening) whose wizards run LED effects
 // in matrix mode on a 1500 x 1500 LED area: 8 wizards of two channel parameters each (plasma and
@@ -38,6 +38,7 @@
 #include "common/ModalDialogs.h"
 #include "common/ProcessPeak.h"
 #include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "platform/GraphicsDrivers.h"
@@ -150,7 +151,6 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   const QString path = elsewhere.filePath(QStringLiteral("budget.show"));
   ASSERT_TRUE(WriteTextFile(path, c.show));
   const long residentBefore = PeakResidentKB();
-  const int64_t refusedBefore = TLedEffectBudget::Instance().RefusedSinceStart();
 
   TDeskOptions options;
   options.RealOutputTimer = true;
@@ -192,17 +192,15 @@ TEST(DeskLedBudget, DISABLED_OneShowInAFreshDesk) {
   const QByteArray savedText = DeskReadFile(saved);
   const int savedEffects = int(savedText.count("EffectId=3$") + savedText.count("EffectId=4$"));
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-  QString told;
-  for (const TDeskHarness::TShownMessage &shown : desk.ShownMessages)
-    told += QString(shown.text).replace(u'\n', u' ').replace(u'\r', u' ') + u'|';
+  const QString told = main.MessageLineText();
   std::printf("LEDBUDGET first=%lld open=%lld lowest=%lld gap=%lld made=%d leftout=%lld peakMB=%ld "
-              "grownMB=%ld bound=%lld:%lld messages=%d saved=%d persecond=%s\n",
+              "grownMB=%ld bound=%lld messages=%d saved=%d persecond=%s\n",
               static_cast<long long>(times.empty() ? -1 : (times.front() - startNs) / 1'000'000),
               static_cast<long long>(openMs), static_cast<long long>(sent.PerSecond.empty() ? -1 : int64_t(lowest)),
               static_cast<long long>(gapMs), budget.Admitted(),
-              static_cast<long long>(budget.RefusedSinceStart() - refusedBefore), PeakResidentKB() / 1024,
+              static_cast<long long>(LedEffectRoom::Waiting()), PeakResidentKB() / 1024,
               (PeakResidentKB() - residentBefore) / 1024, static_cast<long long>(budget.Bound().Bytes >> 20),
-              static_cast<long long>(budget.Bound().Nanos / 1000), int(desk.ShownMessages.size()),
+              int(desk.ShownMessages.size()),
               savedOk ? savedEffects : -1, qPrintable(perSecond.join(u',')));
   std::printf("LEDBUDGET-TOLD %s\n", qPrintable(told));
   std::fflush(stdout);
@@ -227,26 +225,23 @@ TEST(DeskLedBudget, EachShowKeepsSendingWithinTheBudgetAndSaysWhatItLeftOut) {
     EXPECT_EQ(Figure(output, "saved"), c.effects) << "every effect asked for is saved";
     if (c.allMade) {
       EXPECT_EQ(made, c.effects);
-      EXPECT_EQ(Figure(output, "messages"), 0) << told.toStdString();
+      EXPECT_TRUE(told.isEmpty()) << told.toStdString();
     } else {
       EXPECT_GT(made, 0) << "what fits runs";
       EXPECT_GT(leftOut, 0);
-      // Told once, in words, which effects and why.
-      EXPECT_EQ(Figure(output, "messages"), 1) << told.toStdString();
+      // Told in the message line, naming the holders and why; no window opens.
       const QString heading = QString(lLedEffectsLeftOut).section(u'(', 0, 0);
       EXPECT_TRUE(told.startsWith(heading)) << told.toStdString();
       for (const QString &kind : QString::fromLatin1(c.kinds).split(u','))
         EXPECT_TRUE(told.contains(kind)) << kind.toStdString() << " in " << told.toStdString();
-      EXPECT_TRUE(told.contains(QString(lLedEffectsOverTime).section(u'%', 0, 0)) ||
-                  told.contains(QString(lLedEffectsOverMemory).section(u'%', 0, 0)))
-          << told.toStdString();
+      EXPECT_EQ(Figure(output, "messages"), 0) << told.toStdString();
     }
 
-    // The output sends from the start and in every second after, through the open and while the
-    // notice waits: at least a third of its rate (the bound holds a loaded machine; a quiet one
-    // sends the whole rate, see the figures printed).
+    // The output sends from the start and in every second after, through the open: at least
+    // three fifths of its rate, so a desk at half its rate fails (a quiet machine sends the whole
+    // rate, see the figures printed).
     EXPECT_GE(Figure(output, "first"), 0) << "no ArtDmx at all";
-    EXPECT_GE(Figure(output, "lowest"), kDatagramsPerSecond / 3) << output.toStdString();
+    EXPECT_GE(Figure(output, "lowest"), kDatagramsPerSecond * 3 / 5) << output.toStdString();
 
     // Peak memory: the budget and what the desk keeps besides (the A sanitizer's allocator keeps
     // what is freed: its peak says nothing of what the desk keeps).

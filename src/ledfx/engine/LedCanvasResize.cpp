@@ -47,6 +47,10 @@ TLedCanvasResize::TStats TLedCanvasResize::Run(int32_t width, int32_t height, co
 
   resize.paused(runPaused, [&] {
     walk();
+    std::stable_sort(resize.FEntries.begin(), resize.FEntries.end(),
+                     [](const TEntry &a, const TEntry &b) { return a.Serial < b.Serial; });
+    for (TEntry &e : resize.FEntries)
+      e.Item->Admit();
     // What the new effects draw at random continues the program's sequence as it stands here,
     // whatever the ticks draw meanwhile; a resize that makes nothing leaves the sequence alone.
     const auto drawsAtRandom = [](const TEntry &e) { return e.Item->DrawsAtRandom(); };

@@ -61,6 +61,10 @@ public:
   public:
     virtual ~TItem() = default;
     virtual void Prepare(TLedCanvasResize &resize) = 0;
+    // Asks the LED effect budget for what Prepare will make. The resize asks for every item at the
+    // end of the first pause, once all have given their old room back, in the order the holders
+    // were made (the show's order), so the same holders run on the same area whatever came before.
+    virtual void Admit() {}
     // Whether Prepare may draw random numbers (an effect's start does; bare canvases do not).
     virtual bool DrawsAtRandom() const { return false; }
     // Set by the holder that took what was made (a holder the walk reaches twice takes it once).

@@ -4,19 +4,21 @@
 #include "ledfx/engine/SuperFastEffect.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
 thread_local TLedEffectBatch *tActiveBatch = nullptr;
 TLedEffectBatch::TStats gLastBatchStats;
+std::atomic<int> gOutstanding{0};
 
 int64_t batchMicrosecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 }
 }  // namespace
 
-TLedEffectBatch::TLedEffectBatch(TRunPaused runPaused, TTell tell)
-    : FRunPaused(std::move(runPaused)), FTell(std::move(tell)) {
+TLedEffectBatch::TLedEffectBatch(TRunPaused runPaused, TTell tell, TBeside beside)
+    : FRunPaused(std::move(runPaused)), FTell(std::move(tell)), FBeside(std::move(beside)) {
   if (!tActiveBatch) {
     tActiveBatch = this;
     FOuter = true;
@@ -37,12 +39,14 @@ TLedEffectBatch *TLedEffectBatch::Active() { return tActiveBatch; }
 
 TLedEffectBatch::TStats TLedEffectBatch::LastStats() { return gLastBatchStats; }
 
+int TLedEffectBatch::Outstanding() { return gOutstanding.load(std::memory_order_acquire); }
+
 std::shared_ptr<TPendingLedEffect> TLedEffectBatch::Defer(TSuperFastEffectContainer *container,
                                                          const TSuperFastEffectKind *kind) {
   if (!FSeeded) {
     // What the effects draw at random as they start continues the program's sequence as it
     // stands here (the output is held), whatever the ticks draw before they are made.
-    FRandom.SetSeed(DrawSeed(GlobalRandom()));
+    FSeed = DrawSeed(GlobalRandom());
     FSeeded = true;
   }
   auto pending = std::make_shared<TPendingLedEffect>();
@@ -62,41 +66,71 @@ TLedEffectBatch::TStats TLedEffectBatch::Finish() {
   FResizes.clear();
   // From here on a slot makes its effect at once.
   tActiveBatch = nullptr;
-  TStats stats;
-  {
-    const auto start = std::chrono::steady_clock::now();
-    TThreadRandomScope random(FRandom);
-    for (const std::shared_ptr<TPendingLedEffect> &p : FPending)
-      if (p->Container && p->Container->preparePending(*p))
-        ++stats.Made;
-    stats.MakeUs = batchMicrosecondsSince(start);
-  }
-  if (stats.Made > 0) {
-    const auto handOver = [&] {
-      const auto start = std::chrono::steady_clock::now();
-      for (const std::shared_ptr<TPendingLedEffect> &p : FPending)
-        if (p->Container && p->Effect && p->Container->takePending(*p))
-          ++stats.HandedOver;
-      stats.HandOverUs = batchMicrosecondsSince(start);
-    };
-    if (FRunPaused)
-      FRunPaused(handOver);
-    else
-      handOver();
-  }
-  // Effects no slot took go here, outside the pause.
+  // What each effect is made with is taken here, on this thread; the making needs no slot.
+  struct TJob {
+    std::vector<std::shared_ptr<TPendingLedEffect>> Pending;
+    TRandomGenerator Random;
+    TRunPaused RunPaused;
+    TStats Stats;
+  };
+  auto job = std::make_shared<TJob>();
+  for (const std::shared_ptr<TPendingLedEffect> &p : FPending)
+    if (p->Container && p->Container->takeMaking(*p))
+      job->Pending.push_back(p);
   FPending.clear();
-  gLastBatchStats = stats;
-  if (stats.Made > 0 || stats.HandedOver > 0)
-    qCDebug(lcLedEffects) << stats.Made << "LED effects made in" << stats.MakeUs << "us with the output running;"
-                          << stats.HandedOver << "handed over in a pause of" << stats.HandOverUs << "us";
-  const std::vector<TLedEffectBudget::TLeftOut> leftOut = TLedEffectBudget::Instance().TakeLeftOut();
-  if (!leftOut.empty()) {
-    const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-    const QString text = TLedEffectBudget::LeftOutText(leftOut, budget.EngineWidth(), budget.EngineHeight());
-    qCWarning(lcLedEffects).noquote() << text;
-    if (FTell)
-      FTell(text);
+  job->Random.SetSeed(FSeed);
+  job->RunPaused = FRunPaused;
+  const auto make = [job] {
+    const auto start = std::chrono::steady_clock::now();
+    TThreadRandomScope random(job->Random);
+    for (const std::shared_ptr<TPendingLedEffect> &p : job->Pending)
+      if (p->Beside && TSuperFastEffectContainer::makePending(*p))
+        ++job->Stats.Made;
+    job->Stats.MakeUs = batchMicrosecondsSince(start);
+  };
+  const auto handOver = [job] {
+    TStats &stats = job->Stats;
+    {
+      // The kinds that read what the program shares (the GIF library, the screen) are made here,
+      // on the user-interface thread, outside the pause.
+      TThreadRandomScope random(job->Random);
+      for (const std::shared_ptr<TPendingLedEffect> &p : job->Pending)
+        if (!p->Beside && p->Container && TSuperFastEffectContainer::makePending(*p))
+          ++stats.Made;
+    }
+    if (stats.Made > 0) {
+      const auto take = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::shared_ptr<TPendingLedEffect> &p : job->Pending)
+          if (p->Container && p->Effect && p->Container->takePending(*p))
+            ++stats.HandedOver;
+        stats.HandOverUs = batchMicrosecondsSince(start);
+      };
+      if (job->RunPaused)
+        job->RunPaused(take);
+      else
+        take();
+    }
+    // Effects no slot took go here, outside the pause.
+    job->Pending.clear();
+    gLastBatchStats = stats;
+    if (stats.Made > 0 || stats.HandedOver > 0)
+      qCDebug(lcLedEffects) << stats.Made << "LED effects made in" << stats.MakeUs << "us with the output running;"
+                            << stats.HandedOver << "handed over in a pause of" << stats.HandOverUs << "us";
+  };
+  TStats stats;
+  if (FBeside && !job->Pending.empty()) {
+    gOutstanding.fetch_add(1, std::memory_order_acq_rel);
+    FBeside(make, [handOver] {
+      handOver();
+      gOutstanding.fetch_sub(1, std::memory_order_acq_rel);
+    });
+  } else {
+    make();
+    handOver();
+    stats = job->Stats;
   }
+  if (FTell)
+    FTell();
   return stats;
 }

@@ -7,8 +7,8 @@
 // ends (the output runs again) the noted effects are made with the slots' parameters, and one
 // short engine pause hands them all to their slots. A slot that changed meanwhile (freed, another
 // effect chosen) takes nothing. A resize of the LED canvases asked for meanwhile (a show of
-// another LED area) waits for the batch's end too, and runs first then (LedCanvasResize.h). The budget's refusals of the batch are told to the operator once,
-// when it ends (the message hooks hold the text while the output is held).
+// another LED area) waits for the batch's end too, and runs first then (LedCanvasResize.h). When it
+// ends, the batch calls its teller, which tells the operator what the budget left out.
 //
 // A script effect starts its script as it is made, and a script may reach what the tick reads:
 // it is made at once, as before. Threads: user-interface thread only; the tick never opens one
@@ -27,20 +27,32 @@ class TSuperFastEffect;
 class TSuperFastEffectContainer;
 struct TSuperFastEffectKind;
 
-// What a slot waits for: made by the batch, taken by the slot in the hand-over.
+class TSuperFastColorChanger;
+
+// What a slot waits for: made by the batch, taken by the slot in the hand-over. Container is
+// read and written on the user-interface thread only; what the effect is made with is taken
+// from the slot there too, so the making may run on another thread.
 struct TPendingLedEffect {
   TSuperFastEffectContainer *Container = nullptr;  // null once the slot no longer waits
   const TSuperFastEffectKind *Kind = nullptr;
   std::unique_ptr<TSuperFastEffect> Effect;
   QImage View;
   uint32_t ItemsSerial = 0;  // the slot's parameters as the effect was made with them
+  bool Wanted = false;       // taken from the slot: to be made
+  bool Beside = false;       // ... beside the user-interface thread (it reads nothing the program shares)
+  int32_t Width = 1, Height = 1;
+  TSuperFastColorChanger *Global = nullptr;
+  QString Items;
 };
 
 class TLedEffectBatch {
 public:
   using TRunPaused = std::function<void(const std::function<void()> &)>;
-  // Tells the operator what the budget left out (unset: nothing is told).
-  using TTell = std::function<void(const QString &)>;
+  // Called once the batch has ended (unset: nothing), to tell the operator what is left out.
+  using TTell = std::function<void()>;
+  // Runs work beside the user-interface thread, then `then` on the user-interface thread (unset:
+  // both at once, in Finish).
+  using TBeside = std::function<void(std::function<void()> work, std::function<void()> then)>;
 
   struct TStats {
     int Made = 0;           // effects made after the pause
@@ -51,13 +63,14 @@ public:
 
   // Opens a batch on this thread; one opened inside another joins it (the outer one ends it).
   // runPaused: the engine pause of the hand-over (unset: none).
-  TLedEffectBatch(TRunPaused runPaused, TTell tell);
+  TLedEffectBatch(TRunPaused runPaused, TTell tell, TBeside beside = {});
   ~TLedEffectBatch();
   TLedEffectBatch(const TLedEffectBatch &) = delete;
   TLedEffectBatch &operator=(const TLedEffectBatch &) = delete;
 
   // Ends the batch now (the destructor does it otherwise): makes, hands over, tells. Nothing for
-  // a batch that joined another.
+  // a batch that joined another. With a runner beside the user-interface thread the effects are
+  // made there and handed over later (the figures returned are then empty).
   TStats Finish();
 
   // The outermost batch open on this thread, or null.
@@ -72,14 +85,17 @@ public:
 
   // The last finished batch's figures (user-interface thread).
   static TStats LastStats();
+  // Batches whose effects are still made beside the user-interface thread.
+  static int Outstanding();
 
 private:
   bool FOuter = false;
   bool FFinished = false;
   TRunPaused FRunPaused;
   TTell FTell;
+  TBeside FBeside;
   std::vector<std::shared_ptr<TPendingLedEffect>> FPending;
   std::vector<std::function<void()>> FResizes;
   bool FSeeded = false;
-  TRandomGenerator FRandom;
+  uint32_t FSeed = 0;
 };

@@ -38,6 +38,7 @@
 #include "ledfx/engine/LedFrameDMXChannels.h"
 #include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "platform/CommaText.h"
 #include "platform/Rtl.h"
 
@@ -118,7 +119,6 @@ const std::vector<TSuperFastEffectListEntry> &effectList() {
 }
 }  // namespace
 
-TSuperFastEffectContainer::~TSuperFastEffectContainer() { cancelPending(); }
 
 namespace {
 
@@ -137,6 +137,64 @@ QImage viewOf(TSuperFastEffect *effect) {
 
 }  // namespace
 
+TSuperFastEffectContainer::~TSuperFastEffectContainer() {
+  cancelPending();
+  // Whatever its state, a slot that goes leaves the waiting list (a short search of a short list).
+  LedEffectRoom::StopWaiting(this);
+}
+
+void TSuperFastEffectContainer::syncWaiting() {
+  if (FLeftOut)
+    LedEffectRoom::Wait(this);
+  else
+    LedEffectRoom::StopWaiting(this);
+}
+
+QString TSuperFastEffectContainer::HolderDescription() const {
+  const TSuperFastEffectKind *kind = FindSuperFastEffectKind(FEffectId);
+  const QString effect = kind ? QLatin1String(kind->Name) : QString::number(FEffectId);
+  const QString holder = FHolderName ? FHolderName() : QString();
+  return holder.isEmpty() ? effect : holder + QStringLiteral(": ") + effect;
+}
+
+QString TSuperFastEffectContainer::HolderKey() const {
+  return (FHolderKey.isEmpty() ? QStringLiteral("#%1").arg(FSerial) : FHolderKey) + u':' + QString::number(FEffectId);
+}
+
+bool TSuperFastEffectContainer::OfferRoom() {
+  if (!FLeftOut || FPending)
+    return false;
+  const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
+  if (!kind || !kind->Make) {
+    FLeftOut = false;
+    syncWaiting();
+    return false;
+  }
+  FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+  if (!FCharge)
+    return false;
+  FLeftOut = false;
+  FQuiet = false;
+  syncWaiting();
+  TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : TLedEffectBatch::Active();
+  if (batch) {
+    FPending = batch->Defer(this, kind);
+    return true;
+  }
+  // Made at once, with the parameters it kept.
+  const QString items = currentItems(resizePrefix());
+  FEffect = kind->Make(FWidth, FHeight, FGlobalColorChanger, FEffectId == SUPERFAST_EFFECT_SCRIPT ? FScripts : nullptr);
+  if (!items.isEmpty())
+    FEffect->SetParametersAsString(resizePrefix(), items);
+  FEffect->SetMasterSpeed(MasterSpeed());
+  FEffect->SetMerge(MergeFrames());
+  if (FEffectId != SUPERFAST_EFFECT_SCRIPT)
+    FEffect->ReleaseDrawingSurface();
+  FKeptItems.clear();
+  wrapView();
+  return true;
+}
+
 // What a resize of the LED area makes for a slot between its pauses: the effect of the slot's id
 // at the new size with the slot's items read into it. After the swap it holds the effect it
 // replaced until the resize ends.
@@ -149,12 +207,19 @@ public:
   uint32_t Generation = 0;
   // What the effect of the new size holds of the budget; Refused: the budget left it out.
   TLedEffectCharge Charge;
+  bool Reserved = false;
   bool Refused = false;
 
   std::unique_ptr<TSuperFastEffect> Effect;
   QImage View;
 
   bool DrawsAtRandom() const override { return true; }
+  void Admit() override {
+    if (!Reserved && Kind && Kind->Make) {
+      Charge = TLedEffectBudget::Instance().Admit(Id, Width, Height);
+      Refused = !Charge;
+    }
+  }
   void Prepare(TLedCanvasResize &) override {
     if (!Kind || !Kind->Make || Refused)
       return;
@@ -187,16 +252,24 @@ void TSuperFastEffectContainer::makeEffect() {
   FCharge.Release();
   cancelPending();
   FLeftOut = false;
+  FQuiet = false;
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
   if (kind && kind->Make) {
-    if (!FReserved) {
+    if (!FReserved && LedEffectRoom::WaitScopeOpen()) {
+      // A slot prepared ahead takes room only where nothing waits for it; otherwise it holds
+      // nothing until room is offered to it.
+      if (LedEffectRoom::WaitScopeAdmitsWhatFits())
+        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+      FLeftOut = FQuiet = !FCharge;
+    } else if (!FReserved) {
       FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
       FLeftOut = !FCharge;
     }
     TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : TLedEffectBatch::Active();
     if (FLeftOut) {
-      qCDebug(lcLedEffects) << "effect" << kind->Name << "of" << FWidth << "x" << FHeight
-                            << "left out: it would pass the LED effect budget";
+      if (!FQuiet)
+        qCDebug(lcLedEffects) << "effect" << kind->Name << "of" << FWidth << "x" << FHeight
+                              << "left out: it would pass the LED effect budget's memory";
     } else if (batch) {
       FPending = batch->Defer(this, kind);
     } else {
@@ -210,6 +283,7 @@ void TSuperFastEffectContainer::makeEffect() {
       FKeptItems.clear();
     }
   }
+  syncWaiting();
   wrapView();
 }
 
@@ -220,13 +294,26 @@ void TSuperFastEffectContainer::cancelPending() {
   FPending.reset();
 }
 
-bool TSuperFastEffectContainer::preparePending(TPendingLedEffect &pending) const {
+bool TSuperFastEffectContainer::takeMaking(TPendingLedEffect &pending) const {
   if (FPending.get() != &pending || !pending.Kind || !pending.Kind->Make)
     return false;
-  pending.Effect = pending.Kind->Make(FWidth, FHeight, FGlobalColorChanger, nullptr);
+  pending.Width = FWidth;
+  pending.Height = FHeight;
+  pending.Global = FGlobalColorChanger;
   pending.ItemsSerial = FItemsSerial;
-  if (const QString items = currentItems(resizePrefix()); !items.isEmpty())
-    pending.Effect->SetParametersAsString(resizePrefix(), items);
+  pending.Items = currentItems(resizePrefix());
+  pending.Wanted = true;
+  // A GIF reads the program's GIF library, a screen capture the screen: made where those live.
+  pending.Beside = FEffectId != SUPERFAST_EFFECT_GIF && FEffectId != SUPERFAST_EFFECT_SCREEN_CAPTURE;
+  return true;
+}
+
+bool TSuperFastEffectContainer::makePending(TPendingLedEffect &pending) {
+  if (!pending.Wanted)
+    return false;
+  pending.Effect = pending.Kind->Make(pending.Width, pending.Height, pending.Global, nullptr);
+  if (!pending.Items.isEmpty())
+    pending.Effect->SetParametersAsString(resizePrefix(), pending.Items);
   pending.Effect->ReleaseDrawingSurface();
   pending.View = viewOf(pending.Effect.get());
   return true;
@@ -293,9 +380,24 @@ void TSuperFastEffectContainer::Resize(int32_t width, int32_t height) {
 bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
   const TSuperFastEffectKind *kind = FEffectId == SUPERFAST_EFFECT_OFF ? nullptr : FindSuperFastEffectKind(FEffectId);
   // Nothing is made anew for a slot of this size or one without an effect to make; a slot that
-  // waits for a batch's effect, or whose effect the budget left out, is seen to in the second
-  // pause.
-  if ((width == FWidth && height == FHeight) || !kind || !kind->Make || !FEffect)
+  // waits for a batch's effect is seen to in the second pause. A slot waiting quietly takes the
+  // new size and goes on waiting. A slot the budget left out is asked again with the others, in
+  // the show's order, so what runs does not depend on the area before.
+  if ((width == FWidth && height == FHeight) || !kind || !kind->Make)
+    return true;
+  if (FPending) {
+    // An effect still being made for the old size is let go; the slot asks again with the others.
+    cancelPending();
+    FCharge.Release();
+    FLeftOut = true;
+    FQuiet = false;
+  }
+  if (FLeftOut && FQuiet) {
+    FWidth = width;
+    FHeight = height;
+    return true;
+  }
+  if (!FEffect && !FLeftOut)
     return true;
   // A script effect runs its script as it starts, and a script may reach what the tick reads: it
   // is made anew inside the pause, as before.
@@ -310,12 +412,10 @@ bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
   item->Global = FGlobalColorChanger;
   item->Items = currentItems(resizePrefix());
   item->Generation = FGeneration;
-  // The effect of the new size counts instead of this one, which lives until the swap.
+  item->Reserved = FReserved;
+  // The effect of the new size counts instead of this one, which lives until the swap: the
+  // resize admits every noted effect once all have given their room back (TItem::Admit).
   FCharge.Release();
-  if (!FReserved) {
-    item->Charge = TLedEffectBudget::Instance().Admit(FEffectId, width, height);
-    item->Refused = !item->Charge;
-  }
   resize.Note(this, FSerial, std::move(item));
   return true;
 }
@@ -337,6 +437,7 @@ bool TSuperFastEffectContainer::takeResize(int32_t width, int32_t height) {
         FLeftOut = !FCharge;
         if (FLeftOut)
           cancelPending();
+        syncWaiting();
       }
       return true;
     }
@@ -358,12 +459,15 @@ bool TSuperFastEffectContainer::takeResize(int32_t width, int32_t height) {
   FHeight = height;
   FCharge = std::move(item->Charge);
   FLeftOut = item->Refused;
+  FQuiet = false;
   if (FEffect) {
     FEffect->SetMasterSpeed(MasterSpeed());
     FEffect->SetMerge(MergeFrames());
+    FKeptItems.clear();
   } else if (FLeftOut) {
     keepItems(resizePrefix(), CommaTextToList(item->Items));
   }
+  syncWaiting();
   resize.CountSwapped();
   return true;
 }

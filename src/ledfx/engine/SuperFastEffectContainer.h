@@ -9,7 +9,8 @@
 //
 // Every effect it makes counts in the LED effect budget (LedEffectBudget.h): one the budget refuses
 // is not made, and the slot renders nothing and keeps its items as it read them, as for an id of
-// no effect (LeftOut). The LED engine's deck slots are reserved in the budget and never refused.
+// no effect (LeftOut), until room given back is offered to it (LedEffectRoom.h). The LED engine's
+// deck slots are reserved in the budget and never refused.
 // While a batch is open (LedEffectBatch.h) the slot only notes the effect to make (Pending) and
 // takes it when the batch hands it over.
 //
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -46,6 +48,8 @@ struct TSuperFastEffectKind {
 
 inline constexpr int32_t SUPERFAST_EFFECT_OFF = 0;
 inline constexpr int32_t SUPERFAST_EFFECT_SCRIPT = 999;
+inline constexpr int32_t SUPERFAST_EFFECT_GIF = 14;
+inline constexpr int32_t SUPERFAST_EFFECT_SCREEN_CAPTURE = 18;
 
 // Every effect id in the order of the effect choosers ("Off" first).
 std::span<const TSuperFastEffectKind> SuperFastEffectKinds();
@@ -109,16 +113,36 @@ public:
   // A deck slot of the LED engine: reserved in the budget (user-interface thread, before it makes
   // an effect).
   void SetReserved(bool reserved) { FReserved = reserved; }
-  // The budget refused the effect of the current id: the slot renders nothing.
+  // The budget refused the effect of the current id, or the slot waits for room: it renders
+  // nothing.
   bool LeftOut() const { return FLeftOut; }
+  // The slot was made in a wait scope and has not been refused since (LedEffectRoom.h).
+  bool WaitsQuietly() const { return FLeftOut && FQuiet; }
+  // Room offered to a slot left out (user-interface thread, inside an engine pause): whether its
+  // effect is admitted now (made by the open batch, or at once).
+  bool OfferRoom();
+  // Who holds the slot, as the operator reads it ("wizard group 3 'Pars', colour"); the effect's
+  // name follows it in HolderDescription.
+  void SetHolderName(std::function<QString()> name, QString key = {}) {
+    FHolderName = std::move(name);
+    FHolderKey = std::move(key);
+  }
+  QString HolderDescription() const;
+  // The same, in no language: the same holder with the same effect gives the same key whatever
+  // the language (a slot of no named holder is its own).
+  QString HolderKey() const;
+  // The slot's place in the show's order: slots made earlier come first.
+  uint64_t Serial() const { return FSerial; }
   // A batch makes the effect of the current id; the slot renders nothing until it takes it.
   bool Pending() const { return FPending != nullptr; }
 
 private:
   class TResizeItem;
   friend class TLedEffectBatch;
-  // The batch's side: the effect made for the slot (outside the pause) and taken (inside it).
-  bool preparePending(TPendingLedEffect &pending) const;
+  // The batch's side: what the effect is made with, taken from the slot (user-interface thread);
+  // the effect made from that alone (any thread, outside the pause); taken (inside it).
+  bool takeMaking(TPendingLedEffect &pending) const;
+  static bool makePending(TPendingLedEffect &pending);
   bool takePending(TPendingLedEffect &pending);
   // The slot no longer waits for a batch's effect.
   void cancelPending();
@@ -155,6 +179,11 @@ private:
   TLedEffectCharge FCharge;
   bool FReserved = false;
   bool FLeftOut = false;
+  bool FQuiet = false;
+  std::function<QString()> FHolderName;
+  QString FHolderKey;
+  // FLeftOut as the waiting list knows it.
+  void syncWaiting();
   std::shared_ptr<TPendingLedEffect> FPending;
 };
 

@@ -72,6 +72,10 @@ public:
     FContainer.SetParametersAsString(prefix, text);
   }
 
+  void SetHolderName(std::function<QString()> name, QString key) override {
+    FContainer.SetHolderName(std::move(name), std::move(key));
+  }
+
   TSuperFastEffectContainer &Container() { return FContainer; }
 
 private:

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
   virtual void Reset() = 0;
   virtual QString GetParametersAsString(const QString &prefix) const = 0;
   virtual void SetParametersAsString(const QString &prefix, const QString &text) = 0;
+  // Who holds the container, as the operator reads it (the notice of effects left out), and the
+  // same in no language (to tell whether a notice names the same holders as the last).
+  virtual void SetHolderName(std::function<QString()> name, QString key) {
+    (void)name;
+    (void)key;
+  }
 };
 
 // One cycle of a container's render accumulator: a render for every whole unit it holds (and the

@@ -1,10 +1,12 @@
 // The LED effect budget and the batches that make a show's or a scene's effects with the output
-// running: what fits is made and counted until it goes, what does not is left out (rendering
-// nothing, its text kept), the engine's deck slots are never left out, the decisions follow the
-// order of making alone, and a batch makes its effects after the fact and hands them over in one
-// pause, telling once what it left out.
+// running: what fits in memory is made and counted until it goes, what does not is left out
+// (rendering nothing, its text kept) and takes the room given back in the order the slots were
+// made, the engine's deck slots are never left out, a change of the area admits in that same
+// order, and a batch makes its effects after the fact and hands them over in one pause.
 #include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/engine/LedCanvasResize.h"
 #include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedEffectRoom.h"
 #include "ledfx/engine/LedWorkCanvases.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
@@ -27,10 +29,8 @@ using TSlots = std::vector<std::unique_ptr<TSuperFastEffectContainer>>;
 // How many effects of a kind fit beside the engine at a size, by the budget's own figures.
 int64_t FittingCount(int32_t id, int32_t side) {
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-  const TLedEffectCost room{budget.Bound().Bytes - budget.Engine().Bytes - budget.Used().Bytes,
-                            budget.Bound().Nanos - budget.Engine().Nanos - budget.Used().Nanos};
-  const TLedEffectCost one = LedEffectKindCost(id, side, side);
-  return std::max<int64_t>(0, std::min(room.Bytes / one.Bytes, room.Nanos / std::max<int64_t>(one.Nanos, 1)));
+  const int64_t room = budget.Bound().Bytes - budget.Engine().Bytes - budget.Used().Bytes;
+  return std::max<int64_t>(0, room / LedEffectKindCost(id, side, side).Bytes);
 }
 
 TSlots MakeHolders(int count, int32_t side, TSuperFastColorChanger &global, const QString &text) {
@@ -52,7 +52,6 @@ protected:
     wpLanguage = QStringLiteral("en");
     pConfigLanguage();
     CLOCK_TIME = 40;
-    TLedEffectBudget::Instance().TakeLeftOut();
   }
   void TearDown() override { CLOCK_TIME = 40; }
   TSuperFastColorChanger global;
@@ -82,10 +81,9 @@ TEST_F(LedEffectBudgetTest, WhatFitsIsMadeAndTheRestLeftOut) {
     EXPECT_EQ(Made(holders), std::min<int64_t>(c.asked, fitting));
     EXPECT_EQ(TLedEffectBudget::Instance().RefusedSinceStart() - refusedBefore,
               FindSuperFastEffectKind(c.id) ? std::max<int64_t>(0, c.asked - fitting) : 0);
-    // The budget holds: what is in use and the engine stay within both bounds.
+    // The budget holds: what is in use and the engine stay within the bound.
     const TLedEffectBudget &budget = TLedEffectBudget::Instance();
     EXPECT_LE(budget.Used().Bytes + budget.Engine().Bytes, budget.Bound().Bytes);
-    EXPECT_LE(budget.Used().Nanos + budget.Engine().Nanos, budget.Bound().Nanos);
     for (const auto &slot : holders) {
       // A slot left out renders nothing, reads 0 and keeps its text as it was read.
       if (slot->Effect())
@@ -102,32 +100,128 @@ TEST_F(LedEffectBudgetTest, WhatFitsIsMadeAndTheRestLeftOut) {
   EXPECT_EQ(TLedEffectBudget::Instance().Admitted(), 0);
 }
 
-// The decisions follow the order of making alone: freed effects make room, a smaller area lets
-// left-out effects in when they are made again, and the engine's four slots are never refused.
-TEST_F(LedEffectBudgetTest, RoomComesBackWithWhatGoesAndTheDecksAreReserved) {
+// Room given back goes to the slots left out in the order they were made, the engine's four
+// slots are never refused, and a smaller area lets every slot in.
+TEST_F(LedEffectBudgetTest, RoomGivenBackGoesToTheSlotsLeftOutInTheirOrder) {
   TSuperFastEffectController engine(1500, 1500, &global, nullptr);
-  const QString plasma = QStringLiteral("\"wizEffectId=3\"");
+  const QString plasma = QStringLiteral("\"wizEffectId=3\",\"wizSize=5\"");
   const int64_t fitting = FittingCount(3, 1500);
+  ASSERT_GE(fitting, 2);
   TSlots first = MakeHolders(int(fitting) + 3, 1500, global, plasma);
   ASSERT_EQ(Made(first), fitting);
   // The decks take effects of every kind whatever the wizards hold.
   engine.SetConfigFromScene(QStringLiteral("\"MLLEffectId=3\",\"MLREffectId=4\",\"MRLEffectId=23\",\"MRREffectId=27\","));
   for (const TSuperFastEffectContainer *deck : engine.Containers())
     EXPECT_NE(deck->Effect(), nullptr);
-  // The same again: the same decisions.
   TSlots second = MakeHolders(int(fitting) + 3, 1500, global, plasma);
   EXPECT_EQ(Made(second), 0) << "the first ones hold the room";
+  EXPECT_EQ(LedEffectRoom::Waiting(), 6 + int(fitting));
+  EXPECT_EQ(LedEffectRoom::Offer(), 0) << "nothing was given back";
+  // Two of the first go: the first two left out take their room, in the order they were made.
+  first[0].reset();
+  first[1].reset();
+  EXPECT_TRUE(TLedEffectBudget::Instance().TakeRoomGivenBack());
+  EXPECT_EQ(LedEffectRoom::Offer(), 2);
+  EXPECT_EQ(Made(second), 0) << "the first's own come first";
+  for (size_t i = 2; i < first.size(); ++i)
+    EXPECT_EQ(first[i]->Effect() != nullptr, i < size_t(fitting) + 2) << i;
+  ASSERT_NE(first[size_t(fitting)]->Effect(), nullptr);
+  EXPECT_EQ(first[size_t(fitting)]->Effect()->Parameters().GetIntegerValue(QStringLiteral("Size")), 5)
+      << "it starts with the parameters it kept";
+  // All of the first go: the second take their room, first come first.
   first.clear();
-  TSlots third = MakeHolders(int(fitting) + 3, 1500, global, plasma);
-  EXPECT_EQ(Made(third), fitting);
-  // The area shrinks: the slots left out ask again and all fit.
-  second.clear();
+  EXPECT_EQ(LedEffectRoom::Offer(), fitting);
+  for (size_t i = 0; i < second.size(); ++i)
+    EXPECT_EQ(second[i]->Effect() != nullptr, i < size_t(fitting)) << i;
+  // The area shrinks: every slot fits.
   engine.ResizeWithParameters(200, 200);
-  for (auto &slot : third)
+  for (auto &slot : second)
     slot->Resize(200, 200);
-  EXPECT_EQ(Made(third), int(third.size()));
-  for (const auto &slot : third)
-    EXPECT_FALSE(slot->LeftOut());
+  EXPECT_EQ(Made(second), int(second.size()));
+  EXPECT_EQ(LedEffectRoom::Waiting(), 0);
+}
+
+// A change of the area admits in the order the slots were made, whatever the walk's order and
+// whatever ran on the area before: the same slots on the same area run the same effects.
+TEST_F(LedEffectBudgetTest, TheSameSlotsOnTheSameAreaRunTheSameEffects) {
+  TSuperFastEffectController engine(1500, 1500, &global, nullptr);
+  TSlots holders = MakeHolders(12, 1500, global, QStringLiteral("\"wizEffectId=3\""));
+  const auto running = [&] {
+    std::vector<bool> made;
+    for (const auto &slot : holders)
+      made.push_back(slot->Effect() != nullptr);
+    return made;
+  };
+  const std::vector<bool> fresh = running();
+  ASSERT_LT(Made(holders), 12);
+  ASSERT_GT(Made(holders), 0);
+  const auto resize = [&](int32_t side) {
+    TLedCanvasResize::Run(side, side, {}, [&] {
+      engine.ResizeWithParameters(side, side);
+      // Backwards: the walk's order is not the show's.
+      for (auto it = holders.rbegin(); it != holders.rend(); ++it)
+        (*it)->Resize(side, side);
+    });
+  };
+  for (int32_t side : {200, 1500, 900, 1500, 1, 1500}) {
+    SCOPED_TRACE(side);
+    resize(side);
+    if (side == 1500) {
+      EXPECT_EQ(running(), fresh);
+    } else if (side <= 200) {
+      EXPECT_EQ(Made(holders), 12);
+    }
+  }
+  EXPECT_EQ(LedEffectRoom::Waiting(), 12 - Made(holders));
+}
+
+// Slots made in a wait scope (a step prepared ahead) hold nothing, are not told, and take room
+// only after the slots that were there before them.
+TEST_F(LedEffectBudgetTest, SlotsPreparedAheadWaitBehindThoseThatPlay) {
+  TSuperFastEffectController engine(1500, 1500, &global, nullptr);
+  const QString plasma = QStringLiteral("\"wizEffectId=3\"");
+  const int64_t fitting = FittingCount(3, 1500);
+  TSlots playing = MakeHolders(int(fitting) + 1, 1500, global, plasma);
+  TSlots ahead;
+  {
+    LedEffectRoom::TWaitScope wait;
+    ahead = MakeHolders(2, 1500, global, plasma);
+  }
+  EXPECT_EQ(Made(ahead), 0);
+  for (const auto &slot : ahead)
+    EXPECT_TRUE(slot->WaitsQuietly());
+  EXPECT_TRUE(LedEffectRoom::TakeOfferDue());
+  EXPECT_EQ(LedEffectRoom::LeftOutHolders(), QStringList{QStringLiteral("Plasma")})
+      << "only the playing slot left out is told";
+  // Room for one: the playing slot left out takes it, not the one prepared ahead.
+  playing[0].reset();
+  EXPECT_EQ(LedEffectRoom::Offer(), 1);
+  EXPECT_NE(playing.back()->Effect(), nullptr);
+  EXPECT_EQ(Made(ahead), 0);
+  // The playing step goes: the prepared one takes the room.
+  playing.clear();
+  EXPECT_EQ(LedEffectRoom::Offer(), 2);
+  EXPECT_EQ(Made(ahead), 2);
+  EXPECT_TRUE(LedEffectRoom::LeftOutHolders().isEmpty());
+  // Where nothing waits, a step prepared ahead takes what fits at once and waits for the rest.
+  ASSERT_EQ(LedEffectRoom::Waiting(), 0);
+  TSlots more;
+  {
+    LedEffectRoom::TWaitScope wait(true);
+    more = MakeHolders(int(FittingCount(3, 1500)) + 1, 1500, global, plasma);
+  }
+  EXPECT_EQ(Made(more), int(more.size()) - 1);
+  EXPECT_TRUE(more.back()->WaitsQuietly());
+  EXPECT_TRUE(LedEffectRoom::LeftOutHolders().isEmpty());
+}
+
+// The holder's name leads the operator's description of a slot.
+TEST_F(LedEffectBudgetTest, ASlotLeftOutIsNamedByItsHolder) {
+  TSuperFastEffectContainer slot(10, 10, &global);
+  slot.SetEffectId(27);
+  EXPECT_EQ(slot.HolderDescription(), QStringLiteral("Mosaic"));
+  slot.SetHolderName([] { return QStringLiteral("wizard group 3 'Pars', Color"); });
+  EXPECT_EQ(slot.HolderDescription(), QStringLiteral("wizard group 3 'Pars', Color: Mosaic"));
 }
 
 // What the table counts for each kind is at least what an effect of it keeps once made and
@@ -168,20 +262,20 @@ TEST_F(LedEffectBudgetTest, TheTableCountsAtLeastWhatEachKindKeeps) {
 }
 
 // A batch: the slots only note their effects, which it makes when it ends and hands over in one
-// pause; slots changed or freed meanwhile take nothing; what it left out is told once.
+// pause; slots changed or freed meanwhile take nothing; its teller is called once, at its end.
 TEST_F(LedEffectBudgetTest, ABatchMakesItsEffectsAfterwardsAndHandsThemOverInOnePause) {
   TSuperFastEffectController engine(600, 600, &global, nullptr);
   const int64_t fitting = FittingCount(3, 600);
   ASSERT_GE(fitting, 3) << "the case needs room for three plasmas at 600 x 600";
   int pauses = 0;
-  QStringList told;
+  int told = 0;
   TSlots holders;
   TSuperFastEffectContainer *changed = nullptr;
   {
     TLedEffectBatch batch([&](const std::function<void()> &change) {
       ++pauses;
       change();
-    }, [&](const QString &text) { told.append(text); });
+    }, [&] { ++told; });
     {
       // A batch opened inside joins the outer one.
       TLedEffectBatch inner({}, {});
@@ -214,9 +308,9 @@ TEST_F(LedEffectBudgetTest, ABatchMakesItsEffectsAfterwardsAndHandsThemOverInOne
   EXPECT_EQ(p.GetIntegerValue(QStringLiteral("Plasma color")), 2);
   EXPECT_EQ(p.GetIntegerValue(QStringLiteral("Step")), 4);
   EXPECT_EQ(changed->Effect(), nullptr);
-  // Told once, naming the kind.
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_TRUE(told[0].contains(QLatin1String("Plasma (2)"))) << told[0].toStdString();
+  // Told once; the two left out wait, named by their kind.
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(LedEffectRoom::LeftOutHolders(), (QStringList{QStringLiteral("Plasma"), QStringLiteral("Plasma")}));
 }
 
 // An effect made by a batch draws what one made at once draws.
