@@ -17,6 +17,7 @@ thread_local bool tInsideTick = false;
 // The engine pauses the calling thread holds (taken outside a tick).
 thread_local int tHeldDepth = 0;
 std::atomic<TEnginePause::THeldObserver> gHeldObserver{nullptr};
+std::atomic<TEnginePause::TQuiesceHook> gQuiesceHook{nullptr};
 
 int64_t threadCpuNs() {
   timespec t{};
@@ -26,6 +27,8 @@ int64_t threadCpuNs() {
 }  // namespace
 
 void TEnginePause::SetHeldObserver(THeldObserver observer) { gHeldObserver.store(observer); }
+
+void TEnginePause::SetQuiesceHook(TQuiesceHook hook) { gQuiesceHook.store(hook); }
 
 bool TEnginePause::InsideTick() { return tInsideTick; }
 
@@ -53,6 +56,9 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  if (tHeldDepth == 1)
+    if (const TQuiesceHook quiesce = gQuiesceHook.load(std::memory_order_acquire))
+      quiesce();
   if (gHeldObserver.load(std::memory_order_relaxed)) {
     FHeldFromCpuNs = threadCpuNs();
     FHeldFrom = std::chrono::steady_clock::now();

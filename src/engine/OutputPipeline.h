@@ -90,6 +90,10 @@ public:
   virtual void BeginLive() {}
   virtual void EndLive() {}
   virtual bool LEDGeneratorExists() const { return false; }
+  // The LED render threads' part of one cycle: opened before anything hands out a render (the
+  // wait for LED work counts from here) and closed when the cycle ends, whatever ends it.
+  virtual void BeginLEDCycle() {}
+  virtual void EndLEDCycle() {}
   // Renders the LED generator's picture; it may go on beside the cycle until FinishLEDGenerator,
   // which the cycle calls before anything reads the picture and before it ends. prelude(context)
   // runs first, on the same thread as the render; AwaitRenderPrelude returns once it has.

@@ -17,6 +17,7 @@
 #include "interfaces/InterfacesInfo.h"
 #include "ledfx/engine/LedEffectBatch.h"
 #include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
 #include "platform/MessageHooks.h"
@@ -42,7 +43,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
+#include <QLoggingCategory>
 #include <initializer_list>
+
+Q_LOGGING_CATEGORY(lcLedPictures, "veltrano.main.ledpictures")
 
 namespace {
 
@@ -85,6 +89,10 @@ TButton *newButton(QWidget *owner, const char *name, const QString &caption = {}
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
 }
+
+// The notice that the LED pictures fall behind the output: the whole text into the log (the
+// message line takes it where the main window has one).
+void tellLedPicturesBehind(const QString &text) { qCInfo(lcLedPictures).noquote() << text; }
 
 // A status panel: a flat coloured caption that can be clicked.
 TsStatusPanel *newPanel(QWidget *owner, const char *name, const QString &caption, const QColor &color) {
@@ -495,8 +503,20 @@ void TfrmMain::tmrRefreshDataTimer() {
   if (!OutputCycle)
     return;
   const TLoadDisplay load = LoadDisplay(OutputCycle->SceneLoadPercent(), OutputCycle->NetworkLoadPercent());
+  // LED renders that outlast their share of the period lower the LED picture rate, never the
+  // output's: the panel shows that rate while it lags, and the operator hears of it once.
+  const TLedRenderPool &renders = TLedRenderPool::Instance();
+  FLedPictureRate.Update(MonotonicNowNs() / 1000000, {renders.Cycles(), renders.Awaits(), renders.LateAwaits()});
+  QString loadText = load.Text;
+  if (FLedPictureRate.Behind())
+    loadText += QString(lLedPictureRate).arg(qRound(FLedPictureRate.Rate()));
+  if (FLedPictureRate.TakeNotice())
+    tellLedPicturesBehind(QString(lLedPicturesBehind)
+                              .arg(qRound(FLedPictureRate.Rate()))
+                              .arg(qRound(FLedPictureRate.CycleRate()))
+                              .arg(renders.Dearest().join(QStringLiteral("; "))));
   if (pnlCPU) {
-    pnlCPU->setText(load.Text);
+    pnlCPU->setText(loadText);
     setPanelColor(pnlCPU, load.Red ? kRed : kLime);
   }
   FRefreshBlink = !FRefreshBlink;
