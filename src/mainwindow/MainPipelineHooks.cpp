@@ -50,6 +50,7 @@ void TMainPipelineHooks::BeginLEDCycle() {
 void TMainPipelineHooks::EndLEDCycle() { TLedRenderPool::Instance().EndCycle(); }
 
 void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) {
+  FMapKept = false;
   if (!FMain.SuperLEDPanelModel) {
     prelude(context);
     return;
@@ -69,7 +70,6 @@ void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio, void (*pr
     return;
   }
   FGeneratorAwaited = false;
-  FMapKept = false;
   // A render of an earlier cycle still out: this cycle hands out none (the LED pictures come
   // less often, the cycle does not wait), and collects that one instead.
   if (!out) {
