@@ -2,8 +2,8 @@
 // LED render threads: the real main window (offscreen, through the desk harness) with the real
 // output timer, the show given at start. After a second that opens the show and a settling half
 // second, two seconds are counted: the output cycles a second ("cycles_per_s", 25 on time), the
-// LED pictures a second ("led_pictures_per_s": the cycles times the share of LED renders the
-// cycle found finished by its deadline) and the Art-Net datagrams a second ("datagrams_per_s",
+// LED pictures a second ("led_pictures_per_s": the cycles times the share of the pictures the
+// holders mapped that were newer than the one each mapped before) and the Art-Net datagrams a second ("datagrams_per_s",
 // 100 on time: four universes a tick).
 #include <benchmark/benchmark.h>
 
@@ -54,15 +54,15 @@ void BM_LedPictureRate(benchmark::State &state) {
   desk.Pool().KeepNone.store(true);
   desk.ProcessEvents(1500);
   for (auto _ : state) {
-    const uint64_t cycles0 = pool.Cycles(), awaits0 = pool.Awaits(), late0 = pool.LateAwaits();
+    const uint64_t cycles0 = pool.Cycles(), pictures0 = pool.Collections(), stale0 = pool.StaleCollections();
     const uint64_t sent0 = desk.Pool().Dropped.load();
     const int64_t from = NowNs();
     desk.ProcessEvents(2000);
     const double seconds = double(NowNs() - from) / 1e9;
     const double cycles = double(pool.Cycles() - cycles0) / seconds;
-    const uint64_t awaits = pool.Awaits() - awaits0, late = pool.LateAwaits() - late0;
+    const uint64_t pictures = pool.Collections() - pictures0, stale = pool.StaleCollections() - stale0;
     state.counters["cycles_per_s"] = cycles;
-    state.counters["led_pictures_per_s"] = awaits == 0 ? cycles : cycles * double(awaits - late) / double(awaits);
+    state.counters["led_pictures_per_s"] = pictures == 0 ? cycles : cycles * double(pictures - stale) / double(pictures);
     state.counters["datagrams_per_s"] = double(desk.Pool().Dropped.load() - sent0) / seconds;
   }
   TEnginePause pause(*desk.Main().OutputCycle);

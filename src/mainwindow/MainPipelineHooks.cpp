@@ -43,8 +43,9 @@ bool TMainPipelineHooks::LEDGeneratorExists() const {
 }
 
 void TMainPipelineHooks::BeginLEDCycle() {
+  const int32_t periodMs = std::max(CLOCK_TIME.load(), 1);
   TLedRenderPool::Instance().BeginCycle(
-      FLEDWaitBounded.load(std::memory_order_relaxed) ? TLedRenderPool::BudgetNs(std::max(CLOCK_TIME.load(), 1)) : 0);
+      FLEDWaitBounded.load(std::memory_order_relaxed) ? TLedRenderPool::BudgetNs(periodMs) : 0, int64_t(periodMs) * 1000000);
 }
 
 void TMainPipelineHooks::EndLEDCycle() { TLedRenderPool::Instance().EndCycle(); }
@@ -139,7 +140,9 @@ void TMainPipelineHooks::FinishLEDGenerator() {
     return;
   FGeneratorAwaited = true;
   TLedRenderPool &pool = TLedRenderPool::Instance();
-  FMapKept = pool.Await(FGeneratorJob) == TLedRenderPool::awKept && FKeptMaster.HasPixels();
+  const TLedRenderPool::TAwait result = pool.Await(FGeneratorJob);
+  FMapKept = result == TLedRenderPool::awKept && FKeptMaster.HasPixels();
+  pool.Collected(FGeneratorJob, result);
   if (FColorHeld && !pool.Busy(FGeneratorJob)) {
     FColorHeld = false;
     if (FMain.SuperFastColorChanger)

@@ -506,7 +506,8 @@ void TfrmMain::tmrRefreshDataTimer() {
   // LED renders that outlast their share of the period lower the LED picture rate, never the
   // output's: the panel shows that rate while it lags, and the operator hears of it once.
   const TLedRenderPool &renders = TLedRenderPool::Instance();
-  FLedPictureRate.Update(MonotonicNowNs() / 1000000, {renders.Cycles(), renders.Awaits(), renders.LateAwaits()});
+  FLedPictureRate.Update(MonotonicNowNs() / 1000000,
+                         {renders.Cycles(), renders.Collections(), renders.StaleCollections()});
   QString loadText = load.Text;
   if (FLedPictureRate.Behind())
     loadText += QString(lLedPictureRate).arg(qRound(FLedPictureRate.Rate()));

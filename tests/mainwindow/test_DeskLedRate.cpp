@@ -57,14 +57,14 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   const TLedRenderPool &pool = TLedRenderPool::Instance();
   // The LED picture rate from the second second on (the first one opens the show).
   desk.ProcessEvents(1000);
-  const uint64_t cycles0 = pool.Cycles(), awaits0 = pool.Awaits(), late0 = pool.LateAwaits();
+  const uint64_t cycles0 = pool.Cycles(), pictures0 = pool.Collections(), stale0 = pool.StaleCollections();
   const int64_t from = NowNs();
   desk.ProcessEvents(kRunMs - 1000);
   const int64_t endNs = NowNs();
   const double seconds = double(endNs - from) / 1e9;
   const double cycleRate = double(pool.Cycles() - cycles0) / seconds;
-  const uint64_t awaits = pool.Awaits() - awaits0, late = pool.LateAwaits() - late0;
-  const double ledRate = awaits == 0 ? cycleRate : cycleRate * double(awaits - late) / double(awaits);
+  const uint64_t pictures = pool.Collections() - pictures0, stale = pool.StaleCollections() - stale0;
+  const double ledRate = pictures == 0 ? cycleRate : cycleRate * double(pictures - stale) / double(pictures);
 
   // Datagrams of every whole second after the first.
   const std::vector<int64_t> times = desk.Pool().SendTimes();
@@ -81,9 +81,9 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   const QString saved = desk.Path(QStringLiteral("shows/saved.show"));
   const bool savedOk = desk.SaveAs(saved);
   const int savedEffects = savedOk ? int(DeskReadFile(saved).count(c.savedMark)) : -1;
-  std::printf("LEDRATE lowest=%d cycles=%d ledrate=%d late=%llu/%llu threads=%d saved=%d persecond=%s\n", lowest,
-              int(cycleRate + 0.5), int(ledRate + 0.5), static_cast<unsigned long long>(late),
-              static_cast<unsigned long long>(awaits), pool.Threads(), savedEffects, qPrintable(perSecond.join(u',')));
+  std::printf("LEDRATE lowest=%d cycles=%d ledrate=%d stale=%llu/%llu threads=%d saved=%d persecond=%s\n", lowest,
+              int(cycleRate + 0.5), int(ledRate + 0.5), static_cast<unsigned long long>(stale),
+              static_cast<unsigned long long>(pictures), pool.Threads(), savedEffects, qPrintable(perSecond.join(u',')));
   std::fflush(stdout);
 }
 

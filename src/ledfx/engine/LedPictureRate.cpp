@@ -11,8 +11,8 @@ void TLedPictureRate::Update(int64_t nowMs, const TFigures &figures) {
   }
   const double seconds = double(nowMs - FLastMs) / 1000.0;
   const double cycles = double(figures.Cycles - FLast.Cycles);
-  const uint64_t awaits = figures.Awaits - FLast.Awaits;
-  const uint64_t late = figures.LateAwaits - FLast.LateAwaits;
+  const uint64_t awaits = figures.Pictures - FLast.Pictures;
+  const uint64_t late = figures.Stale - FLast.Stale;
   FCycleRate = cycles / seconds;
   // Without LED work in the interval every cycle's pictures were as fresh as they could be.
   const double fresh = awaits == 0 ? 1.0 : double(awaits - std::min(late, awaits)) / double(awaits);

@@ -1,8 +1,8 @@
 #pragma once
 // The rate of LED pictures against the rate of the output, for the load panel: once a second the
-// refresh timer hands over the LED render threads' figures. A cycle whose LED work had all ended
-// by the deadline mapped fresh pictures; the share of awaits that met a render still out lowers
-// the LED picture rate below the cycle rate. While the LED pictures lag, the load panel shows
+// refresh timer hands over the LED render threads' figures. Each holder with LED work in a cycle
+// maps a picture; the share of those that were no newer than the one it mapped before (its
+// render still out) lowers the LED picture rate below the cycle rate. While the LED pictures lag, the load panel shows
 // their rate; once they have lagged BEHIND_TELL_MS on end the operator is told, once, and told
 // again only after they caught up for CAUGHT_UP_MS and fell behind anew.
 //
@@ -18,9 +18,9 @@ public:
   static constexpr double BEHIND_SHARE = 0.95;
 
   struct TFigures {
-    uint64_t Cycles = 0;      // output cycles that opened the LED render threads' cycle
-    uint64_t Awaits = 0;      // waits for an LED render
-    uint64_t LateAwaits = 0;  // of them, those that met a render still out at the deadline
+    uint64_t Cycles = 0;     // output cycles that opened the LED render threads' cycle
+    uint64_t Pictures = 0;   // pictures the holders mapped in cycles with LED work
+    uint64_t Stale = 0;      // of them, those no newer than the one mapped before
   };
 
   // The figures as they stand at nowMs (monotonic). The first call only starts the count.

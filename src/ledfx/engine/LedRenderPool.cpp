@@ -125,8 +125,10 @@ void TLedRenderPool::run(TSlot &slot) {
   // The slot is ours from keeping to idle: nobody frees it or hands it out meanwhile.
   TLedRenderJob &job = *slot.Job.load(std::memory_order_acquire);
   try {
-    if (job.FKeepAsked)
+    if (job.FKeepAsked) {
       job.KeepLastPicture();
+      job.FKeptFinished.store(job.FFinished.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
   } catch (...) {
     FFailures.fetch_add(1, std::memory_order_relaxed);
   }
@@ -145,6 +147,7 @@ void TLedRenderPool::run(TSlot &slot) {
   const int64_t cost = job.FCostNs.load(std::memory_order_relaxed);
   job.FCostNs.store(cost == 0 ? took : cost + ((took - cost) >> COST_SHIFT), std::memory_order_relaxed);
   FJobsRun.fetch_add(1, std::memory_order_relaxed);
+  job.FFinished.fetch_add(1, std::memory_order_relaxed);
   setState(slot, jsIdle);
 }
 
@@ -204,9 +207,19 @@ int64_t TLedRenderPool::deadline() const {
   return FDeadline.load(std::memory_order_relaxed);
 }
 
-void TLedRenderPool::BeginCycle(int64_t budgetNs) {
+void TLedRenderPool::BeginCycle(int64_t budgetNs, int64_t periodNs) {
   FCycleThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  FDeadline.store(budgetNs > 0 ? MonotonicNowNs() + budgetNs : -1, std::memory_order_relaxed);
+  const int64_t now = MonotonicNowNs();
+  FCycleStartNs = now;
+  FCycleWaitedNs = 0;
+  int64_t wait = budgetNs;
+  if (budgetNs > 0 && periodNs > 0) {
+    // A cycle whose own work has taken most of the period (a loaded machine) waits less: the
+    // send comes first. A tenth of the period stays spare.
+    wait = std::min(budgetNs, periodNs - periodNs / 10 - FCycleWorkNs.load(std::memory_order_relaxed));
+    wait = std::max<int64_t>(wait, 0);
+  }
+  FDeadline.store(budgetNs > 0 ? now + wait : -1, std::memory_order_relaxed);
   FOwedCount = 0;
   FCycles.fetch_add(1, std::memory_order_relaxed);
 }
@@ -223,6 +236,12 @@ void TLedRenderPool::EndCycle() {
       any = true;
   }
   FOwedCount = 0;
+  if (FDeadline.load(std::memory_order_relaxed) >= 0) {
+    // The own work of this cycle: up at once, down by an eighth of the difference.
+    const int64_t work = std::max<int64_t>(MonotonicNowNs() - FCycleStartNs - FCycleWaitedNs, 0);
+    const int64_t was = FCycleWorkNs.load(std::memory_order_relaxed);
+    FCycleWorkNs.store(work >= was ? work : was - ((was - work) >> 3), std::memory_order_relaxed);
+  }
   FDeadline.store(-1, std::memory_order_relaxed);
   FCycleThread.store(std::thread::id(), std::memory_order_relaxed);
   if (any) {
@@ -257,11 +276,23 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
       return awKept;
     }
     // Before the deadline any state is waited for; after it only the short copy of keeping.
+    const int64_t from = until >= 0 ? MonotonicNowNs() : 0;
     slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
     if (slot.State.load(std::memory_order_seq_cst) == state)
       FutexWait(slot.State, state, late ? -1 : until);
     slot.Waiters.fetch_sub(1, std::memory_order_seq_cst);
+    if (until >= 0)
+      FCycleWaitedNs += MonotonicNowNs() - from;
   }
+}
+
+void TLedRenderPool::Collected(TLedRenderJob &job, TAwait result) {
+  const uint64_t picture = result == awKept ? job.FKeptFinished.load(std::memory_order_relaxed)
+                                            : job.FFinished.load(std::memory_order_acquire);
+  FCollections.fetch_add(1, std::memory_order_relaxed);
+  if (picture <= job.FMappedFinished)
+    FStale.fetch_add(1, std::memory_order_relaxed);
+  job.FMappedFinished = picture;
 }
 
 void TLedRenderPool::quiet(TSlot &slot) {

@@ -62,6 +62,11 @@ private:
   int32_t FSlot = -1;
   bool FKeepAsked = false;
   std::atomic<int64_t> FCostNs{0};
+  // Renders finished, the count when the last picture was kept aside, and the count of the
+  // picture the cycle mapped last (the cycle's own).
+  std::atomic<uint64_t> FFinished{0};
+  std::atomic<uint64_t> FKeptFinished{0};
+  uint64_t FMappedFinished = 0;
 };
 
 class TLedRenderPool {
@@ -93,8 +98,9 @@ public:
 
   // The output cycle opens a cycle whose waits end budgetNs from now (<= 0: they never end,
   // as with the desk harness's clock, so that its cases stay exact), and closes it: jobs taken
-  // back at the deadline are queued again.
-  void BeginCycle(int64_t budgetNs);
+  // back at the deadline are queued again. Given the period, the waits also end early enough
+  // for the cycle's own work (as long as it took of late, on the wall) to fit in the period.
+  void BeginCycle(int64_t budgetNs, int64_t periodNs = 0);
   void EndCycle();
   // The budget of a cycle of periodMs.
   static int64_t BudgetNs(int32_t periodMs) { return int64_t(periodMs) * 1000000 * WAIT_SHARE_PERCENT / 100; }
@@ -105,6 +111,10 @@ public:
   bool Submit(TLedRenderJob &job);
   // Waits for the job until it is idle or the cycle's deadline.
   TAwait Await(TLedRenderJob &job);
+  // The holder maps the picture an Await (or a job found idle) gave it: counts whether it is
+  // newer than the one it mapped before, for the LED picture rate. Once per cycle in which the
+  // holder had LED work (renders asked or one still out).
+  void Collected(TLedRenderJob &job, TAwait result);
   // Every job out taken back (queued) or waited for (running): afterwards no render runs.
   void Quiesce();
   // The same for one job (before its holder changes it).
@@ -113,12 +123,17 @@ public:
   void Forget(TLedRenderJob &job);
 
   // Figures: cycles opened, awaits, awaits that met a job still out at the deadline, jobs run,
-  // renders that threw.
+  // renders that threw, pictures collected and those of them that were no newer than the one
+  // the holder mapped before.
   uint64_t Cycles() const { return FCycles.load(std::memory_order_relaxed); }
   uint64_t Awaits() const { return FAwaits.load(std::memory_order_relaxed); }
   uint64_t LateAwaits() const { return FLateAwaits.load(std::memory_order_relaxed); }
   uint64_t JobsRun() const { return FJobsRun.load(std::memory_order_relaxed); }
   uint64_t Failures() const { return FFailures.load(std::memory_order_relaxed); }
+  uint64_t Collections() const { return FCollections.load(std::memory_order_relaxed); }
+  uint64_t StaleCollections() const { return FStale.load(std::memory_order_relaxed); }
+  // The cycle's own work of late (ns, on the wall, without its waits for LED work).
+  int64_t CycleWorkNs() const { return FCycleWorkNs.load(std::memory_order_relaxed); }
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
   QStringList Dearest(int count = 3) const;
@@ -164,4 +179,9 @@ private:
   // Dearest reads a job while this is set; Forget waits for it after the job left its slot.
   mutable std::atomic<bool> FDescribing{false};
   std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};
+  std::atomic<uint64_t> FCollections{0}, FStale{0};
+  // The cycle's start and its time spent waiting (the cycle's own), and the smoothed own work.
+  int64_t FCycleStartNs = 0;
+  int64_t FCycleWaitedNs = 0;
+  std::atomic<int64_t> FCycleWorkNs{0};
 };

@@ -47,8 +47,10 @@ void TWizardEffectContainer::RenderSteps(int32_t steps, bool audioOn) {
   AwaitLEDRender();
   // Renders still out from an earlier cycle are collected first; this cycle's are handed out
   // once they have ended (a cycle that finds them still out drops its own steps).
-  TLedRenderPool::TAwait result = pool.Busy(*this) ? pool.Await(*this) : TLedRenderPool::awFresh;
-  if (result == TLedRenderPool::awFresh && steps > 0 && FContainer.Effect()) {
+  const bool out = pool.Busy(*this);
+  TLedRenderPool::TAwait result = out ? pool.Await(*this) : TLedRenderPool::awFresh;
+  const bool handOut = result == TLedRenderPool::awFresh && steps > 0 && FContainer.Effect();
+  if (handOut) {
     FSteps = steps;
     FAudio = audioOn;
     FRandom.SetSeed(DrawSeed(GlobalRandom()));
@@ -56,6 +58,8 @@ void TWizardEffectContainer::RenderSteps(int32_t steps, bool audioOn) {
     result = pool.Await(*this);
   }
   FShowKept = result == TLedRenderPool::awKept && !FKeptView.isNull();
+  if (out || handOut)
+    pool.Collected(*this, FShowKept ? TLedRenderPool::awKept : result);
 }
 
 void TWizardEffectContainer::KeepLastPicture() {

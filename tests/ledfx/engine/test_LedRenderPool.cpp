@@ -118,6 +118,35 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(LedRenderPool, ACycleWhoseOwnWorkFilledThePeriodWaitsForNoLedWorkAndMapsTheLastPicture) {
+  TLedRenderPool pool(1);
+  TSlowJob job(pool);
+  constexpr int64_t period = 40000000, budget = 20000000;
+  // A cycle that itself took longer than the period (a machine short of processor time).
+  pool.BeginCycle(budget, period);
+  std::this_thread::sleep_for(std::chrono::milliseconds(45));
+  pool.EndCycle();
+  EXPECT_GE(pool.CycleWorkNs(), 45000000);
+  // The next one hands its render out and goes on with the last picture at once.
+  job.Hold.store(true);
+  pool.BeginCycle(budget, period);
+  ASSERT_TRUE(pool.Submit(job));
+  const TLedRenderPool::TAwait result = pool.Await(job);
+  EXPECT_NE(result, TLedRenderPool::awFresh);
+  pool.Collected(job, result);
+  pool.EndCycle();
+  EXPECT_EQ(pool.StaleCollections(), 1u) << "the picture mapped is the one before";
+  job.Hold.store(false);
+  waitFor([&] { return job.Runs.load() == 1; });
+  // Collected after it ended: a new picture.
+  pool.BeginCycle(0);
+  EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
+  pool.Collected(job, TLedRenderPool::awFresh);
+  pool.EndCycle();
+  EXPECT_EQ(pool.Collections(), 2u);
+  EXPECT_EQ(pool.StaleCollections(), 1u);
+}
+
 TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
   TLedRenderPool pool(1);
   TSlowJob running(pool, 0), queued(pool, 1);
