@@ -81,9 +81,11 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   const QString saved = desk.Path(QStringLiteral("shows/saved.show"));
   const bool savedOk = desk.SaveAs(saved);
   const int savedEffects = savedOk ? int(DeskReadFile(saved).count(c.savedMark)) : -1;
-  std::printf("LEDRATE lowest=%d cycles=%d ledrate=%d stale=%llu/%llu threads=%d saved=%d persecond=%s\n", lowest,
+  std::printf("LEDRATE lowest=%d cycles=%d ledrate=%d stale=%llu/%llu threads=%d waitus=%lld saved=%d persecond=%s\n",
+              lowest,
               int(cycleRate + 0.5), int(ledRate + 0.5), static_cast<unsigned long long>(stale),
-              static_cast<unsigned long long>(pictures), pool.Threads(), savedEffects, qPrintable(perSecond.join(u',')));
+              static_cast<unsigned long long>(pictures), pool.Threads(), static_cast<long long>(pool.WaitBudgetNs() / 1000),
+              savedEffects, qPrintable(perSecond.join(u',')));
   std::fflush(stdout);
 }
 

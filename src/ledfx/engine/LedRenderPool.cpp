@@ -211,13 +211,12 @@ void TLedRenderPool::BeginCycle(int64_t budgetNs, int64_t periodNs) {
   FCycleThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   const int64_t now = MonotonicNowNs();
   FCycleStartNs = now;
-  FCycleWaitedNs = 0;
+  FCycleBudgetNs = budgetNs;
+  FCyclePeriodNs = periodNs;
   int64_t wait = budgetNs;
   if (budgetNs > 0 && periodNs > 0) {
-    // A cycle whose own work has taken most of the period (a loaded machine) waits less: the
-    // send comes first. A tenth of the period stays spare.
-    wait = std::min(budgetNs, periodNs - periodNs / 10 - FCycleWorkNs.load(std::memory_order_relaxed));
-    wait = std::max<int64_t>(wait, 0);
+    const int64_t allowed = FWaitBudgetNs.load(std::memory_order_relaxed);
+    wait = allowed < 0 ? budgetNs : std::min(budgetNs, allowed);
   }
   FDeadline.store(budgetNs > 0 ? now + wait : -1, std::memory_order_relaxed);
   FOwedCount = 0;
@@ -236,11 +235,16 @@ void TLedRenderPool::EndCycle() {
       any = true;
   }
   FOwedCount = 0;
-  if (FDeadline.load(std::memory_order_relaxed) >= 0) {
-    // The own work of this cycle: up at once, down by an eighth of the difference.
-    const int64_t work = std::max<int64_t>(MonotonicNowNs() - FCycleStartNs - FCycleWaitedNs, 0);
-    const int64_t was = FCycleWorkNs.load(std::memory_order_relaxed);
-    FCycleWorkNs.store(work >= was ? work : was - ((was - work) >> 3), std::memory_order_relaxed);
+  if (FDeadline.load(std::memory_order_relaxed) >= 0 && FCyclePeriodNs > 0) {
+    // Past nine tenths of the period (the processor went to other work, or the cycle's own work
+    // grew): the wait halves at least, and by the overrun; a cycle that fits gives a tenth back.
+    const int64_t wall = MonotonicNowNs() - FCycleStartNs;
+    const int64_t limit = FCyclePeriodNs - FCyclePeriodNs / 10;
+    const int64_t was = FWaitBudgetNs.load(std::memory_order_relaxed) < 0 ? FCycleBudgetNs
+                                                                          : FWaitBudgetNs.load(std::memory_order_relaxed);
+    const int64_t next = wall > limit ? std::min(was / 2, std::max<int64_t>(was - (wall - limit), 0))
+                                      : std::min(FCycleBudgetNs, was + FCycleBudgetNs / 10);
+    FWaitBudgetNs.store(next, std::memory_order_relaxed);
   }
   FDeadline.store(-1, std::memory_order_relaxed);
   FCycleThread.store(std::thread::id(), std::memory_order_relaxed);
@@ -276,13 +280,10 @@ TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
       return awKept;
     }
     // Before the deadline any state is waited for; after it only the short copy of keeping.
-    const int64_t from = until >= 0 ? MonotonicNowNs() : 0;
     slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
     if (slot.State.load(std::memory_order_seq_cst) == state)
       FutexWait(slot.State, state, late ? -1 : until);
     slot.Waiters.fetch_sub(1, std::memory_order_seq_cst);
-    if (until >= 0)
-      FCycleWaitedNs += MonotonicNowNs() - from;
   }
 }
 

@@ -98,8 +98,9 @@ public:
 
   // The output cycle opens a cycle whose waits end budgetNs from now (<= 0: they never end,
   // as with the desk harness's clock, so that its cases stay exact), and closes it: jobs taken
-  // back at the deadline are queued again. Given the period, the waits also end early enough
-  // for the cycle's own work (as long as it took of late, on the wall) to fit in the period.
+  // back at the deadline are queued again. Given the period, a cycle that ran past nine tenths
+  // of it (a machine short of processor time) halves the next cycles' wait, which grows back by
+  // a tenth of the budget with each cycle that fits: the send comes first.
   void BeginCycle(int64_t budgetNs, int64_t periodNs = 0);
   void EndCycle();
   // The budget of a cycle of periodMs.
@@ -132,8 +133,8 @@ public:
   uint64_t Failures() const { return FFailures.load(std::memory_order_relaxed); }
   uint64_t Collections() const { return FCollections.load(std::memory_order_relaxed); }
   uint64_t StaleCollections() const { return FStale.load(std::memory_order_relaxed); }
-  // The cycle's own work of late (ns, on the wall, without its waits for LED work).
-  int64_t CycleWorkNs() const { return FCycleWorkNs.load(std::memory_order_relaxed); }
+  // What the cycles wait for LED work at most now (ns; the budget while they fit the period).
+  int64_t WaitBudgetNs() const { return FWaitBudgetNs.load(std::memory_order_relaxed); }
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
   QStringList Dearest(int count = 3) const;
@@ -180,8 +181,9 @@ private:
   mutable std::atomic<bool> FDescribing{false};
   std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};
   std::atomic<uint64_t> FCollections{0}, FStale{0};
-  // The cycle's start and its time spent waiting (the cycle's own), and the smoothed own work.
+  // The cycle's start, budget and period (the cycle's own), and the wait it allows now.
   int64_t FCycleStartNs = 0;
-  int64_t FCycleWaitedNs = 0;
-  std::atomic<int64_t> FCycleWorkNs{0};
+  int64_t FCycleBudgetNs = 0;
+  int64_t FCyclePeriodNs = 0;
+  std::atomic<int64_t> FWaitBudgetNs{-1};
 };

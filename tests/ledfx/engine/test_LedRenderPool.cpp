@@ -118,16 +118,16 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
-TEST(LedRenderPool, ACycleWhoseOwnWorkFilledThePeriodWaitsForNoLedWorkAndMapsTheLastPicture) {
+TEST(LedRenderPool, ACycleThatRanPastThePeriodHalvesTheNextWaitThatGrowsBackWhileCyclesFit) {
   TLedRenderPool pool(1);
   TSlowJob job(pool);
   constexpr int64_t period = 40000000, budget = 20000000;
-  // A cycle that itself took longer than the period (a machine short of processor time).
+  // A cycle that took longer than the period (a machine short of processor time).
   pool.BeginCycle(budget, period);
   std::this_thread::sleep_for(std::chrono::milliseconds(45));
   pool.EndCycle();
-  EXPECT_GE(pool.CycleWorkNs(), 45000000);
-  // The next one hands its render out and goes on with the last picture at once.
+  EXPECT_LE(pool.WaitBudgetNs(), budget / 2);
+  // The next one waits at most that long and goes on with the last picture.
   job.Hold.store(true);
   pool.BeginCycle(budget, period);
   ASSERT_TRUE(pool.Submit(job));
@@ -145,6 +145,12 @@ TEST(LedRenderPool, ACycleWhoseOwnWorkFilledThePeriodWaitsForNoLedWorkAndMapsThe
   pool.EndCycle();
   EXPECT_EQ(pool.Collections(), 2u);
   EXPECT_EQ(pool.StaleCollections(), 1u);
+  // Cycles that fit give the wait back, up to the budget.
+  for (int i = 0; i < 12; ++i) {
+    pool.BeginCycle(budget, period);
+    pool.EndCycle();
+  }
+  EXPECT_EQ(pool.WaitBudgetNs(), budget);
 }
 
 TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
