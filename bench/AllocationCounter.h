@@ -35,7 +35,7 @@
 inline constexpr bool kAllocationCounterActive = false;
 inline uint64_t AllocationCount() { return 0; }
 inline uint64_t ThreadAllocationCount() { return 0; }
-inline void ArmAllocationCount(const char * = nullptr) {}
+inline void ArmAllocationCount(const char * = nullptr, const char * = nullptr) {}
 inline void DisarmAllocationCount() {}
 inline uint64_t ArmedAllocationCount() { return 0; }
 inline uint64_t ForeignAllocationCount() { return 0; }
@@ -88,11 +88,13 @@ inline std::atomic<bool> gAllocationCountArmed{false};
 inline std::atomic<long> gAllocationCountArmer{0};
 // The helpers' name prefix (at most 15 characters, as the kernel keeps a thread's name).
 inline char gAllocationCountHelpers[16] = {};
+// A second family of helpers (the LED render threads beside the cycle's own helpers).
+inline char gAllocationCountMoreHelpers[16] = {};
 // Set while this thread looks at its own allocation: what the unwinder allocates is not counted
 // for the stretch again.
 inline thread_local bool tAllocationLooking = false;
 
-inline void ArmAllocationCount(const char *helpers = nullptr) {
+inline void ArmAllocationCount(const char *helpers = nullptr, const char *moreHelpers = nullptr) {
   static const bool warmed = [] {
     // The first backtrace loads the unwinder, which allocates: done once, before any stretch.
     void *frames[2];
@@ -101,6 +103,7 @@ inline void ArmAllocationCount(const char *helpers = nullptr) {
   }();
   (void)warmed;
   std::strncpy(gAllocationCountHelpers, helpers ? helpers : "", sizeof gAllocationCountHelpers - 1);
+  std::strncpy(gAllocationCountMoreHelpers, moreHelpers ? moreHelpers : "", sizeof gAllocationCountMoreHelpers - 1);
   gAllocationCountArmer.store(gettid(), std::memory_order_relaxed);
   gAllocationCountArmed.store(true, std::memory_order_release);
 }
@@ -117,8 +120,10 @@ inline void lookAtArmedAllocation() {
   char name[16] = {};
   prctl(PR_GET_NAME, name, 0, 0, 0);
   const size_t helpers = std::strlen(gAllocationCountHelpers);
+  const size_t moreHelpers = std::strlen(gAllocationCountMoreHelpers);
   const bool own = thread == gAllocationCountArmer.load(std::memory_order_relaxed) ||
-                   (helpers > 0 && std::strncmp(name, gAllocationCountHelpers, helpers) == 0);
+                   (helpers > 0 && std::strncmp(name, gAllocationCountHelpers, helpers) == 0) ||
+                   (moreHelpers > 0 && std::strncmp(name, gAllocationCountMoreHelpers, moreHelpers) == 0);
   TAllocationTraces &traces = own ? gArmedAllocations : gForeignAllocations;
   const uint64_t slot = traces.count.fetch_add(1, std::memory_order_relaxed);
   if (slot < kAllocationTraceSlots) {

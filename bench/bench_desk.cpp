@@ -13,10 +13,10 @@
 // Cases:
 //  - every engine on, 5,000 cycles: median, p99 and maximum of one cycle, heap allocations per
 //    cycle (the counter of AllocationCounter.h, operator new and malloc alike, taken around the
-//    ticks only, on the threads of the cycle: this one and the cycle's helper threads; what other
-//    threads allocate meanwhile, Qt's thread pool that the interface thread's painting between
-//    the ticks put to work, is shown apart, and every allocation counted or not leaves its
-//    backtrace);
+//    ticks only, on the threads of the cycle: this one, the cycle's helper threads and the LED
+//    render threads; what other threads allocate meanwhile, Qt's thread pool that the interface
+//    thread's painting between the ticks put to work, is shown apart, and every allocation
+//    counted or not leaves its backtrace);
 //  - each family switched off in turn, in blocks of 200 cycles that alternate with blocks of every
 //    engine on (five of each): what that engine costs, free of the machine's drift; the desk
 //    says what of the show did not come up or go down as asked (TBusyDesk::Missing);
@@ -38,6 +38,7 @@
 #include "model/ChannelProcessing.h"
 #include "model/classProcessOutputExt.h"
 #include "model/DMXPublic.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "platform/CycleWorker.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void runCycles(int n, TSamples &samples) {
   for (int i = 0; i < n; ++i) {
     // The cycle's own allocations: this thread's and its helpers', each with its backtrace
     // (printed after the run); the other threads' meanwhile are not the cycle's.
-    ArmAllocationCount(CYCLE_HELPER_THREAD_NAME);
+    ArmAllocationCount(CYCLE_HELPER_THREAD_NAME, LED_RENDER_THREAD_NAME);
     const uint64_t before = ArmedAllocationCount();
     const int64_t c0 = threadCpuNs();
     const auto t0 = TClock::now();

@@ -19,6 +19,7 @@ thread_local bool tInsideTick = false;
 // The engine pauses the calling thread holds (taken outside a tick).
 thread_local int tHeldDepth = 0;
 std::atomic<TEnginePause::THeldObserver> gHeldObserver{nullptr};
+std::atomic<TEnginePause::TQuiesceHook> gQuiesceHook{nullptr};
 
 int64_t threadCpuNs() {
   timespec t{};
@@ -28,6 +29,8 @@ int64_t threadCpuNs() {
 }  // namespace
 
 void TEnginePause::SetHeldObserver(THeldObserver observer) { gHeldObserver.store(observer); }
+
+void TEnginePause::SetQuiesceHook(TQuiesceHook hook) { gQuiesceHook.store(hook); }
 
 bool TEnginePause::InsideTick() { return tInsideTick; }
 
@@ -59,6 +62,9 @@ TEnginePause::TEnginePause(TOutputCycle &cycle, int timeoutMs)
   // they land first, so a write made here is not overtaken by the next tick's queue.
   if (FAcquired)
     ManualLevelQueue().ApplyTo(POEditDMXManual);
+  if (tHeldDepth == 1)
+    if (const TQuiesceHook quiesce = gQuiesceHook.load(std::memory_order_acquire))
+      quiesce();
   if (gHeldObserver.load(std::memory_order_relaxed)) {
     FHeldFromCpuNs = threadCpuNs();
     FHeldFrom = std::chrono::steady_clock::now();

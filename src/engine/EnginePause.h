@@ -58,6 +58,11 @@ public:
   // pauses pay nothing.
   using THeldObserver = void (*)(std::chrono::nanoseconds heldCpu);
   static void SetHeldObserver(THeldObserver observer);
+  // Called when an outermost pause of the user-interface thread begins to hold (no tick computes
+  // any more): the LED render threads end or take back the renders still out, so that nothing
+  // the pause changes is read by a render that outlived its cycle. Unset: nothing.
+  using TQuiesceHook = void (*)();
+  static void SetQuiesceHook(TQuiesceHook hook);
 
 private:
   std::atomic<bool> &FFlag;

@@ -104,6 +104,11 @@ void TOutputPipeline::ProcessDMX() {
   ManualLevelQueue().ApplyTo(POEditDMXManual);
   if (FHooks->IsImportingGIF())
     return;
+  FHooks->BeginLEDCycle();
+  struct TEndLEDCycle {
+    IPipelineHooks &Hooks;
+    ~TEndLEDCycle() { Hooks.EndLEDCycle(); }
+  } endLEDCycle{*FHooks};
   const int32_t count = ChannelsInUse();
   const int32_t countExt = std::max(ChannelsInUseExt(), count);
   for (int t = 0; t < CHANNEL_TYPE_COUNT; ++t)

@@ -90,9 +90,15 @@ public:
   virtual void BeginLive() {}
   virtual void EndLive() {}
   virtual bool LEDGeneratorExists() const { return false; }
-  // Renders the LED generator's picture; it may go on beside the cycle until FinishLEDGenerator,
-  // which the cycle calls before anything reads the picture and before it ends. prelude(context)
-  // runs first, on the same thread as the render; AwaitRenderPrelude returns once it has.
+  // The LED render threads' part of one cycle: opened before anything hands out a render (the
+  // wait for LED work counts from here) and closed when the cycle ends, whatever ends it.
+  virtual void BeginLEDCycle() {}
+  virtual void EndLEDCycle() {}
+  // Renders the LED generator's picture; it may go on beside the cycle. FinishLEDGenerator, which
+  // the cycle calls before anything reads the picture and before it ends, waits for it up to the
+  // share of the period the LED render threads allow; a render still out then goes on into the
+  // next cycle and the last finished picture is read. prelude(context) runs first (beside the
+  // cycle when the render is); AwaitRenderPrelude returns once it has.
   virtual void RenderLEDGenerator(bool /*blackout*/, bool /*audio*/, void (*prelude)(void *), void *context) {
     prelude(context);
   }

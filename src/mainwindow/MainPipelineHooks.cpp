@@ -1,7 +1,9 @@
 #include "mainwindow/MainPipelineHooks.h"
 
 #include "ledfx/engine/LedEditPattern.h"
+#include "ui/language.h"
 
+#include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/LedScriptApi.h"
 
 #include "engine/EnginePause.h"
@@ -40,39 +42,61 @@ bool TMainPipelineHooks::LEDGeneratorExists() const {
   return FMain.SuperFastEffectController || LEDFramesInput.Picture.load() != nullptr;
 }
 
+void TMainPipelineHooks::BeginLEDCycle() {
+  const int32_t periodMs = std::max(CLOCK_TIME.load(), 1);
+  TLedRenderPool::Instance().BeginCycle(
+      FLEDWaitBounded.load(std::memory_order_relaxed) ? TLedRenderPool::BudgetNs(periodMs) : 0, int64_t(periodMs) * 1000000);
+}
+
+void TMainPipelineHooks::EndLEDCycle() { TLedRenderPool::Instance().EndCycle(); }
+
 void TMainPipelineHooks::RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) {
+  FMapKept = false;
   if (!FMain.SuperLEDPanelModel) {
     prelude(context);
     return;
   }
-  FRenderBlackout = blackout;
-  FRenderAudio = audio;
-  FRenderRandom.SetSeed(DrawSeed(GlobalRandom()));
+  TLedRenderPool &pool = TLedRenderPool::Instance();
+  const bool out = pool.Busy(FGeneratorJob);
+  if (!out) {
+    FRenderBlackout = blackout;
+    FRenderAudio = audio;
+    FRenderRandom.SetSeed(DrawSeed(GlobalRandom()));
+  }
   if (!FRenderBeside.load(std::memory_order_relaxed)) {
     prelude(context);
+    // A render still out from before the switch ends first; this one runs in the cycle.
+    pool.Quiet(FGeneratorJob);
     render();
     return;
   }
-  if (FMain.SuperFastColorChanger)
-    FMain.SuperFastColorChanger->Hold();
+  FGeneratorAwaited = false;
+  // A render of an earlier cycle still out: this cycle hands out none (the LED pictures come
+  // less often, the cycle does not wait), and collects that one instead.
+  if (!out) {
+    if (FMain.SuperFastColorChanger && !FColorHeld) {
+      FMain.SuperFastColorChanger->Hold();
+      FColorHeld = true;
+    }
+    pool.Submit(FGeneratorJob);
+  }
   FPrelude = prelude;
   FPreludeContext = context;
   FPreludeDone.store(false, std::memory_order_relaxed);
-  FRenderWorker.Start(&TMainPipelineHooks::renderJob, this);
+  FRenderWorker.Start(&TMainPipelineHooks::preludeJob, this);
   FRenderOut = true;
 }
 
 void TMainPipelineHooks::AwaitRenderPrelude() {
   if (!FRenderOut)
     return;
-  // The prelude is short and comes first: a little polling usually sees it end; a helper held up
-  // is waited for with the whole render.
+  // The prelude is short: a little polling usually sees it end; a helper held up is joined.
   for (int i = 0; i < 4096; ++i) {
     if (FPreludeDone.load(std::memory_order_acquire))
       return;
     CpuRelax();
   }
-  FinishLEDGenerator();
+  joinPrelude();
 }
 
 void TMainPipelineHooks::render() {
@@ -82,25 +106,48 @@ void TMainPipelineHooks::render() {
     panel->Render(FRenderBlackout, FRenderAudio);
 }
 
-void TMainPipelineHooks::renderJob(void *self) {
-  // Part of the cycle: what the render does in an engine pause it does at once, as the cycle
-  // itself would (the pause would wait for the cycle, which waits for the render).
+void TMainPipelineHooks::preludeJob(void *self) {
+  // Part of the cycle: what it does in an engine pause it does at once, as the cycle would.
   TOutputTickScope tick;
-  TSuperFastColorChanger::MarkRenderThread();
   auto &hooks = *static_cast<TMainPipelineHooks *>(self);
-  hooks.FRendersBeside.fetch_add(1, std::memory_order_relaxed);
   hooks.FPrelude(hooks.FPreludeContext);
   hooks.FPreludeDone.store(true, std::memory_order_release);
-  hooks.render();
+}
+
+void TMainPipelineHooks::joinPrelude() {
+  FRenderWorker.Join();
+  FRenderOut = false;
+}
+
+TMainPipelineHooks::TGeneratorJob::~TGeneratorJob() { TLedRenderPool::Instance().Forget(*this); }
+
+QString TMainPipelineHooks::TGeneratorJob::Describe() const { return lLedHolderPanel; }
+
+void TMainPipelineHooks::TGeneratorJob::KeepLastPicture() {
+  if (TSuperFastEffectController *engine = FHooks.FMain.SuperFastEffectController.get())
+    FHooks.FKeptMaster.Assign(engine->Mixer());
+}
+
+void TMainPipelineHooks::TGeneratorJob::RunJob() {
+  TSuperFastColorChanger::MarkRenderThread();
+  FHooks.FRendersBeside.fetch_add(1, std::memory_order_relaxed);
+  FHooks.render();
 }
 
 void TMainPipelineHooks::FinishLEDGenerator() {
-  FRenderWorker.Join();
-  if (!FRenderOut)
+  joinPrelude();
+  if (FGeneratorAwaited)
     return;
-  FRenderOut = false;
-  if (FMain.SuperFastColorChanger)
-    FMain.SuperFastColorChanger->Release();
+  FGeneratorAwaited = true;
+  TLedRenderPool &pool = TLedRenderPool::Instance();
+  const TLedRenderPool::TAwait result = pool.Await(FGeneratorJob);
+  FMapKept = result == TLedRenderPool::awKept && FKeptMaster.HasPixels();
+  pool.Collected(FGeneratorJob, result);
+  if (FColorHeld && !pool.Busy(FGeneratorJob)) {
+    FColorHeld = false;
+    if (FMain.SuperFastColorChanger)
+      FMain.SuperFastColorChanger->Release();
+  }
 }
 
 bool TMainPipelineHooks::StartBeside(void (*job)(void *), void *context) {
@@ -128,7 +175,10 @@ bool TMainPipelineHooks::ProcessLEDFrames(TProcessOutputExt &ext, TProcessOutput
   } else if (TSuperFastEffectController *engine = FMain.SuperFastEffectController.get()) {
     TSuperFastMixer &m = engine->Mixer();
     m.ProcessZTimer();
-    mapFrames(*frames, frames->BeginMapping(&ext, &master, &m, m.RChannel(), m.GChannel(), m.BChannel(),
+    // A render still out: the master picture as it stood before that render began.
+    const bool kept = FMapKept && FKeptMaster.Width() == m.Width() && FKeptMaster.Height() == m.Height();
+    const TSuperFastImage *picture = kept ? &FKeptMaster : &m;
+    mapFrames(*frames, frames->BeginMapping(&ext, &master, picture, m.RChannel(), m.GChannel(), m.BChannel(),
                                             m.AChannel(), m.WChannel(), m.CurrentZX(), m.CurrentZY(),
                                             m.CurrentZRotate(), &GlobalChannelFadePriority));
   }
@@ -195,6 +245,10 @@ void TMainPipelineHooks::ApplyPendingLEDGeneratorChange() {
   int32_t page = -1;
   int32_t index = -1;
   int32_t fadeIn = -1;
+  // The LED configuration changes only while no render of the generator is out (it waits a
+  // cycle or two when the render runs late).
+  if (TLedRenderPool::Instance().Busy(FGeneratorJob))
+    return;
   if (!FMain.PendingSceneLedChange || !FMain.PendingSceneLedChange->Take(page, index, fadeIn))
     return;
   const TState *scene = FMain.wStates ? FMain.wStates->Locate(page, index) : nullptr;

@@ -7,6 +7,8 @@
 
 #include "engine/EditDMXSource.h"
 #include "engine/OutputPipeline.h"
+#include "ledfx/engine/LedRenderPool.h"
+#include "ledfx/engine/SuperFastImage.h"
 #include "ledfx/engine/classLedFrame.h"
 
 #include "platform/CycleWorker.h"
@@ -14,8 +16,6 @@
 
 #include <QString>
 #include <atomic>
-
-class TSuperFastImage;
 
 // What the LED engine hands the LED frames each cycle: its master picture, the colour enables and
 // the depth switches. The picture is set by the LED engine (null: no LED generator yet).
@@ -29,7 +29,7 @@ class TfrmMain;
 
 class TMainPipelineHooks final : public IPipelineHooks {
 public:
-  explicit TMainPipelineHooks(TfrmMain &main) : FMain(main) {}
+  explicit TMainPipelineHooks(TfrmMain &main) : FMain(main), FGeneratorJob(*this) {}
 
   // Every tick: the live colours back to "Off" and the live selections emptied, so that the live
   // extra functions fill them afresh; then every selection that differs from the last tick's
@@ -45,18 +45,29 @@ public:
   TLedFramesInput LEDFramesInput;
   // The LED generator exists with the LED engine (or a picture handed above).
   bool LEDGeneratorExists() const override;
+  // The LED render threads' cycle: its waits end at the pool's share of the output period on a
+  // real clock; on the desk harness's clock they never end (its cases stay exact).
+  void BeginLEDCycle() override;
+  void EndLEDCycle() override;
+  void SetLEDWaitBounded(bool bounded) { FLEDWaitBounded.store(bounded, std::memory_order_relaxed); }
   // A preset list's due preset is loaded into the deck the master crossfader hides, then the
-  // engine renders (blackout darkens its master only). The render runs on a helper thread while
-  // the cycle computes the sources; FinishLEDGenerator waits for it. The sources touch nothing
-  // the render uses but the global colour (held until the render ends) and the master picture
-  // of the wizards' matrix mode (they wait for the render before they read it). The helper draws
-  // its random numbers from a generator of its own, seeded by the cycle, so that a seeded run
-  // gives the same picture whatever the timing.
+  // engine renders (blackout darkens its master only). The render is a job of the LED render
+  // threads (LedRenderPool.h) while the cycle computes the sources, and the prelude (the fresh
+  // extended buffer) runs on the cycle's helper; FinishLEDGenerator waits for the render up to
+  // the pool's share of the period. A render not done by then goes on into the next cycle, which
+  // hands out none of its own: the LED frames map the master picture the render kept aside as it
+  // began, and a scene's change of the LED configuration waits until the render has ended. The
+  // sources touch nothing the render uses but the global colour (held until the render ends) and
+  // the master picture of the wizards' matrix mode (they wait for the render before they read
+  // it). The render draws its random numbers from a generator of its own, seeded by the cycle,
+  // so that a seeded run gives the same picture whatever the timing.
   void RenderLEDGenerator(bool blackout, bool audio, void (*prelude)(void *), void *context) override;
   void FinishLEDGenerator() override;
   // Returns once the render's prelude has run (at once when the render runs inside the cycle).
   // Only the cycle calls it.
   void AwaitRenderPrelude() override;
+  // The LED generator's render as a job of the LED render threads.
+  const TLedRenderJob &GeneratorJob() const { return FGeneratorJob; }
   // Whether the render runs beside the cycle (the default when the process may use more than one
   // core) or inside it; the picture is the same either way.
   void SetRenderBesideCycle(bool beside) { FRenderBeside.store(beside, std::memory_order_relaxed); }
@@ -88,8 +99,20 @@ public:
   bool ProcessPreview(TProcessOutput &master) override;
 
 private:
+  class TGeneratorJob final : public TLedRenderJob {
+  public:
+    explicit TGeneratorJob(TMainPipelineHooks &hooks) : FHooks(hooks) {}
+    ~TGeneratorJob() override;
+    QString Describe() const override;
+    void KeepLastPicture() override;
+    void RunJob() override;
+
+  private:
+    TMainPipelineHooks &FHooks;
+  };
   void render();
-  static void renderJob(void *self);
+  static void preludeJob(void *self);
+  void joinPrelude();
   // Maps the frames, half of them on the render's helper when the render runs beside the cycle
   // and the frames' channels allow it.
   void mapFrames(TLedFrames &frames, const TLedFrames::TMapping &mapping);
@@ -100,6 +123,7 @@ private:
   bool FRenderAudio = false;
   TRandomGenerator FRenderRandom;
   std::atomic<bool> FRenderBeside{UsableCores() > 1};
+  std::atomic<bool> FLEDWaitBounded{false};
   TCycleWorker FRenderWorker;
   // The render is out on the helper (the colour changer waits for its end).
   bool FRenderOut = false;
@@ -112,6 +136,14 @@ private:
   const TLedFrames::TMapping *FMapping = nullptr;
   std::atomic<uint64_t> FRendersBeside{0};
   std::atomic<uint64_t> FMappingsShared{0};
+  TGeneratorJob FGeneratorJob;
+  // This cycle's render was waited for; the frames map the kept master picture (the render
+  // is still out); the global colour is held for a render out.
+  bool FGeneratorAwaited = true;
+  bool FMapKept = false;
+  bool FColorHeld = false;
+  // The master picture as it stood when the render out began.
+  TSuperFastImage FKeptMaster;
 };
 
 class TMainEditDMXParts final : public IEditDMXParts {

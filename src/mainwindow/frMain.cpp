@@ -443,7 +443,6 @@ void TfrmMain::FormCreate() {
       return SuperFastEffectController ? &SuperFastEffectController->PreviewImageMaster() : nullptr;
     };
     matrix.MasterPicture = SuperFastEffectController ? SuperFastEffectController->Mixer().PixelsView() : QImage();
-    matrix.Work = SuperFastEffectController ? &SuperFastEffectController->Work() : nullptr;
     // The render runs beside the output cycle (MainPipelineHooks); a wizard that reads what it
     // draws or shares what it uses waits for it. Only the cycle that started it waits.
     matrix.AwaitRender = [this] {
@@ -775,6 +774,9 @@ void TfrmMain::FormCreate() {
   // The edit-DMX source renders the selected scene and the hand-set levels (Program button down
   // in a new show); the limits, corrections and resets are the program-wide tables themselves.
   FPipelineHooks = std::make_unique<TMainPipelineHooks>(*this);
+  // LED work is waited for up to its share of the period only on the computer's clock: on a
+  // clock that a harness steps, a wait could not end, and every render is collected whole.
+  FPipelineHooks->SetLEDWaitBounded(!Options.OutputClock && dynamic_cast<TSteadyClock *>(&SystemClock()));
   FEditDMXParts = std::make_unique<TMainEditDMXParts>(*this);
   OutputPipeline->SetHooks(FPipelineHooks.get());
   EditDMXSource = std::make_unique<TEditDMXSource>(FEngineDevices.get(), FEditDMXParts.get());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ledfx/engine/LEDSceneHandOver.h"
+#include "ledfx/engine/LedPictureRate.h"
 #include "mainwindow/MainControlFacade.h"
 #include "mainwindow/MainRouting.h"
 #include "mainwindow/MainScenePages.h"
@@ -845,6 +846,8 @@ private:
   bool FInterfacesPaused = false;
   bool FOffline = false;
   bool FRefreshBlink = false;
+  // The LED pictures' rate against the output's, for the load panel and its notice.
+  TLedPictureRate FLedPictureRate;
   bool FAlignSuspended = false;
   // The bar's menus and status panels, and the window management's hooks (created once).
   void createToolbarMenus();

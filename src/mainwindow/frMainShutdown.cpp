@@ -2,6 +2,7 @@
 // tick that is sending, the configuration saved with the windows as the operator left them, and
 // every long-lived object freed in a fixed order.
 #include "mainwindow/frMain.h"
+#include "ledfx/engine/LedRenderPool.h"
 
 #include "bindings/BindingTargets.h"
 #include "bindings/BindingsShowSection.h"
@@ -337,6 +338,9 @@ void TfrmMain::freeObjects() {
     OutputCycle->SetInterfaces(nullptr);
     OutputCycle->SetProcessor(nullptr);
   }
+  // No tick hands out LED work any more: renders that outlived their cycle end (or are taken
+  // back) before anything they read is freed.
+  TLedRenderPool::Instance().Quiesce();
   FOutputInterfaces.reset();
   if (InterfacesInfo) {
     InterfacesInfo->RemoveAll();

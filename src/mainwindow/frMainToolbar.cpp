@@ -15,6 +15,9 @@
 #include "engine/ShowFile.h"
 #include "extrafunctions/classExtraFunctionController.h"
 #include "interfaces/InterfacesInfo.h"
+#include "ledfx/engine/LedEffectBatch.h"
+#include "ledfx/engine/LedEffectBudget.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "mainwindow/MessageLine.h"
 #include "ui/UIBlinker.h"
 #include "mainwindow/frNewShowModel.h"
@@ -41,7 +44,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
+#include <QLoggingCategory>
 #include <initializer_list>
+
 
 namespace {
 
@@ -493,8 +498,22 @@ void TfrmMain::tmrRefreshDataTimer() {
   if (!OutputCycle)
     return;
   const TLoadDisplay load = LoadDisplay(OutputCycle->SceneLoadPercent(), OutputCycle->NetworkLoadPercent());
+  // LED renders that outlast their share of the period lower the LED picture rate, never the
+  // output's: the panel shows that rate while it lags, and the operator hears of it once.
+  const TLedRenderPool &renders = TLedRenderPool::Instance();
+  FLedPictureRate.Update(MonotonicNowNs() / 1000000,
+                         {renders.Cycles(), renders.Collections(), renders.StaleCollections()});
+  QString loadText = load.Text;
+  if (FLedPictureRate.Behind())
+    loadText += QString(lLedPictureRate).arg(qRound(FLedPictureRate.Rate()));
+  if (FLedPictureRate.TakeNotice())
+    // One pass over the text: a holder's name never takes a later value's place.
+    ShowMessageLine(QString(lLedPicturesBehind)
+                        .arg(QString::number(qRound(FLedPictureRate.Rate())),
+                             QString::number(qRound(FLedPictureRate.CycleRate())),
+                             renders.Dearest().join(QStringLiteral("; "))));
   if (pnlCPU) {
-    pnlCPU->setText(load.Text);
+    pnlCPU->setText(loadText);
     setPanelColor(pnlCPU, load.Red ? kRed : kLime);
   }
   FRefreshBlink = !FRefreshBlink;

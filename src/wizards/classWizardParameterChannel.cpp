@@ -492,7 +492,7 @@ void TWizardParameterChannel::Execute(bool forPlayback, int32_t playbackLevel, b
   const int32_t gc = groupCount();
   if (gc == 0) {
     if (FEffectId == 6 && FMatrix && FMatrix->HasEffect())
-      FMatrix->Render(audioOn);
+      FMatrix->RenderSteps(1, audioOn);
     return;
   }
   // The start delay; a negative one keeps the parameter silent.

@@ -1,6 +1,6 @@
 #pragma once
-// Show parts for the LED budget's cases and benchmark: groups of two RGB pars, each group with a
-// colour wizard that runs a plasma in matrix mode.
+// Show parts for the LED cases and benchmarks: groups of two RGB pars, each group with a colour
+// wizard that runs an effect in matrix mode (a plasma unless told otherwise).
 
 #include <QString>
 
@@ -9,7 +9,15 @@ struct TMatrixParGroups {
   QString Wizards; // one <wizard> element per group, for a scene
 };
 
-inline TMatrixParGroups MatrixParGroups(int groups) {
+// The colour parameter of a wizard in matrix mode: the effect's items as the show writes them
+// ("$" for a quote, "|" for a comma, "_" for a blank), behind the colour wizard's prefix, at the
+// given matrix speed.
+inline QString MatrixColour(const QString &effectItems, int matrixSpeed = 0) {
+  return QStringLiteral("Solo=1,Off=0,EffectId=4,%1MatrixEffect=$colwiz%2$")
+      .arg(matrixSpeed != 0 ? QStringLiteral("MatrixSpeed=%1,").arg(matrixSpeed) : QString(), effectItems);
+}
+
+inline TMatrixParGroups MatrixParGroups(int groups, const QString &colour = MatrixColour(QStringLiteral("EffectId=3"))) {
   TMatrixParGroups parts;
   for (int g = 0; g < groups; ++g) {
     for (int p = 0; p < 2; ++p)
@@ -18,8 +26,7 @@ inline TMatrixParGroups MatrixParGroups(int groups) {
                            .arg(g)
                            .arg(p)
                            .arg(1 + (g * 2 + p) * 3);
-    parts.Wizards += QStringLiteral("<wizard id=\"%1\" Color=\"Solo=1,Off=0,EffectId=4,MatrixEffect=$colwizEffectId=3$\"/>")
-                         .arg(g);
+    parts.Wizards += QStringLiteral("<wizard id=\"%1\" Color=\"%2\"/>").arg(g).arg(colour);
   }
   return parts;
 }

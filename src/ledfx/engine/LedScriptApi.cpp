@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -24,6 +25,9 @@ namespace {
 constexpr int32_t OUTPUT_CHANNELS = 24576;
 
 std::atomic<const int32_t *> gChannels{nullptr};
+// The levels GetChannel reads: a copy the cycle makes as it hands the buffer over, so that a
+// render that runs on into the next cycle reads no buffer that cycle is writing.
+std::array<std::atomic<int32_t>, OUTPUT_CHANNELS + 1> gChannelTable{};
 
 TLEDScriptContext &Ctx(void *p) { return *static_cast<TLEDScriptContext *>(p); }
 
@@ -141,10 +145,9 @@ std::vector<ScriptHostRow> buildRows() {
     return band >= 0 && band < 16 ? ReadSuperFastAudio().Frequencies[size_t(band)] : uint8_t(0);
   }));
   r.push_back(row("function GetChannel(channel: integer): byte;", [](void *, int32_t ch) -> uint8_t {
-    const int32_t *values = gChannels.load(std::memory_order_acquire);
-    if (!values || ch < 1 || ch > OUTPUT_CHANNELS)
+    if (!gChannels.load(std::memory_order_acquire) || ch < 1 || ch > OUTPUT_CHANNELS)
       return 0;
-    const int32_t v = values[ch];
+    const int32_t v = gChannelTable[size_t(ch)].load(std::memory_order_relaxed);
     return v < 0 ? uint8_t(0) : uint8_t(v);
   }));
   r.push_back(row("function GetChannelInput(channel: integer): byte;", [](void *, int32_t ch) -> uint8_t {
@@ -327,7 +330,12 @@ std::vector<std::pair<QString, int64_t>> SCGENConstants() {
   return list;
 }
 
-void PointLEDScriptChannels(const int32_t *values) { gChannels.store(values, std::memory_order_release); }
+void PointLEDScriptChannels(const int32_t *values) {
+  if (values)
+    for (int32_t ch = 1; ch <= OUTPUT_CHANNELS; ++ch)
+      gChannelTable[size_t(ch)].store(values[ch], std::memory_order_relaxed);
+  gChannels.store(values, std::memory_order_release);
+}
 
 bool ConvertStringToColor(const QString &text, uint32_t &colour) {
   const QStringList items = text.split(u',');

@@ -62,7 +62,8 @@ std::vector<std::pair<QString, int64_t>> SCGENConstants();
 
 // The values of the final output buffer that GetChannel reads, indexed by channel number
 // 1..24,576 (-1 where no source set one); the output cycle hands them at the start of every cycle, so scripts see the
-// previous cycle's output. Null: every channel reads 0.
+// previous cycle's output. They are copied as they are handed (a render on the LED render threads
+// may outlast its cycle). Null: every channel reads 0.
 void PointLEDScriptChannels(const int32_t *values);
 
 // The last run-time error or overrun of an LED script (by script name, case ignored), kept for

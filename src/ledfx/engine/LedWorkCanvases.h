@@ -11,9 +11,9 @@
 // A set is made at the LED area's size when the area is made or changed, on the user-interface
 // thread (the LED area change makes the new set aside and exchanges it in its engine pause),
 // never in the tick. A render binds the set of its thread for its scope (TLedWorkScope): the LED
-// engine binds its own (the left deck, the master, and after them the wizards' matrix effects,
-// which wait for the engine's render; the right deck's helper thread a second one). A render with
-// no set bound (a window's preview, a test) keeps what it needs itself, as before.
+// engine binds its own (the left deck and the master; the right deck's helper thread a second
+// one). A render with no set bound (a wizard's matrix effect on the LED render threads, a
+// window's preview, a test) keeps what it needs itself, as before.
 //
 // Threads: a set is used by one render at a time; the scope's binding is the calling thread's.
 

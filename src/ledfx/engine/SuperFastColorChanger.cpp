@@ -177,6 +177,8 @@ void TSuperFastColorChanger::Calculate() {
     FFastColor = GetRandomSolidColor();
     FFastCount = 0;
   }
+  FSlowShown.store(Color32(FSlowR, FSlowG, FSlowB), std::memory_order_relaxed);
+  FFastShown.store(FFastColor, std::memory_order_relaxed);
   FCList.Calculate();
 }
 

@@ -81,8 +81,9 @@ public:
   // Advances the slow, fast and sequence colours by one call.
   void Calculate();
   TColor32 GetColor() const { return FCList.SingleColor(); }
-  TColor32 GetSlowColor() const { return Color32(FSlowR, FSlowG, FSlowB); }
-  TColor32 GetFastColor() const { return FFastColor; }
+  // The colours of the last Calculate: a render on another thread may read them meanwhile.
+  TColor32 GetSlowColor() const { return FSlowShown.load(std::memory_order_relaxed); }
+  TColor32 GetFastColor() const { return FFastShown.load(std::memory_order_relaxed); }
   // Red, green and blue each 0 or 255, never black; a new one at every call.
   static TColor32 GetRandomSolidColor();
   QString GetComplexColor() const { return FCList.GetAsString(); }
@@ -125,6 +126,8 @@ private:
   TColor32 FFastColor = clBlack32;
   bool FSlowChange = true;
   int32_t FFastCount = 99999;
+  std::atomic<TColor32> FSlowShown{clBlack32};
+  std::atomic<TColor32> FFastShown{clBlack32};
   std::atomic<int32_t> FG{0}, FR{0}, FB{0};
   TSuperFastColorComplexItemList FCList;
   std::atomic<bool> FHeld{false};

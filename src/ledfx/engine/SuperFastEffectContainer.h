@@ -128,6 +128,7 @@ public:
     FHolderKey = std::move(key);
   }
   QString HolderDescription() const;
+  bool HasHolderName() const { return bool(FHolderName); }
   // The same, in no language: the same holder with the same effect gives the same key whatever
   // the language (a slot of no named holder is its own).
   QString HolderKey() const;

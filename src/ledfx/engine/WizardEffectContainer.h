@@ -5,13 +5,16 @@
 // changer, the LED scripts, the engine pause and the LED panel's master picture) is set once by
 // the main window in WizardMatrixLinks.
 //
-// Threads: as TSuperFastEffectContainer. Image() runs on the output cycle and allocates nothing:
-// the container wraps the picture again whenever it makes the effect anew (a new effect id, size,
-// reset or parameters).
+// Threads: the container is a job of the LED render threads (LedRenderPool.h): the cycle hands
+// out its renders and maps Image(). Image() allocates nothing: the container wraps the picture
+// again whenever it makes the effect anew (a new effect id, size, reset or parameters), and the
+// copy of the last finished picture is made once at the effect's size. Every change waits until
+// the render threads are done with the container.
 
-#include "ledfx/engine/LedWorkCanvases.h"
+#include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperFastEffectContainer.h"
 #include "ledfx/engine/WizardMatrix.h"
+#include "platform/Random.h"
 
 #include <QImage>
 #include <functional>
@@ -41,9 +44,6 @@ struct TWizardMatrixLinks {
   // Waits until the extended buffer is fresh for this cycle (the render's helper clears it before
   // it renders; unset: the cycle clears it itself). A wizard waits before it maps into it.
   std::function<void()> AwaitExtBuffer;
-  // The work canvases the matrix effects render with (the LED engine's: they render once its
-  // render has ended, on the output cycle's thread; null: each keeps its own).
-  TLedWorkCanvases *Work = nullptr;
 };
 // AwaitRender, when set.
 void AwaitLEDRender();
@@ -51,35 +51,48 @@ void AwaitLEDRender();
 void AwaitLEDExtBuffer();
 TWizardMatrixLinks &WizardMatrixLinks();
 
-class TWizardEffectContainer final : public IWizardEffectContainer {
+class TWizardEffectContainer final : public IWizardEffectContainer, private TLedRenderJob {
 public:
   TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger, TScripts *scripts);
+  ~TWizardEffectContainer() override;
 
   bool HasEffect() const override { return FContainer.Effect() != nullptr; }
-  void Render(bool audioOn) override {
-    AwaitLEDRender();
-    TLedWorkScope work(WizardMatrixLinks().Work);
-    FContainer.Render(audioOn);
-  }
-  const QImage &Image() const override { return FContainer.View(); }
-  void Resize(int32_t width, int32_t height) override { FContainer.Resize(width, height); }
-  void SetEffectId(int32_t id) override { FContainer.SetEffectId(id); }
-  void Reset() override { FContainer.Reset(); }
+  // One render on the calling thread (after the render threads are done with this container).
+  void Render(bool audioOn) override;
+  // The cycle's renders on the LED render threads; Image() then shows the picture to map: the
+  // one they rendered, or, when they are not done by the cycle's deadline, the last finished.
+  void RenderSteps(int32_t steps, bool audioOn) override;
+  const QImage &Image() const override { return FShowKept ? FKeptView : FContainer.View(); }
+  void Resize(int32_t width, int32_t height) override;
+  void SetEffectId(int32_t id) override;
+  void Reset() override;
   QString GetParametersAsString(const QString &prefix) const override {
     return FContainer.GetParametersAsString(prefix);
   }
-  void SetParametersAsString(const QString &prefix, const QString &text) override {
-    FContainer.SetParametersAsString(prefix, text);
-  }
+  void SetParametersAsString(const QString &prefix, const QString &text) override;
 
   void SetHolderName(std::function<QString()> name, QString key) override {
     FContainer.SetHolderName(std::move(name), std::move(key));
   }
 
-  TSuperFastEffectContainer &Container() { return FContainer; }
+  // The container, once the render threads are done with it (its changes go through here).
+  TSuperFastEffectContainer &Container();
 
 private:
+  QString Describe() const override;
+  void KeepLastPicture() override;
+  void RunJob() override;
+
   TSuperFastEffectContainer FContainer;
+  // What the render threads run: the steps and audio flag of the hand-out, with a generator
+  // seeded by the cycle when it handed them out (so the pictures do not depend on the timing).
+  int32_t FSteps = 0;
+  bool FAudio = false;
+  TRandomGenerator FRandom;
+  // The last finished picture, copied aside before a render that the cycle may not wait for.
+  QImage FKept;
+  QImage FKeptView;
+  bool FShowKept = false;
 };
 
 // The wizards' maker of matrix containers: a container of the given size with the links' colour

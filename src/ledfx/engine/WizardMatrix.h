@@ -35,17 +35,29 @@ public:
     (void)name;
     (void)key;
   }
+  // One output cycle's renders (MatrixCycleSteps of the accumulator), after which Image() is the
+  // picture to map. The LED engine's container hands them to its render threads and maps the
+  // last finished picture when they are late; this one renders them here.
+  virtual void RenderSteps(int32_t steps, bool audioOn) {
+    for (int32_t i = 0; i < steps; ++i)
+      Render(audioOn);
+  }
 };
 
 // One cycle of a container's render accumulator: a render for every whole unit it holds (and the
 // accumulator at 4 on an audio-flagged cycle when the maximum speed on audio is on).
-inline void RenderMatrixCycle(IWizardEffectContainer &matrix, double &count, double factor, bool maxSpeedOnAudio,
-                              bool audioOn) {
+inline int32_t MatrixCycleSteps(double &count, double factor, bool maxSpeedOnAudio, bool audioOn) {
   count = maxSpeedOnAudio && audioOn ? 4.0 : count + factor;
+  int32_t steps = 0;
   while (count > 1.0) {
-    matrix.Render(audioOn);
+    ++steps;
     count -= 1.0;
   }
+  return steps;
+}
+inline void RenderMatrixCycle(IWizardEffectContainer &matrix, double &count, double factor, bool maxSpeedOnAudio,
+                              bool audioOn) {
+  matrix.RenderSteps(MatrixCycleSteps(count, factor, maxSpeedOnAudio, audioOn), audioOn);
 }
 
 class IWizardLedFrames {

@@ -1,0 +1,366 @@
+#include "ledfx/engine/LedRenderPool.h"
+
+#include "engine/EnginePause.h"
+#include "platform/CycleWorker.h"
+
+#include <QLoggingCategory>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcLedRender, "veltrano.ledfx.render")
+
+namespace {
+// Below the output cycle and the user-interface thread: LED work takes what they leave.
+constexpr int RENDER_NICE = 10;
+// How much of a new render time goes into the smoothed cost (1/8).
+constexpr int COST_SHIFT = 3;
+}  // namespace
+
+int TLedRenderPool::DefaultThreads() { return std::clamp(UsableCores() - 1, 1, MAX_THREADS); }
+
+TLedRenderPool &TLedRenderPool::Instance() {
+  // Never destroyed: holders that outlive main() still forget their jobs here, and the threads
+  // sleep through the program's end.
+  static TLedRenderPool &pool = *new TLedRenderPool(DefaultThreads());
+  static const bool hooked = [] {
+    TEnginePause::SetQuiesceHook([] { TLedRenderPool::Instance().Quiesce(); });
+    return true;
+  }();
+  (void)hooked;
+  return pool;
+}
+
+TLedRenderPool::TLedRenderPool(int threads) { startThreads(std::clamp(threads, 1, MAX_THREADS)); }
+
+TLedRenderPool::~TLedRenderPool() {
+  Quiesce();
+  stopThreads();
+}
+
+void TLedRenderPool::startThreads(int count) {
+  FStop.store(false);
+  FThreadCount = count;
+  for (int i = 0; i < count; ++i)
+    FThreads[size_t(i)] = std::thread([this, i] { threadLoop(i); });
+}
+
+void TLedRenderPool::stopThreads() {
+  FStop.store(true);
+  FWork.fetch_add(1);
+  FutexWake(FWork);
+  for (int i = 0; i < FThreadCount; ++i)
+    if (FThreads[size_t(i)].joinable())
+      FThreads[size_t(i)].join();
+  FThreadCount = 0;
+}
+
+void TLedRenderPool::SetThreads(int threads) {
+  threads = std::clamp(threads, 1, MAX_THREADS);
+  if (threads == FThreadCount)
+    return;
+  Quiesce();
+  stopThreads();
+  startThreads(threads);
+}
+
+void TLedRenderPool::threadLoop(int index) {
+  pthread_setname_np(pthread_self(), LED_RENDER_THREAD_NAME);
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), RENDER_NICE);
+  (void)index;
+  // A render is part of the output: an engine pause it takes does its change at once, as one
+  // the cycle itself takes (the pauses of the user-interface thread quiesce the pool first).
+  TOutputTickScope tick;
+  while (!FStop.load(std::memory_order_acquire)) {
+    const uint32_t seen = FWork.load(std::memory_order_seq_cst);
+    if (TSlot *slot = pick()) {
+      run(*slot);
+      continue;
+    }
+    FSleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (FWork.load(std::memory_order_seq_cst) == seen && !FStop.load(std::memory_order_acquire))
+      FutexWait(FWork, seen);
+    FSleepers.fetch_sub(1, std::memory_order_seq_cst);
+  }
+}
+
+TLedRenderPool::TSlot *TLedRenderPool::pick() {
+  for (;;) {
+    TSlot *best = nullptr;
+    uint64_t bestTicket = UINT64_MAX;
+    const int32_t high = FHigh.load(std::memory_order_acquire);
+    for (int32_t i = 0; i < high; ++i) {
+      TSlot &slot = FSlots[size_t(i)];
+      if (slot.State.load(std::memory_order_acquire) != jsQueued)
+        continue;
+      const uint64_t ticket = slot.Ticket.load(std::memory_order_relaxed);
+      if (ticket < bestTicket) {
+        best = &slot;
+        bestTicket = ticket;
+      }
+    }
+    if (!best)
+      return nullptr;
+    uint32_t queued = jsQueued;
+    if (best->State.compare_exchange_strong(queued, jsKeeping, std::memory_order_acq_rel))
+      return best;
+    // Taken back or taken by another thread meanwhile: look again.
+  }
+}
+
+void TLedRenderPool::setState(TSlot &slot, uint32_t state) {
+  slot.State.store(state, std::memory_order_seq_cst);
+  if (slot.Waiters.load(std::memory_order_seq_cst) > 0)
+    FutexWake(slot.State);
+}
+
+void TLedRenderPool::run(TSlot &slot) {
+  // The slot is ours from keeping to idle: nobody frees it or hands it out meanwhile.
+  TLedRenderJob &job = *slot.Job.load(std::memory_order_acquire);
+  try {
+    if (job.FKeepAsked) {
+      job.KeepLastPicture();
+      job.FKeptFinished.store(job.FFinished.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+  } catch (...) {
+    FFailures.fetch_add(1, std::memory_order_relaxed);
+  }
+  setState(slot, jsRendering);
+  const int64_t t0 = MonotonicNowNs();
+  try {
+    job.RunJob();
+  } catch (const std::exception &e) {
+    FFailures.fetch_add(1, std::memory_order_relaxed);
+    qCWarning(lcLedRender) << "an LED render failed:" << e.what();
+  } catch (...) {
+    FFailures.fetch_add(1, std::memory_order_relaxed);
+    qCWarning(lcLedRender) << "an LED render failed";
+  }
+  const int64_t took = MonotonicNowNs() - t0;
+  const int64_t cost = job.FCostNs.load(std::memory_order_relaxed);
+  job.FCostNs.store(cost == 0 ? took : cost + ((took - cost) >> COST_SHIFT), std::memory_order_relaxed);
+  FJobsRun.fetch_add(1, std::memory_order_relaxed);
+  job.FFinished.fetch_add(1, std::memory_order_relaxed);
+  setState(slot, jsIdle);
+}
+
+bool TLedRenderPool::registerJob(TLedRenderJob &job) {
+  if (job.FSlot >= 0)
+    return true;
+  for (int32_t i = 0; i < MAX_JOBS; ++i) {
+    TSlot &slot = FSlots[size_t(i)];
+    uint32_t free = jsFree;
+    if (slot.State.load(std::memory_order_relaxed) != jsFree ||
+        !slot.State.compare_exchange_strong(free, jsIdle, std::memory_order_acq_rel))
+      continue;
+    slot.Job.store(&job, std::memory_order_release);
+    slot.Ticket.store(0, std::memory_order_relaxed);
+    job.FSlot = i;
+    int32_t high = FHigh.load(std::memory_order_relaxed);
+    while (high < i + 1 && !FHigh.compare_exchange_weak(high, i + 1, std::memory_order_acq_rel)) {
+    }
+    return true;
+  }
+  return false;
+}
+
+void TLedRenderPool::kick() {
+  FWork.fetch_add(1, std::memory_order_seq_cst);
+  if (FSleepers.load(std::memory_order_seq_cst) > 0)
+    FutexWake(FWork, 1);
+}
+
+bool TLedRenderPool::Busy(const TLedRenderJob &job) const {
+  if (job.FSlot < 0)
+    return false;
+  const uint32_t state = FSlots[size_t(job.FSlot)].State.load(std::memory_order_acquire);
+  return state == jsQueued || state == jsKeeping || state == jsRendering;
+}
+
+bool TLedRenderPool::Submit(TLedRenderJob &job) {
+  if (!registerJob(job)) {
+    // No slot left (thousands of holders): the job renders on the calling thread.
+    job.FKeepAsked = false;
+    job.RunJob();
+    return true;
+  }
+  TSlot &slot = FSlots[size_t(job.FSlot)];
+  if (slot.State.load(std::memory_order_acquire) != jsIdle)
+    return false;
+  job.FKeepAsked = deadline() >= 0;
+  slot.Ticket.store(FNextTicket.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
+  slot.State.store(jsQueued, std::memory_order_seq_cst);
+  kick();
+  return true;
+}
+
+int64_t TLedRenderPool::deadline() const {
+  if (FCycleThread.load(std::memory_order_relaxed) != std::this_thread::get_id())
+    return -1;
+  return FDeadline.load(std::memory_order_relaxed);
+}
+
+void TLedRenderPool::BeginCycle(int64_t budgetNs, int64_t periodNs) {
+  FCycleThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  const int64_t now = MonotonicNowNs();
+  FCycleStartNs = now;
+  FCycleBudgetNs = budgetNs;
+  FCyclePeriodNs = periodNs;
+  int64_t wait = budgetNs;
+  if (budgetNs > 0 && periodNs > 0) {
+    const int64_t allowed = FWaitBudgetNs.load(std::memory_order_relaxed);
+    wait = allowed < 0 ? budgetNs : std::min(budgetNs, allowed);
+  }
+  FDeadline.store(budgetNs > 0 ? now + wait : -1, std::memory_order_relaxed);
+  FOwedCount = 0;
+  FCycles.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TLedRenderPool::EndCycle() {
+  bool any = false;
+  for (int32_t i = 0; i < FOwedCount; ++i) {
+    TSlot &slot = FSlots[size_t(FOwed[size_t(i)].Slot)];
+    uint32_t idle = jsIdle;
+    // Still the job taken back (not forgotten, not handed out again): it keeps its old ticket,
+    // which puts it ahead of this cycle's hand-outs.
+    if (slot.Ticket.load(std::memory_order_relaxed) == FOwed[size_t(i)].Ticket &&
+        slot.State.compare_exchange_strong(idle, jsQueued, std::memory_order_acq_rel))
+      any = true;
+  }
+  FOwedCount = 0;
+  if (FDeadline.load(std::memory_order_relaxed) >= 0 && FCyclePeriodNs > 0) {
+    // Past nine tenths of the period (the processor went to other work, or the cycle's own work
+    // grew): the wait halves at least, and by the overrun; a cycle that fits gives a tenth back.
+    const int64_t wall = MonotonicNowNs() - FCycleStartNs;
+    const int64_t limit = FCyclePeriodNs - FCyclePeriodNs / 10;
+    const int64_t was = FWaitBudgetNs.load(std::memory_order_relaxed) < 0 ? FCycleBudgetNs
+                                                                          : FWaitBudgetNs.load(std::memory_order_relaxed);
+    const int64_t next = wall > limit ? std::min(was / 2, std::max<int64_t>(was - (wall - limit), 0))
+                                      : std::min(FCycleBudgetNs, was + FCycleBudgetNs / 10);
+    FWaitBudgetNs.store(next, std::memory_order_relaxed);
+  }
+  FDeadline.store(-1, std::memory_order_relaxed);
+  FCycleThread.store(std::thread::id(), std::memory_order_relaxed);
+  if (any) {
+    FWork.fetch_add(1, std::memory_order_seq_cst);
+    if (FSleepers.load(std::memory_order_seq_cst) > 0)
+      FutexWake(FWork);
+  }
+}
+
+TLedRenderPool::TAwait TLedRenderPool::Await(TLedRenderJob &job) {
+  if (job.FSlot < 0)
+    return awFresh;
+  FAwaits.fetch_add(1, std::memory_order_relaxed);
+  TSlot &slot = FSlots[size_t(job.FSlot)];
+  const int64_t until = deadline();
+  for (;;) {
+    uint32_t state = slot.State.load(std::memory_order_acquire);
+    if (state == jsIdle || state == jsFree)
+      return awFresh;
+    const bool late = until >= 0 && MonotonicNowNs() >= until;
+    if (late && state == jsQueued) {
+      if (slot.State.compare_exchange_strong(state, jsIdle, std::memory_order_acq_rel)) {
+        if (FOwedCount < MAX_JOBS)
+          FOwed[size_t(FOwedCount++)] = {job.FSlot, slot.Ticket.load(std::memory_order_relaxed)};
+        FLateAwaits.fetch_add(1, std::memory_order_relaxed);
+        return awUntouched;
+      }
+      continue;
+    }
+    if (late && state == jsRendering) {
+      FLateAwaits.fetch_add(1, std::memory_order_relaxed);
+      return awKept;
+    }
+    // Before the deadline any state is waited for; after it only the short copy of keeping.
+    slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
+    if (slot.State.load(std::memory_order_seq_cst) == state)
+      FutexWait(slot.State, state, late ? -1 : until);
+    slot.Waiters.fetch_sub(1, std::memory_order_seq_cst);
+  }
+}
+
+void TLedRenderPool::Collected(TLedRenderJob &job, TAwait result) {
+  const uint64_t picture = result == awKept ? job.FKeptFinished.load(std::memory_order_relaxed)
+                                            : job.FFinished.load(std::memory_order_acquire);
+  FCollections.fetch_add(1, std::memory_order_relaxed);
+  if (picture <= job.FMappedFinished)
+    FStale.fetch_add(1, std::memory_order_relaxed);
+  job.FMappedFinished = picture;
+}
+
+void TLedRenderPool::quiet(TSlot &slot) {
+  for (;;) {
+    uint32_t state = slot.State.load(std::memory_order_acquire);
+    if (state == jsQueued) {
+      // Taken back: its steps are dropped, as a late cycle drops them.
+      if (slot.State.compare_exchange_strong(state, jsIdle, std::memory_order_acq_rel))
+        return;
+      continue;
+    }
+    if (state != jsKeeping && state != jsRendering)
+      return;
+    slot.Waiters.fetch_add(1, std::memory_order_seq_cst);
+    if (slot.State.load(std::memory_order_seq_cst) == state)
+      FutexWait(slot.State, state);
+    slot.Waiters.fetch_sub(1, std::memory_order_seq_cst);
+  }
+}
+
+void TLedRenderPool::Quiesce() {
+  // Every queued job taken back first, so that a thread that ends its render finds none to start.
+  const int32_t high = FHigh.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < high; ++i) {
+    TSlot &slot = FSlots[size_t(i)];
+    uint32_t queued = jsQueued;
+    slot.State.compare_exchange_strong(queued, jsIdle, std::memory_order_acq_rel);
+  }
+  for (int32_t i = 0; i < high; ++i)
+    quiet(FSlots[size_t(i)]);
+}
+
+void TLedRenderPool::Quiet(TLedRenderJob &job) {
+  if (job.FSlot >= 0)
+    quiet(FSlots[size_t(job.FSlot)]);
+}
+
+void TLedRenderPool::Forget(TLedRenderJob &job) {
+  if (job.FSlot < 0)
+    return;
+  TSlot &slot = FSlots[size_t(job.FSlot)];
+  quiet(slot);
+  slot.Ticket.store(0, std::memory_order_relaxed);
+  slot.Job.store(nullptr, std::memory_order_seq_cst);
+  // A Dearest that read the job before it left waits to be done with it.
+  while (FDescribing.load(std::memory_order_seq_cst))
+    CpuRelax();
+  slot.State.store(jsFree, std::memory_order_release);
+  job.FSlot = -1;
+}
+
+QStringList TLedRenderPool::Dearest(int count) const {
+  std::vector<std::pair<int64_t, QString>> costs;
+  FDescribing.store(true, std::memory_order_seq_cst);
+  const int32_t high = FHigh.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < high; ++i) {
+    const TLedRenderJob *job = FSlots[size_t(i)].Job.load(std::memory_order_seq_cst);
+    if (job && job->CostNs() > 0)
+      costs.emplace_back(job->CostNs(), job->Describe());
+  }
+  FDescribing.store(false, std::memory_order_seq_cst);
+  std::stable_sort(costs.begin(), costs.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+  QStringList names;
+  for (const auto &[cost, name] : costs) {
+    if (names.size() >= count)
+      break;
+    names << name;
+  }
+  return names;
+}

@@ -1,0 +1,189 @@
+#pragma once
+// The LED render threads: every LED render of the desk (the LED panel's decks and mixers, the
+// matrix effect of every wizard) is a job that the output cycle hands out to these threads and
+// collects before it maps the picture. The cycle waits for its jobs only up to a share of the
+// output period (WAIT_SHARE_PERCENT), counted from the cycle's start: a job that has not ended by
+// then goes on rendering into the next cycle, and the cycle maps the job's last finished picture
+// instead. So heavy LED work lowers the rate of LED pictures, never the rate of the DMX send.
+// While the work fits, every job has ended when the cycle collects it, and the pictures are those
+// of a render inside the cycle.
+//
+// A job's life: idle -> queued (handed out) -> keeping (a render thread copies the last finished
+// picture aside, so that the cycle can still map it) -> rendering -> idle. At the deadline a
+// job still queued is taken back before a thread starts it (the cycle maps its untouched
+// picture) and queued again, ahead of the others, once the cycle has ended; a job keeping is
+// waited for (a copy); a job rendering is left to go on and its kept picture is mapped.
+//
+// Threads. Hand-out, Await, BeginCycle and EndCycle run on the output cycle's thread (Await on
+// any other thread waits without deadline). Quiesce runs inside an engine pause on the
+// user-interface thread (the pool hooks it into every pause), Quiet and Forget wherever a holder
+// is changed or destroyed. Nothing here allocates or takes a lock after the threads exist; the
+// threads sleep on futex words.
+
+#include "platform/Futex.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+class TLedRenderPool;
+
+// The name each render thread carries (process thread list, debugger, profiler).
+inline constexpr char LED_RENDER_THREAD_NAME[] = "led render";
+
+class TLedRenderJob {
+public:
+  TLedRenderJob() = default;
+  // A holder calls TLedRenderPool::Forget in its own destructor, while its render still exists.
+  virtual ~TLedRenderJob() = default;
+  TLedRenderJob(const TLedRenderJob &) = delete;
+  TLedRenderJob &operator=(const TLedRenderJob &) = delete;
+
+  // The holder as the operator knows it (a notice names the dearest ones). User-interface thread.
+  virtual QString Describe() const = 0;
+  // Render thread, before RunJob: the last finished picture copied aside, when asked for
+  // (KeepAsked: the cycle that handed the job out may stop waiting for it).
+  virtual void KeepLastPicture() {}
+  // Render thread: the render itself.
+  virtual void RunJob() = 0;
+
+  // Whether this hand-out must keep its last picture (set by the pool at hand-out).
+  bool KeepAsked() const { return FKeepAsked; }
+  // Smoothed time of one render of this job (ns).
+  int64_t CostNs() const { return FCostNs.load(std::memory_order_relaxed); }
+
+private:
+  friend class TLedRenderPool;
+  int32_t FSlot = -1;
+  bool FKeepAsked = false;
+  std::atomic<int64_t> FCostNs{0};
+  // Renders finished, the count when the last picture was kept aside, and the count of the
+  // picture the cycle mapped last (the cycle's own).
+  std::atomic<uint64_t> FFinished{0};
+  std::atomic<uint64_t> FKeptFinished{0};
+  uint64_t FMappedFinished = 0;
+};
+
+class TLedRenderPool {
+public:
+  // The share of the output period the cycle waits for its LED work, counted from its start.
+  static constexpr int WAIT_SHARE_PERCENT = 50;
+  static constexpr int MAX_THREADS = 16;
+  static constexpr int MAX_JOBS = 4096;
+
+  enum TAwait {
+    awFresh,      // the job has ended: its picture is this hand-out's (or it was not handed out)
+    awUntouched,  // taken back before it started: its picture is the one before
+    awKept        // still rendering: the picture it kept before it began is the last finished
+  };
+
+  // The desk's pool: usable cores - 1 threads (one core stays with the user-interface thread),
+  // at least 1, at most MAX_THREADS.
+  static TLedRenderPool &Instance();
+  static int DefaultThreads();
+
+  explicit TLedRenderPool(int threads);
+  ~TLedRenderPool();
+  TLedRenderPool(const TLedRenderPool &) = delete;
+  TLedRenderPool &operator=(const TLedRenderPool &) = delete;
+
+  // Another number of threads (1..MAX_THREADS); the jobs out are quieted first. Not from a tick.
+  void SetThreads(int threads);
+  int Threads() const { return FThreadCount; }
+
+  // The output cycle opens a cycle whose waits end budgetNs from now (<= 0: they never end,
+  // as with the desk harness's clock, so that its cases stay exact), and closes it: jobs taken
+  // back at the deadline are queued again. Given the period, a cycle that ran past nine tenths
+  // of it (a machine short of processor time) halves the next cycles' wait, which grows back by
+  // a tenth of the budget with each cycle that fits: the send comes first.
+  void BeginCycle(int64_t budgetNs, int64_t periodNs = 0);
+  void EndCycle();
+  // The budget of a cycle of periodMs.
+  static int64_t BudgetNs(int32_t periodMs) { return int64_t(periodMs) * 1000000 * WAIT_SHARE_PERCENT / 100; }
+
+  // Whether the job is out (queued, keeping or rendering).
+  bool Busy(const TLedRenderJob &job) const;
+  // Hands the job out (registering it at its first hand-out); false when it is still out.
+  bool Submit(TLedRenderJob &job);
+  // Waits for the job until it is idle or the cycle's deadline.
+  TAwait Await(TLedRenderJob &job);
+  // The holder maps the picture an Await (or a job found idle) gave it: counts whether it is
+  // newer than the one it mapped before, for the LED picture rate. Once per cycle in which the
+  // holder had LED work (renders asked or one still out).
+  void Collected(TLedRenderJob &job, TAwait result);
+  // Every job out taken back (queued) or waited for (running): afterwards no render runs.
+  void Quiesce();
+  // The same for one job (before its holder changes it).
+  void Quiet(TLedRenderJob &job);
+  // The holder goes: quieted and unregistered.
+  void Forget(TLedRenderJob &job);
+
+  // Figures: cycles opened, awaits, awaits that met a job still out at the deadline, jobs run,
+  // renders that threw, pictures collected and those of them that were no newer than the one
+  // the holder mapped before.
+  uint64_t Cycles() const { return FCycles.load(std::memory_order_relaxed); }
+  uint64_t Awaits() const { return FAwaits.load(std::memory_order_relaxed); }
+  uint64_t LateAwaits() const { return FLateAwaits.load(std::memory_order_relaxed); }
+  uint64_t JobsRun() const { return FJobsRun.load(std::memory_order_relaxed); }
+  uint64_t Failures() const { return FFailures.load(std::memory_order_relaxed); }
+  uint64_t Collections() const { return FCollections.load(std::memory_order_relaxed); }
+  uint64_t StaleCollections() const { return FStale.load(std::memory_order_relaxed); }
+  // What the cycles wait for LED work at most now (ns; the budget while they fit the period).
+  int64_t WaitBudgetNs() const { return FWaitBudgetNs.load(std::memory_order_relaxed); }
+  // The holders that cost most of late (by smoothed render time), dearest first. User-interface
+  // thread.
+  QStringList Dearest(int count = 3) const;
+
+private:
+  enum : uint32_t { jsFree = 0, jsIdle, jsQueued, jsKeeping, jsRendering };
+  struct alignas(64) TSlot {
+    std::atomic<uint32_t> State{jsFree};
+    std::atomic<uint32_t> Waiters{0};
+    std::atomic<TLedRenderJob *> Job{nullptr};
+    std::atomic<uint64_t> Ticket{0};
+  };
+  void startThreads(int count);
+  void stopThreads();
+  void threadLoop(int index);
+  TSlot *pick();
+  void run(TSlot &slot);
+  bool registerJob(TLedRenderJob &job);
+  void setState(TSlot &slot, uint32_t state);
+  void kick();
+  void quiet(TSlot &slot);
+  int64_t deadline() const;
+
+  std::array<TSlot, MAX_JOBS> FSlots;
+  std::atomic<int32_t> FHigh{0};
+  std::atomic<uint64_t> FNextTicket{1};
+  // Bumped at every hand-out; the idle threads sleep on it.
+  std::atomic<uint32_t> FWork{0};
+  std::atomic<uint32_t> FSleepers{0};
+  std::atomic<bool> FStop{false};
+  std::array<std::thread, MAX_THREADS> FThreads;
+  int FThreadCount = 0;
+  // The cycle: its thread and its deadline (monotonic ns; -1 none).
+  std::atomic<std::thread::id> FCycleThread{};
+  std::atomic<int64_t> FDeadline{-1};
+  // Jobs taken back at the deadline, queued again at the cycle's end (the cycle's own).
+  struct TOwed {
+    int32_t Slot;
+    uint64_t Ticket;
+  };
+  std::array<TOwed, MAX_JOBS> FOwed{};
+  int32_t FOwedCount = 0;
+  // Dearest reads a job while this is set; Forget waits for it after the job left its slot.
+  mutable std::atomic<bool> FDescribing{false};
+  std::atomic<uint64_t> FCycles{0}, FAwaits{0}, FLateAwaits{0}, FJobsRun{0}, FFailures{0};
+  std::atomic<uint64_t> FCollections{0}, FStale{0};
+  // The cycle's start, budget and period (the cycle's own), and the wait it allows now.
+  int64_t FCycleStartNs = 0;
+  int64_t FCycleBudgetNs = 0;
+  int64_t FCyclePeriodNs = 0;
+  std::atomic<int64_t> FWaitBudgetNs{-1};
+};

@@ -1,0 +1,297 @@
+// The LED render threads: a wizard's matrix effect rendered on them draws what it draws inline,
+// at every matrix speed; a render that outlasts the cycle's share of the period is carried over
+// (the cycle maps the last finished picture and goes on); a pause quiets them; a holder that goes
+// while its render waits is never rendered; the load panel's rate and its single notice.
+#include "ledfx/engine/LedPictureRate.h"
+#include "ledfx/engine/LedRenderPool.h"
+#include "ledfx/engine/SuperFastColorChanger.h"
+#include "ledfx/engine/SuperFastEffectContainer.h"
+#include "ledfx/engine/WizardEffectContainer.h"
+#include "platform/Random.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A job whose render takes as long as the test says: its "picture" is the number of renders it
+// has finished, which it writes only at the end of a render, and keeps aside before one begins.
+class TSlowJob final : public TLedRenderJob {
+public:
+  explicit TSlowJob(TLedRenderPool &pool, int id = 0, std::vector<int> *order = nullptr, std::mutex *lock = nullptr)
+      : Pool(pool), Id(id), Order(order), Lock(lock) {}
+  ~TSlowJob() override { Pool.Forget(*this); }
+  QString Describe() const override { return QStringLiteral("job %1").arg(Id); }
+  void KeepLastPicture() override { Kept = Live.load(); }
+  void RunJob() override {
+    if (Order) {
+      std::lock_guard<std::mutex> g(*Lock);
+      Order->push_back(Id);
+    }
+    Started.store(true);
+    while (Hold.load())
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    Live.store(Live.load() + 1);
+    Runs.fetch_add(1);
+  }
+  TLedRenderPool &Pool;
+  const int Id;
+  std::vector<int> *Order;
+  std::mutex *Lock;
+  std::atomic<bool> Hold{false};
+  std::atomic<bool> Started{false};
+  std::atomic<int> Live{0};
+  int Kept = -1;
+  std::atomic<int> Runs{0};
+};
+
+void waitFor(const std::function<bool()> &done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_TRUE(done());
+}
+
+constexpr int64_t kShortBudgetNs = 2000000;  // 2 ms
+
+TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCycle) {
+  TLedRenderPool pool(2);
+  TSlowJob job(pool);
+  // A first render that fits: the cycle gets it fresh.
+  pool.BeginCycle(0);
+  ASSERT_TRUE(pool.Submit(job));
+  EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
+  pool.EndCycle();
+  EXPECT_EQ(job.Live.load(), 1);
+
+  // A slow one: at the deadline the cycle leaves it rendering and maps the picture kept aside.
+  job.Hold.store(true);
+  pool.BeginCycle(kShortBudgetNs);
+  ASSERT_TRUE(pool.Submit(job));
+  waitFor([&] { return job.Started.load(); });
+  EXPECT_EQ(pool.Await(job), TLedRenderPool::awKept);
+  EXPECT_EQ(job.Kept, 1);
+  pool.EndCycle();
+  EXPECT_TRUE(pool.Busy(job));
+  EXPECT_FALSE(pool.Submit(job)) << "a job still out is not handed out twice";
+  EXPECT_EQ(pool.LateAwaits(), 1u);
+
+  // Next cycle it ends within the share: collected fresh, then handed out again.
+  pool.BeginCycle(int64_t(5) * 1000000000);
+  job.Hold.store(false);
+  EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
+  EXPECT_EQ(job.Live.load(), 2);
+  ASSERT_TRUE(pool.Submit(job));
+  EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
+  pool.EndCycle();
+  EXPECT_EQ(job.Runs.load(), 3);
+  EXPECT_EQ(pool.JobsRun(), 3u);
+}
+
+TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheCycle) {
+  TLedRenderPool pool(1);
+  std::vector<int> order;
+  std::mutex lock;
+  TSlowJob blocker(pool, 0, &order, &lock), late(pool, 1, &order, &lock), next(pool, 2, &order, &lock);
+  blocker.Hold.store(true);
+  pool.BeginCycle(kShortBudgetNs);
+  ASSERT_TRUE(pool.Submit(blocker));
+  waitFor([&] { return blocker.Started.load(); });
+  ASSERT_TRUE(pool.Submit(late));
+  // The only thread is busy: the job has not started, so its untouched picture is mapped.
+  EXPECT_EQ(pool.Await(late), TLedRenderPool::awUntouched);
+  EXPECT_EQ(late.Live.load(), 0);
+  pool.EndCycle();
+  // Handed out later, another job still waits behind the one taken back.
+  ASSERT_TRUE(pool.Submit(next));
+  blocker.Hold.store(false);
+  waitFor([&] { return late.Runs.load() == 1 && next.Runs.load() == 1; });
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(LedRenderPool, ACycleThatRanPastThePeriodHalvesTheNextWaitThatGrowsBackWhileCyclesFit) {
+  TLedRenderPool pool(1);
+  TSlowJob job(pool);
+  constexpr int64_t period = 40000000, budget = 20000000;
+  // A cycle that took longer than the period (a machine short of processor time).
+  pool.BeginCycle(budget, period);
+  std::this_thread::sleep_for(std::chrono::milliseconds(45));
+  pool.EndCycle();
+  EXPECT_LE(pool.WaitBudgetNs(), budget / 2);
+  // The next one waits at most that long and goes on with the last picture.
+  job.Hold.store(true);
+  pool.BeginCycle(budget, period);
+  ASSERT_TRUE(pool.Submit(job));
+  const TLedRenderPool::TAwait result = pool.Await(job);
+  EXPECT_NE(result, TLedRenderPool::awFresh);
+  pool.Collected(job, result);
+  pool.EndCycle();
+  EXPECT_EQ(pool.StaleCollections(), 1u) << "the picture mapped is the one before";
+  job.Hold.store(false);
+  waitFor([&] { return job.Runs.load() == 1; });
+  // Collected after it ended: a new picture.
+  pool.BeginCycle(0);
+  EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
+  pool.Collected(job, TLedRenderPool::awFresh);
+  pool.EndCycle();
+  EXPECT_EQ(pool.Collections(), 2u);
+  EXPECT_EQ(pool.StaleCollections(), 1u);
+  // Cycles that fit give the wait back, up to the budget.
+  for (int i = 0; i < 12; ++i) {
+    pool.BeginCycle(budget, period);
+    pool.EndCycle();
+  }
+  EXPECT_EQ(pool.WaitBudgetNs(), budget);
+}
+
+TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
+  TLedRenderPool pool(1);
+  TSlowJob running(pool, 0), queued(pool, 1);
+  running.Hold.store(true);
+  ASSERT_TRUE(pool.Submit(running));
+  waitFor([&] { return running.Started.load(); });
+  ASSERT_TRUE(pool.Submit(queued));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running.Hold.store(false);
+  });
+  pool.Quiesce();
+  // Quiesce returned: nothing renders any more, and the queued job never began.
+  EXPECT_EQ(running.Runs.load(), 1);
+  EXPECT_FALSE(pool.Busy(running));
+  EXPECT_FALSE(pool.Busy(queued));
+  release.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(queued.Runs.load(), 0);
+  // It is handed out again like any idle job.
+  ASSERT_TRUE(pool.Submit(queued));
+  EXPECT_EQ(pool.Await(queued), TLedRenderPool::awFresh);
+  EXPECT_EQ(queued.Runs.load(), 1);
+}
+
+TEST(LedRenderPool, AHolderDestroyedWhileQueuedIsNeverRendered) {
+  TLedRenderPool pool(1);
+  TSlowJob blocker(pool, 0);
+  blocker.Hold.store(true);
+  ASSERT_TRUE(pool.Submit(blocker));
+  waitFor([&] { return blocker.Started.load(); });
+  std::atomic<int> *runs = nullptr;
+  auto gone = std::make_unique<TSlowJob>(pool, 1);
+  ASSERT_TRUE(pool.Submit(*gone));
+  runs = &gone->Runs;
+  EXPECT_EQ(runs->load(), 0);
+  gone.reset();  // forgets its job while it waits in the queue
+  blocker.Hold.store(false);
+  EXPECT_EQ(pool.Await(blocker), TLedRenderPool::awFresh);
+  // Its slot serves the next holder; the run count of the pool shows the one render only.
+  TSlowJob after(pool, 2);
+  ASSERT_TRUE(pool.Submit(after));
+  EXPECT_EQ(pool.Await(after), TLedRenderPool::awFresh);
+  EXPECT_EQ(pool.JobsRun(), 2u);
+  EXPECT_EQ(pool.Dearest(3).size(), 2);
+}
+
+// ---- A wizard's matrix effect on the render threads against the same renders inline
+
+QByteArray pixels(const QImage &image) {
+  return QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+}
+
+struct TMatrixCase {
+  const char *Name;
+  int32_t EffectId;
+  const char *Items;
+};
+
+TEST(LedRenderPool, AMatrixEffectOnTheRenderThreadsDrawsWhatItDrawsInlineAtEveryMatrixSpeed) {
+  const TMatrixCase cases[] = {
+      {"mosaic moving", 27, "\"EffectId=27\",\"Count X=50\",\"Count Y=50\",\"Move=true\""},
+      {"plasma", 3, "\"EffectId=3\""},
+      {"arrow", 19, "\"EffectId=19\",\"Count=100\",\"Line width=25\""},
+  };
+  TSuperFastColorChanger colors;
+  for (const TMatrixCase &c : cases) {
+    for (const double factor : {0.7, 1.0, 4.0}) {
+      for (const int64_t budget : {int64_t(0), int64_t(10) * 1000000000}) {
+        SCOPED_TRACE(QStringLiteral("%1 at factor %2, budget %3").arg(QLatin1String(c.Name)).arg(factor).arg(budget).toStdString());
+        GlobalRandom().SetSeed(4711);
+        TWizardEffectContainer pooled(96, 48, &colors, nullptr);
+        pooled.SetParametersAsString(QString(), QLatin1String(c.Items));
+        GlobalRandom().SetSeed(4711);
+        TSuperFastEffectContainer inlineSlot(96, 48, &colors, nullptr);
+        inlineSlot.SetParametersAsString(QString(), QLatin1String(c.Items));
+        ASSERT_TRUE(pooled.HasEffect());
+        ASSERT_NE(inlineSlot.Effect(), nullptr);
+        TRandomGenerator inlineGlobal(GlobalRandom().Seed());
+        double pooledCount = 0, inlineCount = 0;
+        int rendered = 0;
+        for (int cycle = 0; cycle < 40; ++cycle) {
+          const bool audio = cycle % 7 == 3;
+          TLedRenderPool::Instance().BeginCycle(budget);
+          RenderMatrixCycle(pooled, pooledCount, factor, false, audio);
+          TLedRenderPool::Instance().EndCycle();
+          const int32_t steps = MatrixCycleSteps(inlineCount, factor, false, audio);
+          if (steps > 0) {
+            TRandomGenerator own(DrawSeed(inlineGlobal));
+            TThreadRandomScope scope(own);
+            for (int32_t i = 0; i < steps; ++i)
+              inlineSlot.Render(audio);
+          }
+          rendered += steps;
+          ASSERT_EQ(pixels(pooled.Image()), pixels(inlineSlot.View())) << "cycle " << cycle;
+        }
+        EXPECT_GT(rendered, 0);
+      }
+    }
+  }
+}
+
+// ---- The load panel's LED picture rate
+
+TEST(LedPictureRate, ShowsTheRateWhileBehindAndTellsOncePerFall) {
+  struct TStep {
+    int64_t Ms;
+    uint64_t Cycles, Awaits, Late;
+    bool Behind;
+    bool Notice;
+    double Rate;
+  };
+  // 50 cycles a second, 20 awaits a cycle.
+  const TStep steps[] = {
+      {0, 0, 0, 0, false, false, 0},
+      {1000, 50, 1000, 0, false, false, 50},         // all fresh
+      {2000, 100, 2000, 500, true, false, 25},       // half of them late: 25 pictures a second
+      {3000, 150, 3000, 1000, true, false, 25},
+      {4000, 200, 4000, 1500, true, false, 25},
+      {5000, 250, 5000, 2000, true, true, 25},       // three seconds behind: told
+      {6000, 300, 6000, 2500, true, false, 25},      // not again while it stays behind
+      {7000, 350, 7000, 2500, false, false, 50},     // caught up ...
+      {8000, 400, 8000, 3000, true, false, 25},      // ... too briefly: not re-armed
+      {12000, 600, 12000, 5000, true, false, 25},
+      {13000, 650, 13000, 5000, false, false, 50},   // caught up for ten seconds: re-armed
+      {23000, 1150, 23000, 5000, false, false, 50},
+      {24000, 1200, 24000, 5500, true, false, 25},
+      {27000, 1350, 27000, 7000, true, true, 25},    // a new fall: told again
+      {28000, 1400, 28000, 7000, false, false, 50},
+      {29000, 1450, 28000, 7000, false, false, 50},  // no LED work at all: nothing behind
+  };
+  TLedPictureRate rate;
+  for (const TStep &s : steps) {
+    SCOPED_TRACE(s.Ms);
+    rate.Update(s.Ms, {s.Cycles, s.Awaits, s.Late});
+    EXPECT_EQ(rate.Behind(), s.Behind);
+    EXPECT_EQ(rate.TakeNotice(), s.Notice);
+    EXPECT_NEAR(rate.Rate(), s.Rate, 0.01);
+  }
+}
+
+}  // namespace
