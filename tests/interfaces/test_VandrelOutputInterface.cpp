@@ -44,7 +44,9 @@ struct OutputGraph {
   void Set(int channel, int manualValue, int outputValue) {
     manual->channels[static_cast<size_t>(channel)] = manualValue;
     master->channels[static_cast<size_t>(channel)] = outputValue;
-    published->Publish(manual->channels, master->channels, master->channels, CHANNEL_COUNT_CONST, CHANNEL_COUNT_CONST);
+    // The graph draws both columns from what the cycle published.
+    published->Publish(manual->channels, master->channels, master->channels, CHANNEL_COUNT_CONST, CHANNEL_COUNT_CONST,
+                       nullptr, false, &manual->channels);
   }
   QImage Picture() { return graph->grab().toImage(); }
   void Mouse(QEvent::Type type, int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
