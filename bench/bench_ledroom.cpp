@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/DeskHarness.h"
+#include "common/LedAreaChange.h"
 #include "common/MatrixWizardShows.h"
 #include "common/ProcessPeak.h"
 #include "engine/EnginePause.h"
@@ -59,13 +60,7 @@ void BM_LedAreaRoundTripMemory(benchmark::State &state) {
     state.counters["fresh_MB"] = double(ResidentKB()) / 1024.0;
     state.counters["fresh_peak_MB"] = double(PeakResidentKB()) / 1024.0;
     const auto changeArea = [&](int side) {
-      {
-        TEnginePause pause(*main.OutputCycle);
-        LEDMaxWidth = side;
-        LEDMaxHeight = side;
-        main.LedFramesGlobal->Resize(side, side);
-      }
-      main.OnResizeLedFrames();
+      ChangeLedAreaAsThePatchDoes(main, side);
       Settle(desk);
     };
     changeArea(800);

@@ -19,6 +19,7 @@
 #include "common/ChildProcesses.h"
 #include "common/DeskHarness.h"
 #include "common/LifecycleTestUtil.h"
+#include "common/LedAreaChange.h"
 #include "common/LedRateShows.h"
 #include "ledfx/engine/LedRenderPool.h"
 #include "mainwindow/ChildDeskSteps.h"
@@ -29,6 +30,8 @@ using namespace child_desk;
 using namespace led_rate_shows;
 
 constexpr const char *kRateCaseVariable = "VELTRANO_LED_RATE_CASE";
+// Set: the child changes the LED area ten times, between 1 x 1 and 1500 x 1500, while it counts.
+constexpr const char *kAreaWalkVariable = "VELTRANO_LED_RATE_AREA_WALK";
 // The harness sends four universes a tick, a tick every 40 ms.
 constexpr int kDatagramsPerSecond = 4 * 25;
 constexpr int kRunMs = 3300;
@@ -59,7 +62,14 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   desk.ProcessEvents(1000);
   const uint64_t cycles0 = pool.Cycles(), pictures0 = pool.Collections(), stale0 = pool.StaleCollections();
   const int64_t from = NowNs();
-  desk.ProcessEvents(kRunMs - 1000);
+  if (qEnvironmentVariableIsSet(kAreaWalkVariable)) {
+    // Ten changes while the effects run, each made beside the output as the patch window makes it.
+    for (int side : {1, 1500, 256, 1500, 1, 800, 1500, 64, 1200, 800}) {
+      ChangeLedAreaAsThePatchDoes(desk.Main(), side);
+      desk.ProcessEvents(200);
+    }
+  }
+  desk.ProcessEvents(std::max<int64_t>(0, kRunMs - 1000 - (NowNs() - from) / 1'000'000));
   const int64_t endNs = NowNs();
   const double seconds = double(endNs - from) / 1e9;
   const double cycleRate = double(pool.Cycles() - cycles0) / seconds;
@@ -105,6 +115,18 @@ TEST(DeskLedRate, HeavyLedWorkLowersTheLedPictureRateNeverTheSend) {
     EXPECT_GT(Figure(output, "ledrate"), 0) << "the LED pictures still come";
     EXPECT_GE(Figure(output, "saved"), c.effects) << "the saved show keeps every effect";
   }
+}
+
+TEST(DeskLedRate, TenAreaChangesWhileEffectsRunKeepTheSend) {
+  SKIP_CASE_THAT_STARTS_A_PROGRAM_UNDER_TSAN();
+  qputenv(kAreaWalkVariable, "1");
+  QString output;
+  std::printf("20 plasmas through ten area changes: ");
+  // The plasma show of the table (index 2).
+  RunInFreshDesk(kRateCaseVariable, 2, "DeskLedRate.DISABLED_OneShowInAFreshDesk", "LEDRATE ", output);
+  qunsetenv(kAreaWalkVariable);
+  EXPECT_GE(Figure(output, "lowest"), kDatagramsPerSecond * 7 / 10) << output.toStdString();
+  EXPECT_GE(Figure(output, "saved"), 20) << "the saved show keeps every effect";
 }
 
 }  // namespace

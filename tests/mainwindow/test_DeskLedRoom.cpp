@@ -6,8 +6,9 @@
 // The shows: wizard groups of two RGB pars each (tests/common/MatrixWizardShows.h), each group's
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
-// figures: on 800 x 800 two steps of 20 groups fit together, on 1500 x 1500 a step of 4 fits
-// alone and two do not, on 1320 x 1320 ten fit.
+// figures (a wizard's plasma with the drawing surface and last picture its holder keeps): on
+// 800 x 800 a step of 20 groups fits alone, on 1500 x 1500 a step of 3 fits alone and two do not,
+// and the playback case takes the largest area on which ten fit.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,14 @@
 #include <vector>
 
 #include "common/DeskHarness.h"
+#include "common/LedAreaChange.h"
 #include "common/MatrixWizardShows.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/engine/LedEffectBudget.h"
 #include "ledfx/engine/LedEffectRoom.h"
+#include "ledfx/engine/WizardEffectContainer.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
 #include "scenes/classPlaybackController.h"
@@ -105,6 +108,12 @@ bool AMessageWindowIsOpen() {
   return false;
 }
 
+// What one group's plasma wizard holds of the budget on a square area.
+int64_t WizardPlasmaBytes(int side) {
+  return LedEffectKindCost(3, side, side).Bytes +
+         int64_t(TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL) * side * side;
+}
+
 void ClickAt(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 }  // namespace
@@ -116,7 +125,7 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
   struct TCase {
     int side, groups;
   };
-  for (const TCase &c : {TCase{800, 20}, TCase{1500, 4}}) {
+  for (const TCase &c : {TCase{800, 20}, TCase{1500, 3}}) {
     SCOPED_TRACE(c.side);
     TDeskHarness desk;
     desk.OpenShowXml(ListShow(c.groups, c.side));
@@ -124,7 +133,7 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
     // The case's sizes hold by the budget's figures.
     const TLedEffectBudget &budget = TLedEffectBudget::Instance();
     const int64_t room = budget.Bound().Bytes - budget.Engine().Bytes;
-    const int64_t step = c.groups * LedEffectKindCost(3, c.side, c.side).Bytes;
+    const int64_t step = c.groups * WizardPlasmaBytes(c.side);
     ASSERT_LE(step, room) << "a step fits alone";
     if (c.side == 1500) {
       ASSERT_GT(2 * step, room) << "two steps do not fit together";
@@ -157,14 +166,21 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
 // operator is told which groups are dark, once; the playback stops, and within a second the
 // scene's groups are lit on the wire. The notice is in the operator's language.
 TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
-  constexpr int SIDE = 1320, EACH = 10;
+  constexpr int EACH = 10;
+  // The largest area (in steps of 10 pixels) on which ten of the groups' plasmas fit.
+  const auto fitting = [](int side) {
+    return (TLedEffectBudget::MEMORY_BOUND_BYTES - LedEngineCost(side, side).Bytes) / WizardPlasmaBytes(side);
+  };
+  int side = 1500;
+  while (side > 100 && fitting(side) < EACH)
+    side -= 10;
   const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, EACH, 3)) +
                          Scene(1, "Played", GroupWizards(EACH, 2 * EACH, 3)) + "</states>";
   TDeskHarness desk;
-  desk.OpenShowXml(DeskShowXml(Devices(2 * EACH) + states, Area(SIDE) + kStartOnEmptyButton));
+  desk.OpenShowXml(DeskShowXml(Devices(2 * EACH) + states, Area(side) + kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
   const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-  ASSERT_EQ((budget.Bound().Bytes - budget.Engine().Bytes) / LedEffectKindCost(3, SIDE, SIDE).Bytes, EACH)
+  ASSERT_EQ((budget.Bound().Bytes - budget.Engine().Bytes) / WizardPlasmaBytes(side), EACH)
       << "ten fit on this area";
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
@@ -225,13 +241,7 @@ TEST(DeskLedRoom, TheSameShowOnTheSameAreaRunsTheSameEffects) {
   pConfigLanguage();
   // The LED area as the patch window changes it.
   const auto changeArea = [&](int side) {
-    {
-      TEnginePause pause(*main.OutputCycle);
-      LEDMaxWidth = side;
-      LEDMaxHeight = side;
-      main.LedFramesGlobal->Resize(side, side);
-    }
-    main.OnResizeLedFrames();
+    ChangeLedAreaAsThePatchDoes(main, side);
     Settle(desk, 400);
   };
   for (int side : {800, 1500, 256, 1500, 1, 1500}) {

@@ -160,9 +160,10 @@ void TLedEffectBudget::release(const TLedEffectCost &cost) {
   FRoomGivenBack.store(true, std::memory_order_release);
 }
 
-TLedEffectCharge TLedEffectBudget::Admit(int32_t effectId, int32_t width, int32_t height) {
+TLedEffectCharge TLedEffectBudget::Admit(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel) {
   TLedEffectCharge charge;
-  const TLedEffectCost cost = LedEffectKindCost(effectId, width, height);
+  TLedEffectCost cost = LedEffectKindCost(effectId, width, height);
+  cost.Bytes += perPixel(copyBytesPerPixel, width, height).Bytes;
   if (take(cost)) {
     FAdmitted.fetch_add(1, std::memory_order_relaxed);
     charge.FBudget = this;

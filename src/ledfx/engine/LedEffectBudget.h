@@ -77,7 +77,9 @@ public:
 
   // An effect of the kind at width x height: a held charge when it fits beside what is held, else
   // an empty one (nothing counted).
-  TLedEffectCharge Admit(int32_t effectId, int32_t width, int32_t height);
+  // copyBytesPerPixel: what the holder keeps beside the effect's own, per pixel (a wizard's effect
+  // rendered beside the cycle keeps its drawing surface and its last finished picture).
+  TLedEffectCharge Admit(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
 
   // Effects counted now, and refused since the program started.
   int32_t Admitted() const { return FAdmitted.load(std::memory_order_relaxed); }

@@ -170,7 +170,7 @@ bool TSuperFastEffectContainer::OfferRoom() {
     syncWaiting();
     return false;
   }
-  FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+  FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight, FCopyBytesPerPixel);
   if (!FCharge)
     return false;
   FLeftOut = false;
@@ -201,7 +201,7 @@ bool TSuperFastEffectContainer::OfferRoom() {
 class TSuperFastEffectContainer::TResizeItem final : public TLedCanvasResize::TItem {
 public:
   const TSuperFastEffectKind *Kind = nullptr;
-  int32_t Id = 0, Width = 1, Height = 1;
+  int32_t Id = 0, Width = 1, Height = 1, CopyBytesPerPixel = 0;
   TSuperFastColorChanger *Global = nullptr;
   QString Items;
   uint32_t Generation = 0;
@@ -216,7 +216,7 @@ public:
   bool DrawsAtRandom() const override { return true; }
   void Admit() override {
     if (!Reserved && Kind && Kind->Make) {
-      Charge = TLedEffectBudget::Instance().Admit(Id, Width, Height);
+      Charge = TLedEffectBudget::Instance().Admit(Id, Width, Height, CopyBytesPerPixel);
       Refused = !Charge;
     }
   }
@@ -259,10 +259,10 @@ void TSuperFastEffectContainer::makeEffect() {
       // A slot prepared ahead takes room only where nothing waits for it; otherwise it holds
       // nothing until room is offered to it.
       if (LedEffectRoom::WaitScopeAdmitsWhatFits())
-        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight, FCopyBytesPerPixel);
       FLeftOut = FQuiet = !FCharge;
     } else if (!FReserved) {
-      FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight);
+      FCharge = TLedEffectBudget::Instance().Admit(FEffectId, FWidth, FHeight, FCopyBytesPerPixel);
       FLeftOut = !FCharge;
     }
     TLedEffectBatch *batch = FEffectId == SUPERFAST_EFFECT_SCRIPT ? nullptr : TLedEffectBatch::Active();
@@ -407,6 +407,7 @@ bool TSuperFastEffectContainer::noteResize(int32_t width, int32_t height) {
   auto item = std::make_unique<TResizeItem>();
   item->Kind = kind;
   item->Id = FEffectId;
+  item->CopyBytesPerPixel = FCopyBytesPerPixel;
   item->Width = width;
   item->Height = height;
   item->Global = FGlobalColorChanger;
@@ -433,7 +434,7 @@ bool TSuperFastEffectContainer::takeResize(int32_t width, int32_t height) {
       FHeight = height;
       FCharge.Release();
       if (!FReserved) {
-        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, width, height);
+        FCharge = TLedEffectBudget::Instance().Admit(FEffectId, width, height, FCopyBytesPerPixel);
         FLeftOut = !FCharge;
         if (FLeftOut)
           cancelPending();

@@ -129,6 +129,9 @@ public:
   }
   QString HolderDescription() const;
   bool HasHolderName() const { return bool(FHolderName); }
+  // What the holder keeps per pixel beside the effect's own pictures, counted in the effect's
+  // charge (set before the first effect is made).
+  void SetCopyBytesPerPixel(int32_t bytes) { FCopyBytesPerPixel = bytes; }
   // The same, in no language: the same holder with the same effect gives the same key whatever
   // the language (a slot of no named holder is its own).
   QString HolderKey() const;
@@ -177,6 +180,7 @@ private:
   // Counts the changes of the kept items (a pending effect made with older ones reads them again).
   uint32_t FItemsSerial = 0;
   const uint64_t FSerial;
+  int32_t FCopyBytesPerPixel = 0;
   TLedEffectCharge FCharge;
   bool FReserved = false;
   bool FLeftOut = false;

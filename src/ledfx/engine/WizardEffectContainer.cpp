@@ -22,7 +22,11 @@ void AwaitLEDExtBuffer() {
 
 TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TSuperFastColorChanger *colorChanger,
                                                TScripts *scripts)
-    : FContainer(width, height, colorChanger, scripts) {}
+    : FContainer(width, height, colorChanger, scripts) {
+  // Rendered beside the cycle, the effect keeps its own drawing surface (no thread lends it one)
+  // and the holder its last finished picture: both count against the LED memory.
+  FContainer.SetCopyBytesPerPixel(RENDER_COPY_BYTES_PER_PIXEL);
+}
 
 TWizardEffectContainer::~TWizardEffectContainer() { TLedRenderPool::Instance().Forget(*this); }
 

@@ -78,6 +78,9 @@ public:
   // The container, once the render threads are done with it (its changes go through here).
   TSuperFastEffectContainer &Container();
 
+  // A drawing surface and a kept picture, 4 bytes a pixel each.
+  static constexpr int32_t RENDER_COPY_BYTES_PER_PIXEL = 8;
+
 private:
   QString Describe() const override;
   void KeepLastPicture() override;
