@@ -154,7 +154,14 @@ TEST(SuperFastEffectFingerprints, PolygonFills) {
   TSuperFastImage canvas(37, 23);
   TPixelFingerprint print;
   for (int i = 0; i < 600; ++i) {
-    canvas.SetClipRect(i % 5 == 4 ? QRect(next(10), next(8), 4 + next(30), 3 + next(20)) : QRect(0, 0, 37, 23));
+    // Each draw is named in its order (the last argument first): the order in which a call's
+    // arguments are worked out differs from one compiler to the next.
+    QRect clip(0, 0, 37, 23);
+    if (i % 5 == 4) {
+      const int32_t h = 3 + next(20), w = 4 + next(30), y = next(8), x = next(10);
+      clip = QRect(x, y, w, h);
+    }
+    canvas.SetClipRect(clip);
     std::vector<QPointF> corners;
     const int count = 3 + next(7);
     const double cx = next(45) - 4, cy = next(31) - 4, reach = 1 + next(i % 3 == 0 ? 4 : 20);
@@ -162,8 +169,9 @@ TEST(SuperFastEffectFingerprints, PolygonFills) {
       const double x = cx + (next(2001) - 1000) / 1000.0 * reach, y = cy + (next(2001) - 1000) / 1000.0 * reach;
       corners.emplace_back(i % 4 == 0 ? std::round(x) : x, i % 4 == 0 ? std::round(y) : y);
     }
-    const TColor32 colour = Color32(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
-                                    i % 3 == 2 ? uint8_t(next(256)) : uint8_t(255));
+    const uint8_t alpha = i % 3 == 2 ? uint8_t(next(256)) : uint8_t(255);
+    const uint8_t blue = uint8_t(next(256)), green = uint8_t(next(256)), red = uint8_t(next(256));
+    const TColor32 colour = Color32(red, green, blue, alpha);
     TSuperFastEffectMosaic::FillPolygonAA(canvas, corners, colour);
     print.Add(canvas);
   }
