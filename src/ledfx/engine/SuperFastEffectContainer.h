@@ -169,7 +169,8 @@ private:
   QImage FView;
   // The items (without prefix) of an id that makes no effect, as read.
   std::vector<std::pair<QString, QString>> FKeptItems;
-  int32_t FEffectId = SUPERFAST_EFFECT_OFF;
+  // Written by the tick when a scene sets the LED panel, read by the panel's captions.
+  std::atomic<int32_t> FEffectId{SUPERFAST_EFFECT_OFF};
   TSuperFastColorChanger *FGlobalColorChanger;
   TScripts *FScripts;
   std::atomic<int32_t> FMasterSpeed{0};
