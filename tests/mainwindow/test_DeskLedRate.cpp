@@ -33,10 +33,10 @@ constexpr const char *kRateCaseVariable = "VELTRANO_LED_RATE_CASE";
 // Set: the child changes the LED area ten times, between 1 x 1 and 1500 x 1500, while it counts.
 constexpr const char *kAreaWalkVariable = "VELTRANO_LED_RATE_AREA_WALK";
 // The harness sends four universes a tick, a tick every 40 ms.
-constexpr int kDatagramsPerSecond = 4 * 25;
+constexpr int kRateDatagramsPerSecond = 4 * 25;
 constexpr int kRunMs = 3300;
 
-int64_t NowNs() {
+int64_t RateNowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
@@ -61,7 +61,7 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   // The LED picture rate from the second second on (the first one opens the show).
   desk.ProcessEvents(1000);
   const uint64_t cycles0 = pool.Cycles(), pictures0 = pool.Collections(), stale0 = pool.StaleCollections();
-  const int64_t from = NowNs();
+  const int64_t from = RateNowNs();
   if (qEnvironmentVariableIsSet(kAreaWalkVariable)) {
     // Ten changes while the effects run, each made beside the output as the patch window makes it.
     for (int side : {1, 1500, 256, 1500, 1, 800, 1500, 64, 1200, 800}) {
@@ -69,8 +69,8 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
       desk.ProcessEvents(200);
     }
   }
-  desk.ProcessEvents(std::max<int64_t>(0, kRunMs - 1000 - (NowNs() - from) / 1'000'000));
-  const int64_t endNs = NowNs();
+  desk.ProcessEvents(std::max<int64_t>(0, kRunMs - 1000 - (RateNowNs() - from) / 1'000'000));
+  const int64_t endNs = RateNowNs();
   const double seconds = double(endNs - from) / 1e9;
   const double cycleRate = double(pool.Cycles() - cycles0) / seconds;
   const uint64_t pictures = pool.Collections() - pictures0, stale = pool.StaleCollections() - stale0;
@@ -111,7 +111,7 @@ TEST(DeskLedRate, HeavyLedWorkLowersTheLedPictureRateNeverTheSend) {
         RunInFreshDesk(kRateCaseVariable, i, "DeskLedRate.DISABLED_OneShowInAFreshDesk", "LEDRATE ", output));
     // Every second after the first sends the whole rate on a quiet machine; the bound leaves room
     // for a loaded one and still fails a desk that sends half.
-    EXPECT_GE(Figure(output, "lowest"), kDatagramsPerSecond * 7 / 10) << output.toStdString();
+    EXPECT_GE(Figure(output, "lowest"), kRateDatagramsPerSecond * 7 / 10) << output.toStdString();
     EXPECT_GT(Figure(output, "ledrate"), 0) << "the LED pictures still come";
     EXPECT_GE(Figure(output, "saved"), c.effects) << "the saved show keeps every effect";
   }
@@ -125,7 +125,7 @@ TEST(DeskLedRate, TenAreaChangesWhileEffectsRunKeepTheSend) {
   // The plasma show of the table (index 2).
   RunInFreshDesk(kRateCaseVariable, 2, "DeskLedRate.DISABLED_OneShowInAFreshDesk", "LEDRATE ", output);
   qunsetenv(kAreaWalkVariable);
-  EXPECT_GE(Figure(output, "lowest"), kDatagramsPerSecond * 7 / 10) << output.toStdString();
+  EXPECT_GE(Figure(output, "lowest"), kRateDatagramsPerSecond * 7 / 10) << output.toStdString();
   EXPECT_GE(Figure(output, "saved"), 20) << "the saved show keeps every effect";
 }
 

@@ -114,7 +114,7 @@ int64_t WizardPlasmaBytes(int side) {
          int64_t(TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL) * side * side;
 }
 
-void ClickAt(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 }  // namespace
 
@@ -149,7 +149,7 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
                       window.lstLists->visualItemRect(item).center());
     for (int go = 0; go < 5; ++go) {
       SCOPED_TRACE(go);
-      ClickAt(window.btGoF);
+      ClickCentre(window.btGoF);
       EXPECT_FALSE(AMessageWindowIsOpen());
       Settle(desk, 1000);
       const std::vector<bool> lit = LitGroups(desk, c.groups);
