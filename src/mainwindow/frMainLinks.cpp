@@ -34,6 +34,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+
 void TfrmMain::OnRenameSceneList(const QString &oldName, const QString &newName) {
   if (oldName == newName)
     return;
@@ -71,20 +74,32 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
     tell = [this] { TellLedEffectsLeftOut(); };
   // The effects are made beside this thread, so a recall (a button, the web remote) answers at
   // once on any area; the hand-over comes back here.
+  // How often the screen's thread looks whether a batch made beside it is done.
+  constexpr int BATCH_POLL_MS = 5;
   TLedEffectBatch::TBeside beside;
   if (FLedMaker)
     beside = [this](std::function<void()> work, std::function<void()> then) {
-      FLedMaker->start([this, work = std::move(work), then = std::move(then)]() mutable {
+      // The maker only raises a flag when it is done; this thread looks for it and hands over.
+      // Everything this thread runs afterwards was made on it, and the flag's release/acquire
+      // orders the maker's effects before their hand-over (a queued call would carry a closure
+      // the maker made through the event queue, an order the thread checker cannot see).
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      FLedMaker->start([work = std::move(work), done] {
         work();
-        QMetaObject::invokeMethod(
-            this,
-            [then = std::move(then)] {
-              then();
-              // The effects they replaced are gone now.
-              ReturnFreedMemory();
-            },
-            Qt::QueuedConnection);
+        done->store(true, std::memory_order_release);
       });
+      auto *poll = new QTimer(this);
+      poll->setInterval(BATCH_POLL_MS);
+      connect(poll, &QTimer::timeout, this, [poll, done, then = std::move(then)] {
+        if (!done->load(std::memory_order_acquire))
+          return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+        // The effects they replaced are gone now.
+        ReturnFreedMemory();
+      });
+      poll->start();
     };
   return std::make_unique<TLedEffectBatch>(std::move(paused), std::move(tell), std::move(beside));
 }
