@@ -218,9 +218,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
   tmrRefreshData = new QTimer(this);
   tmrRefreshData->setInterval(1000);
   // Room the LED effect budget got back reaches the effects left out within a fifth of a second.
-  FLedMaker = new QThreadPool(this);
-  FLedMaker->setMaxThreadCount(1);
-  FLedMaker->setObjectName(QStringLiteral("ledEffectMaker"));
+  FLedMaker = std::make_unique<TSerialWorker>();
   tmrLedRoom = new QTimer(this);
   tmrLedRoom->setInterval(200);
   connect(tmrLedRoom, &QTimer::timeout, this, &TfrmMain::OfferLedRoom);
@@ -238,7 +236,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent) : QMainWindo
 TfrmMain::~TfrmMain() {
   // LED effects still being made beside this thread post their hand-over to this window.
   if (FLedMaker)
-    FLedMaker->waitForDone();
+    FLedMaker->WaitForDone();
   // A window created but never closed through CloseVeltrano (tests, an exception in the start)
   // still stops the timer before anything it reads goes away.
   if (FCreated && !FClosed) {

@@ -4,6 +4,7 @@
 // connects the interfaces, starts the output timer, opens the remote endpoints and the start
 // show; CloseVeltrano stops and frees them in a fixed order.
 
+#include "platform/SerialWorker.h"
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -741,7 +742,7 @@ public:
   QStringList FLedLeftOutTold;
   QTimer *tmrLedRoom = nullptr;
   // Makes the LED effects of a show, a recall or an offer beside this thread (one at a time).
-  QThreadPool *FLedMaker = nullptr;
+  std::unique_ptr<TSerialWorker> FLedMaker;
   QWidget *pnlStatusRow = nullptr;
   QAbstractButton *pnlCPU = nullptr;
   QAbstractButton *pnlInterfaceStatus = nullptr;

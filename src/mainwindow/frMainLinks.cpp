@@ -31,7 +31,6 @@
 #include "timelines/frTimeline.h"
 #include "wizards/classWizardController.h"
 
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -84,7 +83,7 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
       // orders the maker's effects before their hand-over (a queued call would carry a closure
       // the maker made through the event queue, an order the thread checker cannot see).
       auto done = std::make_shared<std::atomic<bool>>(false);
-      FLedMaker->start([work = std::move(work), done] {
+      FLedMaker->Start([work = std::move(work), done] {
         work();
         done->store(true, std::memory_order_release);
       });

@@ -237,7 +237,7 @@ void TfrmMain::CloseVeltrano(bool switchOff) {
   tmrRefreshData->stop();
   tmrLedRoom->stop();
   // The LED effects still being made: their hand-overs are dropped with the window.
-  FLedMaker->waitForDone();
+  FLedMaker->WaitForDone();
   tmr3d->stop();
   tmrInitForm->stop();
   // The visualiser forgets the scene before the link goes.
