@@ -6,9 +6,9 @@
 // The shows: wizard groups of two RGB pars each (tests/common/MatrixWizardShows.h), each group's
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
-// figures (a wizard's plasma with the drawing surface and last picture its holder keeps): on
-// 800 x 800 a step of 20 groups fits alone, on 1500 x 1500 a step of 3 fits alone and two do not,
-// and the playback case takes the largest area on which ten fit.
+// figures (a wizard's plasma with the drawing surface and last picture its holder keeps): a step
+// of 20 groups fits alone on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two
+// do not, and the playback case takes the largest area on which ten fit.
 
 #include <gtest/gtest.h>
 

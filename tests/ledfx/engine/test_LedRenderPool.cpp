@@ -265,7 +265,7 @@ TEST(LedPictureRate, ShowsTheRateWhileBehindAndTellsOncePerFall) {
     bool Notice;
     double Rate;
   };
-  // 50 cycles a second, 20 awaits a cycle.
+  // The output runs at 50 cycles a second, and each cycle awaits 20 holders.
   const TStep steps[] = {
       {0, 0, 0, 0, false, false, 0},
       {1000, 50, 1000, 0, false, false, 50},         // all fresh
