@@ -40,12 +40,7 @@ void BM_LedPictureRate(benchmark::State &state) {
     state.SkipWithError("the show could not be written");
     return;
   }
-  TDeskOptions options;
-  options.RealOutputTimer = true;
-  options.AnswerMessagesAfterMs = 1000;
-  options.TemplateShow = TemplateShow();
-  options.Arguments = QStringList{path};
-  TDeskHarness desk(options);
+  TDeskHarness desk(led_rate_shows::RateDeskOptions(path, 1000));
   TLedRenderPool &pool = TLedRenderPool::Instance();
   {
     TEnginePause pause(*desk.Main().OutputCycle);

@@ -6,6 +6,7 @@
 // speed 40 and the three mixers in XOR on 1500 x 1500. Each show's scene is recalled as it opens.
 
 #include "common/DeskHarness.h"
+#include "common/LifecycleTestUtil.h"
 #include "common/MatrixWizardShows.h"
 
 #include <QString>
@@ -67,6 +68,17 @@ inline std::vector<TRateCase> RateCases() {
        ParGroupsShow(MatrixColour(QStringLiteral("EffectId=3"), -400), Area(800, 800)), "colwizEffectId=3$", 20},
       {"four Scroll decks at speed 40, mixers in XOR, on 1500 x 1500", DecksShow(), "EffectId=6&quot;", 4},
   };
+}
+
+// A fresh desk that opens the show at `path` on start with the real output timer, as an operator
+// starts it with a show file; a message that comes up is answered after `answerMs`.
+inline TDeskOptions RateDeskOptions(const QString &path, int answerMs) {
+  TDeskOptions options;
+  options.RealOutputTimer = true;
+  options.AnswerMessagesAfterMs = answerMs;
+  options.TemplateShow = TemplateShow();
+  options.Arguments = QStringList{path};
+  return options;
 }
 
 }  // namespace led_rate_shows

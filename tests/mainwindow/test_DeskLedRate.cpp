@@ -51,12 +51,7 @@ TEST(DeskLedRate, DISABLED_OneShowInAFreshDesk) {
   const QString path = elsewhere.filePath(QStringLiteral("rate.show"));
   ASSERT_TRUE(WriteTextFile(path, c.show));
 
-  TDeskOptions options;
-  options.RealOutputTimer = true;
-  options.AnswerMessagesAfterMs = 1500;
-  options.TemplateShow = TemplateShow();
-  options.Arguments = QStringList{path};
-  TDeskHarness desk(options);
+  TDeskHarness desk(RateDeskOptions(path, 1500));
   const TLedRenderPool &pool = TLedRenderPool::Instance();
   // The LED picture rate from the second second on (the first one opens the show).
   desk.ProcessEvents(1000);
