@@ -31,6 +31,7 @@
 // The main window's log category, defined in frMain.cpp and shared by its frMain*.cpp files.
 Q_DECLARE_LOGGING_CATEGORY(lcMain)
 
+#include "mainwindow/MainLedHandOver.h"
 #include "mainwindow/MainWindowDeclarations.h"
 #include "mainwindow/MainWindowOptions.h"
 #include "mainwindow/MainLiveStripControls.h"
@@ -743,6 +744,8 @@ public:
   QTimer *tmrLedRoom = nullptr;
   // Makes the LED effects of a show, a recall or an offer beside this thread (one at a time).
   std::unique_ptr<TSerialWorker> FLedMaker;
+  // Their hand-over to the player and the pool, and the pauses that hold LED renders back.
+  std::unique_ptr<TMainLedHandOver> FLedHandOver;
   QWidget *pnlStatusRow = nullptr;
   QAbstractButton *pnlCPU = nullptr;
   QAbstractButton *pnlInterfaceStatus = nullptr;
@@ -819,6 +822,7 @@ protected:
 
 private:
   friend class TMainShowFileHooks;
+  friend class TMainLedHandOver;
   void note(const QString &text) { LifecycleLog.append(text); }
   void createInterfaces();
   void openStartShow();

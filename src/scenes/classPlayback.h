@@ -46,6 +46,9 @@ public:
   void SwapReload(IPlaybackParts::IPrepared &prepared);
   // What lets the playback's wizards go when it stops (IPlaybackParts::PrepareIdle).
   std::unique_ptr<IPlaybackParts::IPrepared> PrepareIdle() const;
+  // The LED effects of its wizards (IPlaybackParts::CountLedEffects, HoldLedLooks).
+  void CountLedEffects(int &making, int &waiting) const { FParts->CountLedEffects(making, waiting); }
+  void HoldLedLooks() { FParts->HoldLedLooks(); }
   // The extra functions the playback loaded from its scene (null without any).
   TExtraFunctionController *LoadedExtraFunctions() const { return FParts->LoadedExtraFunctions(); }
   void SetReloadState(bool b) { FReloadState = b; }

@@ -112,6 +112,7 @@ TLedEffectCharge &TLedEffectCharge::operator=(TLedEffectCharge &&other) noexcept
     Release();
     FBudget = other.FBudget;
     FCost = other.FCost;
+    FEffect = other.FEffect;
     other.FBudget = nullptr;
     other.FCost = {};
   }
@@ -120,7 +121,7 @@ TLedEffectCharge &TLedEffectCharge::operator=(TLedEffectCharge &&other) noexcept
 
 void TLedEffectCharge::Release() {
   if (FBudget)
-    FBudget->release(FCost);
+    FBudget->release(FCost, FEffect);
   FBudget = nullptr;
   FCost = {};
 }
@@ -154,8 +155,9 @@ bool TLedEffectBudget::take(const TLedEffectCost &cost) {
   }
 }
 
-void TLedEffectBudget::release(const TLedEffectCost &cost) {
-  FAdmitted.fetch_sub(1, std::memory_order_relaxed);
+void TLedEffectBudget::release(const TLedEffectCost &cost, bool effect) {
+  if (effect)
+    FAdmitted.fetch_sub(1, std::memory_order_relaxed);
   FUsedBytes.fetch_sub(cost.Bytes, std::memory_order_relaxed);
   FRoomGivenBack.store(true, std::memory_order_release);
 }
@@ -171,5 +173,14 @@ TLedEffectCharge TLedEffectBudget::Admit(int32_t effectId, int32_t width, int32_
     return charge;
   }
   FRefusedTotal.fetch_add(1, std::memory_order_relaxed);
+  return charge;
+}
+
+TLedEffectCharge TLedEffectBudget::HoldPicture(int32_t width, int32_t height) {
+  TLedEffectCharge charge;
+  charge.FBudget = this;
+  charge.FCost = perPixel(4, width, height);
+  charge.FEffect = false;
+  FUsedBytes.fetch_add(charge.FCost.Bytes, std::memory_order_relaxed);
   return charge;
 }

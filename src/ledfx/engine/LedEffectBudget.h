@@ -56,6 +56,8 @@ private:
   friend class TLedEffectBudget;
   TLedEffectBudget *FBudget = nullptr;
   TLedEffectCost FCost;
+  // An effect (counted in Admitted), or a picture held for one (HoldPicture).
+  bool FEffect = true;
 };
 
 class TLedEffectBudget {
@@ -80,6 +82,10 @@ public:
   // copyBytesPerPixel: what the holder keeps beside the effect's own, per pixel (a wizard's effect
   // rendered beside the cycle keeps its drawing surface and its last finished picture).
   TLedEffectCharge Admit(int32_t effectId, int32_t width, int32_t height, int32_t copyBytesPerPixel = 0);
+  // The last picture of an effect a holder let go to give its room to the next (4 bytes a pixel),
+  // held until the next shows: charged whatever is held (the effect it comes from gave more back
+  // just before), and not counted as an effect.
+  TLedEffectCharge HoldPicture(int32_t width, int32_t height);
 
   // Effects counted now, and refused since the program started.
   int32_t Admitted() const { return FAdmitted.load(std::memory_order_relaxed); }
@@ -89,7 +95,7 @@ public:
 
 private:
   friend class TLedEffectCharge;
-  void release(const TLedEffectCost &cost);
+  void release(const TLedEffectCost &cost, bool effect);
   bool take(const TLedEffectCost &cost);
 
   std::atomic<int64_t> FUsedBytes{0};

@@ -46,6 +46,8 @@ void StopWaiting(TSuperFastEffectContainer *slot);
 
 // Slots waiting now (quietly or left out).
 int Waiting();
+// Slots left out and told (not those waiting quietly).
+int LeftOutWaiting();
 // Whether a slot started to wait quietly since the last call (room may be there for it).
 bool TakeOfferDue();
 // Offers the budget's room to the waiting slots in order; the count admitted.
