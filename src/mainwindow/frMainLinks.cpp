@@ -101,11 +101,13 @@ std::unique_ptr<TLedEffectBatch> TfrmMain::OpenLedEffectBatch(bool quiet) {
       poll->start();
     };
   auto batch = std::make_unique<TLedEffectBatch>(std::move(paused), std::move(tell), std::move(beside));
-  // What was handed over may let a held GO go on, or a GO that waits for room get it.
-  batch->AfterHandOver([this] {
-    if (FLedHandOver)
-      FLedHandOver->HandedOver();
-  });
+  // What was handed over may let a held GO go on, or a GO that waits for room get it (once per
+  // outermost batch: one opened inside another hands over with it).
+  if (TLedEffectBatch::Active() == batch.get())
+    batch->AfterHandOver([this] {
+      if (FLedHandOver)
+        FLedHandOver->HandedOver();
+    });
   return batch;
 }
 

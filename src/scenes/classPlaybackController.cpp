@@ -52,9 +52,16 @@ void TPlaybackController::stop(int found) {
   });
 }
 
+void TPlaybackController::holdUntilMade(TPlayback &p, TLedEffectBatch *batch) {
+  int making = 0, waiting = 0;
+  p.CountLedEffects(making, waiting);
+  if (!batch || making == 0)
+    return;
+  p.SetLedHeld(true);
+  batch->AfterHandOver([&p] { p.SetLedHeld(false); });
+}
+
 void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
-  // The LED effects a raise loads are made beside this thread once the pause has ended.
-  const std::unique_ptr<TLedEffectBatch> ledEffects = OpenLedBatch ? OpenLedBatch() : nullptr;
   const int found = findInUse(scene);
   if (found >= 0) {
     TPlayback *p = PlaybacksInUse[static_cast<size_t>(found)];
@@ -86,13 +93,20 @@ void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
     } else if (p->Dimmer() != 0) {
       p->SetDimmer(level);  // a plain level: no reload, no pause
     } else {
-      paused([&] { p->SetDimmer(level); });
+      // From 0: the scene loads again; its LED effects are made beside this thread.
+      const std::unique_ptr<TLedEffectBatch> ledEffects = OpenLedBatch ? OpenLedBatch() : nullptr;
+      paused([&] {
+        p->SetDimmer(level);
+        holdUntilMade(*p, ledEffects.get());
+      });
     }
     return;
   }
   // A new scene only while two playbacks are free: at most 23 of the 24 play.
   if (level <= 0 || FFreeCount < 2)
     return;
+  // The LED effects the scene loads are made beside this thread once the pause has ended.
+  const std::unique_ptr<TLedEffectBatch> ledEffects = OpenLedBatch ? OpenLedBatch() : nullptr;
   paused([&] {
     TPlayback *p = PlaybacksFree[0];
     std::copy(PlaybacksFree.begin() + 1, PlaybacksFree.begin() + FFreeCount, PlaybacksFree.begin());
@@ -102,6 +116,7 @@ void TPlaybackController::ChangePlaybackScene(TState *scene, int32_t level) {
     p->SetState(scene);
     p->SetReloadState(true);
     p->SetDimmer(level);
+    holdUntilMade(*p, ledEffects.get());
   });
 }
 
@@ -212,7 +227,8 @@ void TPlaybackController::Execute(int32_t execCounter, bool audioLevelOn, bool d
   int n = 0;
   for (int i = 0; i < FInUseCount; ++i) {
     TPlayback *p = PlaybacksInUse[static_cast<size_t>(i)];
-    if (p && p->State() && p->Dimmer() > 0)
+    // One whose LED effects are being made comes in once they exist.
+    if (p && p->State() && p->Dimmer() > 0 && !p->LedHeld())
       CopyOfPlaybacksInUse[static_cast<size_t>(n++)] = p;
   }
   for (int i = 0; i < n; ++i) {

@@ -8,10 +8,11 @@
 // atomic store, so a moving fader never pauses the output. Execute runs on the output cycle and
 // allocates nothing once the buffers follow the show's fixture count.
 //
-// The LED effects of a playback raised are made beside the screen's thread (OpenLedBatch). A
-// playback stopped while LED effects left out wait for room keeps playing with its looks held (its
-// effects' last pictures) until the effects its room lets in exist, then stops: the lights it
-// made do not go dark before what replaces them is lit.
+// The LED effects of a playback raised are made beside the screen's thread (OpenLedBatch); the
+// playback comes in once they exist, its whole look at once. A playback stopped while LED effects
+// left out wait for room keeps playing with its looks held (its effects' last pictures) until the
+// effects its room lets in exist, then stops: the lights it made do not go dark before what
+// replaces them is lit.
 
 #include "scenes/classPlayback.h"
 
@@ -83,6 +84,8 @@ private:
   void moveInUseToFree(int i);
   // The playback of the scene stops (its wizards let go after the pause).
   void stop(int found);
+  // A playback just loaded comes in once the LED effects the batch makes for it are handed over.
+  void holdUntilMade(TPlayback &p, TLedEffectBatch *batch);
   bool stopping(const TPlayback *p) const;
 
   TPlaybackControllerRefs FRefs;

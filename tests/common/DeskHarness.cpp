@@ -61,11 +61,11 @@ bool TRecordingUDPPool::Send(const QString &bindIP, const QString &destination, 
     Dropped.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   std::lock_guard lock(FLock);
-  FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size)});
-  FSendTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count());
+  FSent[{destination, port}].push_back({bindIP, std::vector<uint8_t>(bytes, bytes + size), now});
+  FSendTimes.push_back(now);
   return true;
 }
 

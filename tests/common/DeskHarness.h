@@ -59,6 +59,7 @@ public:
   struct TDatagram {
     QString bindIP;
     std::vector<uint8_t> bytes;
+    int64_t sentNs = 0;  // when it was sent (steady clock)
   };
   using TKey = std::pair<QString, uint16_t>;  // destination, port
 

@@ -10,6 +10,12 @@
 // another LED area) waits for the batch's end too, and runs first then (LedCanvasResize.h). When it
 // ends, the batch calls its teller, which tells the operator what the budget left out.
 //
+// A slot with a look holder (a wizard's matrix slot) keeps showing the effect it had until the
+// hand-over, and the effect made for it draws its first picture where it is made; a slot whose new
+// id makes no effect lets the one it shows go at the hand-over too. What waits for the hand-over
+// (a GO held for its step's effects, a playback that comes in once its effects exist) is called
+// after it (AfterHandOver).
+//
 // A script effect starts its script as it is made, and a script may reach what the tick reads:
 // it is made at once, as before. Threads: user-interface thread only; the tick never opens one
 // (what the tick makes it makes at once).

@@ -13,6 +13,10 @@
 // ahead never takes room the step that plays needs. A slot waiting quietly is not told to the
 // operator.
 //
+// A slot that gave its room back keeping its look (TSuperFastEffectContainer::GiveRoomKeepingLook:
+// the outgoing step of a GO that waits for room, a playback stopping) waits quietly too, behind
+// every slot that waited before it.
+//
 // Threads: the user-interface thread; Offer inside an engine pause (it only notes the effects to
 // make: the open batch makes them with the output running, LedEffectBatch.h).
 

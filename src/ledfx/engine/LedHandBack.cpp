@@ -126,12 +126,27 @@ void TLedHandBack::RetireJob(std::unique_ptr<TLedRenderJob> job) {
   pool.Forget(*job);
 }
 
+void TLedHandBack::ReleasePicture(QImage &&picture) {
+  if (picture.isNull())
+    return;
+  if (!TEnginePause::HeldHere()) {
+    picture = QImage();
+    return;
+  }
+  const std::lock_guard lock(FScreenLock);
+  FScreenPictures.push_back(std::move(picture));
+  picture = QImage();
+}
+
 void TLedHandBack::FreeScreenThreadItems() {
   std::vector<TSuperFastEffect *> items;
+  std::vector<QImage> pictures;
   {
     const std::lock_guard lock(FScreenLock);
     items.swap(FScreenItems);
+    pictures.swap(FScreenPictures);
   }
+  pictures.clear();
   for (TSuperFastEffect *effect : items) {
     delete effect;
     FEffectsFreed.fetch_add(1, std::memory_order_relaxed);

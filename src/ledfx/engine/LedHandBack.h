@@ -19,6 +19,8 @@
 //
 // Threads: any thread hands back; the hand-back's own thread frees.
 
+#include <QImage>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,9 @@ public:
   // A holder's render job: forgotten by the render threads and freed, at once when no render of
   // it is out and this thread may free, else by the hand-back once its render has ended.
   void RetireJob(std::unique_ptr<TLedRenderJob> job);
+  // A picture let go inside an engine pause (a held look, megabytes): freed after the pause, on
+  // the screen's thread; elsewhere at once. Screen's thread (and the cycle, which frees at once).
+  void ReleasePicture(QImage &&picture);
   // Frees what must go on the screen's thread (screen's thread only).
   void FreeScreenThreadItems();
   // Returns once everything handed back so far has been freed (the screen's items included when
@@ -81,6 +86,7 @@ private:
   std::vector<TLedRenderJob *> FJobs;
   std::mutex FScreenLock;
   std::vector<TSuperFastEffect *> FScreenItems;
+  std::vector<QImage> FScreenPictures;
   std::atomic<uint64_t> FHandedBack{0}, FEffectsFreed{0}, FFreedInCycle{0}, FOverflows{0};
   std::thread FThread;
 };

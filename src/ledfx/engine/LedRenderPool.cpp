@@ -416,21 +416,29 @@ void TLedRenderPool::THold::Wait() {
 }
 
 QStringList TLedRenderPool::Dearest(int count) const {
-  std::vector<std::pair<int64_t, QString>> costs;
+  std::vector<std::pair<int64_t, const TLedRenderJob *>> costs;
+  QStringList names;
+  // Only the dearest are described, while the flag keeps their holders from leaving; a holder
+  // that has gone describes as nothing and is passed over.
   FDescribing.store(true, std::memory_order_seq_cst);
   const int32_t high = FHigh.load(std::memory_order_acquire);
   for (int32_t i = 0; i < high; ++i) {
     const TLedRenderJob *job = FSlots[size_t(i)].Job.load(std::memory_order_seq_cst);
     if (job && job->CostNs() > 0)
-      costs.emplace_back(job->CostNs(), job->Describe());
+      costs.emplace_back(job->CostNs(), job);
   }
-  FDescribing.store(false, std::memory_order_seq_cst);
   std::stable_sort(costs.begin(), costs.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-  QStringList names;
-  for (const auto &[cost, name] : costs) {
+  for (const auto &[cost, job] : costs) {
     if (names.size() >= count)
       break;
-    names << name;
+    if (QString name = job->Describe(); !name.isEmpty())
+      names << name;
   }
+  FDescribing.store(false, std::memory_order_seq_cst);
   return names;
+}
+
+void TLedRenderPool::AwaitDescriptions() const {
+  while (FDescribing.load(std::memory_order_seq_cst))
+    CpuRelax();
 }

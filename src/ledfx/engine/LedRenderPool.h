@@ -168,9 +168,9 @@ public:
   uint64_t Failures() const { return FFailures.load(std::memory_order_relaxed); }
   uint64_t Collections() const { return FCollections.load(std::memory_order_relaxed); }
   uint64_t StaleCollections() const { return FStale.load(std::memory_order_relaxed); }
-  // Waits for a render that were not the cycle's own share: on the output cycle's thread and inside
-  // an engine pause (both 0 in a sound desk), and on the screen's thread outside a pause (a change
-  // in place waiting for its renders to end). Hand-outs refused to a job held back.
+  // Waits for a render beyond the cycle's share of the period: on the output cycle's thread and
+  // inside an engine pause (both 0 in a sound desk), and on the screen's thread outside a pause (a
+  // change in place waiting for its renders to end). Hand-outs refused to a job held back.
   uint64_t CycleWaits() const { return FCycleWaits.load(std::memory_order_relaxed); }
   uint64_t PauseWaits() const { return FPauseWaits.load(std::memory_order_relaxed); }
   uint64_t HoldWaits() const { return FHoldWaits.load(std::memory_order_relaxed); }
@@ -180,6 +180,9 @@ public:
   // The holders that cost most of late (by smoothed render time), dearest first. User-interface
   // thread.
   QStringList Dearest(int count = 3) const;
+  // Returns once no holder is being described (a holder that goes on another thread than the
+  // screen's first waits for that: a few names, never a render).
+  void AwaitDescriptions() const;
 
 private:
   // jsLeaving: the slot's job is being forgotten (nobody hands it out or queues it again).

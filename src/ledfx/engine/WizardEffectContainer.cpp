@@ -5,6 +5,9 @@
 #include "platform/Random.h"
 #include "ui/language.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -103,6 +106,11 @@ TWizardEffectContainer::TWizardEffectContainer(int32_t width, int32_t height, TS
 
 TWizardEffectContainer::~TWizardEffectContainer() {
   FJob->Orphan();
+  // The screen's thread may be naming the dearest holders right now (never the same thread as
+  // this one but for the screen's own): the slot's parts stay until it is done.
+  const QCoreApplication *app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread())
+    TLedRenderPool::Instance().AwaitDescriptions();
   TLedHandBack::Instance().RetireJob(std::move(FJob));
 }
 
@@ -219,7 +227,8 @@ bool TWizardEffectContainer::HoldLook(const TSuperFastEffect &effect, const QIma
 }
 
 void TWizardEffectContainer::DropLook() {
-  FHeldLook = QImage();
+  // Freed after the pause it may be dropped in (a hand-over), not inside it.
+  TLedHandBack::Instance().ReleasePicture(std::move(FHeldLook));
   FHeldLookCharge.Release();
   if (FShown == shHeldLook)
     FShown = shEffect;
