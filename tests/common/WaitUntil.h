@@ -23,7 +23,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -45,10 +44,12 @@ inline std::string WaitMissedText(std::chrono::milliseconds deadline, std::strin
 
 // Waits until done() holds, at most `deadline`; false, and the case failed with
 // "waited <deadline> ms for <what>, which never came", when it never did. done() is asked once
-// more at the deadline, so a wait whose thing came at the last moment holds.
+// more at the deadline, so a wait whose thing came at the last moment holds. The failure names
+// the caller's file and line (the compilers' built-ins: clang 14's library has no
+// std::source_location).
 template <class Done>
 bool WaitUntil(Done &&done, std::chrono::milliseconds deadline, std::string_view what, TWaitBy by = TWaitBy::Sleeping,
-               std::source_location where = std::source_location::current()) {
+               const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
   const auto until = std::chrono::steady_clock::now() + deadline;
   int spins = 0;
   for (;;) {
@@ -75,8 +76,8 @@ bool WaitUntil(Done &&done, std::chrono::milliseconds deadline, std::string_view
     return true;
   const std::string message = WaitMissedText(deadline, what);
   if (WaitMissedReport)
-    WaitMissedReport(where.file_name(), int(where.line()), message);
+    WaitMissedReport(file, line, message);
   else
-    std::fprintf(stderr, "%s:%u: %s\n", where.file_name(), unsigned(where.line()), message.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", file, line, message.c_str());
   return false;
 }
