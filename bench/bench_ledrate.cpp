@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,28 +76,38 @@ void CountSeconds(benchmark::State &state, TDeskHarness &desk, int seconds, cons
   state.counters["longest_led_wait_us"] = double(pool.LongestWaitNs()) / 1000;
 }
 
+// A fresh desk given the show at start (its file in `folder`), whose datagrams are only counted;
+// null, and the run skipped, when the show cannot be written.
+std::unique_ptr<TDeskHarness> StartRateDesk(benchmark::State &state, const led_rate_shows::TRateCase &c,
+                                            const QTemporaryDir &folder) {
+  const QString path = folder.filePath(QStringLiteral("rate.show"));
+  if (!WriteTextFile(path, c.show)) {
+    state.SkipWithError("the show could not be written");
+    return nullptr;
+  }
+  auto desk = std::make_unique<TDeskHarness>(led_rate_shows::RateDeskOptions(path, 1000));
+  desk->Pool().KeepNone.store(true);
+  return desk;
+}
+
 void BM_LedPictureRate(benchmark::State &state) {
   const std::vector<led_rate_shows::TRateCase> cases = led_rate_shows::RateCases();
   const led_rate_shows::TRateCase &c = cases[size_t(state.range(0))];
   const int threads = state.range(1) > 0 ? int(state.range(1)) : TLedRenderPool::DefaultThreads();
   state.SetLabel(std::string(c.what) + ", " + std::to_string(threads) + " threads");
   QTemporaryDir elsewhere;
-  const QString path = elsewhere.filePath(QStringLiteral("rate.show"));
-  if (!WriteTextFile(path, c.show)) {
-    state.SkipWithError("the show could not be written");
+  const std::unique_ptr<TDeskHarness> desk = StartRateDesk(state, c, elsewhere);
+  if (!desk)
     return;
-  }
-  TDeskHarness desk(led_rate_shows::RateDeskOptions(path, 1000));
   TLedRenderPool &pool = TLedRenderPool::Instance();
   {
-    TEnginePause pause(*desk.Main().OutputCycle);
+    TEnginePause pause(*desk->Main().OutputCycle);
     pool.SetThreads(threads);
   }
-  desk.Pool().KeepNone.store(true);
-  desk.ProcessEvents(1500);
+  desk->ProcessEvents(1500);
   for (auto _ : state)
-    CountSeconds(state, desk, 2, {});
-  TEnginePause pause(*desk.Main().OutputCycle);
+    CountSeconds(state, *desk, 2, {});
+  TEnginePause pause(*desk->Main().OutputCycle);
   pool.SetThreads(TLedRenderPool::DefaultThreads());
 }
 
@@ -106,20 +117,16 @@ void BM_SendThroughLedAreaChanges(benchmark::State &state) {
   const led_rate_shows::TRateCase &c = led_rate_shows::RateCases()[2];
   state.SetLabel(std::string(c.what) + ", ten area changes");
   QTemporaryDir elsewhere;
-  const QString path = elsewhere.filePath(QStringLiteral("rate.show"));
-  if (!WriteTextFile(path, c.show)) {
-    state.SkipWithError("the show could not be written");
+  const std::unique_ptr<TDeskHarness> desk = StartRateDesk(state, c, elsewhere);
+  if (!desk)
     return;
-  }
-  TDeskHarness desk(led_rate_shows::RateDeskOptions(path, 1000));
-  desk.Pool().KeepNone.store(true);
-  desk.ProcessEvents(1000);
+  desk->ProcessEvents(1000);
   const int sides[] = {1, 1500, 256, 1500, 1, 800, 1500, 64, 1200, 800};
   for (auto _ : state)
-    CountSeconds(state, desk, 2, [&](int second) {
+    CountSeconds(state, *desk, 2, [&](int second) {
       for (int i = 0; i < 5; ++i) {
-        ChangeLedAreaAsThePatchDoes(desk.Main(), sides[second * 5 + i]);
-        desk.ProcessEvents(200);
+        ChangeLedAreaAsThePatchDoes(desk->Main(), sides[second * 5 + i]);
+        desk->ProcessEvents(200);
       }
     });
 }
