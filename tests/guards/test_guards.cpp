@@ -518,10 +518,10 @@ TEST(Guards, NoTestPutsAnObjectIntoTheMainWindow) {
 TEST(Guards, NoTestWaitsWithoutADeadline) {
   const QString tests = QStringLiteral(VELTRANO_TEST_DATA "/..");
   const QRegularExpression spin(QStringLiteral(
-      R"(while\s*\(([^;{}]*)\)\s*(?:\{\s*)?(?:std::this_thread::(?:yield|sleep_for)\s*\([^;]*\)\s*;|QTest::qWait\s*\([^;]*\)\s*;|\})"));
-  const QRegularExpression bounded(QStringLiteral(R"(deadline|until|elapsed|expired|giveUp|now\(\)|compare_exchange|\btries\b|\b[ijkn]\s*<)"));
+      R"re(while\s*\(([^;{}]*)\)\s*(?:\{\s*)?(?:std::this_thread::(?:yield|sleep_for)\s*\([^;]*\)\s*;|QTest::qWait\s*\([^;]*\)\s*;|\}))re"));
+  const QRegularExpression bounded(QStringLiteral(R"re(deadline|until|elapsed|expired|giveUp|now\(\)|compare_exchange|\btries\b|\b[ijkn]\s*<)re"));
   const QRegularExpression endless(QStringLiteral(
-      R"(QProcess::execute\s*\(|waitForFinished\s*\(\s*-1\s*\)|\.wait\s*\(\s*(?:lock|guard|l)\s*[,)])"));
+      R"re(QProcess::execute\s*\(|waitForFinished\s*\(\s*-1\s*\)|\.wait\s*\(\s*(?:lock|guard|l)\s*[,)])re"));
   const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
   // The patterns on lines a test might hold, put together so that this file holds none.
   const QString loop = QStringLiteral("while (!flag.load())");

@@ -71,6 +71,7 @@ TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCyc
 
   // A slow one: at the deadline the cycle leaves it rendering and maps the picture kept aside.
   job.Hold.store(true);
+  job.Started.store(false);
   pool.BeginCycle(kSpentBudgetNs);
   ASSERT_TRUE(pool.Submit(job));
   ASSERT_TRUE(WaitUntil([&] { return job.Started.load(); }, std::chrono::seconds(30), "the render to start"));
