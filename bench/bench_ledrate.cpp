@@ -6,7 +6,8 @@
 // holders mapped that were newer than the one each mapped before), the Art-Net datagrams a second
 // ("datagrams_per_s", 100 on time: four universes a tick) and in the lowest of the two seconds
 // ("lowest_datagrams_in_a_second"), the processor time of a tick ("tick_cpu_us") and the longest
-// wait of a cycle for its LED work ("longest_led_wait_us"). A second run changes the LED area ten
+// wait of a cycle for its LED work so far in the program ("longest_led_wait_us", the render pool's
+// figure since start, so a row holds the rows before it). A second run changes the LED area ten
 // times while the plasma show runs, as the patch window does. These rates are the machine's as
 // much as the desk's: each row gives the load average of the minute before it ("load_1min",
 // /proc/loadavg), and the desk cases hold the output's own accounting instead.
