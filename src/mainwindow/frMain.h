@@ -553,6 +553,10 @@ public:
   void ShowMessageLine(const QString &text);
   // The message line's whole text.
   QString MessageLineText() const;
+  // What the message line told, oldest first (the last MESSAGE_LINE_KEPT texts): a later notice
+  // takes the line's place, not the record's.
+  static constexpr int MESSAGE_LINE_KEPT = 32;
+  const QStringList &MessageLineTold() const { return FMessageLineTold; }
   // The scene-list window's faders read and write the manual edit buffer: channels 1..24,576;
   // any other reads 0 and is not written.
   void OnSceneListGetChannelValue(int32_t channel, uint8_t &value);
@@ -738,6 +742,7 @@ public:
   void btSchedulerClick();
   // The bar's panels (owned by the bar).
   TMessageLine *pnlMessageLine = nullptr;
+  QStringList FMessageLineTold;
   // The keys of the holders last told left out (TellLedEffectsLeftOut).
   QStringList FLedLeftOutTold;
   QTimer *tmrLedRoom = nullptr;

@@ -143,6 +143,9 @@ void TfrmMain::OfferLedRoom() {
 void TfrmMain::ShowMessageLine(const QString &text) {
   if (pnlMessageLine)
     pnlMessageLine->ShowText(text);
+  FMessageLineTold.append(text);
+  if (FMessageLineTold.size() > MESSAGE_LINE_KEPT)
+    FMessageLineTold.removeFirst();
   // The log has the whole text on one line, its sentences apart.
   QString line = text;
   qCInfo(lcMain).noquote() << line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');

@@ -215,6 +215,9 @@ private:
   void start(const QStringList &arguments);
   // Looks at the modal window in front: a message window is timed and answered.
   void watchMessages();
+  // Runs the user-interface thread until the LED effects being made beside it are handed over
+  // (bounded: a case that waited in vain fails saying so).
+  void awaitLedEffects();
 
   QString FLanguage;  // the texts' language before the harness, restored after it
   QTemporaryDir FDir;

@@ -2,6 +2,7 @@
 // at every matrix speed; a render that outlasts the cycle's share of the period is carried over
 // (the cycle maps the last finished picture and goes on); a pause quiets them; a holder that goes
 // while its render waits is never rendered; the load panel's rate and its single notice.
+#include "common/WaitUntil.h"
 #include "ledfx/engine/LedPictureRate.h"
 #include "ledfx/engine/LedRenderPool.h"
 #include "ledfx/engine/SuperFastColorChanger.h"
@@ -38,8 +39,8 @@ public:
       Order->push_back(Id);
     }
     Started.store(true);
-    while (Hold.load())
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Rendering until the case releases it (bounded: a case that stopped early still ends it).
+    WaitUntil([this] { return !Hold.load(); }, std::chrono::seconds(30), "the case to release the render");
     Live.store(Live.load() + 1);
     Runs.fetch_add(1);
   }
@@ -54,14 +55,9 @@ public:
   std::atomic<int> Runs{0};
 };
 
-void waitFor(const std::function<bool()> &done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  ASSERT_TRUE(done());
-}
-
-constexpr int64_t kShortBudgetNs = 2000000;  // 2 ms
+// A cycle's budget that has run out by the time the cycle awaits its job: the job, held by the
+// case, is still out at the deadline whatever the machine's load.
+constexpr int64_t kSpentBudgetNs = 1;
 
 TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCycle) {
   TLedRenderPool pool(2);
@@ -75,9 +71,10 @@ TEST(LedRenderPool, ARenderStillOutAtTheDeadlineIsCarriedOverAndCollectedNextCyc
 
   // A slow one: at the deadline the cycle leaves it rendering and maps the picture kept aside.
   job.Hold.store(true);
-  pool.BeginCycle(kShortBudgetNs);
+  job.Started.store(false);
+  pool.BeginCycle(kSpentBudgetNs);
   ASSERT_TRUE(pool.Submit(job));
-  waitFor([&] { return job.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return job.Started.load(); }, std::chrono::seconds(30), "the render to start"));
   EXPECT_EQ(pool.Await(job), TLedRenderPool::awKept);
   EXPECT_EQ(job.Kept, 1);
   pool.EndCycle();
@@ -103,9 +100,9 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   std::mutex lock;
   TSlowJob blocker(pool, 0, &order, &lock), late(pool, 1, &order, &lock), next(pool, 2, &order, &lock);
   blocker.Hold.store(true);
-  pool.BeginCycle(kShortBudgetNs);
+  pool.BeginCycle(kSpentBudgetNs);
   ASSERT_TRUE(pool.Submit(blocker));
-  waitFor([&] { return blocker.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return blocker.Started.load(); }, std::chrono::seconds(30), "the blocking render to start"));
   ASSERT_TRUE(pool.Submit(late));
   // The only thread is busy: the job has not started, so its untouched picture is mapped.
   EXPECT_EQ(pool.Await(late), TLedRenderPool::awUntouched);
@@ -114,7 +111,8 @@ TEST(LedRenderPool, AJobStillQueuedAtTheDeadlineIsTakenBackAndRunsFirstAfterTheC
   // Handed out later, another job still waits behind the one taken back.
   ASSERT_TRUE(pool.Submit(next));
   blocker.Hold.store(false);
-  waitFor([&] { return late.Runs.load() == 1 && next.Runs.load() == 1; });
+  ASSERT_TRUE(WaitUntil([&] { return late.Runs.load() == 1 && next.Runs.load() == 1; }, std::chrono::seconds(30),
+                        "the job taken back and the next one to run"));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
@@ -137,7 +135,7 @@ TEST(LedRenderPool, ACycleThatRanPastThePeriodHalvesTheNextWaitThatGrowsBackWhil
   pool.EndCycle();
   EXPECT_EQ(pool.StaleCollections(), 1u) << "the picture mapped is the one before";
   job.Hold.store(false);
-  waitFor([&] { return job.Runs.load() == 1; });
+  ASSERT_TRUE(WaitUntil([&] { return job.Runs.load() == 1; }, std::chrono::seconds(30), "the released render to end"));
   // Collected after it ended: a new picture.
   pool.BeginCycle(0);
   EXPECT_EQ(pool.Await(job), TLedRenderPool::awFresh);
@@ -158,7 +156,7 @@ TEST(LedRenderPool, QuiesceEndsTheRendersOutAndTakesBackTheQueuedOnes) {
   TSlowJob running(pool, 0), queued(pool, 1);
   running.Hold.store(true);
   ASSERT_TRUE(pool.Submit(running));
-  waitFor([&] { return running.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return running.Started.load(); }, std::chrono::seconds(30), "the render to start"));
   ASSERT_TRUE(pool.Submit(queued));
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -183,7 +181,7 @@ TEST(LedRenderPool, AHolderDestroyedWhileQueuedIsNeverRendered) {
   TSlowJob blocker(pool, 0);
   blocker.Hold.store(true);
   ASSERT_TRUE(pool.Submit(blocker));
-  waitFor([&] { return blocker.Started.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return blocker.Started.load(); }, std::chrono::seconds(30), "the blocking render to start"));
   std::atomic<int> *runs = nullptr;
   auto gone = std::make_unique<TSlowJob>(pool, 1);
   ASSERT_TRUE(pool.Submit(*gone));

@@ -1,5 +1,6 @@
 // The GIF frame library: decoding on the worker at the canvas size, the cache by exact path,
 // re-decoding after a canvas change and the errors of files that are not good GIFs.
+#include "common/WaitUntil.h"
 #include "common/ChildProcesses.h"
 #include "ledfx/GifTestWriter.h"
 #include "ledfx/engine/classGIFlibrary.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -299,13 +299,17 @@ TEST_F(GIFLibrary, HostileFilesAreRefusedBeforeTheDecoderWhateverTheirSignature)
 // has finished and the result was put in place.
 TEST_F(GIFLibrary, RequestsReturnAtOnceWhileTheDecoderWorks) {
   std::mutex m;
-  std::condition_variable cv;
   bool open = false;
   std::atomic<int> calls{0};
   TGIFlib lib(4, 2, [&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
     ++calls;
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return open; });
+    // Bounded: a case that stopped early still lets the worker end.
+    WaitUntil(
+        [&] {
+          std::lock_guard lock(m);
+          return open;
+        },
+        std::chrono::seconds(30), "the case to let the decoder go on");
     return DecodeGIFFrames(file, w, h, maxBytes);
   });
   TGIFfile *f = lib.GetGifFile(threeFrames());
@@ -317,7 +321,6 @@ TEST_F(GIFLibrary, RequestsReturnAtOnceWhileTheDecoderWorks) {
     std::lock_guard lock(m);
     open = true;
   }
-  cv.notify_all();
   lib.WaitIdle();
   EXPECT_EQ(f->Frames(), nullptr); // decoded, not yet in place
   // The worker asks the user-interface thread's event loop to put it in place.

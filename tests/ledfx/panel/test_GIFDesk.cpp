@@ -1,5 +1,6 @@
 // Desk-level cases of the GIF effect: the real program (offscreen, output to loopback) with the
 // sample LED show; the GIF's pixels on the wire, chosen by a scene or in the effect window.
+#include "common/WaitUntil.h"
 #include "common/DeskHarness.h"
 #include "scenes/SceneListsShowSection.h"
 #include "ledfx/GifTestWriter.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -41,15 +41,11 @@ std::array<int, 3> FirstPixel(const TDeskHarness &desk) {
 // Holds the library's decoder until opened.
 struct TLatch {
   std::mutex m;
-  std::condition_variable cv;
   bool open = false;
   int waiting = 0;
   void Open() {
-    {
-      std::lock_guard lock(m);
-      open = true;
-    }
-    cv.notify_all();
+    std::lock_guard lock(m);
+    open = true;
   }
 };
 
@@ -78,9 +74,17 @@ TEST(GIFDesk, DecodingNeverHoldsTheOutputAndTheEffectIsDarkUntilItsFramesAreTher
   TGIFlib &lib = *GetGIFLibInstance();
   TLatch latch;
   lib.SetDecoder([&](const QString &file, int32_t w, int32_t h, int64_t maxBytes) {
-    std::unique_lock lock(latch.m);
-    ++latch.waiting;
-    latch.cv.wait(lock, [&] { return latch.open; });
+    {
+      std::lock_guard lock(latch.m);
+      ++latch.waiting;
+    }
+    // Bounded: a case that stopped early still lets the decoder's worker end.
+    WaitUntil(
+        [&] {
+          std::lock_guard lock(latch.m);
+          return latch.open;
+        },
+        std::chrono::seconds(30), "the case to let the decoder go on");
     return DecodeGIFFrames(file, w, h, maxBytes);
   });
   // The scene names the GIF inside the tick: the tick returns at once and every later one runs.
