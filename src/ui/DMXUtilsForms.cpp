@@ -114,6 +114,22 @@ void markAccel(const TAccelCaption &caption, QSet<QChar> &used) {
 
 } // namespace
 
+QString CaptionAsWritten(const QString &text) {
+  QString caption = text;
+  return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+QString DrawnCaption(const QString &text) {
+  QString drawn;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&')
+      drawn += text[i];
+    else if (i + 1 < text.size() && text[i + 1] == u'&')
+      drawn += text[++i];
+  }
+  return drawn;
+}
+
 void PutAccelInForm(QWidget *window) {
   if (!window)
     return;
