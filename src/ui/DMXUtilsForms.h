@@ -7,6 +7,8 @@
 
 class QWidget;
 class QMenu;
+class QPushButton;
+class QSize;
 class QString;
 class TsListView;
 
@@ -25,6 +27,9 @@ void PutAccelInForm(QWidget *window);
 QString CaptionAsWritten(const QString &text);
 // What such a caption shows: "&&" an ampersand, a lone "&" nothing (it marks the letter).
 QString DrawnCaption(const QString &text);
+// The room a push button keeps around its caption as its style draws it: left and right
+// together, above and below together.
+QSize ButtonCaptionFrame(const QPushButton *button);
 
 // Scrolls the view so that the selected item sits at half its height; nothing without one.
 void CenterListView(TsListView *view);

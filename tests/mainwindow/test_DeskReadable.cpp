@@ -338,6 +338,15 @@ void settle(TDeskHarness &desk, QWidget &window) {
   }
 }
 
+// The folder the walks save their pictures in (VELTRANO_SCREENSHOT_DIR, made when named); empty:
+// no pictures.
+QString screenshotFolder() {
+  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
+  if (!shots.isEmpty())
+    QDir().mkpath(shots);
+  return shots;
+}
+
 QString configIn(const char *language) {
   QString config = QuietDeskConfig();
   config.replace(QLatin1String("language=\"en\""), QStringLiteral("language=\"%1\"").arg(QLatin1String(language)));
@@ -349,9 +358,7 @@ QString configIn(const char *language) {
 // Each language's desk is built once and its main window resized to each screen size: the texts
 // of the main window and of the windows its Window menu opens are whole and none is an object name.
 TEST(DeskReadable, NoControlShowsItsNameOrACutCaptionInAnyLanguageOrScreenSize) {
-  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
-  if (!shots.isEmpty())
-    QDir().mkpath(shots);
+  const QString shots = screenshotFolder();
   QElapsedTimer timer;
   timer.start();
   QStringList faults;
@@ -470,9 +477,7 @@ void checkLanguage(QWidget *window, const QString &where, const std::map<std::st
 // every text whole, in the interface's language, and none of them an object name, in each
 // language, on a small screen (where they are fitted to its work area) and a large one.
 TEST(DeskReadable, TheUSBDriveExportWindowsShowEveryTextWholeInEveryLanguage) {
-  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
-  if (!shots.isEmpty())
-    QDir().mkpath(shots);
+  const QString shots = screenshotFolder();
   QStringList faults;
   const std::map<std::string, QString> english = englishTexts();
   for (const char *language : kLanguages) {
@@ -792,16 +797,14 @@ void clickAt(QAbstractButton *button) {
 
 } // namespace
 
-// The windows an operator reads in a hurry, in each language at 1024 x 600 and 1280 x 800 in the
-// program's own layout: the main window with the wizard panel (by group and by parameter), an LED
+// The windows an operator reads in a hurry, in each language at 1024 x 600, 1280 x 800 and
+// 1920 x 1080 in the program's own layout: the main window with the wizard panel (by group and by parameter), an LED
 // slot's effect window, the interfaces window, and the show set-up's matrix tab with its image
 // area dialog and the fixture import. Every caption, list row, column title, tab and title shows
 // whole and none an internal name; "Size & position" shows its "&"; the parameter buttons take a
 // new row only for a caption that does not fit beside the others.
 TEST(DeskReadable, TheWizardPanelAndTheSetUpWindowsShowEveryTextWholeInEveryLanguage) {
-  const QString shots = qEnvironmentVariable("VELTRANO_SCREENSHOT_DIR");
-  if (!shots.isEmpty())
-    QDir().mkpath(shots);
+  const QString shots = screenshotFolder();
   QStringList faults;
   for (const char *language : kLanguages) {
     TDeskOptions options;
@@ -811,7 +814,8 @@ TEST(DeskReadable, TheWizardPanelAndTheSetUpWindowsShowEveryTextWholeInEveryLang
     TfrmMain &main = desk.Main();
     main.show();
     const std::set<QString> texts = tableTexts();
-    for (const QSize screen : {QSize(1024, 600), QSize(1280, 800)}) {
+    // The small screens, and a large one where the wizard rows keep their designed form.
+    for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(1920, 1080)}) {
       const TFixedScreens fixed(QRect(QPoint(0, 0), screen), {QRect(QPoint(0, 0), screen)});
       const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
       const auto check = [&](QWidget *window, const QString &what) {

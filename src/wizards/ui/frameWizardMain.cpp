@@ -13,13 +13,13 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "engine/classSubDimmers.h"
 #include "model/DMXPublic.h"
 #include "ui/ActionPopupMenu.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/sBitBtn.h"
 #include "ui/language.h"
 #include "ui/sTrackBar.h"
@@ -52,15 +52,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text) 
   return b;
 }
 
-// The frame a push button puts around its caption: the room left and right, above and below.
-QSize buttonChrome(const QPushButton *b) {
-  QStyleOptionButton option;
-  option.initFrom(b);
-  option.rect = QRect(0, 0, 200, 100);
-  const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-  return {option.rect.width() - inside.width(), option.rect.height() - inside.height()};
-}
-
 QStringList captionWords(const QString &text) { return QString(text).remove(u'&').split(u' ', Qt::SkipEmptyParts); }
 
 // The width a wrapping button needs: its longest word inside its frame.
@@ -68,13 +59,13 @@ int wordsNeed(const QPushButton *b) {
   int widest = 0;
   for (const QString &word : captionWords(b->text()))
     widest = std::max(widest, b->fontMetrics().horizontalAdvance(word));
-  return widest + buttonChrome(b).width() + 2;
+  return widest + ButtonCaptionFrame(b).width() + 2;
 }
 
 // The height a wrapping button needs at a width: its caption's lines inside its frame, and never
 // less than a one-line button.
 int linesHeight(const QPushButton *b, int width) {
-  const QSize chrome = buttonChrome(b);
+  const QSize chrome = ButtonCaptionFrame(b);
   const QRect lines = b->fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - chrome.width()), 100000),
                                                     Qt::AlignCenter | Qt::TextWordWrap, QString(b->text()).remove(u'&'));
   return std::max(b->sizeHint().height(), lines.height() + chrome.height());
@@ -594,7 +585,7 @@ void TfrmWizardMain::placeMasterPanels() {
 void TfrmWizardMain::placeTopButtons() {
   const int half = pnlTop->width() / 2;
   if (FTopStacked) {
-    const int first = linesHeight(btWGroups, pnlTop->width());
+    const int first = std::max(TOP_HEIGHT, linesHeight(btWGroups, pnlTop->width()));
     btWGroups->setGeometry(0, 0, pnlTop->width(), first);
     btWParameters->setGeometry(0, first + 1, pnlTop->width(), pnlTop->height() - first - 1);
     return;

@@ -8,11 +8,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <algorithm>
 
 #include "ui/ControlsMath.h"
+#include "ui/DMXUtilsForms.h"
 #include "ui/classButtonContainer.h"
 #include "model/DMXColors.h"
 #include "model/DMXPublic.h"
@@ -364,18 +363,9 @@ void TfrmWizardParameter::FrameResize() { placeControls(width(), true); }
 int TfrmWizardParameter::HeightFor(int w) { return placeControls(w, false); }
 
 namespace {
-// The frame a push button puts around its caption: the room left and right, above and below.
-QSize buttonChrome(const QPushButton *b) {
-  QStyleOptionButton option;
-  option.initFrom(b);
-  option.rect = QRect(0, 0, 200, 100);
-  const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-  return {option.rect.width() - inside.width(), option.rect.height() - inside.height()};
-}
-
 // The width a push button needs for its caption on one line.
 int captionNeed(const QPushButton *b) {
-  return b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + buttonChrome(b).width() + 2;
+  return b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + ButtonCaptionFrame(b).width() + 2;
 }
 
 // The width a label needs for a text.
@@ -394,7 +384,11 @@ int TfrmWizardParameter::placeControls(int w, bool apply) {
   const bool valueShown = !vlParam1->isHidden();
   const bool speedShown = !vlSpeed->isHidden();
   // What the captions need: the labels hold the widest text their values can show.
-  const int nameNeed = paramName->fontMetrics().horizontalAdvance(paramName->text()) + S(4);
+  // The caption's room is measured at the desk's own size: the shrinking below never makes it
+  // smaller than that.
+  QFont nameFont = font();
+  nameFont.setBold(true);
+  const int nameNeed = QFontMetrics(nameFont).horizontalAdvance(paramName->text()) + S(4);
   const int param1Need = labelNeed(lbParam1, lbParam1->text());
   const int value1Need = labelNeed(lbValue1, QString::number(std::max(vlParam1->Max(), 0)));
   const int paramNeed = labelNeed(lbParam, lbParam->text());
@@ -403,15 +397,21 @@ int TfrmWizardParameter::placeControls(int w, bool apply) {
   const int minFader = S(40);
 
   // The designed row: solo and master at the left, "Ef", "Auto" and "OFF" at the right with the
-  // kind's buttons beside them, the caption and the faders on top and the presets below, the
-  // caption and labels widened to their texts.
-  const int right = w - S(64 + 84);
-  const int opLeft = right - S(40);
-  int c = w - S(64) - S(84);
+  // kind's buttons beside them, the caption and the faders on top and the presets below. Each
+  // button and label is at least as wide as its caption needs.
+  const int soloWidth = std::max({S(64), captionNeed(btSolo), captionNeed(btMaster)});
+  const int efWidth = std::max(S(70), captionNeed(btParameters));
+  const int autoWidth = std::max(S(68), captionNeed(btAuto));
+  const int offWidth = std::max(efWidth + S(4) + autoWidth, captionNeed(btOff));
+  const int opWidth = opsShown ? std::max({S(38), captionNeed(btOp1), captionNeed(btOp2), captionNeed(btOp3)}) : S(38);
+  const int right = w - (S(4) + offWidth + S(2));
+  const int opLeft = right - (opWidth + S(2));
+  const int middle = S(2) + soloWidth + S(4);
+  // The unit of the row's proportions: a hundredth of the room up to the kind's buttons (up to
+  // the right block when they are hidden), as wide as the design's with its sizes.
+  const int c = (opsShown ? opLeft : right) - (middle - S(70));
   // The presets end beside the kind's buttons (beside where they would stand when hidden).
   const int listRight = opLeft - S(1);
-  if (opsShown)
-    c -= S(40);
   const int u = std::max(c / 100, 1);
   const int gap = u;
   const int nameWidth = std::max(10 * u, nameNeed);
@@ -424,29 +424,24 @@ int TfrmWizardParameter::placeControls(int w, bool apply) {
     fixedLabels += std::max(10 * u, paramNeed) + std::max(10 * u, valueNeed) + 3 * gap;
     ++faderCount;
   }
-  const int faderRoom = listRight - (S(70) + nameWidth + gap) - fixedLabels;
-  // Every designed button keeps its caption whole, too.
-  const bool buttonsFit = captionNeed(btSolo) <= S(64) && captionNeed(btMaster) <= S(64) &&
-                          captionNeed(btParameters) <= S(70) && captionNeed(btAuto) <= S(68) &&
-                          captionNeed(btOff) <= S(142) &&
-                          (!opsShown || std::max({captionNeed(btOp1), captionNeed(btOp2), captionNeed(btOp3)}) <= S(38));
-  const bool designed = buttonsFit && faderRoom >= faderCount * minFader;
+  const int faderRoom = listRight - (middle + nameWidth + gap) - fixedLabels;
+  const bool designed = faderRoom >= faderCount * minFader && listRight - middle >= S(2 * PRESET_BUTTON_WIDTH);
 
   int height = S(FRAME_HEIGHT);
   if (designed) {
     const int h = S(FRAME_HEIGHT);
     put(pnl, 0, 0, w, h);
-    put(btParameters, right + S(4), S(4), S(70), S(44));
-    put(btAuto, right + S(78), S(4), S(68), S(44));
-    put(btOff, right + S(4), S(52), S(142), S(44));
-    put(btOp1, opLeft, S(2), S(38), S(30));
-    put(btOp2, opLeft, S(34), S(38), S(30));
-    put(btOp3, opLeft, S(66), S(38), S(30));
-    put(btSolo, S(2), S(4), S(64), S(44));
-    put(btMaster, S(2), S(52), S(64), S(44));
+    put(btParameters, right + S(4), S(4), efWidth, S(44));
+    put(btAuto, right + S(4) + efWidth + S(4), S(4), autoWidth, S(44));
+    put(btOff, right + S(4), S(52), offWidth, S(44));
+    put(btOp1, opLeft, S(2), opWidth, S(30));
+    put(btOp2, opLeft, S(34), opWidth, S(30));
+    put(btOp3, opLeft, S(66), opWidth, S(30));
+    put(btSolo, S(2), S(4), soloWidth, S(44));
+    put(btMaster, S(2), S(52), soloWidth, S(44));
     const int rowTop = S(4), rowHeight = S(26);
-    put(paramName, S(70), rowTop, nameWidth, rowHeight);
-    int x = S(70) + nameWidth + gap;
+    put(paramName, middle, rowTop, nameWidth, rowHeight);
+    int x = middle + nameWidth + gap;
     const auto place = [&](QWidget *widget, int width) {
       put(widget, x, rowTop, width, rowHeight);
       x += width + gap;
@@ -470,7 +465,7 @@ int TfrmWizardParameter::placeControls(int w, bool apply) {
       place(lbValue1, std::max(5 * u, value1Need));
     }
     const int listTop = rowTop + rowHeight + S(4);
-    put(pnlList, S(70), listTop, listRight - S(70), h - listTop - S(4));
+    put(pnlList, middle, listTop, listRight - middle, h - listTop - S(4));
   } else {
     // Too narrow for the designed row: the caption on top, the buttons in as many rows as their
     // captions need, each fader under its label and value, the presets at the bottom.
