@@ -180,7 +180,6 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
@@ -1131,7 +1130,7 @@ void TfrmMain::pConfigLanguage(bool autoClose) {
   } else {
     TfrmLanguage dialog(this);
     qCInfo(lcProgram) << "language question open";
-    chosen = dialog.SetUp(autoClose, TfrmLanguage::AutomaticChoice(QLocale()), Options.LanguageCountdown);
+    chosen = dialog.SetUp(autoClose, Options.LanguageCountdown);
   }
   // Closed without a choice, the language stays as it is: from the menu nothing changes and
   // nothing is written; at the first start the language in force (English when none) is stored,

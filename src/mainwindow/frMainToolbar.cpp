@@ -181,7 +181,7 @@ void TfrmMain::createToolbarMenus() {
     if (!wStates || !Devices)
       return;
     const int32_t index = wSelectedState ? wSelectedState->stateIndex : 0;
-    if (!TfrmGenerateTemplateScenes::Generate(*wStates, *Devices, this))
+    if (!TfrmGenerateTemplateScenes::Generate(*wStates, *Devices, wExtraFunctionMainWindowController.get(), this))
       return;
     if (ShowFile)
       ShowFile->Modified = true;
