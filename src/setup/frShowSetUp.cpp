@@ -1294,6 +1294,7 @@ void TfrmShowSetUp::btGroupNamesClick() {
 
 void TfrmShowSetUp::btMinMaxClick() {
   TfrmMinMax editor(this);
+  editor.RunPaused = Options.RunPaused;
   editor.EditMinMaxtables(Options.MinMaxTable ? Options.MinMaxTable : &wpMinMaxTable(), Devices);
 }
 
