@@ -1,6 +1,5 @@
 #include "common/DeskOperator.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -18,7 +17,6 @@
 #include "extrafunctions/frExtraFunctionEditorManualValues.h"
 #include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frMain.h"
-#include "model/ChannelDefinition.h"
 #include "scenes/SceneListEditTestUtil.h"
 #include "scenes/frSceneList.h"
 #include "ui/classButtonContainer.h"
@@ -45,20 +43,22 @@ QString operatorDevices() {
                           "PanAvailable=\"True\" PanChannel=\"1\" FinePanAvailable=\"True\" FinePanChannel=\"2\" "
                           "TiltAvailable=\"True\" TiltChannel=\"3\" FineTiltAvailable=\"True\" FineTiltChannel=\"4\" "
                           "DimmerAvailable=\"True\" DimmerChannel=\"5\" IsRGB=\"true\" CChannel=\"6\" MChannel=\"7\" "
-                          "YChannel=\"8\" WizardGroup=\"0\" gridx=\"%4\" gridy=\"1\">%5</device>")
+                          "YChannel=\"8\" WizardGroup=\"0\" gridx=\"%4\" gridy=\"%5\">%6</device>")
                .arg(h + 1)
                .arg(1 + h * kOperatorHeadChannels)
                .arg(kOperatorHeadChannels)
-               .arg(h + 1)
+               .arg(1 + h % 2)
+               .arg(1 + h / 2)
                .arg(descriptions);
   for (int p = 0; p < kOperatorPars; ++p)
     xml += QStringLiteral("<device name=\"P%1\" StartChannel=\"%2\" ChannelCount=\"4\" FixtureType=\"1\" "
                           "DimmerAvailable=\"True\" DimmerChannel=\"1\" IsRGB=\"true\" CChannel=\"2\" MChannel=\"3\" "
-                          "YChannel=\"4\" WizardGroup=\"1\" gridx=\"%3\" gridy=\"2\"><ChannelDescription><desc>Par dimmer</desc>"
+                          "YChannel=\"4\" WizardGroup=\"1\" gridx=\"%3\" gridy=\"%4\"><ChannelDescription><desc>Par dimmer</desc>"
                           "<desc>Red</desc><desc>Green</desc><desc>Blue</desc></ChannelDescription></device>")
                .arg(p + 1)
                .arg(1 + kOperatorHeads * kOperatorHeadChannels + p * 4)
-               .arg(p + 1);
+               .arg(1 + p % 2)
+               .arg(3 + p / 2);
   return xml + QStringLiteral("</devices>");
 }
 
@@ -141,12 +141,7 @@ QStringList TDeskOperator::Start() {
   if (!main.frmCues || !main.frmSceneList)
     return {QStringLiteral("the desk has no cues or scene-list window")};
   main.frmCues->show();
-  TfrmSceneList &window = *main.frmSceneList;
-  ShowWindow(FDesk, window);
-  ClickList(window, 0);
-  ClickRow(window, 1);
-  ClickControl(window.btEditScene);
-  if (!window.EditingScene())
+  if (!EditStepScene(FDesk, *main.frmSceneList, 0, 1))
     return {QStringLiteral("the scene list does not edit the step of \"Walk\"")};
   // The heads' chase and the pad reach the wire.
   std::set<int> dimmer, pan;
@@ -179,24 +174,13 @@ QStringList TDeskOperator::Round() {
 QStringList TDeskOperator::workTheMap() {
   TfrmMain &main = FDesk.Main();
   const QString head = QStringLiteral("H%1").arg(1 + FRounds % kOperatorHeads);
-  if (!DeskClickFixture(main, head))
-    return {QStringLiteral("the fixture map does not show %1").arg(head)};
-  QStringList problems;
-  auto *dimmers = main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer"));
-  TParameterFader *fader = nullptr;
-  if (dimmers) {
-    clickCentre(dimmers);
-    fader = main.parameterFaderByFunction[CHANNEL_DIMMER];
-  }
-  if (fader) {
-    const QRect track = fader->Layout().TrackBar;
-    QTest::mouseClick(fader, Qt::LeftButton, {},
-                      QPoint(track.left() + track.width() * (1 + FRounds % 8) / 10, track.center().y()));
-  } else {
-    problems << QStringLiteral("no dimmer fader for %1").arg(head);
-  }
+  TParameterFader *fader = DeskDimmerFader(main, head);
+  if (!fader)
+    return {QStringLiteral("no dimmer fader came up for %1 on the fixture map").arg(head)};
+  const QRect track = fader->Layout().TrackBar;
+  QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(track.left() + track.width() * (1 + FRounds % 8) / 10, track.center().y()));
   DeskClickFixture(main, head);  // off again
-  return problems;
+  return {};
 }
 
 QStringList TDeskOperator::copyInTheEditor() {

@@ -23,7 +23,7 @@
 class TDeskHarness;
 
 // Four heads (pan, tilt and their fine bytes, dimmer, red, green, blue; wizard group 0) and four
-// RGB pars (group 1) on the fixture map; scene "Night" (page 0, position 0): a dimmer chase on the
+// RGB pars (group 1) on the fixture map, two by two in its top left corner; scene "Night" (page 0, position 0): a dimmer chase on the
 // heads, a plasma in matrix mode on the pars (a 64 x 64 LED area) and the pan/tilt pad over the
 // heads' four points; the list "Walk" plays it, the scene-list window in theater mode with a fader
 // a page for the heads; an empty page of cues.

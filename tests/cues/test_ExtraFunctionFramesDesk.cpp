@@ -251,11 +251,7 @@ TEST(ExtraFunctionCopyDesk, TheCopyTakesThePublishedLevelsAndAFaderLevelStillQue
   EXPECT_EQ(CopyFixtureInCue(cues, 0, QStringLiteral("Dim_1")), QStringList{QStringLiteral("0001=200")});
 
   // Dim_1's dimmer fader, clicked a third along its track: the level waits in the queue.
-  ASSERT_TRUE(DeskClickFixture(main, QStringLiteral("Dim_1")));
-  auto *dimmers = main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer"));
-  ASSERT_NE(dimmers, nullptr);
-  QTest::mouseClick(dimmers, Qt::LeftButton, {}, dimmers->rect().center());
-  TParameterFader *fader = main.parameterFaderByFunction[CHANNEL_DIMMER];
+  TParameterFader *fader = DeskDimmerFader(main, QStringLiteral("Dim_1"));
   ASSERT_NE(fader, nullptr);
   const QRect track = fader->Layout().TrackBar;
   QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(track.left() + track.width() / 3, track.center().y()));

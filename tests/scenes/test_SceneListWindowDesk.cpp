@@ -699,7 +699,7 @@ TEST(SceneListWindowDesk, TheaterEditingSavesTheFaderLevelIntoTheScene) {
   EXPECT_TRUE(desk.Messages.errors.isEmpty()) << desk.Messages.errors.join('\n').toStdString();
 }
 
-// Theater mode, one fader a page: the operator sets Dim_1 on its fader, pages to Dim_2 and back
+// Theater mode, two faders a page: the operator sets Dim_1 on its fader, pages to Dim_3 and back
 // before any tick has taken the level from the queue, and the fader shows the level set, as it
 // does once the tick has sent it. Right after "Edit Scene" (the scene's levels written inside a
 // pause, no cycle computed since) it shows the scene's level.
@@ -707,16 +707,12 @@ TEST(SceneListWindowDesk, PagingBackShowsTheLevelAFaderSetBeforeAndAfterTheTickT
   using namespace scene_list_edit;
   TDeskHarness desk;
   desk.OpenShowXml(PlayShow(-1, -1,
-                            QStringLiteral(R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,Dim_2" )"
-                                           R"(faderInPage="1" fadeInToLed="false"/>)")));
+                            QStringLiteral(R"(<scenesListConfig theaterMode="true" fixtureList="Dim_1,Dim_2,Dim_3" )"
+                                           R"(faderInPage="2" fadeInToLed="false"/>)")));
   TfrmMain &main = desk.Main();
   TfrmSceneList &window = *main.frmSceneList;
-  ShowWindow(desk, window);
-  ClickList(window, 0);
-  ClickRow(window, 1);
-  ClickControl(window.btEditScene);
-  ASSERT_TRUE(window.EditingScene());
-  ASSERT_EQ(window.FDimmerFader.size(), 1u);
+  ASSERT_TRUE(EditStepScene(desk, window, 0, 1));
+  ASSERT_EQ(window.FDimmerFader.size(), 2u);
   EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("200")) << "scene A's level of Dim_1";
 
   TsTrackBar *fader = window.FDimmerFader[0];
@@ -726,8 +722,8 @@ TEST(SceneListWindowDesk, PagingBackShowsTheLevelAFaderSetBeforeAndAfterTheTickT
   ASSERT_GT(ManualLevelQueue().Count(), 0u) << "no tick has taken the fader's level yet";
   const auto pageAwayAndBack = [&] {
     ClickControl(window.btPageDown);
-    EXPECT_EQ(window.FDimmerLabelName[0]->text(), QStringLiteral("Dim_2"));
-    EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("0")) << "scene A leaves Dim_2 unset";
+    EXPECT_EQ(window.FDimmerLabelName[0]->text(), QStringLiteral("Dim_3"));
+    EXPECT_EQ(window.FDimmerLabelValue[0]->text(), QStringLiteral("0")) << "scene A leaves Dim_3 unset";
     ClickControl(window.btPageUp);
     EXPECT_EQ(window.FDimmerLabelName[0]->text(), QStringLiteral("Dim_1"));
     return window.FDimmerLabelValue[0]->text();
