@@ -373,7 +373,6 @@ int operate(int minutes) {
   TDeskOptions options;
   options.RealOutputTimer = true;
   TDeskHarness desk(options);
-  desk.Pool().KeepNone = true;
   desk.OpenShowXml(DeskOperatorShowXml(), QStringLiteral("operator.show"));
   TDeskOperator hands(desk);
   const auto tell = [](const QStringList &problems) {
@@ -384,6 +383,9 @@ int operate(int minutes) {
   tell(start);
   if (!start.isEmpty())
     return 2;
+  // The start looked at the wire; from here on each datagram is only counted.
+  desk.Pool().KeepNone = true;
+  desk.Pool().Clear();
   std::printf("operate: the desk is up; rounds for %d minutes\n", minutes);
   std::fflush(stdout);
   QElapsedTimer clock;
@@ -396,8 +398,8 @@ int operate(int minutes) {
   }
   for (const QString &e : desk.Messages.errors)
     std::fprintf(stderr, "operate: the desk said: %s\n", qPrintable(e));
-  std::printf("operate: %d rounds (%d with a problem), %d rows copied, %llu datagrams sent\n", hands.Rounds(), failed,
-              hands.RowsCopied(), static_cast<unsigned long long>(desk.Pool().Dropped.load()));
+  std::printf("operate: %d rounds (%d with a problem), %d rows copied, %llu datagrams sent meanwhile\n",
+              hands.Rounds(), failed, hands.RowsCopied(), static_cast<unsigned long long>(desk.Pool().Dropped.load()));
   std::fflush(stdout);
   return failed == 0 ? 0 : 1;
 }

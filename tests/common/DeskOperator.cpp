@@ -30,8 +30,10 @@ constexpr int kOperatorPars = 4;
 // Where each round's editing happens: the cue it edits, the group it copies.
 constexpr int kOperatorCue = 5;
 const char *const kOperatorGroup = "Par dimmer";
-// The longest a window or menu may take to show.
+// The longest a window or menu may take to show, and the chase and the pad to reach the wire (a
+// desk built for the thread checker runs several times slower).
 constexpr int kOperatorShowMs = 5000;
+constexpr int kOperatorStartMs = 30000;
 
 QString operatorDevices() {
   QString xml = QStringLiteral("<devices>");
@@ -104,7 +106,8 @@ int copyThrough(TfrmExtraFunctionEditorManualValues &frame, QMenu *sub, const QS
 
 QString DeskOperatorShowXml() {
   QString points;
-  for (const auto &[x, y] : {std::pair{8000, 8000}, std::pair{56000, 12000}, std::pair{50000, 52000}, std::pair{12000, 48000}})
+  for (const auto &[x, y] :
+       {std::pair{8000, 8000}, std::pair{56000, 12000}, std::pair{50000, 52000}, std::pair{12000, 48000}})
     points += QStringLiteral("<point x1=\"%1\" y1=\"%2\"/>").arg(x).arg(y);
   QString heads;
   for (int h = 0; h < kOperatorHeads; ++h)
@@ -151,10 +154,11 @@ QStringList TDeskOperator::Start() {
         pan.insert(FDesk.Channel(0, 1));
         return dimmer.count(40) && dimmer.count(200) && pan.size() >= 3;
       },
-      10000);
+      kOperatorStartMs);
   if (!moving)
-    problems << QStringLiteral("within 10 s the wire showed %1 dimmer levels of H1 (40 and 200 wanted) and %2 pan "
+    problems << QStringLiteral("within %1 s the wire showed %2 dimmer levels of H1 (40 and 200 wanted) and %3 pan "
                                "levels (3 wanted)")
+                    .arg(kOperatorStartMs / 1000)
                     .arg(dimmer.size())
                     .arg(pan.size());
   return problems;
@@ -178,7 +182,8 @@ QStringList TDeskOperator::workTheMap() {
   if (!fader)
     return {QStringLiteral("no dimmer fader came up for %1 on the fixture map").arg(head)};
   const QRect track = fader->Layout().TrackBar;
-  QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(track.left() + track.width() * (1 + FRounds % 8) / 10, track.center().y()));
+  const QPoint at(track.left() + track.width() * (1 + FRounds % 8) / 10, track.center().y());
+  QTest::mouseClick(fader, Qt::LeftButton, {}, at);
   DeskClickFixture(main, head);  // off again
   return {};
 }
@@ -207,12 +212,18 @@ QStringList TDeskOperator::copyInTheEditor() {
     if (frame && frame->isVisible()) {
       const int afterFixture = copyThrough(*frame, frame->mnuFixtures, fixture, problems);
       if (afterFixture != kOperatorHeadChannels)
-        problems << QStringLiteral("copying %1 listed %2 rows, not %3").arg(fixture).arg(afterFixture).arg(kOperatorHeadChannels);
+        problems << QStringLiteral("copying %1 listed %2 rows, not %3")
+                        .arg(fixture)
+                        .arg(afterFixture)
+                        .arg(kOperatorHeadChannels);
       const int afterGroup = copyThrough(*frame, frame->mnuGroups, QLatin1String(kOperatorGroup), problems);
       // The pars' dimmers, beside the head's channels.
       const int expected = kOperatorHeadChannels + kOperatorPars;
       if (afterGroup != expected)
-        problems << QStringLiteral("copying the group \"%1\" left %2 rows, not %3").arg(QLatin1String(kOperatorGroup)).arg(afterGroup).arg(expected);
+        problems << QStringLiteral("copying the group \"%1\" left %2 rows, not %3")
+                        .arg(QLatin1String(kOperatorGroup))
+                        .arg(afterGroup)
+                        .arg(expected);
       FRowsCopied += afterGroup;
       clickCentre(frame->btRemoveAll);
     } else {

@@ -128,7 +128,8 @@ TEST_F(ManualLevelRead, AWindowReadsThePublishedCopyWithTheLevelsSetSinceAndPaus
          t.Tick();
        },
        5, 40, 40, false},
-      {"the pad's level, as the cycle published it", [](auto &t, auto &, auto &) { t.Tick(); }, kReadPadChannel, 2, 2, false},
+      {"the pad's level, as the cycle published it", [](auto &t, auto &, auto &) { t.Tick(); }, kReadPadChannel, 2, 2,
+       false},
       {"a level still in the queue",
        [](auto &t, auto &cycle, auto &) {
          t.Tick();
