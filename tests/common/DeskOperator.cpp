@@ -72,37 +72,29 @@ void clickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect(
 
 bool shows(QWidget *w) { return QTest::qWaitFor([w] { return w->isVisible(); }, kOperatorShowMs); }
 
-// "Copy values", then the item `name` of its sub-menu `sub`, each where it shows; the rows listed.
-int copyThrough(TfrmExtraFunctionEditorManualValues &frame, QMenu *sub, const QString &name, QStringList &problems) {
+}  // namespace
+
+QStringList DeskCopyValues(TfrmExtraFunctionEditorManualValues &frame, QMenu *sub, const QString &name) {
   clickCentre(frame.btCopy);
   QMenu *copy = frame.mnuCopy;
-  if (!shows(copy)) {
-    problems << QStringLiteral("\"Copy values\" opened no menu");
-    return frame.lstMacro->topLevelItemCount();
-  }
+  if (!shows(copy))
+    return {QStringLiteral("\"Copy values\" opened no menu")};
   const QPoint at = copy->actionGeometry(sub->menuAction()).center();
   QTest::mouseMove(copy, at);
   QTest::mouseClick(copy, Qt::LeftButton, {}, at);
   if (!shows(sub)) {
-    problems << QStringLiteral("the sub-menu \"%1\" did not open").arg(sub->title());
     copy->close();
-    return frame.lstMacro->topLevelItemCount();
+    return {QStringLiteral("the sub-menu \"%1\" did not open").arg(sub->title())};
   }
-  QAction *item = nullptr;
-  for (QAction *a : sub->actions())
-    if (a->text() == name)
-      item = a;
-  if (!item) {
-    problems << QStringLiteral("\"%1\" holds no item \"%2\"").arg(sub->title(), name);
-    sub->close();
-    copy->close();
-    return frame.lstMacro->topLevelItemCount();
-  }
-  QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(item).center());
-  return frame.lstMacro->topLevelItemCount();
+  for (QAction *item : sub->actions())
+    if (item->text() == name) {
+      QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(item).center());
+      return {};
+    }
+  sub->close();
+  copy->close();
+  return {QStringLiteral("\"%1\" holds no item \"%2\"").arg(sub->title(), name)};
 }
-
-}  // namespace
 
 QString DeskOperatorShowXml() {
   QString points;
@@ -210,13 +202,15 @@ QStringList TDeskOperator::copyInTheEditor() {
         e->cbFunction->setCurrentIndex(i);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorManualValues *>(e->Frame(tefManualValues));
     if (frame && frame->isVisible()) {
-      const int afterFixture = copyThrough(*frame, frame->mnuFixtures, fixture, problems);
+      problems += DeskCopyValues(*frame, frame->mnuFixtures, fixture);
+      const int afterFixture = frame->lstMacro->topLevelItemCount();
       if (afterFixture != kOperatorHeadChannels)
         problems << QStringLiteral("copying %1 listed %2 rows, not %3")
                         .arg(fixture)
                         .arg(afterFixture)
                         .arg(kOperatorHeadChannels);
-      const int afterGroup = copyThrough(*frame, frame->mnuGroups, QLatin1String(kOperatorGroup), problems);
+      problems += DeskCopyValues(*frame, frame->mnuGroups, QLatin1String(kOperatorGroup));
+      const int afterGroup = frame->lstMacro->topLevelItemCount();
       // The pars' dimmers, beside the head's channels.
       const int expected = kOperatorHeadChannels + kOperatorPars;
       if (afterGroup != expected)

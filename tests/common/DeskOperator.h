@@ -20,7 +20,9 @@
 #include <QString>
 #include <QStringList>
 
+class QMenu;
 class TDeskHarness;
+class TfrmExtraFunctionEditorManualValues;
 
 // Four heads (pan, tilt and their fine bytes, dimmer, red, green, blue; wizard group 0) and four
 // RGB pars (group 1) on the fixture map, two by two in its top left corner; scene "Night" (page 0, position 0): a dimmer chase on the
@@ -28,6 +30,10 @@ class TDeskHarness;
 // heads' four points; the list "Walk" plays it, the scene-list window in theater mode with a fader
 // a page for the heads; an empty page of cues.
 QString DeskOperatorShowXml();
+
+// In the extra-function editor's manual-values frame: "Copy values", then the item `name` of its
+// sub-menu `sub` (mnuFixtures or mnuGroups), each clicked where it shows. What did not show.
+QStringList DeskCopyValues(TfrmExtraFunctionEditorManualValues &frame, QMenu *sub, const QString &name);
 
 class TDeskOperator {
 public:

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "common/DeskHarness.h"
+#include "common/DeskOperator.h"
 #include "cues/FramesDeskUtil.h"
 #include "common/ModalDialogs.h"
 #include "extrafunctions/classExtraFunction.h"
@@ -210,23 +211,15 @@ QString CopyDeskShow() {
 }
 
 // In the editor of cue `cell`: the manual-values kind, "Copy values", the fixture in the
-// "Fixtures" sub-menu (each clicked where it shows); the rows the copy listed, as "key=value".
+// "Fixtures" sub-menu (each clicked where it shows); the rows the copy listed, as "key=value", after
+// whatever did not show.
 QStringList CopyFixtureInCue(TfrmCues &cues, int cell, const QString &fixture) {
   QStringList rows;
   FramesDeskEditCue(cues, cell, [&rows, fixture](TfrmExtraFunctionEditor *e) {
     FramesDeskChooseKind(e, tefManualValues);
     auto *frame = dynamic_cast<TfrmExtraFunctionEditorManualValues *>(e->Frame(tefManualValues));
     if (frame && frame->isVisible()) {
-      QTest::mouseClick(frame->btCopy, Qt::LeftButton, {}, frame->btCopy->rect().center());
-      QMenu *copy = frame->mnuCopy;
-      if (QTest::qWaitFor([copy] { return copy->isVisible(); }, 5000)) {
-        QTest::mouseClick(copy, Qt::LeftButton, {}, copy->actionGeometry(frame->mnuFixtures->menuAction()).center());
-        QMenu *fixtures = frame->mnuFixtures;
-        if (QTest::qWaitFor([fixtures] { return fixtures->isVisible(); }, 5000))
-          for (QAction *item : fixtures->actions())
-            if (item->text() == fixture)
-              QTest::mouseClick(fixtures, Qt::LeftButton, {}, fixtures->actionGeometry(item).center());
-      }
+      rows << DeskCopyValues(*frame, frame->mnuFixtures, fixture);
       for (int r = 0; r < frame->lstMacro->topLevelItemCount(); ++r)
         rows << frame->lstMacro->topLevelItem(r)->text(0) + QLatin1Char('=') + frame->lstMacro->topLevelItem(r)->text(3);
     }
