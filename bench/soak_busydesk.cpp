@@ -59,6 +59,8 @@ constexpr int kSampleMs = 10000;
 constexpr int kStartMs = 180000;
 // A web answer later than this counts as failed.
 constexpr int kWebTimeoutMs = 5000;
+// How often a step of the bring-up is asked before it counts as failed.
+constexpr int kStepTries = 4;
 // The first minutes, in which the desk settles (caches fill, the list has run through once).
 constexpr int kSettleMinutes = 5;
 constexpr double kBoundMB = 2.0;
@@ -167,15 +169,22 @@ private:
     });
   }
 
-  void runSteps(QStringList steps, std::function<void()> done) {
+  // Each step in turn; one that gets no answer in time is asked again (a desk built for the thread
+  // checker may spend seconds on a recall) before the next one.
+  void runSteps(QStringList steps, std::function<void()> done, int tries = 1) {
     if (steps.isEmpty()) {
       done();
       return;
     }
-    const QString path = steps.takeFirst();
-    get(path, [this, path, steps, done](bool ok, const QByteArray &) {
+    const QString path = steps.first();
+    get(path, [this, path, steps, done, tries](bool ok, const QByteArray &) mutable {
+      if (!ok && tries < kStepTries) {
+        QTimer::singleShot(1000, [this, steps, done, tries] { runSteps(steps, done, tries + 1); });
+        return;
+      }
       if (!ok)
-        std::fprintf(stderr, "soak: %s failed\n", qPrintable(path));
+        std::fprintf(stderr, "soak: %s failed %d times\n", qPrintable(path), tries);
+      steps.removeFirst();
       runSteps(steps, done);
     });
   }
