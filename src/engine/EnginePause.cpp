@@ -69,6 +69,10 @@ TEnginePause::~TEnginePause() {
   if (FInert)
     return;
   --tHeldDepth;
+  // This thread may have written the hand-set levels straight while it held the ticks: the copy
+  // the windows read is older than the buffer until the next cycle publishes.
+  if (tHeldDepth == 0)
+    ManualLevelQueue().NotePauseEnd();
   if (FHeldFromCpuNs < 0) {
     FFlag.store(FPrevious);
     return;

@@ -17,6 +17,7 @@
 #include "bindings/classMMMIDIController.h"
 #include "common/LifecycleTestUtil.h"
 #include "common/WaitUntil.h"
+#include "model/ChannelDefinition.h"
 #include "model/ChannelProcessing.h"
 #include "engine/OutputCycle.h"
 #include "engine/ShowFile.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/ProgramEntry.h"
 #include "ui/classButtonContainer.h"
 #include "mainwindow/controls/classDeviceSelector.h"
+#include "mainwindow/controls/classParameterFader.h"
 #include "mainwindow/frHelpHintWarning.h"
 #include "mainwindow/frMain.h"
 #include "model/DMXPublic.h"
@@ -424,6 +426,16 @@ bool DeskClickFixture(TfrmMain &main, const QString &name) {
     return false;
   QTest::mouseClick(selector, Qt::LeftButton, {}, at);
   return true;
+}
+
+TParameterFader *DeskDimmerFader(TfrmMain &main, const QString &name) {
+  if (!DeskClickFixture(main, name))
+    return nullptr;
+  auto *dimmers = main.findChild<QAbstractButton *>(QStringLiteral("btccDimmer"));
+  if (!dimmers)
+    return nullptr;
+  QTest::mouseClick(dimmers, Qt::LeftButton, {}, dimmers->rect().center());
+  return main.parameterFaderByFunction[CHANNEL_DIMMER];
 }
 
 QByteArray DeskSection(const QByteArray &text, const QByteArray &name) {

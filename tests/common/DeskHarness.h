@@ -147,6 +147,11 @@ void DeskClickScene(TfrmMain &main, int index);
 // Clicks the named fixture's cell of the fixture map where the operator sees it; false when the
 // fixture is not in the show or its cell lies outside the map's visible part.
 bool DeskClickFixture(TfrmMain &main, const QString &name);
+// Picks the named fixture on the fixture map and shows the dimmer faders, each clicked where the
+// operator clicks it: the dimmer fader, or null when the map does not show the fixture or no
+// dimmer fader came up.
+class TParameterFader;
+TParameterFader *DeskDimmerFader(TfrmMain &main, const QString &name);
 
 class TDeskHarness {
 public:
