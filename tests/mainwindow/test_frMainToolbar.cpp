@@ -1087,6 +1087,33 @@ TEST(ToolbarLedNotices, AnLedPanelWithoutAnEffectIsNoLedWork) {
   }
 }
 
+// A script effect on the panel that uses its whole unit budget in every frame is stopped after
+// three frames and named in the message line, in the words of that limit; once the slot is bound
+// to another script (another scene's LED configuration), the notice is taken back.
+TEST(ToolbarLedNotices, AScriptEffectALimitStoppedIsNamedUntilItIsBoundAgain) {
+  TDeskHarness desk;
+  TfrmMain &main = desk.Main();
+  desk.OpenShowXml(DeskShowXml(
+      QStringLiteral("<genscripts><script scriptName=\"Loops\" sourceCode=\"procedure OnExecute(w, h: integer); "
+                     "begin while true do; end;\"/><script scriptName=\"Dot\" sourceCode=\"procedure "
+                     "OnExecute(w, h: integer); begin DoPixel(1, 1); end;\"/></genscripts><states>") +
+          Scene(0, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Loops")}) +
+          Scene(1, QString(), {QStringLiteral("MLLEffectId=999"), QStringLiteral("MLLScript=Dot")}) +
+          QStringLiteral("</states>"),
+      Area(32) + QStringLiteral(" activeState=\"15\"")));
+  const QString told = QString(lLedScriptStoppedBudget).arg(QStringLiteral("Loops"));
+  main.PendingSceneLedChange->Set(0, 0, -1);
+  desk.Tick(4);
+  main.tmrRefreshDataTimer();
+  EXPECT_EQ(main.MessageLineText(), told);
+  EXPECT_NE(told, QString(lLedScriptStoppedTime).arg(QStringLiteral("Loops"), QStringLiteral("5")))
+      << "each limit in words of its own";
+  main.PendingSceneLedChange->Set(0, 1, -1);
+  desk.Tick(4);
+  main.tmrRefreshDataTimer();
+  EXPECT_FALSE(main.MessageLineNotices().contains(told)) << "the slot runs another script";
+}
+
 // Effects left out on 1500 x 1500 are told; a newer notice takes the line, and the left-out one
 // stays whole in the list a click on the line opens; once every effect fits (a smaller area) it is
 // taken back, and the newer one stays.
