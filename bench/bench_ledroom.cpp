@@ -7,14 +7,20 @@
 // the canvases let go return to the system, so each round trip ends near the fresh open. Beside
 // each, what the LED effect budget counts (the engine and the effects, "..._budget_MB") and how
 // many matrix effects run ("fresh_effects").
-// Then two list steps side by side: a scene of 40 such groups (two steps of 20) on 800 x 800, and
-// whether all of them run within the budget's bound ("forty_made", "forty_budget_MB",
-// "forty_MB"). One run each, in a process of its own (the figures are the process's).
+// Then two list steps side by side: a scene list between two scenes of those 20 groups on
+// 800 x 800, started with its first GO (the step that plays, and the next one made ahead): how many
+// matrix effects run ("steps_made", 40 when both steps fit), how many wait for room
+// ("steps_left_out"), what the budget counts and the process holds ("steps_budget_MB",
+// "steps_MB", "steps_peak_MB"). One run each, in a process of its own (the figures are the
+// process's).
 #include <benchmark/benchmark.h>
 
 #include "OffscreenBenchmarkMain.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +30,7 @@
 #include "common/LedAreaChange.h"
 #include "common/MatrixWizardShows.h"
 #include "common/ProcessPeak.h"
+#include "scenes/frSceneList.h"
 #include "engine/EnginePause.h"
 #include "engine/OutputCycle.h"
 #include "ledfx/engine/LedEffectBudget.h"
@@ -96,16 +103,43 @@ void BM_LedAreaRoundTripMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_LedAreaRoundTripMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Scenes A and B of page 0, each with the 20 groups' plasmas, and the list "L" between them.
+QString TwoStepListShow(int side) {
+  const TMatrixParGroups parts = MatrixParGroups(20);
+  QString states;
+  for (int scene = 0; scene < 2; ++scene)
+    states += QStringLiteral("<state name=\"%1\" stageIndex=\"0\" stateIndex=\"%2\"><wizards>%3</wizards>"
+                             "<wizardMaster/><padsConfig/></state>")
+                  .arg(scene == 0 ? QStringLiteral("A") : QStringLiteral("B"))
+                  .arg(scene)
+                  .arg(parts.Wizards);
+  const QString step = QStringLiteral(R"(<scene stopTime="0" fadeIn="0" fadeOut="0" fadeType="1" tc="-1" notes="">)"
+                                      R"(<items><item pageIndex="0" sceneIndex="%1"/></items></scene>)");
+  return DeskShowXml(QStringLiteral("<devices>") + parts.Devices + QStringLiteral("</devices><states>") + states +
+                         QStringLiteral("</states><scenesLists><list name=\"L\" midiid=\"0\" mididata1=\"0\">") +
+                         step.arg(0) + step.arg(1) + QStringLiteral("</list></scenesLists>"),
+                     QStringLiteral("ledgeneratorwidth=\"%1\" ledgeneratorheight=\"%1\" activeState=\"15\"").arg(side));
+}
+
 void BM_TwoListStepsSideBySide(benchmark::State &state) {
   for (auto _ : state) {
     TDeskHarness desk;
-    desk.OpenShowXml(PlasmaGroupsShow(40, 800));
-    Settle(desk);
-    state.counters["forty_made"] = TLedEffectBudget::Instance().Admitted();
-    state.counters["forty_left_out"] = LedEffectRoom::Waiting();
-    state.counters["forty_budget_MB"] = BudgetMB();
-    state.counters["forty_MB"] = double(ResidentKB()) / 1024.0;
-    state.counters["forty_peak_MB"] = double(PeakResidentKB()) / 1024.0;
+    desk.OpenShowXml(TwoStepListShow(800));
+    TfrmSceneList &window = *desk.Main().frmSceneList;
+    window.resize(1200, 700);
+    window.show();
+    desk.ProcessEvents();
+    QTest::mouseClick(window.lstLists->viewport(), Qt::LeftButton, {},
+                      window.lstLists->visualItemRect(window.lstLists->item(0)).center());
+    QTest::mouseClick(window.btGoF, Qt::LeftButton, {}, window.btGoF->rect().center());
+    for (int i = 0; i < 4; ++i)
+      Settle(desk);
+    state.counters["steps_made"] = TLedEffectBudget::Instance().Admitted();
+    state.counters["steps_left_out"] = LedEffectRoom::Waiting();
+    state.counters["steps_budget_MB"] = BudgetMB();
+    state.counters["steps_MB"] = double(ResidentKB()) / 1024.0;
+    state.counters["steps_peak_MB"] = double(PeakResidentKB()) / 1024.0;
+    window.hide();
   }
 }
 BENCHMARK(BM_TwoListStepsSideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
