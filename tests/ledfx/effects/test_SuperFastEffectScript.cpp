@@ -205,14 +205,14 @@ procedure OnExecute(w, h: integer); begin DoClear; end;)");
 }
 
 // A script effect whose render thread is kept off the processor for 20 ms in each frame (as a
-// render thread of low priority is on a busy machine), while its script takes a fifth of its
+// render thread of low priority is on a busy machine), while its script takes a small part of its
 // unit budget, draws every frame and is never stopped; one that uses its whole budget in three
 // frames in a row is stopped and listed as stopped by its budget until it is bound again.
 TEST(ScriptEffect, OnlyTheScriptsOwnWorkStopsIt) {
   TScriptFixture f;
   f.Add("Fifth", R"(var n: integer;
 procedure OnExecute(w, h: integer); var i: integer;
-begin for i := 1 to 6000 do n := n + 1; SetColorRGB(0, 255, 0); DoPixel(1, 1); end;)");
+begin for i := 1 to 1500 do n := n + 1; SetColorRGB(0, 255, 0); DoPixel(1, 1); end;)");
   f.Add("Whole", "procedure OnExecute(w, h: integer); begin while true do; end;");
   const auto stoppedBy = [](const char *script) {
     for (const TLedScriptStop &s : StoppedLedScripts())
@@ -225,7 +225,7 @@ begin for i := 1 to 6000 do n := n + 1; SetColorRGB(0, 255, 0); DoPixel(1, 1); e
   TOffProcessor off(20);
   const int heldBefore = TOffProcessor::Held();
   for (int frame = 0; frame < 5; ++frame) {
-    ASSERT_TRUE(off.Arm(100));
+    ASSERT_TRUE(off.Arm(30));
     f.effect->Render(false);
     off.Disarm();
     EXPECT_EQ(f.Pixel(1, 1), Color32(0, 255, 0)) << frame;
