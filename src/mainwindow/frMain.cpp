@@ -97,6 +97,7 @@
 #include "ledfx/panel/frameSuperLED.h"
 #include "ledfx/engine/classLedFrame.h"
 #include "ledfx/engine/WizardEffectContainer.h"
+#include "ledfx/engine/WizardLedFrames.h"
 #include "model/DMXPublic.h"
 #include "model/PublishedOutput.h"
 #include "model/ChannelFadePriority.h"
@@ -449,6 +450,11 @@ void TfrmMain::FormCreate() {
     matrix.AwaitExtBuffer = [this] {
       if (FPipelineHooks)
         FPipelineHooks->AwaitRenderPrelude();
+    };
+    // Wizards that take the panel's picture map what the pixel mapping maps: never the mixer a
+    // render still out is drawing in.
+    WizardMappedMasterPicture() = [this]() -> const TSuperFastImage * {
+      return FPipelineHooks ? FPipelineHooks->MappedMasterPicture() : nullptr;
     };
     WizardController = std::make_unique<TWizardController>(wizardRefs);
   }

@@ -6,9 +6,10 @@
 // The shows: wizard groups of two RGB pars each (tests/common/MatrixWizardShows.h), each group's
 // colour wizard on a plasma (or a fire) in matrix mode. A group is lit when one of its pars' six
 // channels is above 0 in the ArtDmx of the last ticks. The sizes are chosen by the budget's own
-// figures (a wizard's plasma with the drawing surface and last picture its holder keeps): a step
-// of 20 groups fits alone on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two
-// do not, and the playback case takes the largest area on which ten fit.
+// figures (LedEffectsFitting: a wizard's plasma with the last picture its holder keeps, the field
+// the plasmas share and the surfaces their renders borrow): two steps of 20 groups fit side by side
+// on an area of 800 x 800, a step of 3 fits alone on 1500 x 1500 where two do not, and the
+// playback case takes the largest area on which ten fit.
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,9 @@ bool AMessageWindowIsOpen() {
   return false;
 }
 
-// What one group's plasma wizard holds of the budget on a square area.
-int64_t WizardPlasmaBytes(int side) {
-  return LedEffectKindCost(3, side, side).Bytes +
-         int64_t(TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL) * side * side;
+// How many groups' plasma wizards fit in the budget on a square area.
+int FittingPlasmaWizards(int side) {
+  return LedEffectsFitting(3, side, side, TWizardEffectContainer::RENDER_COPY_BYTES_PER_PIXEL);
 }
 
 void ClickCentre(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
@@ -131,12 +131,11 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
     desk.OpenShowXml(ListShow(c.groups, c.side));
     TfrmMain &main = desk.Main();
     // The case's sizes hold by the budget's figures.
-    const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-    const int64_t room = budget.Bound().Bytes - budget.Engine().Bytes;
-    const int64_t step = c.groups * WizardPlasmaBytes(c.side);
-    ASSERT_LE(step, room) << "a step fits alone";
+    ASSERT_GE(FittingPlasmaWizards(c.side), c.groups) << "a step fits alone";
     if (c.side == 1500) {
-      ASSERT_GT(2 * step, room) << "two steps do not fit together";
+      ASSERT_LT(FittingPlasmaWizards(c.side), 2 * c.groups) << "two steps do not fit together";
+    } else {
+      ASSERT_GE(FittingPlasmaWizards(c.side), 2 * c.groups) << "two steps fit side by side";
     }
 
     TfrmSceneList &window = *main.frmSceneList;
@@ -168,20 +167,15 @@ TEST(DeskLedRoom, EveryGoOfAListLightsAllTheGroupsOfItsStep) {
 TEST(DeskLedRoom, RoomAStoppedPlaybackGivesBackLightsTheScenesEffects) {
   constexpr int EACH = 10;
   // The largest area (in steps of 10 pixels) on which ten of the groups' plasmas fit.
-  const auto fitting = [](int side) {
-    return (TLedEffectBudget::MEMORY_BOUND_BYTES - LedEngineCost(side, side).Bytes) / WizardPlasmaBytes(side);
-  };
   int side = 1500;
-  while (side > 100 && fitting(side) < EACH)
+  while (side > 100 && FittingPlasmaWizards(side) < EACH)
     side -= 10;
   const QString states = "<states>" + Scene(0, "Main", GroupWizards(0, EACH, 3)) +
                          Scene(1, "Played", GroupWizards(EACH, 2 * EACH, 3)) + "</states>";
   TDeskHarness desk;
   desk.OpenShowXml(DeskShowXml(Devices(2 * EACH) + states, Area(side) + kStartOnEmptyButton));
   TfrmMain &main = desk.Main();
-  const TLedEffectBudget &budget = TLedEffectBudget::Instance();
-  ASSERT_EQ((budget.Bound().Bytes - budget.Engine().Bytes) / WizardPlasmaBytes(side), EACH)
-      << "ten fit on this area";
+  ASSERT_EQ(FittingPlasmaWizards(side), EACH) << "ten fit on this area";
 
   main.PlaybackPool->ChangePlaybackSceneByIndex(0, 1, 255);
   Settle(desk, 500);

@@ -255,32 +255,36 @@ TEST(LedRenderPool, AMatrixEffectOnTheRenderThreadsDrawsWhatItDrawsInlineAtEvery
 
 // ---- The load panel's LED picture rate
 
-TEST(LedPictureRate, ShowsTheRateWhileBehindAndTellsOncePerFall) {
+TEST(LedPictureRate, ShowsTheRateWhileBehindTellsOncePerFallAndTakesItBackOnceCaughtUp) {
   struct TStep {
     int64_t Ms;
     uint64_t Cycles, Awaits, Late;
     bool Behind;
     bool Notice;
+    bool CaughtUp;  // the notice no longer holds: taken back
     double Rate;
   };
   // The output runs at 50 cycles a second, and each cycle awaits 20 holders.
   const TStep steps[] = {
-      {0, 0, 0, 0, false, false, 0},
-      {1000, 50, 1000, 0, false, false, 50},         // all fresh
-      {2000, 100, 2000, 500, true, false, 25},       // half of them late: 25 pictures a second
-      {3000, 150, 3000, 1000, true, false, 25},
-      {4000, 200, 4000, 1500, true, false, 25},
-      {5000, 250, 5000, 2000, true, true, 25},       // three seconds behind: told
-      {6000, 300, 6000, 2500, true, false, 25},      // not again while it stays behind
-      {7000, 350, 7000, 2500, false, false, 50},     // caught up ...
-      {8000, 400, 8000, 3000, true, false, 25},      // ... too briefly: not re-armed
-      {12000, 600, 12000, 5000, true, false, 25},
-      {13000, 650, 13000, 5000, false, false, 50},   // caught up for ten seconds: re-armed
-      {23000, 1150, 23000, 5000, false, false, 50},
-      {24000, 1200, 24000, 5500, true, false, 25},
-      {27000, 1350, 27000, 7000, true, true, 25},    // a new fall: told again
-      {28000, 1400, 28000, 7000, false, false, 50},
-      {29000, 1450, 28000, 7000, false, false, 50},  // no LED work at all: nothing behind
+      {0, 0, 0, 0, false, false, false, 0},
+      {1000, 50, 1000, 0, false, false, false, 50},         // all fresh
+      {2000, 100, 2000, 500, true, false, false, 25},       // half of them late: 25 pictures a second
+      {3000, 150, 3000, 1000, true, false, false, 25},
+      {4000, 200, 4000, 1500, true, false, false, 25},
+      {5000, 250, 5000, 2000, true, true, false, 25},       // three seconds behind: told
+      {6000, 300, 6000, 2500, true, false, false, 25},      // not again while it stays behind
+      {7000, 350, 7000, 2500, false, false, false, 50},     // caught up ...
+      {8000, 400, 8000, 3000, true, false, false, 25},      // ... too briefly: not re-armed, still told
+      {12000, 600, 12000, 5000, true, false, false, 25},
+      {13000, 650, 13000, 5000, false, false, false, 50},   // caught up ...
+      {15000, 750, 15000, 5000, false, false, false, 50},
+      {16000, 800, 16000, 5000, false, false, true, 50},    // ... for three seconds: taken back
+      {23000, 1150, 23000, 5000, false, false, false, 50},  // caught up for ten seconds: re-armed
+      {24000, 1200, 24000, 5500, true, false, false, 25},
+      {27000, 1350, 27000, 7000, true, true, false, 25},    // a new fall: told again
+      {28000, 1400, 28000, 7000, false, false, false, 50},
+      {29000, 1450, 28000, 7000, false, false, false, 50},  // no LED work at all: nothing behind
+      {31000, 1550, 28000, 7000, false, false, true, 50},   // and the notice taken back
   };
   TLedPictureRate rate;
   for (const TStep &s : steps) {
@@ -288,6 +292,7 @@ TEST(LedPictureRate, ShowsTheRateWhileBehindAndTellsOncePerFall) {
     rate.Update(s.Ms, {s.Cycles, s.Awaits, s.Late});
     EXPECT_EQ(rate.Behind(), s.Behind);
     EXPECT_EQ(rate.TakeNotice(), s.Notice);
+    EXPECT_EQ(rate.TakeCaughtUp(), s.CaughtUp);
     EXPECT_NEAR(rate.Rate(), s.Rate, 0.01);
   }
 }
